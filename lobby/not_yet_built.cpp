@@ -1,0 +1,186 @@
+// Operations of the lobby, session and persistent-data protocols and of the match-results record.
+// Until those protocols are built each answers as a module with nothing to do: start-up steps
+// succeed, queries find nothing, requests are not sent, and an answer taken from a queue is
+// dropped without a callback.
+#include "lobby/service_modules.h"
+
+// ---- session module ----
+
+bool SessionModule::IsRunning() {
+    return running_;
+}
+QueuedMessage* SessionModule::ReceiveArenaMessage() {
+    return nullptr;
+}
+void SessionModule::OnJoinArenaAnswer() {}
+void SessionModule::OnArenaNew() {}
+void SessionModule::OnArenaRemoved() {}
+void SessionModule::OnLoginArenaAnswer() {}
+void SessionModule::AnswerPing() {}
+
+// ---- lobby module ----
+
+bool LobbyModule::Connect(CConnection* router, CMsgQueue* queue, const char* /*playerName*/,
+                          const char* /*localAddress*/, const char* /*localNetmask*/) {
+    router_ = router;
+    queue_ = queue;
+    return true;
+}
+
+bool LobbyModule::SendLobbyLogin(const char* /*gameIds*/, bool /*flag*/) {
+    return true;
+}
+
+bool LobbyModule::Disconnect() {
+    router_ = nullptr;
+    queue_ = nullptr;
+    return true;
+}
+
+void LobbyModule::ForgetRouter() {
+    router_ = nullptr;
+}
+bool LobbyModule::ServerListFailed() {
+    return false;
+}
+void LobbyModule::CheckLostServers() {}
+QueuedMessage* LobbyModule::ReceiveLobbyMessage() {
+    return nullptr;
+}
+void LobbyModule::OnLobbyServerJoinAnswer() {}
+void LobbyModule::OnLobbyServerRemoved() {}
+void LobbyModule::OnLobbyServerLoginAnswer() {}
+bool LobbyModule::Dispatch(std::uint16_t /*code*/) {
+    return false;
+}
+
+bool LobbyModule::Join(std::uint32_t, std::uint32_t, const char*, std::uint32_t) {
+    return false;
+}
+bool LobbyModule::JoinRoom(std::uint32_t, std::uint32_t, const char*, std::uint32_t, const char*,
+                           std::uint32_t) {
+    return false;
+}
+bool LobbyModule::LeaveGroup(std::uint32_t, std::uint32_t) {
+    return false;
+}
+bool LobbyModule::CreateRoom(std::uint32_t, std::uint32_t, const char*, const char*, std::uint32_t,
+                             std::uint32_t, std::uint32_t, const void*, std::uint32_t, const char*,
+                             const char*, const char*) {
+    return false;
+}
+bool LobbyModule::StartMatch(std::uint32_t, std::uint32_t) {
+    return false;
+}
+bool LobbyModule::FinishMatch(std::uint32_t, std::uint32_t) {
+    return false;
+}
+bool LobbyModule::KickPlayer(std::uint32_t, std::uint32_t, const char*, const char*) {
+    return false;
+}
+bool LobbyModule::GameReady(std::uint32_t, std::uint32_t, const void*, std::uint32_t, const char*,
+                            std::uint32_t) {
+    return false;
+}
+bool LobbyModule::GameFinished(std::uint32_t, std::uint32_t) {
+    return false;
+}
+bool LobbyModule::GameConnected(std::uint32_t, std::uint32_t) {
+    return false;
+}
+bool LobbyModule::StartGame(std::uint32_t, std::uint32_t) {
+    return false;
+}
+bool LobbyModule::RequestGroupInfo(std::uint32_t, std::uint32_t, std::uint32_t) {
+    return false;
+}
+bool LobbyModule::BanPlayer(std::uint32_t, std::uint32_t, const char*, const char*) {
+    return false;
+}
+bool LobbyModule::SetMemberData(const void*, std::uint32_t) {
+    return false;
+}
+bool LobbyModule::SendMatchResults(std::uint32_t, std::uint32_t, const clDataList&) {
+    return false;
+}
+
+// ---- persistent-data module ----
+
+bool PersistentModule::Start(CConnection* router, CMsgQueue* queue, CProxyHandler* handler,
+                             const char* /*playerName*/, const char* /*versionText*/) {
+    router_ = router;
+    queue_ = queue;
+    handler_ = handler;
+    return true;
+}
+
+bool PersistentModule::Stop() {
+    return false;
+}
+void PersistentModule::PollProxy(std::uint32_t /*budget*/) {}
+QueuedMessage* PersistentModule::TakeNotice() {
+    return nullptr;
+}
+void PersistentModule::ForgetRouter() {
+    router_ = nullptr;
+}
+bool PersistentModule::OnLocateAnswer() {
+    return false;
+}
+bool PersistentModule::OnJoinAnswer() {
+    return false;
+}
+
+bool PersistentModule::TakeReply(std::uint16_t code) {
+    delete current_;
+    current_ = queue_ != nullptr ? queue_->TakeFirstOfType(code) : nullptr;
+    return current_ != nullptr;
+}
+
+bool PersistentModule::OnModuleLogin() {
+    TakeReply(77);
+    return false;
+}
+bool PersistentModule::OnNoProxy() {
+    TakeReply(200);
+    return false;
+}
+bool PersistentModule::OnProxyLost() {
+    TakeReply(201);
+    return false;
+}
+bool PersistentModule::OnReadAnswer() {
+    TakeReply(1025);
+    return false;
+}
+bool PersistentModule::OnWriteAnswer() {
+    TakeReply(1026);
+    return false;
+}
+
+std::uint32_t PersistentModule::ReadPrivate(const char*, const char*, std::int32_t, std::int32_t) {
+    return 0;
+}
+std::uint32_t PersistentModule::WritePrivate(const char*, const char*, std::int32_t, std::int32_t,
+                                             const void*, std::uint32_t) {
+    return 0;
+}
+std::uint32_t PersistentModule::ReadPublic(const char*, const char*, std::int32_t, std::int32_t) {
+    return 0;
+}
+std::uint32_t PersistentModule::WritePublic(const char*, const char*, std::int32_t, std::int32_t,
+                                            const void*, std::uint32_t) {
+    return 0;
+}
+
+// ---- match-results record ----
+
+clMatchResults::~clMatchResults() = default;
+bool clMatchResults::SetPlayerResult(const char*, std::uint32_t, std::int32_t) {
+    return true;
+}
+bool clMatchResults::Encode(clDataList& list) const {
+    list.DeleteAll();
+    return true;
+}
+void clMatchResults::Clear() {}

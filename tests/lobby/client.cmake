@@ -1,0 +1,8 @@
+# Tests of the lobby client object, its pumps and its login, the latter against a service of our
+# own on the loopback address.
+tess_add_test(lobby_client_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/fake_service.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client_object_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client_login_test.cpp
+  LIBS tessarund_lobby)
