@@ -1,8 +1,10 @@
 # The commands of the README. Each installs what it needs first.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+# Tests that open real windows run one at a time: a busy X server refuses new clients.
+X_TESTS = Window|Program|RealWindow|Display
 
-.PHONY: deps test run build release bench fuzz clean
+.PHONY: deps test run run-puzzle build release bench fuzz clean
 
 deps:
 	bash scripts/install-deps
@@ -11,7 +13,8 @@ deps:
 test: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
-	xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset ci -j $(JOBS)
+	xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset ci -j $(JOBS) -E '$(X_TESTS)'
+	xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset ci -j 1 -R '$(X_TESTS)'
 	$(MAKE) fuzz
 
 # Builds a release of the three programs and starts the strategy game on its sample content.
@@ -21,6 +24,10 @@ run: release
 	else \
 	  echo "The strategy game is not built yet; build/release/bin holds rsq and pelmoran."; \
 	fi
+
+# Builds a release and starts the puzzle game beside its data files.
+run-puzzle: release
+	cd build/release/bin && ./pelmoran
 
 release: deps
 	cmake --preset release

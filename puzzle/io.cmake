@@ -3,8 +3,7 @@ target_sources(pelmoran_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/data_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hwconfig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screenshot.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/not_yet_built.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/screenshot.cpp)
 target_link_libraries(pelmoran_core PUBLIC PkgConfig::SDL12 OpenGL::GL)
 
 add_executable(pelmoran main.cpp)
