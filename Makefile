@@ -19,11 +19,7 @@ test: deps
 
 # Builds a release of the three programs and starts the strategy game on its sample content.
 run: release
-	@if [ -x build/release/bin/tessarund ]; then \
-	  cd build/release/sample-install && ../bin/tessarund; \
-	else \
-	  echo "The strategy game is not built yet; build/release/bin holds rsq and pelmoran."; \
-	fi
+	cd build/release/sample-install && ../bin/tessarund
 
 # Builds a release and starts the puzzle game beside its data files.
 run-puzzle: release
@@ -38,7 +34,7 @@ bench: release
 
 fuzz: deps
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
 clean:

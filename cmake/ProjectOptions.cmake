@@ -40,6 +40,7 @@ function(tess_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set_property(GLOBAL APPEND PROPERTY TESS_FUZZERS ${name})
 endfunction()
 
 # tess_add_bench(name SOURCES a.cpp ... [LIBS lib ...])

@@ -1,11 +1,7 @@
-// Operations of subsystems that are not built yet, with minimal bodies until they are.
+// Operations of the frame that are not built yet, with minimal bodies until they are: no help
+// text is loaded, so there is nothing to free.
 
-#include <cstdint>
+#include "frame/not_yet_built.h"
 
-// Graphics engine: the width of a text in a font, in pixels. Until the fonts exist every text
-// measures 0, so the word tools put all words that fit 63 characters on one line.
-int16_t GetTextWidth(int16_t font, const char* text) {
-    (void)font;
-    (void)text;
-    return 0;
-}
+void LoadHelpTexts() {}
+void FreeHelpCfg() {}

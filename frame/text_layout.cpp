@@ -1,9 +1,7 @@
 #include "frame/text_layout.h"
 
 #include "frame/frame_texts_state.h"
-
-// The graphics engine's measure (font number, text) -> pixels.
-int16_t GetTextWidth(int16_t font, const char* text);
+#include "graphics/not_yet_built.h"
 
 namespace {
 

@@ -9,7 +9,6 @@ target_sources(tessarund_game PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/keyed_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/logs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/naming_sets.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/not_yet_built.cpp
     ${CMAKE_CURRENT_LIST_DIR}/string_holder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/string_table.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system_info.cpp

@@ -1,0 +1,17 @@
+// Operations of the battle screen that are not built yet, with minimal bodies until they are: no
+// battle screen or control panel exists.
+
+#include "battlescreen/not_yet_built.h"
+
+ControlPanel* GetControlPanel() {
+    return nullptr;
+}
+void ControlPanelTick(ControlPanel*) {}
+void InvalidatePanel(ControlPanel*) {}
+void FreeControlPanel() {}
+void EdgeScrollStep() {}
+void TogglePause(uint8_t) {}
+bool IsBattleScreenOpen() {
+    return false;
+}
+void LeaveBattleScreen() {}

@@ -1,0 +1,18 @@
+// Operations of the battle screen that are not built yet, with minimal bodies in
+// not_yet_built.cpp until they are.
+#pragma once
+
+#include <cstdint>
+
+class ControlPanel;
+
+ControlPanel* GetControlPanel();
+void ControlPanelTick(ControlPanel* panel);
+void InvalidatePanel(ControlPanel* panel);
+// The release of the control panel (the object is deleted and its pointer cleared).
+void FreeControlPanel();
+void EdgeScrollStep();
+void TogglePause(uint8_t showMessage);
+// BattleScreenOpen: a battle is being played.
+bool IsBattleScreenOpen();
+void LeaveBattleScreen();

@@ -1,0 +1,86 @@
+// One turn of the main loop with nothing to do, and one 25 ms tick with nothing to do: both run
+// about a thousand times a second. The clock is a manual one, so the loop's 1 ms sleep advances
+// it instead of waiting and the figures show the work itself.
+#include <benchmark/benchmark.h>
+
+#include "frame/archive_manager.h"
+#include "frame/entry.h"
+#include "frame/entry_state.h"
+#include "frame/game_clock.h"
+#include "frame/main_loop.h"
+#include "graphics/display.h"
+#include "platform/clock/clock.h"
+#include "platform/display/display_device.h"
+#include "platform/window/null_window_system.h"
+
+namespace {
+
+struct LoopSetup {
+    tess::clock::ManualClock clock{1000};
+    tess::window::NullWindowSystem windows{clock};
+    tess::display::NullDisplayDevice screen;
+    ProgramInstance instance;
+
+    LoopSetup() {
+        tess::clock::InstallClock(&clock);
+        ResetProgramState();
+        instance.windows = &windows;
+        instance.displayDevice = &screen;
+        GetProgramState().instance = &instance;
+        SetGameSpeed(3);
+        ResetGameClock();
+    }
+    ~LoopSetup() {
+        DeleteDisplay();
+        ResetProgramState();
+        tess::clock::InstallClock(nullptr);
+    }
+};
+
+void BM_IdleLoopTurn(benchmark::State& state) {
+    LoopSetup setup;
+    int exitCode = 0;
+    for (auto _ : state) {
+        LoopTurn turn = RunLoopTurn(exitCode);
+        benchmark::DoNotOptimize(turn);
+    }
+}
+BENCHMARK(BM_IdleLoopTurn);
+
+// The same with an open display: each turn asks the screen device for a newly presented frame,
+// and the render thread presents one every 40 ms of the (manual) clock.
+tess::window::LResult QuietProc(tess::window::WindowHandle, uint32_t, tess::window::WParam,
+                                tess::window::LParam) {
+    return 0;
+}
+
+void BM_IdleLoopTurnWithDisplay(benchmark::State& state) {
+    LoopSetup setup;
+    ArchiveManager archives;
+    Display* display = CreateDisplay();
+    if (!display->InitDisplay("Vor4Gfx.rsg", 1, &archives, 0, &setup.instance, QuietProc,
+                              "IDI_TESSARUND", "VTQClass", "Vornhalt Tessarund II", 1, 40, 0,
+                              nullptr)) {
+        state.SkipWithError("the display did not open");
+        return;
+    }
+    int exitCode = 0;
+    for (auto _ : state) {
+        LoopTurn turn = RunLoopTurn(exitCode);
+        benchmark::DoNotOptimize(turn);
+    }
+}
+BENCHMARK(BM_IdleLoopTurnWithDisplay);
+
+void BM_GameTickNothingToDo(benchmark::State& state) {
+    LoopSetup setup;
+    for (auto _ : state) {
+        setup.clock.Advance(1);
+        benchmark::DoNotOptimize(GameTick(setup.clock.NowMs()));
+    }
+}
+BENCHMARK(BM_GameTickNothingToDo);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,33 @@
+// Operations of the front end that are not built yet, with minimal bodies in not_yet_built.cpp
+// until they are. (The options records are built: frontend/options_record.h.)
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "heroes/not_yet_built.h"
+
+struct LobbyLaunchRecord;
+struct NetMessageHeader;
+
+// GameMode: 0 skirmish, 1 multiplayer or lobby launch, 2 campaign, 3 tutorial, 4 editor.
+uint16_t GetGameMode();
+void SetGameMode(uint16_t mode);
+void SetNetworkGameFlag(uint8_t value);
+// Builds the main menu (tears down battle objects, reads "Options.dat", opens the menu screen).
+void EnterMainMenu(int a, int b);
+// Opens the pre-game set-up screen of a lobby-launched game.
+void EnterGameSetup(const LobbyLaunchRecord& launch, const HeroRecordBytes& hero, int flag);
+
+// The set-up screen and the tables of session players and sides.
+bool IsGameSetupOpen();
+int16_t GetSideOfPlayerIndex(int index);
+int16_t GetPlayerIndexOfSide(int side);
+int16_t GetLocalPlayerIndex();
+// The set-up page's reaction to a host change while it is open.
+void GameSetupPageNetMessage(const NetMessageHeader& header, const uint8_t* payload, size_t size);
+
+// The loading screen: shows the progress in percent.
+void SetLoadingProgress(int16_t percent);
+// Keeps the online service's links alive during a long load.
+void PumpOnlineDuringLoad();

@@ -1,0 +1,24 @@
+// Operations of the heroes that are not built yet, with minimal bodies until they are: an empty
+// current hero record, no preselected hero and an empty retinue.
+
+#include "heroes/not_yet_built.h"
+
+namespace {
+
+HeroRecordBytes g_currentHero{};
+
+}  // namespace
+
+void ClearHeroSpecialityTable() {}
+void LoadSpecialityNames() {}
+void ReadPreselectedHero(HeroRecordBytes& out) {
+    out.fill(0);
+}
+HeroRecordBytes& GetCurrentHeroRecord() {
+    return g_currentHero;
+}
+void GetLocalRetinueSyncData(uint8_t itemSlots[8], uint32_t values[11]) {
+    for (int i = 0; i < 8; ++i) itemSlots[i] = 0;
+    for (int i = 0; i < 11; ++i) values[i] = 0;
+}
+void SetSideRetinueSyncData(int, const uint8_t[8], const uint32_t[11]) {}

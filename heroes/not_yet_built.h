@@ -1,0 +1,24 @@
+// Operations of the heroes, spells and items that are not built yet, with minimal bodies in
+// not_yet_built.cpp until they are.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The record of a hero: 5292 bytes, the name at offset 8.
+inline constexpr size_t HeroRecordSize = 5292;
+inline constexpr size_t HeroNameOffset = 8;
+using HeroRecordBytes = std::array<uint8_t, HeroRecordSize>;
+
+void ClearHeroSpecialityTable();
+void LoadSpecialityNames();
+// Reads the last chosen hero into the record.
+void ReadPreselectedHero(HeroRecordBytes& out);
+// The record of the hero in use.
+HeroRecordBytes& GetCurrentHeroRecord();
+
+// The retinue data exchanged before the start: one byte per item slot and eleven values of the
+// local side, and the same handed over for another side.
+void GetLocalRetinueSyncData(uint8_t itemSlots[8], uint32_t values[11]);
+void SetSideRetinueSyncData(int side, const uint8_t itemSlots[8], const uint32_t values[11]);

@@ -1,0 +1,43 @@
+// The battle map's program-wide state, gathered in one place: the view and the passability grid
+// of the running battle, the path search tables, the terrain class grid and the clocks and
+// counters that the planners share. Tests call ResetMapState() for a fresh state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "map/map_view.h"
+
+class PassGrid;
+struct PathSearchTables;
+
+inline constexpr int TerrainClassCount = 13;
+inline constexpr uint8_t BlockedClass = 12;
+
+struct MapState {
+    MapState();
+    ~MapState();
+    MapState(const MapState&) = delete;
+    MapState& operator=(const MapState&) = delete;
+
+    std::unique_ptr<MapView> mapView;
+    std::unique_ptr<PassGrid> passGrid;
+    std::string lastError;
+
+    bool teamRampsBuilt = false;
+    std::array<uint16_t, TeamRampCount * TeamRampShades> teamRamps{};
+
+    // Terrain class per cell, column by column (x x 256 + y); 12 = blocked.
+    std::array<uint8_t, MaxMapCells * MaxMapCells> terrainClass{};
+    bool terrainClassBuilt = false;
+
+    // The grid search's tables, made on first use and kept for the program run.
+    std::unique_ptr<PathSearchTables> search;
+    uint32_t floodStamp = 0;
+    uint32_t detourClock = 0;  // earliest time of the next detour search, all planners
+};
+
+MapState& GetMapState();
+void ResetMapState();

@@ -1,0 +1,28 @@
+// Operations of the battle map that are not built yet, with minimal bodies until they are: no
+// frame is drawn, no effect table, map countdown, minimap or fog of war exists.
+
+#include "map/not_yet_built.h"
+
+void RenderMapView(MapView*, int, int, int, int, int) {}
+
+bool AllocEffectTables(int16_t, int16_t) {
+    return true;
+}
+void RegisterEffectTypes() {}
+void FreeEffectTables() {}
+void FreeMapEffects() {}
+
+bool IsMapTimerRunning() {
+    return false;
+}
+uint32_t GetMapTimerDuration() {
+    return 0;
+}
+uint32_t GetMapTimerElapsed() {
+    return 0;
+}
+void SetMapTimerDuration(uint32_t) {}
+void SetMapTimerElapsed(uint32_t) {}
+
+void FreeMinimapPictures() {}
+void FreeFogOfWar() {}

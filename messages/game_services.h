@@ -1,0 +1,22 @@
+// What the message layer uses of the rest of the game: the front end's set-up and player tables,
+// the side records, the battle world's release operations, the waiting window's interface calls,
+// the display, sound and the online service. Each is the game's own operation, declared in its
+// subsystem's header (a subsystem not built yet declares its operations in its folder's
+// not_yet_built.h and gives them minimal bodies there).
+#pragma once
+
+#include "ai/not_yet_built.h"
+#include "audio/not_yet_built.h"
+#include "battlescreen/not_yet_built.h"
+#include "frontend/not_yet_built.h"
+#include "graphics/display.h"
+#include "graphics/not_yet_built.h"
+#include "heroes/not_yet_built.h"
+#include "interface/not_yet_built.h"
+#include "map/map_view.h"
+#include "map/not_yet_built.h"
+#include "map/pass_grid.h"
+#include "messages/not_yet_built.h"
+#include "online/not_yet_built.h"
+#include "scenario/not_yet_built.h"
+#include "world/not_yet_built.h"

@@ -1,0 +1,84 @@
+#include "messages/messages_state.h"
+
+#include "frame/logs.h"
+#include "messages/game_services.h"
+#include "messages/net_session.h"
+#include "platform/clock/clock.h"
+
+NetGameHooks DefaultNetGameHooks() {
+    NetGameHooks h{};
+    h.isGameSetupOpen = [] { return IsGameSetupOpen(); };
+    h.isGameInProgress = [] { return IsBattleScreenOpen(); };
+    h.sideOfPlayerIndex = [](int index) { return static_cast<int>(GetSideOfPlayerIndex(index)); };
+    h.playerIndexOfSide = [](int side) { return static_cast<int>(GetPlayerIndexOfSide(side)); };
+    h.localSide = [] { return static_cast<int>(GetSideOfPlayerIndex(GetLocalPlayerIndex())); };
+    h.isSideActive = [](int side) { return IsSidePresent(side); };
+    h.isSideComputer = [](int side) { return IsSideComputerControlled(side); };
+    h.onPlayerLeft = [](int slot, const char* name) { OnPlayerLeft(slot, name); };
+    h.onHostMigrated = [] { OnHostMigrated(); };
+    h.prepareBattle = [] { PrepareBattle(); };
+    h.dropPlayer = [](int side) { DropPlayer(side); };
+    return h;
+}
+
+MessagesState::MessagesState() : hooks(DefaultNetGameHooks()) {}
+
+MessagesState::~MessagesState() = default;
+
+namespace {
+
+std::unique_ptr<MessagesState>& ProgramState() {
+    static std::unique_ptr<MessagesState> state = std::make_unique<MessagesState>();
+    return state;
+}
+
+MessagesState* g_current = nullptr;
+
+}  // namespace
+
+MessagesState& GetMessagesState() {
+    return g_current ? *g_current : *ProgramState();
+}
+
+MessagesState* SetCurrentMessagesState(MessagesState* state) {
+    MessagesState* previous = g_current;
+    g_current = state;
+    return previous;
+}
+
+void ResetMessagesState() {
+    ProgramState() = std::make_unique<MessagesState>();
+}
+
+NetSession* GetNetSession() {
+    return GetMessagesState().session.get();
+}
+
+uint32_t NetTimeNow() {
+    MessagesState& s = GetMessagesState();
+    return s.clock ? s.clock->NowMs() : tess::clock::TimeGetTime();
+}
+
+void NetSleep(uint32_t ms) {
+    MessagesState& s = GetMessagesState();
+    if (s.clock) {
+        s.clock->SleepMs(ms);
+    } else {
+        tess::clock::SleepMs(ms);
+    }
+}
+
+void NetWaitRound() {
+    MessagesState& s = GetMessagesState();
+    if (s.waitHook) s.waitHook(s.waitHookContext);
+}
+
+void CountDroppedNetMessage(uint64_t NetDropCounters::*counter, int16_t code, int senderSlot,
+                            const char* reason) {
+    MessagesState& s = GetMessagesState();
+    ++(s.drops.*counter);
+    if (LogFile* log = GetMultiplayerLog()) {
+        LogPrintf(*log, "Dropped message %d from slot %d: %s (%llu dropped)", code, senderSlot,
+                  reason, static_cast<unsigned long long>(s.drops.Total()));
+    }
+}

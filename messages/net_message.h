@@ -1,0 +1,123 @@
+// Game messages on the wire: the 12-byte header, the code ranges, and what each code may carry
+// and who may send it.
+//
+// A message is a header followed by a payload whose layout and size are fixed per code. Every
+// message that arrives from another machine is checked against the table below before anything
+// reads its payload: its length against its code, and its sender against the code's authority.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Header layout (little-endian): signed 16-bit code, unsigned 16-bit sender slot, unsigned 32-bit
+// sequence number, unsigned 32-bit destination player id.
+inline constexpr size_t NetHeaderSize = 12;
+// A whole message (header and payload) is never longer than this.
+inline constexpr size_t NetMaxMessageSize = 504;
+// The longest datagram the session sends or accepts.
+inline constexpr size_t NetMaxDatagramSize = 512;
+// A batch (its header included) is never longer than this; a payload of this size or more is
+// never batched.
+inline constexpr size_t NetMaxBatchSize = 492;
+// Batch header: the message header, then a signed 16-bit entry count.
+inline constexpr size_t NetBatchHeaderSize = 14;
+
+inline constexpr uint32_t NetUnsequenced = 0xFFFFFFFFu;
+inline constexpr uint32_t NetAllPlayers = 0xFFFFFFFFu;
+
+// Slots of the session's player table, and the slots the reliable layer keeps state for.
+inline constexpr int NetMaxPlayers = 8;
+inline constexpr int NetMaxReliableSlots = 6;
+
+// Transport codes handled by the session itself.
+enum : int16_t {
+    NetCodePlayerJoined = 0,
+    NetCodePlayerLeft = 1,
+    NetCodeRefused = 3,
+    NetCodePlayerTable = 5,
+    NetCodeSessionClosing = 6,
+    NetCodeSessionClosed = 7,
+    NetCodeHostChanged = 8,
+    NetCodeSequenceBase = 9,
+    NetCodeBatch = 13,
+    NetCodeLastTransport = 13,
+};
+// Control messages of the reliable layer (a header alone).
+inline constexpr int16_t NetCodeResendRequest = static_cast<int16_t>(0xFFF6);
+inline constexpr int16_t NetCodeAcknowledge = static_cast<int16_t>(0xFFF7);
+
+// Game codes with handlers in this subsystem.
+enum : int16_t {
+    NetCodeResourceTransfer = 291,
+    NetCodePlayerStats = 533,
+    NetCodeSideHero = 599,
+    NetCodeSideCounter = 602,
+    NetCodeLoadingProgressA = 4000,
+    NetCodeLoadingProgressB = 4001,
+    NetCodeStartRound1 = 5000,
+    NetCodeStartRound2 = 5001,
+    NetCodeStartRound3 = 5002,
+    NetCodeSetupFirst = 3000,
+    NetCodeSetupNoCountInTutorial = 3014,
+    NetCodeSetupRemapSenders = 3044,
+    NetCodeSetupLast = 3046,
+};
+
+struct NetMessageHeader {
+    int16_t code = 0;
+    uint16_t sender = 0;
+    uint32_t sequence = NetUnsequenced;
+    uint32_t destination = NetAllPlayers;
+};
+
+// Reads the header of a message of at least NetHeaderSize bytes (the caller checks the length).
+NetMessageHeader ReadNetHeader(const uint8_t* message);
+void WriteNetHeader(uint8_t* message, const NetMessageHeader& header);
+// Field patches on a message already in a buffer of at least NetHeaderSize bytes.
+void SetNetHeaderSender(uint8_t* message, uint16_t sender);
+void SetNetHeaderSequence(uint8_t* message, uint32_t sequence);
+void SetNetHeaderDestination(uint8_t* message, uint32_t destination);
+int16_t GetNetHeaderCode(const uint8_t* message);
+uint32_t GetNetHeaderSequence(const uint8_t* message);
+uint32_t GetNetHeaderDestination(const uint8_t* message);
+
+// Who may send a code to other machines. Messages this machine posts itself are not checked.
+enum class NetAuthority : uint8_t {
+    Anyone,
+    HostOnly,
+    // The machine that runs the side named by a signed 16-bit field of the payload (at
+    // `sideOffset`): the side's player, or the host for the computer sides and the neutral side.
+    SideRunner,
+};
+
+// Checks the counts and indices of a payload whose length already matched; false drops it.
+using NetPayloadCheck = bool (*)(const uint8_t* payload, size_t size);
+// Runs a game message; the payload has the length its code allows and passed its check.
+using NetCodeHandler = void (*)(const NetMessageHeader& header, const uint8_t* payload,
+                                size_t size);
+
+// One code of the dispatcher's table.
+struct NetCodeInfo {
+    int16_t code = 0;
+    // Allowed payload sizes: exactly `size`, or also `altSize` when that is not -1; a `size` of
+    // -1 allows any payload up to the largest message.
+    int16_t size = 0;
+    int16_t altSize = -1;
+    NetAuthority authority = NetAuthority::Anyone;
+    uint8_t sideOffset = 0;
+    NetCodeHandler handler = nullptr;
+    NetPayloadCheck check = nullptr;
+};
+
+// The table entry of a game code, or null for a code the dispatcher does not know.
+NetCodeInfo* FindNetCodeInfo(int16_t code);
+// Installs the handler (and optionally a payload check) of a known game code; later subsystems
+// and tests call it. False for a code that is not in the table.
+bool SetNetCodeHandler(int16_t code, NetCodeHandler handler, NetPayloadCheck check = nullptr);
+// Sets who may send a code (later subsystems fill in their codes). False for an unknown code.
+bool SetNetCodeAuthority(int16_t code, NetAuthority authority, uint8_t sideOffset = 0);
+// True when a payload of `size` bytes is allowed for the entry.
+bool IsNetPayloadSizeAllowed(const NetCodeInfo& info, size_t size);
+
+// Payload sizes of the transport codes; -1 for a code the session does not accept.
+int TransportPayloadSize(int16_t code);

@@ -1,0 +1,14 @@
+// Operations of the online front end that are not built yet, with minimal bodies in
+// not_yet_built.cpp until they are.
+#pragma once
+
+#include <cstdint>
+
+class PingService;
+
+// One poll of the online lobby and chat (from every tick and idle step, also while suspended).
+void PollOnlineService(uint32_t now);
+// Creates the ping service on its first call; null when there is none.
+PingService* GetPingService();
+void DeliverPingResults(PingService* service, uint32_t now);
+void StopOnlineService();

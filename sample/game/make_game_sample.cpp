@@ -1,0 +1,158 @@
+// Writes the start-up content of the strategy game into an install folder: the eight archives
+// that start-up opens, the string table "English\GAME.TXT", the settings file "Data\Game.ini"
+// and the empty hero archive "Data\Data.rsq".
+//
+// Usage: make_game_sample <install folder>
+//
+// The archives are written field by field in the ".rsq" format: a 28-byte header (the magic text
+// in a 20-byte field, the member count, the file size), 532-byte directory entries and the member
+// data. Each start-up archive holds one short text member that names it.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/bytes/bytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tess::bytes::ByteWriter;
+
+constexpr size_t HeaderSize = 28;
+constexpr size_t MagicFieldSize = 20;
+constexpr size_t DirEntrySize = 532;
+constexpr size_t NameFieldSize = 256;
+
+struct Member {
+    std::string name;
+    std::vector<uint8_t> data;
+};
+
+// XOR of the data taken as little-endian 32-bit words, a short last word zero-filled at its top.
+uint32_t MemberChecksum(const std::vector<uint8_t>& data) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < data.size(); ++i) sum ^= static_cast<uint32_t>(data[i]) << (8 * (i % 4));
+    return sum;
+}
+
+std::vector<uint8_t> BuildArchive(const std::vector<Member>& members) {
+    size_t offset = HeaderSize + members.size() * DirEntrySize;
+    size_t total = offset;
+    for (const Member& m : members) total += m.data.size();
+
+    ByteWriter out;
+    out.Text("rsq File 1.00", MagicFieldSize);
+    out.U32(static_cast<uint32_t>(members.size()));
+    out.U32(static_cast<uint32_t>(total));
+    for (const Member& m : members) {
+        out.Text(m.name, NameFieldSize);
+        out.Text(m.name, NameFieldSize);  // the source path it was added from
+        out.U32(static_cast<uint32_t>(offset));
+        out.U32(static_cast<uint32_t>(m.data.size()));
+        out.U32(0);  // value
+        out.U32(MemberChecksum(m.data));
+        out.U8(0);  // not verified on opening
+        out.U8(0);  // not scrambled
+        out.Zeros(2);
+        offset += m.data.size();
+    }
+    for (const Member& m : members) out.Bytes(m.data.data(), m.data.size());
+    return out.Take();
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    // Written beside the target and renamed, so a build never leaves half a file behind.
+    const fs::path temp = path.string() + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "make_game_sample: cannot write %s\n", temp.string().c_str());
+            return false;
+        }
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        std::fprintf(stderr, "make_game_sample: cannot write %s: %s\n", path.string().c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The string table: line 1 the count, then "[nnnn] text" lines. Every text that start-up and its
+// fatal errors show is here.
+std::string StringTable() {
+    const std::pair<int, const char*> texts[] = {
+        {451, "Vornhalt Tessarund II cannot start"},
+        {452, "The archive %s could not be opened. Please check that the game is installed "
+              "completely."},
+        {453, "The sound system could not be created."},
+        {454, "The sound output could not be opened. Start the game with NOSOUND to play "
+              "without sound."},
+        {455, "The graphics system could not be started."},
+        {456, "The interface could not be started: its file Vor4Int.rsf is missing or "
+              "damaged."},
+        {486, "Screen resolution too low"},
+        {487, "Vornhalt Tessarund II needs a screen at least 800 pixels wide."},
+        {488, "Please choose a higher resolution and start the game again."},
+        {835, "The fonts could not be loaded: the file Font.ini is missing or damaged."},
+        {836, "The video system could not be started."},
+    };
+    std::string out = "1000\n";
+    char prefix[16];
+    for (const auto& [id, text] : texts) {
+        std::snprintf(prefix, sizeof prefix, "[%04d] ", id);
+        out += prefix;
+        out += text;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string GameIni() {
+    return "// Settings of Vornhalt Tessarund II. The game copies this file into the user's game\n"
+           "// folder on its first start and keeps its settings there.\n"
+           "[HelpScreens]\n"
+           "[Ravelnet]\n"
+           "Version=1.0\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_game_sample <install folder>\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+
+    // The start-up archives, with the folder they live in.
+    const char* const archives[][2] = {
+        {"", "GlobalPict.rsq"}, {"", "Terrain.rsq"},         {"English", "GameSpeech.rsq"},
+        {"", "SoundFX.rsq"},    {"", "GamePicts.rsq"},       {"English", "Text.rsq"},
+        {"", "HeroFaces.rsq"},  {"", "Quest.rsq"},
+    };
+    bool ok = true;
+    for (const auto& archive : archives) {
+        const std::string about =
+            std::string("Sample content of Vornhalt Tessarund II: ") + archive[1] + "\n";
+        const fs::path path = fs::path(root) / archive[0] / archive[1];
+        ok = WriteFile(path, BuildArchive({{"About.txt", Bytes(about)}})) && ok;
+    }
+    // The hero archive starts empty; start-up copies it into the user's folder.
+    ok = WriteFile(root / "Data" / "Data.rsq", BuildArchive({})) && ok;
+    ok = WriteFile(root / "Data" / "Game.ini", Bytes(GameIni())) && ok;
+    ok = WriteFile(root / "English" / "GAME.TXT", Bytes(StringTable())) && ok;
+    return ok ? 0 : 1;
+}

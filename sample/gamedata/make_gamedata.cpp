@@ -1,0 +1,19 @@
+// Writes the sample game data into the install folder given as the one argument.
+
+#include <cstdio>
+#include <string>
+
+#include "sample/gamedata/sample_gamedata.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <install folder>\n", argv[0]);
+        return 2;
+    }
+    std::string error;
+    if (!samplegamedata::WriteSampleGameData(argv[1], error)) {
+        std::fprintf(stderr, "make_gamedata: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,203 @@
+// Synthesises the sample sounds of the strategy game and puts them where the game reads them:
+// interface clicks and effects into "SoundFX.rsq", a unit acknowledgement into the language
+// folder's "GameSpeech.rsq" (both written before by the start-up content builder), and a short
+// music soundtrack with its description file into the install folder's "Music" folder.
+//
+// Usage: make_sound_sample <install folder>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/archive_manager.h"
+#include "platform/sound/sound_device.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+}
+
+namespace fs = std::filesystem;
+namespace snd = tess::sound;
+
+namespace {
+
+constexpr int Rate = 22050;
+constexpr double Pi = 3.14159265358979;
+
+// A mono sound of `seconds`, each sample from `wave` (time in seconds), with a short fade at both
+// ends so nothing clicks that should not.
+snd::DecodedSound Synth(double seconds, const std::function<double(double)>& wave) {
+    snd::DecodedSound s;
+    s.rate = Rate;
+    s.channels = 1;
+    const int n = static_cast<int>(seconds * Rate);
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / Rate;
+        const double fade = std::min({1.0, t / 0.005, (seconds - t) / 0.01});
+        s.samples.push_back(static_cast<int16_t>(std::clamp(wave(t) * fade, -1.0, 1.0) * 20000));
+    }
+    return s;
+}
+
+double Noise(uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+}
+
+bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& data) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return static_cast<bool>(out);
+}
+
+// Encodes mono PCM as MPEG audio frames (MP3 when the encoder is there, else layer 2, which the
+// game's decoder reads the same way); a raw frame sequence is a complete file.
+bool WriteMpeg(const fs::path& path, const snd::DecodedSound& sound) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP3);
+    if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_MP2);
+    if (!codec) return false;
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->sample_rate = Rate;
+    ctx->bit_rate = 64000;
+    av_channel_layout_default(&ctx->ch_layout, 1);
+    ctx->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    if (avcodec_open2(ctx, codec, nullptr) < 0) {
+        avcodec_free_context(&ctx);
+        return false;
+    }
+    std::vector<uint8_t> out;
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    auto drain = [&]() {
+        while (avcodec_receive_packet(ctx, packet) == 0) {
+            out.insert(out.end(), packet->data, packet->data + packet->size);
+            av_packet_unref(packet);
+        }
+    };
+    const int frameSize = ctx->frame_size > 0 ? ctx->frame_size : 1152;
+    for (size_t at = 0; at < sound.samples.size(); at += frameSize) {
+        frame->nb_samples = frameSize;
+        frame->format = ctx->sample_fmt;
+        av_channel_layout_copy(&frame->ch_layout, &ctx->ch_layout);
+        frame->sample_rate = Rate;
+        if (av_frame_get_buffer(frame, 0) < 0) break;
+        for (int i = 0; i < frameSize; ++i) {
+            const size_t k = at + i;
+            const int16_t v = k < sound.samples.size() ? sound.samples[k] : 0;
+            if (ctx->sample_fmt == AV_SAMPLE_FMT_FLTP || ctx->sample_fmt == AV_SAMPLE_FMT_FLT)
+                reinterpret_cast<float*>(frame->data[0])[i] = v / 32768.0f;
+            else if (ctx->sample_fmt == AV_SAMPLE_FMT_S32P || ctx->sample_fmt == AV_SAMPLE_FMT_S32)
+                reinterpret_cast<int32_t*>(frame->data[0])[i] = v * 65536;
+            else
+                reinterpret_cast<int16_t*>(frame->data[0])[i] = v;
+        }
+        avcodec_send_frame(ctx, frame);
+        av_frame_unref(frame);
+        drain();
+    }
+    avcodec_send_frame(ctx, nullptr);
+    drain();
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    return !out.empty() && WriteBytes(path, out);
+}
+
+snd::DecodedSound Click(double pitch) {
+    return Synth(0.05, [=](double t) { return std::sin(2 * Pi * pitch * t) * std::exp(-t * 90); });
+}
+
+snd::DecodedSound Melody(const std::vector<double>& notes, double noteLength) {
+    return Synth(notes.size() * noteLength, [=](double t) {
+        const size_t n = std::min(notes.size() - 1, static_cast<size_t>(t / noteLength));
+        const double local = t - n * noteLength;
+        const double f = notes[n];
+        return 0.5 * std::exp(-local * 2.5) *
+               (std::sin(2 * Pi * f * t) + 0.3 * std::sin(2 * Pi * 2 * f * t) +
+                0.25 * std::sin(2 * Pi * f / 2 * t));
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_sound_sample <install folder>\n");
+        return 2;
+    }
+    const fs::path install = argv[1];
+    const fs::path work = install / "SoundWork";
+    fs::create_directories(work);
+    fs::create_directories(install / "Music");
+
+    uint32_t seed = 12345;
+    struct Named {
+        std::string name;
+        snd::DecodedSound sound;
+    };
+    std::vector<Named> effects = {
+        {"NewClick.wav", Click(1800)},
+        {"Highlight.wav", Click(2600)},
+        {"HighlightL.wav", Click(2300)},
+        {"HighlightR.wav", Click(2900)},
+        {"PageTurn.wav", Synth(0.12, [&](double t) { return 0.4 * Noise(seed) * std::exp(-t * 30); })},
+        {"PageTurn2.wav", Synth(0.10, [&](double t) { return 0.4 * Noise(seed) * std::exp(-t * 40); })},
+        {"SlideOpt.wav", Synth(0.06, [](double t) { return std::sin(2 * Pi * (900 + 6000 * t) * t) * 0.5; })},
+        {"Error.wav", Synth(0.25, [](double t) { return 0.6 * (std::sin(2 * Pi * 180 * t) > 0 ? 1 : -1) * std::exp(-t * 6); })},
+        {"Boom.wav", Synth(0.6, [&](double t) { return (0.7 * std::sin(2 * Pi * 55 * t) + 0.5 * Noise(seed)) * std::exp(-t * 7); })},
+        {"Fire.wav", Synth(0.8, [&](double t) { return 0.35 * Noise(seed) * (0.6 + 0.4 * std::sin(2 * Pi * 3 * t)); })},
+        {"Build.wav", Synth(0.3, [&](double t) { return std::fmod(t, 0.15) < 0.02 ? Noise(seed) : 0.0; })},
+        {"Walk.wav", Synth(0.5, [&](double t) { return std::fmod(t, 0.25) < 0.03 ? 0.6 * Noise(seed) : 0.0; })},
+        {"Missile0.wav", Synth(0.3, [](double t) { return 0.5 * std::sin(2 * Pi * (1500 - 3000 * t) * t) * std::exp(-t * 8); })},
+    };
+    // The acknowledgement of the peasant: a short rising two-tone "yes".
+    std::vector<Named> speech = {
+        {"AHPXSelect0.wav", Synth(0.3, [](double t) { return 0.6 * std::sin(2 * Pi * (t < 0.15 ? 330 : 440) * t) * std::exp(-t * 4); })},
+    };
+
+    ArchiveManager archives;
+    archives.InitArchiveManager();
+    auto add = [&](const fs::path& archive, const Named& n) {
+        const fs::path file = work / n.name;
+        if (!WriteBytes(file, snd::WriteWaveImage(n.sound))) return false;
+        // Replaces a member from an earlier run, since the member is matched by its source path.
+        if (!archives.AddArchiveEntry(archive.string(), file.string(), 0, 0, 0)) {
+            std::fprintf(stderr, "make_sound_sample: %s\n", archives.GetArchiveErrorText().c_str());
+            return false;
+        }
+        return true;
+    };
+    for (const Named& n : effects)
+        if (!add(install / "SoundFX.rsq", n)) return 1;
+    for (const Named& n : speech)
+        if (!add(install / "English" / "GameSpeech.rsq", n)) return 1;
+
+    const double A = 220, C = 261.63, D = 293.66, E = 329.63, G = 392.0;
+    const bool music =
+        WriteMpeg(install / "Music" / "Intro.mp3", Melody({A, C, E, A * 2, G, E}, 0.4)) &&
+        WriteMpeg(install / "Music" / "Ambient1.mp3", Melody({D, E, G, E, D, C}, 0.5)) &&
+        WriteMpeg(install / "Music" / "Ambient2.mp3", Melody({E, D, C, D, E, E}, 0.5)) &&
+        WriteMpeg(install / "Music" / "Victory.mp3", Melody({C, E, G, C * 2}, 0.3)) &&
+        WriteMpeg(install / "Music" / "Defeat.mp3", Melody({G, E, D, C / 2}, 0.5));
+    if (!music) {
+        std::fprintf(stderr, "make_sound_sample: no MPEG audio encoder\n");
+        return 1;
+    }
+    std::ofstream ini(install / "Music" / "Tessarund2.ini");
+    ini << "[SOUNDTRACK]\n"
+           "Title=Soundtrack: Tessarund II\n"
+           "File=Tessarund2.ini\n"
+           "Directory=Music\\\n"
+           "Tracks=2\n"
+           "Format=Ambient%d.mp3\n"
+           "Intro=Intro.mp3\n"
+           "Victory=Victory.mp3\n"
+           "Defeat=Defeat.mp3\n";
+    if (!ini) return 1;
+    fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,262 @@
+#include "scenario/game_data.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "audio/not_yet_built.h"
+#include "frame/archive_manager.h"
+#include "frame/frame_state.h"
+#include "frame/not_yet_built.h"
+#include "frontend/not_yet_built.h"
+#include "graphics/display.h"
+#include "graphics/not_yet_built.h"
+#include "map/not_yet_built.h"
+#include "platform/bytes/bytes.h"
+#include "scenario/not_yet_built.h"
+#include "world/cfg_reading.h"
+#include "world/type_tables_state.h"
+
+const std::array<const char*, MissileAnimationCount> MissileAnimationCodes = {
+    "EMA0", "EMA1", "EMM0", "EMM1", "EMF0", "EMA2", "EMC0", "EMM2", "EMM3",
+    "EMA4", "EMC1", "EMA3", "EMA5", "EMM4", "EMF1", "EMM5", "EDUM", "EMA6"};
+
+const std::array<const char*, EffectAnimationCount> EffectAnimationCodes = {
+    "EPGR", "ERIX", "ERNX", "EBLD", "EDTH", "EMS0", "EMS1", "EMDP", "EMDC", "EMDT", "EF01", "EX01",
+    "EZ00", "EZ01", "EZ02", "EMDS", "EMDZ", "EZ03", "EZ04", "EMDI", "ETX0", "ETX1", "ETX2", "ETX3",
+    "EZ05", "EZ06", "EZ07", "EZ08", "EZ09", "EF02", "EF03", "EZ10", "EZ11", "EZ12", "EZ13", "EDB0",
+    "EDB1", "EDB2", "EDT1", "ECM0", "EDT2", "EMDR", "EMDF", "EMDD", "EMDQ", "EZ14", "EZ15", "EZ16",
+    "EZ17", "EZ18", "EMD4", "EWTH", "EZ19", "EZ20", "EZ21", "EZ22", "EZ24", "EZ25", "EZ26", "EZ27",
+    "EMS2", "EMS3", "EMS4", "EMS5", "EZ23", "EF04", "EZ28", "EMDG", "EMDL", "EMDM", "EMDO", "EZ29",
+    "EZ30", "EZ31", "EZ32", "EZ33", "EZ34", "EZ35", "EZ36", "EZ37", "EZ38", "EMDX", "EMX0", "EMX1",
+    "EZ39", "EZ40", "EMDA", "EMRL", "ESHD", "EZ41", "EZDW", "EZDV", "EZDD", "EFB0", "EFB1", "EFB2",
+    "EFB3", "EFB4", "EFB5", "EFB6", "EFB7", "EZ42", "EZ43", "EZ44", "EMDV", "EPA0", "EPA1", "EPA2",
+    "EPA3", "EPA4", "EPA5", "EPA6", "EDUM", "EDFS", "EDBL", "EDBA", "EDBD", "EDBI", "EMDB", "ELIT",
+    "EZ50", "EX02", "EZ51", "EZ52", "EMDH"};
+
+const std::array<const char*, InterfaceAnimationCount> InterfaceAnimationCodes = {"IDLG", "IMAP"};
+
+const std::array<const char*, 12> RaceBuildingCodes = {"BWTC", "BWTD", "BWTU", "BWTB",
+                                                        "BWTR", "BWTO", "BWTM", "BWTW",
+                                                        "BWTK", "BWTF", "BWTA", "BWTV"};
+
+namespace {
+constexpr const char* GameDataArchive = "GameData.rsq";
+constexpr int16_t EffectTableTypes = 128;
+constexpr int16_t EffectTableInstances = 2048;
+
+std::unique_ptr<GameDataState>& StateHolder() {
+    static std::unique_ptr<GameDataState> state = std::make_unique<GameDataState>();
+    return state;
+}
+
+// Opens a member of "GameData.rsq" and checks it against its checksum. The member handle, or
+// -1 (reported).
+int OpenVerifiedMember(ArchiveManager*& archives, const std::string& member) {
+    archives = GetArchiveManager();
+    if (!archives || !archives->IsInitialised()) {
+        ReportTableProblem(member, "the archive manager does not exist");
+        return -1;
+    }
+    const int handle = archives->OpenArchiveEntry(GameDataArchive, member);
+    if (handle < 0) {
+        ReportTableProblem(member, archives->GetArchiveErrorText());
+        return -1;
+    }
+    if (!archives->VerifyArchiveEntry(handle)) {
+        ReportTableProblem(member, std::string(GameDataArchive) +
+                                       ": the member does not match its checksum");
+        archives->CloseArchiveEntry(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// Reads `size` bytes from the member's start; false (reported) when the member is shorter.
+bool ReadRecord(ArchiveManager* archives, int handle, const std::string& member, uint8_t* out,
+                size_t size) {
+    const int64_t n = archives->ReadArchiveEntry(handle, out, static_cast<uint32_t>(size));
+    archives->CloseArchiveEntry(handle);
+    if (n == static_cast<int64_t>(size)) return true;
+    ReportTableProblem(member, std::string(GameDataArchive) + ": the member is shorter than its " +
+                                   std::to_string(size) + "-byte record");
+    return false;
+}
+
+bool IndexInTable(int index, size_t tableSize, const std::string& member) {
+    if (index >= 0 && static_cast<size_t>(index) < tableSize) return true;
+    ReportTableProblem(member, "type index " + std::to_string(index) + " lies outside its table");
+    return false;
+}
+
+void CopyBytes(const uint8_t* from, uint8_t* to, size_t count) {
+    for (size_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
+int FindBuildingRecordIndex(uint32_t code) {
+    const BuildingTables& t = GetTypeTablesState().buildings;
+    for (size_t i = 0; i < t.records.size(); ++i) {
+        if (t.records[i].code == code) return static_cast<int>(i);
+    }
+    return -1;
+}
+}  // namespace
+
+GameDataState& GetGameDataState() {
+    return *StateHolder();
+}
+
+void ResetGameDataState() {
+    StateHolder() = std::make_unique<GameDataState>();
+}
+
+bool LoadArmyTypeRecord(int index, std::string_view codeText) {
+    const std::string member = std::string(codeText) + ".ARM";
+    ArmyTables& t = GetTypeTablesState().armies;
+    if (!IndexInTable(index, std::min(t.types.size(), t.baseTypes.size()), member)) return false;
+    ArchiveManager* archives = nullptr;
+    const int handle = OpenVerifiedMember(archives, member);
+    if (handle < 0) return false;
+    ArmyTypeRecord& record = t.types[static_cast<size_t>(index)];
+    if (!ReadRecord(archives, handle, member, record.bytes.data(), ArmyTypeRecordSize)) return false;
+    t.baseTypes[static_cast<size_t>(index)] = record;
+    record.SetU32(ArmyField::Code, tess::bytes::FourCC(codeText));
+    return true;
+}
+
+bool LoadBuildingTypeRecord(int index, std::string_view codeText) {
+    const std::string member = std::string(codeText) + ".BUI";
+    BuildingTables& t = GetTypeTablesState().buildings;
+    if (!IndexInTable(index, t.types.size(), member)) return false;
+    ArchiveManager* archives = nullptr;
+    const int handle = OpenVerifiedMember(archives, member);
+    if (handle < 0) return false;
+    BuildingTypeRecord& record = t.types[static_cast<size_t>(index)];
+    if (archives->GetArchiveEntrySize(handle) == static_cast<int64_t>(LegacyBuildingRecordSize)) {
+        std::array<uint8_t, LegacyBuildingRecordSize> legacy{};
+        if (!ReadRecord(archives, handle, member, legacy.data(), legacy.size())) return false;
+        record = ConvertLegacyBuildingRecord(legacy);
+        return true;
+    }
+    return ReadRecord(archives, handle, member, record.bytes.data(), BuildingTypeRecordSize);
+}
+
+bool LoadFeatureTypeRecord(int index, std::string_view codeText) {
+    const std::string member = std::string(codeText) + ".FEA";
+    FeatureTables& t = GetTypeTablesState().features;
+    if (!IndexInTable(index, t.types.size(), member)) return false;
+    ArchiveManager* archives = nullptr;
+    const int handle = OpenVerifiedMember(archives, member);
+    if (handle < 0) return false;
+    return ReadRecord(archives, handle, member, t.types[static_cast<size_t>(index)].bytes.data(),
+                      FeatureTypeRecordSize);
+}
+
+BuildingTypeRecord ConvertLegacyBuildingRecord(
+    const std::array<uint8_t, LegacyBuildingRecordSize>& legacy) {
+    BuildingTypeRecord r;
+    uint8_t* out = r.bytes.data();
+    const uint8_t* in = legacy.data();
+    CopyBytes(in, out, 5);  // code and the byte after it
+    // The name with its terminator, within its field.
+    for (size_t i = BuildingField::Name; i < BuildingField::Name + BuildingField::NameSize; ++i) {
+        out[i] = in[i];
+        if (in[i] == 0) break;
+    }
+    CopyBytes(in + 26, out + 26, 76);      // 26-101
+    CopyBytes(in + 1640, out + 102, 2);    // 102-103
+    out[104] = in[1642];
+    CopyBytes(in + 1652, out + 106, 48);   // 106-153
+    CopyBytes(in + 62, out + 154, 2);      // 154-155: the footprint again
+    return r;
+}
+
+void StrengthenRaceBuildingType(int index) {
+    BuildingTables& t = GetTypeTablesState().buildings;
+    if (index < 0 || static_cast<size_t>(index) >= t.types.size()) return;
+    BuildingTypeRecord& r = t.types[static_cast<size_t>(index)];
+    using tess::bytes::AsInt16;
+    for (size_t offset : {BuildingField::AttackStrength, BuildingField::FireRate})
+        r.SetI16(offset, AsInt16(r.I16(offset) * 3 / 2));
+    for (size_t offset : {BuildingField::MaxHitPoints, BuildingField::TowerAttack})
+        r.SetI16(offset, AsInt16(r.I16(offset) * 2));
+    r.SetI16(BuildingField::Range, AsInt16(r.I16(BuildingField::Range) + 5));
+}
+
+int8_t LoadGameData() {
+    ArchiveManager* archives = GetArchiveManager();
+    if (!archives || !archives->IsInitialised()) {
+        ReportTableProblem(GameDataArchive, "the archive manager does not exist");
+        return -1;
+    }
+    const int slot = archives->OpenArchive(GameDataArchive, false, false);
+    if (slot < 0) {
+        ReportTableProblem(GameDataArchive, archives->GetArchiveErrorText());
+        return -1;
+    }
+    auto fail = [&](const char* table) {
+        ReportTableProblem(GameDataArchive, std::string("the game data load stops: ") + table +
+                                                " did not load");
+        archives->CloseArchiveSlot(slot);
+        return int8_t{0};
+    };
+
+    TypeTablesState& tables = GetTypeTablesState();
+    tables.features.typeCount = 0;
+    tables.armies.typeCount = 0;
+    tables.buildings.typeCount = 0;
+    if (Display* display = GetDisplay()) display->EnsurePictureLoaded(102);
+    SetLoadingProgress(30);
+
+    if (LoadArmyCfg() == 0) return fail("Army.cfg");
+    SetLoadingProgress(40);
+    if (LoadBuildingCfg() == 0) return fail("Building.cfg");
+    LoadHelpTexts();
+    if (GetBattleGameRules()[GameRulesRaceBuildingRule] != 0) {
+        // A race building that the tables do not have is left alone.
+        for (const char* code : RaceBuildingCodes) {
+            const int index = FindBuildingRecordIndex(tess::bytes::FourCC(code));
+            if (index >= 0) StrengthenRaceBuildingType(index);
+        }
+    }
+
+    SetLoadingProgress(50);
+    if (LoadFeatureCfg() == 0) return fail("Feature.cfg");
+    PumpOnlineDuringLoad();
+    if (LoadItemCfg() == 0) return fail("Item.cfg");
+    PumpOnlineDuringLoad();
+    SetLoadingProgress(60);
+
+    AnimationManager* animations = GetAnimationManager();
+    GameDataState& state = GetGameDataState();
+    ReserveAnimationSlots(animations, MissileAnimationCategory, MissileAnimationCount);
+    for (int i = 0; i < MissileAnimationCount; ++i) {
+        const uint32_t code = tess::bytes::FourCC(MissileAnimationCodes[static_cast<size_t>(i)]);
+        LoadAnimation(animations, MissileAnimationCategory, static_cast<int16_t>(i), code);
+        state.missileCodes[static_cast<size_t>(i)] = code;
+    }
+    state.missileCodeCount = MissileAnimationCount;
+    PumpOnlineDuringLoad();
+    for (int i = 0; i < EffectAnimationCount; ++i) {
+        LoadAnimation(animations, EffectAnimationCategory, static_cast<int16_t>(i),
+                      tess::bytes::FourCC(EffectAnimationCodes[static_cast<size_t>(i)]));
+        if (i == 30 || i == 60 || i == 90 || i == 120) PumpOnlineDuringLoad();
+    }
+    ReserveAnimationSlots(animations, EffectAnimationCategory, EffectAnimationCount);
+    AllocEffectTables(EffectTableTypes, EffectTableInstances);
+    RegisterEffectTypes();
+    for (int i = 0; i < InterfaceAnimationCount; ++i) {
+        LoadAnimation(animations, InterfaceAnimationCategory, static_cast<int16_t>(i),
+                      tess::bytes::FourCC(InterfaceAnimationCodes[static_cast<size_t>(i)]));
+    }
+    ReserveAnimationSlots(animations, InterfaceAnimationCategory, InterfaceAnimationCount);
+    state.interfaceSetCount = InterfaceAnimationCount;
+
+    archives->CloseArchiveSlot(slot);
+    SetLoadingProgress(70);
+    LoadGameSounds(IsPlayMode() ? 0 : 1, 0);
+    SetLoadingProgress(80);
+    PreloadBattleSprites();
+    SetLoadingProgress(90);
+    return 1;
+}

@@ -1,0 +1,34 @@
+// Operations of scenarios, saved games and the campaign that are not built yet, with minimal
+// bodies in not_yet_built.cpp until they are. (The game-data load is built:
+// scenario/game_data.h.)
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The loading screen that the battle's loads report their progress to (front end).
+#include "frontend/not_yet_built.h"
+
+// The running cut-scene, null when none; whether it has ended; one step of it from the tick.
+class CutScene;
+CutScene* GetCutScene();
+uint8_t IsCutSceneEnded();
+void NISTick(CutScene* scene);
+// Per tick while a battle end is pending.
+void BattleEndCountdown();
+void FreeCampaignProvinces();
+// 1 while a game is played, 0 in the scenario editor.
+uint8_t IsPlayMode();
+
+// The copy of the set-up's rules kept for the running battle.
+inline constexpr size_t GameRulesSize = 44;
+inline constexpr size_t GameRulesRaceBuildingRule = 35;  // byte: strengthen the race buildings
+std::array<uint8_t, GameRulesSize>& GetBattleGameRules();
+
+// Marks a side inactive and releases its per-player state.
+void DropPlayer(int side);
+// Switches to the battle resolution and starts the battle (end of the start synchronisation).
+void PrepareBattle();
+// The release of the scenario events of a battle.
+void FreeScenarioEvents();
