@@ -211,6 +211,15 @@ public:
     // Darkens the screen in `steps` halvings, then blacks it out.
     void FadeScreen(int32_t steps, uint8_t showCursorAfterwards);
 
+    // The later graphics parts keep their operations and state in the blocks below, one block
+    // per group of files; each block starts with its own access specifier.
+    // BEGIN pictures (catalogue, picture cache, picture drawing, lines and spans)
+    // END pictures
+    // BEGIN screen (screen layers, mouse cursor, display state, gamma, transitions, screenshots)
+    // END screen
+    // BEGIN fonts (bitmap-font text and outline fonts)
+    // END fonts
+
 private:
     void SetError(uint32_t code, uint32_t subCode) {
         errorCode_ = code;
