@@ -3,7 +3,6 @@ target_sources(tessarund_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/audio_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/music.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/not_yet_built_sound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/positional_sound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_catalogue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_sets.cpp

@@ -1,12 +1,16 @@
 #include "audio/audio_state.h"
 
 #include "audio/music.h"
-#include "frame/entry_services.h"
+#include "heroes/not_yet_built.h"
+#include "map/map_view.h"
+#include "map/not_yet_built.h"
 #include "map/view_geometry.h"
 #include "platform/clock/clock.h"
+#include "scenario/not_yet_built.h"
 #include "world/army_types.h"
 #include "world/building_types.h"
 #include "world/feature_types.h"
+#include "world/not_yet_built.h"
 
 namespace {
 

@@ -148,6 +148,3 @@ void ResetAudioState();
 // The battle's operations behind the default hooks.
 int32_t SoundViewCenterX();
 int32_t SoundViewCenterY();
-bool IsCellVisible(int32_t x, int32_t y);
-uint32_t GetLocalHeroCode();
-int32_t GetLocalSideUnitLimit();

@@ -1,9 +1,7 @@
 // The sound operations the frame calls at start-up, in its loop and at shutdown, on the one
 // program-wide sound system.
 #include "audio/audio_state.h"
-#include "audio/music.h"
-#include "audio/sound_catalogue.h"
-#include "frame/entry_services.h"
+#include "audio/sound_system.h"
 
 bool CreateSoundSystem(int channels, uint8_t soundEnabled) {
     AudioState& state = GetAudioState();

@@ -149,9 +149,9 @@ void RefreshInterfaceSoundVolumes() {
     SetSliderSoundVolume();
 }
 
-void LoadGameSounds(uint8_t editor, int16_t force) {
+int32_t LoadGameSounds(uint8_t editor, int16_t force) {
     SoundSetState& s = Sets();
-    if (!force && s.gameLoaded) return;
+    if (!force && s.gameLoaded) return 1;
     s.gameEditor = editor;
     const SoundWorldHooks& world = GetAudioState().world;
     s.armySounds.assign(static_cast<size_t>(std::max(0, world.armyTypeCount())), -1);
@@ -176,6 +176,12 @@ void LoadGameSounds(uint8_t editor, int16_t force) {
     }
     InitSoundCatalogue(40);
     s.gameLoaded = 1;
+    return 1;
+}
+
+void PlayClickSound() {
+    SoundSystem* sound = Sound();
+    if (sound) sound->StartSoundChannel(GetInterfaceSoundChannel(SlotMenuClick), 0, 0);
 }
 
 void FreeGameSounds() {

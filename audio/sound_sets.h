@@ -27,6 +27,9 @@ void SetSliderSoundVolume();
 void SetInterfaceSoundVolumes();
 void RefreshInterfaceSoundVolumes();
 // Loads the battle set (for the scenario editor only the fire and building sounds) and opens the
-// sound catalogue; with `force` 0 a set already loaded stays as it is.
-void LoadGameSounds(uint8_t editor, int16_t force);
+// sound catalogue; with `force` 0 a set already loaded stays as it is. Answers 1: a sound that
+// cannot be read leaves its id empty without failing the load.
+int32_t LoadGameSounds(uint8_t editor, int16_t force);
 void FreeGameSounds();
+// The click of a dialog button: the menu set's click channel, once.
+void PlayClickSound();

@@ -15,6 +15,7 @@
 #include "platform/sound/sound_device.h"
 
 using SoundChannelCallback = void (*)(int32_t channel);
+using SampleFinishedCallback = SoundChannelCallback;
 
 // Error codes kept in SoundSystem::lastError.
 inline constexpr int32_t SoundErrorOutput = 2;
@@ -147,6 +148,19 @@ private:
     std::unique_ptr<tess::sound::SoundDevice> device_;
     bool fallbackAllowed_ = false;  // the device was chosen here, so the silent one may replace it
 };
+
+// The program-wide sound system as the frame makes, drives and deletes it. Each operation on a
+// null system does nothing (or answers -1).
+bool CreateSoundSystem(int channels, uint8_t soundEnabled);
+SoundSystem* GetSoundSystem();
+void DeleteSoundSystem();
+int OpenSoundOutput(SoundSystem* sound, int mode, int device, SampleFinishedCallback callback);
+void Select3DProvider(SoundSystem* sound, const std::string& provider);
+void SetEaxEnvironment(SoundSystem* sound, int environment);
+void SetEaxEnabled(SoundSystem* sound, uint8_t enabled);
+void ShutdownSoundSystem(SoundSystem* sound);
+void PauseAllSounds(SoundSystem* sound, uint8_t pause);
+void ReapFinishedSounds(SoundSystem* sound);
 
 // The sound of a one-shot id counter: ids run from -4000 to -2002 and then repeat.
 int32_t NextOneShotSoundId(int32_t& counter);

@@ -10,7 +10,11 @@
 #pragma once
 
 #include "ai/not_yet_built.h"
+#include "audio/music.h"
 #include "audio/not_yet_built.h"
+#include "audio/sound_catalogue.h"
+#include "audio/sound_sets.h"
+#include "audio/sound_system.h"
 #include "battlescreen/not_yet_built.h"
 #include "frame/not_yet_built.h"
 #include "frontend/not_yet_built.h"
@@ -31,3 +35,5 @@
 #include "world/feature_types.h"
 #include "world/item_tables.h"
 #include "world/not_yet_built.h"
+#include "world/object_registry.h"
+#include "world/sprite_manager.h"

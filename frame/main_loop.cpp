@@ -1,5 +1,6 @@
 #include "frame/main_loop.h"
 
+#include "audio/video_player.h"
 #include "frame/entry.h"
 #include "frame/entry_services.h"
 #include "frame/frame_texts_state.h"

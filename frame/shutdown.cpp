@@ -1,6 +1,7 @@
 // The orderly shutdown after the message loop, and the release of what a failed start-up made.
 #include <string>
 
+#include "audio/video_player.h"
 #include "frame/archive_manager.h"
 #include "frame/defaults.h"
 #include "frame/entry.h"

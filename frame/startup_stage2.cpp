@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/video_player.h"
 #include "frame/archive_manager.h"
 #include "frame/command_line.h"
 #include "frame/defaults.h"
@@ -20,6 +21,7 @@
 #include "frame/window_procedure.h"
 #include "frontend/options_record.h"
 #include "graphics/display.h"
+#include "graphics/outline_font.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 
@@ -273,11 +275,13 @@ int EnterThroughLobby(NetSession* session) {
 
 // Starts a start-up video full screen at 640 x 480; false when it did not start.
 bool PlayStartupVideo(const std::string& path, int32_t y, VideoEndCallback onEnd) {
-    VideoPlayer* player = VideoInit(path, StartupVideoFlags, nullptr);
+    std::unique_ptr<VideoPlayer> player(VideoInit(path, StartupVideoFlags, nullptr));
     if (!player) return false;
-    SetVideoPictureSize(player, 640, 480);
-    SetVideoEndCallback(player, onEnd);
-    return VideoPlay(player, 0, y, 0, -1, 0);
+    SetVideoPictureSize(player.get(), 640, 480);
+    SetVideoEndCallback(player.get(), onEnd);
+    if (!VideoPlay(player.get(), 0, y, 0, -1, 0)) return false;  // not started: still ours
+    player.release();  // the video system deletes it when it ends
+    return true;
 }
 
 void LogoVideoEnded(uint8_t finished) {

@@ -59,19 +59,19 @@ bool ParseConversion(std::string_view format, size_t pos, Conversion& c, size_t&
     return true;
 }
 
-std::string Spec(const Conversion& c, const char* length, char type) {
-    std::string spec = "%" + c.flags;
-    if (c.width >= 0) spec += std::to_string(c.width);
-    if (c.precision >= 0) spec += "." + std::to_string(c.precision);
-    spec += length;
-    spec += type;
-    return spec;
+std::string Directive(const Conversion& c, const char* length, char type) {
+    std::string directive = "%" + c.flags;
+    if (c.width >= 0) directive += std::to_string(c.width);
+    if (c.precision >= 0) directive += "." + std::to_string(c.precision);
+    directive += length;
+    directive += type;
+    return directive;
 }
 
 template <typename T>
-void Append(std::string& out, const std::string& spec, T value) {
+void Append(std::string& out, const std::string& directive, T value) {
     char buffer[MaxFieldSize * 2 + 64];
-    int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    int n = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
     if (n > 0) out.append(buffer, static_cast<size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
 }
 
@@ -99,19 +99,19 @@ bool Convert(std::string& out, const Conversion& c, const TextArg& arg) {
         case 'd':
         case 'i':
             if (arg.GetKind() != TextArg::Kind::Integer) return false;
-            Append(out, Spec(c, "ll", 'd'), static_cast<long long>(CutSigned(arg.Integer(), c.lengthBits)));
+            Append(out, Directive(c, "ll", 'd'), static_cast<long long>(CutSigned(arg.Integer(), c.lengthBits)));
             return true;
         case 'u':
         case 'x':
         case 'X':
         case 'o':
             if (arg.GetKind() != TextArg::Kind::Integer) return false;
-            Append(out, Spec(c, "ll", c.type),
+            Append(out, Directive(c, "ll", c.type),
                    static_cast<unsigned long long>(CutUnsigned(arg.Integer(), c.lengthBits)));
             return true;
         case 'c':
             if (arg.GetKind() != TextArg::Kind::Integer) return false;
-            Append(out, Spec(c, "", 'c'), static_cast<int>(static_cast<unsigned char>(arg.Integer())));
+            Append(out, Directive(c, "", 'c'), static_cast<int>(static_cast<unsigned char>(arg.Integer())));
             return true;
         case 's': {
             if (arg.GetKind() != TextArg::Kind::Text) return false;
@@ -129,7 +129,7 @@ bool Convert(std::string& out, const Conversion& c, const TextArg& arg) {
         }
         default:  // f F e E g G
             if (arg.GetKind() != TextArg::Kind::Real) return false;
-            Append(out, Spec(c, "", c.type), arg.Real());
+            Append(out, Directive(c, "", c.type), arg.Real());
             return true;
     }
 }

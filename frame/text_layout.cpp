@@ -1,7 +1,7 @@
 #include "frame/text_layout.h"
 
 #include "frame/frame_texts_state.h"
-#include "graphics/not_yet_built.h"
+#include "graphics/text_draw.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "frame/window_procedure.h"
 
+#include "audio/video_player.h"
 #include "frame/entry.h"
 #include "frame/entry_services.h"
 #include "frame/entry_state.h"

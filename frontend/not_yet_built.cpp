@@ -4,6 +4,8 @@
 
 #include "frontend/not_yet_built.h"
 
+#include "audio/music.h"
+
 namespace {
 
 uint16_t g_gameMode = 0;
@@ -18,7 +20,13 @@ void SetGameMode(uint16_t mode) {
     g_gameMode = mode;
 }
 void SetNetworkGameFlag(uint8_t) {}
-void EnterMainMenu(int, int) {}
+// The menu screen is not built; its first entry already starts the title music.
+void EnterMainMenu(int, int) {
+    static bool firstEntry = true;
+    if (!firstEntry) return;
+    firstEntry = false;
+    PlayMusicTrack(0);
+}
 void EnterGameSetup(const LobbyLaunchRecord&, const HeroRecordBytes&, int) {}
 
 bool IsGameSetupOpen() {

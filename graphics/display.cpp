@@ -6,6 +6,8 @@
 
 #include "frame/entry.h"
 #include "frame/logs.h"
+#include "graphics/mouse_cursor.h"
+#include "graphics/screen_layers.h"
 #include "platform/clock/clock.h"
 
 namespace {
@@ -26,7 +28,8 @@ public:
 
 }  // namespace
 
-Display::Display() {
+Display::Display()
+    : layers_(std::make_unique<LayerTable>()), cursor_(std::make_unique<CursorBlock>()) {
     if (g_displayExists.exchange(true)) {
         SetError(DisplayErrorCreatedTwice, 0);
         return;
@@ -101,7 +104,7 @@ bool Display::InitDisplay(const char* catalogue, int modeIndex, ArchiveManager* 
         return false;
     }
 
-    SetUpCursor();  // without it the system cursor stays in use
+    InitMouseCursor();  // without it the system cursor stays in use
 
     // The render thread reads the schedule, so it is set before the thread starts.
     const uint32_t now = tess::clock::TimeGetTime();
@@ -224,7 +227,7 @@ void Display::CloseDisplay() {
 void Display::FreeDisplayResources() {
     closing_ = 1;
     StopRenderThread();
-    FreeCursor();
+    FreeMouseCursor();
     CloseDirectDraw();
     DestroyMainWindow();
     FreeGraphicsCatalogue();

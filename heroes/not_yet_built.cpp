@@ -17,6 +17,9 @@ void ReadPreselectedHero(HeroRecordBytes& out) {
 HeroRecordBytes& GetCurrentHeroRecord() {
     return g_currentHero;
 }
+uint32_t GetLocalHeroCode() {
+    return 0;
+}
 void GetLocalRetinueSyncData(uint8_t itemSlots[8], uint32_t values[11]) {
     for (int i = 0; i < 8; ++i) itemSlots[i] = 0;
     for (int i = 0; i < 11; ++i) values[i] = 0;

@@ -17,6 +17,8 @@ void LoadSpecialityNames();
 void ReadPreselectedHero(HeroRecordBytes& out);
 // The record of the hero in use.
 HeroRecordBytes& GetCurrentHeroRecord();
+// The four-letter type code of the local player's hero in the battle, 0 when there is none.
+uint32_t GetLocalHeroCode();
 
 // The retinue data exchanged before the start: one byte per item slot and eleven values of the
 // local side, and the same handed over for another side.

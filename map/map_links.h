@@ -1,10 +1,19 @@
 // Operations of other parts of the game that the battle map calls: the world objects, the sector
-// graph of the computer player, the network session, the graphics engine and the sound. Until
-// those parts are built their minimal bodies live in map/not_yet_built_map.cpp as weak
-// definitions, so that the real operation (or a test's fake) replaces them.
+// graph of the computer player, the network session, scenario events, the graphics engine and the
+// sound. The world objects' minimal bodies live in map/not_yet_built_map.cpp as weak definitions
+// until those are built; the others are declared by their owners.
 #pragma once
 
 #include <cstdint>
+
+// The network session (IsNetHost), scenario events and sites (CheckEventConditions, SiteEnter),
+// the graphics engine (IsPixelFormat555, GetMapBitmapBudget), the sound (PlayUnitAcknowledge) and
+// the sector graph (SectorRegion and its operations).
+#include "ai/not_yet_built.h"
+#include "audio/not_yet_built.h"
+#include "graphics/not_yet_built.h"
+#include "messages/not_yet_built.h"
+#include "scenario/not_yet_built.h"
 
 class WorldObject;
 class MapSprite;
@@ -40,46 +49,3 @@ uint8_t GetUnitFootprintSize(const WorldObject* unit);
 int GetUnitMissileRange(const WorldObject* unit);
 bool IsCritterType(const WorldObject* unit);
 bool IsSideComputerControlled(int side);
-
-// --- Network session ---------------------------------------------------------------------------
-bool IsNetHost();
-
-// --- Scenario events and sites -----------------------------------------------------------------
-void CheckEventConditions(int owner, int eventIndex, MapSprite* sprite);
-void SiteEnter(int owner, int siteIndex, MapSprite* sprite);
-
-// --- Graphics engine ---------------------------------------------------------------------------
-bool IsPixelFormat555();
-// The tile bitmap budget in bytes that the memory plan has set.
-int32_t GetMapBitmapBudget();
-
-// --- Sound -------------------------------------------------------------------------------------
-void PlayUnitAcknowledge(MapSprite* sprite, int flag, int event);
-
-// --- Sector graph (computer player) ------------------------------------------------------------
-struct SectorRegion {
-    uint16_t blockNumber = 0;
-    uint8_t regionIndex = 0;
-    int16_t representativeX = 0, representativeY = 0;
-    uint8_t terrainClass = 255;  // 255: none
-    int32_t floodDistance = -1;  // -1: not reached by the last flood
-    SectorRegion* predecessor = nullptr;
-    uint8_t routeFlag = 0;
-    uint32_t stamp = 0;
-    SectorRegion** neighbours = nullptr;  // linked regions
-    int neighbourCount = 0;
-};
-bool SectorGraphExists();
-void BuildSectorGraph();
-void FloodSectors(SectorRegion* start, int zero, int footprintSize, int a, int b, int player,
-                  bool computer);
-void SetSectorSearchUnit(uint16_t unitId);
-// The block (column, row; 0xFFFF when none) and region index to aim for.
-bool FindSectorRoute(int16_t goalX, int16_t goalY, int footprintSize, int& blockColumn,
-                     int& blockRow, int& regionIndex);
-SectorRegion* FindRegionAtCell(int blockColumn, int blockRow, int regionIndex, int footprintSize);
-SectorRegion* FindSectorRegion(int blockColumn, int blockRow, int regionIndex, int footprintSize);
-// The block column and row of a block number.
-void SectorBlockPosition(int blockNumber, int& blockColumn, int& blockRow);
-// When the regions of a block for a footprint size last changed (milliseconds).
-uint32_t GetSectorBlockChangeTime(int blockNumber, int footprintSize);

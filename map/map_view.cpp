@@ -252,7 +252,9 @@ bool LoadTileDefinition(MapView* view, const std::string& name, int16_t slot, ui
     const std::string member = name + ".ter";
     const int handle = archives->OpenArchiveEntry("terrain.rsq", member);
     if (handle < 0) {
-        SetError("terrain.rsq: tile '" + member + "' is missing");
+        // A verified member whose bytes no longer match its checksum is refused on opening.
+        const bool damaged = archives->GetArchiveError() == ArchiveErrorChecksum;
+        SetError("terrain.rsq: tile '" + member + (damaged ? "' fails its checksum" : "' is missing"));
         return false;
     }
     if (ownPalette != 0) {

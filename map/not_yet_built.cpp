@@ -1,5 +1,6 @@
 // Operations of the battle map that are not built yet, with minimal bodies until they are: no
-// frame is drawn, no effect table, map countdown, minimap or fog of war exists.
+// frame is drawn, no effect table, map countdown, minimap or fog of war exists, and no cell is
+// seen.
 
 #include "map/not_yet_built.h"
 
@@ -26,3 +27,17 @@ void SetMapTimerElapsed(uint32_t) {}
 
 void FreeMinimapPictures() {}
 void FreeFogOfWar() {}
+bool IsCellVisible(int32_t, int32_t) {
+    return false;
+}
+bool IsFogOfWarOn() {
+    return false;
+}
+bool IsShroudOn() {
+    return false;
+}
+void FogVisionPass() {}
+void ShroudVisionPass() {}
+void MarkSightStale(int, int, int) {}
+void ExpireEffects() {}
+void DrawEffectsInRows(int, int, int, int, int, int, int, int) {}

@@ -26,3 +26,17 @@ void SetMapTimerElapsed(uint32_t ms);
 // The release of the minimap's pictures and of the fog of war (deleted, pointer cleared).
 void FreeMinimapPictures();
 void FreeFogOfWar();
+// True when the local player sees the cell through the fog of war.
+bool IsCellVisible(int32_t x, int32_t y);
+// The fog of war and shroud flags of the local player (false while there is no fog object), the
+// vision passes run every fourth frame, the marking of the cells around a cell for a sight
+// re-check, the end of the map effects whose time has passed, and the drawing of the map effects
+// of a band of rows and columns within a clip rectangle (map pixels) before any sprite.
+bool IsFogOfWarOn();
+bool IsShroudOn();
+void FogVisionPass();
+void ShroudVisionPass();
+void MarkSightStale(int x, int y, int radius);
+void ExpireEffects();
+void DrawEffectsInRows(int firstRow, int lastRow, int firstColumn, int lastColumn, int clipLeft,
+                       int clipTop, int clipRight, int clipBottom);

@@ -7,6 +7,7 @@
 
 #include "ai/not_yet_built.h"
 #include "audio/not_yet_built.h"
+#include "audio/sound_sets.h"
 #include "battlescreen/not_yet_built.h"
 #include "frontend/not_yet_built.h"
 #include "graphics/display.h"
@@ -20,3 +21,5 @@
 #include "online/not_yet_built.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
+#include "world/object_registry.h"
+#include "world/sprite_manager.h"

@@ -3,5 +3,24 @@
 
 #include "messages/not_yet_built.h"
 
+#include "messages/messages_state.h"
+#include "messages/net_session.h"
+#include "frontend/not_yet_built.h"
+#include "map/map_links.h"
+#include "scenario/not_yet_built.h"
+
 void OnPlayerLeft(int, const char*) {}
 void OnHostMigrated() {}
+
+bool IsNetHost() {
+    const NetSession* session = GetNetSession();
+    return session != nullptr && session->IsHosting();
+}
+
+bool IsUnitRunLocally(const WorldObject* object) {
+    if (object == nullptr) return false;
+    if (IsPlayMode() == 0) return true;
+    const int owner = GetObjectOwner(object);
+    if (owner == GetSideOfPlayerIndex(GetLocalPlayerIndex())) return true;
+    return IsNetHost() && (owner == 6 || IsSideComputerControlled(owner));
+}

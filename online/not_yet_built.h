@@ -12,3 +12,5 @@ void PollOnlineService(uint32_t now);
 PingService* GetPingService();
 void DeliverPingResults(PingService* service, uint32_t now);
 void StopOnlineService();
+// Whether the online front end is busy (the front end then shows the busy cursor).
+bool IsOnlineBusy();

@@ -32,10 +32,10 @@ void OpenAudio() {
   mixer.unlock = UnlockDevice;
   for (int i = 0; i < SoundCount; ++i) {
     // Played unconverted: each file holds 22050 Hz, signed 16-bit mono samples.
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(SoundFileNames[i], &spec, &buffer, &length) == nullptr) continue;
+    if (SDL_LoadWAV(SoundFileNames[i], &format, &buffer, &length) == nullptr) continue;
     loadedBuffers[i] = buffer;
     mixer.sounds[i].data = buffer;
     mixer.sounds[i].length = length;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/not_yet_built.h"
+#include "audio/sound_sets.h"
 #include "frame/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/not_yet_built.h"

@@ -22,6 +22,9 @@ std::array<uint8_t, GameRulesSize>& GetBattleGameRules() {
     return rules;
 }
 
+void CheckEventConditions(int, int, MapSprite*) {}
+void SiteEnter(int, int, MapSprite*) {}
+
 void DropPlayer(int) {}
 void PrepareBattle() {}
 void FreeScenarioEvents() {}

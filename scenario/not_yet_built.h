@@ -26,6 +26,23 @@ inline constexpr size_t GameRulesSize = 44;
 inline constexpr size_t GameRulesRaceBuildingRule = 35;  // byte: strengthen the race buildings
 std::array<uint8_t, GameRulesSize>& GetBattleGameRules();
 
+// The stream that saved games and scenario files are written to and read from; the subsystems
+// whose data the files hold write and read their own chunks through it. Every write and read is
+// of n whole bytes and answers false when it could not be done.
+class SavedGameStream {
+public:
+    virtual ~SavedGameStream() = default;
+    virtual bool Write(const void* data, size_t size) = 0;
+    virtual bool Read(void* data, size_t size) = 0;
+    virtual void Close() = 0;
+};
+
+// Scenario events and sites entered by a sprite: the event's conditions are evaluated (its actions
+// run when they hold); the site's entry is handled.
+class MapSprite;
+void CheckEventConditions(int owner, int eventIndex, MapSprite* sprite);
+void SiteEnter(int owner, int siteIndex, MapSprite* sprite);
+
 // Marks a side inactive and releases its per-player state.
 void DropPlayer(int side);
 // Switches to the battle resolution and starts the battle (end of the start synchronisation).

@@ -4,17 +4,6 @@
 
 #include "world/not_yet_built.h"
 
-SpriteManager* GetSpriteManager() {
-    return nullptr;
-}
-void ResetSpriteManager(SpriteManager*) {}
-void DeleteSpriteManager() {}
-ObjectRegistry* GetObjectRegistry() {
-    return nullptr;
-}
-void RegistryClear(ObjectRegistry*) {}
-void DeleteObjectRegistry() {}
-
 void BuildTrajectoryTables() {}
 
 bool IsSidePresent(int) {
@@ -27,10 +16,35 @@ int16_t GetSideRace(int) {
     return 0;
 }
 void AddPlayerResources(int, const int16_t[4]) {}
+int16_t GetSideResourceStock(int, int) {
+    return 0;
+}
+bool IsUpgradeAvailable(int, uint32_t) {
+    return false;
+}
 uint16_t GetPlayerStatCounter(int, int) {
     return 0;
 }
 void SetPlayerStatCounter(int, int, uint16_t) {}
 uint16_t GetPlayerLoadingPercent(int) {
     return 0;
+}
+int32_t GetLocalSideUnitLimit() {
+    return 0;
+}
+void RunUnitStatusPass() {}
+void GroupEffectsStep(uint32_t) {}
+
+void SetUnitFlags(Unit*) {}
+uint8_t GetStatusImmunity(const Unit*, int) {
+    return 0;
+}
+int PlayerOwnsCode(int, uint32_t) {
+    return 0;
+}
+int32_t GetRegenerationIntervalForStat(int stat) {
+    // The two ends of the rules' table (20,000 ms at 0, 435 ms at 99), straight between them.
+    if (stat < 0) stat = 0;
+    if (stat > 99) stat = 99;
+    return 20000 - (20000 - 435) * stat / 99;
 }

@@ -5,18 +5,6 @@
 
 #include <cstdint>
 
-class SpriteManager;
-class ObjectRegistry;
-
-// The battle world's sprite manager and object registry: the program-wide pointer (null when
-// there is none), the release of the contents, and the deletion that clears the pointer.
-SpriteManager* GetSpriteManager();
-void ResetSpriteManager(SpriteManager* manager);
-void DeleteSpriteManager();
-ObjectRegistry* GetObjectRegistry();
-void RegistryClear(ObjectRegistry* registry);
-void DeleteObjectRegistry();
-
 // The random particle trajectories, built once at start-up.
 void BuildTrajectoryTables();
 
@@ -25,7 +13,27 @@ bool IsSidePresent(int side);
 bool IsSideComputerControlled(int side);
 int16_t GetSideRace(int side);
 void AddPlayerResources(int side, const int16_t amounts[4]);
+// A side's stock of resource 0 gold, 1 metal, 2 crystal, 3 stone.
+int16_t GetSideResourceStock(int side, int resource);
+// Whether a side has an upgrade or building code that options require (always-available codes
+// count as had).
+bool IsUpgradeAvailable(int side, uint32_t code);
 // Per-side statistics counters, and the per-player loading state shown while a battle loads.
 uint16_t GetPlayerStatCounter(int side, int counter);
 void SetPlayerStatCounter(int side, int counter, uint16_t value);
 uint16_t GetPlayerLoadingPercent(int player);
+
+// Unit values of later parts: the unit's flag word from its type, its immunity bits against
+// poison (5) and disease (6), the level a side owns of a levelled upgrade code (0 none), and the
+// rules' health regeneration interval (ms) for a hero stat 0..99.
+class Unit;
+void SetUnitFlags(Unit* unit);
+uint8_t GetStatusImmunity(const Unit* unit, int kind);
+int PlayerOwnsCode(int side, uint32_t code);
+int32_t GetRegenerationIntervalForStat(int stat);
+// The unit limit of the local player's side.
+int32_t GetLocalSideUnitLimit();
+// The periodic unit status pass (every 40th frame while the game runs) and the per-second step
+// of the timed group effects of the local player.
+void RunUnitStatusPass();
+void GroupEffectsStep(uint32_t now);

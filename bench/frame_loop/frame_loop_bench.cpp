@@ -48,7 +48,8 @@ void BM_IdleLoopTurn(benchmark::State& state) {
 BENCHMARK(BM_IdleLoopTurn);
 
 // The same with an open display: each turn asks the screen device for a newly presented frame,
-// and the render thread presents one every 40 ms of the (manual) clock.
+// and the render thread presents one every 40 ms of the (manual) clock. No catalogue: the
+// display then has only the screen and the spare picture.
 tess::window::LResult QuietProc(tess::window::WindowHandle, uint32_t, tess::window::WParam,
                                 tess::window::LParam) {
     return 0;
@@ -58,7 +59,7 @@ void BM_IdleLoopTurnWithDisplay(benchmark::State& state) {
     LoopSetup setup;
     ArchiveManager archives;
     Display* display = CreateDisplay();
-    if (!display->InitDisplay("Vor4Gfx.rsg", 1, &archives, 0, &setup.instance, QuietProc,
+    if (!display->InitDisplay("", 1, &archives, 0, &setup.instance, QuietProc,
                               "IDI_TESSARUND", "VTQClass", "Vornhalt Tessarund II", 1, 40, 0,
                               nullptr)) {
         state.SkipWithError("the display did not open");

@@ -76,6 +76,23 @@ void NullSoundDevice::Release(SoundHandle handle) {
     voices_.erase(handle);
 }
 
+SoundHandle NullSoundDevice::OpenPcmStream(int rate, int channels) {
+    if (rate <= 0 || channels < 1 || channels > 2) return 0;
+    NullVoice v;
+    v.kind = NullVoiceKind::PcmStream;
+    v.attached = true;
+    v.pcmRate = rate;
+    v.pcmChannels = channels;
+    return Add(v);
+}
+
+bool NullSoundDevice::QueuePcm(SoundHandle handle, const int16_t* samples, size_t frames) {
+    NullVoice* v = Find(handle);
+    if (!v || v->kind != NullVoiceKind::PcmStream || (!samples && frames > 0)) return false;
+    v->pcmFrames += frames;
+    return true;
+}
+
 void NullSoundDevice::SetLoopCount(SoundHandle handle, int32_t count) {
     if (NullVoice* v = Find(handle)) v->loopCount = count;
 }

@@ -15,7 +15,7 @@
 
 namespace tess::sound {
 
-enum class NullVoiceKind { Sample, Sample3D, Stream };
+enum class NullVoiceKind { Sample, Sample3D, Stream, PcmStream };
 
 struct NullVoice {
     NullVoiceKind kind = NullVoiceKind::Sample;
@@ -24,6 +24,9 @@ struct NullVoice {
     size_t imageSize = 0;
     size_t frames = 0;  // decoded frames of a WAV image
     std::string path;   // streams
+    int pcmRate = 0;        // PCM streams: format and frames queued so far
+    int pcmChannels = 0;
+    size_t pcmFrames = 0;
     int32_t loopCount = 1;
     int32_t volume = 127;
     int32_t pan = 64;
@@ -60,6 +63,8 @@ public:
     bool AttachImage(SoundHandle handle, const uint8_t* data, size_t size, bool mp3) override;
     SoundHandle OpenStream(const std::string& path) override;
     void Release(SoundHandle handle) override;
+    SoundHandle OpenPcmStream(int rate, int channels) override;
+    bool QueuePcm(SoundHandle handle, const int16_t* samples, size_t frames) override;
     void SetLoopCount(SoundHandle handle, int32_t count) override;
     void Start(SoundHandle handle) override;
     void Pause(SoundHandle handle) override;

@@ -10,6 +10,7 @@
 #include <AL/efx.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -38,7 +39,7 @@ const EFXEAXREVERBPROPERTIES EnvironmentPresets[26] = {
     EFX_REVERB_PRESET_DIZZY,           EFX_REVERB_PRESET_PSYCHOTIC,
 };
 
-enum class Kind { Sample, Sample3D, Stream };
+enum class Kind { Sample, Sample3D, Stream, PcmStream };
 
 struct Voice {
     Kind kind = Kind::Sample;
@@ -49,6 +50,10 @@ struct Voice {
     int32_t pan = 64;
     Position3D position;
     bool started = false;
+    // PCM streams: the buffers queued and not yet recycled.
+    std::vector<ALuint> pcmBuffers;
+    int pcmRate = 0;
+    int pcmChannels = 0;
 };
 
 constexpr int32_t MaxQueuedLoops = 4096;
@@ -134,6 +139,40 @@ public:
         return h;
     }
 
+    SoundHandle OpenPcmStream(int rate, int channels) override {
+        if (rate <= 0 || channels < 1 || channels > 2) return 0;
+        const SoundHandle h = NewVoice(Kind::PcmStream);
+        if (Voice* v = Find(h)) {
+            v->pcmRate = rate;
+            v->pcmChannels = channels;
+        }
+        return h;
+    }
+
+    bool QueuePcm(SoundHandle handle, const int16_t* samples, size_t frames) override {
+        Voice* v = Find(handle);
+        if (!v || v->kind != Kind::PcmStream || !samples) return false;
+        if (frames == 0) return true;
+        RecyclePcmBuffers(*v);
+        const size_t bytes = frames * static_cast<size_t>(v->pcmChannels) * sizeof(int16_t);
+        if (bytes > static_cast<size_t>(INT32_MAX)) return false;
+        alGetError();
+        ALuint buffer = 0;
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, v->pcmChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples,
+                     static_cast<ALsizei>(bytes), v->pcmRate);
+        alSourceQueueBuffers(v->source, 1, &buffer);
+        if (alGetError() != AL_NO_ERROR) {
+            if (buffer) alDeleteBuffers(1, &buffer);
+            return false;
+        }
+        v->pcmBuffers.push_back(buffer);
+        // A started stream that ran dry plays on with what came late.
+        const ALint state = State(*v);
+        if (v->started && state != AL_PLAYING && state != AL_PAUSED) alSourcePlay(v->source);
+        return true;
+    }
+
     void Release(SoundHandle handle) override {
         auto it = voices_.find(handle);
         if (it == voices_.end()) return;
@@ -147,6 +186,11 @@ public:
 
     void Start(SoundHandle handle) override {
         Voice* v = Find(handle);
+        if (v && v->kind == Kind::PcmStream) {
+            alSourcePlay(v->source);
+            v->started = true;
+            return;
+        }
         if (!v || !v->buffer) return;
         alSourceStop(v->source);
         alSourcei(v->source, AL_BUFFER, 0);
@@ -174,7 +218,10 @@ public:
     }
 
     void End(SoundHandle handle) override {
-        if (Voice* v = Find(handle)) alSourceStop(v->source);
+        if (Voice* v = Find(handle)) {
+            alSourceStop(v->source);
+            v->started = false;
+        }
     }
 
     void SetVolume(SoundHandle handle, int32_t volume) override {
@@ -320,6 +367,22 @@ private:
         alSourcei(v.source, AL_BUFFER, 0);
         alDeleteSources(1, &v.source);
         if (v.buffer) alDeleteBuffers(1, &v.buffer);
+        if (!v.pcmBuffers.empty())
+            alDeleteBuffers(static_cast<ALsizei>(v.pcmBuffers.size()), v.pcmBuffers.data());
+        v.pcmBuffers.clear();
+    }
+
+    // Frees the buffers of a PCM stream that have been played.
+    static void RecyclePcmBuffers(Voice& v) {
+        ALint processed = 0;
+        alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+        if (processed <= 0) return;
+        std::vector<ALuint> done(static_cast<size_t>(processed));
+        alSourceUnqueueBuffers(v.source, processed, done.data());
+        alDeleteBuffers(processed, done.data());
+        for (ALuint b : done)
+            v.pcmBuffers.erase(std::remove(v.pcmBuffers.begin(), v.pcmBuffers.end(), b),
+                               v.pcmBuffers.end());
     }
 
     void ApplyEnvironment() {

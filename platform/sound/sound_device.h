@@ -53,6 +53,12 @@ public:
     // opened.
     virtual SoundHandle OpenStream(const std::string& path) = 0;
     virtual void Release(SoundHandle handle) = 0;
+    // A stream fed with PCM by its owner while it plays (a video's sound track): interleaved
+    // signed 16-bit frames, 1 or 2 channels, at `rate`. 0 when the device cannot make one.
+    virtual SoundHandle OpenPcmStream(int /*rate*/, int /*channels*/) { return 0; }
+    // Appends frames to such a stream; once started, a stream that ran dry plays on when more
+    // arrive. False when the handle is not a PCM stream or the frames were refused.
+    virtual bool QueuePcm(SoundHandle, const int16_t*, size_t /*frames*/) { return false; }
 
     // 0 plays for ever, n plays n times.
     virtual void SetLoopCount(SoundHandle handle, int32_t count) = 0;

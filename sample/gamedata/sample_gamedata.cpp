@@ -494,6 +494,8 @@ std::string TerrainCfgText() {
            "1 Grass02 SharedPalette0\n"
            "2 Dirt01 SharedPalette1\n"
            "3 Water01 OwnPalette\n"
+           "4 Rock01 SharedPalette1\n"
+           "5 Overlay01 OwnPalette\n"
            "\n[LIST]\n"
            "Grassland\n"
            " Grass01 : 0\n"
@@ -502,6 +504,10 @@ std::string TerrainCfgText() {
            " Dirt01 : 2\n"
            "Water\n"
            " Water01 : 3\n"
+           "Rocks\n"
+           " Rock01 : 4\n"
+           "Overlays\n"
+           " Overlay01 : 5\n"
            "\n[END]\n";
 }
 
@@ -513,7 +519,11 @@ std::string TileNamesCfgText() {
            "[Ground] Ground\n"
            "[Dirt01] Dirt\n"
            "[Water] Water\n"
-           "[Water01] Shallow water\n";
+           "[Water01] Shallow water\n"
+           "[Rocks] Rocks\n"
+           "[Rock01] Boulders\n"
+           "[Overlays] Overlays\n"
+           "[Overlay01] Scrub\n";
 }
 
 std::string NamesCfgText() {

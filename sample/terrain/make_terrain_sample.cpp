@@ -17,14 +17,14 @@ namespace {
 using tess::bytes::ByteWriter;
 using tess::bytes::FourCC;
 
-struct TileSpec {
+struct TileRecipe {
     const char* name;  // member name without ".ter"
     const char* code;
     uint8_t kind, passability, height, footprint, frames;
     bool overlay;
 };
 
-const TileSpec Tiles[] = {
+const TileRecipe Tiles[] = {
     {"Grass01", "TGR1", 0, 1, 1, 0, 0, false},   {"Grass02", "TGR2", 1, 1, 1, 0, 4, false},
     {"Dirt01", "TDI1", 2, 1, 2, 1, 0, false},    {"Water01", "TWA1", 3, 1, 0, 0, 0, false},
     {"Rock01", "TRK1", 10, 0, 4, 0, 0, false},   {"Overlay01", "TOV1", 5, 0, 3, 0, 0, true},
@@ -102,35 +102,35 @@ int main(int argc, char** argv) {
         return 1;
     }
     int hue = 0;
-    for (const TileSpec& spec : Tiles) {
+    for (const TileRecipe& recipe : Tiles) {
         TileDefinition tile;
-        tile.code = FourCC(spec.code);
-        tile.footprint = spec.footprint;
-        tile.animated = spec.frames > 1 ? 1 : 0;
-        tile.frameCount = spec.frames > 1 ? spec.frames : 1;
-        for (int i = 0; i < spec.frames && i < TileAnimationFrames; ++i) {
+        tile.code = FourCC(recipe.code);
+        tile.footprint = recipe.footprint;
+        tile.animated = recipe.frames > 1 ? 1 : 0;
+        tile.frameCount = recipe.frames > 1 ? recipe.frames : 1;
+        for (int i = 0; i < recipe.frames && i < TileAnimationFrames; ++i) {
             tile.frameDurations[i] = 150 + 50 * i;
         }
         for (int column = 0; column < TileCellsPerSide; ++column) {
             for (int row = 0; row < TileCellsPerSide; ++row) {
                 TileCell& c = tile.cells[column * TileCellsPerSide + row];
-                c = {spec.height, spec.kind, spec.passability, 0};
+                c = {recipe.height, recipe.kind, recipe.passability, 0};
                 // The overlay covers a 6 x 6 block in the middle of its square; the rest shows
                 // the base tile.
-                if (spec.overlay && !(column >= 2 && column < 8 && row >= 2 && row < 8)) {
+                if (recipe.overlay && !(column >= 2 && column < 8 && row >= 2 && row < 8)) {
                     c = {0, SeeThroughKind, 1, 0};
                 }
             }
         }
         ByteWriter ter;
         WriteTileDefinition(ter, tile);
-        const std::filesystem::path terPath = work / (std::string(spec.name) + ".ter");
-        const int squares = spec.footprint == 1 ? 2 : 1;
-        const std::filesystem::path bmpPath = work / (std::string(spec.code) + ".BMP");
+        const std::filesystem::path terPath = work / (std::string(recipe.name) + ".ter");
+        const int squares = recipe.footprint == 1 ? 2 : 1;
+        const std::filesystem::path bmpPath = work / (std::string(recipe.code) + ".BMP");
         if (!WriteFile(terPath, ter.Buffer()) ||
             !WriteFile(bmpPath, MakeBitmap(320 * squares, 240 * squares,
-                                           std::max<int>(1, spec.frames), hue++ % 3,
-                                           spec.overlay))) {
+                                           std::max<int>(1, recipe.frames), hue++ % 3,
+                                           recipe.overlay))) {
             std::fprintf(stderr, "make_terrain_sample: cannot write %s\n", terPath.c_str());
             return 1;
         }

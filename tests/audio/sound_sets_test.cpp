@@ -47,6 +47,15 @@ TEST_F(AudioSoundSets, FreeingTheInterfaceSetKeepsTheMenuClick) {
     EXPECT_EQ(sound->StartSoundChannel(GetInterfaceSoundChannel(SlotInterfaceClick), 0, 0), 9);
 }
 
+TEST_F(AudioSoundSets, DialogClickPlaysTheMenuClickOnlyOnceItIsLoaded) {
+    PlayClickSound();
+    EXPECT_TRUE(device->played.empty());
+    LoadMenuSounds(0);
+    PlayClickSound();
+    ASSERT_EQ(device->played.size(), 1u);
+    EXPECT_EQ(sound->Channel(GetInterfaceSoundChannel(SlotMenuClick)).started, 1);
+}
+
 TEST_F(AudioSoundSets, EffectsVolumeReachesEveryLoadedInterfaceChannel) {
     GetProgramOptions().options.soundVolume = 60;
     LoadMenuSounds(0);
@@ -62,7 +71,7 @@ TEST_F(AudioSoundSets, EffectsVolumeReachesEveryLoadedInterfaceChannel) {
 }
 
 TEST_F(AudioSoundSets, EditorGameSetHoldsOnlyFireAndBuild) {
-    LoadGameSounds(1, 0);
+    EXPECT_EQ(LoadGameSounds(1, 0), 1);
     EXPECT_EQ(GetAudioState().catalogue.initialised, 1);
     int used = 0;
     for (int i = 0; i < SoundCacheSize; ++i) used += sound->CacheEntry(i).soundId != -1;
@@ -72,8 +81,10 @@ TEST_F(AudioSoundSets, EditorGameSetHoldsOnlyFireAndBuild) {
     for (int i = 0; i < SoundCacheSize; ++i) used += sound->CacheEntry(i).soundId != -1;
     EXPECT_EQ(used, 0);
     EXPECT_EQ(GetAudioState().catalogue.initialised, 0);
-    // In play the movement table is filled from what could be cached.
-    LoadGameSounds(0, 0);
+    // In play the movement table is filled from what could be cached; a missing sound does not
+    // fail the load, and a loaded set is kept.
+    EXPECT_EQ(LoadGameSounds(0, 0), 1);
+    EXPECT_EQ(LoadGameSounds(0, 0), 1);
     EXPECT_EQ(GetAudioState().sets.movementSounds[0], 49);
     EXPECT_EQ(GetAudioState().sets.movementSounds[1], -1);  // "Stomp.wav" is not there
 }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "frame/archive_format.h"
+#include "frame/archive_manager.h"
+#include "frame/frame_state.h"
 #include "map/map_state.h"
 #include "map/map_view.h"
 #include "tests/map/map_fakes.h"
@@ -168,6 +175,135 @@ TEST(MapViewRamps, RampsArePackedForBothFormats) {
     fakes::Reset();
     BuildTeamColourRamps(true);
     EXPECT_EQ(GetTeamColourRamps()[7 * 15], 0x8000 | (60 >> 3) << 10 | (60 >> 3) << 5);
+}
+
+// The tile table read through the map view's loader from a "Terrain.rsq" written by the archive
+// manager in a working folder of its own.
+class MapViewTileArchive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fakes::Reset();
+        ResetFrameState();
+        oldFolder_ = std::filesystem::current_path();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("tess-map-tiles-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "members");
+        std::filesystem::current_path(folder_);
+
+        ByteWriter header;
+        WriteArchiveHeader(header, 0, ArchiveHeaderSize);
+        Write("Terrain.rsq", header.Buffer());
+        GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
+        ASSERT_TRUE(GetArchiveManager()->InitArchiveManager());
+
+        TileDefinition grass;
+        grass.code = FourCC("TGR1");
+        for (auto& c : grass.cells) c = {1, 0, 1, 0};
+        grass.animated = 1;
+        grass.frameCount = 4;
+        grass.frameDurations[3] = 300;
+        TileDefinition big;
+        big.code = FourCC("TDI1");
+        big.footprint = 1;
+        big.cells[21] = {2, 10, 0, 0};
+        TileDefinition damaged;
+        damaged.code = FourCC("TDMG");
+        AddTile("Grass01", Ter(grass));
+        AddTile("Dirt01", Ter(big));
+        AddTile("Damaged", Ter(damaged));
+        std::vector<uint8_t> shortTile = Ter(grass);
+        shortTile.resize(100);
+        AddTile("Short", shortTile);
+        std::vector<uint8_t> badFootprint = Ter(big);
+        badFootprint[1607] = 7;
+        AddTile("BadFootprint", badFootprint);
+
+        // A byte of the damaged member changes after the archive recorded its checksum.
+        ArchiveManager& archives = *GetArchiveManager();
+        const int slot = archives.OpenArchive("Terrain.rsq", false, true);
+        ASSERT_GE(slot, 0);
+        uint32_t damagedAt = 0;
+        for (const ArchiveDirEntry& e : archives.GetSlot(slot)->directory) {
+            if (e.name == "Damaged.ter") damagedAt = e.dataOffset;
+        }
+        ASSERT_GT(damagedAt, 0u);
+        archives.CloseArchiveSlot(slot);
+        std::ifstream in("Terrain.rsq", std::ios::binary);
+        std::vector<uint8_t> archive((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+        in.close();
+        archive.at(damagedAt + 20) ^= 0x5A;
+        Write("Terrain.rsq", archive);
+        ASSERT_GE(archives.OpenArchive("Terrain.rsq", false, true), 0);
+    }
+
+    void TearDown() override {
+        ResetFrameState();
+        std::filesystem::current_path(oldFolder_);
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    static std::vector<uint8_t> Ter(const TileDefinition& tile) {
+        ByteWriter w;
+        WriteTileDefinition(w, tile);
+        return w.Buffer();
+    }
+    static void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    static void AddTile(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string member = "members/" + name + ".ter";
+        Write(member, bytes);
+        ASSERT_TRUE(GetArchiveManager()->AddArchiveEntry("Terrain.rsq", member, 0, 1, 0))
+            << GetArchiveManager()->GetArchiveErrorText();
+    }
+
+    std::filesystem::path folder_, oldFolder_;
+};
+
+TEST_F(MapViewTileArchive, LoadsTheTilesTheTerrainTableNames) {
+    std::ofstream("Terrain.cfg") << "[TILES]\n0 Grass01 OwnPalette\n2 Dirt01 SharedPalette3\n"
+                                    "[END]\n";
+    auto owned = std::make_unique<MapView>();
+    MapView& view = *owned;
+    view.tiles[5].code = FourCC("TOLD");
+    ASSERT_TRUE(LoadTileTable(&view)) << GetMapViewError();
+    EXPECT_EQ(view.tileCount, 3);
+    EXPECT_EQ(FindTileByCode(&view, FourCC("TGR1")), 0);
+    EXPECT_EQ(FindTileByCode(&view, FourCC("TDI1")), 2);
+    EXPECT_EQ(FindTileByCode(&view, FourCC("TOLD")), NoTile) << "the old table is cleared";
+    EXPECT_EQ(view.tiles[0].frameCount, 4);
+    EXPECT_EQ(view.tiles[0].frameDurations[3], 300u);
+    EXPECT_EQ(view.tiles[0].cells[399].passability, 1);
+    EXPECT_EQ(GetTileFootprint(&view, 2), 1);
+    EXPECT_EQ(view.tiles[2].cells[21].kind, 10);
+    EXPECT_EQ(view.ownPalette[0], 1);
+    EXPECT_EQ(view.ownPalette[2], 0);
+    EXPECT_EQ(view.paletteGroup[2], 3);
+}
+
+TEST_F(MapViewTileArchive, RefusesMissingShortDamagedAndMalformedTiles) {
+    struct Case {
+        const char* tile;
+        const char* error;
+    } cases[] = {{"Missing", "tile 'Missing.ter' is missing"},
+                 {"Short", "tile 'Short.ter' is shorter than 1652 bytes"},
+                 {"Damaged", "tile 'Damaged.ter' fails its checksum"},
+                 {"BadFootprint", "footprint"}};
+    for (const Case& c : cases) {
+        fakes::Reset();
+        std::ofstream("Terrain.cfg", std::ios::trunc)
+            << "[TILES]\n0 Grass01 OwnPalette\n1 " << c.tile << " OwnPalette\n[END]\n";
+        auto view = std::make_unique<MapView>();
+        EXPECT_FALSE(LoadTileTable(view.get())) << c.tile;
+        EXPECT_EQ(view->tileCount, 0) << c.tile;
+        EXPECT_NE(GetMapViewError().find(c.error), std::string::npos) << GetMapViewError();
+        EXPECT_NE(GetMapViewError().find("terrain.rsq"), std::string::npos) << GetMapViewError();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// An 800 x 600 keyed blit and a translucent fill of the whole screen, each beside a memcpy of
+// the same number of bytes (the memory bandwidth the drawing cannot beat).
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "frame/archive_manager.h"
+#include "frame/entry.h"
+#include "frame/entry_state.h"
+#include "graphics/display.h"
+#include "platform/clock/clock.h"
+#include "platform/display/display_device.h"
+#include "platform/window/null_window_system.h"
+#include "sample/graphics/catalogue_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int32_t Width = 800;
+constexpr int32_t Height = 600;
+constexpr size_t ScreenBytes = size_t{Width} * Height * 2;
+
+tess::window::LResult QuietProc(tess::window::WindowHandle, uint32_t, tess::window::WParam,
+                                tess::window::LParam) {
+    return 0;
+}
+
+// A display of mode 1 (800 x 600) whose picture 1 is a keyed 800 x 600 picture: a pattern with
+// a quarter of its pixels magenta.
+class BenchDisplay {
+public:
+    BenchDisplay() {
+        tess::clock::InstallClock(&clock_);
+        ResetProgramState();
+        std::string pattern = (fs::temp_directory_path() / "tessbench-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string(".");
+        CatalogueWriter writer;
+        writer.SetBlankPicture(1, "keyed", Width, Height, 1);
+        writer.Write(folder_, nullptr);
+        instance_.windows = &windows_;
+        instance_.displayDevice = &screen_;
+        instance_.lockFolder = folder_;
+        archives_.InitArchiveManager();
+        display_ = CreateDisplay();
+        ok_ = display_->InitDisplay((folder_ + "/Vor4Gfx.rsg").c_str(), 1, &archives_, 1 << 30,
+                                    &instance_, QuietProc, "IDI_TESSARUND", "VTQClass", "bench",
+                                    tess::window::SW_SHOWNORMAL, 40, 0, nullptr);
+        display_->StopRenderThread();
+        ok_ = ok_ && display_->EnsurePictureLoaded(1);
+        if (ok_) {
+            tess::display::Surface* s = display_->GetPictureSurface(1);
+            for (int32_t y = 0; y < Height; ++y) {
+                for (int32_t x = 0; x < Width; ++x) {
+                    s->Row(y)[x] = ((x / 8 + y / 8) % 4 == 0) ? 0xF81F
+                                                               : static_cast<uint16_t>(x * 37 + y);
+                }
+            }
+        }
+    }
+    ~BenchDisplay() {
+        DeleteDisplay();
+        tess::clock::InstallClock(nullptr);
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    bool Ok() const { return ok_; }
+    Display& display() { return *display_; }
+
+private:
+    tess::clock::ManualClock clock_{1000};
+    tess::window::NullWindowSystem windows_{clock_};
+    tess::display::NullDisplayDevice screen_{tess::display::PixelFormat::Rgb565};
+    ArchiveManager archives_;
+    ProgramInstance instance_;
+    Display* display_ = nullptr;
+    std::string folder_;
+    bool ok_ = false;
+};
+
+void BM_MemcpyScreen(benchmark::State& state) {
+    std::vector<uint8_t> from(ScreenBytes, 7);
+    std::vector<uint8_t> to(ScreenBytes, 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), ScreenBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ScreenBytes));
+}
+BENCHMARK(BM_MemcpyScreen);
+
+void BM_KeyedBlitScreen(benchmark::State& state) {
+    BenchDisplay bench;
+    if (!bench.Ok()) {
+        state.SkipWithError("display not started");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench.display().DrawPicture(1, 0, 0, Width, Height, 0, 0, 0));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ScreenBytes));
+}
+BENCHMARK(BM_KeyedBlitScreen);
+
+void BM_TranslucentFillScreen(benchmark::State& state) {
+    BenchDisplay bench;
+    if (!bench.Ok()) {
+        state.SkipWithError("display not started");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            bench.display().FillRectTranslucent(0, 0, 0, Width, Height, 40, 80, 160, 6));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ScreenBytes));
+}
+BENCHMARK(BM_TranslucentFillScreen);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,104 @@
+// One 800 x 600 screen of text drawn with an outline font against a plain memcpy of the same
+// number of bytes (the memory bandwidth limit). The ratio is reported as "vs_memcpy".
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "graphics/outline_font.h"
+
+namespace {
+
+constexpr int Width = 800;
+constexpr int Height = 600;
+constexpr int LineHeight = 16;
+constexpr size_t ScreenBytes = size_t(Width) * Height * 2;
+
+FontManager& BenchFonts() {
+    static FontManager fonts;
+    static bool loaded = false;
+    if (!loaded) {
+        const std::filesystem::path ini =
+            std::filesystem::temp_directory_path() / "tess_text_bench_Font.ini";
+        std::ofstream(ini) << "[FONTSYSTEM]\nNumFonts=1\n[FONT.1]\nPointSize=13\nBaseline=12\n"
+                              "ColorRed=240\nColorGreen=220\nColorBlue=160\nStyle=DropShadow\n"
+                              "File=DejaVuSans.ttf\n";
+        loaded = fonts.Load(ini.string(), "/usr/share/fonts/truetype/dejavu/");
+        if (!loaded) std::fprintf(stderr, "text bench: %s\n", fonts.LastError().c_str());
+        std::filesystem::remove(ini);
+    }
+    return fonts;
+}
+
+void BM_MemcpyScreen(benchmark::State& state) {
+    std::vector<uint16_t> source(size_t(Width) * Height, 0x1234);
+    std::vector<uint16_t> target(size_t(Width) * Height);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), ScreenBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ScreenBytes));
+}
+BENCHMARK(BM_MemcpyScreen)->UseRealTime();
+
+// Every line of the screen filled with text, each line measured to stop at the right edge.
+void BM_ScreenOfText(benchmark::State& state) {
+    FontManager& fonts = BenchFonts();
+    std::vector<uint16_t> pixels(size_t(Width) * Height, 0);
+    GlyphTarget target;
+    target.pixels = pixels.data();
+    target.pitchPixels = Width;
+    target.width = Width;
+    target.height = Height;
+    const std::string words =
+        "The quick brown fox jumps over the lazy dog while the caravan of the \xE9lves crosses "
+        "the river; 1234567890 gold, metal, crystal and stone \x80 ";
+    std::vector<std::string> lines;
+    for (int y = 0; y + LineHeight <= Height; y += LineHeight) {
+        std::string line;
+        size_t i = size_t(y / LineHeight) % words.size();
+        while (fonts.TextWidth(0, line.c_str()) < Width - 20) line += words[i++ % words.size()];
+        lines.push_back(line);
+    }
+    for (auto _ : state) {
+        int y = 0;
+        for (const std::string& line : lines) {
+            fonts.DrawText(0, line.c_str(), 2, y, target);
+            y += LineHeight;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ScreenBytes));
+}
+BENCHMARK(BM_ScreenOfText)->UseRealTime();
+
+}  // namespace
+
+// Runs the benchmarks, then prints how many times slower the text screen is than the memcpy.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    struct Recorder : benchmark::ConsoleReporter {
+        double memcpyTime = 0;
+        double textTime = 0;
+        void ReportRuns(const std::vector<Run>& runs) override {
+            for (const Run& run : runs) {
+                const std::string name = run.benchmark_name();
+                if (name.find("Memcpy") != std::string::npos) memcpyTime = run.GetAdjustedRealTime();
+                if (name.find("ScreenOfText") != std::string::npos) {
+                    textTime = run.GetAdjustedRealTime();
+                }
+            }
+            ConsoleReporter::ReportRuns(runs);
+        }
+    } reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.memcpyTime > 0 && reporter.textTime > 0) {
+        std::printf("screen of text vs_memcpy: %.1f\n", reporter.textTime / reporter.memcpyTime);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,117 @@
+// One per-second pass of every side and one sprite frame over a battle of 1000 units and 500
+// buildings on a 256 x 256 map, with the number of allocations per iteration (a replaced global
+// operator new counts them).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "map/map_state.h"
+#include "map/map_view.h"
+#include "map/pass_grid.h"
+#include "platform/bytes/bytes.h"
+#include "world/map_sprite.h"
+#include "world/object_pools.h"
+#include "world/object_registry.h"
+#include "world/sprite_manager.h"
+#include "world/unit.h"
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+constexpr int MapSize = 256;
+
+void BuildBattle() {
+    ResetWorldObjectsState();
+    EmptyObjectPools();
+    ResetMapState();
+    MapState& map = GetMapState();
+    map.mapView = std::make_unique<MapView>();
+    MapView& v = *map.mapView;
+    v.mapWidth = v.mapHeight = MapSize;
+    v.viewWidth = 800;
+    v.viewHeight = 504;
+    v.viewCellsWide = 25;
+    v.viewCellsHigh = 21;
+    v.originX = 100;
+    v.originY = 100;
+    v.ready = 1;
+    CreatePassGrid(map.mapView.get(), MapSize, MapSize);
+    ObjectRegistry* registry = CreateObjectRegistry();
+    CreateSpriteManager(MapSize);
+    for (int i = 0; i < 1000; ++i) {
+        const int side = i % 6;
+        UnitSprite* s = AllocUnitSprite(tess::bytes::FourCC("AHXX"), 0, 0, 0, -1);
+        UnitRecord record;
+        record.SetI16(unit_record::HitPoints, 10);
+        Unit* u = AllocUnit(record, static_cast<int16_t>(side), s,
+                            registry->AllocObjectId(side), 0, 0);
+        s->PlaceSpriteAtTile((i * 7) % MapSize, (i * 13) % MapSize, u);
+    }
+    for (int i = 0; i < 500; ++i) {
+        const int side = i % 6;
+        BuildingSprite* s = AllocBuildingSprite(tess::bytes::FourCC("BKXX"), 0, 0, 0, -1);
+        Building* b = AllocBuilding(BuildingRecord{}, static_cast<int16_t>(side), s,
+                                    static_cast<uint32_t>(registry->AllocObjectId(side)));
+        registry->RegisterObject(b);
+        s->PlaceSpriteAtTile((i * 11 + 3) % MapSize, (i * 17 + 5) % MapSize, b);
+    }
+    registry->SeedUpdateTimes(true, 0);
+}
+
+void TearDown() {
+    GetObjectRegistry()->Clear();
+    GetSpriteManager()->ClearSpriteRows();
+    EmptyObjectPools();
+    ResetWorldObjectsState();
+    ResetMapState();
+}
+
+void BM_UpdateAllObjectsEverySide(benchmark::State& state) {
+    BuildBattle();
+    ObjectRegistry* registry = GetObjectRegistry();
+    uint32_t now = 1000;
+    uint64_t allocated = 0, passes = 0;
+    for (auto _ : state) {
+        const uint64_t before = allocations.load();
+        registry->UpdateAllObjects(now);  // one second later: every side is due
+        allocated += allocations.load() - before;
+        ++passes;
+        now += 1000;
+    }
+    state.counters["allocs_per_pass"] = static_cast<double>(allocated) / static_cast<double>(passes);
+    TearDown();
+}
+BENCHMARK(BM_UpdateAllObjectsEverySide)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateAllSpritesFrame(benchmark::State& state) {
+    BuildBattle();
+    SpriteManager* sprites = GetSpriteManager();
+    uint64_t allocated = 0, frames = 0;
+    for (auto _ : state) {
+        const uint64_t before = allocations.load();
+        sprites->UpdateAllSprites();
+        sprites->DrawVisibleSprites(nullptr);
+        allocated += allocations.load() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
+    TearDown();
+}
+BENCHMARK(BM_UpdateAllSpritesFrame)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();

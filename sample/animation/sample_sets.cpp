@@ -1,0 +1,220 @@
+#include "sample/animation/sample_sets.h"
+
+#include <cmath>
+
+#include "platform/bytes/bytes.h"
+#include "sample/animation/animation_writer.h"
+
+namespace sampleanim {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+void Ellipse(SpriteSheet& s, int ox, int oy, double cx, double cy, double rx, double ry,
+             uint8_t index, int shadeSpan = 0) {
+    for (int y = static_cast<int>(cy - ry); y <= static_cast<int>(cy + ry); ++y) {
+        for (int x = static_cast<int>(cx - rx); x <= static_cast<int>(cx + rx); ++x) {
+            const double dx = (x - cx) / rx;
+            const double dy = (y - cy) / ry;
+            if (dx * dx + dy * dy > 1.0) continue;
+            int v = index;
+            if (shadeSpan > 0) v += static_cast<int>((1.0 - dx) * 0.5 * shadeSpan);
+            s.Put(ox + x, oy + y, static_cast<uint8_t>(v));
+        }
+    }
+}
+
+void Line(SpriteSheet& s, int ox, int oy, double x0, double y0, double x1, double y1,
+          uint8_t index) {
+    const int steps = static_cast<int>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        s.Put(ox + static_cast<int>(std::lround(x0 + (x1 - x0) * t)),
+              oy + static_cast<int>(std::lround(y0 + (y1 - y0) * t)), index);
+    }
+}
+
+void Rect(SpriteSheet& s, int x, int y, int w, int h, uint8_t index) {
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) s.Put(x + i, y + j, index);
+}
+
+SpriteSheet NewSheet(int w, int h) {
+    SpriteSheet s(w, h);
+    SetShadeBanks(s, SamplePalette());
+    return s;
+}
+
+Member Record(const std::string& code, const AnimationRecord& r) {
+    return {code + ".ANI", WriteAnimationRecord(r)};
+}
+
+Member Picture(const std::string& code, int action, const SpriteSheet& s, char kind) {
+    if (kind == 'B') return {code + ActionBmpSuffix[action], EncodeBitmap(s)};
+    return {code + ActionRleSuffix[action], EncodeRunLength(s, kind == 'S')};
+}
+
+// One figure in a 48 x 48 cell: the shadow, legs, a body in team colours, a head and a weapon
+// pointing along the facing.
+struct FigureLook {
+    uint8_t weapon;   // palette index of the weapon
+    double size;      // body scale
+    uint8_t skin;
+    bool aura;        // a glow ring around the feet
+};
+
+void DrawFigure(SpriteSheet& s, int ox, int oy, const FigureLook& look, int facing, int action,
+                int frame, bool shadowRuns) {
+    const double cx = 24;
+    const double feet = 40;
+    const double angle = facing * Pi / 4;
+    const double fx = std::sin(angle);
+    const double fy = -std::cos(angle) * 0.5;
+    if (action == 3) {  // dying: the figure sinks to the ground
+        const double sink = frame * 5.0;
+        Ellipse(s, ox, oy, cx + 3, feet + 1, 13, 4, shadowRuns ? ShadowRun : ShadowFirst + 3);
+        Ellipse(s, ox, oy, cx, feet - 10 + sink * 0.6, 9 * look.size, (10 - sink) * look.size * 0.8 + 2,
+                TeamFirst + 3, 8);
+        Ellipse(s, ox, oy, cx + fx * sink, feet - 22 + sink * 1.8, 4.5, 4.5, look.skin + 6);
+        return;
+    }
+    if (look.aura)
+        for (int i = 0; i < 8; ++i) Ellipse(s, ox, oy, cx, feet, 15 - i, 5 - i * 0.5, static_cast<uint8_t>(GlowFirst + i));
+    Ellipse(s, ox, oy, cx + 4, feet + 1, 12, 4, shadowRuns ? ShadowRun : ShadowFirst + 3);
+    const double step = action == 1 ? std::sin(frame * Pi / 2) * 3 : 0;
+    Line(s, ox, oy, cx - 3, feet - 8, cx - 3 + step, feet, 48 + 4);
+    Line(s, ox, oy, cx + 3, feet - 8, cx + 3 - step, feet, 48 + 4);
+    Ellipse(s, ox, oy, cx, feet - 16, 8 * look.size, 10 * look.size, TeamFirst + 2, 11);
+    Ellipse(s, ox, oy, cx, feet - 29 * look.size, 5, 5, look.skin + 8, 6);
+    const double reach = action == 2 ? 10 + frame * 5 : 10;
+    Line(s, ox, oy, cx + fx * 6, feet - 18, cx + fx * (6 + reach), feet - 18 + fy * reach - 6, look.weapon);
+    Line(s, ox, oy, cx + fx * 6 + 1, feet - 18, cx + fx * (6 + reach) + 1, feet - 18 + fy * reach - 6, look.weapon + 4);
+}
+
+// Action 8: a row of small portraits, then the extra pictures addressed by columns 1..5.
+SpriteSheet IconSheet(const FigureLook& look, int16_t frameHeight) {
+    SpriteSheet s = NewSheet(140, frameHeight + 230);
+    DrawFigure(s, 0, frameHeight - 48, look, 4, 0, 0, false);
+    Rect(s, 0, frameHeight, 32, 50, 64 + 4);          // column 1
+    Ellipse(s, 0, frameHeight, 16, 20, 9, 12, TeamFirst + 5, 8);
+    Rect(s, 33, frameHeight, 32, 50, 64 + 8);         // column 2
+    Ellipse(s, 33, frameHeight, 16, 20, 9, 12, look.skin + 6, 8);
+    Rect(s, 0, frameHeight + 50, 90, 90, 16);         // column 3: a large portrait
+    DrawFigure(s, 21, frameHeight + 70, look, 4, 0, 0, false);
+    Rect(s, 0, frameHeight + 140, 90, 90, 20);        // column 4
+    DrawFigure(s, 21, frameHeight + 160, look, 2, 2, 2, false);
+    Rect(s, 90, frameHeight + 50, 50, 47, 160 + 6);   // column 5
+    return s;
+}
+
+void AddFigure(SampleSets& out, const std::string& code, const FigureLook& look) {
+    AnimationRecord r;
+    const int frames[4] = {1, 4, 3, 3};
+    for (int action = 0; action < 4; ++action) {
+        const bool runs = action <= 1;  // standing and walking carry shadow runs
+        SpriteSheet s = NewSheet(48 * frames[action], 48 * 8);
+        for (int facing = 0; facing < 8; ++facing)
+            for (int f = 0; f < frames[action]; ++f)
+                DrawFigure(s, 48 * f, 48 * facing, look, facing, action, f, runs);
+        r.actions[static_cast<size_t>(action)] =
+            MakeAction(48, 48, 24, 40, static_cast<uint8_t>(frames[action]), 1,
+                       look.aura ? 2 : 0, 120);
+        out.pictures.push_back(Picture(code, action, s, runs ? 'S' : 'L'));
+    }
+    r.actions[0].spriteValueA = 24;  // health bar above the head
+    r.actions[0].spriteValueB = 44;
+    r.actions[3].frameTime = 200;
+    r.actions[8] = MakeAction(48, 48, 0, 0, 1, 0, 0, 100);
+    r.actions[8].extraSize = 2;
+    out.pictures.push_back(Picture(code, 8, IconSheet(look, 48), 'L'));
+    out.records.push_back(Record(code, r));
+}
+
+void AddKeep(SampleSets& out, const std::string& code) {
+    AnimationRecord r;
+    auto keep = [](SpriteSheet& s, int ox, int built) {
+        Ellipse(s, ox, 0, 52, 86, 44, 9, ShadowFirst + 3);
+        const int top = 80 - built * 60 / 100;
+        Rect(s, ox + 14, top, 68, 80 - top, 64 + 6);
+        for (int y = top; y < 80; y += 8) Line(s, ox, 0, 14, y, 81, y, 64 + 2);
+        if (built >= 100) {
+            Rect(s, ox + 8, 14, 20, 66, 64 + 9);
+            Rect(s, ox + 68, 14, 20, 66, 64 + 9);
+            for (int i = 0; i < 3; ++i) Rect(s, ox + 24 + i * 18, 40, 8, 12, static_cast<uint8_t>(GlowFirst + 2 + i * 2));
+            Rect(s, ox + 40, 62, 16, 18, 48 + 3);
+            Rect(s, ox + 44, 4, 3, 14, 48 + 2);
+            Rect(s, ox + 47, 4, 12, 7, TeamFirst + 8);
+        } else {
+            for (int x = 14; x < 82; x += 12) Line(s, ox, 0, x, top, x, top - 10, 48 + 6);
+        }
+    };
+    SpriteSheet standing = NewSheet(96, 96);
+    keep(standing, 0, 100);
+    r.actions[0] = MakeAction(96, 96, 48, 80, 1, 1, 12, 100);
+    out.pictures.push_back(Picture(code, 0, standing, 'L'));
+    SpriteSheet building = NewSheet(96 * 3, 96);  // construction as an 8-bit sheet
+    for (int f = 0; f < 3; ++f) keep(building, 96 * f, 30 + f * 30);
+    r.actions[5] = MakeAction(96, 96, 48, 80, 3, 1, 0, 400);
+    out.pictures.push_back(Picture(code, 5, building, 'B'));
+    r.actions[8] = MakeAction(48, 48, 0, 0, 1, 0, 0, 100);
+    r.actions[8].extraSize = 1;
+    SpriteSheet icon = NewSheet(140, 48 + 230);
+    keep(icon, 0, 100);
+    out.pictures.push_back(Picture(code, 8, icon, 'L'));
+    out.records.push_back(Record(code, r));
+}
+
+// A burst of fire or magic: rings of glow pixels that grow over six frames.
+void AddEffect(SampleSets& out, const std::string& code, uint8_t colour, uint8_t glowMode) {
+    constexpr int Frames = 6;
+    SpriteSheet s = NewSheet(48 * Frames, 48);
+    for (int f = 0; f < Frames; ++f) {
+        const double r = 4 + f * 3.5;
+        for (int i = 7; i >= 0; --i)
+            Ellipse(s, 48 * f, 0, 24, 24, r * (8 - i) / 8 + 2, r * (8 - i) / 8 + 2, static_cast<uint8_t>(GlowFirst + i));
+        Ellipse(s, 48 * f, 0, 24, 24, std::max(1.0, 6 - f * 1.0), std::max(1.0, 6 - f * 1.0), colour + 12);
+    }
+    AnimationRecord r;
+    r.actions[0] = MakeAction(48, 48, 24, 24, Frames, 0, glowMode, 60);
+    out.pictures.push_back(Picture(code, 0, s, 'L'));
+    out.records.push_back(Record(code, r));
+}
+
+// The interface sets: a turning marker of eight frames.
+void AddInterface(SampleSets& out, const std::string& code, uint8_t colour) {
+    constexpr int Frames = 8;
+    SpriteSheet s = NewSheet(32 * Frames, 32);
+    for (int f = 0; f < Frames; ++f) {
+        const double a = f * Pi / 4;
+        Ellipse(s, 32 * f, 0, 16, 16, 13, 13, static_cast<uint8_t>(colour + 4), 0);
+        Ellipse(s, 32 * f, 0, 16, 16, 9, 9, Transparent);
+        Line(s, 32 * f, 0, 16, 16, 16 + 12 * std::cos(a), 16 + 12 * std::sin(a), static_cast<uint8_t>(colour + 14));
+    }
+    AnimationRecord r;
+    r.actions[0] = MakeAction(32, 32, 16, 16, Frames, 0, 0, 80);
+    out.pictures.push_back(Picture(code, 0, s, 'L'));
+    out.records.push_back(Record(code, r));
+}
+
+}  // namespace
+
+SampleSets BuildSampleSets() {
+    SampleSets out;
+    AddFigure(out, "AHPX", {48 + 8, 0.9, 32, false});   // peasant with a pitchfork
+    AddFigure(out, "AHSX", {80 + 10, 1.0, 32, false});  // swordsman
+    AddFigure(out, "AOWX", {80 + 4, 1.15, 128, false}); // orc warrior, green skin
+    AddFigure(out, "AHHX", {160 + 8, 1.1, 32, true});   // the human hero with a glowing ring
+    AddKeep(out, "BKHX");
+    const char* fire[] = {"EMS0", "EMS1", "EMS2", "EMS3", "EMS4", "EMS5", "EDTH", "EDT1",
+                          "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02", "EF03", "EMX0",
+                          "EMX1", "EMA0", "EX01", "EX02"};
+    for (const char* code : fire) AddEffect(out, code, 96, 15);
+    const char* magic[] = {"ERIX", "ERNX", "EMDI", "EZ12", "EMDP", "EMDG", "EMDS", "EMDD",
+                           "EMDR", "EZDW", "EMD4", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
+    for (const char* code : magic) AddEffect(out, code, 112, 13);
+    AddInterface(out, "IDLG", 160);
+    AddInterface(out, "IMAP", 128);
+    return out;
+}
+
+}  // namespace sampleanim

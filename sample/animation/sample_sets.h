@@ -1,0 +1,24 @@
+// The sample animation sets of the game: their ".ANI" records and frame-picture members.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sampleanim {
+
+struct Member {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+struct SampleSets {
+    std::vector<Member> records;   // "<code>.ANI", for "GameData.rsq"
+    std::vector<Member> pictures;  // "<code><suffix>.RLE" / ".BMP", for "GamePicts.rsq"
+};
+
+// Unit figures (peasant, swordsman, orc warrior, the human hero) with 8 facings, a keep, the
+// effect sets the battle preloads and the two interface sets.
+SampleSets BuildSampleSets();
+
+}  // namespace sampleanim

@@ -1,0 +1,144 @@
+// The sample interface, described screen by screen and window by window. Every window id that the
+// game uses has its record (windows are found by position, so the table runs to the highest id);
+// windows nobody fills yet are empty, which the format allows.
+#include "sample/interface/sample_interface.h"
+
+namespace {
+
+using rsf::Rgb;
+
+constexpr int32_t LastWindowId = 328;
+constexpr int32_t ScreenCount = 7;  // 0 front end, 1 battle, 6 editor
+
+// Fonts of the display's font table.
+constexpr int32_t BodyFont = 1;
+constexpr int32_t SmallFont = 2;
+
+// Text groups: 0 common words, 1 the test page, 2 tooltips.
+std::vector<std::vector<std::string>> Texts() {
+    std::vector<std::vector<std::string>> groups(272);
+    groups[0] = {"OK", "Cancel", "Yes", "No"};
+    groups[1] = {"Interface test page", "Press me", "Pressed", "Quit"};
+    groups[2] = {"Answers a click of the mouse"};
+    return groups;
+}
+
+}  // namespace
+
+rsf::File SampleInterface() {
+    rsf::File f;
+    f.textGroups = Texts();
+    f.windows.resize(LastWindowId + 1);
+
+    // --- control definitions --------------------------------------------------------------
+    f.definitions = {
+        // Shared.
+        rsf::Button(1, 4, 120, 24, 0, 0, 0, 13),             // "OK" text button, Enter
+        rsf::Button(246, 5, 800, 600),                       // whole-screen hot area (help)
+        rsf::Button(266, 4, 40, 24, 0, 0, 0),                // help button of the front end
+        rsf::Picture(21019, 25, 800, 600),                   // the screen help overlay
+        // The text pop-up.
+        rsf::List(9021, 10, 10, 20, 20, 0, 5),
+        rsf::Button(274, 5, 800, 600),
+        rsf::Picture(21014, 25, 800, 600),
+        // The battle panel strip and small map.
+        rsf::Button(137, 5, 800, 150),
+        rsf::Picture(21087, 25, 800, 150),
+        rsf::Button(103, 5, 128, 128),
+        // The waiting window of a network start and the tear-down message.
+        rsf::Label(12007, 200, 20, -1, 0, BodyFont),
+        rsf::Picture(21029, 250, 16, 0),
+        rsf::Picture(21343, 16, 16, 0),
+        rsf::Label(20100, 400, 40, 0, 1, BodyFont),
+        // Victory or defeat and statistics.
+        rsf::Label(327, 300, 24, -1, 0, BodyFont),
+        rsf::Label(329, 300, 24, -1, 0, BodyFont),
+        rsf::Label(224, 300, 24, -1, 0, BodyFont),
+        rsf::Label(12012, 300, 20, -1, 0, SmallFont),
+        rsf::Label(12062, 120, 20, -1, 0, SmallFont),
+        rsf::Label(12014, 160, 20, -1, 0, SmallFont),
+        rsf::Label(12035, 300, 20, -1, 0, SmallFont),
+        rsf::Label(12063, 120, 20, -1, 0, SmallFont),
+        rsf::Label(12064, 120, 20, -1, 0, SmallFont),
+        rsf::Picture(21424, 25, 64, 64),
+        rsf::Picture(21425, 25, 64, 64),
+        rsf::Picture(21432, 25, 64, 64),
+        rsf::Picture(21433, 25, 64, 64),
+        rsf::Picture(21435, 25, 64, 64),
+        rsf::Picture(21436, 25, 64, 64),
+        rsf::Picture(21437, 25, 64, 64),
+        rsf::Picture(21438, 25, 64, 64),
+        rsf::Button(330, 4, 120, 24, 0, 0, 0),
+        rsf::Button(331, 4, 120, 24, 0, 0, 1),
+        rsf::Button(332, 4, 120, 24, 0, 0, 2),
+        rsf::Button(333, 4, 120, 24, 0, 0, 3),
+        // The test page: a frame, a title, a button that answers a click, a status label.
+        rsf::Shape(500, 19, 400, 200, Rgb(30, 40, 70)),
+        rsf::Shape(501, 18, 400, 200, Rgb(199, 145, 57)),
+        rsf::Label(502, 380, 24, 1, 0, BodyFont),
+        rsf::Button(503, 4, 160, 32, 0, 1, 1, 'p'),
+        rsf::Label(504, 380, 24, -1, 0, BodyFont),
+    };
+    for (int32_t race = 0; race < 12; ++race)
+        f.definitions.push_back(rsf::Gauge(15009 + race, 120, 16, 0, 31, SmallFont));
+
+    // --- screens --------------------------------------------------------------------------
+    f.screens.resize(ScreenCount);
+    rsf::Screen& frontEnd = f.screens[0];
+    frontEnd.backgroundKind = 5;  // a three-colour gradient
+    frontEnd.colours[0] = Rgb(10, 20, 60);
+    frontEnd.colours[1] = Rgb(40, 60, 120);
+    frontEnd.colours[2] = Rgb(10, 10, 30);
+    frontEnd.moveEvents = frontEnd.timerEvents = frontEnd.keyEvents = 1;
+    rsf::Screen& battle = f.screens[1];
+    battle.backgroundKind = 3;  // the battle view draws itself
+    battle.moveEvents = battle.timerEvents = battle.keyEvents = 1;
+    rsf::Screen& editor = f.screens[6];
+    editor.backgroundKind = 4;  // black
+    editor.moveEvents = editor.timerEvents = editor.keyEvents = 1;
+
+    // --- windows --------------------------------------------------------------------------
+    // 1: the test page.
+    f.windows[1].controls = {{500, 0, 0, 0, 0},  {501, 0, 0, 0, 1},       {502, 0, 10, 10, 2},
+                             {503, 0, 120, 80, 2, 2, 0}, {504, 0, 10, 160, 2}};
+    f.windows[1].keyEvents = 1;
+    // 16: the screen help.
+    f.windows[16].controls = {{21019, 0, 0, 0, 0}, {246, 0, 0, 0, 1}};
+    // 123: the battle panel strip; 126: the small map.
+    f.windows[123].controls = {{21087, 0, 0, 0, 0}, {137, 0, 0, 0, 1}};
+    f.windows[126].controls = {{103, 0, 0, 0, 1}};
+    // 168: the message after a network game ended.
+    f.windows[168].controls = {{20100, 0, 20, 20, 0}, {1, 0, 140, 80, 1}};
+    // 279: the waiting window of a network start, one row per side.
+    for (int32_t side = 0; side < 6; ++side) {
+        const int32_t y = 40 + side * 30;
+        f.windows[279].controls.push_back({12007, side, 40, y, 1});
+        f.windows[279].controls.push_back({21029, side, 260, y, 1});
+        f.windows[279].controls.push_back({21343, side, 520, y, 1});
+    }
+    // 304: the text pop-up.
+    f.windows[304].moveEvents = 1;
+    f.windows[304].controls = {{9021, 0, 0, 0, 2}, {274, 0, 0, 0, 1}, {21014, 0, 0, 0, 3}};
+    // 323: victory or defeat.
+    auto& victory = f.windows[323].controls;
+    victory = {{327, 0, 250, 40, 1}, {329, 0, 250, 70, 1}, {224, 0, 250, 100, 1},
+               {12012, 0, 250, 130, 1}, {12014, 0, 100, 500, 1}, {12014, 1, 560, 500, 1},
+               {12035, 0, 250, 160, 1}, {21424, 0, 40, 40, 1}, {21425, 0, 696, 40, 1},
+               {21432, 0, 40, 400, 1}, {21433, 0, 696, 400, 1}};
+    for (int32_t k = 0; k < 6; ++k) victory.push_back({12062, k, 250, 200 + 30 * k, 1});
+    // 324: the battle statistics.
+    auto& statistics = f.windows[324].controls;
+    statistics = {{330, 0, 40, 540, 1}, {331, 0, 200, 540, 1}, {332, 0, 360, 540, 1},
+                  {333, 0, 520, 540, 1}, {327, 0, 250, 20, 1}, {224, 0, 250, 50, 1},
+                  {12014, 0, 250, 80, 1}, {21437, 0, 40, 20, 1}};
+    for (int32_t k = 0; k < 6; ++k) statistics.push_back({12063, k, 40, 120 + 40 * k, 1});
+    // 325 to 328: the statistics pages.
+    for (int32_t w = 325; w <= 328; ++w) {
+        auto& page = f.windows[static_cast<size_t>(w)].controls;
+        page = {{12064, 0, 40, 20, 1}, {21435, 0, 40, 60, 1}, {21436, 0, 120, 60, 1},
+                {21438, 0, 200, 60, 1}};
+        for (int32_t race = 0; race < 12; ++race)
+            page.push_back({15009 + race, 0, 300, 100 + 20 * race, 1});
+    }
+    return f;
+}

@@ -1,0 +1,6 @@
+// The sample interface: screens, windows and controls of the game's interface file.
+#pragma once
+
+#include "sample/interface/rsf_writer.h"
+
+rsf::File SampleInterface();

@@ -1,0 +1,213 @@
+// The start-up videos as a person sees them: the real game on a copy of the sample content shows
+// the maker's logo and then the intro in its window, with their sound on the audio output (OpenAL
+// Soft's wave-file driver), and afterwards leaves the videos for its first screen. A key press and
+// a click (xdotool) skip them, which the game counts in "Options.dat".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/programs/program_harness.h"
+
+namespace {
+
+using namespace tess_test;
+
+// Which of the sample videos the window shows, told by colours only they have.
+struct Screen {
+    int logoPixels = 0;   // the logo's golden diamond
+    int introPixels = 0;  // the intro's green hills
+};
+
+Screen LookAt(Display* x, Window window) {
+    Screen seen;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(x, window, &attributes)) return seen;
+    XImage* image = XGetImage(x, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return seen;
+    for (int py = 0; py < attributes.height; py += 4) {
+        for (int px = 0; px < attributes.width; px += 4) {
+            const unsigned long p = XGetPixel(image, px, py);
+            const int r = static_cast<int>((p >> 16) & 0xFF);
+            const int g = static_cast<int>((p >> 8) & 0xFF);
+            const int b = static_cast<int>(p & 0xFF);
+            if (r > 190 && g > 130 && g < 215 && b < 70) ++seen.logoPixels;
+            if (g > 100 && r < 50 && b < 60) ++seen.introPixels;
+        }
+    }
+    XDestroyImage(image);
+    return seen;
+}
+
+// Polls the window until `condition` holds on what it shows, for at most `seconds`.
+template <typename Condition>
+bool WaitForScreen(Display* x, Window window, Child& game, int seconds, Condition condition) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end && game.Running()) {
+        if (condition(LookAt(x, window))) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+int PeakOfWave(const fs::path& path) {
+    const std::string bytes = ReadFile(path);
+    const size_t data = bytes.find("data", 12);
+    if (bytes.compare(0, 4, "RIFF") != 0 || data == std::string::npos) return -1;
+    int peak = 0;
+    for (size_t i = data + 8; i + 1 < bytes.size(); i += 2) {
+        const int v = static_cast<int16_t>(static_cast<uint16_t>(
+            static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+        peak = std::max(peak, std::abs(v));
+    }
+    return peak;
+}
+
+// The count of skipped intros kept in "Options.dat" (16 bits at offset 290), or -1.
+int IntroSkipCount(const GameFolders& folders) {
+    const std::string bytes =
+        ReadFile(folders.Home() / "Documents" / "Vornhalt Tessarund II" / "Options.dat");
+    if (bytes.size() < 292) return -1;
+    return static_cast<uint8_t>(bytes[290]) | static_cast<uint8_t>(bytes[291]) << 8;
+}
+
+int Xdotool(const std::string& display, const std::string& arguments) {
+    const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str());
+}
+
+struct VideoGame {
+    XServer server;
+    GameFolders folders;
+    std::map<std::string, std::optional<std::string>> env;
+    std::unique_ptr<Child> game;
+    Display* x = nullptr;
+    Window window = 0;
+
+    explicit VideoGame(const fs::path* wave) {
+        env = GameEnvironment(folders);
+        env["DISPLAY"] = server.Name();
+        env["SDL_VIDEODRIVER"] = std::string("x11");
+        if (wave) {
+            const fs::path conf = folders.Home() / "alsoft.conf";
+            std::ofstream(conf) << "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n"
+                                << "[wave]\nfile=" << wave->string() << "\n";
+            env["ALSOFT_CONF"] = conf.string();
+            env["ALSOFT_DRIVERS"] = std::string("wave");
+        } else {
+            env["ALSOFT_DRIVERS"] = std::string("null");
+        }
+    }
+    ~VideoGame() {
+        if (x) XCloseDisplay(x);
+    }
+    // Starts the game and waits for its window and the logo video.
+    ::testing::AssertionResult Start() {
+        game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()}, folders.Install(),
+                                       env, true);
+        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
+        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
+            return ::testing::AssertionFailure()
+                   << "the logo did not start\n" << ReadFile(folders.StartupLog()) << game->Stderr();
+        x = XOpenDisplay(server.Name().c_str());
+        if (!x) return ::testing::AssertionFailure() << "no X connection";
+        for (int i = 0; i < 100 && !window; ++i) {
+            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
+            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!window) return ::testing::AssertionFailure() << "no window";
+        return ::testing::AssertionSuccess();
+    }
+    std::optional<int> Close() {
+        SendCloseRequest(x, window);
+        return game->Wait(30);
+    }
+};
+
+TEST(ProgramVideo, StartupVideosPlayWithSoundThenTheFirstScreenFollows) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    GameFolders scratch;
+    const fs::path wave = scratch.Runtime() / "out.wav";
+    VideoGame run(&wave);
+    ASSERT_FALSE(run.server.Name().empty()) << "no X server large enough for the game";
+    ASSERT_TRUE(run.Start());
+
+    EXPECT_TRUE(WaitForScreen(run.x, run.window, *run.game, 10,
+                              [](const Screen& s) { return s.logoPixels > 500; }))
+        << "the logo never showed";
+    const int peak = PeakOfWave(wave);
+    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "Callback after intro video (finished=1)", 20))
+        << ReadFile(run.folders.StartupLog()) << run.game->Stderr();
+    EXPECT_TRUE(WaitForLogLine(run.folders, *run.game, "   Successfully playing VTQ2Intro.bik", 5));
+    EXPECT_TRUE(WaitForScreen(run.x, run.window, *run.game, 10,
+                              [](const Screen& s) { return s.introPixels > 500; }))
+        << "the intro never showed";
+    // The intro ends by itself: the window leaves both videos.
+    EXPECT_TRUE(WaitForScreen(run.x, run.window, *run.game, 20, [](const Screen& s) {
+        return s.logoPixels < 50 && s.introPixels < 50;
+    })) << "the videos never gave way to the first screen";
+    EXPECT_EQ(IntroSkipCount(run.folders), 0) << "watching is not skipping";
+    EXPECT_GT(std::max(peak, PeakOfWave(wave)), 1000) << "the videos' sound never came out";
+
+    const std::optional<int> status = run.Close();
+    ASSERT_TRUE(status.has_value()) << "the game did not end after the close request";
+    ASSERT_TRUE(WIFEXITED(*status)) << run.game->Stderr();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << run.game->Stderr();
+}
+
+TEST(ProgramVideo, AKeyPressAndAClickSkipTheVideos) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    VideoGame run(nullptr);
+    ASSERT_FALSE(run.server.Name().empty()) << "no X server large enough for the game";
+    ASSERT_TRUE(run.Start());
+    const std::string id = std::to_string(run.window);
+
+    ASSERT_EQ(Xdotool(run.server.Name(), "windowfocus " + id), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(Xdotool(run.server.Name(), "key Escape"), 0);
+    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "Callback after intro video (finished=0)", 10))
+        << ReadFile(run.folders.StartupLog()) << run.game->Stderr();
+    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "   Successfully playing VTQ2Intro.bik", 5));
+
+    ASSERT_EQ(Xdotool(run.server.Name(), "mousemove --window " + id + " 200 200 click 1"), 0);
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (IntroSkipCount(run.folders) != 1 && Clock::now() < end && run.game->Running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(IntroSkipCount(run.folders), 1) << "the skipped intro was not counted";
+    EXPECT_TRUE(WaitForScreen(run.x, run.window, *run.game, 10, [](const Screen& s) {
+        return s.logoPixels < 50 && s.introPixels < 50;
+    })) << "the skipped videos stayed on the screen";
+
+    const std::optional<int> status = run.Close();
+    ASSERT_TRUE(status.has_value()) << "the game did not end after the close request";
+    ASSERT_TRUE(WIFEXITED(*status)) << run.game->Stderr();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << run.game->Stderr();
+}
+
+TEST(ProgramVideo, ABrokenVideoDoesNotKeepTheGameFromStarting) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    VideoGame run(nullptr);
+    ASSERT_FALSE(run.server.Name().empty()) << "no X server large enough for the game";
+    std::ofstream(run.folders.Install() / "Video" / "KPL.bik", std::ios::trunc) << "not a video";
+    run.game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()},
+                                       run.folders.Install(), run.env, true);
+    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "   Playing has failed to start", 30))
+        << ReadFile(run.folders.StartupLog()) << run.game->Stderr();
+    run.x = XOpenDisplay(run.server.Name().c_str());
+    ASSERT_NE(run.x, nullptr);
+    for (int i = 0; i < 100 && !run.window; ++i) {
+        run.window = FindWindow(run.x, DefaultRootWindow(run.x), WindowTitle);
+        if (!run.window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(run.window, 0u);
+    const std::optional<int> status = run.Close();
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status)) << run.game->Stderr();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << run.game->Stderr();
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+# World objects and pools, map sprites, the object registry and the sprite manager; the small
+# world the world tests build on.
+tess_add_test(world_objects_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/world_builder.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/object_pools_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/object_registry_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/sprite_manager_test.cpp
+    LIBS tessarund_game)

@@ -1,0 +1,43 @@
+// A small battle world for the world objects' tests: a 32 x 32 map view and passability grid,
+// an object registry, a sprite manager with 32 rows, empty object pools and a fresh world-object
+// state. Units, buildings and features are made from the pools and placed on cells.
+#pragma once
+
+#include <cstdint>
+
+#include "world/map_sprite.h"
+#include "world/object_pools.h"
+#include "world/object_registry.h"
+#include "world/sprite_manager.h"
+#include "world/world_object.h"
+
+class Unit;
+class PassGrid;
+
+namespace world_test {
+
+inline constexpr int MapCells = 32;
+
+class WorldBuilder {
+public:
+    // Builds the world; the view shows the whole map (origin 0, 0).
+    WorldBuilder();
+    // Clears the registry and the sprite rows and deletes the battle world.
+    ~WorldBuilder();
+    WorldBuilder(const WorldBuilder&) = delete;
+    WorldBuilder& operator=(const WorldBuilder&) = delete;
+
+    ObjectRegistry& Registry() { return *GetObjectRegistry(); }
+    SpriteManager& Sprites() { return *GetSpriteManager(); }
+    PassGrid& Grid();
+
+    // A unit of `code` for a side at a cell, with the next id of its side (null when a pool or
+    // the side's ids are used up). Hit points default to 10.
+    Unit* AddUnit(const char* code, int side, int x, int y, int16_t hitPoints = 10);
+    // A building with the next id of its side, hit points 100.
+    Building* AddBuilding(const char* code, int side, int x, int y);
+    // A feature (no id) at a cell.
+    Feature* AddFeature(const char* code, int x, int y);
+};
+
+}  // namespace world_test

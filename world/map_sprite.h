@@ -1,0 +1,277 @@
+// Map sprites: everything drawn on the battle map at a map position. MapSprite is the common base
+// of the nine sprite classes; it holds the position in cells and pixels, the animation state, the
+// draw and hit rectangles, the links into the sprite manager's row lists and active list, the
+// owning world object, the child sprites that move with it, the sound state and the wake marks.
+// Sprites never live on their own: each class has a fixed pool (world/object_pools.h).
+#pragma once
+
+#include <cstdint>
+
+class WorldObject;
+class Unit;
+class SavedGameStream;
+
+// SpriteClass.
+inline constexpr uint8_t SpriteClassUnit = 1;
+inline constexpr uint8_t SpriteClassFeature = 2;
+inline constexpr uint8_t SpriteClassBuilding = 3;
+inline constexpr uint8_t SpriteClassItem = 4;
+inline constexpr uint8_t SpriteClassMarker = 5;
+inline constexpr uint8_t SpriteClassEffect = 6;
+inline constexpr uint8_t SpriteClassUnassigned = 7;
+inline constexpr uint8_t SpriteClassParticle = 8;
+inline constexpr uint8_t SpriteClassMissile = 9;
+inline constexpr uint8_t SpriteClassLight = 10;
+
+inline constexpr int CellWidth = 32;
+inline constexpr int CellHeight = 24;
+inline constexpr uint16_t NoAnimationSlot = 0xFFFF;
+inline constexpr int WakeMarkCapacity = 24;
+inline constexpr int SpeedTableSize = 100;
+
+struct SpriteRect {
+    int16_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// The sound state that the sound step of a sprite owns; the sprite only holds it.
+struct SpriteSoundState {
+    uint8_t movementState = 0;
+    uint16_t movementValue = 0xFFFF;
+    uint8_t movementRequest = 0;
+    int32_t channel = -1;
+    uint8_t eventRequests[9] = {};
+    int32_t value1 = -1;
+    uint8_t bytes[3] = {};
+    int32_t values2[2] = {-1, -1};
+    int32_t stepCounter = 12;
+};
+
+class MapSprite {
+public:
+    MapSprite() = default;
+    virtual ~MapSprite();
+    MapSprite(const MapSprite&) = delete;
+    MapSprite& operator=(const MapSprite&) = delete;
+
+    SpriteSoundState sound;
+    int32_t serial = 0;
+    uint32_t code = 0;  // four-letter code of the sprite's type
+    int32_t sequence = 0;
+    int32_t frame = 0;
+    int32_t row = 0;  // for figures the facing
+    int16_t cellX = 0, cellY = 0;
+    int16_t pixelX = 0, pixelY = 0;
+    SpriteRect drawRect;
+    SpriteRect hitRect;
+    MapSprite* rowNext = nullptr;
+    MapSprite* rowPrev = nullptr;
+    MapSprite* activeNext = nullptr;
+    MapSprite* activePrev = nullptr;
+    WorldObject* owner = nullptr;
+    uint8_t animating = 0;
+    uint8_t spriteClass = 0;
+    uint8_t visible = 0;
+    uint8_t inActiveList = 0;
+    uint8_t inRow = 0;
+    uint8_t actionEffectApplied = 0;
+    uint8_t fogged = 0;
+    int32_t depthOffset = 0;
+    uint8_t spareByte = 0;
+    uint16_t typeIndex = 0;
+    uint16_t animationSlot = NoAnimationSlot;
+    uint16_t animationCategory = 0;
+    int32_t sightRadius = 10;
+    int16_t moveSightRadius = 10;
+    uint8_t sightValue3 = 0;
+    uint16_t spareSightWord = 0;
+    uint16_t sightValue2 = 0;
+    uint16_t sightValue1 = 4;
+    int16_t metricA = 0, metricB = 0;
+    int32_t metricC = 0;
+    MapSprite* childHead = nullptr;
+    MapSprite* nextSibling = nullptr;
+    // Base animation drawn beneath a unit figure.
+    uint32_t baseCode = 0;
+    uint16_t baseSlot = NoAnimationSlot;
+    uint16_t baseKind = 0;
+    uint16_t baseFrame = 0;
+    uint16_t baseFrameCount = 1;
+    uint8_t baseDirectional = 0;
+    // Wake marks.
+    uint8_t wakeEnabled = 0;
+    uint8_t wakeCount = 0;
+    uint8_t wakeLife[WakeMarkCapacity] = {};
+    int16_t wakeX[WakeMarkCapacity] = {};
+    int16_t wakeY[WakeMarkCapacity] = {};
+    uint8_t hiddenWithParent = 0;
+    uint8_t discovered = 0;
+    int16_t orderFlashKind = -1;
+    uint32_t orderFlashEnd = 0;
+    uint16_t shotCounter = 0;
+    // Set on effects and lights that are no longer attached to a parent.
+    uint8_t detached = 0;
+    // Index in the class's pool, -1 for a sprite not taken from a pool.
+    int16_t poolSlot = -1;
+    // The row list the sprite is linked in (its cell y when it was linked), -1 for none.
+    int16_t linkedRow = -1;
+
+    // --- Virtual operations -----------------------------------------------------------------
+    virtual void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                            int32_t serial);
+    virtual void ReleaseSprite();
+    virtual void RemoveSprite();
+    virtual void PlaceSpriteAtPoint(uint32_t packedPoint, WorldObject* owner);
+    virtual void PlaceSprite(int x, int y, WorldObject* owner);
+    virtual void DrawSprite(const SpriteRect* clip);
+    // One step; false tells the sprite manager to destroy the sprite and its owner.
+    virtual bool StepSprite(uint32_t now);
+    virtual bool IdleFlourish() { return false; }
+    virtual void WriteScenarioRecord(SavedGameStream&) {}
+    virtual void InvalidateSprite();
+    virtual void StartDying() {}
+    virtual bool SpriteSoundStep();
+    virtual void UpdateDrawRect();
+    virtual int32_t GetDrawDepth() { return pixelY; }
+    virtual void SetSpriteIdle();
+    virtual int16_t GetAnchorX(int) { return 0; }
+    virtual int16_t GetAnchorY(int) { return 0; }
+    virtual bool HitTestSprite(int x, int y);
+    virtual bool SaveSprite(SavedGameStream&) { return true; }
+    virtual void GetLaunchPoint(int direction, int16_t& x, int16_t& y);
+    uint8_t NextShotSerial();
+
+    // --- Non-virtual operations -------------------------------------------------------------
+    // Both do nothing (0) while the sprite manager or the map view does not exist.
+    int PlaceSpriteAtTile(int cx, int cy, WorldObject* owner);
+    int CentreSpriteOnTile();
+    void UnlinkSprite();
+    void MoveSpriteToTile(int cx, int cy);
+    void MoveSpriteToPixel(int x, int y);
+    void MoveSpriteToPoint(uint32_t packedPoint);
+    void MoveSpriteToCell(int cx, int cy);
+    void AttachChildSprite(MapSprite* child);
+    bool DetachChildSprite(MapSprite* child);
+    void SetChildSpritesShown(bool shown);
+    void MoveChildSprites(int cellDx, int cellDy, int pixelDx, int pixelDy);
+    bool IsSpriteOwnerSelected() const;
+    void SetUnitBaseAnimation(int kind);
+    void AddWakeMark();
+    void AgeWakeMarks();
+    // Blends the live marks into the locked 16-bit picture (pitch in pixels); the clip is in
+    // view pixels, null for the whole view.
+    void DrawWakeMarks(uint16_t* pixels, int pitch, const SpriteRect* clip);
+
+protected:
+    void SetHitRectFromFrame();
+};
+
+// The duration in milliseconds of one straight cell step at a speed (clamped to 0..99).
+int32_t GetCellTimeForSpeed(int speed);
+// Cell and pixel conversions (cells of 32 x 24 pixels).
+inline int PixelToCellX(int x) { return x / CellWidth; }
+inline int PixelToCellY(int y) { return y / CellHeight; }
+inline int CellCenterPixelX(int cx) { return cx * CellWidth + CellWidth / 2; }
+inline int CellCenterPixelY(int cy) { return cy * CellHeight + CellHeight / 2; }
+
+// --- The sprite classes ----------------------------------------------------------------------
+// Their drawing and their own steps are built on top of these classes; the pools, the manager
+// and the order code need the parts below.
+
+// The figure of a unit or hero. It walks one cell step at a time (SpriteMoveTo) and, when a step
+// ends or it stands with nothing to do, asks the order code of its unit for the next action.
+class UnitSprite : public MapSprite {
+public:
+    // The step under way: start and end pixel, start time and duration (ms).
+    int16_t moveFromX = 0, moveFromY = 0;
+    int16_t moveToX = 0, moveToY = 0;
+    uint32_t moveStart = 0;
+    uint32_t moveDuration = 0;
+    uint8_t moving = 0;
+    // The figure has an idle animation (stepped near the view while standing).
+    uint8_t hasIdleAnimation = 0;
+    // Effect code left behind when the figure dies (0: none).
+    uint32_t remainsCode = 0;
+
+    void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                    int32_t serial) override;
+    bool StepSprite(uint32_t now) override;
+    void DrawSprite(const SpriteRect* clip) override;
+    // Starts a step to the pixel centre of cell (cx, cy) at a speed (the step takes
+    // GetCellTimeForSpeed(speed), 1.4 times that diagonally, from the game clock's now); the
+    // figure faces the cell, walks (sequence 1) and joins the active list.
+    void SpriteMoveTo(int cx, int cy, int speed);
+    int16_t LiveWakeMarks() const { return wakeCount; }
+};
+
+class BuildingSprite : public MapSprite {
+public:
+    void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                    int32_t serial) override;
+    bool StepSprite(uint32_t) override { return true; }
+    void DrawSprite(const SpriteRect* clip) override;
+};
+
+class FeatureSprite : public MapSprite {
+public:
+    uint8_t dense = 0;  // drawn as part of a dense cluster
+    void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                    int32_t serial) override;
+    bool StepSprite(uint32_t) override { return true; }
+    void DrawSprite(const SpriteRect* clip) override;
+};
+
+class ItemSprite : public MapSprite {
+public:
+    void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                    int32_t serial) override;
+    bool StepSprite(uint32_t) override { return true; }
+    void DrawSprite(const SpriteRect* clip) override;
+};
+
+class MarkerSprite : public MapSprite {
+public:
+    void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                    int32_t serial) override;
+    bool StepSprite(uint32_t) override { return true; }
+    void DrawSprite(const SpriteRect* clip) override;
+};
+
+// An animated effect; it ends (false from its step) when its lifetime has passed.
+class EffectSprite : public MapSprite {
+public:
+    uint32_t endTime = 0;  // 0: runs until removed
+    void InitEffect(uint32_t code, int32_t sequence, int32_t row, int32_t frame, uint8_t detached,
+                    int32_t serial);
+    bool StepSprite(uint32_t now) override;
+    void DrawSprite(const SpriteRect* clip) override;
+};
+
+class ParticleSprite : public MapSprite {
+public:
+    int16_t particleCount = 0;
+    int16_t secondCount = 0;
+    uint32_t endTime = 0;
+    void InitParticles(uint32_t code, int16_t count, int16_t secondCount, uint32_t endTime);
+    bool StepSprite(uint32_t now) override;
+    void DrawSprite(const SpriteRect* clip) override;
+};
+
+class MissileSprite : public MapSprite {
+public:
+    MapSprite* targetSprite = nullptr;
+    bool StepSprite(uint32_t) override { return false; }
+    void DrawSprite(const SpriteRect* clip) override;
+};
+
+class LightSprite : public MapSprite {
+public:
+    int16_t colour = 0, intensity = 0;
+    uint32_t endTime = 0;
+    void InitLight(int16_t colour, int16_t intensity, uint32_t endTime, int32_t serial);
+    bool StepSprite(uint32_t now) override;
+    void DrawSprite(const SpriteRect* clip) override;
+};
+
+// The order code's request for the next action of a unit whose figure finished a step or stands
+// idle (defined with the order execution).
+bool ExecuteCurrentOrder(Unit* unit, int event);

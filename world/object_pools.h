@@ -1,0 +1,131 @@
+// The object pools: every world object and every sprite lives in one of fourteen fixed pools,
+// created on first use and kept for the whole run of the program. An allocator takes the first
+// free slot of its pool (so a pool fills from the front and the lowest free slot is reused
+// first), marks it used and runs the class's initialiser; the release operations run the class's
+// reset and give the slot back. A full pool makes its allocator return null and change nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class WorldObject;
+class Unit;
+class Building;
+class Feature;
+class GroundItem;
+class EffectObject;
+class MapSprite;
+class UnitSprite;
+class BuildingSprite;
+class FeatureSprite;
+class ItemSprite;
+class MissileSprite;
+class EffectSprite;
+class MarkerSprite;
+class ParticleSprite;
+class LightSprite;
+struct UnitRecord;
+struct BuildingRecord;
+struct GroundItemRecord;
+
+enum PoolIndex : int {
+    PoolUnits = 0,
+    PoolBuildings = 1,
+    PoolFeatures = 2,
+    PoolGroundItems = 3,
+    PoolEffectObjects = 4,
+    PoolUnitSprites = 5,
+    PoolBuildingSprites = 6,
+    PoolFeatureSprites = 7,
+    PoolItemSprites = 8,
+    PoolMissiles = 9,
+    PoolEffectSprites = 10,
+    PoolMarkerSprites = 11,
+    PoolParticles = 12,
+    PoolLights = 13,
+    PoolCount = 14,
+};
+
+inline constexpr int PoolCapacities[PoolCount] = {1000, 500,  1000, 200, 300, 1000, 500,
+                                                  1000, 200, 300,  300, 500, 400,  100};
+
+struct ObjectPoolsStorage;
+
+class ObjectPools {
+public:
+    ObjectPools();
+    ~ObjectPools();
+    ObjectPools(const ObjectPools&) = delete;
+    ObjectPools& operator=(const ObjectPools&) = delete;
+
+    // False when the block could not be allocated.
+    bool Ok() const { return storage_ != nullptr; }
+    // Live objects of a pool.
+    uint16_t LiveCount(int pool) const;
+    bool InUse(int pool, int slot) const;
+    // The object or sprite in a slot (null outside the pool).
+    WorldObject* ObjectAt(int pool, int slot);
+    MapSprite* SpriteAt(int pool, int slot);
+
+    // The first free slot, taken (-1 when the pool is full).
+    int TakeSlot(int pool);
+    // Gives a slot back (nothing for a slot outside the pool or one that is free).
+    void GiveBack(int pool, int slot);
+
+private:
+    ObjectPoolsStorage* storage_;
+};
+
+// The single instance; created on the first call. Null only when that creation fails.
+ObjectPools* GetObjectPools();
+// Gives back every slot of every pool and initialises nothing: for tests that need empty pools.
+void EmptyObjectPools();
+
+// --- Allocators ------------------------------------------------------------------------------
+Unit* AllocUnit(const UnitRecord& record, int16_t owner, MapSprite* sprite, int32_t id,
+                uint8_t retinueFlag, uint16_t retinueSlot);
+Building* AllocBuilding(const BuildingRecord& record, int16_t owner, MapSprite* sprite,
+                        uint32_t id);
+Feature* AllocFeature(int16_t owner, MapSprite* sprite);
+GroundItem* AllocGroundItem(const GroundItemRecord& record, MapSprite* sprite, uint32_t id);
+
+// The sprite allocators take the sprite initialiser's arguments: four-letter code, sequence,
+// row, frame and serial number (-1: the next running number).
+UnitSprite* AllocUnitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                            int32_t serial);
+BuildingSprite* AllocBuildingSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                                    int32_t serial);
+FeatureSprite* AllocFeatureSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                                  int32_t serial);
+ItemSprite* AllocItemSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                            int32_t serial);
+MarkerSprite* AllocMarkerSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                                int32_t serial);
+EffectSprite* AllocEffectSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                                uint8_t detached, int32_t serial);
+
+// A particle system, after the effects detail setting and the frame-rate slowness counter have
+// scaled (or refused) its particle count and second count.
+struct VisualEffectRequest {
+    uint32_t code = 0;
+    int16_t count = 0;
+    int16_t secondCount = 0;
+    uint32_t endTime = 0;
+};
+ParticleSprite* SpawnVisualEffect(const VisualEffectRequest& request);
+// The counts after the detail setting and the slowness counter; false when refused.
+bool ScaleParticleCounts(int detail, int32_t slowness, int16_t& count, int16_t& secondCount);
+// A light, unless the lights option is off or the frame rate is too slow.
+LightSprite* AllocLightSprite(int16_t colour, int16_t intensity, uint32_t endTime,
+                              int32_t serial);
+
+// --- Release ---------------------------------------------------------------------------------
+// Runs the object's ResetObject and gives its slot back to the pool of its kind.
+void ReleaseObject(WorldObject* object);
+// Runs the sprite's ReleaseSprite and gives its slot back to the pool of its class.
+void ReleasePooledObject(MapSprite* sprite);
+// Gives a marker's slot back without running anything.
+void ReleaseMarkerSprite(MapSprite* sprite);
+// Destroys a sprite and its owner: the sprite manager forgets the sprite, the owner leaves the
+// world and the registry, and both go back to their pools.
+void DestroySpriteOwner(MapSprite* sprite);
