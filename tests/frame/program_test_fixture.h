@@ -46,6 +46,9 @@ public:
         home_ = root_ / "home";
         fs::create_directories(home_);
         fs::copy(TESS_SAMPLE_DIR, install_, fs::copy_options::recursive);
+        // Without the start-up videos the program goes straight to its menu; the videos have
+        // tests of their own, and a test that wants them puts its own files there.
+        fs::remove_all(install_ / "Video");
 
         for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
             const char* value = std::getenv(name);
