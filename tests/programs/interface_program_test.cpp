@@ -1,0 +1,247 @@
+// The interface as a person meets it: the game started up to its interface on a copy of the
+// sample content under X, with the interface file's test page (window 1) open. Its title is drawn
+// through the fonts, the game's own cursor follows the mouse, and its button answers a real click
+// and its hot key (xdotool) through the window procedure and the input dispatch.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "tests/programs/program_harness.h"
+
+namespace {
+
+using namespace tess_test;
+
+constexpr int ScreenWidth = 800;
+constexpr int ScreenHeight = 600;
+
+// Rectangles on the game's 800 x 600 screen. The test page opens at (200, 150): its title label
+// at (10, 10) in it, 380 x 24; its button at (120, 80), 160 x 32.
+struct Area {
+    int x, y, width, height;
+};
+constexpr Area TitleArea{210, 160, 380, 24};
+constexpr Area ButtonArea{320, 230, 160, 32};
+
+using PixelTest = std::function<bool(int r, int g, int b)>;
+
+// The title's font colour (232, 192, 96), allowing for 16-bit rounding and smoothed edges.
+bool IsTitleColour(int r, int g, int b) {
+    return std::abs(r - 232) <= 24 && std::abs(g - 192) <= 24 && std::abs(b - 96) <= 32;
+}
+// The body of the sample's yellow arrow cursor.
+bool IsCursorColour(int r, int g, int b) {
+    return r > 200 && g > 180 && b < 150;
+}
+
+std::string ProgramUnderTest() {
+    const char* dir = std::getenv("TESS_TEST_BIN_DIR");
+    return std::string(dir ? dir : ".") + "/interface_screen_check";
+}
+
+int Xdotool(const std::string& display, const std::string& arguments) {
+    const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str());
+}
+
+// The program under X, its standard output in a file, its window found.
+struct ScreenCheck {
+    XServer server;
+    GameFolders folders;
+    fs::path output;
+    std::unique_ptr<Child> program;
+    ::Display* x = nullptr;
+    Window window = 0;
+
+    ~ScreenCheck() {
+        if (x) XCloseDisplay(x);
+    }
+
+    // Starts the program (with the test page unless `blank`) and waits for its window.
+    bool Start(bool blank) {
+        if (server.Name().empty()) return false;
+        // Without the start-up videos the first screen comes at once.
+        fs::remove_all(folders.Install() / "Video");
+        auto env = GameEnvironment(folders);
+        env["DISPLAY"] = server.Name();
+        env["SDL_VIDEODRIVER"] = std::string("x11");
+        std::vector<std::string> argv{ProgramUnderTest()};
+        if (blank) argv.emplace_back("--blank");
+        // The child inherits this process's standard output: point it at a file while forking.
+        output = folders.Home().parent_path() / "stdout.txt";
+        std::fflush(stdout);
+        const int saved = ::dup(1);
+        const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (saved < 0 || file < 0) {
+            if (saved >= 0) ::close(saved);
+            if (file >= 0) ::close(file);
+            return false;
+        }
+        ::dup2(file, 1);
+        program = std::make_unique<Child>(argv, folders.Install(), env, true);
+        ::dup2(saved, 1);
+        ::close(saved);
+        ::close(file);
+        if (!program->Started()) return false;
+        // The display may replace its first window while it starts: look once it has started.
+        if (!WaitForLogLine(folders, *program, "Enter through main menu...", 30)) return false;
+        x = XOpenDisplay(server.Name().c_str());
+        if (!x) return false;
+        // A window that goes away between two requests must not end the test.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < end && program->Running()) {
+            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
+            XWindowAttributes a{};
+            if (window && XGetWindowAttributes(x, window, &a) && a.map_state == IsViewable)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // The game's screen is drawn as large as the window allows, in proportion, centred.
+    void ToWindow(int gx, int gy, int& wx, int& wy) const {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, window, &a);
+        const double scale = std::min(double(a.width) / ScreenWidth, double(a.height) / ScreenHeight);
+        wx = int((a.width - ScreenWidth * scale) / 2 + gx * scale);
+        wy = int((a.height - ScreenHeight * scale) / 2 + gy * scale);
+    }
+
+    // Pixels that pass `test` in an area of the game's screen; -1 when it cannot be read.
+    int CountPixels(Area area, const PixelTest& test) const {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        ToWindow(area.x, area.y, left, top);
+        ToWindow(area.x + area.width, area.y + area.height, right, bottom);
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(x, window, &a)) return -1;
+        left = std::max(left, 0);
+        top = std::max(top, 0);
+        right = std::min(right, a.width);
+        bottom = std::min(bottom, a.height);
+        if (right <= left || bottom <= top) return 0;
+        XImage* image = XGetImage(x, window, left, top, unsigned(right - left),
+                                  unsigned(bottom - top), AllPlanes, ZPixmap);
+        if (!image) return -1;
+        int count = 0;
+        for (int row = 0; row < bottom - top; ++row) {
+            for (int column = 0; column < right - left; ++column) {
+                const unsigned long p = XGetPixel(image, column, row);
+                if (test(int((p & image->red_mask) >> 16), int((p & image->green_mask) >> 8),
+                         int(p & image->blue_mask)))
+                    ++count;
+            }
+        }
+        XDestroyImage(image);
+        return count;
+    }
+
+    void MovePointer(int gx, int gy) const {
+        int wx = 0, wy = 0;
+        ToWindow(gx, gy, wx, wy);
+        // A move to where the pointer already is makes no motion event: step aside first.
+        XWarpPointer(x, 0, window, 0, 0, 0, 0, wx + 1, wy);
+        XWarpPointer(x, 0, window, 0, 0, 0, 0, wx, wy);
+        XFlush(x);
+    }
+
+    // Waits up to `seconds` for the count of `test` pixels in `area` to reach `least`, moving the
+    // pointer to (px, py) before each look; the last count.
+    int WaitForPixels(Area area, const PixelTest& test, int least, int px, int py, int seconds) {
+        int count = -1;
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        do {
+            MovePointer(px, py);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            count = CountPixels(area, test);
+        } while (count < least && Clock::now() < end && program->Running());
+        return count;
+    }
+
+    // The cursor's pixels near (px, py): the arrow's tip is at the pointer, its body below right.
+    int WaitForCursor(int px, int py, int seconds) {
+        return WaitForPixels({px - 2, py - 2, 44, 44}, IsCursorColour, 21, px, py, seconds);
+    }
+
+    int ClickLines() const {
+        const std::string text = ReadFile(output);
+        int count = 0;
+        for (size_t at = text.find("clicked 503\n"); at != std::string::npos;
+             at = text.find("clicked 503\n", at + 1))
+            ++count;
+        return count;
+    }
+
+    bool WaitForClickLines(int wanted, int seconds) {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (ClickLines() < wanted && Clock::now() < end && program->Running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return ClickLines() == wanted;
+    }
+
+    // Sends the close request; the program's wait status, or nothing when it did not end.
+    std::optional<int> Close() {
+        SendCloseRequest(x, window);
+        return program->Wait(30);
+    }
+
+    std::string Diagnostics() const {
+        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
+               (program ? program->Stderr() : std::string());
+    }
+};
+
+void ExpectCleanExit(ScreenCheck& run) {
+    const std::optional<int> status = run.Close();
+    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
+    ASSERT_TRUE(WIFEXITED(*status)) << run.Diagnostics();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << run.Diagnostics();
+}
+
+TEST(ProgramInterface, WithoutTheTestPageNoTitleIsDrawn) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    ScreenCheck run;
+    ASSERT_TRUE(run.Start(true)) << run.Diagnostics();
+    // The cursor shows that frames reach the window; the title's place stays without its colour.
+    EXPECT_GT(run.WaitForCursor(100, 450, 30), 20) << run.Diagnostics();
+    EXPECT_EQ(run.CountPixels(TitleArea, IsTitleColour), 0);
+    ExpectCleanExit(run);
+}
+
+TEST(ProgramInterface, TheTestPageShowsItsTitleAndAnswersAClickAndItsHotKey) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    ScreenCheck run;
+    ASSERT_TRUE(run.Start(false)) << run.Diagnostics();
+    const std::string id = std::to_string(run.window);
+
+    // The title, drawn through the outline fonts (the pointer kept away from it).
+    EXPECT_GE(run.WaitForPixels(TitleArea, IsTitleColour, 60, 100, 450, 30), 60)
+        << run.Diagnostics();
+    // The game's cursor where the mouse is, at two places.
+    EXPECT_GT(run.WaitForCursor(100, 450, 10), 20) << run.Diagnostics();
+    EXPECT_GT(run.WaitForCursor(650, 450, 5), 20);
+
+    // A real click on the button.
+    int bx = 0, by = 0;
+    run.ToWindow(ButtonArea.x + ButtonArea.width / 2, ButtonArea.y + ButtonArea.height / 2, bx, by);
+    ASSERT_EQ(Xdotool(run.server.Name(), "mousemove --window " + id + " " + std::to_string(bx) +
+                                             " " + std::to_string(by) + " click 1"),
+              0);
+    EXPECT_TRUE(run.WaitForClickLines(1, 10)) << ReadFile(run.output) << run.Diagnostics();
+
+    // The button's hot key.
+    ASSERT_EQ(Xdotool(run.server.Name(), "windowfocus " + id), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(Xdotool(run.server.Name(), "key p"), 0);
+    EXPECT_TRUE(run.WaitForClickLines(2, 10)) << ReadFile(run.output) << run.Diagnostics();
+
+    ExpectCleanExit(run);
+    EXPECT_EQ(run.ClickLines(), 2) << ReadFile(run.output);
+}
+
+}  // namespace
