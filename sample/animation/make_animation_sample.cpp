@@ -21,12 +21,14 @@ bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_animation_sample <install folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_animation_sample <install folder> <work folder>\n");
         return 2;
     }
+    // The members are written as files first (the archive adds files); those stay in the work
+    // folder of the build, out of the install folder.
     const fs::path install = argv[1];
-    const fs::path work = install / "AnimationWork";
+    const fs::path work = argv[2];
     fs::create_directories(work);
 
     const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
