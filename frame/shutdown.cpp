@@ -11,9 +11,13 @@
 #include "frame/logs.h"
 #include "frame/string_table.h"
 #include "frame/user_folders.h"
+#include "graphics/animation_set.h"
 #include "graphics/display.h"
+#include "map/map_view.h"
+#include "map/pass_grid.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
+#include "world/world_release.h"
 
 namespace {
 
@@ -55,26 +59,11 @@ void ReleaseProgramObjects(bool log) {
     }
 
     step("Free up display systems");
-    if (MapView* view = GetMapView()) {
-        FreeMapView(view);
-        DeleteMapView();
-    }
-    if (SpriteManager* sprites = GetSpriteManager()) {
-        ResetSpriteManager(sprites);
-        DeleteSpriteManager();
-    }
-    if (AnimationManager* animations = GetAnimationManager()) {
-        ReleaseAnimationManager(animations);
-        DeleteAnimationManager();
-    }
-    if (ObjectRegistry* registry = GetObjectRegistry()) {
-        RegistryClear(registry);
-        DeleteObjectRegistry();
-    }
-    if (PassGrid* grid = GetPassGrid()) {
-        FreePassGrid(grid);
-        DeletePassGrid();
-    }
+    DiscardMapView();
+    DiscardSpriteManager();
+    DiscardAnimationManager();
+    DiscardObjectRegistry();
+    DiscardPassGrid();
 
     step("Close sound systems");
     StopMusic();

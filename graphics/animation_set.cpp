@@ -370,6 +370,13 @@ void ReleaseAnimationManager(AnimationManager* manager) {
     if (manager != nullptr) manager->ReleaseAnimationManager();
 }
 
+void DiscardAnimationManager() {
+    if (AnimationManager* animations = GetAnimationManager()) {
+        ReleaseAnimationManager(animations);
+        DeleteAnimationManager();
+    }
+}
+
 void ReserveAnimationSlots(AnimationManager* manager, int16_t category, int16_t count) {
     if (manager != nullptr) manager->ReserveAnimationSlots(category, count);
 }

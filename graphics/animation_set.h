@@ -246,6 +246,8 @@ TeamColourTable& GetTeamColourTable();
 // The manager's operations as the rest of the game calls them: through a manager pointer (null
 // does nothing) or on the battle world's manager.
 void ReleaseAnimationManager(AnimationManager* manager);
+// Releases and deletes the battle world's manager when there is one.
+void DiscardAnimationManager();
 void ReserveAnimationSlots(AnimationManager* manager, int16_t category, int16_t count);
 void LoadAnimation(AnimationManager* manager, int16_t category, int16_t index, uint32_t code);
 uint16_t FindAnimation(uint32_t code);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -353,6 +354,17 @@ private:
     bool DrawPixelsInSoftware(int32_t source, int32_t sourceX, int32_t sourceY, int32_t width,
                               int32_t height, int32_t destination, int32_t x, int32_t y,
                               uint8_t keyed, int32_t level, bool shadow);
+    // Loads `picture`, marks it used and locks it in `target`; false when it cannot be loaded
+    // (5021) or locked.
+    bool LockForDrawing(int32_t picture, std::optional<class LockedPicture>& target);
+    // The start of a software draw over `area` (graphics/draw_lock.h): the area is cut to the
+    // screen (for picture 0, and for every picture when `screenWithClip` and a clip rectangle
+    // is set) and to the clip rectangle, the picture is locked in `target` (LockForDrawing) and
+    // the area is cut to it. Holds what the draw returns when it ends there: true when nothing
+    // is left to draw, false when the picture cannot be loaded or locked.
+    std::optional<bool> StartSoftwareDraw(int32_t picture, struct DrawArea& area,
+                                          bool screenWithClip,
+                                          std::optional<class LockedPicture>& target);
     std::unique_ptr<struct PictureTables, PictureTablesDeleter> pictureTables_;
     int32_t pictureBytesInUse_ = 0;
     DisplayRect clipRect_{};
@@ -525,6 +537,10 @@ public:
     int32_t CopyTextPage(int32_t page, const char* text, std::string& out);
     // Line `line` (from 0) of a wrapped text; false when there is none.
     bool GetWrappedLine(int32_t line, const char* wrapped, std::string& out);
+
+private:
+    // GetTextHeight (every line) or, with `oneLine`, GetTextLineHeight.
+    int32_t MeasureTextRows(int32_t font, const char* text, bool oneLine);
     // END fonts
 
 private:

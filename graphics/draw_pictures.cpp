@@ -38,6 +38,32 @@ DrawArea DrawArea::Intersect(const DrawArea& o) const {
             std::min(bottom, o.bottom)};
 }
 
+bool Display::LockForDrawing(int32_t picture, std::optional<LockedPicture>& target) {
+    if (!EnsurePictureLoaded(picture)) {
+        SetError(DisplayErrorNotLoaded, static_cast<uint32_t>(picture));
+        return false;
+    }
+    TouchPicture(picture);
+    target.emplace(*this, picture);
+    return target->Ok();
+}
+
+std::optional<bool> Display::StartSoftwareDraw(int32_t picture, DrawArea& area,
+                                               bool screenWithClip,
+                                               std::optional<LockedPicture>& target) {
+    if (picture == 0 || (screenWithClip && HasClipRect())) {
+        area = area.Intersect(AreaOf(0, 0, width_, height_));
+    }
+    if (HasClipRect()) {
+        area = area.Intersect(AreaOf(clipRect_.x, clipRect_.y, clipRect_.width, clipRect_.height));
+    }
+    if (area.Empty()) return true;
+    if (!LockForDrawing(picture, target)) return false;
+    area = area.Intersect(AreaOf(0, 0, target->Width(), target->Height()));
+    if (area.Empty()) return true;
+    return std::nullopt;
+}
+
 void Display::ClipBlitRect(int32_t boundX, int32_t boundY, int32_t boundWidth,
                            int32_t boundHeight, int32_t& x, int32_t& y, int32_t& width,
                            int32_t& height, int32_t& sourceX, int32_t& sourceY) {
@@ -113,8 +139,45 @@ bool PictureExtent(Display& display, int32_t picture, int32_t& width, int32_t& h
     return true;
 }
 
+// Whether a blit's source corner lies inside the picture `source` (to its right and below it
+// the blit cuts itself).
+bool SourceCornerInside(Display& display, int32_t source, int32_t sourceX, int32_t sourceY) {
+    int32_t sourceWidth = 0;
+    int32_t sourceHeight = 0;
+    return PictureExtent(display, source, sourceWidth, sourceHeight) && sourceX < sourceWidth &&
+           sourceY < sourceHeight;
+}
+
 bool IsPaletted(const Display& display, int32_t picture) {
     return display.GetPalettedPictureData(picture) != nullptr;
+}
+
+// Cuts a blit onto `destination` to the screen (picture 0 only) and to the clip rectangle;
+// false when nothing is left of it.
+bool ClipBlitToTarget(const Display& display, int32_t destination, int32_t& x, int32_t& y,
+                      int32_t& width, int32_t& height, int32_t& sourceX, int32_t& sourceY) {
+    if (destination == 0) {
+        Display::ClipBlitRect(0, 0, display.GetScreenWidth(), display.GetScreenHeight(), x, y,
+                              width, height, sourceX, sourceY);
+    }
+    if (display.HasClipRect()) {
+        int32_t cx = 0;
+        int32_t cy = 0;
+        int32_t cw = 0;
+        int32_t ch = 0;
+        display.GetClipRect(&cx, &cy, &cw, &ch);
+        Display::ClipBlitRect(cx, cy, cw, ch, x, y, width, height, sourceX, sourceY);
+    }
+    return width >= 1 && height >= 1;
+}
+
+// Moves (x, y) by the origin of drawing on `destination`.
+void AddDrawOrigin(const Display& display, int32_t destination, int32_t& x, int32_t& y) {
+    int32_t dx = 0;
+    int32_t dy = 0;
+    display.PictureDrawOrigin(destination, dx, dy);
+    x += dx;
+    y += dy;
 }
 
 }  // namespace
@@ -145,31 +208,18 @@ bool Display::BlitPictures(int32_t source, int32_t sourceX, int32_t sourceY, int
                            int32_t height, int32_t destination, int32_t x, int32_t y, bool keyed,
                            bool clipped) {
     if (!EnsurePictureLoaded(source) || !EnsurePictureLoaded(destination)) return false;
-    int32_t sourceWidth = 0;
-    int32_t sourceHeight = 0;
-    if (!PictureExtent(*this, source, sourceWidth, sourceHeight)) return false;
-    if (sourceX >= sourceWidth || sourceY >= sourceHeight) return false;
+    if (!SourceCornerInside(*this, source, sourceX, sourceY)) return false;
     TouchPicture(source);
     TouchPicture(destination);
     if (IsPaletted(*this, source)) {
         if (!clipped) return false;  // the unclipped forms take surface pictures only
         return DrawPalettedPicture(source, sourceX, sourceY, width, height, destination, x, y);
     }
-    if (clipped) {
-        if (destination == 0) {
-            ClipBlitRect(0, 0, width_, height_, x, y, width, height, sourceX, sourceY);
-        }
-        if (HasClipRect()) {
-            ClipBlitRect(clipRect_.x, clipRect_.y, clipRect_.width, clipRect_.height, x, y,
-                         width, height, sourceX, sourceY);
-        }
-        if (width < 1 || height < 1) return true;
+    if (clipped &&
+        !ClipBlitToTarget(*this, destination, x, y, width, height, sourceX, sourceY)) {
+        return true;
     }
-    int32_t dx = 0;
-    int32_t dy = 0;
-    PictureDrawOrigin(destination, dx, dy);
-    x += dx;
-    y += dy;
+    AddDrawOrigin(*this, destination, x, y);
 
     int busy = 0;
     for (;;) {
@@ -205,23 +255,11 @@ bool Display::DrawPixelsInSoftware(int32_t source, int32_t sourceX, int32_t sour
     if (IsPaletted(*this, source)) {
         return DrawPalettedPicture(source, sourceX, sourceY, width, height, destination, x, y);
     }
-    if (destination == 0) ClipBlitRect(0, 0, width_, height_, x, y, width, height, sourceX, sourceY);
-    if (HasClipRect()) {
-        ClipBlitRect(clipRect_.x, clipRect_.y, clipRect_.width, clipRect_.height, x, y, width,
-                     height, sourceX, sourceY);
-    }
-    if (width < 1 || height < 1) return true;
-    int32_t sourceWidth = 0;
-    int32_t sourceHeight = 0;
-    if (!PictureExtent(*this, source, sourceWidth, sourceHeight)) return false;
-    if (sourceX >= sourceWidth || sourceY >= sourceHeight) return false;
+    if (!ClipBlitToTarget(*this, destination, x, y, width, height, sourceX, sourceY)) return true;
+    if (!SourceCornerInside(*this, source, sourceX, sourceY)) return false;
     TouchPicture(source);
     TouchPicture(destination);
-    int32_t dx = 0;
-    int32_t dy = 0;
-    PictureDrawOrigin(destination, dx, dy);
-    x += dx;
-    y += dy;
+    AddDrawOrigin(*this, destination, x, y);
 
     const bool samePicture = source == destination;
     LockedPicture to(*this, destination);
@@ -288,17 +326,8 @@ bool Display::DrawPalettedPicture(int32_t source, int32_t sourceX, int32_t sourc
     }
     TouchPicture(source);
     TouchPicture(destination);
-    if (destination == 0) ClipBlitRect(0, 0, width_, height_, x, y, width, height, sourceX, sourceY);
-    if (HasClipRect()) {
-        ClipBlitRect(clipRect_.x, clipRect_.y, clipRect_.width, clipRect_.height, x, y, width,
-                     height, sourceX, sourceY);
-    }
-    if (width < 1 || height < 1) return true;
-    int32_t dx = 0;
-    int32_t dy = 0;
-    PictureDrawOrigin(destination, dx, dy);
-    x += dx;
-    y += dy;
+    if (!ClipBlitToTarget(*this, destination, x, y, width, height, sourceX, sourceY)) return true;
+    AddDrawOrigin(*this, destination, x, y);
 
     LockedPicture to(*this, destination);
     if (!to.Ok()) return false;

@@ -1,7 +1,7 @@
 // Primitives that mix a colour into a picture: blended pixels, runs and lines, translucent
 // rectangles and the fading spans of marker rays.
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 
 #include "graphics/display.h"
 #include "graphics/draw_lock.h"
@@ -9,14 +9,6 @@
 #include "graphics/pixel_colour.h"
 
 namespace {
-
-DrawArea AreaOf(int64_t x, int64_t y, int64_t width, int64_t height) {
-    return {x, y, x + width, y + height};
-}
-
-// An area that clips nothing.
-constexpr DrawArea Unbounded{INT32_MIN, INT32_MIN, int64_t{INT32_MAX} + 1,
-                             int64_t{INT32_MAX} + 1};
 
 // Span lengths of the fade span styles 0, 1, 2.
 constexpr int32_t FadeSpanLengths[3] = {8, 12, 16};
@@ -41,75 +33,34 @@ int32_t LevelWeight(int32_t level) {
 
 bool Display::BlendPixel(int32_t picture, int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return true;
-    if (!EnsurePictureLoaded(picture)) {
-        SetError(DisplayErrorNotLoaded, static_cast<uint32_t>(picture));
-        return false;
-    }
-    TouchPicture(picture);
-    LockedPicture target(*this, picture);
-    if (!target.Ok()) return false;
-    if (target.Contains(x, y)) {
-        uint16_t& p = target.Row(y)[x];
+    std::optional<LockedPicture> target;
+    if (!LockForDrawing(picture, target)) return false;
+    if (target->Contains(x, y)) {
+        uint16_t& p = target->Row(y)[x];
         p = MixColour(drawColour_, p, 8, IsPixelFormat555());
     }
     return true;
 }
 
 bool Display::DrawTranslucentHSpan(int32_t picture, int32_t x0, int32_t y, int32_t x1) {
-    int64_t left = x0;
-    int64_t right = int64_t{x1} + 1;
-    auto cut = [&](const DrawArea& a) {
-        if (y < a.top || y >= a.bottom) return false;
-        left = std::max(left, a.left);
-        right = std::min(right, a.right);
-        return left < right;
-    };
-    if (left >= right) return true;
-    if (picture == 0 && !cut(AreaOf(0, 0, width_, height_))) return true;
-    if (HasClipRect() &&
-        !cut(AreaOf(clipRect_.x, clipRect_.y, clipRect_.width, clipRect_.height))) {
-        return true;
-    }
-    if (!EnsurePictureLoaded(picture)) {
-        SetError(DisplayErrorNotLoaded, static_cast<uint32_t>(picture));
-        return false;
-    }
-    TouchPicture(picture);
-    LockedPicture target(*this, picture);
-    if (!target.Ok()) return false;
-    if (!cut(AreaOf(0, 0, target.Width(), target.Height()))) return true;
+    std::optional<LockedPicture> target;
+    DrawArea span{x0, y, int64_t{x1} + 1, int64_t{y} + 1};
+    if (const auto done = StartSoftwareDraw(picture, span, false, target)) return *done;
     const bool is555 = IsPixelFormat555();
-    uint16_t* row = target.Row(y);
-    for (int64_t x = left; x < right; ++x) row[x] = MixColour(drawColour_, row[x], 8, is555);
+    uint16_t* row = target->Row(y);
+    for (int64_t x = span.left; x < span.right; ++x) {
+        row[x] = MixColour(drawColour_, row[x], 8, is555);
+    }
     return true;
 }
 
 bool Display::DrawTranslucentVSpan(int32_t picture, int32_t x, int32_t y0, int32_t y1) {
-    int64_t top = y0;
-    int64_t bottom = int64_t{y1} + 1;
-    auto cut = [&](const DrawArea& a) {
-        if (x < a.left || x >= a.right) return false;
-        top = std::max(top, a.top);
-        bottom = std::min(bottom, a.bottom);
-        return top < bottom;
-    };
-    if (top >= bottom) return true;
-    if (picture == 0 && !cut(AreaOf(0, 0, width_, height_))) return true;
-    if (HasClipRect() &&
-        !cut(AreaOf(clipRect_.x, clipRect_.y, clipRect_.width, clipRect_.height))) {
-        return true;
-    }
-    if (!EnsurePictureLoaded(picture)) {
-        SetError(DisplayErrorNotLoaded, static_cast<uint32_t>(picture));
-        return false;
-    }
-    TouchPicture(picture);
-    LockedPicture target(*this, picture);
-    if (!target.Ok()) return false;
-    if (!cut(AreaOf(0, 0, target.Width(), target.Height()))) return true;
+    std::optional<LockedPicture> target;
+    DrawArea span{x, y0, int64_t{x} + 1, int64_t{y1} + 1};
+    if (const auto done = StartSoftwareDraw(picture, span, false, target)) return *done;
     const bool is555 = IsPixelFormat555();
-    for (int64_t y = top; y < bottom; ++y) {
-        uint16_t& p = target.Row(static_cast<int32_t>(y))[x];
+    for (int64_t y = span.top; y < span.bottom; ++y) {
+        uint16_t& p = target->Row(static_cast<int32_t>(y))[x];
         p = MixColour(drawColour_, p, 8, is555);
     }
     return true;
@@ -131,59 +82,21 @@ bool Display::DrawTranslucentLine(int32_t picture, int32_t x0, int32_t y0, int32
     }
     if (x0 == x1) return DrawTranslucentVSpan(picture, x0, y0, y1);
 
-    DrawArea area = Unbounded;
-    if (HasClipRect()) {
-        area = AreaOf(clipRect_.x, clipRect_.y, clipRect_.width, clipRect_.height);
-    } else if (picture == 0) {
-        area = AreaOf(0, 0, width_, height_);
-    }
+    DrawArea area = LineArea(*this, picture);
     TouchPicture(picture);
     LockedPicture target(*this, picture);
     if (!target.Ok()) return false;
     area = area.Intersect(AreaOf(0, 0, target.Width(), target.Height()));
     const DrawArea box{x0, std::min(y0, y1), int64_t{x1} + 1, int64_t{std::max(y0, y1)} + 1};
-    const DrawArea common = area.Intersect(box);
-    if (common.Empty()) return true;
-    const bool inside = common.left == box.left && common.right == box.right &&
-                        common.top == box.top && common.bottom == box.bottom;
+    if (area.Intersect(box).Empty()) return true;
+    const bool inside = area.Encloses(box);
     const bool is555 = IsPixelFormat555();
     const uint16_t colour = drawColour_;
-    auto mix = [&](int32_t x, int32_t y) {
+    WalkLine(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
         if (!inside && !area.Contains(x, y)) return;
         uint16_t& p = target.Row(y)[x];
         p = MixColour(colour, p, 8, is555);
-    };
-
-    const int64_t dx = int64_t{x1} - x0;
-    const int64_t dy = std::llabs(int64_t{y1} - y0);
-    const int32_t stepY = y1 > y0 ? 1 : -1;
-    int64_t error = 0;
-    int32_t x = x0;
-    int32_t y = y0;
-    mix(x, y);
-    // Stops before a step once y has reached y1, and after a step once x has reached x1.
-    while (y != y1) {
-        if (dx > dy) {
-            ++x;
-            error += dy;
-            if (error >= dx) {
-                y += stepY;
-                error -= dx;
-            }
-        } else if (dx == dy) {
-            ++x;
-            y += stepY;
-        } else {
-            y += stepY;
-            error += dx;
-            if (error >= dy) {
-                ++x;
-                error -= dy;
-            }
-        }
-        mix(x, y);
-        if (x == x1) break;
-    }
+    });
     return true;
 }
 
@@ -191,29 +104,14 @@ bool Display::FillRectTranslucent(int32_t picture, int32_t x, int32_t y, int32_t
                                   int32_t height, uint8_t red, uint8_t green, uint8_t blue,
                                   int32_t level) {
     SetDrawColor(red, green, blue);
+    std::optional<LockedPicture> target;
     DrawArea area = AreaOf(x, y, width, height);
-    const DrawArea screen = AreaOf(0, 0, width_, height_);
-    if (HasClipRect()) {
-        area = area.Intersect(AreaOf(clipRect_.x, clipRect_.y, clipRect_.width, clipRect_.height))
-                   .Intersect(screen);
-    } else if (picture == 0) {
-        area = area.Intersect(screen);
-    }
-    if (area.Empty()) return true;
-    if (!EnsurePictureLoaded(picture)) {
-        SetError(DisplayErrorNotLoaded, static_cast<uint32_t>(picture));
-        return false;
-    }
-    TouchPicture(picture);
-    LockedPicture target(*this, picture);
-    if (!target.Ok()) return false;
-    area = area.Intersect(AreaOf(0, 0, target.Width(), target.Height()));
-    if (area.Empty()) return true;
+    if (const auto done = StartSoftwareDraw(picture, area, true, target)) return *done;
     const int32_t weight = LevelWeight(level);
     const bool is555 = IsPixelFormat555();
     const uint16_t colour = drawColour_;
     for (int64_t row = area.top; row < area.bottom; ++row) {
-        uint16_t* d = target.Row(static_cast<int32_t>(row));
+        uint16_t* d = target->Row(static_cast<int32_t>(row));
         for (int64_t i = area.left; i < area.right; ++i) d[i] = MixColour(colour, d[i], weight, is555);
     }
     return true;
@@ -224,7 +122,7 @@ bool Display::DrawFadeSpan(int32_t picture, int32_t x, int32_t y, uint8_t toward
     if (style < 0 || style > 2) return true;  // no span length for other styles
     const int32_t length = FadeSpanLengths[style];
     const DrawArea span = horizontal ? AreaOf(x, y, length, 1) : AreaOf(x, y, 1, length);
-    DrawArea area = Unbounded;
+    DrawArea area = UnboundedArea;
     if (picture == 0) {
         area = AreaOf(0, 0, width_, height_);
         if (area.Intersect(span).Empty()) return true;
@@ -234,14 +132,9 @@ bool Display::DrawFadeSpan(int32_t picture, int32_t x, int32_t y, uint8_t toward
         if (clip.Intersect(span).Empty()) return true;
         area = area.Intersect(clip);
     }
-    if (!EnsurePictureLoaded(picture)) {
-        SetError(DisplayErrorNotLoaded, static_cast<uint32_t>(picture));
-        return false;
-    }
-    TouchPicture(picture);
-    LockedPicture target(*this, picture);
-    if (!target.Ok()) return false;
-    area = area.Intersect(AreaOf(0, 0, target.Width(), target.Height()));
+    std::optional<LockedPicture> target;
+    if (!LockForDrawing(picture, target)) return false;
+    area = area.Intersect(AreaOf(0, 0, target->Width(), target->Height()));
     const bool is555 = IsPixelFormat555();
     for (int32_t i = 0; i < length; ++i) {
         // Every pixel keeps the weight of its place in the whole span.
@@ -250,7 +143,7 @@ bool Display::DrawFadeSpan(int32_t picture, int32_t x, int32_t y, uint8_t toward
         const int64_t px = horizontal ? int64_t{x} + i : x;
         const int64_t py = horizontal ? y : int64_t{y} + i;
         if (!area.Contains(px, py)) continue;
-        uint16_t& p = target.Row(static_cast<int32_t>(py))[px];
+        uint16_t& p = target->Row(static_cast<int32_t>(py))[px];
         p = MixColour(colour, p, weight, is555);
     }
     return true;

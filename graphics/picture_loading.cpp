@@ -42,6 +42,17 @@ public:
                static_cast<int64_t>(count);
     }
 
+    // Makes `block` `total` bytes long and reads the member's next bytes into it from offset
+    // `from` on; the error to report when that fails (no memory, or a short picture file), else 0.
+    uint32_t ReadBlock(std::vector<uint8_t>& block, size_t total, size_t from) {
+        try {
+            block.resize(total);
+        } catch (const std::bad_alloc&) {
+            return DisplayErrorNoMemory;
+        }
+        return ReadExactly(block.data() + from, total - from) ? 0 : DisplayErrorPictureFile;
+    }
+
 private:
     ArchiveManager* archives_;
     int handle_ = -1;
@@ -158,17 +169,11 @@ bool Display::LoadPalettedPicture(int32_t picture) {
             SetError(DisplayErrorPictureFile, static_cast<uint32_t>(picture));
             return false;
         }
-        try {
-            block.resize(total);
-        } catch (const std::bad_alloc&) {
-            SetError(DisplayErrorNoMemory, static_cast<uint32_t>(picture));
+        if (const uint32_t failure = member.ReadBlock(block, total, Kpl8HeaderSize)) {
+            SetError(failure, static_cast<uint32_t>(picture));
             return false;
         }
         std::memcpy(block.data(), header, sizeof header);
-        if (!member.ReadExactly(block.data() + Kpl8HeaderSize, total - Kpl8HeaderSize)) {
-            SetError(DisplayErrorPictureFile, static_cast<uint32_t>(picture));
-            return false;
-        }
     }
     record.width = width;
     record.height = height;
@@ -218,14 +223,8 @@ bool Display::LoadBmpPicture(int32_t picture) {
             SetError(DisplayErrorPictureFile, static_cast<uint32_t>(picture));
             return false;
         }
-        try {
-            block.resize(header.fileSize - BmpHeaderSize);
-        } catch (const std::bad_alloc&) {
-            SetError(DisplayErrorNoMemory, static_cast<uint32_t>(picture));
-            return false;
-        }
-        if (!member.ReadExactly(block.data(), block.size())) {
-            SetError(DisplayErrorPictureFile, static_cast<uint32_t>(picture));
+        if (const uint32_t failure = member.ReadBlock(block, header.fileSize - BmpHeaderSize, 0)) {
+            SetError(failure, static_cast<uint32_t>(picture));
             return false;
         }
     }

@@ -1,5 +1,12 @@
 #include "graphics/pixel_colour.h"
 
+#include "graphics/display.h"
+
+bool IsPixelFormat555() {
+    const Display* display = GetDisplay();
+    return display != nullptr && display->IsPixelFormat555();
+}
+
 uint16_t PackDisplayColour(uint8_t r, uint8_t g, uint8_t b, bool is555) {
     if (is555) {
         return static_cast<uint16_t>(0x8000 | ((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (b >> 3));

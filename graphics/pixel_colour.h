@@ -11,6 +11,8 @@
 // 5-5-5: 0x8000 | (r & 0xF8) << 7 | (g & 0xF8) << 2 | b >> 3;
 // 5-6-5: (r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3.
 uint16_t PackDisplayColour(uint8_t r, uint8_t g, uint8_t b, bool is555);
+// True when the program's display uses 5-5-5, false for 5-6-5 (and without a display).
+bool IsPixelFormat555();
 // The colour key of 5-bit components: 5-5-5 ((r | 32) << 10) | (g << 5) | b (bit 15 set);
 // 5-6-5 (r << 11) | (g << 6) | b. Magenta gives 0xFC1F or 0xF81F.
 uint16_t ColourKeyFromRgb5(uint8_t r, uint8_t g, uint8_t b, bool is555);

@@ -120,7 +120,7 @@ int32_t Display::GetTextWidth(int32_t font, const char* text) {
     return MeasureTextWidth(TextFont(*record), text);
 }
 
-int32_t Display::GetTextHeight(int32_t font, const char* text) {
+int32_t Display::MeasureTextRows(int32_t font, const char* text, bool oneLine) {
     if (text == nullptr) return -1;
     if (IsOutlineFont(font)) {
         if (const int32_t height = FontCharHeight(font - 1); height != 0) return height;
@@ -131,21 +131,16 @@ int32_t Display::GetTextHeight(int32_t font, const char* text) {
         SetError(DisplayErrorBadFont, uint32_t(font));
         return -1;
     }
-    return MeasureTextHeight(TextFont(*record), text);
+    return oneLine ? MeasureTextLineHeight(TextFont(*record), text)
+                   : MeasureTextHeight(TextFont(*record), text);
+}
+
+int32_t Display::GetTextHeight(int32_t font, const char* text) {
+    return MeasureTextRows(font, text, false);
 }
 
 int32_t Display::GetTextLineHeight(int32_t font, const char* text) {
-    if (text == nullptr) return -1;
-    if (IsOutlineFont(font)) {
-        if (const int32_t height = FontCharHeight(font - 1); height != 0) return height;
-    }
-    const FontRecord* record = GetFontRecord(font);
-    if (record == nullptr) {
-        if (IsOutlineFont(font)) return 0;
-        SetError(DisplayErrorBadFont, uint32_t(font));
-        return -1;
-    }
-    return MeasureTextLineHeight(TextFont(*record), text);
+    return MeasureTextRows(font, text, true);
 }
 
 int32_t Display::WrapTextToWidth(int32_t font, const char* text, std::string& out, int32_t width,

@@ -31,6 +31,26 @@ std::string Cut(const char* text, size_t limit) {
     return std::string(text, n);
 }
 
+// Puts `text`, cut to `capacity`, into the buffer of control (w, id, i) of kind `wanted` under
+// the display lock and redraws it; false when there is no such control (or, with
+// `needsBuffer`, it keeps no text of its own).
+bool ReplaceControlText(InterfaceSystem& system, int32_t w, int32_t id, int32_t i,
+                        int32_t wanted, bool needsBuffer, const char* text, size_t capacity) {
+    const ScopedDisplayLock lock(system.Graphics());
+    ControlInstance* c = system.FindControl(w, id, i);
+    if (!c || c->Kind() != wanted || (needsBuffer && !c->hasBuffer)) return false;
+    c->buffer = Cut(text, capacity);
+    return system.Redraw(*c);
+}
+
+// Brings the enabled control linked to a list (its scroll bar) to the list's scroll offset.
+void MovePartnerToScroll(InterfaceSystem& system, ControlInstance& list, int32_t offset) {
+    if (list.partner && list.partner->state != state::Disabled) {
+        list.partner->value = offset;
+        system.Redraw(*list.partner);
+    }
+}
+
 // The leading decimal number of a text (an optional sign and digits; 0 without digits).
 int64_t LeadingNumber(const std::string& text) {
     size_t i = 0;
@@ -644,11 +664,7 @@ int32_t InterfaceSystem::GetCheckValue(int32_t w, int32_t id, int32_t i) {
 }
 
 bool InterfaceSystem::SetButtonText(int32_t w, int32_t id, int32_t i, const char* text) {
-    const ScopedDisplayLock lock(*graphics_);
-    ControlInstance* c = FindControl(w, id, i);
-    if (!c || c->Kind() != kind::Button) return false;
-    c->buffer = Cut(text, CaptionCapacity);
-    return Redraw(*c);
+    return ReplaceControlText(*this, w, id, i, kind::Button, false, text, CaptionCapacity);
 }
 
 bool InterfaceSystem::SetButtonTextAlign(int32_t w, int32_t id, int32_t i, int32_t placement) {
@@ -687,11 +703,7 @@ int32_t InterfaceSystem::GetRadioButtonChoice(int32_t id, int32_t group) {
 }
 
 bool InterfaceSystem::SetControlText(int32_t w, int32_t id, int32_t i, const char* text) {
-    const ScopedDisplayLock lock(*graphics_);
-    ControlInstance* c = FindControl(w, id, i);
-    if (!c || c->Kind() != kind::Label || !c->hasBuffer) return false;
-    c->buffer = Cut(text, LabelCapacity);
-    return Redraw(*c);
+    return ReplaceControlText(*this, w, id, i, kind::Label, true, text, LabelCapacity);
 }
 
 bool InterfaceSystem::SetLabelAlignment(int32_t w, int32_t id, int32_t i, int32_t alignment) {
@@ -709,11 +721,7 @@ bool InterfaceSystem::SetLabelFont(int32_t w, int32_t id, int32_t i, int32_t fon
 }
 
 bool InterfaceSystem::SetFieldText(int32_t w, int32_t id, int32_t i, const char* text) {
-    const ScopedDisplayLock lock(*graphics_);
-    ControlInstance* c = FindControl(w, id, i);
-    if (!c || c->Kind() != kind::Gauge) return false;
-    c->buffer = Cut(text, GaugeCapacity);
-    return Redraw(*c);
+    return ReplaceControlText(*this, w, id, i, kind::Gauge, false, text, GaugeCapacity);
 }
 
 bool InterfaceSystem::SetControlColour(int32_t w, int32_t id, int32_t i, int32_t colourWord) {
@@ -827,10 +835,7 @@ bool InterfaceSystem::SetListScroll(int32_t w, int32_t id, int32_t i, int32_t of
     if (!c) return false;
     c->placement = offset;
     Redraw(*c);
-    if (c->partner && c->partner->state != state::Disabled) {
-        c->partner->value = offset;
-        Redraw(*c->partner);
-    }
+    MovePartnerToScroll(*this, *c, offset);
     return true;
 }
 
@@ -847,10 +852,7 @@ bool InterfaceSystem::ScrollListToSelection(int32_t w, int32_t id, int32_t i) {
         c->placement = offset;
         Redraw(*c);
     }
-    if (c->partner && c->partner->state != state::Disabled) {
-        c->partner->value = offset;
-        Redraw(*c->partner);
-    }
+    MovePartnerToScroll(*this, *c, offset);
     return true;
 }
 

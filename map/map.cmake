@@ -4,5 +4,4 @@ target_sources(tessarund_game PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/map_view.cpp
     ${CMAKE_CURRENT_LIST_DIR}/view_geometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pass_grid.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/path_planner.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/not_yet_built_map.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/path_planner.cpp)

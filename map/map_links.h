@@ -1,19 +1,22 @@
-// Operations of other parts of the game that the battle map calls: the world objects, the sector
-// graph of the computer player, the network session, scenario events, the graphics engine and the
-// sound. The world objects' minimal bodies live in map/not_yet_built_map.cpp as weak definitions
-// until those are built; the others are declared by their owners.
+// Operations of other parts of the game that the battle map calls: the world objects (defined in
+// world/object_map_links.cpp), the sector graph of the computer player, the network session,
+// scenario events, the graphics engine and the sound (declared by their owners).
 #pragma once
 
 #include <cstdint>
 
 // The network session (IsNetHost), scenario events and sites (CheckEventConditions, SiteEnter),
 // the graphics engine (IsPixelFormat555, GetMapBitmapBudget), the sound (PlayUnitAcknowledge) and
-// the sector graph (SectorRegion and its operations).
+// the sector graph (SectorRegion and its operations), the side records (IsSideComputerControlled).
 #include "ai/not_yet_built.h"
 #include "audio/not_yet_built.h"
-#include "graphics/not_yet_built.h"
+#include "graphics/animation_set.h"
+#include "graphics/memory_budget.h"
+#include "graphics/pixel_colour.h"
+#include "graphics/sprite_preload.h"
 #include "messages/not_yet_built.h"
 #include "scenario/not_yet_built.h"
+#include "world/not_yet_built.h"
 
 class WorldObject;
 class MapSprite;
@@ -48,4 +51,3 @@ uint8_t GetUnitFootprintSize(const WorldObject* unit);
 // The missile range of the unit's status record (0 for melee units).
 int GetUnitMissileRange(const WorldObject* unit);
 bool IsCritterType(const WorldObject* unit);
-bool IsSideComputerControlled(int side);

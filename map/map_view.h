@@ -145,6 +145,13 @@ void InitMapView(MapView* view, int screenX, int screenY, int screenWidth, int s
 void FreeMapView(MapView* view);
 // Frees and deletes the map state's view.
 void DeleteMapView();
+// Frees and deletes the battle's view when there is one.
+inline void DiscardMapView() {
+    if (MapView* view = GetMapView()) {
+        FreeMapView(view);
+        DeleteMapView();
+    }
+}
 bool IsMapViewReady(const MapView* view);
 bool IsMapLoaded(const MapView* view);
 // The last error of the map view (size refused, a tile that failed to load, a bad chunk).

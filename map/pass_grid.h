@@ -66,6 +66,13 @@ void ResetPassGrid(PassGrid* grid);
 // False for a null map view, a size outside 1..256 (refused) or a failed allocation.
 bool InitPassGrid(PassGrid* grid, MapView* mapView, int width, int height, int zero);
 void FreePassGrid(PassGrid* grid);
+// Frees and deletes the battle's grid when there is one.
+inline void DiscardPassGrid() {
+    if (PassGrid* grid = GetPassGrid()) {
+        FreePassGrid(grid);
+        DeletePassGrid();
+    }
+}
 // Forgets every occupant and clears the occupied bit, and also clears the footprint counters,
 // which the objects rebuild when they mark themselves again, so they never count an object
 // twice.

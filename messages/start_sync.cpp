@@ -3,10 +3,14 @@
 #include <cstring>
 
 #include "frame/defaults.h"
+#include "graphics/animation_set.h"
+#include "map/map_view.h"
+#include "map/pass_grid.h"
 #include "messages/game_services.h"
 #include "messages/messages_state.h"
 #include "messages/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "world/world_release.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;
@@ -217,30 +221,15 @@ void TearDownNetworkGame() {
     if (display && display->GetScreenWidth() >= 1024)
         display->SetDisplayState(255, 255, 800, 600, 16);
     FreeControlPanel();
-    if (MapView* view = GetMapView()) {
-        FreeMapView(view);
-        DeleteMapView();
-    }
+    DiscardMapView();
     FreeAIManager();
     FreeScenarioEvents();
     FreeMapEffects();
-    if (ObjectRegistry* registry = GetObjectRegistry()) {
-        RegistryClear(registry);
-        DeleteObjectRegistry();
-    }
-    if (SpriteManager* sprites = GetSpriteManager()) {
-        ResetSpriteManager(sprites);
-        DeleteSpriteManager();
-    }
-    if (AnimationManager* animations = GetAnimationManager()) {
-        ReleaseAnimationManager(animations);
-        DeleteAnimationManager();
-    }
+    DiscardObjectRegistry();
+    DiscardSpriteManager();
+    DiscardAnimationManager();
     FreeFogOfWar();
-    if (PassGrid* grid = GetPassGrid()) {
-        FreePassGrid(grid);
-        DeletePassGrid();
-    }
+    DiscardPassGrid();
     NetSleep(200);
     FreeGameSounds();
     if (display) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "graphics/not_yet_built.h"
+#include "graphics/animation_set.h"
+#include "graphics/memory_budget.h"
+#include "graphics/pixel_colour.h"
+#include "graphics/sprite_preload.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/game_data.h"
 #include "world/display_names.h"

@@ -48,3 +48,8 @@ int32_t GetRegenerationIntervalForStat(int stat) {
     if (stat > 99) stat = 99;
     return 20000 - (20000 - 435) * stat / 99;
 }
+
+bool ComputeCloseCombatAttack(const Unit*, const WorldObject*, CloseCombatAttack&) {
+    return false;
+}
+void BuildingShoot(Building*, WorldObject*) {}

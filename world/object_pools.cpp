@@ -129,7 +129,12 @@ void EmptyObjectPools() {
     for (int pool = 0; pool < PoolCount; ++pool) {
         for (int slot = 0; slot < PoolCapacities[pool]; ++slot) {
             if (!pools->InUse(pool, slot)) continue;
-            if (WorldObject* o = pools->ObjectAt(pool, slot)) o->ResetObject();
+            if (WorldObject* o = pools->ObjectAt(pool, slot)) {
+                if (ObjectRegistry* registry = GetObjectRegistry()) registry->UnlinkFromPlayerList(o);
+                o->sideNext = o->sidePrev = nullptr;
+                o->inSideList = 0;
+                o->ResetObject();
+            }
             if (MapSprite* s = pools->SpriteAt(pool, slot)) {
                 s->inRow = 0;
                 s->inActiveList = 0;
@@ -262,6 +267,11 @@ LightSprite* AllocLightSprite(int16_t colour, int16_t intensity, uint32_t endTim
 
 void ReleaseObject(WorldObject* object) {
     if (object == nullptr) return;
+    // A slot goes back free of its owner's list, so that the next object made in it starts
+    // unlinked.
+    if (ObjectRegistry* registry = GetObjectRegistry()) registry->UnlinkFromPlayerList(object);
+    object->sideNext = object->sidePrev = nullptr;
+    object->inSideList = 0;
     object->ResetObject();
     const uint16_t kind = object->GetKind();
     if (kind > ObjectKindEffect || object->poolSlot == -1) return;

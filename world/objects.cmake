@@ -5,4 +5,5 @@ target_sources(tessarund_game PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/map_sprite.cpp
     ${CMAKE_CURRENT_LIST_DIR}/object_registry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sprite_manager.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/object_map_links.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/object_map_links.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/world_release.cpp)

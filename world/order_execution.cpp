@@ -4,13 +4,16 @@
 #include <cstdlib>
 
 #include "frame/game_clock.h"
+#include "frame/random_numbers.h"
 #include "map/map_links.h"
 #include "map/path_planner.h"
 #include "messages/net_message.h"
 #include "messages/net_session.h"
 #include "messages/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "world/building_types.h"
 #include "world/map_sprite.h"
+#include "world/not_yet_built.h"
 #include "world/object_registry.h"
 #include "world/orders.h"
 #include "world/unit.h"
@@ -42,6 +45,53 @@ WorldObject* LookUp(uint32_t id) {
 UnitSprite* FigureOf(Unit* unit) {
     if (unit->sprite == nullptr || unit->sprite->spriteClass != SpriteClassUnit) return nullptr;
     return static_cast<UnitSprite*>(unit->sprite);
+}
+
+// A replayed action: the figure stands on the cell the action was taken from and faces its
+// target. The figure's attack animation is not there yet, so nothing keeps the replay busy: the
+// unit's next step may start at once.
+void ReplayPlaceAndAct(Unit* unit, const RemoteStateSlot& slot) {
+    if (UnitSprite* figure = FigureOf(unit)) {
+        if (figure->cellX != slot.x || figure->cellY != slot.y) {
+            ClearTerrainMarks(unit, 0);
+            figure->MoveSpriteToTile(slot.x, slot.y);
+        }
+        figure->row = slot.facing;
+    }
+    unit->remoteCurrent.kind = RemoteSlotEmpty;
+    unit->remoteMoving = 0;
+}
+
+// The object an act-on-target order aims at.
+WorldObject* CurrentTarget(Unit* unit) {
+    if (unit->action.target != nullptr) return unit->action.target;
+    const OrderNode* head = unit->orders.head;
+    if (head != nullptr && head->type == OrderActOnTarget) {
+        return head->target != nullptr ? head->target : LookUp(head->targetId);
+    }
+    return nullptr;
+}
+
+// The row of a target that an attacker turns to: a building's centre row.
+int TargetRow(const WorldObject* target, int cellY) {
+    if (target->kind != ObjectKindBuildingValue || target->sprite == nullptr) return cellY;
+    const BuildingTypeRecord* type = FindBuildingType(target->sprite->code);
+    const int h = type != nullptr ? std::max<int>(type->U8(BuildingField::FootprintHeight), 1) : 1;
+    return cellY + (h - 1) / 2;
+}
+
+bool IsBroadsideShip(uint32_t code) {
+    for (const char* ship : {"ASWC", "ASFC", "ASFM", "ASWP", "ASFP", "ASWM"}) {
+        if (code == tess::bytes::FourCC(ship)) return true;
+    }
+    return false;
+}
+
+uint32_t Field(uint32_t value, int width, int shift) {
+    return (value & ((1u << width) - 1u)) << shift;
+}
+uint32_t Take(uint32_t word, int width, int shift) {
+    return (word >> shift) & ((1u << width) - 1u);
 }
 
 void DropPlanner(Unit* unit, OrderNode* node) {
@@ -303,13 +353,8 @@ bool ExecuteCurrentOrder(Unit* unit, int event) {
                 }
                 return false;
             case RemoteSlotPlaceAndAct:
-                if (figure != nullptr &&
-                    (figure->cellX != slot.x || figure->cellY != slot.y)) {
-                    ClearTerrainMarks(unit, 0);
-                    figure->MoveSpriteToTile(slot.x, slot.y);
-                }
-                if (figure != nullptr) figure->row = slot.facing;
-                return false;
+                ReplayPlaceAndAct(unit, slot);
+                return true;
             case RemoteSlotThirdAction:
                 return false;
             default:
@@ -357,6 +402,27 @@ bool StartOrderAction(Unit* unit) {
         case ActionMoveStep:
             PostSpriteMove(unit, unit->action.x, unit->action.y);
             break;
+        case ActionOnTarget: {
+            WorldObject* target = CurrentTarget(unit);
+            int ux = 0, uy = 0;
+            int16_t tx = 0, ty = 0;
+            if (target == nullptr || !UnitCell(unit, ux, uy) || !GetObjectCell(target, tx, ty)) {
+                break;
+            }
+            int direction = DirectionToCell(ux, uy, tx, TargetRow(target, ty));
+            if (IsBroadsideShip(unit->Code()) && unit->sprite != nullptr) {
+                // A ship fires broadside: the side nearest to where it already faces.
+                const int facing = unit->sprite->row;
+                int best = direction - 2;
+                for (int candidate : {direction - 2, direction + 2, direction - 6, direction + 6}) {
+                    if (std::abs(candidate - facing) < std::abs(best - facing)) best = candidate;
+                }
+                direction = (best + 8) % 8;
+            }
+            PostObjectAction(unit, direction);
+            PlayUnitAcknowledge(unit->sprite, 1, 2);
+            break;
+        }
         case ActionQuestVisit:
             unit->questVisited = 1;
             AckStop(unit);
@@ -503,8 +569,140 @@ void HandleSpriteMove(const NetMessageHeader&, const uint8_t* payload, size_t si
     figure->SpriteMoveTo(x, y, speed);
 }
 
+void EncodeObjectAction(const ObjectAction& a, uint8_t out[ObjectActionPayloadSize]) {
+    const uint32_t words[4] = {
+        Field(a.objectId, 14, 0) | Field(a.targetId, 14, 14) | Field(a.owner, 4, 28),
+        Field(a.damage, 10, 0) | Field(a.shotSerial, 8, 10) | Field(a.closeCombatC, 7, 18) |
+            Field(a.speed, 7, 25),
+        Field(a.x, 8, 0) | Field(a.y, 8, 8) | Field(a.targetX, 8, 16) | Field(a.targetY, 8, 24),
+        Field(a.roll, 7, 0) | Field(a.range, 6, 7) | Field(a.facing, 3, 13) |
+            Field(a.closeCombatJ, 3, 16) | Field(a.targetOwner, 3, 19) |
+            Field(a.missileKind, 4, 22),
+    };
+    for (size_t i = 0; i < 4; ++i) tess::bytes::StoreU32(out + 4 * i, words[i]);
+}
+
+bool DecodeObjectAction(const uint8_t* payload, size_t size, ObjectAction& a) {
+    if (payload == nullptr) return false;
+    tess::bytes::ByteReader reader(payload, size, "game message 311");
+    const uint32_t w0 = reader.U32("ids and owner");
+    const uint32_t w1 = reader.U32("action values");
+    const uint32_t w2 = reader.U32("cells");
+    const uint32_t w3 = reader.U32("roll, range and facing");
+    if (!reader.Ok()) return false;
+    a.objectId = static_cast<uint16_t>(Take(w0, 14, 0));
+    a.targetId = static_cast<uint16_t>(Take(w0, 14, 14));
+    a.owner = static_cast<uint8_t>(Take(w0, 4, 28));
+    a.damage = static_cast<uint16_t>(Take(w1, 10, 0));
+    a.shotSerial = static_cast<uint8_t>(Take(w1, 8, 10));
+    a.closeCombatC = static_cast<uint8_t>(Take(w1, 7, 18));
+    a.speed = static_cast<uint8_t>(Take(w1, 7, 25));
+    a.x = static_cast<uint8_t>(Take(w2, 8, 0));
+    a.y = static_cast<uint8_t>(Take(w2, 8, 8));
+    a.targetX = static_cast<uint8_t>(Take(w2, 8, 16));
+    a.targetY = static_cast<uint8_t>(Take(w2, 8, 24));
+    a.roll = static_cast<uint8_t>(Take(w3, 7, 0));
+    a.range = static_cast<uint8_t>(Take(w3, 6, 7));
+    a.facing = static_cast<uint8_t>(Take(w3, 3, 13));
+    a.closeCombatJ = static_cast<uint8_t>(Take(w3, 3, 16));
+    a.targetOwner = static_cast<uint8_t>(Take(w3, 3, 19));
+    a.missileKind = static_cast<uint8_t>(Take(w3, 4, 22));
+    return true;
+}
+
+int DirectionToCell(int fromX, int fromY, int toX, int toY) {
+    if (toX < fromX) return toY < fromY ? 7 : (toY == fromY ? 6 : 5);
+    if (toX > fromX) return toY < fromY ? 1 : (toY == fromY ? 2 : 3);
+    return toY < fromY ? 0 : 4;
+}
+
+void PostObjectAction(Unit* unit, int direction) {
+    if (unit == nullptr || unit->owner < 0 || unit->owner > 6 || unit->id >= ObjectIdCount) return;
+    UnitSprite* figure = FigureOf(unit);
+    WorldObject* target = CurrentTarget(unit);
+    int16_t tx = 0, ty = 0;
+    if (figure == nullptr || target == nullptr || target->id >= ObjectIdCount ||
+        target->owner < 0 || target->owner > 6 || !GetObjectCell(target, tx, ty)) {
+        return;
+    }
+    // Values that do not fit their field are held at its largest value rather than wrapped.
+    auto fit = [](int value, int width) {
+        return static_cast<uint32_t>(std::clamp(value, 0, (1 << width) - 1));
+    };
+    ObjectAction a;
+    a.objectId = static_cast<uint16_t>(unit->id);
+    a.targetId = static_cast<uint16_t>(target->id);
+    a.owner = static_cast<uint8_t>(unit->owner);
+    a.targetOwner = static_cast<uint8_t>(target->owner);
+    int damage = unit->record.I16(unit_record::Damage);
+    if (unit->record.U8(unit_record::ReachBonus) <= 1) {
+        CloseCombatAttack close;
+        if (ComputeCloseCombatAttack(unit, target, close)) {
+            damage = close.damage;
+            a.closeCombatC = static_cast<uint8_t>(fit(close.valueC, 7));
+            a.closeCombatJ = static_cast<uint8_t>(fit(close.valueJ, 3));
+        }
+    }
+    a.damage = static_cast<uint16_t>(fit(damage, 10));
+    a.shotSerial = figure->NextShotSerial();
+    a.speed = static_cast<uint8_t>(fit(unit->record.I16(unit_record::Speed), 7));
+    a.x = static_cast<uint8_t>(fit(figure->cellX, 8));
+    a.y = static_cast<uint8_t>(fit(figure->cellY, 8));
+    a.targetX = static_cast<uint8_t>(fit(tx, 8));
+    a.targetY = static_cast<uint8_t>(fit(ty, 8));
+    a.roll = static_cast<uint8_t>(RollDice(1, 100, 0));
+    a.range = static_cast<uint8_t>(fit(unit->record.I16(unit_record::Range), 6));
+    a.facing = static_cast<uint8_t>(direction & 7);
+    a.missileKind = static_cast<uint8_t>(fit(unit->record.I16(unit_record::MissileKind), 4));
+    uint8_t payload[ObjectActionPayloadSize];
+    EncodeObjectAction(a, payload);
+    SendNetMessage(0, NetCodeObjectAction, payload, sizeof payload, DispatchNetMessage, false,
+                   false, true);
+}
+
+void HandleObjectAction(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    ObjectAction a;
+    if (!DecodeObjectAction(payload, size, a)) return;
+    if (a.objectId >= ObjectIdCount || a.targetId >= ObjectIdCount || a.owner >= SideCount) return;
+    WorldObject* object = LookUp(a.objectId);
+    WorldObject* target = LookUp(a.targetId);
+    // Both objects must be known here and belong to the sides the message names.
+    if (object == nullptr || target == nullptr || object->owner != a.owner ||
+        target->owner != a.targetOwner || object->IsDead()) {
+        return;
+    }
+    RemoteStateSlot slot;
+    slot.kind = RemoteSlotPlaceAndAct;
+    slot.x = a.x;
+    slot.y = a.y;
+    slot.value = a.damage;
+    slot.facing = a.facing;
+    if (object->kind == ObjectKindBuildingValue) {
+        BuildingShoot(static_cast<Building*>(object), target);
+        return;
+    }
+    if (object->kind != ObjectKindUnitValue) return;
+    Unit* unit = static_cast<Unit*>(object);
+    UnitSprite* figure = FigureOf(unit);
+    if (figure == nullptr) return;
+    unit->action.id = a.targetId;
+    unit->action.targetOwner = a.targetOwner;
+    unit->action.target = target;
+    if (IsUnitRunLocally(unit)) {
+        figure->row = a.facing;
+        return;
+    }
+    if (unit->remoteMoving) {
+        unit->remotePending = slot;
+        return;
+    }
+    unit->remoteCurrent = slot;
+    ReplayPlaceAndAct(unit, slot);
+}
+
 void InstallOrderExecution() {
     SetNetCodeHandler(NetCodeSpriteMove, HandleSpriteMove);
+    SetNetCodeHandler(NetCodeObjectAction, HandleObjectAction);
     RegistryHooks& hooks = GetRegistryHooks();
     hooks.endWait = [](WorldObject* object) {
         if (object != nullptr && object->kind == ObjectKindUnitValue) {

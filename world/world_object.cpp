@@ -107,8 +107,9 @@ void WorldObject::InitWorldObject(int16_t newOwner, MapSprite* newSprite, uint32
     state = ObjectStateIdle;
     selected = 0;
     inactive = 0;
-    sideNext = sidePrev = nullptr;
-    inSideList = 0;
+    // The links of the owner's list stay as they are: an object initialised again while it is
+    // listed would otherwise leave its neighbours pointing at it and be appended a second time,
+    // which turns the list into a loop. Adding it to a list later moves it when the owner changed.
     selectionNext = selectionPrev = nullptr;
     waitCounter = 0;
     waiting = 0;

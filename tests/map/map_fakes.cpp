@@ -137,6 +137,7 @@ void PlaceBuildingOnGrid(WorldObject* b, int) { Mark(b); }
 uint8_t GetUnitMovementKind(const WorldObject* u) { return u->movementKind; }
 uint8_t GetUnitFootprintSize(const WorldObject* u) { return u->size; }
 int GetUnitMissileRange(const WorldObject* u) { return u->range; }
+bool IsCritterType(const WorldObject*) { return false; }
 bool IsNetHost() { return host; }
 void CheckEventConditions(int, int index, MapSprite*) { firedEvents.push_back(index); }
 void SiteEnter(int, int index, MapSprite*) { firedSites.push_back(index); }

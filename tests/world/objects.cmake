@@ -5,4 +5,5 @@ tess_add_test(world_objects_tests
             ${CMAKE_CURRENT_LIST_DIR}/object_pools_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/object_registry_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/sprite_manager_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/object_map_links_test.cpp
     LIBS tessarund_game)

@@ -3,22 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "frame/game_clock.h"
 #include "map/map_links.h"
 #include "messages/messages_state.h"
 #include "messages/net_session.h"
+#include "platform/bytes/bytes.h"
 #include "platform/session/session.h"
 #include "tests/world/world_builder.h"
 #include "world/orders.h"
 #include "world/unit.h"
-
-// The sector graph of the computer player does not exist yet, and without it only flyers are
-// routed; the figures of these tests fly.
-uint8_t GetUnitMovementKind(const WorldObject*) {
-    return 1;
-}
 
 namespace {
 
@@ -32,6 +28,12 @@ void RecordSpriteMove(const NetMessageHeader& header, const uint8_t* p, size_t s
     g_steps.push_back({p[0] & 7, p[0] >> 3, static_cast<int16_t>(p[1] | p[2] << 8), p[3], p[4]});
     g_messages.emplace_back(p, p + size);
     HandleSpriteMove(header, p, size);
+}
+
+std::vector<std::vector<uint8_t>> g_actions;
+void RecordObjectAction(const NetMessageHeader& header, const uint8_t* p, size_t size) {
+    g_actions.emplace_back(p, p + size);
+    HandleObjectAction(header, p, size);
 }
 
 // A battle on a local session that this machine hosts, as every single-player game runs.
@@ -51,8 +53,12 @@ protected:
         GetNetSession()->OpenNetSession("Battle", 1, DispatchNetMessage);
         ASSERT_TRUE(IsNetHost());
         world = new world_test::WorldBuilder;
+        world->AddArmyType("AHSW", 0);  // walks
+        world->AddArmyType("AHGR", 1);  // flies
         InstallOrderExecution();
         SetNetCodeHandler(NetCodeSpriteMove, RecordSpriteMove);
+        SetNetCodeHandler(NetCodeObjectAction, RecordObjectAction);
+        g_actions.clear();
         g_steps.clear();
         g_messages.clear();
         SetGameClock(1000);
@@ -72,31 +78,42 @@ protected:
 };
 
 TEST_F(OrderExecution, LocalUnitWalksCellByCellThroughSpriteMovesAndStops) {
-    Unit* unit = world->AddUnit("AHSW", 0, 5, 5);
-    ASSERT_NE(unit, nullptr);
-    unit->record.SetI16(unit_record::Speed, 40);
-    ASSERT_TRUE(OrderMoveTo(unit, 10, 8, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace,
-                            false, nullptr));
-    EXPECT_EQ(unit->state, ObjectStateBusy);
-    RunFrames(400);
+    struct Case {
+        const char* code;
+        uint8_t movementKind;
+    };
+    for (const Case c : {Case{"AHSW", 0}, Case{"AHGR", 1}}) {
+        SCOPED_TRACE(c.code);
+        g_steps.clear();
+        Unit* unit = world->AddUnit(c.code, 0, 5, 5);
+        ASSERT_NE(unit, nullptr);
+        ASSERT_EQ(GetUnitMovementKind(unit), c.movementKind);
+        unit->record.SetI16(unit_record::Speed, 40);
+        ASSERT_TRUE(OrderMoveTo(unit, 10, 8, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace,
+                                false, nullptr));
+        EXPECT_EQ(unit->state, ObjectStateBusy);
+        RunFrames(400);
 
-    ASSERT_EQ(g_steps.size(), 5u);  // the Chebyshev distance: one message per cell
-    int x = 5, y = 5;
-    for (const Step& s : g_steps) {
-        EXPECT_EQ(s.owner, 0);
-        EXPECT_EQ(s.id, static_cast<int>(unit->id));
-        EXPECT_EQ(s.speed, 40 % 32);  // the speed keeps its low five bits
-        EXPECT_LE(std::max(std::abs(s.x - x), std::abs(s.y - y)), 1);
-        x = s.x;
-        y = s.y;
+        ASSERT_EQ(g_steps.size(), 5u);  // the Chebyshev distance: one message per cell
+        int x = 5, y = 5;
+        for (const Step& s : g_steps) {
+            EXPECT_EQ(s.owner, 0);
+            EXPECT_EQ(s.id, static_cast<int>(unit->id));
+            EXPECT_EQ(s.speed, 40 % 32);  // the speed keeps its low five bits
+            EXPECT_LE(std::max(std::abs(s.x - x), std::abs(s.y - y)), 1);
+            x = s.x;
+            y = s.y;
+        }
+        EXPECT_EQ(x, 10);
+        EXPECT_EQ(y, 8);
+        EXPECT_EQ(unit->sprite->cellX, 10);
+        EXPECT_EQ(unit->sprite->cellY, 8);
+        EXPECT_EQ(unit->orders.head, nullptr);
+        EXPECT_EQ(unit->state, ObjectStateIdle);
+        EXPECT_EQ(unit->path, nullptr);
+        // Out of the way of the next case's walker.
+        unit->sprite->PlaceSpriteAtTile(20, 20, unit);
     }
-    EXPECT_EQ(x, 10);
-    EXPECT_EQ(y, 8);
-    EXPECT_EQ(unit->sprite->cellX, 10);
-    EXPECT_EQ(unit->sprite->cellY, 8);
-    EXPECT_EQ(unit->orders.head, nullptr);
-    EXPECT_EQ(unit->state, ObjectStateIdle);
-    EXPECT_EQ(unit->path, nullptr);
 }
 
 TEST_F(OrderExecution, UnitRunByAnotherMachineReplaysItsSteps) {
@@ -199,6 +216,148 @@ TEST_F(OrderExecution, PatrolLegsRunFromThePreviousPointAndLoop) {
     RunFrames(600);
     EXPECT_EQ(OrderList_Count(unit->orders), 3u);  // a patrol never runs out
     EXPECT_GT(g_steps.size(), 8u);
+}
+
+TEST(OrderExecutionMessages, FieldsTravelInTheirBitsAndShortPayloadsAreRefused) {
+    ObjectAction widest;
+    widest.objectId = 13999;
+    widest.targetId = 0x3FFF;
+    widest.owner = 15;
+    widest.targetOwner = 7;
+    widest.damage = 1023;
+    widest.shotSerial = 255;
+    widest.closeCombatC = 127;
+    widest.speed = 127;
+    widest.x = widest.y = widest.targetX = widest.targetY = 255;
+    widest.roll = 100;
+    widest.range = 63;
+    widest.facing = 7;
+    widest.closeCombatJ = 7;
+    widest.missileKind = 15;
+    ObjectAction one;  // a single bit in each field shows where it lies
+    one.objectId = 1, one.targetId = 1, one.owner = 1, one.targetOwner = 1, one.damage = 1;
+    one.shotSerial = 1, one.closeCombatC = 1, one.speed = 1, one.x = 1, one.y = 1;
+    one.targetX = 1, one.targetY = 1, one.roll = 1, one.range = 1, one.facing = 1;
+    one.closeCombatJ = 1, one.missileKind = 1;
+    struct Case {
+        ObjectAction action;
+        uint32_t words[4];
+    };
+    const Case cases[] = {
+        {widest, {(13999u) | (0x3FFFu << 14) | (15u << 28), 0xFFFFFFFFu, 0xFFFFFFFFu, 0x03FFFFE4u}},
+        {one,
+         {1u | 1u << 14 | 1u << 28, 1u | 1u << 10 | 1u << 18 | 1u << 25,
+          1u | 1u << 8 | 1u << 16 | 1u << 24, 1u | 1u << 7 | 1u << 13 | 1u << 16 | 1u << 19 | 1u << 22}},
+    };
+    for (const Case& c : cases) {
+        uint8_t payload[ObjectActionPayloadSize];
+        EncodeObjectAction(c.action, payload);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(tess::bytes::LoadU32(payload + 4 * i), c.words[i]) << "word " << i;
+        }
+        ObjectAction back;
+        ASSERT_TRUE(DecodeObjectAction(payload, sizeof payload, back));
+        EXPECT_EQ(back, c.action);
+        EXPECT_FALSE(DecodeObjectAction(payload, sizeof payload - 1, back));
+    }
+    // Directions from a cell: north, then clockwise; the cell itself counts as south.
+    const int expected[3][3] = {{7, 0, 1}, {6, 4, 2}, {5, 4, 3}};
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            EXPECT_EQ(DirectionToCell(5, 5, 5 + dx, 5 + dy), expected[dy + 1][dx + 1]);
+        }
+    }
+}
+
+TEST_F(OrderExecution, ActionOnATargetIsPostedAndReplayedByAnotherMachine) {
+    Unit* archer = world->AddUnit("AHSW", 0, 5, 5);
+    Unit* enemy = world->AddUnit("AHSW", 1, 7, 4);
+    ASSERT_TRUE(archer && enemy);
+    archer->record.SetI16(unit_record::Damage, 2000);  // more than ten bits hold
+    archer->record.SetI16(unit_record::Range, 5);
+    archer->record.SetU8(unit_record::ReachBonus, 4);
+    archer->record.SetI16(unit_record::MissileKind, 3);
+    archer->record.SetI16(unit_record::Speed, 40);
+    archer->action.target = enemy;
+    PostObjectAction(archer, DirectionToCell(5, 5, 7, 4));
+    ASSERT_EQ(g_actions.size(), 1u);
+    ObjectAction sent;
+    ASSERT_TRUE(DecodeObjectAction(g_actions[0].data(), g_actions[0].size(), sent));
+    EXPECT_EQ(sent.objectId, archer->id);
+    EXPECT_EQ(sent.targetId, enemy->id);
+    EXPECT_EQ(sent.owner, 0);
+    EXPECT_EQ(sent.targetOwner, 1);
+    EXPECT_EQ(sent.damage, 1023);
+    EXPECT_EQ(sent.range, 5);
+    EXPECT_EQ(sent.missileKind, 3);
+    EXPECT_EQ(sent.speed, 40);
+    EXPECT_EQ(std::make_pair(sent.x, sent.y), std::make_pair(uint8_t{5}, uint8_t{5}));
+    EXPECT_EQ(std::make_pair(sent.targetX, sent.targetY), std::make_pair(uint8_t{7}, uint8_t{4}));
+    EXPECT_EQ(sent.facing, 1);
+    EXPECT_GE(sent.roll, 1);
+    EXPECT_LE(sent.roll, 100);
+    EXPECT_EQ(archer->sprite->row, 1);  // the owner's machine turned its figure at once
+    // Without a target nothing is posted.
+    archer->action.target = nullptr;
+    PostObjectAction(archer, 2);
+    EXPECT_EQ(g_actions.size(), 1u);
+
+    // A machine where the archer belongs to a side played elsewhere.
+    delete world;
+    world = new world_test::WorldBuilder;
+    Unit* replica = world->AddUnit("AHSW", 1, 3, 3);
+    Unit* target = world->AddUnit("AHSW", 2, 7, 4);
+    ASSERT_TRUE(replica && target);
+    ASSERT_FALSE(IsUnitRunLocally(replica));
+    ObjectAction action = sent;
+    action.objectId = static_cast<uint16_t>(replica->id);
+    action.owner = 1;
+    action.targetId = static_cast<uint16_t>(target->id);
+    action.targetOwner = 2;
+    uint8_t payload[ObjectActionPayloadSize];
+    auto deliver = [&](const ObjectAction& a, size_t size = ObjectActionPayloadSize) {
+        EncodeObjectAction(a, payload);
+        HandleObjectAction(NetMessageHeader{}, payload, size);
+    };
+
+    // Forged or stale actions are dropped: wrong sides, ids beyond the registry, a short message.
+    ObjectAction wrongOwner = action, wrongTargetOwner = action, bigId = action, bigTarget = action;
+    wrongOwner.owner = 2;
+    wrongTargetOwner.targetOwner = 1;
+    bigId.objectId = 14000;
+    bigTarget.targetId = 0x3FFF;
+    for (const ObjectAction& bad : {wrongOwner, wrongTargetOwner, bigId, bigTarget}) deliver(bad);
+    deliver(action, ObjectActionPayloadSize - 1);
+    EXPECT_EQ(replica->sprite->cellX, 3);
+    EXPECT_EQ(replica->action.target, nullptr);
+
+    // The figure is put where the action was taken and turned to its target.
+    deliver(action);
+    EXPECT_EQ(replica->sprite->cellX, 5);
+    EXPECT_EQ(replica->sprite->cellY, 5);
+    EXPECT_EQ(replica->sprite->row, 1);
+    EXPECT_EQ(replica->action.target, target);
+    EXPECT_EQ(replica->action.id, target->id);
+
+    // During a replayed step the action waits for the step's end, and the next step still runs.
+    uint8_t step[SpriteMovePayloadSize] = {static_cast<uint8_t>(1 | 8 << 3),
+                                           static_cast<uint8_t>(replica->id),
+                                           static_cast<uint8_t>(replica->id >> 8), 6, 6};
+    HandleSpriteMove(NetMessageHeader{}, step, sizeof step);
+    action.facing = 3;
+    deliver(action);
+    EXPECT_EQ(replica->remotePending.kind, RemoteSlotPlaceAndAct);
+    RunFrames(100);
+    EXPECT_EQ(replica->sprite->cellX, 5);
+    EXPECT_EQ(replica->sprite->cellY, 5);
+    EXPECT_EQ(replica->sprite->row, 3);
+    EXPECT_EQ(replica->remoteMoving, 0);
+    step[3] = 4;
+    step[4] = 4;
+    HandleSpriteMove(NetMessageHeader{}, step, sizeof step);
+    RunFrames(100);
+    EXPECT_EQ(replica->sprite->cellX, 4);
+    EXPECT_EQ(replica->sprite->cellY, 4);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "frame/game_clock.h"
@@ -120,6 +121,45 @@ TEST_F(UnitCore, HitsOnAClientPostTheirMarksButChangeNoHitPoints) {
     g_posted.clear();
     striker->ApplyHit(victim, 40, 3, 0);
     EXPECT_EQ(g_posted, (std::vector<int16_t>{526}));
+}
+
+// The objects in a side's list, walked at most 64 steps so that a looped list shows as too long.
+std::vector<WorldObject*> SideList(const ObjectRegistry& registry, int side) {
+    std::vector<WorldObject*> list;
+    for (WorldObject* o = registry.sideHeads[side]; o != nullptr && list.size() < 64;
+         o = o->sideNext) {
+        list.push_back(o);
+    }
+    return list;
+}
+
+TEST_F(UnitCore, InitialisingAListedUnitAgainKeepsEachListWhole) {
+    struct Case {
+        int16_t newOwner;
+        size_t side0;
+        size_t side1;
+    };
+    for (const Case c : {Case{0, 3, 0}, Case{1, 2, 1}}) {
+        SCOPED_TRACE(c.newOwner);
+        Unit* units[3] = {world.AddUnit("AHSW", 0, 2, 2), world.AddUnit("AHSW", 0, 4, 2),
+                          world.AddUnit("AHSW", 0, 6, 2)};
+        ASSERT_TRUE(units[0] && units[1] && units[2]);
+        ASSERT_EQ(SideList(world.Registry(), 0).size(), 3u);
+        Unit* middle = units[1];
+        const int32_t id = static_cast<int32_t>(middle->id);
+        middle->InitUnit(middle->record, c.newOwner, middle->sprite, id, 0, 0);
+        middle->AddToPlayerList();
+        const auto side0 = SideList(world.Registry(), 0);
+        const auto side1 = SideList(world.Registry(), 1);
+        EXPECT_EQ(side0.size(), c.side0);
+        EXPECT_EQ(side1.size(), c.side1);
+        EXPECT_EQ(std::count(side0.begin(), side0.end(), middle) +
+                      std::count(side1.begin(), side1.end(), middle),
+                  1);
+        world.Registry().Clear();  // looped forever on a doubly linked unit
+        EXPECT_TRUE(SideList(world.Registry(), 0).empty());
+        world.Sprites().ClearSpriteRows();
+    }
 }
 
 }  // namespace

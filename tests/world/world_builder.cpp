@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "ai/not_yet_built.h"
 #include "map/map_state.h"
 #include "map/map_view.h"
 #include "map/pass_grid.h"
 #include "platform/bytes/bytes.h"
+#include "world/type_tables_state.h"
 #include "world/unit.h"
 
 namespace world_test {
@@ -23,6 +25,11 @@ WorldBuilder::WorldBuilder() {
     v.viewCellsWide = v.viewCellsHigh = MapCells;
     v.ready = 1;
     CreatePassGrid(map.mapView.get(), MapCells, MapCells);
+    // Open plain everywhere (terrain class 0), one region for each footprint: ground units find
+    // their ways with the planner's grid search.
+    map.terrainClass.fill(0);
+    map.terrainClassBuilt = true;
+    BuildSectorGraph();
     CreateObjectRegistry();
     CreateSpriteManager(MapCells);
 }
@@ -33,6 +40,7 @@ WorldBuilder::~WorldBuilder() {
     EmptyObjectPools();
     ResetWorldObjectsState();
     ResetMapState();
+    if (typesAdded_) ResetTypeTablesState();
 }
 
 PassGrid& WorldBuilder::Grid() { return *GetPassGrid(); }
@@ -51,7 +59,6 @@ Unit* WorldBuilder::AddUnit(const char* code, int side, int x, int y, int16_t hi
         ReleasePooledObject(sprite);
         return nullptr;
     }
-    Registry().RegisterObject(unit);
     sprite->PlaceSpriteAtTile(x, y, unit);
     return unit;
 }
@@ -84,6 +91,35 @@ Feature* WorldBuilder::AddFeature(const char* code, int x, int y) {
     }
     sprite->PlaceSpriteAtTile(x, y, feature);
     return feature;
+}
+
+void WorldBuilder::AddArmyType(const char* code, uint8_t movementKind, uint8_t width,
+                               uint8_t height) {
+    ArmyTables& armies = GetTypeTablesState().armies;
+    ArmyTypeRecord type;
+    type.SetU32(ArmyField::Code, tess::bytes::FourCC(code));
+    type.SetU8(ArmyField::MovementKind, movementKind);
+    type.SetU8(ArmyField::FootprintWidth, width);
+    type.SetU8(ArmyField::FootprintHeight, height);
+    armies.types.push_back(type);
+    armies.typeCount = static_cast<int16_t>(armies.types.size());
+    typesAdded_ = true;
+}
+
+void WorldBuilder::AddBuildingType(const char* code, uint8_t width, uint8_t height,
+                                   std::initializer_list<uint16_t> rowMasks) {
+    BuildingTables& buildings = GetTypeTablesState().buildings;
+    BuildingTypeRecord type;
+    type.SetU32(BuildingField::Code, tess::bytes::FourCC(code));
+    type.SetU8(BuildingField::FootprintWidth, width);
+    type.SetU8(BuildingField::FootprintHeight, height);
+    size_t row = 0;
+    for (uint16_t mask : rowMasks) {
+        type.SetU16(BuildingField::FootprintRowMasks + 2 * row++, mask);
+    }
+    buildings.types.push_back(type);
+    buildings.typeCount = static_cast<int16_t>(buildings.types.size());
+    typesAdded_ = true;
 }
 
 }  // namespace world_test

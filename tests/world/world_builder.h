@@ -1,9 +1,10 @@
-// A small battle world for the world objects' tests: a 32 x 32 map view and passability grid,
-// an object registry, a sprite manager with 32 rows, empty object pools and a fresh world-object
-// state. Units, buildings and features are made from the pools and placed on cells.
+// A small battle world for the world objects' tests: a 32 x 32 map view and passability grid on
+// open plain, an object registry, a sprite manager with 32 rows, empty object pools and a fresh
+// world-object state. Units, buildings and features are made from the pools and placed on cells.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "world/map_sprite.h"
 #include "world/object_pools.h"
@@ -38,6 +39,16 @@ public:
     Building* AddBuilding(const char* code, int side, int x, int y);
     // A feature (no id) at a cell.
     Feature* AddFeature(const char* code, int x, int y);
+
+    // An army type of `code` with a movement kind (0 ground, 1 flying, 2 water, 3 amphibious)
+    // and a footprint; a building type with a footprint and its row masks (bit c of row r leaves
+    // column c out). The type tables are emptied again with the world.
+    void AddArmyType(const char* code, uint8_t movementKind, uint8_t width = 1, uint8_t height = 1);
+    void AddBuildingType(const char* code, uint8_t width, uint8_t height,
+                         std::initializer_list<uint16_t> rowMasks = {});
+
+private:
+    bool typesAdded_ = false;
 };
 
 }  // namespace world_test
