@@ -181,7 +181,9 @@ TEST_P(DrawPictures, TranslucentLevelsMixInSixteenths) {
         ASSERT_TRUE(d().DrawPictureTranslucent(Keyed, 0, 0, 8, 8, Canvas, 0, 0, c.keyed,
                                                c.level));
         EXPECT_EQ(fixture_.Pixel(Canvas, 1, 1), c.onPlain);
-        if (c.keyed) EXPECT_EQ(fixture_.Pixel(Canvas, 0, 0), black_);
+        if (c.keyed) {
+            EXPECT_EQ(fixture_.Pixel(Canvas, 0, 0), black_);
+        }
     }
     // Across the left screen edge the source moves with the cut.
     ASSERT_TRUE(d().DrawPictureTranslucent(Pattern, 0, 0, 8, 8, 0, -2, 0, 0, 0));

@@ -20,10 +20,16 @@ namespace fs = std::filesystem;
 const std::string DejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
 
 struct FontEntry {
-    std::string file = "DejaVuSans.ttf";
-    int pointSize = 16;
+    FontEntry(std::string fileName = "DejaVuSans.ttf", int size = 16, std::string styleName = {},
+              int baselineRow = 14)
+        : file(std::move(fileName)),
+          pointSize(size),
+          style(std::move(styleName)),
+          baseline(baselineRow) {}
+    std::string file;
+    int pointSize;
     std::string style;
-    int baseline = 14;
+    int baseline;
 };
 
 std::string IniText(const std::vector<FontEntry>& fonts) {
@@ -286,7 +292,9 @@ TEST_F(FontOutline, DrawingStaysInsideTheTargetAndItsClip) {
     for (int y = 0; y < Canvas::Height; ++y) {
         for (int x = 0; x < Canvas::Width; ++x) {
             const bool in = x >= 12 && x < 18 && y >= 8 && y < 18;
-            if (!in) EXPECT_EQ(clipped.At(x, y), 0) << x << "," << y;
+            if (!in) {
+                EXPECT_EQ(clipped.At(x, y), 0) << x << "," << y;
+            }
             inside += in && clipped.At(x, y) != 0;
         }
     }
