@@ -1,8 +1,10 @@
 # The commands of the README. Each installs what it needs first.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
-# Tests that open real windows run one at a time: a busy X server refuses new clients.
-X_TESTS = Window|Program|RealWindow|Display
+# Tests that run one at a time after the others: those that open real windows (a busy X server
+# refuses new clients) and the multi-process network test, whose machines judge each other by
+# timing and must not be starved of the processor by other tests.
+SERIAL_TESTS = Window|Program|RealWindow|Display|MessagesProcesses
 
 .PHONY: deps test run run-puzzle build release bench fuzz clean
 
@@ -13,8 +15,8 @@ deps:
 test: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
-	xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset ci -j $(JOBS) -E '$(X_TESTS)'
-	xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset ci -j 1 -R '$(X_TESTS)'
+	xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset ci -j $(JOBS) -E '$(SERIAL_TESTS)'
+	xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset ci -j 1 -R '$(SERIAL_TESTS)'
 	$(MAKE) fuzz
 
 # Builds a release of the three programs and starts the strategy game on its sample content.
