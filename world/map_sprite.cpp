@@ -403,13 +403,11 @@ void MapSprite::DrawWakeMarks(uint16_t* pixels, int pitch, const SpriteRect* cli
 // --- Unit figure -----------------------------------------------------------------------------
 
 void UnitSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
-    MapSprite::InitSprite(c, seq, r, f, s);
-    spriteClass = SpriteClassUnit;
+    InitCodedSprite(c, seq, r, f, s, SpriteClassUnit);
     moving = 0;
     moveDuration = 0;
     hasIdleAnimation = 0;
     remainsCode = 0;
-    animationSlot = FindAnimation(c);
 }
 
 void UnitSprite::SpriteMoveTo(int cx, int cy, int speed) {
@@ -463,38 +461,32 @@ bool UnitSprite::StepSprite(uint32_t now) {
     return true;
 }
 
-void UnitSprite::DrawSprite(const SpriteRect* clip) { MapSprite::DrawSprite(clip); }
 
 // --- Other classes ---------------------------------------------------------------------------
 
-void BuildingSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
+void MapSprite::InitCodedSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s,
+                                uint8_t kind) {
     MapSprite::InitSprite(c, seq, r, f, s);
-    spriteClass = SpriteClassBuilding;
+    spriteClass = kind;
     animationSlot = FindAnimation(c);
 }
-void BuildingSprite::DrawSprite(const SpriteRect* clip) { MapSprite::DrawSprite(clip); }
+
+void BuildingSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
+    InitCodedSprite(c, seq, r, f, s, SpriteClassBuilding);
+}
 
 void FeatureSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
-    MapSprite::InitSprite(c, seq, r, f, s);
-    spriteClass = SpriteClassFeature;
+    InitCodedSprite(c, seq, r, f, s, SpriteClassFeature);
     dense = 0;
-    animationSlot = FindAnimation(c);
 }
-void FeatureSprite::DrawSprite(const SpriteRect* clip) { MapSprite::DrawSprite(clip); }
 
 void ItemSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
-    MapSprite::InitSprite(c, seq, r, f, s);
-    spriteClass = SpriteClassItem;
-    animationSlot = FindAnimation(c);
+    InitCodedSprite(c, seq, r, f, s, SpriteClassItem);
 }
-void ItemSprite::DrawSprite(const SpriteRect* clip) { MapSprite::DrawSprite(clip); }
 
 void MarkerSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
-    MapSprite::InitSprite(c, seq, r, f, s);
-    spriteClass = SpriteClassMarker;
-    animationSlot = FindAnimation(c);
+    InitCodedSprite(c, seq, r, f, s, SpriteClassMarker);
 }
-void MarkerSprite::DrawSprite(const SpriteRect* clip) { MapSprite::DrawSprite(clip); }
 
 void EffectSprite::InitEffect(uint32_t c, int32_t seq, int32_t r, int32_t f, uint8_t det,
                               int32_t s) {

@@ -123,6 +123,13 @@ public:
     virtual void PlaceSpriteAtPoint(uint32_t packedPoint, WorldObject* owner);
     virtual void PlaceSprite(int x, int y, WorldObject* owner);
     virtual void DrawSprite(const SpriteRect* clip);
+
+protected:
+    // The base initialisation of a sprite drawn from the animation set of its code.
+    void InitCodedSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
+                         int32_t serial, uint8_t kind);
+
+public:
     // One step; false tells the sprite manager to destroy the sprite and its owner.
     virtual bool StepSprite(uint32_t now);
     virtual bool IdleFlourish() { return false; }
@@ -195,7 +202,6 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t now) override;
-    void DrawSprite(const SpriteRect* clip) override;
     // Starts a step to the pixel centre of cell (cx, cy) at a speed (the step takes
     // GetCellTimeForSpeed(speed), 1.4 times that diagonally, from the game clock's now); the
     // figure faces the cell, walks (sequence 1) and joins the active list.
@@ -208,7 +214,6 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }
-    void DrawSprite(const SpriteRect* clip) override;
 };
 
 class FeatureSprite : public MapSprite {
@@ -217,7 +222,6 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }
-    void DrawSprite(const SpriteRect* clip) override;
 };
 
 class ItemSprite : public MapSprite {
@@ -225,7 +229,6 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }
-    void DrawSprite(const SpriteRect* clip) override;
 };
 
 class MarkerSprite : public MapSprite {
@@ -233,7 +236,6 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }
-    void DrawSprite(const SpriteRect* clip) override;
 };
 
 // An animated effect; it ends (false from its step) when its lifetime has passed.
