@@ -3,7 +3,7 @@
 
 #include "ai/not_yet_built.h"
 
-#include "map/pass_grid.h"
+#include "map/paths/pass_grid.h"
 
 void LoadAIScriptList() {}
 void FreeAIScriptList() {}

@@ -1,6 +1,6 @@
 #include "frame/frame_state.h"
 
-#include "frame/archive_manager.h"
+#include "frame/archives/archive_manager.h"
 
 FrameState::FrameState() = default;
 FrameState::~FrameState() = default;

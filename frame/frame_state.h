@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "frame/random_numbers.h"
-#include "frame/user_folders.h"
+#include "frame/system/random_numbers.h"
+#include "frame/system/user_folders.h"
 
 class ArchiveManager;
 

@@ -1,6 +1,6 @@
 #include "frame/frame_texts_state.h"
 
-#include "frame/ini_file.h"
+#include "frame/settings/ini_file.h"
 
 FrameTextsState::FrameTextsState() = default;
 FrameTextsState::~FrameTextsState() = default;

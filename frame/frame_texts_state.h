@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "frame/command_line.h"
-#include "frame/defaults.h"
-#include "frame/logs.h"
-#include "frame/string_table.h"
-#include "frame/system_info.h"
-#include "frame/text_layout.h"
+#include "frame/settings/command_line.h"
+#include "frame/settings/defaults.h"
+#include "frame/system/logs.h"
+#include "frame/texts/string_table.h"
+#include "frame/system/system_info.h"
+#include "frame/texts/text_layout.h"
 
 class IniFile;
 

@@ -4,7 +4,7 @@
 
 #include "frontend/not_yet_built.h"
 
-#include "audio/music.h"
+#include "audio/music/music.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cctype>
 #include <optional>
 
-#include "world/army_types.h"
-#include "world/building_types.h"
+#include "world/types/army_types.h"
+#include "world/types/building_types.h"
 #include "world/not_yet_built.h"
-#include "world/type_records.h"
-#include "world/type_tables_state.h"
+#include "world/types/type_records.h"
+#include "world/types/type_tables_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "frame/main_loop.h"
-#include "interface/interface_drawing.h"
+#include "frame/program/main_loop.h"
+#include "interface/windows/interface_drawing.h"
 #include "platform/clock/clock.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <string>
 
-#include "interface/interface_file.h"
-#include "interface/interface_graphics.h"
+#include "interface/file/interface_file.h"
+#include "interface/windows/interface_graphics.h"
 #include "interface/interface_types.h"
 
 class Display;

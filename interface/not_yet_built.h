@@ -7,7 +7,7 @@
 
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
-#include "interface/window_calls.h"
+#include "interface/windows/window_calls.h"
 
 void LoadSpellTexts();
 void LoadOptionsDialogTexts();

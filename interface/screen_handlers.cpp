@@ -1,6 +1,6 @@
 #include "interface/screen_handlers.h"
 
-#include "frame/main_loop.h"
+#include "frame/program/main_loop.h"
 #include "interface/interface_system.h"
 #include "online/not_yet_built.h"
 

@@ -2,7 +2,7 @@
 // Until those protocols are built each answers as a module with nothing to do: start-up steps
 // succeed, queries find nothing, requests are not sent, and an answer taken from a queue is
 // dropped without a callback.
-#include "lobby/service_modules.h"
+#include "lobby/client/service_modules.h"
 
 // ---- session module ----
 

@@ -2,9 +2,9 @@
 
 #include "map/map_state.h"
 
-#include "map/pass_grid.h"
-#include "map/path_planner.h"
-#include "map/path_search_tables.h"
+#include "map/paths/pass_grid.h"
+#include "map/paths/path_planner.h"
+#include "map/paths/path_search_tables.h"
 
 MapState::MapState() = default;
 MapState::~MapState() = default;

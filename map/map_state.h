@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "map/map_view.h"
+#include "map/view/map_view.h"
 
 class PassGrid;
 struct PathSearchTables;

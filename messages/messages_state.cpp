@@ -1,8 +1,8 @@
 #include "messages/messages_state.h"
 
-#include "frame/logs.h"
+#include "frame/system/logs.h"
 #include "messages/game_services.h"
-#include "messages/net_session.h"
+#include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
 
 NetGameHooks DefaultNetGameHooks() {

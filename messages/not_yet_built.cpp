@@ -4,7 +4,7 @@
 #include "messages/not_yet_built.h"
 
 #include "messages/messages_state.h"
-#include "messages/net_session.h"
+#include "messages/session/net_session.h"
 #include "frontend/not_yet_built.h"
 #include "map/map_links.h"
 #include "scenario/not_yet_built.h"

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "puzzle/hwconfig.h"
-#include "puzzle/input.h"
-#include "puzzle/sound.h"
+#include "puzzle/io/hwconfig.h"
+#include "puzzle/io/input.h"
+#include "puzzle/sim/sound.h"
 
 namespace {
 

@@ -4,21 +4,21 @@
 #include <memory>
 #include <string>
 
-#include "audio/sound_sets.h"
-#include "frame/archive_manager.h"
+#include "audio/sound/sound_sets.h"
+#include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/not_yet_built.h"
 #include "frontend/not_yet_built.h"
-#include "graphics/display.h"
-#include "graphics/animation_set.h"
-#include "graphics/memory_budget.h"
-#include "graphics/pixel_colour.h"
-#include "graphics/sprite_preload.h"
+#include "graphics/display/display.h"
+#include "graphics/sprites/animation_set.h"
+#include "graphics/sprites/memory_budget.h"
+#include "graphics/pictures/pixel_colour.h"
+#include "graphics/sprites/sprite_preload.h"
 #include "map/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
-#include "world/cfg_reading.h"
-#include "world/type_tables_state.h"
+#include "world/types/cfg_reading.h"
+#include "world/types/type_tables_state.h"
 
 const std::array<const char*, MissileAnimationCount> MissileAnimationCodes = {
     "EMA0", "EMA1", "EMM0", "EMM1", "EMF0", "EMA2", "EMC0", "EMM2", "EMM3",

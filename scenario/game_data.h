@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "world/type_records.h"
+#include "world/types/type_records.h"
 
 inline constexpr int MissileAnimationCount = 18;
 inline constexpr int EffectAnimationCount = 125;

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "audio/audio_state.h"
-#include "audio/sound_catalogue.h"
+#include "audio/sound/audio_state.h"
+#include "audio/sound/sound_catalogue.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/archive_manager.h"
+#include "frame/archives/archive_manager.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 

@@ -3,12 +3,12 @@
 // it instead of waiting and the figures show the work itself.
 #include <benchmark/benchmark.h>
 
-#include "frame/archive_manager.h"
-#include "frame/entry.h"
-#include "frame/entry_state.h"
-#include "frame/game_clock.h"
-#include "frame/main_loop.h"
-#include "graphics/display.h"
+#include "frame/archives/archive_manager.h"
+#include "frame/program/entry.h"
+#include "frame/program/entry_state.h"
+#include "frame/program/game_clock.h"
+#include "frame/program/main_loop.h"
+#include "graphics/display/display.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
 #include "platform/window/null_window_system.h"

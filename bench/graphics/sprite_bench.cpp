@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/animation_set.h"
+#include "graphics/sprites/animation_set.h"
 #include "sample/animation/animation_writer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "graphics/outline_font.h"
+#include "graphics/text/outline_font.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "lobby/element_codec.h"
-#include "lobby/message_framing.h"
-#include "lobby/message_types.h"
+#include "lobby/elements/element_codec.h"
+#include "lobby/elements/message_framing.h"
+#include "lobby/elements/message_types.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "map/map_state.h"
-#include "map/pass_grid.h"
-#include "map/path_planner.h"
+#include "map/paths/pass_grid.h"
+#include "map/paths/path_planner.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "messages/messages_state.h"
-#include "messages/net_session.h"
+#include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "tests/messages/messages_test_support.h"
 

@@ -12,17 +12,17 @@
 
 #include <cstdlib>
 
-#include "puzzle/floating_texts.h"
-#include "puzzle/game_loop.h"
-#include "puzzle/hwconfig.h"
-#include "puzzle/input.h"
-#include "puzzle/quad_draw.h"
-#include "puzzle/rules.h"
-#include "puzzle/sim_state.h"
-#include "puzzle/sound.h"
-#include "puzzle/textures.h"
-#include "puzzle/widgets.h"
-#include "puzzle/world_draw.h"
+#include "puzzle/sim/floating_texts.h"
+#include "puzzle/game/game_loop.h"
+#include "puzzle/io/hwconfig.h"
+#include "puzzle/io/input.h"
+#include "puzzle/draw/quad_draw.h"
+#include "puzzle/sim/rules.h"
+#include "puzzle/sim/sim_state.h"
+#include "puzzle/sim/sound.h"
+#include "puzzle/draw/textures.h"
+#include "puzzle/draw/widgets.h"
+#include "puzzle/game/world_draw.h"
 
 namespace {
 

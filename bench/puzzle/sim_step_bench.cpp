@@ -3,9 +3,9 @@
 // takes; read it on the median row.
 #include <benchmark/benchmark.h>
 
-#include "puzzle/rules.h"
-#include "puzzle/sim_state.h"
-#include "puzzle/sound.h"
+#include "puzzle/sim/rules.h"
+#include "puzzle/sim/sim_state.h"
+#include "puzzle/sim/sound.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "puzzle/hwconfig.h"
-#include "puzzle/quad_draw.h"
-#include "puzzle/random.h"
-#include "puzzle/text.h"
-#include "puzzle/textures.h"
+#include "puzzle/io/hwconfig.h"
+#include "puzzle/draw/quad_draw.h"
+#include "puzzle/sim/random.h"
+#include "puzzle/draw/text.h"
+#include "puzzle/draw/textures.h"
 
 namespace {
 

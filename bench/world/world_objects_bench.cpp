@@ -10,14 +10,14 @@
 #include <new>
 
 #include "map/map_state.h"
-#include "map/map_view.h"
-#include "map/pass_grid.h"
+#include "map/view/map_view.h"
+#include "map/paths/pass_grid.h"
 #include "platform/bytes/bytes.h"
-#include "world/map_sprite.h"
-#include "world/object_pools.h"
-#include "world/object_registry.h"
-#include "world/sprite_manager.h"
-#include "world/unit.h"
+#include "world/sprites/map_sprite.h"
+#include "world/objects/object_pools.h"
+#include "world/objects/object_registry.h"
+#include "world/sprites/sprite_manager.h"
+#include "world/units/unit.h"
 
 namespace {
 std::atomic<uint64_t> allocations{0};

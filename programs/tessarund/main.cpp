@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "frame/entry.h"
+#include "frame/program/entry.h"
 #include "frame/frame_texts_state.h"
-#include "frame/ini_file.h"
-#include "frame/logs.h"
+#include "frame/settings/ini_file.h"
+#include "frame/system/logs.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
 #include "platform/session/session.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/animation_set.h"
+#include "graphics/sprites/animation_set.h"
 
 namespace sampleanim {
 

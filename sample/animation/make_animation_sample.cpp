@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frame/archive_manager.h"
+#include "frame/archives/archive_manager.h"
 #include "sample/animation/sample_sets.h"
 
 namespace fs = std::filesystem;

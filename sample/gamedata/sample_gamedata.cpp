@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frame/archive_format.h"
+#include "frame/archives/archive_format.h"
 #include "platform/bytes/bytes.h"
 
 namespace samplegamedata {

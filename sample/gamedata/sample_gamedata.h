@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "world/type_records.h"
+#include "world/types/type_records.h"
 
 namespace samplegamedata {
 

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "frame/archive_format.h"
-#include "frame/archive_manager.h"
-#include "graphics/picture_formats.h"
+#include "frame/archives/archive_format.h"
+#include "frame/archives/archive_manager.h"
+#include "graphics/pictures/picture_formats.h"
 #include "platform/bytes/bytes.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/picture_tables.h"
+#include "graphics/pictures/picture_tables.h"
 
 // The archive the sample pictures go into: one that start-up opens ("GlobalPict.rsq"), so the
 // game finds every member the catalogue names.

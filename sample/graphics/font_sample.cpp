@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "graphics/outline_font.h"
+#include "graphics/text/outline_font.h"
 #include "sample/graphics/catalogue_writer.h"
 
 namespace {

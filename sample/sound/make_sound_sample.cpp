@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/archive_manager.h"
+#include "frame/archives/archive_manager.h"
 #include "platform/sound/sound_device.h"
 
 extern "C" {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/archive_manager.h"
-#include "map/map_view.h"
+#include "frame/archives/archive_manager.h"
+#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "frame/archive_format.h"
-#include "frame/archive_manager.h"
+#include "frame/archives/archive_format.h"
+#include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/frame_texts_state.h"
 #include "frontend/options_record.h"

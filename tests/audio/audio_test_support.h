@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_state.h"
+#include "audio/sound/audio_state.h"
 #include "platform/sound/null_sound_device.h"
 
 std::vector<uint8_t> ToneWave(int frames, int channels = 1);

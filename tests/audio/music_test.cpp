@@ -1,4 +1,4 @@
-#include "audio/music.h"
+#include "audio/music/music.h"
 
 #include <chrono>
 #include <fstream>

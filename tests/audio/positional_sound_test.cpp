@@ -1,6 +1,6 @@
-#include "audio/positional_sound.h"
+#include "audio/sound/positional_sound.h"
 
-#include "audio/sound_catalogue.h"
+#include "audio/sound/sound_catalogue.h"
 #include "frontend/options_record.h"
 #include "tests/audio/audio_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "audio/sound_catalogue.h"
+#include "audio/sound/sound_catalogue.h"
 
 #include "frame/frame_texts_state.h"
 #include "frontend/options_record.h"

@@ -1,4 +1,4 @@
-#include "audio/sound_sets.h"
+#include "audio/sound/sound_sets.h"
 
 #include "frontend/options_record.h"
 #include "tests/audio/audio_test_support.h"

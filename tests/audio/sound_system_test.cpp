@@ -1,9 +1,9 @@
 #include <cmath>
 #include <vector>
 
-#include "audio/audio_state.h"
+#include "audio/sound/audio_state.h"
 #include "frame/frame_texts_state.h"
-#include "frame/string_table.h"
+#include "frame/texts/string_table.h"
 #include "tests/audio/audio_test_support.h"
 
 namespace snd = tess::sound;

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/video_player.h"
-#include "frame/archive_manager.h"
-#include "frame/entry.h"
-#include "frame/entry_state.h"
-#include "graphics/display.h"
+#include "audio/video/video_player.h"
+#include "frame/archives/archive_manager.h"
+#include "frame/program/entry.h"
+#include "frame/program/entry_state.h"
+#include "graphics/display/display.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
 #include "platform/window/null_window_system.h"

@@ -1,10 +1,10 @@
 # Tests of the text routines: outline fonts, bitmap-font text, wrapping and pages, and the
 # sample content's fonts.
 tess_add_test(graphics_font_tests
-    SOURCES font_outline_test.cpp text_layout_test.cpp text_draw_test.cpp
+    SOURCES text/font_outline_test.cpp text/text_layout_test.cpp text/text_draw_test.cpp
     LIBS graphics_test_fixture)
 if(TARGET graphics_font_tests AND TARGET sample_graphics)
-  tess_add_test(graphics_font_sample_tests SOURCES font_sample_test.cpp
+  tess_add_test(graphics_font_sample_tests SOURCES text/font_sample_test.cpp
                 LIBS tess_sample_graphics tessarund_game)
   add_dependencies(graphics_font_sample_tests sample_graphics)
   target_compile_definitions(graphics_font_sample_tests PRIVATE

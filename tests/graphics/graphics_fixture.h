@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/archive_manager.h"
-#include "frame/entry.h"
-#include "graphics/display.h"
+#include "frame/archives/archive_manager.h"
+#include "frame/program/entry.h"
+#include "graphics/display/display.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
 #include "platform/window/null_window_system.h"

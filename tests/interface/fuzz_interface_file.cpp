@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "interface/interface_file.h"
+#include "interface/file/interface_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InterfaceTables tables;

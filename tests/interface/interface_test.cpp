@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "interface/interface_drawing.h"
+#include "interface/windows/interface_drawing.h"
 #include "platform/bytes/bytes.h"
 #include "platform/window/window.h"
 #include "sample/interface/sample_interface.h"

@@ -1,10 +1,10 @@
-#include "fake_service.h"
+#include "tests/lobby/fake_service.h"
 
 #include <chrono>
 
-#include "lobby/message_class.h"
-#include "lobby/message_framing.h"
-#include "lobby/typed_element.h"
+#include "lobby/elements/message_class.h"
+#include "lobby/elements/message_framing.h"
+#include "lobby/elements/typed_element.h"
 
 namespace lobbytest {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "map/map_state.h"
-#include "map/map_view.h"
+#include "map/view/map_view.h"
 
 namespace fakes {
 bool host = true;

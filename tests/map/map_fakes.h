@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "map/map_links.h"
-#include "map/pass_grid.h"
-#include "map/path_planner.h"
+#include "map/paths/pass_grid.h"
+#include "map/paths/path_planner.h"
 
 class WorldObject {
 public:

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frame/archive_format.h"
-#include "frame/archive_manager.h"
+#include "frame/archives/archive_format.h"
+#include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "map/map_state.h"
-#include "map/map_view.h"
+#include "map/view/map_view.h"
 #include "tests/map/map_fakes.h"
 
 using tess::bytes::ByteReader;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "map/map_state.h"
-#include "map/pass_grid.h"
+#include "map/paths/pass_grid.h"
 #include "tests/map/map_fakes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "map/map_state.h"
-#include "map/path_planner.h"
+#include "map/paths/path_planner.h"
 #include "platform/clock/clock.h"
 #include "tests/map/map_fakes.h"
 

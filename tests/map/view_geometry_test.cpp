@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "map/map_view.h"
-#include "map/view_geometry.h"
+#include "map/view/map_view.h"
+#include "map/view/view_geometry.h"
 
 namespace {
 

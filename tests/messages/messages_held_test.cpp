@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "messages/held_messages.h"
+#include "messages/session/held_messages.h"
 #include "messages/messages_state.h"
-#include "messages/net_session.h"
+#include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "messages/messages_state.h"
-#include "messages/net_session.h"
+#include "messages/session/net_session.h"
 #include "tests/messages/messages_test_support.h"
 
 namespace ps = platform::session;

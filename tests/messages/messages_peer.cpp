@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "messages/messages_state.h"
-#include "messages/net_session.h"
+#include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "platform/session/session.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "messages/messages_state.h"
-#include "messages/net_session.h"
+#include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "tests/messages/messages_test_support.h"
 

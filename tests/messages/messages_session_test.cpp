@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "messages/messages_state.h"
-#include "messages/net_session.h"
+#include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "tests/messages/messages_test_support.h"
 

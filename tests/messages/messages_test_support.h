@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "messages/messages_state.h"
-#include "messages/net_message.h"
-#include "messages/net_session.h"
+#include "messages/dispatch/net_message.h"
+#include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
 #include "platform/session/session.h"
 

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "frame/entry.h"
-#include "frame/entry_state.h"
+#include "frame/program/entry.h"
+#include "frame/program/entry_state.h"
 #include "frame/frame_texts_state.h"
-#include "frame/ini_file.h"
-#include "frame/logs.h"
-#include "frame/main_loop.h"
+#include "frame/settings/ini_file.h"
+#include "frame/system/logs.h"
+#include "frame/program/main_loop.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"

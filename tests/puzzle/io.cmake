@@ -1,10 +1,10 @@
 tess_add_test(puzzle_io_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/io_files_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/io_hwconfig_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/io_input_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/io_screenshot_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/io_program_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/io/io_files_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/io/io_hwconfig_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/io/io_input_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/io/io_screenshot_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/io/io_program_test.cpp
   LIBS pelmoran_core)
 if(TARGET puzzle_io_tests)
   # The program test starts the built program.

@@ -7,16 +7,16 @@
 #include <algorithm>
 
 #include "frontend/not_yet_built.h"
-#include "graphics/animation_set.h"
-#include "graphics/memory_budget.h"
-#include "graphics/pixel_colour.h"
-#include "graphics/sprite_preload.h"
-#include "map/map_view.h"
+#include "graphics/sprites/animation_set.h"
+#include "graphics/sprites/memory_budget.h"
+#include "graphics/pictures/pixel_colour.h"
+#include "graphics/sprites/sprite_preload.h"
+#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/game_data.h"
 #include "scenario/not_yet_built.h"
-#include "tests/world/type_tables_fixture.h"
-#include "world/terrain_tables.h"
+#include "tests/world/types/type_tables_fixture.h"
+#include "world/types/terrain_tables.h"
 
 namespace {
 struct AnimationCall {

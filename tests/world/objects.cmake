@@ -2,8 +2,8 @@
 # world the world tests build on.
 tess_add_test(world_objects_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/world_builder.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/object_pools_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/object_registry_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/sprite_manager_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/object_map_links_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/objects/object_pools_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/objects/object_registry_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/sprites/sprite_manager_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/objects/object_map_links_test.cpp
     LIBS tessarund_game)

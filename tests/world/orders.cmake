@@ -1,7 +1,7 @@
 # Orders, the unit core and order execution.
 tess_add_test(world_orders_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/world_builder.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/order_list_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/order_execution_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/unit_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/orders/order_list_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/orders/order_execution_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/units/unit_test.cpp
     LIBS tessarund_game)

@@ -4,11 +4,11 @@
 
 #include "ai/not_yet_built.h"
 #include "map/map_state.h"
-#include "map/map_view.h"
-#include "map/pass_grid.h"
+#include "map/view/map_view.h"
+#include "map/paths/pass_grid.h"
 #include "platform/bytes/bytes.h"
-#include "world/type_tables_state.h"
-#include "world/unit.h"
+#include "world/types/type_tables_state.h"
+#include "world/units/unit.h"
 
 namespace world_test {
 

@@ -1,0 +1,82 @@
+#include "audio/sound/audio_state.h"
+
+#include "audio/music/music.h"
+#include "heroes/not_yet_built.h"
+#include "map/view/map_view.h"
+#include "map/not_yet_built.h"
+#include "map/view/view_geometry.h"
+#include "platform/clock/clock.h"
+#include "scenario/not_yet_built.h"
+#include "world/types/army_types.h"
+#include "world/types/building_types.h"
+#include "world/types/feature_types.h"
+#include "world/not_yet_built.h"
+
+namespace {
+
+std::unique_ptr<AudioState>& Holder() {
+    static std::unique_ptr<AudioState> state = std::make_unique<AudioState>();
+    return state;
+}
+
+int32_t ArmyTypeCount() {
+    return GetArmyCount();
+}
+uint32_t ArmyTypeCode(int32_t index) {
+    return GetArmyCode(index);
+}
+uint32_t BuildingTypeCode(int32_t index) {
+    return GetBuildingCode(index);
+}
+uint32_t FeatureTypeCode(int32_t index) {
+    return GetFeatureCode(index);
+}
+uint32_t ProcessTime() {
+    return tess::clock::TimeGetTime();
+}
+
+}  // namespace
+
+int32_t SoundViewCenterX() {
+    return GetViewCenterX(GetMapView());
+}
+
+int32_t SoundViewCenterY() {
+    return GetViewCenterY(GetMapView());
+}
+
+SoundSetState::SoundSetState() {
+    interfaceSlots.fill(-1);
+    movementSounds.fill(-1);
+    waterSounds.fill(-1);
+    fallingSounds.fill(-1);
+    heartbeatSounds.fill(-1);
+}
+
+SoundWorldHooks::SoundWorldHooks()
+    : viewCenterX(SoundViewCenterX),
+      viewCenterY(SoundViewCenterY),
+      isCellVisible(IsCellVisible),
+      isPlayMode(IsPlayMode),
+      armyTypeCount(ArmyTypeCount),
+      armyTypeCode(ArmyTypeCode),
+      buildingTypeCode(BuildingTypeCode),
+      featureTypeCode(FeatureTypeCode),
+      localHeroCode(GetLocalHeroCode),
+      localSideUnitLimit(GetLocalSideUnitLimit),
+      timeMs(ProcessTime) {}
+
+AudioState::~AudioState() {
+    // The serving thread must never outlive the state it reads.
+    StopMusicServer(music);
+}
+
+AudioState& GetAudioState() {
+    return *Holder();
+}
+
+void ResetAudioState() {
+    auto& holder = Holder();
+    holder.reset();
+    holder = std::make_unique<AudioState>();
+}

@@ -1,0 +1,205 @@
+// The render thread, presentation and the display lock.
+#include <algorithm>
+#include <chrono>
+
+#include "frame/program/main_loop.h"
+#include "graphics/display/display.h"
+#include "platform/clock/clock.h"
+
+using tess::display::Surface;
+using tess::display::SurfaceResult;
+
+namespace {
+
+// The part of `r` inside `clip`; empty (width or height 0) when they do not meet.
+DisplayRect Intersect(const DisplayRect& r, const DisplayRect& clip) {
+    const int64_t left = std::max<int64_t>(r.x, clip.x);
+    const int64_t top = std::max<int64_t>(r.y, clip.y);
+    const int64_t right = std::min<int64_t>(int64_t{r.x} + r.width, int64_t{clip.x} + clip.width);
+    const int64_t bottom =
+        std::min<int64_t>(int64_t{r.y} + r.height, int64_t{clip.y} + clip.height);
+    if (right <= left || bottom <= top) return {};
+    return {static_cast<int32_t>(left), static_cast<int32_t>(top),
+            static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)};
+}
+
+}  // namespace
+
+void Display::StartRenderThread() {
+    if (renderThread_.joinable()) return;
+    stopRender_ = 0;
+    renderThread_ = std::thread(&Display::RenderThreadBody, this);
+}
+
+void Display::StopRenderThread() {
+    stopRender_ = 1;
+    if (renderThread_.joinable()) renderThread_.join();
+}
+
+void Display::RenderThreadBody() {
+    // The thread waits on the real clock even when the program's clock is a test's manual one:
+    // its sleeps must not move the program's time.
+    while (!stopRender_.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (stopRender_.load()) break;
+        RenderThreadStep();
+    }
+}
+
+void Display::RenderThreadStep() {
+    if (IsSuspended() || IsBlackedOut() || IsQuitRequested()) return;
+    const uint32_t now = tess::clock::TimeGetTime();
+    if (tess::clock::TimeReached(now, nextFrameTime_)) {
+        // A late frame delays the schedule; missed frames are not made up.
+        nextFrameTime_ = now + frameInterval_;
+        displayMutex_.Lock();
+        if (tess::clock::TimeReached(now, nextAgeingTime_)) {
+            nextAgeingTime_ = now + 5000;
+            AgePictureCache(now);
+        }
+        if (frameCallback_) frameCallback_();
+        const uint8_t cursorInFrames = cursorInFrames_.load();
+        if (softwareCursorOn_ && cursorInFrames) {
+            PresentWithSoftwareCursor(now);
+        } else {
+            PresentFrame(cursorInFrames, 1, 0, 1);
+        }
+        framePresented_ = 1;
+        displayMutex_.Unlock();
+    } else if (framePresented_.load() && cursorBetweenFrames_.load()) {
+        // Bring the cursor on the primary surface up to date once between two frames.
+        framePresented_ = 0;
+        displayMutex_.Lock();
+        PresentWithSoftwareCursor(now);
+        displayMutex_.Unlock();
+    }
+}
+
+void Display::CopyToPrimary(const DisplayRect& rect) {
+    Surface* primary = GetPrimarySurface();
+    if (!primary || !backBuffer_ || rect.width <= 0 || rect.height <= 0) return;
+    // The primary surface is the window's client area, so the copy goes to the rectangle's own
+    // position: the client origin only matters for desktop coordinates.
+    const tess::window::Rect source{rect.x, rect.y, rect.width, rect.height};
+    if (tess::display::Blit(*primary, rect.x, rect.y, *backBuffer_, source, false) ==
+        SurfaceResult::Lost) {
+        primary->Restore();
+    }
+}
+
+void Display::PresentFrame(uint8_t drawCursor, uint8_t compose, uint8_t takeLock,
+                           uint8_t waitForVerticalBlank) {
+    const uint32_t now = tess::clock::TimeGetTime();
+    Surface* primary = GetPrimarySurface();
+    if (IsBlackedOut()) {
+        SelectScreenTarget(0);
+        if (primary) primary->Fill(nullptr, 0);
+        DrawBlackoutPicture();
+        SelectScreenTarget(1);
+        dirty_.fullRedraw = 1;
+        if (device_ && primary) device_->SubmitPrimary();
+        return;
+    }
+    if (takeLock) displayMutex_.Lock();
+    if (compose) {
+        StepMovingLayers();
+        StepLayerAnimations(now);
+        ComposeLayers();
+    }
+    if (drawCursor) DrawCursorIntoBackBuffer(now);
+    if (waitForVerticalBlank && device_) device_->WaitForVerticalBlank();
+
+    bool copied = false;
+    if (overlayEnabled_ && overlayCallback_) {
+        overlayCallback_(backBuffer_.get(), primary);
+        copied = true;
+    } else if (dirty_.fullRedraw) {
+        CopyToPrimary(presentRect_);
+        copied = true;
+    } else {
+        const int32_t count = std::clamp<int32_t>(dirty_.count, 0, DisplayDirtyRectCapacity);
+        for (int32_t i = 0; i < count; ++i) {
+            const DisplayRect part = Intersect(dirty_.rects[i], presentRect_);
+            if (part.width <= 0) continue;
+            CopyToPrimary(part);
+            copied = true;
+        }
+    }
+    if (drawCursor) RestoreUnderCursor();
+    dirty_.fullRedraw = 0;
+    dirty_.count = 0;
+    // Hand the finished frame to the screen device; the main thread shows it.
+    if (copied && device_ && primary) {
+        device_->SubmitPrimary();
+        presentedFrames_.fetch_add(1);
+    }
+    if (takeLock) displayMutex_.Unlock();
+}
+
+bool Display::ShowPresentedFrame() {
+    return device_ && device_->Primary() && device_->Present();
+}
+
+void Display::SetFrameCallback(FrameCallbackFunction callback) {
+    displayMutex_.Lock();
+    frameCallback_ = callback;
+    displayMutex_.Unlock();
+}
+
+void Display::SetPresentRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    // The render thread reads the rectangle while it presents.
+    displayMutex_.Lock();
+    if (x < 0) {
+        presentRect_ = {0, 0, width_, height_};
+    } else {
+        presentRect_ = {x, y, width, height};
+    }
+    displayMutex_.Unlock();
+}
+
+void Display::SetSoftwareCursor(uint8_t on) {
+    if (on == softwareCursorOn_) return;
+    displayMutex_.Lock();
+    softwareCursorOn_ = on;
+    displayMutex_.Unlock();
+}
+
+void Display::SetOverlayCallback(OverlayCallbackFunction callback) {
+    displayMutex_.Lock();
+    overlayCallback_ = callback;
+    overlayEnabled_ = callback ? 1 : 0;
+    displayMutex_.Unlock();
+}
+
+void Display::SelectScreenTarget(uint8_t toBackBuffer) {
+    screenTargetIsBackBuffer_ = toBackBuffer ? 1 : 0;
+}
+
+bool Display::LockDisplay(uint8_t take) {
+    if (take) {
+        displayMutex_.Lock();
+        return true;
+    }
+    return displayMutex_.Unlock();
+}
+
+void Display::AcquireDisplayLock() {
+    if (displayLockDepth_++ == 0) displayMutex_.Lock();
+}
+
+void Display::ReleaseDisplayLock() {
+    if (displayLockDepth_ == 0) return;
+    if (displayLockDepth_-- == 1) displayMutex_.Unlock();
+}
+
+void Display::BeginScreenUpdate() {
+    HideMouseCursor();
+    PresentFrame(1, 1, 1, 1);
+    LockDisplay(1);
+}
+
+void Display::EndScreenUpdate() {
+    LockDisplay(0);
+    ShowMouseCursor();
+    for (int i = 0; i < 3; ++i) PresentFrame(1, 1, 1, 1);
+}

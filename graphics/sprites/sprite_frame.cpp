@@ -1,0 +1,295 @@
+// Drawing one frame of an animation set into the back buffer: placing it by its anchor,
+// clipping, team colours, and writing each pixel as its palette colour or through a pixel
+// operation chosen by the pixel's class (shadow 247..254, glow 239..246, ordinary) and the
+// draw's two effect modes.
+//
+// Run-length rows are decoded in place from the offset of the frame's 128-pixel strip. Every
+// code is read only while it lies inside the picture's row data, and every pixel is written
+// only inside the clipped frame, so a damaged row can cut a frame short but never write
+// outside it.
+
+#include <algorithm>
+
+#include "frontend/options_record.h"
+#include "graphics/sprites/animation_set.h"
+#include "graphics/display/display.h"
+#include "graphics/display/draw_lock.h"
+#include "graphics/sprites/pixel_ops.h"
+#include "graphics/sprites/pixel_ops_inline.h"
+#include "map/view/map_view.h"
+#include "map/view/view_geometry.h"
+
+namespace {
+
+constexpr int32_t MaxEffectMode = 29;
+
+struct PlainSink {
+    const uint16_t* palette;
+    void Pixel(uint16_t* d, uint8_t b) const { *d = palette[b]; }
+    void Run(uint16_t* d, int32_t n) const { std::fill(d, d + n, palette[250]); }
+};
+
+// Shadow mode 1 with glow mode 0: shadow pixels darken by their level, shadow runs halve.
+template <bool Is555>
+struct ShadowSink {
+    const uint16_t* palette;
+    void Pixel(uint16_t* d, uint8_t b) const {
+        if (b >= 247) {
+            pixelops::Darken<Is555>(d, b - 246);
+        } else {
+            *d = palette[b];
+        }
+    }
+    void Run(uint16_t* d, int32_t n) const { pixelops::Halve<Is555>(d, n); }
+};
+
+struct GeneralSink {
+    const PixelOperationTable* table;
+    const uint16_t* palette;
+    int32_t shadowMode;
+    int32_t glowMode;
+    int32_t whole;  // the whole-frame operation's entry, or -1
+    bool is555;
+
+    void Whole(uint16_t* d, uint8_t b) const {
+        if (whole >= 0) {
+            (*table)[whole](d, b, palette, 0);
+        } else {
+            *d = palette[b];
+        }
+    }
+    void Class(uint16_t* d, uint8_t b, int32_t mode, int32_t level) const {
+        if (mode >= 1 && mode <= 7) {
+            (*table)[mode + 19](d, b, palette, level);
+        } else if (mode >= 11 && mode <= 15) {
+            (*table)[mode - 11](d, b, palette, level);
+        } else {
+            Whole(d, b);
+        }
+    }
+    void Pixel(uint16_t* d, uint8_t b) const {
+        if (b >= 247 && b <= 254) {
+            Class(d, b, shadowMode, b - 246);
+        } else if (b >= 239 && b <= 246) {
+            Class(d, b, glowMode, b - 238);
+        } else {
+            Whole(d, b);
+        }
+    }
+    void Run(uint16_t* d, int32_t n) const {
+        if (shadowMode == 1) HalvePixelRun(d, n, is555);
+    }
+};
+
+// Decodes the run-length rows of a clipped frame: `cell` on the sheet, written at (dx, dy).
+template <class Sink>
+void WalkRunLengthRows(const FramePicture& p, const FrameCell& cell, uint16_t* target,
+                       ptrdiff_t pitch, const Sink& sink) {
+    const bool rs = p.kind == FramePictureRs;
+    const uint8_t* data = p.pixels.data();
+    const size_t size = p.pixels.size();
+    const uint32_t strip = static_cast<uint32_t>(cell.sheetX) >> 7;
+    const int32_t skip = cell.sheetX & 127;
+    const int32_t width = cell.width;
+    for (int32_t r = 0; r < cell.height; ++r) {
+        uint16_t* dest = target + pitch * r;
+        size_t pos = p.RowOffset(strip, static_cast<uint32_t>(cell.sheetY + r));
+        int32_t at = -skip;
+        while (at < width && pos < size) {
+            const uint8_t b = data[pos++];
+            if (b == 255 || (rs && b == 250)) {
+                if (pos >= size) break;
+                const uint8_t n = data[pos++];
+                if (b == 255) {
+                    if (n == 255) break;  // end of the row
+                } else {
+                    const int32_t from = std::max(at, 0);
+                    const int32_t to = std::min(at + n, width);
+                    if (to > from) sink.Run(dest + from, to - from);
+                }
+                at += n;
+                continue;
+            }
+            if (at >= 0) sink.Pixel(dest + at, b);
+            ++at;
+        }
+    }
+}
+
+// An 8-bit sheet: index 255 is transparent; the classes follow the modes as on run-length
+// sheets, but only modes 8..10 act on the whole frame.
+void DrawBitmapRows(const FramePicture& p, const FrameCell& cell, uint16_t* target,
+                    ptrdiff_t pitch, const PixelOperationTable& table,
+                    const uint16_t* palette, int32_t shadowMode, int32_t glowMode) {
+    int32_t whole = -1;
+    if (shadowMode >= 8 && shadowMode <= 10) {
+        whole = shadowMode - 7;
+    } else if (glowMode >= 8 && glowMode <= 10) {
+        whole = glowMode - 7;
+    }
+    auto plainOrWhole = [&](uint16_t* d, uint8_t b) {
+        if (whole >= 0) {
+            table[whole](d, b, palette, 0);
+        } else {
+            *d = palette[b];
+        }
+    };
+    auto classPixel = [&](uint16_t* d, uint8_t b, int32_t mode, int32_t level) {
+        if (mode >= 1 && mode <= 7) {
+            table[mode + 19](d, b, palette, level);
+        } else if (mode > 10) {
+            table[mode - 11](d, b, palette, level);
+        } else {
+            plainOrWhole(d, b);
+        }
+    };
+    for (int32_t r = 0; r < cell.height; ++r) {
+        const uint8_t* src =
+            p.pixels.data() + static_cast<size_t>(cell.sheetY + r) * p.sheetWidth + cell.sheetX;
+        uint16_t* dest = target + pitch * r;
+        for (int32_t i = 0; i < cell.width; ++i) {
+            const uint8_t b = src[i];
+            if (b == 255) continue;
+            if (b >= 247) {
+                classPixel(dest + i, b, shadowMode, b - 246);
+            } else if (b >= 239) {
+                classPixel(dest + i, b, glowMode, b - 238);
+            } else {
+                plainOrWhole(dest + i, b);
+            }
+        }
+    }
+}
+
+// A mode from the record: with light effects off the level and tint modes, and with shadows off
+// the shadow mode, leave their pixels out.
+int32_t DefaultMode(uint8_t recorded) {
+    const OptionsRecord& options = GetProgramOptions().options;
+    int32_t mode = recorded;
+    if (options.lightEffects == 0 && mode >= 2 && mode <= 7) mode = 11;
+    if (options.frameEffects == 0 && mode == 1) mode = 11;
+    return mode;
+}
+
+}  // namespace
+
+void AnimationManager::DrawAnimationFrame(uint16_t slot, int16_t action, int32_t team,
+                                          int32_t row, int32_t column, int32_t x, int32_t y,
+                                          int32_t clipLeft, int32_t clipTop, int32_t clipWidth,
+                                          int32_t clipHeight, int32_t shadowMode,
+                                          int32_t glowMode, int32_t shadeBank) {
+    Display* display = GetDisplay();
+    if (display == nullptr || !LoadAnimationAction(slot, action)) return;
+    const ActionRecord* a = Action(slot, action);
+    FramePicture* p = LoadedPicture(slot, action);
+    if (a == nullptr || p == nullptr) return;
+
+    int32_t bank = shadeBank >= 0 && shadeBank < ShadeBankCount ? shadeBank : CurrentShadeBank;
+    if (bank < 0 || bank >= ShadeBankCount) bank = 0;
+    if (action == 8) bank = 0;
+
+    int32_t shadow = shadowMode >= 0 ? shadowMode : DefaultMode(a->shadowMode);
+    int32_t glow = glowMode >= 0 ? glowMode : DefaultMode(a->glowMode);
+    // A mode beyond the operation table draws the class plainly.
+    if (shadow > MaxEffectMode) shadow = 0;
+    if (glow > MaxEffectMode) glow = 0;
+
+    FrameCell cell;
+    if (!FrameCellOf(*a, action, *p, row, column, cell)) return;
+    int64_t left = static_cast<int64_t>(x) - a->anchorX;
+    int64_t top = static_cast<int64_t>(y) - a->anchorY;
+    if (action == 8 && column >= 1) {
+        left = x;
+        top = y;
+    }
+
+    if (clipLeft < 0) {
+        clipLeft = 0;
+        clipTop = 0;
+        const MapView* view = GetMapView();
+        if (screenMode_ == 1) {
+            clipWidth = display->GetScreenWidth();
+            clipHeight = display->GetScreenHeight();
+        } else if (view != nullptr) {
+            clipWidth = GetViewPixelWidth(view);
+            clipHeight = GetViewPixelHeight(view);
+        } else {
+            clipWidth = 800;
+            clipHeight = 600;
+        }
+    }
+    LockedPicture target(*display, 0);
+    if (!target.Ok()) return;
+    // The clip never reaches beyond the surface drawn on.
+    const int64_t clipL = std::max<int64_t>(clipLeft, 0);
+    const int64_t clipT = std::max<int64_t>(clipTop, 0);
+    const int64_t clipR = std::min<int64_t>(static_cast<int64_t>(clipLeft) + clipWidth, target.Width());
+    const int64_t clipB = std::min<int64_t>(static_cast<int64_t>(clipTop) + clipHeight, target.Height());
+    if (left + cell.width <= clipL || top + cell.height <= clipT || left >= clipR ||
+        top >= clipB)
+        return;
+    if (left < clipL) {
+        cell.sheetX += static_cast<int32_t>(clipL - left);
+        cell.width -= static_cast<int32_t>(clipL - left);
+        left = clipL;
+    }
+    if (top < clipT) {
+        cell.sheetY += static_cast<int32_t>(clipT - top);
+        cell.height -= static_cast<int32_t>(clipT - top);
+        top = clipT;
+    }
+    cell.width = static_cast<int32_t>(std::min<int64_t>(cell.width, clipR - left));
+    cell.height = static_cast<int32_t>(std::min<int64_t>(cell.height, clipB - top));
+    if (cell.width <= 0 || cell.height <= 0) return;
+
+    uint16_t* palette = p->Palette(bank);
+    if (team >= 0 && team < TeamCount) {
+        const auto& colours = GetTeamColourTable()[static_cast<size_t>(team)];
+        std::copy(colours.begin(), colours.end(), palette + TeamColourFirstIndex);
+    }
+    DrawFrameCell(*p, cell, target.Row(static_cast<int32_t>(top)) + left,
+                  target.Row(1) - target.Row(0), bank, shadow, glow, display->IsPixelFormat555());
+}
+
+void DrawFrameCell(const FramePicture& picture, const FrameCell& cell, uint16_t* destination,
+                   ptrdiff_t pitch, int32_t shadeBank, int32_t shadowMode, int32_t glowMode,
+                   bool is555) {
+    const FramePicture* p = &picture;
+    if (cell.sheetX < 0 || cell.sheetY < 0 || cell.width <= 0 || cell.height <= 0 ||
+        static_cast<int64_t>(cell.sheetX) + cell.width > p->sheetWidth ||
+        static_cast<int64_t>(cell.sheetY) + cell.height > p->sheetHeight ||
+        shadeBank < 0 || shadeBank >= ShadeBankCount)
+        return;
+    const int32_t shadow = shadowMode >= 0 && shadowMode <= MaxEffectMode ? shadowMode : 0;
+    const int32_t glow = glowMode >= 0 && glowMode <= MaxEffectMode ? glowMode : 0;
+    const uint16_t* palette = p->Palette(shadeBank);
+    const PixelOperationTable& table = GetPixelOperationTable(is555);
+    uint16_t* target = destination;
+
+    if (p->kind == FramePictureBitmap) {
+        DrawBitmapRows(*p, cell, target, pitch, table, palette, shadow, glow);
+        return;
+    }
+    if (shadow == 0 && glow == 0) {
+        WalkRunLengthRows(*p, cell, target, pitch, PlainSink{palette});
+    } else if (shadow == 1 && glow == 0) {
+        if (is555) {
+            WalkRunLengthRows(*p, cell, target, pitch, ShadowSink<true>{palette});
+        } else {
+            WalkRunLengthRows(*p, cell, target, pitch, ShadowSink<false>{palette});
+        }
+    } else {
+        int32_t whole = -1;
+        if (shadow >= 8 && shadow <= 10) {
+            whole = shadow - 7;
+        } else if (glow >= 8 && glow <= 10) {
+            whole = glow - 7;
+        } else if (shadow >= 16) {
+            whole = shadow - 10;
+        } else if (glow >= 16) {
+            whole = glow - 10;
+        }
+        WalkRunLengthRows(*p, cell, target, pitch,
+                          GeneralSink{&table, palette, shadow, glow, whole, is555});
+    }
+}

@@ -1,0 +1,206 @@
+// The modules of the lobby client besides the login module: friends, session, lobby and
+// persistent data, and the match-results record. The client owns one of each (the record only
+// while it is open) and reaches them only through the operations declared here.
+//
+// Each module owns its callback dispatcher, created by its constructor and deleted by its
+// destructor, and holds the message it is reading (owned). The operations that carry the lobby,
+// session and persistent-data protocols live in their own sources; until those exist they answer
+// as a module that has nothing to do (lobby/not_yet_built.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "lobby/elements/allocator.h"
+#include "lobby/client/callback_dispatchers.h"
+#include "lobby/transport/message_queue.h"
+#include "lobby/transport/server_connection.h"
+#include "lobby/elements/typed_element.h"
+
+class CProxyHandler;
+
+// Holds only its dispatcher; no request of the client reaches it, and nothing empties its queue.
+class FriendsModule : public virtual ExtAlloc::OverrideAllocOperators {
+public:
+    FriendsModule();
+    virtual ~FriendsModule();
+    FriendsModule(const FriendsModule&) = delete;
+    FriendsModule& operator=(const FriendsModule&) = delete;
+
+    // False when a connection is attached already.
+    bool Attach(CConnection* connection, CMsgQueue* queue);
+    bool Detach();
+    clFriendsCB* Callbacks() const { return callbacks_; }
+
+private:
+    QueuedMessage* current_ = nullptr;
+    CConnection* connection_ = nullptr;
+    CMsgQueue* queue_ = nullptr;
+    clFriendsCB* callbacks_ = nullptr;
+};
+
+// Joins the player to arena servers. Nothing in this system starts it, so it stays idle.
+class SessionModule : public virtual ExtAlloc::OverrideAllocOperators {
+public:
+    explicit SessionModule(CMsgQueue* queue);
+    virtual ~SessionModule();
+    SessionModule(const SessionModule&) = delete;
+    SessionModule& operator=(const SessionModule&) = delete;
+
+    clSessionCB* Callbacks() const { return callbacks_; }
+
+    // False when the module is not running or its arena connections report a failure.
+    bool IsRunning();
+    // Clears the running flag and tells the game (slot 23).
+    void ArenasFailed();
+    // The next message from the arena connections (notices first), or null.
+    QueuedMessage* ReceiveArenaMessage();
+    // Answers read as soon as the routing files them.
+    void OnJoinArenaAnswer();
+    void OnArenaNew();
+    void OnArenaRemoved();
+    void OnLoginArenaAnswer();
+    void AnswerPing();
+
+private:
+    QueuedMessage* current_ = nullptr;
+    CMsgQueue* queue_ = nullptr;
+    clSessionCB* callbacks_ = nullptr;
+    bool running_ = false;
+};
+
+class LobbyModule : public virtual ExtAlloc::OverrideAllocOperators {
+public:
+    LobbyModule();
+    virtual ~LobbyModule();
+    LobbyModule(const LobbyModule&) = delete;
+    LobbyModule& operator=(const LobbyModule&) = delete;
+
+    clLobbyCB* Callbacks() const { return callbacks_; }
+
+    // Attaches to the router connection and the lobby queue and creates the lobby-server connection
+    // list with the player's name and local address texts.
+    bool Connect(CConnection* router, CMsgQueue* queue, const char* playerName,
+                 const char* localAddress, const char* localNetmask);
+    // The lobby login over the router.
+    bool SendLobbyLogin(const char* gameIds, bool flag);
+    // Releases the lobby-server connection list and forgets the router connection and the queue.
+    bool Disconnect();
+    // The router connection is gone: nothing may be sent over it any more.
+    void ForgetRouter();
+
+    bool ServersConnected() const { return serversConnected_; }
+    void SetServersConnected(bool connected) { serversConnected_ = connected; }
+    // True when the lobby-server connection list reports a failure.
+    bool ServerListFailed();
+    // Clears the servers-connected flag when no lobby server remains.
+    void CheckLostServers();
+    // The next message from the lobby servers (the list's own answers first), or null.
+    QueuedMessage* ReceiveLobbyMessage();
+    // Answers read as soon as the routing files them.
+    void OnLobbyServerJoinAnswer();
+    void OnLobbyServerRemoved();
+    void OnLobbyServerLoginAnswer();
+    // Hands the first queued message of `code` to its handler; false when no handler exists for
+    // that code (the caller then discards the message).
+    bool Dispatch(std::uint16_t code);
+
+    // Group requests; each answers whether the request was handed on.
+    bool Join(std::uint32_t groupId, std::uint32_t serverId, const char* text, std::uint32_t mask);
+    bool JoinRoom(std::uint32_t groupId, std::uint32_t serverId, const char* password,
+                  std::uint32_t flag, const char* version, std::uint32_t mask);
+    bool LeaveGroup(std::uint32_t groupId, std::uint32_t serverId);
+    bool CreateRoom(std::uint32_t parentGroupId, std::uint32_t serverId, const char* name,
+                    const char* gameId, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                    const void* data, std::uint32_t dataLength, const char* text1,
+                    const char* text2, const char* text3);
+    bool StartMatch(std::uint32_t groupId, std::uint32_t serverId);
+    bool FinishMatch(std::uint32_t groupId, std::uint32_t serverId);
+    bool KickPlayer(std::uint32_t groupId, std::uint32_t serverId, const char* playerName,
+                    const char* text);
+    bool GameReady(std::uint32_t groupId, std::uint32_t serverId, const void* data,
+                   std::uint32_t dataLength, const char* address, std::uint32_t value);
+    bool GameFinished(std::uint32_t groupId, std::uint32_t serverId);
+    bool GameConnected(std::uint32_t groupId, std::uint32_t serverId);
+    bool StartGame(std::uint32_t groupId, std::uint32_t serverId);
+    bool RequestGroupInfo(std::uint32_t groupId, std::uint32_t serverId, std::uint32_t mask);
+    bool BanPlayer(std::uint32_t groupId, std::uint32_t serverId, const char* playerName,
+                   const char* text);
+    bool SetMemberData(const void* data, std::uint32_t length);
+    bool SendMatchResults(std::uint32_t groupId, std::uint32_t serverId, const clDataList& results);
+
+private:
+    QueuedMessage* current_ = nullptr;
+    CConnection* router_ = nullptr;
+    CMsgQueue* queue_ = nullptr;
+    clLobbyCB* callbacks_ = nullptr;
+    bool serversConnected_ = false;
+};
+
+class PersistentModule : public virtual ExtAlloc::OverrideAllocOperators {
+public:
+    PersistentModule();
+    virtual ~PersistentModule();
+    PersistentModule(const PersistentModule&) = delete;
+    PersistentModule& operator=(const PersistentModule&) = delete;
+
+    clPersistentCB* Callbacks() const { return callbacks_; }
+
+    // Sets up the module (once) and asks the router where the service is.
+    bool Start(CConnection* router, CMsgQueue* queue, CProxyHandler* handler,
+               const char* playerName, const char* versionText);
+    // Drops the service's proxy; false when there is no proxy manager.
+    bool Stop();
+    // Runs the service's proxy connection for at most `budget` milliseconds.
+    void PollProxy(std::uint32_t budget);
+    // The proxy manager's next notice or proxy answer, or null.
+    QueuedMessage* TakeNotice();
+    // The router connection is gone: nothing may be sent over it any more.
+    void ForgetRouter();
+
+    // Router answers read as soon as the routing files them (sub-types 1 and 2).
+    bool OnLocateAnswer();
+    bool OnJoinAnswer();
+    // Handlers of the persistent pump.
+    bool TakeReply(std::uint16_t code);
+    bool OnModuleLogin();
+    bool OnNoProxy();
+    bool OnProxyLost();
+    bool OnReadAnswer();
+    bool OnWriteAnswer();
+
+    // Requests; each answers its request number, 0 when it could not be made.
+    std::uint32_t ReadPrivate(const char* gameId, const char* playerName, std::int32_t first,
+                              std::int32_t second);
+    std::uint32_t WritePrivate(const char* gameId, const char* playerName, std::int32_t first,
+                               std::int32_t second, const void* data, std::uint32_t size);
+    std::uint32_t ReadPublic(const char* gameId, const char* ownerName, std::int32_t first,
+                             std::int32_t second);
+    std::uint32_t WritePublic(const char* gameId, const char* playerName, std::int32_t first,
+                              std::int32_t second, const void* data, std::uint32_t size);
+
+private:
+    CConnection* router_ = nullptr;
+    CMsgQueue* queue_ = nullptr;
+    CProxyHandler* handler_ = nullptr;
+    QueuedMessage* current_ = nullptr;
+    clPersistentCB* callbacks_ = nullptr;
+};
+
+// The result record of one match, sent to the lobby server when the match ends.
+class clMatchResults : public virtual ExtAlloc::OverrideAllocOperators {
+public:
+    explicit clMatchResults(std::uint32_t matchNumber) : matchNumber_(matchNumber) {}
+    virtual ~clMatchResults();
+    clMatchResults(const clMatchResults&) = delete;
+    clMatchResults& operator=(const clMatchResults&) = delete;
+
+    std::uint32_t MatchNumber() const { return matchNumber_; }
+    bool SetPlayerResult(const char* playerName, std::uint32_t field, std::int32_t value);
+    // Replaces the elements of `list` by the record's encoding.
+    bool Encode(clDataList& list) const;
+    // Deletes every player entry.
+    void Clear();
+
+private:
+    std::uint32_t matchNumber_;
+};

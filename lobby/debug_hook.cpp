@@ -1,3 +1,0 @@
-#include "lobby/debug_hook.h"
-
-void LobbyDebugPrint(const char* /*format*/, ...) {}

@@ -1,0 +1,3 @@
+#include "lobby/elements/debug_hook.h"
+
+void LobbyDebugPrint(const char* /*format*/, ...) {}

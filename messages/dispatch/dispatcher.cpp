@@ -1,0 +1,181 @@
+// The game message dispatcher: every message runs through here, whether it was posted on this
+// machine, received, unpacked from a batch or replayed after loading.
+
+#include "messages/game_services.h"
+#include "messages/session/held_messages.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "messages/dispatch/start_sync.h"
+#include "platform/bytes/bytes.h"
+
+using tess::bytes::LoadU16;
+using tess::bytes::LoadU32;
+
+namespace {
+
+// Counts and indices of the payloads this subsystem handles itself.
+bool CheckBuiltIn(int16_t code, const uint8_t* payload, size_t size) {
+    switch (code) {
+        case NetCodePlayerLeft:
+            return LoadU32(payload) < static_cast<uint32_t>(NetMaxPlayers);
+        case NetCodeHostChanged:
+            return size == 0 || LoadU32(payload) < static_cast<uint32_t>(NetMaxPlayers);
+        case NetCodeStartRound1:
+        case NetCodeStartRound2:
+        case NetCodeStartRound3:
+            return CheckStartRoundPayload(payload, size);
+        case NetCodeSideCounter:
+            return CheckSideCounterPayload(payload, size);
+        default:
+            return true;
+    }
+}
+
+// Whether the machine in `senderSlot` may send the message.
+bool SenderMayPost(const NetCodeInfo& info, int senderSlot, const uint8_t* payload, size_t size) {
+    MessagesState& state = GetMessagesState();
+    NetSession* session = state.session.get();
+    const int hostSlot = session ? session->GetHostSlot() : 0;
+    switch (info.authority) {
+        case NetAuthority::Anyone:
+            return true;
+        case NetAuthority::HostOnly:
+            return senderSlot == hostSlot;
+        case NetAuthority::SideRunner: {
+            if (static_cast<size_t>(info.sideOffset) + 2 > size) return false;
+            const int side = static_cast<int16_t>(LoadU16(payload + info.sideOffset));
+            if (side < 0 || side > 6) return false;
+            if (side == 6 || state.hooks.isSideComputer(side)) return senderSlot == hostSlot;
+            return state.hooks.playerIndexOfSide(side) == senderSlot;
+        }
+    }
+    return false;
+}
+
+void RunTableHandler(const NetCodeInfo& info, const NetMessageHeader& header,
+                     const uint8_t* payload, size_t size) {
+    if (info.handler) info.handler(header, payload, size);
+}
+
+// Message 291: a resource transfer to the local player.
+void HandleResourceTransfer(const uint8_t* payload) {
+    const int16_t kind = static_cast<int16_t>(LoadU16(payload));
+    const uint16_t amount = LoadU16(payload + 2);
+    const int16_t side = static_cast<int16_t>(LoadU16(payload + 4));
+    if (side != GetMessagesState().hooks.localSide()) return;
+    static const int positionOfKind[4] = {0, 1, 3, 2};
+    if (kind < 0 || kind > 3) return;
+    int16_t amounts[4] = {};
+    amounts[positionOfKind[kind]] = static_cast<int16_t>(amount);
+    AddPlayerResources(side, amounts);
+}
+
+}  // namespace
+
+void DispatchNetMessage(const uint8_t* message, size_t length) {
+    MessagesState& state = GetMessagesState();
+    if (!message || length < NetHeaderSize) return;
+    const NetMessageHeader header = ReadNetHeader(message);
+    const NetDelivery* delivery = state.delivery;
+    const bool remote = delivery && delivery->fromNetwork;
+    const int sender = remote ? delivery->senderSlot : -1;
+    NetCodeInfo* info = FindNetCodeInfo(header.code);
+    if (!info) {
+        // Transport codes that the session handled and passed on need nothing more here.
+        const bool transport = header.code >= 0 && header.code <= NetCodeLastTransport;
+        if (remote && !transport) {
+            CountDroppedNetMessage(&NetDropCounters::malformed, header.code, sender,
+                                   "unknown message code");
+        }
+        return;
+    }
+    const uint8_t* payload = message + NetHeaderSize;
+    const size_t size = length - NetHeaderSize;
+
+    if (!(delivery && delivery->checked)) {
+        if (!IsNetPayloadSizeAllowed(*info, size)) {
+            CountDroppedNetMessage(&NetDropCounters::malformed, header.code, sender,
+                                   "payload length does not match its code");
+            return;
+        }
+        if (!CheckBuiltIn(header.code, payload, size) ||
+            (info->check && !info->check(payload, size))) {
+            CountDroppedNetMessage(&NetDropCounters::malformed, header.code, sender,
+                                   "count or index out of range");
+            return;
+        }
+        if (remote && !SenderMayPost(*info, sender, payload, size)) {
+            CountDroppedNetMessage(&NetDropCounters::notAllowed, header.code, sender,
+                                   "sender may not send this code");
+            return;
+        }
+    }
+
+    // The heroes' announcement acts at once, also while a battle loads.
+    if (header.code == NetCodeSideHero) {
+        RunTableHandler(*info, header, payload, size);
+        return;
+    }
+    if (!(delivery && delivery->replayed)) {
+        NetDelivery checkedDelivery;
+        if (delivery) {
+            checkedDelivery = *delivery;
+            checkedDelivery.checked = true;
+        }
+        if (StoreHeldMessage(message, length, delivery ? &checkedDelivery : nullptr)) return;
+    }
+
+    switch (header.code) {
+        case NetCodePlayerLeft: {
+            NetSession* session = state.session.get();
+            if (!session || !session->AreNewPlayersDisabled()) return;
+            const int side = state.hooks.sideOfPlayerIndex(static_cast<int>(LoadU32(payload)));
+            if (state.hooks.isGameInProgress()) {
+                RunTableHandler(*info, header, payload, size);
+            } else if (side >= 0) {
+                state.hooks.dropPlayer(side);
+            }
+            return;
+        }
+        case NetCodeHostChanged:
+            if (state.hooks.isGameSetupOpen()) {
+                GameSetupPageNetMessage(header, payload, size);
+            } else if (state.hooks.isGameInProgress()) {
+                RunTableHandler(*info, header, payload, size);
+            } else {
+                TearDownNetworkGame();
+            }
+            return;
+        case NetCodeResourceTransfer:
+            HandleResourceTransfer(payload);
+            return;
+        case NetCodeSetupNoCountInTutorial: {
+            const uint16_t mode = GetGameMode();
+            if (mode == 3 || mode == 4) return;
+            RunTableHandler(*info, header, payload, size);
+            return;
+        }
+        case NetCodeSetupRemapSenders:
+            RunTableHandler(*info, header, payload, size);
+            state.reliable.SetSenderRemapping(true);
+            return;
+        case NetCodePlayerStats:
+            HandlePlayerStats(header, payload, size);
+            return;
+        case NetCodeSideCounter:
+            HandleSideCounter(header, payload, size);
+            return;
+        case NetCodeStartRound1:
+            HandleStartRound1(header, payload, size);
+            return;
+        case NetCodeStartRound2:
+            HandleStartRound2(header, payload, size);
+            return;
+        case NetCodeStartRound3:
+            HandleStartRound3(header, payload, size);
+            return;
+        default:
+            RunTableHandler(*info, header, payload, size);
+            return;
+    }
+}

@@ -1,0 +1,332 @@
+#include "messages/dispatch/start_sync.h"
+
+#include <cstring>
+
+#include "frame/settings/defaults.h"
+#include "graphics/sprites/animation_set.h"
+#include "map/view/map_view.h"
+#include "map/paths/pass_grid.h"
+#include "messages/game_services.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+#include "world/objects/world_release.h"
+
+using tess::bytes::ByteReader;
+using tess::bytes::ByteWriter;
+using tess::bytes::LoadU16;
+
+namespace {
+
+constexpr int WaitWindow = 279;
+constexpr int WaitPicture = 572;
+constexpr int BlackoutPicture = 486;
+constexpr int TearDownWindow = 168;
+constexpr int TearDownText = 20100;
+constexpr int NameControl = 12007;
+constexpr int LoadingBarControl = 21029;
+constexpr int ReadyMarkControl = 21343;
+constexpr int Hidden = 4000;
+
+StartSyncState& Sync() {
+    return GetMessagesState().startSync;
+}
+
+bool AllPassed(int round) {
+    for (int side = 0; side < NetStartSides; ++side) {
+        if (!Sync().ready[round][side]) return false;
+    }
+    return true;
+}
+
+void PostStartRound(int16_t code, const void* data, size_t size) {
+    SendNetMessage(0, code, data, size, DispatchNetMessage, false, false, true);
+}
+
+int AcceptEveryEvent(int, int) {
+    return 1;
+}
+
+void SetBlackout(bool on) {
+    if (Display* display = GetDisplay()) display->SetBlackout(on ? 1 : 0);
+}
+
+}  // namespace
+
+void ResetReadyFlags() {
+    StartSyncState& s = Sync();
+    std::memset(s.ready, 0, sizeof s.ready);
+    std::memset(s.posted, 0, sizeof s.posted);
+}
+
+bool IsWaitingForPlayers() {
+    return Sync().waiting != 0;
+}
+
+void ShowWaitForPlayers() {
+    if (Display* display = GetDisplay()) display->EnsurePictureLoaded(WaitPicture);
+    SetSystemKeysEnabled(0);
+    if (Sync().tearDownRequested) {
+        // The tear-down waits for the wait to begin: it begins now.
+        Sync().waiting = 1;
+        TearDownNetworkGame();
+        return;
+    }
+    Sync().waiting = 1;
+    OpenWindow(WaitWindow, 0, 0, 0, AcceptEveryEvent);
+    SetBlackout(false);
+    BeginStartSync();
+}
+
+void CloseWaitForPlayers() {
+    CloseWindow(WaitWindow);
+    if (Display* display = GetDisplay()) display->UnloadPicture(WaitPicture);
+    Sync().waiting = 0;
+}
+
+void BeginStartSync() {
+    MessagesState& state = GetMessagesState();
+    NetSession* session = state.session.get();
+    for (int side = 0; side < NetStartSides; ++side) {
+        const bool active = state.hooks.isSideActive(side);
+        if (!active || state.hooks.isSideComputer(side)) {
+            for (auto& round : Sync().ready) round[side] = 1;
+            SetControlText(WaitWindow, NameControl, side, "");
+            SetControlPictureOffset(WaitWindow, LoadingBarControl, side, Hidden, Hidden);
+            SetControlPictureOffset(WaitWindow, ReadyMarkControl, side, Hidden, Hidden);
+            continue;
+        }
+        const int index = state.hooks.playerIndexOfSide(side);
+        const char* name = "";
+        if (session && index >= 0 && index < session->GetNetPlayerCount() &&
+            index < NetMaxPlayers) {
+            name = session->GetPlayerEntry(index).name;
+        }
+        SetControlText(WaitWindow, NameControl, side, name);
+        SetControlPictureOffset(WaitWindow, LoadingBarControl, side,
+                                GetPlayerLoadingPercent(side) * 25, 0);
+        if (Sync().ready[0][side]) {
+            SetControlPictureOffset(WaitWindow, ReadyMarkControl, side, 0, 0);
+        } else {
+            SetControlPictureOffset(WaitWindow, ReadyMarkControl, side, Hidden, Hidden);
+        }
+    }
+    ByteWriter w;
+    w.U16(1);
+    w.U16(static_cast<uint16_t>(state.hooks.localSide()));
+    PostStartRound(NetCodeStartRound1, w.Buffer().data(), w.Size());
+}
+
+bool CheckStartRoundPayload(const uint8_t* payload, size_t size) {
+    return size >= 4 && LoadU16(payload + 2) < NetStartSides;
+}
+
+void HandleStartRound1(const NetMessageHeader&, const uint8_t* payload, size_t) {
+    const int side = LoadU16(payload + 2);
+    Sync().ready[0][side] = 1;
+    SetControlPictureOffset(WaitWindow, ReadyMarkControl, side, 0, 0);
+    SendStartRound2();
+}
+
+void SendStartRound2() {
+    StartSyncState& s = Sync();
+    // Each machine sends its round-2 message once per start, however often round 1 completes.
+    if (!AllPassed(0) || s.posted[0]) return;
+    s.posted[0] = 1;
+    RetinueSyncData data;
+    GetLocalRetinueSyncData(data.itemSlots, data.values);
+    ByteWriter w;
+    w.U16(1);
+    w.U16(static_cast<uint16_t>(GetMessagesState().hooks.localSide()));
+    w.Bytes(data.itemSlots, sizeof data.itemSlots);
+    for (uint32_t v : data.values) w.U32(v);
+    PostStartRound(NetCodeStartRound2, w.Buffer().data(), w.Size());
+}
+
+void HandleStartRound2(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    ByteReader r(payload, size, "message 5001");
+    r.U16("one");
+    const int side = r.U16("player");
+    RetinueSyncData data;
+    r.Bytes(data.itemSlots, sizeof data.itemSlots, "item slots");
+    for (uint32_t& v : data.values) v = r.U32("value");
+    if (!r.Ok()) return;
+    Sync().ready[1][side] = 1;
+    SetSideRetinueSyncData(side, data.itemSlots, data.values);
+    SendStartRound3();
+}
+
+void SendStartRound3() {
+    StartSyncState& s = Sync();
+    if (!AllPassed(1) || s.posted[1]) return;
+    s.posted[1] = 1;
+    ByteWriter w;
+    w.U16(1);
+    w.U16(static_cast<uint16_t>(GetMessagesState().hooks.localSide()));
+    PostStartRound(NetCodeStartRound3, w.Buffer().data(), w.Size());
+}
+
+void HandleStartRound3(const NetMessageHeader&, const uint8_t* payload, size_t) {
+    const int side = LoadU16(payload + 2);
+    Sync().ready[2][side] = 1;
+    FinishStartSync();
+}
+
+void FinishStartSync() {
+    // The battle is prepared once: only while this machine still waits for the others.
+    if (!AllPassed(2) || !Sync().waiting) return;
+    if (Display* display = GetDisplay()) {
+        display->SetMouseCursor(1);
+        display->FadeScreen(6, 1);
+        display->SetBlackoutPicture(BlackoutPicture);
+    }
+    SetBlackout(true);
+    CloseWaitForPlayers();
+    GetMessagesState().hooks.prepareBattle();
+}
+
+void SetPlayerReady(int slot) {
+    if (slot < 0 || slot >= NetStartSides) return;
+    StartSyncState& s = Sync();
+    if (!s.ready[0][slot]) {
+        s.ready[0][slot] = 1;
+        SendStartRound2();
+    }
+    if (!s.ready[1][slot]) {
+        s.ready[1][slot] = 1;
+        SendStartRound3();
+    }
+    if (!s.ready[2][slot]) {
+        s.ready[2][slot] = 1;
+        FinishStartSync();
+    }
+}
+
+// --- tear-down ---
+
+void TearDownNetworkGame() {
+    StartSyncState& s = Sync();
+    s.tearDownRequested = 1;
+    if (!s.waiting) return;
+    if (NetSession* session = GetNetSession()) {
+        session->CloseNetSessionQuick();
+        session->CloseNetSession();
+    }
+    // The battle world, each object through its own release operation, then deleted.
+    FreeMinimapPictures();
+    LeaveBattleScreen();
+    FreeSectorGraph();
+    if (PassGrid* grid = GetPassGrid()) ClearPassGridOccupants(grid, 0);
+    Display* display = GetDisplay();
+    if (display && display->GetScreenWidth() >= 1024)
+        display->SetDisplayState(255, 255, 800, 600, 16);
+    FreeControlPanel();
+    DiscardMapView();
+    FreeAIManager();
+    FreeScenarioEvents();
+    FreeMapEffects();
+    DiscardObjectRegistry();
+    DiscardSpriteManager();
+    DiscardAnimationManager();
+    FreeFogOfWar();
+    DiscardPassGrid();
+    NetSleep(200);
+    FreeGameSounds();
+    if (display) {
+        display->SetPresentRect(-1, -1, -1, -1);
+        display->SetSoftwareCursor(0);
+    }
+    OpenWindow(TearDownWindow, 100, 150, TearDownText, OnTearDownMessageEvent);
+    SetControlState(TearDownWindow, 1, 1);
+    SetBlackout(false);
+    s.tearDownWindowOpen = 1;
+}
+
+int OnTearDownMessageEvent(int event, int control) {
+    if (event != 2 || control != 1) return 1;
+    PlayClickSound();
+    CloseWindow(TearDownWindow);
+    Sync().tearDownWindowOpen = 0;
+    if (Display* display = GetDisplay()) display->FadeScreen(6, 1);
+    CloseWaitForPlayers();
+    EnterMainMenu(1, 0);
+    return 1;
+}
+
+// --- host counters ---
+
+void BroadcastPlayerStats() {
+    NetSession* session = GetNetSession();
+    if (!session || session->IsOffline() || !session->IsHosting()) return;
+    ByteWriter w;
+    for (int counter = 0; counter < NetStatCounters; ++counter) {
+        for (int side = 0; side < NetStartSides; ++side) {
+            w.U16(GetPlayerStatCounter(side, counter));
+        }
+    }
+    w.U8(IsMapTimerRunning() ? 1 : 0);
+    w.U32(GetMapTimerDuration());
+    w.U32(GetMapTimerElapsed());
+    SendNetMessage(0, NetCodePlayerStats, w.Buffer().data(), w.Size(), DispatchNetMessage, false,
+                   false, false);
+}
+
+void HandlePlayerStats(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    NetSession* session = GetNetSession();
+    if (session && session->IsHosting()) return;
+    ByteReader r(payload, size, "message 533");
+    uint16_t counters[NetStatCounters][NetStartSides];
+    for (auto& row : counters) {
+        for (uint16_t& v : row) v = r.U16("counter");
+    }
+    const uint8_t running = r.U8("countdown running");
+    const uint32_t duration = r.U32("countdown duration");
+    const uint32_t elapsed = r.U32("countdown elapsed");
+    if (!r.Ok()) return;
+    for (int counter = 0; counter < NetStatCounters; ++counter) {
+        for (int side = 0; side < NetStartSides; ++side) {
+            SetPlayerStatCounter(side, counter, counters[counter][side]);
+        }
+    }
+    if (IsMapTimerRunning() && running) {
+        SetMapTimerElapsed(elapsed);
+        SetMapTimerDuration(duration);
+    }
+}
+
+bool CheckSideCounterPayload(const uint8_t* payload, size_t size) {
+    if (size < NetSideCounterSize) return false;
+    const int side = static_cast<int16_t>(LoadU16(payload));
+    const int operation = static_cast<int16_t>(LoadU16(payload + 2));
+    return side >= 0 && side < NetCounterSides && operation >= 0 && operation <= 3;
+}
+
+void HandleSideCounter(const NetMessageHeader&, const uint8_t* payload, size_t) {
+    const int side = static_cast<int16_t>(LoadU16(payload));
+    const int operation = static_cast<int16_t>(LoadU16(payload + 2));
+    const int16_t value = static_cast<int16_t>(LoadU16(payload + 4));
+    if (!GetMessagesState().hooks.isSideActive(side)) return;
+    SideMapCounter& c = Sync().mapCounters[side];
+    switch (operation) {
+        case 0:
+            c.shown = 0;
+            break;
+        case 1:
+            c.shown = 1;
+            break;
+        case 2:
+            c.value = static_cast<uint16_t>(c.value + value);
+            break;
+        case 3:
+            c.value = static_cast<uint16_t>(value);
+            break;
+        default:
+            break;
+    }
+}
+
+const SideMapCounter& GetSideMapCounter(int side) {
+    static const SideMapCounter none{};
+    if (side < 0 || side >= NetCounterSides) return none;
+    return Sync().mapCounters[side];
+}

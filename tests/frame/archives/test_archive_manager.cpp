@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <array>
+#include <set>
+
+#include "frame/archives/archive_manager.h"
+#include "tests/frame/frame_test_util.h"
+
+using namespace frametest;
+
+namespace {
+
+class FrameArchive : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(am.InitArchiveManager()); }
+
+    // Reads a whole member through a fresh handle.
+    Bytes ReadMember(const std::string& archive, const std::string& member) {
+        int h = am.OpenArchiveEntry(archive, member);
+        EXPECT_GE(h, 0) << am.GetArchiveErrorText();
+        if (h < 0) return {};
+        Bytes out(static_cast<size_t>(am.GetArchiveEntrySize(h)));
+        if (!out.empty()) {
+            EXPECT_EQ(am.ReadArchiveEntry(h, out.data(), static_cast<uint32_t>(out.size())),
+                      static_cast<int64_t>(out.size()));
+        }
+        am.CloseArchiveEntry(h);
+        return out;
+    }
+
+    TempWorkFolder folder;
+    ArchiveManager am;
+};
+
+TEST_F(FrameArchive, ReadsSeeksAndStopsAtTheMemberEnd) {
+    Bytes a = Pattern(10, 1), b = Pattern(3000, 9);
+    WriteBytes("Game.rsq", BuildArchive({{"a.txt", "src\\a.txt", a, 7},
+                                         {"empty.dat", "empty.dat", {}, 0},
+                                         {"B.bin", "B.bin", b, 0}}));
+    ASSERT_EQ(am.OpenArchive("game.RSQ", false, false), 0) << am.GetArchiveErrorText();
+    EXPECT_EQ(am.GetArchiveMemberSize("Game.rsq", "b.BIN"), 3000);
+    EXPECT_EQ(am.GetArchiveSlotMemberSize(0, "empty.dat"), 0);
+    EXPECT_TRUE(am.ArchiveHasEntry("Game.rsq", "A.TXT"));
+    EXPECT_TRUE(am.ArchiveHasEntry("Game.rsq", "src\\A.txt"));  // by source path too
+    EXPECT_FALSE(am.ArchiveHasEntry("Game.rsq", "c.txt"));
+    EXPECT_EQ(ReadMember("Game.rsq", "b.bin"), b);
+    EXPECT_EQ(ReadMember("Game.rsq", "empty.dat"), Bytes{});
+
+    const int64_t aStart = 28 + 3 * 532;
+    int h = am.OpenArchiveEntry("Game.rsq", "a.txt");
+    ASSERT_GE(h, 0);
+    std::array<uint8_t, 16> buf;
+    EXPECT_EQ(am.ReadArchiveEntry(h, buf.data(), 4), 4);
+    EXPECT_EQ(Bytes(buf.begin(), buf.begin() + 4), Bytes(a.begin(), a.begin() + 4));
+    EXPECT_EQ(am.SeekArchiveEntry(h, 0, 1), aStart + 4);
+    EXPECT_EQ(am.SeekArchiveEntry(h, 3, 2), aStart + 7);  // counted back from the end
+    // Exactly up to the last byte works; one byte more reads nothing and zero-fills.
+    EXPECT_EQ(am.ReadArchiveEntry(h, buf.data(), 3), 3);
+    EXPECT_EQ(buf[2], a[9]);
+    EXPECT_EQ(am.SeekArchiveEntry(h, 7, 0), aStart + 7);
+    buf.fill(0xEE);
+    EXPECT_EQ(am.ReadArchiveEntry(h, buf.data(), 4), -2);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorPastEnd);
+    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(buf[3], 0);
+    EXPECT_EQ(buf[4], 0xEE);
+    // Seeking is unchecked, but reads outside the member never serve other bytes of the file.
+    EXPECT_EQ(am.SeekArchiveEntry(h, -20, 0), aStart - 20);
+    EXPECT_EQ(am.ReadArchiveEntry(h, buf.data(), 1), -2);
+    EXPECT_EQ(am.SeekArchiveEntry(h, -aStart - 1, 0), -1);
+    EXPECT_EQ(am.SeekArchiveEntry(h, 0, 3), -1);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorBadSeekMode);
+    EXPECT_TRUE(am.CloseArchiveEntry(h));
+    EXPECT_EQ(am.ReadArchiveEntry(h, buf.data(), 1), -1);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNoMember);
+    EXPECT_TRUE(am.CloseArchiveEntry(h));  // closing a closed handle is fine
+
+    EXPECT_EQ(am.OpenArchiveEntry("Game.rsq", "missing"), -1);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNoMember);
+    EXPECT_EQ(am.OpenArchiveEntry("Other.rsq", "a.txt"), -1);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNotFound);
+    EXPECT_TRUE(am.CloseArchive("GAME.rsq"));
+    EXPECT_FALSE(am.CloseArchive("Game.rsq"));
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNotFound);
+}
+
+TEST_F(FrameArchive, BaseNameMatchingAndDoubleOpens) {
+    WriteBytes("English/Text.rsq", BuildArchive({{"t.txt", "t.txt", Text("hello")}}));
+    WriteBytes("Plain.rsq", BuildArchive({}));
+    int slot = am.OpenArchive("English\\Text.rsq", false, true);
+    ASSERT_EQ(slot, 0) << am.GetArchiveErrorText();
+    EXPECT_EQ(am.GetSlot(slot)->baseName, "Text.rsq");
+    EXPECT_TRUE(am.ArchiveHasEntry("text.rsq", "t.txt"));
+    EXPECT_TRUE(am.ArchiveHasEntry("english\\TEXT.rsq", "t.txt"));
+    for (const char* again : {"Text.rsq", "English\\Text.rsq"}) {
+        EXPECT_EQ(am.OpenArchive(again, false, true), -1) << again;
+        EXPECT_EQ(am.GetArchiveError(), ArchiveErrorAlreadyOpen);
+    }
+    ASSERT_EQ(am.OpenArchive("Plain.rsq", false, false), 1);
+    EXPECT_FALSE(am.ArchiveHasEntry("Plain.rsq", "t.txt"));  // no members at all
+    EXPECT_EQ(am.OpenArchiveEntry("Plain.rsq", "t.txt"), -1);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNoMember);
+
+    // An empty name fails without touching the error code.
+    EXPECT_EQ(am.OpenArchive("", false, false), -1);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNoMember);
+    EXPECT_EQ(am.OpenArchive("Missing.rsq", false, false), -1);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNotFound);
+}
+
+TEST_F(FrameArchive, SlotsHandlesAndTheLastSlotForRewrites) {
+    Bytes archive = BuildArchive({{"m.txt", "m.txt", Text("member")}});
+    for (int i = 0; i < 17; ++i) WriteBytes("a" + std::to_string(i) + ".rsq", archive);
+    WriteBytes("m.txt", Text("new content"));
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_EQ(am.OpenArchive("a" + std::to_string(i) + ".rsq", false, false), i);
+    }
+    EXPECT_EQ(am.OpenArchive("a16.rsq", false, false), -1);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNoFreeSlot);
+    // The rewriting operations still find slot 16 and give it back.
+    EXPECT_TRUE(am.AddArchiveEntry("a16.rsq", "m.txt", 0, 0, 0)) << am.GetArchiveErrorText();
+    EXPECT_FALSE(am.GetSlot(16)->inUse);
+
+    std::vector<int> handles;
+    for (int i = 0; i < 32; ++i) {
+        handles.push_back(am.OpenArchiveEntryInSlot(i % 16, "m.txt"));
+        ASSERT_EQ(handles.back(), i);
+    }
+    EXPECT_EQ(am.OpenArchiveEntryInSlot(0, "m.txt"), -1);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNoFreeSlot);
+    // Closing a slot closes its members and frees their handles.
+    EXPECT_TRUE(am.CloseArchiveSlot(3));
+    EXPECT_EQ(am.ReadArchiveEntry(3, nullptr, 0), -1);
+    EXPECT_EQ(am.ReadArchiveEntry(19, nullptr, 0), -1);
+    EXPECT_EQ(am.OpenArchiveEntryInSlot(0, "m.txt"), 3);
+    EXPECT_EQ(am.OpenArchiveEntryInSlot(3, "m.txt"), -1);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNotFound);
+
+    EXPECT_TRUE(am.ShutdownArchiveManager());
+    EXPECT_FALSE(am.GetSlot(0)->inUse);
+    EXPECT_EQ(am.ReadArchiveEntry(0, nullptr, 0), -1);
+    EXPECT_EQ(am.OpenArchive("a0.rsq", false, false), -1);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNotInitialised);
+}
+
+TEST_F(FrameArchive, ChecksumOfShortAndWholeWords) {
+    struct Case {
+        Bytes data;
+        uint32_t checksum;
+    } cases[] = {
+        {{}, 0},
+        {{0x11}, 0x11},
+        {{0x11, 0x22}, 0x2211},
+        {{0x11, 0x22, 0x33}, 0x332211},
+        {{0x01, 0x02, 0x03, 0x04}, 0x04030201},
+        {{0x01, 0x02, 0x03, 0x04, 0x05}, 0x04030201 ^ 0x05},
+    };
+    WriteBytes("c.rsq", BuildArchive({}));
+    for (const Case& c : cases) {
+        EXPECT_EQ(ComputeArchiveChecksum(c.data.data(), c.data.size()), c.checksum);
+        // In pieces that split words, the sum is the same.
+        ArchiveChecksum pieces;
+        for (uint8_t byte : c.data) pieces.Add(&byte, 1);
+        EXPECT_EQ(pieces.Value(), c.checksum);
+        // The directory of a written archive carries it.
+        WriteBytes("f.bin", c.data);
+        ASSERT_TRUE(am.AddArchiveEntry("c.rsq", "f.bin", 0, 1, 0)) << am.GetArchiveErrorText();
+        EXPECT_EQ(GetU32(ReadBytes("c.rsq"), EntryAt(0) + kChecksumField), c.checksum);
+    }
+}
+
+TEST_F(FrameArchive, VerifiedMembersAreCheckedWhenOpened) {
+    Bytes good = Pattern(101, 3), bad = Pattern(50, 4);
+    WriteBytes("v.rsq", BuildArchive({{"good", "good", good, 0, 1},
+                                      {"bad", "bad", bad, 0, 1, 0, XorWords(bad) ^ 1},
+                                      {"unchecked", "unchecked", bad, 0, 0, 0, 12345}}));
+    ASSERT_EQ(am.OpenArchive("v.rsq", false, false), 0);
+    EXPECT_EQ(am.OpenArchiveEntry("v.rsq", "bad"), -1);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorChecksum);
+    int h = am.OpenArchiveEntry("v.rsq", "good");
+    EXPECT_EQ(h, 0);  // the failed open gave its handle back
+    std::array<uint8_t, 5> buf;
+    EXPECT_EQ(am.ReadArchiveEntry(h, buf.data(), 5), 5);  // starts at the first byte
+    EXPECT_EQ(buf[0], good[0]);
+    EXPECT_TRUE(am.VerifyArchiveEntry(h));
+    EXPECT_EQ(am.SeekArchiveEntry(h, 0, 1), 28 + 3 * 532 + 5);  // position kept
+    int u = am.OpenArchiveEntry("v.rsq", "unchecked");
+    ASSERT_GE(u, 0);
+    EXPECT_FALSE(am.VerifyArchiveEntry(u));
+    EXPECT_FALSE(am.VerifyArchiveEntry(31));
+}
+
+TEST_F(FrameArchive, AddReplaceAppendAndRemoveKeepOffsetsExact) {
+    WriteBytes("Heroes.rsq", BuildArchive({}));
+    ASSERT_EQ(ReadBytes("Heroes.rsq").size(), 28u);
+    Bytes a = Pattern(40, 1), b = Pattern(1234, 2), a2 = Pattern(900, 3), c = Pattern(3, 4);
+    WriteBytes("in/a.hro", a);
+    WriteBytes("in/b.hro", b);
+    WriteBytes("in/c.hro", c);
+
+    ASSERT_TRUE(am.AddArchiveEntry("Heroes.rsq", "in/a.hro", 11, 0, 0)) << am.GetArchiveErrorText();
+    EXPECT_EQ(ReadBytes("Heroes.rsq"), BuildArchive({{"a.hro", "in/a.hro", a, 11}}));
+    ASSERT_TRUE(am.AddArchiveEntry("Heroes.rsq", "in/b.hro", 22, 1, 0));
+    ASSERT_TRUE(am.AddArchiveEntry("Heroes.rsq", "in/c.hro", 33, 0, 0));
+    Bytes three = ReadBytes("Heroes.rsq");
+    EXPECT_EQ(three, BuildArchive({{"a.hro", "in/a.hro", a, 11},
+                                   {"b.hro", "in/b.hro", b, 22, 1},
+                                   {"c.hro", "in/c.hro", c, 33}}));
+    EXPECT_EQ(GetU32(three, EntryAt(0) + kOffsetField), 28u + 3 * 532);
+
+    // Same source path (in another case): replaced in place, later offsets move by the difference.
+    WriteBytes("in/a.hro", a2);
+    ASSERT_TRUE(am.AddArchiveEntry("Heroes.rsq", "IN/A.hro", 44, 0, 0));
+    Bytes replaced = ReadBytes("Heroes.rsq");
+    EXPECT_EQ(replaced, BuildArchive({{"A.hro", "IN/A.hro", a2, 44},
+                                      {"b.hro", "in/b.hro", b, 22, 1},
+                                      {"c.hro", "in/c.hro", c, 33}}));
+    EXPECT_EQ(GetU32(replaced, EntryAt(2) + kOffsetField),
+              GetU32(three, EntryAt(2) + kOffsetField) + (900 - 40));
+    EXPECT_EQ(GetU32(replaced, 24), replaced.size());
+
+    ASSERT_TRUE(am.RemoveArchiveEntry("Heroes.rsq", "B.HRO"));
+    EXPECT_EQ(ReadBytes("Heroes.rsq"),
+              BuildArchive({{"A.hro", "IN/A.hro", a2, 44}, {"c.hro", "in/c.hro", c, 33}}));
+    Bytes before = ReadBytes("Heroes.rsq");
+    EXPECT_FALSE(am.RemoveArchiveEntry("Heroes.rsq", "b.hro"));
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNoMember);
+    EXPECT_EQ(ReadBytes("Heroes.rsq"), before);
+    ASSERT_TRUE(am.RemoveArchiveEntry("Heroes.rsq", "a.hro"));
+    ASSERT_TRUE(am.RemoveArchiveEntry("Heroes.rsq", "c.hro"));
+    EXPECT_EQ(ReadBytes("Heroes.rsq"), BuildArchive({}));
+    EXPECT_FALSE(am.RemoveArchiveEntry("Heroes.rsq", "c.hro"));
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNoMember);
+
+    // No temporary file is left beside the archive.
+    std::set<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(".")) names.insert(e.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"Heroes.rsq", "in"}));
+    for (int i = 0; i < ArchiveSlotCount; ++i) EXPECT_FALSE(am.GetSlot(i)->inUse);
+}
+
+TEST_F(FrameArchive, DuplicateNamesOpenTheFirstAndRemoveTheLast) {
+    WriteBytes("d.rsq", BuildArchive({{"x.txt", "one\\x.txt", Text("first")},
+                                      {"x.txt", "two\\x.txt", Text("second!")}}));
+    ASSERT_EQ(am.OpenArchive("d.rsq", false, false), 0);
+    EXPECT_EQ(am.GetArchiveMemberSize("d.rsq", "x.txt"), 5);
+    EXPECT_EQ(ReadMember("d.rsq", "x.txt"), Text("first"));
+    ASSERT_TRUE(am.CloseArchive("d.rsq"));
+    ASSERT_TRUE(am.RemoveArchiveEntry("d.rsq", "X.TXT"));
+    EXPECT_EQ(ReadBytes("d.rsq"), BuildArchive({{"x.txt", "one\\x.txt", Text("first")}}));
+}
+
+TEST_F(FrameArchive, ScrambledMembersAreStoredPermutedAndReadPlain) {
+    const auto& scramble = ScrambleTable();
+    const auto& unscramble = UnscrambleTable();
+    std::set<uint8_t> values(scramble.begin(), scramble.end());
+    EXPECT_EQ(values.size(), 256u);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(unscramble[scramble[i]], i);
+    // The table is part of the archive format: a change would make stored archives unreadable.
+    EXPECT_EQ((std::array<uint8_t, 6>{scramble[0], scramble[1], scramble[2], scramble[3],
+                                      scramble[4], scramble[255]}),
+              (std::array<uint8_t, 6>{0xED, 0x1D, 0x41, 0xF2, 0xC8, 0x98}));
+
+    Bytes plain = Pattern(5000, 8);
+    WriteBytes("secret.dat", plain);
+    WriteBytes("s.rsq", BuildArchive({}));
+    ASSERT_TRUE(am.AddArchiveEntry("s.rsq", "secret.dat", 5, 1, 1)) << am.GetArchiveErrorText();
+    Bytes stored(plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) stored[i] = scramble[plain[i]];
+    EXPECT_EQ(ReadBytes("s.rsq"), BuildArchive({{"secret.dat", "secret.dat", stored, 5, 1, 1}}));
+
+    ASSERT_EQ(am.OpenArchive("s.rsq", false, false), 0);
+    EXPECT_EQ(ReadMember("s.rsq", "secret.dat"), plain);  // verified on open, then unscrambled
+    int h = am.OpenArchiveEntry("s.rsq", "secret.dat");
+    uint8_t piece[3];
+    EXPECT_EQ(am.SeekArchiveEntry(h, 3, 2), 28 + 532 + 4997);
+    EXPECT_EQ(am.ReadArchiveEntry(h, piece, 3), 3);
+    EXPECT_EQ(Bytes(piece, piece + 3), Bytes(plain.end() - 3, plain.end()));
+    // No work file is left behind.
+    EXPECT_FALSE(std::filesystem::exists("tempfile.rsq"));
+}
+
+TEST_F(FrameArchive, RewriteRefusals) {
+    Bytes original = BuildArchive({{"k.txt", "k.txt", Text("keep")}});
+    WriteBytes("r.rsq", original);
+    WriteBytes("k.txt", Text("changed"));
+    EXPECT_FALSE(am.AddArchiveEntry("none.rsq", "k.txt", 0, 0, 0));
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNotFound);
+    EXPECT_FALSE(am.AddArchiveEntry("r.rsq", "no-such-file", 0, 0, 0));
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNotFound);
+    EXPECT_FALSE(am.GetSlot(16)->inUse);
+    ASSERT_EQ(am.OpenArchive("r.rsq", false, true), 0);
+    EXPECT_FALSE(am.AddArchiveEntry("R.rsq", "k.txt", 0, 0, 0));
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorAlreadyOpen);
+    EXPECT_FALSE(am.RemoveArchiveEntry("r.rsq", "k.txt"));
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorAlreadyOpen);
+    EXPECT_EQ(ReadBytes("r.rsq"), original);
+    ASSERT_TRUE(am.CloseArchiveSlot(0));
+    WriteBytes("bad.rsq", Text("not an archive at all, but long enough"));
+    EXPECT_FALSE(am.AddArchiveEntry("bad.rsq", "k.txt", 0, 0, 0));
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorBadMagic);
+}
+
+// A disk that fills up in the middle of a rewrite leaves the archive as it was.
+TEST_F(FrameArchive, FailedRewriteKeepsTheOldArchive) {
+    Bytes original = BuildArchive(
+        {{"a.hro", "a.hro", Pattern(20000, 1)}, {"b.hro", "b.hro", Pattern(20000, 2)}});
+    WriteBytes("HeroData.rsq", original);
+    WriteBytes("c.hro", Pattern(30000, 3));
+
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 50000;  // a write past 50000 bytes fails as on a full disk
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool added = am.AddArchiveEntry("HeroData.rsq", "c.hro", 0, 0, 0);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(added);
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorSizeMismatch);
+    EXPECT_EQ(ReadBytes("HeroData.rsq"), original);
+    size_t files = 0;
+    for (auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
+    EXPECT_EQ(files, 2u);  // no temporary file left
+    EXPECT_FALSE(am.GetSlot(16)->inUse);
+}
+
+TEST_F(FrameArchive, ExtractFromSystemArchiveCopiesAMember) {
+    Bytes army = Pattern(2500, 6);  // more than two 1024-byte pieces
+    WriteBytes("SYSTEM.RSQ", BuildArchive({{"Army.cfg", "Army.cfg", army}}));
+    ASSERT_TRUE(am.ExtractFromSystemArchive("army.cfg", "Tempfile.dat"))
+        << am.GetArchiveErrorText();
+    EXPECT_EQ(ReadBytes("Tempfile.dat"), army);
+    EXPECT_FALSE(am.ExtractFromSystemArchive("Item.cfg", "Tempfile2.dat"));
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNoMember);
+    EXPECT_FALSE(std::filesystem::exists("Tempfile2.dat"));
+    EXPECT_FALSE(am.ExtractFromSystemArchive("Army.cfg", "no/such/folder/out.dat"));
+    for (int i = 0; i < ArchiveSlotCount; ++i) EXPECT_FALSE(am.GetSlot(i)->inUse);
+    for (int i = 0; i < ArchiveEntryHandleCount; ++i) EXPECT_EQ(am.GetArchiveEntrySize(i), -1);
+}
+
+}  // namespace

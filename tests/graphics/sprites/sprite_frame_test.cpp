@@ -1,0 +1,292 @@
+// Drawing frames into the back buffer, golden pixels in both layouts: each effect mode on each
+// pixel class, shade banks and team colours, run-length and bitmap sheets alike, placing and
+// clipping, action 8's extra pictures, the options, and the sample sets.
+#include <gtest/gtest.h>
+
+#include "frontend/options_record.h"
+#include "graphics/sprites/animation_set.h"
+#include "graphics/pictures/pixel_colour.h"
+#include "graphics/sprites/pixel_ops.h"
+#include "sample/animation/sample_sets.h"
+#include "tests/graphics/graphics_fixture.h"
+#include "tests/graphics/sprites/sprite_test_support.h"
+
+namespace {
+
+using sampleanim::SpriteSheet;
+using spritetest::Code;
+
+// The test frame (8 x 2): row 0 holds an ordinary pixel, a team colour, glow level 3, shadow
+// level 3, a transparent pixel and three shadow-run pixels; row 1 is transparent but for a 250
+// at its start.
+constexpr uint8_t Row0[8] = {10, 226, 241, 249, 255, 250, 250, 250};
+enum Slot : uint16_t { RlSlot, RsSlot, BmpSlot, WideSlot, IconSlot, SlotCount };
+
+class SpriteFrame : public graphicstest::GraphicsLayoutTest {
+protected:
+    void SetUp() override {
+        CatalogueWriter writer;
+        ASSERT_TRUE(fixture_.Start(writer)) << fixture_.Failure();
+        GetProgramOptions().options.lightEffects = 1;
+        GetProgramOptions().options.frameEffects = 1;
+
+        SpriteSheet frame = spritetest::TestSheet(8, 2);
+        for (int x = 0; x < 8; ++x) frame.At(x, 0) = Row0[x];
+        frame.At(0, 1) = 250;
+        AnimationRecord r;
+        r.actions[0] = sampleanim::MakeAction(8, 2, 4, 1, 1, 1, 13);
+
+        // 300 wide, one frame: transparent up to x = 140, then ordinary 30 up to 170.
+        SpriteSheet wide = spritetest::TestSheet(300, 1);
+        for (int x = 140; x < 170; ++x) wide.At(x, 0) = 30;
+        AnimationRecord w;
+        w.actions[0] = sampleanim::MakeAction(300, 1, 0, 0, 1, 0, 0);
+
+        // Action 8 with frames 20 high and the extra pictures below, each filled with its
+        // column number.
+        SpriteSheet icon = spritetest::TestSheet(140, 20 + 230);
+        auto fill = [&](int x, int y, int width, int height, uint8_t v) {
+            for (int j = 0; j < height; ++j)
+                for (int i = 0; i < width; ++i) icon.At(x + i, y + j) = v;
+        };
+        fill(0, 0, 20, 20, 9);
+        fill(0, 20, 32, 50, 1);
+        fill(33, 20, 32, 50, 2);
+        fill(0, 70, 90, 90, 3);
+        fill(0, 160, 90, 90, 4);
+        fill(90, 70, 50, 47, 5);
+        AnimationRecord i;
+        i.actions[8] = sampleanim::MakeAction(20, 20, 10, 10, 1, 0, 0);
+        i.actions[8].extraSize = 2;
+
+        ASSERT_TRUE(spritetest::OpenSetArchives(
+            fixture_.archives(), fixture_.Folder(),
+            {{"FRL0.ANI", WriteAnimationRecord(r)}, {"FRS0.ANI", WriteAnimationRecord(r)},
+             {"FBM0.ANI", WriteAnimationRecord(r)}, {"WIDE.ANI", WriteAnimationRecord(w)},
+             {"ICON.ANI", WriteAnimationRecord(i)}},
+            {{"FRL0.RLE", sampleanim::EncodeRunLength(frame, false)},
+             {"FRS0.RLE", sampleanim::EncodeRunLength(frame, true)},
+             {"FBM0.BMP", sampleanim::EncodeBitmap(frame)},
+             {"WIDE.RLE", sampleanim::EncodeRunLength(wide, false)},
+             {"ICONI.RLE", sampleanim::EncodeRunLength(icon, false)}}));
+        manager_ = std::make_unique<AnimationManager>(64, 10000000, &fixture_.archives());
+        manager_->SetAnimationScreenMode(1);
+        manager_->ReserveAnimationSlots(4, SlotCount);
+        const char* codes[SlotCount] = {"FRL0", "FRS0", "FBM0", "WIDE", "ICON"};
+        for (int16_t s = 0; s < SlotCount; ++s) manager_->LoadAnimation(4, s, Code(codes[s]));
+        background_ = fixture_.Colour(200, 120, 40);
+        fixture_.FillPicture(0, background_);
+        for (int t = 0; t < TeamCount; ++t)
+            for (int c = 0; c < TeamColourCount; ++c)
+                GetTeamColourTable()[t][c] = fixture_.Colour(static_cast<uint8_t>(t * 30), 10, static_cast<uint8_t>(c * 16));
+    }
+    void TearDown() override {
+        manager_.reset();
+        ResetProgramOptions();
+    }
+    // The colour a palette entry of the test sheet has on this display.
+    uint16_t PaletteColour(int bank, int index) const {
+        const uint16_t c565 = static_cast<uint16_t>((index * 97 + bank * 4099) & 0xF7DE);
+        return fixture_.Is555() ? Convert565To555(c565) : c565;
+    }
+    uint16_t Op(int entry, int index, int level, int bank = 0) const {
+        uint16_t palette[256];
+        for (int i = 0; i < 256; ++i) palette[i] = PaletteColour(bank, i);
+        uint16_t pixel = background_;
+        GetPixelOperationTable(fixture_.Is555())[entry](&pixel, static_cast<uint8_t>(index), palette, level);
+        return pixel;
+    }
+    void Draw(uint16_t slot, int shadow, int glow, int x = 100, int y = 50, int bank = -1,
+              int team = -1) {
+        manager_->DrawAnimationFrame(slot, 0, team, 0, 0, x, y, -1, 0, 0, 0, shadow, glow, bank);
+    }
+    uint16_t Px(int x, int y) { return fixture_.Pixel(0, x, y); }
+
+    std::unique_ptr<AnimationManager> manager_;
+    uint16_t background_ = 0;
+};
+
+TEST_P(SpriteFrame, EachModeActsOnItsPixelClass) {
+    const uint16_t bg = background_;
+    auto plain = [&](int i) { return PaletteColour(0, i); };
+    struct Case {
+        const char* what;
+        int shadow;
+        int glow;
+        uint16_t expected[4];  // ordinary 10, team 226, glow 241, shadow 249 (row 0, x 0..3)
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, {plain(10), plain(226), plain(241), plain(249)}},
+        {"shadow darkens by level", 1, 0, {plain(10), plain(226), plain(241), Op(20, 249, 3)}},
+        {"red tint on shadow pixels", 3, 0, {plain(10), plain(226), plain(241), Op(22, 249, 3)}},
+        {"lightened glow", 0, 2, {plain(10), plain(226), Op(21, 241, 3), plain(249)}},
+        {"glow blended half", 0, 13, {plain(10), plain(226), Op(2, 241, 0), plain(249)}},
+        {"glow cycling", 0, 15, {plain(10), plain(226), Op(4, 241, 0), plain(249)}},
+        {"glow left out", 0, 11, {plain(10), plain(226), bg, plain(249)}},
+        {"shadow left out", 11, 0, {plain(10), plain(226), plain(241), bg}},
+        {"whole frame at 8/16", 9, 0, {Op(2, 10, 0), Op(2, 226, 0), Op(2, 241, 0), Op(2, 249, 0)}},
+        {"whole frame at 11/16 by the glow mode", 1, 8,
+         {Op(1, 10, 0), Op(1, 226, 0), Op(1, 241, 0), Op(20, 249, 3)}},
+        {"whole frame at 2/16", 29, 0, {Op(19, 10, 0), Op(19, 226, 0), Op(19, 241, 0), Op(19, 249, 0)}},
+        {"whole frame at 15/16 with shadows", 1, 16,
+         {Op(6, 10, 0), Op(6, 226, 0), Op(6, 241, 0), Op(20, 249, 3)}},
+        {"mode beyond the table is plain", 31, 0, {plain(10), plain(226), plain(241), plain(249)}},
+    };
+    for (const Case& c : cases) {
+        fixture_.FillPicture(0, bg);
+        Draw(RlSlot, c.shadow, c.glow);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Px(96 + x, 49), c.expected[x]) << c.what << " pixel " << x;
+        EXPECT_EQ(Px(100, 49), bg) << c.what;  // transparent
+    }
+}
+
+TEST_P(SpriteFrame, ShadowRunsFollowTheShadowMode) {
+    struct Case {
+        int shadow;
+        int glow;
+        uint16_t run;
+    } cases[] = {
+        {0, 0, PaletteColour(0, 250)},  // drawn solid
+        {1, 0, Op(20, 250, 4)},         // halved
+        {1, 13, Op(20, 250, 4)},
+        {11, 0, background_},           // left out
+        {3, 0, background_},
+        {0, 13, background_},
+    };
+    for (const Case& c : cases) {
+        fixture_.FillPicture(0, background_);
+        Draw(RsSlot, c.shadow, c.glow);
+        for (int x = 101; x < 104; ++x) EXPECT_EQ(Px(x, 49), c.run) << c.shadow << "/" << c.glow;
+        EXPECT_EQ(Px(96, 50), c.run);  // row 1's run
+    }
+}
+
+TEST_P(SpriteFrame, RunLengthAndBitmapSheetsDrawAlike) {
+    // Bitmap palettes carry bit 15 on 5-5-5 displays; the colours are compared without it.
+    const uint16_t mask = fixture_.Is555() ? 0x7FFF : 0xFFFF;
+    for (auto [shadow, glow] : {std::pair{0, 0}, {1, 0}, {3, 13}, {9, 0}, {11, 12}, {0, 14}}) {
+        fixture_.FillPicture(0, background_);
+        Draw(RlSlot, shadow, glow, 100, 50);
+        Draw(BmpSlot, shadow, glow, 100, 60);
+        for (int x = 96; x < 104; ++x)
+            for (int y = 0; y < 2; ++y)
+                EXPECT_EQ(Px(x, 49 + y) & mask, Px(x, 59 + y) & mask) << shadow << "/" << glow << " x " << x;
+    }
+}
+
+TEST_P(SpriteFrame, ShadeBanksAndTeamColours) {
+    Draw(RlSlot, 0, 0, 100, 50, 5);
+    EXPECT_EQ(Px(96, 49), PaletteColour(5, 10));
+    manager_->CurrentShadeBank = 2;
+    Draw(RlSlot, 0, 0, 100, 50, -1);
+    EXPECT_EQ(Px(96, 49), PaletteColour(2, 10));
+    manager_->CurrentShadeBank = 0;
+
+    // Team 3's colours are copied into the palette and stay there for later draws.
+    Draw(RlSlot, 0, 0, 100, 50, -1, 3);
+    EXPECT_EQ(Px(97, 49), GetTeamColourTable()[3][2]);
+    fixture_.FillPicture(0, background_);
+    Draw(RlSlot, 0, 0, 100, 50, -1, -1);
+    EXPECT_EQ(Px(97, 49), GetTeamColourTable()[3][2]);
+    Draw(RlSlot, 0, 0, 100, 50, -1, 6);
+    EXPECT_EQ(Px(97, 49), GetTeamColourTable()[6][2]);
+}
+
+TEST_P(SpriteFrame, FramesArePlacedAndClipped) {
+    auto drawClipped = [&](uint16_t slot, int x, int clipLeft, int clipWidth) {
+        fixture_.FillPicture(0, background_);
+        manager_->DrawAnimationFrame(slot, 0, -1, 0, 0, x, 50, clipLeft, 0, clipWidth, 480, 0, 0, -1);
+    };
+    // The frame's right edge on the clip's left edge: nothing.
+    drawClipped(RlSlot, 96, 100, 50);
+    for (int x = 90; x < 110; ++x) EXPECT_EQ(Px(x, 49), background_) << x;
+    // Clipped inside the second strip's transparent run: the ordinary pixels start at the
+    // right column, and the clip's right edge cuts them.
+    drawClipped(WideSlot, 10, 145, 20);
+    EXPECT_EQ(Px(144, 50), background_);
+    EXPECT_EQ(Px(150, 50), PaletteColour(0, 30));
+    EXPECT_EQ(Px(164, 50), PaletteColour(0, 30));
+    EXPECT_EQ(Px(165, 50), background_);
+    drawClipped(WideSlot, -130, 0, 640);
+    EXPECT_EQ(Px(9, 50), background_);
+    EXPECT_EQ(Px(10, 50), PaletteColour(0, 30));
+    EXPECT_EQ(Px(39, 50), PaletteColour(0, 30));
+    EXPECT_EQ(Px(40, 50), background_);
+    // Off the screen entirely, or beyond the screen's edge: nothing is written outside it.
+    drawClipped(WideSlot, 630, 0, 100000);
+    EXPECT_EQ(Px(639, 50), background_);
+    drawClipped(RlSlot, -100, 0, 640);
+    // Without a clip rectangle in screen mode 0 and no map, the clip is 800 x 600.
+    manager_->SetAnimationScreenMode(0);
+    fixture_.FillPicture(0, background_);
+    Draw(RlSlot, 0, 0, 636, 50);
+    EXPECT_EQ(Px(632, 49), PaletteColour(0, 10));
+}
+
+TEST_P(SpriteFrame, IconColumnsDrawTheirExtraPictures) {
+    struct Case {
+        int column;
+        int width;
+        int height;
+        uint8_t fill;
+    } cases[] = {{0, 20, 20, 9}, {1, 32, 50, 1}, {2, 32, 50, 2}, {3, 90, 90, 3}, {4, 90, 90, 4}, {5, 50, 47, 5}};
+    for (const Case& c : cases) {
+        fixture_.FillPicture(0, background_);
+        manager_->DrawAnimationFrame(IconSlot, 8, -1, 0, c.column, 200, 100, -1, 0, 0, 0, 0, 0, 4);
+        // Column 0 stands on its anchor (10, 10); the others start at (x, y). Bank 0 always.
+        const int left = c.column == 0 ? 190 : 200;
+        const int top = c.column == 0 ? 90 : 100;
+        EXPECT_EQ(Px(left, top), PaletteColour(0, c.fill)) << c.column;
+        EXPECT_EQ(Px(left + c.width - 1, top + c.height - 1), PaletteColour(0, c.fill)) << c.column;
+        EXPECT_EQ(Px(left + c.width, top), background_) << c.column;
+        EXPECT_EQ(Px(left, top + c.height), background_) << c.column;
+    }
+}
+
+TEST_P(SpriteFrame, OptionsSwitchOffOnlyTheRecordedModes) {
+    // The record gives shadow mode 1 and glow mode 13.
+    GetProgramOptions().options.frameEffects = 0;
+    Draw(RlSlot, -1, -1);
+    EXPECT_EQ(Px(99, 49), background_);
+    EXPECT_EQ(Px(98, 49), Op(2, 241, 0));
+    fixture_.FillPicture(0, background_);
+    Draw(RlSlot, 1, -1);
+    EXPECT_EQ(Px(99, 49), Op(20, 249, 3));
+    GetProgramOptions().options.frameEffects = 1;
+    fixture_.FillPicture(0, background_);
+    Draw(RlSlot, -1, -1);
+    EXPECT_EQ(Px(99, 49), Op(20, 249, 3));
+}
+
+TEST_P(SpriteFrame, SampleSetsDrawEveryAction) {
+    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    spritetest::Members records, pictures;
+    for (const auto& m : sets.records) records.push_back({m.name, m.bytes});
+    for (const auto& m : sets.pictures) pictures.push_back({m.name, m.bytes});
+    ASSERT_TRUE(spritetest::OpenSetArchives(fixture_.archives(), fixture_.Folder(), records, pictures));
+    AnimationManager m(AnimationSlotCapacity, 64 << 20, &fixture_.archives());
+    m.SetAnimationScreenMode(1);
+    m.ReserveAnimationSlots(4, static_cast<int16_t>(sets.records.size()));
+    for (size_t i = 0; i < sets.records.size(); ++i)
+        m.LoadAnimation(4, static_cast<int16_t>(i), Code(sets.records[i].name.substr(0, 4).c_str()));
+    int drawn = 0;
+    for (uint16_t slot = 0; slot < sets.records.size(); ++slot) {
+        for (int16_t action = 0; action < AnimationActionCount; ++action) {
+            if (m.Action(slot, action) == nullptr) continue;
+            ASSERT_TRUE(m.LoadAnimationAction(slot, action)) << slot << " " << action << m.LastError();
+            fixture_.FillPicture(0, background_);
+            m.DrawAnimationFrame(slot, action, 1, 0, 0, 320, 240, -1, 0, 0, 0, -1, -1, -1);
+            int changed = 0;
+            for (int y = 140; y < 340; ++y)
+                for (int x = 220; x < 420; ++x) changed += Px(x, y) != background_;
+            EXPECT_GT(changed, 20) << sets.records[slot].name << " action " << action;
+            ++drawn;
+        }
+    }
+    EXPECT_GE(drawn, 43);
+}
+
+TESS_GRAPHICS_LAYOUTS(SpriteFrame);
+
+}  // namespace

@@ -1,0 +1,363 @@
+#include "world/orders/order_execution.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "frame/program/game_clock.h"
+#include "map/map_links.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+#include "platform/session/session.h"
+#include "tests/world/world_builder.h"
+#include "world/orders/orders.h"
+#include "world/units/unit.h"
+
+namespace {
+
+struct Step {
+    int owner, speed, id, x, y;
+};
+std::vector<Step> g_steps;
+std::vector<std::vector<uint8_t>> g_messages;
+
+void RecordSpriteMove(const NetMessageHeader& header, const uint8_t* p, size_t size) {
+    g_steps.push_back({p[0] & 7, p[0] >> 3, static_cast<int16_t>(p[1] | p[2] << 8), p[3], p[4]});
+    g_messages.emplace_back(p, p + size);
+    HandleSpriteMove(header, p, size);
+}
+
+std::vector<std::vector<uint8_t>> g_actions;
+void RecordObjectAction(const NetMessageHeader& header, const uint8_t* p, size_t size) {
+    g_actions.emplace_back(p, p + size);
+    HandleObjectAction(header, p, size);
+}
+
+// A battle on a local session that this machine hosts, as every single-player game runs.
+class OrderExecution : public ::testing::Test {
+protected:
+    platform::session::LoopbackNetwork loopback;
+    world_test::WorldBuilder* world = nullptr;
+
+    void SetUp() override {
+        platform::session::SessionOptions options;
+        options.transports = &loopback;
+        options.broadcastAddress = platform::session::LoopbackAddress();
+        platform::session::SessionGuid app;
+        app.bytes[0] = 0x31;
+        ASSERT_TRUE(CreateNetSession(app, options));
+        GetNetSession()->InitNetConnection(nullptr, 1);
+        GetNetSession()->OpenNetSession("Battle", 1, DispatchNetMessage);
+        ASSERT_TRUE(IsNetHost());
+        world = new world_test::WorldBuilder;
+        world->AddArmyType("AHSW", 0);  // walks
+        world->AddArmyType("AHGR", 1);  // flies
+        InstallOrderExecution();
+        SetNetCodeHandler(NetCodeSpriteMove, RecordSpriteMove);
+        SetNetCodeHandler(NetCodeObjectAction, RecordObjectAction);
+        g_actions.clear();
+        g_steps.clear();
+        g_messages.clear();
+        SetGameClock(1000);
+    }
+    void TearDown() override {
+        delete world;
+        FreeNetSession();
+    }
+
+    // Frames of 40 ms until the figure stops or the frame budget is used up.
+    void RunFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            SetGameClock(GetGameClock() + 40);
+            world->Sprites().UpdateAllSprites();
+        }
+    }
+};
+
+TEST_F(OrderExecution, LocalUnitWalksCellByCellThroughSpriteMovesAndStops) {
+    struct Case {
+        const char* code;
+        uint8_t movementKind;
+    };
+    for (const Case c : {Case{"AHSW", 0}, Case{"AHGR", 1}}) {
+        SCOPED_TRACE(c.code);
+        g_steps.clear();
+        Unit* unit = world->AddUnit(c.code, 0, 5, 5);
+        ASSERT_NE(unit, nullptr);
+        ASSERT_EQ(GetUnitMovementKind(unit), c.movementKind);
+        unit->record.SetI16(unit_record::Speed, 40);
+        ASSERT_TRUE(OrderMoveTo(unit, 10, 8, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace,
+                                false, nullptr));
+        EXPECT_EQ(unit->state, ObjectStateBusy);
+        RunFrames(400);
+
+        ASSERT_EQ(g_steps.size(), 5u);  // the Chebyshev distance: one message per cell
+        int x = 5, y = 5;
+        for (const Step& s : g_steps) {
+            EXPECT_EQ(s.owner, 0);
+            EXPECT_EQ(s.id, static_cast<int>(unit->id));
+            EXPECT_EQ(s.speed, 40 % 32);  // the speed keeps its low five bits
+            EXPECT_LE(std::max(std::abs(s.x - x), std::abs(s.y - y)), 1);
+            x = s.x;
+            y = s.y;
+        }
+        EXPECT_EQ(x, 10);
+        EXPECT_EQ(y, 8);
+        EXPECT_EQ(unit->sprite->cellX, 10);
+        EXPECT_EQ(unit->sprite->cellY, 8);
+        EXPECT_EQ(unit->orders.head, nullptr);
+        EXPECT_EQ(unit->state, ObjectStateIdle);
+        EXPECT_EQ(unit->path, nullptr);
+        // Out of the way of the next case's walker.
+        unit->sprite->PlaceSpriteAtTile(20, 20, unit);
+    }
+}
+
+TEST_F(OrderExecution, UnitRunByAnotherMachineReplaysItsSteps) {
+    // First the owner's machine: the steps its unit posts.
+    Unit* walker = world->AddUnit("AHSW", 0, 5, 5);
+    ASSERT_NE(walker, nullptr);
+    OrderMoveTo(walker, 8, 5, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    RunFrames(300);
+    ASSERT_EQ(g_messages.size(), 3u);
+    std::vector<std::vector<uint8_t>> sent = g_messages;
+
+    // Then a machine where the same unit belongs to a side played elsewhere: it only replays.
+    delete world;
+    world = new world_test::WorldBuilder;
+    Unit* replica = world->AddUnit("AHSW", 1, 5, 5);
+    ASSERT_NE(replica, nullptr);
+    ASSERT_FALSE(IsUnitRunLocally(replica));
+    for (auto& m : sent) {
+        m[0] = static_cast<uint8_t>((m[0] & ~7) | 1);
+        m[1] = static_cast<uint8_t>(replica->id);
+        m[2] = static_cast<uint8_t>(replica->id >> 8);
+    }
+    g_steps.clear();
+    NetMessageHeader header;
+    // Two steps arrive at once: the second waits in the pending slot until the first is done.
+    HandleSpriteMove(header, sent[0].data(), sent[0].size());
+    HandleSpriteMove(header, sent[1].data(), sent[1].size());
+    EXPECT_EQ(replica->remoteMoving, 1);
+    EXPECT_EQ(replica->remotePending.kind, RemoteSlotMove);
+    EXPECT_EQ(replica->remotePending.x, 7);
+    RunFrames(100);
+    EXPECT_EQ(replica->sprite->cellX, 7);
+    EXPECT_EQ(replica->remotePending.kind, RemoteSlotEmpty);
+    HandleSpriteMove(header, sent[2].data(), sent[2].size());
+    RunFrames(100);
+    EXPECT_EQ(replica->sprite->cellX, 8);
+    EXPECT_EQ(replica->sprite->cellY, 5);
+    EXPECT_EQ(replica->remoteMoving, 0);
+    // The replica posted nothing of its own and has no orders.
+    EXPECT_TRUE(g_steps.empty());
+    EXPECT_EQ(replica->orders.head, nullptr);
+
+    // A step that names the wrong side or an unknown id is dropped.
+    const int16_t before = replica->sprite->cellX;
+    std::vector<uint8_t> wrongSide = sent[0];
+    wrongSide[0] = static_cast<uint8_t>((wrongSide[0] & ~7) | 2);
+    std::vector<uint8_t> unknownId = sent[0];
+    unknownId[1] = 0xFF;
+    unknownId[2] = 0x3F;  // 16383, beyond the registry's ids
+    HandleSpriteMove(header, wrongSide.data(), wrongSide.size());
+    HandleSpriteMove(header, unknownId.data(), unknownId.size());
+    RunFrames(50);
+    EXPECT_EQ(replica->sprite->cellX, before);
+}
+
+TEST_F(OrderExecution, QueueModesPlaceMovesAndSubOrders) {
+    Unit* unit = world->AddUnit("AHSW", 0, 5, 5);
+    ASSERT_NE(unit, nullptr);
+    auto cells = [&] {
+        std::vector<std::pair<int, int>> out;
+        for (OrderNode* n = unit->orders.head; n != nullptr; n = n->next) out.push_back({n->x, n->y});
+        return out;
+    };
+    using Cells = std::vector<std::pair<int, int>>;
+    OrderMoveTo(unit, 20, 20, NoSpeedOverride, BehaviourPutInFront, 0, QueueReplace, false,
+                nullptr);
+    OrderMoveTo(unit, 25, 5, NoSpeedOverride, BehaviourDropNew, 0, QueueAtBack, false, nullptr);
+    OrderMoveTo(unit, 25, 5, NoSpeedOverride, BehaviourDropNew, 0, QueueAtBack, false, nullptr);
+    EXPECT_EQ(cells(), (Cells{{20, 20}, {25, 5}}));  // the same move at the back is not doubled
+    OrderMoveTo(unit, 3, 3, NoSpeedOverride, BehaviourDropNew, 0, QueueInFront, false, nullptr);
+    EXPECT_EQ(cells(), (Cells{{3, 3}, {20, 20}, {25, 5}}));
+    // Replacing with the move already under way keeps it and drops what waits behind it.
+    OrderMoveTo(unit, 3, 3, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    EXPECT_EQ(cells(), (Cells{{3, 3}}));
+    // A sub-order in front of an order of behaviour 0 is dropped ...
+    OrderMoveTo(unit, 9, 9, NoSpeedOverride, BehaviourDropNew, 1, QueueReplace, false, nullptr);
+    EXPECT_EQ(cells(), (Cells{{3, 3}}));
+    // ... and one of behaviour 2 finishes and replaces the current order.
+    OrderMoveTo(unit, 12, 12, NoSpeedOverride, BehaviourReplace, 0, QueueReplace, false, nullptr);
+    OrderMoveTo(unit, 9, 9, NoSpeedOverride, BehaviourDropNew, 1, QueueReplace, false, nullptr);
+    EXPECT_EQ(cells(), (Cells{{9, 9}}));
+    // A move to the unit's own cell completes at once.
+    OrderMoveTo(unit, 5, 5, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    EXPECT_EQ(unit->orders.head, nullptr);
+    EXPECT_EQ(unit->state, ObjectStateIdle);
+}
+
+TEST_F(OrderExecution, PatrolLegsRunFromThePreviousPointAndLoop) {
+    Unit* unit = world->AddUnit("AHSW", 0, 5, 5);
+    ASSERT_NE(unit, nullptr);
+    const uint32_t points[3] = {5u | 5u << 16, 9u | 5u << 16, 9u | 9u << 16};
+    ASSERT_TRUE(OrderPatrol(unit, points, 3));
+    // The first leg (9,9)->(5,5) is done where the unit stands, so it went to the end.
+    std::vector<std::pair<int, int>> legs;
+    for (OrderNode* n = unit->orders.head; n != nullptr; n = n->next) {
+        EXPECT_EQ(n->type, OrderPatrolLeg);
+        legs.push_back({n->secondX * 100 + n->secondY, n->x * 100 + n->y});
+    }
+    EXPECT_EQ(legs, (std::vector<std::pair<int, int>>{{505, 905}, {905, 909}, {909, 505}}));
+    RunFrames(600);
+    EXPECT_EQ(OrderList_Count(unit->orders), 3u);  // a patrol never runs out
+    EXPECT_GT(g_steps.size(), 8u);
+}
+
+TEST(OrderExecutionMessages, FieldsTravelInTheirBitsAndShortPayloadsAreRefused) {
+    ObjectAction widest;
+    widest.objectId = 13999;
+    widest.targetId = 0x3FFF;
+    widest.owner = 15;
+    widest.targetOwner = 7;
+    widest.damage = 1023;
+    widest.shotSerial = 255;
+    widest.closeCombatC = 127;
+    widest.speed = 127;
+    widest.x = widest.y = widest.targetX = widest.targetY = 255;
+    widest.roll = 100;
+    widest.range = 63;
+    widest.facing = 7;
+    widest.closeCombatJ = 7;
+    widest.missileKind = 15;
+    ObjectAction one;  // a single bit in each field shows where it lies
+    one.objectId = 1, one.targetId = 1, one.owner = 1, one.targetOwner = 1, one.damage = 1;
+    one.shotSerial = 1, one.closeCombatC = 1, one.speed = 1, one.x = 1, one.y = 1;
+    one.targetX = 1, one.targetY = 1, one.roll = 1, one.range = 1, one.facing = 1;
+    one.closeCombatJ = 1, one.missileKind = 1;
+    struct Case {
+        ObjectAction action;
+        uint32_t words[4];
+    };
+    const Case cases[] = {
+        {widest, {(13999u) | (0x3FFFu << 14) | (15u << 28), 0xFFFFFFFFu, 0xFFFFFFFFu, 0x03FFFFE4u}},
+        {one,
+         {1u | 1u << 14 | 1u << 28, 1u | 1u << 10 | 1u << 18 | 1u << 25,
+          1u | 1u << 8 | 1u << 16 | 1u << 24, 1u | 1u << 7 | 1u << 13 | 1u << 16 | 1u << 19 | 1u << 22}},
+    };
+    for (const Case& c : cases) {
+        uint8_t payload[ObjectActionPayloadSize];
+        EncodeObjectAction(c.action, payload);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(tess::bytes::LoadU32(payload + 4 * i), c.words[i]) << "word " << i;
+        }
+        ObjectAction back;
+        ASSERT_TRUE(DecodeObjectAction(payload, sizeof payload, back));
+        EXPECT_EQ(back, c.action);
+        EXPECT_FALSE(DecodeObjectAction(payload, sizeof payload - 1, back));
+    }
+    // Directions from a cell: north, then clockwise; the cell itself counts as south.
+    const int expected[3][3] = {{7, 0, 1}, {6, 4, 2}, {5, 4, 3}};
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            EXPECT_EQ(DirectionToCell(5, 5, 5 + dx, 5 + dy), expected[dy + 1][dx + 1]);
+        }
+    }
+}
+
+TEST_F(OrderExecution, ActionOnATargetIsPostedAndReplayedByAnotherMachine) {
+    Unit* archer = world->AddUnit("AHSW", 0, 5, 5);
+    Unit* enemy = world->AddUnit("AHSW", 1, 7, 4);
+    ASSERT_TRUE(archer && enemy);
+    archer->record.SetI16(unit_record::Damage, 2000);  // more than ten bits hold
+    archer->record.SetI16(unit_record::Range, 5);
+    archer->record.SetU8(unit_record::ReachBonus, 4);
+    archer->record.SetI16(unit_record::MissileKind, 3);
+    archer->record.SetI16(unit_record::Speed, 40);
+    archer->action.target = enemy;
+    PostObjectAction(archer, DirectionToCell(5, 5, 7, 4));
+    ASSERT_EQ(g_actions.size(), 1u);
+    ObjectAction sent;
+    ASSERT_TRUE(DecodeObjectAction(g_actions[0].data(), g_actions[0].size(), sent));
+    EXPECT_EQ(sent.objectId, archer->id);
+    EXPECT_EQ(sent.targetId, enemy->id);
+    EXPECT_EQ(sent.owner, 0);
+    EXPECT_EQ(sent.targetOwner, 1);
+    EXPECT_EQ(sent.damage, 1023);
+    EXPECT_EQ(sent.range, 5);
+    EXPECT_EQ(sent.missileKind, 3);
+    EXPECT_EQ(sent.speed, 40);
+    EXPECT_EQ(std::make_pair(sent.x, sent.y), std::make_pair(uint8_t{5}, uint8_t{5}));
+    EXPECT_EQ(std::make_pair(sent.targetX, sent.targetY), std::make_pair(uint8_t{7}, uint8_t{4}));
+    EXPECT_EQ(sent.facing, 1);
+    EXPECT_GE(sent.roll, 1);
+    EXPECT_LE(sent.roll, 100);
+    EXPECT_EQ(archer->sprite->row, 1);  // the owner's machine turned its figure at once
+    // Without a target nothing is posted.
+    archer->action.target = nullptr;
+    PostObjectAction(archer, 2);
+    EXPECT_EQ(g_actions.size(), 1u);
+
+    // A machine where the archer belongs to a side played elsewhere.
+    delete world;
+    world = new world_test::WorldBuilder;
+    Unit* replica = world->AddUnit("AHSW", 1, 3, 3);
+    Unit* target = world->AddUnit("AHSW", 2, 7, 4);
+    ASSERT_TRUE(replica && target);
+    ASSERT_FALSE(IsUnitRunLocally(replica));
+    ObjectAction action = sent;
+    action.objectId = static_cast<uint16_t>(replica->id);
+    action.owner = 1;
+    action.targetId = static_cast<uint16_t>(target->id);
+    action.targetOwner = 2;
+    uint8_t payload[ObjectActionPayloadSize];
+    auto deliver = [&](const ObjectAction& a, size_t size = ObjectActionPayloadSize) {
+        EncodeObjectAction(a, payload);
+        HandleObjectAction(NetMessageHeader{}, payload, size);
+    };
+
+    // Forged or stale actions are dropped: wrong sides, ids beyond the registry, a short message.
+    ObjectAction wrongOwner = action, wrongTargetOwner = action, bigId = action, bigTarget = action;
+    wrongOwner.owner = 2;
+    wrongTargetOwner.targetOwner = 1;
+    bigId.objectId = 14000;
+    bigTarget.targetId = 0x3FFF;
+    for (const ObjectAction& bad : {wrongOwner, wrongTargetOwner, bigId, bigTarget}) deliver(bad);
+    deliver(action, ObjectActionPayloadSize - 1);
+    EXPECT_EQ(replica->sprite->cellX, 3);
+    EXPECT_EQ(replica->action.target, nullptr);
+
+    // The figure is put where the action was taken and turned to its target.
+    deliver(action);
+    EXPECT_EQ(replica->sprite->cellX, 5);
+    EXPECT_EQ(replica->sprite->cellY, 5);
+    EXPECT_EQ(replica->sprite->row, 1);
+    EXPECT_EQ(replica->action.target, target);
+    EXPECT_EQ(replica->action.id, target->id);
+
+    // During a replayed step the action waits for the step's end, and the next step still runs.
+    uint8_t step[SpriteMovePayloadSize] = {static_cast<uint8_t>(1 | 8 << 3),
+                                           static_cast<uint8_t>(replica->id),
+                                           static_cast<uint8_t>(replica->id >> 8), 6, 6};
+    HandleSpriteMove(NetMessageHeader{}, step, sizeof step);
+    action.facing = 3;
+    deliver(action);
+    EXPECT_EQ(replica->remotePending.kind, RemoteSlotPlaceAndAct);
+    RunFrames(100);
+    EXPECT_EQ(replica->sprite->cellX, 5);
+    EXPECT_EQ(replica->sprite->cellY, 5);
+    EXPECT_EQ(replica->sprite->row, 3);
+    EXPECT_EQ(replica->remoteMoving, 0);
+    step[3] = 4;
+    step[4] = 4;
+    HandleSpriteMove(NetMessageHeader{}, step, sizeof step);
+    RunFrames(100);
+    EXPECT_EQ(replica->sprite->cellX, 4);
+    EXPECT_EQ(replica->sprite->cellY, 4);
+}
+
+}  // namespace

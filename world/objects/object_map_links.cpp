@@ -1,0 +1,191 @@
+// The world-object operations that the battle map calls. Only these live here, so that a map
+// test with fakes of its own pulls in nothing else of the world; such a test links with multiple
+// definitions allowed, since the world's own code calls some of them too.
+
+#include "map/map_links.h"
+
+#include <algorithm>
+
+#include "map/paths/pass_grid.h"
+#include "map/paths/path_planner.h"
+#include "platform/bytes/bytes.h"
+#include "world/types/army_types.h"
+#include "world/types/building_types.h"
+#include "world/sprites/map_sprite.h"
+#include "world/objects/object_registry.h"
+#include "world/orders/order_list.h"
+#include "world/units/unit.h"
+#include "world/objects/world_object.h"
+
+uint16_t GetObjectId(const WorldObject* object) {
+    return object != nullptr ? static_cast<uint16_t>(object->id) : 0xFFFF;
+}
+int GetObjectKind(const WorldObject* object) {
+    return object != nullptr ? object->GetKind() : ObjectKindEffect;
+}
+int16_t GetObjectOwner(const WorldObject* object) {
+    return object != nullptr ? object->owner : int16_t{-1};
+}
+uint8_t GetObjectScratchMark(const WorldObject* object) {
+    return object != nullptr ? object->scratchMark : 0;
+}
+void SetObjectScratchMark(WorldObject* object, uint8_t value) {
+    if (object != nullptr) object->scratchMark = value;
+}
+WorldObject* GetObjectById(int id, int side) {
+    const ObjectRegistry* registry = GetObjectRegistry();
+    return registry != nullptr ? registry->GetObjectById(id, side) : nullptr;
+}
+bool GetObjectCell(const WorldObject* object, int16_t& x, int16_t& y) {
+    if (object == nullptr || object->sprite == nullptr) return false;
+    x = object->sprite->cellX;
+    y = object->sprite->cellY;
+    return true;
+}
+MapSprite* GetObjectSprite(const WorldObject* object) {
+    return object != nullptr ? object->sprite : nullptr;
+}
+bool AreSidesAllied(int a, int b) {
+    if (a < 0 || b < 0 || a >= SideCount || b >= SideCount) return a == b;
+    return GetWorldObjectsState().alliance[a][b] != 0;
+}
+void RemarkObject(WorldObject* object) {
+    if (object != nullptr) object->MarkOnGrid(0);
+}
+
+// --- Units on the grid -------------------------------------------------------------------------
+
+namespace {
+const Unit* AsUnit(const WorldObject* object) {
+    return object != nullptr && object->GetKind() == ObjectKindUnitValue
+               ? static_cast<const Unit*>(object)
+               : nullptr;
+}
+
+const ArmyTypeRecord* ArmyTypeOf(const WorldObject* object) {
+    const Unit* unit = AsUnit(object);
+    if (unit == nullptr || unit->sprite == nullptr) return nullptr;
+    return FindArmyType(unit->sprite->code);
+}
+
+// Footprint sides come from type bytes: a zero counts as one cell, and nothing larger than the
+// row masks can describe is believed.
+int FootprintSide(uint8_t value) {
+    return std::clamp<int>(value, 1, 16);
+}
+}  // namespace
+
+bool CanPathThroughUnit(const WorldObject* object, int side) {
+    const Unit* unit = AsUnit(object);
+    if (unit == nullptr || unit->IsDead()) return true;
+    const OrderNode* order = unit->orders.head;
+    if (order == nullptr) return true;
+    const PathPlanner* planner = unit->path != nullptr ? unit->path : order->planner;
+    if (planner == nullptr) return true;
+    if (!AreSidesAllied(unit->owner, side)) return true;
+    if (order->type != OrderPatrolLeg && order->type != OrderMove &&
+        order->type != OrderActOnTarget) {
+        return true;
+    }
+    if (planner->state == PlannerNew) return true;
+    return unit->action.type == ActionOnTarget;
+}
+
+uint8_t GetUnitMovementKind(const WorldObject* unit) {
+    const ArmyTypeRecord* type = ArmyTypeOf(unit);
+    if (type == nullptr) return 0;
+    const uint8_t kind = type->U8(ArmyField::MovementKind);
+    return kind <= 3 ? kind : 0;
+}
+
+uint8_t GetUnitFootprintSize(const WorldObject* unit) {
+    const ArmyTypeRecord* type = ArmyTypeOf(unit);
+    if (type == nullptr) return 1;
+    return static_cast<uint8_t>(std::clamp<int>(type->U8(ArmyField::FootprintHeight), 1, 3));
+}
+
+int GetUnitMissileRange(const WorldObject* object) {
+    const Unit* unit = AsUnit(object);
+    if (unit == nullptr) return 0;
+    return std::max<int>(unit->record.I16(unit_record::Range), 0);
+}
+
+bool IsCritterType(const WorldObject* object) {
+    const Unit* unit = AsUnit(object);
+    if (unit == nullptr || unit->sprite == nullptr) return false;
+    static constexpr const char* Animals[] = {"ACSH", "ACCO", "ACGO", "ACPE", "ACCA", "ACSO"};
+    const uint32_t code = unit->sprite->code;
+    return std::any_of(std::begin(Animals), std::end(Animals),
+                       [code](const char* a) { return code == tess::bytes::FourCC(a); });
+}
+
+void ClearTerrainMarks(WorldObject* object, int) {
+    PassGrid* grid = GetPassGrid();
+    if (grid == nullptr || !grid->ready || object == nullptr || object->sprite == nullptr) return;
+    const ArmyTypeRecord* type = ArmyTypeOf(object);
+    const int w = type != nullptr ? FootprintSide(type->U8(ArmyField::FootprintWidth)) : 1;
+    const int h = type != nullptr ? FootprintSide(type->U8(ArmyField::FootprintHeight)) : 1;
+    const int kind = GetUnitMovementKind(object);
+    const int layer = kind == 1 ? 1 : 0;
+    const int left = object->sprite->cellX - (w - 1) / 2;
+    const int bottom = object->sprite->cellY;
+    for (int y = bottom - h + 1; y <= bottom; ++y) {
+        for (int x = left; x < left + w; ++x) {
+            if (!grid->InMap(x, y)) continue;
+            PassCell& cell = grid->Cell(layer, x, y);
+            if (cell.occupant != object) continue;
+            cell.occupant = nullptr;
+            cell.flags = static_cast<uint8_t>(cell.flags & ~CellOccupied);
+            RemoveUnitMark(grid, x, y, kind);
+        }
+    }
+}
+
+// --- Buildings on the grid ---------------------------------------------------------------------
+
+namespace {
+// Calls `visit` for each cell of the building's footprint inside the map: columns centred on the
+// sprite's cell, rows from its cell downward, the cells that the type's row masks leave out
+// skipped.
+template <class Visit>
+void ForEachBuildingCell(PassGrid* grid, const WorldObject* building, Visit visit) {
+    if (grid == nullptr || !grid->ready || building == nullptr || building->sprite == nullptr ||
+        building->GetKind() != ObjectKindBuildingValue) {
+        return;
+    }
+    const BuildingTypeRecord* type = FindBuildingType(building->sprite->code);
+    if (type == nullptr) return;
+    const int w = FootprintSide(type->U8(BuildingField::FootprintWidth));
+    const int h = FootprintSide(type->U8(BuildingField::FootprintHeight));
+    const int left = building->sprite->cellX - (w - 1) / 2;
+    const int top = building->sprite->cellY;
+    for (int r = 0; r < h; ++r) {
+        const uint16_t mask = type->U16(BuildingField::FootprintRowMasks + 2 * static_cast<size_t>(r));
+        for (int c = 0; c < w; ++c) {
+            if ((mask & (1u << c)) != 0) continue;
+            const int x = left + c, y = top + r;
+            if (grid->InMap(x, y)) visit(grid->Cell(0, x, y), x, y);
+        }
+    }
+}
+}  // namespace
+
+void PlaceBuildingOnGrid(WorldObject* building, int) {
+    PassGrid* grid = GetPassGrid();
+    ForEachBuildingCell(grid, building, [&](PassCell& cell, int x, int y) {
+        if (cell.occupant != nullptr) return;
+        cell.occupant = building;
+        cell.flags = static_cast<uint8_t>(cell.flags | CellOccupied);
+        AddBuildingMark(grid, x, y);
+    });
+}
+
+void RemoveBuildingFromGrid(WorldObject* building, int) {
+    PassGrid* grid = GetPassGrid();
+    ForEachBuildingCell(grid, building, [&](PassCell& cell, int x, int y) {
+        if (cell.occupant != building) return;
+        cell.occupant = nullptr;
+        cell.flags = static_cast<uint8_t>(cell.flags & ~CellOccupied);
+        RemoveBuildingMark(grid, x, y);
+    });
+}

@@ -1,0 +1,724 @@
+#include "world/orders/order_execution.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "frame/program/game_clock.h"
+#include "frame/system/random_numbers.h"
+#include "map/map_links.h"
+#include "map/paths/path_planner.h"
+#include "messages/dispatch/net_message.h"
+#include "messages/session/net_session.h"
+#include "messages/not_yet_built.h"
+#include "platform/bytes/bytes.h"
+#include "world/types/building_types.h"
+#include "world/sprites/map_sprite.h"
+#include "world/not_yet_built.h"
+#include "world/objects/object_registry.h"
+#include "world/orders/orders.h"
+#include "world/units/unit.h"
+
+namespace {
+
+// Frames a unit waits before it tries its path again.
+constexpr int WaitOwnCell = 5;
+constexpr int WaitShort = 20;
+constexpr int WaitLong = 50;
+constexpr int WaitVeryLong = 100;
+
+int Chebyshev(int ax, int ay, int bx, int by) {
+    return std::max(std::abs(ax - bx), std::abs(ay - by));
+}
+
+bool UnitCell(const Unit* unit, int& x, int& y) {
+    if (unit->sprite == nullptr) return false;
+    x = unit->sprite->cellX;
+    y = unit->sprite->cellY;
+    return true;
+}
+
+WorldObject* LookUp(uint32_t id) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    return registry != nullptr ? registry->GetObjectById(id, -1) : nullptr;
+}
+
+UnitSprite* FigureOf(Unit* unit) {
+    if (unit->sprite == nullptr || unit->sprite->spriteClass != SpriteClassUnit) return nullptr;
+    return static_cast<UnitSprite*>(unit->sprite);
+}
+
+// A replayed action: the figure stands on the cell the action was taken from and faces its
+// target. The figure's attack animation is not there yet, so nothing keeps the replay busy: the
+// unit's next step may start at once.
+void ReplayPlaceAndAct(Unit* unit, const RemoteStateSlot& slot) {
+    if (UnitSprite* figure = FigureOf(unit)) {
+        if (figure->cellX != slot.x || figure->cellY != slot.y) {
+            ClearTerrainMarks(unit, 0);
+            figure->MoveSpriteToTile(slot.x, slot.y);
+        }
+        figure->row = slot.facing;
+    }
+    unit->remoteCurrent.kind = RemoteSlotEmpty;
+    unit->remoteMoving = 0;
+}
+
+// The object an act-on-target order aims at.
+WorldObject* CurrentTarget(Unit* unit) {
+    if (unit->action.target != nullptr) return unit->action.target;
+    const OrderNode* head = unit->orders.head;
+    if (head != nullptr && head->type == OrderActOnTarget) {
+        return head->target != nullptr ? head->target : LookUp(head->targetId);
+    }
+    return nullptr;
+}
+
+// The row of a target that an attacker turns to: a building's centre row.
+int TargetRow(const WorldObject* target, int cellY) {
+    if (target->kind != ObjectKindBuildingValue || target->sprite == nullptr) return cellY;
+    const BuildingTypeRecord* type = FindBuildingType(target->sprite->code);
+    const int h = type != nullptr ? std::max<int>(type->U8(BuildingField::FootprintHeight), 1) : 1;
+    return cellY + (h - 1) / 2;
+}
+
+bool IsBroadsideShip(uint32_t code) {
+    for (const char* ship : {"ASWC", "ASFC", "ASFM", "ASWP", "ASFP", "ASWM"}) {
+        if (code == tess::bytes::FourCC(ship)) return true;
+    }
+    return false;
+}
+
+uint32_t Field(uint32_t value, int width, int shift) {
+    return (value & ((1u << width) - 1u)) << shift;
+}
+uint32_t Take(uint32_t word, int width, int shift) {
+    return (word >> shift) & ((1u << width) - 1u);
+}
+
+void DropPlanner(Unit* unit, OrderNode* node) {
+    if (node->planner == unit->path) unit->path = nullptr;
+    FreePathPlanner(node->planner);
+    node->planner = nullptr;
+}
+
+void SetAction(Unit* unit, uint16_t type, const OrderNode* node, int x, int y) {
+    unit->action = UnitAction{};
+    unit->action.type = type;
+    unit->action.x = static_cast<uint16_t>(x);
+    unit->action.y = static_cast<uint16_t>(y);
+    if (node != nullptr) {
+        unit->action.behaviour = node->behaviour;
+        unit->action.subOrder = node->subOrder;
+        unit->action.targetOwner = node->targetOwner;
+        unit->action.id = node->targetId;
+        unit->action.target = node->target;
+        unit->action.secondPoint = node->SecondPoint();
+    }
+}
+
+void ActOn(Unit* unit, const OrderNode* node, uint16_t type, WorldObject* target) {
+    SetAction(unit, type, node, 0, 0);
+    unit->action.target = target;
+    unit->action.id = target != nullptr ? target->id : NoObjectId;
+    unit->action.targetOwner = target != nullptr ? target->owner : 0;
+    unit->actionTarget = target;
+}
+
+// The end of an order that is finished: a patrol leg is planned again and goes to the end of
+// the patrol, any other order leaves the queue.
+void RetireHead(Unit* unit) {
+    OrderList& list = unit->orders;
+    OrderNode* head = list.head;
+    if (head == nullptr) return;
+    if (head->type == OrderPatrolLeg) {
+        DropPlanner(unit, head);
+        head->planner = PlanLeg(unit, head->secondX, head->secondY, head->x, head->y);
+        OrderList_RotateFront(list);
+    } else {
+        OrderList_PopFront(list);
+    }
+}
+
+// One step toward (goalX, goalY) by the outcome table of the order's type. True: an action was
+// set (a step, a wait or an action on a blocker), or the order needs none now.
+bool MoveTowardGoal(Unit* unit, OrderNode* node, int goalX, int goalY, bool starting) {
+    const int type = node->type;
+    if (node->planner == nullptr) {
+        int ux = 0, uy = 0;
+        if (!UnitCell(unit, ux, uy)) return false;
+        PathPlanner* planner = CreatePathPlanner(unit);
+        if (planner == nullptr) return false;
+        if (type == OrderActOnTarget || type == OrderBoard || type == OrderApproach ||
+            type == OrderQuestVisit) {
+            planner->target = node->target;
+        }
+        uint16_t length = 0;
+        if (!PlanPath(*planner, PackedCell{int16_t(ux), int16_t(uy)},
+                      PackedCell{int16_t(goalX), int16_t(goalY)}, nullptr, 0, length, false, 0)) {
+            FreePathPlanner(planner);
+            return false;
+        }
+        node->planner = planner;
+    }
+    unit->path = node->planner;
+    bool finished = false;
+    const PackedCell next = GetNextPathStep(*node->planner, true, finished);
+    int ux = 0, uy = 0;
+    UnitCell(unit, ux, uy);
+    if (next.IsNone() && finished) {
+        switch (type) {
+            case OrderActOnTarget: DropPlanner(unit, node); StartWaiting(unit, WaitLong); return true;
+            case OrderQuestVisit: return starting;
+            case OrderBoard: DropPlanner(unit, node); StartWaiting(unit, WaitShort); return true;
+            case OrderApproach: StartWaiting(unit, WaitShort); return true;
+            default: return false;
+        }
+    }
+    if (!next.IsNone() && next.x == ux && next.y == uy) {
+        int frames = WaitOwnCell;
+        if (type == OrderBoard) frames = WaitShort;
+        if (type == OrderApproach && !starting) frames = WaitShort;
+        StartWaiting(unit, frames);
+        return true;
+    }
+    if (next.IsNone()) {
+        WorldObject* blocker = node->planner->blocking;
+        if (type == OrderApproach) {
+            DropPlanner(unit, node);
+            StartWaiting(unit, WaitVeryLong);
+            return true;
+        }
+        if (blocker == nullptr) {
+            if (type == OrderBoard && !starting) {
+                StartWaiting(unit, WaitLong);
+                return false;
+            }
+            return false;
+        }
+        if (type == OrderQuestVisit && blocker == node->target) {
+            ActOn(unit, node, ActionQuestVisit, blocker);
+        } else {
+            ActOn(unit, node, ActionOnTarget, blocker);
+        }
+        return true;
+    }
+    unit->waiting = 0;
+    SetAction(unit, ActionMoveStep, node, next.x, next.y);
+    return true;
+}
+
+// The act-on-target step: in range the action, else a step toward the target.
+bool TargetStep(Unit* unit, OrderNode* node, bool starting) {
+    WorldObject* target = node->target != nullptr ? node->target : LookUp(node->targetId);
+    if (target == nullptr || target->IsDead()) return false;
+    node->target = target;
+    unit->actionTarget = target;
+    int16_t tx = 0, ty = 0;
+    int ux = 0, uy = 0;
+    if (!GetObjectCell(target, tx, ty) || !UnitCell(unit, ux, uy)) return false;
+    node->secondX = static_cast<uint16_t>(tx);
+    node->secondY = static_cast<uint16_t>(ty);
+    const int distance = Chebyshev(ux, uy, tx, ty);
+    if (node->type == OrderActOnTarget) {
+        const int attack = unit->record.I16(unit_record::Damage);
+        const int range = unit->record.I16(unit_record::Range);
+        if (attack < 1) return false;
+        if (distance <= range + 1 && (starting || unit->action.type != 8)) {
+            ActOn(unit, node, ActionOnTarget, target);
+            return true;
+        }
+    } else if (node->type == OrderQuestVisit) {
+        if (distance <= 1) {
+            ActOn(unit, node, ActionQuestVisit, target);
+            return true;
+        }
+    } else {
+        const int reach = IsSideComputerControlled(unit->owner) ? 8 : 4;
+        if (distance <= reach) {
+            ActOn(unit, node, node->type == OrderBoard ? ActionBoard : ActionApproach, target);
+            return true;
+        }
+    }
+    return MoveTowardGoal(unit, node, tx, ty, starting);
+}
+
+bool DeriveAction(Unit* unit, bool starting) {
+    OrderNode* node = unit->orders.head;
+    if (node == nullptr) return false;
+    switch (node->type) {
+        case OrderPatrolLeg:
+        case OrderMove:
+            if (starting) DropPlanner(unit, node);
+            return MoveTowardGoal(unit, node, node->x, node->y, starting);
+        case OrderActOnTarget:
+        case OrderQuestVisit:
+        case OrderBoard:
+        case OrderApproach:
+            return TargetStep(unit, node, starting);
+        case OrderBuild:
+        case OrderTimedAction:
+        case OrderCast:
+        case OrderEnterWork:
+        case OrderGarrison:
+        case OrderEnterProducing:
+            if (!starting) return true;
+            SetAction(unit, static_cast<uint16_t>(node->type), node, node->x, node->y);
+            return true;
+        case OrderUnload:
+            if (starting) {
+                SetAction(unit, ActionUnload, node, 0, 0);
+                unit->action.id = 1;
+            } else {
+                node->targetId = 0;
+                unit->action.id = 0;
+            }
+            return true;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+PathPlanner* PlanLeg(Unit* unit, int fromX, int fromY, int toX, int toY) {
+    PathPlanner* planner = CreatePathPlanner(unit);
+    if (planner == nullptr) return nullptr;
+    uint16_t length = 0;
+    if (!PlanPath(*planner, PackedCell{int16_t(fromX), int16_t(fromY)},
+                  PackedCell{int16_t(toX), int16_t(toY)}, nullptr, 0, length, false, 0)) {
+        FreePathPlanner(planner);
+        return nullptr;
+    }
+    return planner;
+}
+
+bool PrepareOrderAction(Unit* unit) {
+    return DeriveAction(unit, true);
+}
+
+bool ContinueOrderAction(Unit* unit) {
+    return DeriveAction(unit, false);
+}
+
+bool RunOrderQueue(Unit* unit) {
+    if (unit == nullptr) return false;
+    for (;;) {
+        OrderNode* node = unit->orders.head;
+        if (node == nullptr) {
+            if (!unit->IsDead()) unit->state = ObjectStateIdle;
+            return false;
+        }
+        DropPlanner(unit, node);
+        unit->path = nullptr;
+        if ((node->type == OrderActOnTarget || node->type == OrderQuestVisit ||
+             node->type == OrderBoard) &&
+            node->target == nullptr && node->targetId != NoObjectId) {
+            node->target = LookUp(node->targetId);
+        }
+        if (IsOrderComplete(unit, node)) {
+            AckStop(unit);
+            FinishOrder(unit, node);
+            RetireHead(unit);
+            continue;
+        }
+        if (PrepareOrderAction(unit)) {
+            StartOrderAction(unit);
+            if (unit->action.type != ActionQuestVisit && !unit->IsDead()) {
+                unit->state = ObjectStateBusy;
+            }
+            unit->orders.headChanged = 0;
+            return true;
+        }
+        AckStop(unit);
+        FinishOrder(unit, node);
+        RetireHead(unit);
+    }
+}
+
+bool ExecuteCurrentOrder(Unit* unit, int event) {
+    if (unit == nullptr) return true;
+    if (!IsUnitRunLocally(unit)) {
+        if (unit->remotePending.kind == RemoteSlotEmpty) {
+            unit->remoteCurrent.kind = RemoteSlotEmpty;
+            unit->remoteMoving = 0;
+            return true;
+        }
+        unit->remoteCurrent = unit->remotePending;
+        unit->remotePending.kind = RemoteSlotEmpty;
+        const RemoteStateSlot& slot = unit->remoteCurrent;
+        UnitSprite* figure = FigureOf(unit);
+        switch (slot.kind) {
+            case RemoteSlotMove:
+                if (figure != nullptr) {
+                    figure->SpriteMoveTo(slot.x, slot.y, slot.value);
+                }
+                return false;
+            case RemoteSlotPlaceAndAct:
+                ReplayPlaceAndAct(unit, slot);
+                return true;
+            case RemoteSlotThirdAction:
+                return false;
+            default:
+                unit->remoteCurrent.kind = RemoteSlotEmpty;
+                unit->remoteMoving = 0;
+                return true;
+        }
+    }
+    OrderNode* head = unit->orders.head;
+    if (head == nullptr) {
+        if (!unit->IsDead()) unit->state = ObjectStateIdle;
+        return true;
+    }
+    if (event == 3) return true;
+    if (unit->orders.headChanged) {
+        RunOrderQueue(unit);
+        return false;
+    }
+    if (!IsOrderComplete(unit, head)) {
+        if ((head->type == OrderActOnTarget && head->planner != nullptr) ||
+            head->type == OrderBoard) {
+            FollowTarget(unit, head);
+        }
+        if (ContinueOrderAction(unit)) {
+            StartOrderAction(unit);
+            return false;
+        }
+        AckStop(unit);
+        FinishOrder(unit, head);
+        RetireHead(unit);
+    } else {
+        AckStop(unit);
+        FinishOrder(unit, head);
+        RetireHead(unit);
+    }
+    return !RunOrderQueue(unit);
+}
+
+bool StartOrderAction(Unit* unit) {
+    unit->castPending = 0;
+    switch (unit->action.type) {
+        case ActionNone:
+            AckStop(unit);
+            break;
+        case ActionMoveStep:
+            PostSpriteMove(unit, unit->action.x, unit->action.y);
+            break;
+        case ActionOnTarget: {
+            WorldObject* target = CurrentTarget(unit);
+            int ux = 0, uy = 0;
+            int16_t tx = 0, ty = 0;
+            if (target == nullptr || !UnitCell(unit, ux, uy) || !GetObjectCell(target, tx, ty)) {
+                break;
+            }
+            int direction = DirectionToCell(ux, uy, tx, TargetRow(target, ty));
+            if (IsBroadsideShip(unit->Code()) && unit->sprite != nullptr) {
+                // A ship fires broadside: the side nearest to where it already faces.
+                const int facing = unit->sprite->row;
+                int best = direction - 2;
+                for (int candidate : {direction - 2, direction + 2, direction - 6, direction + 6}) {
+                    if (std::abs(candidate - facing) < std::abs(best - facing)) best = candidate;
+                }
+                direction = (best + 8) % 8;
+            }
+            PostObjectAction(unit, direction);
+            PlayUnitAcknowledge(unit->sprite, 1, 2);
+            break;
+        }
+        case ActionQuestVisit:
+            unit->questVisited = 1;
+            AckStop(unit);
+            unit->state = ObjectStateIdle;
+            if (unit->orders.head != nullptr) {
+                FinishOrder(unit, unit->orders.head);
+                OrderList_PopFront(unit->orders);
+            }
+            break;
+        default:
+            // Attacks, builds, casts and entries are started by the figure and the combat,
+            // construction and garrison code.
+            break;
+    }
+    return true;
+}
+
+void FinishOrder(Unit* unit, OrderNode* node) {
+    if (unit == nullptr || node == nullptr) return;
+    switch (node->type) {
+        case OrderWait:
+            if (ObjectRegistry* registry = GetObjectRegistry()) registry->RemoveWaitingUnit(unit);
+            break;
+        case OrderPatrolLeg:
+        case OrderMove:
+            unit->path = nullptr;
+            break;
+        case OrderActOnTarget:
+        case OrderQuestVisit:
+            unit->actionTarget = nullptr;
+            break;
+        case OrderTimedAction:
+            unit->actionRunning = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void StartWaiting(Unit* unit, int frames) {
+    unit->waiting = 1;
+    if (!unit->IsDead()) unit->state = ObjectStateBusy;
+    if (unit->sprite != nullptr) unit->sprite->SetSpriteIdle();
+    if (ObjectRegistry* registry = GetObjectRegistry()) registry->AddWaitingUnit(unit);
+    unit->waitCounter = static_cast<int16_t>(frames == -1 ? WaitOwnCell : frames);
+    unit->action = UnitAction{};
+    unit->action.type = ActionWait;
+    AckStop(unit);
+}
+
+void EndWait(Unit* unit, bool restart) {
+    if (unit == nullptr) return;
+    if (ObjectRegistry* registry = GetObjectRegistry()) registry->RemoveWaitingUnit(unit);
+    unit->waiting = 0;
+    unit->waitCounter = -1;
+    if (!restart) {
+        if (!unit->IsDead()) unit->state = ObjectStateIdle;
+        return;
+    }
+    if (unit->IsDead()) return;
+    PlayUnitAcknowledge(unit->sprite, 1, -1);
+    ExecuteCurrentOrder(unit, 0);
+}
+
+void FollowTarget(Unit* unit, OrderNode* node) {
+    WorldObject* target = LookUp(node->targetId);
+    int16_t tx = 0, ty = 0;
+    int ux = 0, uy = 0;
+    if (target == nullptr || !GetObjectCell(target, tx, ty) || !UnitCell(unit, ux, uy)) return;
+    const int d1 = Chebyshev(tx, ty, node->secondX, node->secondY);
+    const int d2 = Chebyshev(ux, uy, tx, ty);
+    if (d1 <= (d2 >> 3)) return;
+    node->secondX = static_cast<uint16_t>(tx);
+    node->secondY = static_cast<uint16_t>(ty);
+    if (node->planner == nullptr) {
+        node->planner = CreatePathPlanner(unit);
+        if (node->planner == nullptr) return;
+        node->planner->target = target;
+        unit->path = node->planner;
+        uint16_t length = 0;
+        PlanPath(*node->planner, PackedCell{int16_t(ux), int16_t(uy)}, PackedCell{tx, ty},
+                 nullptr, 0, length, false, 0);
+        return;
+    }
+    ReplanPathTo(*node->planner, tx, ty);
+}
+
+uint16_t GetMoveSpeed(const Unit* unit) {
+    const OrderNode* head = unit->orders.head;
+    if (unit->action.type == ActionMoveStep && head != nullptr &&
+        (head->type == OrderMove || head->type == OrderActOnTarget) &&
+        head->speedOverride < NoSpeedOverride) {
+        return head->speedOverride;
+    }
+    const int16_t speed = unit->record.I16(unit_record::Speed);
+    return static_cast<uint16_t>(std::clamp<int>(speed, 0, SpeedTableSize - 1));
+}
+
+void PostSpriteMove(Unit* unit, int x, int y) {
+    // The cell travels in one byte each; maps are at most 256 cells on a side.
+    if (unit == nullptr || unit->sprite == nullptr || unit->owner < 0 || unit->owner > 6) return;
+    if (x < 0 || x > 255 || y < 0 || y > 255 || unit->id >= ObjectIdCount) return;
+    uint8_t payload[SpriteMovePayloadSize];
+    payload[0] = static_cast<uint8_t>((unit->owner & 7) | ((GetMoveSpeed(unit) & 31) << 3));
+    tess::bytes::StoreU16(payload + 1, static_cast<uint16_t>(unit->id));
+    payload[3] = static_cast<uint8_t>(x);
+    payload[4] = static_cast<uint8_t>(y);
+    SendNetMessage(0, NetCodeSpriteMove, payload, sizeof payload, DispatchNetMessage, false, false,
+                   true);
+}
+
+void HandleSpriteMove(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (payload == nullptr || size < SpriteMovePayloadSize) return;
+    const int owner = payload[0] & 7;
+    const int speed = payload[0] >> 3;
+    const int16_t id = static_cast<int16_t>(tess::bytes::LoadU16(payload + 1));
+    const int x = payload[3], y = payload[4];
+    if (id < 0) return;
+    WorldObject* object = LookUp(static_cast<uint32_t>(id));
+    // A step names its unit and that unit's side; anything else is a stale or forged message.
+    if (object == nullptr || object->kind != ObjectKindUnitValue || object->owner != owner ||
+        object->IsDead()) {
+        return;
+    }
+    Unit* unit = static_cast<Unit*>(object);
+    UnitSprite* figure = FigureOf(unit);
+    if (figure == nullptr) return;
+    if (IsUnitRunLocally(unit)) {
+        figure->SpriteMoveTo(x, y, GetMoveSpeed(unit));
+        unit->remoteMoving = 0;
+        return;
+    }
+    RemoteStateSlot slot;
+    slot.kind = RemoteSlotMove;
+    slot.x = static_cast<int16_t>(x);
+    slot.y = static_cast<int16_t>(y);
+    slot.value = static_cast<uint16_t>(speed);
+    if (unit->remoteMoving) {
+        unit->remotePending = slot;
+        return;
+    }
+    unit->remoteCurrent = slot;
+    unit->remoteMoving = 1;
+    figure->SpriteMoveTo(x, y, speed);
+}
+
+void EncodeObjectAction(const ObjectAction& a, uint8_t out[ObjectActionPayloadSize]) {
+    const uint32_t words[4] = {
+        Field(a.objectId, 14, 0) | Field(a.targetId, 14, 14) | Field(a.owner, 4, 28),
+        Field(a.damage, 10, 0) | Field(a.shotSerial, 8, 10) | Field(a.closeCombatC, 7, 18) |
+            Field(a.speed, 7, 25),
+        Field(a.x, 8, 0) | Field(a.y, 8, 8) | Field(a.targetX, 8, 16) | Field(a.targetY, 8, 24),
+        Field(a.roll, 7, 0) | Field(a.range, 6, 7) | Field(a.facing, 3, 13) |
+            Field(a.closeCombatJ, 3, 16) | Field(a.targetOwner, 3, 19) |
+            Field(a.missileKind, 4, 22),
+    };
+    for (size_t i = 0; i < 4; ++i) tess::bytes::StoreU32(out + 4 * i, words[i]);
+}
+
+bool DecodeObjectAction(const uint8_t* payload, size_t size, ObjectAction& a) {
+    if (payload == nullptr) return false;
+    tess::bytes::ByteReader reader(payload, size, "game message 311");
+    const uint32_t w0 = reader.U32("ids and owner");
+    const uint32_t w1 = reader.U32("action values");
+    const uint32_t w2 = reader.U32("cells");
+    const uint32_t w3 = reader.U32("roll, range and facing");
+    if (!reader.Ok()) return false;
+    a.objectId = static_cast<uint16_t>(Take(w0, 14, 0));
+    a.targetId = static_cast<uint16_t>(Take(w0, 14, 14));
+    a.owner = static_cast<uint8_t>(Take(w0, 4, 28));
+    a.damage = static_cast<uint16_t>(Take(w1, 10, 0));
+    a.shotSerial = static_cast<uint8_t>(Take(w1, 8, 10));
+    a.closeCombatC = static_cast<uint8_t>(Take(w1, 7, 18));
+    a.speed = static_cast<uint8_t>(Take(w1, 7, 25));
+    a.x = static_cast<uint8_t>(Take(w2, 8, 0));
+    a.y = static_cast<uint8_t>(Take(w2, 8, 8));
+    a.targetX = static_cast<uint8_t>(Take(w2, 8, 16));
+    a.targetY = static_cast<uint8_t>(Take(w2, 8, 24));
+    a.roll = static_cast<uint8_t>(Take(w3, 7, 0));
+    a.range = static_cast<uint8_t>(Take(w3, 6, 7));
+    a.facing = static_cast<uint8_t>(Take(w3, 3, 13));
+    a.closeCombatJ = static_cast<uint8_t>(Take(w3, 3, 16));
+    a.targetOwner = static_cast<uint8_t>(Take(w3, 3, 19));
+    a.missileKind = static_cast<uint8_t>(Take(w3, 4, 22));
+    return true;
+}
+
+int DirectionToCell(int fromX, int fromY, int toX, int toY) {
+    if (toX < fromX) return toY < fromY ? 7 : (toY == fromY ? 6 : 5);
+    if (toX > fromX) return toY < fromY ? 1 : (toY == fromY ? 2 : 3);
+    return toY < fromY ? 0 : 4;
+}
+
+void PostObjectAction(Unit* unit, int direction) {
+    if (unit == nullptr || unit->owner < 0 || unit->owner > 6 || unit->id >= ObjectIdCount) return;
+    UnitSprite* figure = FigureOf(unit);
+    WorldObject* target = CurrentTarget(unit);
+    int16_t tx = 0, ty = 0;
+    if (figure == nullptr || target == nullptr || target->id >= ObjectIdCount ||
+        target->owner < 0 || target->owner > 6 || !GetObjectCell(target, tx, ty)) {
+        return;
+    }
+    // Values that do not fit their field are held at its largest value rather than wrapped.
+    auto fit = [](int value, int width) {
+        return static_cast<uint32_t>(std::clamp(value, 0, (1 << width) - 1));
+    };
+    ObjectAction a;
+    a.objectId = static_cast<uint16_t>(unit->id);
+    a.targetId = static_cast<uint16_t>(target->id);
+    a.owner = static_cast<uint8_t>(unit->owner);
+    a.targetOwner = static_cast<uint8_t>(target->owner);
+    int damage = unit->record.I16(unit_record::Damage);
+    if (unit->record.U8(unit_record::ReachBonus) <= 1) {
+        CloseCombatAttack close;
+        if (ComputeCloseCombatAttack(unit, target, close)) {
+            damage = close.damage;
+            a.closeCombatC = static_cast<uint8_t>(fit(close.valueC, 7));
+            a.closeCombatJ = static_cast<uint8_t>(fit(close.valueJ, 3));
+        }
+    }
+    a.damage = static_cast<uint16_t>(fit(damage, 10));
+    a.shotSerial = figure->NextShotSerial();
+    a.speed = static_cast<uint8_t>(fit(unit->record.I16(unit_record::Speed), 7));
+    a.x = static_cast<uint8_t>(fit(figure->cellX, 8));
+    a.y = static_cast<uint8_t>(fit(figure->cellY, 8));
+    a.targetX = static_cast<uint8_t>(fit(tx, 8));
+    a.targetY = static_cast<uint8_t>(fit(ty, 8));
+    a.roll = static_cast<uint8_t>(RollDice(1, 100, 0));
+    a.range = static_cast<uint8_t>(fit(unit->record.I16(unit_record::Range), 6));
+    a.facing = static_cast<uint8_t>(direction & 7);
+    a.missileKind = static_cast<uint8_t>(fit(unit->record.I16(unit_record::MissileKind), 4));
+    uint8_t payload[ObjectActionPayloadSize];
+    EncodeObjectAction(a, payload);
+    SendNetMessage(0, NetCodeObjectAction, payload, sizeof payload, DispatchNetMessage, false,
+                   false, true);
+}
+
+void HandleObjectAction(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    ObjectAction a;
+    if (!DecodeObjectAction(payload, size, a)) return;
+    if (a.objectId >= ObjectIdCount || a.targetId >= ObjectIdCount || a.owner >= SideCount) return;
+    WorldObject* object = LookUp(a.objectId);
+    WorldObject* target = LookUp(a.targetId);
+    // Both objects must be known here and belong to the sides the message names.
+    if (object == nullptr || target == nullptr || object->owner != a.owner ||
+        target->owner != a.targetOwner || object->IsDead()) {
+        return;
+    }
+    RemoteStateSlot slot;
+    slot.kind = RemoteSlotPlaceAndAct;
+    slot.x = a.x;
+    slot.y = a.y;
+    slot.value = a.damage;
+    slot.facing = a.facing;
+    if (object->kind == ObjectKindBuildingValue) {
+        BuildingShoot(static_cast<Building*>(object), target);
+        return;
+    }
+    if (object->kind != ObjectKindUnitValue) return;
+    Unit* unit = static_cast<Unit*>(object);
+    UnitSprite* figure = FigureOf(unit);
+    if (figure == nullptr) return;
+    unit->action.id = a.targetId;
+    unit->action.targetOwner = a.targetOwner;
+    unit->action.target = target;
+    if (IsUnitRunLocally(unit)) {
+        figure->row = a.facing;
+        return;
+    }
+    if (unit->remoteMoving) {
+        unit->remotePending = slot;
+        return;
+    }
+    unit->remoteCurrent = slot;
+    ReplayPlaceAndAct(unit, slot);
+}
+
+void InstallOrderExecution() {
+    SetNetCodeHandler(NetCodeSpriteMove, HandleSpriteMove);
+    SetNetCodeHandler(NetCodeObjectAction, HandleObjectAction);
+    RegistryHooks& hooks = GetRegistryHooks();
+    hooks.endWait = [](WorldObject* object) {
+        if (object != nullptr && object->kind == ObjectKindUnitValue) {
+            EndWait(static_cast<Unit*>(object), true);
+        }
+    };
+    hooks.unitForgetObject = [](WorldObject* object, const WorldObject* removed) {
+        if (object == nullptr || object->kind != ObjectKindUnitValue) return;
+        Unit* unit = static_cast<Unit*>(object);
+        OrderList_ForgetTarget(unit->orders, removed);
+        if (unit->actionTarget == removed) unit->actionTarget = nullptr;
+        if (unit->hitTarget == removed) unit->hitTarget = nullptr;
+        if (unit->followed == removed) {
+            unit->followed = nullptr;
+            unit->following = 0;
+        }
+        if (unit->action.target == removed) unit->action.target = nullptr;
+    };
+}

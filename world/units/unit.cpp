@@ -1,0 +1,443 @@
+#include "world/units/unit.h"
+
+#include <cstring>
+
+#include "frame/program/game_clock.h"
+#include "frame/system/random_numbers.h"
+#include "frontend/not_yet_built.h"
+#include "map/map_links.h"
+#include "map/paths/pass_grid.h"
+#include "messages/session/net_session.h"
+#include "messages/not_yet_built.h"
+#include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
+#include "world/sprites/map_sprite.h"
+#include "world/not_yet_built.h"
+#include "world/objects/object_registry.h"
+#include "world/orders/order_execution.h"
+#include "world/orders/orders.h"
+#include "world/sprites/sprite_manager.h"
+
+using tess::bytes::LoadU16;
+using tess::bytes::StoreU16;
+
+namespace {
+
+constexpr uint32_t PoisonDurationMs = 600000;
+constexpr int16_t GameMessageUnitKilledByKind3 = 526;
+constexpr int16_t GameMessageUnitKilledByKind5 = 532;
+constexpr int16_t GameMessageHitEffect = 516;
+constexpr int16_t GameMessageHitMark = 527;
+constexpr size_t UnitListMessageSize = 200;
+constexpr size_t HitEffectMessageSize = 195;
+
+bool IsCode(uint32_t code, const char* text) {
+    return code == tess::bytes::FourCC(text);
+}
+
+// The chance roll of an infliction, with the target's immunity bits adjusting its resistance.
+bool RollInfliction(int strength, const Unit& target, int kind) {
+    int resistance = target.ResistanceStat();
+    const uint8_t immunity = GetStatusImmunity(&target, kind);
+    if (immunity & 2) resistance += 5;
+    else if (immunity & 4) resistance -= 5;
+    else if (immunity & 8) resistance = 0;
+    return RollDice(1, 100, 0) <= InflictionChance(strength, resistance);
+}
+
+void PostToAll(int16_t code, const void* data, size_t size) {
+    SendNetMessage(0, code, data, size, DispatchNetMessage, false, false, true);
+}
+
+// The unit lists of messages 516, 526 and 532: a count of 1 with the target in the first entries.
+void PostUnitList(int16_t code, size_t size, const WorldObject* target, int extraOffset,
+                  int extra, int16_t attackerOwner) {
+    uint8_t payload[UnitListMessageSize] = {};
+    payload[0] = 1;
+    StoreU16(payload + 2, static_cast<uint16_t>(target->id));
+    payload[66] = static_cast<uint8_t>(target->owner);
+    if (extraOffset >= 0) payload[extraOffset] = static_cast<uint8_t>(extra);
+    if (size == UnitListMessageSize) {
+        payload[194] = static_cast<uint8_t>(attackerOwner);
+        payload[198] = 100;
+    }
+    PostToAll(code, payload, size);
+}
+
+}  // namespace
+
+int16_t UnitRecord::I16(size_t offset) const {
+    return static_cast<int16_t>(LoadU16(bytes.data() + offset));
+}
+void UnitRecord::SetI16(size_t offset, int16_t value) {
+    StoreU16(bytes.data() + offset, static_cast<uint16_t>(value));
+}
+std::string UnitRecord::Name() const {
+    const char* p = reinterpret_cast<const char*>(bytes.data() + unit_record::Name);
+    return std::string(p, strnlen(p, unit_record::NameSize));
+}
+void UnitRecord::SetName(const std::string& name) {
+    std::memset(bytes.data() + unit_record::Name, 0, unit_record::NameSize);
+    std::memcpy(bytes.data() + unit_record::Name, name.data(),
+                std::min(name.size(), unit_record::NameSize - 1));
+}
+
+int32_t DivideIntervalByLevel(int32_t interval, int level) {
+    if (level <= 0) return interval;
+    if (level == 1) return interval * 2 / 3;
+    if (level > 8) level = 8;
+    return interval / level;
+}
+
+int32_t UnitManaInterval(int rank, bool slowMana) {
+    return slowMana ? 6000 - 200 * rank : 2000 - 100 * rank;
+}
+
+int InflictionChance(int strength, int resistance) {
+    const int chance = (strength - resistance + 10) * 5;
+    return chance < 1 ? 1 : chance;
+}
+
+int LocalSide() {
+    return GetSideOfPlayerIndex(GetLocalPlayerIndex());
+}
+
+Unit::Unit() {
+    kind = ObjectKindUnitValue;
+    OrderList_Init(orders);
+}
+
+Unit::~Unit() {
+    OrderList_Clear(orders);
+}
+
+uint16_t Unit::Condition() const {
+    return static_cast<uint16_t>(record.I16(unit_record::Condition));
+}
+
+uint32_t Unit::Code() const {
+    return sprite != nullptr ? sprite->code : 0;
+}
+
+bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t newId,
+                    uint8_t retinueFlag, uint16_t slot) {
+    InitWorldObject(side, spr, NoObjectId);
+    kind = ObjectKindUnitValue;
+    ObjectRegistry* registry = GetObjectRegistry();
+    if (newId == -1) {
+        const int32_t allocated = registry != nullptr ? registry->AllocObjectId(side) : -1;
+        id = allocated < 0 ? NoObjectId : static_cast<uint32_t>(allocated);
+    } else if (newId == -2) {
+        id = NoObjectId;
+    } else {
+        id = static_cast<uint32_t>(newId);
+    }
+    if (registry != nullptr && id != NoObjectId) registry->RegisterObject(this);
+
+    record = rec;
+    retinue = retinueFlag;
+    retinueSlot = slot;
+    path = nullptr;
+    actionTarget = nullptr;
+    hitTarget = nullptr;
+    targetSize = 0;
+    action = UnitAction{};
+    casting = castPending = 0;
+    combineDone = 0;
+    following = 0;
+    followed = nullptr;
+    std::memset(aiArea, 0xFF, sizeof aiArea);
+    state = ObjectStateIdle;
+    OrderList_Clear(orders);
+    orders.headChanged = 0;
+
+    armyTypeIndex = 0;
+    aiScript = 0;
+    creationByte = 1;
+    facing = 0;
+    nextManaTick = 0;
+    nextRegenerationTick = 0;
+    leadershipSelector = 0;
+    mana = maxMana = 0;
+    plusFour = 0;
+    plusFourEnd = 0;
+    flags = 0;
+    SetUnitFlags(this);
+    diseasePenalty = diseased = poisoned = 0;
+    diseaseEnd = poisonEnd = 0;
+    immuneToPoison = (GetStatusImmunity(this, HitEffectPoison) & 1) ? 1 : 0;
+    immuneToDisease = (GetStatusImmunity(this, HitEffectDisease) & 1) ? 1 : 0;
+
+    questVisited = 0;
+    const uint32_t code = Code();
+    const char c1 = static_cast<char>(code >> 8), c2 = static_cast<char>(code >> 16),
+               c3 = static_cast<char>(code >> 24);
+    gClass = (c2 == 'G' && !IsCode(code, "ASGS") && !IsCode(code, "ACGO")) ? 1 : 0;
+    towerUnit = (c1 == 'T' && c3 == 'X') ? 1 : 0;
+
+    // Heroes and, until the army types give their kind, all units stand on base animation 0.
+    if (spr != nullptr) spr->SetUnitBaseAnimation(0);
+
+    transformActive = transformKind = 0;
+    transformDamage = transformScript = 0;
+    transformNextDamage = transformPeriod = transformEnd = 0;
+    attachedSprite = nullptr;
+    speedBonus = speedBonusAmount = 0;
+    speedBonusEnd = 0;
+    lifetimeEnd = 0;
+    secondMark = 0;
+    secondMarkEnd = 0;
+    garrisoned = 0;
+    reach = static_cast<uint16_t>(8 + record.U8(unit_record::ReachBonus) + 1);
+    autoTargetOwner = -1;
+    autoTargetId = -1;
+    autoTargetSearch = 0;
+    formationArrived = 0;
+    remoteCurrent = RemoteStateSlot{};
+    remotePending = RemoteStateSlot{};
+    remoteMoving = 0;
+    ownPortrait = 0;
+    if (IsCode(code, "AADR") || IsCode(code, "AADU") || towerUnit) {
+        record.SetU8(unit_record::DisplayFlag, 0);
+    }
+
+    syncStamp = syncStamp2 = 0;
+    if (Rank() > 7) record.SetI16(unit_record::Rank, 7);
+    waitCounter = -1;
+    waiting = 0;
+    rememberedX = rememberedY = 0xFFFF;
+    return ownPortrait != 0;
+}
+
+bool Unit::MoveObjectTo(int x, int y, int) {
+    OrderMoveTo(this, static_cast<uint16_t>(x), static_cast<uint16_t>(y), NoSpeedOverride,
+                BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    return false;
+}
+
+bool Unit::UnitUpdate(uint32_t now) {
+    bool changed = false;
+    const bool remembered = !(rememberedX == 0xFFFF && rememberedY == 0xFFFF);
+    if (sprite != nullptr &&
+        (!remembered || (orders.head != nullptr && orders.head->subOrder == 0))) {
+        rememberedX = static_cast<uint16_t>(sprite->cellX);
+        rememberedY = static_cast<uint16_t>(sprite->cellY);
+    }
+    if (lifetimeEnd != 0 && now > lifetimeEnd) {
+        if (inside == 0 && IsNetHost()) ChangeHitPoints(0, nullptr, 1);
+        changed = true;
+    }
+    if (OnMap() && state == ObjectStateIdle && orders.head != nullptr && !IsDead()) {
+        RunOrderQueue(this);
+    }
+    if (refreshPending) {
+        refreshPending = 0;
+        changed = true;
+    }
+    if (actionRunning && actionEnd > actionStart && now < actionEnd) changed = true;
+    if (speedBonus && now > speedBonusEnd) speedBonus = 0;
+    if (plusFour && now > plusFourEnd) {
+        plusFour = 0;
+        changed = true;
+    }
+    if (secondMark && now > secondMarkEnd) {
+        secondMark = 0;
+        secondMarkEnd = 0;
+        changed = true;
+    }
+    if (!IsHero() && mana < maxMana && RegenerateMana(now)) changed = true;
+    if (nextRegenerationTick != 0 && static_cast<int32_t>(now) > nextRegenerationTick) {
+        if (RegenerateHealth(now)) changed = true;
+    }
+    if (transformActive) {
+        if (now >= transformEnd) {
+            transformActive = 0;
+            if (attachedSprite != nullptr && sprite != nullptr) {
+                sprite->DetachChildSprite(attachedSprite);
+            }
+            attachedSprite = nullptr;
+            aiScript = transformScript;
+        } else if (now >= transformNextDamage) {
+            transformNextDamage = now + transformPeriod;
+            if (IsNetHost()) ChangeHitPoints(GetHitPoints() - transformDamage, nullptr, 1);
+        }
+        changed = true;
+    }
+    (void)changed;  // the control panel learns of it once it exists
+    return true;
+}
+
+bool Unit::RegenerateMana(uint32_t now) {
+    if (IsHero()) return false;  // heroes keep their mana in their side's hero block
+    if (mana >= maxMana || maxMana < 1) return false;
+    int32_t interval = UnitManaInterval(Rank(), (flags & UnitFlagSlowMana) != 0);
+    interval = DivideIntervalByLevel(interval, PlayerOwnsCode(owner, tess::bytes::FourCC("PMRX")));
+    const int32_t next = static_cast<int32_t>(now) + interval;
+    if (nextManaTick == 0) nextManaTick = next;
+    if (static_cast<int32_t>(now) < nextManaTick) return false;
+    ++mana;
+    nextManaTick = next;
+    return true;
+}
+
+bool Unit::RegenerateHealth(uint32_t now) {
+    if (IsDead()) return false;
+    if (now == 0) now = GetGameClock();
+    const int32_t t = static_cast<int32_t>(now);
+    const int32_t sickTick = t + ResistanceStat() * 128 + 500;
+    const int16_t hp = GetHitPoints();
+    const int16_t maxHp = record.I16(unit_record::MaxHitPoints);
+    if (poisoned) {
+        if (static_cast<int32_t>(poisonEnd) < t) {
+            SetPoisoned(false);
+        } else if (hp <= (maxHp >> 3)) {
+            nextRegenerationTick = sickTick;
+            return false;
+        } else if (t > nextRegenerationTick) {
+            record.SetI16(unit_record::HitPoints, static_cast<int16_t>(hp - 1));
+            nextRegenerationTick = sickTick;
+            return true;
+        } else {
+            return false;
+        }
+    }
+    if (diseased && !poisoned) {
+        if (t <= static_cast<int32_t>(diseaseEnd)) {
+            nextRegenerationTick = sickTick;
+            return false;
+        }
+        SetDiseased(false);
+    }
+    if (GetHitPoints() < maxHp) {
+        int32_t interval = GetRegenerationIntervalForStat(2);
+        int level = PlayerOwnsCode(owner, tess::bytes::FourCC("PRGX"));
+        if (IsCode(Code(), "AOMX") && level < 4) level = 4;
+        interval = DivideIntervalByLevel(interval, level);
+        if (flags & UnitFlagDayRegeneration) interval /= 2;
+        if (garrisoned) interval /= 2;
+        bool gained = false;
+        if (nextRegenerationTick != 0) {
+            if (t < nextRegenerationTick) return false;
+            record.SetI16(unit_record::HitPoints, static_cast<int16_t>(GetHitPoints() + 1));
+            gained = true;
+        }
+        nextRegenerationTick = t + interval;
+        return gained;
+    }
+    nextRegenerationTick = 0;
+    return false;
+}
+
+void Unit::SetPoisoned(bool on) {
+    if ((poisoned != 0) == on) return;
+    poisoned = on ? 1 : 0;
+    if (on) {
+        const uint32_t now = GetGameClock();
+        nextRegenerationTick = static_cast<int32_t>(now) + ResistanceStat() * 128 + 500;
+        poisonEnd = now + PoisonDurationMs;
+    }
+}
+
+void Unit::SetDiseased(bool on) {
+    if ((diseased != 0) == on) return;
+    diseased = on ? 1 : 0;
+    if (on) {
+        const uint32_t now = GetGameClock();
+        nextRegenerationTick = static_cast<int32_t>(now) + ResistanceStat() * 128 + 500;
+        diseaseEnd = now + PoisonDurationMs;
+    } else {
+        diseasePenalty = 0;
+    }
+}
+
+bool Unit::CanBePoisoned() const {
+    return HitEffectKind() != HitEffectPoison && !diseased && !poisoned && !immuneToPoison;
+}
+
+bool Unit::CanBeDiseased() const {
+    return HitEffectKind() != HitEffectDisease && !diseased && !immuneToDisease && !poisoned;
+}
+
+bool Unit::StrikeTarget(WorldObject* target) {
+    if (target == nullptr ||
+        (target->kind != ObjectKindUnitValue && target->kind != ObjectKindBuildingValue)) {
+        return true;
+    }
+    if (IsNetHost()) {
+        hitTarget = target;
+        pendingHitPoints = 0;
+        ApplyHit(target, strikeDamage, strikeKind, strikeExtra);
+    }
+    // Elsewhere only the visible effects of the hit are shown; the hit points arrive by message.
+    return true;
+}
+
+bool Unit::ApplyHit(WorldObject* target, int damage, int hitKind, int extra) {
+    if (target == nullptr) return true;
+    const int newHp = target->GetHitPoints() - damage;
+    if (target->kind == ObjectKindUnitValue) {
+        Unit* victim = static_cast<Unit*>(target);
+        pendingHitPoints = static_cast<uint16_t>(newHp);
+        const uint8_t effect = HitEffectKind();
+        if (effect == HitEffectPoison && victim->CanBePoisoned()) {
+            if (RollInfliction(HitEffectStrength(), *victim, HitEffectPoison)) {
+                victim->SetPoisoned(true);
+            }
+        } else if (effect == HitEffectDisease && victim->CanBeDiseased()) {
+            if (RollInfliction(HitEffectStrength(), *victim, HitEffectDisease)) {
+                victim->SetDiseased(true);
+            }
+        } else if (diseased && victim->CanBeDiseased()) {
+            if (RollInfliction(5, *victim, HitEffectDisease)) victim->SetDiseased(true);
+        }
+        if (hitKind == 4 && victim->sprite != nullptr) {
+            uint8_t payload[8];
+            StoreU16(payload, static_cast<uint16_t>(victim->sprite->cellX));
+            StoreU16(payload + 2, static_cast<uint16_t>(victim->sprite->cellY));
+            StoreU16(payload + 4,
+                     static_cast<uint16_t>(victim->sprite->pixelX - victim->sprite->metricA));
+            StoreU16(payload + 6,
+                     static_cast<uint16_t>(victim->sprite->pixelY - victim->sprite->metricB));
+            PostToAll(GameMessageHitMark, payload, sizeof payload);
+        }
+    } else if (target->kind == ObjectKindBuildingValue) {
+        pendingHitPoints = static_cast<uint16_t>(newHp);
+    }
+    if (hitTarget != nullptr && IsNetHost()) {
+        hitTarget->ChangeHitPoints(static_cast<int16_t>(pendingHitPoints), this, 1);
+    }
+    if (target->kind == ObjectKindUnitValue) {
+        if (hitKind == 1 && target->GetHitPoints() > 0) {
+            PostUnitList(GameMessageHitEffect, HitEffectMessageSize, target, 194, extra, owner);
+        } else if ((hitKind == 3 || hitKind == 5) && newHp <= 0) {
+            PostUnitList(hitKind == 3 ? GameMessageUnitKilledByKind3 : GameMessageUnitKilledByKind5,
+                         UnitListMessageSize, target, -1, 0, owner);
+        }
+    }
+    return true;
+}
+
+void Unit::ChangeHitPoints(int value, WorldObject*, int) {
+    // The death of a unit and its damage records belong to the combat code; here the hit points
+    // change and a unit without any is dead.
+    const int16_t maxHp = record.I16(unit_record::MaxHitPoints);
+    if (value < 0) value = 0;
+    if (value > maxHp) value = maxHp;
+    record.SetI16(unit_record::HitPoints, static_cast<int16_t>(value));
+    if (value == 0) state = ObjectStateDead;
+}
+
+void Unit::ResetObject() {
+    if (PassGrid* grid = GetPassGrid()) ForgetOccupant(grid, this);
+    attachedSprite = nullptr;
+    OrderList_Clear(orders);
+    path = nullptr;
+}
+
+void Unit::RemoveFromWorld() {
+    ClearTerrainMarks(this, 0);
+    PlayUnitAcknowledge(sprite, 0, 0);
+    OrderList_Clear(orders);
+    path = nullptr;
+    WorldObject::RemoveFromWorld();
+}

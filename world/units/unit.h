@@ -1,0 +1,257 @@
+// Units: troops, creatures and heroes. A unit is created from a UnitRecord (the 116 bytes that
+// scenario files, creation messages, saved games and retinues carry), is updated once per second
+// of game time (lifetime, order queue restart, timed effects, mana, regeneration, poison and
+// disease, timed transformation) and strikes other units and buildings through StrikeTarget and
+// ApplyHit. Its orders wait in its OrderList; world/orders.h puts them there and
+// world/order_execution.h carries them out.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "world/orders/order_list.h"
+#include "world/objects/world_object.h"
+
+struct PathPlanner;
+
+// The unit record, kept as its stored bytes with accessors for the fields the unit reads.
+inline constexpr size_t UnitRecordSize = 116;
+namespace unit_record {
+inline constexpr size_t Rank = 0;              // i16, 0..7
+inline constexpr size_t Experience = 4;        // i32
+inline constexpr size_t ReachBonus = 12;       // u8
+inline constexpr size_t HitEffectStrength = 13;  // i8
+inline constexpr size_t HitEffectKind = 14;    // u8: 5 poison, 6 disease
+inline constexpr size_t Size = 15;             // u8: selection places taken
+inline constexpr size_t Condition = 16;        // u16: condition bits
+inline constexpr size_t HeroSlot = 18;         // i16
+inline constexpr size_t DisplayFlag = 20;      // u8
+inline constexpr size_t ArmyTypeIndex = 40;    // i16
+inline constexpr size_t Name = 42;             // 20-byte text
+inline constexpr size_t NameSize = 20;
+inline constexpr size_t CustomValues = 65;     // u8
+inline constexpr size_t CombatValue = 66;      // i16
+inline constexpr size_t Speed = 68;            // i16
+inline constexpr size_t Resistance = 70;       // i16
+inline constexpr size_t MaxHitPoints = 72;     // i16
+inline constexpr size_t SightClass = 74;       // i16
+inline constexpr size_t HitPoints = 76;        // i16
+inline constexpr size_t Damage = 78;           // i16
+inline constexpr size_t MissileKind = 80;      // u16
+inline constexpr size_t Range = 82;            // i16
+inline constexpr size_t HeroFlag = 100;        // u8
+inline constexpr size_t Owner = 112;           // i16
+}  // namespace unit_record
+
+struct UnitRecord {
+    std::array<uint8_t, UnitRecordSize> bytes{};
+
+    int16_t I16(size_t offset) const;
+    void SetI16(size_t offset, int16_t value);
+    uint8_t U8(size_t offset) const { return bytes[offset]; }
+    void SetU8(size_t offset, uint8_t value) { bytes[offset] = value; }
+    std::string Name() const;
+    void SetName(const std::string& name);
+};
+
+// Unit condition bits.
+inline constexpr uint16_t ConditionSpeedMinus4 = 1;
+inline constexpr uint16_t ConditionSpeedMinus2 = 2;
+inline constexpr uint16_t ConditionFleeing = 2;     // when the value is exactly 2
+inline constexpr uint16_t ConditionHalfSpeed = 4;   // when the value is exactly 4
+inline constexpr uint16_t ConditionCapValues = 8;
+
+// Hit effect kinds of a unit's strikes.
+inline constexpr uint8_t HitEffectPoison = 5;
+inline constexpr uint8_t HitEffectDisease = 6;
+
+// UnitAction types.
+enum UnitActionType : uint16_t {
+    ActionNone = 0,
+    ActionWait = 1,
+    ActionMoveStep = 4,
+    ActionBuild = 5,
+    ActionOnTarget = 6,
+    ActionTimed = 7,
+    ActionCast = 9,
+    ActionCombine = 10,
+    ActionQuestVisit = 11,
+    ActionEnterWork = 13,
+    ActionGarrison = 14,
+    ActionBoard = 15,
+    ActionApproach = 16,
+    ActionUnload = 17,
+    ActionEnterProducing = 18,
+};
+
+struct UnitAction {
+    uint16_t type = ActionNone;
+    int16_t targetOwner = 0;
+    uint16_t x = 0;
+    uint16_t y = 0;
+    uint32_t id = 0;
+    WorldObject* target = nullptr;
+    uint32_t secondPoint = 0;
+    uint8_t behaviour = 0;
+    uint8_t subOrder = 0;
+};
+
+// The replicated action state by which a machine replays a unit that another machine runs
+// (30 bytes on the wire; the fields the order code reads).
+inline constexpr uint8_t RemoteSlotEmpty = 0xFF;
+inline constexpr uint8_t RemoteSlotMove = 1;
+inline constexpr uint8_t RemoteSlotPlaceAndAct = 2;
+inline constexpr uint8_t RemoteSlotThirdAction = 6;
+struct RemoteStateSlot {
+    uint8_t kind = RemoteSlotEmpty;
+    int16_t x = 0;
+    int16_t y = 0;
+    uint16_t value = 0;
+    int16_t facing = 0;
+};
+
+// The unit flag word bits this code reads.
+inline constexpr uint32_t UnitFlagDayRegeneration = 1u << 2;
+inline constexpr uint32_t UnitFlagSlowMana = 1u << 23;
+
+class Unit : public WorldObject {
+public:
+    UnitRecord record{};
+    uint16_t armyTypeIndex = 0;
+    OrderList orders{};
+    UnitAction action{};
+    uint8_t creationByte = 1;
+    uint8_t facing = 0;
+    uint8_t combineDone = 0;
+    uint32_t combineGroup[4] = {};
+    uint8_t following = 0;
+    WorldObject* followed = nullptr;
+    uint16_t aiScript = 0;
+    uint8_t aiArea[6] = {};
+    PathPlanner* path = nullptr;  // the planner of the current move (owned by its order node)
+    WorldObject* actionTarget = nullptr;
+    WorldObject* hitTarget = nullptr;
+    uint16_t pendingHitPoints = 0;
+    int32_t nextRegenerationTick = 0;
+    // Timed action.
+    uint8_t actionRunning = 0;
+    uint16_t actionValue = 0;
+    uint32_t actionEnd = 0;
+    uint32_t actionStart = 0;
+    // Casting.
+    uint8_t casting = 0;
+    uint8_t castPending = 0;
+    int16_t spellNumber = 0;
+    uint16_t spellValue = 0;
+    uint32_t spellParameters[4] = {};
+    int32_t nextManaTick = 0;
+    uint8_t leadershipSelector = 0;
+    // Disease and poison.
+    uint8_t diseasePenalty = 0;
+    uint8_t diseased = 0;
+    uint8_t immuneToDisease = 0;
+    uint32_t diseaseEnd = 0;
+    uint8_t poisoned = 0;
+    uint8_t immuneToPoison = 0;
+    uint32_t poisonEnd = 0;
+    // Remembered automatic target.
+    int8_t autoTargetOwner = -1;
+    int32_t autoTargetId = -1;
+    uint8_t autoTargetSearch = 0;
+    uint8_t formationArrived = 0;
+    uint16_t reach = 8;
+    uint32_t retarget = 0;
+    uint32_t flags = 0;
+    uint8_t garrisoned = 0;
+    uint8_t questVisited = 0;
+    uint8_t retinue = 0;
+    uint16_t retinueSlot = 0;
+    uint8_t gClass = 0;
+    uint8_t towerUnit = 0;
+    // Timed transformation.
+    uint8_t transformActive = 0;
+    uint8_t transformKind = 0;
+    uint16_t transformDamage = 0;
+    uint16_t transformScript = 0;
+    uint32_t transformNextDamage = 0;
+    uint32_t transformPeriod = 0;
+    uint32_t transformEnd = 0;
+    MapSprite* attachedSprite = nullptr;
+    // Speed bonus, lifetime, second timed mark, plus-four bonus.
+    uint8_t speedBonus = 0;
+    uint8_t speedBonusAmount = 0;
+    uint32_t speedBonusEnd = 0;
+    uint32_t lifetimeEnd = 0;
+    uint8_t secondMark = 0;
+    uint32_t secondMarkEnd = 0;
+    uint8_t plusFour = 0;
+    uint32_t plusFourEnd = 0;
+    uint16_t targetSize = 0;
+    int16_t mana = 0;
+    int16_t maxMana = 0;
+    RemoteStateSlot remoteCurrent{};
+    RemoteStateSlot remotePending{};
+    uint8_t remoteMoving = 0;
+    uint8_t ownPortrait = 0;
+    uint32_t syncStamp = 0;
+    uint32_t syncStamp2 = 0;
+    uint16_t rememberedX = 0xFFFF;
+    uint16_t rememberedY = 0xFFFF;
+    // The three values the unit's strikes carry.
+    int16_t strikeDamage = 0;
+    uint8_t strikeKind = 0;
+    uint8_t strikeExtra = 0;
+
+    Unit();
+    ~Unit() override;
+
+    bool InitUnit(const UnitRecord& record, int16_t owner, MapSprite* sprite, int32_t id,
+                  uint8_t retinueFlag, uint16_t retinueSlot);
+    bool UnitUpdate(uint32_t now);
+    bool Update(uint32_t now) override { return UnitUpdate(now); }
+    void ResetObject() override;
+    void RemoveFromWorld() override;
+    bool MoveObjectTo(int x, int y, int z) override;
+    bool StrikeTarget(WorldObject* target) override;
+    bool ApplyHit(WorldObject* target, int damage, int hitKind, int extra) override;
+    int16_t GetHitPoints() const override { return record.I16(unit_record::HitPoints); }
+    void ChangeHitPoints(int value, WorldObject* source, int flag) override;
+
+    void SetPoisoned(bool on);
+    void SetDiseased(bool on);
+    bool CanBePoisoned() const;
+    bool CanBeDiseased() const;
+    bool RegenerateMana(uint32_t now);
+    bool RegenerateHealth(uint32_t now);
+    void SetUnitSyncStamp(uint32_t value) { syncStamp = value; }
+    void SetUnitSyncStamp2(uint32_t value) { syncStamp2 = value; }
+
+    bool IsHero() const { return record.U8(unit_record::HeroFlag) != 0; }
+    int16_t Rank() const { return record.I16(unit_record::Rank); }
+    uint16_t Condition() const;
+    uint8_t HitEffectKind() const { return record.U8(unit_record::HitEffectKind); }
+    int8_t HitEffectStrength() const {
+        return static_cast<int8_t>(record.U8(unit_record::HitEffectStrength));
+    }
+    // The resistance stat (GetUnitStat(1)): the record's value.
+    int16_t ResistanceStat() const { return record.I16(unit_record::Resistance); }
+    uint32_t Code() const;
+    bool OnMap() const { return inside == 0 && sprite != nullptr; }
+};
+
+// Regeneration intervals divided by an upgrade level: 0 keeps it, 1 two thirds, 2..8 a half to
+// an eighth, more than 8 as 8.
+int32_t DivideIntervalByLevel(int32_t interval, int level);
+// The mana interval of a non-hero of a rank, with the slow-mana flag bit, before the AI and level
+// adjustments.
+int32_t UnitManaInterval(int rank, bool slowMana);
+// The poison and disease infliction chance, in percent, at least 1.
+int InflictionChance(int strength, int resistance);
+
+// Creation and update need these of the rest of the game; a test may replace them.
+// The local player's side (-1 when there is none).
+int LocalSide();
+// Sets the local side for the units' tests and for a game started without the set-up screens.
+void SetLocalSideOverride(int side);
