@@ -10,7 +10,7 @@
 #include <string>
 
 #include "frame/settings/command_line.h"
-#include "frame/settings/defaults.h"
+#include "frame/settings/rankings.h"
 #include "frame/system/logs.h"
 #include "frame/texts/string_table.h"
 #include "frame/system/system_info.h"
@@ -30,7 +30,7 @@ struct FrameTextsState {
     SystemInfoState system;
     RankingsSettings rankings;
     std::string nameBuffer;                 // the result of GenerateName
-    TextWidthFunction textWidth = nullptr;  // null: the graphics engine's measure
+    TextWidthFunction textWidth = nullptr;  // installed by the start-up; null measures 0
     // The program's "Game.ini", loaded by the start-up and saved when it is freed.
     std::unique_ptr<IniFile> gameIni;
 };

@@ -3,7 +3,7 @@
 
 #include "audio/video/video_player.h"
 #include "frame/archives/archive_manager.h"
-#include "frame/settings/defaults.h"
+#include "frame/settings/rankings.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_services.h"
 #include "frame/program/entry_state.h"

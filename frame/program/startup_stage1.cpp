@@ -6,12 +6,18 @@
 #include "frame/program/entry_state.h"
 #include "frame/system/logs.h"
 #include "frame/texts/string_table.h"
+#include "frame/texts/text_layout.h"
+#include "graphics/text/text_draw.h"
 #include "platform/window/window.h"
 
 namespace {
 
 inline constexpr int MinimumScreenWidth = 800;
 inline constexpr int16_t ResolutionTextSize = 79;
+
+int MeasureWithGraphics(int16_t font, std::string_view text) {
+    return GetTextWidth(font, std::string(text).c_str());
+}
 
 }  // namespace
 
@@ -20,6 +26,7 @@ int StartupStage1() {
     LogFile& log = StartupLog();
     LogPrintf(log, "Starting Vornhalt Tessarund II");
     CreateObjectIdMutex();
+    SetTextWidthFunction(MeasureWithGraphics);
 
     LogPrintf(log, "Parsing the command line: <%s>", state.commandLine.c_str());
     // The switches are read from the program-wide line, which is upper-cased in place.

@@ -1,7 +1,6 @@
 #include "frame/texts/text_layout.h"
 
 #include "frame/frame_texts_state.h"
-#include "graphics/text/text_draw.h"
 
 namespace {
 
@@ -9,9 +8,9 @@ constexpr size_t MaxTokenResult = 511;
 constexpr size_t MaxJoinedText = 1023;
 
 int Measure(int16_t font, const std::string& text) {
+    // The texts sit below the graphics engine: its measure is installed by the program's start-up.
     TextWidthFunction f = GetFrameTextsState().textWidth;
-    if (f != nullptr) return f(font, text);
-    return GetTextWidth(font, text.c_str());
+    return f != nullptr ? f(font, text) : 0;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 
 // Measures a text in a font, in pixels.
 using TextWidthFunction = int (*)(int16_t font, std::string_view text);
-// Installs the measure used by the word tools; null goes back to the graphics engine's.
+// Installs the measure used by the word tools. The texts stand below the graphics engine, so the
+// program's start-up installs the engine's measure; with none installed every text measures 0.
 void SetTextWidthFunction(TextWidthFunction function);
 
 // The lines of a laid-out text: 16 lines of at most 63 characters.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/settings/defaults.h"
+#include "frame/settings/rankings.h"
 #include "graphics/sprites/animation_set.h"
 #include "map/view/map_view.h"
 #include "map/paths/pass_grid.h"

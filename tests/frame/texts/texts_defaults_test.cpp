@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings/defaults.h"
+#include "frame/program/option_defaults.h"
+#include "frame/settings/rankings.h"
 #include "frame/frame_texts_state.h"
 #include "frame/system/user_folders.h"
 #include "platform/bytes/bytes.h"
