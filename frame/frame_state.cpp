@@ -1,6 +1,7 @@
 #include "frame/frame_state.h"
 
 #include "frame/archives/archive_manager.h"
+#include "frame/settings/ini_file.h"
 
 FrameState::FrameState() = default;
 FrameState::~FrameState() = default;
@@ -24,3 +25,5 @@ void ResetFrameState() {
 ArchiveManager* GetArchiveManager() {
     return GetFrameState().archiveManager.get();
 }
+
+IniFile* GetGameIni() { return GetFrameState().gameIni.get(); }

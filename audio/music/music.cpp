@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "audio/sound/audio_state.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/settings/ini_file.h"
 #include "frame/system/random_numbers.h"
 #include "frame/system/user_folders.h"
@@ -19,7 +19,7 @@ constexpr int ServeIntervalMs = 60;
 constexpr int ServerStopWaitMs = 2000;
 
 bool MusicEnabled() {
-    return GetFrameTextsState().commandLine.musicEnabled != 0;
+    return GetFrameState().commandLine.musicEnabled != 0;
 }
 
 MusicState& Music() {

@@ -5,7 +5,7 @@
 
 #include "audio/sound/audio_state.h"
 #include "audio/sound/sound_catalogue.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frontend/options_record.h"
 
 namespace {
@@ -163,6 +163,6 @@ bool PlayAnnouncement(int32_t event) {
 }
 
 bool IsSoundActive() {
-    return GetFrameTextsState().commandLine.soundEnabled != 0 &&
+    return GetFrameState().commandLine.soundEnabled != 0 &&
            GetAudioState().world.isPlayMode() != 0;
 }

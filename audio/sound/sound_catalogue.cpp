@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "audio/sound/audio_state.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frontend/options_record.h"
 #include "platform/bytes/bytes.h"
 
@@ -163,7 +163,7 @@ bool CatalogueFileName(int32_t category, int32_t index, int32_t variant, const c
             break;
         case CatDeathBlow: name = (hero ? who : UnitCode(index)) + "Deathblow.wav"; break;
         case CatAnnouncement: {
-            const bool female = GetFrameTextsState().commandLine.languageIndex == 0 &&
+            const bool female = GetFrameState().commandLine.languageIndex == 0 &&
                                 GetProgramOptions().options.announcerVoice == 0;
             name = (female ? "SystemF" : "System") + i + ".wav";
             break;

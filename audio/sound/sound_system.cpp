@@ -5,7 +5,6 @@
 #include "audio/sound/audio_state.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
-#include "frame/frame_texts_state.h"
 #include "frame/texts/string_table.h"
 #include "platform/files/files.h"
 #include "platform/sound/null_sound_device.h"
@@ -19,7 +18,7 @@ constexpr int32_t OneShotPriority = 140;
 constexpr int64_t LargestSoundFile = 256LL * 1024 * 1024;
 
 bool SafeSoundMode() {
-    return GetFrameTextsState().commandLine.simpleSoundMode != 0;
+    return GetFrameState().commandLine.simpleSoundMode != 0;
 }
 
 const char* Text(int32_t id) {

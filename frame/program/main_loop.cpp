@@ -3,7 +3,7 @@
 #include "audio/video/video_player.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_services.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/program/game_clock.h"
 #include "graphics/display/display.h"
 #include "platform/clock/clock.h"
@@ -114,7 +114,7 @@ void BackgroundPump() {
     PumpVideos();
     // Received game messages are executed here.
     PumpNetMessages(DispatchNetMessage);
-    if (GetFrameTextsState().commandLine.soundEnabled) {
+    if (GetFrameState().commandLine.soundEnabled) {
         if (SoundSystem* sound = GetSoundSystem()) ReapFinishedSounds(sound);
         MainLoopState& loop = Loop();
         if (++loop.backgroundSteps >= 18) {

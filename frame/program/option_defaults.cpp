@@ -1,7 +1,7 @@
 #include "frame/program/option_defaults.h"
 
 #include "frame/settings/command_line.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/system/system_info.h"
 #include "frame/system/user_folders.h"
 
@@ -125,7 +125,7 @@ bool ReadAdvancedOptionsOrDefaults() {
 bool ReadOptionsOrDefaults() {
     OptionsRecord record;
     if (LoadOptionsFile(UserRootFile("Options.dat"), record)) {
-        if (GetFrameTextsState().commandLine.simpleSoundMode) {
+        if (GetFrameState().commandLine.simpleSoundMode) {
             record.use3DSound = 0;
             record.eaxOn = 0;
             record.eaxProviderFound = 0;

@@ -12,7 +12,6 @@
 #include "frame/program/entry_services.h"
 #include "frame/program/entry_state.h"
 #include "frame/frame_state.h"
-#include "frame/frame_texts_state.h"
 #include "frame/program/game_clock.h"
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
@@ -78,7 +77,7 @@ void InitialiseFiles() {
     auto ini = std::make_unique<IniFile>();
     // A missing or unreadable file leaves the object empty: its readers use their defaults.
     ini->Parse(iniPath, true, false, true, false);
-    GetFrameTextsState().gameIni = std::move(ini);
+    GetFrameState().gameIni = std::move(ini);
 
     ProgramOptions& options = GetProgramOptions();
     LogPrintf(Log(), "Opening ADVANCEDOPTIONS.DAT file");
@@ -95,7 +94,7 @@ void InitialiseFiles() {
     LogPrintf(Log(), "Opening OPTIONS.DAT file");
     OptionsRecord record;
     if (LoadOptionsFile(FindGameFile("Options.dat", FolderUserRoot, true), record)) {
-        if (GetFrameTextsState().commandLine.simpleSoundMode) {
+        if (GetFrameState().commandLine.simpleSoundMode) {
             record.use3DSound = 0;
             record.eaxOn = 0;
             record.eaxProviderFound = 0;
@@ -132,7 +131,7 @@ bool InitialiseComms() {
         LogPrintf(Log(), "The comms system could not be created");
         return false;
     }
-    CommandLineState& switches = GetFrameTextsState().commandLine;
+    CommandLineState& switches = GetFrameState().commandLine;
     if (switches.commsLogEnabled) {
         LogPrintf(Log(), "Comms System logging is active");
         CreateMultiplayerLog();
@@ -341,7 +340,7 @@ int OnMainWindowCreated(uint32_t) {
     LogIndent(Log(), 1);
     LogPrintf(Log(), "Main Window has been created");
     LogPrintf(Log(), "Initializing sound system");
-    if (!CreateSoundSystem(16, GetFrameTextsState().commandLine.soundEnabled)) {
+    if (!CreateSoundSystem(16, GetFrameState().commandLine.soundEnabled)) {
         FatalStartupError(2, nullptr);
         LogPrintf(Log(), "Failed!");
         LogIndent(Log(), 2);
@@ -351,7 +350,7 @@ int OnMainWindowCreated(uint32_t) {
     LogPrintf(Log(), "Opening channels");
     // A sound system made with sound switched off has no output to open (it refuses every
     // request): the game runs silent instead of not at all.
-    const bool soundEnabled = GetFrameTextsState().commandLine.soundEnabled != 0;
+    const bool soundEnabled = GetFrameState().commandLine.soundEnabled != 0;
     if (soundEnabled && OpenSoundOutput(sound, 1, -1, ForwardSoundDone) != 0) {
         if (sound) ShutdownSoundSystem(sound);
         DeleteSoundSystem();

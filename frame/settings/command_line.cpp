@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "platform/blockcodec/blockcodec.h"
 #include "platform/files/files.h"
 
@@ -30,7 +30,7 @@ const int SwitchOrder[LanguageCount] = {0, 1, 2, 3, 4, 5, 6, 8, 7, 9};
 // The order in which the language folders are tried when no switch chose a language.
 const int FallbackOrder[LanguageCount] = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9};
 
-CommandLineState& State() { return GetFrameTextsState().commandLine; }
+CommandLineState& State() { return GetFrameState().commandLine; }
 
 void SetLanguage(int index) {
     CommandLineState& s = State();

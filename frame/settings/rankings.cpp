@@ -1,6 +1,6 @@
 #include "frame/settings/rankings.h"
 
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/system/system_info.h"
 #include "frame/texts/text_lines.h"
 
@@ -43,7 +43,7 @@ bool GetSystemSpeedInfo(int32_t& family, int32_t& speedMHz, uint8_t& mmx) {
     return true;
 }
 
-RankingsSettings& GetRankingsSettings() { return GetFrameTextsState().rankings; }
+RankingsSettings& GetRankingsSettings() { return GetFrameState().rankings; }
 
 void LoadGlobalRankings(std::string_view heroName) {
     RankingsSettings& settings = GetRankingsSettings();

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/system/system_info.h"
 #include "frame/texts/text_format.h"
 #include "frame/system/user_folders.h"
@@ -16,7 +16,7 @@ namespace {
 constexpr size_t FormatBufferSize = 4096;
 const std::string DashLine(80, '-');
 
-LogState& Logs() { return GetFrameTextsState().logs; }
+LogState& Logs() { return GetFrameState().logs; }
 
 bool AppendToFile(const std::string& path, std::string_view text) {
     tess::files::File file;

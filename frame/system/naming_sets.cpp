@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/text_lines.h"
 
@@ -143,7 +143,7 @@ bool MakeNameFromSet(std::string_view fileName, std::string& out) {
 }
 
 const std::string& GenerateName(int16_t set) {
-    std::string& buffer = GetFrameTextsState().nameBuffer;
+    std::string& buffer = GetFrameState().nameBuffer;
     if (set < 0 || set >= NamingSetCount || !MakeNameFromSet(SetFiles[set], buffer)) buffer = "Sirian";
     return buffer;
 }

@@ -17,7 +17,7 @@
 #define TESS_HAVE_CPUID 0
 #endif
 
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/texts/text_lines.h"
 
 namespace {
@@ -167,14 +167,14 @@ void ReadOperatingSystem(SystemInfo& info) {
 }  // namespace
 
 void FillProcessorRecord() {
-    SystemInfoState& s = GetFrameTextsState().system;
+    SystemInfoState& s = GetFrameState().system;
     if (s.processor.filled) return;
     FillRecord(s.processor, s.cpuid ? s.cpuid : MachineCpuid, s.measureClock ? s.measureClock : MachineClock);
 }
 
 SystemInfo::SystemInfo() {
     FillProcessorRecord();
-    const ProcessorRecord& p = GetFrameTextsState().system.processor;
+    const ProcessorRecord& p = GetFrameState().system.processor;
     processorName = p.name;
     dualProcessor = p.type == 2 ? 1 : 0;
     mmx = (p.features & MmxBit) ? 1 : 0;

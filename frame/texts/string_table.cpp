@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frame/settings/command_line.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/texts/text_lines.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
@@ -19,7 +19,7 @@ constexpr size_t TabbedKeyChars = 255;
 constexpr size_t TabbedLineChars = 1022;
 constexpr int TabbedDefaultMax = 1023;
 
-StringTableState& Table() { return GetFrameTextsState().stringTable; }
+StringTableState& Table() { return GetFrameState().stringTable; }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 

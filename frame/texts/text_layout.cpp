@@ -1,6 +1,6 @@
 #include "frame/texts/text_layout.h"
 
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 
 namespace {
 
@@ -9,13 +9,13 @@ constexpr size_t MaxJoinedText = 1023;
 
 int Measure(int16_t font, const std::string& text) {
     // The texts sit below the graphics engine: its measure is installed by the program's start-up.
-    TextWidthFunction f = GetFrameTextsState().textWidth;
+    TextWidthFunction f = GetFrameState().textWidth;
     return f != nullptr ? f(font, text) : 0;
 }
 
 }  // namespace
 
-void SetTextWidthFunction(TextWidthFunction function) { GetFrameTextsState().textWidth = function; }
+void SetTextWidthFunction(TextWidthFunction function) { GetFrameState().textWidth = function; }
 
 size_t GetTextWord(std::string_view text, int n, std::string& out) {
     out.clear();

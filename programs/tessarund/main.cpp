@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/program/entry.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "platform/clock/clock.h"
@@ -52,6 +52,6 @@ int main(int argc, char** argv) {
         WinMain(&instance, nullptr, commandLine.data(), tess::window::SW_SHOWNORMAL);
 
     // "Game.ini" is saved as its object goes, before the platform does.
-    GetFrameTextsState().gameIni.reset();
+    GetFrameState().gameIni.reset();
     return exitCode;
 }

@@ -8,7 +8,6 @@
 #include "frame/archives/archive_format.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
-#include "frame/frame_texts_state.h"
 #include "frontend/options_record.h"
 #include "platform/bytes/bytes.h"
 
@@ -41,7 +40,6 @@ void WriteEmptyArchive(const fs::path& path) {
 
 void AudioFixture::SetUp() {
     ResetAudioState();
-    ResetFrameTextsState();
     ResetFrameState();
     ResetProgramOptions();
     oldFolder = fs::current_path();

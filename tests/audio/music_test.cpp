@@ -4,7 +4,7 @@
 #include <fstream>
 #include <thread>
 
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frontend/options_record.h"
 #include "tests/audio/audio_test_support.h"
 
@@ -151,7 +151,7 @@ TEST_F(AudioMusic, ServingThreadRunsAndStopsPromptly) {
 }
 
 TEST_F(AudioMusic, NoMusicSwitchMakesEveryOperationDoNothing) {
-    GetFrameTextsState().commandLine.musicEnabled = 0;
+    GetFrameState().commandLine.musicEnabled = 0;
     MakeSoundSystem();
     InitMusic();
     PlayMusicTrack(0);

@@ -1,6 +1,6 @@
 #include "audio/sound/sound_catalogue.h"
 
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frontend/options_record.h"
 #include "platform/bytes/bytes.h"
 #include "tests/audio/audio_test_support.h"
@@ -60,7 +60,7 @@ TEST_F(AudioCatalogue, FileNamesFollowTheCategoryRules) {
     GetProgramOptions().options.announcerVoice = 1;
     EXPECT_EQ(Name(CatAnnouncement, 7, 0), "System7.wav");
     GetProgramOptions().options.announcerVoice = 0;
-    GetFrameTextsState().commandLine.languageIndex = 2;
+    GetFrameState().commandLine.languageIndex = 2;
     EXPECT_EQ(Name(CatAnnouncement, 7, 0), "System7.wav");
 }
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "audio/sound/audio_state.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/texts/string_table.h"
 #include "tests/audio/audio_test_support.h"
 
@@ -186,7 +186,7 @@ TEST_F(AudioSoundSystem, ReleasedChannelDoesNotHoldOnToAReusedCacheEntry) {
 }
 
 TEST_F(AudioSoundSystem, SafeModeUsesEightChannelsNoPanNo3DNoEax) {
-    GetFrameTextsState().commandLine.simpleSoundMode = 1;
+    GetFrameState().commandLine.simpleSoundMode = 1;
     MakeSoundSystem(16);
     EXPECT_EQ(sound->channelCount, 8);
     ASSERT_GE(sound->CacheSound(WriteSound("A.wav"), 5, SoundSourceLooseFile), 0);

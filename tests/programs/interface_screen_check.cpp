@@ -13,7 +13,7 @@
 
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "frame/program/main_loop.h"
@@ -91,6 +91,6 @@ int main(int argc, char** argv) {
     instance.timers = &timers;
     instance.transports = &udp;
     const int exitCode = RunWithTestPage(instance, openPage);
-    GetFrameTextsState().gameIni.reset();
+    GetFrameState().gameIni.reset();
     return exitCode;
 }

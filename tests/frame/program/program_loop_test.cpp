@@ -5,7 +5,7 @@
 
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/program/game_clock.h"
 #include "frame/program/main_loop.h"
 #include "graphics/display/display.h"
@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         tess::clock::InstallClock(&clock_);
         ResetProgramState();
-        ResetFrameTextsState();
+        ResetFrameState();
         instance_.windows = &windows_;
         instance_.timers = &timers_;
         GetProgramState().instance = &instance_;
@@ -29,7 +29,7 @@ protected:
     void TearDown() override {
         DeleteDisplay();
         ResetProgramState();
-        ResetFrameTextsState();
+        ResetFrameState();
         tess::clock::InstallClock(nullptr);
     }
 
@@ -114,7 +114,7 @@ TEST_F(FrameProgramLoop, BackgroundPumpCountsItsRunsOnlyWithSound) {
     BackgroundPump();  // the eighteenth ages the sound catalogue and starts again
     EXPECT_EQ(GetProgramState().loop.backgroundSteps, 0);
 
-    GetFrameTextsState().commandLine.soundEnabled = 0;
+    GetFrameState().commandLine.soundEnabled = 0;
     BackgroundPump();
     EXPECT_EQ(GetProgramState().loop.backgroundSteps, 0);
 }

@@ -19,7 +19,6 @@
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
 #include "frame/frame_state.h"
-#include "frame/frame_texts_state.h"
 #include "frame/system/logs.h"
 #include "frontend/options_record.h"
 #include "graphics/display/display.h"
@@ -128,10 +127,9 @@ private:
         ResetMessagesState();
         ResetProgramState();
         ResetFrameState();
-        ResetFrameTextsState();
         ResetProgramOptions();
         // No second-long processor measurement in tests.
-        GetFrameTextsState().system.measureClock = [] { return 1000.0f; };
+        GetFrameState().system.measureClock = [] { return 1000.0f; };
     }
 
     fs::path root_;

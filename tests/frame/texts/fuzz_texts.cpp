@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/settings/ini_file.h"
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/string_table.h"

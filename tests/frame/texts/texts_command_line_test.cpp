@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frame/settings/command_line.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "platform/blockcodec/blockcodec.h"
 #include "tests/frame/texts/texts_test_util.h"
 
@@ -20,7 +20,7 @@ protected:
         line.push_back('\0');
         ParseCommandLine(line.data());
         lastLine_ = line.data();
-        return GetFrameTextsState().commandLine;
+        return GetFrameState().commandLine;
     }
     std::string lastLine_;
 };
@@ -34,7 +34,7 @@ TEST_F(FrameTextsCommandLine, SoundSwitchesAndUpperCasingInPlace) {
     EXPECT_EQ(s.simpleSoundMode, 1);
     EXPECT_EQ(s.commsLogEnabled, 0);
 
-    ResetFrameTextsState();
+    ResetFrameState();
     const CommandLineState& m = Parse("NOMUSIC");
     EXPECT_EQ(m.soundEnabled, 1);
     EXPECT_EQ(m.musicEnabled, 0);
@@ -57,7 +57,7 @@ TEST_F(FrameTextsCommandLine, SwitchesAreWholeWordsNotPartsOfPaths) {
         {"LOGGING", 0},
     };
     for (const auto& c : cases) {
-        ResetFrameTextsState();
+        ResetFrameState();
         EXPECT_EQ(Parse(c.line).commsLogEnabled, c.log) << c.line;
     }
 }
@@ -77,7 +77,7 @@ TEST_F(FrameTextsCommandLine, LanguageSwitchesLastInTestOrderWins) {
         {"TAIWANESE", 6, "Taiwanese\\", "ta"},
     };
     for (const auto& c : cases) {
-        ResetFrameTextsState();
+        ResetFrameState();
         const CommandLineState& s = Parse(c.line);
         EXPECT_EQ(s.languageIndex, c.index) << c.line;
         EXPECT_EQ(s.languageFolder, c.folder) << c.line;
@@ -90,28 +90,28 @@ TEST_F(FrameTextsCommandLine, LanguageFallbackFollowsTheCreditsFiles) {
 
     WriteFile(Root() / "French" / "Credits.txt", "x");
     WriteFile(Root() / "Korean" / "Credits.txt", "x");
-    ResetFrameTextsState();
+    ResetFrameState();
     const CommandLineState& s = Parse("");
     EXPECT_EQ(s.languageIndex, 1);
     EXPECT_EQ(s.languageCode, "fr");
     EXPECT_EQ(GetLanguageFolder(), "French\\");
 
-    ResetFrameTextsState();
+    ResetFrameState();
     EXPECT_EQ(Parse("ENGLISH").languageIndex, 1) << "English without its credits falls back";
 
     WriteFile(Root() / "german" / "credits.TXT", "x");
-    ResetFrameTextsState();
+    ResetFrameState();
     EXPECT_EQ(Parse("").languageIndex, 2) << "German is tried before French";
 
     WriteFile(Root() / "English" / "Credits.txt", "x");
-    ResetFrameTextsState();
+    ResetFrameState();
     EXPECT_EQ(Parse("").languageIndex, 0);
 }
 
 TEST_F(FrameTextsCommandLine, NullCommandLineSkipsEvenTheFallback) {
     WriteFile(Root() / "French" / "Credits.txt", "x");
     ParseCommandLine(nullptr);
-    EXPECT_EQ(GetFrameTextsState().commandLine.languageIndex, 0);
+    EXPECT_EQ(GetFrameState().commandLine.languageIndex, 0);
 }
 
 uint32_t Crc(const std::string& bytes, size_t from, size_t count) {
@@ -125,7 +125,7 @@ TEST_F(FrameTextsCommandLine, CrcSwitchWritesTheFoldedChecksum) {
     std::string program(5000, '\0');
     for (size_t i = 0; i < program.size(); ++i) program[i] = static_cast<char>(i * 31 + 7);
     WriteFile(Root() / "tessarund", program);
-    ResetFrameTextsState();
+    ResetFrameState();
     Parse("crc");
     uint32_t expected = ProgramChecksumStart ^ Crc(program, 0, 4096) ^ (Crc(program, 4096, 904) << 1);
     EXPECT_EQ(ReadFile(Root() / "C.TXT"), std::to_string(static_cast<int32_t>(expected)) + "\n");

@@ -6,7 +6,7 @@
 
 #include "frame/program/option_defaults.h"
 #include "frame/settings/rankings.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/system/user_folders.h"
 #include "platform/bytes/bytes.h"
 #include "tests/frame/texts/texts_test_util.h"
@@ -135,7 +135,7 @@ TEST_F(FrameTextsDefaultFiles, ExistingFilesAreReadAndSimpleSoundClearsTheSoundO
     EXPECT_TRUE(ReadOptionsOrDefaults());
     EXPECT_EQ(GetProgramOptions().options, saved);
 
-    GetFrameTextsState().commandLine.simpleSoundMode = 1;
+    GetFrameState().commandLine.simpleSoundMode = 1;
     EXPECT_TRUE(ReadOptionsOrDefaults());
     const OptionsRecord& o = GetProgramOptions().options;
     EXPECT_EQ(o.use3DSound, 0);

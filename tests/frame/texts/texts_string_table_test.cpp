@@ -56,7 +56,7 @@ TEST_F(FrameTextsStringTable, MismatchedCountsLoadWhatTheyCan) {
     WriteTable("2000000000\n[0001] a\n[0005] b\n");
     ASSERT_TRUE(LoadStringTable());
     EXPECT_STREQ(GetString(5, nullptr, 0), "b");
-    EXPECT_LT(GetFrameTextsState().stringTable.texts.size(), 10u);
+    EXPECT_LT(GetFrameState().stringTable.texts.size(), 10u);
 
     // Ids at or beyond the count, and negative ids, are skipped.
     WriteTable("2\n[0001] kept\n[0002] beyond\n[-001] negative\n");

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frame/system/system_info.h"
 #include "tests/frame/texts/texts_test_util.h"
 
@@ -113,8 +113,8 @@ protected:
         TextsTest::SetUp();
         g_leaves.clear();
         g_clockMeasurements = 0;
-        GetFrameTextsState().system.cpuid = FakeCpuid;
-        GetFrameTextsState().system.measureClock = CountedClock;
+        GetFrameState().system.cpuid = FakeCpuid;
+        GetFrameState().system.measureClock = CountedClock;
     }
 };
 
@@ -161,9 +161,9 @@ TEST_F(FrameTextsSystemInfoFake, UnknownVendorsAndMissingCounters) {
     EXPECT_EQ(info.speedText, "50 MHz");
     EXPECT_EQ(g_clockMeasurements, 0);
 
-    ResetFrameTextsState();
-    GetFrameTextsState().system.cpuid = NoCpuid;
-    GetFrameTextsState().system.measureClock = CountedClock;
+    ResetFrameState();
+    GetFrameState().system.cpuid = NoCpuid;
+    GetFrameState().system.measureClock = CountedClock;
     SystemInfo noCpuid;
     EXPECT_FALSE(noCpuid.processorName.empty());
     EXPECT_EQ(noCpuid.speedText, "450 MHz");

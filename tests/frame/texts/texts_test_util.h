@@ -13,7 +13,6 @@
 #include <string>
 
 #include "frame/frame_state.h"
-#include "frame/frame_texts_state.h"
 #include "frontend/options_record.h"
 
 namespace textstest {
@@ -48,13 +47,11 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (root_ / "home" / ".config").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (root_ / "home" / ".cache").c_str(), 1);
         ResetFrameState();
-        ResetFrameTextsState();
         ResetProgramOptions();
-        GetFrameTextsState().system.measureClock = FixedClock;
+        GetFrameState().system.measureClock = FixedClock;
     }
 
     void TearDown() override {
-        ResetFrameTextsState();
         ResetFrameState();
         ResetProgramOptions();
         for (const auto& [name, value] : saved_) {

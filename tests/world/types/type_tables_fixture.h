@@ -16,7 +16,6 @@
 
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
-#include "frame/frame_texts_state.h"
 #include "frame/texts/keyed_text.h"
 #include "frame/system/logs.h"
 #include "sample/gamedata/sample_gamedata.h"
@@ -46,8 +45,7 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (root_ / "home" / ".config").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (root_ / "home" / ".cache").c_str(), 1);
         ResetFrameState();
-        ResetFrameTextsState();
-        GetFrameTextsState().system.measureClock = FixedClock;
+        GetFrameState().system.measureClock = FixedClock;
         ResetTypeTablesState();
         ResetGameDataState();
         CreateStartupLog();
@@ -58,7 +56,6 @@ protected:
     void TearDown() override {
         ResetTypeTablesState();
         ResetGameDataState();
-        ResetFrameTextsState();
         ResetFrameState();
         for (const auto& [name, value] : saved_) {
             if (value) ::setenv(name.c_str(), value->c_str(), 1);
