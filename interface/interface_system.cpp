@@ -34,8 +34,8 @@ std::string Cut(const char* text, size_t limit) {
 // Puts `text`, cut to `capacity`, into the buffer of control (w, id, i) of kind `wanted` under
 // the display lock and redraws it; false when there is no such control (or, with
 // `needsBuffer`, it keeps no text of its own).
-bool ReplaceControlText(InterfaceSystem& system, int32_t w, int32_t id, int32_t i,
-                        int32_t wanted, bool needsBuffer, const char* text, size_t capacity) {
+bool ReplaceControlText(InterfaceSystem& system, int32_t w, int32_t id, int32_t i, int32_t wanted,
+                        bool needsBuffer, const char* text, size_t capacity) {
     const ScopedDisplayLock lock(system.Graphics());
     ControlInstance* c = system.FindControl(w, id, i);
     if (!c || c->Kind() != wanted || (needsBuffer && !c->hasBuffer)) return false;
@@ -211,7 +211,10 @@ void InterfaceSystem::RequestQuit() {
 bool InterfaceSystem::OpenScreen(int32_t n, InterfaceCallback callback) {
     if (screenOpen_) CloseScreen();
     const int32_t width = graphics_->ScreenWidth();
-    const int group = width == 800 ? 1 : width == 1024 ? 2 : (width == 1280 || width == 1600) ? 3 : 0;
+    const int group = width == 800                       ? 1
+                      : width == 1024                    ? 2
+                      : (width == 1280 || width == 1600) ? 3
+                                                         : 0;
     ScreenDefinition* s = FindScreenDefinition(n);
     if (!s) {
         SetError(InterfaceErrorNoScreen, n);
@@ -306,7 +309,7 @@ void InterfaceSystem::InitControl(InterfaceWindow& w, ControlInstance& c) {
             c.value = 0;
             c.hasBuffer = true;
             c.buffer = Cut(d.caption, CaptionCapacity);
-            c.optionGroup = d.at280;
+            c.optionGroup = d.OptionGroup();
             break;
         case kind::TextEntry:
             c.state = d.readOnly ? state::Disabled : state::Unreachable;
@@ -357,9 +360,9 @@ void InterfaceSystem::LinkPartners(InterfaceWindow& w) {
         const ControlDefinition& d = *c.def;
         int32_t partnerId = 0;
         if (d.kind == kind::List && d.ListHasScroll()) {
-            partnerId = d.at176;
+            partnerId = d.listScrollBarId;
         } else if (d.kind == kind::TextEntry && d.numeric && d.hasSpin) {
-            partnerId = d.at144;
+            partnerId = d.entrySpinId;
         } else {
             continue;
         }
@@ -602,7 +605,7 @@ bool InterfaceSystem::SetStateOf(ControlInstance& c, int32_t s) {
     if (s == state::Disabled) c.reacts = 0;
     bool result = true;
     if (c.Kind() == kind::Button && c.Style() == style::PictureButton && s >= 0 && s <= 3) {
-        graphics_->SetLayerSource(c.layer, c.def->at280 * c.def->width, c.def->height * s);
+        graphics_->SetLayerSource(c.layer, c.def->frameColumn * c.def->width, c.def->height * s);
         result = Redraw(c);
     } else if (!(c.Kind() == kind::Button && c.Style() == style::HotArea)) {
         result = Redraw(c);
@@ -763,7 +766,8 @@ bool InterfaceSystem::ClearList(int32_t w, int32_t id, int32_t i) {
     c->placement = 0;
     c->rows.clear();
     if (had) Redraw(*c);
-    if (c->partner && c->partner->Kind() == kind::ScrollBar && c->partner->state != state::Disabled) {
+    if (c->partner && c->partner->Kind() == kind::ScrollBar &&
+        c->partner->state != state::Disabled) {
         c->partner->state = state::Disabled;
         c->partner->reacts = 0;
         Redraw(*c->partner);
@@ -779,11 +783,9 @@ bool InterfaceSystem::AddListItem(int32_t w, int32_t id, int32_t i, const char* 
     Redraw(*c);
     ControlInstance* bar = c->partner;
     const ControlDefinition& d = *c->def;
-    if (bar && bar->Kind() == kind::ScrollBar &&
-        d.RowHeight() * c->RowCount() > d.height - 2) {
-        bar->def->at88 = 0;
-        bar->def->at92 = d.RowHeight() * c->RowCount() - d.height + 2;
-        bar->def->at96 = d.height - d.RowHeight();
+    if (bar && bar->Kind() == kind::ScrollBar && d.RowHeight() * c->RowCount() > d.height - 2) {
+        bar->def->SetScrollRange(0, d.RowHeight() * c->RowCount() - d.height + 2,
+                                 d.height - d.RowHeight());
         Redraw(*bar);
         SetScrollLook(*bar, state::Normal);
     }
@@ -878,8 +880,10 @@ void InterfaceSystem::SetScrollLook(ControlInstance& bar, int32_t requested) {
     if (s == state::AtMinimum && !(bar.value <= d.ScrollMin())) s = state::Normal;
     if (s == state::AtMaximum && !(bar.value >= d.ScrollMax())) s = state::Normal;
     if (s == state::Normal) {
-        if (bar.value <= d.ScrollMin()) s = state::AtMinimum;
-        else if (bar.value >= d.ScrollMax()) s = state::AtMaximum;
+        if (bar.value <= d.ScrollMin())
+            s = state::AtMinimum;
+        else if (bar.value >= d.ScrollMax())
+            s = state::AtMaximum;
     }
     if (s == bar.state) return;
     bar.state = s;
@@ -911,9 +915,7 @@ bool InterfaceSystem::SetScrollRange(int32_t w, int32_t id, int32_t i, int32_t m
     if (!c) return false;
     if (minimum > maximum) std::swap(minimum, maximum);
     if (step == -1) step = (maximum - minimum) / 10;
-    c->def->at88 = minimum;
-    c->def->at92 = maximum;
-    c->def->at96 = step;
+    c->def->SetScrollRange(minimum, maximum, step);
     c->value = std::clamp(c->value, minimum, maximum);
     Redraw(*c);
     return true;
@@ -932,8 +934,10 @@ BarGeometry Geometry(const ControlInstance& bar) {
     // A bar no longer than three breadths has no track for the thumb to move on.
     const int32_t range = std::max(0, g.length - 3 * g.breadth);
     int64_t p = 0;
-    if (bar.value <= d.ScrollMin()) p = 0;
-    else if (bar.value >= d.ScrollMax()) p = range;
+    if (bar.value <= d.ScrollMin())
+        p = 0;
+    else if (bar.value >= d.ScrollMax())
+        p = range;
     else
         p = static_cast<int64_t>(range) * (static_cast<int64_t>(bar.value) - d.ScrollMin()) /
             (static_cast<int64_t>(d.ScrollMax()) - d.ScrollMin() + 1);
@@ -966,7 +970,7 @@ bool InterfaceSystem::PassScrollValueToPartner(ControlInstance& bar) {
         }
     } else if (p->Kind() == kind::TextEntry) {
         const ControlDefinition& d = *p->def;
-        if (bar.value >= d.at188 && bar.value <= d.at192) {
+        if (bar.value >= d.entryMinimum && bar.value <= d.entryMaximum) {
             // The spin control writes the number the entry shows.
             p->def->defaultText = std::to_string(bar.value).substr(0, SavedTextCapacity);
             p->buffer = p->def->defaultText;
@@ -1040,9 +1044,7 @@ void InterfaceSystem::ApplyEntryToSpin(ControlInstance& entry, int32_t number) {
     ControlInstance* spin = entry.partner;
     if (!spin || spin->Kind() != kind::ScrollBar) return;
     const ControlDefinition& d = *entry.def;
-    spin->def->at88 = d.at188;
-    spin->def->at92 = d.at192;
-    spin->def->at96 = 1;
+    spin->def->SetScrollRange(d.entryMinimum, d.entryMaximum, 1);
     spin->value = number;
     Redraw(*spin);
     SetScrollLook(*spin, state::Normal);
@@ -1054,10 +1056,10 @@ bool InterfaceSystem::SetEditText(int32_t w, int32_t id, int32_t i, const char* 
     if (!c || !OpenAt(w) || !text) return false;
     const std::string t(text, strnlen(text, 256));
     const ControlDefinition& d = *c->def;
-    if (t.size() >= 256 || static_cast<int64_t>(t.size()) > d.at180) return false;
+    if (t.size() >= 256 || static_cast<int64_t>(t.size()) > d.entryMaxLength) return false;
     if (d.numeric) {
         const int64_t n = LeadingNumber(t);
-        if (n < d.at188 || n > d.at192) return false;
+        if (n < d.entryMinimum || n > d.entryMaximum) return false;
         c->buffer = t;
         c->value = static_cast<int32_t>(n);
         if (d.hasSpin) ApplyEntryToSpin(*c, c->value);
@@ -1100,9 +1102,9 @@ bool InterfaceSystem::ShowTextPopup(const char* text, int32_t x, int32_t y,
     if (list) {
         list->width = width;
         list->height = height;
-        list->at220 = 20;
-        list->at216 = static_cast<int32_t>(lines.size());
-        list->at164 = ColourWord(199, 145, 57);
+        list->rowHeight = 20;
+        list->listLineCount = static_cast<int32_t>(lines.size());
+        list->listFrameColour = ColourWord(199, 145, 57);
     }
     if (x + width >= 800) x = 795 - width;
     if (y + height >= 600) y = 595 - height;
@@ -1124,8 +1126,7 @@ int32_t InterfaceSystem::OnTextPopupEvent(InterfaceEvent* e) {
     InterfaceSystem* self = this;
     if (!e) return 0;
     TextPopupState& p = self->popup_;
-    const bool inside = e->x >= p.x && e->x < p.x + p.width && e->y >= p.y &&
-                        e->y < p.y + p.height;
+    const bool inside = e->x >= p.x && e->x < p.x + p.width && e->y >= p.y && e->y < p.y + p.height;
     const int32_t line = inside ? (e->y - p.y) / 20 : -1;
     if (e->code == ev::Move) {
         const int32_t h = (line >= 0 && line < p.height / 20) ? line : -1;
@@ -1190,5 +1191,6 @@ int64_t InterfaceInput(uint32_t window, uint32_t message, uint64_t wParam, int64
 bool OpenScreen(int32_t screen, ScreenHandler handler) {
     InterfaceSystem* interface = GetInterfaceSystem();
     if (!interface) return false;
-    return interface->OpenScreen(screen, handler ? InterfaceCallback(handler) : InterfaceCallback());
+    return interface->OpenScreen(screen,
+                                 handler ? InterfaceCallback(handler) : InterfaceCallback());
 }

@@ -29,24 +29,24 @@ struct InterfaceEvent {
 
 // Event codes. Several numbers mean one thing to the screen and another to a window.
 namespace ev {
-inline constexpr uint32_t Press = 1;            // screen: press on the backdrop; window: button
-inline constexpr uint32_t Click = 2;            // screen: release after a backdrop press
-inline constexpr uint32_t HeldMove = 3;         // move while a backdrop press or hot area is held
-inline constexpr uint32_t HeldTick = 4;         // tick while a backdrop press or hot area is held
-inline constexpr uint32_t Key = 5;              // control id = key code
-inline constexpr uint32_t ScrollValue = 6;      // value = new scroll value
-inline constexpr uint32_t ListSelect = 7;       // a row became the selection
-inline constexpr uint32_t ListActivate = 8;     // double click or right press on a list
+inline constexpr uint32_t Press = 1;         // screen: press on the backdrop; window: button
+inline constexpr uint32_t Click = 2;         // screen: release after a backdrop press
+inline constexpr uint32_t HeldMove = 3;      // move while a backdrop press or hot area is held
+inline constexpr uint32_t HeldTick = 4;      // tick while a backdrop press or hot area is held
+inline constexpr uint32_t Key = 5;           // control id = key code
+inline constexpr uint32_t ScrollValue = 6;   // value = new scroll value
+inline constexpr uint32_t ListSelect = 7;    // a row became the selection
+inline constexpr uint32_t ListActivate = 8;  // double click or right press on a list
 inline constexpr uint32_t Tick = 9;
 inline constexpr uint32_t Move = 10;
 inline constexpr uint32_t LeftDown = 11;
 inline constexpr uint32_t LeftUp = 12;
 inline constexpr uint32_t RightDown = 13;
 inline constexpr uint32_t RightUp = 14;
-inline constexpr uint32_t EntryKey = 15;        // value = key code, flags 1 after Enter
-inline constexpr uint32_t CheckClick = 16;      // value = check value
-inline constexpr uint32_t OptionClick = 17;     // control id = option group, value = instance
-inline constexpr uint32_t Hover = 18;           // ids -1: hover ended
+inline constexpr uint32_t EntryKey = 15;     // value = key code, flags 1 after Enter
+inline constexpr uint32_t CheckClick = 16;   // value = check value
+inline constexpr uint32_t OptionClick = 17;  // control id = option group, value = instance
+inline constexpr uint32_t Hover = 18;        // ids -1: hover ended
 inline constexpr uint32_t DoubleClick = 19;
 inline constexpr uint32_t WheelForward = 20;
 inline constexpr uint32_t WheelBackward = 21;
@@ -188,39 +188,42 @@ struct ControlDefinition {
     // Offset 52: button/scroll bar/gauge/picture picture, entry background colour, list row
     // font, label text group, shape first colour. SetControlColour replaces it.
     int32_t primary = 0;
-    int32_t at56 = 0;   // entry frame colour, list selected-row font, shape second colour
-    int32_t at60 = 0;   // entry cursor colour, shape third colour
-    int32_t at88 = 0;   // button font 0, scroll minimum, label text index, picture source x
-    int32_t at92 = 0;   // button font 1-2, scroll maximum, label font, picture source y
-    int32_t at96 = 0;   // button font 3, scroll page step, picture source width
-    int32_t at100 = 0;  // picture source height; scroll bar: its keyboard flag (byte)
-    int32_t at104 = 0;  // entry font, gauge font
-    int32_t at124 = 0;  // list background picture
-    int32_t at140 = 0;  // gauge style
-    int32_t at144 = 0;  // entry spin control id, gauge text x
-    int32_t at148 = 0;  // gauge text y
-    int32_t at152 = 0;  // gauge bar x
-    int32_t at156 = 0;  // gauge bar y
-    int32_t at160 = 0;  // list background colour
-    int32_t at164 = 0;  // list frame colour
-    int32_t at168 = 0;  // list selection colour
-    int32_t at176 = 0;  // list scroll bar id
-    int32_t at180 = 0;  // entry maximum length
-    int32_t at188 = 0;  // entry minimum
-    int32_t at192 = 0;  // entry maximum
-    int32_t at196 = 0;  // button caption group
-    int32_t at212 = 0;  // list background style
-    int32_t at216 = 0;  // list: kept (the text pop-up stores its line count there)
-    int32_t at220 = 0;  // list row height
-    int32_t at232 = 0;  // button caption index
-    int32_t at236 = 0;  // button tooltip group
-    int32_t at272 = 0;  // button tooltip index
-    int32_t at280 = 0;  // button frame column / option group
-    int8_t hotKey = 0;  // button, offset 276
-    uint8_t flag172 = 0;  // list has a scroll bar
-    uint8_t numeric = 0;  // entry, 184
-    uint8_t hasSpin = 0;  // entry, 185
-    uint8_t readOnly = 0;  // entry, 186
+    // Offset 56: entry frame colour, list selected-row font, shape second colour.
+    int32_t secondary = 0;
+    // Offset 60: entry cursor colour, shape third colour.
+    int32_t tertiary = 0;
+    // Offsets 88-100, four words read per kind: button fonts (normal, hover and pressed,
+    // disabled), scroll bar minimum, maximum, page step and keyboard flag (byte), label text
+    // index and font, picture source x, y, width and height. The accessors below name them.
+    std::array<int32_t, 4> kindWords{};
+    int32_t font = 0;                   // 104: entry and gauge font
+    int32_t listBackgroundPicture = 0;  // 124
+    int32_t gaugeStyle = 0;             // 140: vertical or horizontal
+    int32_t entrySpinId = 0;            // 144: the entry's spin control
+    int32_t gaugeTextX = 0;             // 144
+    int32_t gaugeTextY = 0;             // 148
+    int32_t gaugeBarX = 0;              // 152
+    int32_t gaugeBarY = 0;              // 156
+    int32_t listBackgroundColour = 0;   // 160
+    int32_t listFrameColour = 0;        // 164
+    int32_t listSelectionColour = 0;    // 168
+    int32_t listScrollBarId = 0;        // 176
+    int32_t entryMaxLength = 0;         // 180
+    int32_t entryMinimum = 0;           // 188
+    int32_t entryMaximum = 0;           // 192
+    int32_t captionGroup = 0;           // 196: button
+    int32_t listBackgroundStyle = 0;    // 212
+    int32_t listLineCount = 0;          // 216: kept; the text pop-up stores its line count there
+    int32_t rowHeight = 0;              // 220: list
+    int32_t captionIndex = 0;           // 232: button
+    int32_t tooltipGroup = 0;           // 236: button
+    int32_t tooltipIndex = 0;           // 272: button
+    int32_t frameColumn = 0;            // 280: button frame column; option group of option buttons
+    int8_t hotKey = 0;                  // button, offset 276
+    uint8_t listHasScrollBar = 0;       // 172
+    uint8_t numeric = 0;                // entry, 184
+    uint8_t hasSpin = 0;                // entry, 185
+    uint8_t readOnly = 0;               // entry, 186
 
     // Derived when loading.
     const char* caption = nullptr;  // button
@@ -230,12 +233,32 @@ struct ControlDefinition {
     int32_t visibleRows = 0;        // list
 
     // Named views of the shared members.
-    int32_t ScrollMin() const { return at88; }
-    int32_t ScrollMax() const { return at92; }
-    int32_t ScrollStep() const { return at96; }
-    bool ScrollKeys() const { return (at100 & 0xFF) != 0; }
-    int32_t RowHeight() const { return at220; }
-    bool ListHasScroll() const { return flag172 != 0; }
+    int32_t ButtonFontNormal() const { return kindWords[0]; }
+    int32_t ButtonFontActive() const { return kindWords[1]; }
+    int32_t ButtonFontDisabled() const { return kindWords[2]; }
+    int32_t ScrollMin() const { return kindWords[0]; }
+    int32_t ScrollMax() const { return kindWords[1]; }
+    int32_t ScrollStep() const { return kindWords[2]; }
+    bool ScrollKeys() const { return (kindWords[3] & 0xFF) != 0; }
+    void SetScrollRange(int32_t minimum, int32_t maximum, int32_t step) {
+        kindWords[0] = minimum;
+        kindWords[1] = maximum;
+        kindWords[2] = step;
+    }
+    int32_t LabelTextIndex() const { return kindWords[0]; }
+    int32_t LabelFont() const { return kindWords[1]; }
+    int32_t PictureSourceX() const { return kindWords[0]; }
+    int32_t PictureSourceY() const { return kindWords[1]; }
+    int32_t PictureSourceWidth() const { return kindWords[2]; }
+    int32_t PictureSourceHeight() const { return kindWords[3]; }
+    int32_t EntryFrameColour() const { return secondary; }
+    int32_t EntryCursorColour() const { return tertiary; }
+    int32_t ListSelectedFont() const { return secondary; }
+    int32_t ShapeSecondColour() const { return secondary; }
+    int32_t ShapeThirdColour() const { return tertiary; }
+    int32_t OptionGroup() const { return frameColumn; }
+    int32_t RowHeight() const { return rowHeight; }
+    bool ListHasScroll() const { return listHasScrollBar != 0; }
 };
 
 // One placed control of a window, with its run-time fields.

@@ -10,8 +10,8 @@ namespace {
 using tess::bytes::ByteReader;
 
 constexpr const char* TextsFileName = "RSFStrings.txt";
-constexpr size_t TextSkip = 9;     // the prefix of every text line
-constexpr size_t TextEnd = 79;     // characters from this one on are never kept
+constexpr size_t TextSkip = 9;  // the prefix of every text line
+constexpr size_t TextEnd = 79;  // characters from this one on are never kept
 constexpr size_t MaxLineLength = 259;
 
 bool Fail(InterfaceLoadError& error, int32_t code, int32_t subCode, std::string detail) {
@@ -45,67 +45,67 @@ void ReadDefinition(ByteReader& r, size_t base, ControlDefinition& d) {
     d.primary = At(r, base, 52, "picture, colour, font or text group");
     switch (d.kind) {
         case kind::Button:
-            d.at88 = At(r, base, 88, "font 0");
-            d.at92 = At(r, base, 92, "font 1");
-            d.at96 = At(r, base, 96, "font 3");
-            d.at196 = At(r, base, 196, "caption group");
-            d.at232 = At(r, base, 232, "caption index");
-            d.at236 = At(r, base, 236, "tooltip group");
-            d.at272 = At(r, base, 272, "tooltip index");
+            d.kindWords[0] = At(r, base, 88, "font 0");
+            d.kindWords[1] = At(r, base, 92, "font 1");
+            d.kindWords[2] = At(r, base, 96, "font 3");
+            d.captionGroup = At(r, base, 196, "caption group");
+            d.captionIndex = At(r, base, 232, "caption index");
+            d.tooltipGroup = At(r, base, 236, "tooltip group");
+            d.tooltipIndex = At(r, base, 272, "tooltip index");
             d.hotKey = static_cast<int8_t>(ByteAt(r, base, 276, "hot key"));
-            d.at280 = At(r, base, 280, "frame column");
+            d.frameColumn = At(r, base, 280, "frame column");
             break;
         case kind::TextEntry:
-            d.at56 = At(r, base, 56, "frame colour");
-            d.at60 = At(r, base, 60, "cursor colour");
-            d.at104 = At(r, base, 104, "font");
-            d.at144 = At(r, base, 144, "spin control id");
-            d.at180 = At(r, base, 180, "maximum length");
+            d.secondary = At(r, base, 56, "frame colour");
+            d.tertiary = At(r, base, 60, "cursor colour");
+            d.font = At(r, base, 104, "font");
+            d.entrySpinId = At(r, base, 144, "spin control id");
+            d.entryMaxLength = At(r, base, 180, "maximum length");
             d.numeric = ByteAt(r, base, 184, "numeric");
             d.hasSpin = ByteAt(r, base, 185, "has spin control");
             d.readOnly = ByteAt(r, base, 186, "read-only");
-            d.at188 = At(r, base, 188, "minimum");
-            d.at192 = At(r, base, 192, "maximum");
+            d.entryMinimum = At(r, base, 188, "minimum");
+            d.entryMaximum = At(r, base, 192, "maximum");
             break;
         case kind::ScrollBar:
-            d.at88 = At(r, base, 88, "minimum");
-            d.at92 = At(r, base, 92, "maximum");
-            d.at96 = At(r, base, 96, "page step");
-            d.at100 = ByteAt(r, base, 100, "keys");
+            d.kindWords[0] = At(r, base, 88, "minimum");
+            d.kindWords[1] = At(r, base, 92, "maximum");
+            d.kindWords[2] = At(r, base, 96, "page step");
+            d.kindWords[3] = ByteAt(r, base, 100, "keys");
             break;
         case kind::List:
-            d.at56 = At(r, base, 56, "selected font");
-            d.at124 = At(r, base, 124, "background picture");
-            d.at160 = At(r, base, 160, "background colour");
-            d.at164 = At(r, base, 164, "frame colour");
-            d.at168 = At(r, base, 168, "selection colour");
-            d.flag172 = ByteAt(r, base, 172, "has scroll bar");
-            d.at176 = At(r, base, 176, "scroll bar id");
-            d.at212 = At(r, base, 212, "background style");
-            d.at216 = At(r, base, 216, "kept");
-            d.at220 = At(r, base, 220, "row height");
+            d.secondary = At(r, base, 56, "selected font");
+            d.listBackgroundPicture = At(r, base, 124, "background picture");
+            d.listBackgroundColour = At(r, base, 160, "background colour");
+            d.listFrameColour = At(r, base, 164, "frame colour");
+            d.listSelectionColour = At(r, base, 168, "selection colour");
+            d.listHasScrollBar = ByteAt(r, base, 172, "has scroll bar");
+            d.listScrollBarId = At(r, base, 176, "scroll bar id");
+            d.listBackgroundStyle = At(r, base, 212, "background style");
+            d.listLineCount = At(r, base, 216, "kept");
+            d.rowHeight = At(r, base, 220, "row height");
             break;
         case kind::Label:
-            d.at88 = At(r, base, 88, "text index");
-            d.at92 = At(r, base, 92, "font");
+            d.kindWords[0] = At(r, base, 88, "text index");
+            d.kindWords[1] = At(r, base, 92, "font");
             break;
         case kind::Gauge:
-            d.at104 = At(r, base, 104, "font");
-            d.at140 = At(r, base, 140, "style");
-            d.at144 = At(r, base, 144, "text x");
-            d.at148 = At(r, base, 148, "text y");
-            d.at152 = At(r, base, 152, "bar x");
-            d.at156 = At(r, base, 156, "bar y");
+            d.font = At(r, base, 104, "font");
+            d.gaugeStyle = At(r, base, 140, "style");
+            d.gaugeTextX = At(r, base, 144, "text x");
+            d.gaugeTextY = At(r, base, 148, "text y");
+            d.gaugeBarX = At(r, base, 152, "bar x");
+            d.gaugeBarY = At(r, base, 156, "bar y");
             break;
         case kind::Shape:
-            d.at56 = At(r, base, 56, "second colour");
-            d.at60 = At(r, base, 60, "third colour");
+            d.secondary = At(r, base, 56, "second colour");
+            d.tertiary = At(r, base, 60, "third colour");
             break;
         case kind::Picture:
-            d.at88 = At(r, base, 88, "source x");
-            d.at92 = At(r, base, 92, "source y");
-            d.at96 = At(r, base, 96, "source width");
-            d.at100 = At(r, base, 100, "source height");
+            d.kindWords[0] = At(r, base, 88, "source x");
+            d.kindWords[1] = At(r, base, 92, "source y");
+            d.kindWords[2] = At(r, base, 96, "source width");
+            d.kindWords[3] = At(r, base, 100, "source height");
             break;
         default:
             break;
@@ -132,7 +132,8 @@ bool ParseInterfaceRecords(const uint8_t* data, size_t size, InterfaceTables& ta
     totalTexts = 0;
     const std::string source = "Vor4Int.rsf";
     ByteReader r(data, size, source);
-    if (size < RsfHeaderSize) return Fail(error, InterfaceErrorBadFile, 0, source + ": header short");
+    if (size < RsfHeaderSize)
+        return Fail(error, InterfaceErrorBadFile, 0, source + ": header short");
     char magic[sizeof RsfMagic] = {};
     r.Bytes(magic, sizeof magic, "magic");
     if (std::memcmp(magic, RsfMagic, sizeof RsfMagic) != 0)
@@ -191,7 +192,8 @@ bool ParseInterfaceRecords(const uint8_t* data, size_t size, InterfaceTables& ta
         }
         w.controls.resize(static_cast<size_t>(count));
         for (int32_t k = 0; k < count; ++k) {
-            const size_t e = base + RsfWindowHeadSize + static_cast<size_t>(k) * RsfControlEntrySize;
+            const size_t e =
+                base + RsfWindowHeadSize + static_cast<size_t>(k) * RsfControlEntrySize;
             ControlInstance& c = w.controls[static_cast<size_t>(k)];
             c.controlId = At(r, e, 0, "control id");
             c.instance = At(r, e, 36, "instance index");
@@ -310,10 +312,12 @@ void ResolveInterfaceReferences(InterfaceTables& tables) {
     }
     for (ControlDefinition& d : tables.definitions) {
         if (d.kind == kind::Button) {
-            d.caption = d.at196 >= 0 ? InterfaceText(tables, d.at196, d.at232) : nullptr;
-            d.tooltip = d.at236 >= 0 ? InterfaceText(tables, d.at236, d.at272) : nullptr;
+            d.caption = d.captionGroup >= 0 ? InterfaceText(tables, d.captionGroup, d.captionIndex)
+                                            : nullptr;
+            d.tooltip = d.tooltipGroup >= 0 ? InterfaceText(tables, d.tooltipGroup, d.tooltipIndex)
+                                            : nullptr;
         } else if (d.kind == kind::Label && d.primary >= 0) {
-            const char* t = InterfaceText(tables, d.primary, d.at88);
+            const char* t = InterfaceText(tables, d.primary, d.LabelTextIndex());
             d.labelText = t ? t : "";
         }
     }

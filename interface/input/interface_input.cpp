@@ -47,19 +47,31 @@ int32_t KeyCodeForVirtualKey(uint32_t vk, uint32_t modifiers) {
     }
     if (vk < 32) return static_cast<int32_t>(vk);
     switch (vk) {
-        case w32::VK_UP: return key::Up;
-        case w32::VK_DOWN: return key::Down;
-        case w32::VK_LEFT: return key::Left;
-        case w32::VK_RIGHT: return key::Right;
-        case w32::VK_PRIOR: return key::PageUp;
-        case w32::VK_NEXT: return key::PageDown;
-        case w32::VK_INSERT: return key::Insert;
-        case w32::VK_DELETE: return key::Delete;
-        case w32::VK_HOME: return key::Home;
-        case w32::VK_END: return key::End;
-        default: break;
+        case w32::VK_UP:
+            return key::Up;
+        case w32::VK_DOWN:
+            return key::Down;
+        case w32::VK_LEFT:
+            return key::Left;
+        case w32::VK_RIGHT:
+            return key::Right;
+        case w32::VK_PRIOR:
+            return key::PageUp;
+        case w32::VK_NEXT:
+            return key::PageDown;
+        case w32::VK_INSERT:
+            return key::Insert;
+        case w32::VK_DELETE:
+            return key::Delete;
+        case w32::VK_HOME:
+            return key::Home;
+        case w32::VK_END:
+            return key::End;
+        default:
+            break;
     }
-    if (vk >= w32::VK_F1 && vk < w32::VK_F1 + 12) return key::F1 + static_cast<int32_t>(vk - w32::VK_F1);
+    if (vk >= w32::VK_F1 && vk < w32::VK_F1 + 12)
+        return key::F1 + static_cast<int32_t>(vk - w32::VK_F1);
     if (vk >= w32::VK_NUMPAD0 && vk <= w32::VK_NUMPAD0 + 9)
         return key::Keypad0 + static_cast<int32_t>(vk - w32::VK_NUMPAD0);
     if (vk >= 'A' && vk <= 'Z') {
@@ -507,12 +519,14 @@ bool InterfaceSystem::InterfaceMouseMove(int32_t x, int32_t y, uint32_t) {
 // --- wheel -------------------------------------------------------------------------------------
 
 void InterfaceSystem::StepScrollBar(InterfaceWindow* w, ControlInstance& bar, bool forward,
-                                   int32_t x, int32_t y) {
+                                    int32_t x, int32_t y) {
     const ControlDefinition& d = *bar.def;
     const int32_t step = bar.partner ? 15 : 1;
     int64_t v = bar.value;
-    if (forward) v = std::max<int64_t>(d.ScrollMin(), v - step);
-    else v = std::min<int64_t>(d.ScrollMax(), v + step);
+    if (forward)
+        v = std::max<int64_t>(d.ScrollMin(), v - step);
+    else
+        v = std::min<int64_t>(d.ScrollMax(), v + step);
     bar.value = static_cast<int32_t>(v);
     Redraw(bar);
     // The look follows the value at once, so the pointer stays free.
@@ -550,8 +564,8 @@ bool InterfaceSystem::InterfaceMouseWheel(int32_t x, int32_t y, int32_t delta) {
         StepScrollBar(w, *bar, forward, px, py);
         return false;
     }
-    SendWindow(w, forward ? ev::WheelForward : ev::WheelBackward, c->controlId, c->instance, px,
-               py, px, py, 0, 0);
+    SendWindow(w, forward ? ev::WheelForward : ev::WheelBackward, c->controlId, c->instance, px, py,
+               px, py, 0, 0);
     return false;
 }
 
@@ -562,8 +576,10 @@ void InterfaceSystem::RefreshModifiers() {
     for (size_t k = 0; k < 3; ++k) {
         const bool held = keyHeld_[k] || keyPressed_[k];
         keyPressed_[k] = 0;
-        if (held) modifiers_ |= bits[k];
-        else modifiers_ &= ~bits[k];
+        if (held)
+            modifiers_ |= bits[k];
+        else
+            modifiers_ &= ~bits[k];
     }
 }
 
@@ -579,7 +595,10 @@ void InterfaceSystem::KeyMessage(uint32_t message, uint64_t wParam, int64_t lPar
         const auto vk = static_cast<uint32_t>(wParam);
         // The state of the three modifier keys as the key messages report them: Shift and Ctrl
         // by their own messages, Alt also by the context bit every key message carries.
-        const int slot = vk == w32::VK_SHIFT ? 0 : vk == w32::VK_CONTROL ? 1 : vk == w32::VK_MENU ? 2 : -1;
+        const int slot = vk == w32::VK_SHIFT     ? 0
+                         : vk == w32::VK_CONTROL ? 1
+                         : vk == w32::VK_MENU    ? 2
+                                                 : -1;
         if (slot >= 0) {
             keyHeld_[static_cast<size_t>(slot)] = down ? 1 : 0;
             if (down) keyPressed_[static_cast<size_t>(slot)] = 1;
@@ -651,15 +670,36 @@ bool InterfaceSystem::HandleScrollBarKeys(int32_t code) {
         const bool vertical = d.subKind == style::Vertical;
         int64_t v = bar->value;
         switch (code) {
-            case key::Up: if (!vertical) continue; v -= 1; break;
-            case key::Down: if (!vertical) continue; v += 1; break;
-            case key::Left: if (vertical) continue; v -= 1; break;
-            case key::Right: if (vertical) continue; v += 1; break;
-            case key::PageUp: v += vertical ? -d.ScrollStep() : d.ScrollStep(); break;
-            case key::PageDown: v += vertical ? d.ScrollStep() : -d.ScrollStep(); break;
-            case key::Home: v = d.ScrollMin(); break;
-            case key::End: v = d.ScrollMax(); break;
-            default: continue;
+            case key::Up:
+                if (!vertical) continue;
+                v -= 1;
+                break;
+            case key::Down:
+                if (!vertical) continue;
+                v += 1;
+                break;
+            case key::Left:
+                if (vertical) continue;
+                v -= 1;
+                break;
+            case key::Right:
+                if (vertical) continue;
+                v += 1;
+                break;
+            case key::PageUp:
+                v += vertical ? -d.ScrollStep() : d.ScrollStep();
+                break;
+            case key::PageDown:
+                v += vertical ? d.ScrollStep() : -d.ScrollStep();
+                break;
+            case key::Home:
+                v = d.ScrollMin();
+                break;
+            case key::End:
+                v = d.ScrollMax();
+                break;
+            default:
+                continue;
         }
         v = std::clamp<int64_t>(v, d.ScrollMin(), std::max(d.ScrollMin(), d.ScrollMax()));
         bar->value = static_cast<int32_t>(v);
@@ -684,7 +724,8 @@ bool InterfaceSystem::HandleHotKeys(int32_t code) {
             if (!IsButton(&c) || c.def->hotKey == 0 || c.def->hotKey != code) continue;
             matched = true;
             if (c.Style() == style::CheckBox)
-                SendWindow(w, ev::CheckClick, c.controlId, c.instance, x, y, x, y, EventLeft, c.value);
+                SendWindow(w, ev::CheckClick, c.controlId, c.instance, x, y, x, y, EventLeft,
+                           c.value);
             else if (c.Style() == style::OptionButton)
                 SendWindow(w, ev::OptionClick, c.optionGroup, 0, x, y, x, y, EventLeft, c.instance);
             else
@@ -703,7 +744,7 @@ bool InterfaceSystem::HandleEntryKey(InterfaceWindow& w, ControlInstance& entry,
         return false;
     }
     std::string& text = entry.buffer;
-    const int64_t maxLength = std::min<int64_t>(d.at180, 255);
+    const int64_t maxLength = std::min<int64_t>(d.entryMaxLength, 255);
     uint32_t committed = 0;
     if (code >= 32 && code <= 254) {
         if (static_cast<int64_t>(text.size()) >= maxLength) return false;
@@ -712,7 +753,7 @@ bool InterfaceSystem::HandleEntryKey(InterfaceWindow& w, ControlInstance& entry,
             if (ch >= '0' && ch <= '9') {
                 const std::string next = text + ch;
                 const int64_t n = EntryNumber(next);
-                if (n >= d.at188 && n <= d.at192) text = next;
+                if (n >= d.entryMinimum && n <= d.entryMaximum) text = next;
                 ApplyEntryToSpin(entry, static_cast<int32_t>(EntryNumber(text)));
             } else if (ch == '-') {
                 const int64_t before = EntryNumber(text);
@@ -721,7 +762,8 @@ bool InterfaceSystem::HandleEntryKey(InterfaceWindow& w, ControlInstance& entry,
             }
         } else if (d.subKind == style::SingleLine) {
             const std::string next = text + ch;
-            if (graphics_->TextWidth(d.at104, next.c_str()) + graphics_->TextWidth(d.at104, " ") + 4 <=
+            if (graphics_->TextWidth(d.font, next.c_str()) + graphics_->TextWidth(d.font, " ") +
+                    4 <=
                 d.width - 1)
                 text = next;
         } else {
@@ -745,7 +787,8 @@ bool InterfaceSystem::HandleEntryKey(InterfaceWindow& w, ControlInstance& entry,
         entry.state = state::Normal;
         DropFocus();
     }
-    if (static_cast<int64_t>(text.size()) > maxLength) text.resize(static_cast<size_t>(std::max<int64_t>(0, maxLength)));
+    if (static_cast<int64_t>(text.size()) > maxLength)
+        text.resize(static_cast<size_t>(std::max<int64_t>(0, maxLength)));
     int32_t x = 0, y = 0;
     graphics_->PointerPosition(x, y);
     Redraw(entry);
@@ -776,18 +819,21 @@ void InterfaceSystem::InterfaceTimer(uint32_t) {
         const int32_t part = ScrollBarPartAtPoint(*bar, x - (w->x + bar->x), y - (w->y + bar->y));
         const int32_t kindHeld = pointer_.repeatKind;
         const bool decrease = kindHeld == 0 || kindHeld == 1;
-        const bool over = (kindHeld == 0 && part == 0) || (kindHeld == 1 && (part == 0 || part == 1)) ||
-                          (kindHeld == 3 && (part == 3 || part == 4)) || (kindHeld == 4 && part == 4);
+        const bool over =
+            (kindHeld == 0 && part == 0) || (kindHeld == 1 && (part == 0 || part == 1)) ||
+            (kindHeld == 3 && (part == 3 || part == 4)) || (kindHeld == 4 && part == 4);
         if (over) {
             const int32_t step = (kindHeld == 1 || kindHeld == 3) ? d.ScrollStep()
-                                 : bar->partner                  ? 5
-                                                                 : 1;
+                                 : bar->partner                   ? 5
+                                                                  : 1;
             if (decrease && bar->value > d.ScrollMin()) {
-                bar->value = static_cast<int32_t>(std::max<int64_t>(d.ScrollMin(), int64_t{bar->value} - step));
+                bar->value = static_cast<int32_t>(
+                    std::max<int64_t>(d.ScrollMin(), int64_t{bar->value} - step));
                 Redraw(*bar);
                 SendControl(w, bar, ev::ScrollValue, x, y, flags, bar->value, false);
             } else if (!decrease && bar->value < d.ScrollMax()) {
-                bar->value = static_cast<int32_t>(std::min<int64_t>(d.ScrollMax(), int64_t{bar->value} + step));
+                bar->value = static_cast<int32_t>(
+                    std::min<int64_t>(d.ScrollMax(), int64_t{bar->value} + step));
                 Redraw(*bar);
                 SendControl(w, bar, ev::ScrollValue, x, y, flags, bar->value, false);
             }

@@ -19,9 +19,9 @@ int32_t FitFont(InterfaceSystem& ui, int32_t font, const char* text, int32_t roo
 }
 
 int32_t ButtonFont(const ControlDefinition& d, int32_t state) {
-    if (state == state::Normal) return d.at88;
-    if (state == state::Disabled) return d.at96;
-    return d.at92;
+    if (state == state::Normal) return d.ButtonFontNormal();
+    if (state == state::Disabled) return d.ButtonFontDisabled();
+    return d.ButtonFontActive();
 }
 
 void DrawCheckButton(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y) {
@@ -52,8 +52,8 @@ void DrawStripButton(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t
     } else if (c.placement == 3) {
         g.DrawText(font, x + 7 + shift, y + d.height / 2 - lineHeight / 2 + shift, text, 0);
     } else {
-        g.DrawText(font, x + d.width / 2 + shift, y + d.height / 2 - lineHeight / 2 + shift,
-                   text, 1);
+        g.DrawText(font, x + d.width / 2 + shift, y + d.height / 2 - lineHeight / 2 + shift, text,
+                   1);
     }
 }
 
@@ -64,15 +64,17 @@ void DrawCaptionButton(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32
     const char* text = c.buffer.c_str();
     int32_t font = ButtonFont(d, c.state);
     if (g.TextWidth(font, text) + 4 > d.width) font = ui.GetFallbackFont(font);
-    if (c.placement == 2) g.DrawText(font, x, y, text, 0);
-    else g.DrawText(font, x + d.width / 2, y + d.height / 4, text, 1);
+    if (c.placement == 2)
+        g.DrawText(font, x, y, text, 0);
+    else
+        g.DrawText(font, x + d.width / 2, y + d.height / 4, text, 1);
 }
 
 void DrawLabel(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y) {
     const ControlDefinition& d = *c.def;
     if (d.subKind != 12 && d.subKind != 13) return;
     const char* text = c.buffer.c_str();
-    const int32_t font = FitFont(ui, c.placement >= 0 ? c.placement : d.at92, text, d.width);
+    const int32_t font = FitFont(ui, c.placement >= 0 ? c.placement : d.LabelFont(), text, d.width);
     const int32_t at = c.value == 1 ? x + d.width / 2 : c.value == 2 ? x + d.width - 1 : x;
     ui.Graphics().DrawText(font, at, y, text, c.value);
 }
@@ -84,39 +86,40 @@ void DrawGauge(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y) {
     int32_t pw = 0, ph = 0;
     g.GetPictureSize(d.primary, pw, ph);
     const std::string text = c.buffer.empty() ? std::to_string(c.value) + "%" : c.buffer;
-    const int32_t bx = x + d.at152;
-    const int32_t by = y + d.at156;
-    if (d.at140 == style::GaugeVertical) {
+    const int32_t bx = x + d.gaugeBarX;
+    const int32_t by = y + d.gaugeBarY;
+    if (d.gaugeStyle == style::GaugeVertical) {
         const int32_t half = pw / 2;
         g.DrawPicture(d.primary, 0, 0, half, ph, bx, by);
         const int32_t full = (ph / 100) * c.value;
         if (full > 0) g.DrawPicture(d.primary, half, 0, half, full, bx, by);
-        g.DrawText(d.at104, x + d.at144, y + d.at148, text.c_str(), 0);
-    } else if (d.at140 == style::GaugeHorizontal) {
+        g.DrawText(d.font, x + d.gaugeTextX, y + d.gaugeTextY, text.c_str(), 0);
+    } else if (d.gaugeStyle == style::GaugeHorizontal) {
         const int32_t half = ph / 2;
         g.DrawPicture(d.primary, 0, 0, pw, half, bx, by);
         const int32_t full = c.value * pw / 100;
         if (full > 0) g.DrawPicture(d.primary, 0, half, full, half, bx, by);
-        const int32_t lineHeight = g.TextLineHeight(d.at104, "Ay");
-        g.DrawText(d.at104, x + pw / 2, y + half / 2 - lineHeight / 2 + 2, text.c_str(), 1);
+        const int32_t lineHeight = g.TextLineHeight(d.font, "Ay");
+        g.DrawText(d.font, x + pw / 2, y + half / 2 - lineHeight / 2 + 2, text.c_str(), 1);
     }
 }
 
 void DrawShape(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y) {
     InterfaceGraphics& g = ui.Graphics();
     const ControlDefinition& d = *c.def;
-    const Colour a = ColourFromWord(d.primary), b = ColourFromWord(d.at56),
-                 third = ColourFromWord(d.at60);
-    if (d.subKind == style::ShapeOutline && !IsNoColour(a)) g.DrawRectOutline(x, y, d.width, d.height, a);
+    const Colour a = ColourFromWord(d.primary), b = ColourFromWord(d.ShapeSecondColour()),
+                 third = ColourFromWord(d.ShapeThirdColour());
+    if (d.subKind == style::ShapeOutline && !IsNoColour(a))
+        g.DrawRectOutline(x, y, d.width, d.height, a);
     if (d.subKind == style::ShapeBevel) g.DrawBevel(x, y, d.width, d.height, a, b);
     (void)third;
 }
 
-void DrawOwnerDrawn(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y,
-                    const Clip& clip, int32_t clipX, int32_t clipY, int32_t clipW, int32_t clipH) {
-    const int32_t record[PaintRecordWords] = {c.def->id, c.instance, x,     y,     clip.x - x,
-                                              clip.y - y, c.def->width, c.def->height,
-                                              clipX,      clipY,      clipW, clipH};
+void DrawOwnerDrawn(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y, const Clip& clip,
+                    int32_t clipX, int32_t clipY, int32_t clipW, int32_t clipH) {
+    const int32_t record[PaintRecordWords] = {
+        c.def->id,    c.instance,    x,     y,     clip.x - x, clip.y - y,
+        c.def->width, c.def->height, clipX, clipY, clipW,      clipH};
     ui.CallPaint(record);
 }
 
@@ -125,8 +128,9 @@ void DrawTextEntry(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y
     InterfaceGraphics& g = ui.Graphics();
     const ControlDefinition& d = *c.def;
     if (d.subKind != style::SingleLine && d.subKind != style::MultiLine) return;
-    const Colour background = ColourFromWord(d.primary), frame = ColourFromWord(d.at56),
-                 cursor = ColourFromWord(d.at60);
+    const Colour background = ColourFromWord(d.primary),
+                 frame = ColourFromWord(d.EntryFrameColour()),
+                 cursor = ColourFromWord(d.EntryCursorColour());
     if (!IsNoColour(background)) g.FillRect(x, y, d.width, d.height, background);
     if (!IsNoColour(frame)) g.DrawRectOutline(x, y, d.width, d.height, frame);
     const int32_t ix = std::max(clip.x, x + 2), iy = std::max(clip.y, y + 1);
@@ -135,13 +139,14 @@ void DrawTextEntry(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y
     if (ir <= ix || ib <= iy) return;
     g.SetClipRect(ix, iy, ir - ix, ib - iy);
     const std::string text = c.masked ? std::string(c.buffer.size(), '*') : c.buffer;
-    const int32_t font = d.at104;
+    const int32_t font = d.font;
     const bool caret = c.state == state::Hover && c.value == 1 && !IsNoColour(cursor);
     const int32_t caretW = g.TextWidth(font, " ");
     const int32_t caretH = g.TextLineHeight(font, " ");
     if (d.subKind == style::SingleLine) {
         g.DrawText(font, x + 2, y + 2, text.c_str(), 0);
-        if (caret) g.FillRect(x + g.TextWidth(font, text.c_str()) + 3, y + 2, caretW, caretH, cursor);
+        if (caret)
+            g.FillRect(x + g.TextWidth(font, text.c_str()) + 3, y + 2, caretW, caretH, cursor);
     } else {
         // Words wrap at the entry's inner width.
         std::vector<std::string> lines;
@@ -164,7 +169,8 @@ void DrawTextEntry(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y
             top += g.TextLineHeight(font, l.empty() ? " " : l.c_str()) + 1;
         }
         if (caret) {
-            const int32_t cx = text.empty() ? x + 3 : x + g.TextWidth(font, lines.back().c_str()) + 3;
+            const int32_t cx =
+                text.empty() ? x + 3 : x + g.TextWidth(font, lines.back().c_str()) + 3;
             g.FillRect(cx, text.empty() ? y + 2 : lastTop, caretW, caretH, cursor);
         }
     }
@@ -178,13 +184,14 @@ void DrawList(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y, con
     const ControlDefinition& d = *c.def;
     const int32_t rowHeight = d.RowHeight();
     if (rowHeight <= 0) return;
-    if (d.at212 == style::ListPicture) {
-        g.DrawPicture(d.at124, 0, 0, d.width, d.height, x, y);
-    } else if (d.at212 == style::ListColour && !IsNoColour(ColourFromWord(d.at160))) {
-        g.FillRect(x, y, d.width, d.height, ColourFromWord(d.at160));
+    if (d.listBackgroundStyle == style::ListPicture) {
+        g.DrawPicture(d.listBackgroundPicture, 0, 0, d.width, d.height, x, y);
+    } else if (d.listBackgroundStyle == style::ListColour &&
+               !IsNoColour(ColourFromWord(d.listBackgroundColour))) {
+        g.FillRect(x, y, d.width, d.height, ColourFromWord(d.listBackgroundColour));
     }
-    if (!IsNoColour(ColourFromWord(d.at164)))
-        g.DrawRectOutline(x, y, d.width, d.height, ColourFromWord(d.at164));
+    if (!IsNoColour(ColourFromWord(d.listFrameColour)))
+        g.DrawRectOutline(x, y, d.width, d.height, ColourFromWord(d.listFrameColour));
     const int32_t first = std::max(0, c.placement / rowHeight);
     const int32_t firstTop = y + 1 + first * rowHeight - c.placement;
     if (d.subKind == style::TextRows) {
@@ -196,8 +203,10 @@ void DrawList(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y, con
         int32_t top = firstTop;
         for (int32_t r = first; r < c.RowCount() && top < y + d.height; ++r, top += rowHeight) {
             const bool selected = r == c.value;
-            if (selected) g.FillRect(x + 2, top, d.width - 4, rowHeight, ColourFromWord(d.at168));
-            g.DrawText(selected ? d.at56 : d.primary, x + 2, top + 2,
+            if (selected)
+                g.FillRect(x + 2, top, d.width - 4, rowHeight,
+                           ColourFromWord(d.listSelectionColour));
+            g.DrawText(selected ? d.ListSelectedFont() : d.primary, x + 2, top + 2,
                        c.rows[static_cast<size_t>(r)].c_str(), 0);
         }
         g.SetClipRect(clip.x, clip.y, clip.w, clip.h);
@@ -205,8 +214,8 @@ void DrawList(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y, con
         for (int32_t k = 0; k < c.RowCount(); ++k) {
             const int32_t top = firstTop + k * (rowHeight + 1);
             const int32_t record[PaintRecordWords] = {
-                d.id, k, x + 2, top, 2, k * (rowHeight + 1) - (firstTop - y), d.width - 4,
-                rowHeight, clipX, clipY, clipW, clipH};
+                d.id,        k,         x + 2, top,   2,     k * (rowHeight + 1) - (firstTop - y),
+                d.width - 4, rowHeight, clipX, clipY, clipW, clipH};
             ui.CallPaint(record);
         }
     }
@@ -221,13 +230,29 @@ void DrawScrollBar(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y
     int first = 0, second = 0;  // 0 normal, 1 pressed, 2 disabled
     bool thumb = true;
     switch (s) {
-        case 0: case 4: case 5: case 6: break;
-        case 3: thumb = false; first = second = 2; break;
-        case 7: second = 1; break;
-        case 8: first = 1; break;
-        case 10: first = 2; break;
-        case 11: second = 2; break;
-        default: return;
+        case 0:
+        case 4:
+        case 5:
+        case 6:
+            break;
+        case 3:
+            thumb = false;
+            first = second = 2;
+            break;
+        case 7:
+            second = 1;
+            break;
+        case 8:
+            first = 1;
+            break;
+        case 10:
+            first = 2;
+            break;
+        case 11:
+            second = 2;
+            break;
+        default:
+            return;
     }
     g.DrawPicture(d.primary, 0, 0, d.width, d.height, x, y);
     const int32_t b = vertical ? d.width : d.height;
@@ -241,10 +266,13 @@ void DrawScrollBar(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y
     if (thumb) {
         const int32_t range = std::max(0, length - 3 * b);
         int64_t p = 0;
-        if (c.value <= d.ScrollMin()) p = 0;
-        else if (c.value >= d.ScrollMax()) p = range;
-        else p = static_cast<int64_t>(range) * (c.value - d.ScrollMin()) /
-                 (static_cast<int64_t>(d.ScrollMax()) - d.ScrollMin() + 1);
+        if (c.value <= d.ScrollMin())
+            p = 0;
+        else if (c.value >= d.ScrollMax())
+            p = range;
+        else
+            p = static_cast<int64_t>(range) * (c.value - d.ScrollMin()) /
+                (static_cast<int64_t>(d.ScrollMax()) - d.ScrollMin() + 1);
         square(0, b + static_cast<int32_t>(p));
     }
     square(1 + first, 0);
@@ -274,23 +302,43 @@ void DrawControlRoutine(int32_t, int32_t layerX, int32_t layerY, int32_t clipX, 
         case kind::Button:
             switch (c->Style()) {
                 case style::OptionButton:
-                case style::CheckBox: DrawCheckButton(ui, *c, x, y); break;
-                case style::StripButton: DrawStripButton(ui, *c, x, y); break;
-                case style::TextButton: DrawCaptionButton(ui, *c, x, y); break;
-                default: break;
+                case style::CheckBox:
+                    DrawCheckButton(ui, *c, x, y);
+                    break;
+                case style::StripButton:
+                    DrawStripButton(ui, *c, x, y);
+                    break;
+                case style::TextButton:
+                    DrawCaptionButton(ui, *c, x, y);
+                    break;
+                default:
+                    break;
             }
             break;
-        case kind::TextEntry: DrawTextEntry(ui, *c, x, y, clip); break;
-        case kind::ScrollBar: DrawScrollBar(ui, *c, x, y); break;
-        case kind::List: DrawList(ui, *c, x, y, clip, clipX, clipY, clipWidth, clipHeight); break;
-        case kind::Label: DrawLabel(ui, *c, x, y); break;
-        case kind::Gauge: DrawGauge(ui, *c, x, y); break;
-        case kind::Shape: DrawShape(ui, *c, x, y); break;
+        case kind::TextEntry:
+            DrawTextEntry(ui, *c, x, y, clip);
+            break;
+        case kind::ScrollBar:
+            DrawScrollBar(ui, *c, x, y);
+            break;
+        case kind::List:
+            DrawList(ui, *c, x, y, clip, clipX, clipY, clipWidth, clipHeight);
+            break;
+        case kind::Label:
+            DrawLabel(ui, *c, x, y);
+            break;
+        case kind::Gauge:
+            DrawGauge(ui, *c, x, y);
+            break;
+        case kind::Shape:
+            DrawShape(ui, *c, x, y);
+            break;
         case kind::Picture:
             if (c->Style() == style::OwnerDrawn)
                 DrawOwnerDrawn(ui, *c, x, y, clip, clipX, clipY, clipWidth, clipHeight);
             break;
-        default: break;
+        default:
+            break;
     }
     g.SetClipRect(0, 0, 0, 0);
 }
@@ -307,7 +355,7 @@ LayerRecipe InterfaceSystem::ControlRecipe(ControlInstance& c, bool& transparent
             if (d.subKind == style::PictureButton) {
                 r.kind = LayerRecipe::Picture;
                 r.picture = d.primary;
-                r.sourceX = d.at280 * d.width;
+                r.sourceX = d.frameColumn * d.width;
                 r.sourceY = 0;
                 r.width = d.width;
                 r.height = d.height;
@@ -337,8 +385,8 @@ LayerRecipe InterfaceSystem::ControlRecipe(ControlInstance& c, bool& transparent
                 case style::ShapeGradient:
                     r.kind = LayerRecipe::Gradient;
                     r.colours[0] = ColourFromWord(d.primary);
-                    r.colours[1] = ColourFromWord(d.at56);
-                    r.colours[2] = ColourFromWord(d.at60);
+                    r.colours[1] = ColourFromWord(d.ShapeSecondColour());
+                    r.colours[2] = ColourFromWord(d.ShapeThirdColour());
                     transparent = false;
                     break;
                 case style::ShapeOutline:
@@ -353,10 +401,10 @@ LayerRecipe InterfaceSystem::ControlRecipe(ControlInstance& c, bool& transparent
             if (d.subKind == style::PlainPicture) {
                 r.kind = LayerRecipe::Picture;
                 r.picture = d.primary;
-                r.sourceX = d.at88;
-                r.sourceY = d.at92;
-                r.width = d.at96;
-                r.height = d.at100;
+                r.sourceX = d.PictureSourceX();
+                r.sourceY = d.PictureSourceY();
+                r.width = d.PictureSourceWidth();
+                r.height = d.PictureSourceHeight();
             } else if (d.subKind == style::AnimatedPicture) {
                 r.kind = LayerRecipe::AnimatedPicture;
                 r.picture = d.primary;
