@@ -404,8 +404,10 @@ bool InterfaceSystem::OpenWindow(int32_t id, int32_t x, int32_t y, int32_t depth
         if (popup && c.def->kind == kind::List) {
             int32_t lx = x;
             int32_t ly = y;
-            if (lx + c.def->width >= 800) lx = 795 - c.def->width;
-            if (ly + c.def->height >= 600) ly = 595 - c.def->height;
+            if (lx + c.def->width >= graphics_->ScreenWidth())
+                lx = graphics_->ScreenWidth() - 5 - c.def->width;
+            if (ly + c.def->height >= graphics_->ScreenHeight())
+                ly = graphics_->ScreenHeight() - 5 - c.def->height;
             c.x = lx;
             c.y = ly;
         }
@@ -1106,8 +1108,8 @@ bool InterfaceSystem::ShowTextPopup(const char* text, int32_t x, int32_t y,
         list->listLineCount = static_cast<int32_t>(lines.size());
         list->listFrameColour = ColourWord(199, 145, 57);
     }
-    if (x + width >= 800) x = 795 - width;
-    if (y + height >= 600) y = 595 - height;
+    if (x + width >= graphics_->ScreenWidth()) x = graphics_->ScreenWidth() - 5 - width;
+    if (y + height >= graphics_->ScreenHeight()) y = graphics_->ScreenHeight() - 5 - height;
     popup_.x = x;
     popup_.y = y;
     popup_.width = width;

@@ -310,8 +310,8 @@ bool InterfaceSystem::InterfaceLeftButtonUp(int32_t x, int32_t y, uint32_t) {
             }
             SetStateOf(*c, state::Hover);
             ClearPressed();
-            SendWindow(w, code, id, code == ev::OptionClick ? 0 : c->instance, x, y,
-                       x - (w->x + c->x), y - (w->y + c->y), EventFlags(EventLeft), value);
+            SendWindow(w, code, id, c->instance, x, y, x - (w->x + c->x), y - (w->y + c->y),
+                       EventFlags(EventLeft), value);
             if (!Alive(w)) c = nullptr;
         } else if (pointer_.pressed) {
             SetStateOf(*pointer_.pressed, state::Normal);
@@ -727,7 +727,8 @@ bool InterfaceSystem::HandleHotKeys(int32_t code) {
                 SendWindow(w, ev::CheckClick, c.controlId, c.instance, x, y, x, y, EventLeft,
                            c.value);
             else if (c.Style() == style::OptionButton)
-                SendWindow(w, ev::OptionClick, c.optionGroup, 0, x, y, x, y, EventLeft, c.instance);
+                SendWindow(w, ev::OptionClick, c.optionGroup, c.instance, x, y, x, y, EventLeft,
+                           c.instance);
             else
                 SendWindow(w, ev::Click, c.controlId, c.instance, x, y, x, y, EventLeft, 0);
             break;

@@ -51,8 +51,12 @@ Display::LayerParams ParamsOf(const LayerRecipe& r) {
     return p;
 }
 
+// The picture the drawing calls go to, set around a layer routine on the thread that runs it.
+thread_local int32_t drawTarget = 0;
+
 class ProgramGraphics final : public InterfaceGraphics {
 public:
+    void SetDrawTarget(int32_t target) override { drawTarget = target; }
     bool HasDisplay() const override { return GetDisplay() != nullptr; }
     int32_t ScreenWidth() const override {
         const Display* d = GetDisplay();
@@ -126,35 +130,36 @@ public:
         if (Display* d = GetDisplay()) d->SetClipRect(x, y, width, height);
     }
     void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, Colour c) override {
-        if (Display* d = GetDisplay()) d->FillRectRGB(0, x, y, width, height, c.r, c.g, c.b);
-    }
-    void DrawRectOutline(int32_t x, int32_t y, int32_t width, int32_t height,
-                         Colour c) override {
         if (Display* d = GetDisplay())
-            d->DrawRectOutlineRGB(0, x, y, width, height, c.r, c.g, c.b);
+            d->FillRectRGB(drawTarget, x, y, width, height, c.r, c.g, c.b);
+    }
+    void DrawRectOutline(int32_t x, int32_t y, int32_t width, int32_t height, Colour c) override {
+        if (Display* d = GetDisplay())
+            d->DrawRectOutlineRGB(drawTarget, x, y, width, height, c.r, c.g, c.b);
     }
     void DrawBevel(int32_t x, int32_t y, int32_t width, int32_t height, Colour a,
                    Colour b) override {
         if (Display* d = GetDisplay())
-            d->DrawBevelRect(0, x, y, width, height, a.r, a.g, a.b, b.r, b.g, b.b);
+            d->DrawBevelRect(drawTarget, x, y, width, height, a.r, a.g, a.b, b.r, b.g, b.b);
     }
     void FillGradient3(int32_t x, int32_t y, int32_t width, int32_t height, Colour a, Colour b,
                        Colour c) override {
         if (Display* d = GetDisplay())
-            d->FillRectGradient3(0, x, y, width, height, a.r, a.g, a.b, b.r, b.g, b.b, c.r, c.g,
-                                 c.b);
+            d->FillRectGradient3(drawTarget, x, y, width, height, a.r, a.g, a.b, b.r, b.g, b.b, c.r,
+                                 c.g, c.b);
     }
     void BlendRect(int32_t x, int32_t y, int32_t width, int32_t height, Colour c,
                    int32_t level) override {
         if (Display* d = GetDisplay())
-            d->FillRectTranslucent(0, x, y, width, height, c.r, c.g, c.b, level);
+            d->FillRectTranslucent(drawTarget, x, y, width, height, c.r, c.g, c.b, level);
     }
     void DrawPicture(int32_t picture, int32_t sourceX, int32_t sourceY, int32_t width,
                      int32_t height, int32_t x, int32_t y) override {
-        if (Display* d = GetDisplay()) d->DrawPicture(picture, sourceX, sourceY, width, height, 0, x, y);
+        if (Display* d = GetDisplay())
+            d->DrawPicture(picture, sourceX, sourceY, width, height, drawTarget, x, y);
     }
     void DrawAnimatedPicture(int32_t picture, int32_t x, int32_t y) override {
-        if (Display* d = GetDisplay()) d->DrawAnimatedPicture(picture, 0, x, y, 0, -1, -1);
+        if (Display* d = GetDisplay()) d->DrawAnimatedPicture(picture, drawTarget, x, y, 0, -1, -1);
     }
     bool GetPictureSize(int32_t picture, int32_t& width, int32_t& height) override {
         width = height = 0;
@@ -163,7 +168,8 @@ public:
     }
     void DrawText(int32_t font, int32_t x, int32_t y, const char* text,
                   int32_t alignment) override {
-        if (Display* d = GetDisplay(); d && text) d->DrawTextAligned(font, 0, x, y, text, alignment, 0);
+        if (Display* d = GetDisplay(); d && text)
+            d->DrawTextAligned(font, drawTarget, x, y, text, alignment, 0);
     }
     int32_t TextWidth(int32_t font, const char* text) override {
         Display* d = GetDisplay();

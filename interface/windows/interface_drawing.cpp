@@ -91,7 +91,7 @@ void DrawGauge(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y) {
     if (d.gaugeStyle == style::GaugeVertical) {
         const int32_t half = pw / 2;
         g.DrawPicture(d.primary, 0, 0, half, ph, bx, by);
-        const int32_t full = (ph / 100) * c.value;
+        const int32_t full = c.value * ph / 100;
         if (full > 0) g.DrawPicture(d.primary, half, 0, half, full, bx, by);
         g.DrawText(d.font, x + d.gaugeTextX, y + d.gaugeTextY, text.c_str(), 0);
     } else if (d.gaugeStyle == style::GaugeHorizontal) {
@@ -111,7 +111,18 @@ void DrawShape(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y) {
                  third = ColourFromWord(d.ShapeThirdColour());
     if (d.subKind == style::ShapeOutline && !IsNoColour(a))
         g.DrawRectOutline(x, y, d.width, d.height, a);
-    if (d.subKind == style::ShapeBevel) g.DrawBevel(x, y, d.width, d.height, a, b);
+    if (d.subKind == style::ShapeBevel) {
+        // Top and left edges in the first colour, right and bottom in the second; an edge in
+        // "no colour" is left out.
+        if (!IsNoColour(a)) {
+            g.FillRect(x, y, d.width, 1, a);
+            g.FillRect(x, y, 1, d.height, a);
+        }
+        if (!IsNoColour(b)) {
+            g.FillRect(x + d.width - 1, y, 1, d.height, b);
+            g.FillRect(x, y + d.height - 1, d.width, 1, b);
+        }
+    }
     (void)third;
 }
 
@@ -281,8 +292,9 @@ void DrawScrollBar(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y
 
 }  // namespace
 
-void DrawControlRoutine(int32_t, int32_t layerX, int32_t layerY, int32_t clipX, int32_t clipY,
-                        int32_t clipWidth, int32_t clipHeight, intptr_t argument, Display*) {
+void DrawControlRoutine(int32_t target, int32_t layerX, int32_t layerY, int32_t clipX,
+                        int32_t clipY, int32_t clipWidth, int32_t clipHeight, intptr_t argument,
+                        Display*) {
     auto* c = reinterpret_cast<ControlInstance*>(argument);
     if (!c || !c->def || !c->interface) return;
     InterfaceSystem& ui = *c->interface;
@@ -296,6 +308,14 @@ void DrawControlRoutine(int32_t, int32_t layerX, int32_t layerY, int32_t clipX, 
     clip.w = right - clip.x;
     clip.h = bottom - clip.y;
     if (clip.w <= 0 || clip.h <= 0) return;
+    // A fading or shrinking layer is drawn on a spare picture at (0, 0), not on the screen.
+    struct TargetScope {
+        InterfaceGraphics& g;
+        TargetScope(InterfaceGraphics& graphics, int32_t target) : g(graphics) {
+            g.SetDrawTarget(target);
+        }
+        ~TargetScope() { g.SetDrawTarget(0); }
+    } targetScope(g, target);
     g.SetClipRect(clip.x, clip.y, clip.w, clip.h);
     const int32_t x = layerX, y = layerY;
     switch (c->Kind()) {
@@ -378,11 +398,21 @@ LayerRecipe InterfaceSystem::ControlRecipe(ControlInstance& c, bool& transparent
                     }
                     break;
                 case style::ShapeFilled:
+                    if (IsNoColour(ColourFromWord(d.primary))) {
+                        r.kind = LayerRecipe::Nothing;
+                        break;
+                    }
                     r.kind = LayerRecipe::Fill;
                     r.colours[0] = ColourFromWord(d.primary);
                     transparent = false;
                     break;
                 case style::ShapeGradient:
+                    if (IsNoColour(ColourFromWord(d.primary)) ||
+                        IsNoColour(ColourFromWord(d.ShapeSecondColour())) ||
+                        IsNoColour(ColourFromWord(d.ShapeThirdColour()))) {
+                        r.kind = LayerRecipe::Nothing;
+                        break;
+                    }
                     r.kind = LayerRecipe::Gradient;
                     r.colours[0] = ColourFromWord(d.primary);
                     r.colours[1] = ColourFromWord(d.ShapeSecondColour());

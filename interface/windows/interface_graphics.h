@@ -18,8 +18,14 @@ using InterfaceLayerRoutine = void (*)(int32_t target, int32_t layerX, int32_t l
 
 // How a layer draws itself.
 struct LayerRecipe {
-    enum Kind : int32_t { Fill = 0, Picture = 1, AnimatedPicture = 2, Routine = 3, Gradient = 4,
-                          Nothing = 5 };
+    enum Kind : int32_t {
+        Fill = 0,
+        Picture = 1,
+        AnimatedPicture = 2,
+        Routine = 3,
+        Gradient = 4,
+        Nothing = 5
+    };
     Kind kind = Nothing;
     int32_t picture = 0;
     int32_t sourceX = 0;
@@ -61,11 +67,13 @@ public:
     virtual void SetMouseCursor(int32_t cursor) = 0;
 
     // --- drawing (inside layer routines) ---------------------------------------------------
+    // The picture that the drawing below goes to: the one a layer routine was handed (the back
+    // buffer, 0, or a transition's spare picture). Kept per thread.
+    virtual void SetDrawTarget(int32_t target) { (void)target; }
     // Width 0 removes the clip.
     virtual void SetClipRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, Colour c) = 0;
-    virtual void DrawRectOutline(int32_t x, int32_t y, int32_t width, int32_t height,
-                                 Colour c) = 0;
+    virtual void DrawRectOutline(int32_t x, int32_t y, int32_t width, int32_t height, Colour c) = 0;
     virtual void DrawBevel(int32_t x, int32_t y, int32_t width, int32_t height, Colour first,
                            Colour second) = 0;
     virtual void FillGradient3(int32_t x, int32_t y, int32_t width, int32_t height, Colour a,

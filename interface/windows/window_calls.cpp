@@ -19,7 +19,8 @@ void CloseWindow(int window) {
 }
 
 void SetControlText(int window, int control, int index, const char* text) {
-    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->SetControlText(window, control, index, text);
+    if (InterfaceSystem* ui = GetInterfaceSystem())
+        ui->SetControlText(window, control, index, text);
 }
 
 void SetControlPictureOffset(int window, int control, int index, int x, int y) {

@@ -30,6 +30,8 @@ public:
     int32_t pointerX = 0, pointerY = 0;
     uint32_t now = 1000;
     std::vector<std::string> drawn;  // "picture p sx sy w h x y", "text ..."
+    std::vector<std::string>
+        calls;  // "show layer effect time", "hide ...", "glide ...", "depth ..."
 
     bool HasDisplay() const override { return true; }
     int32_t ScreenWidth() const override { return width; }
@@ -42,10 +44,12 @@ public:
         return nextLayer++;
     }
     void DestroyLayer(int32_t layer) override { layers.erase(layer); }
-    void ShowLayer(int32_t layer, int32_t, int32_t) override {
+    void ShowLayer(int32_t layer, int32_t effect, int32_t time) override {
+        calls.push_back("show " + Join({layer, effect, time}));
         if (auto it = layers.find(layer); it != layers.end()) it->second.visible = true;
     }
-    void HideLayer(int32_t layer, int32_t, int32_t, bool release) override {
+    void HideLayer(int32_t layer, int32_t effect, int32_t time, bool release) override {
+        calls.push_back("hide " + Join({layer, effect, time, release ? 1 : 0}));
         if (auto it = layers.find(layer); it != layers.end()) {
             it->second.visible = false;
             if (release) layers.erase(it);
@@ -57,11 +61,13 @@ public:
             it->second.y = y;
         }
     }
-    void GlideLayer(int32_t layer, int32_t x, int32_t y, int32_t, bool release) override {
+    void GlideLayer(int32_t layer, int32_t x, int32_t y, int32_t time, bool release) override {
+        calls.push_back("glide " + Join({layer, x, y, time, release ? 1 : 0}));
         MoveLayer(layer, x, y);
         if (release) layers.erase(layer);
     }
     void SetLayerDepth(int32_t layer, int32_t depth) override {
+        calls.push_back("depth " + Join({layer, depth}));
         if (auto it = layers.find(layer); it != layers.end()) it->second.depth = depth;
     }
     void SetLayerSource(int32_t layer, int32_t sx, int32_t sy) override {

@@ -41,9 +41,11 @@ rsf::File TestFile() {
         rsf::List(9021, 10, 10, 10, 20),
         rsf::Button(274, 5, 800, 600),
         rsf::Picture(21014, 25, 800, 600),
+        rsf::Button(105, 0, 50, 20, 8, -1, 0, 'p', 9),
+        rsf::Gauge(500, 20, 60, 5, 30),
     };
     f.windows.resize(305);
-    f.windows[1].controls = {{100, 0, 10, 10, 1, 2, 0}, {101, 0, 10, 40, 1}, {102, 0, 10, 70, 1},
+    f.windows[1].controls = {{100, 0, 10, 10, 1, 2, 0}, {101, 0, 10, 40, 1},  {102, 0, 10, 70, 1},
                              {102, 1, 70, 70, 1},       {102, 2, 130, 70, 1}, {103, 0, 200, 10, 1},
                              {104, 0, 10, 100, 1}};
     f.windows[2].controls = {{200, 0, 0, 0, 1}, {201, 0, 100, 0, 1}};
@@ -52,6 +54,8 @@ rsf::File TestFile() {
     f.windows[4].controls = {{400, 0, 0, 0, 1}};
     f.windows[4].timerEvents = 1;
     f.windows[5].controls = {{104, 0, 0, 0, 1}};
+    f.windows[6].controls = {{105, 3, 0, 0, 1}};
+    f.windows[7].controls = {{500, 0, 0, 0, 1}};
     f.windows[304].moveEvents = 1;
     f.windows[304].controls = {{9021, 0, 0, 0, 2}, {274, 0, 0, 0, 1}, {21014, 0, 0, 0, 3}};
     rsf::Screen screen;
@@ -138,6 +142,7 @@ TEST_F(InterfaceTest, LooksUpDefinitionsWindowsScreensAndTexts) {
 
 TEST(InterfaceFile, RefusesCorruptFilesWithCodeAndSubCode) {
     const std::vector<uint8_t> good = rsf::WriteInterfaceFile(TestFile());
+    const size_t defs = TestFile().definitions.size();
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -149,9 +154,10 @@ TEST(InterfaceFile, RefusesCorruptFilesWithCodeAndSubCode) {
     magic[0] = 'R';
     cases.push_back({"magic differs in case", magic, 6005, 1});
     cases.push_back({"definition short", {good.begin(), good.begin() + 308 + 284 * 3}, 6005, 2});
-    cases.push_back({"window short", {good.begin(), good.begin() + 308 + 284 * 14 + 100}, 6005, 3});
+    cases.push_back(
+        {"window short", {good.begin(), good.begin() + 308 + 284 * defs + 100}, 6005, 3});
     auto many = good;
-    many[308 + 284 * 14 + 48] = 65;  // window 0 with 65 controls
+    many[308 + 284 * defs + 48] = 65;  // window 0 with 65 controls
     cases.push_back({"65 controls", many, 6005, 3});
     auto huge = good;
     huge[36 + 3] = 0x7F;  // a definition count far beyond the file
@@ -188,10 +194,12 @@ TEST(InterfaceFile, CutsTextLines) {
     EXPECT_EQ(total, 5);
     ASSERT_TRUE(ApplyInterfaceTexts(file, tables, error));
     const V expected = {"Sword", "", "", std::string(70, 'x'), "Last"};
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(InterfaceText(tables, 0, k), expected[static_cast<size_t>(k)]);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(InterfaceText(tables, 0, k), expected[static_cast<size_t>(k)]);
     // One line short.
     ASSERT_TRUE(ParseInterfaceRecords(bytes.data(), bytes.size(), tables, total, error));
-    EXPECT_FALSE(ApplyInterfaceTexts("123456789a\n123456789b\n123456789c\n123456789d\n", tables, error));
+    EXPECT_FALSE(
+        ApplyInterfaceTexts("123456789a\n123456789b\n123456789c\n123456789d\n", tables, error));
     EXPECT_EQ(error.code, 6007);
     EXPECT_EQ(error.subCode, 6);
 }
@@ -265,6 +273,102 @@ TEST_F(InterfaceTest, TextPopupStaysOnTheScreenArea) {
     EXPECT_EQ(ui->TextPopup().width, 39 * 8 + 20);
     EXPECT_EQ(ui->TextPopup().x, 795 - (39 * 8 + 20));
     EXPECT_EQ(list->x, 795 - (39 * 8 + 20));
+
+    // On a wider screen the same place needs no move.
+    g.width = 1024;
+    g.height = 768;
+    ui->ShowTextPopup("Short\nlines", 780, 650, nullptr, 1, 2, 3);
+    EXPECT_EQ(ui->TextPopup().x, 780);
+    EXPECT_EQ(ui->TextPopup().y, 650);
+    ui->ShowTextPopup("Short\nlines", 1000, 760, nullptr, 1, 2, 3);
+    EXPECT_EQ(ui->TextPopup().x, 1019 - ui->TextPopup().width);
+    EXPECT_EQ(ui->TextPopup().y, 763 - ui->TextPopup().height);
+}
+
+TEST_F(InterfaceTest, WindowsSlideFadeAndChangeDepth) {
+    // Window 2: list 200 at (0,0) depth 1 and its scroll bar at (100,0) depth 1.
+    auto layers = [&] {
+        return std::pair{ui->FindControl(ListWindow, 200, 0)->layer,
+                         ui->FindControl(ListWindow, 201, 0)->layer};
+    };
+    auto lastCalls = [&](size_t n) {
+        return V(g.calls.end() - static_cast<std::ptrdiff_t>(n), g.calls.end());
+    };
+    ASSERT_TRUE(Open(ListWindow, 10, 20, 100));
+    auto [list, bar] = layers();
+    const std::string l = std::to_string(list), b = std::to_string(bar);
+
+    EXPECT_TRUE(ui->SetWindowDepth(ListWindow, 50));
+    EXPECT_EQ(lastCalls(2), (V{"depth " + l + " 51", "depth " + b + " 51"}));
+    EXPECT_TRUE(ui->SlideWindow(ListWindow, 100, 200, 300, false));
+    EXPECT_EQ(lastCalls(2), (V{"glide " + l + " 100 200 300 0", "glide " + b + " 200 200 300 0"}));
+    EXPECT_TRUE(ui->IsWindowOpen(ListWindow));
+
+    EXPECT_TRUE(ui->HideWindow(ListWindow, 1, 800, false));
+    EXPECT_EQ(lastCalls(2), (V{"hide " + l + " 1 800 0", "hide " + b + " 1 800 0"}));
+    EXPECT_TRUE(ui->IsWindowOpen(ListWindow)) << "hidden, not closed";
+    EXPECT_TRUE(ui->RevealWindow(ListWindow, 3, 400));
+    EXPECT_EQ(lastCalls(2), (V{"show " + l + " 3 400", "show " + b + " 3 400"}));
+    EXPECT_TRUE(ui->HideWindow(ListWindow, 1, 0, false));
+    EXPECT_EQ(lastCalls(1), V{"hide " + b + " 0 0 0"}) << "no time, no effect";
+
+    // Leaving with an effect: the layers are released at the end, the window is off the stack.
+    EXPECT_TRUE(ui->HideWindow(ListWindow, 2, 500, true));
+    EXPECT_EQ(lastCalls(1), V{"hide " + b + " 2 500 1"});
+    EXPECT_FALSE(ui->IsWindowOpen(ListWindow));
+    EXPECT_EQ(ui->FindControl(ListWindow, 200, 0)->layer, -1);
+    EXPECT_FALSE(ui->HideWindow(ListWindow, 0, 0, false)) << "a closed window";
+
+    // Sliding away: same, with the glide releasing the layers.
+    ASSERT_TRUE(Open(ListWindow));
+    std::tie(list, bar) = layers();
+    EXPECT_TRUE(ui->SlideWindow(ListWindow, -300, 0, 200, true));
+    EXPECT_EQ(lastCalls(1), V{"glide " + std::to_string(bar) + " -200 0 200 1"});
+    EXPECT_FALSE(ui->IsWindowOpen(ListWindow));
+    EXPECT_FALSE(ui->SlideWindow(ListWindow, 0, 0, 200, false));
+
+    // An effect-less close closes at once.
+    ASSERT_TRUE(Open(ListWindow));
+    EXPECT_TRUE(ui->HideWindow(ListWindow, 0, 300, true));
+    EXPECT_FALSE(ui->IsWindowOpen(ListWindow));
+}
+
+TEST_F(InterfaceTest, ControlPositionAndDirtyMarks) {
+    ASSERT_TRUE(Open(ListWindow, 10, 20));
+    ControlInstance* bar = ui->FindControl(ListWindow, 201, 0);
+    EXPECT_TRUE(ui->SetControlPosition(ListWindow, 201, 0, -1, 30, -1));
+    EXPECT_EQ(bar->x, 100) << "-1 keeps";
+    EXPECT_EQ(bar->y, 30);
+    EXPECT_EQ(bar->depth, 1);
+    EXPECT_TRUE(ui->SetControlPosition(ListWindow, 201, 0, 5, -1, 7));
+    EXPECT_EQ(bar->x, 5);
+    EXPECT_EQ(bar->y, 30);
+    EXPECT_EQ(bar->depth, 7);
+    EXPECT_FALSE(ui->SetControlPosition(ListWindow, 999, 0, 1, 1, 1));
+
+    g.invalidated.clear();
+    EXPECT_TRUE(ui->MarkWindowDirty(ListWindow));
+    EXPECT_EQ(g.invalidated.size(), 2u);
+    EXPECT_TRUE(ui->MarkControlDirty(ListWindow, 201, 0));
+    EXPECT_EQ(g.invalidated.back(), bar->layer);
+    ASSERT_TRUE(ui->CloseWindow(ListWindow));
+    g.invalidated.clear();
+    EXPECT_FALSE(ui->MarkWindowDirty(ListWindow));
+    EXPECT_TRUE(ui->MarkControlDirty(ListWindow, 201, 0)) << "the control exists";
+    EXPECT_TRUE(g.invalidated.empty()) << "but a closed window marks nothing";
+}
+
+TEST_F(InterfaceTest, ShortVerticalGaugeFillsByItsValue) {
+    g.pictureWidth = 20;
+    g.pictureHeight = 60;
+    Open(7);
+    for (const auto& [value, filled] : {std::pair{50, 30}, {100, 60}, {1, 0}}) {
+        ui->SetControlValue(7, 500, 0, value);
+        const V drawn = DrawControl(7, 500, 0);
+        const std::string part = "picture 5 10 0 10 " + std::to_string(filled) + " 0 0";
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), part), filled > 0 ? 1 : 0)
+            << value << "%: " << testing::PrintToString(drawn);
+    }
 }
 
 TEST_F(InterfaceTest, FallbackFontsApplyOnceAndHoldSixteenPairs) {
@@ -283,8 +387,8 @@ TEST_F(InterfaceTest, BackdropPictureFollowsTheDisplayWidth) {
     ScreenDefinition* s = ui->FindScreenDefinition(1);
     s->backgroundKind = 0;
     s->pictures = {11, 12, 13, 14};
-    for (const auto& [width, picture] : {std::pair{640, 11}, {800, 12}, {1024, 13}, {1280, 14},
-                                         {1600, 14}}) {
+    for (const auto& [width, picture] :
+         {std::pair{640, 11}, {800, 12}, {1024, 13}, {1280, 14}, {1600, 14}}) {
         g.width = width;
         ASSERT_TRUE(ui->OpenScreen(1, nullptr));
         EXPECT_EQ(g.layers.at(ui->BackgroundLayer()).recipe.picture, picture) << width;
@@ -422,7 +526,8 @@ TEST_F(InterfaceTest, PointerEventSequences) {
              Message(w32::WM_LBUTTONUP, 500, 500);
          },
          {"S11", "W1:1/100", "S10", "S12", "W1:18/-1"}},
-        {"check box", [&] { Click(15, 45); },
+        {"check box",
+         [&] { Click(15, 45); },
          {"S11", "W1:1/101", "S12", "W1:12/0", "W1:18/-1", "W1:16/101", "W1:18/101", "S10"}},
         {"hot area held and released elsewhere",
          [&] {
@@ -453,6 +558,26 @@ TEST_F(InterfaceTest, PointerEventSequences) {
     EXPECT_EQ(strip->state, 1);
     Message(w32::WM_LBUTTONUP, 500, 500);
     EXPECT_EQ(strip->state, 0);
+}
+
+TEST_F(InterfaceTest, OptionClickNamesTheGroupAndTheButtonsInstance) {
+    Open(ButtonsWindow);
+    Open(6, 300, 300);
+    for (int32_t i : {0, 1, 2}) ui->SetControlState(1, 102, i, 0);
+    ui->SetControlState(6, 105, 3, 0);
+    heard.clear();
+    Click(135, 75);
+    Char('p');
+    std::vector<InterfaceEvent> options;
+    for (const HeardEvent& h : heard)
+        if (h.e.code == ev::OptionClick) options.push_back(h.e);
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_EQ(options[0].controlId, 7);
+    EXPECT_EQ(options[0].instance, 2) << "the clicked button";
+    EXPECT_EQ(options[0].value, 2);
+    EXPECT_EQ(options[1].controlId, 9);
+    EXPECT_EQ(options[1].instance, 3) << "the hot key's button";
+    EXPECT_EQ(options[1].value, 3);
 }
 
 TEST_F(InterfaceTest, ModalWindowStopsThePointerSearch) {
@@ -523,17 +648,28 @@ TEST(InterfaceKeys, VirtualKeysBecomeKeyCodes) {
         int32_t code;
     };
     const Case cases[] = {
-        {w32::VK_RETURN, 0, 13},         {w32::VK_RETURN, RawShift, -1},
-        {w32::VK_RETURN, RawCtrl | RawShift, -2}, {w32::VK_TAB, RawShift, 11},
-        {w32::VK_TAB, RawCtrl, 310},      {w32::VK_TAB, RawCtrl | RawShift, 311},
-        {w32::VK_ESCAPE, 0, 27},          {w32::VK_SHIFT, RawShift, 16},
-        {w32::VK_UP, 0, 256},             {w32::VK_END, 0, 265},
-        {w32::VK_F1 + 11, 0, 277},        {w32::VK_NUMPAD0 + 7, 0, 507},
-        {'M', RawCtrl, 13},               {'H', RawCtrl, 8},
-        {'A', RawAlt, 465},               {'Z', RawCtrl | RawAlt, 426},
-        {'3', RawCtrl, 303},              {'3', RawAlt, 451},
-        {'3', RawCtrl | RawAlt, 703},     {'A', 0, NoKeyCode},
-        {'3', RawShift, NoKeyCode},       {w32::VK_SPACE, 0, NoKeyCode},
+        {w32::VK_RETURN, 0, 13},
+        {w32::VK_RETURN, RawShift, -1},
+        {w32::VK_RETURN, RawCtrl | RawShift, -2},
+        {w32::VK_TAB, RawShift, 11},
+        {w32::VK_TAB, RawCtrl, 310},
+        {w32::VK_TAB, RawCtrl | RawShift, 311},
+        {w32::VK_ESCAPE, 0, 27},
+        {w32::VK_SHIFT, RawShift, 16},
+        {w32::VK_UP, 0, 256},
+        {w32::VK_END, 0, 265},
+        {w32::VK_F1 + 11, 0, 277},
+        {w32::VK_NUMPAD0 + 7, 0, 507},
+        {'M', RawCtrl, 13},
+        {'H', RawCtrl, 8},
+        {'A', RawAlt, 465},
+        {'Z', RawCtrl | RawAlt, 426},
+        {'3', RawCtrl, 303},
+        {'3', RawAlt, 451},
+        {'3', RawCtrl | RawAlt, 703},
+        {'A', 0, NoKeyCode},
+        {'3', RawShift, NoKeyCode},
+        {w32::VK_SPACE, 0, NoKeyCode},
     };
     for (const Case& c : cases) EXPECT_EQ(KeyCodeForVirtualKey(c.vk, c.mods), c.code) << c.vk;
 }
@@ -576,7 +712,8 @@ TEST_F(InterfaceTest, KeysRouteToEntryScrollBarsHotKeysAndWindows) {
     EXPECT_EQ(ui->FocusedEntry(), nullptr);
     std::vector<int32_t> entryKeys;
     for (const HeardEvent& h : heard)
-        if (h.e.code == ev::EntryKey) entryKeys.push_back(h.e.value * 10 + static_cast<int32_t>(h.e.flags));
+        if (h.e.code == ev::EntryKey)
+            entryKeys.push_back(h.e.value * 10 + static_cast<int32_t>(h.e.flags));
     EXPECT_EQ(entryKeys, (std::vector<int32_t>{530, 480, 80, 80, 450, 131}));
     heard.clear();
 
