@@ -1,6 +1,73 @@
-// Minimal bodies of the interface's operations that are not built yet.
+// Minimal bodies of the operations that the interface calls before their owners build them.
 #include "interface/not_yet_built.h"
+
+#include "frame/system/user_folders.h"
+#include "frontend/options_record.h"
+
+namespace {
+// What the battle screen's operations keep until it is built.
+struct BattleScreenStandIn {
+    int16_t runState = 2;
+    uint8_t logicActive = 0;
+    uint8_t outcomeShown = 0;
+};
+BattleScreenStandIn& StandIn() {
+    static BattleScreenStandIn state;
+    return state;
+}
+}  // namespace
 
 void LoadSpellTexts() {}
 void LoadOptionsDialogTexts() {}
-void SetTooltipLevel(uint16_t) {}
+
+bool WriteOptionsFile() {
+    return SaveOptionsFile(FindGameFile("Options.dat", FolderUserRoot, true),
+                           GetProgramOptions().options);
+}
+
+void SetTooltipLevel(uint16_t level) {
+    GetProgramOptions().options.tooltipLevel = level;
+}
+uint16_t GetTooltipLevel() {
+    return GetProgramOptions().options.tooltipLevel;
+}
+
+void SetGameRunState(int16_t state) {
+    StandIn().runState = state;
+}
+int16_t GetGameRunState() {
+    return StandIn().runState;
+}
+void SetBattleLogicActive(uint8_t active) {
+    StandIn().logicActive = active;
+}
+uint8_t IsBattleLogicActive() {
+    return StandIn().logicActive;
+}
+bool IsDragSelecting() {
+    return false;
+}
+int32_t GetSelectionKind() {
+    return 0;
+}
+void SetPanelValue(ControlPanel*, int32_t, int32_t) {}
+void RefreshCommandPanel(int32_t) {}
+
+void ShowObjectHelp(WorldObject*) {}
+
+uint8_t IsBattleOutcomeShown() {
+    return StandIn().outcomeShown;
+}
+void SetBattleOutcomeShown(uint8_t shown) {
+    StandIn().outcomeShown = shown;
+}
+bool IsCutSceneLoaded() {
+    return false;
+}
+// The end of a battle belongs to the scenario code: nothing ends until it is built.
+void EndScenarioWithResult(int32_t, int32_t) {}
+void EndScenario() {}
+void ScheduleBattleEnd(int32_t) {}
+int32_t GetVictoryConditionNumber() {
+    return 0;
+}

@@ -1,6 +1,8 @@
 // Operations of the interface framework and dialogs that are not built yet, with minimal bodies
-// in not_yet_built.cpp until they are. The built ones are declared in their own headers, included
-// here for the callers that reach the interface through this header.
+// in not_yet_built.cpp until they are, and the operations of the battle screen, the scenarios and
+// the front end that the dialogs call before their owners build them. The built ones are declared
+// in their own headers, included here for the callers that reach the interface through this
+// header.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +11,42 @@
 #include "interface/screen_handlers.h"
 #include "interface/windows/window_calls.h"
 
+class ControlPanel;
+class WorldObject;
+
 void LoadSpellTexts();
 void LoadOptionsDialogTexts();
-// TooltipLevel: 0, 1 or 2.
+// TooltipLevel: 0, 1 or 2. Kept in the program's options until the front end keeps a live one.
 void SetTooltipLevel(uint16_t level);
+uint16_t GetTooltipLevel();
+// Writes the program's options to "Options.dat"; false when it cannot be written.
+bool WriteOptionsFile();
+
+// --- the battle screen -------------------------------------------------------------------------
+// GameRunState: 0 halted (a message box), 1 cut-scene, 2 running.
+void SetGameRunState(int16_t state);
+int16_t GetGameRunState();
+void SetBattleLogicActive(uint8_t active);
+uint8_t IsBattleLogicActive();
+// A rubber-band selection is being dragged.
+bool IsDragSelecting();
+// The panel page of what is selected, the control panel's state words and the command panel.
+int32_t GetSelectionKind();
+void SetPanelValue(ControlPanel* panel, int32_t word, int32_t value);
+void RefreshCommandPanel(int32_t rebuild);
+
+// --- the frame: the info box ---------------------------------------------------------------------
+// Shows an object's help lines in the info box; null lets the shown box close.
+void ShowObjectHelp(WorldObject* object);
+
+// --- scenarios and saved games -----------------------------------------------------------------
+// BattleOutcomeShown: the victory or defeat box was shown.
+uint8_t IsBattleOutcomeShown();
+void SetBattleOutcomeShown(uint8_t shown);
+// An in-engine cut-scene is loaded.
+bool IsCutSceneLoaded();
+void EndScenarioWithResult(int32_t a, int32_t b);
+void EndScenario();
+void ScheduleBattleEnd(int32_t result);
+// The scenario's victory-condition number.
+int32_t GetVictoryConditionNumber();

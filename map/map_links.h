@@ -10,9 +10,9 @@
 // the sector graph (SectorRegion and its operations), the side records (IsSideComputerControlled).
 #include "ai/not_yet_built.h"
 #include "audio/not_yet_built.h"
+#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
-#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/sprite_preload.h"
 #include "messages/not_yet_built.h"
 #include "scenario/not_yet_built.h"
@@ -20,6 +20,12 @@
 
 class WorldObject;
 class MapSprite;
+class PopupDialog;
+
+// --- The interface's popup dialogs
+// ---------------------------------------------------------------- Destroys the popup dialog that
+// the map view's cursor slot owns (null does nothing).
+void DestroyMapCursorObject(PopupDialog* object);
 
 // --- World objects -----------------------------------------------------------------------------
 inline constexpr int ObjectKindUnit = 0;

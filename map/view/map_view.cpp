@@ -97,8 +97,8 @@ void WriteGridEntry(ByteWriter& w, const GridEntry& e) {
 
 bool ParseTileDefinition(ByteReader& r, TileDefinition& out) {
     if (r.Remaining() != TileDefinitionSize) {
-        r.Fail("tile definition", "a tile must be exactly 1652 bytes, found " +
-                                      std::to_string(r.Remaining()));
+        r.Fail("tile definition",
+               "a tile must be exactly 1652 bytes, found " + std::to_string(r.Remaining()));
         return false;
     }
     TileDefinition t;
@@ -123,8 +123,8 @@ bool ParseTileDefinition(ByteReader& r, TileDefinition& out) {
         return false;
     }
     if (t.animated != 0 && (t.frameCount == 0 || t.frameCount > TileAnimationFrames)) {
-        r.Fail("frame count", "an animated tile needs 1 to 9 frames, has " +
-                                  std::to_string(t.frameCount));
+        r.Fail("frame count",
+               "an animated tile needs 1 to 9 frames, has " + std::to_string(t.frameCount));
         return false;
     }
     out = t;
@@ -164,8 +164,7 @@ MapView* CreateMapView(int screenX, int screenY, int screenWidth, int screenHeig
 }
 
 void InitMapView(MapView* view, int screenX, int screenY, int screenWidth, int screenHeight,
-                 int viewX, int viewY, int viewWidth, int viewHeight, int mapWidth,
-                 int mapHeight) {
+                 int viewX, int viewY, int viewWidth, int viewHeight, int mapWidth, int mapHeight) {
     if (view == nullptr) return;
     *view = MapView{};
     view->screenX = screenX;
@@ -204,8 +203,10 @@ void InitMapView(MapView* view, int screenX, int screenY, int screenWidth, int s
 void FreeMapView(MapView* view) {
     if (view == nullptr) return;
     view->ready = 0;
-    // The cursor object belongs to the placement code, which deletes it when it is built.
+    // The slot owns its popup dialog: the end of the battle destroys it.
+    PopupDialog* object = view->cursorObject;
     view->cursorObject = nullptr;
+    DestroyMapCursorObject(object);
     FreeTileResources(view);
 }
 
@@ -254,7 +255,8 @@ bool LoadTileDefinition(MapView* view, const std::string& name, int16_t slot, ui
     if (handle < 0) {
         // A verified member whose bytes no longer match its checksum is refused on opening.
         const bool damaged = archives->GetArchiveError() == ArchiveErrorChecksum;
-        SetError("terrain.rsq: tile '" + member + (damaged ? "' fails its checksum" : "' is missing"));
+        SetError("terrain.rsq: tile '" + member +
+                 (damaged ? "' fails its checksum" : "' is missing"));
         return false;
     }
     if (ownPalette != 0) {
@@ -268,8 +270,8 @@ bool LoadTileDefinition(MapView* view, const std::string& name, int16_t slot, ui
     if (!ok) SetError("terrain.rsq: tile '" + member + "' fails its checksum");
     if (ok) {
         std::vector<uint8_t> bytes(TileDefinitionSize);
-        const int64_t got = archives->ReadArchiveEntry(handle, bytes.data(),
-                                                       static_cast<uint32_t>(bytes.size()));
+        const int64_t got =
+            archives->ReadArchiveEntry(handle, bytes.data(), static_cast<uint32_t>(bytes.size()));
         if (got != static_cast<int64_t>(TileDefinitionSize)) {
             ok = false;
             SetError("terrain.rsq: tile '" + member + "' is shorter than 1652 bytes");
@@ -448,11 +450,20 @@ bool SetMapSize(MapView* view, const uint8_t* header, size_t headerSize) {
     view->mapWidth = width;
     view->mapHeight = height;
     switch (width) {
-        case 64: view->sizeClass = 0; break;
-        case 128: view->sizeClass = 1; break;
-        case 192: view->sizeClass = 2; break;
-        case 256: view->sizeClass = 3; break;
-        default: break;
+        case 64:
+            view->sizeClass = 0;
+            break;
+        case 128:
+            view->sizeClass = 1;
+            break;
+        case 192:
+            view->sizeClass = 2;
+            break;
+        case 256:
+            view->sizeClass = 3;
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -545,22 +556,51 @@ void BuildTeamColourRamps(bool pixelFormat555) {
         for (int i = 0; i < TeamRampShades; ++i) {
             int red = 0, green = 0, blue = 0;
             switch (r) {
-                case 0: red = 40 + 7 * i; green = 3 * i; blue = 3 * i; break;
-                case 1: red = 3 * i; green = 20 + 4 * i; blue = 50 + 7 * i; break;
-                case 2: red = 2 * i; green = 40 + 7 * i; blue = 3 * i; break;
-                case 3: red = 40 + 6 * i; green = 3 + 3 * i; blue = 40 + 6 * i; break;
-                case 4: red = 5 * i; green = 5 * i; blue = 5 * i; break;
-                case 5: red = 50 + 6 * i; green = 40 + 5 * i; blue = 0; break;
-                case 6: red = green = blue = 40 + 4 * i; break;
-                default: red = green = 60 + 11 * i; blue = 0; break;
+                case 0:
+                    red = 40 + 7 * i;
+                    green = 3 * i;
+                    blue = 3 * i;
+                    break;
+                case 1:
+                    red = 3 * i;
+                    green = 20 + 4 * i;
+                    blue = 50 + 7 * i;
+                    break;
+                case 2:
+                    red = 2 * i;
+                    green = 40 + 7 * i;
+                    blue = 3 * i;
+                    break;
+                case 3:
+                    red = 40 + 6 * i;
+                    green = 3 + 3 * i;
+                    blue = 40 + 6 * i;
+                    break;
+                case 4:
+                    red = 5 * i;
+                    green = 5 * i;
+                    blue = 5 * i;
+                    break;
+                case 5:
+                    red = 50 + 6 * i;
+                    green = 40 + 5 * i;
+                    blue = 0;
+                    break;
+                case 6:
+                    red = green = blue = 40 + 4 * i;
+                    break;
+                default:
+                    red = green = 60 + 11 * i;
+                    blue = 0;
+                    break;
             }
             uint16_t packed;
             if (pixelFormat555) {
                 packed = static_cast<uint16_t>(0x8000 | ((red >> 3) << 10) | ((green >> 3) << 5) |
                                                (blue >> 3));
             } else {
-                packed = static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) |
-                                               (blue >> 3));
+                packed =
+                    static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
             }
             state.teamRamps[r * TeamRampShades + i] = packed;
         }

@@ -1,0 +1,15 @@
+// What the dialogs send to the other machines, through one handler that tests can replace.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "messages/session/reliable_queue.h"
+
+// Sends a game message to every machine, executed here as well; `flush` sends it at once and
+// waits for it to leave.
+void SendDialogMessage(int16_t code, const uint8_t* payload, size_t size, bool flush);
+// The handler that local execution goes through (null: the game's dispatcher).
+void SetDialogMessageHandler(NetMessageHandler handler);
+// Closes the network connection: the quick close, then the full one.
+void CloseDialogNetSession();
