@@ -18,7 +18,6 @@ BattleScreenStandIn& StandIn() {
 }  // namespace
 
 void LoadSpellTexts() {}
-void LoadOptionsDialogTexts() {}
 
 bool WriteOptionsFile() {
     return SaveOptionsFile(FindGameFile("Options.dat", FolderUserRoot, true),
@@ -70,4 +69,26 @@ void EndScenario() {}
 void ScheduleBattleEnd(int32_t) {}
 int32_t GetVictoryConditionNumber() {
     return 0;
+}
+// Saved games belong to the scenario code: none exists and none can be made until it is built.
+bool SavedGameExists() {
+    return false;
+}
+bool SaveGame() {
+    return false;
+}
+
+void SetScreenMessageText(const char*, int32_t) {}
+void ShowScreenMessage(int32_t, int32_t, int32_t, int32_t) {}
+void InvalidateInfoBox() {}
+
+bool OpenLoadGameDialog(bool) {
+    return false;
+}
+void ShowBattleMessageDialog() {}
+
+void PlayTerrainAmbience(int32_t) {}
+
+int32_t GetSideColour(int16_t side) {
+    return side >= 0 ? side : 0;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "interface/dialogs/battle_menus.h"
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
 #include "interface/windows/window_calls.h"
@@ -15,7 +16,6 @@ class ControlPanel;
 class WorldObject;
 
 void LoadSpellTexts();
-void LoadOptionsDialogTexts();
 // TooltipLevel: 0, 1 or 2. Kept in the program's options until the front end keeps a live one.
 void SetTooltipLevel(uint16_t level);
 uint16_t GetTooltipLevel();
@@ -35,6 +35,27 @@ int32_t GetSelectionKind();
 void SetPanelValue(ControlPanel* panel, int32_t word, int32_t value);
 void RefreshCommandPanel(int32_t rebuild);
 
+// --- the battle map ------------------------------------------------------------------------------
+// The battle view's screen message: its text (-1: the default time), then shown.
+void SetScreenMessageText(const char* text, int32_t time);
+void ShowScreenMessage(int32_t a, int32_t b, int32_t c, int32_t d);
+// Redraws or hides the info box of the battle view.
+void InvalidateInfoBox();
+
+// --- dialogs of later work
+// ------------------------------------------------------------------------ The saved-games dialog;
+// false while it cannot be opened.
+bool OpenLoadGameDialog(bool allowLoading);
+// The battle's objectives as a message dialog.
+void ShowBattleMessageDialog();
+
+// --- sound ---------------------------------------------------------------------------------------
+void PlayTerrainAmbience(int32_t restart);
+
+// --- side records --------------------------------------------------------------------------------
+// The colour number of a side (its shield's frame).
+int32_t GetSideColour(int16_t side);
+
 // --- the frame: the info box ---------------------------------------------------------------------
 // Shows an object's help lines in the info box; null lets the shown box close.
 void ShowObjectHelp(WorldObject* object);
@@ -48,5 +69,8 @@ bool IsCutSceneLoaded();
 void EndScenarioWithResult(int32_t a, int32_t b);
 void EndScenario();
 void ScheduleBattleEnd(int32_t result);
+// Whether a saved game of the current name exists; SaveGame saves it (false: not saved).
+bool SavedGameExists();
+bool SaveGame();
 // The scenario's victory-condition number.
 int32_t GetVictoryConditionNumber();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "frame/texts/text_layout.h"
@@ -33,6 +34,9 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fixture_.Start(CatalogueWriter{}, 1)) << fixture_.Failure();
+        // Files the dialogs write (the options) land in the fixture's folder.
+        previousFolder_ = std::filesystem::current_path();
+        std::filesystem::current_path(fixture_.Folder());
         view_ = CreateMapView(0, 0, 800, 600, 0, 0, 800, 450, 64, 64);
         ASSERT_NE(view_, nullptr);
         SetTextWidthFunction(EightPerCharacter);
@@ -43,6 +47,7 @@ protected:
         SetBattleOutcomeShown(0);
     }
     void TearDown() override {
+        if (!previousFolder_.empty()) std::filesystem::current_path(previousFolder_);
         DeleteMapView();
         SetTextWidthFunction(nullptr);
         SetDialogMessageHandler(nullptr);
@@ -69,6 +74,7 @@ protected:
 
     graphicstest::GraphicsFixture fixture_{tess::display::PixelFormat::Rgb565};
     MapView* view_ = nullptr;
+    std::filesystem::path previousFolder_;
 };
 
 }  // namespace dialogtest

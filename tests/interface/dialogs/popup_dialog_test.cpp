@@ -4,8 +4,8 @@
 
 #include "graphics/display/display.h"
 #include "interface/dialogs/message_dialogs.h"
-#include "world/units/unit.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
+#include "world/units/unit.h"
 
 namespace {
 
