@@ -1,0 +1,112 @@
+// The tutorial page: where its text comes from, which names may name a file, message 460 and the
+// flow of its lines.
+#include "interface/dialogs/tutorial_text_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "frame/frame_state.h"
+#include "tests/interface/dialogs/dialog_fixture.h"
+
+namespace {
+
+using dialogtest::DialogTest;
+using dialogtest::Sent;
+
+void WriteFile(const std::string& path, const std::string& content) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent);
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+TEST_F(DialogTest, TutorialTextComesFromTheDataFileElseTheKeyedFile) {
+    WriteFile("Data/Long.txt", std::string(396, 'a') + "  \r\n" + std::string(600, 'b'));
+    WriteFile("Data/Empty.txt", "");
+    WriteFile("English/Tutorial.cfg",
+              "[Empty_TEXT] not read: the data file exists\n[Keyed_TEXT] From the table  \n");
+    EXPECT_EQ(ReadTutorialPageText("Long"), std::string(396, 'a'))
+        << "399 bytes at most, trailing blanks and line breaks dropped";
+    EXPECT_EQ(ReadTutorialPageText("Empty"), "");
+    EXPECT_EQ(ReadTutorialPageText("Keyed"), "From the table");
+    EXPECT_EQ(ReadTutorialPageText("Missing"), "");
+}
+
+TEST_F(DialogTest, OnlyPlainNamesNameAPage) {
+    WriteFile("Secret.txt", "outside the data folder");
+    WriteFile("Data/Ok name_1-2.txt", "fine");
+    for (const char* name : {"../Secret", "..\\Secret", "a/b", "x:y", "", "Dot.txt",
+                             "abcdefghijklmnopqrstuvwxyz1234"}) {
+        EXPECT_FALSE(IsTutorialPageName(name)) << name;
+        EXPECT_EQ(ReadTutorialPageText(name), "") << name;
+    }
+    EXPECT_TRUE(IsTutorialPageName("abcdefghijklmnopqrstuvwxyz123"));
+    EXPECT_EQ(ReadTutorialPageText("Ok name_1-2"), "fine");
+    TutorialTextDialog page("../Secret", 0, 0, 0);
+    EXPECT_EQ(page.text, "");
+}
+
+TEST_F(DialogTest, ClosingAPageReportsItWhenAsked) {
+    EXPECT_EQ(EncodeTutorialPageClosed(0x01020304, -2),
+              (std::array<uint8_t, 8>{4, 3, 2, 1, 0xFE, 0xFF, 0xFF, 0xFF}));
+    // Asked: the close button, Esc and a replacing page all report.
+    auto* page = Install<TutorialTextDialog>("Missing", 1, 7, 3);
+    EXPECT_EQ(page->kind, dialogkind::TutorialText);
+    EXPECT_EQ(page->x, 400);
+    EXPECT_EQ(page->y, 24);
+    InterfaceEvent down = At(ev::Press, page->x + 94, page->y + 356);
+    InterfaceEvent up = At(ev::Click, page->x + 123, page->y + 385);
+    EXPECT_TRUE(page->OnButtonDown(&down));
+    EXPECT_TRUE(page->OnButtonUp(&up));
+    EXPECT_EQ(Installed(), nullptr);
+    ASSERT_EQ(Sent().size(), 1u);
+    const std::vector<uint8_t>& m = Sent()[0];
+    ASSERT_GE(m.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(m.end() - 8, m.end()),
+              (std::vector<uint8_t>{7, 0, 0, 0, 3, 0, 0, 0}));
+
+    Install<TutorialTextDialog>("Missing", 1, 8, 0);
+    ClearMapCursorObject(view_);  // the next page replaces it
+    EXPECT_EQ(Sent().size(), 2u);
+
+    // Not asked: nothing is sent.
+    page = Install<TutorialTextDialog>("Missing", 0, 9, 0);
+    InterfaceEvent esc = At(ev::Key, 0, 0, key::Escape);
+    EXPECT_TRUE(page->OnKey(&esc));
+    EXPECT_EQ(Installed(), nullptr);
+    EXPECT_EQ(Sent().size(), 2u);
+}
+
+TEST_F(DialogTest, PageLinesFlowBesideAndBelowThePicture) {
+    // Eight pixels a character: beside the picture lines hold 16 characters (two 7-letter words),
+    // below it 33.
+    std::string text;
+    for (int i = 0; i < 18; ++i) text += "abcdefg ";
+    text += "end";
+    TutorialTextDialog page("Missing", 0, 0, 0);
+    page.text = text;
+    auto lines = page.LayOutText();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0].x, 185);
+    EXPECT_EQ(lines[0].y, 96);
+    EXPECT_EQ(lines[0].text, "abcdefg abcdefg");
+    EXPECT_EQ(lines[9].y, 96 + 20 * 9);
+    EXPECT_EQ(lines[9].x, 185) << "a short first line below the picture stays beside it";
+    EXPECT_EQ(lines[9].text, "end");
+
+    page.text.clear();
+    for (int i = 0; i < 9; ++i) page.text += "abcdefg abcdefg ";
+    page.text += "abcdefg abcdefg abcdefg abcdefg";  // 31 characters: 248 pixels
+    lines = page.LayOutText();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[9].x, 52);
+
+    GetFrameState().commandLine.languageIndex = 1;
+    lines = page.LayOutText();
+    GetFrameState().commandLine.languageIndex = 0;
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].y, 96 + 16);
+}
+
+}  // namespace
