@@ -92,3 +92,10 @@ void PlayTerrainAmbience(int32_t) {}
 int32_t GetSideColour(int16_t side) {
     return side >= 0 ? side : 0;
 }
+
+void EnableCampaignMapInput(int32_t) {}
+// The battle's set-up, sides, hero and scenario loading belong to the front end, the heroes and
+// the scenario code: the tutorial cannot start until they are built.
+bool StartTutorialBattle(const std::string&, const uint8_t*, const std::string&, const uint8_t*) {
+    return false;
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "interface/dialogs/battle_menus.h"
 #include "interface/interface_system.h"
@@ -48,6 +49,15 @@ void InvalidateInfoBox();
 bool OpenLoadGameDialog(bool allowLoading);
 // The battle's objectives as a message dialog.
 void ShowBattleMessageDialog();
+
+// --- the front end and the campaign map ---------------------------------------------------------
+// The campaign map's mouse handling on (1) or off (0).
+void EnableCampaignMapInput(int32_t on);
+// The tutorial battle on its checked scenario: the set-up settings (44 bytes at offset 284 of the
+// header), the scenario text and the seven side records (44 bytes each, side 0 first). False
+// while the battle cannot start.
+bool StartTutorialBattle(const std::string& scenarioPath, const uint8_t* settings,
+                         const std::string& scenarioText, const uint8_t* sideRecords);
 
 // --- sound ---------------------------------------------------------------------------------------
 void PlayTerrainAmbience(int32_t restart);

@@ -1,6 +1,7 @@
 #include "interface/screen_handlers.h"
 
 #include "frame/program/main_loop.h"
+#include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "online/not_yet_built.h"
 
@@ -37,8 +38,8 @@ bool UpdateCursorForMouseEvent(InterfaceEvent* event) {
     if (!ui || !event) return true;
     InterfaceWindow* w = nullptr;
     const ControlInstance* c = ui->FindControlAtPoint(event->x, event->y, &w);
-    const bool clickable = c && w && c->Kind() >= kind::Button && c->Kind() <= kind::List &&
-                           c->reacts != 0;
+    const bool clickable =
+        c && w && c->Kind() >= kind::Button && c->Kind() <= kind::List && c->reacts != 0;
     switch (event->code) {
         case ev::Tick:
         case ev::Move:
@@ -81,6 +82,9 @@ int32_t InterfacePaintHook(const int32_t* record) {
     switch (record[0]) {
         case TextPopupHighlightPaint:
             DrawTextPopupHighlight(*ui);
+            break;
+        case ScreenHelpPaint:
+            DrawScreenHelp();
             break;
         default:
             // The other paint ids belong to the front end, the online screens, the campaign
