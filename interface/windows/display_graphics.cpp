@@ -4,6 +4,7 @@
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
 #include "graphics/display/display.h"
+#include "graphics/text/outline_font.h"
 #include "interface/windows/interface_graphics.h"
 #include "platform/clock/clock.h"
 
@@ -168,6 +169,10 @@ public:
     }
     void DrawText(int32_t font, int32_t x, int32_t y, const char* text,
                   int32_t alignment) override {
+        // The outline fonts draw only on the screen: on a transition's spare picture their text
+        // would land at the spare's coordinates on the screen, so it is left out while the
+        // control fades or shrinks.
+        if (drawTarget != 0 && font >= 1 && font <= GetFontManager().FontCount()) return;
         if (Display* d = GetDisplay(); d && text)
             d->DrawTextAligned(font, drawTarget, x, y, text, alignment, 0);
     }

@@ -95,18 +95,65 @@ bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 std::string StringTable() {
     const std::pair<int, const char*> texts[] = {
         {451, "Vornhalt Tessarund II cannot start"},
-        {452, "The archive %s could not be opened. Please check that the game is installed "
-              "completely."},
+        {452,
+         "The archive %s could not be opened. Please check that the game is installed "
+         "completely."},
         {453, "The sound system could not be created."},
-        {454, "The sound output could not be opened. Start the game with NOSOUND to play "
-              "without sound."},
+        {454,
+         "The sound output could not be opened. Start the game with NOSOUND to play "
+         "without sound."},
         {455, "The graphics system could not be started."},
-        {456, "The interface could not be started: its file Vor4Int.rsf is missing or "
-              "damaged."},
+        {456,
+         "The interface could not be started: its file Vor4Int.rsf is missing or "
+         "damaged."},
         {486, "Screen resolution too low"},
         {487, "Vornhalt Tessarund II needs a screen at least 800 pixels wide."},
         {488, "Please choose a higher resolution and start the game again."},
         {835, "The fonts could not be loaded: the file Font.ini is missing or damaged."},
+        // The battle's dialogs.
+        {294, "None"},
+        {304, "Game saved"},
+        {305, "The game could not be saved"},
+        {306, "Load game"},
+        {307, "Save game"},
+        {308, "Leave the battle"},
+        {312, "Leave battle"},
+        {313, "Do you really want to"},
+        {314, "leave this battle?"},
+        {316, "Game menu"},
+        {317, "Pause"},
+        {318, "Resume"},
+        {319, "Options"},
+        {320, "Objectives"},
+        {321, "Quit game"},
+        {328, "Slowest"},
+        {329, "Slow"},
+        {330, "Medium"},
+        {331, "Fast"},
+        {332, "Fastest"},
+        {333, "Off"},
+        {334, "Low"},
+        {335, "High"},
+        {336, "Full"},
+        {337, "Short"},
+        {338, "Full"},
+        {340, "Scroll speed"},
+        {341, "Sound effects"},
+        {342, "Music"},
+        {343, "Brightness"},
+        {344, "Brightness (not available)"},
+        {345, "Tooltips"},
+        {481, "Yes"},
+        {482, "No"},
+        {483, "Do you really want to"},
+        {484, "quit the game?"},
+        {505, "Quality"},
+        {506, "Delay"},
+        {828, "Victory!"},
+        {829, "Defeat"},
+        {830, "Click to continue"},
+        {831, "or press Esc"},
+        {853, "Saved game replaced"},
         {836, "The video system could not be started."},
     };
     std::string out = "1000\n";
@@ -124,6 +171,7 @@ std::string GameIni() {
     return "// Settings of Vornhalt Tessarund II. The game copies this file into the user's game\n"
            "// folder on its first start and keeps its settings there.\n"
            "[HelpScreens]\n"
+           "MainMenu=0\n"
            "[Ravelnet]\n"
            "Version=1.0\n";
 }
@@ -139,8 +187,8 @@ int main(int argc, char** argv) {
 
     // The start-up archives, with the folder they live in.
     const char* const archives[][2] = {
-        {"", "GlobalPict.rsq"}, {"", "Terrain.rsq"},         {"English", "GameSpeech.rsq"},
-        {"", "SoundFX.rsq"},    {"", "GamePicts.rsq"},       {"English", "Text.rsq"},
+        {"", "GlobalPict.rsq"}, {"", "Terrain.rsq"},   {"English", "GameSpeech.rsq"},
+        {"", "SoundFX.rsq"},    {"", "GamePicts.rsq"}, {"English", "Text.rsq"},
         {"", "HeroFaces.rsq"},  {"", "Quest.rsq"},
     };
     bool ok = true;

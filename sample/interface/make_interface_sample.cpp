@@ -1,5 +1,6 @@
-// Writes the sample interface file "Vor4Int.rsf" into the install folder and its texts
-// "RSFStrings.txt" into the language folder "English".
+// Writes the sample interface file "Vor4Int.rsf" into the install folder, its texts
+// "RSFStrings.txt", the screen help "ScreenHelp.txt" and the tutorial texts "Tutorial.cfg" into
+// the language folder "English", and a tutorial page into "Data".
 //
 // Usage: make_interface_sample <install folder>
 #include <cstdio>
@@ -9,6 +10,25 @@
 #include "platform/files/files.h"
 #include "sample/interface/sample_interface.h"
 
+namespace {
+
+// Screen 0 (the main menu) has one plain entry and one that points at the screen's top.
+constexpr const char* ScreenHelpText =
+    "/ Help texts of the screens: [SCREENnn_TEXTmm], a plain text, \"<>x\" and a text that\n"
+    "/ points, or \"<xxx,yyy>\" and a text with an arrow to (xxx, yyy).\n"
+    "[CLICKTOCONTINUE] Click to continue\n"
+    "[SCREEN00_TEXT00] <400,100> The title of the screen is up here\n"
+    "[SCREEN00_TEXT01] Choose what to play from the buttons\n";
+
+constexpr const char* TutorialCfgText =
+    "/ Tutorial page texts by page name, used when the page has no text file in Data.\n"
+    "[Welcome_TEXT] Welcome to the battle. Select your units with the left button.\n";
+
+constexpr const char* TutorialPageText =
+    "Your builders gather gold and stone. Click a builder, then a gold mine, to start.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_interface_sample <install folder>\n");
@@ -16,13 +36,21 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path root = argv[1];
     std::filesystem::create_directories(root / "English");
+    std::filesystem::create_directories(root / "Data");
     const rsf::File file = SampleInterface();
     const std::vector<uint8_t> bytes = rsf::WriteInterfaceFile(file);
     const std::string texts = rsf::WriteInterfaceTexts(file);
     bool ok = tess::files::WriteFileAtomically((root / "Vor4Int.rsf").string(), bytes.data(),
                                                bytes.size());
     ok = tess::files::WriteFileAtomically((root / "English" / "RSFStrings.txt").string(),
-                                          texts.data(), texts.size()) && ok;
+                                          texts.data(), texts.size()) &&
+         ok;
+    const auto writeText = [](const std::filesystem::path& path, const std::string& text) {
+        return tess::files::WriteFileAtomically(path.string(), text.data(), text.size());
+    };
+    ok = writeText(root / "English" / "ScreenHelp.txt", ScreenHelpText) && ok;
+    ok = writeText(root / "English" / "Tutorial.cfg", TutorialCfgText) && ok;
+    ok = writeText(root / "Data" / "Gathering.txt", TutorialPageText) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_interface_sample: cannot write into %s\n", argv[1]);
         return 1;

@@ -24,8 +24,8 @@ void Put32(std::vector<uint8_t>& out, size_t at, int32_t v) {
 }  // namespace
 
 Definition Button(int32_t id, int32_t style, int32_t width, int32_t height, int32_t picture,
-                  int32_t captionGroup, int32_t captionIndex, int8_t hotKey,
-                  int32_t columnOrGroup, int32_t font) {
+                  int32_t captionGroup, int32_t captionIndex, int8_t hotKey, int32_t columnOrGroup,
+                  int32_t font) {
     Definition d{id, 0, style, width, height, {}, {}};
     d.Word(52, picture).Word(88, font).Word(92, font).Word(96, font);
     d.Word(196, captionGroup).Word(232, captionIndex).Word(236, -1).Word(272, 0);
@@ -104,7 +104,8 @@ std::vector<uint8_t> WriteInterfaceFile(const File& file) {
         Put32(out, at + 40, d.subKind);
         Put32(out, at + 44, d.width);
         Put32(out, at + 48, d.height);
-        for (const auto& [offset, value] : d.words) Put32(out, at + static_cast<size_t>(offset), value);
+        for (const auto& [offset, value] : d.words)
+            Put32(out, at + static_cast<size_t>(offset), value);
         for (const auto& [offset, value] : d.bytes) out[at + static_cast<size_t>(offset)] = value;
         at += DefinitionSize;
     }
@@ -134,8 +135,10 @@ std::vector<uint8_t> WriteInterfaceFile(const File& file) {
         const Screen& screen = file.screens[s];
         Put32(out, at + 0, static_cast<int32_t>(s));
         Put32(out, at + 36, screen.backgroundKind);
-        for (int p = 0; p < 4; ++p) Put32(out, at + 40 + 4 * static_cast<size_t>(p), screen.pictures[p]);
-        for (int c = 0; c < 3; ++c) Put32(out, at + 184 + 4 * static_cast<size_t>(c), screen.colours[c]);
+        for (int p = 0; p < 4; ++p)
+            Put32(out, at + 40 + 4 * static_cast<size_t>(p), screen.pictures[p]);
+        for (int c = 0; c < 3; ++c)
+            Put32(out, at + 184 + 4 * static_cast<size_t>(c), screen.colours[c]);
         out[at + 196] = screen.moveEvents;
         out[at + 197] = screen.timerEvents;
         out[at + 199] = screen.keyEvents;

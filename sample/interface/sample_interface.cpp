@@ -18,7 +18,7 @@ constexpr int32_t SmallFont = 2;
 std::vector<std::vector<std::string>> Texts() {
     std::vector<std::vector<std::string>> groups(272);
     groups[0] = {"OK", "Cancel", "Yes", "No"};
-    groups[1] = {"Interface test page", "Press me", "Pressed", "Quit"};
+    groups[1] = {"Interface test page", "Press me", "Pressed", "Quit", "?"};
     groups[2] = {"Answers a click of the mouse"};
     return groups;
 }
@@ -33,10 +33,10 @@ rsf::File SampleInterface() {
     // --- control definitions --------------------------------------------------------------
     f.definitions = {
         // Shared.
-        rsf::Button(1, 4, 120, 24, 0, 0, 0, 13),             // "OK" text button, Enter
-        rsf::Button(246, 5, 800, 600),                       // whole-screen hot area (help)
-        rsf::Button(266, 4, 40, 24, 0, 0, 0),                // help button of the front end
-        rsf::Picture(21019, 25, 800, 600),                   // the screen help overlay
+        rsf::Button(1, 4, 120, 24, 0, 0, 0, 13),  // "OK" text button, Enter
+        rsf::Button(246, 5, 800, 600),            // whole-screen hot area (help)
+        rsf::Button(266, 4, 40, 24, 0, 1, 4),     // help button of the front end
+        rsf::Picture(21019, 25, 800, 600),        // the screen help overlay
         // The text pop-up.
         rsf::List(9021, 10, 10, 20, 20, 0, 5),
         rsf::Button(274, 5, 800, 600),
@@ -99,11 +99,14 @@ rsf::File SampleInterface() {
 
     // --- windows --------------------------------------------------------------------------
     // 1: the test page.
-    f.windows[1].controls = {{500, 0, 0, 0, 0},  {501, 0, 0, 0, 1},       {502, 0, 10, 10, 2},
-                             {503, 0, 120, 80, 2, 2, 0}, {504, 0, 10, 160, 2}};
+    f.windows[1].controls = {{500, 0, 0, 0, 0},    {501, 0, 0, 0, 1},
+                             {502, 0, 10, 10, 2},  {503, 0, 120, 80, 2, 2, 0},
+                             {504, 0, 10, 160, 2}, {266, 0, 350, 120, 2}};
     f.windows[1].keyEvents = 1;
+    f.windows[1].timerEvents = 1;
     // 16: the screen help.
     f.windows[16].controls = {{21019, 0, 0, 0, 0}, {246, 0, 0, 0, 1}};
+    f.windows[16].moveEvents = f.windows[16].timerEvents = f.windows[16].keyEvents = 1;
     // 123: the battle panel strip; 126: the small map.
     f.windows[123].controls = {{21087, 0, 0, 0, 0}, {137, 0, 0, 0, 1}};
     f.windows[126].controls = {{103, 0, 0, 0, 1}};
@@ -121,21 +124,23 @@ rsf::File SampleInterface() {
     f.windows[304].controls = {{9021, 0, 0, 0, 2}, {274, 0, 0, 0, 1}, {21014, 0, 0, 0, 3}};
     // 323: victory or defeat.
     auto& victory = f.windows[323].controls;
-    victory = {{327, 0, 250, 40, 1}, {329, 0, 250, 70, 1}, {224, 0, 250, 100, 1},
+    victory = {{327, 0, 250, 40, 1},    {329, 0, 250, 70, 1},    {224, 0, 250, 100, 1},
                {12012, 0, 250, 130, 1}, {12014, 0, 100, 500, 1}, {12014, 1, 560, 500, 1},
-               {12035, 0, 250, 160, 1}, {21424, 0, 40, 40, 1}, {21425, 0, 696, 40, 1},
-               {21432, 0, 40, 400, 1}, {21433, 0, 696, 400, 1}};
+               {12035, 0, 250, 160, 1}, {21424, 0, 40, 40, 1},   {21425, 0, 696, 40, 1},
+               {21432, 0, 40, 400, 1},  {21433, 0, 696, 400, 1}};
     for (int32_t k = 0; k < 6; ++k) victory.push_back({12062, k, 250, 200 + 30 * k, 1});
     // 324: the battle statistics.
     auto& statistics = f.windows[324].controls;
-    statistics = {{330, 0, 40, 540, 1}, {331, 0, 200, 540, 1}, {332, 0, 360, 540, 1},
-                  {333, 0, 520, 540, 1}, {327, 0, 250, 20, 1}, {224, 0, 250, 50, 1},
+    statistics = {{330, 0, 40, 540, 1},   {331, 0, 200, 540, 1}, {332, 0, 360, 540, 1},
+                  {333, 0, 520, 540, 1},  {327, 0, 250, 20, 1},  {224, 0, 250, 50, 1},
                   {12014, 0, 250, 80, 1}, {21437, 0, 40, 20, 1}};
     for (int32_t k = 0; k < 6; ++k) statistics.push_back({12063, k, 40, 120 + 40 * k, 1});
     // 325 to 328: the statistics pages.
     for (int32_t w = 325; w <= 328; ++w) {
         auto& page = f.windows[static_cast<size_t>(w)].controls;
-        page = {{12064, 0, 40, 20, 1}, {21435, 0, 40, 60, 1}, {21436, 0, 120, 60, 1},
+        page = {{12064, 0, 40, 20, 1},
+                {21435, 0, 40, 60, 1},
+                {21436, 0, 120, 60, 1},
                 {21438, 0, 200, 60, 1}};
         for (int32_t race = 0; race < 12; ++race)
             page.push_back({15009 + race, 0, 300, 100 + 20 * race, 1});

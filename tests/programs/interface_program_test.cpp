@@ -2,12 +2,12 @@
 // sample content under X, with the interface file's test page (window 1) open. Its title is drawn
 // through the fonts, the game's own cursor follows the mouse, and its button answers a real click
 // and its hot key (xdotool) through the window procedure and the input dispatch.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include "tests/programs/program_harness.h"
 
@@ -25,8 +25,17 @@ struct Area {
 };
 constexpr Area TitleArea{210, 160, 380, 24};
 constexpr Area ButtonArea{320, 230, 160, 32};
+// The help button at (350, 120) in the page, 40 x 24.
+constexpr Area HelpButtonArea{550, 270, 40, 24};
+// The screen help's pointing entry: its box starts at (227, 163); its arrow runs from that corner
+// to (400, 100).
+constexpr Area HelpArrowArea{240, 100, 170, 55};
 
 using PixelTest = std::function<bool(int r, int g, int b)>;
+
+bool IsHelpGreen(int r, int g, int b) {
+    return r < 60 && g > 200 && b < 60;
+}
 
 // The title's font colour (232, 192, 96), allowing for 16-bit rounding and smoothed edges.
 bool IsTitleColour(int r, int g, int b) {
@@ -107,7 +116,8 @@ struct ScreenCheck {
     void ToWindow(int gx, int gy, int& wx, int& wy) const {
         XWindowAttributes a{};
         XGetWindowAttributes(x, window, &a);
-        const double scale = std::min(double(a.width) / ScreenWidth, double(a.height) / ScreenHeight);
+        const double scale =
+            std::min(double(a.width) / ScreenWidth, double(a.height) / ScreenHeight);
         wx = int((a.width - ScreenWidth * scale) / 2 + gx * scale);
         wy = int((a.height - ScreenHeight * scale) / 2 + gy * scale);
     }
@@ -167,13 +177,23 @@ struct ScreenCheck {
         return WaitForPixels({px - 2, py - 2, 44, 44}, IsCursorColour, 21, px, py, seconds);
     }
 
-    int ClickLines() const {
+    int ClickLines() const { return Lines("clicked 503"); }
+
+    // How many times the program printed `line`.
+    int Lines(const std::string& line) const {
         const std::string text = ReadFile(output);
         int count = 0;
-        for (size_t at = text.find("clicked 503\n"); at != std::string::npos;
-             at = text.find("clicked 503\n", at + 1))
+        for (size_t at = text.find(line + "\n"); at != std::string::npos;
+             at = text.find(line + "\n", at + 1))
             ++count;
         return count;
+    }
+
+    bool WaitForLine(const std::string& line, int seconds) {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Lines(line) == 0 && Clock::now() < end && program->Running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return Lines(line) > 0;
     }
 
     bool WaitForClickLines(int wanted, int seconds) {
@@ -242,6 +262,68 @@ TEST(ProgramInterface, TheTestPageShowsItsTitleAndAnswersAClickAndItsHotKey) {
 
     ExpectCleanExit(run);
     EXPECT_EQ(run.ClickLines(), 2) << ReadFile(run.output);
+}
+
+TEST(ProgramInterface, TheHelpButtonOpensTheScreenHelpWhichIgnoresAnEarlyEscape) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    ScreenCheck run;
+    ASSERT_TRUE(run.Start(false)) << run.Diagnostics();
+    const std::string id = std::to_string(run.window);
+    EXPECT_GE(run.WaitForPixels(TitleArea, IsTitleColour, 60, 100, 450, 30), 60)
+        << run.Diagnostics();
+    EXPECT_EQ(run.CountPixels(HelpArrowArea, IsHelpGreen), 0);
+
+    // A real click on the help button, and Escape at once: too early to close the help.
+    int bx = 0, by = 0;
+    run.ToWindow(HelpButtonArea.x + HelpButtonArea.width / 2,
+                 HelpButtonArea.y + HelpButtonArea.height / 2, bx, by);
+    ASSERT_EQ(Xdotool(run.server.Name(), "windowfocus " + id), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(Xdotool(run.server.Name(), "mousemove --window " + id + " " + std::to_string(bx) +
+                                             " " + std::to_string(by) + " click 1 key Escape"),
+              0);
+    ASSERT_TRUE(run.WaitForLine("help open", 10)) << ReadFile(run.output) << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(run.Lines("help closed"), 0) << "Escape within 250 ms is ignored";
+
+    // Hovering the pointing entry draws its green frame and arrow.
+    EXPECT_GE(run.WaitForPixels(HelpArrowArea, IsHelpGreen, 20, 300, 175, 10), 20)
+        << run.Diagnostics();
+
+    // Escape now closes it.
+    ASSERT_EQ(Xdotool(run.server.Name(), "key Escape"), 0);
+    EXPECT_TRUE(run.WaitForLine("help closed", 10)) << ReadFile(run.output) << run.Diagnostics();
+    ExpectCleanExit(run);
+}
+
+TEST(ProgramInterface, AFadingPageLeavesTheScreensCornerUntouched) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    ScreenCheck run;
+    ASSERT_TRUE(run.Start(false)) << run.Diagnostics();
+    const std::string id = std::to_string(run.window);
+    EXPECT_GE(run.WaitForPixels(TitleArea, IsTitleColour, 60, 100, 450, 30), 60)
+        << run.Diagnostics();
+    ASSERT_EQ(Xdotool(run.server.Name(), "windowfocus " + id), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    run.MovePointer(700, 550);
+    ASSERT_EQ(Xdotool(run.server.Name(), "key f"), 0);
+    ASSERT_TRUE(run.WaitForLine("fading", 10)) << ReadFile(run.output) << run.Diagnostics();
+    // Looks during the 800 ms of the fade: the pointer walks right along the corner, so that the
+    // display presents what lies there; the strip it just left (no longer under the cursor,
+    // whose colours resemble the title's) never shows the page's title.
+    int looks = 0, cornerTitle = 0;
+    for (int x = 40; x <= 390; x += 14) {
+        run.MovePointer(x, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        const int count = run.CountPixels({x - 13, 5, 11, 18}, IsTitleColour);
+        if (count >= 0) ++looks;
+        cornerTitle += std::max(count, 0);
+    }
+    EXPECT_GT(looks, 5);
+    EXPECT_EQ(cornerTitle, 0);
+    ExpectCleanExit(run);
 }
 
 }  // namespace

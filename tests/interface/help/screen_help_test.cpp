@@ -13,6 +13,7 @@
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
 #include "platform/bytes/bytes.h"
+#include "platform/window/window.h"
 #include "sample/interface/sample_interface.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/interface/interface_fixture.h"
@@ -92,6 +93,11 @@ protected:
         GetFrameState().gameIni.reset();
         std::filesystem::current_path(previous_);
     }
+    // Through the interface's own dispatch, as the window's messages arrive.
+    void Tick() {
+        GetInterfaceSystem()->InterfaceInput(1, tess::window::WM_TIMER, InterfaceTimerId, 0);
+    }
+    void Escape() { GetInterfaceSystem()->InterfaceInput(1, tess::window::WM_KEYDOWN, 27, 1); }
     void Send(uint32_t code, int32_t x = 0, int32_t y = 0, int32_t control = 0) {
         InterfaceEvent e;
         e.code = code;
@@ -147,14 +153,15 @@ TEST_F(ScreenHelpTest, OverlayOpensModalAndClosesOnlyAfterFiveTicks) {
     EXPECT_EQ(fixture_.Pixel(0, b.x + 10, b.y), fixture_.Colour(0, 255, 0));
     EXPECT_EQ(fixture_.Pixel(0, 400, 100), fixture_.Colour(0, 255, 0)) << "the arrow's end";
 
-    for (int tick = 0; tick < 4; ++tick) Send(ev::Tick);
-    Send(ev::Key, 0, 0, key::Escape);
+    for (int tick = 0; tick < 4; ++tick) Tick();
+    Escape();
     Send(ev::Click, 10, 10);
     EXPECT_TRUE(ui->IsWindowOpen(ScreenHelpWindow)) << "not in the first 250 ms";
-    Send(ev::Tick);
+    Tick();
+    EXPECT_EQ(ScreenHelpOpenTicks(), 5);
     Send(ev::Key, 0, 0, 'a');
     EXPECT_TRUE(ui->IsWindowOpen(ScreenHelpWindow)) << "other keys do nothing";
-    Send(ev::Key, 0, 0, key::Escape);
+    Escape();
     EXPECT_FALSE(ui->IsWindowOpen(ScreenHelpWindow));
     EXPECT_EQ(OpenScreenHelpPage(), nullptr);
 
