@@ -99,3 +99,52 @@ void EnableCampaignMapInput(int32_t) {}
 bool StartTutorialBattle(const std::string&, const uint8_t*, const std::string&, const uint8_t*) {
     return false;
 }
+
+// The selection and the side records belong to the game objects; until they are built nothing is
+// selected and no side has a hero.
+int32_t CountSelection() {
+    return 0;
+}
+bool CanProduceObject(uint32_t, uint32_t, int, std::array<int32_t, 5>& cost) {
+    cost = {};
+    return false;
+}
+int32_t GetLocalPopulationLimit() {
+    return 0;
+}
+int32_t GetLocalPopulationCount() {
+    return 0;
+}
+bool IsBattleWithoutHeroes() {
+    return false;
+}
+bool IsLocalHeroAlive() {
+    return false;
+}
+bool IsBattleStartHandshakeDone() {
+    return true;
+}
+int32_t GetLocalHeroMastery() {
+    return 0;
+}
+std::string GetSelectionSlotName(int32_t) {
+    return {};
+}
+int32_t GetSelectionHeadLevel() {
+    return -1;
+}
+std::string GetRankLabel(int32_t) {
+    return {};
+}
+int32_t GetSelectionAIScript() {
+    return -1;
+}
+std::string GetAIScriptName(int32_t) {
+    return {};
+}
+std::string GetAIScriptDescription(int32_t) {
+    return {};
+}
+uint32_t GetSelectionHeadStatus() {
+    return 0;
+}

@@ -5,6 +5,7 @@
 // header.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -65,6 +66,35 @@ void PlayTerrainAmbience(int32_t restart);
 // --- side records --------------------------------------------------------------------------------
 // The colour number of a side (its shield's frame).
 int32_t GetSideColour(int16_t side);
+
+// --- the selection, the sides and the heroes (the info box's texts) ------------------------------
+int32_t CountSelection();
+// Whether the local side may turn objects of code A into code B, with the cost record (gold,
+// then the other resources) filled.
+bool CanProduceObject(uint32_t codeA, uint32_t codeB, int side, std::array<int32_t, 5>& cost);
+int32_t GetLocalPopulationLimit();
+int32_t GetLocalPopulationCount();
+// The battle was set up without heroes.
+bool IsBattleWithoutHeroes();
+// The local side's hero object exists and has hit points left.
+bool IsLocalHeroAlive();
+// The machines' battle-start handshake has finished.
+bool IsBattleStartHandshakeDone();
+// The local side's mastery value: 0, 1 or 2.
+int32_t GetLocalHeroMastery();
+// The display name of the object in a selection slot, empty when the slot is empty.
+std::string GetSelectionSlotName(int32_t slot);
+// The level of the first selected object, -1 when nothing is selected.
+int32_t GetSelectionHeadLevel();
+std::string GetRankLabel(int32_t level);
+// The unit AI script all selected units share, -1 when they differ.
+int32_t GetSelectionAIScript();
+std::string GetAIScriptName(int32_t script);
+std::string GetAIScriptDescription(int32_t script);
+// The first selected object's state bits (1, 2, 4, 8 of its mode byte) and conditions.
+inline constexpr uint32_t StatusDiseased = 0x100;
+inline constexpr uint32_t StatusPoisoned = 0x200;
+uint32_t GetSelectionHeadStatus();
 
 // --- the frame: the info box ---------------------------------------------------------------------
 // Shows an object's help lines in the info box; null lets the shown box close.
