@@ -57,10 +57,10 @@ Member Picture(const std::string& code, int action, const SpriteSheet& s, char k
 // One figure in a 48 x 48 cell: the shadow, legs, a body in team colours, a head and a weapon
 // pointing along the facing.
 struct FigureLook {
-    uint8_t weapon;   // palette index of the weapon
-    double size;      // body scale
+    uint8_t weapon;  // palette index of the weapon
+    double size;     // body scale
     uint8_t skin;
-    bool aura;        // a glow ring around the feet
+    bool aura;  // a glow ring around the feet
 };
 
 void DrawFigure(SpriteSheet& s, int ox, int oy, const FigureLook& look, int facing, int action,
@@ -73,13 +73,14 @@ void DrawFigure(SpriteSheet& s, int ox, int oy, const FigureLook& look, int faci
     if (action == 3) {  // dying: the figure sinks to the ground
         const double sink = frame * 5.0;
         Ellipse(s, ox, oy, cx + 3, feet + 1, 13, 4, shadowRuns ? ShadowRun : ShadowFirst + 3);
-        Ellipse(s, ox, oy, cx, feet - 10 + sink * 0.6, 9 * look.size, (10 - sink) * look.size * 0.8 + 2,
-                TeamFirst + 3, 8);
+        Ellipse(s, ox, oy, cx, feet - 10 + sink * 0.6, 9 * look.size,
+                (10 - sink) * look.size * 0.8 + 2, TeamFirst + 3, 8);
         Ellipse(s, ox, oy, cx + fx * sink, feet - 22 + sink * 1.8, 4.5, 4.5, look.skin + 6);
         return;
     }
     if (look.aura)
-        for (int i = 0; i < 8; ++i) Ellipse(s, ox, oy, cx, feet, 15 - i, 5 - i * 0.5, static_cast<uint8_t>(GlowFirst + i));
+        for (int i = 0; i < 8; ++i)
+            Ellipse(s, ox, oy, cx, feet, 15 - i, 5 - i * 0.5, static_cast<uint8_t>(GlowFirst + i));
     Ellipse(s, ox, oy, cx + 4, feet + 1, 12, 4, shadowRuns ? ShadowRun : ShadowFirst + 3);
     const double step = action == 1 ? std::sin(frame * Pi / 2) * 3 : 0;
     Line(s, ox, oy, cx - 3, feet - 8, cx - 3 + step, feet, 48 + 4);
@@ -87,23 +88,25 @@ void DrawFigure(SpriteSheet& s, int ox, int oy, const FigureLook& look, int faci
     Ellipse(s, ox, oy, cx, feet - 16, 8 * look.size, 10 * look.size, TeamFirst + 2, 11);
     Ellipse(s, ox, oy, cx, feet - 29 * look.size, 5, 5, look.skin + 8, 6);
     const double reach = action == 2 ? 10 + frame * 5 : 10;
-    Line(s, ox, oy, cx + fx * 6, feet - 18, cx + fx * (6 + reach), feet - 18 + fy * reach - 6, look.weapon);
-    Line(s, ox, oy, cx + fx * 6 + 1, feet - 18, cx + fx * (6 + reach) + 1, feet - 18 + fy * reach - 6, look.weapon + 4);
+    Line(s, ox, oy, cx + fx * 6, feet - 18, cx + fx * (6 + reach), feet - 18 + fy * reach - 6,
+         look.weapon);
+    Line(s, ox, oy, cx + fx * 6 + 1, feet - 18, cx + fx * (6 + reach) + 1,
+         feet - 18 + fy * reach - 6, look.weapon + 4);
 }
 
 // Action 8: a row of small portraits, then the extra pictures addressed by columns 1..5.
 SpriteSheet IconSheet(const FigureLook& look, int16_t frameHeight) {
     SpriteSheet s = NewSheet(140, frameHeight + 230);
     DrawFigure(s, 0, frameHeight - 48, look, 4, 0, 0, false);
-    Rect(s, 0, frameHeight, 32, 50, 64 + 4);          // column 1
+    Rect(s, 0, frameHeight, 32, 50, 64 + 4);  // column 1
     Ellipse(s, 0, frameHeight, 16, 20, 9, 12, TeamFirst + 5, 8);
-    Rect(s, 33, frameHeight, 32, 50, 64 + 8);         // column 2
+    Rect(s, 33, frameHeight, 32, 50, 64 + 8);  // column 2
     Ellipse(s, 33, frameHeight, 16, 20, 9, 12, look.skin + 6, 8);
-    Rect(s, 0, frameHeight + 50, 90, 90, 16);         // column 3: a large portrait
+    Rect(s, 0, frameHeight + 50, 90, 90, 16);  // column 3: a large portrait
     DrawFigure(s, 21, frameHeight + 70, look, 4, 0, 0, false);
-    Rect(s, 0, frameHeight + 140, 90, 90, 20);        // column 4
+    Rect(s, 0, frameHeight + 140, 90, 90, 20);  // column 4
     DrawFigure(s, 21, frameHeight + 160, look, 2, 2, 2, false);
-    Rect(s, 90, frameHeight + 50, 50, 47, 160 + 6);   // column 5
+    Rect(s, 90, frameHeight + 50, 50, 47, 160 + 6);  // column 5
     return s;
 }
 
@@ -116,9 +119,8 @@ void AddFigure(SampleSets& out, const std::string& code, const FigureLook& look)
         for (int facing = 0; facing < 8; ++facing)
             for (int f = 0; f < frames[action]; ++f)
                 DrawFigure(s, 48 * f, 48 * facing, look, facing, action, f, runs);
-        r.actions[static_cast<size_t>(action)] =
-            MakeAction(48, 48, 24, 40, static_cast<uint8_t>(frames[action]), 1,
-                       look.aura ? 2 : 0, 120);
+        r.actions[static_cast<size_t>(action)] = MakeAction(
+            48, 48, 24, 40, static_cast<uint8_t>(frames[action]), 1, look.aura ? 2 : 0, 120);
         out.pictures.push_back(Picture(code, action, s, runs ? 'S' : 'L'));
     }
     r.actions[0].spriteValueA = 24;  // health bar above the head
@@ -140,7 +142,8 @@ void AddKeep(SampleSets& out, const std::string& code) {
         if (built >= 100) {
             Rect(s, ox + 8, 14, 20, 66, 64 + 9);
             Rect(s, ox + 68, 14, 20, 66, 64 + 9);
-            for (int i = 0; i < 3; ++i) Rect(s, ox + 24 + i * 18, 40, 8, 12, static_cast<uint8_t>(GlowFirst + 2 + i * 2));
+            for (int i = 0; i < 3; ++i)
+                Rect(s, ox + 24 + i * 18, 40, 8, 12, static_cast<uint8_t>(GlowFirst + 2 + i * 2));
             Rect(s, ox + 40, 62, 16, 18, 48 + 3);
             Rect(s, ox + 44, 4, 3, 14, 48 + 2);
             Rect(s, ox + 47, 4, 12, 7, TeamFirst + 8);
@@ -171,8 +174,10 @@ void AddEffect(SampleSets& out, const std::string& code, uint8_t colour, uint8_t
     for (int f = 0; f < Frames; ++f) {
         const double r = 4 + f * 3.5;
         for (int i = 7; i >= 0; --i)
-            Ellipse(s, 48 * f, 0, 24, 24, r * (8 - i) / 8 + 2, r * (8 - i) / 8 + 2, static_cast<uint8_t>(GlowFirst + i));
-        Ellipse(s, 48 * f, 0, 24, 24, std::max(1.0, 6 - f * 1.0), std::max(1.0, 6 - f * 1.0), colour + 12);
+            Ellipse(s, 48 * f, 0, 24, 24, r * (8 - i) / 8 + 2, r * (8 - i) / 8 + 2,
+                    static_cast<uint8_t>(GlowFirst + i));
+        Ellipse(s, 48 * f, 0, 24, 24, std::max(1.0, 6 - f * 1.0), std::max(1.0, 6 - f * 1.0),
+                colour + 12);
     }
     AnimationRecord r;
     r.actions[0] = MakeAction(48, 48, 24, 24, Frames, 0, glowMode, 60);
@@ -188,10 +193,26 @@ void AddInterface(SampleSets& out, const std::string& code, uint8_t colour) {
         const double a = f * Pi / 4;
         Ellipse(s, 32 * f, 0, 16, 16, 13, 13, static_cast<uint8_t>(colour + 4), 0);
         Ellipse(s, 32 * f, 0, 16, 16, 9, 9, Transparent);
-        Line(s, 32 * f, 0, 16, 16, 16 + 12 * std::cos(a), 16 + 12 * std::sin(a), static_cast<uint8_t>(colour + 14));
+        Line(s, 32 * f, 0, 16, 16, 16 + 12 * std::cos(a), 16 + 12 * std::sin(a),
+             static_cast<uint8_t>(colour + 14));
     }
     AnimationRecord r;
     r.actions[0] = MakeAction(32, 32, 16, 16, Frames, 0, 0, 80);
+    out.pictures.push_back(Picture(code, 0, s, 'L'));
+    out.records.push_back(Record(code, r));
+}
+
+// A popup dialog's picture: a framed panel, one frame per look (the close button's three looks,
+// the shield's side colours), its top-left corner at the drawing point.
+void AddDialogFrame(SampleSets& out, const std::string& code, int w, int h, int frames,
+                    uint8_t colour) {
+    SpriteSheet s = NewSheet(w * frames, h);
+    for (int f = 0; f < frames; ++f) {
+        Rect(s, w * f, 0, w, h, static_cast<uint8_t>(colour + 14));
+        Rect(s, w * f + 2, 2, w - 4, h - 4, static_cast<uint8_t>(colour + 2 + 2 * f));
+    }
+    AnimationRecord r;
+    r.actions[0] = MakeAction(w, h, 0, 0, frames, 0, 0, 100);
     out.pictures.push_back(Picture(code, 0, s, 'L'));
     out.records.push_back(Record(code, r));
 }
@@ -200,20 +221,28 @@ void AddInterface(SampleSets& out, const std::string& code, uint8_t colour) {
 
 SampleSets BuildSampleSets() {
     SampleSets out;
-    AddFigure(out, "AHPX", {48 + 8, 0.9, 32, false});   // peasant with a pitchfork
-    AddFigure(out, "AHSX", {80 + 10, 1.0, 32, false});  // swordsman
-    AddFigure(out, "AOWX", {80 + 4, 1.15, 128, false}); // orc warrior, green skin
-    AddFigure(out, "AHHX", {160 + 8, 1.1, 32, true});   // the human hero with a glowing ring
+    AddFigure(out, "AHPX", {48 + 8, 0.9, 32, false});    // peasant with a pitchfork
+    AddFigure(out, "AHSX", {80 + 10, 1.0, 32, false});   // swordsman
+    AddFigure(out, "AOWX", {80 + 4, 1.15, 128, false});  // orc warrior, green skin
+    AddFigure(out, "AHHX", {160 + 8, 1.1, 32, true});    // the human hero with a glowing ring
     AddKeep(out, "BKHX");
-    const char* fire[] = {"EMS0", "EMS1", "EMS2", "EMS3", "EMS4", "EMS5", "EDTH", "EDT1",
-                          "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02", "EF03", "EMX0",
-                          "EMX1", "EMA0", "EX01", "EX02"};
+    const char* fire[] = {"EMS0", "EMS1", "EMS2", "EMS3", "EMS4", "EMS5", "EDTH",
+                          "EDT1", "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02",
+                          "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02"};
     for (const char* code : fire) AddEffect(out, code, 96, 15);
     const char* magic[] = {"ERIX", "ERNX", "EMDI", "EZ12", "EMDP", "EMDG", "EMDS", "EMDD",
                            "EMDR", "EZDW", "EMD4", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
     for (const char* code : magic) AddEffect(out, code, 112, 13);
     AddInterface(out, "IDLG", 160);
     AddInterface(out, "IMAP", 128);
+    // The popup dialogs' pictures: close button, confirmation, options, victory and defeat boxes
+    // and the side shields.
+    AddDialogFrame(out, "EMDC", 30, 30, 3, 160);
+    AddDialogFrame(out, "EMDM", 376, 269, 1, 144);
+    AddDialogFrame(out, "EMDO", 400, 431, 1, 144);
+    AddDialogFrame(out, "EZDV", 368, 410, 1, 176);
+    AddDialogFrame(out, "EZDD", 368, 410, 1, 128);
+    AddDialogFrame(out, "ESHD", 20, 24, 8, 96);
     return out;
 }
 
