@@ -1,7 +1,7 @@
 // Operations of the lobby, session and persistent-data protocols and of the match-results record.
 // Until those protocols are built each answers as a module with nothing to do: start-up steps
-// succeed, queries find nothing, requests are not sent, and an answer taken from a queue is
-// dropped without a callback.
+// report that they are not available, queries find nothing, requests are not sent, and an answer
+// taken from a queue is dropped without a callback.
 #include "lobby/client/service_modules.h"
 
 // ---- session module ----
@@ -20,15 +20,14 @@ void SessionModule::AnswerPing() {}
 
 // ---- lobby module ----
 
-bool LobbyModule::Connect(CConnection* router, CMsgQueue* queue, const char* /*playerName*/,
+// Not built yet: the lobby login cannot be sent, so neither step may report success.
+bool LobbyModule::Connect(CConnection* /*router*/, CMsgQueue* /*queue*/, const char* /*playerName*/,
                           const char* /*localAddress*/, const char* /*localNetmask*/) {
-    router_ = router;
-    queue_ = queue;
-    return true;
+    return false;
 }
 
 bool LobbyModule::SendLobbyLogin(const char* /*gameIds*/, bool /*flag*/) {
-    return true;
+    return false;
 }
 
 bool LobbyModule::Disconnect() {
@@ -106,12 +105,11 @@ bool LobbyModule::SendMatchResults(std::uint32_t, std::uint32_t, const clDataLis
 
 // ---- persistent-data module ----
 
-bool PersistentModule::Start(CConnection* router, CMsgQueue* queue, CProxyHandler* handler,
-                             const char* /*playerName*/, const char* /*versionText*/) {
-    router_ = router;
-    queue_ = queue;
-    handler_ = handler;
-    return true;
+// Not built yet: no locate request can go out, so starting is not available.
+bool PersistentModule::Start(CConnection* /*router*/, CMsgQueue* /*queue*/,
+                             CProxyHandler* /*handler*/, const char* /*playerName*/,
+                             const char* /*versionText*/) {
+    return false;
 }
 
 bool PersistentModule::Stop() {
@@ -172,15 +170,3 @@ std::uint32_t PersistentModule::WritePublic(const char*, const char*, std::int32
                                             const void*, std::uint32_t) {
     return 0;
 }
-
-// ---- match-results record ----
-
-clMatchResults::~clMatchResults() = default;
-bool clMatchResults::SetPlayerResult(const char*, std::uint32_t, std::int32_t) {
-    return true;
-}
-bool clMatchResults::Encode(clDataList& list) const {
-    list.DeleteAll();
-    return true;
-}
-void clMatchResults::Clear() {}

@@ -181,7 +181,9 @@ void LobbyClient::RouteRouterMessage(QueuedMessage* message) {
         return;
     }
     if (IsFriendsType(routingType)) {
-        friendsQueue_.Append(message);
+        // Nothing ever reads the friends queue, so keeping friend traffic would only let it grow
+        // for as long as the client lives.
+        delete message;
         return;
     }
     switch (routingType) {

@@ -1,6 +1,6 @@
 // The modules of the lobby client besides the login module: friends, session, lobby and
-// persistent data, and the match-results record. The client owns one of each (the record only
-// while it is open) and reaches them only through the operations declared here.
+// persistent data. The client owns one of each and reaches them only through the operations
+// declared here.
 //
 // Each module owns its callback dispatcher, created by its constructor and deleted by its
 // destructor, and holds the message it is reading (owned). The operations that carry the lobby,
@@ -10,11 +10,12 @@
 
 #include <cstdint>
 
-#include "lobby/elements/allocator.h"
 #include "lobby/client/callback_dispatchers.h"
+#include "lobby/client/match_results.h"
+#include "lobby/elements/allocator.h"
+#include "lobby/elements/typed_element.h"
 #include "lobby/transport/message_queue.h"
 #include "lobby/transport/server_connection.h"
-#include "lobby/elements/typed_element.h"
 
 class CProxyHandler;
 
@@ -184,23 +185,4 @@ private:
     CProxyHandler* handler_ = nullptr;
     QueuedMessage* current_ = nullptr;
     clPersistentCB* callbacks_ = nullptr;
-};
-
-// The result record of one match, sent to the lobby server when the match ends.
-class clMatchResults : public virtual ExtAlloc::OverrideAllocOperators {
-public:
-    explicit clMatchResults(std::uint32_t matchNumber) : matchNumber_(matchNumber) {}
-    virtual ~clMatchResults();
-    clMatchResults(const clMatchResults&) = delete;
-    clMatchResults& operator=(const clMatchResults&) = delete;
-
-    std::uint32_t MatchNumber() const { return matchNumber_; }
-    bool SetPlayerResult(const char* playerName, std::uint32_t field, std::int32_t value);
-    // Replaces the elements of `list` by the record's encoding.
-    bool Encode(clDataList& list) const;
-    // Deletes every player entry.
-    void Clear();
-
-private:
-    std::uint32_t matchNumber_;
 };

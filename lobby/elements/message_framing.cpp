@@ -287,31 +287,40 @@ bool UnscrambleMessageBody(std::uint8_t* bytes, std::size_t count) {
 
 // ---- cutting frames from the stream ----
 
+bool ExtractOneFrame(FrameSource& source, FrameSink& sink, bool& extracted) {
+    extracted = false;
+    const std::size_t available = source.Available();
+    if (available < RNHEADERSIZE) return true;
+    std::uint8_t header[GameRelayHeaderSize];
+    const std::size_t headerBytes = available < sizeof header ? available : sizeof header;
+    if (!source.Peek(header, headerBytes)) {
+        LobbyDebugPrint("Error: could not read the fifo.");
+        return false;
+    }
+    if (!CheckMessageLength(header, headerBytes)) {
+        LobbyDebugPrint("The Message format is not correct");
+        return false;
+    }
+    const std::uint32_t total = GetMessageLength(header);
+    if (available < total) return true;  // the rest arrives with later reads
+    ScratchBlock frame(total);
+    if (frame.Get() == nullptr) return false;
+    if (!source.Read(frame.Get(), total)) {
+        LobbyDebugPrint("Error: could not read the fifo.");
+        return false;
+    }
+    extracted = true;
+    if (!sink.TakeFrame(frame.Get(), total)) {
+        LobbyDebugPrint("Error decoding message");
+        return false;
+    }
+    return true;
+}
+
 bool ExtractFrames(FrameSource& source, FrameSink& sink) {
     for (;;) {
-        const std::size_t available = source.Available();
-        if (available < RNHEADERSIZE) return true;
-        std::uint8_t header[GameRelayHeaderSize];
-        const std::size_t headerBytes = available < sizeof header ? available : sizeof header;
-        if (!source.Peek(header, headerBytes)) {
-            LobbyDebugPrint("Error: could not read the fifo.");
-            return false;
-        }
-        if (!CheckMessageLength(header, headerBytes)) {
-            LobbyDebugPrint("The Message format is not correct");
-            return false;
-        }
-        const std::uint32_t total = GetMessageLength(header);
-        if (available < total) return true;  // the rest arrives with later reads
-        ScratchBlock frame(total);
-        if (frame.Get() == nullptr) return false;
-        if (!source.Read(frame.Get(), total)) {
-            LobbyDebugPrint("Error: could not read the fifo.");
-            return false;
-        }
-        if (!sink.TakeFrame(frame.Get(), total)) {
-            LobbyDebugPrint("Error decoding message");
-            return false;
-        }
+        bool extracted = false;
+        if (!ExtractOneFrame(source, sink, extracted)) return false;
+        if (!extracted) return true;
     }
 }

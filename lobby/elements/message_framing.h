@@ -102,3 +102,6 @@ public:
 // leaves its bytes in the source; a frame that was read is consumed even when the sink refuses
 // it.
 bool ExtractFrames(FrameSource& source, FrameSink& sink);
+// Moves at most the first complete frame from `source` into `sink`; `extracted` tells whether one
+// was taken. The result is that of ExtractFrames for that one frame.
+bool ExtractOneFrame(FrameSource& source, FrameSink& sink, bool& extracted);

@@ -122,6 +122,8 @@ public:
     }
     // Takes the first entry out (null on an empty list); the caller owns it.
     P DetachFront() { return IsEmpty() ? nullptr : Detach(Begin()); }
+    // Moves every entry of `other` to the back of this list, in order, without allocating.
+    void TakeAllFrom(clPointerList& other) { SpliceBack(other); }
 
     virtual void DeleteAll() { DeleteRange(Begin(), End()); }
     virtual void DeleteFront() {

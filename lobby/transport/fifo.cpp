@@ -98,6 +98,25 @@ bool clFifo::Peek(std::uint32_t count, void* out) const {
     return left == 0;
 }
 
+bool clFifo::PeekAt(std::uint32_t offset, std::uint32_t count, void* out) const {
+    if (offset > unread_ || count > unread_ - offset) return false;
+    std::uint8_t* to = static_cast<std::uint8_t*>(out);
+    std::uint32_t skip = offset;
+    std::uint32_t left = count;
+    for (auto position = chunks_.Begin(); left > 0 && position != chunks_.End(); ++position) {
+        const std::uint32_t unread = (*position)->Unread();
+        if (skip >= unread) {
+            skip -= unread;
+            continue;
+        }
+        const std::uint32_t n = (*position)->Peek(skip, to, left);
+        skip = 0;
+        if (to != nullptr) to += n;
+        left -= n;
+    }
+    return left == 0;
+}
+
 void clFifo::Clear() {
     chunks_.DeleteAll();
     unread_ = 0;

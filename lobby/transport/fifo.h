@@ -53,6 +53,8 @@ public:
     bool Read(std::uint32_t count, void* out);
     // Copies the first `count` unread bytes without consuming them; false when fewer are unread.
     bool Peek(std::uint32_t count, void* out) const;
+    // Copies `count` unread bytes starting `offset` bytes in; false when fewer are unread.
+    bool PeekAt(std::uint32_t offset, std::uint32_t count, void* out) const;
     void Clear();
     std::uint32_t Count() const { return unread_; }
     std::uint32_t ChunkCount() const { return chunks_.Count(); }

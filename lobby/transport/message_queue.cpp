@@ -68,13 +68,7 @@ QueuedMessage* QueuedMessage::CreateTaking(std::uint8_t type, clDataList& body,
                                            std::uint32_t origin) {
     clDataList* taken = new clDataList();
     if (taken == nullptr) return nullptr;
-    while (!body.IsEmpty()) {
-        clData* element = body.DetachFront();
-        if (!taken->Append(element)) {  // Append deletes the element when it fails
-            delete taken;
-            return nullptr;
-        }
-    }
+    taken->TakeAllFrom(body);  // moves the nodes: nothing to allocate, nothing to copy
     QueuedMessage* message = new QueuedMessage(type, taken, origin);
     if (message == nullptr) delete taken;
     return message;

@@ -52,10 +52,11 @@ QueuedMessage* CConnection::Receive() {
         if (message == nullptr) return nullptr;
         // Only service messages have a body for the modules; a relay frame on this link has no
         // reader, so it is dropped instead of being taken for one.
-        const clRNMessage* service = dynamic_cast<const clRNMessage*>(message);
+        clRNMessage* service = dynamic_cast<clRNMessage*>(message);
         const bool isService = service != nullptr;
+        // The body moves into the queued message: a large list is never copied.
         QueuedMessage* queued =
-            isService ? QueuedMessage::Create(service->Type(), &service->Body(), identifier_)
+            isService ? QueuedMessage::CreateTaking(service->Type(), service->Body(), identifier_)
                       : nullptr;
         delete message;
         if (isService) return queued;  // null only when the memory ran out

@@ -32,17 +32,25 @@ bool clTCPProtocol::Connect(const char* host, std::uint16_t port) {
 bool clTCPProtocol::Receive() {
     std::uint8_t buffer[TransportPieceSize];
     for (;;) {
-        const std::int32_t received = socket_.Receive(buffer, sizeof buffer);
+        const std::uint32_t held = receiveFifo_.Count();
+        if (held >= ReceiveBufferLimit) {
+            // A whole frame is waiting to be taken; the rest stays in the socket until the reader
+            // catches up. Data is known to be there, so the link is not idle.
+            lastReceive_ = LobbyCalendarSeconds();
+            break;
+        }
+        const std::uint32_t room = ReceiveBufferLimit - held;
+        const std::uint32_t wanted = room < sizeof buffer ? room : sizeof buffer;
+        const std::int32_t received = socket_.Receive(buffer, wanted);
         if (received <= 0) break;
         const std::uint32_t count = static_cast<std::uint32_t>(received);
-        if (count > sizeof buffer)
-            break;  // the socket never reports more than it was given room for
+        if (count > wanted) break;  // the socket never reports more than it was given room for
         if (!receiveFifo_.Write(buffer, count)) {
             error_ = TransportErrorNoMemory;
             return false;
         }
         lastReceive_ = LobbyCalendarSeconds();
-        if (count != sizeof buffer) break;
+        if (count != wanted) break;
     }
     if (receiveTimeout_ > 0 &&
         LobbyCalendarSeconds() - lastReceive_ > static_cast<std::int64_t>(receiveTimeout_)) {

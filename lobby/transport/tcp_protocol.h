@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-#include "lobby/transport/address.h"
 #include "lobby/elements/allocator.h"
+#include "lobby/elements/message_framing.h"
+#include "lobby/transport/address.h"
 #include "lobby/transport/fifo.h"
 #include "lobby/transport/socket.h"
 
@@ -16,6 +17,9 @@ constexpr std::int32_t TransportErrorReceiveTimeout = 151;
 constexpr std::int32_t TransportErrorNoMemory = 152;
 // Largest piece handed to one socket call.
 constexpr std::uint32_t TransportPieceSize = 1000;
+// Most received bytes held at once: one frame of the largest size. A server that sends faster
+// than the client takes its messages waits in the socket instead of in our memory.
+constexpr std::uint32_t ReceiveBufferLimit = MAXMESSAGESIZE;
 
 class clTCPProtocol : public virtual ExtAlloc::OverrideAllocOperators {
 public:
@@ -27,8 +31,8 @@ public:
     // Opens a non-blocking connection, waiting at most the connect wait. Any bytes left from an
     // earlier link are dropped.
     bool Connect(const char* host, std::uint16_t port);
-    // Reads everything the socket holds into the receive FIFO; checks the receive time-out. True
-    // while the error is 0.
+    // Reads what the socket holds into the receive FIFO until that holds ReceiveBufferLimit bytes;
+    // checks the receive time-out. True while the error is 0.
     bool Receive();
     // Hands the send FIFO to the socket as far as it takes it. True while the error is 0.
     bool FlushSend();

@@ -161,6 +161,7 @@ clTransportConnection::~clTransportConnection() {
 
 bool clTransportConnection::Connect(const char* host, std::uint16_t port,
                                     std::uint16_t localUdpPort) {
+    broken_ = false;
     if (tcp_ != nullptr) {
         if (!tcp_->Connect(host, port)) return false;
         std::uint16_t peerPort = 0;
@@ -209,8 +210,11 @@ bool clTransportConnection::SideChannelReady() {
 bool clTransportConnection::Pump() {
     if (tcp_ != nullptr) {
         if (!tcp_->IsConnected()) return false;
-        if (!tcp_->FlushSend() || !tcp_->Receive()) return false;
-        if (!ExtractFrames(tcp_->ReceiveFifo(), receiveQueue_)) return false;
+        if (broken_ || !tcp_->FlushSend() || !tcp_->Receive()) return false;
+        // Frames are decoded only when the owner takes them (NextMessage), within its read
+        // budget; here only the first waiting frame's length is checked, so that a stream that
+        // is not ours fails at once.
+        if (!FirstFrameLengthValid()) return false;
 
         clDataBin block;
         while (!sendQueue_.IsEmpty()) {
@@ -301,7 +305,36 @@ bool clTransportConnection::SendGameMessage(std::uint8_t type, std::uint16_t pla
     return pendingRelay_.Append(message);
 }
 
+bool clTransportConnection::FirstFrameLengthValid() const {
+    const clFifo& fifo = tcp_->ReceiveFifo();
+    std::uint8_t header[RNHEADERSIZE];
+    const std::uint32_t count = fifo.Count() < sizeof header ? fifo.Count() : sizeof header;
+    if (count < 3) return true;
+    return fifo.Peek(count, header) && CheckMessageLength(header, count);
+}
+
+std::uint32_t clTransportConnection::WaitingMessages() const {
+    std::uint32_t waiting = receiveQueue_.Count();
+    if (tcp_ == nullptr) return waiting;
+    const clFifo& fifo = tcp_->ReceiveFifo();
+    std::uint32_t offset = 0;
+    std::uint8_t header[RNHEADERSIZE];
+    while (fifo.PeekAt(offset, sizeof header, header) &&
+           CheckMessageLength(header, sizeof header)) {
+        const std::uint32_t length = GetMessageLength(header);
+        if (fifo.Count() - offset < length) break;
+        offset += length;
+        ++waiting;
+    }
+    return waiting;
+}
+
 clMessage* clTransportConnection::NextMessage() {
+    if (receiveQueue_.IsEmpty() && tcp_ != nullptr && !broken_) {
+        // Decode one waiting frame now that the owner asks for it.
+        bool extracted = false;
+        if (!ExtractOneFrame(tcp_->ReceiveFifo(), receiveQueue_, extracted)) broken_ = true;
+    }
     clMessage* message = receiveQueue_.TakeFirst();
     if (message == nullptr) return nullptr;
     if (message->MessageClass() != MessageClassService || message->Type() != UdpConnectIdType) {

@@ -7,13 +7,13 @@
 
 #include <cstdint>
 
-#include "lobby/transport/address.h"
 #include "lobby/elements/allocator.h"
 #include "lobby/elements/message_class.h"
 #include "lobby/elements/message_framing.h"
 #include "lobby/elements/pointer_list.h"
-#include "lobby/transport/tcp_protocol.h"
 #include "lobby/elements/typed_element.h"
+#include "lobby/transport/address.h"
+#include "lobby/transport/tcp_protocol.h"
 
 // Creation flags: which parts a connection has. Other bits are not looked at.
 constexpr std::uint32_t TransportFlagTcp = 2;
@@ -138,8 +138,13 @@ public:
     bool SendGameMessage(std::uint8_t type, std::uint16_t playerId, std::uint8_t flags,
                          const void* bytes, std::uint32_t count);
     // The next received message, owned by the caller; null when none (or when the message taken was
-    // the side channel's id answer, which the connection handles itself).
+    // the side channel's id answer, which the connection handles itself). A frame is decoded here,
+    // when it is taken, not when its bytes arrive; one that does not decode breaks the link, and
+    // the next Pump reports it.
     clMessage* NextMessage();
+    // Messages that NextMessage could hand out without reading the socket again: those decoded
+    // and the complete frames still waiting in the receive buffer.
+    std::uint32_t WaitingMessages() const;
 
     clTCPClient* Tcp() const { return tcp_; }
     clUDPSocket* Udp() const { return udp_; }
@@ -155,6 +160,7 @@ private:
     clTransportConnection(std::uint32_t keepAliveSeconds, std::uint8_t moduleHigh,
                           std::uint8_t moduleLow);
     bool SideChannelReady();
+    bool FirstFrameLengthValid() const;
     bool SendOwnUdpId();
     void SendRelayDatagrams();
 
@@ -170,4 +176,5 @@ private:
     std::uint32_t ownUdpId_ = 0;
     char peerAddress_[AddressTextSize] = {};
     std::uint16_t udpPort_ = 0;
+    bool broken_ = false;  // a received frame did not decode
 };

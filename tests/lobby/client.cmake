@@ -5,4 +5,5 @@ tess_add_test(lobby_client_test
     ${CMAKE_CURRENT_LIST_DIR}/fake_service.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/client_object_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/client_login_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/client/client_match_results_test.cpp
   LIBS tessarund_lobby)

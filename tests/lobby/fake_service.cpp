@@ -87,6 +87,50 @@ std::vector<std::uint8_t> FakeOnlineService::ReceivedTypes() {
     return receivedTypes_;
 }
 
+void FakeOnlineService::SendToRouterClients(std::uint8_t type, const clDataList& body, int repeat) {
+    clRNMessage* message = clRNMessage::Create(type, 0, 4, 1, &body);
+    if (message == nullptr) return;
+    std::uint32_t size = 0;
+    std::uint8_t* frame = EncodeServiceMessage(*message, size);
+    delete message;
+    if (frame == nullptr) return;
+    {
+        std::lock_guard<std::mutex> lock(outboxMutex_);
+        for (int i = 0; i < repeat; ++i)
+            routerOutbox_.insert(routerOutbox_.end(), frame, frame + size);
+    }
+    ExtAlloc::Free(frame);
+}
+
+void FakeOnlineService::SendPending() {
+    bool anyRouterPeer = false;
+    for (const Peer& peer : peers_) anyRouterPeer = anyRouterPeer || peer.role == Role::Router;
+    if (!anyRouterPeer) return;  // kept until a client connects
+    std::vector<std::uint8_t> bytes;
+    {
+        std::lock_guard<std::mutex> lock(outboxMutex_);
+        bytes.swap(routerOutbox_);
+    }
+    if (bytes.empty()) return;
+    for (Peer& peer : peers_) {
+        if (peer.role != Role::Router) continue;
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ps::IoResult io =
+                ps::SendBytes(peer.socket, bytes.data() + sent, bytes.size() - sent);
+            if (io.status == ps::IoStatus::Done) {
+                sent += io.count;
+                continue;
+            }
+            int error = 0;
+            if (io.status != ps::IoStatus::WouldBlock ||
+                ps::WaitWritable(peer.socket, 5000, error) != ps::WaitStatus::Ready) {
+                break;
+            }
+        }
+    }
+}
+
 void FakeOnlineService::ClosePeers() {
     int error = 0;
     for (Peer& peer : peers_) ps::CloseSocket(peer.socket, error);
@@ -101,6 +145,7 @@ void FakeOnlineService::Run() {
         }
         AcceptFrom(routerListener_, Role::Router);
         AcceptFrom(waitListener_, Role::WaitModule);
+        SendPending();
         for (std::size_t i = 0; i < peers_.size();) {
             if (Serve(peers_[i])) {
                 ++i;

@@ -54,6 +54,11 @@ public:
     // Types of the messages received so far, in order of arrival (keep-alives left out).
     std::vector<std::uint8_t> ReceivedTypes();
 
+    // Sends `repeat` copies of a message of `type` with `body` to every connection accepted by
+    // the router, from the service's thread, after whatever it sends already; kept until the
+    // router has a client.
+    void SendToRouterClients(std::uint8_t type, const clDataList& body, int repeat = 1);
+
 private:
     enum class Role { Router, WaitModule };
     struct Peer {
@@ -84,7 +89,11 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> dropRequested_{false};
+    void SendPending();
+
     std::mutex logMutex_;
+    std::mutex outboxMutex_;
+    std::vector<std::uint8_t> routerOutbox_;  // frames waiting for the router's clients
     std::vector<std::uint8_t> receivedTypes_;
 };
 

@@ -12,6 +12,7 @@
 #include "lobby/client/lobby_client.h"
 #include "lobby/client/login_module.h"
 #include "platform/sockets/sockets.h"
+#include "tests/lobby/client/client_test_support.h"
 
 namespace {
 
@@ -37,21 +38,7 @@ clDataList ListOf(const std::vector<std::string>& texts) {
 }
 
 // A list as text: strings as they are, binaries as b<size>, sub-lists in brackets.
-std::string Render(const clDataList& list) {
-    std::string text = "[";
-    for (std::uint32_t i = 0; i < list.Count(); ++i) {
-        if (i > 0) text += ",";
-        const clData* element = list.ElementAt(i);
-        if (element->Type() == DataTypeStr) {
-            text += static_cast<const clDataStr*>(element)->Text();
-        } else if (element->Type() == DataTypeBin) {
-            text += "b" + std::to_string(static_cast<const clDataBin*>(element)->Size());
-        } else if (element->Type() == DataTypeList) {
-            text += Render(*static_cast<const clDataList*>(element));
-        }
-    }
-    return text + "]";
-}
+using lobbytest::Render;
 
 // ---- a counting allocator pair that can be told to fail ----
 
@@ -179,8 +166,9 @@ TEST(LobbyClientRouting, RouterMessagesGoToTheQueueOfTheirModule) {
         {"LOGIN failure answer", 39, [](clDataList& b) { AddByte(b, 102); }, "login"},
         {"PLAYERINFO answer", 38, [](clDataList& b) { AddByte(b, 19); }, "login"},
         {"system page", 181, [](clDataList& b) { AddLittleEndian(b, 1); }, "login"},
-        {"friend notice", 74, [](clDataList&) {}, "friends"},
-        {"answer to a friends request", 38, [](clDataList& b) { AddByte(b, 78); }, "friends"},
+        // Nothing reads friend traffic: it is dropped on arrival instead of piling up.
+        {"friend notice", 74, [](clDataList&) {}, ""},
+        {"answer to a friends request", 38, [](clDataList& b) { AddByte(b, 78); }, ""},
         {"arena news while no session runs", 141, [](clDataList&) {}, ""},
         {"lobby message while the lobby is off", 209, [](clDataList& b) { b.AddString("23"); }, ""},
         {"proxy message while persistent data is off", 204, [](clDataList& b) { b.AddString("1"); },

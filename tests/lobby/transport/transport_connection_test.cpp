@@ -5,15 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "tests/lobby/elements/elements_test_support.h"
-#include "lobby/transport/address.h"
 #include "lobby/elements/message_types.h"
+#include "lobby/transport/address.h"
 #include "lobby/transport/server_connection.h"
+#include "tests/lobby/elements/elements_test_support.h"
 #include "tests/lobby/transport/transport_test_support.h"
 
 namespace ps = platform::sockets;
@@ -82,18 +85,18 @@ TEST_F(LobbyTransportConnection, FramesAreCutAtEverySplitOfTheStream) {
     for (size_t split = 1; split < stream.size(); ++split) {
         size_t complete = 0;
         while (complete < ends.size() && ends[complete] <= split) ++complete;
-        const size_t leftover = split - (complete > 0 ? ends[complete - 1] : 0);
         ASSERT_TRUE(server.SendRaw(stream.data(), split));
-        // Until the rest arrives, exactly the complete frames are queued and the rest waits.
+        // Until the rest arrives, exactly the complete frames can be taken; nothing is decoded
+        // before it is taken.
         ASSERT_TRUE(PumpUntil([&] { ASSERT_TRUE(connection->Pump()); },
                               [&] {
-                                  return connection->Tcp()->ReceiveFifo().Count() == leftover &&
-                                         connection->ReceiveQueue().Count() == complete;
+                                  return connection->Tcp()->ReceiveFifo().Count() == split &&
+                                         connection->WaitingMessages() == complete;
                               }))
             << "split at " << split;
         ASSERT_TRUE(server.SendRaw(stream.data() + split, stream.size() - split));
         ASSERT_TRUE(PumpUntil([&] { ASSERT_TRUE(connection->Pump()); },
-                              [&] { return connection->ReceiveQueue().Count() == frames.size(); }))
+                              [&] { return connection->WaitingMessages() == frames.size(); }))
             << "split at " << split;
         EXPECT_EQ(TakeTexts(*connection),
                   (std::vector<std::string>{"a", "second frame", "", "(no text)"}))
@@ -113,11 +116,11 @@ TEST_F(LobbyTransportConnection, LargeFramesAndManyFramesInOneRead) {
     // The big frame's header arrives alone first, then everything else at once.
     const size_t bigStart = stream.size() - 12 * TextFrame(20, "m10").size() - (big.size() + 8);
     ASSERT_TRUE(server.SendRaw(stream.data(), bigStart + 3));
-    ASSERT_TRUE(PumpUntil([&] { connection->Pump(); },
-                          [&] { return connection->ReceiveQueue().Count() == 7; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { connection->Pump(); }, [&] { return connection->WaitingMessages() == 7; }));
     ASSERT_TRUE(server.SendRaw(stream.data() + bigStart + 3, stream.size() - bigStart - 3));
     ASSERT_TRUE(PumpUntil([&] { connection->Pump(); },
-                          [&] { return connection->ReceiveQueue().Count() == 20; }));
+                          [&] { return connection->WaitingMessages() == 20; }));
     const std::vector<std::string> texts = TakeTexts(*connection);
     ASSERT_EQ(texts.size(), 20u);
     EXPECT_EQ(texts[6], "m6");
@@ -208,7 +211,7 @@ TEST_F(LobbyTransportConnection, AServerThatStaysSilentPastTheTimeOutBreaksTheLi
     ASSERT_TRUE(connection->Pump());
     ASSERT_TRUE(server.SendRaw(TextFrame(19, "alive")));
     ASSERT_TRUE(PumpUntil([&] { ASSERT_TRUE(connection->Pump()); },
-                          [&] { return connection->ReceiveQueue().Count() == 1; }));
+                          [&] { return connection->WaitingMessages() == 1; }));
     calendar.Advance(181);
     EXPECT_FALSE(connection->Pump());
     EXPECT_EQ(connection->Tcp()->Error(), TransportErrorReceiveTimeout);
@@ -223,7 +226,7 @@ TEST_F(LobbyTransportConnection, ADroppedLinkIsReportedAndWhatArrivedBeforeStays
     ASSERT_TRUE(server.Accept());
     ASSERT_TRUE(server.SendRaw(TextFrame(102, "last words")));
     ASSERT_TRUE(PumpUntil([&] { EXPECT_TRUE(connection.IsConnected()); },
-                          [&] { return connection.Transport()->ReceiveQueue().Count() == 1; }));
+                          [&] { return connection.Transport()->WaitingMessages() == 1; }));
     server.CloseClient();
     ASSERT_TRUE(PumpUntil([] {}, [&] { return !connection.IsConnected(); }));
     EXPECT_EQ(connection.Transport()->Tcp()->Error(), SocketErrorPeerClosed);
@@ -262,10 +265,18 @@ TEST_F(LobbyTransportConnection, MalformedFramesBreakTheLinkWithoutQueueingThem)
         std::vector<uint8_t> stream = TextFrame(19, "good");
         stream.insert(stream.end(), c.bytes.begin(), c.bytes.end());
         ASSERT_TRUE(server.SendRaw(stream));
+        // The reader takes the good frame; the bad one behind it breaks the link.
         bool failed = false;
-        ASSERT_TRUE(PumpUntil([&] { failed = !connection->Pump(); }, [&] { return failed; }))
+        std::vector<std::string> texts;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                failed = !connection->Pump();
+                for (const std::string& text : TakeTexts(*connection)) texts.push_back(text);
+            },
+            [&] { return failed; }))
             << c.what;
-        EXPECT_EQ(TakeTexts(*connection), std::vector<std::string>{"good"}) << c.what;
+        EXPECT_EQ(texts, std::vector<std::string>{"good"}) << c.what;
+        EXPECT_FALSE(connection->Pump()) << c.what;
     }
 }
 
@@ -277,8 +288,8 @@ TEST_F(LobbyTransportConnection, UdpIdAnswerIsHandledInsideATcpOnlyConnection) {
     const std::vector<uint8_t> next = TextFrame(19, "next");
     stream.insert(stream.end(), next.begin(), next.end());
     ASSERT_TRUE(server.SendRaw(stream));
-    ASSERT_TRUE(PumpUntil([&] { connection->Pump(); },
-                          [&] { return connection->ReceiveQueue().Count() == 2; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { connection->Pump(); }, [&] { return connection->WaitingMessages() == 2; }));
     EXPECT_EQ(connection->NextMessage(), nullptr);  // the answer never reaches the owner
     EXPECT_EQ(connection->ServerUdpId(), 777u);
     EXPECT_EQ(connection->PendingRelayCount(), 1u);  // the connect event, with nowhere to go
@@ -321,8 +332,8 @@ TEST_F(LobbyTransportConnection, SideChannelExchangesIdsAndSendsOnlyTheNewestRep
     EXPECT_FALSE(connection->SendGameMessage(1, 3, MessageFlagReplace, payload, 3));  // not ready
 
     ASSERT_TRUE(server.SendRaw(TextFrame(UdpConnectIdType, "777")));
-    ASSERT_TRUE(PumpUntil([&] { connection->Pump(); },
-                          [&] { return connection->ReceiveQueue().Count() == 1; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { connection->Pump(); }, [&] { return connection->WaitingMessages() == 1; }));
     EXPECT_EQ(connection->NextMessage(), nullptr);
     EXPECT_EQ(connection->ServerUdpId(), 777u);
 
@@ -399,7 +410,7 @@ TEST_F(LobbyTransportConnection, ServerConnectionReconnectsAndWrapsWhatArrives) 
     stream.insert(stream.end(), answer.begin(), answer.end());
     ASSERT_TRUE(second.SendRaw(stream));
     ASSERT_TRUE(PumpUntil([&] { connection.IsConnected(); },
-                          [&] { return connection.Transport()->ReceiveQueue().Count() == 2; }));
+                          [&] { return connection.Transport()->WaitingMessages() == 2; }));
     QueuedMessage* message = connection.Receive();
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->Type(), ServiceType::RNSUCCESS);
@@ -415,3 +426,48 @@ TEST_F(LobbyTransportConnection, ServerConnectionReconnectsAndWrapsWhatArrives) 
     EXPECT_FALSE(connection.Connect("127.0.0.1", closedPort, 2, 30, 0, 0));
     EXPECT_FALSE(connection.IsConnected());
 }
+
+namespace {
+
+// A server that writes maximal frames as fast as the client's socket takes them: the client holds
+// at most one frame's bytes, decodes only what its reader takes, and still gets every frame.
+TEST_F(LobbyTransportConnection, AFloodingServerIsReadOneMaximalFrameAtATime) {
+    LoopbackServer server;
+    CConnection connection;
+    ASSERT_TRUE(connection.Connect("127.0.0.1", server.Port(), 1, 30, 0, 0));
+    ASSERT_TRUE(server.Accept());
+    const std::vector<uint8_t> frame = ServiceFrame(20, MAXMESSAGESIZE - 8, 'f');
+    ASSERT_EQ(frame.size(), MAXMESSAGESIZE);
+    constexpr int Frames = 8;
+    std::thread flood([&] {
+        for (int i = 0; i < Frames; ++i) {
+            if (!server.SendRaw(frame)) return;
+        }
+    });
+
+    uint32_t largestHeld = 0;
+    int taken = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (taken < Frames && std::chrono::steady_clock::now() < limit) {
+        ASSERT_TRUE(connection.IsConnected());
+        clTransportConnection* transport = connection.Transport();
+        largestHeld = std::max(largestHeld, transport->Tcp()->ReceiveFifo().Count());
+        ASSERT_EQ(transport->ReceiveQueue().Count(), 0u) << "decoded outside the read phase";
+        QueuedMessage* message = connection.Receive();
+        if (message == nullptr) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        std::string text;
+        EXPECT_TRUE(message->Body().ReadString(0, text));
+        EXPECT_EQ(text.size(), MAXMESSAGESIZE - 8);
+        delete message;
+        ++taken;
+    }
+    flood.join();
+    EXPECT_EQ(taken, Frames);
+    EXPECT_LE(largestHeld, ReceiveBufferLimit);
+    EXPECT_GT(largestHeld, 0u);
+}
+
+}  // namespace
