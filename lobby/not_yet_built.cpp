@@ -1,22 +1,8 @@
-// Operations of the lobby, session and persistent-data protocols and of the match-results record.
+// Operations of the lobby and persistent-data protocols.
 // Until those protocols are built each answers as a module with nothing to do: start-up steps
 // report that they are not available, queries find nothing, requests are not sent, and an answer
 // taken from a queue is dropped without a callback.
 #include "lobby/client/service_modules.h"
-
-// ---- session module ----
-
-bool SessionModule::IsRunning() {
-    return running_;
-}
-QueuedMessage* SessionModule::ReceiveArenaMessage() {
-    return nullptr;
-}
-void SessionModule::OnJoinArenaAnswer() {}
-void SessionModule::OnArenaNew() {}
-void SessionModule::OnArenaRemoved() {}
-void SessionModule::OnLoginArenaAnswer() {}
-void SessionModule::AnswerPing() {}
 
 // ---- lobby module ----
 

@@ -9,13 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lobby/transport/address.h"
-#include "lobby/elements/allocator.h"
 #include "lobby/client/login_module.h"
+#include "lobby/client/service_modules.h"
+#include "lobby/elements/allocator.h"
+#include "lobby/transport/address.h"
 #include "lobby/transport/message_queue.h"
 #include "lobby/transport/proxy_handler.h"
 #include "lobby/transport/server_connection.h"
-#include "lobby/client/service_modules.h"
 
 constexpr std::size_t PlayerNameSize = 16;   // 15 characters kept
 constexpr std::size_t PasswordSize = 17;     // 16 characters kept

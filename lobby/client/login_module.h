@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lobby/elements/allocator.h"
 #include "lobby/client/callback_dispatchers.h"
+#include "lobby/elements/allocator.h"
 #include "lobby/transport/message_queue.h"
 #include "lobby/transport/server_connection.h"
 
