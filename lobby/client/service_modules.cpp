@@ -2,11 +2,14 @@
 // reading, when it goes.
 #include "lobby/client/service_modules.h"
 
+#include "lobby/modules/lobby_server_list.h"
+
 LobbyModule::LobbyModule() : callbacks_(new clLobbyCB()) {}
 
 LobbyModule::~LobbyModule() {
     delete current_;
     delete callbacks_;
+    delete servers_;
 }
 
 PersistentModule::PersistentModule() : callbacks_(new clPersistentCB()) {}

@@ -18,6 +18,7 @@
 #include "lobby/transport/server_connection.h"
 
 class CProxyHandler;
+class CLobbySrvConnectionList;
 
 // Holds only its dispatcher; no request of the client reaches it, and nothing empties its queue.
 class FriendsModule : public virtual ExtAlloc::OverrideAllocOperators {
@@ -129,11 +130,54 @@ public:
     bool SetMemberData(const void* data, std::uint32_t length);
     bool SendMatchResults(std::uint32_t groupId, std::uint32_t serverId, const clDataList& results);
 
+    // The lobby-server connections; null before the first Connect and after Disconnect.
+    CLobbySrvConnectionList* Servers() const { return servers_; }
+
 private:
+    // Frees the current message and takes the first queued one of `subType`; false when none.
+    bool Take(std::uint16_t subType);
+    // The reply prefix of the current message: a LOBBY_MSG answering `subType` with status 38 or
+    // 39 and, for 39, an error code first in its results. `results` points into the message.
+    bool ReadReply(std::uint16_t subType, std::uint8_t& status, std::int32_t& error,
+                   const clDataList*& results, std::uint32_t& first);
+    // The argument list of a notice of `subType` in the current message, or null.
+    const clDataList* NoticeArguments(std::uint16_t subType);
+    bool SendGroupRequest(std::uint32_t groupId, std::uint32_t serverId, std::uint16_t subType,
+                          const clDataList& arguments);
+    // Reads a group record and tells the game (room slots, or game slots for kind 0).
+    bool ReportGroup(const clDataList& record, bool asInfo, std::uint32_t& serverId);
+    void CheckServers();
+
+    bool OnGroupReply(std::uint16_t subType);
+    bool OnJoinReply(std::uint16_t subType);
+    bool OnTextValueReply(std::uint16_t subType);
+    bool OnGroupTextReply(std::uint16_t subType);
+    bool OnStatusReply(std::uint16_t subType);
+    bool OnRoomCreate();
+    bool OnCode14();
+    bool OnMatchResults();
+    bool OnGroupNew();
+    bool OnGroupInfo();
+    bool OnGroupRemove();
+    bool OnServerLost();
+    bool OnWakeup();
+    bool OnMemberJoin();
+    bool OnMemberLeave();
+    bool OnEntries(std::uint16_t subType);
+    bool OnGameStarted();
+    bool OnGroupConfig();
+    bool OnMasterChange();
+    bool OnValueText(std::uint16_t subType);
+    bool OnMatchStarted();
+    bool OnMatchReady();
+    bool OnCode66();
+    bool OnCode106();
+
     QueuedMessage* current_ = nullptr;
     CConnection* router_ = nullptr;
     CMsgQueue* queue_ = nullptr;
     clLobbyCB* callbacks_ = nullptr;
+    CLobbySrvConnectionList* servers_ = nullptr;
     bool serversConnected_ = false;
 };
 

@@ -19,6 +19,62 @@ constexpr std::uint8_t TypeLoginWaitModule = 77;
 constexpr std::uint8_t TypeJoinWaitModule = 93;
 constexpr std::uint8_t TypePlayerInfo = 19;
 constexpr std::uint8_t TypeLogin = 102;
+constexpr std::uint8_t TypeLobby = 209;
+constexpr std::uint8_t TypeLobbyServerLogin = 210;
+
+std::string RenderList(const clDataList& list) {
+    std::string text = "[";
+    for (std::uint32_t i = 0; i < list.Count(); ++i) {
+        if (i > 0) text += ",";
+        const clData* element = list.ElementAt(i);
+        if (element->Type() == DataTypeStr) {
+            text += static_cast<const clDataStr*>(element)->Text();
+        } else if (element->Type() == DataTypeBin) {
+            text += "b" + std::to_string(static_cast<const clDataBin*>(element)->Size());
+        } else if (element->Type() == DataTypeList) {
+            text += RenderList(*static_cast<const clDataList*>(element));
+        }
+    }
+    return text + "]";
+}
+
+// (status, (subType, results))
+clDataList Reply(bool success, int subType, const clDataList& results) {
+    clDataList answered;
+    answered.AddInt(subType);
+    answered.AddList(results);
+    clDataList body;
+    body.AddInt(success ? 38 : 39);
+    body.AddList(answered);
+    return body;
+}
+
+clDataList Notice(int subType, const clDataList& arguments) {
+    clDataList body;
+    body.AddInt(subType);
+    body.AddList(arguments);
+    return body;
+}
+
+// A room or lobby record (kind 1) of 20 elements.
+clDataList RoomRecord(std::uint32_t groupId, std::uint32_t serverId, const std::string& name) {
+    clDataList record;
+    record.AddInt(1);
+    record.AddString(name.c_str());
+    record.AddInt(static_cast<std::int32_t>(groupId));
+    record.AddInt(static_cast<std::int32_t>(serverId));
+    record.AddInt(0);
+    record.AddInt(0);
+    record.AddInt(2);
+    record.AddString("VTQ2");
+    record.AddString("b");
+    record.AddString("c");
+    const std::uint8_t settings[6] = {1, 0, 8, 0, 0, 0};
+    record.AddBinary(settings, 6);
+    for (int i = 0; i < 5; ++i) record.AddInt(i);
+    for (const char* text : {"d", "e", "f", "g"}) record.AddString(text);
+    return record;
+}
 
 ps::SocketHandle OpenListener(std::uint16_t& port) {
     int error = 0;
@@ -60,6 +116,10 @@ bool FakeOnlineService::Start() {
     routerListener_ = OpenListener(routerPort_);
     waitListener_ = OpenListener(waitPort_);
     if (routerListener_ == ps::InvalidSocket || waitListener_ == ps::InvalidSocket) return false;
+    for (auto& [id, server] : lobbyServers_) {
+        server.listener = OpenListener(server.port);
+        if (server.listener == ps::InvalidSocket) return false;
+    }
     thread_ = std::thread([this] { Run(); });
     return true;
 }
@@ -72,6 +132,10 @@ void FakeOnlineService::Stop() {
     if (routerListener_ != ps::InvalidSocket) ps::CloseSocket(routerListener_, error);
     if (waitListener_ != ps::InvalidSocket) ps::CloseSocket(waitListener_, error);
     routerListener_ = waitListener_ = ps::InvalidSocket;
+    for (auto& [id, server] : lobbyServers_) {
+        if (server.listener != ps::InvalidSocket) ps::CloseSocket(server.listener, error);
+        server.listener = ps::InvalidSocket;
+    }
 }
 
 void FakeOnlineService::DropConnections() {
@@ -102,7 +166,41 @@ void FakeOnlineService::SendToRouterClients(std::uint8_t type, const clDataList&
     ExtAlloc::Free(frame);
 }
 
+namespace {
+
+void SendAll(ps::SocketHandle socket, const std::vector<std::uint8_t>& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ps::IoResult io = ps::SendBytes(socket, bytes.data() + sent, bytes.size() - sent);
+        if (io.status == ps::IoStatus::Done) {
+            sent += io.count;
+            continue;
+        }
+        int error = 0;
+        if (io.status != ps::IoStatus::WouldBlock ||
+            ps::WaitWritable(socket, 5000, error) != ps::WaitStatus::Ready) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 void FakeOnlineService::SendPending() {
+    for (auto& [id, server] : lobbyServers_) {
+        std::vector<std::uint8_t> bytes;
+        bool anyPeer = false;
+        for (const Peer& peer : peers_)
+            anyPeer = anyPeer || (peer.role == Role::LobbyServer && peer.serverId == id);
+        if (!anyPeer) continue;
+        {
+            std::lock_guard<std::mutex> lock(outboxMutex_);
+            bytes.swap(serverOutbox_[id]);
+        }
+        for (Peer& peer : peers_) {
+            if (peer.role == Role::LobbyServer && peer.serverId == id) SendAll(peer.socket, bytes);
+        }
+    }
     bool anyRouterPeer = false;
     for (const Peer& peer : peers_) anyRouterPeer = anyRouterPeer || peer.role == Role::Router;
     if (!anyRouterPeer) return;  // kept until a client connects
@@ -131,6 +229,179 @@ void FakeOnlineService::SendPending() {
     }
 }
 
+void FakeOnlineService::AddLobbyServer(std::uint32_t serverId, std::int32_t refuseLogin) {
+    lobbyServers_[serverId].refuseLogin = refuseLogin;
+}
+
+void FakeOnlineService::AddLobbyGroup(const FakeLobbyGroup& group) {
+    lobbyGroups_.push_back(group);
+}
+
+void FakeOnlineService::SetAnnouncedPort(std::uint32_t serverId, std::uint16_t port) {
+    lobbyServers_[serverId].announcedPort = port;
+}
+
+std::vector<int> FakeOnlineService::RouterLobbySubTypes() {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    return routerLobbySubTypes_;
+}
+
+std::vector<FakeLobbyRequest> FakeOnlineService::LobbyRequests() {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    return lobbyRequests_;
+}
+
+void FakeOnlineService::RemoveLobbyServer(std::uint32_t serverId) {
+    clDataList arguments;
+    arguments.AddInt(static_cast<std::int32_t>(serverId));
+    SendToRouterClients(TypeLobby, Notice(19, arguments));
+}
+
+void FakeOnlineService::DropLobbyServerLinks(std::uint32_t serverId) {
+    std::lock_guard<std::mutex> lock(outboxMutex_);
+    dropServers_.insert(serverId);
+}
+
+void FakeOnlineService::NoticeFromLobbyServer(std::uint32_t serverId, int subType,
+                                              const clDataList& arguments) {
+    clDataList body = Notice(subType, arguments);
+    clRNMessage* message = clRNMessage::Create(TypeLobby, 0, 4, 2, &body);
+    std::uint32_t size = 0;
+    std::uint8_t* frame = EncodeServiceMessage(*message, size);
+    delete message;
+    if (frame == nullptr) return;
+    {
+        std::lock_guard<std::mutex> lock(outboxMutex_);
+        auto& outbox = serverOutbox_[serverId];
+        outbox.insert(outbox.end(), frame, frame + size);
+    }
+    ExtAlloc::Free(frame);
+}
+
+void FakeOnlineService::SendLobby(Peer& peer, const clDataList& body) {
+    Send(peer, TypeLobby, body);
+}
+
+void FakeOnlineService::AnswerRouterLobby(Peer& peer, const clDataList& body) {
+    std::int32_t subType = 0;
+    clDataList arguments;
+    if (!body.ReadInt32(0, subType) || !body.ReadList(1, arguments)) return;
+    {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        routerLobbySubTypes_.push_back(subType);
+    }
+    if (subType == 21) {  // LB_LOBBYLOGIN: answered, then the lobbies are announced
+        SendLobby(peer, Reply(true, 21, clDataList()));
+        for (const FakeLobbyGroup& group : lobbyGroups_) {
+            SendLobby(peer, Notice(54, RoomRecord(group.groupId, group.serverId, group.name)));
+        }
+    } else if (subType == 3) {  // LB_LOBBYSERVERJOIN
+        std::uint32_t serverId = 0;
+        arguments.ReadInt32(0, serverId);
+        auto server = lobbyServers_.find(serverId);
+        clDataList results;
+        if (server == lobbyServers_.end()) {
+            results.AddInt(FakeErrorNoSuchServer);
+            results.AddInt(static_cast<std::int32_t>(serverId));
+            SendLobby(peer, Reply(false, 3, results));
+            return;
+        }
+        results.AddInt(static_cast<std::int32_t>(serverId));
+        results.AddString("127.0.0.1");
+        const std::uint16_t port =
+            server->second.announcedPort != 0 ? server->second.announcedPort : server->second.port;
+        results.AddInt(port);
+        SendLobby(peer, Reply(true, 3, results));
+    }
+}
+
+void FakeOnlineService::AnswerLobbyServer(Peer& peer, std::uint8_t type, const clDataList& body) {
+    const std::int32_t self = static_cast<std::int32_t>(peer.serverId);
+    if (type == TypeLobbyServerLogin) {
+        std::string name;
+        body.ReadString(0, name);
+        peer.loggedInName = name;
+        {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            lobbyRequests_.push_back({peer.serverId, TypeLobbyServerLogin, RenderList(body)});
+        }
+        const std::int32_t refuse = lobbyServers_[peer.serverId].refuseLogin;
+        clDataList results;
+        if (refuse != 0) results.AddInt(refuse);
+        results.AddInt(self);
+        clDataList answer;
+        answer.AddInt(TypeLobbyServerLogin);
+        answer.AddList(results);
+        Send(peer, refuse != 0 ? TypeFailure : TypeSuccess, answer);
+        return;
+    }
+    if (type != TypeLobby) return;
+    std::int32_t subType = 0;
+    clDataList arguments;
+    if (!body.ReadInt32(0, subType) || !body.ReadList(1, arguments)) return;
+    {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        lobbyRequests_.push_back({peer.serverId, subType, RenderList(arguments)});
+    }
+    std::int32_t groupId = 0;
+    arguments.ReadInt32(0, groupId);
+    clDataList results;
+    switch (subType) {
+        case 9: {  // group information: the group, no sub-groups, one member
+            std::int32_t mask = 0;
+            arguments.ReadInt32(1, mask);
+            clDataList info;
+            info.AddInt(groupId);
+            info.AddInt(mask);
+            info.AddList(RoomRecord(static_cast<std::uint32_t>(groupId), peer.serverId, "info"));
+            info.AddList(clDataList());
+            clDataList member;
+            member.AddString("Bryn");
+            member.AddInt(1);
+            member.AddString("ta");
+            member.AddString("tb");
+            const std::uint8_t data[2] = {7, 7};
+            member.AddBinary(data, 2);
+            member.AddList(clDataList());
+            clDataList members;
+            members.AddList(member);
+            info.AddList(members);
+            SendLobby(peer, Notice(53, info));
+            return;
+        }
+        case 12: {  // room creation: a new group on this server
+            std::string name;
+            arguments.ReadString(1, name);
+            const std::uint32_t newGroup = nextGroupId_++;
+            results.AddInt(static_cast<std::int32_t>(newGroup));
+            results.AddString(name.c_str());
+            results.AddInt(self);
+            SendLobby(peer, Reply(true, 12, results));
+            SendLobby(peer, Notice(54, RoomRecord(newGroup, peer.serverId, name)));
+            return;
+        }
+        case 17: {  // match start: answered, then the match number
+            results.AddInt(groupId);
+            SendLobby(peer, Reply(true, 17, results));
+            clDataList started;
+            started.AddInt(groupId);
+            started.AddInt(4242);
+            SendLobby(peer, Notice(62, started));
+            return;
+        }
+        case 23:
+        case 24:
+            results.AddInt(groupId);
+            results.AddString("welcome");
+            SendLobby(peer, Reply(true, subType, results));
+            return;
+        default:
+            results.AddInt(groupId);
+            SendLobby(peer, Reply(true, subType, results));
+            return;
+    }
+}
+
 void FakeOnlineService::ClosePeers() {
     int error = 0;
     for (Peer& peer : peers_) ps::CloseSocket(peer.socket, error);
@@ -145,6 +416,23 @@ void FakeOnlineService::Run() {
         }
         AcceptFrom(routerListener_, Role::Router);
         AcceptFrom(waitListener_, Role::WaitModule);
+        for (auto& [id, server] : lobbyServers_) AcceptFrom(server.listener, Role::LobbyServer, id);
+        {
+            std::set<std::uint32_t> drop;
+            {
+                std::lock_guard<std::mutex> lock(outboxMutex_);
+                drop.swap(dropServers_);
+            }
+            for (std::size_t i = 0; i < peers_.size();) {
+                if (peers_[i].role == Role::LobbyServer && drop.count(peers_[i].serverId) != 0) {
+                    int closeError = 0;
+                    ps::CloseSocket(peers_[i].socket, closeError);
+                    peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(i));
+                } else {
+                    ++i;
+                }
+            }
+        }
         SendPending();
         for (std::size_t i = 0; i < peers_.size();) {
             if (Serve(peers_[i])) {
@@ -159,12 +447,12 @@ void FakeOnlineService::Run() {
     }
 }
 
-void FakeOnlineService::AcceptFrom(ps::SocketHandle listener, Role role) {
+void FakeOnlineService::AcceptFrom(ps::SocketHandle listener, Role role, std::uint32_t serverId) {
     int error = 0;
     ps::SocketHandle accepted = ps::InvalidSocket;
     while (ps::AcceptSocket(listener, accepted, nullptr, error) == ps::IoStatus::Done) {
         ps::SetNonBlocking(accepted, true, error);
-        peers_.push_back(Peer{accepted, role, {}, {}});
+        peers_.push_back(Peer{accepted, role, {}, {}, serverId});
     }
 }
 
@@ -197,6 +485,14 @@ bool FakeOnlineService::Serve(Peer& peer) {
 }
 
 void FakeOnlineService::Answer(Peer& peer, std::uint8_t type, const clDataList& body) {
+    if (peer.role == Role::LobbyServer) {
+        AnswerLobbyServer(peer, type, body);
+        return;
+    }
+    if (type == TypeLobby) {
+        AnswerRouterLobby(peer, body);
+        return;
+    }
     std::string name;
     if (peer.role == Role::Router && type == TypeLogin) {
         std::string password;

@@ -26,6 +26,22 @@ namespace lobbytest {
 // Error codes the fake service answers with.
 constexpr std::int32_t FakeErrorBadPassword = 5;
 constexpr std::int32_t FakeErrorNotLoggedIn = 7;
+constexpr std::int32_t FakeErrorNoSuchServer = 31;
+
+// A group the router announces after the lobby login (a lobby on one of the lobby servers).
+struct FakeLobbyGroup {
+    std::uint32_t groupId;
+    std::uint32_t serverId;
+    std::string name;
+};
+
+// A request a lobby server received: its server, the sub-type and the argument list as text
+// (strings as they are, binaries as b<size>, lists in brackets).
+struct FakeLobbyRequest {
+    std::uint32_t serverId;
+    int subType;
+    std::string arguments;
+};
 
 struct FakeAccount {
     std::string password;
@@ -45,6 +61,14 @@ public:
     bool Start();
     void Stop();
 
+    // Lobby side; call before Start. A lobby server listens on a port of its own; one whose
+    // login is refused answers LOBBYSERVERLOGIN with that error.
+    void AddLobbyServer(std::uint32_t serverId, std::int32_t refuseLogin = 0);
+    void AddLobbyGroup(const FakeLobbyGroup& group);
+    // The router then answers LB_LOBBYSERVERJOIN for this server with this port (0: the server's
+    // own), e.g. one where nobody listens.
+    void SetAnnouncedPort(std::uint32_t serverId, std::uint16_t port);
+
     std::uint16_t RouterPort() const { return routerPort_; }
     std::uint16_t WaitModulePort() const { return waitPort_; }
 
@@ -54,22 +78,43 @@ public:
     // Types of the messages received so far, in order of arrival (keep-alives left out).
     std::vector<std::uint8_t> ReceivedTypes();
 
+    // Lobby messages received by the router (sub-types) and requests received by lobby servers.
+    std::vector<int> RouterLobbySubTypes();
+    std::vector<FakeLobbyRequest> LobbyRequests();
+    // Sends LB_LOBBYSRVREMOVED for the server to the router's clients.
+    void RemoveLobbyServer(std::uint32_t serverId);
+    // Closes the connections accepted by one lobby server.
+    void DropLobbyServerLinks(std::uint32_t serverId);
+    // Sends a LOBBY_MSG notice (sub-type, arguments) from a lobby server to its clients.
+    void NoticeFromLobbyServer(std::uint32_t serverId, int subType, const clDataList& arguments);
+
     // Sends `repeat` copies of a message of `type` with `body` to every connection accepted by
     // the router, from the service's thread, after whatever it sends already; kept until the
     // router has a client.
     void SendToRouterClients(std::uint8_t type, const clDataList& body, int repeat = 1);
 
 private:
-    enum class Role { Router, WaitModule };
+    enum class Role { Router, WaitModule, LobbyServer };
     struct Peer {
         platform::sockets::SocketHandle socket;
         Role role;
         std::vector<std::uint8_t> received;
         std::string loggedInName;
+        std::uint32_t serverId = 0;
     };
+    struct LobbyServer {
+        platform::sockets::SocketHandle listener = platform::sockets::InvalidSocket;
+        std::uint16_t port = 0;
+        std::uint16_t announcedPort = 0;
+        std::int32_t refuseLogin = 0;
+    };
+    void AnswerRouterLobby(Peer& peer, const clDataList& body);
+    void AnswerLobbyServer(Peer& peer, std::uint8_t type, const clDataList& body);
+    void SendLobby(Peer& peer, const clDataList& body);
 
     void Run();
-    void AcceptFrom(platform::sockets::SocketHandle listener, Role role);
+    void AcceptFrom(platform::sockets::SocketHandle listener, Role role,
+                    std::uint32_t serverId = 0);
     // Reads what waits; false when the peer is gone or sent something that is not a frame.
     bool Serve(Peer& peer);
     void Answer(Peer& peer, std::uint8_t type, const clDataList& body);
@@ -94,6 +139,13 @@ private:
     std::mutex logMutex_;
     std::mutex outboxMutex_;
     std::vector<std::uint8_t> routerOutbox_;  // frames waiting for the router's clients
+    std::map<std::uint32_t, std::vector<std::uint8_t>> serverOutbox_;  // per lobby server
+    std::set<std::uint32_t> dropServers_;
+    std::map<std::uint32_t, LobbyServer> lobbyServers_;
+    std::vector<FakeLobbyGroup> lobbyGroups_;
+    std::vector<int> routerLobbySubTypes_;
+    std::vector<FakeLobbyRequest> lobbyRequests_;
+    std::uint32_t nextGroupId_ = 1000;
     std::vector<std::uint8_t> receivedTypes_;
 };
 

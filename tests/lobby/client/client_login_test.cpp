@@ -202,21 +202,21 @@ TEST_F(LobbyClientLoginTest, FriendNoticesAreDroppedOnArrival) {
     EXPECT_EQ(GetLobbyClient()->FriendsQueue().Count(), 0u);
 }
 
-TEST_F(LobbyClientLoginTest, LobbyAndPersistentStartsAreNotAvailableYet) {
+TEST_F(LobbyClientLoginTest, LobbyConnectSendsTheLobbyLoginAndPersistentStartIsNotAvailableYet) {
     ASSERT_TRUE(LoginConnect("127.0.0.1", service_.RouterPort()));
     ASSERT_TRUE(LoginSendLogin(PlayerName, Password, VersionText, true));
     ASSERT_TRUE(PollUntil([] { return Saw("info"); }));
 
-    // Nothing can be sent for them, so neither may claim to have started.
-    EXPECT_FALSE(LobbyConnect("ids", true));
+    EXPECT_TRUE(LobbyConnect("VTQ2,VTQ2_SECURE", true));
+    // Nothing can be sent for persistent data yet, so it may not claim to have started.
     EXPECT_FALSE(PersistentStart());
-    EXPECT_FALSE(LobbyEngine(500, 800));
     EXPECT_FALSE(PersistentEngine(500, 800));
     for (int i = 0; i < 20; ++i) {
         LoginEngine(500, 800);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(service_.ReceivedTypes(), (std::vector<std::uint8_t>{102, 93, 77, 19}));
+    EXPECT_EQ(service_.ReceivedTypes(), (std::vector<std::uint8_t>{102, 93, 77, 19, 209}));
+    EXPECT_EQ(service_.RouterLobbySubTypes(), std::vector<int>{21});
 }
 
 // ---- the lobby pump's wait for lost lobby servers ----
@@ -229,7 +229,7 @@ std::int64_t ReadFakeSeconds() {
 TEST_F(LobbyClientLoginTest, LobbyIsGivenUpOnlyAfterServersStayAwayMoreThanFiveSeconds) {
     SetCalendarSecondsSource(&ReadFakeSeconds);
     ASSERT_TRUE(LoginConnect("127.0.0.1", service_.RouterPort()));
-    if (!LobbyConnect("ids", true)) GTEST_SKIP() << "the lobby login is not available yet";
+    ASSERT_TRUE(LobbyConnect("ids", true));
     LobbyModule* lobby = GetLobbyClient()->Lobby();
 
     // The servers go away for four seconds and come back: the lobby stays.

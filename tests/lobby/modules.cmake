@@ -1,0 +1,7 @@
+# The lobby module: requests, replies and notices, and the lobby-server connections against our
+# fake service on the loopback address.
+tess_add_test(lobby_modules_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/fake_service.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/modules/lobby_connections_test.cpp
+  LIBS tessarund_lobby)
