@@ -144,8 +144,11 @@ private:
     const clDataList* NoticeArguments(std::uint16_t subType);
     bool SendGroupRequest(std::uint32_t groupId, std::uint32_t serverId, std::uint16_t subType,
                           const clDataList& arguments);
-    // Reads a group record and tells the game (room slots, or game slots for kind 0).
-    bool ReportGroup(const clDataList& record, bool asInfo, std::uint32_t& serverId);
+    // Reads a group record and tells the game (room slots, or game slots for kind 0; the
+    // information slots or the new-group slots). With `roomIfNotGame` a kind-0 record that does
+    // not read as a game is read as a room.
+    bool ReportGroup(const clDataList& record, bool asInfo, bool roomIfNotGame,
+                     std::uint32_t& serverId);
     void CheckServers();
 
     bool OnGroupReply(std::uint16_t subType);

@@ -231,7 +231,8 @@ void LobbyModule::OnLobbyServerRemoved() {
 
 // ---- group records ----
 
-bool LobbyModule::ReportGroup(const clDataList& record, bool asInfo, std::uint32_t& serverId) {
+bool LobbyModule::ReportGroup(const clDataList& record, bool asInfo, bool roomIfNotGame,
+                              std::uint32_t& serverId) {
     if (servers_ == nullptr || !serversConnected_) return false;
     GroupRecord g;
     std::int32_t kind = 0;
@@ -239,7 +240,7 @@ bool LobbyModule::ReportGroup(const clDataList& record, bool asInfo, std::uint32
     bool game = false;
     if (kind == 0 && ReadCommon(record, g)) {
         game = true;
-    } else if (!(kind != 0 || asInfo) || !ReadRoom(record, g)) {
+    } else if (!(kind != 0 || roomIfNotGame) || !ReadRoom(record, g)) {
         return false;
     }
     CallbackData data(g.data);
@@ -272,7 +273,7 @@ bool LobbyModule::OnGroupNew() {
     if (!Take(54)) return false;
     const clDataList* record = NoticeArguments(54);
     std::uint32_t serverId = 0;
-    return record != nullptr && ReportGroup(*record, false, serverId);
+    return record != nullptr && ReportGroup(*record, false, false, serverId);
 }
 
 bool LobbyModule::OnGroupInfo() {
@@ -283,13 +284,14 @@ bool LobbyModule::OnGroupInfo() {
     if (info == nullptr || !IntAt(*info, 0, groupId) || !IntAt(*info, 1, mask)) return false;
     std::uint32_t serverId = current_->Origin();
     if ((mask & 64) != 0) {
-        if (const clDataList* record = ListAt(*info, 2)) ReportGroup(*record, true, serverId);
+        if (const clDataList* record = ListAt(*info, 2)) ReportGroup(*record, true, true, serverId);
     }
     if ((mask & 256) != 0) {
         if (const clDataList* records = ListAt(*info, 3)) {
             for (std::uint32_t i = 0; const clDataList* record = ListAt(*records, i); ++i) {
-                // Kind 0 that does not read as a game is tried as a room, as for the group itself.
-                ReportGroup(*record, true, serverId);
+                // The groups inside are told as new groups; kind 0 that does not read as a game
+                // is tried as a room.
+                ReportGroup(*record, false, true, serverId);
             }
         }
     }
