@@ -6,3 +6,8 @@ tess_add_test(lobby_modules_test
     ${CMAKE_CURRENT_LIST_DIR}/modules/lobby_connections_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/modules/lobby_replies_test.cpp
   LIBS tessarund_lobby)
+
+# LOBBY_MSG bodies through the lobby module's handlers.
+tess_add_fuzzer(lobby_replies_fuzzer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/modules/lobby_replies_fuzz.cpp
+  LIBS tessarund_lobby)
