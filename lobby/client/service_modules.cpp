@@ -3,6 +3,7 @@
 #include "lobby/client/service_modules.h"
 
 #include "lobby/modules/lobby_server_list.h"
+#include "lobby/proxy/proxy_manager.h"
 
 LobbyModule::LobbyModule() : callbacks_(new clLobbyCB()) {}
 
@@ -15,6 +16,7 @@ LobbyModule::~LobbyModule() {
 PersistentModule::PersistentModule() : callbacks_(new clPersistentCB()) {}
 
 PersistentModule::~PersistentModule() {
+    delete manager_;
     delete current_;
     delete callbacks_;
 }

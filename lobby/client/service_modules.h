@@ -3,9 +3,9 @@
 // declared here.
 //
 // Each module owns its callback dispatcher, created by its constructor and deleted by its
-// destructor, and holds the message it is reading (owned). The operations that carry the lobby,
-// session and persistent-data protocols live in their own sources; until those exist they answer
-// as a module that has nothing to do (lobby/not_yet_built.cpp).
+// destructor, and holds the message it is reading (owned). The operations that carry the lobby and
+// persistent-data protocols live in lobby/modules; the friends and session modules stay inert
+// (lobby/client/friends_session_modules.cpp).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 
 class CProxyHandler;
 class CLobbySrvConnectionList;
+class clProxyManager;
 
 // Holds only its dispatcher; no request of the client reaches it, and nothing empties its queue.
 class FriendsModule : public virtual ExtAlloc::OverrideAllocOperators {
@@ -226,8 +227,17 @@ public:
     std::uint32_t WritePublic(const char* gameId, const char* playerName, std::int32_t first,
                               std::int32_t second, const void* data, std::uint32_t size);
 
+    clProxyManager* Manager() const { return manager_; }
+
 private:
+    // The answer envelope of the current message for `code`: status, error code (for 39) and the
+    // answer fields, which point into the message.
+    bool ReadReplyStatus(std::uint16_t code, std::uint8_t& status, std::int32_t& error,
+                         const clDataList*& fields);
+    std::uint32_t SendRequest(std::uint16_t code, const clDataList& arguments);
+
     CConnection* router_ = nullptr;
+    clProxyManager* manager_ = nullptr;
     CMsgQueue* queue_ = nullptr;
     CProxyHandler* handler_ = nullptr;
     QueuedMessage* current_ = nullptr;

@@ -20,6 +20,7 @@ constexpr std::uint8_t TypeJoinWaitModule = 93;
 constexpr std::uint8_t TypePlayerInfo = 19;
 constexpr std::uint8_t TypeLogin = 102;
 constexpr std::uint8_t TypeLobby = 209;
+constexpr std::uint8_t TypeProxyMessage = 204;
 constexpr std::uint8_t TypeLobbyServerLogin = 210;
 
 std::string RenderList(const clDataList& list) {
@@ -120,6 +121,12 @@ bool FakeOnlineService::Start() {
         server.listener = OpenListener(server.port);
         if (server.listener == ps::InvalidSocket) return false;
     }
+    if (proxyId_ != 0) {
+        proxyListener_ = OpenListener(proxyPort_);
+        proxyWaitListener_ = OpenListener(proxyWaitPort_);
+        if (proxyListener_ == ps::InvalidSocket || proxyWaitListener_ == ps::InvalidSocket)
+            return false;
+    }
     thread_ = std::thread([this] { Run(); });
     return true;
 }
@@ -135,6 +142,10 @@ void FakeOnlineService::Stop() {
     for (auto& [id, server] : lobbyServers_) {
         if (server.listener != ps::InvalidSocket) ps::CloseSocket(server.listener, error);
         server.listener = ps::InvalidSocket;
+    }
+    for (ps::SocketHandle* listener : {&proxyListener_, &proxyWaitListener_}) {
+        if (*listener != ps::InvalidSocket) ps::CloseSocket(*listener, error);
+        *listener = ps::InvalidSocket;
     }
 }
 
@@ -402,6 +413,118 @@ void FakeOnlineService::AnswerLobbyServer(Peer& peer, std::uint8_t type, const c
     }
 }
 
+void FakeOnlineService::AddProxy(std::uint16_t proxyId, bool withProxy) {
+    proxyId_ = proxyId;
+    withProxy_ = withProxy;
+}
+
+std::vector<int> FakeOnlineService::ProxyRequestNumbers() {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    return proxyRequestNumbers_;
+}
+
+int FakeOnlineService::LocateCount() {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    return locateCount_;
+}
+
+void FakeOnlineService::AnswerRouterProxy(Peer& peer, const clDataList& body) {
+    std::int32_t subType = 0;
+    clDataList arguments;
+    if (!body.ReadInt32(0, subType) || !body.ReadList(1, arguments)) return;
+    clDataList fields;
+    if (subType == 1) {  // locate: the proxies carrying the service
+        {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            ++locateCount_;
+        }
+        std::string name;
+        arguments.ReadString(0, name);
+        fields.AddString(name.c_str());
+        fields.AddInt(0);
+        fields.AddInt(0);
+        clDataList proxies;
+        if (withProxy_) {
+            clDataList proxy;
+            proxy.AddInt(proxyId_);
+            proxy.AddString("127.0.0.1");
+            proxy.AddInt(proxyPort_);
+            proxies.AddList(proxy);
+        }
+        fields.AddList(proxies);
+    } else if (subType == 2) {  // join
+        std::int32_t proxyId = 0;
+        arguments.ReadInt32(0, proxyId);
+        fields.AddInt(proxyId);
+    } else {
+        return;
+    }
+    Send(peer, TypeProxyMessage, Reply(true, subType, fields));
+}
+
+void FakeOnlineService::AnswerProxy(Peer& peer, std::uint8_t type, const clDataList& body) {
+    const clDataList none;
+    if (peer.role == Role::Proxy && type == TypeLogin) {
+        SendStatus(peer, true, TypeLogin, &none);
+    } else if (peer.role == Role::Proxy && type == TypeJoinWaitModule) {
+        clDataList results;
+        results.AddString("ticket7");
+        results.AddString("127.0.0.1");
+        results.AddInt(proxyWaitPort_);
+        SendStatus(peer, true, TypeJoinWaitModule, &results);
+    } else if (peer.role == Role::ProxyWait && type == TypeLoginWaitModule) {
+        std::string ticket;
+        if (!body.ReadString(0, ticket) || ticket != "ticket7") {
+            SendFailure(peer, TypeLoginWaitModule, FakeErrorNotLoggedIn);
+            return;
+        }
+        SendStatus(peer, true, TypeLoginWaitModule, &none);
+    } else if (peer.role == Role::ProxyWait && type == TypeProxyMessage) {
+        std::int32_t code = 0;
+        std::int32_t number = 0;
+        clDataList arguments;
+        if (!body.ReadInt32(0, code) || !body.ReadInt32(1, number) ||
+            !body.ReadList(2, arguments)) {
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            proxyRequestNumbers_.push_back(number);
+        }
+        std::string key;
+        for (std::uint32_t i = 0; i < 5; ++i) {
+            std::string part;
+            arguments.ReadString(i, part);
+            key += part + "/";
+        }
+        clDataList answer;
+        clDataList results;
+        if (code == 1026) {
+            clDataBin data;
+            arguments.ReadBinary(5, data);
+            records_[key].assign(data.Bytes(), data.Bytes() + data.Size());
+            answer.AddInt(38);
+        } else {
+            auto record = records_.find(key);
+            if (record == records_.end()) {
+                answer.AddInt(39);
+                results.AddInt(FakeErrorNotLoggedIn);
+            } else {
+                answer.AddInt(38);
+                results.AddBinary(record->second.data(),
+                                  static_cast<std::uint32_t>(record->second.size()));
+                results.AddInt(static_cast<std::int32_t>(record->second.size()));
+            }
+        }
+        answer.AddList(results);
+        clDataList reply;
+        reply.AddInt(code);
+        reply.AddInt(number);
+        reply.AddList(answer);
+        Send(peer, TypeProxyMessage, reply);
+    }
+}
+
 void FakeOnlineService::ClosePeers() {
     int error = 0;
     for (Peer& peer : peers_) ps::CloseSocket(peer.socket, error);
@@ -417,6 +540,9 @@ void FakeOnlineService::Run() {
         AcceptFrom(routerListener_, Role::Router);
         AcceptFrom(waitListener_, Role::WaitModule);
         for (auto& [id, server] : lobbyServers_) AcceptFrom(server.listener, Role::LobbyServer, id);
+        if (proxyListener_ != ps::InvalidSocket) AcceptFrom(proxyListener_, Role::Proxy);
+        if (proxyWaitListener_ != ps::InvalidSocket)
+            AcceptFrom(proxyWaitListener_, Role::ProxyWait);
         {
             std::set<std::uint32_t> drop;
             {
@@ -487,6 +613,14 @@ bool FakeOnlineService::Serve(Peer& peer) {
 void FakeOnlineService::Answer(Peer& peer, std::uint8_t type, const clDataList& body) {
     if (peer.role == Role::LobbyServer) {
         AnswerLobbyServer(peer, type, body);
+        return;
+    }
+    if (peer.role == Role::Proxy || peer.role == Role::ProxyWait) {
+        AnswerProxy(peer, type, body);
+        return;
+    }
+    if (peer.role == Role::Router && type == TypeProxyMessage) {
+        AnswerRouterProxy(peer, body);
         return;
     }
     if (type == TypeLobby) {

@@ -69,6 +69,14 @@ public:
     // own), e.g. one where nobody listens.
     void SetAnnouncedPort(std::uint32_t serverId, std::uint16_t port);
 
+    // Persistent-data side; call before Start. The router names one proxy carrying the service
+    // (none when `withProxy` is false); the proxy hands the client on to its wait module, which
+    // keeps records in memory.
+    void AddProxy(std::uint16_t proxyId, bool withProxy = true);
+    // Request numbers the wait module received, in order, and how many locate requests came.
+    std::vector<int> ProxyRequestNumbers();
+    int LocateCount();
+
     std::uint16_t RouterPort() const { return routerPort_; }
     std::uint16_t WaitModulePort() const { return waitPort_; }
 
@@ -94,7 +102,7 @@ public:
     void SendToRouterClients(std::uint8_t type, const clDataList& body, int repeat = 1);
 
 private:
-    enum class Role { Router, WaitModule, LobbyServer };
+    enum class Role { Router, WaitModule, LobbyServer, Proxy, ProxyWait };
     struct Peer {
         platform::sockets::SocketHandle socket;
         Role role;
@@ -110,6 +118,8 @@ private:
     };
     void AnswerRouterLobby(Peer& peer, const clDataList& body);
     void AnswerLobbyServer(Peer& peer, std::uint8_t type, const clDataList& body);
+    void AnswerRouterProxy(Peer& peer, const clDataList& body);
+    void AnswerProxy(Peer& peer, std::uint8_t type, const clDataList& body);
     void SendLobby(Peer& peer, const clDataList& body);
 
     void Run();
@@ -146,6 +156,15 @@ private:
     std::vector<int> routerLobbySubTypes_;
     std::vector<FakeLobbyRequest> lobbyRequests_;
     std::uint32_t nextGroupId_ = 1000;
+    std::uint16_t proxyId_ = 0;
+    bool withProxy_ = false;
+    platform::sockets::SocketHandle proxyListener_ = platform::sockets::InvalidSocket;
+    platform::sockets::SocketHandle proxyWaitListener_ = platform::sockets::InvalidSocket;
+    std::uint16_t proxyPort_ = 0;
+    std::uint16_t proxyWaitPort_ = 0;
+    std::map<std::string, std::vector<std::uint8_t>> records_;
+    std::vector<int> proxyRequestNumbers_;
+    int locateCount_ = 0;
     std::vector<std::uint8_t> receivedTypes_;
 };
 

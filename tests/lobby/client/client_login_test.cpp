@@ -202,20 +202,19 @@ TEST_F(LobbyClientLoginTest, FriendNoticesAreDroppedOnArrival) {
     EXPECT_EQ(GetLobbyClient()->FriendsQueue().Count(), 0u);
 }
 
-TEST_F(LobbyClientLoginTest, LobbyConnectSendsTheLobbyLoginAndPersistentStartIsNotAvailableYet) {
+TEST_F(LobbyClientLoginTest, LobbyConnectAndPersistentStartSendTheirFirstRequests) {
     ASSERT_TRUE(LoginConnect("127.0.0.1", service_.RouterPort()));
     ASSERT_TRUE(LoginSendLogin(PlayerName, Password, VersionText, true));
     ASSERT_TRUE(PollUntil([] { return Saw("info"); }));
 
     EXPECT_TRUE(LobbyConnect("VTQ2,VTQ2_SECURE", true));
-    // Nothing can be sent for persistent data yet, so it may not claim to have started.
-    EXPECT_FALSE(PersistentStart());
-    EXPECT_FALSE(PersistentEngine(500, 800));
+    EXPECT_TRUE(PersistentStart());
     for (int i = 0; i < 20; ++i) {
         LoginEngine(500, 800);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(service_.ReceivedTypes(), (std::vector<std::uint8_t>{102, 93, 77, 19, 209}));
+    // The lobby login and the locate request for the persistent-data service.
+    EXPECT_EQ(service_.ReceivedTypes(), (std::vector<std::uint8_t>{102, 93, 77, 19, 209, 204}));
     EXPECT_EQ(service_.RouterLobbySubTypes(), std::vector<int>{21});
 }
 
