@@ -288,7 +288,10 @@ bool LobbyModule::OnGroupInfo() {
     }
     if ((mask & 256) != 0) {
         if (const clDataList* records = ListAt(*info, 3)) {
-            for (std::uint32_t i = 0; const clDataList* record = ListAt(*records, i); ++i) {
+            // Walked in order, not by index: a list of hundreds of groups stays linear.
+            for (const clData* element : *records) {
+                if (element == nullptr || element->Type() != DataTypeList) break;
+                const auto* record = static_cast<const clDataList*>(element);
                 // The groups inside are told as new groups; kind 0 that does not read as a game
                 // is tried as a room.
                 ReportGroup(*record, false, true, serverId);
@@ -298,7 +301,9 @@ bool LobbyModule::OnGroupInfo() {
     if ((mask & 128) == 0) return true;
     const clDataList* members = ListAt(*info, 4);
     if (members == nullptr) return true;
-    for (std::uint32_t i = 0; const clDataList* member = ListAt(*members, i); ++i) {
+    for (const clData* entry : *members) {
+        if (entry == nullptr || entry->Type() != DataTypeList) break;
+        const auto* member = static_cast<const clDataList*>(entry);
         char name[LongText + 1];
         char textA[LongText + 1];
         char textB[LongText + 1];
