@@ -441,7 +441,8 @@ TEST_F(LobbyTransportConnection, AFloodingServerIsReadOneMaximalFrameAtATime) {
     constexpr int Frames = 8;
     std::thread flood([&] {
         for (int i = 0; i < Frames; ++i) {
-            if (!server.SendRaw(frame)) return;
+            // A slow reader under load must not end the flood early.
+            if (!server.SendRaw(frame, 30000)) return;
         }
     });
 

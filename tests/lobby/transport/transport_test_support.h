@@ -85,8 +85,8 @@ public:
         return ps::SetNonBlocking(client_, true, error);
     }
 
-    // Writes every byte, waiting for room as needed.
-    bool SendRaw(const void* bytes, size_t count) {
+    // Writes every byte, waiting for room as needed (at most `waitMs` each time).
+    bool SendRaw(const void* bytes, size_t count, int waitMs = 2000) {
         const auto* from = static_cast<const uint8_t*>(bytes);
         while (count > 0) {
             const ps::IoResult io = ps::SendBytes(client_, from, count);
@@ -97,13 +97,15 @@ public:
             }
             int error = 0;
             if (io.status != ps::IoStatus::WouldBlock ||
-                ps::WaitWritable(client_, 2000, error) != ps::WaitStatus::Ready) {
+                ps::WaitWritable(client_, waitMs, error) != ps::WaitStatus::Ready) {
                 return false;
             }
         }
         return true;
     }
-    bool SendRaw(const std::vector<uint8_t>& bytes) { return SendRaw(bytes.data(), bytes.size()); }
+    bool SendRaw(const std::vector<uint8_t>& bytes, int waitMs = 2000) {
+        return SendRaw(bytes.data(), bytes.size(), waitMs);
+    }
 
     // Reads whatever waits (waiting up to `waitMs` for the first byte) into the received stream.
     size_t ReadAvailable(int waitMs = 0) {
