@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "lobby/elements/allocator.h"
+#include "lobby/elements/typed_element.h"
 #include "lobby/transport/message_queue.h"
 #include "lobby/transport/transport_connection.h"
-#include "lobby/elements/typed_element.h"
 
 constexpr std::size_t ConnectionHostSize = 132;
 // Fields every connection of the client writes into its frames and the link's limits.

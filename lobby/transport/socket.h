@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lobby/transport/address.h"
 #include "lobby/elements/allocator.h"
+#include "lobby/transport/address.h"
 #include "platform/sockets/sockets.h"
 
 // Last error of a socket whose peer closed the connection.

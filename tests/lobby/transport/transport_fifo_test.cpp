@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/lobby/elements/elements_test_support.h"
 #include "lobby/transport/fifo.h"
+#include "tests/lobby/elements/elements_test_support.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/lobby/elements/elements_test_support.h"
 #include "lobby/transport/message_queue.h"
 #include "lobby/transport/stopwatch.h"
 #include "lobby/transport/transport_connection.h"
+#include "tests/lobby/elements/elements_test_support.h"
 #include "tests/lobby/transport/transport_test_support.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/lobby/elements/elements_test_support.h"
 #include "lobby/transport/address.h"
 #include "lobby/transport/socket.h"
 #include "lobby/transport/tcp_protocol.h"
+#include "tests/lobby/elements/elements_test_support.h"
 #include "tests/lobby/transport/transport_test_support.h"
 
 namespace ps = platform::sockets;

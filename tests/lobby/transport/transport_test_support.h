@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/lobby/elements/elements_stream_source.h"
 #include "lobby/elements/message_class.h"
 #include "lobby/elements/message_framing.h"
 #include "lobby/transport/stopwatch.h"
 #include "platform/sockets/sockets.h"
+#include "tests/lobby/elements/elements_stream_source.h"
 
 namespace lobbytest {
 
