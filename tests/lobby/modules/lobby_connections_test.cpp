@@ -209,6 +209,44 @@ TEST_F(LobbyConnections, HeldRequestsAreReleasedInOrderOnceTheServerIsReached) {
     EXPECT_EQ(service_.RouterLobbySubTypes(), (std::vector<int>{21, 3}));
 }
 
+TEST_F(LobbyConnections, RequestsCarryTheirArgumentsAsTheServerReadsThem) {
+    ASSERT_TRUE(LobbyCreate());
+    EXPECT_FALSE(LobbyJoin(2, 5, "", 448)) << "before LobbyConnect nothing goes out";
+    LobbyDestroy();
+    service_.AddLobbyGroup(FakeLobbyGroup{2, 5, "Main Lobby"});
+    Start();
+    ASSERT_TRUE(PollUntil([] { return Saw("groupnew"); }));
+    EXPECT_TRUE(LobbySetMemberData("abcdef", 6)) << "no server connected yet: nothing to send";
+    EXPECT_TRUE(LobbyJoin(2, 5, "", 448));
+    ASSERT_TRUE(PollUntil([] { return Saw("lobbyjoin"); }));
+
+    const std::uint8_t settings[6] = {1, 0, 8, 0, 1, 0};
+    EXPECT_TRUE(
+        LobbyCreateRoom(2, 5, "Room", "VTQ2", 65538, 70000, 3, settings, 6, "pw", "1.00", "1.00"));
+    EXPECT_TRUE(LobbyJoinRoom(2, 5, "pw", 7, "1.00", 192));
+    EXPECT_TRUE(LobbyGameReady(2, 5, nullptr, 0, 65536 + 5, nullptr));
+    EXPECT_TRUE(LobbyGameReady(2, 5, settings, 2, 1, "10.1.2.3"));
+    EXPECT_TRUE(LobbySetMemberData("abcdef", 6));
+    ASSERT_TRUE(PollUntil([&] { return service_.LobbyRequests().size() >= 7; }));
+    std::vector<std::string> seen;
+    for (const auto& request : service_.LobbyRequests()) {
+        seen.push_back(std::to_string(request.subType) + " " + request.arguments);
+    }
+    const std::string local = GetLobbyClient()->LocalAddressText();
+    const std::vector<std::string> expected = {
+        "210 [Aldwyn,1," + local + "," + GetLobbyClient()->LocalNetmaskText() + "]",
+        "23 [2,,448]",
+        // a, b and c keep their low 16 bits.
+        "12 [2,Room,VTQ2,2,4464,3,b6,pw,1.00,1.00]",
+        "24 [2,pw,192,1,1.00]",
+        "33 [2,b0,5," + local + "]",
+        "33 [2,b2,1,10.1.2.3]",
+        "42 [b6]",
+    };
+    ASSERT_GE(seen.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 7), expected);
+}
+
 TEST_F(LobbyConnections, RequestsToAnUnknownServerAreRefusedWithNineteenEach) {
     Start();
     EXPECT_FALSE(LobbyJoin(2, 77, "", 448));
