@@ -56,9 +56,11 @@ bool LobbyModule::Connect(CConnection* router, CMsgQueue* queue, const char* pla
     if (servers_ == nullptr) {
         servers_ = new CLobbySrvConnectionList(router, playerName, localAddress, localNetmask);
         if (servers_ == nullptr) return false;
-        router_ = router;
-        queue_ = queue;
     }
+    // A connect after a lost router connection brings the new one.
+    servers_->SetRouter(router);
+    router_ = router;
+    queue_ = queue;
     serversConnected_ = true;
     return true;
 }

@@ -121,6 +121,7 @@ public:
     void DropLobbyServer(std::uint32_t serverId);
     void DisconnectLobbyServer(std::uint32_t serverId);
     void ForgetRouter() { router_ = nullptr; }
+    void SetRouter(CConnection* router) { router_ = router; }
 
     bool HasInbox() const { return !inbox_.IsEmpty(); }
     std::uint32_t ServerCount() const { return servers_.Count(); }

@@ -155,14 +155,23 @@ void clProxyConnection::OnLoginAnswer(std::uint8_t status, const clDataList& res
         transport_->SendServiceMessage(TypeJoinWaitModule, ProxyModuleHigh, ProxyModuleLow, &empty);
         return;
     }
-    Trace("RNFAIL when receiving LOGIN");
+    std::int32_t error = 0;
+    results.ReadInt32(0, error);
+    char text[64];
+    std::snprintf(text, sizeof text, "RNFAIL when receiving LOGIN (%d)", static_cast<int>(error));
+    Trace(text);
     Disconnect();
     if (handler_ != nullptr) handler_->LoginAnswered(proxyId_, TypeFailure, results);
 }
 
 void clProxyConnection::OnJoinAnswer(std::uint8_t status, const clDataList& results) {
     if (status != TypeSuccess) {
-        Trace("RNFAIL when receiving JOINWAITMODULE");
+        std::int32_t error = 0;
+        results.ReadInt32(0, error);
+        char text[64];
+        std::snprintf(text, sizeof text, "RNFAIL when receiving JOINWAITMODULE (%d)",
+                      static_cast<int>(error));
+        Trace(text);
         Disconnect();
         if (handler_ != nullptr) handler_->JoinWaitModuleAnswered(proxyId_, TypeFailure, results);
         return;

@@ -35,12 +35,16 @@ clProxyManager::clProxyManager(CConnection* router, clProxyHandler* handler, con
 }
 
 clProxyManager::~clProxyManager() {
-    std::uint16_t loggedIn[64];
-    std::size_t count = 0;
-    for (auto position = proxies_.Begin(); position != proxies_.End() && count < 64; ++position) {
-        if (position->second->state == 2) loggedIn[count++] = position->first;
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (auto position = proxies_.Begin(); position != proxies_.End(); ++position) {
+            if (position->second->state == 2) {
+                DropLost(position->first, true);  // erases the record: start the walk again
+                dropped = true;
+                break;
+            }
+        }
     }
-    for (std::size_t i = 0; i < count; ++i) DropLost(loggedIn[i], true);
     proxies_.DeleteAll();
     notices_.DeleteAll();
 }

@@ -247,6 +247,17 @@ TEST_F(LobbyConnections, RequestsCarryTheirArgumentsAsTheServerReadsThem) {
     EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 7), expected);
 }
 
+TEST_F(LobbyConnections, AfterALostRouterTheLobbyLogsInOverTheNewConnection) {
+    Start();
+    ASSERT_TRUE(PollUntil([&] { return service_.RouterLobbySubTypes().size() == 1; }));
+    service_.DropConnections();
+    ASSERT_TRUE(PollUntil([] { return !GetLobbyClient()->RouterConnected(); }));
+    ASSERT_TRUE(LoginConnect("127.0.0.1", service_.RouterPort()));
+    EXPECT_TRUE(LobbyConnect("VTQ2,VTQ2_SECURE", true));
+    ASSERT_TRUE(PollUntil([&] { return service_.RouterLobbySubTypes().size() == 2; }));
+    EXPECT_EQ(service_.RouterLobbySubTypes(), (std::vector<int>{21, 21}));
+}
+
 TEST_F(LobbyConnections, RequestsToAnUnknownServerAreRefusedWithNineteenEach) {
     Start();
     EXPECT_FALSE(LobbyJoin(2, 77, "", 448));
