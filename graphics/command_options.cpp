@@ -5,9 +5,9 @@
 #include <cctype>
 #include <optional>
 
+#include "world/not_yet_built.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
-#include "world/not_yet_built.h"
 #include "world/types/type_records.h"
 #include "world/types/type_tables_state.h"
 
@@ -64,6 +64,10 @@ bool EvaluateCommandOptions(CommandOptionEntry* entries, const CommandOptionSide
     const auto available = side.isUpgradeAvailable ? side.isUpgradeAvailable : IsUpgradeAvailable;
     for (int i = 0; i < count; ++i) {
         CommandOptionEntry& entry = entries[i];
+        // The reasons describe this evaluation only: a reason left from an earlier one would
+        // tell the player the option is unaffordable after the side has saved up for it.
+        entry.cannotAfford = 0;
+        entry.requirementMissing = 0;
         const std::optional<std::array<uint32_t, 4>> requirements =
             RequirementsOf(entry.code, side.race);
         bool enabled = requirements.has_value();

@@ -39,7 +39,7 @@ struct CommandOptionSide {
 // Decides for `count` entries whether the side can choose them now. An entry is disabled when
 // its code has no dependency record (no reason given), when a requirement of the side's race is
 // missing (requirement-missing flag) or when a cost is above the side's stock (cannot-afford
-// flag). Reason flags are only ever set, never cleared. True.
+// flag). Both reason flags are cleared first, so they always give the latest outcome. True.
 bool EvaluateCommandOptions(CommandOptionEntry* entries, const CommandOptionSide& side, int count);
 // The same for a side of the battle, as its side record stands.
 bool EvaluateCommandOptions(CommandOptionEntry* entries, int side, int count);

@@ -137,7 +137,7 @@ TEST_F(CommandOptions, EvaluationDisablesForAMissingRecordRequirementOrResource)
     }
 }
 
-TEST_F(CommandOptions, ARunIsJudgedEntryByEntryAndReasonsAreNeverCleared) {
+TEST_F(CommandOptions, ARunIsJudgedEntryByEntryAndReasonsDescribeTheLatestEvaluation) {
     std::array<CommandOptionEntry, 3> entries;
     InitCommandOption(FourCC("BTOW"), entries[0]);
     InitCommandOption(FourCC("AKNI"), entries[1]);
@@ -149,10 +149,22 @@ TEST_F(CommandOptions, ARunIsJudgedEntryByEntryAndReasonsAreNeverCleared) {
 
     g_had = {FourCC("BSMI"), FourCC("PARM")};
     ASSERT_TRUE(EvaluateCommandOptions(entries.data(), Side({999, 999, 999, 999}), 2));
-    EXPECT_EQ(entries[0].enabled, 1);
-    EXPECT_EQ(entries[1].enabled, 1);
-    EXPECT_EQ(entries[0].cannotAfford, 1) << "reasons stay until the entry is filled again";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i].enabled, 1);
+        EXPECT_EQ(entries[i].cannotAfford, 0) << "no stale reason once the option is enabled";
+        EXPECT_EQ(entries[i].requirementMissing, 0);
+    }
+
+    // The reason changes with the side: affordable now, but the requirement went away.
+    g_had = {};
+    ASSERT_TRUE(EvaluateCommandOptions(&entries[1], Side({0, 0, 0, 0}), 1));
     EXPECT_EQ(entries[1].requirementMissing, 1);
+    EXPECT_EQ(entries[1].cannotAfford, 0);
+    g_had = {FourCC("BSMI"), FourCC("PARM")};
+    ASSERT_TRUE(EvaluateCommandOptions(&entries[1], Side({0, 0, 0, 0}), 1));
+    EXPECT_EQ(entries[1].requirementMissing, 0);
+    EXPECT_EQ(entries[1].cannotAfford, 1);
 }
 
 }  // namespace
