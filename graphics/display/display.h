@@ -28,28 +28,28 @@ class ArchiveManager;
 struct ProgramInstance;
 
 // Error codes.
-inline constexpr uint32_t DisplayErrorFileNotOpened = 5001;   // catalogue file not opened
-inline constexpr uint32_t DisplayErrorNoMemory = 5002;        // tables or a picture's data block
-inline constexpr uint32_t DisplayErrorCreatedTwice = 5003;    // a second Display was constructed
-inline constexpr uint32_t DisplayErrorNoDevice = 5004;        // the screen device is missing
-inline constexpr uint32_t DisplayErrorShortRead = 5008;       // catalogue short or wrong header
-inline constexpr uint32_t DisplayErrorBadFont = 5010;         // font number beyond the font table
-inline constexpr uint32_t DisplayErrorNoMutex = 5011;         // the display mutex was not created
-inline constexpr uint32_t DisplayErrorNoWindow = 5012;        // main window not created
-inline constexpr uint32_t DisplayErrorCooperation = 5013;     // the device refused the window
-inline constexpr uint32_t DisplayErrorInterface = 5014;       // a surface interface query failed
-inline constexpr uint32_t DisplayErrorMode = 5015;            // display mode refused
-inline constexpr uint32_t DisplayErrorPrimary = 5016;         // primary surface not created
-inline constexpr uint32_t DisplayErrorBackBuffer = 5017;      // back buffer not created
-inline constexpr uint32_t DisplayErrorSurface = 5018;         // off-screen surface not created
-inline constexpr uint32_t DisplayErrorPictureFile = 5019;     // picture file unusable
-inline constexpr uint32_t DisplayErrorNoArchives = 5020;      // InitDisplay without archives
-inline constexpr uint32_t DisplayErrorNotLoaded = 5021;       // picture not loaded
-inline constexpr uint32_t DisplayErrorNotLocked = 5022;       // picture surface not locked
-inline constexpr uint32_t DisplayErrorAlreadyLocked = 5023;   // picture already locked
-inline constexpr uint32_t DisplayErrorBlit = 5024;            // a blit failed
-inline constexpr uint32_t DisplayErrorNoLayer = 5025;         // no free screen layer
-inline constexpr uint32_t DisplayErrorDesktopDepth = 5026;    // windowed on a desktop below 15 bits
+inline constexpr uint32_t DisplayErrorFileNotOpened = 5001;  // catalogue file not opened
+inline constexpr uint32_t DisplayErrorNoMemory = 5002;       // tables or a picture's data block
+inline constexpr uint32_t DisplayErrorCreatedTwice = 5003;   // a second Display was constructed
+inline constexpr uint32_t DisplayErrorNoDevice = 5004;       // the screen device is missing
+inline constexpr uint32_t DisplayErrorShortRead = 5008;      // catalogue short or wrong header
+inline constexpr uint32_t DisplayErrorBadFont = 5010;        // font number beyond the font table
+inline constexpr uint32_t DisplayErrorNoMutex = 5011;        // the display mutex was not created
+inline constexpr uint32_t DisplayErrorNoWindow = 5012;       // main window not created
+inline constexpr uint32_t DisplayErrorCooperation = 5013;    // the device refused the window
+inline constexpr uint32_t DisplayErrorInterface = 5014;      // a surface interface query failed
+inline constexpr uint32_t DisplayErrorMode = 5015;           // display mode refused
+inline constexpr uint32_t DisplayErrorPrimary = 5016;        // primary surface not created
+inline constexpr uint32_t DisplayErrorBackBuffer = 5017;     // back buffer not created
+inline constexpr uint32_t DisplayErrorSurface = 5018;        // off-screen surface not created
+inline constexpr uint32_t DisplayErrorPictureFile = 5019;    // picture file unusable
+inline constexpr uint32_t DisplayErrorNoArchives = 5020;     // InitDisplay without archives
+inline constexpr uint32_t DisplayErrorNotLoaded = 5021;      // picture not loaded
+inline constexpr uint32_t DisplayErrorNotLocked = 5022;      // picture surface not locked
+inline constexpr uint32_t DisplayErrorAlreadyLocked = 5023;  // picture already locked
+inline constexpr uint32_t DisplayErrorBlit = 5024;           // a blit failed
+inline constexpr uint32_t DisplayErrorNoLayer = 5025;        // no free screen layer
+inline constexpr uint32_t DisplayErrorDesktopDepth = 5026;   // windowed on a desktop below 15 bits
 
 // The screen sizes of the mode indexes 0 to 4.
 inline constexpr int DisplayModeCount = 5;
@@ -161,9 +161,14 @@ public:
     // 1 waits without limit for the display mutex, 0 releases it. False when a release was asked
     // by a thread that does not hold it.
     bool LockDisplay(uint8_t take);
-    // The counted display lock of the main thread's layer and dirty-rectangle operations.
+    // The counted display lock of the main thread's layer and dirty-rectangle operations. Only
+    // the main thread may use it: the depth is its own counter, unguarded. Another thread (the
+    // render thread inside a frame) already holds the display mutex and works on the layers
+    // directly; a debug build stops at a call from it.
     void AcquireDisplayLock();
     void ReleaseDisplayLock();
+    // Whether the calling thread is the one that made the display (the program's main thread).
+    bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
     uint32_t DisplayLockDepth() const { return displayLockDepth_; }
     void BeginScreenUpdate();
     void EndScreenUpdate();
@@ -215,7 +220,9 @@ public:
 public:
     // The catalogue's tables and the pictures' run-time state; graphics/picture_tables.h defines
     // them. Null until a catalogue was read.
-    struct PictureTables* GetPictureTables() { return pictureTables_.get(); }
+    struct PictureTables* GetPictureTables() {
+        return pictureTables_.get();
+    }
     const struct PictureTables* GetPictureTables() const { return pictureTables_.get(); }
     // N: the catalogue's picture count (pictures 1..N; N + 1 is the spare picture).
     int32_t GetPictureCount() const;
@@ -294,8 +301,8 @@ public:
                                  int32_t boundHeight, int32_t& x, int32_t& y, int32_t& width,
                                  int32_t& height);
     // To the screen, then to the clip rectangle when one is set and something is left.
-    void ClipBlitToScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& height,
-                          int32_t& sourceX, int32_t& sourceY) const;
+    void ClipBlitToScreen(int32_t& x, int32_t& y, int32_t& width, int32_t& height, int32_t& sourceX,
+                          int32_t& sourceY) const;
     // The client origin to add when drawing on picture 0 while it is the windowed primary.
     void PictureDrawOrigin(int32_t picture, int32_t& dx, int32_t& dy) const;
 
@@ -313,15 +320,14 @@ public:
     bool DrawBevelRect(int32_t picture, int32_t x, int32_t y, int32_t width, int32_t height,
                        uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2);
     bool FillRectGradient(int32_t picture, int32_t x, int32_t y, int32_t width, int32_t height,
-                          uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2,
-                          uint8_t b2);
+                          uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2);
     bool FillRectGradient3(int32_t picture, int32_t x, int32_t y, int32_t width, int32_t height,
-                           uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2,
-                           uint8_t b2, uint8_t r3, uint8_t g3, uint8_t b3);
+                           uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2,
+                           uint8_t r3, uint8_t g3, uint8_t b3);
     bool DrawLineRGB(int32_t picture, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t r,
                      uint8_t g, uint8_t b);
-    bool DrawRectOutlineRGB(int32_t picture, int32_t x, int32_t y, int32_t width,
-                            int32_t height, uint8_t r, uint8_t g, uint8_t b);
+    bool DrawRectOutlineRGB(int32_t picture, int32_t x, int32_t y, int32_t width, int32_t height,
+                            uint8_t r, uint8_t g, uint8_t b);
     bool FillRectRGB(int32_t picture, int32_t x, int32_t y, int32_t width, int32_t height,
                      uint8_t r, uint8_t g, uint8_t b);
     // frame >= 0 draws that frame; otherwise the frame follows `time` (-1: now), shifted by
@@ -335,9 +341,8 @@ public:
     bool DrawTranslucentVSpan(int32_t picture, int32_t x, int32_t y0, int32_t y1);
     bool DrawTranslucentLine(int32_t picture, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     // Level 2: 13/16 of the colour; 4: 12/16; 6: 10/16; 10: 6/16; other levels 8/16.
-    bool FillRectTranslucent(int32_t picture, int32_t x, int32_t y, int32_t width,
-                             int32_t height, uint8_t red, uint8_t green, uint8_t blue,
-                             int32_t level);
+    bool FillRectTranslucent(int32_t picture, int32_t x, int32_t y, int32_t width, int32_t height,
+                             uint8_t red, uint8_t green, uint8_t blue, int32_t level);
     // Styles 0, 1, 2: spans of 8, 12, 16 pixels fading out from (x, y), or towards it.
     bool DrawFadeSpan(int32_t picture, int32_t x, int32_t y, uint8_t towardsStart,
                       uint8_t horizontal, int32_t style, uint16_t colour);
@@ -382,16 +387,14 @@ public:
     // A kind-3 layer's routine: (target picture, layer x and y on the target, region x, y,
     // width, height relative to the layer, word 2, the display). It draws only in the region.
     using LayerDrawingRoutine = void (*)(int32_t target, int32_t x, int32_t y, int32_t regionX,
-                                         int32_t regionY, int32_t regionWidth,
-                                         int32_t regionHeight, intptr_t argument,
-                                         Display* display);
+                                         int32_t regionY, int32_t regionWidth, int32_t regionHeight,
+                                         intptr_t argument, Display* display);
     struct ScreenLayer;
     // The layer number, or -1 with error 5025 when all 399 slots are used. The opaque rectangle
     // counts only for a transparent layer; an opaque layer hides what lies below all of it.
     int32_t CreateLayer(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t transparent,
-                        int32_t depth, uint8_t visible, const LayerParams& params,
-                        int32_t opaqueX, int32_t opaqueY, int32_t opaqueWidth,
-                        int32_t opaqueHeight);
+                        int32_t depth, uint8_t visible, const LayerParams& params, int32_t opaqueX,
+                        int32_t opaqueY, int32_t opaqueWidth, int32_t opaqueHeight);
     void DestroyLayer(int32_t layer);
     void MoveLayer(int32_t layer, int32_t x, int32_t y);
     void SetLayerDepth(int32_t layer, int32_t depth);
@@ -443,8 +446,7 @@ public:
                            int32_t bottom);
     // The overlay of one presentation (SetOverlayCallback): reveals the back buffer over the
     // primary surface column by column inside the drip rectangle.
-    static void DripTransition(tess::display::Surface* backBuffer,
-                               tess::display::Surface* primary);
+    static void DripTransition(tess::display::Surface* backBuffer, tess::display::Surface* primary);
 
 private:
     struct LayerTable;
@@ -455,6 +457,9 @@ private:
         int32_t right = 799;  // exclusive
         int32_t bottom = 599;
     };
+    // DestroyLayer's work for a caller that holds the display mutex already: the render thread
+    // when a glide or a transition ends with the layer freed.
+    void FreeLayerSlot(int32_t layer);
     bool CollectLayerRegion(const DisplayRect& dirty, int32_t layer);
     void AddLayerRegion(int32_t layer, int32_t x, int32_t y, int32_t width, int32_t height);
     void DrawLayer(int32_t layer);
@@ -515,8 +520,8 @@ public:
     // Outline fonts draw on the screen whatever the destination, without wave. A text with a
     // line or page break is drawn left-aligned and flat. False for a null text, a bad font or a
     // glyph that could not be drawn (5019).
-    bool DrawTextAligned(int32_t font, int32_t destination, int32_t x, int32_t y,
-                         const char* text, int32_t alignment, int32_t wave);
+    bool DrawTextAligned(int32_t font, int32_t destination, int32_t x, int32_t y, const char* text,
+                         int32_t alignment, int32_t wave);
     bool DrawTextLeft(int32_t font, int32_t x, int32_t y, const char* text);
     bool DrawTextCentered(int32_t font, int32_t x, int32_t y, const char* text);
     bool DrawTextRight(int32_t font, int32_t x, int32_t y, const char* text);
@@ -603,6 +608,7 @@ private:
     OwnedRecursiveMutex displayMutex_;
     OwnedRecursiveMutex pictureCacheMutex_;
     uint32_t displayLockDepth_ = 0;
+    std::thread::id mainThread_ = std::this_thread::get_id();
     std::thread renderThread_;
     std::atomic<uint8_t> stopRender_{0};
     std::atomic<uint8_t> framePresented_{0};

@@ -1,5 +1,6 @@
 // The render thread, presentation and the display lock.
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 
 #include "frame/program/main_loop.h"
@@ -184,10 +185,21 @@ bool Display::LockDisplay(uint8_t take) {
 }
 
 void Display::AcquireDisplayLock() {
+    assert(OnMainThread() && "the counted display lock belongs to the main thread");
+    if (!OnMainThread()) {
+        // Left to release builds: the plain mutex, so that the main thread's depth stays its own.
+        displayMutex_.Lock();
+        return;
+    }
     if (displayLockDepth_++ == 0) displayMutex_.Lock();
 }
 
 void Display::ReleaseDisplayLock() {
+    assert(OnMainThread() && "the counted display lock belongs to the main thread");
+    if (!OnMainThread()) {
+        displayMutex_.Unlock();
+        return;
+    }
     if (displayLockDepth_ == 0) return;
     if (displayLockDepth_-- == 1) displayMutex_.Unlock();
 }

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "graphics/display/display.h"
+#include "graphics/layers/screen_layers.h"
 #include "graphics/pictures/picture_tables.h"
 #include "graphics/pictures/pixel_colour.h"
-#include "graphics/layers/screen_layers.h"
 #include "platform/clock/clock.h"
 
 using tess::display::Surface;
@@ -95,7 +95,8 @@ void Display::StepMovingLayers() {
         }
         if (l.glideFramesLeft <= 0 || (l.x == l.glideTargetX && l.y == l.glideTargetY)) {
             l.gliding = 0;
-            if (l.freeAtGlideEnd) DestroyLayer(layer);
+            // The step runs inside a frame, under the display mutex its caller holds.
+            if (l.freeAtGlideEnd) FreeLayerSlot(layer);
         }
         layer = next;
     }
@@ -134,7 +135,7 @@ void Display::StepLayerAnimations(uint32_t now) {
             if (l.transitionStep >= LayerTransitionSteps) {
                 const uint8_t visibleAtEnd = l.visibleAtEnd;
                 if (StopLayerTransition(layer)) {
-                    DestroyLayer(layer);
+                    FreeLayerSlot(layer);
                 } else {
                     l.visible = visibleAtEnd;
                 }

@@ -161,15 +161,18 @@ int32_t Display::CreateLayer(int32_t x, int32_t y, int32_t width, int32_t height
 
 void Display::DestroyLayer(int32_t layer) {
     AcquireDisplayLock();
-    if (ValidLayer(layer)) {
-        ScreenLayer& l = layers_->layers[layer];
-        UnlinkLayer(layer);
-        const bool wasVisible = l.visible != 0;
-        const DisplayRect area{l.x, l.y, l.width, l.height};
-        l = ScreenLayer{};
-        if (wasVisible) MergeDirtyRect(area.x, area.y, area.width, area.height);
-    }
+    FreeLayerSlot(layer);
     ReleaseDisplayLock();
+}
+
+void Display::FreeLayerSlot(int32_t layer) {
+    if (!ValidLayer(layer)) return;
+    ScreenLayer& l = layers_->layers[layer];
+    UnlinkLayer(layer);
+    const bool wasVisible = l.visible != 0;
+    const DisplayRect area{l.x, l.y, l.width, l.height};
+    l = ScreenLayer{};
+    if (wasVisible) MergeDirtyRect(area.x, area.y, area.width, area.height);
 }
 
 void Display::MoveLayer(int32_t layer, int32_t x, int32_t y) {
@@ -330,8 +333,7 @@ void Display::ClearRedrawExclusionRect() {
     ReleaseDisplayLock();
 }
 
-void Display::AddLayerRegion(int32_t layer, int32_t x, int32_t y, int32_t width,
-                             int32_t height) {
+void Display::AddLayerRegion(int32_t layer, int32_t x, int32_t y, int32_t width, int32_t height) {
     ScreenLayer& l = layers_->layers[layer];
     if (l.whole) return;
     if (x <= 0 && y <= 0 && int64_t{x} + width >= l.width && int64_t{y} + height >= l.height) {
@@ -445,8 +447,7 @@ void Display::DrawLayer(int32_t layer) {
         // composition goes on with the next one.
         switch (p[0]) {
             case LayerKindColour:
-                FillRectRGB(target, rx, ry, r.width, r.height, byte(p[1]), byte(p[2]),
-                            byte(p[3]));
+                FillRectRGB(target, rx, ry, r.width, r.height, byte(p[1]), byte(p[2]), byte(p[3]));
                 break;
             case LayerKindPicture: {
                 const int32_t picture = static_cast<int32_t>(p[1]);
@@ -477,8 +478,8 @@ void Display::DrawLayer(int32_t layer) {
                                      byte(p[4]), byte(p[5]), byte(p[6]), byte(p[7]));
                 } else {
                     FillRectGradient3(target, ox, oy, l.width, l.height, byte(p[2]), byte(p[3]),
-                                      byte(p[4]), byte(p[5]), byte(p[6]), byte(p[7]),
-                                      byte(p[8]), byte(p[9]), byte(p[10]));
+                                      byte(p[4]), byte(p[5]), byte(p[6]), byte(p[7]), byte(p[8]),
+                                      byte(p[9]), byte(p[10]));
                 }
                 SetClipRect(0, 0, 0, 0);
                 break;
@@ -491,8 +492,7 @@ void Display::DrawLayer(int32_t layer) {
             const int32_t ty = static_cast<int16_t>(offset >> 16);
             SetClipRect(rx, ry, r.width, r.height);
             DrawTextAligned(static_cast<int32_t>(p[12]), target, ox + tx, oy + ty,
-                            reinterpret_cast<const char*>(p[11]), byte(p[14]),
-                            byte(p[14] >> 8));
+                            reinterpret_cast<const char*>(p[11]), byte(p[14]), byte(p[14] >> 8));
             SetClipRect(0, 0, 0, 0);
         }
     }

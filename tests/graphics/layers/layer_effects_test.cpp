@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "graphics/display/display.h"
@@ -115,6 +122,71 @@ TEST_F(LayerEffects, AGlideToWhereTheLayerStandsFreesItAtOnceOrDoesNothing) {
     EXPECT_FALSE(display().GetLayer(kept)->gliding);
     display().GlideLayer(kept, 5, 5, 400, 1);
     EXPECT_EQ(display().GetLayer(kept), nullptr);
+    EXPECT_EQ(display().DisplayLockDepth(), 0u);
+}
+
+// A glide or a hide that frees its layer ends inside a frame, on the presenting thread. A second
+// thread presents as the render thread does (display mutex held, no counted lock) while the main
+// thread starts such glides and hides through the counted lock; the main thread's lock depth is
+// its own, so neither thread may end up waiting for the other. A watchdog ends the program if
+// they do.
+TEST_F(LayerEffects, LayersFreedInsideAFrameLeaveTheMainThreadsLockAlone) {
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(doneMutex);
+        if (!doneSignal.wait_for(lock, std::chrono::seconds(30), [&] { return done; })) {
+            std::fprintf(stderr, "glides and hides against presented frames hung\n");
+            std::_Exit(1);
+        }
+    });
+    std::atomic<bool> stop{false};
+    std::thread presenter([&] {
+        while (!stop.load()) {
+            display().LockDisplay(1);
+            fixture_.clock().Advance(FrameMs);
+            display().PresentFrame(0, 1, 0, 0);
+            display().LockDisplay(0);
+            std::this_thread::yield();
+        }
+    });
+
+    int started = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const int32_t layer = display().CreateLayer(round % 400, round % 300, 16, 16, 0, 1, 1,
+                                                    Colour(1, 2, 3), 0, 0, 0, 0);
+        if (layer < 0) {
+            std::this_thread::yield();  // every slot is still on its way out
+            continue;
+        }
+        ++started;
+        if (round % 2) {
+            display().GlideLayer(layer, 300, 200, 80, 1);
+        } else {
+            display().HideLayer(layer, round % 4 ? LayerEffectFadeOut : LayerEffectShrink, 80, 1);
+        }
+        // The counted lock, taken and released as often as the frames allow.
+        for (int i = 0; i < 50; ++i) display().InvalidateScreenRect(0, 0, 8, 8);
+    }
+    size_t left = 1;
+    for (int wait = 0; wait < 10000 && left > 0; ++wait) {
+        display().LockDisplay(1);
+        left = display().LayersInDepthOrder().size();
+        display().LockDisplay(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop = true;
+    presenter.join();
+    {
+        std::lock_guard<std::mutex> lock(doneMutex);
+        done = true;
+    }
+    doneSignal.notify_one();
+    watchdog.join();
+
+    EXPECT_GT(started, 1000);
+    EXPECT_EQ(left, 0u) << "every glide and hide freed its layer";
     EXPECT_EQ(display().DisplayLockDepth(), 0u);
 }
 
