@@ -122,8 +122,8 @@ public:
     uint32_t ErrorCode() const { return errorCode_; }
     uint32_t ErrorSubCode() const { return errorSubCode_; }
     uint32_t FrameInterval() const { return frameInterval_; }
-    int32_t CacheLimit() const { return cacheLimit_; }
-    void SetCacheLimit(int32_t bytes) { cacheLimit_ = bytes; }
+    int64_t CacheLimit() const { return cacheLimit_; }
+    void SetCacheLimit(int64_t bytes) { cacheLimit_ = bytes; }
 
     // Fields that other subsystems read directly.
     bool IsSuspended() const { return suspended_.load(std::memory_order_acquire) != 0; }
@@ -243,10 +243,11 @@ public:
     // Why the last catalogue was refused: the file, the field and the offset.
     const std::string& CatalogueErrorText() const { return catalogueError_; }
 
+    // Reads and decodes the picture's file (or makes its blank surface) with no display lock
+    // held, then, under the display mutex and the cache mutex in that order, makes room in the
+    // cache and puts the picture in its slot (in place of what the slot held). False, with the
+    // error set, when the file cannot be used; the slot is then left as it was.
     bool LoadPicture(int32_t picture);
-    bool LoadPalettedPicture(int32_t picture);
-    bool LoadBmpPicture(int32_t picture);
-    bool CreatePictureSurface(int32_t picture);
     // The first pixel of the locked picture (or rectangle) and its pitch in bytes; null with
     // error 5021, 5022 or 5023.
     uint8_t* LockPicture(int32_t picture, const DisplayRect* rect, int32_t* pitch);
@@ -266,8 +267,12 @@ public:
     bool GetPictureSize(int32_t picture, int32_t* width, int32_t* height);
 
     // --- picture cache ---
-    void MakeRoomInPictureCache(int32_t bytes);
-    int32_t PictureBytesInUse() const { return pictureBytesInUse_; }
+    // Evicts until `bytes` more fit under the limit, under the display and cache mutexes. Only
+    // the main thread evicts: a picture may be in use by it outside the display mutex, so a load
+    // on another thread (the render thread composing) goes over the limit and the main thread's
+    // next load makes up for it.
+    void MakeRoomInPictureCache(int64_t bytes);
+    int64_t PictureBytesInUse() const { return pictureBytesInUse_; }
     // Marks a picture as used now (its idle count back to 0).
     void TouchPicture(int32_t picture);
 
@@ -370,8 +375,17 @@ private:
     std::optional<bool> StartSoftwareDraw(int32_t picture, struct DrawArea& area,
                                           bool screenWithClip,
                                           std::optional<class LockedPicture>& target);
+    // A picture read and decoded, not yet in its slot (picture_tables.h).
+    struct PreparedPicture;
+    bool ReadPicture(int32_t picture, PreparedPicture& out);
+    bool LoadPalettedPicture(int32_t picture, PreparedPicture& out);
+    bool LoadBmpPicture(int32_t picture, PreparedPicture& out);
+    bool CreatePictureSurface(int32_t picture, int32_t width, int32_t height, PreparedPicture& out);
+    // The caller holds the display mutex and then the cache mutex.
+    void InstallPicture(int32_t picture, PreparedPicture& prepared);
+    void UnloadPictureLocked(int32_t picture);
     std::unique_ptr<struct PictureTables, PictureTablesDeleter> pictureTables_;
-    int32_t pictureBytesInUse_ = 0;
+    int64_t pictureBytesInUse_ = 0;
     DisplayRect clipRect_{};
     uint16_t drawColour_ = 0;
     std::string catalogueError_;
@@ -591,7 +605,7 @@ private:
     uint8_t softwareCursorOn_ = 0;
     std::atomic<uint8_t> suspended_{0};
     uint8_t screenTargetIsBackBuffer_ = 1;
-    int32_t cacheLimit_ = 0;
+    int64_t cacheLimit_ = 0;
     uint32_t nextAgeingTime_ = 0;
     bool hasGamma_ = false;
     uint16_t gammaRed_ = 0xFFFF;

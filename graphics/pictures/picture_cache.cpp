@@ -24,18 +24,39 @@ bool Display::EnsurePictureLoaded(int32_t picture) {
         return false;
     }
     if (pictureTables_->slots[static_cast<size_t>(picture)].loaded) return true;
+    // Read and decode under the cache mutex alone (another thread may have loaded the picture
+    // while this one waited for it); then evict and install under the display mutex and the
+    // cache mutex, in that order, as every thread takes them.
+    PreparedPicture prepared;
     pictureCacheMutex_.Lock();
-    // Another thread may have loaded it while this one waited.
-    bool ok = pictureTables_->slots[static_cast<size_t>(picture)].loaded != 0;
-    if (!ok) ok = LoadPicture(picture);
+    const bool already = pictureTables_->slots[static_cast<size_t>(picture)].loaded != 0;
+    const bool ok = already || ReadPicture(picture, prepared);
     pictureCacheMutex_.Unlock();
-    return ok;
+    if (already || !ok) return ok;
+    displayMutex_.Lock();
+    pictureCacheMutex_.Lock();
+    if (!pictureTables_->slots[static_cast<size_t>(picture)].loaded) {
+        InstallPicture(picture, prepared);
+    }
+    pictureCacheMutex_.Unlock();
+    displayMutex_.Unlock();
+    return true;
 }
 
 bool Display::UnloadPicture(int32_t picture) {
-    if (picture <= 0 || !IsPictureNumber(picture)) return true;
+    // The render thread may be drawing the picture: it goes only between frames.
+    displayMutex_.Lock();
+    pictureCacheMutex_.Lock();
+    UnloadPictureLocked(picture);
+    pictureCacheMutex_.Unlock();
+    displayMutex_.Unlock();
+    return true;
+}
+
+void Display::UnloadPictureLocked(int32_t picture) {
+    if (picture <= 0 || !IsPictureNumber(picture)) return;
     PictureSlot& slot = pictureTables_->slots[static_cast<size_t>(picture)];
-    if (!slot.loaded) return true;
+    if (!slot.loaded) return;
     if (slot.kind == PictureKindPaletted) {
         std::vector<uint8_t>().swap(slot.data);
     } else {
@@ -47,14 +68,16 @@ bool Display::UnloadPicture(int32_t picture) {
     slot.pixels = nullptr;
     pictureBytesInUse_ -= slot.size;
     slot.size = 0;
-    return true;
 }
 
-void Display::MakeRoomInPictureCache(int32_t bytes) {
+void Display::MakeRoomInPictureCache(int64_t bytes) {
     if (!pictureTables_ || pictureTables_->pictureCount < 1) return;
+    if (!OnMainThread()) return;
+    displayMutex_.Lock();
+    pictureCacheMutex_.Lock();
     auto& slots = pictureTables_->slots;
     const auto& records = pictureTables_->catalogue.pictures;
-    while (int64_t{pictureBytesInUse_} + bytes > cacheLimit_) {
+    while (pictureBytesInUse_ + bytes > cacheLimit_) {
         int32_t chosen = 0;
         int64_t best = -20;  // only scores above -20 are dropped
         for (int32_t p = 1; p <= pictureTables_->pictureCount; ++p) {
@@ -68,9 +91,11 @@ void Display::MakeRoomInPictureCache(int32_t bytes) {
                 chosen = p;
             }
         }
-        if (chosen == 0) return;  // the new picture goes over the limit
-        UnloadPicture(chosen);
+        if (chosen == 0) break;  // the new picture goes over the limit
+        UnloadPictureLocked(chosen);
     }
+    pictureCacheMutex_.Unlock();
+    displayMutex_.Unlock();
 }
 
 void Display::AgePictureCache(uint32_t) {

@@ -185,6 +185,32 @@ bool ReadTable(ByteReader& in, int32_t count, size_t recordSize, size_t extra, u
     return true;
 }
 
+// The first cursor record whose width or height lies outside 0..MaxCursorSide, with the field
+// and its offset in the file; true when every cursor fits.
+bool CursorSizesFit(const std::vector<CursorRecord>& cursors, size_t firstOffset,
+                    const std::string& fileName, CatalogueError& error) {
+    for (size_t i = 1; i < cursors.size(); ++i) {
+        const CursorRecord& c = cursors[i];
+        const struct {
+            const char* field;
+            int32_t value;
+            size_t offset;
+        } sides[] = {{"width", c.width, 72}, {"height", c.height, 76}};
+        for (const auto& side : sides) {
+            if (side.value >= 0 && side.value <= MaxCursorSide) continue;
+            error.code = DisplayErrorShortRead;
+            error.subCode = 1;
+            error.text = fileName + ": cursor record " + std::to_string(i) + ", field '" +
+                         side.field + "' at offset " +
+                         std::to_string(firstOffset + (i - 1) * CursorRecordSize + side.offset) +
+                         ": " + std::to_string(side.value) + " is not within 0.." +
+                         std::to_string(MaxCursorSide);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadGraphicsCatalogue(const uint8_t* data, size_t size, const std::string& fileName,
@@ -200,9 +226,9 @@ bool ReadGraphicsCatalogue(const uint8_t* data, size_t size, const std::string& 
     if (!in.Ok() || !tess::bytes::EqualsNoCase(magic, CatalogueMagic)) {
         error.code = DisplayErrorShortRead;
         error.subCode = static_cast<uint32_t>(-1);
-        error.text = in.Ok() ? fileName + ": field 'magic' at offset 0: not \"" +
-                                   CatalogueMagic + "\""
-                             : in.Error();
+        error.text = in.Ok()
+                         ? fileName + ": field 'magic' at offset 0: not \"" + CatalogueMagic + "\""
+                         : in.Error();
         return false;
     }
     // The picture table also holds the screen (slot 0) and the spare picture (N + 1).
@@ -216,6 +242,9 @@ bool ReadGraphicsCatalogue(const uint8_t* data, size_t size, const std::string& 
                    ReadPictureRecord) ||
         !ReadTable(in, cursors, CursorRecordSize, 1, 1, "cursor", out.cursors, error,
                    ReadCursorRecord) ||
+        !CursorSizesFit(out.cursors,
+                        CatalogueHeaderSize + static_cast<size_t>(pictures) * PictureRecordSize,
+                        fileName, error) ||
         !ReadTable(in, fonts, FontRecordSize, 1, 2, "font", out.fonts, error, ReadFontRecord) ||
         !ReadTable(in, animated, AnimatedPictureRecordSize, 1, 3, "animated picture",
                    out.animatedPictures, error, ReadAnimatedPictureRecord)) {

@@ -1,5 +1,6 @@
 #include "graphics/pictures/picture_formats.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/pictures/pixel_colour.h"
@@ -50,16 +51,16 @@ bool Decodable(uint16_t bitCount) {
 bool BmpBlockHoldsPixels(const BmpHeader& header, size_t blockSize) {
     if (header.width < 0 || header.width > MaxPictureSide) return false;
     if (AbsHeight(header.height) > MaxPictureSide) return false;
-    // Other bit counts are not decoded, so the block need hold nothing.
-    if (!Decodable(header.bitCount)) return true;
-    const int64_t need =
-        int64_t(PixelStart(header.bitCount)) + BmpRowBytes(header.width, header.bitCount) *
-                                                   AbsHeight(header.height);
+    // Bit counts that are not decoded still need their rows: a header alone must not be able to
+    // ask for a surface of any size.
+    const uint16_t bits = std::max<uint16_t>(header.bitCount, 1);
+    const int64_t need = int64_t(PixelStart(header.bitCount)) +
+                         BmpRowBytes(header.width, bits) * AbsHeight(header.height);
     return need <= static_cast<int64_t>(blockSize);
 }
 
-void DecodeBmpPixels(const BmpHeader& header, const uint8_t* block, size_t blockSize,
-                     bool is555, uint8_t* dest, int32_t destPitchBytes) {
+void DecodeBmpPixels(const BmpHeader& header, const uint8_t* block, size_t blockSize, bool is555,
+                     uint8_t* dest, int32_t destPitchBytes) {
     if (!Decodable(header.bitCount) || !BmpBlockHoldsPixels(header, blockSize)) return;
     const int32_t width = header.width;
     const int32_t height = static_cast<int32_t>(AbsHeight(header.height));

@@ -21,8 +21,9 @@ inline constexpr size_t Kpl8PaletteBytes = 32 * 256 * 2;  // 16,384
 inline constexpr size_t Kpl8PixelsOffset = Kpl8HeaderSize + Kpl8PaletteBytes;
 // The palette through which 8-bit pictures are drawn.
 inline constexpr int32_t Kpl8DrawPalette = 4;
-// The largest picture side the loaders accept: a surface of 32,767 x 32,767 pixels at most.
-inline constexpr int32_t MaxPictureSide = 32767;
+// The largest picture side the loaders accept (a surface of 32 MiB at most); the interface's
+// largest pictures are screen backgrounds of 1,600 x 1,200.
+inline constexpr int32_t MaxPictureSide = 4096;
 
 struct BmpHeader {
     uint32_t fileSize = 0;
@@ -36,13 +37,16 @@ struct BmpHeader {
 bool ParseBmpHeader(const uint8_t* data, size_t size, BmpHeader& out, std::string* error);
 // The bytes one row of pixels takes in the file (padded to 4).
 int64_t BmpRowBytes(int32_t width, uint16_t bitCount);
-// Whether the block after the header (file size - 54 bytes) holds every row that decoding reads.
+// Whether the sides are within MaxPictureSide and the block after the header (file size - 54
+// bytes) holds every row of the picture, whatever the bit count (at least one bit a pixel, and
+// the palette before the rows of an 8-bit picture), so that no surface is made that the file
+// does not fill.
 bool BmpBlockHoldsPixels(const BmpHeader& header, size_t blockSize);
 // Writes the block's pixels into 16-bit rows (top row first) of `width` x |height| pixels.
 // Bit counts other than 8, 15, 16 and 24 write nothing. The caller checked the block with
 // BmpBlockHoldsPixels.
-void DecodeBmpPixels(const BmpHeader& header, const uint8_t* block, size_t blockSize,
-                     bool is555, uint8_t* dest, int32_t destPitchBytes);
+void DecodeBmpPixels(const BmpHeader& header, const uint8_t* block, size_t blockSize, bool is555,
+                     uint8_t* dest, int32_t destPitchBytes);
 
 // Reads the 20-byte header of an 8-bit picture; false when it is short or its signature differs.
 bool ParseKpl8Header(const uint8_t* data, size_t size, int32_t& width, int32_t& height);

@@ -83,51 +83,71 @@ const uint8_t* Display::GetPalettedPictureData(int32_t picture) const {
 }
 
 bool Display::LoadPicture(int32_t picture) {
-    PictureTables& t = Tables();
+    Tables();
     if (picture <= 0 || !IsPictureNumber(picture)) {
         SetError(DisplayErrorPictureFile, static_cast<uint32_t>(picture));
         return false;
     }
-    PictureRecord& record = t.catalogue.pictures[static_cast<size_t>(picture)];
-    PictureSlot& slot = t.slots[static_cast<size_t>(picture)];
+    // Reading and decoding take no display lock, so that the render thread keeps presenting
+    // meanwhile; the cache mutex keeps picture loads to one at a time.
+    PreparedPicture prepared;
+    pictureCacheMutex_.Lock();
+    const bool ok = ReadPicture(picture, prepared);
+    pictureCacheMutex_.Unlock();
+    if (!ok) return false;
+    displayMutex_.Lock();
+    pictureCacheMutex_.Lock();
+    InstallPicture(picture, prepared);
+    pictureCacheMutex_.Unlock();
+    displayMutex_.Unlock();
+    return true;
+}
+
+bool Display::ReadPicture(int32_t picture, PreparedPicture& out) {
+    const PictureRecord& record = Tables().catalogue.pictures[static_cast<size_t>(picture)];
     if (record.fileName.empty()) {
-        if (record.width <= 0 || record.height <= 0 || record.width > MaxPictureSide ||
-            record.height > MaxPictureSide) {
-            SetError(DisplayErrorSurface, static_cast<uint32_t>(picture));
-            return false;
-        }
-        const int32_t size = record.width * record.height * 2;
-        MakeRoomInPictureCache(size);
-        if (!CreatePictureSurface(picture)) return false;
-        slot.loaded = 1;
-        slot.kind = PictureKindBlank;
-        slot.pitch = slot.surface->Pitch();
-        if (record.colourKeyed) SetPictureColorKeyRGB(picture, 31, 0, 31);
-        slot.idleCount = 0;
-        slot.size = size;
-        pictureBytesInUse_ += size;
+        if (!CreatePictureSurface(picture, record.width, record.height, out)) return false;
+        out.kind = PictureKindBlank;
+        out.size = int64_t{out.width} * out.height * 2;
         return true;
     }
-    if (EndsWithNoCase(record.fileName, "BMP")) {
-        if (!LoadBmpPicture(picture)) return false;
-        if (record.colourKeyed) SetPictureColorKeyRGB(picture, 31, 0, 31);
-        return true;
-    }
-    if (EndsWithNoCase(record.fileName, "KPS")) return LoadPalettedPicture(picture);
+    if (EndsWithNoCase(record.fileName, "BMP")) return LoadBmpPicture(picture, out);
+    if (EndsWithNoCase(record.fileName, "KPS")) return LoadPalettedPicture(picture, out);
     SetError(DisplayErrorPictureFile, static_cast<uint32_t>(picture));
     return false;
 }
 
-bool Display::CreatePictureSurface(int32_t picture) {
+void Display::InstallPicture(int32_t picture, PreparedPicture& prepared) {
     PictureTables& t = Tables();
-    const PictureRecord& record = t.catalogue.pictures[static_cast<size_t>(picture)];
+    PictureRecord& record = t.catalogue.pictures[static_cast<size_t>(picture)];
     PictureSlot& slot = t.slots[static_cast<size_t>(picture)];
+    // What the slot held goes first, so that it is neither counted twice nor chosen to make room.
+    UnloadPictureLocked(picture);
+    MakeRoomInPictureCache(prepared.size);
+    record.width = prepared.width;
+    record.height = prepared.height;
+    slot.kind = prepared.kind;
+    slot.surface = std::move(prepared.surface);
+    slot.data = std::move(prepared.data);
+    slot.pitch = prepared.pitch;
+    slot.idleCount = 0;
+    slot.locked = 0;
+    slot.pixels = nullptr;
+    slot.loaded = 1;
+    if (slot.kind != PictureKindPaletted && record.colourKeyed) {
+        SetPictureColorKeyRGB(picture, 31, 0, 31);
+    }
+    slot.size = prepared.size;
+    pictureBytesInUse_ += slot.size;
+}
+
+bool Display::CreatePictureSurface(int32_t picture, int32_t width, int32_t height,
+                                   PreparedPicture& out) {
     // Every memory kind is ordinary memory here: the surface is made once, whatever the kind.
     std::unique_ptr<Surface> surface;
-    if (device_ && record.width > 0 && record.height > 0 && record.width <= MaxPictureSide &&
-        record.height <= MaxPictureSide) {
+    if (device_ && width > 0 && height > 0 && width <= MaxPictureSide && height <= MaxPictureSide) {
         try {
-            surface = device_->CreateSurface(record.width, record.height);
+            surface = device_->CreateSurface(width, height);
         } catch (const std::bad_alloc&) {
             surface.reset();
         }
@@ -136,14 +156,15 @@ bool Display::CreatePictureSurface(int32_t picture) {
         SetError(DisplayErrorSurface, static_cast<uint32_t>(picture));
         return false;
     }
-    slot.surface = std::move(surface);
+    out.width = width;
+    out.height = height;
+    out.pitch = surface->Pitch();
+    out.surface = std::move(surface);
     return true;
 }
 
-bool Display::LoadPalettedPicture(int32_t picture) {
-    PictureTables& t = Tables();
-    PictureRecord& record = t.catalogue.pictures[static_cast<size_t>(picture)];
-    PictureSlot& slot = t.slots[static_cast<size_t>(picture)];
+bool Display::LoadPalettedPicture(int32_t picture, PreparedPicture& out) {
+    const PictureRecord& record = Tables().catalogue.pictures[static_cast<size_t>(picture)];
     if (!archives_) {
         SetError(DisplayErrorNoArchives, static_cast<uint32_t>(picture));
         return false;
@@ -159,7 +180,8 @@ bool Display::LoadPalettedPicture(int32_t picture) {
         }
         uint8_t header[Kpl8HeaderSize];
         if (!member.ReadExactly(header, sizeof header) ||
-            !ParseKpl8Header(header, sizeof header, width, height)) {
+            !ParseKpl8Header(header, sizeof header, width, height) || width > MaxPictureSide ||
+            height > MaxPictureSide) {
             SetError(DisplayErrorPictureFile, static_cast<uint32_t>(picture));
             return false;
         }
@@ -175,29 +197,23 @@ bool Display::LoadPalettedPicture(int32_t picture) {
         }
         std::memcpy(block.data(), header, sizeof header);
     }
-    record.width = width;
-    record.height = height;
-    slot.kind = PictureKindPaletted;
-    slot.loaded = 1;
-    slot.pitch = width;
-    slot.size = width * height;
-    slot.idleCount = 0;
-    MakeRoomInPictureCache(slot.size);
     if (IsPixelFormat555()) {
         for (size_t i = 0; i < Kpl8PaletteBytes / 2; ++i) {
             uint8_t* c = block.data() + Kpl8HeaderSize + i * 2;
             tess::bytes::StoreU16(c, Convert565To555(tess::bytes::LoadU16(c)));
         }
     }
-    slot.data = std::move(block);
-    pictureBytesInUse_ += slot.size;
+    out.kind = PictureKindPaletted;
+    out.width = width;
+    out.height = height;
+    out.pitch = width;
+    out.size = int64_t{width} * height;
+    out.data = std::move(block);
     return true;
 }
 
-bool Display::LoadBmpPicture(int32_t picture) {
-    PictureTables& t = Tables();
-    PictureRecord& record = t.catalogue.pictures[static_cast<size_t>(picture)];
-    PictureSlot& slot = t.slots[static_cast<size_t>(picture)];
+bool Display::LoadBmpPicture(int32_t picture, PreparedPicture& out) {
+    const PictureRecord& record = Tables().catalogue.pictures[static_cast<size_t>(picture)];
     if (!archives_) {
         SetError(DisplayErrorNoArchives, static_cast<uint32_t>(picture));
         return false;
@@ -217,7 +233,8 @@ bool Display::LoadBmpPicture(int32_t picture) {
             SetError(DisplayErrorPictureFile, static_cast<uint32_t>(picture));
             return false;
         }
-        // The block the header announces must lie inside the member and hold every row read.
+        // The block the header announces must lie inside the member and hold every row of the
+        // picture; the sides must be within the limit.
         if (header.fileSize < BmpHeaderSize || member.Size() < int64_t{header.fileSize} ||
             !BmpBlockHoldsPixels(header, header.fileSize - BmpHeaderSize)) {
             SetError(DisplayErrorPictureFile, static_cast<uint32_t>(picture));
@@ -228,27 +245,18 @@ bool Display::LoadBmpPicture(int32_t picture) {
             return false;
         }
     }
-    record.width = header.width;
-    record.height = header.height < 0 ? -header.height : header.height;
-    slot.kind = PictureKindBmp;
-    slot.idleCount = 0;
-    const int32_t size = record.width * record.height * 2;
-    MakeRoomInPictureCache(size);
-    if (!CreatePictureSurface(picture)) return false;
-    slot.loaded = 1;
-    slot.pitch = slot.surface->Pitch();
+    const int32_t height = header.height < 0 ? -header.height : header.height;
+    if (!CreatePictureSurface(picture, header.width, height, out)) return false;
     Surface::LockInfo info;
-    if (slot.surface->Lock(nullptr, info) != SurfaceResult::Ok) {
-        slot.surface.reset();
-        slot.loaded = 0;
+    if (out.surface->Lock(nullptr, info) != SurfaceResult::Ok) {
+        out.surface.reset();
         SetError(DisplayErrorNotLocked, static_cast<uint32_t>(picture));
         return false;
     }
-    DecodeBmpPixels(header, block.data(), block.size(), IsPixelFormat555(), info.bits,
-                    info.pitch);
-    slot.surface->Unlock();
-    slot.size = size;
-    pictureBytesInUse_ += size;
+    DecodeBmpPixels(header, block.data(), block.size(), IsPixelFormat555(), info.bits, info.pitch);
+    out.surface->Unlock();
+    out.kind = PictureKindBmp;
+    out.size = int64_t{out.width} * out.height * 2;
     return true;
 }
 
@@ -281,9 +289,8 @@ uint8_t* Display::LockPicture(int32_t picture, const DisplayRect* rect, int32_t*
         const SurfaceResult result = surface->Lock(rect ? &area : nullptr, info);
         if (result == SurfaceResult::Ok) break;
         const bool retry =
-            !closing_.load() &&
-            ((result == SurfaceResult::Lost && RestorePicture(picture)) ||
-             (result == SurfaceResult::Busy && ++busy < BusyRetries));
+            !closing_.load() && ((result == SurfaceResult::Lost && RestorePicture(picture)) ||
+                                 (result == SurfaceResult::Busy && ++busy < BusyRetries));
         if (!retry) {
             SetError(DisplayErrorNotLocked, static_cast<uint32_t>(picture));
             return nullptr;
@@ -317,13 +324,10 @@ bool Display::RestorePicture(int32_t picture) {
     Surface* surface = GetPictureSurface(picture);
     if (!surface || surface->Restore() != SurfaceResult::Ok) return false;
     if (picture == 0 || !pictureTables_) return true;
-    PictureSlot& slot = pictureTables_->slots[static_cast<size_t>(picture)];
-    pictureBytesInUse_ -= slot.size;
-    if (slot.loaded && picture >= 1 && picture <= pictureTables_->pictureCount + 1) {
-        // The contents are gone with the surface: load the picture anew.
-        slot.surface.reset();
-        slot.loaded = 0;
-        slot.size = 0;
+    // The contents are gone with the surface: load the picture anew (the new surface replaces
+    // the old one in the slot, under the display mutex).
+    if (picture >= 1 && picture <= pictureTables_->pictureCount + 1 &&
+        pictureTables_->slots[static_cast<size_t>(picture)].loaded) {
         return LoadPicture(picture);
     }
     return true;
@@ -364,8 +368,13 @@ bool Display::SetPictureFile(int32_t picture, const char* fileName) {
     if (picture <= 0 || !IsPictureNumber(picture)) return false;
     std::string name = fileName ? fileName : "";
     if (name.size() > PictureNameFieldSize - 1) name.resize(PictureNameFieldSize - 1);
+    // A load on another thread reads the name under the cache mutex.
+    displayMutex_.Lock();
+    pictureCacheMutex_.Lock();
     t.catalogue.pictures[static_cast<size_t>(picture)].fileName = name;
-    UnloadPicture(picture);
+    UnloadPictureLocked(picture);
+    pictureCacheMutex_.Unlock();
+    displayMutex_.Unlock();
     return true;
 }
 
@@ -380,7 +389,8 @@ bool Display::GetPictureSize(int32_t picture, int32_t* width, int32_t* height) {
                 h = s->Height();
             }
         } else {
-            const PictureRecord& r = pictureTables_->catalogue.pictures[static_cast<size_t>(picture)];
+            const PictureRecord& r =
+                pictureTables_->catalogue.pictures[static_cast<size_t>(picture)];
             w = r.width;
             h = r.height;
         }

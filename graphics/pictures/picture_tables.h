@@ -35,6 +35,9 @@ inline constexpr size_t FontRecordSize = 84 + GlyphRecordSize * FontGlyphCount; 
 inline constexpr size_t AnimatedPictureRecordSize = 280;
 // Cursors and animated pictures hold at most this many frames.
 inline constexpr int32_t PictureFrameCapacity = 16;
+// The largest cursor width and height a catalogue may give: the cursor's two save surfaces are
+// made at the largest size of all cursors.
+inline constexpr int32_t MaxCursorSide = 256;
 // Archive and file names of a picture record: 39 characters and the terminator.
 inline constexpr size_t PictureNameFieldSize = 40;
 // The leading bytes of every record, which the engine does not read (the writer puts the item's
@@ -132,14 +135,25 @@ struct PictureSlot {
     int32_t pitch = 0;                      // bytes
     uint8_t kind = PictureKindBlank;
     DisplayRect lockRect{};
-    int32_t size = 0;  // bytes charged to the cache
+    int64_t size = 0;  // bytes charged to the cache
+};
+
+// A picture as LoadPicture reads and decodes it before it goes into its slot.
+struct Display::PreparedPicture {
+    uint8_t kind = PictureKindBlank;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::unique_ptr<tess::display::Surface> surface;  // surface kinds
+    std::vector<uint8_t> data;                        // the block of an 8-bit picture
+    int32_t pitch = 0;
+    int64_t size = 0;  // bytes to charge to the cache
 };
 
 // What the catalogue file holds, with the tables sized as the display keeps them.
 struct GraphicsCatalogue {
-    std::vector<PictureRecord> pictures;  // N + 2
-    std::vector<CursorRecord> cursors;    // C + 1
-    std::vector<FontRecord> fonts;        // F + 1
+    std::vector<PictureRecord> pictures;                  // N + 2
+    std::vector<CursorRecord> cursors;                    // C + 1
+    std::vector<FontRecord> fonts;                        // F + 1
     std::vector<AnimatedPictureRecord> animatedPictures;  // A + 1
     std::vector<AnimatedPictureTimes> animatedTimes;      // A + 1
 };
@@ -160,8 +174,9 @@ struct CatalogueError {
 };
 
 // Reads a whole catalogue file. Refuses a wrong magic text or a short header (5008, sub-code
-// -1) and any table whose count is negative or reaches past the file's end (5008, sub-code 0
-// pictures, 1 cursors, 2 fonts, 3 animated pictures).
+// -1), any table whose count is negative or reaches past the file's end (5008, sub-code 0
+// pictures, 1 cursors, 2 fonts, 3 animated pictures) and a cursor wider or taller than
+// MaxCursorSide or of a negative size (5008, sub-code 1; the text names the record).
 bool ReadGraphicsCatalogue(const uint8_t* data, size_t size, const std::string& fileName,
                            GraphicsCatalogue& out, CatalogueError& error);
 // The file form of the tables (entries 0 and the spare picture are not written).
@@ -175,6 +190,5 @@ void WriteCursorRecord(tess::bytes::ByteWriter& out, const CursorRecord& record)
 void ReadFontRecord(tess::bytes::ByteReader& in, FontRecord& record);
 void WriteFontRecord(tess::bytes::ByteWriter& out, const FontRecord& record);
 void ReadAnimatedPictureRecord(tess::bytes::ByteReader& in, AnimatedPictureRecord& record);
-void WriteAnimatedPictureRecord(tess::bytes::ByteWriter& out,
-                                const AnimatedPictureRecord& record);
+void WriteAnimatedPictureRecord(tess::bytes::ByteWriter& out, const AnimatedPictureRecord& record);
 AnimatedPictureTimes MakeAnimatedPictureTimes(const AnimatedPictureRecord& record);

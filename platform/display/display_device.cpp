@@ -1,6 +1,7 @@
 #include "platform/display/display_device.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
@@ -119,8 +120,14 @@ void DisplayDevice::ResetPrimary(int32_t width, int32_t height) {
 }
 
 std::unique_ptr<Surface> DisplayDevice::CreateSurface(int32_t width, int32_t height) const {
-    if (width <= 0 || height <= 0) return nullptr;
-    return std::make_unique<Surface>(width, height, format_);
+    if (width <= 0 || height <= 0 || width > MaxSurfaceSide || height > MaxSurfaceSide) {
+        return nullptr;
+    }
+    try {
+        return std::make_unique<Surface>(width, height, format_);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void DisplayDevice::SetGammaRamp(const GammaRamp& ramp) {

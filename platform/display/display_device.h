@@ -28,6 +28,10 @@ using Rect = window::Rect;
 
 enum class PixelFormat : uint8_t { Rgb565, Rgb555 };
 
+// The largest side of a surface made by CreateSurface (128 MiB at most): well above the screen
+// modes and the game's pictures, far below what a size read from a damaged file could ask.
+inline constexpr int32_t MaxSurfaceSide = 8192;
+
 struct PixelMasks {
     uint32_t red;
     uint32_t green;
@@ -165,7 +169,8 @@ public:
     Surface* Primary() { return primary_.get(); }
     int32_t Width() const { return primary_ ? primary_->Width() : 0; }
     int32_t Height() const { return primary_ ? primary_->Height() : 0; }
-    // A new memory surface in the device's format (null for a size <= 0).
+    // A new memory surface in the device's format; null for a side <= 0 or above
+    // MaxSurfaceSide, or when the memory cannot be had.
     std::unique_ptr<Surface> CreateSurface(int32_t width, int32_t height) const;
 
     // Nothing to wait for: presentation happens on the main thread.

@@ -129,11 +129,15 @@ TEST(PictureCatalogue, DamagedFilesAreRefusedWithTheirSubCode) {
     std::vector<uint8_t> upperCase = good;
     for (int i = 0; i < 3; ++i) upperCase[i] = static_cast<uint8_t>(upperCase[i] - 32);
     const uint32_t minusOne = static_cast<uint32_t>(-1);
+    // The cursor record follows the header and two picture records.
+    const size_t cursorWidth = CatalogueHeaderSize + 2 * PictureRecordSize + 72;
+    const size_t cursorHeight = cursorWidth + 4;
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
         bool accepted;
         uint32_t subCode;
+        const char* named = "Vor4Gfx.rsg";  // what the error text names
     };
     const Case cases[] = {
         {"magic differing in case", upperCase, true, 0},
@@ -145,20 +149,28 @@ TEST(PictureCatalogue, DamagedFilesAreRefusedWithTheirSubCode) {
         {"huge picture count", WithField(good, 28, 0x7FFFFFFF), false, 0},
         {"cursor count past the end", WithField(good, 32, 100), false, 1},
         {"font count past the end", WithField(good, 36, 0x40000000), false, 2},
-        {"last record cut short",
-         std::vector<uint8_t>(good.begin(), good.end() - 1), false, 3},
+        {"last record cut short", std::vector<uint8_t>(good.begin(), good.end() - 1), false, 3},
+        {"cursor of the largest size",
+         WithField(WithField(good, cursorWidth, 256), cursorHeight, 256), true, 0},
+        {"cursor two billion wide", WithField(good, cursorWidth, 2000000000), false, 1,
+         "cursor record 1, field 'width' at offset 420"},
+        {"cursor one line too tall", WithField(good, cursorHeight, 257), false, 1,
+         "cursor record 1, field 'height'"},
+        {"cursor of negative width", WithField(good, cursorWidth, 0xFFFFFFF0), false, 1,
+         "cursor record 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GraphicsCatalogue out;
         CatalogueError error;
-        const bool ok = ReadGraphicsCatalogue(c.bytes.data(), c.bytes.size(), "Vor4Gfx.rsg", out,
-                                              error);
+        const bool ok =
+            ReadGraphicsCatalogue(c.bytes.data(), c.bytes.size(), "Vor4Gfx.rsg", out, error);
         EXPECT_EQ(ok, c.accepted);
         if (c.accepted) continue;
         EXPECT_EQ(error.code, DisplayErrorShortRead);
         EXPECT_EQ(error.subCode, c.subCode);
         EXPECT_NE(error.text.find("Vor4Gfx.rsg"), std::string::npos) << error.text;
+        EXPECT_NE(error.text.find(c.named), std::string::npos) << error.text;
         EXPECT_TRUE(out.pictures.empty());
     }
 }

@@ -110,6 +110,15 @@ TEST_P(PictureLoading, DamagedPicturesAreRefusedWithTheirErrorCode) {
     const std::vector<uint8_t> kps = EncodeKpl8(8, 8, {}, {});
     std::vector<uint8_t> badSignature = kps;
     badSignature[7] = 'x';
+    // A header alone, announcing no pixels: the sides and bit count decide what it asks for.
+    const auto headerOnly = [](int32_t width, int32_t height, uint16_t bits) {
+        std::vector<uint8_t> h = Truncated(EncodeBmp4(1, 1), BmpHeaderSize);
+        tess::bytes::StoreU32(h.data() + 2, BmpHeaderSize);
+        tess::bytes::StoreU32(h.data() + 18, static_cast<uint32_t>(width));
+        tess::bytes::StoreU32(h.data() + 22, static_cast<uint32_t>(height));
+        tess::bytes::StoreU16(h.data() + 28, bits);
+        return h;
+    };
 
     struct Case {
         const char* name;
@@ -124,6 +133,15 @@ TEST_P(PictureLoading, DamagedPicturesAreRefusedWithTheirErrorCode) {
         {"file size past the member", "Bigger.BMP", bigger, DisplayErrorPictureFile},
         {"rows past the block", "Wide.BMP", wide, DisplayErrorPictureFile},
         {"width beyond any surface", "Huge.BMP", huge, DisplayErrorPictureFile},
+        {"4 bits, 32767 a side, no rows", "Vast4.BMP", headerOnly(32767, 32767, 4),
+         DisplayErrorPictureFile},
+        {"4 bits within the limit, no rows", "Rowless.BMP", headerOnly(4096, 4096, 4),
+         DisplayErrorPictureFile},
+        {"bit count 0, no rows", "Zero.BMP", headerOnly(64, 64, 0), DisplayErrorPictureFile},
+        {"every row present, one column above the limit", "Over.BMP",
+         EncodeBmp24(RgbImage(MaxPictureSide + 1, 1, 0)), DisplayErrorPictureFile},
+        {"8-bit picture above the limit", "Over.KPS", EncodeKpl8(1, MaxPictureSide + 1, {}, {}),
+         DisplayErrorPictureFile},
         {"pixels cut short", "Cut.BMP", Truncated(bmp, bmp.size() - 5), DisplayErrorPictureFile},
         {"8-bit signature", "Sig.KPS", badSignature, DisplayErrorPictureFile},
         {"8-bit header cut", "Head.KPS", Truncated(kps, 12), DisplayErrorPictureFile},
@@ -158,6 +176,23 @@ TEST_P(PictureLoading, DamagedPicturesAreRefusedWithTheirErrorCode) {
         EXPECT_EQ(h, 0);
     }
     EXPECT_EQ(d.PictureBytesInUse(), 0);
+}
+
+TEST_P(PictureLoading, PicturesAtTheLargestSideLoad) {
+    CatalogueWriter writer;
+    writer.SetPictureFile(1, FileRecord("Long.BMP"), EncodeBmp24(RgbImage(MaxPictureSide, 1, 0)));
+    writer.SetPictureFile(2, FileRecord("Tall.KPS"), EncodeKpl8(1, MaxPictureSide, {}, {}));
+    writer.SetBlankPicture(3, "blank", MaxPictureSide, 2, 0);
+    writer.SetBlankPicture(4, "too wide", MaxPictureSide + 1, 2, 0);
+    ASSERT_TRUE(fixture_.Start(writer)) << fixture_.Failure();
+    Display& d = fixture_.display();
+    d.SetCacheLimit(int64_t{1} << 40);
+    EXPECT_TRUE(d.EnsurePictureLoaded(1));
+    EXPECT_TRUE(d.EnsurePictureLoaded(2));
+    EXPECT_TRUE(d.EnsurePictureLoaded(3));
+    EXPECT_EQ(d.PictureBytesInUse(), MaxPictureSide * 2 + MaxPictureSide + MaxPictureSide * 4);
+    EXPECT_FALSE(d.EnsurePictureLoaded(4));
+    EXPECT_EQ(d.ErrorCode(), DisplayErrorSurface);
 }
 
 TEST_P(PictureLoading, BlankPicturesLocksAndColourKeys) {

@@ -246,6 +246,10 @@ TEST(PlatformDisplay, NullDevicePresentsSubmittedFramesWithGamma) {
     ASSERT_TRUE(old.SetMode(1, 1));
     EXPECT_EQ(old.CreateSurface(3, 3)->Format(), PixelFormat::Rgb555);
     EXPECT_EQ(old.CreateSurface(0, 3), nullptr);
+    // Sides from damaged files never reach the allocator.
+    EXPECT_NE(old.CreateSurface(MaxSurfaceSide, 1), nullptr);
+    EXPECT_EQ(old.CreateSurface(MaxSurfaceSide + 1, 1), nullptr);
+    EXPECT_EQ(old.CreateSurface(1, 2000000000), nullptr);
     old.Primary()->Row(0)[0] = 0x7C00;
     old.SubmitPrimary();
     ASSERT_TRUE(old.Present());
