@@ -204,8 +204,9 @@ public:
     void MoveDisplayWindow(int32_t x, int32_t y);
     void InvalidateScreen();
     void SetGammaLevels(uint16_t red, uint16_t green, uint16_t blue, uint32_t fadeMs);
+    // True when the picture is loaded or could be loaded now (LoadPicture); any thread.
     bool EnsurePictureLoaded(int32_t picture);
-    // Drops a loaded picture; true.
+    // Drops a loaded picture, between frames (under the display mutex); true.
     bool UnloadPicture(int32_t picture);
     void SetMouseCursor(int32_t cursor);
     // While on, the render thread presents nothing but the black screen and its picture.

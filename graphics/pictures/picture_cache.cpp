@@ -1,5 +1,9 @@
 // The picture cache: pictures load on first use and purgeable ones leave again, lowest release
 // priority and longest idle first, when a new picture would pass the limit.
+//
+// A frame draws pictures under the display mutex, so a picture is freed or put in its slot only
+// under that mutex; the cache mutex comes second and also keeps loads to one at a time. Every
+// thread takes the two in that order.
 #include "graphics/display/display.h"
 #include "graphics/pictures/picture_tables.h"
 
