@@ -53,3 +53,65 @@ bool ComputeCloseCombatAttack(const Unit*, const WorldObject*, CloseCombatAttack
     return false;
 }
 void BuildingShoot(Building*, WorldObject*) {}
+
+int GetSideSightBonus(int) {
+    return 0;
+}
+int SpawnMapEffect(uint32_t, int, int, int) {
+    return -1;
+}
+bool HasModifiedAttack(const Unit*) {
+    return false;
+}
+bool HasWardAbility(const Unit*) {
+    return false;
+}
+bool IsWardActive(const Unit*) {
+    return false;
+}
+
+const Unit* GetSideHeroUnit(int) {
+    return nullptr;
+}
+int GetHeroSkillBonus7(const Unit*, int) {
+    return 0;
+}
+int GetHeroSkillStatBonus(const Unit*) {
+    return 0;
+}
+int GetHeroBlockSkill(int, int) {
+    return 0;
+}
+bool GetHeroBlockMana(int, int&, int&) {
+    return false;
+}
+bool MapEffectsExist() {
+    return false;
+}
+bool IsNightTime() {
+    return false;
+}
+bool IsDayTime() {
+    return false;
+}
+bool IsWeatherActive() {
+    return false;
+}
+bool PlayerHasSpeciality(int, int) {
+    return false;
+}
+int FindStrongestEffect(const Unit*, int) {
+    return 0;
+}
+int CampaignCombatBonus(int) {
+    return 0;
+}
+int CampaignSpeedBonus(int) {
+    return 0;
+}
+int SumHeroItemBonus(int, int) {
+    return 0;
+}
+int GetAbility50(const Unit*) {
+    return 0;
+}

@@ -52,3 +52,37 @@ bool ComputeCloseCombatAttack(const Unit* attacker, const WorldObject* target,
 // A building's visible shot at a target, on every machine.
 class Building;
 void BuildingShoot(Building* building, WorldObject* target);
+
+// The sight bonus of a side's upgrades (0 while the technology is not there).
+int GetSideSightBonus(int side);
+// A map effect of a registered type and variant on a cell (footprints, blood); -1 when the map
+// effects do not exist.
+int SpawnMapEffect(uint32_t code, int variant, int x, int y);
+// The hero abilities' attack profile and the ward of the combat records.
+bool HasModifiedAttack(const Unit* unit);
+bool HasWardAbility(const Unit* unit);
+bool IsWardActive(const Unit* unit);
+
+// The side's hero unit (null while none is known), and the hero values of the hero abilities and
+// combat records: the hero's stat bonus 7 of a kind, the skill bonus of its stat, the eleven
+// skills and the mana of the side's hero block.
+const Unit* GetSideHeroUnit(int side);
+int GetHeroSkillBonus7(const Unit* hero, int kind);
+int GetHeroSkillStatBonus(const Unit* hero);
+int GetHeroBlockSkill(int side, int skill);
+// False (values untouched) while there is no hero block.
+bool GetHeroBlockMana(int side, int& current, int& maximum);
+// The map effects' time of day and weather; false while none exist.
+bool MapEffectsExist();
+bool IsNightTime();
+bool IsDayTime();
+bool IsWeatherActive();
+// Specialities, the strongest active effect of a modifier on a unit, the campaign bonuses and
+// the item bonus of the side's hero; 0 or false while none exist.
+bool PlayerHasSpeciality(int side, int speciality);
+int FindStrongestEffect(const Unit* unit, int modifier);
+int CampaignCombatBonus(int side);
+int CampaignSpeedBonus(int side);
+int SumHeroItemBonus(int side, int kind);
+// The unit's ability-50 value (the work ability).
+int GetAbility50(const Unit* unit);

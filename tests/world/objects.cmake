@@ -5,5 +5,6 @@ tess_add_test(world_objects_tests
             ${CMAKE_CURRENT_LIST_DIR}/objects/object_pools_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/objects/object_registry_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/sprites/sprite_manager_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/sprites/unit_figure_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/objects/object_map_links_test.cpp
     LIBS tessarund_game)

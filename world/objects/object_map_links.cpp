@@ -2,20 +2,19 @@
 // test with fakes of its own pulls in nothing else of the world; such a test links with multiple
 // definitions allowed, since the world's own code calls some of them too.
 
-#include "map/map_links.h"
-
 #include <algorithm>
 
+#include "map/map_links.h"
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
 #include "platform/bytes/bytes.h"
+#include "world/objects/object_registry.h"
+#include "world/objects/world_object.h"
+#include "world/orders/order_list.h"
+#include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
-#include "world/sprites/map_sprite.h"
-#include "world/objects/object_registry.h"
-#include "world/orders/order_list.h"
 #include "world/units/unit.h"
-#include "world/objects/world_object.h"
 
 uint16_t GetObjectId(const WorldObject* object) {
     return object != nullptr ? static_cast<uint16_t>(object->id) : 0xFFFF;
@@ -141,6 +140,37 @@ void ClearTerrainMarks(WorldObject* object, int) {
     }
 }
 
+void Unit::MarkOnGrid(int) {
+    PassGrid* grid = GetPassGrid();
+    if (grid == nullptr || !grid->ready || sprite == nullptr || inside || IsDead() ||
+        GetHitPoints() < 1) {
+        return;
+    }
+    const ObjectRegistry* registry = GetObjectRegistry();
+    if (registry == nullptr || registry->GetObjectById(id, -1) != this) return;
+    const ArmyTypeRecord* type = ArmyTypeOf(this);
+    const int w = type != nullptr ? FootprintSide(type->U8(ArmyField::FootprintWidth)) : 1;
+    const int h = type != nullptr ? FootprintSide(type->U8(ArmyField::FootprintHeight)) : 1;
+    const int kind = GetUnitMovementKind(this);
+    const int layer = kind == 1 ? 1 : 0;
+    const int left = sprite->cellX - (w - 1) / 2;
+    const int bottom = sprite->cellY;
+    for (int y = bottom - h + 1; y <= bottom; ++y) {
+        for (int x = left; x < left + w; ++x) {
+            if (!grid->InMap(x, y)) continue;
+            PassCell& cell = grid->Cell(layer, x, y);
+            if (cell.occupant != nullptr) continue;
+            cell.occupant = this;
+            cell.flags = static_cast<uint8_t>(cell.flags | CellOccupied);
+            AddUnitMark(grid, x, y, kind);
+        }
+    }
+}
+
+void Building::MarkOnGrid(int) {
+    PlaceBuildingOnGrid(this, 0);
+}
+
 // --- Buildings on the grid ---------------------------------------------------------------------
 
 namespace {
@@ -160,7 +190,8 @@ void ForEachBuildingCell(PassGrid* grid, const WorldObject* building, Visit visi
     const int left = building->sprite->cellX - (w - 1) / 2;
     const int top = building->sprite->cellY;
     for (int r = 0; r < h; ++r) {
-        const uint16_t mask = type->U16(BuildingField::FootprintRowMasks + 2 * static_cast<size_t>(r));
+        const uint16_t mask =
+            type->U16(BuildingField::FootprintRowMasks + 2 * static_cast<size_t>(r));
         for (int c = 0; c < w; ++c) {
             if ((mask & (1u << c)) != 0) continue;
             const int x = left + c, y = top + r;

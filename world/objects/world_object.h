@@ -147,10 +147,10 @@ public:
     BuildingRecord record{};
     int16_t hitPoints = 1;
 
-    void InitBuilding(const BuildingRecord& record, int16_t owner, MapSprite* sprite,
-                      uint32_t id);
+    void InitBuilding(const BuildingRecord& record, int16_t owner, MapSprite* sprite, uint32_t id);
     int16_t GetHitPoints() const override { return hitPoints; }
     bool DeselectObject() override;
+    void MarkOnGrid(int flag) override;
 };
 
 // A plant, rock or structure of the map.
@@ -170,8 +170,8 @@ uint16_t FeatureClassOfCode(uint32_t code);
 // An item lying on the ground: the item record (the hero subsystem's layout) with the item's
 // cell and its marking flag inside it.
 inline constexpr size_t GroundItemRecordSize = 672;
-inline constexpr size_t GroundItemCellXOffset = 660;   // i32
-inline constexpr size_t GroundItemCellYOffset = 664;   // i32
+inline constexpr size_t GroundItemCellXOffset = 660;    // i32
+inline constexpr size_t GroundItemCellYOffset = 664;    // i32
 inline constexpr size_t GroundItemMarkingOffset = 668;  // u8: 1 marks the cell during play
 struct GroundItemRecord {
     std::array<uint8_t, GroundItemRecordSize> bytes{};
@@ -218,6 +218,14 @@ struct WorldObjectsState {
     int16_t effectCodeCount = 0;
     // The frame-rate slowness counter kept by the drawing of the map view.
     int32_t frameSlowness = 0;
+    // The unit figures' cursors: the remains left by the next figure of death kind 1 and the
+    // next walk-start phase.
+    int remainsCursor = 0;
+    uint8_t walkPhaseCursor = 0;
+    // Per side and army type: the bonuses of the side's upgrades (combat, speed, -, -, reach).
+    int8_t typeBonus[SideCount][144][5] = {};
+    // The hero race number of each side's hero, -1 until found.
+    int8_t sideHeroRace[SideCount] = {-1, -1, -1, -1, -1, -1, -1};
     // The battle world's registry and sprite manager (null when there is none).
     ObjectRegistry* registry = nullptr;
     SpriteManager* spriteManager = nullptr;

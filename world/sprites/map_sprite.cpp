@@ -8,17 +8,17 @@
 
 #include "frame/program/game_clock.h"
 #include "frontend/options_record.h"
-#include "scenario/not_yet_built.h"
+#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
-#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/sprite_preload.h"
 #include "map/map_state.h"
 #include "map/not_yet_built.h"
 #include "map/view/view_geometry.h"
+#include "scenario/not_yet_built.h"
+#include "world/objects/world_object.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
-#include "world/objects/world_object.h"
 
 namespace {
 // Cell step durations by speed 0..99.
@@ -39,10 +39,14 @@ const SpeedTable& Speeds() {
     return table;
 }
 
-constexpr int8_t WakeJitterX[19] = {0, 6, -4, 9, -2, 5, -8, -9, 3, 8, -4, -2, 3, -8, 0, -1, -7, 6, 5};
-constexpr int8_t WakeJitterY[19] = {2, -1, -9, 6, 4, 5, -8, -9, 3, 9, 0, -3, 6, -4, 9, 7, -2, -4, -8};
+constexpr int8_t WakeJitterX[19] = {0,  6,  -4, 9,  -2, 5,  -8, -9, 3, 8,
+                                    -4, -2, 3,  -8, 0,  -1, -7, 6,  5};
+constexpr int8_t WakeJitterY[19] = {2, -1, -9, 6,  4, 5, -8, -9, 3, 9,
+                                    0, -3, 6,  -4, 9, 7, -2, -4, -8};
 
-bool WorldExists() { return GetSpriteManager() != nullptr && GetMapView() != nullptr; }
+bool WorldExists() {
+    return GetSpriteManager() != nullptr && GetMapView() != nullptr;
+}
 
 int MapWidth() {
     const MapView* v = GetMapView();
@@ -171,7 +175,9 @@ void MapSprite::DrawSprite(const SpriteRect*) {
                        pixelY - GetViewOriginY(v, 2));
 }
 
-bool MapSprite::StepSprite(uint32_t) { return true; }
+bool MapSprite::StepSprite(uint32_t) {
+    return true;
+}
 
 void MapSprite::InvalidateSprite() {
     MapView* v = GetMapView();
@@ -381,7 +387,9 @@ void MapSprite::DrawWakeMarks(uint16_t* pixels, int pitch, const SpriteRect* cli
     const int right = clip ? clip->x + clip->width : GetViewPixelWidth(v);
     const int bottom = clip ? clip->y + clip->height : GetViewPixelHeight(v);
     const int ox = GetViewOriginX(v, 2), oy = GetViewOriginY(v, 2);
-    auto channel = [](int value, int shift, int bits) { return (value >> shift) & ((1 << bits) - 1); };
+    auto channel = [](int value, int shift, int bits) {
+        return (value >> shift) & ((1 << bits) - 1);
+    };
     for (int i = 0; i < WakeMarkCapacity; ++i) {
         if (wakeLife[i] == 0) continue;
         const int x = wakeX[i] - ox, y = wakeY[i] - oy;
@@ -399,68 +407,6 @@ void MapSprite::DrawWakeMarks(uint16_t* pixels, int pitch, const SpriteRect* cli
         p = static_cast<uint16_t>((r << rShift) | (g << 5) | b);
     }
 }
-
-// --- Unit figure -----------------------------------------------------------------------------
-
-void UnitSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
-    InitCodedSprite(c, seq, r, f, s, SpriteClassUnit);
-    moving = 0;
-    moveDuration = 0;
-    hasIdleAnimation = 0;
-    remainsCode = 0;
-}
-
-void UnitSprite::SpriteMoveTo(int cx, int cy, int speed) {
-    const int tx = CellCenterPixelX(cx), ty = CellCenterPixelY(cy);
-    const int facing = FacingOf(cx - cellX, cy - cellY);
-    if (facing >= 0) row = facing;
-    moveFromX = pixelX;
-    moveFromY = pixelY;
-    moveToX = static_cast<int16_t>(tx);
-    moveToY = static_cast<int16_t>(ty);
-    moveStart = GetGameClock();
-    const bool diagonal = cx != cellX && cy != cellY;
-    const int32_t straight = GetCellTimeForSpeed(speed);
-    moveDuration = static_cast<uint32_t>(diagonal ? straight * 14 / 10 : straight);
-    moving = 1;
-    sequence = 1;
-    animating = 1;
-    if (SpriteManager* m = GetSpriteManager()) m->AddToActiveList(this);
-}
-
-bool UnitSprite::StepSprite(uint32_t now) {
-    if (orderFlashKind != -1 && static_cast<int32_t>(now - orderFlashEnd) >= 0) {
-        orderFlashKind = -1;
-        InvalidateSprite();
-    }
-    if (wakeCount != 0) AgeWakeMarks();
-    if (!moving) return true;
-    const uint32_t elapsed = now - moveStart;
-    if (moveDuration == 0 || elapsed >= moveDuration ||
-        static_cast<int32_t>(now - moveStart) < 0) {
-        InvalidateSprite();
-        MoveSpriteToPixel(moveToX, moveToY);
-        InvalidateSprite();
-        moving = 0;
-        sequence = 0;
-        frame = 0;
-        if (owner != nullptr && owner->GetKind() == ObjectKindUnitValue) {
-            ExecuteCurrentOrder(static_cast<Unit*>(owner), 0);
-        }
-        if (!moving) SetSpriteIdle();
-        return true;
-    }
-    const int64_t t = elapsed, d = moveDuration;
-    const int x = moveFromX + static_cast<int>((moveToX - moveFromX) * t / d);
-    const int y = moveFromY + static_cast<int>((moveToY - moveFromY) * t / d);
-    if (x != pixelX || y != pixelY) {
-        InvalidateSprite();
-        MoveSpriteToPixel(x, y);
-        InvalidateSprite();
-    }
-    return true;
-}
-
 
 // --- Other classes ---------------------------------------------------------------------------
 

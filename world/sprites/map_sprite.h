@@ -174,39 +174,109 @@ protected:
 
 // The duration in milliseconds of one straight cell step at a speed (clamped to 0..99).
 int32_t GetCellTimeForSpeed(int speed);
+// The walking speed of a step between cells of two height levels: a climb costs 2 (a climber)
+// or 8, a descent gains 8, and the result lies in 0..30. Units in the air ignore the heights.
+int StepSpeedForHeights(int speed, int fromHeight, int toHeight, bool climber, bool air,
+                        bool& climbing, bool& descending);
+// The duration in milliseconds of a whole attack animation at a speed (clamped to 0..99).
+int32_t GetActionTimeForSpeed(int speed);
 // Cell and pixel conversions (cells of 32 x 24 pixels).
-inline int PixelToCellX(int x) { return x / CellWidth; }
-inline int PixelToCellY(int y) { return y / CellHeight; }
-inline int CellCenterPixelX(int cx) { return cx * CellWidth + CellWidth / 2; }
-inline int CellCenterPixelY(int cy) { return cy * CellHeight + CellHeight / 2; }
+inline int PixelToCellX(int x) {
+    return x / CellWidth;
+}
+inline int PixelToCellY(int y) {
+    return y / CellHeight;
+}
+inline int CellCenterPixelX(int cx) {
+    return cx * CellWidth + CellWidth / 2;
+}
+inline int CellCenterPixelY(int cy) {
+    return cy * CellHeight + CellHeight / 2;
+}
 
 // --- The sprite classes ----------------------------------------------------------------------
 // Their drawing and their own steps are built on top of these classes; the pools, the manager
 // and the order code need the parts below.
 
-// The figure of a unit or hero. It walks one cell step at a time (SpriteMoveTo) and, when a step
-// ends or it stands with nothing to do, asks the order code of its unit for the next action.
+// One timed entry of a figure's step table: applied when the game clock reaches `time`, it adds
+// (dx, dy) to the pixel position and shows a facing and a frame, with the sprite's own sequence
+// (sequenceOverride 0xFF) or another one.
+struct SpriteStep {
+    uint32_t time = 0;
+    int16_t dx = 0, dy = 0;
+    uint16_t facing = 0;
+    int16_t frame = 0;
+    uint8_t sequenceOverride = 0xFF;
+};
+inline constexpr int SpriteStepCapacity = 45;
+inline constexpr uint8_t NoSequenceOverride = 0xFF;
+
+// Figure sequences.
+inline constexpr int FigureStanding = 0;
+inline constexpr int FigureWalking = 1;
+inline constexpr int FigureAttacking = 2;
+inline constexpr int FigureDying = 3;
+inline constexpr int FigureGesture = 4;
+inline constexpr int FigureHolding = 6;
+inline constexpr int FigureCasting = 7;
+
+// The figure of a unit or hero. Everything it does (walking one cell, turning, attacking,
+// casting, holding, gesturing, dying) is a table of timed steps filled when the action starts
+// and applied frame by frame; when the table is used up the figure asks its unit's order code
+// for the next action.
 class UnitSprite : public MapSprite {
 public:
-    // The step under way: start and end pixel, start time and duration (ms).
-    int16_t moveFromX = 0, moveFromY = 0;
-    int16_t moveToX = 0, moveToY = 0;
-    uint32_t moveStart = 0;
-    uint32_t moveDuration = 0;
-    uint8_t moving = 0;
-    // The figure has an idle animation (stepped near the view while standing).
-    uint8_t hasIdleAnimation = 0;
+    uint8_t sequenceOverride = NoSequenceOverride;
     // Effect code left behind when the figure dies (0: none).
     uint32_t remainsCode = 0;
+    SpriteStep steps[SpriteStepCapacity];
+    int32_t lastStep = 0;      // index of the last entry in use
+    int32_t lastApplied = -1;  // index of the last entry applied, -1 before the first
+    int16_t moveTargetX = 0, moveTargetY = 0;
+    int16_t unitSize = -1;  // cells, -1 until first needed
+    uint16_t soundCounter = 100;
+    // Straight numerator and denominator, diagonal numerator and denominator; -1 until needed.
+    int16_t ratios[4] = {-1, -1, -1, -1};
+    uint8_t hasIdleAnimation = 0;
+    int32_t idleFrameCount = 0;
+    uint32_t nextIdleTime = 0;
+    int16_t barOffsetX = 30, barOffsetY = 20;
+    uint8_t singleFacing = 0;
+    uint8_t hop = 0;
+    // Set by code that relocates the figure while an action plays: the step in progress ends.
+    uint8_t cutShort = 0;
+    // Values a saved game carries through unchanged.
+    uint32_t savedValue1 = 0, savedValue2 = 0;
+    uint8_t savedByte = 1;
+    uint16_t savedWord = 0;
+    int32_t cachedDepth = 0;
 
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
-    bool StepSprite(uint32_t now) override;
-    // Starts a step to the pixel centre of cell (cx, cy) at a speed (the step takes
-    // GetCellTimeForSpeed(speed), 1.4 times that diagonally, from the game clock's now); the
-    // figure faces the cell, walks (sequence 1) and joins the active list.
-    void SpriteMoveTo(int cx, int cy, int speed);
+    bool StepSprite(uint32_t now) override { return StepUnitSprite(now); }
+    bool IdleFlourish() override;
+    void StartDying() override { PlayDeath(-1); }
+    void SetSpriteIdle() override;
+    int32_t GetDrawDepth() override;
+
+    // Starts the step to the neighbouring cell in the direction of (x, y); the speed counts only
+    // for a unit that another machine runs.
+    void SpriteMoveTo(int x, int y, int speed);
+    bool StepUnitSprite(uint32_t now);
+    // direction -1 keeps the facing; speed -1 takes the unit's effective speed.
+    void StartAttackAnimation(int direction, int speed);
+    void StartCastAnimation(int direction);
+    void StartHoldAnimation();
+    void PlayDeath(int direction);
+    void RetimeSteps();
+    void TurnInPlace(int side);
+    void LookAround(int side);
+    void PlayIdleGesture();
     int16_t LiveWakeMarks() const { return wakeCount; }
+
+private:
+    void FillTurnOrGesture(int turns, int side);
+    void BeginSteps();
 };
 
 class BuildingSprite : public MapSprite {

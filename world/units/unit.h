@@ -11,38 +11,38 @@
 #include <cstdint>
 #include <string>
 
-#include "world/orders/order_list.h"
 #include "world/objects/world_object.h"
+#include "world/orders/order_list.h"
 
 struct PathPlanner;
 
 // The unit record, kept as its stored bytes with accessors for the fields the unit reads.
 inline constexpr size_t UnitRecordSize = 116;
 namespace unit_record {
-inline constexpr size_t Rank = 0;              // i16, 0..7
-inline constexpr size_t Experience = 4;        // i32
-inline constexpr size_t ReachBonus = 12;       // u8
+inline constexpr size_t Rank = 0;                // i16, 0..7
+inline constexpr size_t Experience = 4;          // i32
+inline constexpr size_t ReachBonus = 12;         // u8
 inline constexpr size_t HitEffectStrength = 13;  // i8
-inline constexpr size_t HitEffectKind = 14;    // u8: 5 poison, 6 disease
-inline constexpr size_t Size = 15;             // u8: selection places taken
-inline constexpr size_t Condition = 16;        // u16: condition bits
-inline constexpr size_t HeroSlot = 18;         // i16
-inline constexpr size_t DisplayFlag = 20;      // u8
-inline constexpr size_t ArmyTypeIndex = 40;    // i16
-inline constexpr size_t Name = 42;             // 20-byte text
+inline constexpr size_t HitEffectKind = 14;      // u8: 5 poison, 6 disease
+inline constexpr size_t Size = 15;               // u8: selection places taken
+inline constexpr size_t Condition = 16;          // u16: condition bits
+inline constexpr size_t HeroSlot = 18;           // i16
+inline constexpr size_t DisplayFlag = 20;        // u8
+inline constexpr size_t ArmyTypeIndex = 40;      // i16
+inline constexpr size_t Name = 42;               // 20-byte text
 inline constexpr size_t NameSize = 20;
-inline constexpr size_t CustomValues = 65;     // u8
-inline constexpr size_t CombatValue = 66;      // i16
-inline constexpr size_t Speed = 68;            // i16
-inline constexpr size_t Resistance = 70;       // i16
-inline constexpr size_t MaxHitPoints = 72;     // i16
-inline constexpr size_t SightClass = 74;       // i16
-inline constexpr size_t HitPoints = 76;        // i16
-inline constexpr size_t Damage = 78;           // i16
-inline constexpr size_t MissileKind = 80;      // u16
-inline constexpr size_t Range = 82;            // i16
-inline constexpr size_t HeroFlag = 100;        // u8
-inline constexpr size_t Owner = 112;           // i16
+inline constexpr size_t CustomValues = 65;  // u8
+inline constexpr size_t CombatValue = 66;   // i16
+inline constexpr size_t Speed = 68;         // i16
+inline constexpr size_t Resistance = 70;    // i16
+inline constexpr size_t MaxHitPoints = 72;  // i16
+inline constexpr size_t SightClass = 74;    // i16
+inline constexpr size_t HitPoints = 76;     // i16
+inline constexpr size_t Damage = 78;        // i16
+inline constexpr size_t MissileKind = 80;   // u16
+inline constexpr size_t Range = 82;         // i16
+inline constexpr size_t HeroFlag = 100;     // u8
+inline constexpr size_t Owner = 112;        // i16
 }  // namespace unit_record
 
 struct UnitRecord {
@@ -59,8 +59,8 @@ struct UnitRecord {
 // Unit condition bits.
 inline constexpr uint16_t ConditionSpeedMinus4 = 1;
 inline constexpr uint16_t ConditionSpeedMinus2 = 2;
-inline constexpr uint16_t ConditionFleeing = 2;     // when the value is exactly 2
-inline constexpr uint16_t ConditionHalfSpeed = 4;   // when the value is exactly 4
+inline constexpr uint16_t ConditionFleeing = 2;    // when the value is exactly 2
+inline constexpr uint16_t ConditionHalfSpeed = 4;  // when the value is exactly 4
 inline constexpr uint16_t ConditionCapValues = 8;
 
 // Hit effect kinds of a unit's strikes.
@@ -203,6 +203,14 @@ public:
     int16_t strikeDamage = 0;
     uint8_t strikeKind = 0;
     uint8_t strikeExtra = 0;
+    // Set on a unit made by an illusion spell: it leaves no footprints and no wake.
+    uint8_t illusion = 0;
+    // The computer player's request to raise the ward, and the AI-wish byte.
+    uint8_t wardRequest = 0;
+    uint8_t aiWish = 0;
+    int16_t pendingSpell = -1;
+    // Attack wind-up: low 16 bits frames, high 16 bits extra milliseconds per frame.
+    uint32_t attackWindUp = 0;
 
     Unit();
     ~Unit() override;
@@ -239,6 +247,13 @@ public:
     int16_t ResistanceStat() const { return record.I16(unit_record::Resistance); }
     uint32_t Code() const;
     bool OnMap() const { return inside == 0 && sprite != nullptr; }
+    bool IsIllusion() const { return illusion != 0; }
+    // Ends the second timed mark (the invisibility mark).
+    void EndSecondMark() {
+        secondMark = 0;
+        secondMarkEnd = 0;
+    }
+    void MarkOnGrid(int flag) override;
 };
 
 // Regeneration intervals divided by an upgrade level: 0 keeps it, 1 two thirds, 2..8 a half to

@@ -25,14 +25,6 @@ std::vector<CellState> Snapshot(const PassGrid& grid, int layer) {
     return out;
 }
 
-// Enters a unit in a cell as its own marking does.
-void MarkUnitCell(PassGrid& grid, WorldObject* unit, int layer, int kind, int x, int y) {
-    PassCell& c = grid.Cell(layer, x, y);
-    c.occupant = unit;
-    c.flags |= CellOccupied;
-    AddUnitMark(&grid, x, y, kind);
-}
-
 class ObjectsOnMap : public ::testing::Test {
 protected:
     world_test::WorldBuilder world;
@@ -41,7 +33,7 @@ protected:
 TEST_F(ObjectsOnMap, UnitValuesComeFromItsArmyType) {
     world.AddArmyType("AHKN", 0, 2, 2);
     world.AddArmyType("AHGR", 1, 1, 5);  // taller than any footprint the planner knows
-    world.AddArmyType("AWSH", 9);         // no such movement kind
+    world.AddArmyType("AWSH", 9);        // no such movement kind
     world.AddArmyType("ACSH", 0);
     struct Case {
         const char* code;
@@ -50,9 +42,9 @@ TEST_F(ObjectsOnMap, UnitValuesComeFromItsArmyType) {
         bool critter;
     };
     const Case cases[] = {
-        {"AHKN", 0, 0, 2, 0, false}, {"AHGR", 6, 1, 3, 6, false},
-        {"AWSH", -2, 0, 1, 0, false}, {"ACSH", 0, 0, 1, 0, true},
-        {"AZZZ", 3, 0, 1, 3, false},  // no army type: a ground unit of one cell
+        {"AHKN", 0, 0, 2, 0, false}, {"AHGR", 6, 1, 3, 6, false}, {"AWSH", -2, 0, 1, 0, false},
+        {"ACSH", 0, 0, 1, 0, true},  {"AZZZ", 3, 0, 1, 3, false},  // no army type: a ground unit of
+                                                                   // one cell
     };
     int x = 2;
     for (const Case& c : cases) {
@@ -75,38 +67,52 @@ TEST_F(ObjectsOnMap, UnitValuesComeFromItsArmyType) {
     EXPECT_FALSE(IsCritterType(tower));
 }
 
-TEST_F(ObjectsOnMap, ClearTerrainMarksTakesOffOnlyTheUnitsOwnCells) {
+TEST_F(ObjectsOnMap, UnitsMarkTheirFootprintAndClearOnlyTheirOwnCells) {
     world.AddArmyType("AHKN", 0, 2, 2);
     world.AddArmyType("AHGR", 1, 1, 1);
+    world.AddArmyType("AHSW", 0, 1, 1);
     PassGrid& grid = world.Grid();
     struct Case {
         const char* code;
-        int layer, kind;
+        const char* neighbour;  // a unit of the same layer that stands in the footprint
+        int layer, width;
     };
-    for (const Case c : {Case{"AHKN", 0, 0}, Case{"AHGR", 1, 1}}) {
+    int x = 4;
+    for (const Case c : {Case{"AHKN", "AHSW", 0, 2}, Case{"AHGR", "AHGR", 1, 1}}) {
         SCOPED_TRACE(c.code);
-        Unit* unit = world.AddUnit(c.code, 0, 10, 10);
-        Unit* other = world.AddUnit("AHSW", 1, 12, 12);
-        ASSERT_TRUE(unit && other);
-        // Another unit holds a cell of the footprint and keeps it.
-        MarkUnitCell(grid, other, c.layer, c.kind, 10, 9);
+        // The neighbour stands on the upper left cell of the footprint and keeps it.
+        Unit* other = world.AddUnit(c.neighbour, 1, x, 10 - (c.width - 1));
+        ASSERT_NE(other, nullptr);
         const std::vector<CellState> before = Snapshot(grid, c.layer);
         const std::vector<CellState> otherLayer = Snapshot(grid, 1 - c.layer);
-        // The unit's footprint: columns from x - (w - 1) / 2, rows up to its own.
-        const int width = c.layer == 0 ? 2 : 1;
-        for (int y = 11 - width; y <= 10; ++y) {
-            for (int x = 10; x < 10 + width; ++x) {
-                if (grid.Cell(c.layer, x, y).occupant == nullptr) {
-                    MarkUnitCell(grid, unit, c.layer, c.kind, x, y);
-                }
+        Unit* unit = world.AddUnit(c.code, 0, x, 10);
+        ASSERT_NE(unit, nullptr);
+        // Columns from x - (w - 1) / 2, rows up to the unit's own; taken cells stay taken.
+        for (int y = 11 - c.width; y <= 10; ++y) {
+            for (int cx = x; cx < x + c.width; ++cx) {
+                const bool neighbours = cx == x && y == 10 - (c.width - 1);
+                EXPECT_EQ(grid.Cell(c.layer, cx, y).occupant, neighbours ? other : unit)
+                    << cx << "," << y;
+                EXPECT_NE(grid.Cell(c.layer, cx, y).flags & CellOccupied, 0);
             }
         }
-        ASSERT_NE(Snapshot(grid, c.layer), before);
+        EXPECT_EQ(Snapshot(grid, 1 - c.layer), otherLayer);
         ClearTerrainMarks(unit, 0);
         EXPECT_EQ(Snapshot(grid, c.layer), before);
-        EXPECT_EQ(Snapshot(grid, 1 - c.layer), otherLayer);
-        EXPECT_EQ(grid.Cell(c.layer, 10, 9).occupant, other);
+        x += 6;
     }
+    // A dead unit, or one inside another object, marks nothing.
+    const std::vector<CellState> before = Snapshot(grid, 0);
+    Unit* dead = world.AddUnit("AHSW", 0, 20, 20);
+    ASSERT_NE(dead, nullptr);
+    ClearTerrainMarks(dead, 0);
+    dead->state = ObjectStateDead;
+    dead->MarkOnGrid(0);
+    Unit* inside = world.AddUnit("AHSW", 0, 22, 20);
+    ClearTerrainMarks(inside, 0);
+    inside->inside = 1;
+    inside->MarkOnGrid(0);
+    EXPECT_EQ(Snapshot(grid, 0), before);
 }
 
 TEST_F(ObjectsOnMap, BuildingMarksFollowItsShapeAndComeOffAgain) {
@@ -116,6 +122,8 @@ TEST_F(ObjectsOnMap, BuildingMarksFollowItsShapeAndComeOffAgain) {
     Building* barracks = world.AddBuilding("BHBA", 0, 10, 10);
     Feature* rock = world.AddFeature("FRCK", 25, 25);
     ASSERT_TRUE(barracks && rock);
+    // Placing it marked it; take it off to watch the marks come and go.
+    RemoveBuildingFromGrid(barracks, 0);
     grid.Cell(0, 9, 11).occupant = rock;  // a cell already taken stays with its holder
     const std::vector<CellState> before = Snapshot(grid, 0);
 
@@ -142,6 +150,7 @@ TEST_F(ObjectsOnMap, BuildingMarksFollowItsShapeAndComeOffAgain) {
     Building* unknown = world.AddBuilding("BXXX", 0, 20, 20);
     Building* edge = world.AddBuilding("BHBA", 0, world_test::MapCells - 1, 5);
     ASSERT_TRUE(unknown && edge);
+    RemoveBuildingFromGrid(edge, 0);
     PlaceBuildingOnGrid(unknown, 0);
     EXPECT_EQ(Snapshot(grid, 0), before);
     PlaceBuildingOnGrid(edge, 0);

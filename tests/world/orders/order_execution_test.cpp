@@ -174,7 +174,8 @@ TEST_F(OrderExecution, QueueModesPlaceMovesAndSubOrders) {
     ASSERT_NE(unit, nullptr);
     auto cells = [&] {
         std::vector<std::pair<int, int>> out;
-        for (OrderNode* n = unit->orders.head; n != nullptr; n = n->next) out.push_back({n->x, n->y});
+        for (OrderNode* n = unit->orders.head; n != nullptr; n = n->next)
+            out.push_back({n->x, n->y});
         return out;
     };
     using Cells = std::vector<std::pair<int, int>>;
@@ -195,8 +196,10 @@ TEST_F(OrderExecution, QueueModesPlaceMovesAndSubOrders) {
     OrderMoveTo(unit, 12, 12, NoSpeedOverride, BehaviourReplace, 0, QueueReplace, false, nullptr);
     OrderMoveTo(unit, 9, 9, NoSpeedOverride, BehaviourDropNew, 1, QueueReplace, false, nullptr);
     EXPECT_EQ(cells(), (Cells{{9, 9}}));
-    // A move to the unit's own cell completes at once.
-    OrderMoveTo(unit, 5, 5, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    // A move to the unit's own cell (a step takes the figure to its next cell at once) completes
+    // at once.
+    OrderMoveTo(unit, unit->sprite->cellX, unit->sprite->cellY, NoSpeedOverride, BehaviourDropNew,
+                0, QueueReplace, false, nullptr);
     EXPECT_EQ(unit->orders.head, nullptr);
     EXPECT_EQ(unit->state, ObjectStateIdle);
 }
@@ -247,7 +250,8 @@ TEST(OrderExecutionMessages, FieldsTravelInTheirBitsAndShortPayloadsAreRefused) 
         {widest, {(13999u) | (0x3FFFu << 14) | (15u << 28), 0xFFFFFFFFu, 0xFFFFFFFFu, 0x03FFFFE4u}},
         {one,
          {1u | 1u << 14 | 1u << 28, 1u | 1u << 10 | 1u << 18 | 1u << 25,
-          1u | 1u << 8 | 1u << 16 | 1u << 24, 1u | 1u << 7 | 1u << 13 | 1u << 16 | 1u << 19 | 1u << 22}},
+          1u | 1u << 8 | 1u << 16 | 1u << 24,
+          1u | 1u << 7 | 1u << 13 | 1u << 16 | 1u << 19 | 1u << 22}},
     };
     for (const Case& c : cases) {
         uint8_t payload[ObjectActionPayloadSize];

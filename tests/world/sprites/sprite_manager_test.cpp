@@ -127,6 +127,8 @@ TEST(SpriteManagerSearch, FiltersBySideClassAndLife) {
     world.AddBuilding("BKXX", 1, 6, 2);
     world.AddFeature("FQQQ", 8, 2);
     SetSidesAllied(0, 2, true);
+    // Without fog a figure is discovered at once; the filter is shown on undiscovered ones.
+    for (int x : {2, 3, 4}) world.Sprites().GetSpriteAtCell(x, 2)->discovered = 0;
     MapSprite* out[16];
     const int all = 32 * 32;
     const struct {
@@ -181,6 +183,7 @@ TEST(SpriteManagerFrame, FigureWalksOneCellOverItsStepTime) {
     SpriteManager& m = world.Sprites();
     Unit* u = world.AddUnit("AHXX", 0, 4, 4);
     auto* figure = static_cast<UnitSprite*>(u->sprite);
+    u->record.SetI16(unit_record::Speed, 23);
     SetGameClock(1000);
     figure->SpriteMoveTo(5, 4, 23);  // 275 ms straight
     EXPECT_EQ(figure->row, 2);       // faces east
