@@ -1,13 +1,13 @@
 // The path planner: sector route, grid search in legs, walking with waits and detours.
 
 #include "map/paths/path_planner.h"
-#include "map/paths/path_search_tables.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "map/map_links.h"
 #include "map/map_state.h"
+#include "map/paths/path_search_tables.h"
 #include "map/view/map_view.h"
 #include "platform/clock/clock.h"
 
@@ -205,8 +205,7 @@ bool FindPathGrid(PathPlanner& p, PackedCell start, PackedCell goal, bool unitsM
     }
     PassGrid* grid = GetPassGrid();
     if (grid == nullptr || !grid->ready || !grid->InMap(start.x, start.y) ||
-        !grid->InMap(goal.x, goal.y) || grid->width > MaxMapCells ||
-        grid->height > MaxMapCells) {
+        !grid->InMap(goal.x, goal.y) || grid->width > MaxMapCells || grid->height > MaxMapCells) {
         return false;
     }
     PathSearchTables& t = Tables();
@@ -355,8 +354,8 @@ PackedCell ChooseSectorCell(PathPlanner& p, PackedCell reference, int blockColum
     return best;
 }
 
-bool PlanPath(PathPlanner& p, PackedCell start, PackedCell goal, PackedCell* buffer,
-              int capacity, uint16_t& lengthOut, bool unitsMode, uint8_t fLimit) {
+bool PlanPath(PathPlanner& p, PackedCell start, PackedCell goal, PackedCell* buffer, int capacity,
+              uint16_t& lengthOut, bool unitsMode, uint8_t fLimit) {
     PassGrid* grid = GetPassGrid();
     if (grid == nullptr || !grid->ready || !IsInterior(grid, start) || !IsInterior(grid, goal)) {
         return false;
@@ -383,8 +382,7 @@ bool PlanPath(PathPlanner& p, PackedCell start, PackedCell goal, PackedCell* buf
         FloodSectors(startRegion, 0, size, -1, -1, computer ? side : 255, computer);
         SetSectorSearchUnit(p.unit ? GetObjectId(p.unit) : 0xFFFF);
     }
-    const int range = (p.target != nullptr && p.unit != nullptr) ? GetUnitMissileRange(p.unit)
-                                                                   : 0;
+    const int range = (p.target != nullptr && p.unit != nullptr) ? GetUnitMissileRange(p.unit) : 0;
     if (range > 1) {
         const int x0 = std::max(goal.x - range, 1), x1 = std::min(goal.x + range, grid->width - 2);
         const int y0 = std::max(goal.y - range, 1), y1 = std::min(goal.y + range, grid->height - 2);
@@ -582,16 +580,23 @@ PackedCell GetNextPathStep(PathPlanner& p, bool advance, bool& finished) {
         }
     }
     const PackedCell current = CurrentCell(p);
+    // A later cell of the path that has come next to the unit is taken at once, but never
+    // diagonally between two corners that the search would not pass either.
     for (int j = p.nextIndex + 1; j < p.length && j <= p.nextIndex + 4; ++j) {
-        if (Chebyshev(p.path[j].x, p.path[j].y, current.x, current.y) <= 1) {
-            p.nextIndex = static_cast<uint16_t>(j);
-            break;
+        const PackedCell c = p.path[j];
+        if (Chebyshev(c.x, c.y, current.x, current.y) > 1) continue;
+        if (c.x != current.x && c.y != current.y &&
+            !EntryTest(grid, c.x, current.y, p.footprintSize, p.movementKind, false) &&
+            !EntryTest(grid, current.x, c.y, p.footprintSize, p.movementKind, false)) {
+            continue;
         }
+        p.nextIndex = static_cast<uint16_t>(j);
+        break;
     }
     PackedCell next = p.path[p.nextIndex];
     bool blocked = false;
-    if (!IsFootprintClear(grid, next.x, next.y, p.footprintSize, p.movementKind, p.blockers,
-                          p.unit, nullptr)) {
+    if (!IsFootprintClear(grid, next.x, next.y, p.footprintSize, p.movementKind, p.blockers, p.unit,
+                          nullptr)) {
         p.blocking = FindBlockingEnemy(p.blockers, p.target, side);
         if (p.blocking != nullptr && p.blocking == p.target) return Blocked;
         if (p.nextIndex == p.length - 1 && p.waypointIndex != 0) {
@@ -624,8 +629,8 @@ PackedCell GetNextPathStep(PathPlanner& p, bool advance, bool& finished) {
         if (FindDetour(p)) {
             p.detourFailed = 0;
             next = p.path[p.nextIndex];
-            if (IsFootprintClear(grid, next.x, next.y, p.footprintSize, p.movementKind,
-                                 p.blockers, p.unit, nullptr)) {
+            if (IsFootprintClear(grid, next.x, next.y, p.footprintSize, p.movementKind, p.blockers,
+                                 p.unit, nullptr)) {
                 p.state = PlannerMoving;
                 if (p.unit == nullptr || !IsCritterType(p.unit)) PlayUnitAcknowledge(sprite, 1, 1);
                 p.waitTries = 0;

@@ -1,11 +1,11 @@
 // The game message dispatcher: every message runs through here, whether it was posted on this
 // machine, received, unpacked from a batch or replayed after loading.
 
-#include "messages/game_services.h"
-#include "messages/session/held_messages.h"
-#include "messages/messages_state.h"
-#include "messages/session/net_session.h"
 #include "messages/dispatch/start_sync.h"
+#include "messages/game_services.h"
+#include "messages/messages_state.h"
+#include "messages/session/held_messages.h"
+#include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 
 using tess::bytes::LoadU16;
@@ -42,8 +42,13 @@ bool SenderMayPost(const NetCodeInfo& info, int senderSlot, const uint8_t* paylo
         case NetAuthority::HostOnly:
             return senderSlot == hostSlot;
         case NetAuthority::SideRunner: {
-            if (static_cast<size_t>(info.sideOffset) + 2 > size) return false;
-            const int side = static_cast<int16_t>(LoadU16(payload + info.sideOffset));
+            int side = -1;
+            if (info.sideReader != nullptr) {
+                side = info.sideReader(payload, size);
+            } else {
+                if (static_cast<size_t>(info.sideOffset) + 2 > size) return false;
+                side = static_cast<int16_t>(LoadU16(payload + info.sideOffset));
+            }
             if (side < 0 || side > 6) return false;
             if (side == 6 || state.hooks.isSideComputer(side)) return senderSlot == hostSlot;
             return state.hooks.playerIndexOfSide(side) == senderSlot;

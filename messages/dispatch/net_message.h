@@ -90,6 +90,10 @@ enum class NetAuthority : uint8_t {
     SideRunner,
 };
 
+// Reads the side a payload names, for codes that do not carry it as a 16-bit field; -1 when the
+// payload names none.
+using NetSideReader = int (*)(const uint8_t* payload, size_t size);
+
 // Checks the counts and indices of a payload whose length already matched; false drops it.
 using NetPayloadCheck = bool (*)(const uint8_t* payload, size_t size);
 // Runs a game message; the payload has the length its code allows and passed its check.
@@ -105,6 +109,8 @@ struct NetCodeInfo {
     int16_t altSize = -1;
     NetAuthority authority = NetAuthority::Anyone;
     uint8_t sideOffset = 0;
+    // For SideRunner codes: reads the side in place of the 16-bit field at sideOffset.
+    NetSideReader sideReader = nullptr;
     NetCodeHandler handler = nullptr;
     NetPayloadCheck check = nullptr;
 };

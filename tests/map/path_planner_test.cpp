@@ -1,3 +1,5 @@
+#include "map/paths/path_planner.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <random>
 
 #include "map/map_state.h"
-#include "map/paths/path_planner.h"
 #include "platform/clock/clock.h"
 #include "tests/map/map_fakes.h"
 
@@ -230,6 +231,21 @@ TEST_F(MapPathPlanner, DetoursAroundAStandingBlockerAndStopsAtTheTarget) {
     EXPECT_EQ(q.blocking, target);
 }
 
+TEST_F(MapPathPlanner, NextStepNeverCutsBetweenTwoClosedCorners) {
+    // Rocks at (6,5) and (5,6): the way from (5,5) to (6,6) goes round them.
+    PassGrid* grid = fakes::MakeMap(30, 30, [](int x, int y) {
+        return uint8_t((x == 6 && y == 5) || (x == 5 && y == 6) ? 12 : 0);
+    });
+    WorldObject* unit = fakes::AddObject(ObjectKindUnit, 0, 5, 5);
+    PathPlanner p = Planner(unit);
+    ASSERT_TRUE(PlanPath(p, {5, 5}, {6, 6}, nullptr, 0, p.length, false, 0));
+    ExpectWalkable(grid, p, {5, 5}, {6, 6});
+    bool finished = false;
+    const PackedCell first = GetNextPathStep(p, true, finished);
+    EXPECT_NE(first, (PackedCell{6, 6}));
+    EXPECT_EQ(first, p.path[0]);
+}
+
 TEST_F(MapPathPlanner, RoutesOnGeneratedMapsAreWalkableAndShortest) {
     std::mt19937 rng(11);
     for (int kind = 0; kind < 3; ++kind) {
@@ -240,12 +256,14 @@ TEST_F(MapPathPlanner, RoutesOnGeneratedMapsAreWalkableAndShortest) {
             for (int y = 0; y < 64; ++y) {
                 bool blocked = false;
                 if (kind == 0) blocked = coin(rng) < 25;
-                if (kind == 1) blocked = (x % 6 == 0 && y % 9 != x % 7) || (y % 6 == 0 && coin(rng) < 60);
+                if (kind == 1)
+                    blocked = (x % 6 == 0 && y % 9 != x % 7) || (y % 6 == 0 && coin(rng) < 60);
                 if (kind == 2) blocked = ((x / 8 + y / 8) % 3 == 0) && coin(rng) < 90;
                 cells[x * 64 + y] = blocked ? 12 : 0;
             }
         }
-        const PassGrid* grid = fakes::MakeMap(64, 64, [&](int x, int y) { return cells[x * 64 + y]; });
+        const PassGrid* grid =
+            fakes::MakeMap(64, 64, [&](int x, int y) { return cells[x * 64 + y]; });
         std::uniform_int_distribution<int> pos(1, 62);
         int checked = 0;
         for (int tries = 0; tries < 400 && checked < 40; ++tries) {
@@ -258,11 +276,15 @@ TEST_F(MapPathPlanner, RoutesOnGeneratedMapsAreWalkableAndShortest) {
             const int shortest = BfsSteps(grid, s, g, 1, 0);
             PathPlanner p = Planner(nullptr);
             const bool ok = FindPathGrid(p, s, g, false, nullptr, 0, p.length, 0);
-            ASSERT_EQ(ok, shortest >= 0) << kind << ": " << s.x << "," << s.y << " to " << g.x
-                                         << "," << g.y;
+            ASSERT_EQ(ok, shortest >= 0)
+                << kind << ": " << s.x << "," << s.y << " to " << g.x << "," << g.y;
             if (!ok) continue;
             ExpectWalkable(grid, p, s, g);
             EXPECT_GE(p.length, shortest);
+            // The search weighs the remaining distance double: it may give up a little length
+            // for speed, never much.
+            EXPECT_LE(p.length, shortest + shortest / 4 + 2)
+                << kind << ": " << s.x << "," << s.y << " to " << g.x << "," << g.y;
             ++checked;
         }
         EXPECT_GE(checked, 20) << kind;

@@ -8,14 +8,14 @@
 #include "map/map_links.h"
 #include "map/paths/path_planner.h"
 #include "messages/dispatch/net_message.h"
-#include "messages/session/net_session.h"
 #include "messages/not_yet_built.h"
+#include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
-#include "world/types/building_types.h"
-#include "world/sprites/map_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/orders.h"
+#include "world/sprites/map_sprite.h"
+#include "world/types/building_types.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -47,19 +47,27 @@ UnitSprite* FigureOf(Unit* unit) {
     return static_cast<UnitSprite*>(unit->sprite);
 }
 
-// A replayed action: the figure stands on the cell the action was taken from and faces its
-// target. The figure's attack animation is not there yet, so nothing keeps the replay busy: the
-// unit's next step may start at once.
+// A replayed action: the figure stands on the cell the action was taken from, faces its target
+// and plays its attack at the speed the owner's machine sent; the slot stays current until the
+// animation ends and the figure asks for the next one.
 void ReplayPlaceAndAct(Unit* unit, const RemoteStateSlot& slot) {
-    if (UnitSprite* figure = FigureOf(unit)) {
-        if (figure->cellX != slot.x || figure->cellY != slot.y) {
-            ClearTerrainMarks(unit, 0);
-            figure->MoveSpriteToTile(slot.x, slot.y);
-        }
-        figure->row = slot.facing;
+    UnitSprite* figure = FigureOf(unit);
+    if (figure == nullptr) {
+        unit->remoteCurrent.kind = RemoteSlotEmpty;
+        unit->remoteMoving = 0;
+        return;
     }
-    unit->remoteCurrent.kind = RemoteSlotEmpty;
-    unit->remoteMoving = 0;
+    if (figure->cellX != slot.x || figure->cellY != slot.y) {
+        ClearTerrainMarks(unit, 0);
+        figure->MoveSpriteToTile(slot.x, slot.y);
+    }
+    figure->row = slot.facing;
+    unit->remoteMoving = 1;
+    figure->StartAttackAnimation(slot.facing, slot.speed);
+    if (!figure->animating) {
+        unit->remoteCurrent.kind = RemoteSlotEmpty;
+        unit->remoteMoving = 0;
+    }
 }
 
 // The object an act-on-target order aims at.
@@ -166,11 +174,21 @@ bool MoveTowardGoal(Unit* unit, OrderNode* node, int goalX, int goalY, bool star
     UnitCell(unit, ux, uy);
     if (next.IsNone() && finished) {
         switch (type) {
-            case OrderActOnTarget: DropPlanner(unit, node); StartWaiting(unit, WaitLong); return true;
-            case OrderQuestVisit: return starting;
-            case OrderBoard: DropPlanner(unit, node); StartWaiting(unit, WaitShort); return true;
-            case OrderApproach: StartWaiting(unit, WaitShort); return true;
-            default: return false;
+            case OrderActOnTarget:
+                DropPlanner(unit, node);
+                StartWaiting(unit, WaitLong);
+                return true;
+            case OrderQuestVisit:
+                return starting;
+            case OrderBoard:
+                DropPlanner(unit, node);
+                StartWaiting(unit, WaitShort);
+                return true;
+            case OrderApproach:
+                StartWaiting(unit, WaitShort);
+                return true;
+            default:
+                return false;
         }
     }
     if (!next.IsNone() && next.x == ux && next.y == uy) {
@@ -354,7 +372,7 @@ bool ExecuteCurrentOrder(Unit* unit, int event) {
                 return false;
             case RemoteSlotPlaceAndAct:
                 ReplayPlaceAndAct(unit, slot);
-                return true;
+                return !figure || !figure->animating;
             case RemoteSlotThirdAction:
                 return false;
             default:
@@ -503,8 +521,8 @@ void FollowTarget(Unit* unit, OrderNode* node) {
         node->planner->target = target;
         unit->path = node->planner;
         uint16_t length = 0;
-        PlanPath(*node->planner, PackedCell{int16_t(ux), int16_t(uy)}, PackedCell{tx, ty},
-                 nullptr, 0, length, false, 0);
+        PlanPath(*node->planner, PackedCell{int16_t(ux), int16_t(uy)}, PackedCell{tx, ty}, nullptr,
+                 0, length, false, 0);
         return;
     }
     ReplanPathTo(*node->planner, tx, ty);
@@ -526,7 +544,10 @@ void PostSpriteMove(Unit* unit, int x, int y) {
     if (unit == nullptr || unit->sprite == nullptr || unit->owner < 0 || unit->owner > 6) return;
     if (x < 0 || x > 255 || y < 0 || y > 255 || unit->id >= ObjectIdCount) return;
     uint8_t payload[SpriteMovePayloadSize];
-    payload[0] = static_cast<uint8_t>((unit->owner & 7) | ((GetMoveSpeed(unit) & 31) << 3));
+    // The speed has five bits: a faster unit is sent at the fastest that fits, never wrapped
+    // round to a slow one (walking is capped below that anyway).
+    const int speed = std::min<int>(GetMoveSpeed(unit), 31);
+    payload[0] = static_cast<uint8_t>((unit->owner & 7) | (speed << 3));
     tess::bytes::StoreU16(payload + 1, static_cast<uint16_t>(unit->id));
     payload[3] = static_cast<uint8_t>(x);
     payload[4] = static_cast<uint8_t>(y);
@@ -677,6 +698,7 @@ void HandleObjectAction(const NetMessageHeader&, const uint8_t* payload, size_t 
     slot.y = a.y;
     slot.value = a.damage;
     slot.facing = a.facing;
+    slot.speed = a.speed;
     if (object->kind == ObjectKindBuildingValue) {
         BuildingShoot(static_cast<Building*>(object), target);
         return;
@@ -690,6 +712,7 @@ void HandleObjectAction(const NetMessageHeader&, const uint8_t* payload, size_t 
     unit->action.target = target;
     if (IsUnitRunLocally(unit)) {
         figure->row = a.facing;
+        figure->StartAttackAnimation(a.facing, a.speed);
         return;
     }
     if (unit->remoteMoving) {

@@ -110,6 +110,7 @@ struct RemoteStateSlot {
     int16_t y = 0;
     uint16_t value = 0;
     int16_t facing = 0;
+    uint8_t speed = 0;  // of a place-and-act slot: the attack's speed
 };
 
 // The unit flag word bits this code reads.

@@ -99,7 +99,7 @@ TEST_F(OrderExecution, LocalUnitWalksCellByCellThroughSpriteMovesAndStops) {
         for (const Step& s : g_steps) {
             EXPECT_EQ(s.owner, 0);
             EXPECT_EQ(s.id, static_cast<int>(unit->id));
-            EXPECT_EQ(s.speed, 40 % 32);  // the speed keeps its low five bits
+            EXPECT_EQ(s.speed, 31);  // the fastest the five bits hold, not 40 mod 32
             EXPECT_LE(std::max(std::abs(s.x - x), std::abs(s.y - y)), 1);
             x = s.x;
             y = s.y;
@@ -340,6 +340,7 @@ TEST_F(OrderExecution, ActionOnATargetIsPostedAndReplayedByAnotherMachine) {
     EXPECT_EQ(replica->sprite->cellX, 5);
     EXPECT_EQ(replica->sprite->cellY, 5);
     EXPECT_EQ(replica->sprite->row, 1);
+    EXPECT_EQ(replica->sprite->sequence, FigureAttacking);  // and plays the attack
     EXPECT_EQ(replica->action.target, target);
     EXPECT_EQ(replica->action.id, target->id);
 
@@ -365,3 +366,125 @@ TEST_F(OrderExecution, ActionOnATargetIsPostedAndReplayedByAnotherMachine) {
 }
 
 }  // namespace
+
+// Messages from another machine go through the dispatcher as the network hands them over.
+void DeliverFrom(int senderSlot, int16_t code, const uint8_t* payload, size_t size) {
+    std::vector<uint8_t> message(NetHeaderSize + size);
+    NetMessageHeader header;
+    header.code = code;
+    header.sender = 0x7777;
+    WriteNetHeader(message.data(), header);
+    std::copy(payload, payload + size, message.begin() + NetHeaderSize);
+    NetDelivery delivery;
+    delivery.fromNetwork = true;
+    delivery.senderSlot = senderSlot;
+    GetMessagesState().delivery = &delivery;
+    DispatchNetMessage(message.data(), message.size());
+    GetMessagesState().delivery = nullptr;
+}
+
+TEST_F(OrderExecution, StepsAndActionsFromAMachineThatDoesNotRunTheSideAreDroppedAndCounted) {
+    Unit* unit = world->AddUnit("AHSW", 0, 5, 5);
+    Unit* enemy = world->AddUnit("AHSW", 1, 6, 6);
+    ASSERT_TRUE(unit && enemy);
+    GetMessagesState().hooks.playerIndexOfSide = [](int side) { return side == 0 ? 0 : 1; };
+    GetMessagesState().hooks.isSideComputer = [](int) { return false; };
+    const uint64_t before = GetMessagesState().drops.notAllowed;
+
+    // Machine 3 plays neither side 0 nor side 1.
+    uint8_t step[SpriteMovePayloadSize] = {static_cast<uint8_t>(0 | 10 << 3),
+                                           static_cast<uint8_t>(unit->id),
+                                           static_cast<uint8_t>(unit->id >> 8), 30, 30};
+    DeliverFrom(3, NetCodeSpriteMove, step, sizeof step);
+    ObjectAction action;
+    action.objectId = static_cast<uint16_t>(unit->id);
+    action.targetId = static_cast<uint16_t>(enemy->id);
+    action.owner = 0;
+    action.targetOwner = 1;
+    action.facing = 3;
+    uint8_t payload[ObjectActionPayloadSize];
+    EncodeObjectAction(action, payload);
+    DeliverFrom(3, NetCodeObjectAction, payload, sizeof payload);
+    // Machine 1 runs side 1, not side 0.
+    DeliverFrom(1, NetCodeSpriteMove, step, sizeof step);
+    EXPECT_EQ(GetMessagesState().drops.notAllowed, before + 3);
+    EXPECT_TRUE(g_steps.empty());
+    EXPECT_TRUE(g_actions.empty());
+    EXPECT_EQ(unit->sprite->cellX, 5);
+    EXPECT_EQ(unit->sprite->cellY, 5);
+    EXPECT_FALSE(static_cast<UnitSprite*>(unit->sprite)->animating);
+
+    // Even from the machine that runs the side, a step goes one cell toward its target.
+    DeliverFrom(0, NetCodeSpriteMove, step, sizeof step);
+    EXPECT_EQ(g_steps.size(), 1u);
+    EXPECT_EQ(unit->sprite->cellX, 6);
+    EXPECT_EQ(unit->sprite->cellY, 6);
+    EXPECT_EQ(GetMessagesState().drops.notAllowed, before + 3);
+}
+
+TEST_F(OrderExecution, ReplicaOfAFastUnitKeepsTimeWithItsOwner) {
+    Unit* runner = world->AddUnit("AHSW", 0, 5, 5);
+    ASSERT_NE(runner, nullptr);
+    runner->record.SetI16(unit_record::Speed, 40);
+    OrderMoveTo(runner, 17, 5, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    uint32_t arrival = 0;
+    for (int i = 0; i < 400 && arrival == 0; ++i) {
+        RunFrames(1);
+        if (runner->orders.head == nullptr) arrival = GetGameClock();
+    }
+    ASSERT_EQ(g_messages.size(), 12u);
+    const uint32_t start = 1000;
+    const std::vector<std::vector<uint8_t>> sent = g_messages;
+
+    delete world;
+    world = new world_test::WorldBuilder;
+    world->AddArmyType("AHSW", 0);
+    Unit* replica = world->AddUnit("AHSW", 1, 5, 5);
+    ASSERT_NE(replica, nullptr);
+    SetGameClock(start);
+    // Each step arrives when the owner posted it: as soon as the previous one ended here.
+    size_t next = 0;
+    uint32_t replicaArrival = 0;
+    for (int i = 0; i < 400 && replicaArrival == 0; ++i) {
+        if (next < sent.size() && replica->remoteMoving == 0) {
+            std::vector<uint8_t> m = sent[next++];
+            m[0] = static_cast<uint8_t>((m[0] & ~7) | 1);
+            m[1] = static_cast<uint8_t>(replica->id);
+            m[2] = static_cast<uint8_t>(replica->id >> 8);
+            HandleSpriteMove(NetMessageHeader{}, m.data(), m.size());
+        }
+        RunFrames(1);
+        if (next == sent.size() && replica->remoteMoving == 0) replicaArrival = GetGameClock();
+    }
+    EXPECT_EQ(replica->sprite->cellX, 17);
+    // Within a frame of the owner's own arrival (the wrapped speed 8 was 3 s late).
+    EXPECT_LE(replicaArrival, arrival + 40);
+    EXPECT_GE(replicaArrival + 40, arrival);
+}
+
+TEST_F(OrderExecution, UnitsWalkAroundPlacedUnitsAndBuildings) {
+    world->AddBuildingType("BHBA", 3, 3);
+    Unit* stander = world->AddUnit("AHSW", 1, 7, 5);
+    Building* barracks = world->AddBuilding("BHBA", 1, 12, 5);  // columns 11..13, rows 5..7
+    Unit* walker = world->AddUnit("AHSW", 0, 5, 5);
+    ASSERT_TRUE(stander && barracks && walker);
+    walker->record.SetI16(unit_record::Speed, 20);
+    OrderMoveTo(walker, 10, 5, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    RunFrames(300);
+    ASSERT_FALSE(g_steps.empty());
+    for (const Step& s : g_steps) EXPECT_FALSE(s.x == 7 && s.y == 5) << "walked through the unit";
+    EXPECT_EQ(walker->sprite->cellX, 10);
+    EXPECT_EQ(walker->sprite->cellY, 5);
+
+    // Ordered onto the building, it stops beside it.
+    g_steps.clear();
+    OrderMoveTo(walker, 12, 5, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    RunFrames(300);
+    for (const Step& s : g_steps) {
+        EXPECT_FALSE(s.x >= 11 && s.x <= 13 && s.y >= 5 && s.y <= 7)
+            << "stepped into the building at " << s.x << "," << s.y;
+    }
+    EXPECT_EQ(walker->orders.head, nullptr);
+    EXPECT_NE(std::make_pair(walker->sprite->cellX, walker->sprite->cellY),
+              std::make_pair(int16_t{12}, int16_t{5}));
+}
