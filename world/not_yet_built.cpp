@@ -115,3 +115,8 @@ int SumHeroItemBonus(int, int) {
 int GetAbility50(const Unit*) {
     return 0;
 }
+
+void SetUnitAIScript(Unit*, int, int32_t) {}
+void SpawnLightAtCell(int, int, int) {}
+
+void NotifyPanelUnitChanged(const Unit*, int) {}

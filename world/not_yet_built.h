@@ -86,3 +86,11 @@ int CampaignSpeedBonus(int side);
 int SumHeroItemBonus(int side, int kind);
 // The unit's ability-50 value (the work ability).
 int GetAbility50(const Unit* unit);
+
+// The computer player's unit AI: gives a unit a script (with a target id, -1 for none).
+void SetUnitAIScript(Unit* unit, int script, int32_t target);
+// A light of a kind at a cell.
+void SpawnLightAtCell(int kind, int x, int y);
+
+// Tells the control panel that a unit changed (kind 0 values, 1 selection).
+void NotifyPanelUnitChanged(const Unit* unit, int kind);

@@ -4,4 +4,5 @@ tess_add_test(world_orders_tests
             ${CMAKE_CURRENT_LIST_DIR}/orders/order_list_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/orders/order_execution_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/unit_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/units/experience_test.cpp
     LIBS tessarund_game)

@@ -41,6 +41,7 @@ inline constexpr size_t HitPoints = 76;     // i16
 inline constexpr size_t Damage = 78;        // i16
 inline constexpr size_t MissileKind = 80;   // u16
 inline constexpr size_t Range = 82;         // i16
+inline constexpr size_t AuraRadius = 84;    // u16, low byte used: cells, at most 20
 inline constexpr size_t HeroFlag = 100;     // u8
 inline constexpr size_t Owner = 112;        // i16
 }  // namespace unit_record
@@ -181,9 +182,12 @@ public:
     uint32_t transformEnd = 0;
     MapSprite* attachedSprite = nullptr;
     // Speed bonus, lifetime, second timed mark, plus-four bonus.
+    // The stat buff: flag, speed bonus, end time, and its resistance bonuses.
     uint8_t speedBonus = 0;
     uint8_t speedBonusAmount = 0;
     uint32_t speedBonusEnd = 0;
+    uint8_t buffResistance = 0;
+    uint8_t buffResistanceValue = 0;
     uint32_t lifetimeEnd = 0;
     uint8_t secondMark = 0;
     uint32_t secondMarkEnd = 0;
