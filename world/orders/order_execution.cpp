@@ -17,6 +17,7 @@
 #include "world/sprites/map_sprite.h"
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
+#include "world/units/unit_save.h"
 
 namespace {
 
@@ -724,6 +725,7 @@ void HandleObjectAction(const NetMessageHeader&, const uint8_t* payload, size_t 
 }
 
 void InstallOrderExecution() {
+    InstallUnitNetState();
     SetNetCodeHandler(NetCodeSpriteMove, HandleSpriteMove);
     SetNetCodeHandler(NetCodeObjectAction, HandleObjectAction);
     RegistryHooks& hooks = GetRegistryHooks();

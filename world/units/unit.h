@@ -208,6 +208,38 @@ public:
     int16_t strikeDamage = 0;
     uint8_t strikeKind = 0;
     uint8_t strikeExtra = 0;
+    // Kept for the saved game and the status pass: the leadership byte and value, the status and
+    // leadership countdowns, the disease tick counter.
+    uint8_t leadershipByte = 0;
+    uint16_t leaderValue = 0;
+    uint8_t statusCountdown = 0;
+    uint8_t leadershipCountdown = 0;
+    uint8_t diseaseTicks = 0;
+    int16_t spellPower = 0;
+    uint8_t holdAbility = 0;
+    // Ward of the combat records.
+    uint8_t wardActive = 0;
+    uint8_t wardAbility = 0;
+    uint32_t wardEnd = 0;
+    uint8_t abilityMark = 0;
+    uint16_t impactSoundKind = 0;
+    uint16_t threatValue = 0;
+    uint8_t aboard = 0;
+    uint32_t armyWordPair = 0;
+    uint32_t lastCowTime = 0;
+    uint8_t spareByte = 0;
+    uint8_t orderStartByte = 0;
+    uint16_t spareWord = 0;
+    uint32_t syncStamp3 = 0;
+    // Units aboard (or animals carried), -1 for an empty place.
+    int16_t carriedIds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int16_t carriedCount = 0;
+    int32_t rememberedTargetId = -1;
+    int16_t rememberedTargetSide = -1;
+    // The running unit AI script's index (-1 none) and working values, kept unchanged.
+    int32_t aiScriptIndex = -1;
+    uint32_t aiScriptValues[3] = {};
+    uint16_t aiScriptWord = 0;
     // Set on a unit made by an illusion spell: it leaves no footprints and no wake.
     uint8_t illusion = 0;
     // The computer player's request to raise the ward, and the AI-wish byte.
@@ -259,6 +291,8 @@ public:
         secondMarkEnd = 0;
     }
     void MarkOnGrid(int flag) override;
+    // The chunk "SDAA" and the unit's order list.
+    bool SaveChunk(SavedGameStream& stream) override;
 };
 
 // Regeneration intervals divided by an upgrade level: 0 keeps it, 1 two thirds, 2..8 a half to

@@ -15,6 +15,7 @@
 #include "tests/world/world_builder.h"
 #include "world/orders/orders.h"
 #include "world/units/unit.h"
+#include "world/units/unit_save.h"
 
 namespace {
 
@@ -487,4 +488,30 @@ TEST_F(OrderExecution, UnitsWalkAroundPlacedUnitsAndBuildings) {
     EXPECT_EQ(walker->orders.head, nullptr);
     EXPECT_NE(std::make_pair(walker->sprite->cellX, walker->sprite->cellY),
               std::make_pair(int16_t{12}, int16_t{5}));
+}
+
+TEST_F(OrderExecution, UnitStatusIsTakenFromTheHostOrTheUnitsRunnerOnly) {
+    Unit* unit = world->AddUnit("AHSW", 0, 5, 5);
+    ASSERT_NE(unit, nullptr);
+    GetMessagesState().hooks.playerIndexOfSide = [](int side) { return side == 0 ? 1 : -1; };
+    GetMessagesState().hooks.isSideComputer = [](int) { return false; };
+    const int host = GetNetSession()->GetHostSlot();
+    ASSERT_NE(host, 1);
+    ASSERT_NE(host, 3);
+    const uint64_t before = GetMessagesState().drops.notAllowed;
+    uint8_t payload[UnitNetStatePayloadSize] = {};
+    tess::bytes::StoreU16(payload, static_cast<uint16_t>(unit->id));
+    auto send = [&](int slot, uint8_t countdown, uint32_t stamp) {
+        payload[6 + 16] = countdown;
+        tess::bytes::StoreU32(payload + 26, stamp);
+        DeliverFrom(slot, NetCodeUnitNetState, payload, sizeof payload);
+    };
+    send(3, 7, 100);
+    EXPECT_EQ(unit->statusCountdown, 0);
+    EXPECT_EQ(GetMessagesState().drops.notAllowed, before + 1);
+    send(1, 8, 200);  // the machine that runs side 0
+    EXPECT_EQ(unit->statusCountdown, 8);
+    send(host, 9, 300);
+    EXPECT_EQ(unit->statusCountdown, 9);
+    EXPECT_EQ(GetMessagesState().drops.notAllowed, before + 1);
 }
