@@ -3,6 +3,8 @@
 
 #include "battlescreen/not_yet_built.h"
 
+#include "world/sprites/sprite_manager.h"
+
 ControlPanel* GetControlPanel() {
     return nullptr;
 }
@@ -15,3 +17,14 @@ bool IsBattleScreenOpen() {
     return false;
 }
 void LeaveBattleScreen() {}
+
+namespace {
+int g_gameRunState = -1;
+}
+int GetGameRunState() {
+    if (g_gameRunState >= 0) return g_gameRunState;
+    return GetSpriteManager() != nullptr ? 2 : 0;
+}
+void SetGameRunState(int state) {
+    g_gameRunState = state;
+}

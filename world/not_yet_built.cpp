@@ -4,10 +4,23 @@
 
 #include "world/not_yet_built.h"
 
+#include "world/units/unit.h"
+
 void BuildTrajectoryTables() {}
 
-bool IsSidePresent(int) {
-    return false;
+namespace {
+uint8_t g_presentSides = 0;
+}
+bool IsSidePresent(int side) {
+    return side >= 0 && side < 7 && ((g_presentSides >> side) & 1) != 0;
+}
+void SetSidePresent(int side, bool present) {
+    if (side < 0 || side >= 7) return;
+    if (present) {
+        g_presentSides = static_cast<uint8_t>(g_presentSides | (1u << side));
+    } else {
+        g_presentSides = static_cast<uint8_t>(g_presentSides & ~(1u << side));
+    }
 }
 bool IsSideComputerControlled(int) {
     return false;
@@ -32,7 +45,6 @@ uint16_t GetPlayerLoadingPercent(int) {
 int32_t GetLocalSideUnitLimit() {
     return 0;
 }
-void RunUnitStatusPass() {}
 void GroupEffectsStep(uint32_t) {}
 
 void SetUnitFlags(Unit*) {}
@@ -120,3 +132,10 @@ void SetUnitAIScript(Unit*, int, int32_t) {}
 void SpawnLightAtCell(int, int, int) {}
 
 void NotifyPanelUnitChanged(const Unit*, int) {}
+
+int GetAuraRadius(const Unit* unit, int) {
+    return unit != nullptr ? unit->record.U8(unit_record::AuraRadius) : 0;
+}
+bool IsSideOut(int) {
+    return false;
+}

@@ -10,6 +10,10 @@ void BuildTrajectoryTables();
 
 // Side records: present, played by the computer, race (0..11); the four resource stocks.
 bool IsSidePresent(int side);
+// Until the side records exist no side is present; the set-up (and tests) mark sides present.
+void SetSidePresent(int side, bool present);
+// A side that has left the game or lost.
+bool IsSideOut(int side);
 bool IsSideComputerControlled(int side);
 int16_t GetSideRace(int side);
 void AddPlayerResources(int side, const int16_t amounts[4]);
@@ -33,9 +37,7 @@ int PlayerOwnsCode(int side, uint32_t code);
 int32_t GetRegenerationIntervalForStat(int stat);
 // The unit limit of the local player's side.
 int32_t GetLocalSideUnitLimit();
-// The periodic unit status pass (every 40th frame while the game runs) and the per-second step
-// of the timed group effects of the local player.
-void RunUnitStatusPass();
+// The per-second step of the timed group effects of the local player.
 void GroupEffectsStep(uint32_t now);
 
 // The close-combat attack of the hero abilities, run for a close-combat unit before it posts its
@@ -94,3 +96,7 @@ void SpawnLightAtCell(int kind, int x, int y);
 
 // Tells the control panel that a unit changed (kind 0 values, 1 selection).
 void NotifyPanelUnitChanged(const Unit* unit, int kind);
+
+// The aura radius of the combat records (mode 1 the effective one): the record's radius until
+// they exist.
+int GetAuraRadius(const Unit* unit, int mode);

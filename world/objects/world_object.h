@@ -226,6 +226,11 @@ struct WorldObjectsState {
     int8_t typeBonus[SideCount][144][5] = {};
     // The hero race number of each side's hero, -1 until found.
     int8_t sideHeroRace[SideCount] = {-1, -1, -1, -1, -1, -1, -1};
+    // The status pass: its call counter and, per side, the first leadership and aura source in
+    // the registry's pool (-1 none).
+    int32_t statusPassCounter = 0;
+    int16_t leadershipSources[SideCount] = {-1, -1, -1, -1, -1, -1, -1};
+    int16_t auraSources[SideCount] = {-1, -1, -1, -1, -1, -1, -1};
     // The battle world's registry and sprite manager (null when there is none).
     ObjectRegistry* registry = nullptr;
     SpriteManager* spriteManager = nullptr;

@@ -16,8 +16,9 @@
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
-#include "world/units/unit.h"
 #include "world/objects/world_object.h"
+#include "world/units/status_pass.h"
+#include "world/units/unit.h"
 
 namespace {
 int MapWidth() {
@@ -26,7 +27,7 @@ int MapWidth() {
 }
 
 struct ViewCells {
-    int x = 0, y = 0, w = 0, h = 0;  // origin and size in cells
+    int x = 0, y = 0, w = 0, h = 0;      // origin and size in cells
     int px = 0, py = 0, pw = 0, ph = 0;  // origin and size in map pixels
 };
 ViewCells GetViewCells() {
@@ -45,8 +46,7 @@ ViewCells GetViewCells() {
 }
 
 bool AirLayer(const WorldObject* o) {
-    return o->GetKind() == ObjectKindUnitValue &&
-           GetUnitMovementKind(o) == 1;
+    return o->GetKind() == ObjectKindUnitValue && GetUnitMovementKind(o) == 1;
 }
 }  // namespace
 
@@ -221,7 +221,9 @@ SpriteManager::Window SpriteManager::ViewWindow() const {
             std::min(MapWidth() - 1, v.x + v.w + 6)};
 }
 
-void SpriteManager::DestroyAndRestart(MapSprite* sprite) { DestroySpriteOwner(sprite); }
+void SpriteManager::DestroyAndRestart(MapSprite* sprite) {
+    DestroySpriteOwner(sprite);
+}
 
 bool SpriteManager::UpdateAllSprites() {
     const uint32_t now = GetGameClock();
@@ -311,8 +313,8 @@ bool SpriteManager::DrawVisibleSprites(const SpriteRect* redraw) {
     SpriteRect clip;
     const int width = MapWidth();
     if (redraw == nullptr) {
-        clip = {static_cast<int16_t>(v.px), static_cast<int16_t>(v.py),
-                static_cast<int16_t>(v.pw), static_cast<int16_t>(v.ph)};
+        clip = {static_cast<int16_t>(v.px), static_cast<int16_t>(v.py), static_cast<int16_t>(v.pw),
+                static_cast<int16_t>(v.ph)};
         row0 = std::max(v.y - 14, 0);
         row1 = std::min(rowCount - 1, v.y + v.h + 14);
         col0 = std::max(v.x - 10, 0);
@@ -458,8 +460,8 @@ int SpriteManager::FindObjects(bool pointForm, int mx, int my, int width, int he
             bool inside;
             if (pointForm) {
                 if (s->owner == nullptr) continue;
-                inside = mx >= h.x && mx <= h.x + h.width - 1 && my >= h.y &&
-                         my <= h.y + h.height - 1;
+                inside =
+                    mx >= h.x && mx <= h.x + h.width - 1 && my >= h.y && my <= h.y + h.height - 1;
             } else {
                 inside = h.x <= mx + width && h.x + h.width >= mx && h.y <= my + height &&
                          h.y + h.height >= my;
@@ -491,14 +493,26 @@ int SpriteManager::FindObjects(bool pointForm, int mx, int my, int width, int he
                 } else {
                     int bit = 0;
                     switch (c) {
-                        case SpriteClassFeature: bit = FilterFeatures; break;
-                        case SpriteClassItem: bit = FilterItems; break;
-                        case SpriteClassMarker: bit = FilterMarkers; break;
+                        case SpriteClassFeature:
+                            bit = FilterFeatures;
+                            break;
+                        case SpriteClassItem:
+                            bit = FilterItems;
+                            break;
+                        case SpriteClassMarker:
+                            bit = FilterMarkers;
+                            break;
                         case SpriteClassEffect:
-                        case SpriteClassLight: bit = FilterEffects; break;
+                        case SpriteClassLight:
+                            bit = FilterEffects;
+                            break;
                         case SpriteClassUnassigned:
-                        case SpriteClassMissile: bit = FilterMissiles; break;
-                        default: bit = 0; break;
+                        case SpriteClassMissile:
+                            bit = FilterMissiles;
+                            break;
+                        default:
+                            bit = 0;
+                            break;
                     }
                     if (!(filter & bit)) continue;
                     sideExempt = true;
@@ -507,23 +521,30 @@ int SpriteManager::FindObjects(bool pointForm, int mx, int my, int width, int he
             if (pointForm) {
                 int limit = -1;
                 switch (c) {
-                    case SpriteClassUnit: limit = 110; break;
+                    case SpriteClassUnit:
+                        limit = 110;
+                        break;
                     case SpriteClassBuilding:
-                    case SpriteClassFeature: limit = 100; break;
-                    case SpriteClassItem: limit = 50; break;
-                    default: limit = -1; break;
+                    case SpriteClassFeature:
+                        limit = 100;
+                        break;
+                    case SpriteClassItem:
+                        limit = 50;
+                        break;
+                    default:
+                        limit = -1;
+                        break;
                 }
-                if ((limit < 0 || h.width > limit) &&
-                    !s->HitTestSprite(mx - h.x, my - h.y)) {
+                if ((limit < 0 || h.width > limit) && !s->HitTestSprite(mx - h.x, my - h.y)) {
                     continue;
                 }
             }
             if (!sideExempt && !allSides) {
-                const bool match = ((filter & FilterLocalSide) && side == local) ||
-                                   ((filter & FilterAlliedSides) && side >= 0 &&
-                                    side < SideCount && local >= 0 && local < SideCount &&
-                                    GetWorldObjectsState().alliance[local][side]) ||
-                                   ((filter & FilterOtherSides) && side != local);
+                const bool match =
+                    ((filter & FilterLocalSide) && side == local) ||
+                    ((filter & FilterAlliedSides) && side >= 0 && side < SideCount && local >= 0 &&
+                     local < SideCount && GetWorldObjectsState().alliance[local][side]) ||
+                    ((filter & FilterOtherSides) && side != local);
                 if (!match) continue;
                 if ((filter & FilterSideDiscovered) && !s->discovered) continue;
             }
@@ -643,7 +664,9 @@ void SpriteManager::OnAmbientChannelStolen(int32_t channel) {
 
 // --- The program-wide manager ----------------------------------------------------------------
 
-SpriteManager* GetSpriteManager() { return GetWorldObjectsState().spriteManager; }
+SpriteManager* GetSpriteManager() {
+    return GetWorldObjectsState().spriteManager;
+}
 
 SpriteManager* CreateSpriteManager(int rowCount) {
     DeleteSpriteManager();
