@@ -4,18 +4,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
+#include "frame/program/game_clock.h"
 #include "map/map_state.h"
-#include "map/view/map_view.h"
 #include "map/paths/pass_grid.h"
+#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
-#include "world/sprites/map_sprite.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/orders/orders.h"
+#include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
 
@@ -28,8 +32,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 constexpr int MapSize = 256;
@@ -57,8 +65,8 @@ void BuildBattle() {
         UnitSprite* s = AllocUnitSprite(tess::bytes::FourCC("AHXX"), 0, 0, 0, -1);
         UnitRecord record;
         record.SetI16(unit_record::HitPoints, 10);
-        Unit* u = AllocUnit(record, static_cast<int16_t>(side), s,
-                            registry->AllocObjectId(side), 0, 0);
+        Unit* u =
+            AllocUnit(record, static_cast<int16_t>(side), s, registry->AllocObjectId(side), 0, 0);
         s->PlaceSpriteAtTile((i * 7) % MapSize, (i * 13) % MapSize, u);
     }
     for (int i = 0; i < 500; ++i) {
@@ -92,7 +100,8 @@ void BM_UpdateAllObjectsEverySide(benchmark::State& state) {
         ++passes;
         now += 1000;
     }
-    state.counters["allocs_per_pass"] = static_cast<double>(allocated) / static_cast<double>(passes);
+    state.counters["allocs_per_pass"] =
+        static_cast<double>(allocated) / static_cast<double>(passes);
     TearDown();
 }
 BENCHMARK(BM_UpdateAllObjectsEverySide)->Unit(benchmark::kMillisecond);
@@ -108,10 +117,73 @@ void BM_UpdateAllSpritesFrame(benchmark::State& state) {
         allocated += allocations.load() - before;
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocated) / static_cast<double>(frames);
     TearDown();
 }
 BENCHMARK(BM_UpdateAllSpritesFrame)->Unit(benchmark::kMillisecond);
+
+// Every unit walks a planned path of up to 24 cells and, when it arrives, attacks in place and
+// is sent on again; frames of 40 ms of game time. Measured once the walks are under way.
+void GiveWalk(Unit* u, uint32_t salt) {
+    const int x = u->sprite->cellX, y = u->sprite->cellY;
+    const int tx = std::clamp(x + static_cast<int>(salt % 49) - 24, 1, MapSize - 2);
+    const int ty = std::clamp(y + static_cast<int>((salt / 49) % 49) - 24, 1, MapSize - 2);
+    OrderMoveTo(u, tx, ty, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+}
+
+void BM_WalkingBattleFrame(benchmark::State& state) {
+    BuildBattle();
+    ObjectRegistry* registry = GetObjectRegistry();
+    SpriteManager* sprites = GetSpriteManager();
+    std::vector<Unit*> units;
+    for (int side = 0; side < SideCount; ++side) {
+        for (WorldObject* o = registry->sideHeads[side]; o != nullptr; o = o->sideNext) {
+            if (o->kind == ObjectKindUnitValue) units.push_back(static_cast<Unit*>(o));
+        }
+    }
+    uint32_t salt = 12345;
+    for (Unit* u : units) {
+        u->record.SetI16(unit_record::Speed, 20);
+        GiveWalk(u, salt = salt * 1103515245u + 12345u);
+    }
+    uint32_t now = 1000;
+    uint64_t stepAllocations = 0;
+    auto frame = [&] {
+        now += 40;
+        SetGameClock(now);
+        const uint64_t before = allocations.load();
+        sprites->UpdateAllSprites();
+        stepAllocations += allocations.load() - before;
+        for (Unit* u : units) {
+            if (u->orders.head == nullptr && !static_cast<UnitSprite*>(u->sprite)->animating) {
+                salt = salt * 1103515245u + 12345u;
+                if (salt % 3 == 0) {
+                    static_cast<UnitSprite*>(u->sprite)->StartAttackAnimation(
+                        static_cast<int>(salt >> 8) & 7, 20);
+                } else {
+                    GiveWalk(u, salt);
+                }
+            }
+        }
+    };
+    for (int i = 0; i < 50; ++i) frame();  // the walks get going
+    stepAllocations = 0;
+    uint64_t allocated = 0, frames = 0;
+    for (auto _ : state) {
+        const uint64_t before = allocations.load();
+        frame();
+        allocated += allocations.load() - before;
+        ++frames;
+    }
+    // All of it, new orders included; and the figures' steps with the order code they call.
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocated) / static_cast<double>(frames);
+    state.counters["step_allocs_per_frame"] =
+        static_cast<double>(stepAllocations) / static_cast<double>(frames);
+    TearDown();
+}
+BENCHMARK(BM_WalkingBattleFrame)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();
