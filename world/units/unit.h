@@ -240,6 +240,12 @@ public:
     int32_t aiScriptIndex = -1;
     uint32_t aiScriptValues[3] = {};
     uint16_t aiScriptWord = 0;
+    // Formation: type 1..7, facing, and the values that choose its place and the group's leader.
+    uint8_t formationType = 1;
+    uint8_t formationFacing = 4;
+    int16_t formationRank = 0;
+    int16_t formationOrder = 0;
+    int16_t orderingValue = 0;
     // Set on a unit made by an illusion spell: it leaves no footprints and no wake.
     uint8_t illusion = 0;
     // The computer player's request to raise the ward, and the AI-wish byte.
