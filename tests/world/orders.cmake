@@ -8,6 +8,7 @@ tess_add_test(world_orders_tests
             ${CMAKE_CURRENT_LIST_DIR}/units/unit_save_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/status_pass_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/selection/formation_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/selection/selection_test.cpp
     LIBS tessarund_game)
 tess_add_fuzzer(fuzz_unit_chunk SOURCES ${CMAKE_CURRENT_LIST_DIR}/units/fuzz_unit_chunk.cpp
                 LIBS tessarund_game)

@@ -3,8 +3,8 @@
 #include "world/objects/world_object.h"
 
 #include "map/paths/pass_grid.h"
-#include "world/sprites/map_sprite.h"
 #include "world/objects/object_registry.h"
+#include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/types/type_tables_state.h"
 
@@ -33,7 +33,6 @@ void SetSidesAllied(int a, int b, bool allied) {
 
 // --- Selection list (the registry's) ---------------------------------------------------------
 
-namespace {
 void UnlinkFromSelection(WorldObject* o) {
     ObjectRegistry* r = GetObjectRegistry();
     if (r == nullptr) return;
@@ -55,6 +54,17 @@ void ClearSelectionList() {
         UnlinkFromSelection(o);
     }
 }
+
+void LinkIntoSelection(WorldObject* o) {
+    ObjectRegistry* r = GetObjectRegistry();
+    if (r == nullptr || o == nullptr) return;
+    o->selectionPrev = nullptr;
+    o->selectionNext = r->selectionHead;
+    if (r->selectionHead != nullptr) r->selectionHead->selectionPrev = o;
+    r->selectionHead = o;
+}
+
+namespace {
 
 // Select alone: used by features and ground items.
 bool SelectAlone(WorldObject* o) {
@@ -129,19 +139,39 @@ void WorldObject::Init(int16_t o, MapSprite* s, uint32_t i) {
     InitWorldObject(o, s, i);
 }
 
-bool WorldObject::SelectObject(int) { return false; }
-bool WorldObject::SelectInRect(int, int, int, int) { return false; }
-bool WorldObject::ToggleSelection(int) { return false; }
-bool WorldObject::DeselectObject() { return false; }
-bool WorldObject::MoveObjectTo(int, int, int) { return false; }
-bool WorldObject::StrikeTarget(WorldObject*) { return false; }
-bool WorldObject::ApplyHit(WorldObject*, int, int, int) { return false; }
-bool WorldObject::DropSelection() { return false; }
-bool WorldObject::Update(uint32_t) { return true; }
+bool WorldObject::SelectObject(int) {
+    return false;
+}
+bool WorldObject::SelectInRect(int, int, int, int) {
+    return false;
+}
+bool WorldObject::ToggleSelection(int) {
+    return false;
+}
+bool WorldObject::DeselectObject() {
+    return false;
+}
+bool WorldObject::MoveObjectTo(int, int, int) {
+    return false;
+}
+bool WorldObject::StrikeTarget(WorldObject*) {
+    return false;
+}
+bool WorldObject::ApplyHit(WorldObject*, int, int, int) {
+    return false;
+}
+bool WorldObject::DropSelection() {
+    return false;
+}
+bool WorldObject::Update(uint32_t) {
+    return true;
+}
 void WorldObject::MarkOnGrid(int) {}
 void WorldObject::AddYield(int16_t*, const int16_t*, int, int, int) {}
 void WorldObject::ChangeHitPoints(int, WorldObject*, int) {}
-int WorldObject::ListBuildOptions(int, uint32_t*, int) { return 0; }
+int WorldObject::ListBuildOptions(int, uint32_t*, int) {
+    return 0;
+}
 
 ValueRecord* WorldObject::FillValueRecord(ValueRecord* out) {
     if (out != nullptr) *out = ValueRecord{};
@@ -162,11 +192,21 @@ void WorldObject::RemoveFromWorld() {
     owner = NeutralSide;
 }
 
-bool WorldObject::AcceptsPlayer(int) { return false; }
-int16_t WorldObject::GetMaxHitPoints(int) { return 0; }
-void WorldObject::PlaceOnMap(int, int) { inside = 0; }
-void WorldObject::TakeOffMap() { inside = 1; }
-bool WorldObject::SaveChunk(SavedGameStream&) { return true; }
+bool WorldObject::AcceptsPlayer(int) {
+    return false;
+}
+int16_t WorldObject::GetMaxHitPoints(int) {
+    return 0;
+}
+void WorldObject::PlaceOnMap(int, int) {
+    inside = 0;
+}
+void WorldObject::TakeOffMap() {
+    inside = 1;
+}
+bool WorldObject::SaveChunk(SavedGameStream&) {
+    return true;
+}
 
 void WorldObject::PushPair(const ObjectPair& pair) {
     pairs = new PairNode{pair.first, pair.second, pairs};
@@ -204,7 +244,9 @@ void Building::InitBuilding(const BuildingRecord& r, int16_t o, MapSprite* s, ui
     hitPoints = 1;
 }
 
-bool Building::DeselectObject() { return DeselectPlain(this); }
+bool Building::DeselectObject() {
+    return DeselectPlain(this);
+}
 
 // --- Feature ---------------------------------------------------------------------------------
 
@@ -227,8 +269,12 @@ void Feature::InitFeature(int16_t o, MapSprite* s) {
     featureClass = FeatureClassOfCode(code);
 }
 
-bool Feature::SelectObject(int) { return SelectAlone(this); }
-bool Feature::DeselectObject() { return DeselectPlain(this); }
+bool Feature::SelectObject(int) {
+    return SelectAlone(this);
+}
+bool Feature::DeselectObject() {
+    return DeselectPlain(this);
+}
 
 void Feature::MarkOnGrid(int) {
     PassGrid* grid = GetPassGrid();
@@ -267,8 +313,12 @@ int32_t GroundItem::CellY() const {
     return static_cast<int32_t>(tess::bytes::LoadU32(&record.bytes[GroundItemCellYOffset]));
 }
 
-bool GroundItem::SelectObject(int) { return SelectAlone(this); }
-bool GroundItem::DeselectObject() { return DeselectPlain(this); }
+bool GroundItem::SelectObject(int) {
+    return SelectAlone(this);
+}
+bool GroundItem::DeselectObject() {
+    return DeselectPlain(this);
+}
 
 void GroundItem::MarkOnGrid(int) {
     if (MarkingFlag() != 1) return;

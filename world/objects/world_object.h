@@ -242,5 +242,10 @@ WorldObjectsState& GetWorldObjectsState();
 // (the object pools survive: they are kept for the whole run).
 void ResetWorldObjectsState();
 
+// The registry's selection list, newest first: link at the head, unlink, and deselect everything.
+void LinkIntoSelection(WorldObject* object);
+void UnlinkFromSelection(WorldObject* object);
+void ClearSelectionList();
+
 // AllianceTable access.
 void SetSidesAllied(int sideA, int sideB, bool allied);

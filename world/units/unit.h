@@ -297,6 +297,11 @@ public:
         secondMarkEnd = 0;
     }
     void MarkOnGrid(int flag) override;
+    // Selection by the local player (world/selection).
+    bool SelectObject(int voice) override;
+    bool SelectInRect(int left, int top, int right, int bottom) override;
+    bool ToggleSelection(int voice) override;
+    bool DeselectObject() override;
     // The chunk "SDAA" and the unit's order list.
     bool SaveChunk(SavedGameStream& stream) override;
 };
