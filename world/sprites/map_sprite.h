@@ -258,6 +258,8 @@ public:
     void StartDying() override { PlayDeath(-1); }
     void SetSpriteIdle() override;
     int32_t GetDrawDepth() override;
+    // Chunk "SDSA", then the unit's own chunk (world/sprites/unit_figure_save.h).
+    bool SaveSprite(SavedGameStream& stream) override;
 
     // Starts the step to the neighbouring cell in the direction of (x, y); the speed counts only
     // for a unit that another machine runs.

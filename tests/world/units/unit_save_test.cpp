@@ -10,7 +10,9 @@
 #include "platform/bytes/bytes.h"
 #include "tests/world/memory_stream.h"
 #include "tests/world/world_builder.h"
+#include "world/orders/order_list.h"
 #include "world/orders/orders.h"
+#include "world/sprites/unit_figure_save.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -169,6 +171,86 @@ TEST(UnitNetState, NewerStampsOnlyAndAHeldUnitStops) {
     ApplyUnitNetState(unit, poisoned, 501);
     EXPECT_EQ(unit->poisoned, 1);
     EXPECT_EQ(unit->Condition(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UnitFigureChunk, FigureAndUnitSurviveASaveAndLoad) {
+    WorldBuilder world;
+    world.AddArmyType("AHSW", 0);
+    world.AddArmyType("ACSH", 0);
+    Unit* unit = world.AddUnit("AHSW", 0, 5, 5);
+    ASSERT_NE(unit, nullptr);
+    unit->record.SetI16(unit_record::Rank, 3);
+    unit->record.SetI16(unit_record::Speed, 22);
+    OrderMoveTo(unit, 12, 5, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    auto* figure = static_cast<UnitSprite*>(unit->sprite);
+    figure->row = 2;
+    figure->savedValue2 = 0x12345678;
+
+    MemoryStream stream;
+    ASSERT_TRUE(figure->SaveSprite(stream));
+    ASSERT_GE(stream.bytes.size(), FigureChunkSize + UnitChunkSize);
+    EXPECT_EQ(tess::bytes::LoadU32(stream.bytes.data()), tess::bytes::FourCC("SDSA"));
+    EXPECT_EQ(tess::bytes::LoadU32(stream.bytes.data() + 4), FigureChunkSize);
+    const uint8_t* sdsa = stream.bytes.data() + 8;
+    const uint8_t* sdaa = stream.bytes.data() + FigureChunkSize + 8;
+    EXPECT_EQ(tess::bytes::LoadU32(stream.bytes.data() + FigureChunkSize),
+              tess::bytes::FourCC("SDAA"));
+
+    // The loader makes the unit from the saved record and cell, then puts the state back.
+    const int px = static_cast<int32_t>(tess::bytes::LoadU32(sdsa + 8));
+    const int py = static_cast<int32_t>(tess::bytes::LoadU32(sdsa + 12));
+    Unit* copy = world.AddUnit("AHSW", 0, px / 32, py / 24);
+    ASSERT_NE(copy, nullptr);
+    std::copy(sdsa + 16, sdsa + 16 + UnitRecordSize, copy->record.bytes.begin());
+    auto* copyFigure = static_cast<UnitSprite*>(copy->sprite);
+    std::string error;
+    ASSERT_TRUE(RestoreUnitSprite(*copyFigure, sdsa, FigureChunkBodySize, &error)) << error;
+    ASSERT_TRUE(LoadUnitChunk(copy, sdaa, UnitChunkBodySize, &error)) << error;
+    EXPECT_EQ(copy->Rank(), 3);
+    EXPECT_EQ(copyFigure->row, 2);
+    EXPECT_EQ(copyFigure->savedValue2, 0x12345678u);
+    EXPECT_EQ(copyFigure->lastStep, figure->lastStep);
+    MemoryStream orders;
+    orders.bytes.assign(stream.bytes.begin() + FigureChunkSize + UnitChunkSize + 8,
+                        stream.bytes.end());
+    ASSERT_TRUE(LoadOrderList(copy->orders, orders));
+    ASSERT_NE(copy->orders.head, nullptr);
+    EXPECT_EQ(copy->orders.head->x, 12);
+
+    // A walking critter is saved standing; a gesture comes back standing.
+    Unit* sheep = world.AddUnit("ACSH", 6, 20, 20);
+    auto* sheepFigure = static_cast<UnitSprite*>(sheep->sprite);
+    sheepFigure->sequence = FigureWalking;
+    sheepFigure->frame = 5;
+    uint8_t body[FigureChunkBodySize];
+    WriteFigureBody(*sheepFigure, body);
+    EXPECT_EQ(tess::bytes::LoadU32(body + 140), 0u);
+    EXPECT_EQ(tess::bytes::LoadU32(body + 132), 0u);
+    tess::bytes::StoreU32(body + 140, FigureGesture);
+    tess::bytes::StoreU32(body + 132, 3);
+    ASSERT_TRUE(RestoreUnitSprite(*sheepFigure, body, sizeof body));
+    EXPECT_EQ(sheepFigure->sequence, FigureStanding);
+    EXPECT_EQ(sheepFigure->frame, 0);
+
+    // Damaged bodies are refused and change nothing.
+    struct Case {
+        size_t offset;
+        uint32_t value;
+    };
+    for (const Case c : {Case{136, 8}, Case{140, 9}, Case{132, 0xFFFFFFFF}, Case{168, 45},
+                         Case{172, 0xFFFFFFFE}}) {
+        uint8_t damaged[FigureChunkBodySize];
+        WriteFigureBody(*copyFigure, damaged);
+        tess::bytes::StoreU32(damaged + c.offset, c.value);
+        const int32_t rowBefore = copyFigure->row;
+        EXPECT_FALSE(RestoreUnitSprite(*copyFigure, damaged, sizeof damaged)) << c.offset;
+        EXPECT_EQ(copyFigure->row, rowBefore);
+    }
+    EXPECT_FALSE(RestoreUnitSprite(*copyFigure, body, sizeof body - 1));
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// The unit figure in saved games: chunk "SDSA" (8-byte header, 216-byte body) with the unit's
+// record and the figure's state, then the figure's child effects and the unit's own chunk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class UnitSprite;
+class SavedGameStream;
+
+inline constexpr size_t FigureChunkSize = 224;
+inline constexpr size_t FigureChunkBodySize = 216;
+static_assert(FigureChunkSize == 8 + FigureChunkBodySize);
+
+void WriteFigureBody(const UnitSprite& figure, uint8_t out[FigureChunkBodySize]);
+// Puts the saved figure values back. A body of another size, or with a sequence, frame, facing
+// or step index outside the figure's tables, is refused (false, `error` says why) and the
+// figure is left as it was.
+bool RestoreUnitSprite(UnitSprite& figure, const uint8_t* body, size_t size,
+                       std::string* error = nullptr);
