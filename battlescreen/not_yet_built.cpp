@@ -3,8 +3,6 @@
 
 #include "battlescreen/not_yet_built.h"
 
-#include "world/sprites/sprite_manager.h"
-
 ControlPanel* GetControlPanel() {
     return nullptr;
 }
@@ -17,14 +15,3 @@ bool IsBattleScreenOpen() {
     return false;
 }
 void LeaveBattleScreen() {}
-
-namespace {
-int g_gameRunState = -1;
-}
-int GetGameRunState() {
-    if (g_gameRunState >= 0) return g_gameRunState;
-    return GetSpriteManager() != nullptr ? 2 : 0;
-}
-void SetGameRunState(int state) {
-    g_gameRunState = state;
-}

@@ -16,7 +16,3 @@ void TogglePause(uint8_t showMessage);
 // BattleScreenOpen: a battle is being played.
 bool IsBattleScreenOpen();
 void LeaveBattleScreen();
-// GameRunState: 2 while a battle runs. Until the battle screen keeps it, it reads 2 while a
-// battle world exists; tests may set it (-1 goes back to that rule).
-int GetGameRunState();
-void SetGameRunState(int state);

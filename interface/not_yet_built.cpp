@@ -102,9 +102,6 @@ bool StartTutorialBattle(const std::string&, const uint8_t*, const std::string&,
 
 // The selection and the side records belong to the game objects; until they are built nothing is
 // selected and no side has a hero.
-int32_t CountSelection() {
-    return 0;
-}
 bool CanProduceObject(uint32_t, uint32_t, int, std::array<int32_t, 5>& cost) {
     cost = {};
     return false;
@@ -132,9 +129,6 @@ std::string GetSelectionSlotName(int32_t) {
 }
 int32_t GetSelectionHeadLevel() {
     return -1;
-}
-std::string GetRankLabel(int32_t) {
-    return {};
 }
 int32_t GetSelectionAIScript() {
     return -1;

@@ -68,6 +68,7 @@ void PlayTerrainAmbience(int32_t restart);
 int32_t GetSideColour(int16_t side);
 
 // --- the selection, the sides and the heroes (the info box's texts) ------------------------------
+// Built by the game objects (world/selection/selection.h).
 int32_t CountSelection();
 // Whether the local side may turn objects of code A into code B, with the cost record (gold,
 // then the other resources) filled.
@@ -86,6 +87,7 @@ int32_t GetLocalHeroMastery();
 std::string GetSelectionSlotName(int32_t slot);
 // The level of the first selected object, -1 when nothing is selected.
 int32_t GetSelectionHeadLevel();
+// Built by the game objects (world/units/experience.h).
 std::string GetRankLabel(int32_t level);
 // The unit AI script all selected units share, -1 when they differ.
 int32_t GetSelectionAIScript();

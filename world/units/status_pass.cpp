@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "battlescreen/not_yet_built.h"
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
+#include "interface/not_yet_built.h"
 #include "map/map_links.h"
 #include "messages/not_yet_built.h"
 #include "platform/bytes/bytes.h"

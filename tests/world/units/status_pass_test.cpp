@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "battlescreen/not_yet_built.h"
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
+#include "interface/not_yet_built.h"
 #include "map/map_links.h"
 #include "messages/messages_state.h"
 #include "messages/not_yet_built.h"
@@ -36,12 +36,12 @@ protected:
         world = new world_test::WorldBuilder;
         world->AddArmyType("AHSW", 0);
         for (int side : {0, 1, 2}) SetSidePresent(side, true);
-        SetGameRunState(-1);
+        SetGameRunState(2);
         SeedGameRandom(12345);
     }
     void TearDown() override {
         for (int side : {0, 1, 2}) SetSidePresent(side, false);
-        SetGameRunState(-1);
+        SetGameRunState(2);
         delete world;
         FreeNetSession();
     }
@@ -128,7 +128,7 @@ TEST_F(StatusPass, NothingMovesWhileTheGameIsHaltedOrPaused) {
     u->statusCountdown = 2;
     SetGameRunState(1);
     Pass();
-    SetGameRunState(-1);
+    SetGameRunState(2);
     const int16_t speed = GetGameSpeed();
     SetGameSpeed(0);
     Pass();
