@@ -7,15 +7,16 @@
 #include "frontend/not_yet_built.h"
 #include "map/map_links.h"
 #include "map/paths/pass_grid.h"
-#include "messages/session/net_session.h"
 #include "messages/not_yet_built.h"
+#include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
-#include "world/sprites/map_sprite.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
+#include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 
 using tess::bytes::LoadU16;
@@ -39,9 +40,12 @@ bool IsCode(uint32_t code, const char* text) {
 bool RollInfliction(int strength, const Unit& target, int kind) {
     int resistance = target.ResistanceStat();
     const uint8_t immunity = GetStatusImmunity(&target, kind);
-    if (immunity & 2) resistance += 5;
-    else if (immunity & 4) resistance -= 5;
-    else if (immunity & 8) resistance = 0;
+    if (immunity & 2)
+        resistance += 5;
+    else if (immunity & 4)
+        resistance -= 5;
+    else if (immunity & 8)
+        resistance = 0;
     return RollDice(1, 100, 0) <= InflictionChance(strength, resistance);
 }
 
@@ -50,8 +54,8 @@ void PostToAll(int16_t code, const void* data, size_t size) {
 }
 
 // The unit lists of messages 516, 526 and 532: a count of 1 with the target in the first entries.
-void PostUnitList(int16_t code, size_t size, const WorldObject* target, int extraOffset,
-                  int extra, int16_t attackerOwner) {
+void PostUnitList(int16_t code, size_t size, const WorldObject* target, int extraOffset, int extra,
+                  int16_t attackerOwner) {
     uint8_t payload[UnitListMessageSize] = {};
     payload[0] = 1;
     StoreU16(payload + 2, static_cast<uint16_t>(target->id));
@@ -429,7 +433,14 @@ void Unit::ChangeHitPoints(int value, WorldObject*, int) {
 
 void Unit::ResetObject() {
     if (PassGrid* grid = GetPassGrid()) ForgetOccupant(grid, this);
-    attachedSprite = nullptr;
+    // The condition's effect goes back to its pool with the unit, not left in use.
+    if (attachedSprite != nullptr) {
+        MapSprite* effect = attachedSprite;
+        attachedSprite = nullptr;
+        if (sprite != nullptr) sprite->DetachChildSprite(effect);
+        effect->RemoveSprite();
+        ReleasePooledObject(effect);
+    }
     OrderList_Clear(orders);
     path = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "frame/program/game_clock.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
+#include "world/objects/object_pools.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -117,6 +118,18 @@ TEST(UnitTimedStates, ActionPercentAndConditionLevels) {
     EXPECT_EQ(unit->transformKind, 0);
     EXPECT_EQ(unit->transformDamage, 2);
     EXPECT_EQ(unit->transformEnd, 16000u);
+}
+
+TEST(UnitTimedStates, ConditionEffectGoesBackToItsPoolWithTheUnit) {
+    world_test::WorldBuilder world;
+    Unit* unit = world.AddUnit("AHSW", 0, 5, 5);
+    ASSERT_NE(unit, nullptr);
+    StartTimedCondition(unit, 1);
+    ASSERT_NE(unit->attachedSprite, nullptr);
+    // The attached effect and the burst started on the figure; the burst runs its own time.
+    const uint16_t live = GetObjectPools()->LiveCount(PoolEffectSprites);
+    ReleaseObject(unit);
+    EXPECT_EQ(GetObjectPools()->LiveCount(PoolEffectSprites), live - 1);
 }
 
 }  // namespace
