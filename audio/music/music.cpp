@@ -39,8 +39,10 @@ bool IsSafeTrackPattern(const std::string& pattern) {
         if (pattern[i] != '%') continue;
         if (i + 1 >= pattern.size()) return false;
         const char next = pattern[i + 1];
-        if (next == 'd') ++numbers;
-        else if (next != '%') return false;
+        if (next == 'd')
+            ++numbers;
+        else if (next != '%')
+            return false;
         ++i;
     }
     return numbers == 1;
@@ -102,7 +104,8 @@ SoundtrackSettings ReadSoundtrackFile(const std::string& path) {
 
 std::string MusicTrackPath(const SoundtrackSettings& s, int32_t track, int32_t ambientNumber) {
     switch (track) {
-        case 0: return s.folder + s.intro;
+        case 0:
+            return s.folder + s.intro;
         case 1: {
             std::string name;
             const size_t at = s.ambientPattern.find("%d");
@@ -121,9 +124,12 @@ std::string MusicTrackPath(const SoundtrackSettings& s, int32_t track, int32_t a
             }
             return s.folder + name;
         }
-        case 2: return s.folder + s.victory;
-        case 3: return s.folder + s.defeat;
-        default: return {};
+        case 2:
+            return s.folder + s.victory;
+        case 3:
+            return s.folder + s.defeat;
+        default:
+            return {};
     }
 }
 
@@ -142,29 +148,35 @@ void StopMusicServer(MusicState& m) {
     lock.unlock();
     // A thread that does not answer in time is left behind; it holds its own reference to the
     // control block and touches nothing else.
-    if (ended) m.server.join();
-    else m.server.detach();
+    if (ended)
+        m.server.join();
+    else
+        m.server.detach();
     m.control.reset();
 }
 
 void InitMusic() {
-    if (!MusicEnabled()) return;
     MusicState& m = Music();
-    OptionsRecord& options = GetProgramOptions().options;
-    m.volume = options.musicVolume;
     SoundSystem* sound = GetAudioState().sound.get();
-    if (!m.sample && sound && sound->GetDigitalDriver()) {
-        m.device = sound->GetDigitalDriver();
-        m.sample = m.device->AllocateSample();
+    snd::SoundDevice* device = sound ? sound->GetDigitalDriver() : nullptr;
+    if (MusicEnabled()) {
+        OptionsRecord& options = GetProgramOptions().options;
+        m.volume = options.musicVolume;
+        if (!m.sample && device) {
+            m.device = device;
+            m.sample = m.device->AllocateSample();
+        }
+        if (!tess::files::CanOpenForReading(options.soundtrack)) {
+            options.soundtrack = FindGameFile("Tessarund2.ini", FolderMusic, false);
+            SaveOptionsFile(GetUserFolder() + "\\Options.dat", options);
+        }
+        ReadSoundtrackConfig(0);
     }
-    if (!tess::files::CanOpenForReading(options.soundtrack)) {
-        options.soundtrack = FindGameFile("Tessarund2.ini", FolderMusic, false);
-        SaveOptionsFile(GetUserFolder() + "\\Options.dat", options);
-    }
-    ReadSoundtrackConfig(0);
+    // The serving thread also feeds the device's streams, which are decoded while they play, so
+    // it runs with the music switched off too.
     if (!m.server.joinable()) {
         m.control = std::make_shared<MusicServerControl>();
-        if (m.sample) m.control->device.store(m.device);
+        m.control->device.store(device);
         m.server = std::thread(ServeMusic, m.control);
     }
 }
@@ -219,8 +231,10 @@ void SetMusicVolume(int16_t v) {
         return;
     }
     if (m.volume != 0) {
-        if (v == 0) EndMusicSample();
-        else device->SetVolume(m.sample, std::min<int32_t>(v * 32, 127));
+        if (v == 0)
+            EndMusicSample();
+        else
+            device->SetVolume(m.sample, std::min<int32_t>(v * 32, 127));
     } else if (v != 0) {
         m.volume = v;
         PlayMusicTrack(1);

@@ -24,7 +24,7 @@ struct NullVoice {
     size_t imageSize = 0;
     size_t frames = 0;  // decoded frames of a WAV image
     std::string path;   // streams
-    int pcmRate = 0;        // PCM streams: format and frames queued so far
+    int pcmRate = 0;    // PCM streams: format and frames queued so far
     int pcmChannels = 0;
     size_t pcmFrames = 0;
     int32_t loopCount = 1;

@@ -101,8 +101,8 @@ struct DecodedSound {
 
 // Reads a RIFF WAVE image of 8- or 16-bit PCM, 1 or 2 channels. False with `error` naming the
 // field and offset when it is not one.
-bool ReadWaveImage(const uint8_t* data, size_t size, DecodedSound& out, std::string* error = nullptr,
-                   const std::string& source = "wave image");
+bool ReadWaveImage(const uint8_t* data, size_t size, DecodedSound& out,
+                   std::string* error = nullptr, const std::string& source = "wave image");
 // A WAV or any audio file FFmpeg reads (MP3 and others, recognised by content), converted to 16
 // bits with at most 2 channels at its own rate.
 bool DecodeSoundImage(const uint8_t* data, size_t size, DecodedSound& out,

@@ -1,6 +1,5 @@
-// Videos through FFmpeg's libraries. Every byte reaches FFmpeg through our own reader (a file
-// opened by the files layer, or a block of memory), and a container may not open further files
-// or addresses of its own: a video file is data, never a list of other places to read.
+// Videos through FFmpeg's libraries, opened the one way the platform layer opens media (our own
+// reader, no nested opens, only the video formats the game plays).
 //
 // The picture and the sound track are read by two demuxers over the same source, so that the
 // sound can be decoded ahead of the picture without holding back picture packets.
@@ -10,15 +9,12 @@
 #include <vector>
 
 #include "platform/files/files.h"
+#include "platform/sound/media_input.h"
 #include "platform/video/video.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libswresample/swresample.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -28,8 +24,6 @@ namespace {
 
 // Pictures larger than this are refused (a damaged header must not make us allocate gigabytes).
 constexpr int MaxVideoSide = 4096;
-// Packets read in search of one frame before the video counts as broken.
-constexpr int MaxPacketsPerFrame = 4096;
 // How far the sound is decoded ahead of the picture, in seconds.
 constexpr double SoundLead = 1.0;
 // A player this far behind its schedule starts the schedule again, in milliseconds.
@@ -40,188 +34,11 @@ bool Fail(std::string* error, const std::string& text) {
     return false;
 }
 
-// Where the bytes come from: a file on disk or a block of memory.
-struct Source {
-    std::string path;  // resolved; empty for memory
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-};
-
-// A reader position over a source, handed to FFmpeg as its I/O.
-struct Reader {
-    const Source* source = nullptr;
-    std::FILE* file = nullptr;
-    size_t pos = 0;
-    int64_t fileSize = -1;
-};
-
-int ReadPacket(void* opaque, uint8_t* buf, int count) {
-    auto* r = static_cast<Reader*>(opaque);
-    if (count <= 0) return 0;
-    if (r->file) {
-        const size_t n = std::fread(buf, 1, static_cast<size_t>(count), r->file);
-        return n == 0 ? AVERROR_EOF : static_cast<int>(n);
-    }
-    const size_t left = r->source->size - std::min(r->pos, r->source->size);
-    if (left == 0) return AVERROR_EOF;
-    const size_t n = std::min(left, static_cast<size_t>(count));
-    std::memcpy(buf, r->source->data + r->pos, n);
-    r->pos += n;
-    return static_cast<int>(n);
+// The pixel layouts the game's video formats decode to; anything else is not converted.
+bool IsPlayablePixelFormat(int format) {
+    return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVA420P ||
+           format == AV_PIX_FMT_YUVJ420P;
 }
-
-int64_t Seek(void* opaque, int64_t offset, int whence) {
-    auto* r = static_cast<Reader*>(opaque);
-    const int64_t size = r->file ? r->fileSize : static_cast<int64_t>(r->source->size);
-    if (whence & AVSEEK_SIZE) return size;
-    int64_t base = 0;
-    switch (whence & ~AVSEEK_FORCE) {
-        case SEEK_SET: base = 0; break;
-        case SEEK_CUR:
-            base = r->file ? static_cast<int64_t>(std::ftell(r->file)) : static_cast<int64_t>(r->pos);
-            break;
-        case SEEK_END: base = size; break;
-        default: return -1;
-    }
-    if (offset > INT64_MAX - base) return -1;
-    const int64_t target = base + offset;
-    if (target < 0 || (size >= 0 && target > size)) return -1;
-    if (r->file) {
-        if (std::fseek(r->file, static_cast<long>(target), SEEK_SET) != 0) return -1;
-    } else {
-        r->pos = static_cast<size_t>(target);
-    }
-    return target;
-}
-
-// No container may open anything beyond the source it was given.
-int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
-    return AVERROR(EPERM);
-}
-
-void QuietFfmpeg() {
-    static const bool once = [] {
-        av_log_set_level(AV_LOG_QUIET);
-        return true;
-    }();
-    (void)once;
-}
-
-// One demuxer and one decoder for one stream of a source.
-class Demuxer {
-public:
-    ~Demuxer() { Close(); }
-
-    bool Open(const Source& source, AVMediaType type, std::string* error) {
-        Close();
-        reader_.source = &source;
-        if (!source.path.empty()) {
-            reader_.file = std::fopen(source.path.c_str(), "rb");
-            if (!reader_.file) return Fail(error, source.path + ": cannot be opened");
-            if (std::fseek(reader_.file, 0, SEEK_END) == 0) reader_.fileSize = std::ftell(reader_.file);
-            std::fseek(reader_.file, 0, SEEK_SET);
-        }
-        constexpr int IoBufferSize = 32768;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
-        if (!buffer) return Fail(error, "no memory for the video");
-        io_ = avio_alloc_context(buffer, IoBufferSize, 0, &reader_, ReadPacket, nullptr, Seek);
-        if (!io_) {
-            av_free(buffer);
-            return Fail(error, "no memory for the video");
-        }
-        format_ = avformat_alloc_context();
-        if (!format_) return Fail(error, "no memory for the video");
-        format_->pb = io_;
-        format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-        format_->io_open = RefuseNestedOpen;
-        // Demuxers that open inner demuxers of their own get no protocol either.
-        format_->protocol_whitelist = av_strdup("none");
-        if (avformat_open_input(&format_, nullptr, nullptr, nullptr) < 0) {
-            format_ = nullptr;  // freed by the failed open
-            return Fail(error, "not a video that can be read");
-        }
-        if (avformat_find_stream_info(format_, nullptr) < 0)
-            return Fail(error, "no stream information");
-        const AVCodec* decoder = nullptr;
-        stream_ = av_find_best_stream(format_, type, -1, -1, &decoder, 0);
-        if (stream_ < 0 || !decoder)
-            return Fail(error, type == AVMEDIA_TYPE_VIDEO ? "no picture that can be decoded"
-                                                          : "no sound that can be decoded");
-        codec_ = avcodec_alloc_context3(decoder);
-        if (!codec_ ||
-            avcodec_parameters_to_context(codec_, format_->streams[stream_]->codecpar) < 0)
-            return Fail(error, "the decoder cannot be set up");
-        codec_->thread_count = 1;
-        if (avcodec_open2(codec_, decoder, nullptr) < 0)
-            return Fail(error, "the decoder cannot be opened");
-        packet_ = av_packet_alloc();
-        if (!packet_) return Fail(error, "no memory for the video");
-        return true;
-    }
-
-    void Close() {
-        av_packet_free(&packet_);
-        avcodec_free_context(&codec_);
-        if (format_) avformat_close_input(&format_);
-        if (io_) {
-            av_freep(&io_->buffer);
-            avio_context_free(&io_);
-        }
-        if (reader_.file) std::fclose(reader_.file);
-        reader_ = Reader{};
-        stream_ = -1;
-        flushed_ = false;
-    }
-
-    // The next decoded frame of the stream into `frame`; false at the end or when the data is
-    // too broken to give one.
-    bool Next(AVFrame* frame) {
-        if (!codec_) return false;
-        for (int packets = 0; packets < MaxPacketsPerFrame;) {
-            const int r = avcodec_receive_frame(codec_, frame);
-            if (r == 0) return true;
-            if (r != AVERROR(EAGAIN)) return false;  // the end, or a decoder failure
-            if (flushed_) return false;
-            if (av_read_frame(format_, packet_) < 0) {
-                // The end of the data: what the decoder still holds comes out.
-                avcodec_send_packet(codec_, nullptr);
-                flushed_ = true;
-                continue;
-            }
-            ++packets;
-            if (packet_->stream_index == stream_) {
-                // A damaged packet is skipped, as players do.
-                avcodec_send_packet(codec_, packet_);
-            }
-            av_packet_unref(packet_);
-        }
-        return false;
-    }
-
-    // Back to the start of the data.
-    bool Rewind() {
-        if (!format_) return false;
-        const int r = avformat_seek_file(format_, -1, INT64_MIN, 0, 0, 0);
-        if (r < 0 && av_seek_frame(format_, stream_, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
-            av_seek_frame(format_, -1, 0, AVSEEK_FLAG_BYTE) < 0)
-            return false;
-        avcodec_flush_buffers(codec_);
-        flushed_ = false;
-        return true;
-    }
-
-    AVCodecContext* Codec() const { return codec_; }
-    AVStream* Stream() const { return stream_ >= 0 ? format_->streams[stream_] : nullptr; }
-
-private:
-    Reader reader_;
-    AVIOContext* io_ = nullptr;
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* codec_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    int stream_ = -1;
-    bool flushed_ = false;
-};
 
 // The sound track: decoded ahead of the picture into a PCM stream of the sound device.
 class SoundTrack {
@@ -229,33 +46,16 @@ public:
     ~SoundTrack() {
         if (device_ && stream_) device_->Release(stream_);
         av_frame_free(&frame_);
-        swr_free(&resampler_);
     }
 
     // False (and no sound) when the source has no sound track that can be played.
-    bool Open(const Source& source, sound::SoundDevice* device) {
-        if (!device || !demuxer_.Open(source, AVMEDIA_TYPE_AUDIO, nullptr)) return false;
-        AVCodecContext* codec = demuxer_.Codec();
-        rate_ = codec->sample_rate;
-        const int inChannels = codec->ch_layout.nb_channels;
-        if (rate_ < 1000 || rate_ > 384000 || inChannels <= 0) return false;
-        channels_ = inChannels >= 2 ? 2 : 1;
-        AVChannelLayout outLayout;
-        av_channel_layout_default(&outLayout, channels_);
-        AVChannelLayout inLayout;
-        if (av_channel_layout_copy(&inLayout, &codec->ch_layout) < 0) return false;
-        if (inLayout.order == AV_CHANNEL_ORDER_UNSPEC) {
-            av_channel_layout_uninit(&inLayout);
-            av_channel_layout_default(&inLayout, inChannels);
-        }
-        const int made = swr_alloc_set_opts2(&resampler_, &outLayout, AV_SAMPLE_FMT_S16, rate_,
-                                             &inLayout, codec->sample_fmt, rate_, 0, nullptr);
-        av_channel_layout_uninit(&inLayout);
-        av_channel_layout_uninit(&outLayout);
-        if (made < 0 || swr_init(resampler_) < 0) return false;
+    bool Open(const media::Source& source, sound::SoundDevice* device) {
+        if (!device || !input_.Open(source, AVMEDIA_TYPE_AUDIO, media::VideoFormats, nullptr))
+            return false;
+        if (!converter_.Setup(input_.Codec())) return false;
         frame_ = av_frame_alloc();
         if (!frame_) return false;
-        stream_ = device->OpenPcmStream(rate_, channels_);
+        stream_ = device->OpenPcmStream(converter_.Rate(), converter_.Channels());
         if (!stream_) return false;
         device_ = device;
         return true;
@@ -265,24 +65,22 @@ public:
     void FeedUntil(double seconds) {
         if (!device_ || ended_) return;
         for (int chunks = 0; queuedSeconds_ < seconds && chunks < 256; ++chunks) {
-            if (!demuxer_.Next(frame_)) {
+            if (!input_.Next(frame_)) {
                 ended_ = true;
                 return;
             }
-            const int outCount = swr_get_out_samples(resampler_, frame_->nb_samples);
-            if (outCount > 0) {
-                pcm_.resize(static_cast<size_t>(outCount) * channels_);
-                uint8_t* out[1] = {reinterpret_cast<uint8_t*>(pcm_.data())};
-                const int made =
-                    swr_convert(resampler_, out, outCount,
-                                const_cast<const uint8_t**>(frame_->extended_data),
-                                frame_->nb_samples);
-                if (made > 0) {
-                    device_->QueuePcm(stream_, pcm_.data(), static_cast<size_t>(made));
-                    queuedSeconds_ += static_cast<double>(made) / rate_;
-                }
-            }
+            pcm_.clear();
+            const bool ok = converter_.Append(frame_, pcm_);
             av_frame_unref(frame_);
+            if (!ok) {
+                ended_ = true;
+                return;
+            }
+            const size_t frames = pcm_.size() / converter_.Channels();
+            if (frames > 0) {
+                device_->QueuePcm(stream_, pcm_.data(), frames);
+                queuedSeconds_ += static_cast<double>(frames) / converter_.Rate();
+            }
         }
     }
 
@@ -296,19 +94,17 @@ public:
     // Starts the track again from its beginning; what is queued still plays first.
     void Rewind() {
         if (!device_) return;
-        ended_ = !demuxer_.Rewind();
+        ended_ = !input_.Rewind();
         queuedSeconds_ = 0.0;
     }
 
 private:
-    Demuxer demuxer_;
-    SwrContext* resampler_ = nullptr;
+    media::Input input_;
+    media::PcmConverter converter_;
     AVFrame* frame_ = nullptr;
     std::vector<int16_t> pcm_;
     sound::SoundDevice* device_ = nullptr;
     sound::SoundHandle stream_ = 0;
-    int rate_ = 0;
-    int channels_ = 0;
     double queuedSeconds_ = 0.0;
     bool ended_ = false;
     bool started_ = false;
@@ -322,10 +118,9 @@ public:
         av_frame_free(&ahead_);
     }
 
-    bool Open(Source source, const OpenOptions& options, std::string* error) {
-        QuietFfmpeg();
+    bool Open(media::Source source, const OpenOptions& options, std::string* error) {
         source_ = std::move(source);
-        if (!picture_.Open(source_, AVMEDIA_TYPE_VIDEO, error)) return false;
+        if (!picture_.Open(source_, AVMEDIA_TYPE_VIDEO, media::VideoFormats, error)) return false;
         AVCodecContext* codec = picture_.Codec();
         width_ = codec->width;
         height_ = codec->height;
@@ -344,8 +139,7 @@ public:
         if (!current_ || !ahead_) return Fail(error, "no memory for the video");
         // A video must give its first picture, or it is no video.
         if (!picture_.Next(ahead_)) return Fail(error, "no picture could be decoded");
-        if (ahead_->width != width_ || ahead_->height != height_)
-            return Fail(error, "the picture size changes");
+        if (!IsUsable(ahead_)) return Fail(error, "picture size or pixel format not playable");
         haveAhead_ = true;
         sound_.Open(source_, options.sound);  // the picture plays without it when it fails
         return true;
@@ -377,7 +171,7 @@ public:
         if (!haveAhead_) return false;
         std::swap(current_, ahead_);
         av_frame_unref(ahead_);
-        haveCurrent_ = current_->width == width_ && current_->height == height_;
+        haveCurrent_ = IsUsable(current_);
         haveAhead_ = picture_.Next(ahead_);
         if (!scheduled_) {
             scheduled_ = true;
@@ -433,12 +227,27 @@ public:
     }
 
 private:
+    // Whether a decoded frame has the video's size and a layout the converter is set up for, with
+    // its planes present: a damaged stream may change either from one frame to the next.
+    bool IsUsable(const AVFrame* frame) const {
+        if (frame->width != width_ || frame->height != height_) return false;
+        if (!IsPlayablePixelFormat(frame->format)) return false;
+        const AVPixFmtDescriptor* d =
+            av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+        if (!d) return false;
+        for (int plane = 0; plane < 3; ++plane) {
+            const int side = plane == 0 ? width_ : AV_CEIL_RSHIFT(width_, d->log2_chroma_w);
+            if (!frame->data[plane] || frame->linesize[plane] < side) return false;
+        }
+        return true;
+    }
+
     // The current frame in the 16-bit layout, rows packed.
     bool Convert(display::PixelFormat format) {
         if (convertedFrame_ == decodedFrame_ && convertedFormat_ == format && converted_.size())
             return true;
-        const AVPixelFormat target = format == display::PixelFormat::Rgb555 ? AV_PIX_FMT_RGB555LE
-                                                                            : AV_PIX_FMT_RGB565LE;
+        const AVPixelFormat target =
+            format == display::PixelFormat::Rgb555 ? AV_PIX_FMT_RGB555LE : AV_PIX_FMT_RGB565LE;
         scaler_ = sws_getCachedContext(scaler_, width_, height_,
                                        static_cast<AVPixelFormat>(current_->format), width_,
                                        height_, target, SWS_POINT, nullptr, nullptr, nullptr);
@@ -454,8 +263,8 @@ private:
         return true;
     }
 
-    Source source_;
-    Demuxer picture_;
+    media::Source source_;
+    media::Input picture_;
     SoundTrack sound_;
     AVFrame* current_ = nullptr;
     AVFrame* ahead_ = nullptr;
@@ -481,13 +290,11 @@ class FFmpegVideoBackend final : public VideoBackend {
 public:
     std::unique_ptr<VideoFile> OpenFile(const std::string& path, const OpenOptions& options,
                                         std::string* error) override {
-        Source source;
-        source.path = files::ResolvePath(path);
         if (!files::CanOpenForReading(path)) {
             Fail(error, path + ": cannot be opened");
             return nullptr;
         }
-        return Finish(std::move(source), options, error, path);
+        return Finish(media::Source::File(files::ResolvePath(path)), options, error, path);
     }
 
     std::unique_ptr<VideoFile> OpenMemory(const uint8_t* data, size_t size,
@@ -496,14 +303,11 @@ public:
             Fail(error, "video in memory: empty");
             return nullptr;
         }
-        Source source;
-        source.data = data;
-        source.size = size;
-        return Finish(std::move(source), options, error, "video in memory");
+        return Finish(media::Source::Memory(data, size), options, error, "video in memory");
     }
 
 private:
-    static std::unique_ptr<VideoFile> Finish(Source source, const OpenOptions& options,
+    static std::unique_ptr<VideoFile> Finish(media::Source source, const OpenOptions& options,
                                              std::string* error, const std::string& name) {
         auto video = std::make_unique<FFmpegVideoFile>();
         std::string reason;

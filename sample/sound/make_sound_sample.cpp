@@ -14,11 +14,7 @@
 
 #include "frame/archives/archive_manager.h"
 #include "platform/sound/sound_device.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-}
+#include "sample/sound/mpeg_writer.h"
 
 namespace fs = std::filesystem;
 namespace snd = tess::sound;
@@ -50,76 +46,44 @@ double Noise(uint32_t& state) {
 
 bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& data) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
     return static_cast<bool>(out);
-}
-
-// Encodes mono PCM as MPEG audio frames (MP3 when the encoder is there, else layer 2, which the
-// game's decoder reads the same way); a raw frame sequence is a complete file.
-bool WriteMpeg(const fs::path& path, const snd::DecodedSound& sound) {
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP3);
-    if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_MP2);
-    if (!codec) return false;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    ctx->sample_rate = Rate;
-    ctx->bit_rate = 64000;
-    av_channel_layout_default(&ctx->ch_layout, 1);
-    ctx->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-    if (avcodec_open2(ctx, codec, nullptr) < 0) {
-        avcodec_free_context(&ctx);
-        return false;
-    }
-    std::vector<uint8_t> out;
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
-    auto drain = [&]() {
-        while (avcodec_receive_packet(ctx, packet) == 0) {
-            out.insert(out.end(), packet->data, packet->data + packet->size);
-            av_packet_unref(packet);
-        }
-    };
-    const int frameSize = ctx->frame_size > 0 ? ctx->frame_size : 1152;
-    for (size_t at = 0; at < sound.samples.size(); at += frameSize) {
-        frame->nb_samples = frameSize;
-        frame->format = ctx->sample_fmt;
-        av_channel_layout_copy(&frame->ch_layout, &ctx->ch_layout);
-        frame->sample_rate = Rate;
-        if (av_frame_get_buffer(frame, 0) < 0) break;
-        for (int i = 0; i < frameSize; ++i) {
-            const size_t k = at + i;
-            const int16_t v = k < sound.samples.size() ? sound.samples[k] : 0;
-            if (ctx->sample_fmt == AV_SAMPLE_FMT_FLTP || ctx->sample_fmt == AV_SAMPLE_FMT_FLT)
-                reinterpret_cast<float*>(frame->data[0])[i] = v / 32768.0f;
-            else if (ctx->sample_fmt == AV_SAMPLE_FMT_S32P || ctx->sample_fmt == AV_SAMPLE_FMT_S32)
-                reinterpret_cast<int32_t*>(frame->data[0])[i] = v * 65536;
-            else
-                reinterpret_cast<int16_t*>(frame->data[0])[i] = v;
-        }
-        avcodec_send_frame(ctx, frame);
-        av_frame_unref(frame);
-        drain();
-    }
-    avcodec_send_frame(ctx, nullptr);
-    drain();
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&ctx);
-    return !out.empty() && WriteBytes(path, out);
 }
 
 snd::DecodedSound Click(double pitch) {
     return Synth(0.05, [=](double t) { return std::sin(2 * Pi * pitch * t) * std::exp(-t * 90); });
 }
 
+// A melody in stereo: the tune leans to the left, its lower octave and an echo of the tune to the
+// right, so that the two speakers carry different music.
 snd::DecodedSound Melody(const std::vector<double>& notes, double noteLength) {
-    return Synth(notes.size() * noteLength, [=](double t) {
+    auto voice = [=](double t, double octave) {
+        if (t < 0) return 0.0;
         const size_t n = std::min(notes.size() - 1, static_cast<size_t>(t / noteLength));
         const double local = t - n * noteLength;
-        const double f = notes[n];
+        const double f = notes[n] * octave;
         return 0.5 * std::exp(-local * 2.5) *
-               (std::sin(2 * Pi * f * t) + 0.3 * std::sin(2 * Pi * 2 * f * t) +
-                0.25 * std::sin(2 * Pi * f / 2 * t));
+               (std::sin(2 * Pi * f * t) + 0.3 * std::sin(2 * Pi * 2 * f * t));
+    };
+    const double length = notes.size() * noteLength;
+    const snd::DecodedSound left =
+        Synth(length, [=](double t) { return voice(t, 1.0) + 0.2 * voice(t, 0.5); });
+    const snd::DecodedSound right = Synth(length, [=](double t) {
+        return 0.6 * voice(t, 0.5) + 0.4 * voice(t - noteLength / 2, 1.0);
     });
+    snd::DecodedSound s;
+    s.rate = left.rate;
+    s.channels = 2;
+    for (size_t i = 0; i < left.samples.size(); ++i) {
+        s.samples.push_back(left.samples[i]);
+        s.samples.push_back(right.samples[i]);
+    }
+    return s;
+}
+
+bool WriteMpeg(const fs::path& path, const snd::DecodedSound& sound) {
+    return tess::sample::WriteMpegFile(path.string(), sound);
 }
 
 }  // namespace
@@ -144,19 +108,43 @@ int main(int argc, char** argv) {
         {"Highlight.wav", Click(2600)},
         {"HighlightL.wav", Click(2300)},
         {"HighlightR.wav", Click(2900)},
-        {"PageTurn.wav", Synth(0.12, [&](double t) { return 0.4 * Noise(seed) * std::exp(-t * 30); })},
-        {"PageTurn2.wav", Synth(0.10, [&](double t) { return 0.4 * Noise(seed) * std::exp(-t * 40); })},
-        {"SlideOpt.wav", Synth(0.06, [](double t) { return std::sin(2 * Pi * (900 + 6000 * t) * t) * 0.5; })},
-        {"Error.wav", Synth(0.25, [](double t) { return 0.6 * (std::sin(2 * Pi * 180 * t) > 0 ? 1 : -1) * std::exp(-t * 6); })},
-        {"Boom.wav", Synth(0.6, [&](double t) { return (0.7 * std::sin(2 * Pi * 55 * t) + 0.5 * Noise(seed)) * std::exp(-t * 7); })},
-        {"Fire.wav", Synth(0.8, [&](double t) { return 0.35 * Noise(seed) * (0.6 + 0.4 * std::sin(2 * Pi * 3 * t)); })},
-        {"Build.wav", Synth(0.3, [&](double t) { return std::fmod(t, 0.15) < 0.02 ? Noise(seed) : 0.0; })},
-        {"Walk.wav", Synth(0.5, [&](double t) { return std::fmod(t, 0.25) < 0.03 ? 0.6 * Noise(seed) : 0.0; })},
-        {"Missile0.wav", Synth(0.3, [](double t) { return 0.5 * std::sin(2 * Pi * (1500 - 3000 * t) * t) * std::exp(-t * 8); })},
+        {"PageTurn.wav",
+         Synth(0.12, [&](double t) { return 0.4 * Noise(seed) * std::exp(-t * 30); })},
+        {"PageTurn2.wav",
+         Synth(0.10, [&](double t) { return 0.4 * Noise(seed) * std::exp(-t * 40); })},
+        {"SlideOpt.wav",
+         Synth(0.06, [](double t) { return std::sin(2 * Pi * (900 + 6000 * t) * t) * 0.5; })},
+        {"Error.wav", Synth(0.25,
+                            [](double t) {
+                                return 0.6 * (std::sin(2 * Pi * 180 * t) > 0 ? 1 : -1) *
+                                       std::exp(-t * 6);
+                            })},
+        {"Boom.wav", Synth(0.6,
+                           [&](double t) {
+                               return (0.7 * std::sin(2 * Pi * 55 * t) + 0.5 * Noise(seed)) *
+                                      std::exp(-t * 7);
+                           })},
+        {"Fire.wav", Synth(0.8,
+                           [&](double t) {
+                               return 0.35 * Noise(seed) * (0.6 + 0.4 * std::sin(2 * Pi * 3 * t));
+                           })},
+        {"Build.wav",
+         Synth(0.3, [&](double t) { return std::fmod(t, 0.15) < 0.02 ? Noise(seed) : 0.0; })},
+        {"Walk.wav",
+         Synth(0.5, [&](double t) { return std::fmod(t, 0.25) < 0.03 ? 0.6 * Noise(seed) : 0.0; })},
+        {"Missile0.wav", Synth(0.3,
+                               [](double t) {
+                                   return 0.5 * std::sin(2 * Pi * (1500 - 3000 * t) * t) *
+                                          std::exp(-t * 8);
+                               })},
     };
     // The acknowledgement of the peasant: a short rising two-tone "yes".
     std::vector<Named> speech = {
-        {"AHPXSelect0.wav", Synth(0.3, [](double t) { return 0.6 * std::sin(2 * Pi * (t < 0.15 ? 330 : 440) * t) * std::exp(-t * 4); })},
+        {"AHPXSelect0.wav", Synth(0.3,
+                                  [](double t) {
+                                      return 0.6 * std::sin(2 * Pi * (t < 0.15 ? 330 : 440) * t) *
+                                             std::exp(-t * 4);
+                                  })},
     };
 
     ArchiveManager archives;

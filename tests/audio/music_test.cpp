@@ -25,7 +25,8 @@ protected:
         g_now = 1000;
         GetAudioState().world.timeMs = Now;
         fs::create_directories(folder / "Music");
-        for (const char* name : {"Intro.mp3", "Ambient1.mp3", "Ambient2.mp3", "Ambient3.mp3", "Win.mp3"})
+        for (const char* name :
+             {"Intro.mp3", "Ambient1.mp3", "Ambient2.mp3", "Ambient3.mp3", "Win.mp3"})
             std::ofstream(folder / "Music" / name) << "not really audio";
         WriteIni("Test.ini",
                  "[SOUNDTRACK]\nTitle=Test Songs\nTracks=3\nFormat=Ambient%d.mp3\n"
@@ -42,9 +43,7 @@ protected:
         std::ofstream(folder / "Music" / name) << text;
     }
     const MusicState& M() { return GetAudioState().music; }
-    std::string Playing() {
-        return IsMusicPlaying() ? M().lastTrackPath : std::string();
-    }
+    std::string Playing() { return IsMusicPlaying() ? M().lastTrackPath : std::string(); }
 };
 
 TEST_F(AudioMusic, SoundtrackFileIsReadWithDefaultsForMissingKeys) {
@@ -156,7 +155,10 @@ TEST_F(AudioMusic, NoMusicSwitchMakesEveryOperationDoNothing) {
     InitMusic();
     PlayMusicTrack(0);
     EXPECT_FALSE(IsMusicPlaying());
-    EXPECT_FALSE(M().server.joinable());
+    EXPECT_EQ(M().sample, 0u);
+    EXPECT_TRUE(device->played.empty());
+    // The serving thread still runs: it feeds the streams of the sound effects.
+    EXPECT_TRUE(M().server.joinable());
 }
 
 }  // namespace
