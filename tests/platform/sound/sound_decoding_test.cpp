@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/bytes/bytes.h"
 #include "platform/sound/null_sound_device.h"
 #include "platform/sound/sound_device.h"
+#include "sample/sound/mpeg_writer.h"
 
+namespace fs = std::filesystem;
 namespace snd = tess::sound;
 
 namespace {
@@ -28,8 +35,10 @@ std::vector<uint8_t> Wave(int channels, int bits, const std::vector<int>& values
     w.Bytes("data", 4);
     w.U32(dataSize);
     for (int v : values) {
-        if (bits == 8) w.U8(static_cast<uint8_t>(v));
-        else w.I16(static_cast<int16_t>(v));
+        if (bits == 8)
+            w.U8(static_cast<uint8_t>(v));
+        else
+            w.I16(static_cast<int16_t>(v));
     }
     return w.Take();
 }
@@ -71,7 +80,8 @@ TEST(PlatformSoundWave, DamagedImagesAreRefusedWithTheField) {
     for (const Case& c : cases) {
         snd::DecodedSound s;
         std::string error;
-        EXPECT_FALSE(snd::ReadWaveImage(c.image.data(), c.image.size(), s, &error, "Test.wav")) << c.what;
+        EXPECT_FALSE(snd::ReadWaveImage(c.image.data(), c.image.size(), s, &error, "Test.wav"))
+            << c.what;
         EXPECT_NE(error.find(c.field), std::string::npos) << c.what << ": " << error;
     }
     // A data chunk whose size was never filled in is cut to what the file holds.
@@ -83,6 +93,63 @@ TEST(PlatformSoundWave, DamagedImagesAreRefusedWithTheField) {
     // Something that is neither WAV nor anything FFmpeg reads.
     const std::vector<uint8_t> junk(300, 0x5A);
     EXPECT_FALSE(snd::DecodeSoundImage(junk.data(), junk.size(), s));
+}
+
+// Only sound formats reach a decoder, and a sound file is never a list of other files: a list
+// naming a WAV that lies beside it must not play that WAV.
+TEST(PlatformSoundDecoding, ListsOfOtherFilesAndOtherFormatsAreRefused) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("tess-sound-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::vector<uint8_t> other = Wave(1, 16, std::vector<int>(4000, 1000));
+    std::ofstream(folder / "other.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(other.data()),
+               static_cast<std::streamsize>(other.size()));
+    const std::string concat = "ffconcat version 1.0\nfile other.wav\n";
+    const std::string playlist = "#EXTM3U\n#EXTINF:1,\n" + (folder / "other.wav").string() + "\n";
+    const std::vector<uint8_t> video = {0,    0,    0x80, 0x02, 0x08, 0, 0, 0,    0,    0,    0x80,
+                                        0x06, 0x08, 0,    0,    0,    0, 0, 0x80, 0x0a, 0x08, 0};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"concat list", {concat.begin(), concat.end()}},
+        {"playlist", {playlist.begin(), playlist.end()}},
+        {"video frames", video},
+    };
+    const fs::path working = fs::current_path();
+    fs::current_path(folder);
+    for (const Case& c : cases) {
+        snd::DecodedSound s;
+        std::string error;
+        EXPECT_FALSE(snd::DecodeSoundImage(c.bytes.data(), c.bytes.size(), s, &error)) << c.name;
+        EXPECT_EQ(s.samples.size(), 0u) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+    fs::current_path(working);
+    fs::remove_all(folder);
+}
+
+// MPEG audio in mono and stereo comes out with its channels, its rate and its length.
+TEST(PlatformSoundDecoding, MpegAudioKeepsItsChannels) {
+    for (int channels : {1, 2}) {
+        snd::DecodedSound tone;
+        tone.rate = 44100;
+        tone.channels = channels;
+        for (int i = 0; i < 44100; ++i)
+            for (int c = 0; c < channels; ++c)
+                tone.samples.push_back(c == 0 ? static_cast<int16_t>(10000 * std::sin(i * 0.06))
+                                              : 0);
+        const std::vector<uint8_t> mp3 = tess::sample::EncodeMpeg(tone);
+        ASSERT_FALSE(mp3.empty());
+        snd::DecodedSound s;
+        std::string error;
+        ASSERT_TRUE(snd::DecodeSoundImage(mp3.data(), mp3.size(), s, &error)) << error;
+        EXPECT_EQ(s.channels, channels);
+        EXPECT_EQ(s.rate, 44100);
+        EXPECT_NEAR(static_cast<double>(s.FrameCount()), 44100.0, 2500.0);
+    }
 }
 
 TEST(PlatformSoundNull, RecordsStartsAndFinishesOnRequest) {

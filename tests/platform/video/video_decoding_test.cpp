@@ -1,6 +1,7 @@
 // The video layer on videos that the test writes: every frame comes out in both 16-bit layouts at
 // the place asked for, from a file or from memory; pacing, going back, the sound track; broken
 // input gives no video or a video that ends, never a crash.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,8 +10,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/display/display_device.h"
 #include "platform/sound/null_sound_device.h"
@@ -89,9 +88,8 @@ protected:
         const int eb = c.b >> 3;
         if (std::abs(r - er) <= 2 && std::abs(g - eg) <= 2 && std::abs(b - eb) <= 2)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "pixel " << r << "," << g << "," << b << " expected " << er << "," << eg << ","
-               << eb;
+        return ::testing::AssertionFailure() << "pixel " << r << "," << g << "," << b
+                                             << " expected " << er << "," << eg << "," << eb;
     }
 
     // Decodes every frame onto a surface; the number of frames that came out.
@@ -105,7 +103,8 @@ protected:
             if (pictures) {
                 std::vector<uint16_t> picture;
                 for (int row = 0; row < surface.Height(); ++row)
-                    picture.insert(picture.end(), surface.Row(row), surface.Row(row) + surface.Width());
+                    picture.insert(picture.end(), surface.Row(row),
+                                   surface.Row(row) + surface.Width());
                 pictures->push_back(std::move(picture));
             }
             if (video.IsLastFrame()) break;
@@ -124,10 +123,10 @@ TEST_F(VideoDecoding, EveryFrameLandsAtItsPlaceInBothPixelLayouts) {
         int32_t x, y;
     };
     const Case cases[] = {
-        {d::PixelFormat::Rgb565, 8, 4},      // inside
+        {d::PixelFormat::Rgb565, 8, 4},  // inside
         {d::PixelFormat::Rgb555, 8, 4},
-        {d::PixelFormat::Rgb565, -10, -6},   // cut at the top left
-        {d::PixelFormat::Rgb555, 100, 80},   // cut at the bottom right
+        {d::PixelFormat::Rgb565, -10, -6},  // cut at the top left
+        {d::PixelFormat::Rgb555, 100, 80},  // cut at the bottom right
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.format == d::PixelFormat::Rgb555 ? "555" : "565")
@@ -263,6 +262,14 @@ TEST_F(VideoDecoding, BrokenInputGivesNoVideoOrOneThatEnds) {
                                  VideoPath().string() + "\n#EXT-X-ENDLIST\n";
     // Names relative to the working folder, which is the video's folder meanwhile.
     const std::string concat = "ffconcat version 1.0\nfile 'test.avi'\n";
+    // Three picture headers of another video format: a 22-byte file like this one, saved in place
+    // of a game video, once reached a decoder the game has no use for and crashed it.
+    const std::vector<uint8_t> otherCodec = {0, 0, 0x80, 0x02, 0x08, 0, 0, 0,
+                                             0, 0, 0x80, 0x06, 0x08, 0, 0, 0,
+                                             0, 0, 0x80, 0x0a, 0x08, 0};
+    std::vector<uint8_t> picture = {'B', 'M', 0x46, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0,  40,
+                                    0,   0,   0,    4, 0, 0, 0, 4, 0, 0, 0,    1, 0, 24, 0};
+    picture.resize(0x46, 0x7F);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -277,6 +284,9 @@ TEST_F(VideoDecoding, BrokenInputGivesNoVideoOrOneThatEnds) {
         // Lists of other files are data, not places to read from.
         {"playlist naming a file", std::vector<uint8_t>(playlist.begin(), playlist.end()), false},
         {"concat list naming a file", std::vector<uint8_t>(concat.begin(), concat.end()), false},
+        // Formats the game does not play are refused before any of their code runs.
+        {"another video format", otherCodec, false},
+        {"a picture", picture, false},
     };
     tess::sound::NullSoundDevice sound;
     v::OpenOptions options;

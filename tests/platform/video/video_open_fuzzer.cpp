@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> pixels(Side * Side * 2);
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < 8 && video->DoFrame(static_cast<uint32_t>(i * 40)); ++i) {
-            video->CopyToBuffer(pixels.data(), Side * 2, Side, Side, -3, 5,
-                                i % 2 ? tess::display::PixelFormat::Rgb555
-                                      : tess::display::PixelFormat::Rgb565);
+            video->CopyToBuffer(
+                pixels.data(), Side * 2, Side, Side, -3, 5,
+                i % 2 ? tess::display::PixelFormat::Rgb555 : tess::display::PixelFormat::Rgb565);
             if (video->IsLastFrame()) break;
             video->NextFrame();
         }
