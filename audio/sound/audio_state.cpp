@@ -1,16 +1,19 @@
 #include "audio/sound/audio_state.h"
 
+#include <algorithm>
+
 #include "audio/music/music.h"
 #include "heroes/not_yet_built.h"
-#include "map/view/map_view.h"
 #include "map/not_yet_built.h"
+#include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"
 #include "scenario/not_yet_built.h"
+#include "world/not_yet_built.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
 #include "world/types/feature_types.h"
-#include "world/not_yet_built.h"
+#include "world/types/type_tables_state.h"
 
 namespace {
 
@@ -21,6 +24,12 @@ std::unique_ptr<AudioState>& Holder() {
 
 int32_t ArmyTypeCount() {
     return GetArmyCount();
+}
+int32_t BuildingTypeCount() {
+    return std::max<int32_t>(0, GetBuildingCount());
+}
+int32_t FeatureTypeCount() {
+    return static_cast<int32_t>(GetTypeTablesState().features.records.size());
 }
 uint32_t ArmyTypeCode(int32_t index) {
     return GetArmyCode(index);
@@ -59,6 +68,8 @@ SoundWorldHooks::SoundWorldHooks()
       isCellVisible(IsCellVisible),
       isPlayMode(IsPlayMode),
       armyTypeCount(ArmyTypeCount),
+      buildingTypeCount(BuildingTypeCount),
+      featureTypeCount(FeatureTypeCount),
       armyTypeCode(ArmyTypeCode),
       buildingTypeCode(BuildingTypeCode),
       featureTypeCode(FeatureTypeCode),

@@ -9,9 +9,9 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +118,8 @@ struct SoundWorldHooks {
     bool (*isCellVisible)(int32_t x, int32_t y);
     uint8_t (*isPlayMode)();
     int32_t (*armyTypeCount)();
+    int32_t (*buildingTypeCount)();
+    int32_t (*featureTypeCount)();
     uint32_t (*armyTypeCode)(int32_t index);
     uint32_t (*buildingTypeCode)(int32_t index);
     uint32_t (*featureTypeCode)(int32_t index);

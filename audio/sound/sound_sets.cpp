@@ -17,16 +17,17 @@ struct FixedSound {
     int32_t slot;
 };
 
-constexpr FixedSound MenuSet[] = {{21, "Error.wav", 33}, {0, "Boom.wav", 0}, {3, "NewClick.wav", 1}};
+constexpr FixedSound MenuSet[] = {
+    {21, "Error.wav", 33}, {0, "Boom.wav", 0}, {3, "NewClick.wav", 1}};
 constexpr FixedSound InterfaceSet[] = {
-    {4, "Highlight.wav", 2},  {5, "HighlightL.wav", 3}, {6, "HighlightR.wav", 4},
-    {9, "Fade.wav", 5},       {10, "StatPop.wav", 6},   {3, nullptr, 11},
-    {19, "FthSoft.wav", 15},  {1, "PageTurn.wav", 28},  {2, "PageTurn2.wav", 29}};
+    {4, "Highlight.wav", 2}, {5, "HighlightL.wav", 3}, {6, "HighlightR.wav", 4},
+    {9, "Fade.wav", 5},      {10, "StatPop.wav", 6},   {3, nullptr, 11},
+    {19, "FthSoft.wav", 15}, {1, "PageTurn.wav", 28},  {2, "PageTurn2.wav", 29}};
 // Movement sounds by sound set 0 to 11.
 constexpr FixedSound MovementSet[] = {
-    {49, "Walk.wav", 0},  {44, "Stomp.wav", 1},    {47, "Trot.wav", 2},   {30, "Flap.wav", 3},
-    {40, "Soar.wav", 4},  {43, "Splash.wav", 5},   {48, "Wagon.wav", 6},  {35, "Pad.wav", 7},
-    {28, "Fire.wav", 8},  {41, "Sparkles.wav", 9}, {26, "Clank.wav", 10}, {37, "Skeleton.wav", 11}};
+    {49, "Walk.wav", 0}, {44, "Stomp.wav", 1},    {47, "Trot.wav", 2},   {30, "Flap.wav", 3},
+    {40, "Soar.wav", 4}, {43, "Splash.wav", 5},   {48, "Wagon.wav", 6},  {35, "Pad.wav", 7},
+    {28, "Fire.wav", 8}, {41, "Sparkles.wav", 9}, {26, "Clank.wav", 10}, {37, "Skeleton.wav", 11}};
 constexpr int32_t PlayOnlyIds[] = {26, 28, 30, 35, 37, 38, 39, 40, 41, 43, 44,
                                    47, 48, 49, 52, 53, 54, 55, 56, 57, 58};
 
@@ -52,7 +53,8 @@ void FreeSlot(SoundSystem& sound, int32_t slot) {
 void SetSlotVolume(int32_t slot) {
     SoundSystem* sound = Sound();
     const int32_t channel = Sets().interfaceSlots[slot];
-    if (sound && channel != -1) sound->SetSoundVolume(channel, GetProgramOptions().options.soundVolume);
+    if (sound && channel != -1)
+        sound->SetSoundVolume(channel, GetProgramOptions().options.soundVolume);
 }
 
 int32_t CacheFixed(SoundSystem& sound, int32_t id, const char* file) {
@@ -154,9 +156,12 @@ int32_t LoadGameSounds(uint8_t editor, int16_t force) {
     if (!force && s.gameLoaded) return 1;
     s.gameEditor = editor;
     const SoundWorldHooks& world = GetAudioState().world;
-    s.armySounds.assign(static_cast<size_t>(std::max(0, world.armyTypeCount())), -1);
-    for (std::vector<int32_t>* table : {&s.buildingSounds, &s.buildingSounds2, &s.featureSounds})
-        std::fill(table->begin(), table->end(), -1);
+    // One entry per type of the battle's tables, so that every type index has its entry.
+    const auto size = [](int32_t count) { return static_cast<size_t>(std::max(0, count)); };
+    s.armySounds.assign(size(world.armyTypeCount()), -1);
+    s.buildingSounds.assign(size(world.buildingTypeCount()), -1);
+    s.buildingSounds2.assign(size(world.buildingTypeCount()), -1);
+    s.featureSounds.assign(size(world.featureTypeCount()), -1);
     if (SoundSystem* sound = Sound()) {
         if (!editor) {
             CacheFixed(*sound, 52, "Scream.wav");

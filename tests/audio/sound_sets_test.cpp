@@ -6,9 +6,9 @@
 namespace {
 
 const std::vector<std::string> kEffects = {
-    "Boom.wav",     "NewClick.wav",  "Error.wav", "SlideOpt.wav",  "Highlight.wav",
-    "HighlightL.wav", "HighlightR.wav", "Fade.wav", "StatPop.wav", "FthSoft.wav",
-    "PageTurn.wav", "PageTurn2.wav", "Fire.wav",  "Build.wav",     "Walk.wav"};
+    "Boom.wav",       "NewClick.wav",   "Error.wav", "SlideOpt.wav", "Highlight.wav",
+    "HighlightL.wav", "HighlightR.wav", "Fade.wav",  "StatPop.wav",  "FthSoft.wav",
+    "PageTurn.wav",   "PageTurn2.wav",  "Fire.wav",  "Build.wav",    "Walk.wav"};
 
 class AudioSoundSets : public AudioFixture {
 protected:
@@ -87,6 +87,38 @@ TEST_F(AudioSoundSets, EditorGameSetHoldsOnlyFireAndBuild) {
     EXPECT_EQ(LoadGameSounds(0, 0), 1);
     EXPECT_EQ(GetAudioState().sets.movementSounds[0], 49);
     EXPECT_EQ(GetAudioState().sets.movementSounds[1], -1);  // "Stomp.wav" is not there
+}
+
+int32_t FiveTypes() {
+    return 5;
+}
+int32_t SevenTypes() {
+    return 7;
+}
+int32_t ThreeTypes() {
+    return 3;
+}
+
+// The type tables get one entry per type of the battle, every one -1, however they were left.
+TEST_F(AudioSoundSets, GameSetSizesTheTypeTablesFromTheTypeCounts) {
+    SoundWorldHooks& w = GetAudioState().world;
+    w.armyTypeCount = FiveTypes;
+    w.buildingTypeCount = SevenTypes;
+    w.featureTypeCount = ThreeTypes;
+    SoundSetState& s = GetAudioState().sets;
+    s.buildingSounds.assign(2, 9);
+    s.featureSounds.assign(40, 9);
+    ASSERT_EQ(LoadGameSounds(0, 1), 1);
+    const std::vector<int32_t> five(5, -1), seven(7, -1), three(3, -1);
+    EXPECT_EQ(s.armySounds, five);
+    EXPECT_EQ(s.buildingSounds, seven);
+    EXPECT_EQ(s.buildingSounds2, seven);
+    EXPECT_EQ(s.featureSounds, three);
+    w.buildingTypeCount = ThreeTypes;
+    s.buildingSounds2[1] = 12;
+    ASSERT_EQ(LoadGameSounds(1, 1), 1);
+    EXPECT_EQ(s.buildingSounds, three);
+    EXPECT_EQ(s.buildingSounds2, three);
 }
 
 }  // namespace
