@@ -77,15 +77,25 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Reads one line with its ending; false at the end of the file or on an error (see ferror).
-bool ReadLine(std::FILE* file, std::string& line) {
+enum class LineRead { Line, End, TooLong };
+
+// Reads one line with its ending, of at most MaxListLineLength characters before the ending; End
+// at the end of the file or on an error (see ferror). A longer line is not kept.
+LineRead ReadLine(std::FILE* file, std::string& line) {
     line.clear();
     int c;
     while ((c = std::getc(file)) != EOF) {
+        if (c == '\n') {
+            line += '\n';
+            return LineRead::Line;
+        }
         line += static_cast<char>(c);
-        if (c == '\n') return true;
+        // One more for a carriage return before the line feed.
+        if (line.size() > MaxListLineLength + 1) return LineRead::TooLong;
     }
-    return !line.empty();
+    if (line.size() > MaxListLineLength && StripLineEnd(line).size() > MaxListLineLength)
+        return LineRead::TooLong;
+    return line.empty() ? LineRead::End : LineRead::Line;
 }
 
 }  // namespace
@@ -118,8 +128,16 @@ bool ReadListFile(std::string_view toolFolder, std::string_view oldArchiveName,
         return false;
     };
 
+    const auto tooLong = [&](std::size_t lineNumber) {
+        failure = {EINVAL, label + ", line " + std::to_string(lineNumber) +
+                               ": longer than a member name can be (" +
+                               std::to_string(MaxListLineLength) + " characters)"};
+        return false;
+    };
     std::string line;
-    if (!ReadLine(file.get(), line)) return readFailure(1);
+    const LineRead first = ReadLine(file.get(), line);
+    if (first == LineRead::TooLong) return tooLong(1);
+    if (first == LineRead::End) return readFailure(1);
     std::uint32_t count = 0;
     std::string why;
     if (!ParseListCount(StripLineEnd(line), count, why)) {
@@ -129,8 +147,11 @@ bool ReadListFile(std::string_view toolFolder, std::string_view oldArchiveName,
     list.members.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t lineNumber = i + 2;
-        if (!ReadLine(file.get(), line)) return readFailure(lineNumber);
+        const LineRead read = ReadLine(file.get(), line);
+        if (read == LineRead::TooLong) return tooLong(lineNumber);
+        if (read == LineRead::End) return readFailure(lineNumber);
         const std::string_view name = StripLineEnd(line);
+        if (name.size() > MaxListLineLength) return tooLong(lineNumber);
         if (!CheckMemberName(name, why)) {
             failure = {EINVAL, label + ", line " + std::to_string(lineNumber) + ": " + why};
             return false;

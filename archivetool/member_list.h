@@ -2,6 +2,7 @@
 // names, each also the name of its replacement file in the tool's folder.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 namespace rsq {
 
 inline constexpr std::uint32_t MaxListedMembers = 32767;
+// A member name fills at most the 256-byte name field with its terminating zero; no line of the
+// list file (the count line included) needs to be longer.
+inline constexpr std::size_t MaxListLineLength = 255;
 
 struct MemberListFile {
     std::vector<ToolFile> members;  // in file order; a later name wins over an earlier one

@@ -9,6 +9,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "archivetool/member_checksum.h"
+
 namespace rsq {
 
 namespace {
@@ -80,6 +82,26 @@ bool SizeReplacement(const ToolFile& file, std::size_t index, const ArchiveDirEn
     return true;
 }
 
+// The checksum of a replacement file's content, for the directory written before the data.
+bool ChecksumReplacement(const ToolFile& file, std::size_t index, const ArchiveDirEntry& entry,
+                         std::uint32_t& checksum, Failure& failure) {
+    const std::string what =
+        "replacement file " + Quoted(file.name) + " for " + MemberLabel(index, entry);
+    FileHandle handle(::open(file.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!handle.IsOpen()) {
+        failure = {errno, "cannot open the " + what};
+        return false;
+    }
+    const int error = ChecksumFile(handle.Get(), entry.dataSize, checksum);
+    if (error != 0) {
+        failure = {error < 0 ? EINVAL : error,
+                   error < 0 ? "the " + what + " became shorter while being read"
+                             : "cannot read the " + what};
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadArchiveDirectory(const ToolFile& oldFile, OldArchive& archive, Failure& failure) {
@@ -145,6 +167,11 @@ bool RebuildArchive(const ToolFile& oldFile, const ToolFile& newFile, const OldA
         if (found != listed.end()) {
             replacements[i] = found->second;
             if (!SizeReplacement(*found->second, i, entry, entry.dataSize, failure)) return false;
+            // The game tests a verified member against its checksum and unscrambles a scrambled
+            // one, so the entry must describe the new bytes as they are stored.
+            std::uint32_t checksum = 0;
+            if (!ChecksumReplacement(*found->second, i, entry, checksum, failure)) return false;
+            DescribeReplacedContent(entry, checksum);
         }
         // The offset is where the data really goes, whatever the layout of the old archive.
         entry.dataOffset = static_cast<std::uint32_t>(position);

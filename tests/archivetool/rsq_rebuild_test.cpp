@@ -115,13 +115,25 @@ TEST_F(RsqRebuild, ReplacementSizeMovesLaterOffsetsAndTheTotal) {
         }
         EXPECT_EQ(archive.totalSize, oldArchive.totalSize + delta);
         EXPECT_EQ(folder.Read("new.rsq").size(), archive.totalSize);
-        // Names, magic and the 12-byte tails stay the old archive's, also for the replaced one.
+        // Names, magic and the 12-byte tails stay the old archive's; a replaced member's tail
+        // gets the checksum of its new bytes and loses its scrambled flag, keeping its value,
+        // verify flag and spare bytes.
         EXPECT_EQ(archive.magic, oldArchive.magic);
         for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(archive.members[i].name, oldArchive.members[i].name);
             EXPECT_EQ(archive.members[i].secondName, oldArchive.members[i].secondName);
-            EXPECT_EQ(archive.members[i].tail, oldArchive.members[i].tail);
+            if (i > 0) {
+                EXPECT_EQ(archive.members[i].tail, oldArchive.members[i].tail);
+            }
         }
+        std::uint32_t checksum = 0;
+        for (std::size_t i = 0; i < replacement.size(); ++i)
+            checksum ^= static_cast<std::uint32_t>(static_cast<std::uint8_t>(replacement[i]))
+                        << (8 * (i % 4));
+        std::string tail = oldArchive.members[0].tail;
+        tail.replace(4, 4, rsqtest::Le32(checksum));
+        tail[9] = 0;
+        EXPECT_EQ(archive.members[0].tail, tail);
     }
 }
 
@@ -141,7 +153,9 @@ TEST_F(RsqRebuild, ListNamesMatchWithoutRegardToCaseAndTheLastOneWins) {
 TEST_F(RsqRebuild, ListWithPlainLineFeedsAndFurtherLinesIsRead) {
     for (const std::string& list : {std::string("1\nc.wav\nignored line\n"),
                                     std::string(" 1 \r\nc.wav"),  // no line end on the last name
-                                    std::string("1\r\nc.wav\r\n\r\nmore\r\n")}) {
+                                    std::string("1\r\nc.wav\r\n\r\nmore\r\n"),
+                                    // A name as long as the name field allows.
+                                    "2\r\nc.wav\r\n" + std::string(255, 'n') + "\r\n"}) {
         SCOPED_TRACE(list);
         folder.Write("old.xxx", list);
         folder.Write("c.wav", "new sound");
@@ -233,6 +247,13 @@ std::vector<FailureCase> FailureCases() {
     return {
         {"one parameter", List(one), "old.rsq", EINVAL, "name is missing"},
         {"same name twice", List(one), "old.rsq old.rsq", EINVAL, "same file"},
+        // No line may be longer than a member name: a huge line is refused, not read whole.
+        {"name longer than the name field", List("1\r\n" + std::string(256, 'n') + "\r\n"),
+         "new.rsq old.rsq", EINVAL, "line 2: longer than a member name can be"},
+        {"line of four megabytes", List("1\r\n" + std::string(4 << 20, 'n')), "new.rsq old.rsq",
+         EINVAL, "line 2: longer than a member name can be"},
+        {"count line too long", List(std::string(300, '1') + "\r\nA.BMP\r\n"), "new.rsq old.rsq",
+         EINVAL, "line 1: longer than a member name can be"},
         {"same file by another path", List(one), "./old.rsq old.rsq", EINVAL, "same file"},
         {"list file missing", [](const TempFolder&) {}, "new.rsq old.rsq", ENOENT,
          "cannot open the list file \"old.xxx\""},
