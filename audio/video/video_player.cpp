@@ -226,10 +226,12 @@ bool VideoPlay(VideoPlayer* player, int32_t x, int32_t y, int32_t repeatCount, i
         tess::video::OpenOptions options;
         SoundSystem* sound = GetSoundSystem();
         options.sound = sound ? sound->GetDigitalDriver() : nullptr;
-        player->bink = player->preloaded.empty()
-                           ? Backend().OpenFile(player->path, options)
-                           : Backend().OpenMemory(player->preloaded.data(),
-                                                  player->preloaded.size(), options);
+        player->errorText.clear();
+        player->bink =
+            player->preloaded.empty()
+                ? Backend().OpenFile(player->path, options, &player->errorText)
+                : Backend().OpenMemory(player->preloaded.data(), player->preloaded.size(), options,
+                                       &player->errorText);
     }
     if (!player->bink) {
         player->error = VideoErrorOpen;
@@ -274,8 +276,8 @@ bool VideoStep(VideoPlayer* player) {
     if (player->bink->Wait(now)) return true;
     if (DrawVideoFrame(*player, now)) return true;
 
-    const bool again = player->repeatCount == VideoRepeatForever ||
-                       player->repeatsDone < player->repeatCount;
+    const bool again =
+        player->repeatCount == VideoRepeatForever || player->repeatsDone < player->repeatCount;
     if (again && player->bink->Goto(player->startFrame)) {
         ++player->repeatsDone;
         return true;
@@ -305,8 +307,7 @@ bool VideoClose(VideoPlayer* player, uint8_t byItself) {
         if (player->flags & VideoDirect) s.display->SetCursorFrameFlags(1, 1);
         if (player->flags & VideoHideCursor) s.display->ShowMouseCursor();
     }
-    if (!byItself && (player->flags & VideoCallEnd) && player->endCallback)
-        player->endCallback(0);
+    if (!byItself && (player->flags & VideoCallEnd) && player->endCallback) player->endCallback(0);
     Uncount(*player);
     RemoveVideoFromList(player);
     return true;

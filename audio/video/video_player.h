@@ -26,16 +26,16 @@ class Display;
 using VideoEndCallback = void (*)(uint8_t finished);
 
 // Flags of a player.
-inline constexpr uint32_t VideoPreload = 0x1;          // read the whole file at creation
-inline constexpr uint32_t VideoDeleteOnRemove = 0x2;   // deleted when it leaves the active list
-inline constexpr uint32_t VideoCallEnd = 0x4;          // end callback: 1 natural end, 0 closed
-inline constexpr uint32_t VideoBlackScreen = 0x8;      // both buffers black before playing
+inline constexpr uint32_t VideoPreload = 0x1;         // read the whole file at creation
+inline constexpr uint32_t VideoDeleteOnRemove = 0x2;  // deleted when it leaves the active list
+inline constexpr uint32_t VideoCallEnd = 0x4;         // end callback: 1 natural end, 0 closed
+inline constexpr uint32_t VideoBlackScreen = 0x8;     // both buffers black before playing
 inline constexpr uint32_t VideoHideCursor = 0x10;
-inline constexpr uint32_t VideoSwitchMode = 0x20;      // the video's display mode while playing
-inline constexpr uint32_t VideoDirect = 0x40;          // frames straight to the primary surface
+inline constexpr uint32_t VideoSwitchMode = 0x20;  // the video's display mode while playing
+inline constexpr uint32_t VideoDirect = 0x40;      // frames straight to the primary surface
 inline constexpr uint32_t VideoStopsMusic = 0x80;
-inline constexpr uint32_t VideoMouseSkip = 0x100;      // a left-button release skips it
-inline constexpr uint32_t VideoKeySkip = 0x200;        // Enter, Escape or Space skips it
+inline constexpr uint32_t VideoMouseSkip = 0x100;  // a left-button release skips it
+inline constexpr uint32_t VideoKeySkip = 0x200;    // Enter, Escape or Space skips it
 inline constexpr uint32_t VideoModal = 0x400;
 inline constexpr uint32_t VideoDirtyOnClose = 0x800;
 inline constexpr uint32_t VideoRedrawOnClose = 0x1000;
@@ -61,6 +61,7 @@ public:
     uint8_t open = 0;
     uint8_t enabled = 0;
     int16_t error = 0;
+    std::string errorText;  // why the video could not be opened (error 2002)
     int16_t unusedA = -1;
     int16_t unusedB = -1;
     uint16_t repeatCount = 0;

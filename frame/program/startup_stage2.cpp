@@ -1,5 +1,6 @@
 // Start-up stage 2: every program-wide object, once, in a fixed order, then the first screen.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "frame/program/main_loop.h"
+#include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frame/system/user_folders.h"
 #include "frame/program/window_procedure.h"
@@ -57,6 +59,40 @@ constexpr int16_t FontFallbacks[][2] = {{1, 5}, {3, 7}, {5, 2}, {8, 6}, {6, 2}, 
 
 LogFile& Log() {
     return StartupLog();
+}
+
+// Why the sound start-up failed, for the report of the window creation that it ends.
+std::string& SoundFailure() {
+    static std::string reason;
+    return reason;
+}
+
+// A start-up step that ends the program says why: in the start-up log, on standard error, and in
+// the message box once the window exists (after the text of the box the step filled, if any).
+void ReportStartupFailure(const std::string& reason) {
+    LogPrintf(Log(), "Start-up failed: %s", reason.c_str());
+    ProgramState& state = GetProgramState();
+    PendingMessageBox& box = state.pendingBox;
+    if (state.instance && state.instance->windows) {
+        std::fprintf(stderr, "tessarund: %s\n", reason.c_str());
+        if (box.caption.empty()) {
+            char caption[80];
+            box.caption = GetString(451, caption, sizeof caption);
+        }
+        box.body = box.body.empty() ? reason : box.body + "\n\n" + reason;
+        if (box.body.size() > PendingMessageBox::MaxBodyChars)
+            box.body.resize(PendingMessageBox::MaxBodyChars);
+        box.pending = true;
+        ShowPendingMessageBox();
+    } else {
+        // Without a window the box goes to standard error.
+        if (!box.pending || box.body.empty()) {
+            std::fprintf(stderr, "tessarund: %s\n", reason.c_str());
+            return;
+        }
+        ShowPendingMessageBox();
+        std::fprintf(stderr, "tessarund: %s\n", reason.c_str());
+    }
 }
 
 // Copies `from` to `to` only when `to` does not exist yet.
@@ -128,7 +164,7 @@ bool InitialiseComms() {
     transport.transports = state.instance ? state.instance->transports : nullptr;
     if (!transport.transports || !CreateNetSession(state.applicationGuid, transport)) {
         // Every later network step and the lobby test need the session.
-        LogPrintf(Log(), "The comms system could not be created");
+        ReportStartupFailure("the comms system could not be created");
         return false;
     }
     CommandLineState& switches = GetFrameState().commandLine;
@@ -148,7 +184,11 @@ bool InitialiseResources() {
     LogPrintf(Log(), "Initializing Resources");
     FrameState& frame = GetFrameState();
     frame.archiveManager = std::make_unique<ArchiveManager>();
-    if (!frame.archiveManager->InitArchiveManager()) return false;
+    if (!frame.archiveManager->InitArchiveManager()) {
+        ReportStartupFailure("the archive manager could not start: " +
+                             frame.archiveManager->GetArchiveErrorText());
+        return false;
+    }
 
     const std::string& language = GetLanguageFolder();
     for (const StartupArchive& archive : StartupArchives) {
@@ -156,9 +196,8 @@ bool InitialiseResources() {
         const std::string name = FormatText(archive.name, {TextArg(language)});
         const int slot = frame.archiveManager->OpenArchive(name, false, archive.matchByBaseName);
         if (slot < 0) {
-            LogPrintf(Log(), "%s", frame.archiveManager->GetArchiveErrorText().c_str());
             FatalStartupError(1, name.c_str());
-            ShowPendingMessageBox();
+            ReportStartupFailure(frame.archiveManager->GetArchiveErrorText());
             return false;
         }
         if (std::string_view(archive.name) == "HeroFaces.rsq") state.heroFacesArchive = slot;
@@ -173,13 +212,21 @@ bool InitialiseGraphics() {
     LogIndent(Log(), 3);
     LogPrintf(Log(), "Initializing the graphics system");
     Display* display = CreateDisplay();
-    if (!display) return false;
+    if (!display) {
+        ReportStartupFailure("the display could not be created");
+        return false;
+    }
+    SoundFailure().clear();
     if (!display->InitDisplay("Vor4Gfx.rsg", 1, GetArchiveManager(), GetPictureCacheLimit(),
                               state.instance, MainWindowProc, "IDI_TESSARUND", "VTQClass",
                               "Vornhalt Tessarund II", state.showCommand, 40, 0,
                               OnMainWindowCreated)) {
-        // A message only when the sound start-up filled one; the reason is in the log.
-        ShowPendingMessageBox();
+        std::string reason = SoundFailure();
+        if (reason.empty()) reason = display->CatalogueErrorText();
+        if (reason.empty())
+            reason = "the display could not start (error " + std::to_string(display->ErrorCode()) +
+                     ", " + std::to_string(display->ErrorSubCode()) + ")";
+        ReportStartupFailure(reason);
         return false;
     }
 
@@ -195,14 +242,20 @@ bool InitialiseGraphics() {
 bool InitialiseInterfaceAndFonts() {
     LogIndent(Log(), 3);
     LogPrintf(Log(), "Initializing the interface system");
-    if (!CreateInterfaceSystem()) return false;
+    if (!CreateInterfaceSystem()) {
+        ReportStartupFailure("the interface system could not be created");
+        return false;
+    }
     InterfaceSystem* interface = GetInterfaceSystem();
     const std::string& language = GetLanguageFolder();
     LogPrintf(Log(), "Using the following language directory: <%s>", language.c_str());
     SetInterfaceLanguageFolder(interface, language);
     if (!InitInterfaceSystem(interface, "Vor4Int.rsf", GetDisplay(), InterfacePaintHook)) {
         FatalStartupError(5, nullptr);
-        ShowPendingMessageBox();
+        std::string reason = "the interface file Vor4Int.rsf could not be read (error " +
+                             std::to_string(interface->ErrorCode()) + ")";
+        if (!interface->ErrorDetail().empty()) reason += ": " + interface->ErrorDetail();
+        ReportStartupFailure(reason);
         return false;
     }
     SetBackgroundCallback(interface, BackgroundPump);
@@ -212,7 +265,7 @@ bool InitialiseInterfaceAndFonts() {
     LogPrintf(Log(), "Initializing the font system");
     if (!LoadFontSystem(language + "Font.ini")) {
         FatalStartupError(6, nullptr);
-        ShowPendingMessageBox();
+        ReportStartupFailure("the font settings " + language + "Font.ini could not be loaded");
         return false;
     }
     LogPrintf(Log(), "Font system successfully initialized");
@@ -248,7 +301,7 @@ bool InitialiseState() {
     state.timerEventId = timers ? timers->StartPeriodic(25, TimerCallback, nullptr) : 0;
     if (state.timerEventId == 0) {
         // Without the tick nothing of the game would run.
-        LogPrintf(Log(), "The 25 ms timer could not be started");
+        ReportStartupFailure("the 25 ms timer could not be started");
         return false;
     }
     return true;
@@ -273,13 +326,18 @@ int EnterThroughLobby(NetSession* session) {
     return 0;
 }
 
-// Starts a start-up video full screen at 640 x 480; false when it did not start.
-bool PlayStartupVideo(const std::string& path, int32_t y, VideoEndCallback onEnd) {
+// Starts a start-up video full screen at 640 x 480; false, with the reason in `why`, when it did
+// not start.
+bool PlayStartupVideo(const std::string& path, int32_t y, VideoEndCallback onEnd,
+                      std::string& why) {
     std::unique_ptr<VideoPlayer> player(VideoInit(path, StartupVideoFlags, nullptr));
     if (!player) return false;
     SetVideoPictureSize(player.get(), 640, 480);
     SetVideoEndCallback(player.get(), onEnd);
-    if (!VideoPlay(player.get(), 0, y, 0, -1, 0)) return false;  // not started: still ours
+    if (!VideoPlay(player.get(), 0, y, 0, -1, 0)) {  // not started: still ours
+        why = player->errorText;
+        return false;
+    }
     player.release();  // the video system deletes it when it ends
     return true;
 }
@@ -305,8 +363,9 @@ void EnterThroughMainMenu() {
     }
     LogPrintf(Log(), "   Playing KPL.bik from <%s>", path.c_str());
     // A video that does not start would never call its end callback: the menu opens at once.
-    if (!PlayStartupVideo(path, 0, LogoVideoEnded)) {
-        LogPrintf(Log(), "   Playing has failed to start");
+    std::string why;
+    if (!PlayStartupVideo(path, 0, LogoVideoEnded, why)) {
+        LogPrintf(Log(), "   Playing has failed to start: %s", why.c_str());
         EnterMainMenu(1, 0);
         return;
     }
@@ -342,6 +401,7 @@ int OnMainWindowCreated(uint32_t) {
     LogPrintf(Log(), "Initializing sound system");
     if (!CreateSoundSystem(16, GetFrameState().commandLine.soundEnabled)) {
         FatalStartupError(2, nullptr);
+        SoundFailure() = "the sound system could not be created";
         LogPrintf(Log(), "Failed!");
         LogIndent(Log(), 2);
         return -1;
@@ -355,6 +415,7 @@ int OnMainWindowCreated(uint32_t) {
         if (sound) ShutdownSoundSystem(sound);
         DeleteSoundSystem();
         FatalStartupError(4, nullptr);
+        SoundFailure() = "the sound output could not be opened";
         LogPrintf(Log(), "Failed!");
         LogIndent(Log(), 2);
         return -1;
@@ -401,8 +462,9 @@ void OnIntroVideoEnd(int8_t finished) {
         return;
     }
     LogPrintf(Log(), "   Found VTQ2Intro.bik in <%s>", path.c_str());
-    if (!PlayStartupVideo(path, 80, FinishIntroVideos)) {
-        LogPrintf(Log(), "   Failed to play VTQ2Intro.bik");
+    std::string why;
+    if (!PlayStartupVideo(path, 80, FinishIntroVideos, why)) {
+        LogPrintf(Log(), "   Failed to play VTQ2Intro.bik: %s", why.c_str());
         FinishIntroVideos(1);
         return;
     }

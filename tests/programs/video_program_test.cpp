@@ -192,10 +192,15 @@ TEST(ProgramVideo, ABrokenVideoDoesNotKeepTheGameFromStarting) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     VideoGame run(nullptr);
     ASSERT_FALSE(run.server.Name().empty()) << "no X server large enough for the game";
-    std::ofstream(run.folders.Install() / "Video" / "KPL.bik", std::ios::trunc) << "not a video";
+    // Three picture headers of a video format the game does not play: 22 bytes like these once
+    // crashed the game every time.
+    const unsigned char otherFormat[] = {0, 0, 0x80, 0x02, 0x08, 0, 0, 0, 0, 0,    0x80,
+                                         0x06, 0x08, 0, 0, 0, 0, 0, 0x80, 0x0a, 0x08, 0};
+    std::ofstream(run.folders.Install() / "Video" / "KPL.bik", std::ios::trunc | std::ios::binary)
+        .write(reinterpret_cast<const char*>(otherFormat), sizeof otherFormat);
     run.game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()},
                                        run.folders.Install(), run.env, true);
-    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "   Playing has failed to start", 30))
+    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "KPL.bik: not a format that can be read", 30))
         << ReadFile(run.folders.StartupLog()) << run.game->Stderr();
     run.x = XOpenDisplay(run.server.Name().c_str());
     ASSERT_NE(run.x, nullptr);

@@ -1,0 +1,51 @@
+// A damaged install folder ends the game at start-up with its reason on standard error and in
+// the start-up log, never silently.
+#include <gtest/gtest.h>
+
+#include "tests/programs/program_harness.h"
+
+namespace {
+
+using namespace tess_test;
+
+// Cuts a file of the install folder to half its length.
+void Halve(const fs::path& file) {
+    const auto size = fs::file_size(file);
+    fs::resize_file(file, size / 2);
+}
+
+TEST(ProgramStartupFailure, ADamagedStartupFileEndsTheGameWithItsReason) {
+    struct Case {
+        const char* file;
+        const char* reported;  // what the report must name
+    };
+    const Case cases[] = {
+        {"Vor4Gfx.rsg", "Vor4Gfx.rsg"},
+        {"Vor4Int.rsf", "Vor4Int.rsf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        GameFolders folders;
+        Halve(folders.Install() / c.file);
+        auto env = GameEnvironment(folders);
+        // No display: the game runs on its null window system and the report goes to standard
+        // error as well as to the log.
+        env["DISPLAY"] = std::nullopt;
+        env["WAYLAND_DISPLAY"] = std::nullopt;
+        env["SDL_VIDEODRIVER"] = std::nullopt;
+        env["ALSOFT_DRIVERS"] = std::string("null");
+        Child game({ProgramPath()}, folders.Install(), env, true);
+        ASSERT_TRUE(game.Started());
+        const std::optional<int> status = game.Wait(60);
+        ASSERT_TRUE(status.has_value()) << "the game did not end";
+        ASSERT_TRUE(WIFEXITED(*status)) << game.Stderr();
+        EXPECT_NE(WEXITSTATUS(*status), 0);
+        EXPECT_NE(game.Stderr().find(c.reported), std::string::npos) << game.Stderr();
+        const std::string log = ReadFile(folders.StartupLog());
+        const size_t at = log.find("Start-up failed: ");
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_NE(log.find(c.reported, at), std::string::npos) << log.substr(at);
+    }
+}
+
+}  // namespace
