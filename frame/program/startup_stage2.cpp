@@ -1,4 +1,7 @@
 // Start-up stage 2: every program-wide object, once, in a fixed order, then the first screen.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -61,6 +64,29 @@ LogFile& Log() {
     return StartupLog();
 }
 
+// A user folder that cannot be written, reported again once the window can show it.
+std::string& UnwritableUserFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// Whether a file can be made in the folder: the one test that also holds for a folder on a
+// read-only file system, or a path that is no folder at all.
+bool CanWriteInFolder(const std::string& folder) {
+    const std::string probe = tess::files::ResolvePath(folder) + "/.write-check-" +
+                              std::to_string(static_cast<long>(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+std::string UnwritableFolderText(const std::string& folder) {
+    return "the folder " + tess::files::ResolvePath(folder) +
+           " cannot be written: options, heroes and saved games will not be kept";
+}
+
 // Why the sound start-up failed, for the report of the window creation that it ends.
 std::string& SoundFailure() {
     static std::string reason;
@@ -106,6 +132,14 @@ void InitialiseFiles() {
     LogIndent(Log(), 3);
     LogPrintf(Log(), "Initializing files & directories");
     CreateUserFolders(1);
+    // The game goes on without saving, but says so.
+    UnwritableUserFolder().clear();
+    if (!CanWriteInFolder(GetUserFolder())) {
+        UnwritableUserFolder() = GetUserFolder();
+        const std::string text = UnwritableFolderText(GetUserFolder());
+        LogPrintf(Log(), "%s", text.c_str());
+        std::fprintf(stderr, "tessarund: %s\n", text.c_str());
+    }
 
     LogPrintf(Log(), "Opening GAME.INI file");
     const std::string iniPath = FindGameFile("Game.ini", FolderUserRoot, true);
@@ -228,6 +262,11 @@ bool InitialiseGraphics() {
                      ", " + std::to_string(display->ErrorSubCode()) + ")";
         ReportStartupFailure(reason);
         return false;
+    }
+
+    if (!UnwritableUserFolder().empty()) {
+        ShowStartupMessageBox(UnwritableFolderText(UnwritableUserFolder()),
+                              "Vornhalt Tessarund II");
     }
 
     LogPrintf(Log(), "Setting gamma levels");

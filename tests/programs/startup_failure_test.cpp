@@ -48,4 +48,29 @@ TEST(ProgramStartupFailure, ADamagedStartupFileEndsTheGameWithItsReason) {
     }
 }
 
+// A documents folder that cannot be written (here a file stands where the folder should be, which
+// holds for every user) is reported at start-up, and the game goes on without saving.
+TEST(ProgramStartupFailure, AnUnwritableUserFolderIsReportedAndTheGameGoesOn) {
+    GameFolders folders;
+    std::ofstream(folders.Home() / "Documents") << "not a folder";
+    auto env = GameEnvironment(folders);
+    env["DISPLAY"] = std::nullopt;
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    env["SDL_VIDEODRIVER"] = std::nullopt;
+    env["ALSOFT_DRIVERS"] = std::string("null");
+    Child game({ProgramPath()}, folders.Install(), env, true);
+    ASSERT_TRUE(game.Started());
+    const std::string report =
+        "cannot be written: options, heroes and saved games will not be kept";
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (game.Stderr().find(report) == std::string::npos && Clock::now() < end) {
+        EXPECT_FALSE(game.Wait(0).has_value()) << "the game ended: " << game.Stderr();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(game.Stderr().find(report), std::string::npos) << game.Stderr();
+    EXPECT_NE(game.Stderr().find("Documents"), std::string::npos);
+    // Still running a while later: it went on.
+    EXPECT_FALSE(game.Wait(3).has_value()) << game.Stderr();
+}
+
 }  // namespace
