@@ -94,31 +94,24 @@ std::string& SoundFailure() {
 }
 
 // A start-up step that ends the program says why: in the start-up log, on standard error, and in
-// the message box once the window exists (after the text of the box the step filled, if any).
-void ReportStartupFailure(const std::string& reason) {
-    LogPrintf(Log(), "Start-up failed: %s", reason.c_str());
+// a message box (unless the step showed one already, which stays as it is). `logged` is set when
+// the step wrote its own reason to the log and showed what it had to.
+void ReportStartupFailure(std::string reason, bool logged = false) {
+    std::fprintf(stderr, "tessarund: %s\n", reason.c_str());
+    if (logged) return;
+    if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z')
+        reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+    LogPrintf(Log(), "%s", reason.c_str());
     ProgramState& state = GetProgramState();
     PendingMessageBox& box = state.pendingBox;
-    if (state.instance && state.instance->windows) {
-        std::fprintf(stderr, "tessarund: %s\n", reason.c_str());
-        if (box.caption.empty()) {
-            char caption[80];
-            box.caption = GetString(451, caption, sizeof caption);
-        }
-        box.body = box.body.empty() ? reason : box.body + "\n\n" + reason;
-        if (box.body.size() > PendingMessageBox::MaxBodyChars)
-            box.body.resize(PendingMessageBox::MaxBodyChars);
+    if (!box.pending || box.body.empty()) {
+        if (!state.instance || !state.instance->windows) return;  // standard error was enough
+        char caption[80];
+        box.caption = GetString(451, caption, sizeof caption);
+        box.body = reason.substr(0, PendingMessageBox::MaxBodyChars);
         box.pending = true;
-        ShowPendingMessageBox();
-    } else {
-        // Without a window the box goes to standard error.
-        if (!box.pending || box.body.empty()) {
-            std::fprintf(stderr, "tessarund: %s\n", reason.c_str());
-            return;
-        }
-        ShowPendingMessageBox();
-        std::fprintf(stderr, "tessarund: %s\n", reason.c_str());
     }
+    ShowPendingMessageBox();
 }
 
 // Copies `from` to `to` only when `to` does not exist yet.
@@ -257,10 +250,13 @@ bool InitialiseGraphics() {
                               OnMainWindowCreated)) {
         std::string reason = SoundFailure();
         if (reason.empty()) reason = display->CatalogueErrorText();
+        // A window that was not made has been reported by the display itself (a second
+        // instance ends quietly, a screen too small has its own message).
+        const bool noWindow = reason.empty() && display->ErrorCode() == DisplayErrorNoWindow;
         if (reason.empty())
             reason = "the display could not start (error " + std::to_string(display->ErrorCode()) +
                      ", " + std::to_string(display->ErrorSubCode()) + ")";
-        ReportStartupFailure(reason);
+        ReportStartupFailure(reason, noWindow);
         return false;
     }
 
@@ -404,7 +400,8 @@ void EnterThroughMainMenu() {
     // A video that does not start would never call its end callback: the menu opens at once.
     std::string why;
     if (!PlayStartupVideo(path, 0, LogoVideoEnded, why)) {
-        LogPrintf(Log(), "   Playing has failed to start: %s", why.c_str());
+        LogPrintf(Log(), "   Playing has failed to start");
+        std::fprintf(stderr, "tessarund: %s\n", why.c_str());
         EnterMainMenu(1, 0);
         return;
     }
@@ -503,7 +500,8 @@ void OnIntroVideoEnd(int8_t finished) {
     LogPrintf(Log(), "   Found VTQ2Intro.bik in <%s>", path.c_str());
     std::string why;
     if (!PlayStartupVideo(path, 80, FinishIntroVideos, why)) {
-        LogPrintf(Log(), "   Failed to play VTQ2Intro.bik: %s", why.c_str());
+        LogPrintf(Log(), "   Failed to play VTQ2Intro.bik");
+        std::fprintf(stderr, "tessarund: %s\n", why.c_str());
         FinishIntroVideos(1);
         return;
     }

@@ -41,10 +41,11 @@ TEST(ProgramStartupFailure, ADamagedStartupFileEndsTheGameWithItsReason) {
         ASSERT_TRUE(WIFEXITED(*status)) << game.Stderr();
         EXPECT_NE(WEXITSTATUS(*status), 0);
         EXPECT_NE(game.Stderr().find(c.reported), std::string::npos) << game.Stderr();
-        const std::string log = ReadFile(folders.StartupLog());
-        const size_t at = log.find("Start-up failed: ");
-        ASSERT_NE(at, std::string::npos) << log;
-        EXPECT_NE(log.find(c.reported, at), std::string::npos) << log.substr(at);
+        // The reason is the log's last line.
+        std::string log = ReadFile(folders.StartupLog());
+        while (!log.empty() && (log.back() == '\n' || log.back() == '\r')) log.pop_back();
+        const std::string last = log.substr(log.rfind('\n') + 1);
+        EXPECT_NE(last.find(c.reported), std::string::npos) << log;
     }
 }
 

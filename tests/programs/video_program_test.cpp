@@ -200,7 +200,7 @@ TEST(ProgramVideo, ABrokenVideoDoesNotKeepTheGameFromStarting) {
         .write(reinterpret_cast<const char*>(otherFormat), sizeof otherFormat);
     run.game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()},
                                        run.folders.Install(), run.env, true);
-    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "KPL.bik: not a format that can be read", 30))
+    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "   Playing has failed to start", 30))
         << ReadFile(run.folders.StartupLog()) << run.game->Stderr();
     run.x = XOpenDisplay(run.server.Name().c_str());
     ASSERT_NE(run.x, nullptr);
@@ -213,6 +213,9 @@ TEST(ProgramVideo, ABrokenVideoDoesNotKeepTheGameFromStarting) {
     ASSERT_TRUE(status.has_value());
     ASSERT_TRUE(WIFEXITED(*status)) << run.game->Stderr();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << run.game->Stderr();
+    // The refused file is named with the reason.
+    EXPECT_NE(run.game->Stderr().find("KPL.bik: not a format that can be read"), std::string::npos)
+        << run.game->Stderr();
 }
 
 }  // namespace
