@@ -41,6 +41,22 @@ int PeakOfWave(const fs::path& path) {
     return peak;
 }
 
+// The largest difference between the left and the right sample of one frame: 0 for sound that
+// was mixed down to one channel and placed in the middle.
+int StereoDifference(const fs::path& path) {
+    const std::string bytes = ReadFile(path);
+    const size_t data = bytes.find("data", 12);
+    if (bytes.compare(0, 4, "RIFF") != 0 || data == std::string::npos) return -1;
+    auto sample = [&](size_t at) {
+        return static_cast<int>(static_cast<int16_t>(static_cast<uint16_t>(
+            static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8)));
+    };
+    int most = 0;
+    for (size_t i = data + 8; i + 3 < bytes.size(); i += 4)
+        most = std::max(most, std::abs(sample(i) - sample(i + 2)));
+    return most;
+}
+
 struct RunningGame {
     XServer server;
     GameFolders folders;
@@ -102,6 +118,8 @@ TEST(ProgramSound, TheTitleMusicReachesTheAudioOutput) {
     EXPECT_EQ(WEXITSTATUS(*status), 0) << run.game->Stderr();
     EXPECT_GT(peak, 1000) << "the output file holds silence (peak " << peak << ")\n"
                           << ReadFile(run.folders.StartupLog());
+    // The title music is stereo, and stays so.
+    EXPECT_GT(StereoDifference(wave), 1000) << "the music came out in mono";
 }
 
 TEST(ProgramSound, WithoutAnAudioDeviceTheGameStartsAndEndsSilent) {
