@@ -172,4 +172,22 @@ TEST_F(PlatformSoundOpenAL, LongCompressedSoundIsDecodedWhileItPlays) {
     EXPECT_NEAR(l.loudSeconds, 3.6, 0.3);
 }
 
+// A stream opened by its path is decoded while it plays too, WAV as well as MPEG audio.
+TEST_F(PlatformSoundOpenAL, StreamOpenedByPathPlaysToItsEndInStereo) {
+    const fs::path file =
+        fs::temp_directory_path() / ("tess-stream-" + std::to_string(::getpid()) + ".wav");
+    const std::vector<uint8_t> image = snd::WriteWaveImage(Tone(1.2, 2, 44100));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+    StartServing();
+    const snd::SoundHandle h = device_->OpenStream(file.string());
+    ASSERT_NE(h, 0u);
+    const Levels l = Measure(PlayToEnd(h, 5));
+    fs::remove(file);
+    EXPECT_GT(l.left, 5000);
+    EXPECT_LT(l.right, 200);
+    EXPECT_NEAR(l.loudSeconds, 1.2, 0.2);
+}
+
 }  // namespace
