@@ -1,6 +1,7 @@
 // The music: one sample on the sound system's device, fed from a whole track file read into
-// memory, with a thread that keeps the device serviced. What is played is described by a
-// soundtrack file ("[SOUNDTRACK]" section of an ini file).
+// memory, with a thread that keeps the device serviced: it decodes the music, and the streams of
+// the sound effects, while they play (so it runs with the music switched off too). What is
+// played is described by a soundtrack file ("[SOUNDTRACK]" section of an ini file).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,8 @@ struct SoundtrackSettings;
 SoundtrackSettings ReadSoundtrackFile(const std::string& path);
 // The path of a track (0 intro, 1 ambient number `ambientNumber`, 2 victory, 3 defeat); empty
 // for any other track.
-std::string MusicTrackPath(const SoundtrackSettings& soundtrack, int32_t track, int32_t ambientNumber);
+std::string MusicTrackPath(const SoundtrackSettings& soundtrack, int32_t track,
+                           int32_t ambientNumber);
 
 void InitMusic();
 void ReadSoundtrackConfig(uint8_t restart);

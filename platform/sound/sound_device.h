@@ -47,10 +47,11 @@ public:
     // 0 when no 3D provider is open.
     virtual SoundHandle Allocate3DSample() = 0;
     // Attaches a whole WAV (`mp3` false) or MP3 file image; the device keeps what it needs, the
-    // caller may free the image afterwards. False when the image cannot be decoded.
+    // caller may free the image afterwards. False when the image cannot be decoded. Stereo stays
+    // stereo; a long compressed image is decoded while it plays (see Serve).
     virtual bool AttachImage(SoundHandle handle, const uint8_t* data, size_t size, bool mp3) = 0;
-    // A stream of the file at `path` (WAV or MP3, recognised by content); 0 when it cannot be
-    // opened.
+    // A stream of the file at `path` (WAV or MP3, recognised by content), decoded while it plays;
+    // 0 when it cannot be opened.
     virtual SoundHandle OpenStream(const std::string& path) = 0;
     virtual void Release(SoundHandle handle) = 0;
     // A stream fed with PCM by its owner while it plays (a video's sound track): interleaved
@@ -84,7 +85,9 @@ public:
     virtual void SetEnvironment(int32_t environment) = 0;
     virtual void SetEnvironmentVolume(float volume) = 0;
 
-    // Upkeep that a background thread may call at any time.
+    // Upkeep that a background thread may call at any time: decodes what the playing streams and
+    // long sounds need next (the music thread calls it every 60 ms). Without it they do not play
+    // on past their start.
     virtual void Serve() = 0;
 };
 
@@ -103,8 +106,8 @@ struct DecodedSound {
 // field and offset when it is not one.
 bool ReadWaveImage(const uint8_t* data, size_t size, DecodedSound& out,
                    std::string* error = nullptr, const std::string& source = "wave image");
-// A WAV or any audio file FFmpeg reads (MP3 and others, recognised by content), converted to 16
-// bits with at most 2 channels at its own rate.
+// A WAV or an MPEG audio file (recognised by content), converted to 16 bits with at most 2
+// channels at its own rate. Other formats, and lists that name other files, are refused.
 bool DecodeSoundImage(const uint8_t* data, size_t size, DecodedSound& out,
                       std::string* error = nullptr);
 // Writes a 16-bit PCM WAV image.

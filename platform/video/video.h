@@ -12,7 +12,8 @@
 // fed to a PCM stream of that device, kept about a second ahead of the picture; it starts with
 // the first frame shown and ends with the video.
 //
-// Two backends: FFmpeg's libraries, which read any container and codec FFmpeg knows; and the null
+// Two backends: FFmpeg's libraries, limited to the video formats the game plays (a file of any
+// other format is refused like a damaged one, before any of its code runs); and the null
 // backend, whose videos open from anything, are 640 x 480, draw nothing and end after their first
 // frame. A file that cannot be opened or decoded gives no video and a reason; a video whose data
 // turns bad while it plays simply ends.
