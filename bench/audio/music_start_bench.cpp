@@ -12,7 +12,7 @@
 #include "audio/music/music.h"
 #include "audio/sound/audio_state.h"
 #include "audio/sound/sound_system.h"
-#include "frame/frame_texts_state.h"
+#include "frame/frame_state.h"
 #include "frontend/options_record.h"
 #include "sample/sound/mpeg_writer.h"
 
@@ -50,7 +50,7 @@ void PlayMusicTrackMainThread(benchmark::State& state) {
     const fs::path working = fs::current_path();
     fs::current_path(dir);
     ResetAudioState();
-    GetFrameTextsState().commandLine.musicEnabled = 1;
+    GetFrameState().commandLine.musicEnabled = 1;
     GetProgramOptions().options.soundtrack = "Music\\Bench.ini";
     GetProgramOptions().options.musicVolume = 2;
     CreateSoundSystem(16, 1);
