@@ -157,6 +157,24 @@ TEST_F(PlatformSoundOpenAL, PannedStereoPlaysItsDownmixWhereThePanPutsIt) {
     EXPECT_GT(l.right, 2 * l.left) << "a left-only sound panned right must sound on the right";
 }
 
+// A pan that moves while a stereo sound plays switches it to its placed downmix at the point it
+// has reached: the sound goes on from there, on the side the pan names, and is not started again.
+TEST_F(PlatformSoundOpenAL, PanMovedWhilePlayingSwitchesToTheDownmixInPlace) {
+    const std::vector<uint8_t> image = snd::WriteWaveImage(Tone(1.0, 2));
+    const snd::SoundHandle h = device_->AllocateSample();
+    ASSERT_TRUE(device_->AttachImage(h, image.data(), image.size(), false));
+    std::thread mover([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        device_->SetPan(h, 127);
+    });
+    const snd::DecodedSound heard = PlayToEnd(h, 4);
+    mover.join();
+    const Levels l = Measure(heard);
+    EXPECT_GT(l.left, 5000) << "played on the left before the pan moved";
+    EXPECT_GT(l.right, 2000) << "played on the right after";
+    EXPECT_NEAR(l.loudSeconds, 1.0, 0.15) << "the sound was started again or cut";
+}
+
 // A stereo MP3 large enough to be decoded while it plays, looped twice: all of it comes out, in
 // stereo, and the sound finishes only after its last piece.
 TEST_F(PlatformSoundOpenAL, LongCompressedSoundIsDecodedWhileItPlays) {
