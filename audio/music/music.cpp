@@ -6,6 +6,7 @@
 #include "audio/sound/audio_state.h"
 #include "frame/frame_state.h"
 #include "frame/settings/ini_file.h"
+#include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "frame/system/user_folders.h"
 #include "frontend/options_record.h"
@@ -75,6 +76,9 @@ void LoadTrack(const std::string& path) {
     if (!tess::files::ReadWholeFile(path, data) || data.empty()) return;
     m.fileData = std::move(data);
     if (!device || !device->AttachImage(m.sample, m.fileData.data(), m.fileData.size(), true)) {
+        // Played like a missing file: nothing, but named in the log.
+        if (device)
+            LogPrintf(StartupLog(), "Music file <%s> is no sound that can be played", path.c_str());
         m.fileData.clear();
         return;
     }
