@@ -33,6 +33,20 @@ std::string LowerCase(std::string_view text) {
     return lower;
 }
 
+// Unscrambles a block in place, eight bytes a step.
+void UnscrambleBytes(uint8_t* p, size_t count) {
+    const uint8_t* table = UnscrambleTable().data();
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        uint64_t out = 0;
+        for (int k = 0; k < 8; ++k) out |= uint64_t{table[(word >> (8 * k)) & 0xFF]} << (8 * k);
+        std::memcpy(p + i, &out, 8);
+    }
+    for (; i < count; ++i) p[i] = table[p[i]];
+}
+
 std::string Quoted(std::string_view name) {
     std::string quoted;
     quoted.reserve(name.size() + 2);
@@ -197,6 +211,7 @@ int ArchiveManager::OpenArchive(std::string_view name, bool mayUseLastSlot, bool
     s.totalSize = header.totalSize;
     s.diskPath = std::move(diskPath);
     s.directory = std::move(directory);
+    s.file = std::move(file);
     for (uint32_t i = 0; i < s.directory.size(); ++i) {
         s.byName.emplace(LowerCase(s.directory[i].name), i);  // keeps the first of a name
         s.bySourcePath.emplace(LowerCase(s.directory[i].sourcePath), i);
@@ -278,10 +293,6 @@ int ArchiveManager::OpenArchiveEntryInSlot(int slot, std::string_view member) {
     }
 
     ArchiveEntryHandle& h = handles_[handle];
-    if (!h.file.OpenResolved(s.diskPath, "rb")) {
-        SetError(ArchiveErrorNotFound, 0, "archive " + Quoted(s.fullPath) + " cannot be opened");
-        return -1;
-    }
     h.inUse = true;
     h.sourcePath = entry->sourcePath;
     h.slot = static_cast<uint32_t>(slot);
@@ -319,12 +330,13 @@ ArchiveEntryHandle* ArchiveManager::OpenHandle(int handle) {
 
 // Reads the whole stored member and takes its checksum; false when it cannot all be read.
 bool ArchiveManager::ReadMember(ArchiveEntryHandle& h, uint32_t& checksum) {
+    tess::files::File& file = slots_[h.slot].file;
     ArchiveChecksum sum;
     std::vector<uint8_t> piece(std::min<size_t>(CopyPieceSize, std::max<uint32_t>(h.size, 1)));
     uint64_t done = 0;
     while (done < h.size) {
         size_t want = static_cast<size_t>(std::min<uint64_t>(piece.size(), h.size - done));
-        int64_t n = h.file.ReadAt(h.dataOffset + done, piece.data(), want);
+        int64_t n = file.ReadAt(h.dataOffset + done, piece.data(), want);
         if (n != static_cast<int64_t>(want)) return false;
         sum.Add(piece.data(), want);
         done += want;
@@ -337,7 +349,6 @@ int64_t ArchiveManager::ReadArchiveEntry(int handle, void* buffer, uint32_t coun
     ArchiveEntryHandle* h = OpenHandle(handle);
     if (!h) return -1;
     if (!buffer && count > 0) return -1;
-    if (count > 0) std::memset(buffer, 0, count);
     const int64_t start = h->dataOffset;
     const int64_t end = start + static_cast<int64_t>(h->size);
     // The position may have been sought anywhere; only reads inside the member are served.
@@ -346,15 +357,18 @@ int64_t ArchiveManager::ReadArchiveEntry(int handle, void* buffer, uint32_t coun
                  "a read of " + std::to_string(count) + " bytes at " + std::to_string(h->position) +
                      " leaves the member (" + std::to_string(start) + " to " + std::to_string(end) +
                      ")");
+        if (count > 0) std::memset(buffer, 0, count);
         return -2;
     }
-    int64_t n = h->file.ReadAt(static_cast<uint64_t>(h->position), buffer, count);
+    uint8_t* bytes = static_cast<uint8_t*>(buffer);
+    int64_t n = slots_[h->slot].file.ReadAt(static_cast<uint64_t>(h->position), bytes, count);
+    // What could not be read reads as zeros.
+    std::memset(bytes + std::max<int64_t>(n, 0), 0,
+                count - static_cast<size_t>(std::max<int64_t>(n, 0)));
     if (n < 0) return -1;
     h->position += n;
     if (h->scrambled) {
-        const auto& unscramble = UnscrambleTable();
-        uint8_t* p = static_cast<uint8_t*>(buffer);
-        for (int64_t i = 0; i < n; ++i) p[i] = unscramble[p[i]];
+        UnscrambleBytes(bytes, static_cast<size_t>(n));
         return count;
     }
     return n;
@@ -419,7 +433,6 @@ bool ArchiveManager::CloseArchiveEntry(int handle) {
     if (handle < 0 || handle >= ArchiveEntryHandleCount) return true;
     ArchiveEntryHandle& h = handles_[handle];
     if (!h.inUse) return true;
-    h.file.Close();
     h = ArchiveEntryHandle{};
     return true;
 }

@@ -1,5 +1,6 @@
-// The archive manager: up to 17 open ".rsq" archives, each with its directory in memory, and up
-// to 32 open members, each read through a file handle of its own. It also rewrites an archive to
+// The archive manager: up to 17 open ".rsq" archives, each with its directory in memory and one
+// open file descriptor, and up to 32 open members, each a position and a range of its archive,
+// read with positioned reads through its archive's descriptor. It also rewrites an archive to
 // add, replace or remove a member.
 //
 // Failures set a last error code (3001-3017, or -2 for a read past a member's end) with a detail
@@ -48,6 +49,7 @@ struct ArchiveSlot {
     // Lower-case member names and source paths -> their first directory index.
     std::unordered_map<std::string, uint32_t> byName;
     std::unordered_map<std::string, uint32_t> bySourcePath;
+    tess::files::File file;  // open for reading while the slot is in use
 };
 
 struct ArchiveEntryHandle {
@@ -61,7 +63,6 @@ struct ArchiveEntryHandle {
     uint32_t directoryChecksum = 0;  // the directory's value, for VerifyArchiveEntry
     uint8_t verify = 0;
     uint8_t scrambled = 0;
-    tess::files::File file;
     int64_t position = 0;  // from the start of the archive file
 };
 

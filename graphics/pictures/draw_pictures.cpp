@@ -9,6 +9,7 @@
 #include "graphics/pictures/picture_formats.h"
 #include "graphics/pictures/picture_tables.h"
 #include "graphics/pictures/pixel_colour.h"
+#include "graphics/sprites/pixel_ops_rows.h"
 
 using tess::display::Surface;
 using tess::display::SurfaceResult;
@@ -48,8 +49,7 @@ bool Display::LockForDrawing(int32_t picture, std::optional<LockedPicture>& targ
     return target->Ok();
 }
 
-std::optional<bool> Display::StartSoftwareDraw(int32_t picture, DrawArea& area,
-                                               bool screenWithClip,
+std::optional<bool> Display::StartSoftwareDraw(int32_t picture, DrawArea& area, bool screenWithClip,
                                                std::optional<LockedPicture>& target) {
     if (picture == 0 || (screenWithClip && HasClipRect())) {
         area = area.Intersect(AreaOf(0, 0, width_, height_));
@@ -64,9 +64,9 @@ std::optional<bool> Display::StartSoftwareDraw(int32_t picture, DrawArea& area,
     return std::nullopt;
 }
 
-void Display::ClipBlitRect(int32_t boundX, int32_t boundY, int32_t boundWidth,
-                           int32_t boundHeight, int32_t& x, int32_t& y, int32_t& width,
-                           int32_t& height, int32_t& sourceX, int32_t& sourceY) {
+void Display::ClipBlitRect(int32_t boundX, int32_t boundY, int32_t boundWidth, int32_t boundHeight,
+                           int32_t& x, int32_t& y, int32_t& width, int32_t& height,
+                           int32_t& sourceX, int32_t& sourceY) {
     // Sums are taken in 64 bits so that no rectangle far off any edge can wrap around.
     auto clip = [](int64_t bound, int64_t extent, int32_t& pos, int32_t& size, int32_t& src) {
         int64_t p = pos;
@@ -192,15 +192,13 @@ bool Display::DrawPicture(int32_t source, int32_t sourceX, int32_t sourceY, int3
     return BlitPictures(source, sourceX, sourceY, width, height, destination, x, y, true, true);
 }
 
-bool Display::CopyPictureUnclipped(int32_t source, int32_t sourceX, int32_t sourceY,
-                                   int32_t width, int32_t height, int32_t destination, int32_t x,
-                                   int32_t y) {
+bool Display::CopyPictureUnclipped(int32_t source, int32_t sourceX, int32_t sourceY, int32_t width,
+                                   int32_t height, int32_t destination, int32_t x, int32_t y) {
     return BlitPictures(source, sourceX, sourceY, width, height, destination, x, y, false, false);
 }
 
-bool Display::DrawPictureUnclipped(int32_t source, int32_t sourceX, int32_t sourceY,
-                                   int32_t width, int32_t height, int32_t destination, int32_t x,
-                                   int32_t y) {
+bool Display::DrawPictureUnclipped(int32_t source, int32_t sourceX, int32_t sourceY, int32_t width,
+                                   int32_t height, int32_t destination, int32_t x, int32_t y) {
     return BlitPictures(source, sourceX, sourceY, width, height, destination, x, y, true, false);
 }
 
@@ -215,8 +213,7 @@ bool Display::BlitPictures(int32_t source, int32_t sourceX, int32_t sourceY, int
         if (!clipped) return false;  // the unclipped forms take surface pictures only
         return DrawPalettedPicture(source, sourceX, sourceY, width, height, destination, x, y);
     }
-    if (clipped &&
-        !ClipBlitToTarget(*this, destination, x, y, width, height, sourceX, sourceY)) {
+    if (clipped && !ClipBlitToTarget(*this, destination, x, y, width, height, sourceX, sourceY)) {
         return true;
     }
     AddDrawOrigin(*this, destination, x, y);
@@ -245,9 +242,9 @@ bool Display::BlitPictures(int32_t source, int32_t sourceX, int32_t sourceY, int
 }
 
 // The software draw shared by the translucent and the shadowed blits.
-bool Display::DrawPixelsInSoftware(int32_t source, int32_t sourceX, int32_t sourceY,
-                                   int32_t width, int32_t height, int32_t destination, int32_t x,
-                                   int32_t y, uint8_t keyed, int32_t level, bool shadow) {
+bool Display::DrawPixelsInSoftware(int32_t source, int32_t sourceX, int32_t sourceY, int32_t width,
+                                   int32_t height, int32_t destination, int32_t x, int32_t y,
+                                   uint8_t keyed, int32_t level, bool shadow) {
     if (!EnsurePictureLoaded(source) || !EnsurePictureLoaded(destination)) {
         SetError(DisplayErrorNotLoaded, static_cast<uint32_t>(source));
         return false;
@@ -278,48 +275,38 @@ bool Display::DrawPixelsInSoftware(int32_t source, int32_t sourceX, int32_t sour
     if (!shadow && (level < 1 || level > 14)) return true;
 
     const bool is555 = IsPixelFormat555();
-    // On 5-5-5 bit 15 carries no colour: keys and black compare on the other 15 bits.
-    const uint16_t mask = is555 ? 0x7FFF : 0xFFFF;
-    const uint16_t key = MagentaKey(is555) & mask;
     for (int32_t row = 0; row < height; ++row) {
         const uint16_t* s = from.Row(sourceY + row) + sourceX;
         uint16_t* d = to.Row(y + row) + x;
-        for (int32_t i = 0; i < width; ++i) {
-            const uint16_t p = s[i];
-            if (shadow) {
-                if ((p & mask) == key) continue;
-                d[i] = (p & mask) == 0 ? ShadowColour(d[i], is555) : p;
-            } else {
-                if (keyed && (p & mask) == key) continue;
-                d[i] = MixColour(p, d[i], 16 - level, is555);
-            }
+        if (shadow) {
+            ShadowPictureRow(d, s, width, is555);
+        } else {
+            MixPictureRow(d, s, width, 16 - level, keyed != 0, is555);
         }
     }
     return true;
 }
 
 bool Display::DrawPictureTranslucent(int32_t source, int32_t sourceX, int32_t sourceY,
-                                     int32_t width, int32_t height, int32_t destination,
-                                     int32_t x, int32_t y, uint8_t keyed, int32_t level) {
+                                     int32_t width, int32_t height, int32_t destination, int32_t x,
+                                     int32_t y, uint8_t keyed, int32_t level) {
     if (level == 15) return true;
     if (level == 0) {
         return keyed ? DrawPicture(source, sourceX, sourceY, width, height, destination, x, y)
                      : CopyPicture(source, sourceX, sourceY, width, height, destination, x, y);
     }
-    return DrawPixelsInSoftware(source, sourceX, sourceY, width, height, destination, x, y,
-                                keyed, level, false);
+    return DrawPixelsInSoftware(source, sourceX, sourceY, width, height, destination, x, y, keyed,
+                                level, false);
 }
 
-bool Display::DrawPictureWithShadow(int32_t source, int32_t sourceX, int32_t sourceY,
-                                    int32_t width, int32_t height, int32_t destination,
-                                    int32_t x, int32_t y) {
+bool Display::DrawPictureWithShadow(int32_t source, int32_t sourceX, int32_t sourceY, int32_t width,
+                                    int32_t height, int32_t destination, int32_t x, int32_t y) {
     return DrawPixelsInSoftware(source, sourceX, sourceY, width, height, destination, x, y, 1, 0,
                                 true);
 }
 
-bool Display::DrawPalettedPicture(int32_t source, int32_t sourceX, int32_t sourceY,
-                                  int32_t width, int32_t height, int32_t destination, int32_t x,
-                                  int32_t y) {
+bool Display::DrawPalettedPicture(int32_t source, int32_t sourceX, int32_t sourceY, int32_t width,
+                                  int32_t height, int32_t destination, int32_t x, int32_t y) {
     if (!EnsurePictureLoaded(source) || !EnsurePictureLoaded(destination)) return false;
     if (!IsPaletted(*this, source)) {
         return DrawPicture(source, sourceX, sourceY, width, height, destination, x, y);

@@ -7,6 +7,7 @@
 #include "graphics/display/draw_lock.h"
 #include "graphics/pictures/picture_tables.h"
 #include "graphics/pictures/pixel_colour.h"
+#include "graphics/sprites/pixel_ops_rows.h"
 
 namespace {
 
@@ -46,11 +47,8 @@ bool Display::DrawTranslucentHSpan(int32_t picture, int32_t x0, int32_t y, int32
     std::optional<LockedPicture> target;
     DrawArea span{x0, y, int64_t{x1} + 1, int64_t{y} + 1};
     if (const auto done = StartSoftwareDraw(picture, span, false, target)) return *done;
-    const bool is555 = IsPixelFormat555();
-    uint16_t* row = target->Row(y);
-    for (int64_t x = span.left; x < span.right; ++x) {
-        row[x] = MixColour(drawColour_, row[x], 8, is555);
-    }
+    MixColourRow(target->Row(y) + span.left, static_cast<int32_t>(span.right - span.left),
+                 drawColour_, 8, IsPixelFormat555());
     return true;
 }
 
@@ -66,8 +64,7 @@ bool Display::DrawTranslucentVSpan(int32_t picture, int32_t x, int32_t y0, int32
     return true;
 }
 
-bool Display::DrawTranslucentLine(int32_t picture, int32_t x0, int32_t y0, int32_t x1,
-                                  int32_t y1) {
+bool Display::DrawTranslucentLine(int32_t picture, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (!EnsurePictureLoaded(picture)) {
         SetError(DisplayErrorNotLoaded, static_cast<uint32_t>(picture));
         return false;
@@ -110,9 +107,10 @@ bool Display::FillRectTranslucent(int32_t picture, int32_t x, int32_t y, int32_t
     const int32_t weight = LevelWeight(level);
     const bool is555 = IsPixelFormat555();
     const uint16_t colour = drawColour_;
+    const int32_t span = static_cast<int32_t>(area.right - area.left);
     for (int64_t row = area.top; row < area.bottom; ++row) {
-        uint16_t* d = target->Row(static_cast<int32_t>(row));
-        for (int64_t i = area.left; i < area.right; ++i) d[i] = MixColour(colour, d[i], weight, is555);
+        MixColourRow(target->Row(static_cast<int32_t>(row)) + area.left, span, colour, weight,
+                     is555);
     }
     return true;
 }

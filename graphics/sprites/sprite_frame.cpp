@@ -10,12 +10,17 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "frontend/options_record.h"
-#include "graphics/sprites/animation_set.h"
 #include "graphics/display/display.h"
 #include "graphics/display/draw_lock.h"
+#include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/pixel_ops.h"
 #include "graphics/sprites/pixel_ops_inline.h"
+#include "graphics/sprites/pixel_ops_rows.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 
@@ -23,9 +28,14 @@ namespace {
 
 constexpr int32_t MaxEffectMode = 29;
 
+// Rows at least this long go through the vector row operations; shorter ones stay inline.
+constexpr int32_t VectorRunLength = 16;
+
 struct PlainSink {
     const uint16_t* palette;
-    void Pixel(uint16_t* d, uint8_t b) const { *d = palette[b]; }
+    void Literals(uint16_t* d, const uint8_t* b, int32_t n) const {
+        for (int32_t i = 0; i < n; ++i) d[i] = palette[b[i]];
+    }
     void Run(uint16_t* d, int32_t n) const { std::fill(d, d + n, palette[250]); }
 };
 
@@ -33,14 +43,22 @@ struct PlainSink {
 template <bool Is555>
 struct ShadowSink {
     const uint16_t* palette;
-    void Pixel(uint16_t* d, uint8_t b) const {
-        if (b >= 247) {
-            pixelops::Darken<Is555>(d, b - 246);
-        } else {
-            *d = palette[b];
+    void Literals(uint16_t* d, const uint8_t* b, int32_t n) const {
+        for (int32_t i = 0; i < n; ++i) {
+            if (b[i] >= 247) {
+                pixelops::Darken<Is555>(d + i, b[i] - 246);
+            } else {
+                d[i] = palette[b[i]];
+            }
         }
     }
-    void Run(uint16_t* d, int32_t n) const { pixelops::Halve<Is555>(d, n); }
+    void Run(uint16_t* d, int32_t n) const {
+        if (n >= VectorRunLength) {
+            HalveRow(d, n, Is555);
+        } else {
+            pixelops::Halve<Is555>(d, n);
+        }
+    }
 };
 
 struct GeneralSink {
@@ -76,10 +94,41 @@ struct GeneralSink {
             Whole(d, b);
         }
     }
+    void Literals(uint16_t* d, const uint8_t* b, int32_t n) const {
+        for (int32_t i = 0; i < n; ++i) {
+            // Ordinary pixels without a whole-frame operation are their palette colour.
+            if (b[i] < 239 && whole < 0) {
+                d[i] = palette[b[i]];
+            } else {
+                Pixel(d + i, b[i]);
+            }
+        }
+    }
     void Run(uint16_t* d, int32_t n) const {
-        if (shadowMode == 1) HalvePixelRun(d, n, is555);
+        if (shadowMode == 1) HalveRow(d, n, is555);
     }
 };
+
+bool IsCode(uint8_t b, bool rs) {
+    return b == 255 || (rs && b == 250);
+}
+
+// How many bytes from `data` up to `limit` are pixels, before the next run code.
+size_t LiteralLength(const uint8_t* data, size_t limit, bool rs) {
+    size_t n = 0;
+#ifdef __SSE2__
+    const __m128i transparent = _mm_set1_epi8(static_cast<char>(255));
+    const __m128i shadow = _mm_set1_epi8(static_cast<char>(rs ? 250 : 255));
+    for (; n + 16 <= limit; n += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + n));
+        const int codes = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, transparent), _mm_cmpeq_epi8(v, shadow)));
+        if (codes != 0) return n + static_cast<size_t>(__builtin_ctz(codes));
+    }
+#endif
+    while (n < limit && !IsCode(data[n], rs)) ++n;
+    return n;
+}
 
 // Decodes the run-length rows of a clipped frame: `cell` on the sheet, written at (dx, dy).
 template <class Sink>
@@ -110,17 +159,23 @@ void WalkRunLengthRows(const FramePicture& p, const FrameCell& cell, uint16_t* t
                 at += n;
                 continue;
             }
-            if (at >= 0) sink.Pixel(dest + at, b);
-            ++at;
+            // A stretch of pixels up to the next code or the clipped width; the part left of the
+            // clip is skipped.
+            const int32_t reach = at < 0 ? -at : width - at;
+            const size_t n = LiteralLength(
+                data + pos - 1, std::min(size - (pos - 1), static_cast<size_t>(reach)), rs);
+            if (at >= 0) sink.Literals(dest + at, data + pos - 1, static_cast<int32_t>(n));
+            pos += n - 1;
+            at += static_cast<int32_t>(n);
         }
     }
 }
 
 // An 8-bit sheet: index 255 is transparent; the classes follow the modes as on run-length
 // sheets, but only modes 8..10 act on the whole frame.
-void DrawBitmapRows(const FramePicture& p, const FrameCell& cell, uint16_t* target,
-                    ptrdiff_t pitch, const PixelOperationTable& table,
-                    const uint16_t* palette, int32_t shadowMode, int32_t glowMode) {
+void DrawBitmapRows(const FramePicture& p, const FrameCell& cell, uint16_t* target, ptrdiff_t pitch,
+                    const PixelOperationTable& table, const uint16_t* palette, int32_t shadowMode,
+                    int32_t glowMode) {
     int32_t whole = -1;
     if (shadowMode >= 8 && shadowMode <= 10) {
         whole = shadowMode - 7;
@@ -173,11 +228,10 @@ int32_t DefaultMode(uint8_t recorded) {
 
 }  // namespace
 
-void AnimationManager::DrawAnimationFrame(uint16_t slot, int16_t action, int32_t team,
-                                          int32_t row, int32_t column, int32_t x, int32_t y,
-                                          int32_t clipLeft, int32_t clipTop, int32_t clipWidth,
-                                          int32_t clipHeight, int32_t shadowMode,
-                                          int32_t glowMode, int32_t shadeBank) {
+void AnimationManager::DrawAnimationFrame(uint16_t slot, int16_t action, int32_t team, int32_t row,
+                                          int32_t column, int32_t x, int32_t y, int32_t clipLeft,
+                                          int32_t clipTop, int32_t clipWidth, int32_t clipHeight,
+                                          int32_t shadowMode, int32_t glowMode, int32_t shadeBank) {
     Display* display = GetDisplay();
     if (display == nullptr || !LoadAnimationAction(slot, action)) return;
     const ActionRecord* a = Action(slot, action);
@@ -223,10 +277,11 @@ void AnimationManager::DrawAnimationFrame(uint16_t slot, int16_t action, int32_t
     // The clip never reaches beyond the surface drawn on.
     const int64_t clipL = std::max<int64_t>(clipLeft, 0);
     const int64_t clipT = std::max<int64_t>(clipTop, 0);
-    const int64_t clipR = std::min<int64_t>(static_cast<int64_t>(clipLeft) + clipWidth, target.Width());
-    const int64_t clipB = std::min<int64_t>(static_cast<int64_t>(clipTop) + clipHeight, target.Height());
-    if (left + cell.width <= clipL || top + cell.height <= clipT || left >= clipR ||
-        top >= clipB)
+    const int64_t clipR =
+        std::min<int64_t>(static_cast<int64_t>(clipLeft) + clipWidth, target.Width());
+    const int64_t clipB =
+        std::min<int64_t>(static_cast<int64_t>(clipTop) + clipHeight, target.Height());
+    if (left + cell.width <= clipL || top + cell.height <= clipT || left >= clipR || top >= clipB)
         return;
     if (left < clipL) {
         cell.sheetX += static_cast<int32_t>(clipL - left);
@@ -257,8 +312,8 @@ void DrawFrameCell(const FramePicture& picture, const FrameCell& cell, uint16_t*
     const FramePicture* p = &picture;
     if (cell.sheetX < 0 || cell.sheetY < 0 || cell.width <= 0 || cell.height <= 0 ||
         static_cast<int64_t>(cell.sheetX) + cell.width > p->sheetWidth ||
-        static_cast<int64_t>(cell.sheetY) + cell.height > p->sheetHeight ||
-        shadeBank < 0 || shadeBank >= ShadeBankCount)
+        static_cast<int64_t>(cell.sheetY) + cell.height > p->sheetHeight || shadeBank < 0 ||
+        shadeBank >= ShadeBankCount)
         return;
     const int32_t shadow = shadowMode >= 0 && shadowMode <= MaxEffectMode ? shadowMode : 0;
     const int32_t glow = glowMode >= 0 && glowMode <= MaxEffectMode ? glowMode : 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "graphics/pictures/pixel_colour.h"
+#include "graphics/sprites/pixel_ops_rows.h"
 #include "graphics/text/text_codepage.h"
 #include "platform/files/files.h"
 
@@ -21,28 +23,90 @@ namespace {
 constexpr int32_t MaxFonts = 255;
 constexpr int32_t MaxPointSize = 255;
 
-struct CachedGlyph {
-    int32_t next = -1;       // the next entry in most-recently-used order, -1 at the end
-    int64_t glyphIndex = -1;  // -1: empty
+// A run of neighbouring pixels of one glyph row that all give the colour itself (`solid`,
+// coverage levels 14 and 15) or all mix it in (levels 1 to 13).
+struct GlyphSpan {
+    uint16_t x = 0;
+    uint16_t length = 0;
+    bool solid = false;
+};
+
+// A glyph as FreeType rendered it, kept for the life of its cache: one byte of coverage a pixel
+// and, for drawing, the row's spans of visible pixels. A face maps at most 256 character codes,
+// so a cache keeps at most 256 of them.
+struct StoredGlyph {
+    int64_t glyphIndex = -1;
     int32_t rows = 0;
-    int32_t width = 0;   // coverage is stored with a pitch of `width` bytes
-    int32_t left = 0;    // bitmap left
-    int32_t top = 0;     // bitmap top
+    int32_t width = 0;    // coverage is stored with a pitch of `width` bytes
+    int32_t left = 0;     // bitmap left
+    int32_t top = 0;      // bitmap top
     int32_t advance = 0;  // whole pixels
     std::vector<uint8_t> coverage;
+    // Spans of pixels with coverage of 16 or more; row r has spans[rowFirst[r] .. rowFirst[r+1]).
+    std::vector<GlyphSpan> spans;
+    std::vector<uint32_t> rowFirst;
+    int32_t recentEntry = -1;  // its entry among the most recently used, -1 when not among them
+};
+
+// One of the most recently used glyphs, in a doubly linked list, most recent first.
+struct RecentGlyph {
+    int32_t next = -1;
+    int32_t previous = -1;
+    int64_t glyphIndex = -1;  // -1: empty
+    int32_t stored = -1;      // its StoredGlyph
 };
 
 struct GlyphCache {
     int32_t pixelSize = 0;
     int32_t faceIndex = 0;
     int32_t head = 0;
-    std::array<CachedGlyph, GlyphCacheEntries> entries;
+    int32_t tail = GlyphCacheEntries - 1;
+    std::array<RecentGlyph, GlyphCacheEntries> entries;
+    std::vector<StoredGlyph> stored;
+    std::array<int16_t, 256> storedOfCharacter;  // -1 until the character is first used
 };
 
 struct Face {
     std::string path;
     FT_Face face = nullptr;
+    std::array<uint32_t, 256> glyphOfCharacter{};  // FreeType's glyph index per character code
+    int32_t selectedSize = 0;                      // the pixel size set last, 0 for none
 };
+
+// A text drawn once with a font, kept to be drawn again as a whole: for every pixel of its box,
+// the blends that drawing it glyph by glyph applies there (shadow or outline copies, then the
+// glyph, glyph after glyph), in their order. Blend k of every pixel is in plane k, as one op
+// byte of GlyphOpsRow (0: none); a pixel's result depends only on its own blends, so drawing
+// the planes one after the other gives the same pixels.
+struct TextRun {
+    std::string text;
+    uint64_t hash = 0;
+    uint64_t lastUse = 0;
+    int32_t left = 0;  // the box's top-left, from the drawing position
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t planes = 0;
+    std::vector<uint8_t> ops;  // planes x height x width
+    // Per plane and row, the pieces holding ops: (first, end) column pairs in `segments`, from
+    // segmentFirst[plane x height + row] to the next one's.
+    std::vector<uint16_t> segments;
+    std::vector<uint32_t> segmentFirst;
+};
+
+// Texts kept per font; longer or larger texts are drawn glyph by glyph.
+constexpr size_t TextRunsPerFont = 64;
+constexpr size_t MaxTextRunLength = 1024;
+constexpr size_t MaxTextRunOps = size_t{256} << 10;
+constexpr int32_t MaxTextRunPlanes = 16;
+
+uint64_t HashText(const char* text, size_t length) {
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < length; ++i) {
+        hash = (hash ^ uint8_t(text[i])) * 1099511628211ull;
+    }
+    return hash;
+}
 
 void ReadColour(const IniFile& ini, const std::string& section, const char* prefix,
                 std::array<uint8_t, 3>& out) {
@@ -62,6 +126,8 @@ struct FontManager::State {
     std::vector<std::unique_ptr<GlyphCache>> caches;
     std::mutex mutex;
     uint32_t renders = 0;
+    std::vector<std::vector<TextRun>> runs;  // per font
+    uint64_t runClock = 0;
 
     ~State() {
         if (library) FT_Done_FreeType(library);  // closes every face
@@ -69,51 +135,214 @@ struct FontManager::State {
 
     bool Valid(int32_t font) const { return font >= 0 && font < int32_t(fonts.size()); }
 
+    // The font's face at the font's pixel size (set only when it changes).
     FT_Face SelectSize(int32_t font) {
         const OutlineFontRecord& record = fonts[font];
-        FT_Face face = faces[record.faceIndex].face;
-        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(record.pointSize)) != 0) return nullptr;
-        return face;
+        Face& face = faces[record.faceIndex];
+        if (face.selectedSize != record.pointSize) {
+            face.selectedSize = 0;
+            if (FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(record.pointSize)) != 0) return nullptr;
+            face.selectedSize = record.pointSize;
+        }
+        return face.face;
     }
 
-    // The cached glyph of a character, rendered on a miss; null when FreeType cannot load it.
-    const CachedGlyph* GetGlyph(int32_t font, FT_Face face, uint8_t character) {
+    // The glyph of a character, rendered by FreeType on its first use with this cache; null
+    // when FreeType cannot render it. It becomes the most recently used.
+    const StoredGlyph* GetGlyph(int32_t font, uint8_t character) {
         GlyphCache& cache = *caches[fonts[font].cacheIndex];
-        const FT_UInt index = FT_Get_Char_Index(face, Windows1252ToUnicode(character));
-        if (const CachedGlyph* hit = FindCachedGlyph(cache, index)) return hit;
-        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return nullptr;
-        ++renders;
-        return CacheGlyph(cache, index, face->glyph);
+        int32_t index = cache.storedOfCharacter[character];
+        if (index < 0) {
+            index =
+                StoreGlyph(font, cache, faces[fonts[font].faceIndex].glyphOfCharacter[character]);
+            if (index < 0) return nullptr;
+            cache.storedOfCharacter[character] = int16_t(index);
+        }
+        Touch(cache, index);
+        return &cache.stored[size_t(index)];
     }
 
-    static const CachedGlyph* FindCachedGlyph(GlyphCache& cache, FT_UInt index) {
-        int32_t previous = -1;
-        for (int32_t i = cache.head; i != -1; previous = i, i = cache.entries[i].next) {
-            if (cache.entries[i].glyphIndex != int64_t(index)) continue;
-            if (previous != -1) {
-                cache.entries[previous].next = cache.entries[i].next;
-                cache.entries[i].next = cache.head;
-                cache.head = i;
+    // The stored glyph of a glyph index (two characters may share one), rendered when new.
+    int32_t StoreGlyph(int32_t font, GlyphCache& cache, FT_UInt glyphIndex) {
+        for (size_t i = 0; i < cache.stored.size(); ++i) {
+            if (cache.stored[i].glyphIndex == int64_t(glyphIndex)) return int32_t(i);
+        }
+        FT_Face face = SelectSize(font);
+        if (!face || FT_Load_Glyph(face, glyphIndex, FT_LOAD_RENDER) != 0) return -1;
+        ++renders;
+        cache.stored.emplace_back();
+        FillGlyph(cache.stored.back(), glyphIndex, face->glyph);
+        return int32_t(cache.stored.size() - 1);
+    }
+
+    // The kept run of a text, or null.
+    TextRun* FindRun(int32_t font, const char* text, size_t length, uint64_t hash) {
+        for (TextRun& run : runs[size_t(font)]) {
+            if (run.hash == hash && run.text.size() == length &&
+                std::memcmp(run.text.data(), text, length) == 0) {
+                run.lastUse = ++runClock;
+                return &run;
             }
-            return &cache.entries[i];
         }
         return nullptr;
     }
 
-    // Reuses the least recently used entry, which becomes the head.
-    static const CachedGlyph* CacheGlyph(GlyphCache& cache, FT_UInt index, FT_GlyphSlot slot) {
-        int32_t previous = -1;
-        int32_t last = cache.head;
-        while (cache.entries[last].next != -1) {
-            previous = last;
-            last = cache.entries[last].next;
+    // Lays a text out as DrawText draws it and keeps it as a run (replacing the least recently
+    // used run of the font when it has TextRunsPerFont); null when the text is too long or too
+    // large to keep.
+    TextRun* BuildRun(int32_t font, const char* text, size_t length, uint64_t hash,
+                      const int8_t (*offsets)[2], int offsetCount) {
+        if (length > MaxTextRunLength) return nullptr;
+        struct Placed {
+            const StoredGlyph* glyph;
+            int32_t x;
+            int32_t y;
+        };
+        std::vector<Placed> placed;
+        placed.reserve(length);
+        int32_t pen = 0;
+        int64_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+        for (size_t i = 0; i < length; ++i) {
+            const StoredGlyph* glyph = GetGlyph(font, uint8_t(text[i]));
+            if (glyph == nullptr) continue;
+            const int32_t gx = pen + glyph->left;
+            const int32_t gy = fonts[size_t(font)].baseline - glyph->top;
+            pen += glyph->advance;
+            if (glyph->spans.empty()) continue;
+            placed.push_back({glyph, gx, gy});
+            for (int k = 0; k <= offsetCount; ++k) {
+                const int32_t dx = k < offsetCount ? offsets[k][0] : 0;
+                const int32_t dy = k < offsetCount ? offsets[k][1] : 0;
+                minX = std::min<int64_t>(minX, gx + dx);
+                minY = std::min<int64_t>(minY, gy + dy);
+                maxX = std::max<int64_t>(maxX, int64_t{gx} + dx + glyph->width);
+                maxY = std::max<int64_t>(maxY, int64_t{gy} + dy + glyph->rows);
+            }
         }
-        if (previous != -1) {
-            cache.entries[previous].next = -1;
-            cache.entries[last].next = cache.head;
-            cache.head = last;
+        TextRun run;
+        run.text.assign(text, length);
+        run.hash = hash;
+        if (!placed.empty()) {
+            if ((maxX - minX) * (maxY - minY) > int64_t(MaxTextRunOps)) return nullptr;
+            run.left = int32_t(minX);
+            run.top = int32_t(minY);
+            run.width = int32_t(maxX - minX);
+            run.height = int32_t(maxY - minY);
+            const size_t area = size_t(run.width) * size_t(run.height);
+            // Every blend in drawing order: each glyph's copies in the key colour, then the
+            // glyph in its colour.
+            auto forEachBlend = [&](auto&& blend) {
+                for (const Placed& p : placed) {
+                    for (int k = 0; k <= offsetCount; ++k) {
+                        const int32_t ox = p.x + (k < offsetCount ? offsets[k][0] : 0) - run.left;
+                        const int32_t oy = p.y + (k < offsetCount ? offsets[k][1] : 0) - run.top;
+                        const uint8_t colour = k < offsetCount ? 0 : 0x10;
+                        const StoredGlyph& g = *p.glyph;
+                        for (int32_t row = 0; row < g.rows; ++row) {
+                            const uint8_t* coverage =
+                                g.coverage.data() + size_t(row) * size_t(g.width);
+                            for (uint32_t i = g.rowFirst[size_t(row)];
+                                 i < g.rowFirst[size_t(row) + 1]; ++i) {
+                                const GlyphSpan& span = g.spans[i];
+                                for (int32_t c = span.x; c < span.x + span.length; ++c) {
+                                    blend(size_t(oy + row) * size_t(run.width) + size_t(ox + c),
+                                          uint8_t((coverage[c] >> 4) | colour));
+                                }
+                            }
+                        }
+                    }
+                }
+            };
+            if (run.width > 0xFFFF) return nullptr;
+            // A blend that gives the colour itself (levels 14 and 15) hides every blend before
+            // it: only the blends from a pixel's last such one on are kept.
+            std::vector<uint8_t> count(area, 0);
+            bool tooDeep = false;
+            forEachBlend([&](size_t at, uint8_t op) {
+                if ((op & 15) >= 14) count[at] = 0;
+                if (count[at] >= MaxTextRunPlanes) {
+                    tooDeep = true;
+                } else {
+                    run.planes = std::max<int32_t>(run.planes, ++count[at]);
+                }
+            });
+            if (tooDeep || area * size_t(run.planes) > MaxTextRunOps) return nullptr;
+            // The row operation may read a vector's width past the last op.
+            run.ops.assign(area * size_t(run.planes) + 32, 0);
+            std::fill(count.begin(), count.end(), 0);
+            forEachBlend([&](size_t at, uint8_t op) {
+                if ((op & 15) >= 14) {
+                    for (uint8_t k = 0; k < count[at]; ++k) run.ops[k * area + at] = 0;
+                    count[at] = 0;
+                }
+                run.ops[count[at]++ * area + at] = op;
+            });
+            // Pieces of ops; gaps of a few pixels are taken into the pieces (their zero ops
+            // leave the pixels alone).
+            constexpr size_t ShortGap = 8;
+            for (size_t line = 0; line < size_t(run.planes) * size_t(run.height); ++line) {
+                run.segmentFirst.push_back(uint32_t(run.segments.size() / 2));
+                const uint8_t* ops = run.ops.data() + line * size_t(run.width);
+                size_t at = 0;
+                while (at < size_t(run.width)) {
+                    if (ops[at] == 0) {
+                        ++at;
+                        continue;
+                    }
+                    size_t end = at + 1;
+                    size_t last = at;
+                    while (end < size_t(run.width) && end - last <= ShortGap) {
+                        if (ops[end] != 0) last = end;
+                        ++end;
+                    }
+                    run.segments.push_back(uint16_t(at));
+                    run.segments.push_back(uint16_t(last + 1));
+                    at = last + 1;
+                }
+            }
+            run.segmentFirst.push_back(uint32_t(run.segments.size() / 2));
         }
-        CachedGlyph& entry = cache.entries[last];
+        std::vector<TextRun>& kept = runs[size_t(font)];
+        run.lastUse = ++runClock;
+        if (kept.size() < TextRunsPerFont) {
+            kept.push_back(std::move(run));
+            return &kept.back();
+        }
+        auto oldest = std::min_element(
+            kept.begin(), kept.end(),
+            [](const TextRun& a, const TextRun& b) { return a.lastUse < b.lastUse; });
+        *oldest = std::move(run);
+        return &*oldest;
+    }
+
+    // Makes a stored glyph the most recently used; when it is not among the recent ones it
+    // takes the entry of the least recently used.
+    static void Touch(GlyphCache& cache, int32_t index) {
+        StoredGlyph& glyph = cache.stored[size_t(index)];
+        int32_t entry = glyph.recentEntry;
+        if (entry < 0) {
+            entry = cache.tail;
+            RecentGlyph& last = cache.entries[entry];
+            if (last.stored >= 0) cache.stored[size_t(last.stored)].recentEntry = -1;
+            last.glyphIndex = glyph.glyphIndex;
+            last.stored = index;
+            glyph.recentEntry = entry;
+        }
+        if (entry == cache.head) return;
+        RecentGlyph& e = cache.entries[entry];
+        cache.entries[e.previous].next = e.next;
+        if (e.next != -1) {
+            cache.entries[e.next].previous = e.previous;
+        } else {
+            cache.tail = e.previous;
+        }
+        e.previous = -1;
+        e.next = cache.head;
+        cache.entries[cache.head].previous = entry;
+        cache.head = entry;
+    }
+
+    static void FillGlyph(StoredGlyph& entry, FT_UInt index, FT_GlyphSlot slot) {
         entry.glyphIndex = index;
         entry.left = slot->bitmap_left;
         entry.top = slot->bitmap_top;
@@ -121,25 +350,44 @@ struct FontManager::State {
         const FT_Bitmap& bitmap = slot->bitmap;
         entry.rows = int32_t(bitmap.rows);
         entry.width = int32_t(bitmap.width);
-        // Each entry holds its own coverage block of the glyph's size, so large point sizes
-        // need no fixed limit; grey and one-bit bitmaps both become one byte a pixel.
+        // Grey and one-bit bitmaps both become one byte a pixel.
         entry.coverage.assign(size_t(entry.rows) * size_t(entry.width), 0);
         const bool grey = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
         const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-        if ((grey || mono) && bitmap.buffer != nullptr) {
+        if ((grey || mono) && bitmap.buffer != nullptr && entry.width <= 0xFFFF) {
             for (int32_t row = 0; row < entry.rows; ++row) {
                 const uint8_t* source = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
                 uint8_t* target = entry.coverage.data() + size_t(row) * size_t(entry.width);
                 for (int32_t x = 0; x < entry.width; ++x) {
-                    target[x] = grey ? source[x]
-                                     : ((source[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0);
+                    target[x] =
+                        grey ? source[x] : ((source[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0);
                 }
             }
         } else {
             entry.rows = entry.width = 0;  // a form we cannot blend: advance only
             entry.coverage.clear();
         }
-        return &entry;
+        // The spans: pixels below coverage 16 leave the destination and are skipped.
+        entry.rowFirst.assign(size_t(entry.rows) + 1, 0);
+        for (int32_t row = 0; row < entry.rows; ++row) {
+            const uint8_t* coverage = entry.coverage.data() + size_t(row) * size_t(entry.width);
+            int32_t x = 0;
+            while (x < entry.width) {
+                if (coverage[x] < 16) {
+                    ++x;
+                    continue;
+                }
+                const bool solid = coverage[x] >> 4 >= 14;
+                int32_t end = x + 1;
+                while (end < entry.width && coverage[end] >= 16 &&
+                       (coverage[end] >> 4 >= 14) == solid) {
+                    ++end;
+                }
+                entry.spans.push_back({uint16_t(x), uint16_t(end - x), solid});
+                x = end;
+            }
+            entry.rowFirst[size_t(row) + 1] = uint32_t(entry.spans.size());
+        }
     }
 };
 
@@ -186,9 +434,24 @@ uint16_t BlendGlyphPixel(uint16_t destination, uint8_t coverage, const GlyphColo
 
 namespace {
 
-// Draws one cached glyph with its top-left at (x, y), clipped to the target and its clip.
-void DrawGlyph(const CachedGlyph& glyph, int32_t x, int32_t y, const GlyphColour& colour,
-               const GlyphTarget& target) {
+// The blend of BlendGlyphPixel for one layout, inline in the span loop.
+template <bool Is555>
+inline uint16_t BlendLevel(uint16_t destination, int level, const GlyphColour& colour) {
+    constexpr int RedShift = Is555 ? 10 : 11;
+    constexpr int GreenMask = Is555 ? 0x1F : 0x3F;
+    const int share = level + 2;
+    const int rest = 14 - level;
+    const int r = (share * colour.red + rest * ((destination >> RedShift) & 0x1F)) >> 4;
+    const int g = (share * colour.green + rest * ((destination >> 5) & GreenMask)) >> 4;
+    const int b = (share * colour.blue + rest * (destination & 0x1F)) >> 4;
+    return uint16_t((r << RedShift) | (g << 5) | b);
+}
+
+// Draws one stored glyph with its top-left at (x, y), clipped to the target and its clip: its
+// solid spans are filled with the colour, the others blended pixel by pixel.
+template <bool Is555>
+void DrawGlyphSpans(const StoredGlyph& glyph, int32_t x, int32_t y, const GlyphColour& colour,
+                    const GlyphTarget& target) {
     int32_t left = std::max(x, 0);
     int32_t top = std::max(y, 0);
     int32_t right = std::min(x + glyph.width, target.width);
@@ -201,12 +464,91 @@ void DrawGlyph(const CachedGlyph& glyph, int32_t x, int32_t y, const GlyphColour
     }
     if (right - left < 1 || bottom - top < 1) return;
     for (int32_t py = top; py < bottom; ++py) {
-        const uint8_t* coverage =
-            glyph.coverage.data() + size_t(py - y) * size_t(glyph.width) + size_t(left - x);
-        uint16_t* pixel = target.pixels + ptrdiff_t(py) * target.pitchPixels + left;
-        for (int32_t px = left; px < right; ++px, ++pixel, ++coverage) {
-            *pixel = BlendGlyphPixel(*pixel, *coverage, colour, target.is555);
+        const size_t row = size_t(py - y);
+        const uint8_t* coverage = glyph.coverage.data() + row * size_t(glyph.width);
+        uint16_t* pixels = target.pixels + ptrdiff_t(py) * target.pitchPixels;
+        const GlyphSpan* span = glyph.spans.data() + glyph.rowFirst[row];
+        const GlyphSpan* end = glyph.spans.data() + glyph.rowFirst[row + 1];
+        for (; span != end; ++span) {
+            const int32_t from = std::max(x + span->x, left);
+            const int32_t to = std::min(x + span->x + span->length, right);
+            if (from >= to) continue;
+            if (span->solid) {
+                std::fill(pixels + from, pixels + to, colour.packed);
+                continue;
+            }
+            for (int32_t px = from; px < to; ++px) {
+                pixels[px] = BlendLevel<Is555>(pixels[px], coverage[px - x] >> 4, colour);
+            }
         }
+    }
+}
+
+void DrawGlyph(const StoredGlyph& glyph, int32_t x, int32_t y, const GlyphColour& colour,
+               const GlyphTarget& target) {
+    if (target.is555) {
+        DrawGlyphSpans<true>(glyph, x, y, colour, target);
+    } else {
+        DrawGlyphSpans<false>(glyph, x, y, colour, target);
+    }
+}
+
+// Draws a kept run with the drawing position at (x, y), clipped as DrawGlyphSpans clips.
+void DrawRun(const TextRun& run, int32_t x, int32_t y, const GlyphOpColours& colours,
+             const GlyphTarget& target) {
+    if (run.planes == 0) return;
+    const int64_t rx = int64_t{x} + run.left;
+    const int64_t ry = int64_t{y} + run.top;
+    int64_t left = std::max<int64_t>(rx, 0);
+    int64_t top = std::max<int64_t>(ry, 0);
+    int64_t right = std::min<int64_t>(rx + run.width, target.width);
+    int64_t bottom = std::min<int64_t>(ry + run.height, target.height);
+    if (target.clipWidth != 0) {
+        left = std::max<int64_t>(left, target.clipX);
+        top = std::max<int64_t>(top, target.clipY);
+        right = std::min<int64_t>(right, int64_t{target.clipX} + target.clipWidth);
+        bottom = std::min<int64_t>(bottom, int64_t{target.clipY} + target.clipHeight);
+    }
+    if (right - left < 1 || bottom - top < 1) return;
+    const PixelRowOperations& rows = PixelRows();
+    const size_t area = size_t(run.width) * size_t(run.height);
+    for (int64_t py = top; py < bottom; ++py) {
+        const size_t row = size_t(py - ry);
+        uint16_t* pixels = target.pixels + py * target.pitchPixels;
+        for (size_t plane = 0; plane < size_t(run.planes); ++plane) {
+            const size_t line = plane * size_t(run.height) + row;
+            const uint32_t first = run.segmentFirst[line];
+            const uint32_t count = run.segmentFirst[line + 1] - first;
+            if (count == 0) continue;
+            rows.glyphOps(pixels + rx, run.ops.data() + plane * area + row * size_t(run.width),
+                          run.segments.data() + 2 * size_t(first), int32_t(count),
+                          int32_t(left - rx), int32_t(right - rx), colours, target.is555);
+        }
+    }
+}
+
+// The offsets of a font style's copies in the key colour.
+const int8_t (*StyleOffsets(uint8_t style, int& count))[2] {
+    static const int8_t DropShadow[][2] = {{1, 1}};
+    static const int8_t KeyLine[][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    static const int8_t DropShadowCenter[][2] = {{0, 1}};
+    static const int8_t DropShadowLeft[][2] = {{-1, 1}};
+    switch (style) {
+        case FontStyleDropShadow:
+            count = 1;
+            return DropShadow;
+        case FontStyleKeyLine:
+            count = 4;
+            return KeyLine;
+        case FontStyleDropShadowCenter:
+            count = 1;
+            return DropShadowCenter;
+        case FontStyleDropShadowLeft:
+            count = 1;
+            return DropShadowLeft;
+        default:
+            count = 0;
+            return nullptr;
     }
 }
 
@@ -243,6 +585,7 @@ bool FontManager::Load(const std::string& iniPath, const std::string& languageFo
         return Fail("FreeType cannot be initialised");
     }
     s.fonts.resize(size_t(count));
+    s.runs.resize(size_t(count));
     for (int32_t n = 1; n <= count; ++n) {
         const std::string section = "FONT." + std::to_string(n);
         const std::string where = "\"" + iniPath + "\" [" + section + "] ";
@@ -280,8 +623,13 @@ bool FontManager::Load(const std::string& iniPath, const std::string& languageFo
         face.path = record.path;
         const std::string resolved = tess::files::ResolvePath(record.path);
         if (FT_New_Face(s.library, resolved.c_str(), 0, &face.face) != 0) {
-            return Fail("\"" + iniPath + "\" [FONT." + std::to_string(i + 1) +
-                        "] font file \"" + record.path + "\" cannot be opened");
+            return Fail("\"" + iniPath + "\" [FONT." + std::to_string(i + 1) + "] font file \"" +
+                        record.path + "\" cannot be opened");
+        }
+        // Texts are bytes: each face maps its 256 character codes once.
+        for (int c = 0; c < 256; ++c) {
+            face.glyphOfCharacter[size_t(c)] =
+                FT_Get_Char_Index(face.face, Windows1252ToUnicode(uint8_t(c)));
         }
         record.faceIndex = int16_t(s.faces.size());
         s.faces.push_back(face);
@@ -303,7 +651,11 @@ bool FontManager::Load(const std::string& iniPath, const std::string& languageFo
         cache->faceIndex = record.faceIndex;
         for (int32_t e = 0; e < GlyphCacheEntries; ++e) {
             cache->entries[size_t(e)].next = e + 1 < GlyphCacheEntries ? e + 1 : -1;
+            cache->entries[size_t(e)].previous = e - 1;
         }
+        cache->storedOfCharacter.fill(-1);
+        // At most one glyph per character code: the glyphs never move once stored.
+        cache->stored.reserve(256);
         record.cacheIndex = int32_t(s.caches.size());
         s.caches.push_back(std::move(cache));
     }
@@ -332,7 +684,7 @@ int32_t FontManager::CharHeight(int32_t font) {
     if (!s.Valid(font)) return 0;
     FT_Face face = s.SelectSize(font);
     if (!face) return 0;
-    const CachedGlyph* glyph = s.GetGlyph(font, face, 'A');
+    const StoredGlyph* glyph = s.GetGlyph(font, 'A');
     return glyph ? glyph->rows : 0;
 }
 
@@ -344,7 +696,7 @@ int32_t FontManager::TextWidth(int32_t font, const char* text) {
     if (!face) return 0;
     int32_t width = 0;
     for (const char* p = text; *p != '\0'; ++p) {
-        if (const CachedGlyph* glyph = s.GetGlyph(font, face, uint8_t(*p))) {
+        if (const StoredGlyph* glyph = s.GetGlyph(font, uint8_t(*p))) {
             width += glyph->advance;
         }
     }
@@ -364,23 +716,29 @@ int32_t FontManager::DrawText(int32_t font, const char* text, int32_t x, int32_t
         MakeGlyphColour(record.colour[0], record.colour[1], record.colour[2], target.is555);
     const GlyphColour key = MakeGlyphColour(record.keyColour[0], record.keyColour[1],
                                             record.keyColour[2], target.is555);
-    static const int8_t DropShadow[][2] = {{1, 1}};
-    static const int8_t KeyLine[][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    static const int8_t DropShadowCenter[][2] = {{0, 1}};
-    static const int8_t DropShadowLeft[][2] = {{-1, 1}};
-    const int8_t(*offsets)[2] = nullptr;
     int offsetCount = 0;
-    switch (record.style) {
-        case FontStyleDropShadow: offsets = DropShadow; offsetCount = 1; break;
-        case FontStyleKeyLine: offsets = KeyLine; offsetCount = 4; break;
-        case FontStyleDropShadowCenter: offsets = DropShadowCenter; offsetCount = 1; break;
-        case FontStyleDropShadowLeft: offsets = DropShadowLeft; offsetCount = 1; break;
-        default: break;
+    const int8_t(*offsets)[2] = StyleOffsets(record.style, offsetCount);
+    // A text drawn before is drawn again from its kept run; its glyphs count as used.
+    const size_t length = std::strlen(text);
+    const uint64_t hash = HashText(text, length);
+    const TextRun* run = s.FindRun(font, text, length, hash);
+    if (run != nullptr) {
+        for (size_t i = 0; i < length; ++i) s.GetGlyph(font, uint8_t(text[i]));
+    } else {
+        run = s.BuildRun(font, text, length, hash, offsets, offsetCount);
+    }
+    if (run != nullptr) {
+        const GlyphOpColours colours = {{key.red, colour.red},
+                                        {key.green, colour.green},
+                                        {key.blue, colour.blue},
+                                        {key.packed, colour.packed}};
+        DrawRun(*run, x, y, colours, target);
+        return 0;
     }
     const int32_t baseline = y + record.baseline;
     int32_t pen = x;
     for (const char* p = text; *p != '\0'; ++p) {
-        const CachedGlyph* glyph = s.GetGlyph(font, face, uint8_t(*p));
+        const StoredGlyph* glyph = s.GetGlyph(font, uint8_t(*p));
         if (glyph == nullptr) continue;
         const int32_t gx = pen + glyph->left;
         const int32_t gy = baseline - glyph->top;
@@ -399,7 +757,7 @@ bool FontManager::RenderGlyph(int32_t font, uint8_t character, GlyphBitmap& out)
     if (!s.Valid(font)) return false;
     FT_Face face = s.SelectSize(font);
     if (!face) return false;
-    const CachedGlyph* glyph = s.GetGlyph(font, face, character);
+    const StoredGlyph* glyph = s.GetGlyph(font, character);
     if (glyph == nullptr) return false;
     out.left = glyph->left;
     out.top = glyph->top;
@@ -414,10 +772,10 @@ bool FontManager::IsGlyphCached(int32_t font, uint8_t character) {
     State& s = *state_;
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.Valid(font)) return false;
-    FT_Face face = s.faces[size_t(s.fonts[size_t(font)].faceIndex)].face;
-    const FT_UInt index = FT_Get_Char_Index(face, Windows1252ToUnicode(character));
+    const FT_UInt index =
+        s.faces[size_t(s.fonts[size_t(font)].faceIndex)].glyphOfCharacter[character];
     const GlyphCache& cache = *s.caches[size_t(s.fonts[size_t(font)].cacheIndex)];
-    for (const CachedGlyph& entry : cache.entries) {
+    for (const RecentGlyph& entry : cache.entries) {
         if (entry.glyphIndex == int64_t(index)) return true;
     }
     return false;

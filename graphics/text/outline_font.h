@@ -1,8 +1,9 @@
 // Outline fonts: the numbered fonts of "Font.ini", rendered by FreeType.
 //
 // The font manager reads the font set once at start-up, opens one FreeType face per distinct
-// font file and keeps rendered glyphs in small caches of 40 entries, one cache per face and
-// pixel size, in most-recently-used order, so that a glyph in use is rendered only once. It
+// font file and keeps, per face and pixel size, every glyph FreeType rendered (at most one per
+// character code) as coverage and as spans ready to draw, so that a glyph is rendered only once;
+// the 40 most recently used of each cache are tracked in most-recently-used order. It
 // measures texts and draws them into 16-bit pixels with an optional drop shadow or key line;
 // coverage is blended in 16 levels. Texts are Windows-1252 bytes; each byte is looked up as its
 // Unicode code point.

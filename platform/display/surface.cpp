@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/display/display_device.h"
+#include "platform/display/pixel_rows.h"
 
 namespace tess::display {
 
@@ -119,9 +120,7 @@ SurfaceResult Blit(Surface& dst, int32_t dx, int32_t dy, const Surface& src, con
             std::memmove(to, from, static_cast<size_t>(d.width) * 2);
             continue;
         }
-        for (int32_t i = 0; i < d.width; ++i) {
-            if (from[i] != key) to[i] = from[i];
-        }
+        CopyKeyedRow(to, from, d.width, key);
     }
     return SurfaceResult::Ok;
 }

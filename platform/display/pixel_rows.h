@@ -1,0 +1,34 @@
+// Row loops of 16-bit surfaces in three forms: the plain loop (the reference, and what runs on
+// processors without vector units), SSE2 (always present on x86-64) and AVX2 (used when the
+// processor has it). The form is chosen once, when the program starts; tests and benchmarks may
+// choose another to compare them. Every form gives the same pixels, bit for bit.
+#pragma once
+
+#include <cstdint>
+
+namespace tess::display {
+
+enum class SimdPath : uint8_t { Plain, Sse2, Avx2 };
+
+// The best form this processor runs.
+SimdPath BestSimdPath();
+// The form in use; the best one unless chosen otherwise.
+SimdPath ActiveSimdPath();
+// Whether this processor can run a form.
+bool SimdPathAvailable(SimdPath path);
+// Chooses the form in use; false (and nothing changes) when the processor cannot run it.
+bool UseSimdPath(SimdPath path);
+const char* SimdPathName(SimdPath path);
+
+// Copies `count` pixels, leaving the destination pixel where the source pixel equals `key`.
+// Overlapping rows give what the plain forward loop gives.
+void CopyKeyedRow(uint16_t* to, const uint16_t* from, int32_t count, uint16_t key);
+
+namespace simd {
+// The forms themselves (the AVX2 one only where SimdPathAvailable says so).
+void CopyKeyedRowPlain(uint16_t* to, const uint16_t* from, int32_t count, uint16_t key);
+void CopyKeyedRowSse2(uint16_t* to, const uint16_t* from, int32_t count, uint16_t key);
+void CopyKeyedRowAvx2(uint16_t* to, const uint16_t* from, int32_t count, uint16_t key);
+}  // namespace simd
+
+}  // namespace tess::display
