@@ -31,8 +31,11 @@ release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
+# Runs every benchmark, all under one virtual X display (some open windows). A benchmark that
+# fails or skips a case is named at the end and fails the target; the ratios against the
+# references follow it.
 bench: release
-	@for b in build/release/bench/*; do [ -x "$$b" ] && "$$b"; done; true
+	@xvfb-run -a -s "-screen 0 1024x768x24" bash scripts/run-benches build/release/bench
 
 fuzz: deps
 	cmake --preset fuzz

@@ -68,19 +68,7 @@ int RangeCopier::Copy(int inFd, std::uint64_t inOffset, int outFd, std::uint64_t
     const off_t position = ::lseek(outFd, 0, SEEK_CUR);
     if (position < 0) return errno;
     auto outOffset = static_cast<std::uint64_t>(position);
-    if (!kernelCopyWorks_ || inOffset % KernelCopyAlignment != outOffset % KernelCopyAlignment) {
-        return CopyThroughBuffer(inFd, inOffset, outFd, outOffset, length);
-    }
-    const std::uint64_t head = std::min(
-        length, (KernelCopyAlignment - outOffset % KernelCopyAlignment) % KernelCopyAlignment);
-    if (head > 0) {
-        if (const int error = CopyThroughBuffer(inFd, inOffset, outFd, outOffset, head)) {
-            return error;
-        }
-        inOffset += head;
-        outOffset += head;
-        length -= head;
-    }
+    if (!kernelCopyWorks_) return CopyThroughBuffer(inFd, inOffset, outFd, outOffset, length);
     // Large chunks keep the number of calls low; the kernel may copy less than asked.
     constexpr std::uint64_t MaxChunk = std::uint64_t{1} << 30;
     while (length > 0 && kernelCopyWorks_) {

@@ -51,16 +51,15 @@ int WriteAll(int fd, const std::uint8_t* data, std::size_t count);
 
 // Appends ranges of other files to an output file without holding a range in memory whole.
 //
-// The kernel's own copy is used where it is fast: when the range lies at the same place within a
-// 2 MiB block in both files (as every range does when nothing before it changed size), it copies
-// whole large pages of the page cache, or shares the blocks on file systems that can. Elsewhere
-// it is markedly slower than streaming through a buffer, so other ranges, and the piece before
-// the first block boundary, go through a 128 KiB buffer whose writes end on multiples of its
-// size in the output. (Both were measured on ext4: larger buffers and writes aligned to larger
-// sizes were slower, some much slower.)
+// Every range goes through the kernel's own copy (copy_file_range), which copies within the page
+// cache, or shares the blocks on file systems that can, wherever the range lies in either file.
+// Where the kernel refuses to copy between two files (another file system, no support), that
+// range and every later one go through a 128 KiB buffer whose writes end on multiples of its size
+// in the output.
 class RangeCopier {
 public:
     static constexpr std::size_t BufferSize = std::size_t{128} << 10;
+    // The large-page size of the page cache; a range crossing it exercises both kinds of page.
     static constexpr std::uint64_t KernelCopyAlignment = std::uint64_t{2} << 20;
 
     // Without the kernel's copy every range goes through the buffer.

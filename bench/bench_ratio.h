@@ -35,7 +35,7 @@ public:
             if (aggregate && run.aggregate_name != "median") continue;
             const std::string& name = run.run_name.function_name;
             const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (aggregate) {
                 medians_[name] = seconds;
             } else {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "archivetool/archive_format.h"
+#include "bench/bench_ratio.h"
 
 extern char** environ;
 
@@ -178,7 +179,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     TheFixture = &fixture;
-    benchmark::RunSpecifiedBenchmarks();
+    benchratio::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The median over the repetitions of each repetition's rebuild time / cp time.
+    benchratio::PrintRatio("rsq rebuild vs cp", reporter.Counter("BM_RsqRebuildVersusCp", "Ratio"),
+                           1.05, true);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 // Opening an archive of 1000 members and reading every member, plain and scrambled, against
-// reading the same bytes from one plain file. Compare the times of the three benchmarks.
+// reading the same bytes from one plain file. The throughput of each against the plain file's is
+// printed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "frame/archives/archive_manager.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
@@ -129,4 +131,18 @@ BENCHMARK(BM_ArchiveScrambledMembers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchratio::Ratio plain{"plain members, throughput vs one file",
+                            "BM_ArchivePlainMembers",
+                            "BM_OnePlainFile",
+                            0.8,
+                            false,
+                            true};
+    benchratio::Ratio scrambled{"scrambled members, throughput vs one file",
+                                "BM_ArchiveScrambledMembers",
+                                "BM_OnePlainFile",
+                                0.6,
+                                false,
+                                true};
+    return benchratio::RunWithRatios(argc, argv, {plain, scrambled});
+}

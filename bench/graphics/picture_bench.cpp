@@ -1,5 +1,8 @@
 // An 800 x 600 keyed blit and a translucent fill of the whole screen, each beside a memcpy of
-// the same number of bytes (the memory bandwidth the drawing cannot beat).
+// the same number of bytes (the memory bandwidth the drawing cannot beat), with the form of the
+// row loops in use (AVX2 or SSE2) and with the plain loops they replace. The ratios to memcpy
+// are printed at the end.
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -7,14 +10,14 @@
 #include <memory>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
+#include "bench/bench_ratio.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
 #include "graphics/display/display.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
+#include "platform/display/pixel_rows.h"
 #include "platform/window/null_window_system.h"
 #include "sample/graphics/catalogue_writer.h"
 
@@ -56,8 +59,8 @@ public:
             tess::display::Surface* s = display_->GetPictureSurface(1);
             for (int32_t y = 0; y < Height; ++y) {
                 for (int32_t x = 0; x < Width; ++x) {
-                    s->Row(y)[x] = ((x / 8 + y / 8) % 4 == 0) ? 0xF81F
-                                                               : static_cast<uint16_t>(x * 37 + y);
+                    s->Row(y)[x] =
+                        ((x / 8 + y / 8) % 4 == 0) ? 0xF81F : static_cast<uint16_t>(x * 37 + y);
                 }
             }
         }
@@ -94,33 +97,67 @@ void BM_MemcpyScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyScreen);
 
-void BM_KeyedBlitScreen(benchmark::State& state) {
+// Runs a benchmark body with the row loops of one form, then goes back to the best form.
+class WithPath {
+public:
+    explicit WithPath(tess::display::SimdPath path) { tess::display::UseSimdPath(path); }
+    ~WithPath() { tess::display::UseSimdPath(tess::display::BestSimdPath()); }
+};
+
+void KeyedBlitScreen(benchmark::State& state, tess::display::SimdPath path) {
     BenchDisplay bench;
     if (!bench.Ok()) {
         state.SkipWithError("display not started");
         return;
     }
+    WithPath with(path);
+    state.SetLabel(tess::display::SimdPathName(tess::display::ActiveSimdPath()));
     for (auto _ : state) {
         benchmark::DoNotOptimize(bench.display().DrawPicture(1, 0, 0, Width, Height, 0, 0, 0));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ScreenBytes));
 }
-BENCHMARK(BM_KeyedBlitScreen);
 
-void BM_TranslucentFillScreen(benchmark::State& state) {
+void TranslucentFillScreen(benchmark::State& state, tess::display::SimdPath path) {
     BenchDisplay bench;
     if (!bench.Ok()) {
         state.SkipWithError("display not started");
         return;
     }
+    WithPath with(path);
+    state.SetLabel(tess::display::SimdPathName(tess::display::ActiveSimdPath()));
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             bench.display().FillRectTranslucent(0, 0, 0, Width, Height, 40, 80, 160, 6));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ScreenBytes));
 }
+
+void BM_KeyedBlitScreen(benchmark::State& state) {
+    KeyedBlitScreen(state, tess::display::BestSimdPath());
+}
+void BM_KeyedBlitScreenPlain(benchmark::State& state) {
+    KeyedBlitScreen(state, tess::display::SimdPath::Plain);
+}
+void BM_TranslucentFillScreen(benchmark::State& state) {
+    TranslucentFillScreen(state, tess::display::BestSimdPath());
+}
+void BM_TranslucentFillScreenPlain(benchmark::State& state) {
+    TranslucentFillScreen(state, tess::display::SimdPath::Plain);
+}
+BENCHMARK(BM_KeyedBlitScreen);
+BENCHMARK(BM_KeyedBlitScreenPlain);
 BENCHMARK(BM_TranslucentFillScreen);
+BENCHMARK(BM_TranslucentFillScreenPlain);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchratio::RunWithRatios(
+        argc, argv,
+        {{"keyed blit vs memcpy", "BM_KeyedBlitScreen", "BM_MemcpyScreen", 2.0},
+         {"translucent fill vs memcpy", "BM_TranslucentFillScreen", "BM_MemcpyScreen", 3.0},
+         {"keyed blit, plain loop vs memcpy", "BM_KeyedBlitScreenPlain", "BM_MemcpyScreen"},
+         {"translucent fill, plain loop vs memcpy", "BM_TranslucentFillScreenPlain",
+          "BM_MemcpyScreen"}});
+}

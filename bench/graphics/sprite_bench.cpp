@@ -1,10 +1,12 @@
 // Drawing 1000 sprite frames of 64 x 64 into an 800 x 600 surface, run-length frames through
-// the plain, shadow and general paths, against copying the same pixels row by row.
+// the plain, shadow and general paths, against copying the same pixels row by row. Sprites per
+// second are the items per second; the ratios to the copy are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "graphics/sprites/animation_set.h"
 #include "sample/animation/animation_writer.h"
 
@@ -47,16 +49,23 @@ void Draw(benchmark::State& state, int shadow, int glow) {
         for (int i = 0; i < Frames; ++i) {
             const int x = (i * 37) % (ScreenW - Frame);
             const int y = (i * 53) % (ScreenH - Frame);
-            DrawFrameCell(p, cell, screen.data() + y * ScreenW + x, ScreenW, 0, shadow, glow, false);
+            DrawFrameCell(p, cell, screen.data() + y * ScreenW + x, ScreenW, 0, shadow, glow,
+                          false);
         }
         benchmark::DoNotOptimize(screen.data());
     }
     state.SetItemsProcessed(state.iterations() * Frames);
 }
 
-void BM_SpritePlain(benchmark::State& state) { Draw(state, 0, 0); }
-void BM_SpriteShadow(benchmark::State& state) { Draw(state, 1, 0); }
-void BM_SpriteGeneral(benchmark::State& state) { Draw(state, 1, 13); }
+void BM_SpritePlain(benchmark::State& state) {
+    Draw(state, 0, 0);
+}
+void BM_SpriteShadow(benchmark::State& state) {
+    Draw(state, 1, 0);
+}
+void BM_SpriteGeneral(benchmark::State& state) {
+    Draw(state, 1, 13);
+}
 
 void BM_CopySamePixels(benchmark::State& state) {
     std::vector<uint16_t> source(Frame * Frame, 0x1234);
@@ -80,4 +89,11 @@ BENCHMARK(BM_SpriteGeneral);
 BENCHMARK(BM_CopySamePixels);
 
 }  // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    return benchratio::RunWithRatios(
+        argc, argv,
+        {{"plain sprites vs copying their pixels", "BM_SpritePlain", "BM_CopySamePixels"},
+         {"shadowed sprites vs copying their pixels", "BM_SpriteShadow", "BM_CopySamePixels"},
+         {"general sprites vs copying their pixels", "BM_SpriteGeneral", "BM_CopySamePixels"}});
+}

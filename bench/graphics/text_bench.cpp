@@ -1,5 +1,7 @@
 // One 800 x 600 screen of text drawn with an outline font against a plain memcpy of the same
-// number of bytes (the memory bandwidth limit). The ratio is reported as "vs_memcpy".
+// number of bytes (the memory bandwidth limit); the ratio is printed at the end.
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
+#include "bench/bench_ratio.h"
 #include "graphics/text/outline_font.h"
 
 namespace {
@@ -78,27 +79,7 @@ BENCHMARK(BM_ScreenOfText)->UseRealTime();
 
 }  // namespace
 
-// Runs the benchmarks, then prints how many times slower the text screen is than the memcpy.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    struct Recorder : benchmark::ConsoleReporter {
-        double memcpyTime = 0;
-        double textTime = 0;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (const Run& run : runs) {
-                const std::string name = run.benchmark_name();
-                if (name.find("Memcpy") != std::string::npos) memcpyTime = run.GetAdjustedRealTime();
-                if (name.find("ScreenOfText") != std::string::npos) {
-                    textTime = run.GetAdjustedRealTime();
-                }
-            }
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.memcpyTime > 0 && reporter.textTime > 0) {
-        std::printf("screen of text vs_memcpy: %.1f\n", reporter.textTime / reporter.memcpyTime);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return benchratio::RunWithRatios(
+        argc, argv, {{"screen of text vs memcpy", "BM_ScreenOfText", "BM_MemcpyScreen", 10.0}});
 }

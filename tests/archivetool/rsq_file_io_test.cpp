@@ -28,10 +28,9 @@ TEST(RsqFileIo, RangeCopierCopiesExactRangesAndReportsAShortInput) {
         ASSERT_EQ(rsq::WriteAll(out.Get(), reinterpret_cast<const std::uint8_t*>("0123456789"), 10),
                   0);
         rsq::RangeCopier copier(kernelCopy);
-        // At the same place in both files and across a block boundary: the buffer up to the
-        // boundary, the kernel after it.
+        // At the same place in both files and across a large-page boundary.
         EXPECT_EQ(copier.Copy(in.Get(), 10, out.Get(), block + 5000), 0);
-        // At different places: the buffer alone, writes split at its size.
+        // At different places (through the buffer: writes split at its size).
         EXPECT_EQ(copier.Copy(in.Get(), 7, out.Get(), 300000), 0);
         EXPECT_EQ(copier.Copy(in.Get(), 0, out.Get(), 0), 0);
         // Past the end of the input.
