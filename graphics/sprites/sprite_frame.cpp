@@ -44,7 +44,17 @@ template <bool Is555>
 struct ShadowSink {
     const uint16_t* palette;
     void Literals(uint16_t* d, const uint8_t* b, int32_t n) const {
-        for (int32_t i = 0; i < n; ++i) {
+        int32_t i = 0;
+#ifdef __SSE2__
+        // Sixteen pixels at a time while none of them is a shadow pixel.
+        const __m128i shadowFirst = _mm_set1_epi8(static_cast<char>(247));
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, shadowFirst), v)) != 0) break;
+            for (int32_t k = 0; k < 16; ++k) d[i + k] = palette[b[i + k]];
+        }
+#endif
+        for (; i < n; ++i) {
             if (b[i] >= 247) {
                 pixelops::Darken<Is555>(d + i, b[i] - 246);
             } else {

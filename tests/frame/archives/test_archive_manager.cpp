@@ -344,3 +344,72 @@ TEST_F(FrameArchive, ExtractFromSystemArchiveCopiesAMember) {
 }
 
 }  // namespace
+
+// Members are read through their archive's one descriptor: many handles at once, pieces at the
+// start, middle and end of members and across the unscrambling's 8-byte steps, give the member's
+// bytes, scrambled or plain, whatever the order of the reads.
+TEST_F(FrameArchive, PiecesOfManyOpenMembersMatchTheirBytes) {
+    const auto& scramble = ScrambleTable();
+    std::vector<Member> members;
+    std::vector<Bytes> plain;
+    for (int i = 0; i < 6; ++i) {
+        plain.push_back(Pattern(static_cast<size_t>(37 + 1000 * i), static_cast<uint8_t>(i * 11)));
+        const bool scrambled = i % 2 == 1;
+        Bytes stored = plain.back();
+        if (scrambled) {
+            for (uint8_t& b : stored) b = scramble[b];
+        }
+        members.emplace_back("m" + std::to_string(i), "m" + std::to_string(i), stored, 0, 0,
+                             scrambled ? 1 : 0);
+    }
+    WriteBytes("many.rsq", BuildArchive(members));
+    ASSERT_EQ(am.OpenArchive("many.rsq", false, false), 0) << am.GetArchiveErrorText();
+    std::vector<int> handles;
+    for (int i = 0; i < 6; ++i) {
+        handles.push_back(am.OpenArchiveEntry("many.rsq", "m" + std::to_string(i)));
+        ASSERT_GE(handles.back(), 0);
+    }
+    struct Piece {
+        int64_t at;  // from the member's start; negative: from its end
+        uint32_t count;
+    };
+    const Piece pieces[] = {{0, 1},  {0, 7},  {0, 8},    {0, 9}, {3, 17}, {-1, 1},
+                            {-9, 9}, {-8, 8}, {-33, 33}, {5, 0}, {20, 16}};
+    // Every piece of every member, the members taken in turn so that reads interleave.
+    for (const Piece& piece : pieces) {
+        for (int i = 0; i < 6; ++i) {
+            const Bytes& bytes = plain[static_cast<size_t>(i)];
+            const int64_t at =
+                piece.at >= 0 ? piece.at : static_cast<int64_t>(bytes.size()) + piece.at;
+            SCOPED_TRACE("member " + std::to_string(i) + " at " + std::to_string(at) + ", " +
+                         std::to_string(piece.count) + " bytes");
+            ASSERT_GE(am.SeekArchiveEntry(handles[static_cast<size_t>(i)], at, 0), 0);
+            Bytes got(piece.count + 1, 0xAA);
+            EXPECT_EQ(am.ReadArchiveEntry(handles[static_cast<size_t>(i)], got.data(), piece.count),
+                      piece.count);
+            EXPECT_EQ(Bytes(got.begin(), got.begin() + piece.count),
+                      Bytes(bytes.begin() + at, bytes.begin() + at + piece.count));
+            EXPECT_EQ(got[piece.count], 0xAA);  // nothing written past the count
+        }
+    }
+    // The middle of the largest member in odd steps, to its end.
+    const Bytes& big = plain[5];
+    ASSERT_EQ(am.SeekArchiveEntry(handles[5], 0, 0), 28 + 532 * 6 + 37 * 5 + 1000 * 10);
+    Bytes whole;
+    for (uint32_t step = 1; whole.size() < big.size(); step = step * 3 % 97 + 1) {
+        const uint32_t count =
+            static_cast<uint32_t>(std::min<size_t>(step, big.size() - whole.size()));
+        Bytes got(count);
+        ASSERT_EQ(am.ReadArchiveEntry(handles[5], got.data(), count), count);
+        whole.insert(whole.end(), got.begin(), got.end());
+    }
+    EXPECT_EQ(whole, big);
+    // A read past the end is refused and reads nothing, the buffer zero-filled.
+    Bytes past(4, 0xAA);
+    EXPECT_EQ(am.ReadArchiveEntry(handles[5], past.data(), 4), -2);
+    EXPECT_EQ(past, Bytes(4, 0));
+    // Closing the archive closes its members' handles with it.
+    ASSERT_TRUE(am.CloseArchive("many.rsq"));
+    uint8_t byte = 0;
+    EXPECT_EQ(am.ReadArchiveEntry(handles[0], &byte, 1), -1);
+}

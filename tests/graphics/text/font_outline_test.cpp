@@ -1,13 +1,13 @@
 // Outline fonts from "Font.ini" with the Debian DejaVu faces: loading and its failures, glyph
 // caches, measuring, the code page, coverage blending and the shadow and outline styles.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "graphics/text/outline_font.h"
 #include "graphics/text/text_codepage.h"
@@ -39,7 +39,8 @@ std::string IniText(const std::vector<FontEntry>& fonts) {
         text += "[FONT." + std::to_string(i + 1) + "]\nPointSize=" + std::to_string(f.pointSize) +
                 "\nBaseline=" + std::to_string(f.baseline) +
                 "\nColorRed=255\nColorGreen=255\nColorBlue=255\nKeyRed=255\nKeyGreen=0\n"
-                "KeyBlue=0\nFile=" + f.file + "\nStyle=" + f.style + "\n";
+                "KeyBlue=0\nFile=" +
+                f.file + "\nStyle=" + f.style + "\n";
     }
     return text;
 }
@@ -74,9 +75,8 @@ struct Canvas {
 
 TEST(FontCodePage, MapsWindows1252BytesToUnicode) {
     const std::pair<int, uint32_t> cases[] = {
-        {0x41, 0x41},     {0x7F, 0x7F},     {0x80, 0x20AC}, {0x81, 0x81},   {0x8A, 0x160},
-        {0x92, 0x2019},   {0x99, 0x2122},   {0x9F, 0x178},  {0xA0, 0xA0},   {0xE9, 0xE9},
-        {0xFF, 0xFF},
+        {0x41, 0x41},   {0x7F, 0x7F},  {0x80, 0x20AC}, {0x81, 0x81}, {0x8A, 0x160}, {0x92, 0x2019},
+        {0x99, 0x2122}, {0x9F, 0x178}, {0xA0, 0xA0},   {0xE9, 0xE9}, {0xFF, 0xFF},
     };
     for (const auto& [byte, code] : cases) {
         EXPECT_EQ(Windows1252ToUnicode(uint8_t(byte)), code) << std::hex << byte;
@@ -102,13 +102,17 @@ TEST(FontOutlineBlend, SixteenCoverageLevelsInBothLayouts) {
         uint16_t expected;  // white over black
     };
     const Case cases[] = {
-        {false, 0, 0x0000},  {false, 15, 0x0000},
+        {false, 0, 0x0000},
+        {false, 15, 0x0000},
         {false, 16, uint16_t((5 << 11) | (11 << 5) | 5)},     // 3/16: 31*3/16, 63*3/16
         {false, 128, uint16_t((19 << 11) | (39 << 5) | 19)},  // level 8: 10/16
         {false, 223, uint16_t((29 << 11) | (59 << 5) | 29)},  // level 13: 15/16
-        {false, 224, 0xFFFF}, {false, 255, 0xFFFF},
-        {true, 15, 0x0000},  {true, 16, uint16_t((5 << 10) | (5 << 5) | 5)},
-        {true, 223, uint16_t((29 << 10) | (29 << 5) | 29)},   {true, 224, 0xFFFF},
+        {false, 224, 0xFFFF},
+        {false, 255, 0xFFFF},
+        {true, 15, 0x0000},
+        {true, 16, uint16_t((5 << 10) | (5 << 5) | 5)},
+        {true, 223, uint16_t((29 << 10) | (29 << 5) | 29)},
+        {true, 224, 0xFFFF},
     };
     for (const Case& c : cases) {
         const GlyphColour white = MakeGlyphColour(255, 255, 255, c.is555);
@@ -262,7 +266,8 @@ TEST_F(FontOutline, StylesDrawKeyColouredCopiesBehindTheText) {
                 for (const auto& [dx, dy] : cases[i].offsets) {
                     const std::pair<int, int> q{p.first + dx, p.second + dy};
                     if (solid.count(q)) continue;
-                    // A key copy covers it fully; the text's own anti-aliased edge may blend on top.
+                    // A key copy covers it fully; the text's own anti-aliased edge may blend on
+                    // top.
                     const uint16_t v = styled.At(q.first, q.second);
                     EXPECT_NE(v, 0) << cases[i].style << " at " << q.first << "," << q.second;
                     keyed += v == red;
@@ -328,3 +333,105 @@ TEST_F(FontOutline, CodePageLettersDrawTheirOwnGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawing a text glyph by glyph as the font system describes it: the style's copies in the key
+// colour, then the glyph, glyph after glyph, each pixel through BlendGlyphPixel, clipped.
+void DrawReference(FontManager& fonts, int font, const std::string& text, int x, int y,
+                   const GlyphTarget& target, const GlyphColour& colour, const GlyphColour& key) {
+    std::vector<std::pair<int, int>> offsets;
+    switch (fonts.Font(font)->style) {
+        case FontStyleDropShadow:
+            offsets = {{1, 1}};
+            break;
+        case FontStyleKeyLine:
+            offsets = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+            break;
+        case FontStyleDropShadowCenter:
+            offsets = {{0, 1}};
+            break;
+        case FontStyleDropShadowLeft:
+            offsets = {{-1, 1}};
+            break;
+        default:
+            break;
+    }
+    offsets.emplace_back(0, 0);
+    int pen = x;
+    for (char c : text) {
+        FontManager::GlyphBitmap g;
+        if (!fonts.RenderGlyph(font, uint8_t(c), g)) continue;
+        for (size_t k = 0; k < offsets.size(); ++k) {
+            const int gx = pen + g.left + offsets[k].first;
+            const int gy = y + fonts.Font(font)->baseline - g.top + offsets[k].second;
+            for (int row = 0; row < g.rows; ++row) {
+                for (int col = 0; col < g.width; ++col) {
+                    const int px = gx + col;
+                    const int py = gy + row;
+                    if (px < 0 || py < 0 || px >= target.width || py >= target.height) continue;
+                    if (target.clipWidth != 0 && (px < target.clipX || py < target.clipY ||
+                                                  px >= target.clipX + target.clipWidth ||
+                                                  py >= target.clipY + target.clipHeight)) {
+                        continue;
+                    }
+                    uint16_t& p = target.pixels[size_t(py) * size_t(target.pitchPixels) + px];
+                    p = BlendGlyphPixel(p, g.coverage[size_t(row) * size_t(g.width) + col],
+                                        k + 1 < offsets.size() ? key : colour, target.is555);
+                }
+            }
+        }
+        pen += g.advance;
+    }
+}
+
+}  // namespace
+
+// A text is drawn from a kept run after its first drawing: both drawings give, pixel for pixel,
+// what drawing it glyph by glyph gives, for every style, in both layouts, on a patterned
+// background, cut by each edge of the picture and of a clip rectangle.
+TEST_F(FontOutline, KeptTextsDrawTheSamePixelsAsGlyphByGlyph) {
+    ASSERT_TRUE(Load({{"DejaVuSans.ttf", 13, ""},
+                      {"DejaVuSans.ttf", 13, "DropShadow"},
+                      {"DejaVuSerif.ttf", 15, "KeyLine"},
+                      {"DejaVuSans.ttf", 11, "DropShadowCenter"},
+                      {"DejaVuSans.ttf", 17, "DropShadowLeft"}}))
+        << fonts_.LastError();
+    const std::string text = "fjord Wave, AVA \xE9t\xE9 \x80 1/7";
+    struct Place {
+        int x, y;
+        int clipX, clipY, clipWidth, clipHeight;
+    };
+    const Place places[] = {{2, 5, 0, 0, 0, 0},   {-9, 3, 0, 0, 0, 0},  {20, -6, 0, 0, 0, 0},
+                            {30, 30, 0, 0, 0, 0}, {3, 8, 7, 10, 41, 6}, {-2, 0, 0, 12, 64, 3}};
+    for (const bool is555 : {false, true}) {
+        for (int font = 0; font < fonts_.FontCount(); ++font) {
+            const OutlineFontRecord& record = *fonts_.Font(font);
+            const GlyphColour colour =
+                MakeGlyphColour(record.colour[0], record.colour[1], record.colour[2], is555);
+            const GlyphColour key = MakeGlyphColour(record.keyColour[0], record.keyColour[1],
+                                                    record.keyColour[2], is555);
+            for (const Place& place : places) {
+                SCOPED_TRACE("font " + std::to_string(font) + (is555 ? " 5-5-5" : " 5-6-5") +
+                             " at " + std::to_string(place.x) + ", " + std::to_string(place.y));
+                Canvas expected(is555);
+                for (size_t i = 0; i < expected.pixels.size(); ++i) {
+                    expected.pixels[i] = uint16_t(i * 2654435761u >> 7);
+                }
+                expected.target.clipX = place.clipX;
+                expected.target.clipY = place.clipY;
+                expected.target.clipWidth = place.clipWidth;
+                expected.target.clipHeight = place.clipHeight;
+                Canvas first = expected;
+                first.target.pixels = first.pixels.data();
+                Canvas again = expected;
+                again.target.pixels = again.pixels.data();
+                DrawReference(fonts_, font, text, place.x, place.y, expected.target, colour, key);
+                ASSERT_EQ(fonts_.DrawText(font, text.c_str(), place.x, place.y, first.target), 0);
+                ASSERT_EQ(fonts_.DrawText(font, text.c_str(), place.x, place.y, again.target), 0);
+                EXPECT_EQ(first.pixels, expected.pixels);
+                EXPECT_EQ(again.pixels, expected.pixels);
+            }
+        }
+    }
+}
