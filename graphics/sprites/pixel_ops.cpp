@@ -4,6 +4,7 @@
 
 namespace {
 
+using pixelops::Blend;
 using pixelops::Darken;
 using pixelops::Halve;
 using pixelops::Layout;
@@ -23,25 +24,18 @@ void Tint(uint16_t* d, int32_t level, Move red, Move green, Move blue) {
     const uint32_t n = (0x10000u - c) & 0xFFFFu;
     auto move = [level](int32_t value, int32_t complement, Move m) -> int32_t {
         switch (m) {
-            case Up: return value + ((complement * level) >> 5);
-            case Down: return value - ((value * level) >> 5);
-            case UpTwice: return value + ((complement * 2 * level) >> 5);
-            default: return value;
+            case Up:
+                return value + ((complement * level) >> 5);
+            case Down:
+                return value - ((value * level) >> 5);
+            case UpTwice:
+                return value + ((complement * 2 * level) >> 5);
+            default:
+                return value;
         }
     };
     *d = L::Pack(move(L::Red(c), L::Red(n), red), move(L::Green(c), L::Green(n), green),
                  move(L::Blue(c), L::Blue(n), blue));
-}
-
-template <bool Is555>
-void Blend(uint16_t* d, uint16_t s, int32_t weight) {
-    using L = Layout<Is555>;
-    const uint32_t c = *d;
-    if (c == s) return;
-    const int32_t rest = 16 - weight;
-    *d = L::Pack((weight * L::Red(s) + rest * L::Red(c)) >> 4,
-                 (weight * L::Green(s) + rest * L::Green(c)) >> 4,
-                 (weight * L::Blue(s) + rest * L::Blue(c)) >> 4);
 }
 
 template <bool Is555>
@@ -79,13 +73,25 @@ void TintOp(uint16_t* d, uint8_t, const uint16_t*, int32_t level) {
 template <bool Is555>
 constexpr PixelOperationTable MakeTable = {
     NoOperation,
-    BlendOp<Is555, 11>, BlendOp<Is555, 8>, BlendOp<Is555, 5>,
+    BlendOp<Is555, 11>,
+    BlendOp<Is555, 8>,
+    BlendOp<Is555, 5>,
     CycleOp<Is555>,
     NoOperation,
-    BlendOp<Is555, 15>, BlendOp<Is555, 14>, BlendOp<Is555, 13>, BlendOp<Is555, 12>,
-    BlendOp<Is555, 11>, BlendOp<Is555, 10>, BlendOp<Is555, 9>, BlendOp<Is555, 8>,
-    BlendOp<Is555, 7>, BlendOp<Is555, 6>, BlendOp<Is555, 5>, BlendOp<Is555, 4>,
-    BlendOp<Is555, 3>, BlendOp<Is555, 2>,
+    BlendOp<Is555, 15>,
+    BlendOp<Is555, 14>,
+    BlendOp<Is555, 13>,
+    BlendOp<Is555, 12>,
+    BlendOp<Is555, 11>,
+    BlendOp<Is555, 10>,
+    BlendOp<Is555, 9>,
+    BlendOp<Is555, 8>,
+    BlendOp<Is555, 7>,
+    BlendOp<Is555, 6>,
+    BlendOp<Is555, 5>,
+    BlendOp<Is555, 4>,
+    BlendOp<Is555, 3>,
+    BlendOp<Is555, 2>,
     DarkenOp<Is555>,
     TintOp<Is555, Up, Up, Up>,
     TintOp<Is555, Up, Down, Down>,

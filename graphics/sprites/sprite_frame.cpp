@@ -46,15 +46,21 @@ struct ShadowSink {
     void Literals(uint16_t* d, const uint8_t* b, int32_t n) const {
         int32_t i = 0;
 #ifdef __SSE2__
-        // Sixteen pixels at a time while none of them is a shadow pixel.
+        // Sixteen pixels at a time: those without shadow pixels as plain colours.
         const __m128i shadowFirst = _mm_set1_epi8(static_cast<char>(247));
         for (; i + 16 <= n; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, shadowFirst), v)) != 0) break;
-            for (int32_t k = 0; k < 16; ++k) d[i + k] = palette[b[i + k]];
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, shadowFirst), v)) != 0) {
+                Each(d + i, b + i, 16);
+            } else {
+                for (int32_t k = 0; k < 16; ++k) d[i + k] = palette[b[i + k]];
+            }
         }
 #endif
-        for (; i < n; ++i) {
+        Each(d + i, b + i, n - i);
+    }
+    void Each(uint16_t* d, const uint8_t* b, int32_t n) const {
+        for (int32_t i = 0; i < n; ++i) {
             if (b[i] >= 247) {
                 pixelops::Darken<Is555>(d + i, b[i] - 246);
             } else {
@@ -87,7 +93,15 @@ struct GeneralSink {
         }
     }
     void Class(uint16_t* d, uint8_t b, int32_t mode, int32_t level) const {
-        if (mode >= 1 && mode <= 7) {
+        if (mode >= 12 && mode <= 14) {
+            // The fixed-opacity blends of entries 1..3 (11, 8 and 5 sixteenths), inline.
+            const int32_t weight = 11 - 3 * (mode - 12);
+            if (is555) {
+                pixelops::Blend<true>(d, palette[b], weight);
+            } else {
+                pixelops::Blend<false>(d, palette[b], weight);
+            }
+        } else if (mode >= 1 && mode <= 7) {
             (*table)[mode + 19](d, b, palette, level);
         } else if (mode >= 11 && mode <= 15) {
             (*table)[mode - 11](d, b, palette, level);
@@ -105,6 +119,23 @@ struct GeneralSink {
         }
     }
     void Literals(uint16_t* d, const uint8_t* b, int32_t n) const {
+        int32_t i = 0;
+#ifdef __SSE2__
+        // Sixteen pixels at a time: those all ordinary, without a whole-frame operation, as plain
+        // colours.
+        const __m128i classFirst = _mm_set1_epi8(static_cast<char>(239));
+        for (; whole < 0 && i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, classFirst), v)) != 0) {
+                Each(d + i, b + i, 16);
+            } else {
+                for (int32_t k = 0; k < 16; ++k) d[i + k] = palette[b[i + k]];
+            }
+        }
+#endif
+        Each(d + i, b + i, n - i);
+    }
+    void Each(uint16_t* d, const uint8_t* b, int32_t n) const {
         for (int32_t i = 0; i < n; ++i) {
             // Ordinary pixels without a whole-frame operation are their palette colour.
             if (b[i] < 239 && whole < 0) {
