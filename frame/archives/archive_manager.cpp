@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "frame/archives/unscramble.h"
 #include "platform/bytes/bytes.h"
 
 using tess::bytes::ByteReader;
@@ -31,20 +32,6 @@ std::string LowerCase(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) c = tess::bytes::ToLowerAscii(c);
     return lower;
-}
-
-// Unscrambles a block in place, eight bytes a step.
-void UnscrambleBytes(uint8_t* p, size_t count) {
-    const uint8_t* table = UnscrambleTable().data();
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        uint64_t out = 0;
-        for (int k = 0; k < 8; ++k) out |= uint64_t{table[(word >> (8 * k)) & 0xFF]} << (8 * k);
-        std::memcpy(p + i, &out, 8);
-    }
-    for (; i < count; ++i) p[i] = table[p[i]];
 }
 
 std::string Quoted(std::string_view name) {
@@ -212,6 +199,8 @@ int ArchiveManager::OpenArchive(std::string_view name, bool mayUseLastSlot, bool
     s.diskPath = std::move(diskPath);
     s.directory = std::move(directory);
     s.file = std::move(file);
+    s.byName.reserve(s.directory.size());
+    s.bySourcePath.reserve(s.directory.size());
     for (uint32_t i = 0; i < s.directory.size(); ++i) {
         s.byName.emplace(LowerCase(s.directory[i].name), i);  // keeps the first of a name
         s.bySourcePath.emplace(LowerCase(s.directory[i].sourcePath), i);
@@ -368,7 +357,7 @@ int64_t ArchiveManager::ReadArchiveEntry(int handle, void* buffer, uint32_t coun
     if (n < 0) return -1;
     h->position += n;
     if (h->scrambled) {
-        UnscrambleBytes(bytes, static_cast<size_t>(n));
+        UnscrambleBlock(bytes, static_cast<size_t>(n));
         return count;
     }
     return n;

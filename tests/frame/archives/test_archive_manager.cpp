@@ -6,6 +6,7 @@
 #include <set>
 
 #include "frame/archives/archive_manager.h"
+#include "frame/archives/unscramble.h"
 #include "tests/frame/frame_test_util.h"
 
 using namespace frametest;
@@ -412,4 +413,36 @@ TEST_F(FrameArchive, PiecesOfManyOpenMembersMatchTheirBytes) {
     ASSERT_TRUE(am.CloseArchive("many.rsq"));
     uint8_t byte = 0;
     EXPECT_EQ(am.ReadArchiveEntry(handles[0], &byte, 1), -1);
+}
+
+// Every form of unscrambling gives the table's bytes: every byte value, lengths around the
+// vector widths, at several alignments.
+TEST(FrameArchiveUnscramble, VectorFormsGiveThePlainLoopsBytes) {
+    const uint8_t* table = UnscrambleTable().data();
+    Bytes source(600);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 131 + i / 256);
+    for (size_t length : {size_t{0}, size_t{1}, size_t{31}, size_t{32}, size_t{33}, size_t{63},
+                          size_t{64}, size_t{65}, size_t{256}, size_t{511}}) {
+        for (size_t shift : {size_t{0}, size_t{1}, size_t{7}}) {
+            SCOPED_TRACE(std::to_string(length) + " bytes at " + std::to_string(shift));
+            Bytes expected = source;
+            for (size_t i = shift; i < shift + length; ++i) expected[i] = table[expected[i]];
+            Bytes plain = source;
+            unscramble::Plain(plain.data() + shift, length, table);
+            EXPECT_EQ(plain, expected);
+            if (unscramble::HasAvx2()) {
+                Bytes avx2 = source;
+                unscramble::Avx2(avx2.data() + shift, length, table);
+                EXPECT_EQ(avx2, expected);
+            }
+            if (unscramble::HasAvx512()) {
+                Bytes avx512 = source;
+                unscramble::Avx512(avx512.data() + shift, length, table);
+                EXPECT_EQ(avx512, expected);
+            }
+            Bytes chosen = source;
+            UnscrambleBlock(chosen.data() + shift, length);
+            EXPECT_EQ(chosen, expected);
+        }
+    }
 }
