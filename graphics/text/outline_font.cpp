@@ -99,6 +99,7 @@ constexpr size_t TextRunsPerFont = 64;
 constexpr size_t MaxTextRunLength = 1024;
 constexpr size_t MaxTextRunOps = size_t{256} << 10;
 constexpr int32_t MaxTextRunPlanes = 16;
+constexpr size_t MaxTextRunBytes = size_t{8} << 20;
 
 uint64_t HashText(const char* text, size_t length) {
     uint64_t hash = 14695981039346656037ull;
@@ -128,6 +129,7 @@ struct FontManager::State {
     uint32_t renders = 0;
     std::vector<std::vector<TextRun>> runs;  // per font
     uint64_t runClock = 0;
+    size_t runBytes = 0;  // held by all the runs
 
     ~State() {
         if (library) FT_Done_FreeType(library);  // closes every face
@@ -187,9 +189,9 @@ struct FontManager::State {
         return nullptr;
     }
 
-    // Lays a text out as DrawText draws it and keeps it as a run (replacing the least recently
-    // used run of the font when it has TextRunsPerFont); null when the text is too long or too
-    // large to keep.
+    // Lays a text out as DrawText draws it and keeps it as a run (in place of the least recently
+    // used run of the font when it has TextRunsPerFont, and of the least recently used of all
+    // fonts while they hold too much); null when the text is too long or too large to keep.
     TextRun* BuildRun(int32_t font, const char* text, size_t length, uint64_t hash,
                       const int8_t (*offsets)[2], int offsetCount) {
         if (length > MaxTextRunLength) return nullptr;
@@ -302,17 +304,39 @@ struct FontManager::State {
             }
             run.segmentFirst.push_back(uint32_t(run.segments.size() / 2));
         }
-        std::vector<TextRun>& kept = runs[size_t(font)];
         run.lastUse = ++runClock;
-        if (kept.size() < TextRunsPerFont) {
-            kept.push_back(std::move(run));
-            return &kept.back();
+        std::vector<TextRun>& kept = runs[size_t(font)];
+        if (kept.size() >= TextRunsPerFont) {
+            auto oldest = std::min_element(
+                kept.begin(), kept.end(),
+                [](const TextRun& a, const TextRun& b) { return a.lastUse < b.lastUse; });
+            runBytes -= RunBytes(*oldest);
+            kept.erase(oldest);
         }
-        auto oldest = std::min_element(
-            kept.begin(), kept.end(),
-            [](const TextRun& a, const TextRun& b) { return a.lastUse < b.lastUse; });
-        *oldest = std::move(run);
-        return &*oldest;
+        // All fonts together keep at most MaxTextRunBytes: the least recently used runs go.
+        while (runBytes + RunBytes(run) > MaxTextRunBytes) {
+            std::vector<TextRun>* owner = nullptr;
+            size_t at = 0;
+            for (std::vector<TextRun>& list : runs) {
+                for (size_t i = 0; i < list.size(); ++i) {
+                    if (owner == nullptr || list[i].lastUse < (*owner)[at].lastUse) {
+                        owner = &list;
+                        at = i;
+                    }
+                }
+            }
+            if (owner == nullptr) break;
+            runBytes -= RunBytes((*owner)[at]);
+            owner->erase(owner->begin() + ptrdiff_t(at));
+        }
+        runBytes += RunBytes(run);
+        kept.push_back(std::move(run));
+        return &kept.back();
+    }
+
+    static size_t RunBytes(const TextRun& run) {
+        return run.text.size() + run.ops.size() + run.segments.size() * 2 +
+               run.segmentFirst.size() * 4;
     }
 
     // Makes a stored glyph the most recently used; when it is not among the recent ones it

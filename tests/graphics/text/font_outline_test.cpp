@@ -435,3 +435,30 @@ TEST_F(FontOutline, KeptTextsDrawTheSamePixelsAsGlyphByGlyph) {
         }
     }
 }
+
+// More texts than a font keeps: the ones pushed out are laid out again when drawn, the same
+// pixels as ever.
+TEST_F(FontOutline, TextsBeyondTheKeptOnesDrawTheSamePixels) {
+    ASSERT_TRUE(Load({{"DejaVuSans.ttf", 12, "DropShadow"}})) << fonts_.LastError();
+    const OutlineFontRecord& record = *fonts_.Font(0);
+    const GlyphColour colour =
+        MakeGlyphColour(record.colour[0], record.colour[1], record.colour[2], false);
+    const GlyphColour key =
+        MakeGlyphColour(record.keyColour[0], record.keyColour[1], record.keyColour[2], false);
+    for (int round = 0; round < 2; ++round) {
+        for (int n = 0; n < 150; n += 7) {
+            const std::string text = "n=" + std::to_string(n * 7919);
+            SCOPED_TRACE(text + ", round " + std::to_string(round));
+            Canvas expected(false);
+            Canvas got(false);
+            DrawReference(fonts_, 0, text, 1, 2, expected.target, colour, key);
+            ASSERT_EQ(fonts_.DrawText(0, text.c_str(), 1, 2, got.target), 0);
+            ASSERT_EQ(got.pixels, expected.pixels);
+        }
+        // Enough other texts to push every one above out of the font's kept runs.
+        Canvas scratch(false);
+        for (int n = 0; n < 100; ++n) {
+            fonts_.DrawText(0, ("other " + std::to_string(n)).c_str(), 0, 0, scratch.target);
+        }
+    }
+}
