@@ -352,8 +352,8 @@ int64_t ArchiveManager::ReadArchiveEntry(int handle, void* buffer, uint32_t coun
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
     int64_t n = slots_[h->slot].file.ReadAt(static_cast<uint64_t>(h->position), bytes, count);
     // What could not be read reads as zeros.
-    std::memset(bytes + std::max<int64_t>(n, 0), 0,
-                count - static_cast<size_t>(std::max<int64_t>(n, 0)));
+    const size_t got = static_cast<size_t>(std::max<int64_t>(n, 0));
+    if (got < count) std::memset(bytes + got, 0, count - got);
     if (n < 0) return -1;
     h->position += n;
     if (h->scrambled) {
