@@ -1,23 +1,42 @@
 # The commands of the README. Each installs what it needs first.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
-# Tests that run one at a time after the others: those that open real windows (a busy X server
-# refuses new clients) and the multi-process network test, whose machines judge each other by
-# timing and must not be starved of the processor by other tests.
-SERIAL_TESTS = Window|Program|RealWindow|Display|MessagesProcesses
+# Test suites that run one at a time after the others, and only those: the ones that open real
+# windows (a busy X server refuses new clients; the whole-program suites are named Program...),
+# and the multi-process network test, whose machines judge each other by timing and must not be
+# starved of the processor by other tests. Tests with null or fake backends run in parallel.
+SERIAL_TESTS = ^(Program[A-Za-z]*|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleGameWindow|PuzzleIoProgram|MessagesProcesses)([.]|$$)
+
+# The whole fuzz run of `make test` takes about this many seconds however many targets there
+# are (shared out among them, each at least FUZZ_MIN_SECONDS); `make fuzz` gives every target
+# FUZZ_SECONDS.
+FUZZ_BUDGET ?= 90
+FUZZ_MIN_SECONDS ?= 10
+STAGES = build/stage-times.txt
+XVFB = xvfb-run -a -s "-screen 0 1024x768x24"
 
 .PHONY: deps test run run-puzzle build release bench fuzz clean
 
 deps:
 	bash scripts/install-deps
 
-# Installs, builds (Debug, AddressSanitizer, UndefinedBehaviorSanitizer) and runs every test.
-test: deps
-	cmake --preset ci
-	cmake --build --preset ci -j $(JOBS)
-	xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset ci -j $(JOBS) -E '$(SERIAL_TESTS)'
-	xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset ci -j 1 -R '$(SERIAL_TESTS)'
-	$(MAKE) fuzz
+# Installs, builds (Debug, AddressSanitizer, UndefinedBehaviorSanitizer; the tests, the programs
+# and the fuzzers in one build) and runs every test, then every fuzzer for a bounded time. Prints
+# the time of each stage at the end, then CTest's summaries.
+test:
+	@bash scripts/stage begin $(STAGES)
+	@bash scripts/stage run $(STAGES) install -- bash scripts/install-deps
+	@bash scripts/stage run $(STAGES) configure -- cmake --preset ci
+	@bash scripts/stage run $(STAGES) build -- cmake --build --preset ci -j $(JOBS)
+	@bash scripts/stage run $(STAGES) tests --log build/ci/ctest-parallel.log -- \
+	  $(XVFB) ctest --preset ci -j $(JOBS) -E '$(SERIAL_TESTS)'
+	@bash scripts/stage run $(STAGES) serial-tests --log build/ci/ctest-serial.log -- \
+	  $(XVFB) ctest --preset ci -j 1 -R '$(SERIAL_TESTS)'
+	@bash scripts/stage run $(STAGES) fuzz -- bash -c 'n=$$(ls build/ci/fuzz | wc -l); \
+	  s=$$(( $(FUZZ_BUDGET) / (n > 0 ? n : 1) )); [ $$s -ge $(FUZZ_MIN_SECONDS) ] || s=$(FUZZ_MIN_SECONDS); \
+	  bash scripts/run-fuzz build/ci $$s'
+	@JOBS=$(JOBS) bash scripts/stage report $(STAGES) build/ci/ctest-parallel.log \
+	  build/ci/ctest-serial.log
 
 # Builds a release of the three programs and starts the strategy game on its sample content.
 run: release
@@ -37,10 +56,11 @@ release: deps
 bench: release
 	@xvfb-run -a -s "-screen 0 1024x768x24" bash scripts/run-benches build/release/bench
 
+# Long fuzz runs: FUZZ_SECONDS for every target, in the ci build.
 fuzz: deps
-	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
-	bash scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
+	cmake --preset ci
+	cmake --build --preset ci -j $(JOBS) --target fuzzers
+	bash scripts/run-fuzz build/ci $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -1,21 +1,35 @@
 # One place for warnings, sanitizers and include roots, applied to every target.
 
+# Tests are registered with CTest one test suite per process: a sanitizer build spends most of a
+# short test's time starting the process (shared libraries, shadow memory, the leak check at
+# exit), so one process per test case costs more than the tests themselves. ON registers every
+# test case on its own, for a developer who wants `ctest -R Suite.Case`.
+option(TESS_TEST_PER_CASE "Register each GoogleTest case as its own CTest test" OFF)
+# Precompiled GoogleTest headers for the test programs.
+option(TESS_TEST_PCH "Precompile the GoogleTest headers of the test programs" ON)
+
 function(tess_setup_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(TESS_SANITIZE)
+  if(TESS_SANITIZE OR TESS_FUZZ OR TESS_FUZZERS)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                            -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
-  if(TESS_FUZZ)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
-                           -fno-omit-frame-pointer)
+  if(TESS_FUZZ OR TESS_FUZZERS)
+    # The libraries carry the fuzzers' coverage instrumentation; programs and tests link them
+    # without libFuzzer (the sanitizer runtime answers the coverage calls), so one build of the
+    # libraries serves the tests, the programs and the fuzzers.
+    get_target_property(_type ${target} TYPE)
+    get_target_property(_plain ${target} TESS_NO_COVERAGE)
+    if(_type MATCHES "STATIC_LIBRARY|OBJECT_LIBRARY" AND NOT _plain)
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
   endif()
 endfunction()
 
 # tess_add_test(name SOURCES a.cpp ... [LIBS lib ...])
-# One GoogleTest program, its tests registered with CTest one by one.
+# One GoogleTest program, its tests registered with CTest (see TESS_TEST_PER_CASE).
 function(tess_add_test name)
   if(NOT TESS_TESTS OR TESS_FUZZ)
     return()
@@ -24,14 +38,46 @@ function(tess_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   tess_setup_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "TESS_TEST_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  if(TESS_TEST_PCH)
+    # Every test program reuses one precompiled GoogleTest header, built once.
+    if(NOT TARGET tess_test_pch)
+      # Compiled with the flags of a test program (no coverage instrumentation), as the reuse
+      # needs.
+      add_library(tess_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+      set_target_properties(tess_test_pch PROPERTIES TESS_NO_COVERAGE ON)
+      tess_setup_target(tess_test_pch)
+      target_link_libraries(tess_test_pch PRIVATE GTest::gtest GTest::gmock)
+      target_precompile_headers(tess_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM tess_test_pch)
+  endif()
+  set(_env "TESS_TEST_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  if(TESS_TEST_PER_CASE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${_env}")
+    return()
+  endif()
+  # After each link the program lists its suites and a CTest file registers one test per suite,
+  # as gtest_discover_tests does per case.
+  set(_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D "TEST_EXECUTABLE=$<TARGET_FILE:${name}>"
+            -D "TEST_FILE=${_file}" -D "TEST_PROGRAM=${name}"
+            -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "TEST_ENVIRONMENT=${_env}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/TessListSuites.cmake
+    BYPRODUCTS ${_file}
+    VERBATIM)
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE ${_include}
+    "if(EXISTS \"${_file}\")\n  include(\"${_file}\")\nelse()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
 # tess_add_fuzzer(name SOURCES a.cpp ... [LIBS lib ...])
-# A libFuzzer target, built only in the fuzz preset and run for a bounded time by scripts/run-fuzz.
+# A libFuzzer target, built beside the tests (TESS_FUZZERS) or alone (TESS_FUZZ), and run for a
+# bounded time by scripts/run-fuzz.
 function(tess_add_fuzzer name)
-  if(NOT TESS_FUZZ)
+  if(NOT TESS_FUZZ AND NOT TESS_FUZZERS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

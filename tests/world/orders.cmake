@@ -1,7 +1,6 @@
 # Orders, the unit core and order execution.
 tess_add_test(world_orders_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/world_builder.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/orders/order_list_test.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/orders/order_list_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/orders/order_execution_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/unit_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/experience_test.cpp
@@ -9,6 +8,6 @@ tess_add_test(world_orders_tests
             ${CMAKE_CURRENT_LIST_DIR}/units/status_pass_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/selection/formation_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/selection/selection_test.cpp
-    LIBS tessarund_game)
+    LIBS world_test_builder tessarund_game)
 tess_add_fuzzer(fuzz_unit_chunk SOURCES ${CMAKE_CURRENT_LIST_DIR}/units/fuzz_unit_chunk.cpp
                 LIBS tessarund_game)

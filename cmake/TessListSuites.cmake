@@ -1,0 +1,44 @@
+# Run after a test program links: lists its GoogleTest suites and writes a CTest file with one
+# test per suite (`--gtest_filter=Suite.*`).
+# Inputs: TEST_EXECUTABLE TEST_FILE TEST_PROGRAM TEST_WORKING_DIR TEST_ENVIRONMENT
+execute_process(
+  COMMAND ${TEST_EXECUTABLE} --gtest_list_tests
+  WORKING_DIRECTORY ${TEST_WORKING_DIR}
+  TIMEOUT 60
+  OUTPUT_VARIABLE _out
+  ERROR_VARIABLE _err
+  RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  file(REMOVE ${TEST_FILE})
+  message(FATAL_ERROR "Listing the tests of ${TEST_EXECUTABLE} failed (${_rc}):\n${_out}\n${_err}")
+endif()
+
+string(REPLACE ";" "\\;" _out "${_out}")
+string(REPLACE "\n" ";" _lines "${_out}")
+set(_suites)
+set(_cases 0)
+foreach(_line IN LISTS _lines)
+  if(_line MATCHES "^([^ #][^ ]*)\\.( |$)")
+    # A suite line: "Suite." or "Prefix/Suite.  # TypeParam = ...".
+    set(_suite "${CMAKE_MATCH_1}")
+    set(_has_case OFF)
+  elseif(_line MATCHES "^  ([^ ]+)")
+    # A case of the current suite; suites whose cases are all disabled get no test.
+    if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND NOT _suite MATCHES "(^|/)DISABLED_")
+      math(EXPR _cases "${_cases} + 1")
+      if(NOT _has_case)
+        list(APPEND _suites "${_suite}")
+        set(_has_case ON)
+      endif()
+    endif()
+  endif()
+endforeach()
+
+set(_text "# Written by TessListSuites.cmake for ${TEST_PROGRAM}: ${_cases} cases.\n")
+foreach(_suite IN LISTS _suites)
+  string(APPEND _text
+    "add_test([==[${_suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
+    "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
+    " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==] LABELS [==[${TEST_PROGRAM}]==])\n")
+endforeach()
+file(WRITE ${TEST_FILE} "${_text}")

@@ -1,0 +1,1 @@
+// Compiled once so that the test programs share its precompiled GoogleTest headers.
