@@ -5,6 +5,10 @@
 # exit), so one process per test case costs more than the tests themselves. ON registers every
 # test case on its own, for a developer who wants `ctest -R Suite.Case`.
 option(TESS_TEST_PER_CASE "Register each GoogleTest case as its own CTest test" OFF)
+# Test programs whose cases need a process each: the program tests start the game's spine in the
+# test process, and a start-up after an earlier case's shutdown still reaches that case's display
+# through program-wide state (AddressSanitizer: use after free in the video player).
+set(TESS_TEST_PROGRAMS_PER_CASE frame_program_tests)
 # Precompiled GoogleTest headers for the test programs.
 option(TESS_TEST_PCH "Precompile the GoogleTest headers of the test programs" ON)
 
@@ -52,7 +56,7 @@ function(tess_add_test name)
     target_precompile_headers(${name} REUSE_FROM tess_test_pch)
   endif()
   set(_env "TESS_TEST_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-  if(TESS_TEST_PER_CASE)
+  if(TESS_TEST_PER_CASE OR name IN_LIST TESS_TEST_PROGRAMS_PER_CASE)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${_env}")
     return()
   endif()

@@ -93,7 +93,10 @@ TEST(PlatformClock, ThreadTimerRaisesTheFlagPeriodicallyAndStopsWhenKilled) {
     Counter counter;
     const uint32_t id = timers.StartPeriodic(5, CountAndRaise, &counter);
     ASSERT_NE(id, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    // The timer's thread runs when the machine lets it: wait for three periods, not a fixed time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (counter.calls.load() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(counter.calls.load(), 3);
     EXPECT_TRUE(counter.flag.Take());
     timers.Kill(id);
@@ -119,6 +122,10 @@ TEST(PlatformClock, ThreadTimerCallbackMayKillItsOwnTimer) {
     SelfKill state;
     state.timers = &timers;
     ASSERT_NE(timers.StartPeriodic(2, KillOwnTimer, &state), 0u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (state.calls.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Twenty more periods: a timer that survived its own kill would have fired again.
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     EXPECT_EQ(state.calls.load(), 1);
 }
