@@ -15,7 +15,7 @@ FUZZ_MIN_SECONDS ?= 10
 STAGES = build/stage-times.txt
 XVFB = xvfb-run -a -s "-screen 0 1024x768x24"
 
-.PHONY: deps test run run-puzzle build release bench fuzz clean
+.PHONY: deps test run run-puzzle build release bench fuzz format clean
 
 deps:
 	bash scripts/install-deps
@@ -26,6 +26,7 @@ deps:
 test:
 	@bash scripts/stage begin $(STAGES)
 	@bash scripts/stage run $(STAGES) install -- bash scripts/install-deps
+	@bash scripts/stage run $(STAGES) format-check -- bash scripts/format --check
 	@bash scripts/stage run $(STAGES) configure -- cmake --preset ci
 	@bash scripts/stage run $(STAGES) build -- cmake --build --preset ci -j $(JOBS)
 	@bash scripts/stage run $(STAGES) tests --log build/ci/ctest-parallel.log -- \
@@ -61,6 +62,10 @@ fuzz: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzz build/ci $(FUZZ_SECONDS)
+
+# Formats every source with the project's .clang-format; `make test` fails on a file that differs.
+format: deps
+	bash scripts/format
 
 clean:
 	rm -rf build
