@@ -61,7 +61,7 @@ void AddMenuPictures(CatalogueWriter& writer) {
     background.Fill(0, 545, 800, 545, MenuBackgroundLit);
     for (int32_t frame = 0; frame < 2; ++frame) {
         background.Frame(0, frame * 545, 800, 545, 0xFFFFFF);
-        background.Fill(250, frame * 545 + 30, 300, 40, 0xC8A040);
+        background.Fill(250, frame * 545 + 30, 300, 40, 0xD0D0E0);
     }
     writer.SetPictureFile(517, Record(517, FileName(517), 800, 1090), EncodeBmp16(background));
     writer.SetPictureFile(516, Record(516, FileName(516), 880, 1080), EncodeBmp16([] {

@@ -19,6 +19,7 @@
 #include "frame/program/main_loop.h"
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
+#include "frontend/menu/main_menu.h"
 #include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
@@ -74,6 +75,9 @@ int RunWithTestPage(ProgramInstance& instance, bool openPage) {
         return StartupFailedExitCode;
     }
     InterfaceSystem* ui = GetInterfaceSystem();
+    // The page stands alone on the front end's screen: the main menu and its first help go.
+    CloseScreenHelp();
+    if (ui) ui->CloseWindow(MainMenuWindowId);
     // Buttons open unreachable; the page's owner makes its button answer.
     if (openPage && (!ui || !ui->OpenWindow(TestPage, PageX, PageY, PageDepth, OnTestPageEvent) ||
                      !ui->SetControlState(TestPage, TestButton, 0, state::Normal) ||
