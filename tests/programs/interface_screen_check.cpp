@@ -75,9 +75,13 @@ int RunWithTestPage(ProgramInstance& instance, bool openPage) {
         return StartupFailedExitCode;
     }
     InterfaceSystem* ui = GetInterfaceSystem();
-    // The page stands alone on the front end's screen: the main menu and its first help go.
+    // The page stands alone: the main menu, its first help and the front end's screen it opened
+    // go, so that no screen handler chooses the cursor under the page.
     CloseScreenHelp();
-    if (ui) ui->CloseWindow(MainMenuWindowId);
+    if (ui) {
+        ui->CloseWindow(MainMenuWindowId);
+        ui->CloseScreen();
+    }
     // Buttons open unreachable; the page's owner makes its button answer.
     if (openPage && (!ui || !ui->OpenWindow(TestPage, PageX, PageY, PageDepth, OnTestPageEvent) ||
                      !ui->SetControlState(TestPage, TestButton, 0, state::Normal) ||
