@@ -5,17 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frontend/menu/main_menu.h"
 #include "heroes/not_yet_built.h"
 
 struct LobbyLaunchRecord;
 struct NetMessageHeader;
 
-// GameMode: 0 skirmish, 1 multiplayer or lobby launch, 2 campaign, 3 tutorial, 4 editor.
-uint16_t GetGameMode();
-void SetGameMode(uint16_t mode);
 void SetNetworkGameFlag(uint8_t value);
-// Builds the main menu (tears down battle objects, reads "Options.dat", opens the menu screen).
-void EnterMainMenu(int a, int b);
 // Opens the pre-game set-up screen of a lobby-launched game.
 void EnterGameSetup(const LobbyLaunchRecord& launch, const HeroRecordBytes& hero, int flag);
 
@@ -31,3 +27,15 @@ void GameSetupPageNetMessage(const NetMessageHeader& header, const uint8_t* payl
 void SetLoadingProgress(int16_t percent);
 // Keeps the online service's links alive during a long load.
 void PumpOnlineDuringLoad();
+
+// The computer players' hero settings of the set-up: cleared to "none chosen".
+void ResetComputerHeroSettings();
+// The campaign's flag that a campaign battle is being prepared.
+void ClearCampaignBattleFlag();
+// Hands over to the online front end.
+void ReturnToOnlineLobby();
+// Screens reached from the main menu; false while they cannot be opened.
+bool OpenHeroRoster(int multiplayer, int back, int campaign);
+bool OpenOptionsScreen();
+bool StartScenarioEditor();
+void ShowLoadingScreen(int kind);

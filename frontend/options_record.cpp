@@ -52,7 +52,8 @@ bool ReadOptionsRecord(ByteReader& r, OptionsRecord& out) {
     v.announcerVoice = r.U16("announcerVoice");
     if (!r.Ok()) return false;
     // A text field holds at most 255 characters and its terminator.
-    if (v.soundProvider.size() >= OptionsTextFieldSize) v.soundProvider.resize(OptionsTextFieldSize - 1);
+    if (v.soundProvider.size() >= OptionsTextFieldSize)
+        v.soundProvider.resize(OptionsTextFieldSize - 1);
     if (v.soundtrack.size() >= OptionsTextFieldSize) v.soundtrack.resize(OptionsTextFieldSize - 1);
     out = std::move(v);
     return true;
@@ -128,7 +129,8 @@ void WriteAdvancedOptionsRecord(ByteWriter& w, const AdvancedOptionsRecord& v) {
 namespace {
 
 template <typename Record, typename ReadFn>
-bool LoadRecordFile(std::string_view path, size_t size, Record& record, std::string* error, ReadFn read) {
+bool LoadRecordFile(std::string_view path, size_t size, Record& record, std::string* error,
+                    ReadFn read) {
     std::vector<uint8_t> bytes;
     if (!tess::files::ReadWholeFile(path, bytes)) {
         if (error) *error = std::string(path) + ": cannot be read";
@@ -149,8 +151,10 @@ bool LoadOptionsFile(std::string_view path, OptionsRecord& record, std::string* 
     return LoadRecordFile(path, OptionsRecordSize, record, error, ReadOptionsRecord);
 }
 
-bool LoadAdvancedOptionsFile(std::string_view path, AdvancedOptionsRecord& record, std::string* error) {
-    return LoadRecordFile(path, AdvancedOptionsRecordSize, record, error, ReadAdvancedOptionsRecord);
+bool LoadAdvancedOptionsFile(std::string_view path, AdvancedOptionsRecord& record,
+                             std::string* error) {
+    return LoadRecordFile(path, AdvancedOptionsRecordSize, record, error,
+                          ReadAdvancedOptionsRecord);
 }
 
 bool SaveOptionsFile(std::string_view path, const OptionsRecord& record) {
@@ -172,6 +176,10 @@ std::unique_ptr<ProgramOptions>& ProgramOptionsHolder() {
 }
 }  // namespace
 
-ProgramOptions& GetProgramOptions() { return *ProgramOptionsHolder(); }
+ProgramOptions& GetProgramOptions() {
+    return *ProgramOptionsHolder();
+}
 
-void ResetProgramOptions() { ProgramOptionsHolder() = std::make_unique<ProgramOptions>(); }
+void ResetProgramOptions() {
+    ProgramOptionsHolder() = std::make_unique<ProgramOptions>();
+}

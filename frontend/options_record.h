@@ -84,7 +84,8 @@ struct AdvancedOptionsRecord {
 bool ReadOptionsRecord(tess::bytes::ByteReader& reader, OptionsRecord& record);
 void WriteOptionsRecord(tess::bytes::ByteWriter& writer, const OptionsRecord& record);
 bool ReadAdvancedOptionsRecord(tess::bytes::ByteReader& reader, AdvancedOptionsRecord& record);
-void WriteAdvancedOptionsRecord(tess::bytes::ByteWriter& writer, const AdvancedOptionsRecord& record);
+void WriteAdvancedOptionsRecord(tess::bytes::ByteWriter& writer,
+                                const AdvancedOptionsRecord& record);
 
 // Reads a record file. False when the file does not open or is shorter than the record (then
 // `error`, when given, says why); bytes beyond the record are ignored.

@@ -264,6 +264,9 @@ void InterfaceSystem::CloseScreen() {
     graphics_->DestroyLayer(topLayer_);
     backgroundLayer_ = -1;
     topLayer_ = -1;
+    // A closed screen no longer answers events: its handler would go on choosing the cursor over
+    // whatever is shown after it.
+    screenCallback_ = nullptr;
     screenOpen_ = 0;
 }
 

@@ -19,18 +19,6 @@ BattleScreenStandIn& StandIn() {
 
 void LoadSpellTexts() {}
 
-bool WriteOptionsFile() {
-    return SaveOptionsFile(FindGameFile("Options.dat", FolderUserRoot, true),
-                           GetProgramOptions().options);
-}
-
-void SetTooltipLevel(uint16_t level) {
-    GetProgramOptions().options.tooltipLevel = level;
-}
-uint16_t GetTooltipLevel() {
-    return GetProgramOptions().options.tooltipLevel;
-}
-
 void SetGameRunState(int16_t state) {
     StandIn().runState = state;
 }

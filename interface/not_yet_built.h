@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/options/options_writer.h"
 #include "interface/dialogs/battle_menus.h"
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
@@ -18,11 +19,6 @@ class ControlPanel;
 class WorldObject;
 
 void LoadSpellTexts();
-// TooltipLevel: 0, 1 or 2. Kept in the program's options until the front end keeps a live one.
-void SetTooltipLevel(uint16_t level);
-uint16_t GetTooltipLevel();
-// Writes the program's options to "Options.dat"; false when it cannot be written.
-bool WriteOptionsFile();
 
 // --- the battle screen -------------------------------------------------------------------------
 // GameRunState: 0 halted (a message box), 1 cut-scene, 2 running.

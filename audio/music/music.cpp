@@ -9,6 +9,7 @@
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "frame/system/user_folders.h"
+#include "frontend/options/options_writer.h"
 #include "frontend/options_record.h"
 #include "platform/files/files.h"
 
@@ -172,7 +173,7 @@ void InitMusic() {
         }
         if (!tess::files::CanOpenForReading(options.soundtrack)) {
             options.soundtrack = FindGameFile("Tessarund2.ini", FolderMusic, false);
-            SaveOptionsFile(GetUserFolder() + "\\Options.dat", options);
+            WriteOptionsFile(0);
         }
         ReadSoundtrackConfig(0);
     }

@@ -4,6 +4,7 @@
 #include "frame/frame_state.h"
 #include "frame/system/system_info.h"
 #include "frame/system/user_folders.h"
+#include "frontend/options/options_writer.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ bool ReadAdvancedOptionsOrDefaults() {
 bool ReadOptionsOrDefaults() {
     OptionsRecord record;
     if (LoadOptionsFile(UserRootFile("Options.dat"), record)) {
+        ClampOptionsToRanges(record);
         if (GetFrameState().commandLine.simpleSoundMode) {
             record.use3DSound = 0;
             record.eaxOn = 0;

@@ -24,6 +24,7 @@
 #include "frame/texts/text_format.h"
 #include "frame/system/user_folders.h"
 #include "frame/program/window_procedure.h"
+#include "frontend/options/options_writer.h"
 #include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "graphics/text/outline_font.h"
@@ -157,6 +158,7 @@ void InitialiseFiles() {
     LogPrintf(Log(), "Opening OPTIONS.DAT file");
     OptionsRecord record;
     if (LoadOptionsFile(FindGameFile("Options.dat", FolderUserRoot, true), record)) {
+        ClampOptionsToRanges(record);
         if (GetFrameState().commandLine.simpleSoundMode) {
             record.use3DSound = 0;
             record.eaxOn = 0;

@@ -305,7 +305,7 @@ void GameOptionsDialog::CloseOptions() {
     close.armed = close.pointerDown = 0;
     CloseActiveDialog();
     Install(std::make_unique<GameMenuDialog>());
-    WriteOptionsFile();
+    WriteOptionsFile(0);
     InvalidateInfoBox();
 }
 

@@ -23,6 +23,22 @@ std::vector<std::vector<std::string>> Texts() {
     return groups;
 }
 
+// The main menu's buttons by index: still and strip controls, their pictures, and the place.
+struct MenuButtonPlace {
+    int32_t still;
+    int32_t strip;
+    int32_t stillPicture;
+    int32_t stripPicture;
+    int32_t x;
+    int32_t y;
+};
+constexpr MenuButtonPlace MenuButtons[] = {
+    {21189, 21188, 286, 285, 10, 150},  {21191, 21190, 287, 301, 10, 240},
+    {21193, 21192, 290, 295, 10, 330},  {21201, 21200, 293, 292, 322, 470},
+    {21195, 21194, 297, 304, 634, 150}, {21197, 21196, 299, 289, 634, 240},
+    {21199, 21198, 302, 296, 634, 330},
+};
+
 }  // namespace
 
 rsf::File SampleInterface() {
@@ -78,7 +94,20 @@ rsf::File SampleInterface() {
         rsf::Label(502, 380, 24, 1, 0, BodyFont),
         rsf::Button(503, 4, 160, 32, 0, 1, 1, 'p'),
         rsf::Label(504, 380, 24, -1, 0, BodyFont),
+        // The main menu: the background and its hot areas, the buttons (hot areas over their
+        // still pictures and glow strips), the description cells and the version label.
+        rsf::Picture(21374, 22, 800, 545, 517),
+        rsf::Picture(21373, 22, 440, 270, 516),
+        rsf::Button(290, 5, 800, 600),
+        rsf::Button(293, 5, 800, 60),
+        rsf::Button(291, 5, 156, 60),
+        rsf::Button(292, 5, 156, 60),
+        rsf::Label(12004, 60, 20, -1, 0, SmallFont),
     };
+    for (const MenuButtonPlace& b : MenuButtons) {
+        f.definitions.push_back(rsf::Picture(b.still, 22, 156, 60, b.stillPicture));
+        f.definitions.push_back(rsf::Picture(b.strip, 22, 156, 60, b.stripPicture));
+    }
     for (int32_t race = 0; race < 12; ++race)
         f.definitions.push_back(rsf::Gauge(15009 + race, 120, 16, 0, 31, SmallFont));
 
@@ -119,6 +148,20 @@ rsf::File SampleInterface() {
         f.windows[279].controls.push_back({21029, side, 260, y, 1});
         f.windows[279].controls.push_back({21343, side, 520, y, 1});
     }
+    // 309: the main menu.
+    auto& menu = f.windows[309].controls;
+    menu = {{21374, 0, 0, 55, 0},
+            {21373, 0, 180, 150, 1},
+            {290, 0, 0, 0, 1},
+            {293, 0, 0, 0, 4},
+            {12004, 0, 730, 575, 4}};
+    for (int32_t i = 0; i < 7; ++i) {
+        const MenuButtonPlace& b = MenuButtons[i];
+        menu.push_back({b.still, 0, b.x, b.y, 2});
+        menu.push_back({b.strip, 0, b.x, b.y, 3});
+        menu.push_back({i == 3 ? 292 : 291, i, b.x, b.y, 5});
+    }
+    f.windows[309].moveEvents = f.windows[309].timerEvents = f.windows[309].keyEvents = 1;
     // 304: the text pop-up.
     f.windows[304].moveEvents = 1;
     f.windows[304].controls = {{9021, 0, 0, 0, 2}, {274, 0, 0, 0, 1}, {21014, 0, 0, 0, 3}};

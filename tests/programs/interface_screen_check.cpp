@@ -19,6 +19,7 @@
 #include "frame/program/main_loop.h"
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
+#include "frontend/menu/main_menu.h"
 #include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
@@ -74,6 +75,13 @@ int RunWithTestPage(ProgramInstance& instance, bool openPage) {
         return StartupFailedExitCode;
     }
     InterfaceSystem* ui = GetInterfaceSystem();
+    // The page stands alone: the main menu, its first help and the front end's screen it opened
+    // go, so that no screen handler chooses the cursor under the page.
+    CloseScreenHelp();
+    if (ui) {
+        ui->CloseWindow(MainMenuWindowId);
+        ui->CloseScreen();
+    }
     // Buttons open unreachable; the page's owner makes its button answer.
     if (openPage && (!ui || !ui->OpenWindow(TestPage, PageX, PageY, PageDepth, OnTestPageEvent) ||
                      !ui->SetControlState(TestPage, TestButton, 0, state::Normal) ||

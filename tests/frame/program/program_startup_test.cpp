@@ -1,19 +1,22 @@
 // The start-up stages, their log, the fatal start-up errors and the shutdown.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "frame/archives/archive_manager.h"
+#include "frame/frame_state.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
-#include "frame/frame_state.h"
-#include "frame/system/logs.h"
 #include "frame/program/main_loop.h"
+#include "frame/settings/ini_file.h"
+#include "frame/system/logs.h"
 #include "frame/texts/string_table.h"
+#include "frontend/options/options_writer.h"
 #include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "messages/messages_state.h"
@@ -190,6 +193,9 @@ TEST(FrameProgramStartup, SecondRunKeepsTheUsersFiles) {
     ASSERT_EQ(env.Start(), 0);
     ShutdownGame();
 
+    // The first run's Game.ini saves itself when it goes (the menu marked its help as seen):
+    // let it go before the user edits the file, as the end of a real process would.
+    GetFrameState().gameIni.reset();
     // The user changes a copied file; a second start must leave it alone.
     const fs::path ini = env.UserFolder() / "Game.ini";
     {
@@ -199,6 +205,7 @@ TEST(FrameProgramStartup, SecondRunKeepsTheUsersFiles) {
     OptionsRecord changed = GetProgramOptions().options;
     changed.gameSpeed = 4;
     changed.introViews = 2;
+    changed.tooltipLevel = 1;
     ASSERT_TRUE(SaveOptionsFile((env.UserFolder() / "Options.dat").string(), changed));
 
     ResetProgramState();
@@ -206,12 +213,15 @@ TEST(FrameProgramStartup, SecondRunKeepsTheUsersFiles) {
     ASSERT_EQ(env.Start(), 0);
     ShutdownGame();
 
-    std::ifstream in(ini);
-    std::string first;
-    std::getline(in, first);
-    EXPECT_EQ(first, "[Mine]");
+    // The menu may add its own sections (the screen help seen); the user's stay.
+    const std::string kept = [&] {
+        std::ifstream in(ini);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_NE(kept.find("[Mine]"), std::string::npos) << kept;
     // The options were read: the speed comes from them, and at two skips the videos are skipped.
     EXPECT_EQ(GetGameSpeed(), 5);
+    EXPECT_EQ(GetTooltipLevel(), 1);
     std::vector<std::string> lines = env.LogLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "   File not found - create it..."), 2)
         << "only the first start creates the option files";
@@ -365,8 +375,7 @@ TEST(FrameProgramStartup, FatalStartupErrorFillsThePendingBox) {
     FatalStartupError(1, "Terrain.rsq");
     FatalStartupError(6, nullptr);
     EXPECT_EQ(box.caption, "Vornhalt Tessarund II cannot start");
-    EXPECT_EQ(box.body,
-              "The fonts could not be loaded: the file Font.ini is missing or damaged.");
+    EXPECT_EQ(box.body, "The fonts could not be loaded: the file Font.ini is missing or damaged.");
     ShowPendingMessageBox();
     ASSERT_EQ(env.Windows().MessageBoxes().size(), 1u);
     EXPECT_EQ(env.Windows().MessageBoxes()[0].caption, "Vornhalt Tessarund II cannot start");

@@ -75,14 +75,15 @@ TEST(FrontendOptions, EveryFieldAtItsOffset) {
         size_t offset;
         uint8_t value;
     } bytes[] = {
-        {0, 1},     {1, 2},     {2, 3},     {3, 4},     {4, 5},     {5, 6},     {6, 0xFE},  {7, 0xFF},
-        {8, 7},     {9, 8},     {10, 9},    {11, 10},   {12, 11},   {13, 12},   {14, 13},   {15, 14},
-        {16, 0x10}, {17, 0x11}, {18, 15},   {19, 16},   {20, 0x12}, {21, 0x13}, {22, 0x14}, {23, 0x15},
-        {24, 17},   {25, 18},   {26, 19},   {27, 20},   {28, 0x16}, {29, 0x17}, {30, 0x18}, {31, 0x19},
-        {32, 'P'},  {39, 'r'},  {40, 0},    {287, 0},   {288, 21},  {289, 22},  {290, 0x1A}, {291, 0x1B},
-        {292, 0x1C}, {293, 0x1D}, {294, 0x1E}, {295, 0x1F}, {296, 0x20}, {297, 0x21}, {298, 23},
-        {299, 24},  {300, 25},  {301, 26},  {302, 27},  {303, 28},  {304, 'C'},  {305, ':'},
-        {327, 0},   {559, 0},   {560, 0x22}, {561, 0x23},
+        {0, 1},      {1, 2},      {2, 3},      {3, 4},      {4, 5},      {5, 6},      {6, 0xFE},
+        {7, 0xFF},   {8, 7},      {9, 8},      {10, 9},     {11, 10},    {12, 11},    {13, 12},
+        {14, 13},    {15, 14},    {16, 0x10},  {17, 0x11},  {18, 15},    {19, 16},    {20, 0x12},
+        {21, 0x13},  {22, 0x14},  {23, 0x15},  {24, 17},    {25, 18},    {26, 19},    {27, 20},
+        {28, 0x16},  {29, 0x17},  {30, 0x18},  {31, 0x19},  {32, 'P'},   {39, 'r'},   {40, 0},
+        {287, 0},    {288, 21},   {289, 22},   {290, 0x1A}, {291, 0x1B}, {292, 0x1C}, {293, 0x1D},
+        {294, 0x1E}, {295, 0x1F}, {296, 0x20}, {297, 0x21}, {298, 23},   {299, 24},   {300, 25},
+        {301, 26},   {302, 27},   {303, 28},   {304, 'C'},  {305, ':'},  {327, 0},    {559, 0},
+        {560, 0x22}, {561, 0x23},
     };
     for (const auto& e : bytes) EXPECT_EQ(b[e.offset], e.value) << "offset " << e.offset;
 }
@@ -139,14 +140,16 @@ TEST(FrontendOptions, ShortRecordsFailWithFieldAndOffset) {
 class FrontendOptionsFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessoptions-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tessoptions-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data());
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
     std::string Path(const char* name) const { return (folder_ / name).string(); }
     void Write(const char* name, const std::vector<uint8_t>& bytes) {
         std::ofstream out(Path(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
     }
     std::filesystem::path folder_;
 };

@@ -1,0 +1,402 @@
+#include "frontend/menu/main_menu.h"
+
+#include <memory>
+
+#include "audio/music/music.h"
+#include "audio/sound/sound_sets.h"
+#include "audio/sound/sound_system.h"
+#include "frame/program/entry.h"
+#include "frame/program/entry_state.h"
+#include "frame/program/game_clock.h"
+#include "frame/program/main_loop.h"
+#include "frame/program/option_defaults.h"
+#include "frontend/menu/pending_input.h"
+#include "frontend/not_yet_built.h"
+#include "frontend/options/options_writer.h"
+#include "frontend/options_record.h"
+#include "graphics/display/display.h"
+#include "interface/help/screen_help.h"
+#include "interface/help/tutorial_start.h"
+#include "interface/interface_system.h"
+#include "interface/screen_handlers.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "platform/clock/clock.h"
+
+namespace {
+
+constexpr int32_t W = MainMenuWindowId;
+constexpr int32_t ChoiceWaitMs = 500;
+constexpr int32_t SessionSettleMs = 500;
+// The description picture shows no cell at this offset (it lies outside the picture).
+constexpr int32_t NoDescription = 10000;
+// A glow strip lies over its still picture; at rest it shows a place outside its picture, which
+// draws nothing.
+constexpr int32_t StripAway = 4000;
+
+constexpr MenuButtonLook Looks[MainMenuChoiceCount] = {
+    {21189, 21188, 285, "butt_camp1anim.bmp"},    {21191, 21190, 301, "butt_skirm1anim.bmp"},
+    {21193, 21192, 295, "butt_multi1anim.bmp"},   {21201, 21200, 292, "butt_exit1anim.bmp"},
+    {21195, 21194, 304, "butt_tute1anim.bmp"},    {21197, 21196, 289, "butt_edit1anim.bmp"},
+    {21199, 21198, 296, "butt_options1anim.bmp"},
+};
+// Interface sound slots of the hover: centre, left and right highlight.
+constexpr int HoverSlot[MainMenuChoiceCount] = {3, 3, 3, 2, 4, 4, 4};
+constexpr int32_t DescriptionCell[MainMenuChoiceCount][2] = {
+    {0, 0}, {0, 270}, {0, 540}, {440, 0}, {440, 270}, {440, 540}, {0, 810}};
+constexpr int32_t MenuPictures[] = {517, 516, 307, 323, 286, 285, 287, 289, 292,
+                                    290, 293, 295, 299, 301, 302, 304, 297, 296};
+
+std::unique_ptr<MainMenuState>& Holder() {
+    static std::unique_ptr<MainMenuState> state = std::make_unique<MainMenuState>();
+    return state;
+}
+
+int32_t ButtonControl(int32_t index) {
+    return index == MainMenuExitChoice ? menuctl::ExitButton : menuctl::Button;
+}
+
+void PlaySlot(int slot) {
+    if (SoundSystem* sound = GetSoundSystem())
+        sound->StartSoundChannel(GetInterfaceSoundChannel(slot), 0, 0);
+}
+
+void Wait(uint32_t ms) {
+    tess::clock::CurrentClock().SleepMs(ms);
+}
+
+void ShowDescription(InterfaceSystem& ui, int32_t index) {
+    if (index < 0) {
+        ui.SetControlPictureOffset(W, menuctl::Description, 0, NoDescription, NoDescription);
+    } else {
+        ui.SetControlPictureOffset(W, menuctl::Description, 0, DescriptionCell[index][0],
+                                   DescriptionCell[index][1]);
+    }
+}
+
+void RestButton(InterfaceSystem& ui, int32_t index) {
+    const MenuButtonLook& look = Looks[index];
+    ui.SetControlPictureOffset(W, look.still, 0, 0, 0);
+    ui.SetControlPictureOffset(W, look.strip, 0, StripAway, StripAway);
+}
+
+void ShowGlowFrame(InterfaceSystem& ui, int32_t index, int32_t frame) {
+    const MenuButtonLook& look = Looks[index];
+    const int32_t x = index == MainMenuExitChoice ? 0 : frame * GlowFrameWidth;
+    ui.SetControlPictureOffset(W, look.strip, 0, x, 0);
+}
+
+// Each strip is pointed at its file the first time its own button glows.
+void PrepareStripFile(int32_t index) {
+    MainMenuState& s = GetMainMenuState();
+    const uint8_t bit = static_cast<uint8_t>(1u << index);
+    if (s.stripFilesAssigned & bit) return;
+    if (Display* d = GetDisplay()) {
+        d->SetPictureFile(Looks[index].stripPicture, Looks[index].stripFile);
+        d->UnloadPicture(Looks[index].stripPicture);
+    }
+    s.stripFilesAssigned |= bit;
+}
+
+void EndHighlight(InterfaceSystem& ui, bool resetBackground) {
+    MainMenuState& s = GetMainMenuState();
+    if (s.highlighted >= 0) RestButton(ui, s.highlighted);
+    s.highlighted = -1;
+    s.animated = -1;
+    ShowDescription(ui, -1);
+    s.frameCounter = 0;
+    s.tickDivider = 0;
+    if (resetBackground) ui.SetControlPictureOffset(W, menuctl::Background, 0, 0, 0);
+}
+
+void Highlight(InterfaceSystem& ui, int32_t index) {
+    MainMenuState& s = GetMainMenuState();
+    if (index < 0 || index >= MainMenuChoiceCount || index == s.highlighted) return;
+    PlaySlot(HoverSlot[index]);
+    if (s.highlighted < 0) {
+        ui.SetControlPictureOffset(W, menuctl::Background, 0, 0, s.backgroundFrames[1]);
+    } else {
+        RestButton(ui, s.highlighted);
+    }
+    s.highlighted = index;
+    ShowDescription(ui, index);
+    ui.MarkWindowDirty(W);
+}
+
+void GlowTick(InterfaceSystem& ui) {
+    MainMenuState& s = GetMainMenuState();
+    if (s.highlighted < 0) return;
+    if (s.highlighted != s.animated) {
+        s.animated = s.highlighted;
+        PrepareStripFile(s.animated);
+        ShowGlowFrame(ui, s.animated, 0);
+        s.frameCounter = 1;
+        s.tickDivider = 0;
+        return;
+    }
+    if (s.tickDivider == 0) {
+        s.tickDivider = 1;
+        return;
+    }
+    s.tickDivider = 0;
+    if (s.frameCounter >= GlowFrameCount) s.frameCounter = 0;
+    ShowGlowFrame(ui, s.animated, s.frameCounter);
+    ++s.frameCounter;
+}
+
+void CloseMenu(bool unloadBackground = true) {
+    Display* d = GetDisplay();
+    if (d) d->BeginScreenUpdate();
+    if (InterfaceSystem* ui = GetInterfaceSystem()) {
+        ui->HideWindow(W, 0, 0, false);
+        ui->CloseWindow(W);
+    }
+    if (d && unloadBackground) d->UnloadPicture(517);
+    if (d) d->EndScreenUpdate();
+}
+
+// Replaces the network session by a fresh offline one; false when none could be made.
+bool RenewNetSession() {
+    if (GetNetSession()) {
+        FreeNetSession();
+        Wait(SessionSettleMs);
+    }
+    ProgramState& program = GetProgramState();
+    platform::session::SessionOptions transport;
+    transport.transports = program.instance ? program.instance->transports : nullptr;
+    return transport.transports && CreateNetSession(program.applicationGuid, transport);
+}
+
+void ResetButtons(InterfaceSystem& ui) {
+    ShowDescription(ui, -1);
+    for (int32_t i = 0; i < MainMenuChoiceCount; ++i) {
+        RestButton(ui, i);
+        ui.SetControlState(W, ButtonControl(i), i, state::Normal);
+    }
+}
+
+}  // namespace
+
+MainMenuState& GetMainMenuState() {
+    return *Holder();
+}
+void ResetMainMenuState() {
+    Holder() = std::make_unique<MainMenuState>();
+}
+
+uint16_t GetGameMode() {
+    return GetMainMenuState().gameMode;
+}
+void SetGameMode(uint16_t mode) {
+    GetMainMenuState().gameMode = mode;
+}
+uint8_t IsPlayingOnline() {
+    return GetMainMenuState().playingOnline;
+}
+void SetPlayingOnline(uint8_t on) {
+    GetMainMenuState().playingOnline = on;
+}
+
+uint16_t GetResolutionWidth() {
+    return GetMainMenuState().resolutionWidth;
+}
+void SetResolutionWidth(uint16_t width) {
+    GetMainMenuState().resolutionWidth = width;
+}
+
+const MenuButtonLook& GetMenuButtonLook(int32_t index) {
+    return Looks[index < 0 || index >= MainMenuChoiceCount ? 0 : index];
+}
+
+void EnterMainMenu(int, int) {
+    MainMenuState& s = GetMainMenuState();
+    Display* d = GetDisplay();
+    const bool first = s.firstEntry != 0;
+    if (first) {
+        s.firstEntry = 0;
+        if (d) {
+            d->SetBlackoutPicture(486);
+            d->SetBlackout(1);
+            d->EnsurePictureLoaded(517);
+            d->EnsurePictureLoaded(516);
+        }
+        PlayMusicTrack(0);
+    }
+
+    ResetComputerHeroSettings();
+    AdvancedOptionsRecord& advanced = GetProgramOptions().advanced;
+    advanced.fixedHeroLevelOn = 0;
+    advanced.fixedRules = 0;
+    ClearCampaignBattleFlag();
+
+    if (SoundSystem* sound = GetSoundSystem(); sound && sound->IsEaxEnabled())
+        SetEaxEnvironment(sound, 1);
+
+    if (!RenewNetSession()) {
+        if (InterfaceSystem* ui = GetInterfaceSystem())
+            ui->RequestQuit();
+        else
+            RequestQuit();
+        return;
+    }
+    if (NetSession* session = GetNetSession(); session && session->IsLobbyLaunched()) {
+        if (InterfaceSystem* ui = GetInterfaceSystem())
+            ui->RequestQuit();
+        else
+            RequestQuit();
+        return;
+    }
+    if (s.playingOnline) {
+        if (d) d->SetBlackout(0);
+        ReturnToOnlineLobby();
+        return;
+    }
+
+    if (d) {
+        for (const int32_t picture : MenuPictures) d->EnsurePictureLoaded(picture);
+    }
+    for (size_t k = 0; k < s.backgroundFrames.size(); ++k)
+        s.backgroundFrames[k] = static_cast<int32_t>(k) * BackgroundFrameStep;
+
+    ReadOptionsOrDefaults();
+    const OptionsRecord& options = GetProgramOptions().options;
+    SetGameSpeed(static_cast<int16_t>(options.gameSpeed + 1));
+    SetTooltipLevel(options.tooltipLevel);
+    s.gameMode = GameModeNone;
+    SetResolutionWidth(800);
+
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (d) {
+        d->SetBlackoutPicture(486);
+        d->HideMouseCursor();
+        d->BeginScreenUpdate();
+    }
+    LoadInterfaceSounds(0);
+    if (ui) {
+        ui->OpenScreen(0, FrontEndScreenHandler);
+        if (d) d->EnsurePictureLoaded(517);
+        ui->OpenWindow(W, 2000, 2000, 100, MainMenuHandler);
+        ui->HideWindow(W, 0, 0, false);
+        ui->PlaceWindow(W, 0, 0);
+        ui->SetControlState(W, menuctl::ResetArea, 0, state::Normal);
+        ui->SetControlState(W, menuctl::BackgroundArea, 0, state::Normal);
+        if (d) d->EnsurePictureLoaded(516);
+        ui->SetLabelAlignment(W, menuctl::Version, 0, 0);
+        ui->SetControlText(W, menuctl::Version, 0, "1.00");
+        ui->RevealWindow(W, 0, 0);
+        ResetButtons(*ui);
+        // A fresh visit starts from the first background frame.
+        s.highlighted = s.animated = -1;
+        ui->SetControlPictureOffset(W, menuctl::Background, 0, 0, 0);
+    }
+    if (d) {
+        d->SetBlackout(0);
+        d->EndScreenUpdate();
+        d->InvalidateScreen();
+        d->ShowMouseCursor();
+    }
+    ProgramState& program = GetProgramState();
+    if (program.instance && program.instance->windows)
+        DiscardPendingInput(*program.instance->windows);
+    ShowScreenHelp(0, 0);
+}
+
+int32_t MainMenuHandler(InterfaceEvent* event) {
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (!event || !ui) return 1;
+    switch (event->code) {
+        case ev::Hover:
+            if (event->controlId == -1 || event->controlId == menuctl::BackgroundArea) {
+                EndHighlight(*ui, false);
+            } else if (event->controlId == menuctl::ResetArea) {
+                EndHighlight(*ui, true);
+            } else if (event->controlId == menuctl::Button ||
+                       event->controlId == menuctl::ExitButton) {
+                Highlight(*ui, event->instance);
+            }
+            break;
+        case ev::Tick:
+            GlowTick(*ui);
+            break;
+        case ev::Click:
+            if (event->controlId == menuctl::Button || event->controlId == menuctl::ExitButton)
+                RunMainMenuChoice(event->instance);
+            break;
+        case ev::Key:
+            if (event->controlId == key::F1) ShowScreenHelp(0, 1);
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+void RunMainMenuChoice(int32_t index) {
+    if (index < 0 || index >= MainMenuChoiceCount) return;
+    PlayClickSound();
+    MainMenuState& s = GetMainMenuState();
+    Display* d = GetDisplay();
+    switch (index) {
+        case 0:
+            Wait(ChoiceWaitMs);
+            CloseMenu();
+            s.gameMode = 2;
+            s.playingOnline = 0;
+            if (!OpenHeroRoster(0, 0, 1)) EnterMainMenu();
+            break;
+        case 1:
+            Wait(ChoiceWaitMs);
+            s.gameMode = 0;
+            s.playingOnline = 0;
+            CloseMenu();
+            if (!OpenHeroRoster(0, 0, 0)) EnterMainMenu();
+            break;
+        case 2:
+            Wait(ChoiceWaitMs);
+            CloseMenu();
+            if (!OpenHeroRoster(1, 0, 0)) {
+                EnterMainMenu();
+                break;
+            }
+            s.playingOnline = 0;
+            s.gameMode = 1;
+            break;
+        case 3:
+            if (d) d->UnloadPicture(517);
+            Wait(ChoiceWaitMs);
+            if (d) d->FadeScreen(6, 1);
+            CloseMenu(false);
+            FreeInterfaceSounds();
+            FreeMenuSounds();
+            if (InterfaceSystem* ui = GetInterfaceSystem())
+                ui->RequestQuit();
+            else
+                RequestQuit();
+            break;
+        case 4:
+            Wait(ChoiceWaitMs);
+            s.gameMode = 3;
+            s.playingOnline = 0;
+            if (!StartTutorial()) {
+                CloseMenu();
+                EnterMainMenu();
+            }
+            break;
+        case 5:
+            Wait(ChoiceWaitMs);
+            CloseMenu();
+            s.gameMode = 4;
+            s.playingOnline = 0;
+            if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseScreen();
+            if (d) d->SetMouseCursor(5);
+            ShowLoadingScreen(1);
+            SetLoadingProgress(0);
+            if (!StartScenarioEditor()) EnterMainMenu();
+            break;
+        case 6:
+            Wait(ChoiceWaitMs);
+            CloseMenu();
+            if (!OpenOptionsScreen()) EnterMainMenu();
+            break;
+    }
+}

@@ -1,0 +1,25 @@
+#include "frontend/menu/pending_input.h"
+
+#include "platform/window/window.h"
+
+namespace tw = tess::window;
+
+namespace {
+
+bool IsPointerOrKey(uint32_t message) {
+    return (message >= tw::WM_KEYDOWN && message <= 0x0109) ||
+           (message >= tw::WM_MOUSEMOVE && message <= 0x020E);
+}
+
+}  // namespace
+
+int32_t DiscardPendingInput(tw::WindowSystem& windows, int32_t limit) {
+    int32_t dropped = 0;
+    tw::Message message;
+    while (dropped < limit && windows.PeekMessage(message, false) &&
+           IsPointerOrKey(message.message)) {
+        windows.PeekMessage(message, true);
+        ++dropped;
+    }
+    return dropped;
+}
