@@ -307,6 +307,13 @@ bool AtomicFileWriter::Begin(std::string_view target) {
         lastError_ = EISDIR;
         return false;
     }
+    // The rename would replace a file that the user made read-only (the folder's permission is
+    // all a rename needs): a target this process may not write is refused like an open for
+    // writing would be.
+    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        lastError_ = errno;
+        return false;
+    }
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = (folder.empty() ? std::string() : folder + "/") + "." + name + ".tmp" +

@@ -74,7 +74,8 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Creates the temporary file for `target`; false when the folder is not writable.
+    // Creates the temporary file for `target`; false when the folder is not writable, or when
+    // the target exists and this process may not write it (a read-only file stays as it is).
     bool Begin(std::string_view target);
     // Appends bytes; a failure (short write, full disk) is kept and makes Commit fail.
     bool Write(const void* data, size_t count);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/files/files.h"
+#include "tests/platform/files/as_unprivileged_user.h"
 
 namespace fs = std::filesystem;
 using namespace tess::files;
@@ -151,6 +152,28 @@ TEST_F(PlatformFiles, AtomicReplacement) {
     ASSERT_TRUE(ReadWholeFile("FRESH.bin", bytes));
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 1}));
     EXPECT_FALSE(ReadWholeFile("none.bin", bytes));
+}
+
+TEST_F(PlatformFiles, ReadOnlyTargetsAreNotReplaced) {
+    // The folder is the user's, the file one the user made read-only: a rename could replace it,
+    // an open for writing could not, and neither may the atomic replacement.
+    Put("Game.ini", "[Game]\nkept=1\n");
+    Put("Data/Game.ini", "[Game]\nother=1\n");
+    ::chmod("Game.ini", 0444);
+    const std::string failure = tess_test::RunAsUnprivilegedUser(root, [] {
+        AtomicFileWriter w;
+        if (w.Begin("Game.ini")) return std::string("Begin accepted a read-only target");
+        if (w.LastError() != EACCES) return "error " + std::to_string(w.LastError());
+        if (WriteFileAtomically("game.ini", "x", 1)) return std::string("replaced by a write");
+        if (CopyFile("Data\\Game.ini", "Game.ini", false)) return std::string("replaced by a copy");
+        if (Get("Game.ini") != "[Game]\nkept=1\n") return std::string("content changed");
+        if (!WriteFileAtomically("Other.ini", "y", 1)) return std::string("a new file failed");
+        return std::string();
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(Get("Game.ini"), "[Game]\nkept=1\n");
+    EXPECT_EQ(Get("Other.ini"), "y");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"Data", "Game.ini", "Other.ini"}));
 }
 
 TEST_F(PlatformFiles, CopyDeleteAndFolders) {
