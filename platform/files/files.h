@@ -99,8 +99,13 @@ private:
 
 // Replaces (or creates) a whole file atomically.
 bool WriteFileAtomically(std::string_view path, const void* data, size_t size);
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out);
+// Reads a file to its end. The size the system reports is not trusted (files of /proc report 0,
+// and a file may change while it is read). False when it cannot be opened or read, or when it
+// holds more than `limit` bytes: each caller names the largest file it expects.
+bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out, size_t limit);
+// Reads the first `count` bytes of a file, or all of a shorter one; whatever follows is not read.
+// False when it cannot be opened or read.
+bool ReadFileStart(std::string_view path, std::vector<uint8_t>& out, size_t count);
 
 // The existence test the game uses: the file opens for reading.
 bool CanOpenForReading(std::string_view path);

@@ -1,18 +1,19 @@
 // The start-up stages, their log, the fatal start-up errors and the shutdown.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "frame/archives/archive_manager.h"
+#include "frame/frame_state.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
-#include "frame/frame_state.h"
-#include "frame/system/logs.h"
 #include "frame/program/main_loop.h"
+#include "frame/program/option_defaults.h"
+#include "frame/system/logs.h"
 #include "frame/texts/string_table.h"
 #include "frontend/options_record.h"
 #include "graphics/display/display.h"
@@ -219,6 +220,37 @@ TEST(FrameProgramStartup, SecondRunKeepsTheUsersFiles) {
               lines.end());
 }
 
+TEST(FrameProgramStartup, SimpleSoundClearsTheSoundOptionsInMemoryOnly) {
+    ProgramEnvironment env;
+    OptionsRecord saved = MakeDefaultOptions(500, "");
+    saved.use3DSound = 1;
+    saved.eaxOn = 1;
+    saved.eaxProviderFound = 1;
+    saved.terrainAmbience = 1;
+    saved.soundProvider = "Provider";
+    saved.gameSpeed = 4;
+    fs::create_directories(env.UserFolder());
+    const std::string path = (env.UserFolder() / "Options.dat").string();
+    ASSERT_TRUE(SaveOptionsFile(path, saved));
+    std::ifstream before(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(before)),
+                           std::istreambuf_iterator<char>());
+
+    ASSERT_EQ(env.Start("nosound simplesound"), 0);
+    OptionsRecord expected = saved;
+    expected.use3DSound = expected.eaxOn = expected.eaxProviderFound = 0;
+    expected.terrainAmbience = 0;
+    expected.soundProvider.clear();
+    EXPECT_EQ(GetProgramOptions().options, expected);
+    EXPECT_EQ(GetGameSpeed(), 5);
+    ShutdownGame();
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(
+        std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
+        file)
+        << "the file keeps the player's settings";
+}
+
 TEST(FrameProgramStartup, ScreenWidthTest) {
     struct Case {
         int width;
@@ -365,8 +397,7 @@ TEST(FrameProgramStartup, FatalStartupErrorFillsThePendingBox) {
     FatalStartupError(1, "Terrain.rsq");
     FatalStartupError(6, nullptr);
     EXPECT_EQ(box.caption, "Vornhalt Tessarund II cannot start");
-    EXPECT_EQ(box.body,
-              "The fonts could not be loaded: the file Font.ini is missing or damaged.");
+    EXPECT_EQ(box.body, "The fonts could not be loaded: the file Font.ini is missing or damaged.");
     ShowPendingMessageBox();
     ASSERT_EQ(env.Windows().MessageBoxes().size(), 1u);
     EXPECT_EQ(env.Windows().MessageBoxes()[0].caption, "Vornhalt Tessarund II cannot start");
