@@ -6,6 +6,7 @@
 #include "audio/music/music.h"
 #include "audio/not_yet_built.h"
 #include "audio/sound/sound_system.h"
+#include "frame/frame_state.h"
 #include "graphics/display/display.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
