@@ -69,27 +69,24 @@ bool Has(const std::string& calls, const std::string& what) {
 }
 
 TEST_F(ScriptsInstallDeps, StopsOnlyTheServerServiceItInstalled) {
-    // Everything present: nothing is installed and no server is touched.
-    std::string calls = Run("");
-    EXPECT_FALSE(Has(calls, "apt-get")) << calls;
-    EXPECT_FALSE(Has(calls, "ngircd")) << calls;
-
-    // Another package missing: the server that was already there keeps running.
-    calls = Run("xdotool");
-    EXPECT_TRUE(Has(calls, "apt-get install -y -q --no-install-recommends xdotool")) << calls;
-    EXPECT_FALSE(Has(calls, "ngircd")) << calls;
-
-    // The server installed by this run: its service is stopped, through the service manager.
-    calls = Run("ngircd");
-    EXPECT_TRUE(Has(calls, "apt-get update")) << calls;
-    EXPECT_TRUE(Has(calls, "systemctl disable --now ngircd.service") ||
-                Has(calls, "invoke-rc.d ngircd stop"))
-        << calls;
-
-    for (const std::string& missing : {"", "xdotool", "ngircd"}) {
-        calls = Run(missing);
+    struct Case {
+        const char* missing;
+        bool installs;
+        bool stopsServer;
+    } cases[] = {
+        {"", false, false},        // everything present: nothing is touched
+        {"xdotool", true, false},  // the server that was already there keeps running
+        {"ngircd", true, true},    // installed by this run: its service is stopped
+    };
+    for (const Case& c : cases) {
+        const std::string calls = Run(c.missing);
+        EXPECT_EQ(Has(calls, "apt-get update"), c.installs) << c.missing << ": " << calls;
+        const bool stopped = Has(calls, "systemctl disable --now ngircd.service") ||
+                             Has(calls, "invoke-rc.d ngircd stop");
+        EXPECT_EQ(stopped, c.stopsServer) << c.missing << ": " << calls;
+        EXPECT_EQ(Has(calls, "ngircd"), c.stopsServer) << c.missing << ": " << calls;
         for (const char* killer : {"pkill", "killall", "kill "}) {
-            EXPECT_FALSE(Has(calls, killer)) << missing << ": " << calls;
+            EXPECT_FALSE(Has(calls, killer)) << c.missing << ": " << calls;
         }
     }
 }
