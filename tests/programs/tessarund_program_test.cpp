@@ -79,3 +79,22 @@ TEST(ProgramTessarund, WithoutItsStringTableItReportsTheFileAndFails) {
 }
 
 }  // namespace
+
+TEST(ProgramTessarund, CrcSwitchChecksTheRunningProgramFromAnotherFolder) {
+    // The program lies in the build folder and runs in the install folder; without its string
+    // table it ends right after the switches are read.
+    GameFolders folders;
+    fs::remove(folders.Install() / "English" / "GAME.TXT");
+    auto env = GameEnvironment(folders);
+    env["DISPLAY"] = std::nullopt;
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    env["SDL_VIDEODRIVER"] = std::nullopt;
+    Child game({ProgramPath(), "CRC"}, folders.Install(), env, true);
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Wait(30).has_value());
+    const std::string written = ReadFile(folders.Install() / "C.TXT");
+    ASSERT_FALSE(written.empty()) << game.Stderr();
+    EXPECT_EQ(written.back(), '\n');
+    EXPECT_NE(written, "0\n") << "the running program's own file is checked";
+    EXPECT_NO_THROW((void)std::stol(written));
+}

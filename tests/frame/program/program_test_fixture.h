@@ -132,7 +132,8 @@ private:
         ResetFrameState();
         ResetProgramOptions();
         // No second-long processor measurement in tests.
-        GetFrameState().system.measureClock = [] { return 1000.0f; };
+        static tess::system::FixedSystemFacts facts;
+        GetFrameState().system.facts = &facts;
     }
 
     fs::path root_;
