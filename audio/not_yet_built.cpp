@@ -5,7 +5,6 @@
 
 void PlayUnitAcknowledge(MapSprite*, int, int) {}
 
-void SetSoundStatusFlag(uint8_t) {}
 bool IsPortraitVideoPlaying() {
     return false;
 }

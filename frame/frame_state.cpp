@@ -27,3 +27,15 @@ ArchiveManager* GetArchiveManager() {
 }
 
 IniFile* GetGameIni() { return GetFrameState().gameIni.get(); }
+
+void SetSoundStatusFlag(uint8_t value) {
+    GetFrameState().soundStatus.store(value);
+}
+
+uint8_t GetSoundStatusFlag() {
+    return GetFrameState().soundStatus.load();
+}
+
+uint8_t TakeSoundStatusFlag() {
+    return GetFrameState().soundStatus.exchange(0);
+}

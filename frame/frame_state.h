@@ -10,6 +10,8 @@
 // above these services, and they must not see it.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -45,6 +47,9 @@ struct FrameState {
     TextWidthFunction textWidth = nullptr;  // installed by the start-up; null measures 0
     // The program's "Game.ini", loaded by the start-up and saved when it is freed.
     std::unique_ptr<IniFile> gameIni;
+    // The sound status byte: raised and lowered on the main thread by the video players that end
+    // the music, read and cleared by the display's per-frame hook on the render thread.
+    std::atomic<uint8_t> soundStatus{0};
 };
 
 FrameState& GetFrameState();
@@ -59,3 +64,9 @@ IniFile* GetGameIni();
 // Former names of the accessor and the reset, kept while older call sites move over.
 inline FrameState& GetFrameTextsState() { return GetFrameState(); }
 inline void ResetFrameTextsState() { ResetFrameState(); }
+
+// Video players that end the music raise the sound status byte when they start and lower it when
+// they are destroyed; the per-frame hook takes it (TakeSoundStatusFlag) and clears it.
+void SetSoundStatusFlag(uint8_t value);
+uint8_t GetSoundStatusFlag();
+uint8_t TakeSoundStatusFlag();

@@ -131,13 +131,13 @@ namespace {
 template <typename Record, typename ReadFn>
 bool LoadRecordFile(std::string_view path, size_t size, Record& record, std::string* error,
                     ReadFn read) {
+    // Only the record itself is read; a longer file keeps its tail to itself.
     std::vector<uint8_t> bytes;
-    if (!tess::files::ReadWholeFile(path, bytes)) {
+    if (!tess::files::ReadFileStart(path, bytes, size)) {
         if (error) *error = std::string(path) + ": cannot be read";
         return false;
     }
-    // Only the record itself counts; a longer file keeps its tail to itself.
-    ByteReader reader(bytes.data(), bytes.size() < size ? bytes.size() : size, std::string(path));
+    ByteReader reader(bytes.data(), bytes.size(), std::string(path));
     if (!read(reader, record)) {
         if (error) *error = reader.Error();
         return false;

@@ -18,6 +18,7 @@ namespace snd = tess::sound;
 namespace {
 
 constexpr int ServeIntervalMs = 60;
+constexpr size_t LargestTrackFile = 256u * 1024 * 1024;
 constexpr int ServerStopWaitMs = 2000;
 
 bool MusicEnabled() {
@@ -74,7 +75,7 @@ void LoadTrack(const std::string& path) {
     m.lastTrackPath = path;
     snd::SoundDevice* device = MusicDevice();
     std::vector<uint8_t> data;
-    if (!tess::files::ReadWholeFile(path, data) || data.empty()) return;
+    if (!tess::files::ReadWholeFile(path, data, LargestTrackFile) || data.empty()) return;
     m.fileData = std::move(data);
     if (!device || !device->AttachImage(m.sample, m.fileData.data(), m.fileData.size(), true)) {
         // Played like a missing file: nothing, but named in the log.

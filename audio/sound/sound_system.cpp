@@ -117,7 +117,7 @@ bool SoundSystem::LoadSoundData(const std::string& name, int32_t source, std::ve
     if (source == SoundSourceLooseFile) {
         const int64_t size = tess::files::FileSize(name);
         if (size < 0 || size > LargestSoundFile) return false;
-        return tess::files::ReadWholeFile(name, out);
+        return tess::files::ReadWholeFile(name, out, LargestSoundFile);
     }
     std::string archive;
     switch (source) {

@@ -6,6 +6,7 @@
 #include "audio/music/music.h"
 #include "audio/not_yet_built.h"
 #include "audio/sound/sound_system.h"
+#include "frame/frame_state.h"
 #include "graphics/display/display.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr size_t PathLimit = 259;
 constexpr size_t NameLimit = 63;
+constexpr size_t LargestPreloadedVideo = 512u * 1024 * 1024;
 
 VideoSystemState& State() {
     return GetVideoSystemState();
@@ -181,7 +183,7 @@ VideoPlayer* VideoInit(const std::string& path, uint32_t flags, const char* name
     player->enabled = 1;
     // A named player is played from its file: only an unnamed one is read into memory.
     if ((flags & VideoPreload) && !name) {
-        if (!tess::files::ReadWholeFile(player->path, player->preloaded)) {
+        if (!tess::files::ReadWholeFile(player->path, player->preloaded, LargestPreloadedVideo)) {
             player->preloaded.clear();
             player->preloaded.shrink_to_fit();
         }

@@ -1,9 +1,9 @@
 #include "frame/program/main_loop.h"
 
 #include "audio/video/video_player.h"
+#include "frame/frame_state.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_services.h"
-#include "frame/frame_state.h"
 #include "frame/program/game_clock.h"
 #include "graphics/display/display.h"
 #include "platform/clock/clock.h"
@@ -124,7 +124,9 @@ void BackgroundPump() {
     }
 }
 
-void FrameCallback() {}
+void FrameCallback() {
+    TakeSoundStatusFlag();
+}
 
 void SetHoverCursorEnabled(uint8_t enabled) {
     Loop().hoverCursorsEnabled = enabled;

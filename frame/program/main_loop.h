@@ -34,7 +34,7 @@ int RunMessageLoop();
 int GameTick(uint32_t now);
 int IdleStep();
 void BackgroundPump();
-// The display's per-frame hook; does no work.
+// The display's per-frame hook (on the render thread): takes the sound status byte and clears it.
 void FrameCallback();
 
 void SetHoverCursorEnabled(uint8_t enabled);

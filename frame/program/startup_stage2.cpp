@@ -9,21 +9,21 @@
 
 #include "audio/video/video_player.h"
 #include "frame/archives/archive_manager.h"
-#include "frame/settings/command_line.h"
-#include "frame/program/option_defaults.h"
-#include "frame/settings/rankings.h"
+#include "frame/frame_state.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_services.h"
 #include "frame/program/entry_state.h"
-#include "frame/frame_state.h"
 #include "frame/program/game_clock.h"
-#include "frame/settings/ini_file.h"
-#include "frame/system/logs.h"
 #include "frame/program/main_loop.h"
+#include "frame/program/option_defaults.h"
+#include "frame/program/window_procedure.h"
+#include "frame/settings/command_line.h"
+#include "frame/settings/ini_file.h"
+#include "frame/settings/rankings.h"
+#include "frame/system/logs.h"
+#include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "frame/system/user_folders.h"
-#include "frame/program/window_procedure.h"
 #include "frontend/options/options_writer.h"
 #include "frontend/options_record.h"
 #include "graphics/display/display.h"
@@ -143,34 +143,13 @@ void InitialiseFiles() {
     ini->Parse(iniPath, true, false, true, false);
     GetFrameState().gameIni = std::move(ini);
 
-    ProgramOptions& options = GetProgramOptions();
+    // A file that is missing or shorter than its record gets the defaults.
     LogPrintf(Log(), "Opening ADVANCEDOPTIONS.DAT file");
-    AdvancedOptionsRecord advanced;
-    if (LoadAdvancedOptionsFile(FindGameFile("AdvancedOptions.dat", FolderUserRoot, true),
-                                advanced)) {
-        options.advanced = advanced;
-    } else {
-        // Missing or shorter than its record.
-        LogPrintf(Log(), "   File not found - create it...");
-        WriteDefaultAdvancedOptions();
-    }
-
+    if (!ReadAdvancedOptionsOrDefaults()) LogPrintf(Log(), "   File not found - create it...");
     LogPrintf(Log(), "Opening OPTIONS.DAT file");
-    OptionsRecord record;
-    if (LoadOptionsFile(FindGameFile("Options.dat", FolderUserRoot, true), record)) {
-        ClampOptionsToRanges(record);
-        if (GetFrameState().commandLine.simpleSoundMode) {
-            record.use3DSound = 0;
-            record.eaxOn = 0;
-            record.eaxProviderFound = 0;
-            record.terrainAmbience = 0;
-            record.soundProvider.clear();
-        }
-        options.options = std::move(record);
-    } else {
-        LogPrintf(Log(), "   File not found - create it...");
-        WriteDefaultOptions();
-    }
+    if (!ReadOptionsOrDefaults()) LogPrintf(Log(), "   File not found - create it...");
+
+    const ProgramOptions& options = GetProgramOptions();
 
     state.introSkipCountAtStart = options.options.introViews;
     SetGameSpeed(static_cast<int16_t>(options.options.gameSpeed + 1));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/frame_state.h"
+#include "frame/system/system_info.h"
 #include "platform/blockcodec/blockcodec.h"
 #include "platform/files/files.h"
 
@@ -30,7 +31,9 @@ const int SwitchOrder[LanguageCount] = {0, 1, 2, 3, 4, 5, 6, 8, 7, 9};
 // The order in which the language folders are tried when no switch chose a language.
 const int FallbackOrder[LanguageCount] = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9};
 
-CommandLineState& State() { return GetFrameState().commandLine; }
+CommandLineState& State() {
+    return GetFrameState().commandLine;
+}
 
 void SetLanguage(int index) {
     CommandLineState& s = State();
@@ -39,7 +42,9 @@ void SetLanguage(int index) {
     s.languageCode = Languages[index].code;
 }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::vector<std::string_view> Words(std::string_view text) {
     std::vector<std::string_view> words;
@@ -69,7 +74,8 @@ void WriteProgramChecksum() {
     tess::files::File out;
     if (!out.Open("C.TXT", "w")) return;
     uint32_t checksum = 0;
-    if (!ComputeProgramChecksum(State().programFile, checksum)) checksum = 0;
+    const std::string program = GetSystemFacts().ExecutablePath();
+    if (program.empty() || !ComputeProgramChecksum(program, checksum)) checksum = 0;
     // Written as a signed 32-bit decimal, as the program that compares the file expects.
     std::string text = std::to_string(static_cast<int32_t>(checksum)) + "\n";
     out.Write(text.data(), text.size());
@@ -80,15 +86,17 @@ void WriteProgramChecksum() {
 
 const char* GetLanguageFolderName(int languageIndex) {
     return languageIndex >= 0 && languageIndex < LanguageCount ? Languages[languageIndex].folder
-                                                              : nullptr;
+                                                               : nullptr;
 }
 
 const char* GetLanguageCode(int languageIndex) {
     return languageIndex >= 0 && languageIndex < LanguageCount ? Languages[languageIndex].code
-                                                              : nullptr;
+                                                               : nullptr;
 }
 
-const std::string& GetLanguageFolder() { return State().languageFolder; }
+const std::string& GetLanguageFolder() {
+    return State().languageFolder;
+}
 
 bool ComputeProgramChecksum(const std::string& path, uint32_t& checksum) {
     tess::files::File file;

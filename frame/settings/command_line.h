@@ -11,7 +11,7 @@
 #include <string>
 
 struct CommandLineState {
-    uint8_t soundEnabled = 1;            // all sound
+    uint8_t soundEnabled = 1;  // all sound
     uint8_t musicEnabled = 1;
     uint8_t savedGameDeleteEnabled = 1;  // the end-of-battle screen deletes the hero's saved game
     uint8_t simpleSoundMode = 0;         // 8 channels, no 3D sound, panning or EAX
@@ -19,8 +19,6 @@ struct CommandLineState {
     uint16_t languageIndex = 0;
     std::string languageFolder = "English\\";
     std::string languageCode = "en";
-    // The program file that the "CRC" switch checks, relative to the working folder.
-    std::string programFile = "tessarund";
 };
 
 inline constexpr int LanguageCount = 10;
@@ -32,7 +30,8 @@ const char* GetLanguageCode(int languageIndex);
 // a null text does nothing at all, not even the language fallback.
 void ParseCommandLine(char* commandLine);
 
-// The start value of the "CRC" switch's folding and the folding itself: the program file is
+// The start value of the "CRC" switch's folding and the folding itself: the running program's
+// own file (wherever it lies, whatever the working folder) is
 // read in blocks of 4096 bytes and each block's CRCBlock, shifted left by 0, 1, 2, 3, 0, ...
 // bits, is XORed in. A file whose length is a multiple of 4096 folds its last block twice.
 inline constexpr uint32_t ProgramChecksumStart = 0x7E51A2C3u;

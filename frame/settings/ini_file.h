@@ -8,7 +8,8 @@
 //
 // The file is read even when it is read-only; it is written back through an atomic replacement
 // (a crash during a save leaves the old file), optionally after a copy of the old file is kept
-// as a numbered backup "<path>.001", "<path>.002", ...
+// as a numbered backup "<path>.001", "<path>.002", ... A file this process may not write is left
+// as it is: the save fails and the changes stay in memory.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,9 @@
 #include "frame/system/country_list.h"
 
-#include <clocale>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
-#include <langinfo.h>
 
 #include "frame/settings/command_line.h"
+#include "frame/system/system_info.h"
 #include "frame/texts/text_lines.h"
 
 namespace {
@@ -70,7 +67,9 @@ const Country Countries[] = {
     {"CR", "CRI", "Costa Rica"},
     {"CU", "CUB", "Cuba"},
     {"CV", "CPV", "Cabo Verde"},
-    {"CW", "CUW", "Cura\xE7" "ao"},
+    {"CW", "CUW",
+     "Cura\xE7"
+     "ao"},
     {"CX", "CXR", "Christmas Island"},
     {"CY", "CYP", "Cyprus"},
     {"CZ", "CZE", "Czechia"},
@@ -282,21 +281,14 @@ std::string Territory(const char* locale) {
     size_t underscore = name.find('_');
     if (underscore == std::string_view::npos || underscore + 3 > name.size()) return {};
     std::string_view t = name.substr(underscore + 1, 2);
-    if (underscore + 3 < name.size() && name[underscore + 3] != '.' && name[underscore + 3] != '@') return {};
+    if (underscore + 3 < name.size() && name[underscore + 3] != '.' && name[underscore + 3] != '@')
+        return {};
     std::string territory;
     for (char c : t) {
         if (c < 'A' || c > 'Z') return {};
         territory += c;
     }
     return territory;
-}
-
-const char* UserLocaleName() {
-    for (const char* variable : {"LC_ALL", "LC_ADDRESS", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') return value;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -319,7 +311,8 @@ void CountryList::LoadText(std::string_view text) {
         size_t nul = view.find('\0');
         if (nul != std::string_view::npos) view = view.substr(0, nul);
         CopyText(codes_[count_].data(), codes_[count_].size(), view.substr(0, 2));
-        CopyText(names_[count_].data(), names_[count_].size(), view.size() > 3 ? view.substr(3) : std::string_view());
+        CopyText(names_[count_].data(), names_[count_].size(),
+                 view.size() > 3 ? view.substr(3) : std::string_view());
         ++count_;
     }
 }
@@ -353,8 +346,9 @@ int CountryList::FindIndexByName(std::string_view name) const {
 
 LocaleCountryNames GetUserLocaleCountryNames() {
     LocaleCountryNames names;
-    const char* localeName = UserLocaleName();
-    std::string territory = Territory(localeName);
+    tess::system::SystemFacts& facts = GetSystemFacts();
+    const std::string localeName = facts.LocaleName();
+    std::string territory = Territory(localeName.c_str());
     if (territory.empty()) return names;
     for (const Country& c : Countries) {
         if (territory == c.code) {
@@ -363,23 +357,15 @@ LocaleCountryNames GetUserLocaleCountryNames() {
             break;
         }
     }
-#ifdef __GLIBC__
     // The locale's own name of its country, where the locale is installed.
-    locale_t locale = newlocale(LC_ALL_MASK, localeName, static_cast<locale_t>(0));
-    if (locale != static_cast<locale_t>(0)) {
-        const char* own = nl_langinfo_l(_NL_ADDRESS_COUNTRY_NAME, locale);
-        if (own != nullptr && *own != '\0') {
-            names.localised = own;
-            names.native = own;
-        }
-        freelocale(locale);
-    }
-#endif
+    names.localised = facts.LocaleCountryName(localeName);
+    names.native = names.localised;
     return names;
 }
 
 int FindUserCountry(const CountryList& list, const LocaleCountryNames& names) {
-    for (const std::string* name : {&names.english, &names.localised, &names.abbreviated, &names.native}) {
+    for (const std::string* name :
+         {&names.english, &names.localised, &names.abbreviated, &names.native}) {
         if (name->empty()) continue;
         int index = list.FindIndexByName(name->substr(0, 255));
         if (index >= 0) return index;
@@ -387,4 +373,6 @@ int FindUserCountry(const CountryList& list, const LocaleCountryNames& names) {
     return -1;
 }
 
-int FindUserCountry(const CountryList& list) { return FindUserCountry(list, GetUserLocaleCountryNames()); }
+int FindUserCountry(const CountryList& list) {
+    return FindUserCountry(list, GetUserLocaleCountryNames());
+}

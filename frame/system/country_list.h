@@ -46,7 +46,7 @@ struct LocaleCountryNames {
     std::string native;       // in the country's own language
 };
 
-// The names for the territory of the user's locale (LC_ALL, then LC_ADDRESS, then LANG): the
+// The names for the territory of the user's locale (from the system facts): the
 // English name and abbreviation from the table of countries; the localised and native names from
 // the locale's own data where it is installed. All empty for the "C" locale.
 LocaleCountryNames GetUserLocaleCountryNames();

@@ -1,24 +1,9 @@
 #include "frame/system/system_info.h"
 
-#include <sys/utsname.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
-#include <thread>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#include <x86intrin.h>
-#define TESS_HAVE_CPUID 1
-#else
-#define TESS_HAVE_CPUID 0
-#endif
 
 #include "frame/frame_state.h"
-#include "frame/texts/text_lines.h"
 
 namespace {
 
@@ -27,68 +12,15 @@ constexpr size_t InfoTextChars = 127;
 constexpr uint32_t TimeStampCounterBit = 1u << 4;
 constexpr uint32_t MmxBit = 1u << 23;
 
-bool MachineCpuid(uint32_t leaf, CpuidRegisters& out) {
-#if TESS_HAVE_CPUID
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    __cpuid_count(leaf, 0, a, b, c, d);
-    out.eax = a;
-    out.ebx = b;
-    out.ecx = c;
-    out.edx = d;
-    return true;
-#else
-    (void)leaf;
-    out = CpuidRegisters();
-    return false;
-#endif
-}
-
-// A "key : value" line of /proc/cpuinfo, or "".
-std::string CpuInfoValue(std::string_view key) {
-    TextLines file;
-    if (!file.Load("/proc/cpuinfo")) return {};
-    std::string line;
-    while (file.ReadLine(line)) {
-        if (line.compare(0, key.size(), key) != 0) continue;
-        size_t colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        size_t start = line.find_first_not_of(" \t", colon + 1);
-        return start == std::string::npos ? std::string() : line.substr(start);
-    }
-    return {};
-}
-
-// The clock against the millisecond clock over one second: the time-stamp counter where there is
-// one, the system's own figure otherwise.
-float MachineClock() {
-#if TESS_HAVE_CPUID
-    auto start = std::chrono::steady_clock::now();
-    uint64_t startStamp = __rdtsc();
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(1000));
-    uint64_t endStamp;
-    long long elapsedMs;
-    do {
-        endStamp = __rdtsc();
-        elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
-    } while (elapsedMs < 1000);
-    return static_cast<float>(static_cast<double>(endStamp - startStamp) / (static_cast<double>(elapsedMs) * 1000.0));
-#else
-    std::string mhz = CpuInfoValue("cpu MHz");
-    return mhz.empty() ? 0.0f : std::strtof(mhz.c_str(), nullptr);
-#endif
-}
-
 void AppendRegister(std::string& text, uint32_t value) {
     for (int i = 0; i < 4; ++i) text += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-std::string BrandText(CpuidFunction cpuid) {
+std::string BrandText(tess::system::SystemFacts& facts) {
     std::string brand;
     for (uint32_t leaf = 0x80000002u; leaf <= 0x80000004u; ++leaf) {
         CpuidRegisters r;
-        cpuid(leaf, r);
+        facts.Cpuid(leaf, r);
         AppendRegister(brand, r.eax);
         AppendRegister(brand, r.ebx);
         AppendRegister(brand, r.ecx);
@@ -99,14 +31,14 @@ std::string BrandText(CpuidFunction cpuid) {
     return brand;
 }
 
-void FillRecord(ProcessorRecord& p, CpuidFunction cpuid, ClockMeasureFunction measure) {
+void FillRecord(ProcessorRecord& p, tess::system::SystemFacts& facts) {
     p = ProcessorRecord();
     CpuidRegisters r0;
-    if (!cpuid(0, r0)) {
-        std::string name = CpuInfoValue("model name");
+    if (!facts.Cpuid(0, r0)) {
+        std::string name = facts.ProcessorName();
         p.name = name.empty() ? "???" : name;
         if (p.name.size() > ProcessorNameChars) p.name.resize(ProcessorNameChars);
-        p.speedMHz = measure();
+        p.speedMHz = facts.MeasureProcessorMHz();
         p.filled = true;
         return;
     }
@@ -114,11 +46,13 @@ void FillRecord(ProcessorRecord& p, CpuidFunction cpuid, ClockMeasureFunction me
     char b = static_cast<char>(r0.ebx & 0xFF);
     char d = static_cast<char>(r0.edx & 0xFF);
     char c = static_cast<char>(r0.ecx & 0xFF);
-    if (b == 'G' && d == 'i' && c == 'n') p.vendor = VendorIntel;
-    else if (b == 'A' && d == 'e' && c == 'c') p.vendor = VendorAmd;
+    if (b == 'G' && d == 'i' && c == 'n')
+        p.vendor = VendorIntel;
+    else if (b == 'A' && d == 'e' && c == 'c')
+        p.vendor = VendorAmd;
 
     CpuidRegisters r1;
-    cpuid(1, r1);
+    facts.Cpuid(1, r1);
     p.features = r1.edx;
     p.stepping = static_cast<uint8_t>(r1.eax & 0xF);
     p.model = static_cast<uint8_t>((r1.eax >> 4) & 0xF);
@@ -127,11 +61,11 @@ void FillRecord(ProcessorRecord& p, CpuidFunction cpuid, ClockMeasureFunction me
     bool timeStampCounter = (r1.edx & TimeStampCounterBit) != 0;
 
     CpuidRegisters ext;
-    cpuid(0x80000000u, ext);
+    facts.Cpuid(0x80000000u, ext);
     uint32_t highestExtended = ext.eax;
     if (highestExtended >= 0x80000001u) {
         CpuidRegisters e1;
-        cpuid(0x80000001u, e1);
+        facts.Cpuid(0x80000001u, e1);
         p.features = e1.edx;
     }
 
@@ -139,26 +73,26 @@ void FillRecord(ProcessorRecord& p, CpuidFunction cpuid, ClockMeasureFunction me
     if (p.vendor == VendorOther) {
         p.name = "???";
     } else if (hasBrand) {
-        p.name = BrandText(cpuid);
+        p.name = BrandText(facts);
     } else if (p.vendor == VendorIntel) {
         CpuidRegisters r2;
-        cpuid(2, r2);
+        facts.Cpuid(2, r2);
         p.name = IntelProcessorName(p.family, p.model, p.type, CacheClassFromDescriptors(r2),
                                     static_cast<int>(r1.ebx & 0xFF));
     }
     if (p.name.size() > ProcessorNameChars) p.name.resize(ProcessorNameChars);
 
-    p.speedMHz = timeStampCounter ? measure() : 0.0f;
+    p.speedMHz = timeStampCounter ? facts.MeasureProcessorMHz() : 0.0f;
     p.filled = true;
 }
 
 void ReadOperatingSystem(SystemInfo& info) {
-    struct utsname u;
-    if (uname(&u) != 0) return;
-    info.osName = std::string(u.sysname) + " " + u.release;
+    const tess::system::OperatingSystem os = GetSystemFacts().GetOperatingSystem();
+    if (os.name.empty()) return;
+    info.osName = os.name + " " + os.release;
     if (info.osName.size() > InfoTextChars) info.osName.resize(InfoTextChars);
     unsigned major = 0, minor = 0;
-    if (std::sscanf(u.release, "%u.%u", &major, &minor) >= 1) {
+    if (std::sscanf(os.release.c_str(), "%u.%u", &major, &minor) >= 1) {
         info.osMajor = major;
         info.osMinor = minor;
     }
@@ -166,10 +100,15 @@ void ReadOperatingSystem(SystemInfo& info) {
 
 }  // namespace
 
+tess::system::SystemFacts& GetSystemFacts() {
+    tess::system::SystemFacts* facts = GetFrameState().system.facts;
+    return facts ? *facts : tess::system::MachineSystemFacts();
+}
+
 void FillProcessorRecord() {
     SystemInfoState& s = GetFrameState().system;
     if (s.processor.filled) return;
-    FillRecord(s.processor, s.cpuid ? s.cpuid : MachineCpuid, s.measureClock ? s.measureClock : MachineClock);
+    FillRecord(s.processor, GetSystemFacts());
 }
 
 SystemInfo::SystemInfo() {
@@ -180,15 +119,13 @@ SystemInfo::SystemInfo() {
     mmx = (p.features & MmxBit) ? 1 : 0;
     speedMHz = static_cast<int32_t>(p.speedMHz);
     family = p.family;
-    if (p.vendor == VendorIntel) speedText = "Intel ";
-    else if (p.vendor == VendorAmd) speedText = "AMD ";
+    if (p.vendor == VendorIntel)
+        speedText = "Intel ";
+    else if (p.vendor == VendorAmd)
+        speedText = "AMD ";
     speedText += ProcessorSpeedText(p.speedMHz);
 
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && pageSize > 0) {
-        memoryMB = RoundMemoryMB(static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize));
-    }
+    memoryMB = RoundMemoryMB(GetSystemFacts().PhysicalMemoryBytes());
     ReadOperatingSystem(*this);
 }
 
@@ -198,19 +135,19 @@ std::string ProcessorSpeedText(float mhz) {
         const char* text;
     };
     static const Band Bands[] = {
-        {55, "50 MHz"},     {70, "66 MHz"},     {80, "75 MHz"},     {95, "90 MHz"},
-        {110, "100 MHz"},   {140, "133 MHz"},   {160, "150 MHz"},   {175, "166 MHz"},
-        {210, "200 MHz"},   {240, "233 MHz"},   {260, "250 MHz"},   {275, "266 MHz"},
-        {310, "300 MHz"},   {340, "333 MHz"},   {360, "350 MHz"},   {375, "366 MHz"},
-        {410, "400 MHz"},   {440, "433 MHz"},   {460, "450 MHz"},   {475, "466 MHz"},
-        {510, "500 MHz"},   {540, "533 MHz"},   {560, "550 MHz"},   {575, "566 MHz"},
-        {610, "600 MHz"},   {640, "633 MHz"},   {660, "650 MHz"},   {675, "666 MHz"},
-        {710, "700 MHz"},   {740, "733 MHz"},   {760, "750 MHz"},   {775, "766 MHz"},
-        {810, "800 MHz"},   {840, "833 MHz"},   {860, "850 MHz"},   {875, "866 MHz"},
-        {910, "900 MHz"},   {940, "933 MHz"},   {960, "950 MHz"},   {975, "966 MHz"},
-        {1025, "1.0 GHz"},  {1125, "1.1 GHz"},  {1225, "1.2 GHz"},  {1325, "1.3 GHz"},
-        {1425, "1.4 GHz"},  {1525, "1.5 GHz"},  {1625, "1.6 GHz"},  {1725, "1.7 GHz"},
-        {1825, "1.8 GHz"},  {1925, "1.9 GHz"},  {2025, "2.0 GHz"},
+        {55, "50 MHz"},    {70, "66 MHz"},    {80, "75 MHz"},    {95, "90 MHz"},
+        {110, "100 MHz"},  {140, "133 MHz"},  {160, "150 MHz"},  {175, "166 MHz"},
+        {210, "200 MHz"},  {240, "233 MHz"},  {260, "250 MHz"},  {275, "266 MHz"},
+        {310, "300 MHz"},  {340, "333 MHz"},  {360, "350 MHz"},  {375, "366 MHz"},
+        {410, "400 MHz"},  {440, "433 MHz"},  {460, "450 MHz"},  {475, "466 MHz"},
+        {510, "500 MHz"},  {540, "533 MHz"},  {560, "550 MHz"},  {575, "566 MHz"},
+        {610, "600 MHz"},  {640, "633 MHz"},  {660, "650 MHz"},  {675, "666 MHz"},
+        {710, "700 MHz"},  {740, "733 MHz"},  {760, "750 MHz"},  {775, "766 MHz"},
+        {810, "800 MHz"},  {840, "833 MHz"},  {860, "850 MHz"},  {875, "866 MHz"},
+        {910, "900 MHz"},  {940, "933 MHz"},  {960, "950 MHz"},  {975, "966 MHz"},
+        {1025, "1.0 GHz"}, {1125, "1.1 GHz"}, {1225, "1.2 GHz"}, {1325, "1.3 GHz"},
+        {1425, "1.4 GHz"}, {1525, "1.5 GHz"}, {1625, "1.6 GHz"}, {1725, "1.7 GHz"},
+        {1825, "1.8 GHz"}, {1925, "1.9 GHz"}, {2025, "2.0 GHz"},
     };
     for (const Band& band : Bands) {
         if (mhz < band.below) return band.text;
@@ -230,10 +167,14 @@ const char* IntelProcessorName(int family, int model, int type, int cacheClass, 
     const char* unknown = "CPU ???";
     if (family == 4) {
         switch (model) {
-            case 4: return "486(TM) SL processor";
-            case 7: return "Write-Back Enhanced DX2(TM) processor";
-            case 8: return type == 1 ? "DX4(TM) OverDrive(R) processor" : "DX4(TM) processor";
-            default: return unknown;
+            case 4:
+                return "486(TM) SL processor";
+            case 7:
+                return "Write-Back Enhanced DX2(TM) processor";
+            case 8:
+                return type == 1 ? "DX4(TM) OverDrive(R) processor" : "DX4(TM) processor";
+            default:
+                return unknown;
         }
     }
     if (family == 5) {
@@ -248,29 +189,42 @@ const char* IntelProcessorName(int family, int model, int type, int cacheClass, 
     }
     if (family == 6) {
         if (model == 1) return "Pentium(R) Pro processor";
-        if (model == 3) return type == 1 ? "Pentium(R) II OverDrive(R) processor" : "Pentium(R) II processor";
+        if (model == 3)
+            return type == 1 ? "Pentium(R) II OverDrive(R) processor" : "Pentium(R) II processor";
         if (model == 5 || model == 6) {
             switch (cacheClass) {
-                case 0: return "Pentium(R) II processor";
-                case 1: return "Celeron(TM) processor";
-                case 2: return "Pentium(R) II Xeon(TM) processor";
-                default: return unknown;
+                case 0:
+                    return "Pentium(R) II processor";
+                case 1:
+                    return "Celeron(TM) processor";
+                case 2:
+                    return "Pentium(R) II Xeon(TM) processor";
+                default:
+                    return unknown;
             }
         }
         if (model == 7) {
             switch (cacheClass) {
-                case 0: return "Pentium(R) III processor";
-                case 1: return "Celeron(TM) processor";
-                case 2: return "Pentium(R) III Xeon(TM) processor";
-                default: return unknown;
+                case 0:
+                    return "Pentium(R) III processor";
+                case 1:
+                    return "Celeron(TM) processor";
+                case 2:
+                    return "Pentium(R) III Xeon(TM) processor";
+                default:
+                    return unknown;
             }
         }
         if (model >= 8) {
             switch (brandIndex) {
-                case 1: return "Celeron(TM) processor";
-                case 2: return "Pentium(R) III processor";
-                case 3: return "Pentium(R) III Xeon(TM) processor";
-                default: return unknown;
+                case 1:
+                    return "Celeron(TM) processor";
+                case 2:
+                    return "Pentium(R) III processor";
+                case 3:
+                    return "Pentium(R) III Xeon(TM) processor";
+                default:
+                    return unknown;
             }
         }
     }

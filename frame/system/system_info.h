@@ -1,29 +1,22 @@
 // System information: the processor, its clock speed, the memory and the operating system.
 //
-// The processor is identified with CPUID where the machine has it (its name from /proc/cpuinfo
-// otherwise) and its clock is measured once per run against the millisecond clock; later
-// SystemInfo objects reuse the measurement. There is no DirectX on this system: its version
+// The processor is identified with CPUID where the machine has it (its name as the system
+// describes it otherwise) and its clock is measured once per run against the millisecond clock;
+// later SystemInfo objects reuse the measurement. There is no DirectX on this system: its version
 // numbers stay 0 and its text empty, as when the version cannot be read. The operating system's
 // name ("Linux 6.1.0-18-amd64") takes the place of the Windows version name.
 //
-// Tests install their own CPUID and clock measure in the state (SystemInfoState), so nothing
-// waits a second and the name tables can be driven with any processor.
+// Every fact comes from the platform's SystemFacts: the machine's own unless the state names
+// others (tests install fixed ones, so nothing waits a second and the name tables can be driven
+// with any processor).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-struct CpuidRegisters {
-    uint32_t eax = 0;
-    uint32_t ebx = 0;
-    uint32_t ecx = 0;
-    uint32_t edx = 0;
-};
+#include "platform/system/system_facts.h"
 
-// Runs CPUID for a leaf; false when the machine has no CPUID instruction.
-using CpuidFunction = bool (*)(uint32_t leaf, CpuidRegisters& out);
-// The processor's clock in MHz, 0 when it cannot be measured.
-using ClockMeasureFunction = float (*)();
+using CpuidRegisters = tess::system::CpuidRegisters;
 
 enum ProcessorVendor : uint8_t { VendorOther = 0, VendorIntel = 1, VendorAmd = 2 };
 
@@ -40,21 +33,23 @@ struct ProcessorRecord {
 };
 
 struct SystemInfoState {
-    ProcessorRecord processor;          // filled by the first SystemInfo of the run
-    CpuidFunction cpuid = nullptr;      // null: the machine's own
-    ClockMeasureFunction measureClock = nullptr;  // null: measured for one second
+    ProcessorRecord processor;                   // filled by the first SystemInfo of the run
+    tess::system::SystemFacts* facts = nullptr;  // null: the machine's
 };
+
+// The facts in use: those the state names, else the machine's.
+tess::system::SystemFacts& GetSystemFacts();
 
 class SystemInfo {
 public:
     SystemInfo();
 
-    uint32_t memoryMB = 0;          // rounded up to a multiple of 16
-    std::string processorName;      // at most 127 characters
-    std::string speedText;          // "Intel 450 MHz", "AMD 2.1 GHz", "300 MHz"
-    uint8_t dualProcessor = 0;      // the processor type field is 2
-    uint8_t mmx = 0;                // bit 23 of the feature flags
-    int32_t speedMHz = 0;           // the measured speed cut to an integer
+    uint32_t memoryMB = 0;      // rounded up to a multiple of 16
+    std::string processorName;  // at most 127 characters
+    std::string speedText;      // "Intel 450 MHz", "AMD 2.1 GHz", "300 MHz"
+    uint8_t dualProcessor = 0;  // the processor type field is 2
+    uint8_t mmx = 0;            // bit 23 of the feature flags
+    int32_t speedMHz = 0;       // the measured speed cut to an integer
     int32_t family = 0;
     uint32_t osMajor = 0;
     uint32_t osMinor = 0;

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstring>
 
-#include "frame/settings/command_line.h"
 #include "frame/frame_state.h"
+#include "frame/settings/command_line.h"
 #include "frame/texts/text_lines.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
@@ -19,9 +19,13 @@ constexpr size_t TabbedKeyChars = 255;
 constexpr size_t TabbedLineChars = 1022;
 constexpr int TabbedDefaultMax = 1023;
 
-StringTableState& Table() { return GetFrameState().stringTable; }
+StringTableState& Table() {
+    return GetFrameState().stringTable;
+}
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // The "%d" of scanf at text[pos]: blanks, a sign and at least one digit. Values beyond the
 // 32-bit range stop at its ends.
@@ -65,8 +69,6 @@ bool LoadStringTable() {
 
     StringTableState& table = Table();
     table.count = static_cast<int32_t>(count);
-    // The table grows with the ids the file really holds, so a count far above the number of
-    // lines costs nothing.
     for (int64_t read = 0; read < count + 1 && file.ReadPiece(line, TableLineChars); ++read) {
         if (line.size() < static_cast<size_t>(TextColumn)) continue;
         StripLineBreak(line);
@@ -74,12 +76,11 @@ bool LoadStringTable() {
         size_t at = 1;
         int64_t id = 0;
         if (!ScanInt(line, at, id) || id < 0 || id >= count) continue;
-        std::string text = line.size() > static_cast<size_t>(TextColumn) ? line.substr(TextColumn)
-                                                                       : std::string();
+        std::string text =
+            line.size() > static_cast<size_t>(TextColumn) ? line.substr(TextColumn) : std::string();
         size_t nul = text.find('\0');
         if (nul != std::string::npos) text.resize(nul);
-        if (static_cast<size_t>(id) >= table.texts.size()) table.texts.resize(static_cast<size_t>(id) + 1);
-        table.texts[static_cast<size_t>(id)] = std::move(text);
+        table.texts[static_cast<int32_t>(id)] = std::move(text);
     }
     table.loaded = true;
     return true;
@@ -89,14 +90,14 @@ void FreeStringTable() {
     StringTableState& table = Table();
     table.count = 0;
     table.texts.clear();
-    table.texts.shrink_to_fit();
     table.loaded = false;
 }
 
 const char* GetString(int32_t id, char* buffer, int16_t max) {
     const StringTableState& table = Table();
     const char* text = "";
-    if (id >= 0 && static_cast<size_t>(id) < table.texts.size()) text = table.texts[static_cast<size_t>(id)].c_str();
+    auto found = table.texts.find(id);
+    if (found != table.texts.end()) text = found->second.c_str();
     if (buffer == nullptr) return text;
     if (max < 1) return buffer;
     size_t room = static_cast<size_t>(max) - 1;
@@ -127,9 +128,12 @@ bool LookupLanguageText(std::string_view fileName, std::string_view key, std::st
         size_t textEnd = line.find('>', textStart);
         if (textEnd == std::string::npos) textEnd = line.size();
         if (textEnd == textStart) continue;
-        std::string_view lineKey = std::string_view(line).substr(1, keyEnd - 1).substr(0, LanguageTextChars);
+        std::string_view lineKey =
+            std::string_view(line).substr(1, keyEnd - 1).substr(0, LanguageTextChars);
         if (!tess::bytes::EqualsNoCase(lineKey, key.substr(0, LanguageTextChars))) continue;
-        out.assign(std::string_view(line).substr(textStart, textEnd - textStart).substr(0, LanguageTextChars));
+        out.assign(std::string_view(line)
+                       .substr(textStart, textEnd - textStart)
+                       .substr(0, LanguageTextChars));
         return true;
     }
     return false;

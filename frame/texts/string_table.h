@@ -7,13 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct StringTableState {
-    int32_t count = 0;               // from the file's first line; ids run from 0 to count - 1
-    std::vector<std::string> texts;  // by id, only up to the highest id the file holds
+    int32_t count = 0;  // from the file's first line; ids run from 0 to count - 1
+    // By id: only the texts the file holds take room, whatever the count and the ids say.
+    std::map<int32_t, std::string> texts;
     bool loaded = false;
 };
 

@@ -8,11 +8,8 @@
 bool TextLines::Load(std::string_view path) {
     text_.clear();
     pos_ = 0;
-    int64_t size = tess::files::FileSize(path);
-    if (size < 0 || static_cast<uint64_t>(size) > MaxFileSize) return false;
     std::vector<uint8_t> bytes;
-    if (!tess::files::ReadWholeFile(path, bytes)) return false;
-    if (bytes.size() > MaxFileSize) return false;
+    if (!tess::files::ReadWholeFile(path, bytes, MaxFileSize)) return false;
     LoadText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return true;
 }

@@ -13,6 +13,7 @@ constexpr const char* TextsFileName = "RSFStrings.txt";
 constexpr size_t TextSkip = 9;  // the prefix of every text line
 constexpr size_t TextEnd = 79;  // characters from this one on are never kept
 constexpr size_t MaxLineLength = 259;
+constexpr size_t LargestFile = 64u * 1024 * 1024;
 
 bool Fail(InterfaceLoadError& error, int32_t code, int32_t subCode, std::string detail) {
     error.code = code;
@@ -328,14 +329,14 @@ bool LoadInterfaceFile(const std::string& fileName, const std::string& languageF
                        InterfaceTables& tables, InterfaceLoadError& error) {
     tables = InterfaceTables{};
     std::vector<uint8_t> bytes;
-    if (!tess::files::ReadWholeFile(tess::files::ResolvePath(fileName), bytes))
+    if (!tess::files::ReadWholeFile(tess::files::ResolvePath(fileName), bytes, LargestFile))
         return Fail(error, InterfaceErrorNotOpened, 0, fileName + ": cannot be opened");
     int32_t totalTexts = 0;
     if (!ParseInterfaceRecords(bytes.data(), bytes.size(), tables, totalTexts, error)) return false;
     if (totalTexts > 0) {
         std::vector<uint8_t> text;
         const std::string textName = languageFolder + TextsFileName;
-        if (!tess::files::ReadWholeFile(tess::files::ResolvePath(textName), text)) {
+        if (!tess::files::ReadWholeFile(tess::files::ResolvePath(textName), text, LargestFile)) {
             tables = InterfaceTables{};
             return Fail(error, InterfaceErrorTexts, 6, textName + ": cannot be opened");
         }

@@ -307,6 +307,13 @@ bool AtomicFileWriter::Begin(std::string_view target) {
         lastError_ = EISDIR;
         return false;
     }
+    // The rename would replace a file that the user made read-only (the folder's permission is
+    // all a rename needs): a target this process may not write is refused like an open for
+    // writing would be.
+    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        lastError_ = errno;
+        return false;
+    }
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = (folder.empty() ? std::string() : folder + "/") + "." + name + ".tmp" +
@@ -386,18 +393,41 @@ bool WriteFileAtomically(std::string_view path, const void* data, size_t size) {
     return writer.Commit();
 }
 
-bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out) {
+bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out, size_t limit) {
+    constexpr size_t Block = 1 << 16;
     out.clear();
     File f;
     if (!f.Open(path, "rb")) return false;
-    int64_t size = f.Size();
-    if (size < 0) return false;
-    out.resize(static_cast<size_t>(size));
-    int64_t n = f.Read(out.data(), out.size());
-    if (n != size) {
+    const int64_t hint = f.Size();
+    if (hint > 0 && static_cast<uint64_t>(hint) > limit) return false;
+    if (hint > 0) out.reserve(static_cast<size_t>(hint));
+    for (;;) {
+        // One byte more than the limit allows tells a file that is too long.
+        const size_t left = limit - out.size();
+        const size_t want = left < Block ? left + 1 : Block;
+        const size_t had = out.size();
+        out.resize(had + want);
+        const int64_t n = f.Read(out.data() + had, want);
+        if (n < 0 || static_cast<size_t>(n) > left) {
+            out.clear();
+            return false;
+        }
+        out.resize(had + static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < want) return true;  // the end of the file
+    }
+}
+
+bool ReadFileStart(std::string_view path, std::vector<uint8_t>& out, size_t count) {
+    out.clear();
+    File f;
+    if (!f.Open(path, "rb")) return false;
+    out.resize(count);
+    const int64_t n = f.Read(out.data(), count);
+    if (n < 0) {
         out.clear();
         return false;
     }
+    out.resize(static_cast<size_t>(n));
     return true;
 }
 

@@ -74,7 +74,8 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Creates the temporary file for `target`; false when the folder is not writable.
+    // Creates the temporary file for `target`; false when the folder is not writable, or when
+    // the target exists and this process may not write it (a read-only file stays as it is).
     bool Begin(std::string_view target);
     // Appends bytes; a failure (short write, full disk) is kept and makes Commit fail.
     bool Write(const void* data, size_t count);
@@ -98,8 +99,13 @@ private:
 
 // Replaces (or creates) a whole file atomically.
 bool WriteFileAtomically(std::string_view path, const void* data, size_t size);
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out);
+// Reads a file to its end. The size the system reports is not trusted (files of /proc report 0,
+// and a file may change while it is read). False when it cannot be opened or read, or when it
+// holds more than `limit` bytes: each caller names the largest file it expects.
+bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out, size_t limit);
+// Reads the first `count` bytes of a file, or all of a shorter one; whatever follows is not read.
+// False when it cannot be opened or read.
+bool ReadFileStart(std::string_view path, std::vector<uint8_t>& out, size_t count);
 
 // The existence test the game uses: the file opens for reading.
 bool CanOpenForReading(std::string_view path);

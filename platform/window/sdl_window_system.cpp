@@ -74,9 +74,14 @@ bool SdlWindowSystem::BackendCreateWindow(const NativeWindowRequest& request) {
     if (!desc.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // The title is kept in the game's code page; SDL wants UTF-8.
     const std::string title = Windows1252ToUtf8(desc.title);
+    const Rect& r = request.windowRect;
+    // Made for OpenGL from the start where the system has it: SDL's OpenGL renderer would
+    // otherwise replace the window by a new one when the screen device opens, and a close request
+    // that reached the first window in the meantime would be lost with it.
     SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), request.windowRect.x, request.windowRect.y,
-                         request.windowRect.width, request.windowRect.height, flags);
+        SDL_CreateWindow(title.c_str(), r.x, r.y, r.width, r.height, flags | SDL_WINDOW_OPENGL);
+    if (window == nullptr)
+        window = SDL_CreateWindow(title.c_str(), r.x, r.y, r.width, r.height, flags);
     if (window == nullptr) return false;
     windows_[request.handle] = window;
     int w = 0, h = 0;

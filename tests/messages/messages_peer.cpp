@@ -7,8 +7,14 @@
 // Every machine posts <count> test messages once <players> machines are in the session and
 // checks that it receives every other machine's messages once and in order. The host then
 // leaves; the others check that they agree on the new host (the lowest id), post <count> more
-// and receive the other survivor's. Exit code 0 when all went well.
+// and receive the other survivor's. A survivor reports its view of the session, then stays in it
+// (still answering) until its standard input ends, so that the other one reports a session that
+// both are still in. Exit code 0 when all went well.
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +71,18 @@ void PostSerials(uint32_t index, uint32_t from, uint32_t count) {
                        false);
         PumpNetMessages(DispatchNetMessage);
     }
+}
+
+// Keeps pumping until standard input ends (or says anything), at most `limitMs`.
+void StayUntilReleased(uint32_t limitMs) {
+    PumpUntil(
+        [] {
+            pollfd in{0, POLLIN, 0};
+            if (::poll(&in, 1, 0) == 0) return false;
+            char c;
+            return ::read(0, &c, 1) != -1 || errno != EINTR;
+        },
+        limitMs);
 }
 
 std::vector<SessionListEntry> g_found;
@@ -177,6 +195,7 @@ int main(int argc, char** argv) {
     std::printf("HOST %u ME %u MIGRATIONS %d\n", session.GetHostId(), session.GetLocalPlayerId(),
                 g_migrations);
     std::fflush(stdout);
+    StayUntilReleased(60000);
     FreeNetSession();
     return 0;
 }

@@ -24,14 +24,18 @@ struct Peer {
     pid_t pid = -1;
     std::string outputPath;
     int status = -1;
+    int release = -1;  // the write end of the peer's standard input; closing it lets the peer go
 };
 
 Peer Spawn(const std::string& program, const std::vector<std::string>& args,
            const std::string& outputPath) {
     Peer peer;
     peer.outputPath = outputPath;
+    int input[2] = {-1, -1};
+    if (pipe2(input, O_CLOEXEC) != 0) return peer;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     std::vector<char*> argv;
@@ -42,7 +46,14 @@ Peer Spawn(const std::string& program, const std::vector<std::string>& args,
         peer.pid = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    peer.release = input[1];
     return peer;
+}
+
+void Release(Peer& peer) {
+    if (peer.release >= 0) close(peer.release);
+    peer.release = -1;
 }
 
 // Waits for every peer, at most `limit`; peers still running then are killed.
@@ -75,6 +86,26 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// Waits until every peer has written `text` or ended, at most `limit`.
+void WaitForReports(std::vector<Peer*> peers, const std::string& text, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        bool all = true;
+        for (Peer* p : peers) {
+            if (ReadFile(p->outputPath).find(text) != std::string::npos) continue;
+            int status = 0;
+            if (waitpid(p->pid, &status, WNOHANG) == p->pid) {
+                p->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+                p->pid = -1;
+                continue;
+            }
+            all = false;
+        }
+        if (all) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 TEST(MessagesProcesses, ThreeProcessesExchangeMessagesAndSurviveTheHostLeaving) {
     // The peer program sits beside the test program (CTest also names the folder).
     std::string binDir;
@@ -102,7 +133,10 @@ TEST(MessagesProcesses, ThreeProcessesExchangeMessagesAndSurviveTheHostLeaving) 
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     peers.push_back(Spawn(program, {"join", port, "2", count, "3"}, dir + "/two.txt"));
     for (const Peer& p : peers) ASSERT_GT(p.pid, 0);
-    WaitAll(peers, std::chrono::seconds(90));
+    // Each survivor reports the session while the other is still in it; only then both leave.
+    WaitForReports({&peers[1], &peers[2]}, "HOST ", std::chrono::seconds(90));
+    for (Peer& p : peers) Release(p);
+    WaitAll(peers, std::chrono::seconds(30));
 
     std::vector<std::string> out;
     for (const Peer& p : peers) out.push_back(ReadFile(p.outputPath));

@@ -79,3 +79,81 @@ TEST(ProgramTessarund, WithoutItsStringTableItReportsTheFileAndFails) {
 }
 
 }  // namespace
+
+TEST(ProgramTessarund, CrcSwitchChecksTheRunningProgramFromAnotherFolder) {
+    // The program lies in the build folder and runs in the install folder; without its string
+    // table it ends right after the switches are read.
+    GameFolders folders;
+    fs::remove(folders.Install() / "English" / "GAME.TXT");
+    auto env = GameEnvironment(folders);
+    env["DISPLAY"] = std::nullopt;
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    env["SDL_VIDEODRIVER"] = std::nullopt;
+    Child game({ProgramPath(), "CRC"}, folders.Install(), env, true);
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.Wait(30).has_value());
+    const std::string written = ReadFile(folders.Install() / "C.TXT");
+    ASSERT_FALSE(written.empty()) << game.Stderr();
+    EXPECT_EQ(written.back(), '\n');
+    EXPECT_NE(written, "0\n") << "the running program's own file is checked";
+    EXPECT_NO_THROW((void)std::stol(written));
+}
+
+// A close request as a window manager sends it, at once when the window appears or once the log
+// shows that a start-up video plays: the game ends through its normal shutdown each time.
+TEST(ProgramTessarund, ACloseRequestAtAnyMomentEndsTheGameThroughItsShutdown) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    XServer server;
+    ASSERT_FALSE(server.Name().empty()) << "no X server large enough for the game";
+    struct Case {
+        const char* when;
+        const char* logLine;  // null: as soon as the window exists
+    } cases[] = {
+        {"at once", nullptr},
+        {"during the logo video", "   Playing has started successfully"},
+        {"during the intro video", "   Successfully playing VTQ2Intro.bik"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        GameFolders folders;
+        auto env = GameEnvironment(folders);
+        env["DISPLAY"] = server.Name();
+        env["SDL_VIDEODRIVER"] = std::string("x11");
+        env["ALSOFT_DRIVERS"] = std::string("null");
+        Display* x = XOpenDisplay(server.Name().c_str());
+        ASSERT_NE(x, nullptr);
+        Child game({ProgramPath()}, folders.Install(), env, true);
+        ASSERT_TRUE(game.Started());
+
+        // The first window that a person could see, and so close.
+        Window window = 0;
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (!window && Clock::now() < end && game.Running()) {
+            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
+            XWindowAttributes attributes{};
+            if (window && (!XGetWindowAttributes(x, window, &attributes) ||
+                           attributes.map_state != IsViewable)) {
+                window = 0;
+            }
+            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_NE(window, 0u) << "the game's window did not appear\n" << game.Stderr();
+        if (c.logLine) {
+            ASSERT_TRUE(WaitForLogLine(folders, game, c.logLine, 40))
+                << ReadFile(folders.StartupLog()) << game.Stderr();
+            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
+        }
+        SendCloseRequest(x, window);
+        const std::optional<int> status = game.Wait(20);
+        XCloseDisplay(x);
+        ASSERT_TRUE(status.has_value()) << "still running 20 s after the close request\n"
+                                        << ReadFile(folders.StartupLog()) << game.Stderr();
+        ASSERT_TRUE(WIFEXITED(*status)) << game.Stderr();
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << game.Stderr();
+        const std::string log = ReadFile(folders.StartupLog());
+        EXPECT_NE(log.find("Closing game down"), std::string::npos) << log;
+        const std::string ending = "Game Successfully shut down!\n" + std::string(80, '-') + "\n";
+        ASSERT_GE(log.size(), ending.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - ending.size()), ending) << log;
+    }
+}

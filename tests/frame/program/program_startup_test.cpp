@@ -13,6 +13,7 @@
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
 #include "frame/program/main_loop.h"
+#include "frame/program/option_defaults.h"
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "frame/texts/string_table.h"
@@ -227,6 +228,37 @@ TEST(FrameProgramStartup, SecondRunKeepsTheUsersFiles) {
         << "only the first start creates the option files";
     EXPECT_NE(std::find(lines.begin(), lines.end(), "   Skip video and go straight there"),
               lines.end());
+}
+
+TEST(FrameProgramStartup, SimpleSoundClearsTheSoundOptionsInMemoryOnly) {
+    ProgramEnvironment env;
+    OptionsRecord saved = MakeDefaultOptions(500, "");
+    saved.use3DSound = 1;
+    saved.eaxOn = 1;
+    saved.eaxProviderFound = 1;
+    saved.terrainAmbience = 1;
+    saved.soundProvider = "Provider";
+    saved.gameSpeed = 4;
+    fs::create_directories(env.UserFolder());
+    const std::string path = (env.UserFolder() / "Options.dat").string();
+    ASSERT_TRUE(SaveOptionsFile(path, saved));
+    std::ifstream before(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(before)),
+                           std::istreambuf_iterator<char>());
+
+    ASSERT_EQ(env.Start("nosound simplesound"), 0);
+    OptionsRecord expected = saved;
+    expected.use3DSound = expected.eaxOn = expected.eaxProviderFound = 0;
+    expected.terrainAmbience = 0;
+    expected.soundProvider.clear();
+    EXPECT_EQ(GetProgramOptions().options, expected);
+    EXPECT_EQ(GetGameSpeed(), 5);
+    ShutdownGame();
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(
+        std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
+        file)
+        << "the file keeps the player's settings";
 }
 
 TEST(FrameProgramStartup, ScreenWidthTest) {

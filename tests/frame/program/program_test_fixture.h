@@ -4,6 +4,7 @@
 // window and screen backends and an in-process network for the game's session.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,11 +15,10 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "audio/video/video_player.h"
+#include "frame/frame_state.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
-#include "frame/frame_state.h"
 #include "frame/system/logs.h"
 #include "frontend/options_record.h"
 #include "graphics/display/display.h"
@@ -49,7 +49,8 @@ public:
         // tests of their own, and a test that wants them puts its own files there.
         fs::remove_all(install_ / "Video");
 
-        for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        for (const char* name :
+             {"HOME", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
             const char* value = std::getenv(name);
             if (value) savedEnv_[name] = value;
             ::unsetenv(name);
@@ -124,12 +125,15 @@ public:
 private:
     static void FreshState() {
         DeleteDisplay();
+        // The video system keeps the display it was started with.
+        ResetVideoSystemState();
         ResetMessagesState();
         ResetProgramState();
         ResetFrameState();
         ResetProgramOptions();
         // No second-long processor measurement in tests.
-        GetFrameState().system.measureClock = [] { return 1000.0f; };
+        static tess::system::FixedSystemFacts facts;
+        GetFrameState().system.facts = &facts;
     }
 
     fs::path root_;

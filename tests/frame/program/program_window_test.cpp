@@ -2,6 +2,12 @@
 // commands and the cursor.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "audio/video/video_player.h"
+#include "frame/frame_state.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
 #include "frame/program/main_loop.h"
@@ -54,6 +60,23 @@ TEST_F(FrameProgramWindow, LosingTheWindowSuspendsTheDisplayAndRegainingItResume
     EXPECT_TRUE(GetProgramState().loop.countdownA.running);
     TimerCallback(0, nullptr);
     EXPECT_TRUE(GetProgramState().loop.tickPending.IsRaised());
+}
+
+TEST_F(FrameProgramWindow, AVideoThatEndsTheMusicRaisesTheSoundStatusUntilTheNextFrame) {
+    std::unique_ptr<VideoPlayer> player(VideoInit("VIDEO\\missing.bik", VideoStopsMusic, nullptr));
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(VideoPlay(player.get(), 0, 0, 0, -1, 0)) << "there is no such video";
+    EXPECT_EQ(GetSoundStatusFlag(), 1) << "raised as the player starts";
+    // The render thread's next frame reads it and clears it.
+    for (int i = 0; i < 300 && GetSoundStatusFlag() != 0; ++i) {
+        env_.Clock().Advance(40);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(GetSoundStatusFlag(), 0);
+
+    SetSoundStatusFlag(1);
+    player.reset();
+    EXPECT_EQ(GetSoundStatusFlag(), 0) << "lowered as the player is destroyed";
 }
 
 TEST_F(FrameProgramWindow, AfterReactivationTheScreenIsRedrawnOnTheTenthTimerMessage) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings/command_line.h"
 #include "frame/frame_state.h"
+#include "frame/settings/command_line.h"
 #include "platform/blockcodec/blockcodec.h"
 #include "tests/frame/texts/texts_test_util.h"
 
@@ -46,15 +46,9 @@ TEST_F(FrameTextsCommandLine, SwitchesAreWholeWordsNotPartsOfPaths) {
         const char* line;
         uint8_t log;
     } cases[] = {
-        {"LOG", 1},
-        {"-log", 1},
-        {"/Log", 1},
-        {"\"LOG\"", 1},
-        {"nosound  log", 1},
-        {"/home/x/CATALOG/game", 0},
-        {"C:\\LOGS\\run", 0},
-        {"BLOG", 0},
-        {"LOGGING", 0},
+        {"LOG", 1},           {"-log", 1},         {"/Log", 1},
+        {"\"LOG\"", 1},       {"nosound  log", 1}, {"/home/x/CATALOG/game", 0},
+        {"C:\\LOGS\\run", 0}, {"BLOG", 0},         {"LOGGING", 0},
     };
     for (const auto& c : cases) {
         ResetFrameState();
@@ -69,12 +63,9 @@ TEST_F(FrameTextsCommandLine, LanguageSwitchesLastInTestOrderWins) {
         const char* folder;
         const char* code;
     } cases[] = {
-        {"german", 2, "German\\", "ge"},
-        {"FRENCH GERMAN", 2, "German\\", "ge"},
-        {"GERMAN FRENCH", 2, "German\\", "ge"},
-        {"POLISH RUSSIAN", 7, "Polish\\", "po"},
-        {"japanese", 9, "Japanese\\", "ja"},
-        {"TAIWANESE", 6, "Taiwanese\\", "ta"},
+        {"german", 2, "German\\", "ge"},        {"FRENCH GERMAN", 2, "German\\", "ge"},
+        {"GERMAN FRENCH", 2, "German\\", "ge"}, {"POLISH RUSSIAN", 7, "Polish\\", "po"},
+        {"japanese", 9, "Japanese\\", "ja"},    {"TAIWANESE", 6, "Taiwanese\\", "ta"},
     };
     for (const auto& c : cases) {
         ResetFrameState();
@@ -118,16 +109,24 @@ uint32_t Crc(const std::string& bytes, size_t from, size_t count) {
     return tess::blockcodec::CRCBlock(bytes.data() + from, count);
 }
 
-TEST_F(FrameTextsCommandLine, CrcSwitchWritesTheFoldedChecksum) {
+TEST_F(FrameTextsCommandLine, CrcSwitchWritesTheFoldedChecksumOfTheRunningProgram) {
+    tess::system::FixedSystemFacts facts;
+    GetFrameState().system.facts = &facts;
     Parse("CRC");
     EXPECT_EQ(ReadFile(Root() / "C.TXT"), "0\n") << "no program file";
 
+    // The program lies in a folder of its own; the working folder holds a file of the program's
+    // name that is not the program.
     std::string program(5000, '\0');
     for (size_t i = 0; i < program.size(); ++i) program[i] = static_cast<char>(i * 31 + 7);
-    WriteFile(Root() / "tessarund", program);
+    WriteFile(Root() / "bin" / "tessarund", program);
+    WriteFile(Root() / "tessarund", "not the program");
+    facts.executablePath = (Root() / "bin" / "tessarund").string();
     ResetFrameState();
+    GetFrameState().system.facts = &facts;
     Parse("crc");
-    uint32_t expected = ProgramChecksumStart ^ Crc(program, 0, 4096) ^ (Crc(program, 4096, 904) << 1);
+    uint32_t expected =
+        ProgramChecksumStart ^ Crc(program, 0, 4096) ^ (Crc(program, 4096, 904) << 1);
     EXPECT_EQ(ReadFile(Root() / "C.TXT"), std::to_string(static_cast<int32_t>(expected)) + "\n");
 
     // A length that is a multiple of 4096 folds the last block once more with the next shift.

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "frame/system/country_list.h"
 #include "frame/frame_state.h"
+#include "frame/system/country_list.h"
 #include "frame/system/naming_sets.h"
 #include "frame/system/random_numbers.h"
 #include "tests/frame/texts/texts_test_util.h"
@@ -48,7 +48,8 @@ TEST_F(FrameTextsCountries, LoadsCodesAndNamesFromTheLanguageFolder) {
 
 TEST_F(FrameTextsCountries, BoundsAndShortLines) {
     std::string text;
-    for (int i = 0; i < 310; ++i) text += "C" + std::to_string(i % 10) + " Country " + std::to_string(i) + "\n";
+    for (int i = 0; i < 310; ++i)
+        text += "C" + std::to_string(i % 10) + " Country " + std::to_string(i) + "\n";
     CountryList list;
     list.LoadText(text);
     EXPECT_EQ(list.Count(), CountryList::MaxEntries);
@@ -76,36 +77,28 @@ TEST_F(FrameTextsCountries, UserCountryFromTheLocaleNames) {
 }
 
 TEST_F(FrameTextsCountries, LocaleTerritoryGivesTheEnglishName) {
-    const char* saved[3] = {getenv("LC_ALL"), getenv("LC_ADDRESS"), getenv("LANG")};
-    std::string keep[3];
-    for (int i = 0; i < 3; ++i) keep[i] = saved[i] ? saved[i] : "";
-    unsetenv("LC_ALL");
-    unsetenv("LC_ADDRESS");
-
+    tess::system::FixedSystemFacts facts;
+    facts.localeCountryNames["de_DE@euro"] = "Deutschland";
+    GetFrameState().system.facts = &facts;
     struct {
-        const char* lang;
+        const char* locale;
         const char* english;
         const char* abbreviated;
-    } cases[] = {{"en_GB.UTF-8", "United Kingdom", "GBR"},
-                 {"de_DE@euro", "Germany", "DEU"},
-                 {"pt_BR", "Brazil", "BRA"},
-                 {"C", "", ""},
-                 {"POSIX", "", ""},
-                 {"xx_ZZ.UTF-8", "", ""}};
+        const char* own;
+    } cases[] = {{"en_GB.UTF-8", "United Kingdom", "GBR", ""},
+                 {"de_DE@euro", "Germany", "DEU", "Deutschland"},
+                 {"pt_BR", "Brazil", "BRA", ""},
+                 {"C", "", "", ""},
+                 {"POSIX", "", "", ""},
+                 {"", "", "", ""},
+                 {"xx_ZZ.UTF-8", "", "", ""}};
     for (const auto& c : cases) {
-        setenv("LANG", c.lang, 1);
+        facts.localeName = c.locale;
         LocaleCountryNames names = GetUserLocaleCountryNames();
-        EXPECT_EQ(names.english, c.english) << c.lang;
-        EXPECT_EQ(names.abbreviated, c.abbreviated) << c.lang;
-    }
-    setenv("LANG", "en_GB.UTF-8", 1);
-    setenv("LC_ALL", "fr_FR.UTF-8", 1);
-    EXPECT_EQ(GetUserLocaleCountryNames().english, "France") << "LC_ALL comes first";
-
-    const char* names[3] = {"LC_ALL", "LC_ADDRESS", "LANG"};
-    for (int i = 0; i < 3; ++i) {
-        if (saved[i]) setenv(names[i], keep[i].c_str(), 1);
-        else unsetenv(names[i]);
+        EXPECT_EQ(names.english, c.english) << c.locale;
+        EXPECT_EQ(names.abbreviated, c.abbreviated) << c.locale;
+        EXPECT_EQ(names.localised, c.own) << c.locale;
+        EXPECT_EQ(names.native, c.own) << c.locale;
     }
 }
 
@@ -161,12 +154,12 @@ TEST_F(FrameTextsNaming, FailuresGiveSirian) {
         const char* file;
         const char* name;
     } cases[] = {
-        {nullptr, "Sirian"},                                             // no file
-        {"[A]\nx\n", "Sirian"},                                          // no [RULES]
-        {"[RULES]\nshort\n[A]\nx\n", "Sirian"},                          // no usable rule
-        {"[RULES]\n100 [A]\n", "Sirian"},                                // the file ends in the rules
-        {"[RULES]\n100 [A] [MISSING]\n[A]\nx\n", "Sirian"},              // a missing section
-        {"[RULES]\n100 [A]\n[A]\n\n[B]\n", ""},                          // an empty section: empty name
+        {nullptr, "Sirian"},                                 // no file
+        {"[A]\nx\n", "Sirian"},                              // no [RULES]
+        {"[RULES]\nshort\n[A]\nx\n", "Sirian"},              // no usable rule
+        {"[RULES]\n100 [A]\n", "Sirian"},                    // the file ends in the rules
+        {"[RULES]\n100 [A] [MISSING]\n[A]\nx\n", "Sirian"},  // a missing section
+        {"[RULES]\n100 [A]\n[A]\n\n[B]\n", ""},              // an empty section: empty name
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(Root() / "NamingSets");

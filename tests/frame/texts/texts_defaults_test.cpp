@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame_state.h"
 #include "frame/program/option_defaults.h"
 #include "frame/settings/rankings.h"
-#include "frame/frame_state.h"
 #include "frame/system/user_folders.h"
 #include "platform/bytes/bytes.h"
 #include "tests/frame/texts/texts_test_util.h"
@@ -60,7 +60,8 @@ std::vector<uint8_t> ExpectedAt500(const std::string& soundtrack) {
 }
 
 TEST(FrameTextsDefaults, OptionDefaultsByteForByte) {
-    EXPECT_EQ(Bytes(MakeDefaultOptions(500, "Music\\Tessarund2.ini")), ExpectedAt500("Music\\Tessarund2.ini"));
+    EXPECT_EQ(Bytes(MakeDefaultOptions(500, "Music\\Tessarund2.ini")),
+              ExpectedAt500("Music\\Tessarund2.ini"));
 }
 
 TEST(FrameTextsDefaults, ProcessorSpeedTiers) {
@@ -111,7 +112,8 @@ TEST_F(FrameTextsDefaultFiles, MissingOrShortFilesGetTheirDefaults) {
     std::string soundtrack = FindGameFile("Tessarund2.ini", FolderMusic, false);
     EXPECT_FALSE(soundtrack.empty());
     std::vector<uint8_t> expected = ExpectedAt500(soundtrack);
-    EXPECT_EQ(ReadFile(GameFolder() / "Options.dat"), std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(ReadFile(GameFolder() / "Options.dat"),
+              std::string(expected.begin(), expected.end()));
     EXPECT_EQ(Bytes(GetProgramOptions().options), expected);
 
     // A short file is taken as missing and replaced.
@@ -149,6 +151,18 @@ TEST_F(FrameTextsDefaultFiles, ExistingFilesAreReadAndSimpleSoundClearsTheSoundO
     EXPECT_EQ(onDisk.use3DSound, 1) << "cleared in memory only";
 }
 
+TEST_F(FrameTextsDefaultFiles, OnlyTheRecordIsReadOfALongerFile) {
+    // A record followed by a gigabyte (sparse, so it takes no room): the tail is never read.
+    OptionsRecord saved = MakeDefaultOptions(500, "Music\\Tessarund2.ini");
+    saved.gameSpeed = 1;
+    const std::filesystem::path path = GameFolder() / "Options.dat";
+    ASSERT_TRUE(SaveOptionsFile(path.string(), saved));
+    std::filesystem::resize_file(path, 1ull << 30);
+    EXPECT_TRUE(ReadOptionsOrDefaults());
+    EXPECT_EQ(GetProgramOptions().options, saved);
+    EXPECT_EQ(std::filesystem::file_size(path), 1ull << 30) << "the file is left as it is";
+}
+
 TEST_F(FrameTextsDefaultFiles, GlobalRankings) {
     struct {
         const char* file;
@@ -158,7 +172,8 @@ TEST_F(FrameTextsDefaultFiles, GlobalRankings) {
         const char* second;
     } cases[] = {
         {"[System Default]\nFlag=1\nA=def1\nB=def2\n", "Ann", 1, "def1", "def2"},
-        {"[System Default]\nF=0\nA=d1\nB=d2\n\nnoise\n[Ann]\nF=1\nA=ann1=x\nB=ann2\n", "Ann", 1, "ann1=x", "ann2"},
+        {"[System Default]\nF=0\nA=d1\nB=d2\n\nnoise\n[Ann]\nF=1\nA=ann1=x\nB=ann2\n", "Ann", 1,
+         "ann1=x", "ann2"},
         // The hero's second value line lacks "=": the defaults replace what was read.
         {"[System Default]\nF=0\nA=d1\nB=d2\n[Ann]\nF=1\nbroken\nB=ann2\n", "Ann", 0, "d1", "d2"},
         // The reading stops at the broken default section, before the hero's section.
@@ -188,7 +203,7 @@ TEST(FrameTextsDefaults, LatencyBars) {
     struct {
         int32_t ms;
         int bars;
-    } cases[] = {{-5, 9}, {0, 9}, {80, 9}, {81, 8}, {120, 8}, {200, 7}, {300, 6}, {400, 5},
+    } cases[] = {{-5, 9},  {0, 9},   {80, 9},  {81, 8},  {120, 8}, {200, 7}, {300, 6},   {400, 5},
                  {500, 4}, {600, 3}, {750, 2}, {751, 1}, {900, 1}, {901, 0}, {100000, 0}};
     for (const auto& c : cases) EXPECT_EQ(LatencyToQualityBars(c.ms), c.bars) << c.ms;
 }

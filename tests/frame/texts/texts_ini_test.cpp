@@ -7,6 +7,7 @@
 #include "frame/settings/ini_file.h"
 #include "frame/texts/string_holder.h"
 #include "tests/frame/texts/texts_test_util.h"
+#include "tests/platform/files/as_unprivileged_user.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ TEST(FrameTextsStringHolder, PartsComparisonsAndEdits) {
         StringHolder got;
         const char* expected;
     } parts[] = {
-        {h.Mid(1, 3), "ell"}, {h.Mid(3, 99), "lo"}, {h.Mid(5, 1), ""}, {h.Mid(-1, 2), ""},
-        {h.Mid(1, 0), ""},    {h.Mid(2), "llo"},    {h.Left(2), "He"},  {h.Left(0), ""},
-        {h.Left(50), "Hello"}, {h.Right(3), "llo"}, {h.Right(9), "Hello"}, {h.Right(-1), ""},
+        {h.Mid(1, 3), "ell"},  {h.Mid(3, 99), "lo"}, {h.Mid(5, 1), ""},     {h.Mid(-1, 2), ""},
+        {h.Mid(1, 0), ""},     {h.Mid(2), "llo"},    {h.Left(2), "He"},     {h.Left(0), ""},
+        {h.Left(50), "Hello"}, {h.Right(3), "llo"},  {h.Right(9), "Hello"}, {h.Right(-1), ""},
     };
     for (const auto& p : parts) EXPECT_STREQ(p.got.Text(), p.expected);
 
@@ -98,7 +99,8 @@ TEST_F(FrameTextsIni, LookupsFollowTheFileRules) {
     WriteFile(PathOf("Game.ini"), Settings);
     IniFile ini;
     ASSERT_TRUE(ini.Parse(PathOf("Game.ini"), false, false, true, false));
-    EXPECT_STREQ(ini.GetString("Video", "Width", "none").Text(), "1024") << "a key given twice: the last";
+    EXPECT_STREQ(ini.GetString("Video", "Width", "none").Text(), "1024")
+        << "a key given twice: the last";
     EXPECT_STREQ(ini.GetString("VIDEO", "WIDTH", "none").Text(), "1024") << "ignore-case";
     EXPECT_STREQ(ini.GetString("Video", "Title ", "none").Text(), " Vornhalt ");
     EXPECT_STREQ(ini.GetString("Video", "Flag", "none").Text(), "");
@@ -152,7 +154,8 @@ TEST_F(FrameTextsIni, SaveOnlyWhenChangedAndKeepLongValuesWhole) {
     EXPECT_EQ(ini.GetString("Ravelnet", "OrvIniFile", "").View(), url);
     WriteFile(PathOf("Game.ini"), "changed behind our back\n");
     EXPECT_TRUE(ini.Save(true).IsEmpty());
-    EXPECT_EQ(ReadFile(PathOf("Game.ini")), "changed behind our back\n") << "nothing changed: no write";
+    EXPECT_EQ(ReadFile(PathOf("Game.ini")), "changed behind our back\n")
+        << "nothing changed: no write";
 
     ini.SetString("Ravelnet", "Version", "2");
     ini.Save(false);
@@ -200,6 +203,29 @@ TEST_F(FrameTextsIni, MissingReadOnlyAndCreatedFiles) {
     IniFile font;
     ASSERT_TRUE(font.Load("Font.ini", false, false, true, false));
     EXPECT_EQ(font.GetInt("Fonts", "Size", "0"), 12);
+}
+
+TEST_F(FrameTextsIni, AReadOnlyFileKeepsItsContentAndTheChangesStayInMemory) {
+    WriteFile(PathOf("Game.ini"), "[Game]\nSpeed=3\n");
+    ::chmod(PathOf("Game.ini").c_str(), 0444);
+    const std::string path = PathOf("Game.ini");
+    const std::string failure = tess_test::RunAsUnprivilegedUser(Root(), [&path] {
+        IniFile ini;
+        if (!ini.Parse(path, false, false, true, false)) return std::string("not read");
+        ini.SetString("Game", "Speed", "5");
+        if (!ini.Save(false).IsEmpty()) return std::string("Save named a backup");
+        if (ReadFile(path) != "[Game]\nSpeed=3\n") return "file changed: " + ReadFile(path);
+        if (!ini.IsChanged() || ini.GetInt("Game", "Speed", "0") != 5) {
+            return std::string("the change was lost");
+        }
+        // Saved again later (here: on destruction) it still leaves the file alone.
+        IniFile onDestroy;
+        onDestroy.Parse(path, true, false, true, false);
+        onDestroy.SetString("Game", "Speed", "1");
+        return std::string();
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(ReadFile(path), "[Game]\nSpeed=3\n");
 }
 
 TEST_F(FrameTextsIni, ParsingAnotherFileSavesTheFirst) {

@@ -52,11 +52,13 @@ TEST_F(FrameTextsStringTable, GetStringCutsToTheBufferAndNeverGivesNull) {
 }
 
 TEST_F(FrameTextsStringTable, MismatchedCountsLoadWhatTheyCan) {
-    // A count far above the lines: every line is read, nothing more is allocated.
-    WriteTable("2000000000\n[0001] a\n[0005] b\n");
+    // A count and an id far above the lines: only the texts present take room.
+    WriteTable("2000000000\n[1999999999] x\n[0005] b\n");
     ASSERT_TRUE(LoadStringTable());
+    EXPECT_STREQ(GetString(1999999999, nullptr, 0), "9999] x") << "the text begins at column 7";
     EXPECT_STREQ(GetString(5, nullptr, 0), "b");
-    EXPECT_LT(GetFrameState().stringTable.texts.size(), 10u);
+    EXPECT_STREQ(GetString(1999999998, nullptr, 0), "");
+    EXPECT_EQ(GetFrameState().stringTable.texts.size(), 2u);
 
     // Ids at or beyond the count, and negative ids, are skipped.
     WriteTable("2\n[0001] kept\n[0002] beyond\n[-001] negative\n");
@@ -126,7 +128,9 @@ TEST_F(FrameTextsStringTable, LookupTabbedText) {
     EXPECT_EQ(LookupTabbedText("Spells.txt", "Fire", out, -1), "");
 }
 
-int TenPixelsPerCharacter(int16_t, std::string_view text) { return static_cast<int>(text.size()) * 10; }
+int TenPixelsPerCharacter(int16_t, std::string_view text) {
+    return static_cast<int>(text.size()) * 10;
+}
 
 class FrameTextsLayout : public textstest::TextsTest {
 protected:

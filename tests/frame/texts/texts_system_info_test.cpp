@@ -71,22 +71,7 @@ TEST(FrameTextsSystemInfo, CacheClassFromDescriptorBytes) {
 }
 
 // A processor made up for the test: leaves as a table, the clock counted.
-std::map<uint32_t, CpuidRegisters> g_leaves;
-int g_clockMeasurements = 0;
-
-bool FakeCpuid(uint32_t leaf, CpuidRegisters& out) {
-    auto it = g_leaves.find(leaf);
-    out = it == g_leaves.end() ? CpuidRegisters() : it->second;
-    return true;
-}
-bool NoCpuid(uint32_t, CpuidRegisters& out) {
-    out = CpuidRegisters();
-    return false;
-}
-float CountedClock() {
-    ++g_clockMeasurements;
-    return 449.7f;
-}
+tess::system::FixedSystemFacts g_facts;
 
 uint32_t Chars(const char* four) {
     uint32_t v = 0;
@@ -95,7 +80,7 @@ uint32_t Chars(const char* four) {
 }
 
 void SetVendor(const char* twelve) {
-    g_leaves[0] = {1, Chars(twelve), Chars(twelve + 8), Chars(twelve + 4)};
+    g_facts.cpuidLeaves[0] = {1, Chars(twelve), Chars(twelve + 8), Chars(twelve + 4)};
 }
 
 void SetBrand(const char* text) {
@@ -103,7 +88,8 @@ void SetBrand(const char* text) {
     std::strncpy(brand, text, sizeof brand);
     for (uint32_t i = 0; i < 3; ++i) {
         const char* p = brand + 16 * i;
-        g_leaves[0x80000002u + i] = {Chars(p), Chars(p + 4), Chars(p + 8), Chars(p + 12)};
+        g_facts.cpuidLeaves[0x80000002u + i] = {Chars(p), Chars(p + 4), Chars(p + 8),
+                                                Chars(p + 12)};
     }
 }
 
@@ -111,18 +97,20 @@ class FrameTextsSystemInfoFake : public textstest::TextsTest {
 protected:
     void SetUp() override {
         TextsTest::SetUp();
-        g_leaves.clear();
-        g_clockMeasurements = 0;
-        GetFrameState().system.cpuid = FakeCpuid;
-        GetFrameState().system.measureClock = CountedClock;
+        g_facts = tess::system::FixedSystemFacts();
+        g_facts.hasCpuid = true;
+        g_facts.processorMHz = 449.7f;
+        g_facts.memoryBytes = 257ull * 1048576;
+        g_facts.operatingSystem = {"Linux", "6.1.0-18-amd64"};
+        GetFrameState().system.facts = &g_facts;
     }
 };
 
 TEST_F(FrameTextsSystemInfoFake, OldIntelIsNamedFromItsSignatureAndMeasuredOnce) {
     SetVendor("GenuineIntel");
     // Family 6, model 7, type 2 (dual); time-stamp counter and MMX.
-    g_leaves[1] = {0x00002672, 0, 0, (1u << 4) | (1u << 23)};
-    g_leaves[2] = {0x00004001, 0, 0, 0};
+    g_facts.cpuidLeaves[1] = {0x00002672, 0, 0, (1u << 4) | (1u << 23)};
+    g_facts.cpuidLeaves[2] = {0x00004001, 0, 0, 0};
     SystemInfo info;
     EXPECT_EQ(info.processorName, "Celeron(TM) processor");
     EXPECT_EQ(info.speedMHz, 449);
@@ -131,20 +119,21 @@ TEST_F(FrameTextsSystemInfoFake, OldIntelIsNamedFromItsSignatureAndMeasuredOnce)
     EXPECT_EQ(info.dualProcessor, 1);
     EXPECT_EQ(info.mmx, 1);
     EXPECT_EQ(info.directXText, "");
-    EXPECT_GT(info.memoryMB, 0u);
-    EXPECT_EQ(info.memoryMB % 16, 0u);
-    EXPECT_FALSE(info.osName.empty());
+    EXPECT_EQ(info.memoryMB, 272u);
+    EXPECT_EQ(info.osName, "Linux 6.1.0-18-amd64");
+    EXPECT_EQ(info.osMajor, 6u);
+    EXPECT_EQ(info.osMinor, 1u);
 
     SystemInfo again;
     EXPECT_EQ(again.speedMHz, 449);
-    EXPECT_EQ(g_clockMeasurements, 1) << "the clock is measured once per run";
+    EXPECT_EQ(g_facts.clockMeasurements, 1) << "the clock is measured once per run";
 }
 
 TEST_F(FrameTextsSystemInfoFake, BrandTextAndExtendedFeatureFlags) {
     SetVendor("AuthenticAMD");
-    g_leaves[1] = {0x00000F00, 0, 0, (1u << 4) | (1u << 23)};
-    g_leaves[0x80000000u] = {0x80000004u, 0, 0, 0};
-    g_leaves[0x80000001u] = {0, 0, 0, 0};  // replaces the flags: no MMX bit here
+    g_facts.cpuidLeaves[1] = {0x00000F00, 0, 0, (1u << 4) | (1u << 23)};
+    g_facts.cpuidLeaves[0x80000000u] = {0x80000004u, 0, 0, 0};
+    g_facts.cpuidLeaves[0x80000001u] = {0, 0, 0, 0};  // replaces the flags: no MMX bit here
     SetBrand("Made-up Processor 9000");
     SystemInfo info;
     EXPECT_EQ(info.processorName, "Made-up Processor 9000");
@@ -154,19 +143,25 @@ TEST_F(FrameTextsSystemInfoFake, BrandTextAndExtendedFeatureFlags) {
 
 TEST_F(FrameTextsSystemInfoFake, UnknownVendorsAndMissingCounters) {
     SetVendor("SomeoneElse!");
-    g_leaves[1] = {0x00000500, 0, 0, 0};  // no time-stamp counter
+    g_facts.cpuidLeaves[1] = {0x00000500, 0, 0, 0};  // no time-stamp counter
     SystemInfo info;
     EXPECT_EQ(info.processorName, "???");
     EXPECT_EQ(info.speedMHz, 0);
     EXPECT_EQ(info.speedText, "50 MHz");
-    EXPECT_EQ(g_clockMeasurements, 0);
+    EXPECT_EQ(g_facts.clockMeasurements, 0);
 
+    // Without CPUID the system's own description names it and the clock is still measured.
     ResetFrameState();
-    GetFrameState().system.cpuid = NoCpuid;
-    GetFrameState().system.measureClock = CountedClock;
+    g_facts.hasCpuid = false;
+    g_facts.processorName = "Some Processor @ 2.0GHz";
+    GetFrameState().system.facts = &g_facts;
     SystemInfo noCpuid;
-    EXPECT_FALSE(noCpuid.processorName.empty());
+    EXPECT_EQ(noCpuid.processorName, "Some Processor @ 2.0GHz");
     EXPECT_EQ(noCpuid.speedText, "450 MHz");
+    g_facts.processorName.clear();
+    ResetFrameState();
+    GetFrameState().system.facts = &g_facts;
+    EXPECT_EQ(SystemInfo().processorName, "???");
 }
 
 }  // namespace

@@ -28,12 +28,21 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline float FixedClock() { return 450.0f; }
+// A 450 MHz processor, so that nothing waits for a clock measurement.
+inline tess::system::FixedSystemFacts& FixedFacts() {
+    static tess::system::FixedSystemFacts facts = [] {
+        tess::system::FixedSystemFacts f;
+        f.processorMHz = 450.0f;
+        return f;
+    }();
+    return facts;
+}
 
 class TextsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tesstexts-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tesstexts-XXXXXX").string();
         root_ = ::mkdtemp(pattern.data());
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(root_);
@@ -48,15 +57,17 @@ protected:
         ::setenv("XDG_CACHE_HOME", (root_ / "home" / ".cache").c_str(), 1);
         ResetFrameState();
         ResetProgramOptions();
-        GetFrameState().system.measureClock = FixedClock;
+        GetFrameState().system.facts = &FixedFacts();
     }
 
     void TearDown() override {
         ResetFrameState();
         ResetProgramOptions();
         for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
         std::error_code ec;
         std::filesystem::current_path(previous_, ec);

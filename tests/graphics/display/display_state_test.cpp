@@ -24,7 +24,7 @@ using tess::display::Surface;
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(tess::files::ReadWholeFile(path, bytes)) << path;
+    EXPECT_TRUE(tess::files::ReadWholeFile(path, bytes, 64u << 20)) << path;
     return bytes;
 }
 

@@ -19,7 +19,7 @@ TEST_P(PictureSample, EveryPictureOfTheSampleCatalogueLoads) {
     ASSERT_GE(fixture_.archives().OpenArchive(dir + "/GlobalPict.rsq", false, true), 0)
         << fixture_.archives().GetArchiveErrorText();
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(tess::files::ReadWholeFile(dir + "/Vor4Gfx.rsg", bytes));
+    ASSERT_TRUE(tess::files::ReadWholeFile(dir + "/Vor4Gfx.rsg", bytes, 256u << 20));
     ASSERT_TRUE(fixture_.StartWithCatalogueBytes(bytes)) << fixture_.Failure();
     Display& d = fixture_.display();
     ASSERT_GE(d.GetPictureCount(), 633);

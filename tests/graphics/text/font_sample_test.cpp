@@ -29,7 +29,7 @@ TEST(FontSample, OutlineFontsLoadFromTheInstallFolder) {
 
 TEST(FontSample, CatalogueHoldsABitmapFontForEveryNumber) {
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(tess::files::ReadWholeFile(SampleDir + "/Vor4Gfx.rsg", bytes));
+    ASSERT_TRUE(tess::files::ReadWholeFile(SampleDir + "/Vor4Gfx.rsg", bytes, 256u << 20));
     GraphicsCatalogue catalogue;
     CatalogueError error;
     ASSERT_TRUE(ReadGraphicsCatalogue(bytes.data(), bytes.size(), "Vor4Gfx.rsg", catalogue,

@@ -279,7 +279,7 @@ TEST(PlatformDisplay, NullDeviceSavesItsFrameAsBmp) {
     ASSERT_TRUE(device.SaveLastFrameBmp(path, &error)) << error;
 
     std::vector<uint8_t> file;
-    ASSERT_TRUE(files::ReadWholeFile(path, file));
+    ASSERT_TRUE(files::ReadWholeFile(path, file, 64u << 20));
     const uint32_t rowBytes = 12;  // 9 bytes padded to 4
     ASSERT_EQ(file.size(), 54u + 2 * rowBytes);
     bytes::ByteReader r(file.data(), file.size(), "frame.bmp");

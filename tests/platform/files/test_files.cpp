@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/files/files.h"
+#include "tests/platform/files/as_unprivileged_user.h"
 
 namespace fs = std::filesystem;
 using namespace tess::files;
@@ -148,9 +149,68 @@ TEST_F(PlatformFiles, AtomicReplacement) {
 
     EXPECT_TRUE(WriteFileAtomically("fresh.bin", "\0\1", 2));
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile("FRESH.bin", bytes));
+    ASSERT_TRUE(ReadWholeFile("FRESH.bin", bytes, 2));
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 1}));
-    EXPECT_FALSE(ReadWholeFile("none.bin", bytes));
+}
+
+TEST_F(PlatformFiles, ReadsToTheEndUnderTheCallersLimit) {
+    std::vector<uint8_t> bytes;
+    // The system reports a size of 0 for its own files: they are read to their end all the same.
+    ASSERT_TRUE(ReadWholeFile("/proc/cpuinfo", bytes, 16u << 20));
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("processor"), std::string::npos);
+    ASSERT_TRUE(ReadWholeFile("/proc/self/status", bytes, 1u << 20));
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("Pid:"), std::string::npos);
+
+    Put("ten.bin", "0123456789");
+    Put("empty.bin", "");
+    struct Case {
+        const char* name;
+        size_t limit;
+        bool ok;
+        size_t size;
+    } cases[] = {
+        {"ten.bin", 10, true, 10}, {"ten.bin", 9, false, 0},    {"ten.bin", 0, false, 0},
+        {"empty.bin", 0, true, 0}, {"none.bin", 100, false, 0},
+    };
+    for (const Case& c : cases) {
+        bytes.assign(3, 7);
+        EXPECT_EQ(ReadWholeFile(c.name, bytes, c.limit), c.ok) << c.name << " " << c.limit;
+        EXPECT_EQ(bytes.size(), c.size) << c.name << " " << c.limit;
+    }
+    // An endless file that reports no size is refused at its limit, not read until memory runs out.
+    EXPECT_FALSE(ReadWholeFile("/dev/zero", bytes, 1u << 20));
+    EXPECT_TRUE(bytes.empty());
+
+    // A record takes just the record's bytes, whatever follows.
+    ASSERT_TRUE(ReadFileStart("/dev/zero", bytes, 562));
+    EXPECT_EQ(bytes, std::vector<uint8_t>(562, 0));
+    ASSERT_TRUE(ReadFileStart("ten.bin", bytes, 4));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123");
+    ASSERT_TRUE(ReadFileStart("TEN.bin", bytes, 20));
+    EXPECT_EQ(bytes.size(), 10u) << "a shorter file gives what it has";
+    EXPECT_FALSE(ReadFileStart("none.bin", bytes, 4));
+}
+
+TEST_F(PlatformFiles, ReadOnlyTargetsAreNotReplaced) {
+    // The folder is the user's, the file one the user made read-only: a rename could replace it,
+    // an open for writing could not, and neither may the atomic replacement.
+    Put("Game.ini", "[Game]\nkept=1\n");
+    Put("Data/Game.ini", "[Game]\nother=1\n");
+    ::chmod("Game.ini", 0444);
+    const std::string failure = tess_test::RunAsUnprivilegedUser(root, [] {
+        AtomicFileWriter w;
+        if (w.Begin("Game.ini")) return std::string("Begin accepted a read-only target");
+        if (w.LastError() != EACCES) return "error " + std::to_string(w.LastError());
+        if (WriteFileAtomically("game.ini", "x", 1)) return std::string("replaced by a write");
+        if (CopyFile("Data\\Game.ini", "Game.ini", false)) return std::string("replaced by a copy");
+        if (Get("Game.ini") != "[Game]\nkept=1\n") return std::string("content changed");
+        if (!WriteFileAtomically("Other.ini", "y", 1)) return std::string("a new file failed");
+        return std::string();
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(Get("Game.ini"), "[Game]\nkept=1\n");
+    EXPECT_EQ(Get("Other.ini"), "y");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"Data", "Game.ini", "Other.ini"}));
 }
 
 TEST_F(PlatformFiles, CopyDeleteAndFolders) {

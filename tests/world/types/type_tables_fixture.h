@@ -24,8 +24,14 @@
 
 namespace tablestest {
 
-inline float FixedClock() {
-    return 450.0f;
+// A 450 MHz processor, so that nothing waits for a clock measurement.
+inline tess::system::FixedSystemFacts& FixedFacts() {
+    static tess::system::FixedSystemFacts facts = [] {
+        tess::system::FixedSystemFacts f;
+        f.processorMHz = 450.0f;
+        return f;
+    }();
+    return facts;
 }
 
 class TypeTablesTest : public ::testing::Test {
@@ -45,7 +51,7 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (root_ / "home" / ".config").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (root_ / "home" / ".cache").c_str(), 1);
         ResetFrameState();
-        GetFrameState().system.measureClock = FixedClock;
+        GetFrameState().system.facts = &FixedFacts();
         ResetTypeTablesState();
         ResetGameDataState();
         CreateStartupLog();
