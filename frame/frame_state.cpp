@@ -26,7 +26,9 @@ ArchiveManager* GetArchiveManager() {
     return GetFrameState().archiveManager.get();
 }
 
-IniFile* GetGameIni() { return GetFrameState().gameIni.get(); }
+IniFile* GetGameIni() {
+    return GetFrameState().gameIni.get();
+}
 
 void SetSoundStatusFlag(uint8_t value) {
     GetFrameState().soundStatus.store(value);

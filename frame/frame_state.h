@@ -61,10 +61,6 @@ ArchiveManager* GetArchiveManager();
 // The program's "Game.ini", or null before the start-up loaded it.
 IniFile* GetGameIni();
 
-// Former names of the accessor and the reset, kept while older call sites move over.
-inline FrameState& GetFrameTextsState() { return GetFrameState(); }
-inline void ResetFrameTextsState() { ResetFrameState(); }
-
 // Video players that end the music raise the sound status byte when they start and lower it when
 // they are destroyed; the per-frame hook takes it (TakeSoundStatusFlag) and clears it.
 void SetSoundStatusFlag(uint8_t value);

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "interface/file/interface_file.h"
-#include "interface/windows/interface_graphics.h"
 #include "interface/interface_types.h"
+#include "interface/windows/interface_graphics.h"
 
 class Display;
 
@@ -188,8 +188,8 @@ public:
     // -1 outside, 0 first arrow, 1 track before the thumb, 2 thumb, 3 track after, 4 second arrow.
     int32_t ScrollBarPartAtPoint(const ControlInstance& bar, int32_t x, int32_t y) const;
     bool PassScrollValueToPartner(ControlInstance& bar);
-    bool ShowTextPopup(const char* text, int32_t x, int32_t y,
-                       TextPopupCallbackFunction callback, int32_t a, int32_t b, int32_t c);
+    bool ShowTextPopup(const char* text, int32_t x, int32_t y, TextPopupCallbackFunction callback,
+                       int32_t a, int32_t b, int32_t c);
     const TextPopupState& TextPopup() const { return popup_; }
 
     // --- text entries ----------------------------------------------------------------------

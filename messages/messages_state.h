@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "messages/dispatch/start_sync.h"
 #include "messages/session/held_messages.h"
 #include "messages/session/reliable_queue.h"
-#include "messages/dispatch/start_sync.h"
 
 namespace tess::clock {
 class Clock;

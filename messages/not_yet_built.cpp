@@ -3,10 +3,10 @@
 
 #include "messages/not_yet_built.h"
 
-#include "messages/messages_state.h"
-#include "messages/session/net_session.h"
 #include "frontend/not_yet_built.h"
 #include "map/map_links.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
 #include "scenario/not_yet_built.h"
 
 void OnPlayerLeft(int, const char*) {}

@@ -10,9 +10,9 @@
 #include "frame/not_yet_built.h"
 #include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
+#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
-#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/sprite_preload.h"
 #include "map/not_yet_built.h"
 #include "platform/bytes/bytes.h"
@@ -39,9 +39,8 @@ const std::array<const char*, EffectAnimationCount> EffectAnimationCodes = {
 
 const std::array<const char*, InterfaceAnimationCount> InterfaceAnimationCodes = {"IDLG", "IMAP"};
 
-const std::array<const char*, 12> RaceBuildingCodes = {"BWTC", "BWTD", "BWTU", "BWTB",
-                                                        "BWTR", "BWTO", "BWTM", "BWTW",
-                                                        "BWTK", "BWTF", "BWTA", "BWTV"};
+const std::array<const char*, 12> RaceBuildingCodes = {
+    "BWTC", "BWTD", "BWTU", "BWTB", "BWTR", "BWTO", "BWTM", "BWTW", "BWTK", "BWTF", "BWTA", "BWTV"};
 
 namespace {
 constexpr const char* GameDataArchive = "GameData.rsq";
@@ -67,8 +66,8 @@ int OpenVerifiedMember(ArchiveManager*& archives, const std::string& member) {
         return -1;
     }
     if (!archives->VerifyArchiveEntry(handle)) {
-        ReportTableProblem(member, std::string(GameDataArchive) +
-                                       ": the member does not match its checksum");
+        ReportTableProblem(
+            member, std::string(GameDataArchive) + ": the member does not match its checksum");
         archives->CloseArchiveEntry(handle);
         return -1;
     }
@@ -121,7 +120,8 @@ bool LoadArmyTypeRecord(int index, std::string_view codeText) {
     const int handle = OpenVerifiedMember(archives, member);
     if (handle < 0) return false;
     ArmyTypeRecord& record = t.types[static_cast<size_t>(index)];
-    if (!ReadRecord(archives, handle, member, record.bytes.data(), ArmyTypeRecordSize)) return false;
+    if (!ReadRecord(archives, handle, member, record.bytes.data(), ArmyTypeRecordSize))
+        return false;
     t.baseTypes[static_cast<size_t>(index)] = record;
     record.SetU32(ArmyField::Code, tess::bytes::FourCC(codeText));
     return true;
@@ -166,11 +166,11 @@ BuildingTypeRecord ConvertLegacyBuildingRecord(
         out[i] = in[i];
         if (in[i] == 0) break;
     }
-    CopyBytes(in + 26, out + 26, 76);      // 26-101
-    CopyBytes(in + 1640, out + 102, 2);    // 102-103
+    CopyBytes(in + 26, out + 26, 76);    // 26-101
+    CopyBytes(in + 1640, out + 102, 2);  // 102-103
     out[104] = in[1642];
-    CopyBytes(in + 1652, out + 106, 48);   // 106-153
-    CopyBytes(in + 62, out + 154, 2);      // 154-155: the footprint again
+    CopyBytes(in + 1652, out + 106, 48);  // 106-153
+    CopyBytes(in + 62, out + 154, 2);     // 154-155: the footprint again
     return r;
 }
 
@@ -198,8 +198,8 @@ int8_t LoadGameData() {
         return -1;
     }
     auto fail = [&](const char* table) {
-        ReportTableProblem(GameDataArchive, std::string("the game data load stops: ") + table +
-                                                " did not load");
+        ReportTableProblem(GameDataArchive,
+                           std::string("the game data load stops: ") + table + " did not load");
         archives->CloseArchiveSlot(slot);
         return int8_t{0};
     };

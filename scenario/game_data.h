@@ -49,7 +49,8 @@ bool LoadBuildingTypeRecord(int index, std::string_view codeText);
 bool LoadFeatureTypeRecord(int index, std::string_view codeText);
 
 // The 200-byte building type record of an older 1700-byte ".BUI" member.
-BuildingTypeRecord ConvertLegacyBuildingRecord(const std::array<uint8_t, LegacyBuildingRecordSize>& legacy);
+BuildingTypeRecord ConvertLegacyBuildingRecord(
+    const std::array<uint8_t, LegacyBuildingRecordSize>& legacy);
 
 // The race-building rule: strengthens building type `index` (attack and fire rate x 1.5,
 // hit points and tower attack x 2, range + 5). An index outside the table does nothing.

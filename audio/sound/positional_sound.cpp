@@ -84,10 +84,14 @@ int32_t GetSoundPanIndex(int32_t x) {
 int32_t GetFixedSoundPanIndex(int32_t x) {
     const int32_t c = GetAudioState().world.viewCenterX();
     int32_t index = Clamp(c == 25 ? std::abs(x - 25) : x - c + 25, 0, 49);
-    if (index == 12) index = 0;
-    else if (index == 36) index = 49;
-    else if (index >= 13 && index <= 21) index -= 5;
-    else if (index >= 30 && index <= 35) index += 5;
+    if (index == 12)
+        index = 0;
+    else if (index == 36)
+        index = 49;
+    else if (index >= 13 && index <= 21)
+        index -= 5;
+    else if (index >= 30 && index <= 35)
+        index += 5;
     return index;
 }
 
@@ -139,10 +143,19 @@ void PlayCatalogSoundAtPoint(int32_t index, int32_t x, int32_t y) {
 bool PlayAnnouncement(int32_t event) {
     PositionalSoundState& p = Positional();
     switch (event) {
-        case 3: case 4: case 5: case 6: case 10: case 11: case 12: case 13: case 25:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 25:
             p.announcementCounter = 11;
             break;
-        default: break;
+        default:
+            break;
     }
     if (p.announcementCounter <= 10) return false;
     p.announcementCounter = 0;
@@ -163,6 +176,5 @@ bool PlayAnnouncement(int32_t event) {
 }
 
 bool IsSoundActive() {
-    return GetFrameState().commandLine.soundEnabled != 0 &&
-           GetAudioState().world.isPlayMode() != 0;
+    return GetFrameState().commandLine.soundEnabled != 0 && GetAudioState().world.isPlayMode() != 0;
 }

@@ -72,24 +72,42 @@ struct Block {
 
 Block CategoryBlock(int32_t category) {
     switch (category) {
-        case CatBuilding: return {0, 200};
-        case CatBuildingAmbience: return {200, 400};
-        case CatReadyVoice: return {400, 544};
-        case CatSelectVoice: return {544, 1120};
-        case CatOrderVoice: return {1120, 1696};
-        case CatDeathBlow: return {1696, 1840};
-        case CatUnitAmbience: return {1840, 1984};
-        case CatBuildVoice: return {1984, 2272};
-        case CatConversion: return {2272, 2416};
-        case CatFeatureAmbience: return {2416, 2536};
-        case CatSpellEffect: return {2536, 2639};
-        case CatAttackImpact: return {2639, 2729};
-        case CatDeathCry: return {2729, 2749};
-        case CatAnnouncement: return {2749, 2778};
-        case CatLordSpell: return {2778, 2782};
-        case CatLordMana: return {2782, 2783};
-        case CatMissile: return {2783, 2821};
-        default: return {-1, -1};
+        case CatBuilding:
+            return {0, 200};
+        case CatBuildingAmbience:
+            return {200, 400};
+        case CatReadyVoice:
+            return {400, 544};
+        case CatSelectVoice:
+            return {544, 1120};
+        case CatOrderVoice:
+            return {1120, 1696};
+        case CatDeathBlow:
+            return {1696, 1840};
+        case CatUnitAmbience:
+            return {1840, 1984};
+        case CatBuildVoice:
+            return {1984, 2272};
+        case CatConversion:
+            return {2272, 2416};
+        case CatFeatureAmbience:
+            return {2416, 2536};
+        case CatSpellEffect:
+            return {2536, 2639};
+        case CatAttackImpact:
+            return {2639, 2729};
+        case CatDeathCry:
+            return {2729, 2749};
+        case CatAnnouncement:
+            return {2749, 2778};
+        case CatLordSpell:
+            return {2778, 2782};
+        case CatLordMana:
+            return {2782, 2783};
+        case CatMissile:
+            return {2783, 2821};
+        default:
+            return {-1, -1};
     }
 }
 
@@ -101,12 +119,18 @@ int32_t CatalogueEntryNumber(int32_t category, int32_t index, int32_t variant, i
         if (heroRecord >= CatalogueHeroRecords) return -1;
         const int32_t base = HeroBase + HeroRecordWidth * heroRecord;
         switch (category) {
-            case CatSelectVoice: return variant <= 4 ? base + variant : -1;
-            case CatOrderVoice: return variant <= 4 ? base + 4 + variant : -1;
-            case CatDeathBlow: return base + 8;
-            case CatConversion: return base + 9;
-            case CatBuildVoice: return base + 10;
-            default: break;
+            case CatSelectVoice:
+                return variant <= 4 ? base + variant : -1;
+            case CatOrderVoice:
+                return variant <= 4 ? base + 4 + variant : -1;
+            case CatDeathBlow:
+                return base + 8;
+            case CatConversion:
+                return base + 9;
+            case CatBuildVoice:
+                return base + 10;
+            default:
+                break;
         }
     }
     const Block block = CategoryBlock(category);
@@ -114,12 +138,24 @@ int32_t CatalogueEntryNumber(int32_t category, int32_t index, int32_t variant, i
     int64_t entry = 0;
     switch (category) {
         case CatSelectVoice:
-        case CatOrderVoice: entry = block.base + 4LL * index + variant; break;
-        case CatBuildVoice: entry = block.base + 2LL * index + variant; break;
-        case CatAttackImpact: entry = block.base + 6LL * index + variant; break;
-        case CatLordSpell: entry = block.base + variant; break;
-        case CatLordMana: entry = block.base; break;
-        default: entry = block.base + static_cast<int64_t>(index); break;
+        case CatOrderVoice:
+            entry = block.base + 4LL * index + variant;
+            break;
+        case CatBuildVoice:
+            entry = block.base + 2LL * index + variant;
+            break;
+        case CatAttackImpact:
+            entry = block.base + 6LL * index + variant;
+            break;
+        case CatLordSpell:
+            entry = block.base + variant;
+            break;
+        case CatLordMana:
+            entry = block.base;
+            break;
+        default:
+            entry = block.base + static_cast<int64_t>(index);
+            break;
     }
     // An index or variant past its block would name another category's sound.
     if (entry < block.base || entry >= block.end) return -1;
@@ -142,13 +178,19 @@ bool CatalogueFileName(int32_t category, int32_t index, int32_t variant, const c
             name = BuildingCode(index, true) + "Ambient.wav";
             source = SoundSourceEffects;
             break;
-        case CatSelectVoice: name = (hero ? who : UnitCode(index)) + "Select" + v + ".wav"; break;
-        case CatOrderVoice: name = (hero ? who : UnitCode(index)) + "Order" + v + ".wav"; break;
+        case CatSelectVoice:
+            name = (hero ? who : UnitCode(index)) + "Select" + v + ".wav";
+            break;
+        case CatOrderVoice:
+            name = (hero ? who : UnitCode(index)) + "Order" + v + ".wav";
+            break;
         case CatFeatureAmbience:
             name = CodeText(GetAudioState().world.featureTypeCode(index)) + "Ambient.wav";
             source = SoundSourceEffects;
             break;
-        case CatReadyVoice: name = UnitCode(index) + "Ready.wav"; break;
+        case CatReadyVoice:
+            name = UnitCode(index) + "Ready.wav";
+            break;
         case CatSpellEffect:
             name = std::string("SS") + (index < 10 ? "0" : "") + i + ".wav";
             source = SoundSourceEffects;
@@ -161,27 +203,36 @@ bool CatalogueFileName(int32_t category, int32_t index, int32_t variant, const c
             name = DeathCryWord + i + ".wav";
             source = SoundSourceEffects;
             break;
-        case CatDeathBlow: name = (hero ? who : UnitCode(index)) + "Deathblow.wav"; break;
+        case CatDeathBlow:
+            name = (hero ? who : UnitCode(index)) + "Deathblow.wav";
+            break;
         case CatAnnouncement: {
             const bool female = GetFrameState().commandLine.languageIndex == 0 &&
                                 GetProgramOptions().options.announcerVoice == 0;
             name = (female ? "SystemF" : "System") + i + ".wav";
             break;
         }
-        case CatUnitAmbience: name = UnitCode(index) + "Ambient.wav"; break;
+        case CatUnitAmbience:
+            name = UnitCode(index) + "Ambient.wav";
+            break;
         case CatBuildVoice:
             name = (hero ? who : UnitCode(index)) + (variant == 0 ? "Build.wav" : "CantBuild.wav");
             break;
         case CatLordSpell:
             name = CodeText(GetAudioState().world.localHeroCode()) + "Spell" + v + ".wav";
             break;
-        case CatConversion: name = (hero ? who : UnitCode(index)) + "Conversion.wav"; break;
-        case CatLordMana: name = CodeText(GetAudioState().world.localHeroCode()) + "Mana.wav"; break;
+        case CatConversion:
+            name = (hero ? who : UnitCode(index)) + "Conversion.wav";
+            break;
+        case CatLordMana:
+            name = CodeText(GetAudioState().world.localHeroCode()) + "Mana.wav";
+            break;
         case CatMissile:
             name = "Missile" + i + ".wav";
             source = SoundSourceEffects;
             break;
-        default: return false;
+        default:
+            return false;
     }
     return true;
 }
@@ -192,7 +243,8 @@ void InitSoundCatalogue(int32_t capacity) {
     c.entries.fill(CatalogueEntry{});
     c.slots.fill(CatalogueSlot{});
     for (std::string& n : c.heroNames) n.clear();
-    c.capacity = static_cast<int16_t>(capacity < 0 ? 0 : (capacity > CatalogueSlotLimit ? CatalogueSlotLimit : capacity));
+    c.capacity = static_cast<int16_t>(
+        capacity < 0 ? 0 : (capacity > CatalogueSlotLimit ? CatalogueSlotLimit : capacity));
     c.used = 0;
     c.initialised = 1;
 }

@@ -47,7 +47,8 @@ bool IsMp3SoundName(const std::string& name) {
     return letter != 'w' && letter != 'W';
 }
 
-SoundSystem::SoundSystem(int32_t count, uint8_t enabledFlag, std::unique_ptr<snd::SoundDevice> device)
+SoundSystem::SoundSystem(int32_t count, uint8_t enabledFlag,
+                         std::unique_ptr<snd::SoundDevice> device)
     : device_(std::move(device)) {
     AudioState& state = GetAudioState();
     if (SafeSoundMode()) count = 8;
@@ -55,7 +56,8 @@ SoundSystem::SoundSystem(int32_t count, uint8_t enabledFlag, std::unique_ptr<snd
     state.oneShotCounter = -2000;
     enabled = enabledFlag;
     if (!enabled) return;
-    if (count != 16) count = count < 1 ? 1 : (count > SoundChannelLimit ? SoundChannelLimit : count);
+    if (count != 16)
+        count = count < 1 ? 1 : (count > SoundChannelLimit ? SoundChannelLimit : count);
     channelCount = count;
     if (!device_) {
         device_ = state.deviceFactory ? state.deviceFactory() : snd::CreateOpenALSoundDevice();
@@ -112,7 +114,8 @@ void SoundSystem::CloseSoundOutput() {
     device_->CloseOutput();
 }
 
-bool SoundSystem::LoadSoundData(const std::string& name, int32_t source, std::vector<uint8_t>& out) {
+bool SoundSystem::LoadSoundData(const std::string& name, int32_t source,
+                                std::vector<uint8_t>& out) {
     out.clear();
     if (source == SoundSourceLooseFile) {
         const int64_t size = tess::files::FileSize(name);
@@ -121,10 +124,17 @@ bool SoundSystem::LoadSoundData(const std::string& name, int32_t source, std::ve
     }
     std::string archive;
     switch (source) {
-        case SoundSourceEffects: archive = "SoundFX.rsq"; break;
-        case SoundSourceGameSpeech: archive = GetLanguageFolder() + "GameSpeech.rsq"; break;
-        case SoundSourceCampaignSpeech: archive = GetLanguageFolder() + "CampaignSpeech.rsq"; break;
-        default: return false;
+        case SoundSourceEffects:
+            archive = "SoundFX.rsq";
+            break;
+        case SoundSourceGameSpeech:
+            archive = GetLanguageFolder() + "GameSpeech.rsq";
+            break;
+        case SoundSourceCampaignSpeech:
+            archive = GetLanguageFolder() + "CampaignSpeech.rsq";
+            break;
+        default:
+            return false;
     }
     ArchiveManager* archives = GetArchiveManager();
     if (!archives) return false;
@@ -133,7 +143,8 @@ bool SoundSystem::LoadSoundData(const std::string& name, int32_t source, std::ve
     const int handle = archives->OpenArchiveEntry(archive, name);
     if (handle < 0) return false;
     out.resize(static_cast<size_t>(size));
-    const int64_t read = archives->ReadArchiveEntry(handle, out.data(), static_cast<uint32_t>(size));
+    const int64_t read =
+        archives->ReadArchiveEntry(handle, out.data(), static_cast<uint32_t>(size));
     archives->CloseArchiveEntry(handle);
     if (read != size) {
         out.clear();
@@ -424,8 +435,10 @@ int32_t SoundSystem::PauseSoundChannel(int32_t channel, uint8_t pause) {
     SoundChannel& ch = channels[channel];
     for (snd::SoundHandle h : {ch.sample3D, ch.stream, ch.sample}) {
         if (!h) continue;
-        if (pause == 1) device_->Pause(h);
-        else device_->Resume(h);
+        if (pause == 1)
+            device_->Pause(h);
+        else
+            device_->Resume(h);
     }
     return 0;
 }
@@ -462,8 +475,10 @@ void SoundSystem::ReapFinishedSounds() {
         if (!h || device_->Status(h) != snd::StatusFinished) continue;
         if (sampleDone) sampleDone(c);
         ch.started = 0;
-        if (ch.isStream) CloseSoundStream(c);
-        else if (ch.autoRelease) ReleaseSoundChannel(c);
+        if (ch.isStream)
+            CloseSoundStream(c);
+        else if (ch.autoRelease)
+            ReleaseSoundChannel(c);
     }
 }
 

@@ -92,7 +92,8 @@ public:
     // The whole file, or false when it cannot be read.
     static bool LoadSoundData(const std::string& name, int32_t source, std::vector<uint8_t>& out);
 
-    int32_t LoadSoundChannel(int32_t soundId, int32_t priority, int32_t mode3D, uint8_t keepChannel);
+    int32_t LoadSoundChannel(int32_t soundId, int32_t priority, int32_t mode3D,
+                             uint8_t keepChannel);
     int32_t StartSoundChannel(int32_t channel, int32_t loops, uint8_t autoReleaseChannel);
     int32_t StopSoundChannel(int32_t channel);
     int32_t ReleaseSoundChannel(int32_t channel);

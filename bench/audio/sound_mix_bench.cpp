@@ -19,7 +19,8 @@ namespace {
 void BackgroundStep(benchmark::State& state) {
     ::setenv("ALSOFT_DRIVERS", "null", 1);
     ResetAudioState();
-    const fs::path dir = fs::temp_directory_path() / ("tess-audio-bench-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("tess-audio-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     SoundSystem sound(16, 1);
     if (sound.OpenSoundOutput(0, -1, nullptr) != 0 || !sound.Device()->IsAudible()) {
@@ -35,7 +36,8 @@ void BackgroundStep(benchmark::State& state) {
         const std::vector<uint8_t> image = tess::sound::WriteWaveImage(s);
         const fs::path file = dir / ("Tone" + std::to_string(i) + ".wav");
         std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+            .write(reinterpret_cast<const char*>(image.data()),
+                   static_cast<std::streamsize>(image.size()));
         sound.CacheSound(file.string(), 100 + i, SoundSourceLooseFile);
         sound.LoadSoundChannel(100 + i, 20, 0, 1);
     }

@@ -59,9 +59,8 @@ void BM_IdleLoopTurnWithDisplay(benchmark::State& state) {
     LoopSetup setup;
     ArchiveManager archives;
     Display* display = CreateDisplay();
-    if (!display->InitDisplay("", 1, &archives, 0, &setup.instance, QuietProc,
-                              "IDI_TESSARUND", "VTQClass", "Vornhalt Tessarund II", 1, 40, 0,
-                              nullptr)) {
+    if (!display->InitDisplay("", 1, &archives, 0, &setup.instance, QuietProc, "IDI_TESSARUND",
+                              "VTQClass", "Vornhalt Tessarund II", 1, 40, 0, nullptr)) {
         state.SkipWithError("the display did not open");
         return;
     }

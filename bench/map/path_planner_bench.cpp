@@ -102,7 +102,8 @@ int Shortest(const PassGrid* grid, PackedCell s, PackedCell g) {
         for (int dx = -1; dx <= 1; ++dx) {
             for (int dy = -1; dy <= 1; ++dy) {
                 const int nx = c.x + dx, ny = c.y + dy;
-                if (nx < 1 || ny < 1 || nx > N - 2 || ny > N - 2 || dist[ny * N + nx] >= 0) continue;
+                if (nx < 1 || ny < 1 || nx > N - 2 || ny > N - 2 || dist[ny * N + nx] >= 0)
+                    continue;
                 if (!Open(grid, nx, ny)) continue;
                 if (dx && dy && !Open(grid, nx, c.y) && !Open(grid, c.x, ny)) continue;
                 dist[ny * N + nx] = dist[c.y * N + c.x] + 1;

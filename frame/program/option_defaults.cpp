@@ -1,7 +1,7 @@
 #include "frame/program/option_defaults.h"
 
-#include "frame/settings/command_line.h"
 #include "frame/frame_state.h"
+#include "frame/settings/command_line.h"
 #include "frame/system/system_info.h"
 #include "frame/system/user_folders.h"
 #include "frontend/options/options_writer.h"
@@ -58,7 +58,9 @@ void ApplySpeedTier(OptionsRecord& o, int32_t mhz) {
     }
 }
 
-std::string UserRootFile(std::string_view name) { return FindGameFile(name, FolderUserRoot, true); }
+std::string UserRootFile(std::string_view name) {
+    return FindGameFile(name, FolderUserRoot, true);
+}
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/settings/command_line.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
+#include "frame/settings/command_line.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "platform/window/window.h"

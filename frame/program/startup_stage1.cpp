@@ -1,9 +1,9 @@
 // Start-up stage 1: what is needed before any window exists.
 #include <string>
 
-#include "frame/settings/command_line.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
+#include "frame/settings/command_line.h"
 #include "frame/system/logs.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_layout.h"
@@ -36,7 +36,8 @@ int StartupStage1() {
     if (!LoadStringTable()) {
         // Every message of the game comes from this table; without it a later fatal error would
         // end the program without a word, so this is fatal now, with a text of its own.
-        LogPrintf(log, "The string table %sGAME.TXT could not be read", GetLanguageFolder().c_str());
+        LogPrintf(log, "The string table %sGAME.TXT could not be read",
+                  GetLanguageFolder().c_str());
         ShowStartupMessageBox(MissingStringTableText(), "Vornhalt Tessarund II");
         return -1;
     }

@@ -74,7 +74,8 @@ bool IniFile::Parse(std::string_view path, bool saveOnDestroy, bool create, bool
         }
         size_t equals = line.find('=');
         StringHolder key(line.substr(0, equals));
-        StringHolder value(equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1));
+        StringHolder value(equals == std::string_view::npos ? std::string_view()
+                                                            : line.substr(equals + 1));
         keys_[static_cast<size_t>(lastSection_)]->Add(key);
         values_[static_cast<size_t>(lastSection_)]->Add(value);
         // A section gets its name with its first key, so a header without keys keeps none.
@@ -91,7 +92,8 @@ int IniFile::FindSection(const StringHolder& name) const {
 }
 
 int IniFile::FindKey(int section, const StringHolder& key) const {
-    if (section < 0 || section > lastSection_ || static_cast<size_t>(section) >= keys_.size()) return -1;
+    if (section < 0 || section > lastSection_ || static_cast<size_t>(section) >= keys_.size())
+        return -1;
     const StringArray& keys = *keys_[static_cast<size_t>(section)];
     for (int k = keys.Count() - 1; k >= 0; --k) {
         if (keys.At(k).Compare(key, ignoreCase_) == 0) return k;
@@ -99,7 +101,8 @@ int IniFile::FindKey(int section, const StringHolder& key) const {
     return -1;
 }
 
-StringHolder IniFile::GetString(StringHolder section, StringHolder key, StringHolder defaultValue) const {
+StringHolder IniFile::GetString(StringHolder section, StringHolder key,
+                                StringHolder defaultValue) const {
     int s = FindSection(section);
     if (s < 0) return defaultValue;
     int k = FindKey(s, key);
@@ -170,8 +173,10 @@ StringHolder IniFile::MakeBackupName() const {
         bool allDigits = digits.size() <= 9;
         long number = 0;
         for (char c : digits) {
-            if (c < '0' || c > '9') allDigits = false;
-            else number = number * 10 + (c - '0');
+            if (c < '0' || c > '9')
+                allDigits = false;
+            else
+                number = number * 10 + (c - '0');
         }
         if (allDigits && number > highest) highest = number;
     }
@@ -185,7 +190,8 @@ StringHolder IniFile::Save(bool makeBackup) {
     StringHolder madeBackup;
     if (makeBackup) {
         if (backupName_.IsEmpty()) backupName_ = MakeBackupName();
-        if (tess::files::CopyFile(path_.View(), backupName_.View(), false)) madeBackup = backupName_;
+        if (tess::files::CopyFile(path_.View(), backupName_.View(), false))
+            madeBackup = backupName_;
     }
     std::string content;
     for (int s = 0; s <= lastSection_ && static_cast<size_t>(s) < keys_.size(); ++s) {

@@ -26,9 +26,12 @@ bool ReadRankingsValues(TextLines& file, RankingsSettings& out) {
         size_t equals = line.find('=');
         if (equals == std::string::npos) return false;
         std::string value = line.substr(equals + 1, RankingsTextChars);
-        if (i == 0) out.flag = line.substr(equals + 1) == "1" ? 1 : 0;
-        else if (i == 1) out.firstText = value;
-        else out.secondText = value;
+        if (i == 0)
+            out.flag = line.substr(equals + 1) == "1" ? 1 : 0;
+        else if (i == 1)
+            out.firstText = value;
+        else
+            out.secondText = value;
     }
     return true;
 }
@@ -43,7 +46,9 @@ bool GetSystemSpeedInfo(int32_t& family, int32_t& speedMHz, uint8_t& mmx) {
     return true;
 }
 
-RankingsSettings& GetRankingsSettings() { return GetFrameState().rankings; }
+RankingsSettings& GetRankingsSettings() {
+    return GetFrameState().rankings;
+}
 
 void LoadGlobalRankings(std::string_view heroName) {
     RankingsSettings& settings = GetRankingsSettings();

@@ -6,8 +6,8 @@
 
 #include "frame/frame_state.h"
 #include "frame/system/system_info.h"
-#include "frame/texts/text_format.h"
 #include "frame/system/user_folders.h"
+#include "frame/texts/text_format.h"
 #include "platform/files/files.h"
 #include "platform/system/system_folders.h"
 
@@ -16,7 +16,9 @@ namespace {
 constexpr size_t FormatBufferSize = 4096;
 const std::string DashLine(80, '-');
 
-LogState& Logs() { return GetFrameState().logs; }
+LogState& Logs() {
+    return GetFrameState().logs;
+}
 
 bool AppendToFile(const std::string& path, std::string_view text) {
     tess::files::File file;
@@ -121,7 +123,9 @@ std::string MakeNumberedLogName(std::string_view pattern) {
     return name;
 }
 
-void CreateStartupLog() { Logs().startupLog = std::make_unique<LogFile>("Startup.log", 3, 1); }
+void CreateStartupLog() {
+    Logs().startupLog = std::make_unique<LogFile>("Startup.log", 3, 1);
+}
 
 LogFile& StartupLog() {
     LogState& logs = Logs();
@@ -129,17 +133,27 @@ LogFile& StartupLog() {
     return *logs.startupLog;
 }
 
-LogFile* GetMultiplayerLog() { return Logs().multiplayerLog.get(); }
+LogFile* GetMultiplayerLog() {
+    return Logs().multiplayerLog.get();
+}
 
 void CreateMultiplayerLog() {
     std::string name = MakeNumberedLogName("Tessarund_Multiplayer_%03d.log");
     Logs().multiplayerLog = std::make_unique<LogFile>(name, 3, 1);
 }
 
-void DeleteMultiplayerLog() { Logs().multiplayerLog.reset(); }
+void DeleteMultiplayerLog() {
+    Logs().multiplayerLog.reset();
+}
 
-void CreateObjectIdMutex() { Logs().objectIdMutex = std::make_unique<std::recursive_mutex>(); }
+void CreateObjectIdMutex() {
+    Logs().objectIdMutex = std::make_unique<std::recursive_mutex>();
+}
 
-void ReleaseObjectIdMutex() { Logs().objectIdMutex.reset(); }
+void ReleaseObjectIdMutex() {
+    Logs().objectIdMutex.reset();
+}
 
-std::recursive_mutex* GetObjectIdMutex() { return Logs().objectIdMutex.get(); }
+std::recursive_mutex* GetObjectIdMutex() {
+    return Logs().objectIdMutex.get();
+}

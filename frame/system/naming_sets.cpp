@@ -17,14 +17,14 @@ constexpr int MaxRules = 10;
 constexpr int MaxEntries = 32767;
 
 const char* const SetFiles[NamingSetCount] = {
-    "NamingSets\\Standard.nam",        "NamingSets\\GenericEvil.nam",
-    "NamingSets\\KnightlyMale.nam",    "NamingSets\\KnightlyFemale.nam",
-    "NamingSets\\HumanMale.nam",       "NamingSets\\HumanFemale.nam",
-    "NamingSets\\ElvenMale.nam",       "NamingSets\\ElvenFemale.nam",
-    "NamingSets\\DwarvenMale.nam",     "NamingSets\\DwarvenFemale.nam",
-    "NamingSets\\WizardMale.nam",      "NamingSets\\WizardFemale.nam",
-    "NamingSets\\BarbarianMale.nam",   "NamingSets\\BarbarianFemale.nam",
-    "NamingSets\\Draconic.nam",        "NamingSets\\Fey.nam",
+    "NamingSets\\Standard.nam",      "NamingSets\\GenericEvil.nam",
+    "NamingSets\\KnightlyMale.nam",  "NamingSets\\KnightlyFemale.nam",
+    "NamingSets\\HumanMale.nam",     "NamingSets\\HumanFemale.nam",
+    "NamingSets\\ElvenMale.nam",     "NamingSets\\ElvenFemale.nam",
+    "NamingSets\\DwarvenMale.nam",   "NamingSets\\DwarvenFemale.nam",
+    "NamingSets\\WizardMale.nam",    "NamingSets\\WizardFemale.nam",
+    "NamingSets\\BarbarianMale.nam", "NamingSets\\BarbarianFemale.nam",
+    "NamingSets\\Draconic.nam",      "NamingSets\\Fey.nam",
 };
 
 struct Rule {
@@ -32,7 +32,9 @@ struct Rule {
     std::string sections[4];
 };
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // "%d %s %s %s %s": the number of fields scanned.
 int ScanRule(std::string_view line, Rule& rule) {
@@ -144,6 +146,7 @@ bool MakeNameFromSet(std::string_view fileName, std::string& out) {
 
 const std::string& GenerateName(int16_t set) {
     std::string& buffer = GetFrameState().nameBuffer;
-    if (set < 0 || set >= NamingSetCount || !MakeNameFromSet(SetFiles[set], buffer)) buffer = "Sirian";
+    if (set < 0 || set >= NamingSetCount || !MakeNameFromSet(SetFiles[set], buffer))
+        buffer = "Sirian";
     return buffer;
 }

@@ -23,8 +23,10 @@ int StringHolder::Compare(const StringHolder& other, bool ignoreCase) const {
     const std::string& b = other.text_;
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(ignoreCase ? tess::bytes::ToLowerAscii(a[i]) : a[i]);
-        unsigned char y = static_cast<unsigned char>(ignoreCase ? tess::bytes::ToLowerAscii(b[i]) : b[i]);
+        unsigned char x =
+            static_cast<unsigned char>(ignoreCase ? tess::bytes::ToLowerAscii(a[i]) : a[i]);
+        unsigned char y =
+            static_cast<unsigned char>(ignoreCase ? tess::bytes::ToLowerAscii(b[i]) : b[i]);
         if (x != y) return x < y ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;
@@ -43,7 +45,8 @@ void StringHolder::Erase(int pos, int count) {
 
 StringHolder StringHolder::Mid(int start, int count) const {
     if (start < 0 || count < 1 || static_cast<size_t>(start) >= text_.size()) return {};
-    return StringHolder(std::string_view(text_).substr(static_cast<size_t>(start), static_cast<size_t>(count)));
+    return StringHolder(
+        std::string_view(text_).substr(static_cast<size_t>(start), static_cast<size_t>(count)));
 }
 
 StringHolder StringHolder::Mid(int start) const {
@@ -58,11 +61,14 @@ StringHolder StringHolder::Left(int count) const {
 
 StringHolder StringHolder::Right(int count) const {
     if (count < 1) return {};
-    size_t n = static_cast<size_t>(count) < text_.size() ? static_cast<size_t>(count) : text_.size();
+    size_t n =
+        static_cast<size_t>(count) < text_.size() ? static_cast<size_t>(count) : text_.size();
     return StringHolder(std::string_view(text_).substr(text_.size() - n));
 }
 
-void StringHolder::Append(std::string_view text) { text_ += UpToZero(text); }
+void StringHolder::Append(std::string_view text) {
+    text_ += UpToZero(text);
+}
 
 void StringHolder::Format(const char* pattern, ...) {
     char buffer[MaxFormatted + 1];

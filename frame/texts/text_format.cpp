@@ -17,7 +17,8 @@ struct Conversion {
 // Parses the conversion that starts at format[pos] == '%'. On success `end` is one past it.
 bool ParseConversion(std::string_view format, size_t pos, Conversion& c, size_t& end) {
     size_t i = pos + 1;
-    while (i < format.size() && std::string_view("-+ #0").find(format[i]) != std::string_view::npos) {
+    while (i < format.size() &&
+           std::string_view("-+ #0").find(format[i]) != std::string_view::npos) {
         if (c.flags.find(format[i]) == std::string::npos) c.flags += format[i];
         ++i;
     }
@@ -77,19 +78,27 @@ void Append(std::string& out, const std::string& directive, T value) {
 
 int64_t CutSigned(int64_t v, int bits) {
     switch (bits) {
-        case 8: return static_cast<int8_t>(v);
-        case 16: return static_cast<int16_t>(v);
-        case 32: return static_cast<int32_t>(v);
-        default: return v;
+        case 8:
+            return static_cast<int8_t>(v);
+        case 16:
+            return static_cast<int16_t>(v);
+        case 32:
+            return static_cast<int32_t>(v);
+        default:
+            return v;
     }
 }
 
 uint64_t CutUnsigned(int64_t v, int bits) {
     switch (bits) {
-        case 8: return static_cast<uint8_t>(v);
-        case 16: return static_cast<uint16_t>(v);
-        case 32: return static_cast<uint32_t>(v);
-        default: return static_cast<uint64_t>(v);
+        case 8:
+            return static_cast<uint8_t>(v);
+        case 16:
+            return static_cast<uint16_t>(v);
+        case 32:
+            return static_cast<uint32_t>(v);
+        default:
+            return static_cast<uint64_t>(v);
     }
 }
 
@@ -99,7 +108,8 @@ bool Convert(std::string& out, const Conversion& c, const TextArg& arg) {
         case 'd':
         case 'i':
             if (arg.GetKind() != TextArg::Kind::Integer) return false;
-            Append(out, Directive(c, "ll", 'd'), static_cast<long long>(CutSigned(arg.Integer(), c.lengthBits)));
+            Append(out, Directive(c, "ll", 'd'),
+                   static_cast<long long>(CutSigned(arg.Integer(), c.lengthBits)));
             return true;
         case 'u':
         case 'x':
@@ -111,13 +121,15 @@ bool Convert(std::string& out, const Conversion& c, const TextArg& arg) {
             return true;
         case 'c':
             if (arg.GetKind() != TextArg::Kind::Integer) return false;
-            Append(out, Directive(c, "", 'c'), static_cast<int>(static_cast<unsigned char>(arg.Integer())));
+            Append(out, Directive(c, "", 'c'),
+                   static_cast<int>(static_cast<unsigned char>(arg.Integer())));
             return true;
         case 's': {
             if (arg.GetKind() != TextArg::Kind::Text) return false;
             // The text may hold no terminator of its own: cut it first, then pad.
             std::string text(arg.Text());
-            if (c.precision >= 0 && text.size() > static_cast<size_t>(c.precision)) text.resize(c.precision);
+            if (c.precision >= 0 && text.size() > static_cast<size_t>(c.precision))
+                text.resize(c.precision);
             size_t nul = text.find('\0');
             if (nul != std::string::npos) text.resize(nul);
             size_t width = c.width > 0 ? static_cast<size_t>(c.width) : 0;

@@ -15,7 +15,9 @@ int Measure(int16_t font, const std::string& text) {
 
 }  // namespace
 
-void SetTextWidthFunction(TextWidthFunction function) { GetFrameState().textWidth = function; }
+void SetTextWidthFunction(TextWidthFunction function) {
+    GetFrameState().textWidth = function;
+}
 
 size_t GetTextWord(std::string_view text, int n, std::string& out) {
     out.clear();

@@ -112,8 +112,8 @@ void Display::SetDisplayState(uint8_t suspended, uint8_t windowed, int32_t width
     // The windowed flag takes effect with the next size change.
     if (windowed != 255) windowed_ = windowed ? 1 : 0;
     const bool keepAll = width == -1 && height == -1 && depth == -1;
-    const bool sameAll = width == width_ && height == height_ &&
-                         depth == static_cast<int32_t>(depth_);
+    const bool sameAll =
+        width == width_ && height == height_ && depth == static_cast<int32_t>(depth_);
     if (!keepAll && !sameAll) {
         const bool wholeScreen = presentRect_.x == 0 && presentRect_.y == 0 &&
                                  presentRect_.width == width_ && presentRect_.height == height_;
@@ -242,13 +242,12 @@ bool Display::SaveScreenshot(int32_t x, int32_t y, int32_t width, int32_t height
         // Only what lies on the back buffer can be read.
         const int32_t left = std::clamp(x, 0, backBuffer_->Width());
         const int32_t top = std::clamp(y, 0, backBuffer_->Height());
-        const int32_t right =
-            static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + width, left, backBuffer_->Width()));
+        const int32_t right = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{x} + width, left, backBuffer_->Width()));
         const int32_t bottom = static_cast<int32_t>(
             std::clamp<int64_t>(int64_t{y} + height, top, backBuffer_->Height()));
         Surface::LockInfo info;
-        if (right > left && bottom > top &&
-            backBuffer_->Lock(nullptr, info) == SurfaceResult::Ok) {
+        if (right > left && bottom > top && backBuffer_->Lock(nullptr, info) == SurfaceResult::Ok) {
             file = EncodeScreenshotBmp(*backBuffer_, left, top, right - left, bottom - top,
                                        is555_ != 0);
             backBuffer_->Unlock();

@@ -172,7 +172,8 @@ Display::CursorChange Display::DetectCursorChange(uint32_t now) {
     } else if (c.current >= 0) {
         record = GetCursorRecord(c.current);
     }
-    change.frameDue = change.changed || (c.animated && tess::clock::TimeReached(now, c.nextFrameTime));
+    change.frameDue =
+        change.changed || (c.animated && tess::clock::TimeReached(now, c.nextFrameTime));
     if (change.frameDue && record) {
         const int32_t frames = UsableFrameCount(record->frameCount);
         if (!change.changed && frames > 0) c.frame = (c.frame + 1) % frames;
@@ -294,8 +295,8 @@ void Display::DrawCursorIntoBackBuffer(uint32_t now) {
     if (!IsEmptyRect(change.rect) && !change.staysHidden) {
         if (CursorCopy(*c.saveB, 0, 0, *backBuffer_, change.rect, false)) {
             c.restoreArmed = 1;
-            if (c.visible) DrawCursorFrame(*backBuffer_, change.rect, change.sourceX,
-                                           change.sourceY);
+            if (c.visible)
+                DrawCursorFrame(*backBuffer_, change.rect, change.sourceX, change.sourceY);
         }
     }
     if (change.moved || change.changed || change.frameDue)

@@ -81,8 +81,7 @@ bool Display::DrawRectOutline(int32_t picture, int32_t x, int32_t y, int32_t wid
     const int32_t bottom = y + height - 1;
     return DrawHorizontalLine(picture, x, y, right) &&
            DrawVerticalLine(picture, right, y, bottom) &&
-           DrawHorizontalLine(picture, x, bottom, right) &&
-           DrawVerticalLine(picture, x, y, bottom);
+           DrawHorizontalLine(picture, x, bottom, right) && DrawVerticalLine(picture, x, y, bottom);
 }
 
 bool Display::FillRect(int32_t picture, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -109,9 +108,9 @@ bool Display::DrawBevelRect(int32_t picture, int32_t x, int32_t y, int32_t width
     return ok;
 }
 
-bool Display::FillRectGradient(int32_t picture, int32_t x, int32_t y, int32_t width,
-                               int32_t height, uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2,
-                               uint8_t g2, uint8_t b2) {
+bool Display::FillRectGradient(int32_t picture, int32_t x, int32_t y, int32_t width, int32_t height,
+                               uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2,
+                               uint8_t b2) {
     std::optional<LockedPicture> target;
     DrawArea area = AreaOf(x, y, width, height);
     if (const auto done = StartSoftwareDraw(picture, area, true, target)) return *done;
@@ -133,8 +132,7 @@ bool Display::FillRectGradient3(int32_t picture, int32_t x, int32_t y, int32_t w
                                 uint8_t g2, uint8_t b2, uint8_t r3, uint8_t g3, uint8_t b3) {
     const int32_t upper = height / 2;
     return FillRectGradient(picture, x, y, width, upper, r1, g1, b1, r2, g2, b2) &&
-           FillRectGradient(picture, x, y + upper, width, height - upper, r2, g2, b2, r3, g3,
-                            b3);
+           FillRectGradient(picture, x, y + upper, width, height - upper, r2, g2, b2, r3, g3, b3);
 }
 
 bool Display::DrawLineRGB(int32_t picture, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
@@ -166,12 +164,13 @@ bool Display::DrawAnimatedPicture(int32_t animated, int32_t destination, int32_t
         frame = 0;
         if (record->frameCount >= 2) {
             uint32_t offset = 0;
-            if (phase > 0) offset = times.cumulative[static_cast<size_t>(std::min(phase, frames) - 1)];
-            const uint32_t now = time == -1 ? tess::clock::TimeGetTime() : static_cast<uint32_t>(time);
+            if (phase > 0)
+                offset = times.cumulative[static_cast<size_t>(std::min(phase, frames) - 1)];
+            const uint32_t now =
+                time == -1 ? tess::clock::TimeGetTime() : static_cast<uint32_t>(time);
             const int32_t t = static_cast<int32_t>(now + offset);
-            const int32_t m = times.total == 0
-                                  ? 0
-                                  : tess::bytes::ModTrunc(t, static_cast<int32_t>(times.total));
+            const int32_t m =
+                times.total == 0 ? 0 : tess::bytes::ModTrunc(t, static_cast<int32_t>(times.total));
             for (int32_t j = 0; j < frames; ++j) {
                 if (int64_t{times.cumulative[static_cast<size_t>(j)]} >= m) {
                     frame = j;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "graphics/sprites/animation_set.h"
 #include "graphics/pictures/pixel_colour.h"
+#include "graphics/sprites/animation_set.h"
 #include "platform/bytes/bytes.h"
 
 using tess::bytes::ByteReader;
@@ -38,19 +38,22 @@ uint32_t ReadRunLength(ByteReader& r, uint8_t kind, bool is555, FramePicture& ou
     }
     r.Seek(6, "sheet width");
     if (width <= 0 || height <= 0)
-        return Refuse(r, "sheet width", "sheet of " + std::to_string(width) + " x " +
-                                            std::to_string(height) + " pixels",
-                      error);
+        return Refuse(
+            r, "sheet width",
+            "sheet of " + std::to_string(width) + " x " + std::to_string(height) + " pixels",
+            error);
     r.Seek(RleHeaderSize, "row data");
     const uint64_t strips = (static_cast<uint64_t>(width) + RleStripWidth - 1) / RleStripWidth;
     const uint64_t tableBytes = strips * static_cast<uint64_t>(height) * 4;
     if (rowBytes > r.Remaining())
-        return Refuse(r, "row data", "row data of " + std::to_string(rowBytes) + " bytes, " +
-                                         std::to_string(r.Remaining()) + " in the member",
+        return Refuse(r, "row data",
+                      "row data of " + std::to_string(rowBytes) + " bytes, " +
+                          std::to_string(r.Remaining()) + " in the member",
                       error);
     if (tableBytes > rowBytes)
-        return Refuse(r, "row data", "offset table of " + std::to_string(tableBytes) +
-                                         " bytes does not fit " + std::to_string(rowBytes),
+        return Refuse(r, "row data",
+                      "offset table of " + std::to_string(tableBytes) + " bytes does not fit " +
+                          std::to_string(rowBytes),
                       error);
     std::vector<uint8_t> rows(rowBytes);
     if (!r.Bytes(rows.data(), rowBytes, "row data")) {
@@ -61,9 +64,8 @@ uint32_t ReadRunLength(ByteReader& r, uint8_t kind, bool is555, FramePicture& ou
         const uint32_t offset = tess::bytes::LoadU32(rows.data() + i * 4);
         if (offset < tableBytes || offset >= rowBytes) {
             r.Seek(RleHeaderSize + static_cast<size_t>(i) * 4, "row offset");
-            return Refuse(r, "row offset", "offset " + std::to_string(offset) +
-                                               " outside the row codes",
-                          error);
+            return Refuse(r, "row offset",
+                          "offset " + std::to_string(offset) + " outside the row codes", error);
         }
     }
     out.sheetWidth = static_cast<uint32_t>(width);
@@ -91,16 +93,17 @@ uint32_t ReadBitmap(ByteReader& r, bool is555, FramePicture& out, std::string& e
     if (bits != 8) return Refuse(r, "bits per pixel", std::to_string(bits) + ", not 8", error);
     r.Seek(18, "width");
     if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > MaxSheetPixels)
-        return Refuse(r, "width", "sheet of " + std::to_string(width) + " x " +
-                                      std::to_string(height) + " pixels",
-                      error);
+        return Refuse(
+            r, "width",
+            "sheet of " + std::to_string(width) + " x " + std::to_string(height) + " pixels",
+            error);
     const int64_t stride = (static_cast<int64_t>(width) + 3) & ~int64_t{3};
     const int64_t need = static_cast<int64_t>(BmpHeaderSize) + 4 * PaletteSize + stride * height;
     r.Seek(2, "file size");
     if (fileSize < need || fileSize > r.Size())
-        return Refuse(r, "file size", std::to_string(fileSize) + " bytes; the palette and rows need " +
-                                          std::to_string(need) + ", the member holds " +
-                                          std::to_string(r.Size()),
+        return Refuse(r, "file size",
+                      std::to_string(fileSize) + " bytes; the palette and rows need " +
+                          std::to_string(need) + ", the member holds " + std::to_string(r.Size()),
                       error);
     r.Seek(BmpHeaderSize, "palette");
     std::array<uint16_t, PaletteSize> palette{};
@@ -134,11 +137,12 @@ uint32_t ReadBitmap(ByteReader& r, bool is555, FramePicture& out, std::string& e
 }  // namespace
 
 uint32_t FramePicture::RowOffset(uint32_t strip, uint32_t row) const {
-    return tess::bytes::LoadU32(pixels.data() + (static_cast<size_t>(strip) * sheetHeight + row) * 4);
+    return tess::bytes::LoadU32(pixels.data() +
+                                (static_cast<size_t>(strip) * sheetHeight + row) * 4);
 }
 
-uint32_t ReadFramePicture(const uint8_t* data, size_t size, const std::string& source,
-                          bool is555, FramePicture& out, std::string& error) {
+uint32_t ReadFramePicture(const uint8_t* data, size_t size, const std::string& source, bool is555,
+                          FramePicture& out, std::string& error) {
     ByteReader r(data, size, source);
     const uint8_t m0 = r.U8("magic");
     const uint8_t m1 = r.U8("magic");
@@ -161,14 +165,24 @@ bool AnimationManager::FrameCellOf(const ActionRecord& action, int16_t actionInd
                    action.frameHeight};
     if (actionIndex == 8) {
         switch (column) {
-            case 1: cell = {0, h8, 32, 50}; break;
-            case 2: cell = {33, h8, 32, 50}; break;
-            case 3: cell = {0, h8 + 50, 90, 90}; break;
-            case 4: cell = {0, h8 + 140, 90, 90}; break;
-            case 5:
-                cell = {90, h8 + 50, action.extraSize > 1 ? 50 : 22, action.extraSize > 0 ? 47 : 19};
+            case 1:
+                cell = {0, h8, 32, 50};
                 break;
-            default: break;
+            case 2:
+                cell = {33, h8, 32, 50};
+                break;
+            case 3:
+                cell = {0, h8 + 50, 90, 90};
+                break;
+            case 4:
+                cell = {0, h8 + 140, 90, 90};
+                break;
+            case 5:
+                cell = {90, h8 + 50, action.extraSize > 1 ? 50 : 22,
+                        action.extraSize > 0 ? 47 : 19};
+                break;
+            default:
+                break;
         }
     }
     if (row < 0 || column < 0 || cell.sheetX < 0 || cell.sheetY < 0) return false;

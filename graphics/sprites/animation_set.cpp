@@ -120,7 +120,8 @@ void AnimationManager::ReserveAnimationSlots(int16_t category, int16_t count) {
     if (category < 0 || category >= AnimationCategoryCount) return;
     count_ = static_cast<int16_t>(count_ + count);
     for (int c = category + 1; c < AnimationCategoryCount; ++c)
-        bases_[static_cast<size_t>(c)] = static_cast<uint16_t>(bases_[static_cast<size_t>(c)] + count);
+        bases_[static_cast<size_t>(c)] =
+            static_cast<uint16_t>(bases_[static_cast<size_t>(c)] + count);
 }
 
 uint16_t AnimationManager::CategoryBase(int16_t category) const {
@@ -206,8 +207,9 @@ void AnimationManager::GetAnimationActionPoint(uint16_t slot, int16_t action, ui
 const FramePicture* AnimationManager::LoadedPicture(uint16_t slot, int16_t action) const {
     if (!ValidSlot(slot) || action < 0 || action >= AnimationActionCount) return nullptr;
     const FrameState& s = frames_[slot];
-    return s.loaded[static_cast<size_t>(action)] != 0 ? s.pictures[static_cast<size_t>(action)].get()
-                                                       : nullptr;
+    return s.loaded[static_cast<size_t>(action)] != 0
+               ? s.pictures[static_cast<size_t>(action)].get()
+               : nullptr;
 }
 
 FramePicture* AnimationManager::LoadedPicture(uint16_t slot, int16_t action) {
@@ -394,7 +396,8 @@ bool GetAnimationFrameRect(uint16_t slot, int sequence, int& left, int& top, int
                            int& bottom) {
     AnimationManager::FrameRect rect;
     const AnimationManager* m = GetAnimationManager();
-    const bool ok = m != nullptr && m->GetAnimationFrameRect(slot, static_cast<int16_t>(sequence), rect);
+    const bool ok =
+        m != nullptr && m->GetAnimationFrameRect(slot, static_cast<int16_t>(sequence), rect);
     left = rect.left;
     top = rect.top;
     right = rect.right;
@@ -424,6 +427,6 @@ bool IsAnimationPixelOpaque(uint16_t slot, int sequence, int row, int frame, int
 void DrawAnimationFrame(uint16_t slot, int sequence, int row, int frame, int viewX, int viewY) {
     AnimationManager* m = GetAnimationManager();
     if (m == nullptr) return;
-    m->DrawAnimationFrame(slot, static_cast<int16_t>(sequence), -1, row, frame, viewX, viewY, -1,
-                          0, 0, 0, -1, -1, -1);
+    m->DrawAnimationFrame(slot, static_cast<int16_t>(sequence), -1, row, frame, viewX, viewY, -1, 0,
+                          0, 0, -1, -1, -1);
 }

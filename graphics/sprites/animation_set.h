@@ -52,11 +52,11 @@ inline constexpr int16_t AnimationCategoryMarker = 6;
 
 // One action of a set (26 bytes at 26 x action).
 struct ActionRecord {
-    uint8_t present = 0;      // the action has a frame picture
+    uint8_t present = 0;  // the action has a frame picture
     uint8_t frameCount = 0;
-    uint8_t shadowMode = 0;   // default effect mode of palette indices 247..254
-    uint8_t glowMode = 0;     // default effect mode of palette indices 239..246
-    int16_t anchorX = 0;      // the frame column and row that lie on the sprite's position
+    uint8_t shadowMode = 0;  // default effect mode of palette indices 247..254
+    uint8_t glowMode = 0;    // default effect mode of palette indices 239..246
+    int16_t anchorX = 0;     // the frame column and row that lie on the sprite's position
     int16_t anchorY = 0;
     int16_t frameWidth = 0;
     int16_t frameHeight = 0;
@@ -65,8 +65,8 @@ struct ActionRecord {
     uint16_t pointX = 0;
     uint16_t pointY = 0;
     int16_t param = 0;
-    int16_t extraSize = 0;    // action 8: size of its fifth extra picture
-    int16_t frameTime = 0;    // milliseconds; the sprite code takes 0 as 100
+    int16_t extraSize = 0;  // action 8: size of its fifth extra picture
+    int16_t frameTime = 0;  // milliseconds; the sprite code takes 0 as 100
 
     bool operator==(const ActionRecord&) const = default;
 };
@@ -113,8 +113,8 @@ struct FramePicture {
 // Run-length members must carry an offset table for every 128-pixel strip and row whose
 // entries point inside the row data; bitmaps must be 8-bit, bottom-up, with a palette and rows
 // inside the file.
-uint32_t ReadFramePicture(const uint8_t* data, size_t size, const std::string& source,
-                          bool is555, FramePicture& out, std::string& error);
+uint32_t ReadFramePicture(const uint8_t* data, size_t size, const std::string& source, bool is555,
+                          FramePicture& out, std::string& error);
 
 // The frame-sheet rectangle a draw or a hit test reads.
 struct FrameCell {
@@ -174,9 +174,9 @@ public:
     // Draws one frame into the back buffer (graphics/sprite_frame.cpp). team -1: no team
     // colours; clip left < 0: the default clip; modes and shade bank -1: the defaults.
     void DrawAnimationFrame(uint16_t slot, int16_t action, int32_t team, int32_t row,
-                            int32_t column, int32_t x, int32_t y, int32_t clipLeft,
-                            int32_t clipTop, int32_t clipWidth, int32_t clipHeight,
-                            int32_t shadowMode, int32_t glowMode, int32_t shadeBank);
+                            int32_t column, int32_t x, int32_t y, int32_t clipLeft, int32_t clipTop,
+                            int32_t clipWidth, int32_t clipHeight, int32_t shadowMode,
+                            int32_t glowMode, int32_t shadeBank);
 
     uint16_t CurrentShadeBank = 0;
 

@@ -28,7 +28,8 @@ void GetMemoryStatus(MemoryStatusRecord& out) {
     // A 32-bit program's address space.
     out.totalVirtual = CapU32(uint64_t{2} << 30);
     out.availableVirtual = out.totalVirtual;
-    out.memoryLoad = total == 0 ? 0 : static_cast<uint16_t>(100 - std::min<uint64_t>(free * 100 / total, 100));
+    out.memoryLoad =
+        total == 0 ? 0 : static_cast<uint16_t>(100 - std::min<uint64_t>(free * 100 / total, 100));
 }
 
 MemoryBudgets ComputeMemoryBudgets(uint64_t totalPhysical) {

@@ -12,15 +12,15 @@
 // One entry of the table: (destination pixel, source palette index, the draw's palette (the
 // shade bank's 256 colours), level 1..8). Blends read the source colour palette[index]; level
 // operations read only the level (outside 1..8 the pixel is left alone).
-using PixelOperation = void (*)(uint16_t* destination, uint8_t sourceIndex,
-                                const uint16_t* palette, int32_t level);
+using PixelOperation = void (*)(uint16_t* destination, uint8_t sourceIndex, const uint16_t* palette,
+                                int32_t level);
 
 inline constexpr int PixelOperationCount = 27;
 // Entries of the table.
-inline constexpr int PixelOpNone = 0;          // 0 and 5: the pixel is left unchanged
-inline constexpr int PixelOpBlendFirst = 1;    // 1..3: opacity 11/16, 8/16, 5/16
-inline constexpr int PixelOpCycle = 4;         // the colour-cycling blend
-inline constexpr int PixelOpFadeFirst = 6;     // 6..19: opacity (21 - entry)/16
+inline constexpr int PixelOpNone = 0;        // 0 and 5: the pixel is left unchanged
+inline constexpr int PixelOpBlendFirst = 1;  // 1..3: opacity 11/16, 8/16, 5/16
+inline constexpr int PixelOpCycle = 4;       // the colour-cycling blend
+inline constexpr int PixelOpFadeFirst = 6;   // 6..19: opacity (21 - entry)/16
 inline constexpr int PixelOpDarken = 20;
 inline constexpr int PixelOpLighten = 21;
 inline constexpr int PixelOpRedTint = 22;

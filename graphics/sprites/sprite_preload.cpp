@@ -3,16 +3,16 @@
 #include <array>
 
 #include "frontend/not_yet_built.h"
-#include "graphics/sprites/animation_set.h"
 #include "graphics/display/display.h"
+#include "graphics/sprites/animation_set.h"
 #include "heroes/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "world/not_yet_built.h"
+#include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_manager.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
-#include "world/sprites/map_sprite.h"
-#include "world/not_yet_built.h"
-#include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -81,7 +81,9 @@ int16_t HeroI16(const HeroRecordBytes& hero, size_t offset) {
 
 bool PreloadSpellEffects(AnimationManager& manager) {
     const HeroRecordBytes& hero = GetCurrentHeroRecord();
-    auto level = [&](int school) { return HeroI16(hero, SchoolLevelOffset + 6 * static_cast<size_t>(school)); };
+    auto level = [&](int school) {
+        return HeroI16(hero, SchoolLevelOffset + 6 * static_cast<size_t>(school));
+    };
     bool any = false;
     for (int k = 0; k < SchoolCount; ++k) any = any || level(k) > 0;
     if (!any) return true;

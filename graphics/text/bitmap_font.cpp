@@ -11,7 +11,7 @@ namespace {
 // The wave table: the rows of texts of 1 to 32 characters one after another, the row of length
 // n starting at n(n - 1)/2 (528 entries in all). The hand-tuned rows below are kept as they are;
 // the other rows follow a sine arch whose height grows with the length.
-using WaveTable = std::array<int8_t, WaveMaxLength * (WaveMaxLength + 1) / 2>;
+using WaveTable = std::array<int8_t, WaveMaxLength*(WaveMaxLength + 1) / 2>;
 
 WaveTable BuildWaveTable() {
     struct Row {
@@ -123,9 +123,12 @@ TextBreak TextBreakAt(const char* text) {
 int TextBreakLength(TextBreak kind) {
     switch (kind) {
         case TextBreak::Line:
-        case TextBreak::Page: return 2;
-        case TextBreak::LoneLine: return 1;
-        case TextBreak::None: break;
+        case TextBreak::Page:
+            return 2;
+        case TextBreak::LoneLine:
+            return 1;
+        case TextBreak::None:
+            break;
     }
     return 0;
 }
@@ -138,10 +141,14 @@ int32_t WaveOffset(int32_t length, int32_t index) {
 int32_t WaveShift(int32_t mode, int32_t entry) {
     switch (mode) {
         case 1:
-        case 2: return -entry;
-        case -1: return entry;
-        case -2: return 2 * entry;
-        default: return 0;
+        case 2:
+            return -entry;
+        case -1:
+            return entry;
+        case -2:
+            return 2 * entry;
+        default:
+            return 0;
     }
 }
 

@@ -58,10 +58,10 @@ struct TextPen {
 
 // What a position of a text holds.
 enum class TextBreak : uint8_t {
-    None,       // a character
-    Line,       // "\n" or CR LF (two bytes)
-    LoneLine,   // a CR or LF alone (one byte)
-    Page,       // "\p"
+    None,      // a character
+    Line,      // "\n" or CR LF (two bytes)
+    LoneLine,  // a CR or LF alone (one byte)
+    Page,      // "\p"
 };
 TextBreak TextBreakAt(const char* text);
 // The bytes a break takes (0 for none).

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <limits>
 
-#include "graphics/text/bitmap_font.h"
 #include "graphics/display/display.h"
-#include "graphics/text/outline_font.h"
 #include "graphics/pictures/picture_tables.h"
+#include "graphics/text/bitmap_font.h"
+#include "graphics/text/outline_font.h"
 #include "graphics/text/text_wrap.h"
 
 namespace {
@@ -33,10 +33,17 @@ bool Display::DrawTextAligned(int32_t font, int32_t destination, int32_t x, int3
     if (IsOutlineFont(font)) {
         const int32_t width = FontTextWidth(font - 1, text);
         switch (alignment) {
-            case 0: FontDrawText(font - 1, text, x, y); break;
-            case 1: FontDrawText(font - 1, text, x - width / 2, y); break;
-            case 2: FontDrawText(font - 1, text, x - width, y); break;
-            default: break;
+            case 0:
+                FontDrawText(font - 1, text, x, y);
+                break;
+            case 1:
+                FontDrawText(font - 1, text, x - width / 2, y);
+                break;
+            case 2:
+                FontDrawText(font - 1, text, x - width, y);
+                break;
+            default:
+                break;
         }
         return true;
     }
@@ -81,8 +88,8 @@ bool Display::DrawTextAligned(int32_t font, int32_t destination, int32_t x, int3
         const GlyphRecord& glyph = metrics.Glyph(c);
         const int32_t drawX = x + pen.Glyph(glyph, metrics.Spacing());
         if (glyph.width < 1 || glyph.height < 1) continue;  // nothing to show
-        if (!DrawPicture(record->picture, glyph.sourceX, glyph.sourceY, glyph.width,
-                         glyph.height, destination, drawX,
+        if (!DrawPicture(record->picture, glyph.sourceX, glyph.sourceY, glyph.width, glyph.height,
+                         destination, drawX,
                          lineTop + metrics.Baseline() - glyph.topOffset + lift)) {
             SetError(DisplayErrorPictureFile, uint32_t(record->picture));
             return false;

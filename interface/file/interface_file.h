@@ -20,7 +20,8 @@ inline constexpr size_t RsfDefinitionSize = 284;
 inline constexpr size_t RsfWindowHeadSize = 52;
 inline constexpr size_t RsfControlEntrySize = 92;
 inline constexpr int32_t RsfMaxControlsPerWindow = 64;
-inline constexpr size_t RsfWindowSize = RsfWindowHeadSize + RsfMaxControlsPerWindow * RsfControlEntrySize;
+inline constexpr size_t RsfWindowSize =
+    RsfWindowHeadSize + RsfMaxControlsPerWindow * RsfControlEntrySize;
 inline constexpr size_t RsfScreenSize = 236;
 inline constexpr size_t RsfTextGroupSize = 44;
 inline constexpr int32_t RsfMaxTexts = 4096;

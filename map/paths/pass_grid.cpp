@@ -100,8 +100,7 @@ void CollectFootprintOccupants(PassGrid* grid, int x, int y, int size, int layer
 }
 
 bool FootprintBlockers(PassGrid* grid, int x, int y, int size, int kind, BlockerList& list,
-                       const WorldObject* except1, const WorldObject* except2,
-                       bool unitsBlock) {
+                       const WorldObject* except1, const WorldObject* except2, bool unitsBlock) {
     list.Clear();
     if (grid == nullptr || !grid->ready) return false;
     int layer = 0, medium = 0;
@@ -296,8 +295,8 @@ bool CheckCellEventArea(PassGrid* grid, int owner, int x, int y, MapSprite* spri
     return true;
 }
 
-bool CheckCellSite(PassGrid* grid, int owner, int x, int y, MapSprite* sprite, int prevX,
-                   int prevY, int layer) {
+bool CheckCellSite(PassGrid* grid, int owner, int x, int y, MapSprite* sprite, int prevX, int prevY,
+                   int layer) {
     uint16_t index = NoArea;
     if (!CheckArea(grid, x, y, prevX, prevY, layer, true, index)) return false;
     SiteEnter(owner, index, sprite);
@@ -305,8 +304,7 @@ bool CheckCellSite(PassGrid* grid, int owner, int x, int y, MapSprite* sprite, i
 }
 
 bool IsCellOccupied(const PassGrid* grid, int x, int y, int layer, bool countUnits,
-                    bool countBuildings, const WorldObject* except1,
-                    const WorldObject* except2) {
+                    bool countBuildings, const WorldObject* except1, const WorldObject* except2) {
     if (grid == nullptr || !grid->ready || !grid->InMap(x, y)) return false;
     const PassCell& c = grid->Cell(layer == 1 ? 1 : 0, x, y);
     if ((c.flags & CellOccupied) == 0) return false;
@@ -332,11 +330,24 @@ bool CanEnterCellStatic(const PassGrid* grid, int x, int y, int size, int kind) 
 
 void GetMovementLayer(int kind, int& layerOut, int& mediumOut) {
     switch (kind) {
-        case 0: layerOut = 0; mediumOut = 0; break;
-        case 1: layerOut = 1; mediumOut = 0; break;
-        case 2: layerOut = 0; mediumOut = 1; break;
-        case 3: layerOut = 0; mediumOut = 2; break;
-        default: break;
+        case 0:
+            layerOut = 0;
+            mediumOut = 0;
+            break;
+        case 1:
+            layerOut = 1;
+            mediumOut = 0;
+            break;
+        case 2:
+            layerOut = 0;
+            mediumOut = 1;
+            break;
+        case 3:
+            layerOut = 0;
+            mediumOut = 2;
+            break;
+        default:
+            break;
     }
 }
 
@@ -353,9 +364,8 @@ bool IsFootprintTerrainPassable(const PassGrid* grid, int x, int y, int kind, in
     return true;
 }
 
-bool IsFootprintFreeOfBuildings(PassGrid* grid, int x, int y, int size, int kind,
-                                BlockerList& list, const WorldObject* except1,
-                                const WorldObject* except2) {
+bool IsFootprintFreeOfBuildings(PassGrid* grid, int x, int y, int size, int kind, BlockerList& list,
+                                const WorldObject* except1, const WorldObject* except2) {
     return FootprintBlockers(grid, x, y, size, kind, list, except1, except2, false);
 }
 

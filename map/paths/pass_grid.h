@@ -18,9 +18,9 @@ inline constexpr uint16_t NoBlockerId = 0xFFFF;
 inline constexpr int BlockerCapacity = 11;
 
 struct PassCell {
-    uint8_t flags = 0;                 // bit 7: occupied
-    uint8_t counters[3] = {0, 0, 0};   // footprint sizes 1, 2, 3
-    uint8_t featureBits = 0;           // 1,2,4 ground; 8,16,32 water (sizes 1,2,3)
+    uint8_t flags = 0;                // bit 7: occupied
+    uint8_t counters[3] = {0, 0, 0};  // footprint sizes 1, 2, 3
+    uint8_t featureBits = 0;          // 1,2,4 ground; 8,16,32 water (sizes 1,2,3)
     uint16_t eventArea = NoArea;
     uint16_t site = NoArea;
     uint8_t area = 255;
@@ -93,8 +93,8 @@ bool SetCellSite(PassGrid* grid, int x, int y, uint16_t index, int layer);
 // prevX / prevY of -1 mean no previous cell.
 bool CheckCellEventArea(PassGrid* grid, int owner, int x, int y, MapSprite* sprite, int prevX,
                         int prevY, int layer);
-bool CheckCellSite(PassGrid* grid, int owner, int x, int y, MapSprite* sprite, int prevX,
-                   int prevY, int layer);
+bool CheckCellSite(PassGrid* grid, int owner, int x, int y, MapSprite* sprite, int prevX, int prevY,
+                   int layer);
 
 bool IsCellOccupied(const PassGrid* grid, int x, int y, int layer, bool countUnits,
                     bool countBuildings, const WorldObject* except1, const WorldObject* except2);
@@ -103,9 +103,8 @@ bool CanEnterCellIgnoringUnits(const PassGrid* grid, int x, int y, int size, int
 bool CanEnterCellStatic(const PassGrid* grid, int x, int y, int size, int kind);
 void GetMovementLayer(int kind, int& layerOut, int& mediumOut);
 bool IsFootprintTerrainPassable(const PassGrid* grid, int x, int y, int kind, int size);
-bool IsFootprintFreeOfBuildings(PassGrid* grid, int x, int y, int size, int kind,
-                                BlockerList& list, const WorldObject* except1,
-                                const WorldObject* except2);
+bool IsFootprintFreeOfBuildings(PassGrid* grid, int x, int y, int size, int kind, BlockerList& list,
+                                const WorldObject* except1, const WorldObject* except2);
 bool IsFootprintClear(PassGrid* grid, int x, int y, int size, int kind, BlockerList& list,
                       const WorldObject* except1, const WorldObject* except2);
 WorldObject* FindBlockingEnemy(const BlockerList& list, WorldObject* target, int owner);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "map/view/map_view.h"
 #include "map/paths/path_planner.h"
+#include "map/view/map_view.h"
 
 struct PathNode {
     PackedCell parent;
@@ -30,4 +30,3 @@ struct PathSearchTables {
     int32_t poolUsed = 0;
     SearchStatistics statistics;
 };
-

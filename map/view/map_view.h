@@ -18,10 +18,10 @@
 class PopupDialog;
 
 inline constexpr int MaxTileSlots = 640;
-inline constexpr int GridSquares = 32;           // squares per side of a grid layer
+inline constexpr int GridSquares = 32;  // squares per side of a grid layer
 inline constexpr int CellsPerSquare = 10;
 inline constexpr int TileCellsPerSide = 20;
-inline constexpr int MaxMapCells = 256;           // cells per side the search tables hold
+inline constexpr int MaxMapCells = 256;             // cells per side the search tables hold
 inline constexpr size_t TileDefinitionSize = 1652;  // a ".ter" file
 inline constexpr size_t GridEntrySize = 12;
 inline constexpr uint16_t NoTile = 0xFFFF;
@@ -41,7 +41,7 @@ struct TileCell {
 struct TileDefinition {
     uint32_t code = 0;  // first character in the lowest byte
     std::array<TileCell, TileCellsPerSide * TileCellsPerSide> cells{};  // column x 20 + row
-    uint8_t bitmapLoaded = 0;  // run-time
+    uint8_t bitmapLoaded = 0;                                           // run-time
     uint8_t animated = 0;
     uint8_t frameCount = 0;  // 9 = the common 13-phase cycle
     uint8_t footprint = 0;   // 0 one square, 1 two by two, 2 two wide, 3 two tall
@@ -85,7 +85,7 @@ public:
 
     int16_t tileCount = 0;
     std::array<TileDefinition, MaxTileSlots> tiles{};
-    std::array<uint8_t, MaxTileSlots> ownPalette{};   // the slot has a palette set of its own
+    std::array<uint8_t, MaxTileSlots> ownPalette{};    // the slot has a palette set of its own
     std::array<uint8_t, MaxTileSlots> paletteGroup{};  // 0..7
 
     int32_t bitmapBudget = 0;
@@ -140,8 +140,7 @@ MapView* CreateMapView(int screenX, int screenY, int screenWidth, int screenHeig
 // Initialises a record. A map wider or higher than MaxMapCells (or below 1) is refused: the
 // record stays not ready and the error text says why.
 void InitMapView(MapView* view, int screenX, int screenY, int screenWidth, int screenHeight,
-                 int viewX, int viewY, int viewWidth, int viewHeight, int mapWidth,
-                 int mapHeight);
+                 int viewX, int viewY, int viewWidth, int viewHeight, int mapWidth, int mapHeight);
 void FreeMapView(MapView* view);
 // Frees and deletes the map state's view.
 void DeleteMapView();

@@ -31,9 +31,10 @@ void MarkOnMapDisplaysDirty(MapView*) {}
 }  // namespace
 
 int PlayViewHeight(int screenWidth, int screenHeight) {
-    static const ViewSize sizes[] = {
-        {800, 600, 800, 456}, {1024, 768, 1024, 624}, {1280, 1024, 1280, 880},
-        {1600, 1200, 1600, 1056}};
+    static const ViewSize sizes[] = {{800, 600, 800, 456},
+                                     {1024, 768, 1024, 624},
+                                     {1280, 1024, 1280, 880},
+                                     {1600, 1200, 1600, 1056}};
     for (const ViewSize& s : sizes) {
         if (s.screenWidth == screenWidth && s.screenHeight == screenHeight) return s.viewHeight;
     }

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "messages/messages_state.h"
 #include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 
 void HoldNetMessages(int count, const uint16_t* codes) {

@@ -21,22 +21,22 @@ inline constexpr int ErrorTimedOut = 20004;         // a wait ended before the s
 // An IPv4 address with a port. The address is in network byte order (as parsed from dotted
 // text), the port in host order.
 struct Endpoint {
-  uint32_t address = 0;
-  uint16_t port = 0;
+    uint32_t address = 0;
+    uint16_t port = 0;
 };
 
 // Outcome of one transfer or connect call.
 enum class IoStatus : uint8_t {
-  Done,        // the call completed; count holds the bytes moved
-  WouldBlock,  // a non-blocking socket had nothing to give or take (connect: still in progress)
-  Closed,      // the peer closed the stream in order (receive only)
-  Failed,      // error holds the reason
+    Done,        // the call completed; count holds the bytes moved
+    WouldBlock,  // a non-blocking socket had nothing to give or take (connect: still in progress)
+    Closed,      // the peer closed the stream in order (receive only)
+    Failed,      // error holds the reason
 };
 
 struct IoResult {
-  IoStatus status = IoStatus::Failed;
-  size_t count = 0;  // never more than the size asked for
-  int error = 0;
+    IoStatus status = IoStatus::Failed;
+    size_t count = 0;  // never more than the size asked for
+    int error = 0;
 };
 
 enum class WaitStatus : uint8_t { Ready, TimedOut, Failed };
@@ -55,8 +55,8 @@ bool GetHostName(char* buffer, size_t capacity, int& error);
 bool ResolveIpv4(const char* host, uint32_t& address, int& error);
 
 struct InterfaceAddress {
-  uint32_t address = 0;  // network byte order
-  uint32_t netmask = 0;  // network byte order
+    uint32_t address = 0;  // network byte order
+    uint32_t netmask = 0;  // network byte order
 };
 // Lists the IPv4 addresses of the machine's interfaces, at most capacity of them, in the order
 // the system gives them.

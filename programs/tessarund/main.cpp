@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "frame/program/entry.h"
 #include "frame/frame_state.h"
+#include "frame/program/entry.h"
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "platform/clock/clock.h"

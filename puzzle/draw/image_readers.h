@@ -11,9 +11,9 @@
 
 // A decoded picture: rows from the top, texels packed as PackTexel (textures.h).
 struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> texels;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> texels;
 };
 
 // Pictures larger than this on a side are refused.

@@ -13,20 +13,24 @@ struct SDL_Surface;
 // Four corners in the order top-left, top-right, bottom-right, bottom-left as seen on the
 // screen; u and v run from 0 to 1 over the texture, v downwards; colours 0 to 1.
 struct Quad {
-  float x[4];
-  float y[4];
-  float u[4];
-  float v[4];
-  float red[4];
-  float green[4];
-  float blue[4];
-  float alpha[4];
+    float x[4];
+    float y[4];
+    float u[4];
+    float v[4];
+    float red[4];
+    float green[4];
+    float blue[4];
+    float alpha[4];
 };
 static_assert(sizeof(Quad) == 32 * sizeof(float));
 
 // Normalised coordinates of a point of the 640 by 480 screen space (y downwards).
-inline float ScreenToNormalX(float x) { return (x - 320.0f) / 320.0f; }
-inline float ScreenToNormalY(float y) { return (240.0f - y) / 320.0f; }
+inline float ScreenToNormalX(float x) {
+    return (x - 320.0f) / 320.0f;
+}
+inline float ScreenToNormalY(float y) {
+    return (240.0f - y) / 320.0f;
+}
 
 // A quad over the screen rectangle (x0, y0)-(x1, y1) of the 640 by 480 space with the texture
 // rectangle (u0, v0)-(u1, v1) and one colour on all corners.
@@ -36,19 +40,19 @@ Quad ScreenQuad(float x0, float y0, float x1, float y1, float u0, float v0, floa
 // The software renderer's view, set by BeginView: scale (half the view width in pixels),
 // centre and clip rectangle in pixels.
 struct SoftwareView {
-  int scale = 320;
-  int centreX = 320;
-  int centreY = 240;
-  ClipRect clip{0, 0, 640, 480};
+    int scale = 320;
+    int centreX = 320;
+    int centreY = 240;
+    ClipRect clip{0, 0, 640, 480};
 };
 
 // State of the drawing: the software renderer's frame buffers and view.
 struct DrawState {
-  FrameBuffer back;
-  FrameBuffer savedBackground;
-  SoftwareView view;
-  // Sees every quad that DrawQuad draws (after the off-screen test), for tests and tools.
-  void (*quadObserver)(const Quad& quad, int slot, int mode) = nullptr;
+    FrameBuffer back;
+    FrameBuffer savedBackground;
+    SoftwareView view;
+    // Sees every quad that DrawQuad draws (after the off-screen test), for tests and tools.
+    void (*quadObserver)(const Quad& quad, int slot, int mode) = nullptr;
 };
 
 DrawState& Drawing();

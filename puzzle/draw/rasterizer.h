@@ -18,41 +18,41 @@ inline constexpr int MaxTextureSide = 4096;
 
 // A 16-bit frame buffer: red in bits 11 to 15, green in 5 to 10, blue in 0 to 4.
 struct FrameBuffer {
-  int width = 0;
-  int height = 0;
-  std::vector<uint16_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::vector<uint16_t> pixels;
 
-  void Allocate(int w, int h);
-  void Fill(uint16_t value);
-  uint16_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    void Allocate(int w, int h);
+    void Fill(uint16_t value);
+    uint16_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 // Texels of the software renderer: alpha in the top byte, RGB565 in the low 16 bits.
 struct RasterTexture {
-  const uint32_t* texels = nullptr;
-  int width = 0;
-  int height = 0;
+    const uint32_t* texels = nullptr;
+    int width = 0;
+    int height = 0;
 };
 
 // Pixels inside left <= x < right, top <= y < bottom are drawn.
 struct ClipRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
 };
 
 // One corner: pixel x and scan line y as integers; texture u, v and the colour red, green,
 // blue, alpha in 16.16 fixed point (u and v in texels, colours with 255 as full).
 struct RasterCorner {
-  int x = 0;
-  int y = 0;
-  int32_t u = 0;
-  int32_t v = 0;
-  int32_t red = 0;
-  int32_t green = 0;
-  int32_t blue = 0;
-  int32_t alpha = 0;
+    int x = 0;
+    int y = 0;
+    int32_t u = 0;
+    int32_t v = 0;
+    int32_t red = 0;
+    int32_t green = 0;
+    int32_t blue = 0;
+    int32_t alpha = 0;
 };
 
 // Screen corners farther out than this are pulled in to it: no real quad reaches so far, and
@@ -69,9 +69,9 @@ void RasterizeQuad(const RasterCorner (&corners)[4], const RasterTexture& textur
 // How a screen surface stores a pixel: bytes per pixel (2, 3 or 4) and, per channel, the shift
 // of its lowest bit and the number of low bits lost from 8 (SDL's Rshift and Rloss).
 struct SurfaceFormat {
-  int bytesPerPixel = 2;
-  int redShift = 11, greenShift = 5, blueShift = 0;
-  int redLoss = 3, greenLoss = 2, blueLoss = 3;
+    int bytesPerPixel = 2;
+    int redShift = 11, greenShift = 5, blueShift = 0;
+    int redLoss = 3, greenLoss = 2, blueLoss = 3;
 };
 
 // True when a surface of this format holds RGB565 exactly, so rows are copied unchanged.

@@ -14,29 +14,36 @@
 // Texels are 32-bit values whose bytes in memory run red, green, blue, alpha (the OpenGL RGBA
 // order on this little-endian machine). After ConvertTextureTo565 alpha stays in the top byte
 // and the low 16 bits hold RGB565.
-inline constexpr uint32_t PackTexel(uint32_t red, uint32_t green, uint32_t blue,
-                                    uint32_t alpha) {
-  return red | green << 8 | blue << 16 | alpha << 24;
+inline constexpr uint32_t PackTexel(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+    return red | green << 8 | blue << 16 | alpha << 24;
 }
-inline constexpr uint32_t TexelRed(uint32_t t) { return t & 0xFF; }
-inline constexpr uint32_t TexelGreen(uint32_t t) { return (t >> 8) & 0xFF; }
-inline constexpr uint32_t TexelBlue(uint32_t t) { return (t >> 16) & 0xFF; }
-inline constexpr uint32_t TexelAlpha(uint32_t t) { return t >> 24; }
+inline constexpr uint32_t TexelRed(uint32_t t) {
+    return t & 0xFF;
+}
+inline constexpr uint32_t TexelGreen(uint32_t t) {
+    return (t >> 8) & 0xFF;
+}
+inline constexpr uint32_t TexelBlue(uint32_t t) {
+    return (t >> 16) & 0xFF;
+}
+inline constexpr uint32_t TexelAlpha(uint32_t t) {
+    return t >> 24;
+}
 // A texel converted for the software renderer.
 inline constexpr uint32_t To565Texel(uint32_t t) {
-  return (t & 0xFF000000u) | (TexelRed(t) >> 3) << 11 | (TexelGreen(t) >> 2) << 5 |
-         TexelBlue(t) >> 3;
+    return (t & 0xFF000000u) | (TexelRed(t) >> 3) << 11 | (TexelGreen(t) >> 2) << 5 |
+           TexelBlue(t) >> 3;
 }
 
 struct TextureSlot {
-  int32_t width = 0;  // a slot is in use when its width is not 0
-  int32_t height = 0;
-  std::vector<uint32_t> texels;  // width x height, rows from the top
+    int32_t width = 0;  // a slot is in use when its width is not 0
+    int32_t height = 0;
+    std::vector<uint32_t> texels;  // width x height, rows from the top
 };
 
 // Slot numbers.
-inline constexpr int SlotBlocks = 0;        // 0 to 7: "1.tga" in block colours 0 to 7
-inline constexpr int SlotLightning = 8;     // 8 to 11
+inline constexpr int SlotBlocks = 0;     // 0 to 7: "1.tga" in block colours 0 to 7
+inline constexpr int SlotLightning = 8;  // 8 to 11
 inline constexpr int SlotWellCell = 12;
 inline constexpr int SlotGreyRamp = 13;
 inline constexpr int SlotWhite = 14;
@@ -44,11 +51,11 @@ inline constexpr int SlotJoint = 15;
 inline constexpr int SlotGreen = 16;
 inline constexpr int SlotDigits = 17;
 inline constexpr int SlotArrow = 18;
-inline constexpr int SlotHitBlocks = 20;    // 20 to 27: "2.tga"
+inline constexpr int SlotHitBlocks = 20;  // 20 to 27: "2.tga"
 inline constexpr int SlotWildcard = 32;
 inline constexpr int SlotBonus = 33;
-inline constexpr int SlotGreyBlock = 34;    // and 54, 74: the three pictures at half brightness
-inline constexpr int SlotLitBlocks = 40;    // 40 to 47: "3.tga"
+inline constexpr int SlotGreyBlock = 34;        // and 54, 74: the three pictures at half brightness
+inline constexpr int SlotLitBlocks = 40;        // 40 to 47: "3.tga"
 inline constexpr int SlotTitleBackground = 80;  // 80 to 99
 inline constexpr int SlotGameBackground = 100;  // 100 to 119
 inline constexpr int SlotFont = 511;
@@ -58,7 +65,7 @@ inline constexpr int TileSide = 128;
 inline constexpr int FontSide = 256;
 
 struct TextureTable {
-  std::array<TextureSlot, TextureSlotCount> slots;
+    std::array<TextureSlot, TextureSlotCount> slots;
 };
 
 TextureTable& Textures();

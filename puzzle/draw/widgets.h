@@ -11,8 +11,8 @@
 inline constexpr int MaxWidgets = 64;
 inline constexpr int WidgetTextSize = 64;
 inline constexpr int EditBufferSize = 256;
-inline constexpr int EditTextLimit = 192;  // characters kept in the edit buffer
-inline constexpr int CentreWidget = 10000; // an x that centres the widget on the screen
+inline constexpr int EditTextLimit = 192;   // characters kept in the edit buffer
+inline constexpr int CentreWidget = 10000;  // an x that centres the widget on the screen
 
 // Kinds.
 inline constexpr int WidgetButton = 0;
@@ -48,64 +48,63 @@ using WidgetCallback = void (*)();
 // The value a widget is bound to: an integer (toggles, radio buttons, number fields), a float
 // (floating-point fields) or a character buffer (text fields).
 struct WidgetValue {
-  int* integer = nullptr;
-  float* real = nullptr;
-  char* text = nullptr;
+    int* integer = nullptr;
+    float* real = nullptr;
+    char* text = nullptr;
 
-  WidgetValue() = default;
-  WidgetValue(std::nullptr_t) {}
-  WidgetValue(int* value) : integer(value) {}
-  WidgetValue(float* value) : real(value) {}
-  WidgetValue(char* value) : text(value) {}
+    WidgetValue() = default;
+    WidgetValue(std::nullptr_t) {}
+    WidgetValue(int* value) : integer(value) {}
+    WidgetValue(float* value) : real(value) {}
+    WidgetValue(char* value) : text(value) {}
 };
 
 struct Widget {
-  int marker = 0;  // -1 once added; only marked widgets are drawn
-  char caption[WidgetTextSize] = {};
-  char secondText[WidgetTextSize] = {};  // kept, never shown
-  int kind = WidgetButton;
-  int width = 0;  // in cells
-  int height = 0;
-  int x = 0;
-  int y = 0;
-  int cellSize = 16;
-  float red = 0.0f, green = 0.0f, blue = 0.0f;
-  int hotKey = 0;    // a key code, 0 none
-  int modifier = 0;  // a key that must be held as well, 0 none
-  int state = WidgetInert;
-  int repeat = 0;  // fires in every frame while held
-  int activated = 0;
-  int characterClasses = 0;
-  int fieldLength = 0;  // cells drawn; for text, the bound buffer's size with its terminator
-  WidgetValue value;
-  int radioValue = 0;
-  int minimum = 0;
-  int maximum = 0;
-  WidgetCallback callback = nullptr;
-  int parent = -1;
+    int marker = 0;  // -1 once added; only marked widgets are drawn
+    char caption[WidgetTextSize] = {};
+    char secondText[WidgetTextSize] = {};  // kept, never shown
+    int kind = WidgetButton;
+    int width = 0;  // in cells
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    int cellSize = 16;
+    float red = 0.0f, green = 0.0f, blue = 0.0f;
+    int hotKey = 0;    // a key code, 0 none
+    int modifier = 0;  // a key that must be held as well, 0 none
+    int state = WidgetInert;
+    int repeat = 0;  // fires in every frame while held
+    int activated = 0;
+    int characterClasses = 0;
+    int fieldLength = 0;  // cells drawn; for text, the bound buffer's size with its terminator
+    WidgetValue value;
+    int radioValue = 0;
+    int minimum = 0;
+    int maximum = 0;
+    WidgetCallback callback = nullptr;
+    int parent = -1;
 };
 
 struct WidgetModule {
-  std::array<Widget, MaxWidgets> list;
-  int count = 0;
-  int captured = -1;  // the widget the left button went down on
-  int editing = 0;
-  char editBuffer[EditBufferSize] = {};
-  int caret = 0;
-  int anchor = 0;
-  uint8_t selection[EditBufferSize] = {};
-  int overwrite = 0;
-  int current = 0;  // the widget whose callback runs
+    std::array<Widget, MaxWidgets> list;
+    int count = 0;
+    int captured = -1;  // the widget the left button went down on
+    int editing = 0;
+    char editBuffer[EditBufferSize] = {};
+    int caret = 0;
+    int anchor = 0;
+    uint8_t selection[EditBufferSize] = {};
+    int overwrite = 0;
+    int current = 0;  // the widget whose callback runs
 };
 
 WidgetModule& Widgets();
 
 // Appends a widget (nothing when the list is full); returns its index or -1.
-int AddWidget(const char* caption, const char* secondText, int kind, int width, int height,
-              int x, int y, int cellSize, float red, float green, float blue, int hotKey,
-              int modifier, int state, int repeat, WidgetValue value, int characterClasses,
-              int fieldLength, int radioValue, int minimum, int maximum,
-              WidgetCallback callback, int parent);
+int AddWidget(const char* caption, const char* secondText, int kind, int width, int height, int x,
+              int y, int cellSize, float red, float green, float blue, int hotKey, int modifier,
+              int state, int repeat, WidgetValue value, int characterClasses, int fieldLength,
+              int radioValue, int minimum, int maximum, WidgetCallback callback, int parent);
 // An empty, inert widget that keeps the indices of the widgets after it.
 int AddSpacerWidget();
 // Clears every activated flag and the captured widget; screens call it on entry and exit.

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "puzzle/draw/text.h"
 #include "puzzle/io/data_files.h"
 #include "puzzle/sim/rules.h"
-#include "puzzle/draw/text.h"
 
 // ---------------------------------------------------------------------------------------------
 // Screen driver
@@ -18,13 +18,13 @@
 // the end of a frame and the desktop's web browser. The real ones use SDL; tests put in
 // scripted ones.
 struct ScreenDriver {
-  uint32_t (*ticks)() = nullptr;
-  // Polls the events, the keyboard and the mouse, and the joystick when asked.
-  void (*readInput)(bool joystick) = nullptr;
-  void (*endFrame)() = nullptr;
-  void (*openAddress)(const char* address) = nullptr;
-  // Sees every line of text the screens draw, after formatting (tests read the screens so).
-  void (*textObserver)(const char* line, int x, int y) = nullptr;
+    uint32_t (*ticks)() = nullptr;
+    // Polls the events, the keyboard and the mouse, and the joystick when asked.
+    void (*readInput)(bool joystick) = nullptr;
+    void (*endFrame)() = nullptr;
+    void (*openAddress)(const char* address) = nullptr;
+    // Sees every line of text the screens draw, after formatting (tests read the screens so).
+    void (*textObserver)(const char* line, int x, int y) = nullptr;
 };
 
 ScreenDriver& Driver();
@@ -39,9 +39,9 @@ void ScreenText(const char* format, int x, int y, int size, float red, float gre
 // Lines of a lesson or hint, centred on the screen from a top y down, one every 12 pixels, size
 // 12, white. "/s" in a line is the name of the key bound to the next control of the line.
 struct ControlLine {
-  const char* text;
-  int control1 = -1;
-  int control2 = -1;
+    const char* text;
+    int control1 = -1;
+    int control2 = -1;
 };
 void DrawControlLines(const ControlLine* lines, int count, int top, const KeyBindings& keys);
 
@@ -52,7 +52,7 @@ inline constexpr uint32_t StepMilliseconds = 20;
 inline constexpr int MaxStepsPerFrame = 5;
 
 struct StepClock {
-  uint32_t due = 0;  // the time at which the last step was due
+    uint32_t due = 0;  // the time at which the last step was due
 };
 
 // Whether another step runs in this frame, after the given number already ran in it: when more
@@ -74,11 +74,11 @@ int InsertHighScore(ScoreTable& table, int level, int score, int bestCombo);
 
 // How the side panel looks: the game's, or the tutorial's variant.
 struct SidePanelLook {
-  int nextBlockY = 71;
-  const char* scorePattern = "888888888";
-  int scoreSize = 21;
-  const char* difficultyLabel = "";
-  bool showGameType = true;
+    int nextBlockY = 71;
+    const char* scorePattern = "888888888";
+    int scoreSize = 21;
+    const char* difficultyLabel = "";
+    bool showGameType = true;
 };
 void DrawSidePanel(const SidePanelLook& look);
 
@@ -101,10 +101,10 @@ inline constexpr int ReminderShowLast = 4449;
 enum GamePhase : int { PhasePlaying = 0, PhaseQuitQuestion = 1, PhaseLeaving = 2 };
 
 struct GameLoopState {
-  int phase = PhasePlaying;
-  StepClock clock;
-  int hintCounter = 0;
-  int rotated = 0;
+    int phase = PhasePlaying;
+    StepClock clock;
+    int hintCounter = 0;
+    int rotated = 0;
 };
 
 GameLoopState& GameLoop();

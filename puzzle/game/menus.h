@@ -17,21 +17,21 @@ inline constexpr int TitleBlockSlot = 3;
 inline constexpr int AccessBlockSlot = 1;
 
 struct TitleBlock {
-  Vec3 position;
-  int slot = TitleBlockSlot;
-  int hovered = 0;
-  int lightningStart = 0;
-  int lightningTexture = 8;
-  Vec3 lightningPoints[4];
+    Vec3 position;
+    int slot = TitleBlockSlot;
+    int hovered = 0;
+    int lightningStart = 0;
+    int lightningTexture = 8;
+    Vec3 lightningPoints[4];
 };
 
 struct TitleScreenState {
-  TitleBlock blocks[MaxTitleBlocks];
-  int blockCount = 0;
-  float sweep = -4.0f;
-  uint32_t lastStep = 0;  // milliseconds
-  int sequenceStep = 0;   // 0 to 4
-  int noGravity = 0;
+    TitleBlock blocks[MaxTitleBlocks];
+    int blockCount = 0;
+    float sweep = -4.0f;
+    uint32_t lastStep = 0;  // milliseconds
+    int sequenceStep = 0;   // 0 to 4
+    int noGravity = 0;
 };
 
 TitleScreenState& TitleScreen();

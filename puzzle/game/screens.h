@@ -23,8 +23,8 @@ void RunColourEditor();
 // The words for a game's best combo with a number of colours, and the three extra lines of the
 // two highest ratings (null otherwise).
 struct ComboRating {
-  const char* title;
-  const char* const* lines;
+    const char* title;
+    const char* const* lines;
 };
 ComboRating RateCombo(int bestCombo, int colourCount);
 

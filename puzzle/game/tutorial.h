@@ -10,10 +10,10 @@ inline constexpr int TutorialKeyLeaves = 4500;  // from this counter on any key 
 inline constexpr int TutorialWellEmptied = 3900;
 
 struct TutorialState {
-  int counter = 0;         // steps since the start, counted while not paused
-  float arrowPhase = 0.0f; // radians
-  int savedColourCount = 6;
-  StepClock clock;
+    int counter = 0;          // steps since the start, counted while not paused
+    float arrowPhase = 0.0f;  // radians
+    int savedColourCount = 6;
+    StepClock clock;
 };
 
 TutorialState& Tutorial();

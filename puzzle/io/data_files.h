@@ -17,42 +17,42 @@
 // Reads little-endian fields from a byte buffer. Every read is checked against the end of the
 // buffer; the first failure is kept as a message naming the source, the field and the offset.
 class ByteReader {
- public:
-  ByteReader(std::span<const uint8_t> data, std::string source);
+public:
+    ByteReader(std::span<const uint8_t> data, std::string source);
 
-  bool U32(uint32_t& out, const char* field);
-  bool I32(int32_t& out, const char* field);
-  bool Bytes(uint8_t* out, size_t count, const char* field);
-  bool Skip(size_t count, const char* field);
+    bool U32(uint32_t& out, const char* field);
+    bool I32(int32_t& out, const char* field);
+    bool Bytes(uint8_t* out, size_t count, const char* field);
+    bool Skip(size_t count, const char* field);
 
-  size_t Offset() const { return offset_; }
-  size_t Remaining() const { return data_.size() - offset_; }
-  bool Ok() const { return error_.empty(); }
-  const std::string& Error() const { return error_; }
+    size_t Offset() const { return offset_; }
+    size_t Remaining() const { return data_.size() - offset_; }
+    bool Ok() const { return error_.empty(); }
+    const std::string& Error() const { return error_; }
 
- private:
-  bool Need(size_t count, const char* field);
+private:
+    bool Need(size_t count, const char* field);
 
-  std::span<const uint8_t> data_;
-  std::string source_;
-  size_t offset_ = 0;
-  std::string error_;
+    std::span<const uint8_t> data_;
+    std::string source_;
+    size_t offset_ = 0;
+    std::string error_;
 };
 
 // Appends little-endian fields to a growing byte buffer.
 class ByteWriter {
- public:
-  void U16(uint16_t value);
-  void U32(uint32_t value);
-  void I32(int32_t value);
-  void Bytes(const uint8_t* data, size_t count);
-  void Zeros(size_t count);
+public:
+    void U16(uint16_t value);
+    void U32(uint32_t value);
+    void I32(int32_t value);
+    void Bytes(const uint8_t* data, size_t count);
+    void Zeros(size_t count);
 
-  const std::vector<uint8_t>& Data() const { return data_; }
-  size_t Size() const { return data_.size(); }
+    const std::vector<uint8_t>& Data() const { return data_; }
+    size_t Size() const { return data_.size(); }
 
- private:
-  std::vector<uint8_t> data_;
+private:
+    std::vector<uint8_t> data_;
 };
 
 // Reads at most maxBytes from the start of a file. False when the file cannot be opened or read.
@@ -92,20 +92,20 @@ using BlockColours = std::array<uint32_t, BlockColourCount>;
 using PlayerName = std::array<char, PlayerNameSize>;
 
 struct GameSettings {
-  int32_t gameType = 0;     // 0 Normal, 1 Ultra
-  int32_t colourCount = 6;  // 5 to 8
-  int32_t autoPause = 1;    // 0 or 1
-  int32_t levelDelay = 1;   // 0 or 1
-  PlayerName playerName{};
-  KeyBindings keys{};
-  JoyBindings joys{};
+    int32_t gameType = 0;     // 0 Normal, 1 Ultra
+    int32_t colourCount = 6;  // 5 to 8
+    int32_t autoPause = 1;    // 0 or 1
+    int32_t levelDelay = 1;   // 0 or 1
+    PlayerName playerName{};
+    KeyBindings keys{};
+    JoyBindings joys{};
 };
 
 struct ScoreTable {
-  std::array<PlayerName, ScoreRanks> names{};
-  std::array<int32_t, ScoreRanks> levels{};
-  std::array<int32_t, ScoreRanks> scores{};
-  std::array<int32_t, ScoreRanks> bonuses{};  // the best combo of that game
+    std::array<PlayerName, ScoreRanks> names{};
+    std::array<int32_t, ScoreRanks> levels{};
+    std::array<int32_t, ScoreRanks> scores{};
+    std::array<int32_t, ScoreRanks> bonuses{};  // the best combo of that game
 };
 
 using ScoreTables = std::array<ScoreTable, ScoreTableCount>;
@@ -143,9 +143,9 @@ std::vector<uint8_t> EncodeScoreFile(const ScoreTables& tables);
 
 // The program-wide records that the main menu loads at start and writes when the player leaves.
 struct PuzzleFiles {
-  BlockColours colours = DefaultBlockColours();
-  GameSettings settings = DefaultSettings();
-  ScoreTables scores = DefaultScoreTables();
+    BlockColours colours = DefaultBlockColours();
+    GameSettings settings = DefaultSettings();
+    ScoreTables scores = DefaultScoreTables();
 };
 
 PuzzleFiles& Files();

@@ -24,13 +24,13 @@ inline constexpr int32_t MinScreenHeight = 120;
 inline constexpr int32_t MaxScreenHeight = 8192;
 
 struct HwConfig {
-  int32_t screenWidth = 640;
-  int32_t screenHeight = 480;
-  int32_t bitsPerPixel = 16;  // 15, 16, 24 or 32
-  int32_t fullScreen = 0;     // 0 or 1
-  int32_t openGL = 1;         // 0 selects the software renderer
-  int32_t soundEnabled = 1;   // 0 or 1
-  int32_t joystickEnabled = 1;
+    int32_t screenWidth = 640;
+    int32_t screenHeight = 480;
+    int32_t bitsPerPixel = 16;  // 15, 16, 24 or 32
+    int32_t fullScreen = 0;     // 0 or 1
+    int32_t openGL = 1;         // 0 selects the software renderer
+    int32_t soundEnabled = 1;   // 0 or 1
+    int32_t joystickEnabled = 1;
 };
 
 // Parses the bytes of a configuration file over the defaults: a file of another version gives
@@ -46,19 +46,19 @@ bool SoftwareRendererRequested(int argc, char** argv);
 
 // Program-wide display state, set at start and read by the rest of the program.
 struct DisplayState {
-  int screenWidth = 640;
-  int screenHeight = 480;
-  int bitsPerPixel = 16;
-  int fullScreen = 0;
-  int openGL = 1;  // 0: software renderer
-  int soundEnabled = 0;
-  int joystickEnabled = 0;
-  int quit = 0;
-  int focus = 1;
-  SDL_Surface* screenSurface = nullptr;  // the software renderer's surface
-  _SDL_Joystick* joystick = nullptr;     // joystick 0 while open
-  // One OpenGL texture name per texture slot, generated at start.
-  std::array<uint32_t, TextureSlotCount> textureNames{};
+    int screenWidth = 640;
+    int screenHeight = 480;
+    int bitsPerPixel = 16;
+    int fullScreen = 0;
+    int openGL = 1;  // 0: software renderer
+    int soundEnabled = 0;
+    int joystickEnabled = 0;
+    int quit = 0;
+    int focus = 1;
+    SDL_Surface* screenSurface = nullptr;  // the software renderer's surface
+    _SDL_Joystick* joystick = nullptr;     // joystick 0 while open
+    // One OpenGL texture name per texture slot, generated at start.
+    std::array<uint32_t, TextureSlotCount> textureNames{};
 };
 
 // Named apart from the X library's Display type, which the drawing code may meet.

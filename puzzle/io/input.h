@@ -14,53 +14,53 @@ inline constexpr int KeyNameSize = 16;  // 15 characters and the terminator
 
 // Word indices of InputState::mouse.
 enum MouseWord : int {
-  MouseX = 0,
-  MouseY = 1,
-  MouseLeftDown = 4,
-  MouseRightDown = 5,
-  MouseLeftReleased = 6,
-  MouseRightReleased = 7,
+    MouseX = 0,
+    MouseY = 1,
+    MouseLeftDown = 4,
+    MouseRightDown = 5,
+    MouseLeftReleased = 6,
+    MouseRightReleased = 7,
 };
 
 // Word indices of InputState::joystick.
 enum JoystickWord : int {
-  JoyAxis0 = 0,
-  JoyAxis1 = 1,
-  JoyButton0 = 7,  // buttons 0 to 3 are words 7 to 10
+    JoyAxis0 = 0,
+    JoyAxis1 = 1,
+    JoyButton0 = 7,  // buttons 0 to 3 are words 7 to 10
 };
 inline constexpr int JoystickButtons = 4;
 inline constexpr int JoystickAxisThreshold = 8000;
 
 // The seven game controls, in the order of the settings file.
 enum Control : int {
-  ControlLeft = 0,
-  ControlRight,
-  ControlUp,
-  ControlDown,
-  ControlRotateLeft,
-  ControlRotateRight,
-  ControlDrop,
-  ControlCount
+    ControlLeft = 0,
+    ControlRight,
+    ControlUp,
+    ControlDown,
+    ControlRotateLeft,
+    ControlRotateRight,
+    ControlDrop,
+    ControlCount
 };
 
 using KeyBindings = std::array<int32_t, ControlCount>;  // SDL key codes
 using JoyBindings = std::array<int32_t, ControlCount>;  // joystick buttons (entries 4 to 6 used)
 
 struct InputState {
-  std::array<uint8_t, KeyCount> keys{};
-  std::array<uint8_t, KeyCount> previousKeys{};
-  std::array<int32_t, MouseWords> mouse{};
-  std::array<int32_t, MouseWords> previousMouse{};
-  std::array<int32_t, JoystickWords> joystick{};
-  std::array<int32_t, JoystickWords> previousJoystick{};
+    std::array<uint8_t, KeyCount> keys{};
+    std::array<uint8_t, KeyCount> previousKeys{};
+    std::array<int32_t, MouseWords> mouse{};
+    std::array<int32_t, MouseWords> previousMouse{};
+    std::array<int32_t, JoystickWords> joystick{};
+    std::array<int32_t, JoystickWords> previousJoystick{};
 };
 
 InputState& Input();
 
 // Key-character and key-name tables.
 struct KeyTables {
-  std::array<char, KeyCount> characters{};
-  std::array<std::array<char, KeyNameSize>, KeyCount> names{};
+    std::array<char, KeyCount> characters{};
+    std::array<std::array<char, KeyNameSize>, KeyCount> names{};
 };
 
 KeyTables& Keys();
@@ -82,9 +82,9 @@ void ReadJoystick();
 
 // What an event asks of the caller beyond the flags it changes.
 enum class EventAction {
-  None,
-  RestoreVideo,  // the window regained the input focus: set the video mode again
-  ReleaseGrab,   // the window lost the input focus
+    None,
+    RestoreVideo,  // the window regained the input focus: set the video mode again
+    ReleaseGrab,   // the window lost the input focus
 };
 
 // Applies one SDL event to the focus and quit flags (the display state) and to the paused

@@ -3,9 +3,9 @@
 #pragma once
 
 struct Camera {
-  float x = 10.0f;
-  float y = 10.5f;
-  float distance = 17.0f;
+    float x = 10.0f;
+    float y = 10.5f;
+    float distance = 17.0f;
 };
 
 // The camera of a game and of the tutorial.

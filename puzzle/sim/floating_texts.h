@@ -9,14 +9,14 @@ inline constexpr int FloatingTextSize = 64;  // 63 characters and the terminator
 inline constexpr int FloatingTextLife = 60;
 
 struct FloatingText {
-  float screenX = 0.0f;  // centre in the 640 x 480 screen
-  float screenY = 0.0f;
-  char text[FloatingTextSize] = {};
-  int size = 0;
-  float red = 0.0f;
-  float green = 0.0f;
-  float blue = 0.0f;
-  int life = 0;
+    float screenX = 0.0f;  // centre in the 640 x 480 screen
+    float screenY = 0.0f;
+    char text[FloatingTextSize] = {};
+    int size = 0;
+    float red = 0.0f;
+    float green = 0.0f;
+    float blue = 0.0f;
+    int life = 0;
 };
 
 // Projects the world point with the current camera and appends the text. A full pool drops the

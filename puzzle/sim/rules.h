@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "puzzle/sim/geometry.h"
 #include "puzzle/io/input.h"
+#include "puzzle/sim/geometry.h"
 
 inline constexpr int MaxPieceBodies = 3;
 inline constexpr int GameTypeNormal = 0;
@@ -31,52 +31,52 @@ inline constexpr float DangerLine = 16.0f;
 inline constexpr Vec3 SpawnPosition{10.0f, 18.99f, 0.0f};
 
 struct NextPiece {
-  int shape = ShapeLine;
-  int colours[3] = {};
-  int rotation = 0;  // clockwise quarter turns, 0 to 3
+    int shape = ShapeLine;
+    int colours[3] = {};
+    int rotation = 0;  // clockwise quarter turns, 0 to 3
 };
 
 struct GameState {
-  int gameType = GameTypeNormal;
-  int colourCount = 6;
-  int dropTimer = 0;
-  int dropPeriod = 512;
-  int periodStep = 64;
-  int dropRequest = 0;
-  int room = 1;
-  int score = 0;
-  int shownScore = 0;
-  int combo = RestingCombo;
-  int comboTimer = 0;
-  int bestCombo = RestingCombo;
-  int blocksCleared = 0;
-  int level = 1;
-  int gameOver = 0;
-  int paused = 0;
-  int bannerTimer = 0;
-  NextPiece next;
+    int gameType = GameTypeNormal;
+    int colourCount = 6;
+    int dropTimer = 0;
+    int dropPeriod = 512;
+    int periodStep = 64;
+    int dropRequest = 0;
+    int room = 1;
+    int score = 0;
+    int shownScore = 0;
+    int combo = RestingCombo;
+    int comboTimer = 0;
+    int bestCombo = RestingCombo;
+    int blocksCleared = 0;
+    int level = 1;
+    int gameOver = 0;
+    int paused = 0;
+    int bannerTimer = 0;
+    NextPiece next;
 };
 
 // What the difficulty (the colour count) changes.
 struct Difficulty {
-  int colourCount;
-  const char* label;  // shown on the game screen
-  int normalScoreTable;
-  int ultraScoreTable;
-  int comboDivisor;
+    int colourCount;
+    const char* label;  // shown on the game screen
+    int normalScoreTable;
+    int ultraScoreTable;
+    int comboDivisor;
 };
 // The row of a colour count; a count outside 5 to 8 takes the nearest row.
 const Difficulty& DifficultyFor(int colourCount);
 
 // The controls held in one step.
 struct PieceControls {
-  bool left = false;
-  bool right = false;
-  bool up = false;
-  bool down = false;
-  bool rotateLeft = false;
-  bool rotateRight = false;
-  bool drop = false;
+    bool left = false;
+    bool right = false;
+    bool up = false;
+    bool down = false;
+    bool rotateLeft = false;
+    bool rotateRight = false;
+    bool drop = false;
 };
 
 // The controls from this frame's input: the bound keys, the bound joystick buttons (rotations

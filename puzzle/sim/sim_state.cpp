@@ -6,16 +6,18 @@ namespace {
 
 // Kept on the heap: the pools and scratch space are a few megabytes.
 std::unique_ptr<SimState>& Instance() {
-  static std::unique_ptr<SimState> instance;
-  return instance;
+    static std::unique_ptr<SimState> instance;
+    return instance;
 }
 
 }  // namespace
 
 SimState& Sim() {
-  std::unique_ptr<SimState>& instance = Instance();
-  if (!instance) instance = std::make_unique<SimState>();
-  return *instance;
+    std::unique_ptr<SimState>& instance = Instance();
+    if (!instance) instance = std::make_unique<SimState>();
+    return *instance;
 }
 
-void ResetSim() { Instance() = std::make_unique<SimState>(); }
+void ResetSim() {
+    Instance() = std::make_unique<SimState>();
+}

@@ -31,64 +31,64 @@ inline constexpr int BonusColour = 33;
 enum BodyFlash : int { FlashNone = 0, FlashBumped = 1, FlashLit = 2 };
 
 struct ParticleMaterial {
-  float damping = 0.0f;
-  float gravity = 0.0f;
-  float bounce = 0.0f;
-  float friction = 0.0f;
-  int collidesWithWell = 0;
+    float damping = 0.0f;
+    float gravity = 0.0f;
+    float bounce = 0.0f;
+    float friction = 0.0f;
+    int collidesWithWell = 0;
 };
 
 struct SpringKind {
-  float stiffness = 0.0f;
-  float compressLimit = 0.0f;
-  float stretchLimit = 0.0f;
+    float stiffness = 0.0f;
+    float compressLimit = 0.0f;
+    float stretchLimit = 0.0f;
 };
 
 struct BodyTemplate {
-  int pointCount = 0;
-  Vec3 points[MaxBodyPoints];
-  float mass = 0.0f;
+    int pointCount = 0;
+    Vec3 points[MaxBodyPoints];
+    float mass = 0.0f;
 };
 
 struct Particle {
-  Vec3 position;
-  Vec3 previousPosition;
-  Vec3 velocity;
-  float mass = 0.0f;
-  float damping = 0.0f;
-  float gravity = 0.0f;
-  float bounce = 0.0f;
-  float friction = 0.0f;
-  int body = -1;
-  int life = 0;
-  int collidesWithWell = 0;
+    Vec3 position;
+    Vec3 previousPosition;
+    Vec3 velocity;
+    float mass = 0.0f;
+    float damping = 0.0f;
+    float gravity = 0.0f;
+    float bounce = 0.0f;
+    float friction = 0.0f;
+    int body = -1;
+    int life = 0;
+    int collidesWithWell = 0;
 };
 
 struct Spring {
-  int a = 0;
-  int b = 0;
-  int alive = 0;
-  float restLength = 0.0f;
-  float stiffness = 0.0f;
-  float compressLimit = 0.0f;
-  float stretchLimit = 0.0f;
+    int a = 0;
+    int b = 0;
+    int alive = 0;
+    float restLength = 0.0f;
+    float stiffness = 0.0f;
+    float compressLimit = 0.0f;
+    float stretchLimit = 0.0f;
 };
 
 struct Body {
-  int bodyTemplate = 0;  // BigBlockTemplate or SmallBlockTemplate
-  int colour = 0;        // 0 to 7, WildcardColour or BonusColour
-  int litCounter = 0;    // 0 while unlit
-  int joinedBody = -1;   // the next block of the same piece
-  int joinDirection = 0; // 1 along the piece's first axis, 2 along its second
-  Vec3 centre;
-  Vec3 upAxis;
-  Vec3 sideAxis;
-  int particleCount = 0;
-  int particles[MaxBodyPoints] = {};
-  int lightningStart = 0;
-  int lightningTexture = 0;
-  Vec3 lightningPoints[4];
-  int flash = FlashNone;
+    int bodyTemplate = 0;   // BigBlockTemplate or SmallBlockTemplate
+    int colour = 0;         // 0 to 7, WildcardColour or BonusColour
+    int litCounter = 0;     // 0 while unlit
+    int joinedBody = -1;    // the next block of the same piece
+    int joinDirection = 0;  // 1 along the piece's first axis, 2 along its second
+    Vec3 centre;
+    Vec3 upAxis;
+    Vec3 sideAxis;
+    int particleCount = 0;
+    int particles[MaxBodyPoints] = {};
+    int lightningStart = 0;
+    int lightningTexture = 0;
+    Vec3 lightningPoints[4];
+    int flash = FlashNone;
 };
 
 // Fills the material, spring-kind and template tables; called before play.

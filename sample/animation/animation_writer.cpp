@@ -141,9 +141,9 @@ std::vector<uint8_t> EncodeBitmap(const SpriteSheet& sheet) {
     return w.Take();
 }
 
-ActionRecord MakeAction(int16_t frameWidth, int16_t frameHeight, int16_t anchorX,
-                        int16_t anchorY, uint8_t frameCount, uint8_t shadowMode,
-                        uint8_t glowMode, int16_t frameTime) {
+ActionRecord MakeAction(int16_t frameWidth, int16_t frameHeight, int16_t anchorX, int16_t anchorY,
+                        uint8_t frameCount, uint8_t shadowMode, uint8_t glowMode,
+                        int16_t frameTime) {
     ActionRecord a;
     a.present = 1;
     a.frameCount = frameCount;

@@ -12,10 +12,10 @@ namespace sampleanim {
 
 inline constexpr uint8_t Transparent = 255;
 // Palette indices of the pixel classes.
-inline constexpr uint8_t TeamFirst = 224;   // 15 team colours, darkest first
-inline constexpr uint8_t GlowFirst = 239;   // glow levels 1..8
-inline constexpr uint8_t ShadowFirst = 247; // shadow levels 1..8
-inline constexpr uint8_t ShadowRun = 250;   // "RS" pictures: a shadow run
+inline constexpr uint8_t TeamFirst = 224;    // 15 team colours, darkest first
+inline constexpr uint8_t GlowFirst = 239;    // glow levels 1..8
+inline constexpr uint8_t ShadowFirst = 247;  // shadow levels 1..8
+inline constexpr uint8_t ShadowRun = 250;    // "RS" pictures: a shadow run
 
 // A sheet of palette indices (255 transparent) with its 8 shade banks of 5-6-5 colours.
 struct SpriteSheet {
@@ -25,7 +25,8 @@ struct SpriteSheet {
     std::array<uint16_t, ShadeBankCount * PaletteSize> palettes{};
 
     SpriteSheet() = default;
-    SpriteSheet(int32_t w, int32_t h) : width(w), height(h), indices(static_cast<size_t>(w) * h, Transparent) {}
+    SpriteSheet(int32_t w, int32_t h)
+        : width(w), height(h), indices(static_cast<size_t>(w) * h, Transparent) {}
     uint8_t& At(int32_t x, int32_t y) { return indices[static_cast<size_t>(y) * width + x]; }
     uint8_t At(int32_t x, int32_t y) const { return indices[static_cast<size_t>(y) * width + x]; }
     void Put(int32_t x, int32_t y, uint8_t index) {
@@ -49,8 +50,8 @@ std::vector<uint8_t> EncodeRunLength(const SpriteSheet& sheet, bool shadowRuns);
 std::vector<uint8_t> EncodeBitmap(const SpriteSheet& sheet);
 
 // A present action with its frame size, anchor and frame count.
-ActionRecord MakeAction(int16_t frameWidth, int16_t frameHeight, int16_t anchorX,
-                        int16_t anchorY, uint8_t frameCount, uint8_t shadowMode = 1,
-                        uint8_t glowMode = 0, int16_t frameTime = 100);
+ActionRecord MakeAction(int16_t frameWidth, int16_t frameHeight, int16_t anchorX, int16_t anchorY,
+                        uint8_t frameCount, uint8_t shadowMode = 1, uint8_t glowMode = 0,
+                        int16_t frameTime = 100);
 
 }  // namespace sampleanim

@@ -14,7 +14,8 @@ namespace {
 
 bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
         if (!add(install / "GameData.rsq", m)) return 1;
     for (const sampleanim::Member& m : sets.pictures)
         if (!add(install / "GamePicts.rsq", m)) return 1;
-    std::ofstream(work / "sets.stamp") << sets.records.size() << " sets, " << sets.pictures.size()
-                                       << " frame pictures\n";
+    std::ofstream(work / "sets.stamp")
+        << sets.records.size() << " sets, " << sets.pictures.size() << " frame pictures\n";
     return 0;
 }

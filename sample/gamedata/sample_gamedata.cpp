@@ -48,38 +48,95 @@ std::vector<ArmySample> MakeArmies() {
     std::vector<ArmySample> a;
     // Humans.
     a.push_back(Troop("AHPX", "S-H-----", Human, "Peasant", "Psn",
-                      {.hitPoints = 30, .combat = 2, .speed = 10, .damage = 2, .time = 15,
-                       .prices = {40, 0, 0, 0}, .work = 10, .targetClass = 0, .armyValue = 1}));
+                      {.hitPoints = 30,
+                       .combat = 2,
+                       .speed = 10,
+                       .damage = 2,
+                       .time = 15,
+                       .prices = {40, 0, 0, 0},
+                       .work = 10,
+                       .targetClass = 0,
+                       .armyValue = 1}));
     a.push_back(Troop("AHSX", "M-H-----", Human, "Swordsman", "Swd",
-                      {.hitPoints = 60, .combat = 8, .speed = 10, .damage = 6, .time = 25,
-                       .prices = {60, 10, 0, 0}, .armyValue = 3}));
+                      {.hitPoints = 60,
+                       .combat = 8,
+                       .speed = 10,
+                       .damage = 6,
+                       .time = 25,
+                       .prices = {60, 10, 0, 0},
+                       .armyValue = 3}));
     ArmySample archer = Troop("AHAX", "M-H--I--", Human, "Archer", "Arc",
-                              {.hitPoints = 40, .combat = 5, .speed = 11, .damage = 4,
-                               .missileKind = 0, .range = 6, .time = 25, .prices = {50, 0, 0, 10},
-                               .attackLayers = 3, .armyValue = 3});
+                              {.hitPoints = 40,
+                               .combat = 5,
+                               .speed = 11,
+                               .damage = 4,
+                               .missileKind = 0,
+                               .range = 6,
+                               .time = 25,
+                               .prices = {50, 0, 0, 10},
+                               .attackLayers = 3,
+                               .armyValue = 3});
     archer.requirement = 'M';
     archer.secondCode = "EMA1";
     a.push_back(archer);
     a.push_back(Troop("AHKX", "L-H-----", Human, "Knight", "Kni",
-                      {.hitPoints = 120, .combat = 14, .speed = 14, .damage = 10, .time = 45,
-                       .prices = {120, 40, 0, 0}, .footprint = 2, .armyValue = 6}));
+                      {.hitPoints = 120,
+                       .combat = 14,
+                       .speed = 14,
+                       .damage = 10,
+                       .time = 45,
+                       .prices = {120, 40, 0, 0},
+                       .footprint = 2,
+                       .armyValue = 6}));
     a.push_back(Troop("ATHX", "H-HT----", Human, "Watchtower", "Twr",
-                      {.hitPoints = 250, .combat = 6, .speed = 0, .damage = 5, .missileKind = 0,
-                       .range = 7, .time = 50, .prices = {80, 0, 0, 40}, .footprint = 2,
-                       .attackLayers = 3, .armyValue = 4}));
+                      {.hitPoints = 250,
+                       .combat = 6,
+                       .speed = 0,
+                       .damage = 5,
+                       .missileKind = 0,
+                       .range = 7,
+                       .time = 50,
+                       .prices = {80, 0, 0, 40},
+                       .footprint = 2,
+                       .attackLayers = 3,
+                       .armyValue = 4}));
     // Orcs.
     a.push_back(Troop("AOPX", "S-O-----", Orc, "Peon", "Peo",
-                      {.hitPoints = 35, .combat = 2, .speed = 10, .damage = 2, .time = 15,
-                       .prices = {40, 0, 0, 0}, .work = 10, .targetClass = 0, .armyValue = 1}));
+                      {.hitPoints = 35,
+                       .combat = 2,
+                       .speed = 10,
+                       .damage = 2,
+                       .time = 15,
+                       .prices = {40, 0, 0, 0},
+                       .work = 10,
+                       .targetClass = 0,
+                       .armyValue = 1}));
     a.push_back(Troop("AOWX", "M-O-----", Orc, "Warrior", "War",
-                      {.hitPoints = 70, .combat = 9, .speed = 10, .damage = 7, .time = 25,
-                       .prices = {60, 15, 0, 0}, .armyValue = 3}));
+                      {.hitPoints = 70,
+                       .combat = 9,
+                       .speed = 10,
+                       .damage = 7,
+                       .time = 25,
+                       .prices = {60, 15, 0, 0},
+                       .armyValue = 3}));
     a.push_back(Troop("AOCX", "M-O--I--", Orc, "Spear Thrower", "Spr",
-                      {.hitPoints = 45, .combat = 5, .speed = 10, .damage = 5, .missileKind = 2,
-                       .range = 5, .time = 25, .prices = {55, 5, 0, 0}, .armyValue = 3}));
+                      {.hitPoints = 45,
+                       .combat = 5,
+                       .speed = 10,
+                       .damage = 5,
+                       .missileKind = 2,
+                       .range = 5,
+                       .time = 25,
+                       .prices = {55, 5, 0, 0},
+                       .armyValue = 3}));
     ArmySample marauder = Troop("AOMX", "L-O-----", Orc, "Marauder", "Mar",
-                                {.hitPoints = 110, .combat = 13, .speed = 13, .damage = 11,
-                                 .time = 45, .prices = {110, 40, 0, 0}, .footprint = 2,
+                                {.hitPoints = 110,
+                                 .combat = 13,
+                                 .speed = 13,
+                                 .damage = 11,
+                                 .time = 45,
+                                 .prices = {110, 40, 0, 0},
+                                 .footprint = 2,
                                  .armyValue = 6});
     marauder.valueA = 2;
     marauder.valueB = 150;
@@ -88,36 +145,86 @@ std::vector<ArmySample> MakeArmies() {
     marauder.valueD = 20;
     a.push_back(marauder);
     a.push_back(Troop("ATOX", "H-OT----", Orc, "Orc Tower", "Twr",
-                      {.hitPoints = 260, .combat = 6, .speed = 0, .damage = 6, .missileKind = 2,
-                       .range = 6, .time = 50, .prices = {80, 0, 0, 40}, .footprint = 2,
-                       .attackLayers = 3, .armyValue = 4}));
+                      {.hitPoints = 260,
+                       .combat = 6,
+                       .speed = 0,
+                       .damage = 6,
+                       .missileKind = 2,
+                       .range = 6,
+                       .time = 50,
+                       .prices = {80, 0, 0, 40},
+                       .footprint = 2,
+                       .attackLayers = 3,
+                       .armyValue = 4}));
     // Animals: eaten, carried and thrown by some units; no race trains them.
     const char* animals[6][2] = {{"ACSH", "Sheep"}, {"ACCO", "Cow"},  {"ACGO", "Goat"},
                                  {"ACPE", "Pig"},   {"ACCA", "Calf"}, {"ACSO", "Sow"}};
     for (const auto& animal : animals) {
         a.push_back(Troop(animal[0], "S-X-----", NoRace, animal[1], std::string(animal[1], 3),
-                          {.hitPoints = 8, .combat = 0, .speed = 6, .damage = 0, .time = 0,
-                           .targetClass = 0, .attackLayers = 0, .armyValue = 0}));
+                          {.hitPoints = 8,
+                           .combat = 0,
+                           .speed = 6,
+                           .damage = 0,
+                           .time = 0,
+                           .targetClass = 0,
+                           .attackLayers = 0,
+                           .armyValue = 0}));
     }
     // Other creatures the rules name.
     a.push_back(Troop("AADR", "H-A-A---", NoRace, "Dragon", "Drg",
-                      {.hitPoints = 400, .combat = 20, .speed = 16, .resistance = 20, .sight = 12,
-                       .damage = 25, .missileKind = 3, .range = 4, .time = 90,
-                       .prices = {300, 100, 100, 0}, .layer = 1, .footprint = 2,
-                       .attackLayers = 3, .armyValue = 12}));
+                      {.hitPoints = 400,
+                       .combat = 20,
+                       .speed = 16,
+                       .resistance = 20,
+                       .sight = 12,
+                       .damage = 25,
+                       .missileKind = 3,
+                       .range = 4,
+                       .time = 90,
+                       .prices = {300, 100, 100, 0},
+                       .layer = 1,
+                       .footprint = 2,
+                       .attackLayers = 3,
+                       .armyValue = 12}));
     a.push_back(Troop("AAIM", "S-A-----", NoRace, "Imp", "Imp",
-                      {.hitPoints = 25, .combat = 4, .speed = 14, .damage = 3, .time = 20,
-                       .prices = {30, 0, 10, 0}, .armyValue = 2}));
+                      {.hitPoints = 25,
+                       .combat = 4,
+                       .speed = 14,
+                       .damage = 3,
+                       .time = 20,
+                       .prices = {30, 0, 10, 0},
+                       .armyValue = 2}));
     a.push_back(Troop("AEAX", "S-E-----", NoRace, "Crystal Gatherer", "Gat",
-                      {.hitPoints = 30, .combat = 2, .speed = 10, .damage = 1, .time = 20,
-                       .prices = {50, 0, 0, 0}, .work = 10, .targetClass = 0, .armyValue = 1}));
+                      {.hitPoints = 30,
+                       .combat = 2,
+                       .speed = 10,
+                       .damage = 1,
+                       .time = 20,
+                       .prices = {50, 0, 0, 0},
+                       .work = 10,
+                       .targetClass = 0,
+                       .armyValue = 1}));
     a.push_back(Troop("ASCA", "S---F---", NoRace, "Scarab", "Scb",
-                      {.hitPoints = 20, .combat = 3, .speed = 12, .damage = 2, .time = 15,
-                       .prices = {20, 0, 0, 0}, .armyValue = 1}));
+                      {.hitPoints = 20,
+                       .combat = 3,
+                       .speed = 12,
+                       .damage = 2,
+                       .time = 15,
+                       .prices = {20, 0, 0, 0},
+                       .armyValue = 1}));
     a.push_back(Troop("ASWC", "L-X-----", NoRace, "Warship", "Shp",
-                      {.hitPoints = 300, .combat = 10, .speed = 9, .damage = 12, .missileKind = 4,
-                       .range = 8, .time = 60, .prices = {150, 80, 0, 40}, .layer = 2,
-                       .footprint = 2, .attackLayers = 3, .armyValue = 8}));
+                      {.hitPoints = 300,
+                       .combat = 10,
+                       .speed = 9,
+                       .damage = 12,
+                       .missileKind = 4,
+                       .range = 8,
+                       .time = 60,
+                       .prices = {150, 80, 0, 40},
+                       .layer = 2,
+                       .footprint = 2,
+                       .attackLayers = 3,
+                       .armyValue = 8}));
     return a;
 }
 
@@ -125,18 +232,26 @@ std::vector<ArmySample> MakeHeroes() {
     // In race order; the race's column is set.
     static constexpr const char* Codes[12] = {"AHHX", "ADHX", "AUHX", "AMHX", "ABHX", "AOHX",
                                               "AEHX", "AWHX", "AKHX", "AFHX", "AAHX", "AVHX"};
-    static constexpr const char* Names[12] = {"Human Lord",    "Dwarf Thane",    "Lich",
-                                              "Barbarian Chief", "Minotaur King", "Orc Warlord",
-                                              "High Elf Prince", "Fey Queen",     "Wood Elf Ranger",
-                                              "Dark Elf Witch", "Daemon Prince", "Dark Dwarf Smith"};
+    static constexpr const char* Names[12] = {
+        "Human Lord",    "Dwarf Thane",     "Lich",      "Barbarian Chief", "Minotaur King",
+        "Orc Warlord",   "High Elf Prince", "Fey Queen", "Wood Elf Ranger", "Dark Elf Witch",
+        "Daemon Prince", "Dark Dwarf Smith"};
     std::vector<ArmySample> heroes;
     for (int race = 0; race < 12; ++race) {
         std::string races(NoRace);
         races[static_cast<size_t>(race)] = AllRaces[race];
         ArmySample h = Troop(Codes[race], "M-------", races, Names[race], "",
-                             {.hitPoints = 200, .combat = 15, .speed = 12, .resistance = 20,
-                              .sight = 8, .damage = 30, .missileKind = 2, .time = 0,
-                              .targetClass = 2, .attackLayers = 3, .armyValue = 10});
+                             {.hitPoints = 200,
+                              .combat = 15,
+                              .speed = 12,
+                              .resistance = 20,
+                              .sight = 8,
+                              .damage = 30,
+                              .missileKind = 2,
+                              .time = 0,
+                              .targetClass = 2,
+                              .attackLayers = 3,
+                              .armyValue = 10});
         h.classLetters[2] = AllRaces[race];
         h.stats.heroRace = static_cast<uint8_t>(race);
         heroes.push_back(h);
@@ -162,15 +277,25 @@ BuildingSample Site(std::string code, char kind, std::string races, std::string 
 std::vector<BuildingSample> MakeBuildings() {
     std::vector<BuildingSample> b;
     b.push_back(Site("BKHX", 'C', Human, Human, '5', "Human Keep",
-                     {.hitPoints = 1200, .time = 0, .prices = {0, 0, 0, 0}, .width = 4,
-                      .height = 4, .housing = 10}));
+                     {.hitPoints = 1200,
+                      .time = 0,
+                      .prices = {0, 0, 0, 0},
+                      .width = 4,
+                      .height = 4,
+                      .housing = 10}));
     b.push_back(Site("BRHG", 'G', Human, NoRace, '-', "Human Gold Works",
                      {.hitPoints = 400, .time = 40, .prices = {80, 0, 0, 20}}));
     b.push_back(Site("BBHX", 'M', Human, Human, '5', "Human Barracks",
                      {.hitPoints = 600, .time = 60, .prices = {150, 20, 0, 40}}));
     b.push_back(Site("BWTC", 'S', Human, Human, '3', "Human Temple",
-                     {.hitPoints = 500, .attack = 10, .fireRate = 3, .towerAttack = 4,
-                      .range = 5, .time = 80, .prices = {200, 0, 50, 50}, .garrison = 4}));
+                     {.hitPoints = 500,
+                      .attack = 10,
+                      .fireRate = 3,
+                      .towerAttack = 4,
+                      .range = 5,
+                      .time = 80,
+                      .prices = {200, 0, 50, 50},
+                      .garrison = 4}));
     b.push_back(Site("BKOX", 'C', Orc, Orc, '5', "Orc Keep",
                      {.hitPoints = 1300, .time = 0, .width = 4, .height = 4, .housing = 10}));
     b.push_back(Site("BROG", 'G', Orc, NoRace, '-', "Orc Gold Pit",
@@ -178,8 +303,14 @@ std::vector<BuildingSample> MakeBuildings() {
     b.push_back(Site("BBOX", 'M', Orc, Orc, '5', "Orc Barracks",
                      {.hitPoints = 650, .time = 60, .prices = {150, 20, 0, 40}}));
     b.push_back(Site("BWTO", 'S', Orc, Orc, '3', "Orc Shrine",
-                     {.hitPoints = 520, .attack = 11, .fireRate = 3, .towerAttack = 5,
-                      .range = 5, .time = 80, .prices = {200, 0, 50, 50}, .garrison = 4}));
+                     {.hitPoints = 520,
+                      .attack = 11,
+                      .fireRate = 3,
+                      .towerAttack = 5,
+                      .range = 5,
+                      .time = 80,
+                      .prices = {200, 0, 50, 50},
+                      .garrison = 4}));
     // Neutral sites.
     b.push_back(Site("BRG2", 'G', NoRace, NoRace, '-', "Gold Mine",
                      {.hitPoints = 800, .time = 0, .width = 3, .height = 2}));
@@ -193,20 +324,20 @@ std::vector<BuildingSample> MakeBuildings() {
                      {.hitPoints = 100, .time = 0, .width = 1, .height = 1}));
     // Wall pieces: three families of end, horizontal and vertical pieces, one family per group
     // of races, and the gate.
-    const char* families[3][2] = {{"G", "HD----E-----"}, {"N", "---BM--W-F--"},
-                                  {"E", "--U--O--K-AV"}};
+    const char* families[3][2] = {
+        {"G", "HD----E-----"}, {"N", "---BM--W-F--"}, {"E", "--U--O--K-AV"}};
     const char* shapes[3] = {"Wall End", "Wall", "Wall Side"};
     for (const auto& family : families) {
         for (int shape = 0; shape < 3; ++shape) {
-            b.push_back(Site(std::string("BW") + family[0] + std::to_string(shape), '-', family[1],
-                             NoRace, '-', shapes[shape],
-                             {.hitPoints = 300, .time = 10, .prices = {0, 0, 0, 10}, .width = 1,
-                              .height = 1}));
+            b.push_back(Site(
+                std::string("BW") + family[0] + std::to_string(shape), '-', family[1], NoRace, '-',
+                shapes[shape],
+                {.hitPoints = 300, .time = 10, .prices = {0, 0, 0, 10}, .width = 1, .height = 1}));
         }
     }
-    b.push_back(Site("BWRA", '-', AllRaces, NoRace, '-', "Gate",
-                     {.hitPoints = 400, .time = 15, .prices = {0, 0, 0, 20}, .width = 2,
-                      .height = 1}));
+    b.push_back(
+        Site("BWRA", '-', AllRaces, NoRace, '-', "Gate",
+             {.hitPoints = 400, .time = 15, .prices = {0, 0, 0, 20}, .width = 2, .height = 1}));
     return b;
 }
 
@@ -214,12 +345,28 @@ std::vector<FeatureSample> MakeFeatures() {
     return {
         {.code = "FTR1", .classDigit = '1', .value1 = 10, .value2 = 20, .name = "Oak", .list = 0},
         {.code = "FTR2", .classDigit = 'B', .value1 = 12, .value2 = 5, .name = "Pine", .list = 0},
-        {.code = "FRK1", .classDigit = '3', .value1 = 0, .value2 = 0, .name = "Boulder", .list = 1,
-         .width = 2, .height = 2},
+        {.code = "FRK1",
+         .classDigit = '3',
+         .value1 = 0,
+         .value2 = 0,
+         .name = "Boulder",
+         .list = 1,
+         .width = 2,
+         .height = 2},
         {.code = "FRK2", .classDigit = '3', .value1 = 0, .value2 = 1, .name = "Stones", .list = 1},
-        {.code = "FST1", .classDigit = '7', .value1 = 0, .value2 = 0, .name = "Ruined Wall",
-         .list = 2, .width = 3, .height = 1},
-        {.code = "FMS1", .classDigit = '0', .value1 = 0, .value2 = 0, .name = "Signpost",
+        {.code = "FST1",
+         .classDigit = '7',
+         .value1 = 0,
+         .value2 = 0,
+         .name = "Ruined Wall",
+         .list = 2,
+         .width = 3,
+         .height = 1},
+        {.code = "FMS1",
+         .classDigit = '0',
+         .value1 = 0,
+         .value2 = 0,
+         .name = "Signpost",
          .list = 3},
     };
 }
@@ -283,7 +430,8 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& da
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
     out.close();
     if (!out) {
         error = "cannot write " + path.string();
@@ -397,9 +545,10 @@ FeatureTypeRecord MakeFeatureRecord(const FeatureSample& sample) {
 }
 
 std::string ArmyCfgText() {
-    std::string t = "/ Army and hero types of the sample game data.\n"
-                    "/ code, class letters, races HDUBMOEWKFAV, requirement, second code,\n"
-                    "/ values A:B, flag E, values C:D, name\n\n[ARMIES]\n";
+    std::string t =
+        "/ Army and hero types of the sample game data.\n"
+        "/ code, class letters, races HDUBMOEWKFAV, requirement, second code,\n"
+        "/ values A:B, flag E, values C:D, name\n\n[ARMIES]\n";
     for (const ArmySample& s : Armies()) t += ArmyLine(s) + "\n";
     t += "\n[HEROES]\n";
     for (const ArmySample& s : Heroes()) t += ArmyLine(s) + "\n";
@@ -415,8 +564,9 @@ std::string ArmyCfgText() {
 }
 
 std::string BuildingCfgText() {
-    std::string t = "/ Building types and the technology tree of the sample game data.\n\n"
-                    "[BUILDINGS]\n";
+    std::string t =
+        "/ Building types and the technology tree of the sample game data.\n\n"
+        "[BUILDINGS]\n";
     for (const BuildingSample& s : Buildings()) t += BuildingLine(s) + "\n";
     t += "\n[HEADINGS]\n    Human buildings\n    Orc buildings\n    Neutral sites\n    Walls\n\n"
          "[LIST]\n";
@@ -590,8 +740,10 @@ std::vector<ArchiveMember> SystemArchiveMembers() {
 
 std::vector<ArchiveMember> GameDataArchiveMembers() {
     std::vector<ArchiveMember> members;
-    for (const ArmySample& s : Armies()) members.push_back({s.code + ".ARM", Bytes(MakeArmyRecord(s))});
-    for (const ArmySample& s : Heroes()) members.push_back({s.code + ".ARM", Bytes(MakeArmyRecord(s))});
+    for (const ArmySample& s : Armies())
+        members.push_back({s.code + ".ARM", Bytes(MakeArmyRecord(s))});
+    for (const ArmySample& s : Heroes())
+        members.push_back({s.code + ".ARM", Bytes(MakeArmyRecord(s))});
     for (const BuildingSample& s : Buildings())
         members.push_back({s.code + ".BUI", Bytes(MakeBuildingRecord(s))});
     for (const FeatureSample& s : Features())

@@ -160,7 +160,8 @@ template <typename Record>
 void SetNumbered(std::vector<Record>& table, int32_t number, const Record& record,
                  const Record& filler) {
     if (number < 1) return;
-    if (static_cast<size_t>(number) > table.size()) table.resize(static_cast<size_t>(number), filler);
+    if (static_cast<size_t>(number) > table.size())
+        table.resize(static_cast<size_t>(number), filler);
     table[static_cast<size_t>(number) - 1] = record;
 }
 

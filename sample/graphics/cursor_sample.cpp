@@ -14,7 +14,7 @@ constexpr int32_t FirstFreePicture = 600;
 
 // Whether a point of a cell lies on the arrow (tip at 0, 0).
 bool OnArrow(int32_t x, int32_t y) {
-    if (y < 17 && x <= y * 5 / 8) return true;              // the head
+    if (y < 17 && x <= y * 5 / 8) return true;                                   // the head
     return y >= 11 && y < 24 && x >= 3 + (y - 11) / 2 && x <= 6 + (y - 11) / 2;  // the tail
 }
 

@@ -75,10 +75,10 @@ inline constexpr int32_t NoColour = 255 | (0 << 8) | (255 << 16);
 Definition Button(int32_t id, int32_t style, int32_t width, int32_t height, int32_t picture = 0,
                   int32_t captionGroup = -1, int32_t captionIndex = 0, int8_t hotKey = 0,
                   int32_t columnOrGroup = 0, int32_t font = 1);
-Definition TextEntry(int32_t id, int32_t style, int32_t width, int32_t height,
-                     int32_t maxLength, int32_t font = 1, bool numeric = false,
-                     int32_t minimum = 0, int32_t maximum = 0, int32_t spinId = 0,
-                     bool readOnly = false, int32_t background = Rgb(0, 0, 0));
+Definition TextEntry(int32_t id, int32_t style, int32_t width, int32_t height, int32_t maxLength,
+                     int32_t font = 1, bool numeric = false, int32_t minimum = 0,
+                     int32_t maximum = 0, int32_t spinId = 0, bool readOnly = false,
+                     int32_t background = Rgb(0, 0, 0));
 Definition ScrollBar(int32_t id, int32_t style, int32_t width, int32_t height, int32_t minimum,
                      int32_t maximum, int32_t step, bool keys = false, int32_t picture = 0);
 Definition List(int32_t id, int32_t style, int32_t width, int32_t height, int32_t rowHeight,

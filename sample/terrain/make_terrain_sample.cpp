@@ -25,9 +25,9 @@ struct TileRecipe {
 };
 
 const TileRecipe Tiles[] = {
-    {"Grass01", "TGR1", 0, 1, 1, 0, 0, false},   {"Grass02", "TGR2", 1, 1, 1, 0, 4, false},
-    {"Dirt01", "TDI1", 2, 1, 2, 1, 0, false},    {"Water01", "TWA1", 3, 1, 0, 0, 0, false},
-    {"Rock01", "TRK1", 10, 0, 4, 0, 0, false},   {"Overlay01", "TOV1", 5, 0, 3, 0, 0, true},
+    {"Grass01", "TGR1", 0, 1, 1, 0, 0, false}, {"Grass02", "TGR2", 1, 1, 1, 0, 4, false},
+    {"Dirt01", "TDI1", 2, 1, 2, 1, 0, false},  {"Water01", "TWA1", 3, 1, 0, 0, 0, false},
+    {"Rock01", "TRK1", 10, 0, 4, 0, 0, false}, {"Overlay01", "TOV1", 5, 0, 3, 0, 0, true},
 };
 
 // An 8-bit bottom-up BMP of width x height with a palette of shades of one colour; overlay
@@ -54,9 +54,9 @@ std::vector<uint8_t> MakeBitmap(int width, int height, int frames, int hue, bool
     w.U32(0);
     for (int i = 0; i < 256; ++i) {
         const int v = i * 3 / 4;
-        w.U8(static_cast<uint8_t>(hue == 2 ? 64 + v / 2 : v / 3));      // blue
-        w.U8(static_cast<uint8_t>(hue == 0 ? 64 + v / 2 : v / 2));      // green
-        w.U8(static_cast<uint8_t>(hue == 1 ? 96 + v / 2 : v / 3));      // red
+        w.U8(static_cast<uint8_t>(hue == 2 ? 64 + v / 2 : v / 3));  // blue
+        w.U8(static_cast<uint8_t>(hue == 0 ? 64 + v / 2 : v / 2));  // green
+        w.U8(static_cast<uint8_t>(hue == 1 ? 96 + v / 2 : v / 3));  // red
         w.U8(0);
     }
     for (int row = fullHeight - 1; row >= 0; --row) {
@@ -77,7 +77,8 @@ std::vector<uint8_t> MakeBitmap(int width, int height, int frames, int hue, bool
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
@@ -128,9 +129,9 @@ int main(int argc, char** argv) {
         const int squares = recipe.footprint == 1 ? 2 : 1;
         const std::filesystem::path bmpPath = work / (std::string(recipe.code) + ".BMP");
         if (!WriteFile(terPath, ter.Buffer()) ||
-            !WriteFile(bmpPath, MakeBitmap(320 * squares, 240 * squares,
-                                           std::max<int>(1, recipe.frames), hue++ % 3,
-                                           recipe.overlay))) {
+            !WriteFile(bmpPath,
+                       MakeBitmap(320 * squares, 240 * squares, std::max<int>(1, recipe.frames),
+                                  hue++ % 3, recipe.overlay))) {
             std::fprintf(stderr, "make_terrain_sample: cannot write %s\n", terPath.c_str());
             return 1;
         }

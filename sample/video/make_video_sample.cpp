@@ -81,7 +81,8 @@ void LogoSound(int64_t first, int count, std::vector<int16_t>& stereo, double se
         const double t = static_cast<double>(first + i) / 44100.0;
         const double envelope = std::min(1.0, t * 4.0) * std::max(0.0, 1.0 - t / seconds);
         const double v = (std::sin(2 * Pi * 220.0 * t) + std::sin(2 * Pi * 277.2 * t) +
-                          std::sin(2 * Pi * 329.6 * t)) / 3.0 * envelope;
+                          std::sin(2 * Pi * 329.6 * t)) /
+                         3.0 * envelope;
         stereo[2 * i] = stereo[2 * i + 1] = Sample(v);
     }
 }
@@ -106,12 +107,16 @@ bool Make(const std::filesystem::path& path, int seconds, bool logo) {
     recipe.frameCount = seconds * Fps;
     const int frames = recipe.frameCount;
     recipe.drawFrame = [logo, frames](int i, std::vector<uint8_t>& rgb) {
-        if (logo) DrawLogo(i, rgb, frames);
-        else DrawIntro(i, rgb, frames);
+        if (logo)
+            DrawLogo(i, rgb, frames);
+        else
+            DrawIntro(i, rgb, frames);
     };
     recipe.makeSound = [logo, seconds](int64_t first, int count, std::vector<int16_t>& stereo) {
-        if (logo) LogoSound(first, count, stereo, seconds);
-        else IntroSound(first, count, stereo, seconds);
+        if (logo)
+            LogoSound(first, count, stereo, seconds);
+        else
+            IntroSound(first, count, stereo, seconds);
     };
     std::string error;
     if (!tess::sample::WriteVideo(path.string(), recipe, &error)) {

@@ -121,8 +121,9 @@ bool WriteVideo(const std::string& path, const VideoRecipe& recipe, std::string*
     w.frame->width = recipe.width;
     w.frame->height = recipe.height;
     if (av_frame_get_buffer(w.frame, 0) < 0) return Fail(error, "no memory");
-    w.scaler = sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_RGB24, recipe.width, recipe.height,
-                              AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+    w.scaler =
+        sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_RGB24, recipe.width, recipe.height,
+                       AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
     if (!w.scaler) return Fail(error, "no colour converter");
 
     std::vector<uint8_t> rgb(static_cast<size_t>(recipe.width) * recipe.height * 3);

@@ -27,7 +27,8 @@ namespace {
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& data) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
 }
 
 void WriteEmptyArchive(const fs::path& path) {

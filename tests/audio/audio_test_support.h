@@ -25,7 +25,8 @@ protected:
     std::string WriteSound(const std::string& name, int frames = 64);
     // Puts WAV members of these names into "SoundFX.rsq" (effects) or
     // "English\GameSpeech.rsq" (speech) and opens both archives.
-    void MakeArchives(const std::vector<std::string>& effects, const std::vector<std::string>& speech);
+    void MakeArchives(const std::vector<std::string>& effects,
+                      const std::vector<std::string>& speech);
 
     SoundSystem* sound = nullptr;
     tess::sound::NullSoundDevice* device = nullptr;

@@ -69,7 +69,7 @@ TEST_F(AudioCatalogue, EntryNumbersStayInsideTheirCategory) {
     EXPECT_EQ(CatalogueEntryNumber(CatAttackImpact, 14, 5, -1), 2639 + 84 + 5);
     EXPECT_EQ(CatalogueEntryNumber(CatOrderVoice, 0, 3, 7), 2821 + 77 + 4 + 3);
     EXPECT_EQ(CatalogueEntryNumber(CatBuilding, 200, 0, -1), -1);  // would be building ambience
-    EXPECT_EQ(CatalogueEntryNumber(CatMissile, 38, 0, -1), -1);     // would be a hero's voice
+    EXPECT_EQ(CatalogueEntryNumber(CatMissile, 38, 0, -1), -1);    // would be a hero's voice
     EXPECT_EQ(CatalogueEntryNumber(CatSelectVoice, -1, 0, -1), -1);
     EXPECT_EQ(CatalogueEntryNumber(17, 0, 0, -1), -1);
 }
@@ -80,7 +80,8 @@ TEST_F(AudioCatalogue, OldestResidentSoundMakesRoomLowerSlotOnTies) {
     EXPECT_EQ(GetCatalogSound(CatSpellEffect, 0, 0, 0, nullptr), -3);  // not initialised
     InitSoundCatalogue(3);
     const SoundCatalogueState& c = GetAudioState().catalogue;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(GetCatalogSound(CatSpellEffect, i, 0, 0, nullptr), 2736 + i);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GetCatalogSound(CatSpellEffect, i, 0, 0, nullptr), 2736 + i);
     EXPECT_EQ(c.used, 3);
     // Slots fill from the highest: SS00 in slot 2, SS01 in 1, SS02 in 0. All equally old: slot 0
     // (SS02) goes first.

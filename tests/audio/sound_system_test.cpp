@@ -29,7 +29,8 @@ protected:
     // Caches one loose sound under `id` and loads it into `count` channels.
     void FillChannels(int32_t id, int32_t priority, int count, uint8_t keep = 0) {
         ASSERT_GE(sound->CacheSound(WriteSound("Fill.wav"), id, SoundSourceLooseFile), 0);
-        for (int i = 0; i < count; ++i) ASSERT_EQ(sound->LoadSoundChannel(id, priority, 0, keep), i);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(sound->LoadSoundChannel(id, priority, 0, keep), i);
     }
 };
 
@@ -37,7 +38,8 @@ TEST_F(AudioSoundSystem, HigherPriorityStealsLowestUnkeptChannelAfterTellingTheC
     MakeSoundSystem();
     sound->SetChannelStolenCallback(RecordStolen);
     FillChannels(7, 100, 16);
-    const int32_t c = sound->PlaySoundFile(WriteSound("Shot.wav"), 0, 0, 64.0f, 127, SoundSourceLooseFile);
+    const int32_t c =
+        sound->PlaySoundFile(WriteSound("Shot.wav"), 0, 0, 64.0f, 127, SoundSourceLooseFile);
     EXPECT_EQ(c, 0);
     EXPECT_EQ(g_stolen, std::vector<int32_t>{0});
     EXPECT_EQ(sound->Channel(0).priority, 140);
@@ -91,7 +93,7 @@ TEST_F(AudioSoundSystem, FormatIsTakenFromTheFileNamesExtension) {
     const struct {
         const char* name;
         bool mp3;
-    } cases[] = {{"Boom.wav", false},        {"Intro.mp3", true},   {"NoDot", false},
+    } cases[] = {{"Boom.wav", false},          {"Intro.mp3", true},     {"NoDot", false},
                  {"a.smith\\Boom.wav", false}, {"a.wav\\Track", false}, {"Music/Song.Mp3", true}};
     for (const auto& c : cases) EXPECT_EQ(IsMp3SoundName(c.name), c.mp3) << c.name;
 }
@@ -113,7 +115,8 @@ TEST_F(AudioSoundSystem, LoopArgumentMapsToTheDeviceLoopCount) {
 
 TEST_F(AudioSoundSystem, OneShotSetsVolumeAndPanThenPlays) {
     MakeSoundSystem();
-    const int32_t c = sound->PlaySoundFile(WriteSound("Shot.wav"), 2, 0, 100.7f, 55, SoundSourceLooseFile);
+    const int32_t c =
+        sound->PlaySoundFile(WriteSound("Shot.wav"), 2, 0, 100.7f, 55, SoundSourceLooseFile);
     ASSERT_GE(c, 0);
     ASSERT_EQ(device->played.size(), 1u);
     EXPECT_EQ(device->played[0].volume, 55);
@@ -143,7 +146,8 @@ TEST_F(AudioSoundSystem, PanOnA3DChannelPlacesItAndReportsFailure) {
 TEST_F(AudioSoundSystem, FinishedOneShotFreesEntryAndChannelWithOneCallback) {
     MakeSoundSystem();
     sound->OpenSoundOutput(1, -1, RecordDone);
-    const int32_t c = sound->PlaySoundFile(WriteSound("Shot.wav"), 0, 0, 64.0f, 127, SoundSourceLooseFile);
+    const int32_t c =
+        sound->PlaySoundFile(WriteSound("Shot.wav"), 0, 0, 64.0f, 127, SoundSourceLooseFile);
     ASSERT_GE(c, 0);
     const int32_t entry = sound->Channel(c).cacheSlot;
     sound->ReapFinishedSounds();
@@ -197,7 +201,8 @@ TEST_F(AudioSoundSystem, SafeModeUsesEightChannelsNoPanNo3DNoEax) {
     EXPECT_EQ(sound->SetEaxEnabled(1), -1);
     EXPECT_EQ(sound->SetEaxEnvironment(2), -1);
     EXPECT_FALSE(sound->IsEaxEnabled());
-    const int32_t shot = sound->PlaySoundFile(WriteSound("B.wav"), 0, 1, 10.0f, 127, SoundSourceLooseFile);
+    const int32_t shot =
+        sound->PlaySoundFile(WriteSound("B.wav"), 0, 1, 10.0f, 127, SoundSourceLooseFile);
     ASSERT_GE(shot, 0);
     EXPECT_EQ(device->played.back().pan, 64);
 }

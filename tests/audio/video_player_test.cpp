@@ -1,6 +1,9 @@
 // The video players on a display with null backends: repeats and ends, skipping through window
 // messages, where frames land, failures, and players that end, start or close others from their
 // end callbacks (no player is used after it was freed, none is freed twice).
+#include "audio/video/video_player.h"
+
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "audio/video/video_player.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
@@ -124,10 +124,9 @@ protected:
         display_ = CreateDisplay();
         ASSERT_NE(display_, nullptr);
         // No picture catalogue: the videos need none.
-        ASSERT_TRUE(display_->InitDisplay("", 1, &archives_, 1 << 20, &instance_,
-                                          FilteringProc, "IDI_TESSARUND", "VTQClass",
-                                          "Vornhalt Tessarund II", w::SW_SHOWNORMAL, 40, 0,
-                                          nullptr));
+        ASSERT_TRUE(display_->InitDisplay("", 1, &archives_, 1 << 20, &instance_, FilteringProc,
+                                          "IDI_TESSARUND", "VTQClass", "Vornhalt Tessarund II",
+                                          w::SW_SHOWNORMAL, 40, 0, nullptr));
         g_script = Script{};
         g_endCalls.clear();
         g_passedMessages.clear();
@@ -345,7 +344,8 @@ TEST_F(VideoPlayers, FramesReachTheScreenAtTheirPlace) {
 
 TEST_F(VideoPlayers, AFileThatDoesNotOpenLeavesEverythingAsItWas) {
     g_script.openFails = true;
-    std::unique_ptr<VideoPlayer> player(VideoInit("VIDEO\\Missing.bik", StartupVideoFlags, nullptr));
+    std::unique_ptr<VideoPlayer> player(
+        VideoInit("VIDEO\\Missing.bik", StartupVideoFlags, nullptr));
     SetVideoPictureSize(player.get(), 640, 480);
     SetVideoEndCallback(player.get(), RecordEnd);
     EXPECT_FALSE(VideoPlay(player.get(), 0, 0, 0, -1, 0));
@@ -397,7 +397,9 @@ TEST_F(VideoPlayers, ARealVideoPlaysFromMemoryThroughThePlayer) {
     recipe.height = 48;
     recipe.framesPerSecond = 10;
     recipe.frameCount = 4;
-    recipe.drawFrame = [](int, std::vector<uint8_t>& rgb) { std::fill(rgb.begin(), rgb.end(), 255); };
+    recipe.drawFrame = [](int, std::vector<uint8_t>& rgb) {
+        std::fill(rgb.begin(), rgb.end(), 255);
+    };
     ASSERT_TRUE(tess::sample::WriteVideo(path, recipe));
 
     GetVideoSystemState().backendFactory = nullptr;

@@ -76,10 +76,9 @@ bool GraphicsFixture::Launch(const std::string& cataloguePath, int mode) {
         failure_ = "no display";
         return false;
     }
-    const bool ok = display_->InitDisplay(cataloguePath.c_str(), mode, &archives_, 1 << 30,
-                                          &instance_, QuietProc, "IDI_TESSARUND", "VTQClass",
-                                          "Vornhalt Tessarund II", tess::window::SW_SHOWNORMAL,
-                                          40, 0, nullptr);
+    const bool ok = display_->InitDisplay(
+        cataloguePath.c_str(), mode, &archives_, 1 << 30, &instance_, QuietProc, "IDI_TESSARUND",
+        "VTQClass", "Vornhalt Tessarund II", tess::window::SW_SHOWNORMAL, 40, 0, nullptr);
     // The tests draw and read pixels on their own; no frame is presented meanwhile.
     display_->StopRenderThread();
     if (!ok) {

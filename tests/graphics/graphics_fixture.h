@@ -4,11 +4,11 @@
 // so tests draw and read pixels without it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "frame/archives/archive_manager.h"
 #include "frame/program/entry.h"
@@ -72,11 +72,10 @@ protected:
 
 std::string LayoutName(const ::testing::TestParamInfo<tess::display::PixelFormat>& info);
 
-#define TESS_GRAPHICS_LAYOUTS(suite)                                                        \
-    INSTANTIATE_TEST_SUITE_P(                                                               \
-        Layouts, suite,                                                                     \
-        ::testing::Values(tess::display::PixelFormat::Rgb565,                               \
-                          tess::display::PixelFormat::Rgb555),                              \
+#define TESS_GRAPHICS_LAYOUTS(suite)                                                               \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        Layouts, suite,                                                                            \
+        ::testing::Values(tess::display::PixelFormat::Rgb565, tess::display::PixelFormat::Rgb555), \
         ::graphicstest::LayoutName)
 
 }  // namespace graphicstest

@@ -108,11 +108,21 @@ PassGrid* MakeMap(int width, int height, const std::function<uint8_t(int, int)>&
 
 using namespace fakes;
 
-uint16_t GetObjectId(const WorldObject* o) { return o->id; }
-int GetObjectKind(const WorldObject* o) { return o->kind; }
-int16_t GetObjectOwner(const WorldObject* o) { return o->owner; }
-uint8_t GetObjectScratchMark(const WorldObject* o) { return o->scratch; }
-void SetObjectScratchMark(WorldObject* o, uint8_t v) { o->scratch = v; }
+uint16_t GetObjectId(const WorldObject* o) {
+    return o->id;
+}
+int GetObjectKind(const WorldObject* o) {
+    return o->kind;
+}
+int16_t GetObjectOwner(const WorldObject* o) {
+    return o->owner;
+}
+uint8_t GetObjectScratchMark(const WorldObject* o) {
+    return o->scratch;
+}
+void SetObjectScratchMark(WorldObject* o, uint8_t v) {
+    o->scratch = v;
+}
 WorldObject* GetObjectById(int id, int) {
     for (auto& o : objects) {
         if (o->id == id) return o.get();
@@ -125,24 +135,54 @@ bool GetObjectCell(const WorldObject* o, int16_t& x, int16_t& y) {
     y = o->y;
     return true;
 }
-MapSprite* GetObjectSprite(const WorldObject*) { return nullptr; }
-bool AreSidesAllied(int a, int b) { return a == b; }
+MapSprite* GetObjectSprite(const WorldObject*) {
+    return nullptr;
+}
+bool AreSidesAllied(int a, int b) {
+    return a == b;
+}
 bool CanPathThroughUnit(const WorldObject* u, int side) {
     return !(u->walking && u->owner == side);
 }
-void ClearTerrainMarks(WorldObject* u, int) { Unmark(u); }
-void RemarkObject(WorldObject* o) { Mark(o); }
-void RemoveBuildingFromGrid(WorldObject* b, int) { Unmark(b); }
-void PlaceBuildingOnGrid(WorldObject* b, int) { Mark(b); }
-uint8_t GetUnitMovementKind(const WorldObject* u) { return u->movementKind; }
-uint8_t GetUnitFootprintSize(const WorldObject* u) { return u->size; }
-int GetUnitMissileRange(const WorldObject* u) { return u->range; }
-bool IsCritterType(const WorldObject*) { return false; }
-bool IsNetHost() { return host; }
-void CheckEventConditions(int, int index, MapSprite*) { firedEvents.push_back(index); }
-void SiteEnter(int, int index, MapSprite*) { firedSites.push_back(index); }
-void PlayUnitAcknowledge(MapSprite*, int, int) { ++acknowledgements; }
-bool SectorGraphExists() { return graphBuilt; }
+void ClearTerrainMarks(WorldObject* u, int) {
+    Unmark(u);
+}
+void RemarkObject(WorldObject* o) {
+    Mark(o);
+}
+void RemoveBuildingFromGrid(WorldObject* b, int) {
+    Unmark(b);
+}
+void PlaceBuildingOnGrid(WorldObject* b, int) {
+    Mark(b);
+}
+uint8_t GetUnitMovementKind(const WorldObject* u) {
+    return u->movementKind;
+}
+uint8_t GetUnitFootprintSize(const WorldObject* u) {
+    return u->size;
+}
+int GetUnitMissileRange(const WorldObject* u) {
+    return u->range;
+}
+bool IsCritterType(const WorldObject*) {
+    return false;
+}
+bool IsNetHost() {
+    return host;
+}
+void CheckEventConditions(int, int index, MapSprite*) {
+    firedEvents.push_back(index);
+}
+void SiteEnter(int, int index, MapSprite*) {
+    firedSites.push_back(index);
+}
+void PlayUnitAcknowledge(MapSprite*, int, int) {
+    ++acknowledgements;
+}
+bool SectorGraphExists() {
+    return graphBuilt;
+}
 void FloodSectors(SectorRegion* start, int, int, int, int, int, bool) {
     if (start) start->floodDistance = 0;
 }
@@ -153,5 +193,9 @@ bool FindSectorRoute(int16_t x, int16_t y, int size, int& column, int& row, int&
     (void)size;
     return true;
 }
-SectorRegion* FindRegionAtCell(int, int, int, int size) { return &regions[size - 1]; }
-SectorRegion* FindSectorRegion(int, int, int, int size) { return &regions[size - 1]; }
+SectorRegion* FindRegionAtCell(int, int, int, int size) {
+    return &regions[size - 1];
+}
+SectorRegion* FindSectorRegion(int, int, int, int size) {
+    return &regions[size - 1];
+}

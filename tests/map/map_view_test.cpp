@@ -1,3 +1,5 @@
+#include "map/view/map_view.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "map/map_state.h"
-#include "map/view/map_view.h"
 #include "tests/map/map_fakes.h"
 
 using tess::bytes::ByteReader;
@@ -28,7 +29,8 @@ std::unique_ptr<MapView> MakeView(int width, int height) {
     view->tiles[1].code = FourCC("TBIG");
     view->tiles[1].footprint = 1;
     view->tiles[2].code = FourCC("TOVL");  // overlay: kind 9 at even columns, kind 5 elsewhere
-    for (int i = 0; i < 400; ++i) view->tiles[2].cells[i] = {7, uint8_t((i / 20) % 2 ? 5 : 9), 0, 0};
+    for (int i = 0; i < 400; ++i)
+        view->tiles[2].cells[i] = {7, uint8_t((i / 20) % 2 ? 5 : 9), 0, 0};
     view->tiles[3].code = FourCC("TOXX");
     return view;
 }
@@ -120,7 +122,10 @@ TEST(MapViewChunk, RefusesSlotsAndPartsOutsideTheirTables) {
         size_t offset;
         uint8_t value;
         const char* field;
-    } cases[] = {{0, 9, "slot"}, {1, 0x80, "slot"}, {2, 4, "part"}, {5, 10, "frame count"},
+    } cases[] = {{0, 9, "slot"},
+                 {1, 0x80, "slot"},
+                 {2, 4, "part"},
+                 {5, 10, "frame count"},
                  {7, 4, "footprint"}};
     for (const Case& c : cases) {
         fakes::Reset();
@@ -146,8 +151,8 @@ TEST(MapViewSize, SizeClassesAndTheCeiling) {
         int32_t width, height;
         bool accepted;
         int sizeClass;
-    } cases[] = {{128, 128, true, 1}, {256, 192, true, 3}, {100, 80, true, 3},
-                 {320, 320, false, 3}, {0, 64, false, 3}, {64, 257, false, 3}};
+    } cases[] = {{128, 128, true, 1},  {256, 192, true, 3}, {100, 80, true, 3},
+                 {320, 320, false, 3}, {0, 64, false, 3},   {64, 257, false, 3}};
     for (const Case& c : cases) {
         tess::bytes::StoreU32(header + 76, static_cast<uint32_t>(c.width));
         tess::bytes::StoreU32(header + 80, static_cast<uint32_t>(c.height));

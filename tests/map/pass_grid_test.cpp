@@ -1,7 +1,8 @@
+#include "map/paths/pass_grid.h"
+
 #include <gtest/gtest.h>
 
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "tests/map/map_fakes.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST_F(MapPassGrid, BuildingsBlockTheStaticTestUnitsOnlyTheFullOne) {
     struct Case {
         int x, y, size;
         bool enter, ignoringUnits;
-    } cases[] = {{5, 5, 1, false, false},  {6, 7, 3, false, false}, {5, 6, 2, false, false},
+    } cases[] = {{5, 5, 1, false, false},  {6, 7, 3, false, false},  {5, 6, 2, false, false},
                  {10, 10, 1, false, true}, {11, 12, 3, false, true}, {12, 12, 1, true, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(CanEnterCell(grid, c.x, c.y, c.size, 0), c.enter) << c.x << "," << c.y;
@@ -60,8 +61,10 @@ TEST_F(MapPassGrid, MovementKindsAgainstGroundWaterAndFeatureBits) {
     struct Case {
         int x, y;
         bool ground, flying, water, amphibious;
-    } cases[] = {{2, 2, false, true, true, true},   {4, 4, true, true, false, true},
-                 {6, 6, false, true, false, false}, {8, 8, false, true, false, false},
+    } cases[] = {{2, 2, false, true, true, true},
+                 {4, 4, true, true, false, true},
+                 {6, 6, false, true, false, false},
+                 {8, 8, false, true, false, false},
                  {12, 12, true, true, true, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(CanEnterCell(grid, c.x, c.y, 1, 0), c.ground) << c.x;

@@ -1,9 +1,10 @@
+#include "map/view/view_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 
 namespace {
 
@@ -31,8 +32,10 @@ TEST(MapViewDirtyRects, ClipsAndAlignsToEightPixels) {
     struct Case {
         int x, y, w, h;
         DirtyRect expected;
-    } cases[] = {{3, 10, 10, 5, {0, 10, 16, 15}},   {8, 0, 8, 1, {8, 0, 16, 1}},
-                 {-20, -20, 30, 30, {0, 0, 16, 10}}, {795, 450, 20, 20, {792, 450, 800, 456}}};
+    } cases[] = {{3, 10, 10, 5, {0, 10, 16, 15}},
+                 {8, 0, 8, 1, {8, 0, 16, 1}},
+                 {-20, -20, 30, 30, {0, 0, 16, 10}},
+                 {795, 450, 20, 20, {792, 450, 800, 456}}};
     for (const Case& c : cases) {
         auto v = View();
         AddDirtyRect(v.get(), c.x, c.y, c.w, c.h, false);

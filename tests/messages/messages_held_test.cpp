@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "messages/session/held_messages.h"
 #include "messages/messages_state.h"
+#include "messages/session/held_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 

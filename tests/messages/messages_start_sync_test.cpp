@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "map/map_state.h"
-#include "messages/session/held_messages.h"
-#include "messages/messages_state.h"
-#include "messages/session/net_session.h"
 #include "messages/dispatch/start_sync.h"
+#include "messages/messages_state.h"
+#include "messages/session/held_messages.h"
+#include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "tests/messages/messages_test_support.h"
 

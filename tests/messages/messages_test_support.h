@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "messages/messages_state.h"
 #include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
 #include "platform/session/session.h"

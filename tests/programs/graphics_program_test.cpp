@@ -1,9 +1,9 @@
 // The game's own picture as a person sees it: the real executable on a copy of the sample
 // content under X. The mouse is moved over the window and the window's pixels are read back:
 // the game's drawn cursor (a yellow arrow, the hover cursor start-up chooses) follows it.
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "tests/programs/program_harness.h"
 

@@ -157,13 +157,11 @@ private:
 // The game's environment: its own home and runtime folders, no XDG folders from the test's
 // user. The system libraries of a real display keep allocations that the leak checker of a
 // sanitizer build would report at exit; the game's own code is leak-checked in-process.
-inline std::map<std::string, std::optional<std::string>> GameEnvironment(const GameFolders& folders) {
-    return {{"HOME", folders.Home().string()},
-            {"XDG_RUNTIME_DIR", folders.Runtime().string()},
-            {"XDG_DOCUMENTS_DIR", std::nullopt},
-            {"XDG_CONFIG_HOME", std::nullopt},
-            {"XDG_CACHE_HOME", std::nullopt},
-            {"ASAN_OPTIONS", std::string("detect_leaks=0")}};
+inline std::map<std::string, std::optional<std::string>> GameEnvironment(
+    const GameFolders& folders) {
+    return {{"HOME", folders.Home().string()},   {"XDG_RUNTIME_DIR", folders.Runtime().string()},
+            {"XDG_DOCUMENTS_DIR", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt},
+            {"XDG_CACHE_HOME", std::nullopt},    {"ASAN_OPTIONS", std::string("detect_leaks=0")}};
 }
 
 // An X server for the game: the test's own display when it is large enough, otherwise a private
@@ -252,7 +250,7 @@ inline void SendCloseRequest(Display* display, Window window) {
 }
 
 inline bool WaitForLogLine(const GameFolders& folders, Child& game, const std::string& line,
-                    int seconds) {
+                           int seconds) {
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < end) {
         if (ReadFile(folders.StartupLog()).find(line) != std::string::npos) return true;

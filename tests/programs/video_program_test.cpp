@@ -111,7 +111,8 @@ struct VideoGame {
         if (!game->Started()) return ::testing::AssertionFailure() << "not started";
         if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
             return ::testing::AssertionFailure()
-                   << "the logo did not start\n" << ReadFile(folders.StartupLog()) << game->Stderr();
+                   << "the logo did not start\n"
+                   << ReadFile(folders.StartupLog()) << game->Stderr();
         x = XOpenDisplay(server.Name().c_str());
         if (!x) return ::testing::AssertionFailure() << "no X connection";
         for (int i = 0; i < 100 && !window; ++i) {
@@ -135,16 +136,17 @@ TEST(ProgramVideo, StartupVideosPlayWithSoundThenTheFirstScreenFollows) {
     ASSERT_FALSE(run.server.Name().empty()) << "no X server large enough for the game";
     ASSERT_TRUE(run.Start());
 
-    EXPECT_TRUE(WaitForScreen(run.x, run.window, *run.game, 10,
-                              [](const Screen& s) { return s.logoPixels > 500; }))
-        << "the logo never showed";
+    EXPECT_TRUE(WaitForScreen(run.x, run.window, *run.game, 10, [](const Screen& s) {
+        return s.logoPixels > 500;
+    })) << "the logo never showed";
     const int peak = PeakOfWave(wave);
-    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "Callback after intro video (finished=1)", 20))
+    ASSERT_TRUE(
+        WaitForLogLine(run.folders, *run.game, "Callback after intro video (finished=1)", 20))
         << ReadFile(run.folders.StartupLog()) << run.game->Stderr();
     EXPECT_TRUE(WaitForLogLine(run.folders, *run.game, "   Successfully playing VTQ2Intro.bik", 5));
-    EXPECT_TRUE(WaitForScreen(run.x, run.window, *run.game, 10,
-                              [](const Screen& s) { return s.introPixels > 500; }))
-        << "the intro never showed";
+    EXPECT_TRUE(WaitForScreen(run.x, run.window, *run.game, 10, [](const Screen& s) {
+        return s.introPixels > 500;
+    })) << "the intro never showed";
     // The intro ends by itself: the window leaves both videos.
     EXPECT_TRUE(WaitForScreen(run.x, run.window, *run.game, 20, [](const Screen& s) {
         return s.logoPixels < 50 && s.introPixels < 50;
@@ -169,7 +171,8 @@ TEST(ProgramVideo, AKeyPressAndAClickSkipTheVideos) {
     ASSERT_EQ(Xdotool(run.server.Name(), "windowfocus " + id), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(Xdotool(run.server.Name(), "key Escape"), 0);
-    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "Callback after intro video (finished=0)", 10))
+    ASSERT_TRUE(
+        WaitForLogLine(run.folders, *run.game, "Callback after intro video (finished=0)", 10))
         << ReadFile(run.folders.StartupLog()) << run.game->Stderr();
     ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "   Successfully playing VTQ2Intro.bik", 5));
 
@@ -194,8 +197,8 @@ TEST(ProgramVideo, ABrokenVideoDoesNotKeepTheGameFromStarting) {
     ASSERT_FALSE(run.server.Name().empty()) << "no X server large enough for the game";
     // Three picture headers of a video format the game does not play: 22 bytes like these once
     // crashed the game every time.
-    const unsigned char otherFormat[] = {0, 0, 0x80, 0x02, 0x08, 0, 0, 0, 0, 0,    0x80,
-                                         0x06, 0x08, 0, 0, 0, 0, 0, 0x80, 0x0a, 0x08, 0};
+    const unsigned char otherFormat[] = {0,    0,    0x80, 0x02, 0x08, 0, 0, 0,    0,    0,    0x80,
+                                         0x06, 0x08, 0,    0,    0,    0, 0, 0x80, 0x0a, 0x08, 0};
     std::ofstream(run.folders.Install() / "Video" / "KPL.bik", std::ios::trunc | std::ios::binary)
         .write(reinterpret_cast<const char*>(otherFormat), sizeof otherFormat);
     run.game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()},

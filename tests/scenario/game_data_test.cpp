@@ -2,18 +2,19 @@
 // the race-building rule, the registered animation sets, failures, and the sample content read
 // back whole.
 
+#include "scenario/game_data.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "frontend/not_yet_built.h"
+#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
-#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/sprite_preload.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/game_data.h"
 #include "scenario/not_yet_built.h"
 #include "tests/world/types/type_tables_fixture.h"
 #include "world/types/terrain_tables.h"
@@ -64,7 +65,9 @@ protected:
         GetBattleGameRules().fill(0);
         TypeTablesTest::TearDown();
     }
-    void OpenGameData() { ASSERT_GE(GetArchiveManager()->OpenArchive("GameData.rsq", false, false), 0); }
+    void OpenGameData() {
+        ASSERT_GE(GetArchiveManager()->OpenArchive("GameData.rsq", false, false), 0);
+    }
 
     static std::vector<uint8_t> Pattern(size_t size) {
         std::vector<uint8_t> b(size);
@@ -100,7 +103,7 @@ TEST_F(ScenarioGameData, ArmyRecordsAreCheckedAndTakeTheTableCode) {
     const std::string log = Log();
     EXPECT_NE(log.find("ASHO.ARM: GameData.rsq: the member is shorter than its 332-byte record"),
               std::string::npos);
-    EXPECT_NE(log.find("ABAD.ARM: ") , std::string::npos);
+    EXPECT_NE(log.find("ABAD.ARM: "), std::string::npos);
     EXPECT_NE(log.find("does not match its checksum"), std::string::npos);
     EXPECT_NE(log.find("ANON.ARM: "), std::string::npos);
     EXPECT_NE(log.find("AXXX.ARM: type index 2 lies outside its table"), std::string::npos);
@@ -226,7 +229,8 @@ protected:
             EXPECT_EQ(r->bytes, sample::MakeArmyRecord(s).bytes);
             EXPECT_EQ(r->U8(ArmyField::HeroRace), i);
             EXPECT_STREQ(GetArmyTypeName(armies.armyCount + static_cast<int>(i)), s.name.c_str());
-            EXPECT_EQ(GetArmyRaceFlag(armies.armyCount + static_cast<int>(i), static_cast<int>(i)), 1);
+            EXPECT_EQ(GetArmyRaceFlag(armies.armyCount + static_cast<int>(i), static_cast<int>(i)),
+                      1);
         }
         const int marauder = FindArmyCfgIndex(FourCC("AOMX"));
         EXPECT_EQ(GetArmyValueA(marauder), 2);
@@ -264,7 +268,8 @@ protected:
         for (size_t i = 0; i < sample::Features().size(); ++i) {
             const sample::FeatureSample& s = sample::Features()[i];
             SCOPED_TRACE(s.code);
-            EXPECT_EQ(GetTypeTablesState().features.types[i].bytes, sample::MakeFeatureRecord(s).bytes);
+            EXPECT_EQ(GetTypeTablesState().features.types[i].bytes,
+                      sample::MakeFeatureRecord(s).bytes);
             EXPECT_EQ(FindFeatureCfgIndex(FourCC(s.code)), i);
             EXPECT_STREQ(GetFeatureTypeName(static_cast<int>(i)), s.name.c_str());
         }
@@ -309,7 +314,8 @@ TEST_F(ScenarioGameDataSample, BuilderOutputLoadsWhole) {
                             {'R', 4, 125, 0},
                             {'R', 5, 2, 0}}));
     auto position = [&](AnimationCall call) {
-        return std::find(animationCalls.begin(), animationCalls.end(), call) - animationCalls.begin();
+        return std::find(animationCalls.begin(), animationCalls.end(), call) -
+               animationCalls.begin();
     };
     EXPECT_LT(position({'R', 3, 18, 0}), position({'L', 3, 0, FourCC("EMA0")}));
     EXPECT_LT(position({'L', 4, 124, FourCC("EMDH")}), position({'R', 4, 125, 0}));
@@ -329,8 +335,8 @@ TEST_F(ScenarioGameDataSample, BuilderOutputLoadsWhole) {
 // The content that the build wrote into the install folder loads the same way.
 TEST_F(ScenarioGameDataSample, InstalledSampleContentLoads) {
     const std::filesystem::path install(TESS_SAMPLE_GAMEDATA_DIR);
-    const char* files[] = {"System.rsq", "GameData.rsq", "Terrain.cfg", "English/Names.cfg",
-                           "English/Feature.cfg", "English/TileNames.cfg"};
+    const char* files[] = {"System.rsq",        "GameData.rsq",        "Terrain.cfg",
+                           "English/Names.cfg", "English/Feature.cfg", "English/TileNames.cfg"};
     for (const char* file : files) {
         if (!std::filesystem::exists(install / file)) GTEST_SKIP() << "not built: " << file;
         std::filesystem::create_directories((Root() / file).parent_path());

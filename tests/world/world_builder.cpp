@@ -4,8 +4,8 @@
 
 #include "ai/not_yet_built.h"
 #include "map/map_state.h"
-#include "map/view/map_view.h"
 #include "map/paths/pass_grid.h"
+#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
@@ -43,7 +43,9 @@ WorldBuilder::~WorldBuilder() {
     if (typesAdded_) ResetTypeTablesState();
 }
 
-PassGrid& WorldBuilder::Grid() { return *GetPassGrid(); }
+PassGrid& WorldBuilder::Grid() {
+    return *GetPassGrid();
+}
 
 Unit* WorldBuilder::AddUnit(const char* code, int side, int x, int y, int16_t hitPoints) {
     const int32_t id = Registry().AllocObjectId(side);
@@ -68,8 +70,8 @@ Building* WorldBuilder::AddBuilding(const char* code, int side, int x, int y) {
     if (id < 0) return nullptr;
     BuildingSprite* sprite = AllocBuildingSprite(tess::bytes::FourCC(code), 0, 0, 0, -1);
     if (sprite == nullptr) return nullptr;
-    Building* building =
-        AllocBuilding(BuildingRecord{}, static_cast<int16_t>(side), sprite, static_cast<uint32_t>(id));
+    Building* building = AllocBuilding(BuildingRecord{}, static_cast<int16_t>(side), sprite,
+                                       static_cast<uint32_t>(id));
     if (building == nullptr) {
         ReleasePooledObject(sprite);
         return nullptr;

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "world/sprites/map_sprite.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
-#include "world/sprites/sprite_manager.h"
 #include "world/objects/world_object.h"
+#include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_manager.h"
 
 class Unit;
 class PassGrid;

@@ -7,11 +7,11 @@
 
 #include "frame/program/game_clock.h"
 #include "frontend/options_record.h"
-#include "world/sprites/map_sprite.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/world_object.h"
+#include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
-#include "world/objects/world_object.h"
 
 struct ObjectPoolsStorage {
     uint16_t live[PoolCount] = {};
@@ -34,14 +34,16 @@ struct ObjectPoolsStorage {
     uint8_t used9[300] = {}, used10[300] = {}, used11[500] = {}, used12[400] = {}, used13[100] = {};
 
     uint8_t* Used(int pool) {
-        uint8_t* const table[PoolCount] = {used0, used1, used2,  used3,  used4,  used5,  used6,
+        uint8_t* const table[PoolCount] = {used0, used1, used2, used3,  used4,  used5,  used6,
                                            used7, used8, used9, used10, used11, used12, used13};
         return table[pool];
     }
 };
 
 namespace {
-bool ValidPool(int pool) { return pool >= 0 && pool < PoolCount; }
+bool ValidPool(int pool) {
+    return pool >= 0 && pool < PoolCount;
+}
 bool ValidSlot(int pool, int slot) {
     return ValidPool(pool) && slot >= 0 && slot < PoolCapacities[pool];
 }
@@ -54,7 +56,9 @@ std::unique_ptr<ObjectPools>& PoolsPointer() {
 
 ObjectPools::ObjectPools() : storage_(new (std::nothrow) ObjectPoolsStorage) {}
 
-ObjectPools::~ObjectPools() { delete storage_; }
+ObjectPools::~ObjectPools() {
+    delete storage_;
+}
 
 uint16_t ObjectPools::LiveCount(int pool) const {
     return ValidPool(pool) ? storage_->live[pool] : 0;
@@ -67,28 +71,44 @@ bool ObjectPools::InUse(int pool, int slot) const {
 WorldObject* ObjectPools::ObjectAt(int pool, int slot) {
     if (!ValidSlot(pool, slot)) return nullptr;
     switch (pool) {
-        case PoolUnits: return &storage_->units[slot];
-        case PoolBuildings: return &storage_->buildings[slot];
-        case PoolFeatures: return &storage_->features[slot];
-        case PoolGroundItems: return &storage_->items[slot];
-        case PoolEffectObjects: return &storage_->effects[slot];
-        default: return nullptr;
+        case PoolUnits:
+            return &storage_->units[slot];
+        case PoolBuildings:
+            return &storage_->buildings[slot];
+        case PoolFeatures:
+            return &storage_->features[slot];
+        case PoolGroundItems:
+            return &storage_->items[slot];
+        case PoolEffectObjects:
+            return &storage_->effects[slot];
+        default:
+            return nullptr;
     }
 }
 
 MapSprite* ObjectPools::SpriteAt(int pool, int slot) {
     if (!ValidSlot(pool, slot)) return nullptr;
     switch (pool) {
-        case PoolUnitSprites: return &storage_->unitSprites[slot];
-        case PoolBuildingSprites: return &storage_->buildingSprites[slot];
-        case PoolFeatureSprites: return &storage_->featureSprites[slot];
-        case PoolItemSprites: return &storage_->itemSprites[slot];
-        case PoolMissiles: return &storage_->missiles[slot];
-        case PoolEffectSprites: return &storage_->effectSprites[slot];
-        case PoolMarkerSprites: return &storage_->markers[slot];
-        case PoolParticles: return &storage_->particles[slot];
-        case PoolLights: return &storage_->lights[slot];
-        default: return nullptr;
+        case PoolUnitSprites:
+            return &storage_->unitSprites[slot];
+        case PoolBuildingSprites:
+            return &storage_->buildingSprites[slot];
+        case PoolFeatureSprites:
+            return &storage_->featureSprites[slot];
+        case PoolItemSprites:
+            return &storage_->itemSprites[slot];
+        case PoolMissiles:
+            return &storage_->missiles[slot];
+        case PoolEffectSprites:
+            return &storage_->effectSprites[slot];
+        case PoolMarkerSprites:
+            return &storage_->markers[slot];
+        case PoolParticles:
+            return &storage_->particles[slot];
+        case PoolLights:
+            return &storage_->lights[slot];
+        default:
+            return nullptr;
     }
 }
 
@@ -130,7 +150,8 @@ void EmptyObjectPools() {
         for (int slot = 0; slot < PoolCapacities[pool]; ++slot) {
             if (!pools->InUse(pool, slot)) continue;
             if (WorldObject* o = pools->ObjectAt(pool, slot)) {
-                if (ObjectRegistry* registry = GetObjectRegistry()) registry->UnlinkFromPlayerList(o);
+                if (ObjectRegistry* registry = GetObjectRegistry())
+                    registry->UnlinkFromPlayerList(o);
                 o->sideNext = o->sidePrev = nullptr;
                 o->inSideList = 0;
                 o->ResetObject();
@@ -197,11 +218,11 @@ GroundItem* AllocGroundItem(const GroundItemRecord& record, MapSprite* sprite, u
     return g;
 }
 
-#define TESS_SPRITE_ALLOCATOR(Name, Type, Pool)                                             \
+#define TESS_SPRITE_ALLOCATOR(Name, Type, Pool)                                               \
     Type* Name(uint32_t code, int32_t sequence, int32_t row, int32_t frame, int32_t serial) { \
-        Type* s = TakeSprite<Type>(Pool);                                                   \
-        if (s != nullptr) s->InitSprite(code, sequence, row, frame, serial);                \
-        return s;                                                                           \
+        Type* s = TakeSprite<Type>(Pool);                                                     \
+        if (s != nullptr) s->InitSprite(code, sequence, row, frame, serial);                  \
+        return s;                                                                             \
     }
 TESS_SPRITE_ALLOCATOR(AllocUnitSprite, UnitSprite, PoolUnitSprites)
 TESS_SPRITE_ALLOCATOR(AllocBuildingSprite, BuildingSprite, PoolBuildingSprites)
@@ -219,7 +240,8 @@ EffectSprite* AllocEffectSprite(uint32_t code, int32_t sequence, int32_t row, in
 
 bool ScaleParticleCounts(int detail, int32_t slowness, int16_t& count, int16_t& second) {
     switch (detail) {
-        case 0: return false;
+        case 0:
+            return false;
         case 1:
             count = static_cast<int16_t>(count / 2);
             second = 0;
@@ -228,7 +250,8 @@ bool ScaleParticleCounts(int detail, int32_t slowness, int16_t& count, int16_t& 
             count = static_cast<int16_t>(count - (count >> 2));
             second = static_cast<int16_t>(second / 2);
             break;
-        default: break;
+        default:
+            break;
     }
     if (count < 1) return false;
     if (slowness >= 12) return false;
@@ -254,8 +277,7 @@ ParticleSprite* SpawnVisualEffect(const VisualEffectRequest& request) {
     return p;
 }
 
-LightSprite* AllocLightSprite(int16_t colour, int16_t intensity, uint32_t endTime,
-                              int32_t serial) {
+LightSprite* AllocLightSprite(int16_t colour, int16_t intensity, uint32_t endTime, int32_t serial) {
     if (GetProgramOptions().options.lightEffects == 0) return nullptr;
     if (GetWorldObjectsState().frameSlowness >= 4) return nullptr;
     LightSprite* l = TakeSprite<LightSprite>(PoolLights);
@@ -283,16 +305,35 @@ void ReleasePooledObject(MapSprite* sprite) {
     sprite->ReleaseSprite();
     int pool = -1;
     switch (sprite->spriteClass) {
-        case SpriteClassUnit: pool = PoolUnitSprites; break;
-        case SpriteClassFeature: pool = PoolFeatureSprites; break;
-        case SpriteClassBuilding: pool = PoolBuildingSprites; break;
-        case SpriteClassItem: pool = PoolItemSprites; break;
-        case SpriteClassMarker: pool = PoolMarkerSprites; break;
-        case SpriteClassEffect: pool = PoolEffectSprites; break;
-        case SpriteClassParticle: pool = PoolParticles; break;
-        case SpriteClassMissile: pool = PoolMissiles; break;
-        case SpriteClassLight: pool = PoolLights; break;
-        default: return;
+        case SpriteClassUnit:
+            pool = PoolUnitSprites;
+            break;
+        case SpriteClassFeature:
+            pool = PoolFeatureSprites;
+            break;
+        case SpriteClassBuilding:
+            pool = PoolBuildingSprites;
+            break;
+        case SpriteClassItem:
+            pool = PoolItemSprites;
+            break;
+        case SpriteClassMarker:
+            pool = PoolMarkerSprites;
+            break;
+        case SpriteClassEffect:
+            pool = PoolEffectSprites;
+            break;
+        case SpriteClassParticle:
+            pool = PoolParticles;
+            break;
+        case SpriteClassMissile:
+            pool = PoolMissiles;
+            break;
+        case SpriteClassLight:
+            pool = PoolLights;
+            break;
+        default:
+            return;
     }
     if (sprite->poolSlot == -1) return;
     if (ObjectPools* pools = GetObjectPools()) pools->GiveBack(pool, sprite->poolSlot);

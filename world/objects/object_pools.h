@@ -46,7 +46,7 @@ enum PoolIndex : int {
     PoolCount = 14,
 };
 
-inline constexpr int PoolCapacities[PoolCount] = {1000, 500,  1000, 200, 300, 1000, 500,
+inline constexpr int PoolCapacities[PoolCount] = {1000, 500, 1000, 200, 300, 1000, 500,
                                                   1000, 200, 300,  300, 500, 400,  100};
 
 struct ObjectPoolsStorage;
@@ -116,8 +116,7 @@ ParticleSprite* SpawnVisualEffect(const VisualEffectRequest& request);
 // The counts after the detail setting and the slowness counter; false when refused.
 bool ScaleParticleCounts(int detail, int32_t slowness, int16_t& count, int16_t& secondCount);
 // A light, unless the lights option is off or the frame rate is too slow.
-LightSprite* AllocLightSprite(int16_t colour, int16_t intensity, uint32_t endTime,
-                              int32_t serial);
+LightSprite* AllocLightSprite(int16_t colour, int16_t intensity, uint32_t endTime, int32_t serial);
 
 // --- Release ---------------------------------------------------------------------------------
 // Runs the object's ResetObject and gives its slot back to the pool of its kind.

@@ -13,15 +13,19 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "scenario/not_yet_built.h"
-#include "world/sprites/map_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
+#include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
 
 namespace {
-bool ValidId(int64_t id) { return id >= 0 && id < ObjectIdCount; }
-bool ValidSide(int side) { return side >= 0 && side < SideCount; }
+bool ValidId(int64_t id) {
+    return id >= 0 && id < ObjectIdCount;
+}
+bool ValidSide(int side) {
+    return side >= 0 && side < SideCount;
+}
 
 SidePopulation& Population(int side) {
     static SidePopulation table[SideCount];
@@ -33,7 +37,9 @@ bool IsGameInProgress() {
     return hook != nullptr && hook();
 }
 
-uint32_t CodeOf(const WorldObject* o) { return o->sprite != nullptr ? o->sprite->code : 0; }
+uint32_t CodeOf(const WorldObject* o) {
+    return o->sprite != nullptr ? o->sprite->code : 0;
+}
 }  // namespace
 
 int SideOfObjectId(int64_t id) {
@@ -246,10 +252,18 @@ void ObjectRegistry::CountPlayerUnits(int side, uint32_t& units, uint32_t& limit
             hooks.unitPopulationCost != nullptr ? hooks.unitPopulationCost(o, group, hero) : 1;
         if (hero || cost <= 0) continue;
         switch (group) {
-            case 1: ++a; break;
-            case 2: ++b; break;
-            case 3: ++c; break;
-            default: sum += cost; break;
+            case 1:
+                ++a;
+                break;
+            case 2:
+                ++b;
+                break;
+            case 3:
+                ++c;
+                break;
+            default:
+                sum += cost;
+                break;
         }
     }
     units = static_cast<uint32_t>((a + 3) / 4 + (c + 3) / 4 + sum + (b + 1) / 2);
@@ -357,7 +371,8 @@ void ObjectRegistry::RecountNextIds() {
             if (entries[IdsPerSide * p + i].inUse) highest = i;
         }
         const int next = IdsPerSide * p + highest + 10;
-        nextIds[p] = static_cast<uint16_t>(next < IdsPerSide * (p + 1) ? next : IdsPerSide * (p + 1));
+        nextIds[p] =
+            static_cast<uint16_t>(next < IdsPerSide * (p + 1) ? next : IdsPerSide * (p + 1));
     }
 }
 
@@ -429,7 +444,9 @@ bool ObjectRegistry::LoadRegistryChunk(SavedGameStream& stream) {
 
 // --- The program-wide registry ---------------------------------------------------------------
 
-ObjectRegistry* GetObjectRegistry() { return GetWorldObjectsState().registry; }
+ObjectRegistry* GetObjectRegistry() {
+    return GetWorldObjectsState().registry;
+}
 
 ObjectRegistry* CreateObjectRegistry() {
     DeleteObjectRegistry();

@@ -84,7 +84,9 @@ public:
     void CountPlayerUnits(int side, uint32_t& units, uint32_t& limit);
     bool UpdatePlayerCounts(int side);
     void ResetPopulationReserve() { populationReserve = 0; }
-    void AddPopulationReserve(int n) { populationReserve = static_cast<int16_t>(populationReserve + n); }
+    void AddPopulationReserve(int n) {
+        populationReserve = static_cast<int16_t>(populationReserve + n);
+    }
     bool CanAddPopulation(int side, int n) const;
 
     void AddWaitingUnit(WorldObject* unit);

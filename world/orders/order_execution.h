@@ -41,21 +41,21 @@ void HandleSpriteMove(const NetMessageHeader& header, const uint8_t* payload, si
 inline constexpr int16_t NetCodeObjectAction = 311;
 inline constexpr size_t ObjectActionPayloadSize = 16;
 struct ObjectAction {
-    uint16_t objectId = 0;   // 14 bits
-    uint16_t targetId = 0;   // 14 bits
-    uint8_t owner = 0;       // 4 bits
-    uint8_t targetOwner = 0; // 3 bits
-    uint16_t damage = 0;     // A, 10 bits
-    uint8_t shotSerial = 0;  // B, 8 bits
-    uint8_t closeCombatC = 0;  // C, 7 bits
-    uint8_t speed = 0;       // D, 7 bits: the attacker's effective speed
-    uint8_t x = 0, y = 0;    // the attacker's cell
+    uint16_t objectId = 0;             // 14 bits
+    uint16_t targetId = 0;             // 14 bits
+    uint8_t owner = 0;                 // 4 bits
+    uint8_t targetOwner = 0;           // 3 bits
+    uint16_t damage = 0;               // A, 10 bits
+    uint8_t shotSerial = 0;            // B, 8 bits
+    uint8_t closeCombatC = 0;          // C, 7 bits
+    uint8_t speed = 0;                 // D, 7 bits: the attacker's effective speed
+    uint8_t x = 0, y = 0;              // the attacker's cell
     uint8_t targetX = 0, targetY = 0;  // E and F: the target's cell
-    uint8_t roll = 0;        // G, 7 bits: 1d100
-    uint8_t range = 0;       // H, 6 bits
-    uint8_t facing = 0;      // 3 bits
-    uint8_t closeCombatJ = 0;  // J, 3 bits
-    uint8_t missileKind = 0;   // K, 4 bits
+    uint8_t roll = 0;                  // G, 7 bits: 1d100
+    uint8_t range = 0;                 // H, 6 bits
+    uint8_t facing = 0;                // 3 bits
+    uint8_t closeCombatJ = 0;          // J, 3 bits
+    uint8_t missileKind = 0;           // K, 4 bits
 
     bool operator==(const ObjectAction&) const = default;
 };

@@ -26,18 +26,24 @@ void FreeNode(OrderNode* node) {
 }
 
 void Unlink(OrderList& list, OrderNode* node) {
-    if (node->prev != nullptr) node->prev->next = node->next;
-    else list.head = node->next;
-    if (node->next != nullptr) node->next->prev = node->prev;
-    else list.tail = node->prev;
+    if (node->prev != nullptr)
+        node->prev->next = node->next;
+    else
+        list.head = node->next;
+    if (node->next != nullptr)
+        node->next->prev = node->prev;
+    else
+        list.tail = node->prev;
     node->next = node->prev = nullptr;
 }
 
 void LinkAtTail(OrderList& list, OrderNode* node) {
     node->prev = list.tail;
     node->next = nullptr;
-    if (list.tail != nullptr) list.tail->next = node;
-    else list.head = node;
+    if (list.tail != nullptr)
+        list.tail->next = node;
+    else
+        list.head = node;
     list.tail = node;
 }
 
@@ -78,8 +84,10 @@ bool OrderList_Prepend(OrderList& list, const OrderNode& order) {
     OrderNode* node = NewNode(order);
     if (node == nullptr) return false;
     node->next = list.head;
-    if (list.head != nullptr) list.head->prev = node;
-    else list.tail = node;
+    if (list.head != nullptr)
+        list.head->prev = node;
+    else
+        list.tail = node;
     list.head = node;
     list.headChanged = 1;
     return true;
@@ -205,8 +213,8 @@ void ReadOrderRecord(const uint8_t in[OrderRecordSize], OrderNode& node) {
 
 bool SaveOrderList(const OrderList& list, SavedGameStream& stream) {
     constexpr uint32_t NodeChunkSize = OrderChunkHeaderSize + OrderRecordSize;
-    const uint32_t total = static_cast<uint32_t>(2 * OrderChunkHeaderSize +
-                                                 OrderList_Count(list) * NodeChunkSize);
+    const uint32_t total =
+        static_cast<uint32_t>(2 * OrderChunkHeaderSize + OrderList_Count(list) * NodeChunkSize);
     // Every write is checked: a stream that fails part-way must not pass for a saved list.
     if (!WriteHeader(stream, TagList, total)) return false;
     for (const OrderNode* node = list.tail; node != nullptr; node = node->prev) {

@@ -7,11 +7,11 @@
 #include "frame/program/game_clock.h"
 #include "map/map_links.h"
 #include "platform/bytes/bytes.h"
-#include "world/types/army_types.h"
-#include "world/sprites/map_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
+#include "world/sprites/map_sprite.h"
+#include "world/types/army_types.h"
 #include "world/types/type_records.h"
 #include "world/units/unit.h"
 
@@ -27,8 +27,7 @@ void ForgetAutoTarget(Unit* unit) {
     unit->autoTargetSearch = 0;
 }
 
-void SetFormationPoint(OrderNode& node, const Unit* unit, bool formation,
-                       const PackedCell* point) {
+void SetFormationPoint(OrderNode& node, const Unit* unit, bool formation, const PackedCell* point) {
     node.formationX = node.formationY = NoFormationCoordinate;
     if (!formation) return;
     if (point != nullptr) {
@@ -45,9 +44,9 @@ bool StandsOn(const Unit* unit, int x, int y) {
 }
 
 bool SameMove(const OrderNode* node, const OrderNode& order) {
-    return node != nullptr && node->type == OrderMove && node->x == order.x &&
-           node->y == order.y && node->speedOverride == order.speedOverride &&
-           node->behaviour == order.behaviour && node->subOrder == 0;
+    return node != nullptr && node->type == OrderMove && node->x == order.x && node->y == order.y &&
+           node->speedOverride == order.speedOverride && node->behaviour == order.behaviour &&
+           node->subOrder == 0;
 }
 
 void FinishAndClear(Unit* unit) {
@@ -339,9 +338,9 @@ bool IsOrderComplete(Unit* unit, OrderNode* node) {
         case OrderActOnTarget: {
             if (node->targetOwner > 6) return false;
             ObjectRegistry* registry = GetObjectRegistry();
-            WorldObject* target =
-                registry != nullptr ? registry->GetObjectById(node->targetId, node->targetOwner)
-                                    : nullptr;
+            WorldObject* target = registry != nullptr
+                                      ? registry->GetObjectById(node->targetId, node->targetOwner)
+                                      : nullptr;
             if (target != nullptr && target->inside && unit->sprite != nullptr) {
                 int16_t tx = 0, ty = 0;
                 if (GetObjectCell(target, tx, ty) &&

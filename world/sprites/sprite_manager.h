@@ -97,8 +97,8 @@ public:
                           MapSprite** out, int max) const;
     int FindObjectsAtPoint(int viewX, int viewY, int32_t filter, MapSprite** out, int max) const;
     MapSprite* FindNearestSpriteByCode(uint32_t code, int x, int y, int radius) const;
-    int FindNearestUnitSprites(int side, MapSprite** out, int n, int refX, int refY, int x0,
-                               int y0, int x1, int y1, int64_t code) const;
+    int FindNearestUnitSprites(int side, MapSprite** out, int n, int refX, int refY, int x0, int y0,
+                               int x1, int y1, int64_t code) const;
 
     void OnAmbientChannelStolen(int32_t channel);
 

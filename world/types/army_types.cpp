@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
-#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/sprite_preload.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/game_data.h"
@@ -184,12 +184,14 @@ int LoadArmyCfg() {
     AnimationManager* animations = GetAnimationManager();
     ReserveAnimationSlots(animations, 0, static_cast<int16_t>(total));
     for (int i = 0; i < armies; ++i)
-        LoadAnimation(animations, 0, static_cast<int16_t>(i), t.types[static_cast<size_t>(i)].Code());
+        LoadAnimation(animations, 0, static_cast<int16_t>(i),
+                      t.types[static_cast<size_t>(i)].Code());
     for (int i = armies; i < total; ++i) {
         if (!LoadArmyTypeRecord(i, Tables().records[static_cast<size_t>(i)].codeText)) return 0;
     }
     for (int i = armies; i < total; ++i)
-        LoadAnimation(animations, 0, static_cast<int16_t>(i), t.types[static_cast<size_t>(i)].Code());
+        LoadAnimation(animations, 0, static_cast<int16_t>(i),
+                      t.types[static_cast<size_t>(i)].Code());
     for (int i = 0; i < armies; ++i) {
         t.types[static_cast<size_t>(i)].SetText(ArmyField::Name, ArmyField::NameSize,
                                                 t.records[static_cast<size_t>(i)].name);
@@ -205,8 +207,8 @@ ArmyTypeRecord* FindArmyType(uint32_t code) {
     ArmyTables& t = Tables();
     // The heroes behind the armies are found through a fixed allowance, but never beyond the
     // records that exist.
-    const size_t scan = std::min(t.types.size(),
-                                 static_cast<size_t>(std::max<int>(t.typeCount, 0)) + HeroAllowance);
+    const size_t scan = std::min(
+        t.types.size(), static_cast<size_t>(std::max<int>(t.typeCount, 0)) + HeroAllowance);
     for (size_t i = 0; i < scan; ++i) {
         if (t.types[i].Code() == code) return &t.types[i];
     }

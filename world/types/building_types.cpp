@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
-#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/sprite_preload.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/game_data.h"
-#include "world/types/display_names.h"
 #include "world/not_yet_built.h"
+#include "world/types/display_names.h"
 #include "world/types/type_tables_state.h"
 
 namespace {
@@ -63,11 +63,21 @@ BuildingCfgRecord ParseBuildingLine(const std::string& line, size_t lineIndex) {
     r.digit9 = DigitColumn(line, 9, false, where);
     r.digit10 = static_cast<uint16_t>(DigitColumn(line, 10, false, where));
     switch (ColumnChar(line, 12)) {
-        case 'G': r.kind = 1; break;
-        case 'M': r.kind = 2; break;
-        case 'S': r.kind = 3; break;
-        case 'C': r.kind = 4; break;
-        default: r.kind = 0; break;
+        case 'G':
+            r.kind = 1;
+            break;
+        case 'M':
+            r.kind = 2;
+            break;
+        case 'S':
+            r.kind = 3;
+            break;
+        case 'C':
+            r.kind = 4;
+            break;
+        default:
+            r.kind = 0;
+            break;
     }
     RaceColumns(line, 14, r.raceFlagsA);
     const char requirement = ColumnChar(line, 27);
@@ -96,14 +106,19 @@ BuildingCfgRecord ParseBuildingLine(const std::string& line, size_t lineIndex) {
 uint16_t SlotRequirement(char c, bool construction, const std::string& where) {
     if (c >= '0' && c <= '9') return static_cast<uint16_t>(c - '0');
     switch (c) {
-        case '-': return 0;
-        case 'H': return RequirementH;
-        case 'T': return RequirementT;
-        case 'W': return RequirementW;
+        case '-':
+            return 0;
+        case 'H':
+            return RequirementH;
+        case 'T':
+            return RequirementT;
+        case 'W':
+            return RequirementW;
         case 'L':
             if (!construction) return RequirementL;
             break;
-        default: break;
+        default:
+            break;
     }
     if (construction) {
         ReportTableProblem(BuildingFile, where + ": requirement \"" + std::string(1, c) +
@@ -133,8 +148,7 @@ ProductionRecord ParseProductionLine(const std::string& line, size_t lineIndex) 
     std::string building, s[9], req[4];
     char race = '\0';
     int32_t number = 0;
-    const int n = ScanText(line,
-                           "%4s %c %6s %6s %6s %6s %6s %6s %6s %6s %6s | %4s %4s %4s %4s %3d",
+    const int n = ScanText(line, "%4s %c %6s %6s %6s %6s %6s %6s %6s %6s %6s | %4s %4s %4s %4s %3d",
                            {&building, &race, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6],
                             &s[7], &s[8], &req[0], &req[1], &req[2], &req[3], &number});
     if (n != 16)
@@ -163,11 +177,11 @@ ConstructionRecord ParseConstructionLine(const std::string& line, size_t lineInd
         ReportTableProblem(BuildingFile, where + ": column 1 holds no kind digit; 0 taken");
     }
     std::string s[9];
-    const int n = line.size() > 3
-                      ? ScanText(std::string_view(line).substr(3),
-                                 "%6s %6s %6s %6s %6s %6s %6s %6s %6s",
-                                 {&s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7], &s[8]})
-                      : 0;
+    const int n =
+        line.size() > 3
+            ? ScanText(std::string_view(line).substr(3), "%6s %6s %6s %6s %6s %6s %6s %6s %6s",
+                       {&s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7], &s[8]})
+            : 0;
     if (n != ProductionSlotCount)
         ReportTableProblem(BuildingFile, where + ": only " + std::to_string(n) + " of its 9 slots");
     for (int i = 0; i < n; ++i)
@@ -187,8 +201,8 @@ DependencyRecord ParseDependencyLine(const std::string& line, size_t lineIndex) 
                                  {&object, &req[0], &req[1], &req[2], &req[3], &number})
                       : 0;
     if (n != 6)
-        ReportTableProblem(BuildingFile,
-                           where + ": only " + std::to_string(n) + " of its 6 fields could be read");
+        ReportTableProblem(
+            BuildingFile, where + ": only " + std::to_string(n) + " of its 6 fields could be read");
     r.objectCode = CodeFromText(object);
     for (int i = 0; i < 4; ++i) r.requiredCodes[static_cast<size_t>(i)] = CodeFromText(req[i]);
     r.number = tess::bytes::AsUint8(number);
@@ -200,8 +214,8 @@ int16_t RuleNumber(const std::string& line, size_t column, const std::string& wh
     if (c == '-') return -1;
     int32_t v = 0;
     if (c == '\0' || ScanText(std::string_view(line).substr(column), "%d", {&v}) != 1) {
-        ReportTableProblem(BuildingFile,
-                           where + ": no number at column " + std::to_string(column) + "; \"-\" taken");
+        ReportTableProblem(BuildingFile, where + ": no number at column " + std::to_string(column) +
+                                             "; \"-\" taken");
         return -1;
     }
     if (v < -1 || v > INT16_MAX) {
@@ -364,7 +378,8 @@ void FreeBuildingCfg() {
 
 BuildingTypeRecord* FindBuildingType(uint32_t code) {
     BuildingTables& t = Tables();
-    const size_t scan = std::min(t.types.size(), static_cast<size_t>(std::max<int>(t.typeCount, 0)));
+    const size_t scan =
+        std::min(t.types.size(), static_cast<size_t>(std::max<int>(t.typeCount, 0)));
     for (size_t i = 0; i < scan; ++i) {
         if (t.types[i].Code() == code) return &t.types[i];
     }

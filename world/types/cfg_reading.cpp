@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "frame/archives/archive_manager.h"
-#include "frame/settings/command_line.h"
 #include "frame/frame_state.h"
+#include "frame/settings/command_line.h"
 #include "frame/system/logs.h"
 #include "frame/texts/text_lines.h"
 #include "platform/bytes/bytes.h"
@@ -47,16 +47,16 @@ bool ReadSystemTable(std::string_view member, KeyedTextFile& file) {
     } else {
         const int64_t size = archives->GetArchiveEntrySize(handle);
         if (size < 0 || static_cast<uint64_t>(size) > TextLines::MaxFileSize) {
-            ReportTableProblem(member, "the member's size " + std::to_string(size) +
-                                           " is not that of a table");
+            ReportTableProblem(
+                member, "the member's size " + std::to_string(size) + " is not that of a table");
         } else {
             std::string text(static_cast<size_t>(size), '\0');
-            const int64_t n =
-                size == 0 ? 0
-                          : archives->ReadArchiveEntry(handle, text.data(), static_cast<uint32_t>(size));
+            const int64_t n = size == 0 ? 0
+                                        : archives->ReadArchiveEntry(handle, text.data(),
+                                                                     static_cast<uint32_t>(size));
             if (n != size) {
-                ReportTableProblem(member, "the member cannot be read whole: " +
-                                               archives->GetArchiveErrorText());
+                ReportTableProblem(
+                    member, "the member cannot be read whole: " + archives->GetArchiveErrorText());
             } else {
                 file.LoadText(text);
                 ok = true;
@@ -136,12 +136,18 @@ int RaceOfLetter(char letter) {
 
 int RequirementKindOfLetter(char letter) {
     switch (letter) {
-        case 'P': return 0;
-        case 'C': return 1;
-        case 'S': return 2;
-        case 'F': return 3;
-        case 'M': return 4;
-        default: return -1;
+        case 'P':
+            return 0;
+        case 'C':
+            return 1;
+        case 'S':
+            return 2;
+        case 'F':
+            return 3;
+        case 'M':
+            return 4;
+        default:
+            return -1;
     }
 }
 
@@ -198,8 +204,10 @@ int ScanText(std::string_view text, std::string_view format, std::initializer_li
             }
             if (digits == 0) return stored;
             if (negative) value = -value;
-            if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
-            if (value < std::numeric_limits<int32_t>::min()) value = std::numeric_limits<int32_t>::min();
+            if (value > std::numeric_limits<int32_t>::max())
+                value = std::numeric_limits<int32_t>::max();
+            if (value < std::numeric_limits<int32_t>::min())
+                value = std::numeric_limits<int32_t>::min();
             *arg->number_ = static_cast<int32_t>(value);
         } else if (conversion == 's') {
             if (!arg->word_) return stored;

@@ -14,10 +14,21 @@ constexpr size_t ItemSetTextColumn = 18;
 constexpr size_t EventTextColumn = 13;
 
 // The kinds of keys that the first pass counts, in the order in which a line is matched.
-enum CountedKind { ArmyHead, ArmyName, HeroName, BldgHead, BldgName, FeatName, Event, Cai,
-                   CuaiName, ItemSet, CountedKinds };
+enum CountedKind {
+    ArmyHead,
+    ArmyName,
+    HeroName,
+    BldgHead,
+    BldgName,
+    FeatName,
+    Event,
+    Cai,
+    CuaiName,
+    ItemSet,
+    CountedKinds
+};
 constexpr const char* CountedPrefixes[CountedKinds] = {
-    "[ARMY_HEAD", "[ARMY_NAME", "[HERO_NAME", "[BLDG_HEAD", "[BLDG_NAME",
+    "[ARMY_HEAD", "[ARMY_NAME", "[HERO_NAME", "[BLDG_HEAD",  "[BLDG_NAME",
     "[FEAT_NAME", "[EVENT_",    "[CAI_",      "[CUAI_NAME_", "[ITEM_SET"};
 
 struct IndexedKind {
@@ -110,8 +121,9 @@ void ParseNamesCfg(KeyedTextFile& file, NameTables& t) {
             int32_t index = -1;
             if (ScanText(std::string_view(line).substr(prefixLength), "%3d", {&index}) != 1 ||
                 index < 0 || static_cast<size_t>(index) >= table.size()) {
-                ReportTableProblem(NamesFile, "the key of \"" + line.substr(0, 40) +
-                                                  "\" is not below the number of its keys; ignored");
+                ReportTableProblem(NamesFile,
+                                   "the key of \"" + line.substr(0, 40) +
+                                       "\" is not below the number of its keys; ignored");
                 break;
             }
             table[static_cast<size_t>(index)] = TextFrom(line, IndexedTextColumn, NameTextChars);
@@ -201,7 +213,8 @@ const char* GetFeatureName(int index) {
 
 const char* GetItemSetText(int set, int entry) {
     const NameTables& t = Tables();
-    if (set < 0 || set >= t.itemSetCount || entry < 0 || entry >= ItemSetNameEntries) return nullptr;
+    if (set < 0 || set >= t.itemSetCount || entry < 0 || entry >= ItemSetNameEntries)
+        return nullptr;
     return t.itemSets[static_cast<size_t>(set) * ItemSetNameEntries + static_cast<size_t>(entry)]
         .c_str();
 }

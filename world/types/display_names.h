@@ -10,9 +10,9 @@
 
 #include "frame/texts/keyed_text.h"
 
-inline constexpr size_t NameTextChars = 63;        // indexed texts, keys and keyed texts
+inline constexpr size_t NameTextChars = 63;  // indexed texts, keys and keyed texts
 inline constexpr size_t NameDescriptionChars = 255;
-inline constexpr int ItemSetNameEntries = 9;       // entries per "[ITEM_SET" line
+inline constexpr int ItemSetNameEntries = 9;  // entries per "[ITEM_SET" line
 
 // An event text, personality text or unit AI script name with its description.
 struct KeyedNameRecord {

@@ -1,8 +1,8 @@
 #include "world/types/feature_types.h"
 
+#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
-#include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/sprite_preload.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/game_data.h"

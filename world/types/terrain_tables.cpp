@@ -103,7 +103,8 @@ uint16_t LoadTileNamesCfg() {
         name = name.substr(0, NameChars);
         std::string text = name;
         std::string display;
-        if (CfgGetText(names, "[" + name + "]", display, static_cast<int>(NameChars))) text = display;
+        if (CfgGetText(names, "[" + name + "]", display, static_cast<int>(NameChars)))
+            text = display;
         text.insert(0, depth, ' ');
 
         uint16_t entry;
@@ -117,10 +118,10 @@ uint16_t LoadTileNamesCfg() {
             entry = static_cast<uint16_t>(index);
         } else {
             if (heading >= PaletteHeadingCount) {
-                ReportTableProblem(TerrainFile, where + ": more than " +
-                                                    std::to_string(PaletteHeadingCount -
-                                                                   FirstPaletteHeading) +
-                                                    " headings; skipped");
+                ReportTableProblem(TerrainFile,
+                                   where + ": more than " +
+                                       std::to_string(PaletteHeadingCount - FirstPaletteHeading) +
+                                       " headings; skipped");
                 continue;
             }
             p.headingTexts[static_cast<size_t>(heading)] = Cut(text, PaletteTextSize);

@@ -10,12 +10,12 @@
 
 class MapView;
 
-inline constexpr int MaxTerrainTiles = 640;       // the map view's tile table
-inline constexpr int PaletteHeadingCount = 80;    // headings are stored from entry 4 on
+inline constexpr int MaxTerrainTiles = 640;     // the map view's tile table
+inline constexpr int PaletteHeadingCount = 80;  // headings are stored from entry 4 on
 inline constexpr int FirstPaletteHeading = 4;
-inline constexpr int MaxPaletteTopLevel = 64;     // entries, the end marker included
-inline constexpr int MaxPaletteSequence = 800;    // entries, the end marker included
-inline constexpr size_t PaletteTextSize = 30;     // 29 characters and a terminator
+inline constexpr int MaxPaletteTopLevel = 64;         // entries, the end marker included
+inline constexpr int MaxPaletteSequence = 800;        // entries, the end marker included
+inline constexpr size_t PaletteTextSize = 30;         // 29 characters and a terminator
 inline constexpr uint16_t PaletteEndMarker = 0xFD66;  // -666
 
 // The editor's terrain palette.

@@ -1,7 +1,7 @@
 // The game clock at every speed.
-#include <cstdint>
-
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "frame/program/entry_state.h"
 #include "frame/program/game_clock.h"
@@ -29,12 +29,12 @@ TEST_F(FrameProgramClock, OneAdvanceAtEverySpeed) {
         uint32_t added;
     };
     const Case cases[] = {
-        {1, 1, 0},   {1, 3, 1},   {1, 10, 5},                // half
-        {2, 3, 2},   {2, 4, 3},   {2, 10, 7},                // three quarters
-        {3, 1, 1},   {3, 3, 3},   {3, 25, 25},               // normal
-        {4, 3, 4},   {4, 10, 15}, {4, 1, 1},                 // one and a half
-        {5, 3, 6},   {5, 25, 50},                            // double
-        {0, 50, 0},  {6, 50, 0},  {-1, 50, 0}, {100, 9, 0},  // paused or unknown
+        {1, 1, 0},  {1, 3, 1},   {1, 10, 5},                // half
+        {2, 3, 2},  {2, 4, 3},   {2, 10, 7},                // three quarters
+        {3, 1, 1},  {3, 3, 3},   {3, 25, 25},               // normal
+        {4, 3, 4},  {4, 10, 15}, {4, 1, 1},                 // one and a half
+        {5, 3, 6},  {5, 25, 50},                            // double
+        {0, 50, 0}, {6, 50, 0},  {-1, 50, 0}, {100, 9, 0},  // paused or unknown
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", " << c.elapsed << " ms");

@@ -1,11 +1,11 @@
 // The message loop, the tick flag, the idle step and the background pump.
-#include <cstdint>
-
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "frame/frame_state.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
-#include "frame/frame_state.h"
 #include "frame/program/game_clock.h"
 #include "frame/program/main_loop.h"
 #include "graphics/display/display.h"

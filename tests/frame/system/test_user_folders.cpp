@@ -4,8 +4,8 @@
 
 #include "frame/frame_state.h"
 #include "frame/system/user_folders.h"
-#include "tests/frame/frame_test_util.h"
 #include "platform/files/files.h"
+#include "tests/frame/frame_test_util.h"
 
 using namespace frametest;
 namespace fs = std::filesystem;

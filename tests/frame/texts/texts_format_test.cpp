@@ -45,14 +45,14 @@ TEST(FrameTextsFormat, DataLongIsThirtyTwoBitsAndLengthsCut) {
 
 TEST(FrameTextsFormat, BadConversionsStayAsTextAndNeverCrash) {
     const Case cases[] = {
-        {"%s has %d", {"Ann"}, "Ann has %d", false},          // argument missing
-        {"%d gold", {"many"}, "%d gold", false},              // text for a number
-        {"%s and %s", {7, "b"}, "%s and b", false},           // number for a text
-        {"%n%p", {1, 2}, "%n%p", false},                      // never written
-        {"%*d", {5, 6}, "%*d", false},                        // no width from arguments
-        {"%99999d", {1}, "%99999d", false},                   // absurd width
-        {"end %", {}, "end %", false},                        // lone "%" at the end
-        {"%f", {3}, "%f", false},                             // integer for a real
+        {"%s has %d", {"Ann"}, "Ann has %d", false},  // argument missing
+        {"%d gold", {"many"}, "%d gold", false},      // text for a number
+        {"%s and %s", {7, "b"}, "%s and b", false},   // number for a text
+        {"%n%p", {1, 2}, "%n%p", false},              // never written
+        {"%*d", {5, 6}, "%*d", false},                // no width from arguments
+        {"%99999d", {1}, "%99999d", false},           // absurd width
+        {"end %", {}, "end %", false},                // lone "%" at the end
+        {"%f", {3}, "%f", false},                     // integer for a real
     };
     for (const Case& c : cases) {
         std::string out;

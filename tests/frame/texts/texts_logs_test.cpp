@@ -32,11 +32,14 @@ TEST_F(FrameTextsLogs, HeaderDescribesTheMachine) {
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[0], Dashes);
     EXPECT_EQ(lines[1], "Logfile:    " + log.Path());
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex(
-        R"(Created on: \d\d:\d\d:\d\d  -  [A-Z][a-z]{2}, [A-Z][a-z]{2} \d\d, \d{4})"))) << lines[2];
+    EXPECT_TRUE(std::regex_match(
+        lines[2],
+        std::regex(R"(Created on: \d\d:\d\d:\d\d  -  [A-Z][a-z]{2}, [A-Z][a-z]{2} \d\d, \d{4})")))
+        << lines[2];
     EXPECT_EQ(lines[3].rfind("CPU Type:   ", 0), 0u);
     EXPECT_TRUE(lines[4] == "CPU Speed:  Intel 450 MHz" || lines[4] == "CPU Speed:  AMD 450 MHz" ||
-                lines[4] == "CPU Speed:  450 MHz") << lines[4];
+                lines[4] == "CPU Speed:  450 MHz")
+        << lines[4];
     EXPECT_TRUE(std::regex_match(lines[5], std::regex(R"(CPU MMX:    [01])")));
     EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(CPU Dual:   [01])")));
     EXPECT_TRUE(std::regex_match(lines[7], std::regex(R"(Memory:     \d+ Mb)")));
@@ -65,7 +68,9 @@ TEST_F(FrameTextsLogs, IndentLineBreaksAndDashLines) {
                                         "Starting up\n"
                                         "      with a break\n"
                                         "      without a break\n"
-                                        "      " + Dashes + "\n"
+                                        "      " +
+                                        Dashes +
+                                        "\n"
                                         "%d stays as it is\n");
 }
 
@@ -83,15 +88,18 @@ TEST_F(FrameTextsLogs, LongLinesAreCutAndDisabledLogsWriteNothing) {
 
 TEST_F(FrameTextsLogs, NumberedNamesTakeTheFirstFreeNumber) {
     std::filesystem::create_directories(GameFolder());
-    EXPECT_EQ(MakeNumberedLogName("Tessarund_Multiplayer_%03d.log"), "Tessarund_Multiplayer_000.log");
+    EXPECT_EQ(MakeNumberedLogName("Tessarund_Multiplayer_%03d.log"),
+              "Tessarund_Multiplayer_000.log");
     WriteFile(GameFolder() / "Tessarund_Multiplayer_000.log", "");
     WriteFile(GameFolder() / "Tessarund_Multiplayer_001.log", "");
     WriteFile(GameFolder() / "Tessarund_Multiplayer_003.log", "");
-    EXPECT_EQ(MakeNumberedLogName("Tessarund_Multiplayer_%03d.log"), "Tessarund_Multiplayer_002.log");
+    EXPECT_EQ(MakeNumberedLogName("Tessarund_Multiplayer_%03d.log"),
+              "Tessarund_Multiplayer_002.log");
 
     CreateMultiplayerLog();
     ASSERT_NE(GetMultiplayerLog(), nullptr);
-    EXPECT_EQ(GetMultiplayerLog()->Path(), (GameFolder() / "Tessarund_Multiplayer_002.log").string());
+    EXPECT_EQ(GetMultiplayerLog()->Path(),
+              (GameFolder() / "Tessarund_Multiplayer_002.log").string());
     DeleteMultiplayerLog();
     EXPECT_EQ(GetMultiplayerLog(), nullptr);
 }
@@ -111,7 +119,8 @@ TEST_F(FrameTextsLogs, StartupLogAndObjectIdMutex) {
     ASSERT_NE(GetObjectIdMutex(), nullptr);
     {
         std::lock_guard<std::recursive_mutex> outer(*GetObjectIdMutex());
-        std::lock_guard<std::recursive_mutex> inner(*GetObjectIdMutex());  // re-entered by its owner
+        std::lock_guard<std::recursive_mutex> inner(
+            *GetObjectIdMutex());  // re-entered by its owner
     }
     ReleaseObjectIdMutex();
     EXPECT_EQ(GetObjectIdMutex(), nullptr);

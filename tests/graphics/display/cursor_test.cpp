@@ -1,9 +1,9 @@
 // The software mouse cursor: hide counting, requests, animation, clipping at the screen edge,
 // and both drawing modes leaving the screen as they found it (both pixel layouts).
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "graphics/display/display.h"
 #include "graphics/display/mouse_cursor.h"
@@ -147,7 +147,8 @@ TEST_P(CursorTest, FrameModeDrawsTheCursorForTheCopyAndLeavesTheBackBufferUnchan
     d.DrawCursorIntoBackBuffer(now_);
     // Drawn at the position minus the hot spot, the magenta pixel left out.
     EXPECT_EQ(back().PixelAt(40 - HotSpot + 1, 30 - HotSpot), Red());
-    EXPECT_EQ(back().PixelAt(40 - HotSpot, 30 - HotSpot), before[(30 - HotSpot) * back().Width() + 40 - HotSpot]);
+    EXPECT_EQ(back().PixelAt(40 - HotSpot, 30 - HotSpot),
+              before[(30 - HotSpot) * back().Width() + 40 - HotSpot]);
     const DirtyRectList& dirty = d.DirtyRects();
     bool listed = false;
     for (int32_t i = 0; i < dirty.count; ++i)

@@ -1,14 +1,15 @@
 // Display state, gamma ramps, screenshots, the black-out, the fade and the drip transition.
+#include "graphics/display/display_state.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "graphics/display/display.h"
-#include "graphics/display/display_state.h"
 #include "graphics/display/mouse_cursor.h"
 #include "graphics/display/screen_transitions.h"
 #include "platform/bytes/bytes.h"
@@ -55,7 +56,8 @@ TEST(DisplayStateGamma, RampsAndStepLevels) {
 }
 
 TEST(DisplayStateScreenshot, TheFirstFreeNumberIsUsedAndNoneWhenAllNinetyNineExist) {
-    const fs::path folder = fs::temp_directory_path() / ("gscr-shots-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("gscr-shots-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     for (int n = 1; n <= 5; ++n) {
         char name[32];
@@ -78,12 +80,14 @@ TEST(DisplayStateScreenshot, RowsAreBottomUpBlueGreenRedPaddedToFourBytes) {
         uint16_t white;
         uint8_t greenOfWhite;
     };
-    for (const Case& c : {Case{PixelFormat::Rgb565, 0xFFFF, 252}, Case{PixelFormat::Rgb555, 0x7FFF, 248}}) {
+    for (const Case& c :
+         {Case{PixelFormat::Rgb565, 0xFFFF, 252}, Case{PixelFormat::Rgb555, 0x7FFF, 248}}) {
         Surface surface(4, 2, c.format);
         surface.Fill(nullptr, 0);
         surface.Row(0)[1] = c.white;  // top row, second column
         surface.Row(1)[1] = 0x001F;   // bottom row: pure blue
-        const std::vector<uint8_t> file = EncodeScreenshotBmp(surface, 1, 0, 3, 2, c.format == PixelFormat::Rgb555);
+        const std::vector<uint8_t> file =
+            EncodeScreenshotBmp(surface, 1, 0, 3, 2, c.format == PixelFormat::Rgb555);
         ASSERT_EQ(file.size(), 54u + 2 * 12);
         using tess::bytes::LoadU16;
         using tess::bytes::LoadU32;

@@ -1,16 +1,17 @@
 // The display object: start-up and its failures, presentation, the render thread and the lock.
+#include "graphics/display/display.h"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include "frame/archives/archive_manager.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
 #include "frame/program/main_loop.h"
-#include "graphics/display/display.h"
 #include "graphics/display/display_mutex.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
@@ -171,10 +172,9 @@ TEST_F(GraphicsDisplayStartup, FailuresSetTheirErrorCode) {
         {
             Display display;
             ArchiveManager* archives = c.noArchives ? nullptr : &archives_;
-            EXPECT_FALSE(display.InitDisplay("Vor4Gfx.rsg", c.mode, archives, 0, &instance_,
-                                             QuietProc, "IDI_TESSARUND", "VTQClass",
-                                             "Vornhalt Tessarund II", w::SW_SHOWNORMAL, 40,
-                                             c.windowed, nullptr));
+            EXPECT_FALSE(display.InitDisplay(
+                "Vor4Gfx.rsg", c.mode, archives, 0, &instance_, QuietProc, "IDI_TESSARUND",
+                "VTQClass", "Vornhalt Tessarund II", w::SW_SHOWNORMAL, 40, c.windowed, nullptr));
             EXPECT_EQ(display.ErrorCode(), c.error);
             EXPECT_EQ(display.ErrorSubCode(), c.subCode);
             EXPECT_FALSE(display.IsReady());
@@ -225,8 +225,8 @@ TEST_F(GraphicsDisplayPresent, DirtyRectanglesAreCopiedOnlyInsideThePresentRecta
     DirtyRectList& dirty = display.DirtyRects();
     dirty.fullRedraw = 0;
     dirty.count = 2;
-    dirty.rects[0] = {50, 50, 100, 100};   // partly outside: only 100..149 is copied
-    dirty.rects[1] = {400, 400, 10, 10};   // wholly outside: nothing
+    dirty.rects[0] = {50, 50, 100, 100};  // partly outside: only 100..149 is copied
+    dirty.rects[1] = {400, 400, 10, 10};  // wholly outside: nothing
     display.PresentFrame(0, 1, 1, 0);
 
     EXPECT_EQ(primary.PixelAt(100, 100), 0xF800);

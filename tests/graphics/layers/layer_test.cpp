@@ -1,11 +1,11 @@
 // Screen layers: the dirty-rectangle list, the redraw exclusion, layer slots and depth order,
 // and composition of each kind of drawing record into the back buffer (both pixel layouts).
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "graphics/display/display.h"
 #include "graphics/layers/screen_layers.h"
@@ -46,8 +46,13 @@ TEST(LayerDirtyRects, MergeKeepsTheListSmallAndReusesEmptyEntries) {
          {{0, 0, 30, 30}, {50, 50, 5, 5}, {0, 0, 0, 0}, {0, 0, 0, 0}},
          false},
         {"the next merges reuse the emptied entries",
-         {{0, 0, 5, 5}, {10, 10, 5, 5}, {20, 20, 5, 5}, {0, 0, 30, 30}, {40, 0, 5, 5},
-          {60, 0, 5, 5}, {80, 0, 5, 5}},
+         {{0, 0, 5, 5},
+          {10, 10, 5, 5},
+          {20, 20, 5, 5},
+          {0, 0, 30, 30},
+          {40, 0, 5, 5},
+          {60, 0, 5, 5},
+          {80, 0, 5, 5}},
          {{0, 0, 30, 30}, {40, 0, 5, 5}, {60, 0, 5, 5}, {80, 0, 5, 5}},
          false},
         {"an empty rectangle changes nothing", {{5, 5, 0, 7}, {5, 5, 7, -1}}, {}, false},

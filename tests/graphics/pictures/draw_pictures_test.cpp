@@ -10,11 +10,11 @@ namespace {
 using graphicstest::TestArchive;
 
 // Pictures of the blit tests.
-constexpr int32_t Pattern = 1;     // 8 x 8, every pixel a different colour
-constexpr int32_t Keyed = 2;       // the pattern with a magenta cross, colour keyed
-constexpr int32_t Canvas = 3;      // a blank 16 x 16 picture
-constexpr int32_t Paletted = 4;    // 4 x 4 8-bit picture
-constexpr int32_t Shadowed = 5;    // 4 x 1: black, magenta, red, black
+constexpr int32_t Pattern = 1;   // 8 x 8, every pixel a different colour
+constexpr int32_t Keyed = 2;     // the pattern with a magenta cross, colour keyed
+constexpr int32_t Canvas = 3;    // a blank 16 x 16 picture
+constexpr int32_t Paletted = 4;  // 4 x 4 8-bit picture
+constexpr int32_t Shadowed = 5;  // 4 x 1: black, magenta, red, black
 
 RgbImage PatternImage() {
     RgbImage image(8, 8);
@@ -178,8 +178,7 @@ TEST_P(DrawPictures, TranslucentLevelsMixInSixteenths) {
         fixture_.FillPicture(Canvas, black_);
         fixture_.FillPicture(Keyed, white_);  // a white picture with the key at (0, 0)
         d().GetPictureSurface(Keyed)->Row(0)[0] = MagentaKey(Is555());
-        ASSERT_TRUE(d().DrawPictureTranslucent(Keyed, 0, 0, 8, 8, Canvas, 0, 0, c.keyed,
-                                               c.level));
+        ASSERT_TRUE(d().DrawPictureTranslucent(Keyed, 0, 0, 8, 8, Canvas, 0, 0, c.keyed, c.level));
         EXPECT_EQ(fixture_.Pixel(Canvas, 1, 1), c.onPlain);
         if (c.keyed) {
             EXPECT_EQ(fixture_.Pixel(Canvas, 0, 0), black_);

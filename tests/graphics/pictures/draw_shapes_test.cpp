@@ -1,8 +1,8 @@
 // Points, lines, rectangles, gradients and animated pictures, golden pixels in both layouts.
+#include <gtest/gtest.h>
+
 #include <set>
 #include <utility>
-
-#include <gtest/gtest.h>
 
 #include "graphics/pictures/pixel_colour.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -49,8 +49,8 @@ protected:
     }
     Display& d() { return fixture_.display(); }
     // The white pixels of a picture inside a window.
-    std::set<std::pair<int32_t, int32_t>> Lit(int32_t picture, int32_t x0, int32_t y0,
-                                              int32_t x1, int32_t y1) {
+    std::set<std::pair<int32_t, int32_t>> Lit(int32_t picture, int32_t x0, int32_t y0, int32_t x1,
+                                              int32_t y1) {
         std::set<std::pair<int32_t, int32_t>> lit;
         for (int32_t y = y0; y < y1; ++y) {
             for (int32_t x = x0; x < x1; ++x) {
@@ -70,9 +70,8 @@ TEST(DrawColour, PackingInBothLayouts) {
         uint16_t c565, c555;
     };
     const Case cases[] = {
-        {255, 255, 255, 0xFFFF, 0xFFFF}, {0, 0, 0, 0x0000, 0x8000},
-        {255, 0, 0, 0xF800, 0xFC00},     {0, 255, 0, 0x07E0, 0x83E0},
-        {0, 0, 255, 0x001F, 0x801F},     {7, 3, 7, 0x0000, 0x8000},
+        {255, 255, 255, 0xFFFF, 0xFFFF}, {0, 0, 0, 0x0000, 0x8000},   {255, 0, 0, 0xF800, 0xFC00},
+        {0, 255, 0, 0x07E0, 0x83E0},     {0, 0, 255, 0x001F, 0x801F}, {7, 3, 7, 0x0000, 0x8000},
         {8, 4, 8, 0x0821, 0x8401},
     };
     for (const Case& c : cases) {
@@ -121,8 +120,8 @@ TEST_P(DrawShapes, LinesAreClippedAndDrawnTheSameBothWays) {
     ASSERT_TRUE(d().DrawVerticalLine(0, 639, 470, 500));
     ASSERT_TRUE(d().DrawHorizontalLine(0, 0, -1, 10));  // off the screen: dropped
     ASSERT_TRUE(d().DrawHorizontalLine(0, 5, 3, 4));    // x0 > x1: nothing
-    EXPECT_EQ(Lit(0, 0, 0, 16, 16), (std::set<std::pair<int32_t, int32_t>>{
-                                        {0, 2}, {1, 2}, {2, 2}, {3, 2}}));
+    EXPECT_EQ(Lit(0, 0, 0, 16, 16),
+              (std::set<std::pair<int32_t, int32_t>>{{0, 2}, {1, 2}, {2, 2}, {3, 2}}));
     EXPECT_EQ(fixture_.Pixel(0, 639, 479), white_);
     EXPECT_EQ(fixture_.Pixel(0, 639, 469), black_);
 
@@ -146,8 +145,8 @@ TEST_P(DrawShapes, LinesAreClippedAndDrawnTheSameBothWays) {
     // A shallow line: x advances each pixel, y moves when the error reaches dx.
     fixture_.FillPicture(Canvas, black_);
     ASSERT_TRUE(d().DrawLine(Canvas, 0, 0, 4, 2));
-    EXPECT_EQ(Lit(Canvas, 0, 0, 16, 16), (std::set<std::pair<int32_t, int32_t>>{
-                                             {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}));
+    EXPECT_EQ(Lit(Canvas, 0, 0, 16, 16),
+              (std::set<std::pair<int32_t, int32_t>>{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}));
 
     // Across the screen edge only the pixels on the screen are drawn; with a clip rectangle the
     // line is kept inside it, on any picture, and lines off a small picture stay off it.
@@ -203,14 +202,12 @@ TEST_P(DrawShapes, AnimatedPicturesFollowTheTime) {
         uint16_t shown;
     };
     const Case cases[] = {
-        {1, 0, -1, 250, blue},   // cumulative 100, 200, 300: 250 is in frame 2
-        {1, 1, -1, 250, red},    // phase 1 adds 100: m = 50
-        {1, 0, -1, 300, red},    // m = 0 goes to the first frame whose sum is at least 0
-        {1, 0, -1, 100, red},
-        {1, 0, -1, 101, green},
-        {1, 0, 1, 0, green},     // a given frame
-        {2, 0, -1, 250, red},    // one frame
-        {3, 0, -1, 250, red},    // total time 0
+        {1, 0, -1, 250, blue},  // cumulative 100, 200, 300: 250 is in frame 2
+        {1, 1, -1, 250, red},   // phase 1 adds 100: m = 50
+        {1, 0, -1, 300, red},   // m = 0 goes to the first frame whose sum is at least 0
+        {1, 0, -1, 100, red},  {1, 0, -1, 101, green}, {1, 0, 1, 0, green},  // a given frame
+        {2, 0, -1, 250, red},                                                // one frame
+        {3, 0, -1, 250, red},                                                // total time 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.animated << " " << c.phase << " " << c.time);

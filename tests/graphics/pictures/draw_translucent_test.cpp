@@ -35,8 +35,8 @@ TEST_P(DrawTranslucent, RectangleLevels) {
         int32_t level;
         int32_t weight;  // of the colour, in sixteenths
     };
-    for (const Case& c : {Case{2, 13}, Case{4, 12}, Case{6, 10}, Case{10, 6}, Case{3, 8},
-                          Case{0, 8}}) {
+    for (const Case& c :
+         {Case{2, 13}, Case{4, 12}, Case{6, 10}, Case{10, 6}, Case{3, 8}, Case{0, 8}}) {
         SCOPED_TRACE(c.level);
         fixture_.FillPicture(0, black_);
         ASSERT_TRUE(d().FillRectTranslucent(0, -2, -2, 4, 4, 255, 255, 255, c.level));
@@ -80,8 +80,10 @@ TEST_P(DrawTranslucent, BlendedLinesSpansAndPixels) {
     for (int32_t y = 8; y < 23; ++y) {
         for (int32_t x = 8; x < 16; ++x) {
             const uint16_t p = fixture_.Pixel(0, x, y);
-            if (p == Grey(8)) ++mixed;
-            else EXPECT_EQ(p, black_) << x << "," << y;
+            if (p == Grey(8))
+                ++mixed;
+            else
+                EXPECT_EQ(p, black_) << x << "," << y;
         }
     }
     EXPECT_EQ(mixed, 11);

@@ -1,11 +1,12 @@
 // Animation sets: slots and categories, records and frame pictures as read from the archives
 // (damaged ones refused without harm), the budget's making room and ageing, and the hit test.
+#include "graphics/sprites/animation_set.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
-#include "graphics/sprites/animation_set.h"
 #include "platform/clock/clock.h"
 #include "tests/graphics/sprites/sprite_test_support.h"
 
@@ -109,7 +110,8 @@ TEST_F(AnimationTest, RecordsAreReadAndDamagedOnesRefused) {
         std::vector<uint8_t> bytes = good;
         b.damage(bytes);
         error.clear();
-        EXPECT_FALSE(ReadAnimationRecord(bytes.data(), bytes.size(), "X.ANI", back, error)) << b.what;
+        EXPECT_FALSE(ReadAnimationRecord(bytes.data(), bytes.size(), "X.ANI", back, error))
+            << b.what;
         EXPECT_NE(error.find("X.ANI"), std::string::npos) << error;
         EXPECT_NE(error.find(b.field), std::string::npos) << error;
     }
@@ -153,7 +155,9 @@ TEST_F(AnimationTest, DamagedFramePicturesAreRefused) {
               rl.size() - RleHeaderSize);
     ASSERT_EQ(ReadFramePicture(bmp.data(), bmp.size(), "A.BMP", false, picture, error), 600u);
 
-    auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { tess::bytes::StoreU32(b.data() + at, v); };
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        tess::bytes::StoreU32(b.data() + at, v);
+    };
     struct Bad {
         const char* what;
         bool bitmap;
@@ -163,13 +167,18 @@ TEST_F(AnimationTest, DamagedFramePicturesAreRefused) {
         {"header cut short", false, [](auto& b) { b.resize(4000); }},
         {"row data larger than the member", false,
          [&](auto& b) { put32(b, 2, static_cast<uint32_t>(b.size())); }},
-        {"sheet of zero width", false, [](auto& b) { b[6] = 0; b[7] = 0; }},
+        {"sheet of zero width", false,
+         [](auto& b) {
+             b[6] = 0;
+             b[7] = 0;
+         }},
         {"taller sheet than the offset table", false, [](auto& b) { b[8] = 100; }},
         {"offset beyond the row data", false,
          [&](auto& b) { put32(b, RleHeaderSize + 8, 1u << 30); }},
         {"offset into the offset table", false, [&](auto& b) { put32(b, RleHeaderSize + 4, 2); }},
         {"24 bits per pixel", true, [](auto& b) { b[28] = 24; }},
-        {"file size beyond the member", true, [&](auto& b) { put32(b, 2, static_cast<uint32_t>(b.size() + 1)); }},
+        {"file size beyond the member", true,
+         [&](auto& b) { put32(b, 2, static_cast<uint32_t>(b.size() + 1)); }},
         {"rows beyond the file size", true, [&](auto& b) { put32(b, 2, 60); }},
         {"top-down rows", true, [&](auto& b) { put32(b, 22, static_cast<uint32_t>(-3)); }},
         {"huge width", true, [&](auto& b) { put32(b, 18, 0x7FFFFFFF); }},
@@ -206,14 +215,15 @@ TEST_F(AnimationTest, DamagedRowCodesNeverWriteOutsideTheFrame) {
             p.pixels[i] = b % 3 == 0 ? 255 : b % 3 == 1 && kind == FramePictureRs ? 250 : b;
         }
         for (size_t e = 0; e < 8; ++e)
-            tess::bytes::StoreU32(p.pixels.data() + e * 4,
-                                  static_cast<uint32_t>(table + next() % (p.pixels.size() - table)));
+            tess::bytes::StoreU32(
+                p.pixels.data() + e * 4,
+                static_cast<uint32_t>(table + next() % (p.pixels.size() - table)));
         constexpr int Pitch = 170;
         std::vector<uint16_t> canvas(Pitch * 8, 0xABCD);
         const FrameCell cell{100 + round % 40, round % 3, 10 + round % 7, 1 + round % 2};
         for (int32_t modes : {0, 1, 13, 9}) {
-            DrawFrameCell(p, cell, canvas.data() + Pitch * 2 + 5, Pitch, 0, modes, modes == 13 ? 13 : 0,
-                          round % 4 < 2);
+            DrawFrameCell(p, cell, canvas.data() + Pitch * 2 + 5, Pitch, 0, modes,
+                          modes == 13 ? 13 : 0, round % 4 < 2);
         }
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < Pitch; ++x) {
@@ -226,10 +236,14 @@ TEST_F(AnimationTest, DamagedRowCodesNeverWriteOutsideTheFrame) {
 }
 
 TEST_F(AnimationTest, MakingRoomReleasesTheLongestUnusedFirst) {
-    Open({{"AAAA.ANI", RecordOf(10, 10)}, {"BBBB.ANI", RecordOf(10, 10)},
-          {"CCCC.ANI", RecordOf(10, 10)}, {"DDDD.ANI", RecordOf(10, 10)}},
-         {{"AAAA.BMP", Bitmap(100, 300)}, {"BBBB.BMP", Bitmap(100, 300)},
-          {"CCCC.BMP", Bitmap(200, 300)}, {"DDDD.BMP", Bitmap(200, 300)}});
+    Open({{"AAAA.ANI", RecordOf(10, 10)},
+          {"BBBB.ANI", RecordOf(10, 10)},
+          {"CCCC.ANI", RecordOf(10, 10)},
+          {"DDDD.ANI", RecordOf(10, 10)}},
+         {{"AAAA.BMP", Bitmap(100, 300)},
+          {"BBBB.BMP", Bitmap(100, 300)},
+          {"CCCC.BMP", Bitmap(200, 300)},
+          {"DDDD.BMP", Bitmap(200, 300)}});
     AnimationManager m(16, 100000, &archives_);
     m.ReserveAnimationSlots(4, 4);
     const char* codes[4] = {"AAAA", "BBBB", "CCCC", "DDDD"};
@@ -325,7 +339,8 @@ TEST_F(AnimationTest, HitTestFindsDrawnPixels) {
     sheet.At(130, 0) = 20;
     AnimationRecord r;
     r.actions[0] = sampleanim::MakeAction(140, 2, 0, 0, 1);
-    Open({{"HRLX.ANI", WriteAnimationRecord(r)}, {"HRSX.ANI", WriteAnimationRecord(r)},
+    Open({{"HRLX.ANI", WriteAnimationRecord(r)},
+          {"HRSX.ANI", WriteAnimationRecord(r)},
           {"HBMX.ANI", WriteAnimationRecord(r)}},
          {{"HRLX.RLE", sampleanim::EncodeRunLength(sheet, false)},
           {"HRSX.RLE", sampleanim::EncodeRunLength(sheet, true)},
@@ -341,22 +356,22 @@ TEST_F(AnimationTest, HitTestFindsDrawnPixels) {
         bool shadows;
         bool expected[3];  // RL, RS, bitmap
     } cases[] = {
-        {1, 0, true, {false, false, false}},     // transparent run
-        {3, 0, false, {true, true, true}},       // ordinary
-        {4, 0, false, {false, false, true}},     // shadow: class pixel or run, not counted
-        {5, 0, true, {true, true, true}},        // shadow counted
-        {6, 0, false, {true, true, true}},       // glow
-        {7, 0, false, {false, false, true}},     // shadow class
-        {7, 0, true, {true, true, true}},
-        {100, 0, true, {false, false, false}},
-        {130, 0, false, {true, true, true}},     // second strip
-        {140, 0, true, {false, false, false}},   // x = frame width
-        {3, 1, true, {false, false, false}},     // an empty row
+        {1, 0, true, {false, false, false}},  // transparent run
+        {3, 0, false, {true, true, true}},    // ordinary
+        {4, 0, false, {false, false, true}},  // shadow: class pixel or run, not counted
+        {5, 0, true, {true, true, true}},     // shadow counted
+        {6, 0, false, {true, true, true}},    // glow
+        {7, 0, false, {false, false, true}},  // shadow class
+        {7, 0, true, {true, true, true}},      {100, 0, true, {false, false, false}},
+        {130, 0, false, {true, true, true}},    // second strip
+        {140, 0, true, {false, false, false}},  // x = frame width
+        {3, 1, true, {false, false, false}},    // an empty row
         {-1, 0, true, {false, false, false}},
     };
     for (const Case& c : cases)
         for (uint16_t slot = 0; slot < 3; ++slot)
-            EXPECT_EQ(m.IsAnimationPixelOpaque(slot, 0, 0, 0, c.x, c.y, c.shadows), c.expected[slot])
+            EXPECT_EQ(m.IsAnimationPixelOpaque(slot, 0, 0, 0, c.x, c.y, c.shadows),
+                      c.expected[slot])
                 << "slot " << slot << " at " << c.x << "," << c.y << " shadows " << c.shadows;
 }
 

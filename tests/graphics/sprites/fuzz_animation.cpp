@@ -1,8 +1,8 @@
 // Fuzzes the readers of animation records and frame pictures, and draws every accepted picture
 // whole into a buffer with a guard band that must stay untouched.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FrameCell cell{0, 0, width, height};
     const int32_t modes[][2] = {{0, 0}, {1, 0}, {3, 13}, {9, 15}, {20, 11}};
     for (const auto& m : modes)
-        DrawFrameCell(picture, cell, canvas.data() + pitch + 1, pitch, 0, m[0], m[1], size % 3 == 0);
+        DrawFrameCell(picture, cell, canvas.data() + pitch + 1, pitch, 0, m[0], m[1],
+                      size % 3 == 0);
     for (int32_t y = 0; y < height + 2; ++y) {
         for (int32_t x = 0; x < pitch; ++x) {
             const bool inside = y >= 1 && y <= height && x >= 1 && x <= width;

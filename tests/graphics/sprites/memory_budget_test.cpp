@@ -1,7 +1,7 @@
 // The budgets worked out from the physical memory, with the clamp for large machines.
-#include <gtest/gtest.h>
-
 #include "graphics/sprites/memory_budget.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,10 +11,10 @@ TEST(MemoryBudget, BudgetsFollowPhysicalMemory) {
         int32_t tiles;
         int32_t animations;
     } cases[] = {
-        {67108864, 16 * 1048576, 30331648},            // 64 MiB: m = 44
-        {268435456, 40 * 1048576, 206492416},          // 256 MiB: m = 236
+        {67108864, 16 * 1048576, 30331648},                       // 64 MiB: m = 44
+        {268435456, 40 * 1048576, 206492416},                     // 256 MiB: m = 236
         {32u << 20, 8 * 1048576, 33554432 - 8388608 - 20000000},  // m = 12
-        {28388608, 8 * 1048576, 0},                    // nothing left for animations
+        {28388608, 8 * 1048576, 0},                               // nothing left for animations
         // From 1 GiB on the budgets stay those of 1 GiB, where the unclamped formula would
         // wrap negative at 2 GiB.
         {uint64_t{1} << 30, 40 * 1048576, 1073741824 - 41943040 - 20000000},

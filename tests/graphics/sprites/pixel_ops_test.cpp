@@ -1,7 +1,7 @@
 // The pixel operations on known colours in both layouts.
-#include <gtest/gtest.h>
-
 #include "graphics/sprites/pixel_ops.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,20 +24,23 @@ TEST(PixelOps, TableEntriesGiveKnownColours) {
         {"lighten 8 leaves black", true, PixelOpLighten, 0x0000, 0, 8, 0x0000},
         {"lighten 8 of blue 1 follows the borrow", true, PixelOpLighten, 0x0001, 0, 8,
          (7 << 10) | (7 << 5) | 8},
-        {"lighten 1 moves only the 6-bit green", false, PixelOpLighten, 0x0000 | (10 << 11) | (20 << 5) | 10, 0, 1,
-         (10 << 11) | (21 << 5) | 10},
+        {"lighten 1 moves only the 6-bit green", false, PixelOpLighten,
+         0x0000 | (10 << 11) | (20 << 5) | 10, 0, 1, (10 << 11) | (21 << 5) | 10},
         {"red tint 8 of grey", true, PixelOpRedTint, 0x4210, 0, 8, (19 << 10) | (12 << 5) | 12},
         {"blue tint 8 of grey", true, PixelOpBlueTint, 0x4210, 0, 8, (12 << 10) | (16 << 5) | 24},
         {"green tint 8 of grey", true, PixelOpGreenTint, 0x4210, 0, 8, (12 << 10) | (19 << 5) | 12},
-        {"purple tint 8 of grey", true, PixelOpPurpleTint, 0x4210, 0, 8, (19 << 10) | (12 << 5) | 24},
-        {"yellow tint 8 of grey", true, PixelOpYellowTint, 0x4210, 0, 8, (19 << 10) | (19 << 5) | 12},
+        {"purple tint 8 of grey", true, PixelOpPurpleTint, 0x4210, 0, 8,
+         (19 << 10) | (12 << 5) | 24},
+        {"yellow tint 8 of grey", true, PixelOpYellowTint, 0x4210, 0, 8,
+         (19 << 10) | (19 << 5) | 12},
         {"level 0 changes nothing", true, PixelOpRedTint, 0x4210, 0, 0, 0x4210},
         {"level 9 changes nothing", false, PixelOpDarken, 0xFFFF, 0, 9, 0xFFFF},
         {"half of red over blue", true, PixelOpBlendFirst + 1, 0x001F, 1, 0, (15 << 10) | 15},
         {"11/16 of red over black", false, PixelOpBlendFirst, 0x0000, 2, 0, (21 << 11)},
         {"15/16 of red over black", false, PixelOpFadeFirst, 0x0000, 2, 0, (29 << 11)},
         {"2/16 of red over black", false, PixelOpFadeFirst + 13, 0x0000, 2, 0, (3 << 11)},
-        {"a blend onto its own colour leaves it", true, PixelOpBlendFirst + 1, 0xFC00, 3, 0, 0xFC00},
+        {"a blend onto its own colour leaves it", true, PixelOpBlendFirst + 1, 0xFC00, 3, 0,
+         0xFC00},
         {"entry 5 does nothing", true, 5, 0x1234, 1, 3, 0x1234},
     };
     uint16_t palette[256] = {};
@@ -59,10 +62,10 @@ TEST(PixelOps, CyclingBlendFollowsThePhase) {
         uint8_t index;
         uint16_t expected;  // over black
     } cases[] = {
-        {0, 239, 0xF800},            // opaque
-        {0, 254, 1 << 11},           // 1/16 of the source
-        {0, 238, 0x0000},            // outside the 16 steps
-        {1, 238, 0xF800},            // the phase moves the steps down
+        {0, 239, 0xF800},   // opaque
+        {0, 254, 1 << 11},  // 1/16 of the source
+        {0, 238, 0x0000},   // outside the 16 steps
+        {1, 238, 0xF800},   // the phase moves the steps down
         {0, 247, (31 * 8 / 16) << 11},
     };
     for (const Case& c : cases) {

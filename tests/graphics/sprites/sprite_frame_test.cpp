@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "frontend/options_record.h"
-#include "graphics/sprites/animation_set.h"
 #include "graphics/pictures/pixel_colour.h"
+#include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/pixel_ops.h"
 #include "sample/animation/sample_sets.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -59,16 +59,18 @@ protected:
         i.actions[8] = sampleanim::MakeAction(20, 20, 10, 10, 1, 0, 0);
         i.actions[8].extraSize = 2;
 
-        ASSERT_TRUE(spritetest::OpenSetArchives(
-            fixture_.archives(), fixture_.Folder(),
-            {{"FRL0.ANI", WriteAnimationRecord(r)}, {"FRS0.ANI", WriteAnimationRecord(r)},
-             {"FBM0.ANI", WriteAnimationRecord(r)}, {"WIDE.ANI", WriteAnimationRecord(w)},
-             {"ICON.ANI", WriteAnimationRecord(i)}},
-            {{"FRL0.RLE", sampleanim::EncodeRunLength(frame, false)},
-             {"FRS0.RLE", sampleanim::EncodeRunLength(frame, true)},
-             {"FBM0.BMP", sampleanim::EncodeBitmap(frame)},
-             {"WIDE.RLE", sampleanim::EncodeRunLength(wide, false)},
-             {"ICONI.RLE", sampleanim::EncodeRunLength(icon, false)}}));
+        ASSERT_TRUE(
+            spritetest::OpenSetArchives(fixture_.archives(), fixture_.Folder(),
+                                        {{"FRL0.ANI", WriteAnimationRecord(r)},
+                                         {"FRS0.ANI", WriteAnimationRecord(r)},
+                                         {"FBM0.ANI", WriteAnimationRecord(r)},
+                                         {"WIDE.ANI", WriteAnimationRecord(w)},
+                                         {"ICON.ANI", WriteAnimationRecord(i)}},
+                                        {{"FRL0.RLE", sampleanim::EncodeRunLength(frame, false)},
+                                         {"FRS0.RLE", sampleanim::EncodeRunLength(frame, true)},
+                                         {"FBM0.BMP", sampleanim::EncodeBitmap(frame)},
+                                         {"WIDE.RLE", sampleanim::EncodeRunLength(wide, false)},
+                                         {"ICONI.RLE", sampleanim::EncodeRunLength(icon, false)}}));
         manager_ = std::make_unique<AnimationManager>(64, 10000000, &fixture_.archives());
         manager_->SetAnimationScreenMode(1);
         manager_->ReserveAnimationSlots(4, SlotCount);
@@ -78,7 +80,8 @@ protected:
         fixture_.FillPicture(0, background_);
         for (int t = 0; t < TeamCount; ++t)
             for (int c = 0; c < TeamColourCount; ++c)
-                GetTeamColourTable()[t][c] = fixture_.Colour(static_cast<uint8_t>(t * 30), 10, static_cast<uint8_t>(c * 16));
+                GetTeamColourTable()[t][c] =
+                    fixture_.Colour(static_cast<uint8_t>(t * 30), 10, static_cast<uint8_t>(c * 16));
     }
     void TearDown() override {
         manager_.reset();
@@ -93,7 +96,8 @@ protected:
         uint16_t palette[256];
         for (int i = 0; i < 256; ++i) palette[i] = PaletteColour(bank, i);
         uint16_t pixel = background_;
-        GetPixelOperationTable(fixture_.Is555())[entry](&pixel, static_cast<uint8_t>(index), palette, level);
+        GetPixelOperationTable(fixture_.Is555())[entry](&pixel, static_cast<uint8_t>(index),
+                                                        palette, level);
         return pixel;
     }
     void Draw(uint16_t slot, int shadow, int glow, int x = 100, int y = 50, int bank = -1,
@@ -125,10 +129,17 @@ TEST_P(SpriteFrame, EachModeActsOnItsPixelClass) {
         {"glow left out", 0, 11, {plain(10), plain(226), bg, plain(249)}},
         {"shadow left out", 11, 0, {plain(10), plain(226), plain(241), bg}},
         {"whole frame at 8/16", 9, 0, {Op(2, 10, 0), Op(2, 226, 0), Op(2, 241, 0), Op(2, 249, 0)}},
-        {"whole frame at 11/16 by the glow mode", 1, 8,
+        {"whole frame at 11/16 by the glow mode",
+         1,
+         8,
          {Op(1, 10, 0), Op(1, 226, 0), Op(1, 241, 0), Op(20, 249, 3)}},
-        {"whole frame at 2/16", 29, 0, {Op(19, 10, 0), Op(19, 226, 0), Op(19, 241, 0), Op(19, 249, 0)}},
-        {"whole frame at 15/16 with shadows", 1, 16,
+        {"whole frame at 2/16",
+         29,
+         0,
+         {Op(19, 10, 0), Op(19, 226, 0), Op(19, 241, 0), Op(19, 249, 0)}},
+        {"whole frame at 15/16 with shadows",
+         1,
+         16,
          {Op(6, 10, 0), Op(6, 226, 0), Op(6, 241, 0), Op(20, 249, 3)}},
         {"mode beyond the table is plain", 31, 0, {plain(10), plain(226), plain(241), plain(249)}},
     };
@@ -147,12 +158,10 @@ TEST_P(SpriteFrame, ShadowRunsFollowTheShadowMode) {
         int glow;
         uint16_t run;
     } cases[] = {
-        {0, 0, PaletteColour(0, 250)},  // drawn solid
-        {1, 0, Op(20, 250, 4)},         // halved
-        {1, 13, Op(20, 250, 4)},
-        {11, 0, background_},           // left out
-        {3, 0, background_},
-        {0, 13, background_},
+        {0, 0, PaletteColour(0, 250)},                        // drawn solid
+        {1, 0, Op(20, 250, 4)},                               // halved
+        {1, 13, Op(20, 250, 4)},       {11, 0, background_},  // left out
+        {3, 0, background_},           {0, 13, background_},
     };
     for (const Case& c : cases) {
         fixture_.FillPicture(0, background_);
@@ -171,7 +180,8 @@ TEST_P(SpriteFrame, RunLengthAndBitmapSheetsDrawAlike) {
         Draw(BmpSlot, shadow, glow, 100, 60);
         for (int x = 96; x < 104; ++x)
             for (int y = 0; y < 2; ++y)
-                EXPECT_EQ(Px(x, 49 + y) & mask, Px(x, 59 + y) & mask) << shadow << "/" << glow << " x " << x;
+                EXPECT_EQ(Px(x, 49 + y) & mask, Px(x, 59 + y) & mask)
+                    << shadow << "/" << glow << " x " << x;
     }
 }
 
@@ -196,7 +206,8 @@ TEST_P(SpriteFrame, ShadeBanksAndTeamColours) {
 TEST_P(SpriteFrame, FramesArePlacedAndClipped) {
     auto drawClipped = [&](uint16_t slot, int x, int clipLeft, int clipWidth) {
         fixture_.FillPicture(0, background_);
-        manager_->DrawAnimationFrame(slot, 0, -1, 0, 0, x, 50, clipLeft, 0, clipWidth, 480, 0, 0, -1);
+        manager_->DrawAnimationFrame(slot, 0, -1, 0, 0, x, 50, clipLeft, 0, clipWidth, 480, 0, 0,
+                                     -1);
     };
     // The frame's right edge on the clip's left edge: nothing.
     drawClipped(RlSlot, 96, 100, 50);
@@ -230,7 +241,8 @@ TEST_P(SpriteFrame, IconColumnsDrawTheirExtraPictures) {
         int width;
         int height;
         uint8_t fill;
-    } cases[] = {{0, 20, 20, 9}, {1, 32, 50, 1}, {2, 32, 50, 2}, {3, 90, 90, 3}, {4, 90, 90, 4}, {5, 50, 47, 5}};
+    } cases[] = {{0, 20, 20, 9}, {1, 32, 50, 1}, {2, 32, 50, 2},
+                 {3, 90, 90, 3}, {4, 90, 90, 4}, {5, 50, 47, 5}};
     for (const Case& c : cases) {
         fixture_.FillPicture(0, background_);
         manager_->DrawAnimationFrame(IconSlot, 8, -1, 0, c.column, 200, 100, -1, 0, 0, 0, 0, 0, 4);
@@ -264,17 +276,20 @@ TEST_P(SpriteFrame, SampleSetsDrawEveryAction) {
     spritetest::Members records, pictures;
     for (const auto& m : sets.records) records.push_back({m.name, m.bytes});
     for (const auto& m : sets.pictures) pictures.push_back({m.name, m.bytes});
-    ASSERT_TRUE(spritetest::OpenSetArchives(fixture_.archives(), fixture_.Folder(), records, pictures));
+    ASSERT_TRUE(
+        spritetest::OpenSetArchives(fixture_.archives(), fixture_.Folder(), records, pictures));
     AnimationManager m(AnimationSlotCapacity, 64 << 20, &fixture_.archives());
     m.SetAnimationScreenMode(1);
     m.ReserveAnimationSlots(4, static_cast<int16_t>(sets.records.size()));
     for (size_t i = 0; i < sets.records.size(); ++i)
-        m.LoadAnimation(4, static_cast<int16_t>(i), Code(sets.records[i].name.substr(0, 4).c_str()));
+        m.LoadAnimation(4, static_cast<int16_t>(i),
+                        Code(sets.records[i].name.substr(0, 4).c_str()));
     int drawn = 0;
     for (uint16_t slot = 0; slot < sets.records.size(); ++slot) {
         for (int16_t action = 0; action < AnimationActionCount; ++action) {
             if (m.Action(slot, action) == nullptr) continue;
-            ASSERT_TRUE(m.LoadAnimationAction(slot, action)) << slot << " " << action << m.LastError();
+            ASSERT_TRUE(m.LoadAnimationAction(slot, action))
+                << slot << " " << action << m.LastError();
             fixture_.FillPicture(0, background_);
             m.DrawAnimationFrame(slot, action, 1, 0, 0, 320, 240, -1, 0, 0, 0, -1, -1, -1);
             int changed = 0;

@@ -26,7 +26,8 @@ inline bool OpenSetArchives(ArchiveManager& archives, const std::string& folder,
         const std::vector<uint8_t> bytes = samplegamedata::BuildArchive(
             std::string(name) == AnimationRecordArchive ? records : pictures);
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         if (archives.OpenArchive(path, false, true) < 0) return false;
     }
     return true;

@@ -1,15 +1,16 @@
 // The sample content's fonts: "Font.ini" with its faces in "Fonts", and the catalogue's font
 // records, as the game reads them.
-#include <string>
-#include <vector>
+#include "sample/graphics/font_sample.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "graphics/pictures/picture_tables.h"
 #include "graphics/text/bitmap_font.h"
 #include "graphics/text/outline_font.h"
-#include "graphics/pictures/picture_tables.h"
 #include "platform/files/files.h"
-#include "sample/graphics/font_sample.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ TEST(FontSample, CatalogueHoldsABitmapFontForEveryNumber) {
     ASSERT_TRUE(tess::files::ReadWholeFile(SampleDir + "/Vor4Gfx.rsg", bytes, 256u << 20));
     GraphicsCatalogue catalogue;
     CatalogueError error;
-    ASSERT_TRUE(ReadGraphicsCatalogue(bytes.data(), bytes.size(), "Vor4Gfx.rsg", catalogue,
-                                      error))
+    ASSERT_TRUE(ReadGraphicsCatalogue(bytes.data(), bytes.size(), "Vor4Gfx.rsg", catalogue, error))
         << error.text;
     ASSERT_EQ(catalogue.fonts.size(), size_t(SampleCatalogueFontCount + 1));
     for (int n = 1; n <= SampleCatalogueFontCount; ++n) {

@@ -1,14 +1,15 @@
 // Text on the display in both pixel layouts: bitmap-font glyphs drawn with their colour key,
 // alignment, wave and line breaks, the failures, and outline fonts reached by font number.
-#include <algorithm>
-#include <string>
+#include "graphics/text/text_draw.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "graphics/display/display.h"
-#include "graphics/text/outline_font.h"
 #include "graphics/pictures/picture_tables.h"
-#include "graphics/text/text_draw.h"
+#include "graphics/text/outline_font.h"
 #include "tests/frame/frame_test_util.h"
 #include "tests/graphics/graphics_fixture.h"
 
@@ -116,7 +117,7 @@ TEST_P(TextDraw, AlignmentShiftsByTheExtentUnlessTheTextBreaks) {
         int left;
     };
     // "AB" has extent 8, minus the spacing 7: centred x - 3, right-aligned x - 7.
-    const Case cases[] = {{0, "AB", 30}, {1, "AB", 27}, {2, "AB", 23},
+    const Case cases[] = {{0, "AB", 30},     {1, "AB", 27},     {2, "AB", 23},
                           {1, "AB\\nB", 30}, {2, "AB\\pB", 30}, {7, "AB", 30}};
     for (const Case& c : cases) {
         fixture_.FillPicture(0, 0);
@@ -146,8 +147,8 @@ TEST_P(TextDraw, WaveLiftsAndLowersCharacters) {
         int shift;
     };
     const std::string long33(33, 'A');
-    const Case cases[] = {{0, "AAA", 1, 0},  {1, "AAA", 1, -4}, {2, "AAA", 1, -4},
-                          {-1, "AAA", 1, 4}, {-2, "AAA", 1, 8}, {3, "AAA", 1, 0},
+    const Case cases[] = {{0, "AAA", 1, 0},  {1, "AAA", 1, -4},         {2, "AAA", 1, -4},
+                          {-1, "AAA", 1, 4}, {-2, "AAA", 1, 8},         {3, "AAA", 1, 0},
                           {1, "AAA", 0, 0},  {1, long33.c_str(), 16, 0}};
     for (const Case& c : cases) {
         fixture_.FillPicture(0, 0);
@@ -194,8 +195,8 @@ TEST_P(TextDraw, OutlineFontsComeFirst) {
     frametest::WriteBytes(fixture_.Folder() + "/Font.ini",
                           frametest::Text("[FONTSYSTEM]\nNumFonts=1\n[FONT.1]\nPointSize=16\n"
                                           "Baseline=14\nColorRed=255\nFile=DejaVuSans.ttf\n"));
-    ASSERT_TRUE(GetFontManager().Load(fixture_.Folder() + "/Font.ini",
-                                      "/usr/share/fonts/truetype/dejavu/"))
+    ASSERT_TRUE(
+        GetFontManager().Load(fixture_.Folder() + "/Font.ini", "/usr/share/fonts/truetype/dejavu/"))
         << GetFontManager().LastError();
     const int32_t width = display_->GetTextWidth(1, "Hello");
     EXPECT_EQ(width, FontTextWidth(0, "Hello"));

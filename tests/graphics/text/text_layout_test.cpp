@@ -1,10 +1,10 @@
 // Bitmap-font text without a display: the pen rules, measuring, the wave, wrapping and pages.
-#include <string>
-
 #include <gtest/gtest.h>
 
-#include "graphics/text/bitmap_font.h"
+#include <string>
+
 #include "graphics/pictures/picture_tables.h"
+#include "graphics/text/bitmap_font.h"
 #include "graphics/text/text_wrap.h"
 
 namespace {
@@ -63,19 +63,15 @@ TEST(TextMeasure, WidthHeightAndLineHeightTables) {
         int32_t lineHeight;
     };
     const Case cases[] = {
-        {"", 0, 10, 11},
-        {"a", 5, 10, 11},
-        {"aa", 12, 10, 11},
-        {"b a", 21, 10, 11},
-        {"ag", 11, 13, 14},
-        {"aa\\na", 12, 20, 11},    // widest line; two lines
-        {"a\\naa", 12, 20, 11},    // the last line counts too
-        {"a\\ng", 5, 23, 14},      // glyphs after a break are measured
-        {"g\\n", 4, 13, 14},       // a final break adds no empty line
-        {"aa\r\na", 12, 20, 11},   // CR LF
-        {"a\raa", 12, 20, 11},     // lone CR
-        {"a\naa", 12, 20, 11},     // lone LF
-        {"aa\\pgggg", 12, 10, 10}, // a page break ends measuring
+        {"", 0, 10, 11},           {"a", 5, 10, 11},       {"aa", 12, 10, 11}, {"b a", 21, 10, 11},
+        {"ag", 11, 13, 14},        {"aa\\na", 12, 20, 11},  // widest line; two lines
+        {"a\\naa", 12, 20, 11},                             // the last line counts too
+        {"a\\ng", 5, 23, 14},                               // glyphs after a break are measured
+        {"g\\n", 4, 13, 14},                                // a final break adds no empty line
+        {"aa\r\na", 12, 20, 11},                            // CR LF
+        {"a\raa", 12, 20, 11},                              // lone CR
+        {"a\naa", 12, 20, 11},                              // lone LF
+        {"aa\\pgggg", 12, 10, 10},                          // a page break ends measuring
         {"\\na", 5, 20, 11},
     };
     for (const Case& c : cases) {
@@ -95,7 +91,8 @@ TEST(TextWave, ArchRowsAndModes) {
     };
     for (const auto& row : rows) {
         for (size_t i = 0; i < row.size(); ++i) {
-            EXPECT_EQ(WaveOffset(int32_t(row.size()), int32_t(i)), row[i]) << row.size() << ":" << i;
+            EXPECT_EQ(WaveOffset(int32_t(row.size()), int32_t(i)), row[i])
+                << row.size() << ":" << i;
         }
     }
     int peak32 = 0;
@@ -129,12 +126,12 @@ TEST(TextWrap, BreaksAtSpacesOrBeforeGlyphs) {
     const Case cases[] = {
         {"", 30, -1, 10, "", 0},
         {"aaa", 30, -1, 10, "aaa", 1},
-        {"aaa aaa", 30, -1, 10, "aaa\\naaa", 1},       // the word moves behind the last space
+        {"aaa aaa", 30, -1, 10, "aaa\\naaa", 1},  // the word moves behind the last space
         {"aaaa aa", 30, -1, 10, "aaaa\\naa", 1},
-        {"aaaaaa", 30, -1, 10, "aaaa\\naa", 1},        // no space: break before the glyph
-        {"aaaa  a", 30, -1, 10, "aaaa \\na", 1},       // a space that reaches the width breaks
-        {"aaaaa ", 31, -1, 10, "aaaaa", 1},            // a final break is dropped
-        {"aa", 5, -1, 10, "a\\na", 1},                 // a glyph wider than a line stands alone
+        {"aaaaaa", 30, -1, 10, "aaaa\\naa", 1},   // no space: break before the glyph
+        {"aaaa  a", 30, -1, 10, "aaaa \\na", 1},  // a space that reaches the width breaks
+        {"aaaaa ", 31, -1, 10, "aaaaa", 1},       // a final break is dropped
+        {"aa", 5, -1, 10, "a\\na", 1},            // a glyph wider than a line stands alone
         {"aaaaa aaaaa aaaaa", 31, -1, 10, "aaaaa\\naaaaa\\naaaaa", 1},
         {"aaaaa aaaaa aaaaa", 31, 20, 10, "aaaaa\\naaaaa\\paaaaa", 2},
         {"aaaaa aaaaa aaaaa", 31, 10, 10, "aaaaa\\paaaaa\\paaaaa", 3},

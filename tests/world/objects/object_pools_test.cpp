@@ -65,9 +65,9 @@ TEST(WorldObjectsPools, ParticleCountsFollowDetailAndSlowness) {
         bool made;
         int16_t wantCount, wantSecond;
     } cases[] = {
-        {0, 0, 16, 4, false, 0, 0},  {1, 9, 16, 4, true, 2, 0},  {2, 0, 16, 4, true, 12, 2},
-        {3, 0, 16, 4, true, 16, 4},  {3, 12, 16, 4, false, 0, 0}, {3, 5, 16, 4, true, 8, 0},
-        {1, 0, 1, 4, false, 0, 0},   {2, 3, 3, 3, true, 3, 1},
+        {0, 0, 16, 4, false, 0, 0}, {1, 9, 16, 4, true, 2, 0},   {2, 0, 16, 4, true, 12, 2},
+        {3, 0, 16, 4, true, 16, 4}, {3, 12, 16, 4, false, 0, 0}, {3, 5, 16, 4, true, 8, 0},
+        {1, 0, 1, 4, false, 0, 0},  {2, 3, 3, 3, true, 3, 1},
     };
     for (const Case& c : cases) {
         int16_t count = c.count, second = c.second;
@@ -162,8 +162,8 @@ TEST(WorldObjectsSprites, CellTimesShotSerialsAndWakeMarks) {
     const struct {
         int speed;
         int32_t ms;
-    } times[] = {{-5, 1200}, {0, 1200}, {1, 900}, {23, 270}, {24, 265}, {33, 220}, {34, 218},
-                 {40, 206}, {41, 205}, {99, 147}, {500, 147}};
+    } times[] = {{-5, 1200}, {0, 1200}, {1, 900},  {23, 270}, {24, 265}, {33, 220},
+                 {34, 218},  {40, 206}, {41, 205}, {99, 147}, {500, 147}};
     for (const auto& t : times) EXPECT_EQ(GetCellTimeForSpeed(t.speed), t.ms) << t.speed;
 
     WorldBuilder world;

@@ -52,8 +52,11 @@ TEST_F(OrdersList, HeadChangedFlagFollowsTheHeadOnly) {
         {"pop", {1, 2, 3}, [](OrderList& l) { OrderList_PopFront(l); }, {2, 3}, 1},
         {"pop empty", {}, [](OrderList& l) { OrderList_PopFront(l); }, {}, 0},
         {"rotate", {1, 2, 3}, [](OrderList& l) { OrderList_RotateFront(l); }, {2, 3, 1}, 1},
-        {"remove behind head", {1, 2, 3},
-         [](OrderList& l) { OrderList_Remove(l, l.head->next); }, {1, 3}, 0},
+        {"remove behind head",
+         {1, 2, 3},
+         [](OrderList& l) { OrderList_Remove(l, l.head->next); },
+         {1, 3},
+         0},
         {"remove tail", {1, 2, 3}, [](OrderList& l) { OrderList_Remove(l, l.tail); }, {1, 2}, 0},
         {"remove null", {1}, [](OrderList& l) { OrderList_Remove(l, nullptr); }, {1}, 0},
         {"keep first", {1, 2, 3}, [](OrderList& l) { OrderList_KeepFirst(l); }, {1}, 0},
@@ -111,14 +114,15 @@ TEST_F(OrdersList, SavedTailToHeadAndLoadedBackInOrder) {
     MemoryStream stream;
     ASSERT_TRUE(SaveOrderList(list, stream));
     ASSERT_EQ(stream.bytes.size(), 8u + 3 * 32 + 8);
-    auto tagAt = [&](size_t off) { return std::string(stream.bytes.begin() + off,
-                                                      stream.bytes.begin() + off + 4); };
+    auto tagAt = [&](size_t off) {
+        return std::string(stream.bytes.begin() + off, stream.bytes.begin() + off + 4);
+    };
     EXPECT_EQ(tagAt(0), "SDOQ");
     EXPECT_EQ(tagAt(8), "SDOO");
     EXPECT_EQ(tagAt(8 + 3 * 32), "SDOE");
     // The first record written is the tail: the timed action, type 7 then owner 0.
     const std::vector<uint8_t> firstRecord(stream.bytes.begin() + 16, stream.bytes.begin() + 40);
-    const std::vector<uint8_t> expected = {7, 0, 0, 0, 5, 0, 60, 0, 0xEF, 0xBE, 0xAD, 0xDE,
+    const std::vector<uint8_t> expected = {7, 0, 0, 0, 5, 0, 60,   0,    0xEF, 0xBE, 0xAD, 0xDE,
                                            0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(firstRecord, expected);
 
@@ -151,8 +155,8 @@ TEST_F(OrdersList, DamagedStreamsFailTheLoadAndShortWritesFailTheSave) {
     ASSERT_TRUE(SaveOrderList(list, good));
     struct Case {
         const char* name;
-        size_t keep;        // bytes of the saved list kept
-        size_t corruptAt;   // offset whose byte is changed, or 0 for none
+        size_t keep;       // bytes of the saved list kept
+        size_t corruptAt;  // offset whose byte is changed, or 0 for none
         bool closed;
     };
     const Case cases[] = {

@@ -16,8 +16,8 @@
 
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
-#include "frame/texts/keyed_text.h"
 #include "frame/system/logs.h"
+#include "frame/texts/keyed_text.h"
 #include "sample/gamedata/sample_gamedata.h"
 #include "scenario/game_data.h"
 #include "world/types/type_tables_state.h"
@@ -37,11 +37,13 @@ inline tess::system::FixedSystemFacts& FixedFacts() {
 class TypeTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tesstypes-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tesstypes-XXXXXX").string();
         root_ = ::mkdtemp(pattern.data());
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(root_);
-        for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        for (const char* name :
+             {"HOME", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
             const char* value = ::getenv(name);
             saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         }
@@ -64,8 +66,10 @@ protected:
         ResetGameDataState();
         ResetFrameState();
         for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
         std::error_code ec;
         std::filesystem::current_path(previous_, ec);

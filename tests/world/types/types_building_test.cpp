@@ -15,13 +15,16 @@ class WorldTypesBuilding : public tablestest::TypeTablesTest {
 protected:
     // A Building.cfg whose sections hold the given lines (each line ends with "\n").
     static std::string Cfg(const std::string& buildings, const std::string& production = "",
-                           const std::string& construction = "", const std::string& dependencies = "",
-                           const std::string& rules = "", const std::string& list = "") {
+                           const std::string& construction = "",
+                           const std::string& dependencies = "", const std::string& rules = "",
+                           const std::string& list = "") {
         return "[BUILDINGS]\n" + buildings + "[HEADINGS]\n    Heading\n[LIST]\n" + list +
                "[RULES]\n" + rules + "[PRODUCTION]\n" + production + "[CONSTRUCTION]\n" +
                construction + "[DEPENDENCIES]\n" + dependencies + "[END]\n";
     }
-    static std::string Building(const std::string& code) { return Columns({{4, code}, {9, "00"}}) + "\n"; }
+    static std::string Building(const std::string& code) {
+        return Columns({{4, code}, {9, "00"}}) + "\n";
+    }
 
     // Parses into the program's tables, so that the lookups see them.
     void Parse(const std::string& text) {
@@ -31,9 +34,18 @@ protected:
 };
 
 TEST_F(WorldTypesBuilding, BuildingLineColumns) {
-    Parse(Cfg(Columns({{4, "BKHX"}, {9, "37"}, {12, "M"}, {14, "H----O------"}, {27, "S"},
-                       {29, "PHM1"}, {34, "-D----------"}, {47, "-----O------"},
-                       {60, "H-----------"}, {73, "4"}, {75, "Q"}, {77, "5"},
+    Parse(Cfg(Columns({{4, "BKHX"},
+                       {9, "37"},
+                       {12, "M"},
+                       {14, "H----O------"},
+                       {27, "S"},
+                       {29, "PHM1"},
+                       {34, "-D----------"},
+                       {47, "-----O------"},
+                       {60, "H-----------"},
+                       {73, "4"},
+                       {75, "Q"},
+                       {77, "5"},
                        {79, "Keep of the Humans and more"}}) +
               "\n" + Columns({{4, "BZZZ"}, {9, "00"}, {12, "X"}, {73, "-"}, {77, "-"}}) + "\n"));
     const BuildingCfgRecord& r = GetTypeTablesState().buildings.records[0];
@@ -71,9 +83,15 @@ TEST_F(WorldTypesBuilding, ProductionSlotsAndLookups) {
         int slot;
         uint16_t requirement;
         const char* code;
-    } slots[] = {{0, 0, nullptr},          {1, 2, "AHSX"},      {2, RequirementL, "AHKX"},
-                 {3, RequirementH, "AHAX"}, {4, RequirementT, "PHM1"}, {5, RequirementW, "PHM2"},
-                 {6, 9, "PHM3"},           {7, 0, nullptr},     {8, 1, "ATHX"}};
+    } slots[] = {{0, 0, nullptr},
+                 {1, 2, "AHSX"},
+                 {2, RequirementL, "AHKX"},
+                 {3, RequirementH, "AHAX"},
+                 {4, RequirementT, "PHM1"},
+                 {5, RequirementW, "PHM2"},
+                 {6, 9, "PHM3"},
+                 {7, 0, nullptr},
+                 {8, 1, "ATHX"}};
     for (const Slot& s : slots) {
         SCOPED_TRACE(s.slot);
         EXPECT_EQ(GetProductionRequirement(0, FourCC("BBHX"), s.slot), s.requirement);
@@ -124,12 +142,34 @@ TEST_F(WorldTypesBuilding, ConstructionAndDependencies) {
 }
 
 TEST_F(WorldTypesBuilding, RulesAndTheirTwoLookups) {
-    const std::string full = Columns({{0, "AHSX"}, {5, "H"}, {7, "11"}, {12, "12"}, {17, "14"},
-                                      {22, "13"}, {27, "15"}, {32, "16"}, {36, "17"}, {40, "18"},
-                                      {44, "19"}, {48, "12345"}, {54, "20"}, {58, "21"}});
-    const std::string dashes = Columns({{0, "AOWX"}, {5, "O"}, {7, "-"}, {12, "-"}, {17, "-"},
-                                        {22, "-"}, {27, "-"}, {32, "-"}, {36, "-"}, {40, "-"},
-                                        {44, "-"}, {48, "-----"}, {54, "-"}, {58, "-"}});
+    const std::string full = Columns({{0, "AHSX"},
+                                      {5, "H"},
+                                      {7, "11"},
+                                      {12, "12"},
+                                      {17, "14"},
+                                      {22, "13"},
+                                      {27, "15"},
+                                      {32, "16"},
+                                      {36, "17"},
+                                      {40, "18"},
+                                      {44, "19"},
+                                      {48, "12345"},
+                                      {54, "20"},
+                                      {58, "21"}});
+    const std::string dashes = Columns({{0, "AOWX"},
+                                        {5, "O"},
+                                        {7, "-"},
+                                        {12, "-"},
+                                        {17, "-"},
+                                        {22, "-"},
+                                        {27, "-"},
+                                        {32, "-"},
+                                        {36, "-"},
+                                        {40, "-"},
+                                        {44, "-"},
+                                        {48, "-----"},
+                                        {54, "-"},
+                                        {58, "-"}});
     Parse(Cfg(Building("BKHX"), "", "", "", full + "\n" + dashes + "\n"));
 
     int16_t costs[4] = {-7, -7, -7, -7};
@@ -162,7 +202,8 @@ TEST_F(WorldTypesBuilding, RulesAndTheirTwoLookups) {
 TEST_F(WorldTypesBuilding, ListMarkersAndMalformedFiles) {
     Parse(Cfg(Building("BKHX") + Building("BBHX"), "", "", "", "",
               "HEADING 0\n BKHX\n BNON\nHEADING 1\n BBHX\n"));
-    EXPECT_EQ(GetTypeTablesState().buildings.list, (std::vector<uint16_t>{0xFFFE, 0, 0xFFFF, 0xFFFE, 1}));
+    EXPECT_EQ(GetTypeTablesState().buildings.list,
+              (std::vector<uint16_t>{0xFFFE, 0, 0xFFFF, 0xFFFE, 1}));
     EXPECT_NE(Log().find("Building.cfg: [LIST] line 3: \"BNON\" is no building type; skipped"),
               std::string::npos);
 

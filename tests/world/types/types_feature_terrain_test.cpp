@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bytes/bytes.h"
 #include "map/view/map_view.h"
+#include "platform/bytes/bytes.h"
 #include "tests/world/types/type_tables_fixture.h"
 #include "world/types/feature_types.h"
 #include "world/types/terrain_tables.h"
@@ -35,7 +35,8 @@ using tess::bytes::FourCC;
 
 class WorldTypesFeature : public tablestest::TypeTablesTest {};
 
-std::string FeatureLine(const std::string& code, const std::string& digit, const std::string& name) {
+std::string FeatureLine(const std::string& code, const std::string& digit,
+                        const std::string& name) {
     return Columns({{4, code}, {11, digit}, {13, "   12"}, {19, "-3456"}, {25, name}}) + "\n";
 }
 
@@ -119,10 +120,11 @@ protected:
 };
 
 TEST_F(WorldTypesTerrain, TilesGoToTheMapViewWithTheirPalettes) {
-    WriteFile("Terrain.cfg",
-              "/ tiles\n[TILES]\n0 Grass01 OwnPalette\n1 Grass02 ownpalette\n5 Dirt01 SharedPalette3\n"
-              "2 Odd Short\n700 Far OwnPalette\n3 Bad SharedPaletteX\nnot a tile line\n"
-              "4 After OwnPalette\n[LIST]\n[END]\n");
+    WriteFile(
+        "Terrain.cfg",
+        "/ tiles\n[TILES]\n0 Grass01 OwnPalette\n1 Grass02 ownpalette\n5 Dirt01 SharedPalette3\n"
+        "2 Odd Short\n700 Far OwnPalette\n3 Bad SharedPaletteX\nnot a tile line\n"
+        "4 After OwnPalette\n[LIST]\n[END]\n");
     EXPECT_EQ(LoadTerrainCfg(nullptr), 6);
     EXPECT_EQ(tileCalls, (std::vector<TileCall>{{"Grass01", 0, 1, 0},
                                                 {"Grass02", 1, 1, 0},
@@ -155,15 +157,16 @@ TEST_F(WorldTypesTerrain, TileNamesBuildTheEditorPalette) {
     TilePalette& p = GetTypeTablesState().tilePalette;
     p.headingTexts[2] = "left over";
     ASSERT_EQ(LoadTileNamesCfg(), 0);
-    EXPECT_EQ(p.sequence, (std::vector<uint16_t>{0xFFFC, 0, 0xFFFB, 1, 0xFFFA, 3, PaletteEndMarker}));
+    EXPECT_EQ(p.sequence,
+              (std::vector<uint16_t>{0xFFFC, 0, 0xFFFB, 1, 0xFFFA, 3, PaletteEndMarker}));
     EXPECT_EQ(p.topLevel, (std::vector<uint16_t>{0xFFFC, 0xFFFA, PaletteEndMarker}));
     EXPECT_EQ(p.sequenceLength, 6);
     EXPECT_EQ(p.topLevelLength, 2);
     EXPECT_EQ(p.headingTexts[2], "");
     EXPECT_EQ(p.headingTexts[4], "Green lands");
     EXPECT_EQ(p.headingTexts[5], " Meadows");
-    EXPECT_EQ(p.headingTexts[6], "Water");        // no display name: its own text
-    EXPECT_EQ(p.tileTexts[0], "  Short grass");   // a blank, then the indented text
+    EXPECT_EQ(p.headingTexts[6], "Water");                       // no display name: its own text
+    EXPECT_EQ(p.tileTexts[0], "  Short grass");                  // a blank, then the indented text
     EXPECT_EQ(p.tileTexts[1], "   Tall grass of the far mead");  // cut to 29 characters
     EXPECT_EQ(p.tileTexts[3], "  Unnamed");
     EXPECT_NE(Log().find("Terrain.cfg: [LIST] line 6: tile index 700 is outside the palette"),

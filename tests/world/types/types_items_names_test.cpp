@@ -16,11 +16,12 @@ using tess::bytes::FourCC;
 class WorldTypesItems : public tablestest::TypeTablesTest {};
 
 TEST_F(WorldTypesItems, TreasureColumnsAndSets) {
-    WriteArchive("System.rsq",
-                 {{"Item.cfg", Bytes("[TREASURES]\n    1 2 15 3 Ring of Embers\n    4 5 07 6 B\n"
-                                     "    0 0 99 9 C\n    9 x 1  1 Short\n"
-                                     "[SETS]\n0 0   Ember regalia\n1 5   Last entry\n1 6   Past the set\n"
-                                     "9 0   Past the table\nnot a set\n[END]\n")}});
+    WriteArchive(
+        "System.rsq",
+        {{"Item.cfg", Bytes("[TREASURES]\n    1 2 15 3 Ring of Embers\n    4 5 07 6 B\n"
+                            "    0 0 99 9 C\n    9 x 1  1 Short\n"
+                            "[SETS]\n0 0   Ember regalia\n1 5   Last entry\n1 6   Past the set\n"
+                            "9 0   Past the table\nnot a set\n[END]\n")}});
     ASSERT_EQ(LoadItemCfg(), 4);
     EXPECT_EQ(GetTreasureColumn1(0), 1);
     EXPECT_EQ(GetTreasureColumn2(0), 2);
@@ -49,7 +50,8 @@ TEST_F(WorldTypesItems, TreasureColumnsAndSets) {
     EXPECT_NE(log.find("Item.cfg: [SETS] line 5: the set and entry numbers"), std::string::npos);
 
     // The end of the file inside a section, and a missing member, fail the load.
-    WriteArchive("System.rsq", {{"Item.cfg", Bytes("[TREASURES]\n    1 2 15 3 A\n[SETS]\n0 0 A\n")}});
+    WriteArchive("System.rsq",
+                 {{"Item.cfg", Bytes("[TREASURES]\n    1 2 15 3 A\n[SETS]\n0 0 A\n")}});
     EXPECT_EQ(LoadItemCfg(), 0);
     EXPECT_EQ(GetTreasureCount(), 0);
     WriteArchive("System.rsq", {{"Army.cfg", Bytes("[ARMIES]\n")}});
@@ -68,14 +70,19 @@ protected:
 
 TEST_F(WorldTypesNames, IndexedTables) {
     std::string text = "/ names\n";
-    for (int i = 0; i < 10; ++i) text += "[ARMY_NAME00" + std::to_string(i) + "] Army " + std::to_string(i) + "\n";
-    for (int i = 0; i < 5; ++i) text += "[ARMY_ABBR00" + std::to_string(i) + "] A" + std::to_string(i) + "\n";
-    text += "[ARMY_ABBR012] Beyond the names\n"
-            "[HERO_NAME000] " + std::string(80, 'h') + "\n"
-            "[HERO_NAME007] Numbered past its kind\n"
-            "[BLDG_NAME000] Keep\n[BLDG_HEAD000] Houses\n[FEAT_NAME000] Oak\n[ARMY_HEAD000] Men\n"
-            "[ITEM_SET000_000] Ember regalia\n[ITEM_SET000_008] Ninth\n[ITEM_SET001_002] Frost\n"
-            "[ITEM_SET000_009] Past the set\n";
+    for (int i = 0; i < 10; ++i)
+        text += "[ARMY_NAME00" + std::to_string(i) + "] Army " + std::to_string(i) + "\n";
+    for (int i = 0; i < 5; ++i)
+        text += "[ARMY_ABBR00" + std::to_string(i) + "] A" + std::to_string(i) + "\n";
+    text +=
+        "[ARMY_ABBR012] Beyond the names\n"
+        "[HERO_NAME000] " +
+        std::string(80, 'h') +
+        "\n"
+        "[HERO_NAME007] Numbered past its kind\n"
+        "[BLDG_NAME000] Keep\n[BLDG_HEAD000] Houses\n[FEAT_NAME000] Oak\n[ARMY_HEAD000] Men\n"
+        "[ITEM_SET000_000] Ember regalia\n[ITEM_SET000_008] Ninth\n[ITEM_SET001_002] Frost\n"
+        "[ITEM_SET000_009] Past the set\n";
     Load(text);
     EXPECT_STREQ(GetArmyName(9), "Army 9");
     EXPECT_EQ(GetArmyName(10), nullptr);
@@ -109,10 +116,11 @@ TEST_F(WorldTypesNames, IndexedTables) {
 }
 
 TEST_F(WorldTypesNames, KeyedTables) {
-    Load("[EVENT_WINS] The battle is won.\n[EVENT_LOSE] The battle is lost.\n"
-         "[CAI_Defensive] Guards its lands\n[CAI_Aggressive] Attacks early\n"
-         "[CUAI_DESC_Scout] Dropped: no name before it\n"
-         "[CUAI_NAME_Guard] Guard\n[CUAI_DESC_guard] Stays at its post\n");
+    Load(
+        "[EVENT_WINS] The battle is won.\n[EVENT_LOSE] The battle is lost.\n"
+        "[CAI_Defensive] Guards its lands\n[CAI_Aggressive] Attacks early\n"
+        "[CUAI_DESC_Scout] Dropped: no name before it\n"
+        "[CUAI_NAME_Guard] Guard\n[CUAI_DESC_guard] Stays at its post\n");
     EXPECT_STREQ(FindEventText(FourCC("WINS")), "The battle is won.");
     EXPECT_STREQ(FindEventTextByChars('W', 'I', 'N', 'S'), "The battle is won.");
     // An unknown code gives the last event's text.
