@@ -13,19 +13,11 @@ namespace {
 
 using namespace tess_test;
 
-constexpr int ScreenWidth = 800;
-constexpr int ScreenHeight = 600;
-
-struct Area {
-    int x, y, width, height;
-};
 // A part of the background that no button, description or help covers.
 constexpr Area BackgroundArea{200, 440, 100, 20};
 // The options button (index 6) and the exit button (index 3) of the sample menu.
 constexpr Area OptionsButton{634, 330, 156, 60};
 constexpr Area ExitButton{322, 470, 156, 60};
-
-using PixelTest = std::function<bool(int r, int g, int b)>;
 
 bool Near(int r, int g, int b, int wr, int wg, int wb) {
     return std::abs(r - wr) <= 12 && std::abs(g - wg) <= 12 && std::abs(b - wb) <= 12;
@@ -36,11 +28,6 @@ bool IsRestBackground(int r, int g, int b) {
 }
 bool IsLitBackground(int r, int g, int b) {
     return Near(r, g, b, 0x5A, 0x1E, 0x64);
-}
-
-int Xdotool(const std::string& display, const std::string& arguments) {
-    const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1";
-    return std::system(command.c_str());
 }
 
 struct MenuRun {
@@ -78,39 +65,11 @@ struct MenuRun {
     std::string Id() const { return std::to_string(window); }
 
     void ToWindow(int gx, int gy, int& wx, int& wy) const {
-        XWindowAttributes a{};
-        XGetWindowAttributes(x, window, &a);
-        const double scale =
-            std::min(double(a.width) / ScreenWidth, double(a.height) / ScreenHeight);
-        wx = int((a.width - ScreenWidth * scale) / 2 + gx * scale);
-        wy = int((a.height - ScreenHeight * scale) / 2 + gy * scale);
+        GameToWindow(x, window, gx, gy, wx, wy);
     }
 
     int CountPixels(Area area, const PixelTest& test) const {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        ToWindow(area.x, area.y, left, top);
-        ToWindow(area.x + area.width, area.y + area.height, right, bottom);
-        XWindowAttributes a{};
-        if (!XGetWindowAttributes(x, window, &a)) return -1;
-        left = std::max(left, 0);
-        top = std::max(top, 0);
-        right = std::min(right, a.width);
-        bottom = std::min(bottom, a.height);
-        if (right <= left || bottom <= top) return 0;
-        XImage* image = XGetImage(x, window, left, top, unsigned(right - left),
-                                  unsigned(bottom - top), AllPlanes, ZPixmap);
-        if (!image) return -1;
-        int count = 0;
-        for (int row = 0; row < bottom - top; ++row) {
-            for (int column = 0; column < right - left; ++column) {
-                const unsigned long p = XGetPixel(image, column, row);
-                if (test(int((p & image->red_mask) >> 16), int((p & image->green_mask) >> 8),
-                         int(p & image->blue_mask)))
-                    ++count;
-            }
-        }
-        XDestroyImage(image);
-        return count;
+        return CountWindowPixels(x, window, area, test);
     }
 
     // Moves the pointer to the middle of `area` and waits until `least` pixels of `look` pass.

@@ -15,14 +15,8 @@ namespace {
 
 using namespace tess_test;
 
-constexpr int ScreenWidth = 800;
-constexpr int ScreenHeight = 600;
-
 // Rectangles on the game's 800 x 600 screen. The test page opens at (200, 150): its title label
 // at (10, 10) in it, 380 x 24; its button at (120, 80), 160 x 32.
-struct Area {
-    int x, y, width, height;
-};
 constexpr Area TitleArea{210, 160, 380, 24};
 constexpr Area ButtonArea{320, 230, 160, 32};
 // The help button at (350, 120) in the page, 40 x 24.
@@ -30,8 +24,6 @@ constexpr Area HelpButtonArea{550, 270, 40, 24};
 // The screen help's pointing entry: its box starts at (227, 163); its arrow runs from that corner
 // to (400, 100).
 constexpr Area HelpArrowArea{240, 100, 170, 55};
-
-using PixelTest = std::function<bool(int r, int g, int b)>;
 
 bool IsHelpGreen(int r, int g, int b) {
     return r < 60 && g > 200 && b < 60;
@@ -49,11 +41,6 @@ bool IsCursorColour(int r, int g, int b) {
 std::string ProgramUnderTest() {
     const char* dir = std::getenv("TESS_TEST_BIN_DIR");
     return std::string(dir ? dir : ".") + "/interface_screen_check";
-}
-
-int Xdotool(const std::string& display, const std::string& arguments) {
-    const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1";
-    return std::system(command.c_str());
 }
 
 // The program under X, its standard output in a file, its window found.
@@ -112,42 +99,12 @@ struct ScreenCheck {
         return false;
     }
 
-    // The game's screen is drawn as large as the window allows, in proportion, centred.
     void ToWindow(int gx, int gy, int& wx, int& wy) const {
-        XWindowAttributes a{};
-        XGetWindowAttributes(x, window, &a);
-        const double scale =
-            std::min(double(a.width) / ScreenWidth, double(a.height) / ScreenHeight);
-        wx = int((a.width - ScreenWidth * scale) / 2 + gx * scale);
-        wy = int((a.height - ScreenHeight * scale) / 2 + gy * scale);
+        GameToWindow(x, window, gx, gy, wx, wy);
     }
 
-    // Pixels that pass `test` in an area of the game's screen; -1 when it cannot be read.
     int CountPixels(Area area, const PixelTest& test) const {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        ToWindow(area.x, area.y, left, top);
-        ToWindow(area.x + area.width, area.y + area.height, right, bottom);
-        XWindowAttributes a{};
-        if (!XGetWindowAttributes(x, window, &a)) return -1;
-        left = std::max(left, 0);
-        top = std::max(top, 0);
-        right = std::min(right, a.width);
-        bottom = std::min(bottom, a.height);
-        if (right <= left || bottom <= top) return 0;
-        XImage* image = XGetImage(x, window, left, top, unsigned(right - left),
-                                  unsigned(bottom - top), AllPlanes, ZPixmap);
-        if (!image) return -1;
-        int count = 0;
-        for (int row = 0; row < bottom - top; ++row) {
-            for (int column = 0; column < right - left; ++column) {
-                const unsigned long p = XGetPixel(image, column, row);
-                if (test(int((p & image->red_mask) >> 16), int((p & image->green_mask) >> 8),
-                         int(p & image->blue_mask)))
-                    ++count;
-            }
-        }
-        XDestroyImage(image);
-        return count;
+        return CountWindowPixels(x, window, area, test);
     }
 
     void MovePointer(int gx, int gy) const {

@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -258,6 +260,59 @@ inline bool WaitForLogLine(const GameFolders& folders, Child& game, const std::s
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+// Runs xdotool against the given X display; its exit status.
+inline int Xdotool(const std::string& display, const std::string& arguments) {
+    const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str());
+}
+
+// A rectangle on the game's 800 x 600 screen.
+struct Area {
+    int x, y, width, height;
+};
+inline constexpr int GameScreenWidth = 800;
+inline constexpr int GameScreenHeight = 600;
+using PixelTest = std::function<bool(int r, int g, int b)>;
+
+// The game's screen is drawn as large as the window allows, in proportion, centred: the window
+// point of a point of the game's screen.
+inline void GameToWindow(::Display* x, Window window, int gx, int gy, int& wx, int& wy) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(x, window, &a);
+    const double scale =
+        std::min(double(a.width) / GameScreenWidth, double(a.height) / GameScreenHeight);
+    wx = int((a.width - GameScreenWidth * scale) / 2 + gx * scale);
+    wy = int((a.height - GameScreenHeight * scale) / 2 + gy * scale);
+}
+
+// Pixels that pass `test` in an area of the game's screen; -1 when it cannot be read.
+inline int CountWindowPixels(::Display* x, Window window, Area area, const PixelTest& test) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    GameToWindow(x, window, area.x, area.y, left, top);
+    GameToWindow(x, window, area.x + area.width, area.y + area.height, right, bottom);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x, window, &a)) return -1;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, a.width);
+    bottom = std::min(bottom, a.height);
+    if (right <= left || bottom <= top) return 0;
+    XImage* image = XGetImage(x, window, left, top, unsigned(right - left), unsigned(bottom - top),
+                              AllPlanes, ZPixmap);
+    if (!image) return -1;
+    int count = 0;
+    for (int row = 0; row < bottom - top; ++row) {
+        for (int column = 0; column < right - left; ++column) {
+            const unsigned long p = XGetPixel(image, column, row);
+            if (test(int((p & image->red_mask) >> 16), int((p & image->green_mask) >> 8),
+                     int(p & image->blue_mask)))
+                ++count;
+        }
+    }
+    XDestroyImage(image);
+    return count;
 }
 
 }  // namespace tess_test

@@ -74,11 +74,6 @@ int IntroSkipCount(const GameFolders& folders) {
     return static_cast<uint8_t>(bytes[290]) | static_cast<uint8_t>(bytes[291]) << 8;
 }
 
-int Xdotool(const std::string& display, const std::string& arguments) {
-    const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1";
-    return std::system(command.c_str());
-}
-
 struct VideoGame {
     XServer server;
     GameFolders folders;
