@@ -1,17 +1,18 @@
 # The commands of the README. Each installs what it needs first.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
-# Test suites that run one at a time after the others, and only those: the ones that open real
-# windows (a busy X server refuses new clients; the whole-program suites are named Program...),
-# and the multi-process network test, whose machines judge each other by timing and must not be
-# starved of the processor by other tests. Tests with null or fake backends run in parallel.
-SERIAL_TESTS = ^(Program[A-Za-z]*|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleGameWindow|PuzzleIoProgram|MessagesProcesses)([.]|$$)
+# Test suites that run one at a time after the others, and only those: the multi-process network
+# test, whose machines judge each other by timing and must not be starved of the processor by
+# other tests. The suites that open real windows run with the others, each on a virtual X server
+# of its own (TESS_OWN_DISPLAY_SUITES in cmake/ProjectOptions.cmake).
+SERIAL_TESTS = ^(MessagesProcesses)([.]|$$)
 
 # The whole fuzz run of `make test` takes about this many seconds however many targets there
-# are (shared out among them, each at least FUZZ_MIN_SECONDS); `make fuzz` gives every target
-# FUZZ_SECONDS.
-FUZZ_BUDGET ?= 90
-FUZZ_MIN_SECONDS ?= 10
+# are: the targets run JOBS at a time and share the budget out (each at least FUZZ_MIN_SECONDS,
+# which covers the seeds and the saved findings as regression cases); `make fuzz` gives every
+# target FUZZ_SECONDS.
+FUZZ_BUDGET ?= 60
+FUZZ_MIN_SECONDS ?= 5
 STAGES = build/stage-times.txt
 XVFB = xvfb-run -a -s "-screen 0 1024x768x24"
 
@@ -34,8 +35,8 @@ test:
 	@bash scripts/stage run $(STAGES) serial-tests --log build/ci/ctest-serial.log -- \
 	  $(XVFB) ctest --preset ci -j 1 -R '$(SERIAL_TESTS)'
 	@bash scripts/stage run $(STAGES) fuzz -- bash -c 'n=$$(ls build/ci/fuzz | wc -l); \
-	  s=$$(( $(FUZZ_BUDGET) / (n > 0 ? n : 1) )); [ $$s -ge $(FUZZ_MIN_SECONDS) ] || s=$(FUZZ_MIN_SECONDS); \
-	  bash scripts/run-fuzz build/ci $$s'
+	  s=$$(( $(FUZZ_BUDGET) * $(JOBS) / (n > 0 ? n : 1) )); [ $$s -ge $(FUZZ_MIN_SECONDS) ] || s=$(FUZZ_MIN_SECONDS); \
+	  FUZZ_JOBS=$(JOBS) bash scripts/run-fuzz build/ci $$s'
 	@JOBS=$(JOBS) bash scripts/stage report $(STAGES) build/ci/ctest-parallel.log \
 	  build/ci/ctest-serial.log
 

@@ -9,6 +9,11 @@ option(TESS_TEST_PER_CASE "Register each GoogleTest case as its own CTest test" 
 # test process, and a start-up after an earlier case's shutdown still reaches that case's display
 # through program-wide state (AddressSanitizer: use after free in the video player).
 set(TESS_TEST_PROGRAMS_PER_CASE frame_program_tests)
+# Suites that open real windows. Each runs on a virtual X server of its own (scripts/own-display),
+# so they run beside the other tests instead of one at a time on a shared server; they count as
+# two processors, since each starts a program with its own render and sound threads.
+set(TESS_OWN_DISPLAY_SUITES
+    "^(Program[A-Za-z]*|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleGameWindow|PuzzleIoProgram)$")
 # Precompiled GoogleTest headers for the test programs.
 option(TESS_TEST_PCH "Precompile the GoogleTest headers of the test programs" ON)
 
@@ -67,6 +72,8 @@ function(tess_add_test name)
     COMMAND ${CMAKE_COMMAND} -D "TEST_EXECUTABLE=$<TARGET_FILE:${name}>"
             -D "TEST_FILE=${_file}" -D "TEST_PROGRAM=${name}"
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "TEST_ENVIRONMENT=${_env}"
+            -D "OWN_DISPLAY_SUITES=${TESS_OWN_DISPLAY_SUITES}"
+            -D "OWN_DISPLAY=${PROJECT_SOURCE_DIR}/scripts/own-display"
             -P ${PROJECT_SOURCE_DIR}/cmake/TessListSuites.cmake
     BYPRODUCTS ${_file}
     VERBATIM)

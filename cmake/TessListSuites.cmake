@@ -1,6 +1,8 @@
 # Run after a test program links: lists its GoogleTest suites and writes a CTest file with one
 # test per suite (`--gtest_filter=Suite.*`).
-# Inputs: TEST_EXECUTABLE TEST_FILE TEST_PROGRAM TEST_WORKING_DIR TEST_ENVIRONMENT
+# Inputs: TEST_EXECUTABLE TEST_FILE TEST_PROGRAM TEST_WORKING_DIR TEST_ENVIRONMENT, and
+# OWN_DISPLAY_SUITES (a pattern of suite names) with OWN_DISPLAY (a launcher that gives each of
+# those suites a virtual X server of its own).
 execute_process(
   COMMAND ${TEST_EXECUTABLE} --gtest_list_tests
   WORKING_DIRECTORY ${TEST_WORKING_DIR}
@@ -36,9 +38,15 @@ endforeach()
 
 set(_text "# Written by TessListSuites.cmake for ${TEST_PROGRAM}: ${_cases} cases.\n")
 foreach(_suite IN LISTS _suites)
+  set(_launcher "")
+  set(_extra "")
+  if(OWN_DISPLAY_SUITES AND _suite MATCHES "${OWN_DISPLAY_SUITES}")
+    set(_launcher "[==[${OWN_DISPLAY}]==] ")
+    set(_extra " PROCESSORS 2")
+  endif()
   string(APPEND _text
-    "add_test([==[${_suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
+    "add_test([==[${_suite}]==] ${_launcher}[==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
     "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-    " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==] LABELS [==[${TEST_PROGRAM}]==])\n")
+    " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==] LABELS [==[${TEST_PROGRAM}]==]${_extra})\n")
 endforeach()
 file(WRITE ${TEST_FILE} "${_text}")

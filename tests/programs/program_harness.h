@@ -219,6 +219,10 @@ private:
 
 // Finds a window by its title anywhere below `window`.
 inline Window FindWindow(Display* display, Window window, const char* title) {
+    // The game's windows come and go while the tree is walked (the early window is replaced
+    // when the screen device opens): a window gone between listing and asking is no error of
+    // the test, and Xlib's default handler would end the test program on it.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     char* name = nullptr;
     if (XFetchName(display, window, &name) && name) {
         const bool match = std::strcmp(name, title) == 0;
