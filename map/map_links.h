@@ -8,7 +8,7 @@
 // The network session (IsNetHost), scenario events and sites (CheckEventConditions, SiteEnter),
 // the graphics engine (IsPixelFormat555, GetMapBitmapBudget), the sound (PlayUnitAcknowledge) and
 // the sector graph (SectorRegion and its operations), the side records (IsSideComputerControlled).
-#include "ai/not_yet_built.h"
+#include "ai/sectors/sector_graph.h"
 #include "audio/not_yet_built.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"

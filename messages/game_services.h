@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ai/not_yet_built.h"
+#include "ai/sectors/sector_graph.h"
 #include "audio/not_yet_built.h"
 #include "audio/sound/sound_sets.h"
 #include "battlescreen/not_yet_built.h"

@@ -204,6 +204,8 @@ bool InitPassGrid(PassGrid* grid, MapView* mapView, int width, int height, int) 
     grid->height = height;
     grid->stride = stride;
     grid->mapView = mapView;
+    static uint32_t nextSerial = 0;
+    grid->serial = ++nextSerial;
     grid->ready = 1;
     return true;
 }

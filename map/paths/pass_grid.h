@@ -50,6 +50,9 @@ public:
     int32_t stride = 0;
     std::vector<PassCell> layers[2];
     MapView* mapView = nullptr;
+    // Raised each time the cells are made anew, so that what refers to the cells of an earlier
+    // grid (the sector graph's regions) can tell.
+    uint32_t serial = 0;
 
     PassCell& Cell(int layer, int x, int y) { return layers[layer][y * stride + x]; }
     const PassCell& Cell(int layer, int x, int y) const { return layers[layer][y * stride + x]; }

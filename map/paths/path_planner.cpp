@@ -322,10 +322,9 @@ PackedCell ChooseSectorCell(PathPlanner& p, PackedCell reference, int blockColum
     if (grid == nullptr || region == nullptr) return NoCell;
     const uint32_t stamp = NextFloodStamp();
     region->stamp = stamp;
-    for (int i = 0; i < region->neighbourCount && region->neighbours != nullptr; ++i) {
-        SectorRegion* n = region->neighbours[i];
-        if (n == nullptr) continue;
-        if (n->terrainClass == 255 || MovementCost(p.movementKind, n->terrainClass) < 100) {
+    for (SectorRegion* n : region->links) {
+        if (n->terrainClass == BuildingRegionClass ||
+            MovementCost(p.movementKind, n->terrainClass) < 100) {
             n->stamp = stamp;
         }
     }
@@ -379,7 +378,8 @@ bool PlanPath(PathPlanner& p, PackedCell start, PackedCell goal, PackedCell* buf
     if (!flying) {
         const int side = UnitSide(p);
         const bool computer = side >= 0 && IsSideComputerControlled(side);
-        FloodSectors(startRegion, 0, size, -1, -1, computer ? side : 255, computer);
+        // Flooded for the unit's own movement kind: a ship's route lies over water regions.
+        FloodSectors(startRegion, p.movementKind, size, -1, -1, computer ? side : 255, computer);
         SetSectorSearchUnit(p.unit ? GetObjectId(p.unit) : 0xFFFF);
     }
     const int range = (p.target != nullptr && p.unit != nullptr) ? GetUnitMissileRange(p.unit) : 0;
@@ -429,11 +429,11 @@ bool PlanPath(PathPlanner& p, PackedCell start, PackedCell goal, PackedCell* buf
         p.legTarget = goal;
         return PlanNextLeg(p, lengthOut);
     }
-    int blockColumn = 0xFFFF, blockRow = 0xFFFF, regionIndex = 0;
-    if (!FindSectorRoute(goal.x, goal.y, size, blockColumn, blockRow, regionIndex) ||
-        blockColumn == 0xFFFF) {
-        return false;
-    }
+    uint32_t block = NoSectorBlock;
+    int regionIndex = 0;
+    if (!FindNearestReachedRegion(block, goal.x, goal.y, regionIndex, size)) return false;
+    const int blockColumn = static_cast<int>(block & 0xFFFF);
+    const int blockRow = static_cast<int>(block >> 16);
     const PackedCell chosen = ChooseSectorCell(p, goal, blockColumn, blockRow, size, regionIndex);
     if (chosen.IsNone()) return false;
     if (chosen == start) {
@@ -493,7 +493,7 @@ bool PlanNextLeg(PathPlanner& p, uint16_t& lengthOut) {
         }
         int column = 0, row = 0;
         SectorBlockPosition(w.blockNumber, column, row);
-        SectorRegion* region = FindSectorRegion(column, row, w.regionIndex, p.footprintSize);
+        SectorRegion* region = FindSectorRegion(w.blockNumber, w.regionIndex, p.footprintSize);
         if (region == nullptr) return false;
         target = ChooseSectorCell(p, {region->representativeX, region->representativeY}, column,
                                   row, p.footprintSize, w.regionIndex);

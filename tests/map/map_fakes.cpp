@@ -12,8 +12,6 @@ std::vector<int> firedEvents;
 std::vector<int> firedSites;
 namespace {
 std::vector<std::unique_ptr<WorldObject>> objects;
-SectorRegion regions[3];
-bool graphBuilt = false;
 }  // namespace
 
 void Reset() {
@@ -22,8 +20,7 @@ void Reset() {
     acknowledgements = 0;
     firedEvents.clear();
     firedSites.clear();
-    graphBuilt = false;
-    for (auto& r : regions) r = SectorRegion{};
+    FreeSectorGraph();
     ResetMapState();
 }
 
@@ -37,8 +34,13 @@ WorldObject* AddObject(int kind, int owner, int x, int y, uint8_t size, uint8_t 
     o->size = size;
     o->movementKind = movement;
     objects.push_back(std::move(o));
-    Mark(objects.back().get());
-    return objects.back().get();
+    WorldObject* added = objects.back().get();
+    Mark(added);
+    // A building closes cells as the world's buildings do: the sector graph's regions change.
+    if (kind == ObjectKindBuilding && SectorGraphExists()) {
+        RebuildSectors(x - (size - 1) / 2, y - size + 1, size, size);
+    }
+    return added;
 }
 
 void RemoveObject(WorldObject* object) {
@@ -95,13 +97,8 @@ PassGrid* MakeMap(int width, int height, const std::function<uint8_t(int, int)>&
     }
     MarkTerrainObstacles(grid);
     state.terrainClassBuilt = true;
-    for (int s = 0; s < 3; ++s) regions[s].floodDistance = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            for (int s = 1; s <= 3; ++s) SetCellRegion(grid, x, y, &regions[s - 1], s);
-        }
-    }
-    graphBuilt = true;
+    FreeSectorGraph();
+    BuildSectorGraph();
     return grid;
 }
 }  // namespace fakes
@@ -179,23 +176,4 @@ void SiteEnter(int, int index, MapSprite*) {
 }
 void PlayUnitAcknowledge(MapSprite*, int, int) {
     ++acknowledgements;
-}
-bool SectorGraphExists() {
-    return graphBuilt;
-}
-void FloodSectors(SectorRegion* start, int, int, int, int, int, bool) {
-    if (start) start->floodDistance = 0;
-}
-bool FindSectorRoute(int16_t x, int16_t y, int size, int& column, int& row, int& index) {
-    column = x / 8;
-    row = y / 8;
-    index = 0;
-    (void)size;
-    return true;
-}
-SectorRegion* FindRegionAtCell(int, int, int, int size) {
-    return &regions[size - 1];
-}
-SectorRegion* FindSectorRegion(int, int, int, int size) {
-    return &regions[size - 1];
 }

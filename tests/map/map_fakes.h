@@ -1,5 +1,5 @@
-// Small fakes of the world objects and the sector graph for the battle map's tests, and helpers
-// that make generated maps.
+// Small fakes of the world objects for the battle map's tests, and helpers that make generated
+// maps.
 #pragma once
 
 #include <functional>
@@ -36,6 +36,6 @@ extern int acknowledgements;
 extern std::vector<int> firedEvents;
 extern std::vector<int> firedSites;
 // A map view and pass grid of w x h cells whose terrain class per cell comes from `cls`, with
-// the terrain obstacles marked and a one-region sector graph.
+// the terrain obstacles marked and the sector graph built.
 PassGrid* MakeMap(int width, int height, const std::function<uint8_t(int, int)>& cls);
 }  // namespace fakes

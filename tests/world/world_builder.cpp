@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "ai/not_yet_built.h"
+#include "ai/ai_state.h"
+#include "ai/sectors/sector_graph.h"
 #include "map/map_state.h"
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"

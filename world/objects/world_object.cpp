@@ -2,6 +2,7 @@
 
 #include "world/objects/world_object.h"
 
+#include "ai/sectors/sector_graph.h"
 #include "map/paths/pass_grid.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
@@ -296,6 +297,7 @@ void Feature::MarkOnGrid(int) {
             MarkCell(grid, this, left + c, sprite->cellY + r, true);
         }
     }
+    if (SectorGraphExists()) RebuildSectors(left, sprite->cellY, w, h);
 }
 
 // --- GroundItem ------------------------------------------------------------------------------

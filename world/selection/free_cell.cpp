@@ -43,6 +43,12 @@ FreeCellResult FindFreeCell(int x, int y, int layer, const uint32_t* exclusions,
     FreeCellResult result;
     const PassGrid* grid = GetPassGrid();
     if (grid == nullptr || !grid->ready) return result;
+    // A search for a cell with an occupant names the occupant of the start to the sector graph.
+    if (needsOccupant && layer != 1 && grid->InMap(x, y)) {
+        if (const WorldObject* occupant = grid->Cell(0, x, y).occupant) {
+            SetSectorSearchUnit(GetObjectId(occupant));
+        }
+    }
     if (Qualifies(grid, x, y, layer, exclusions, exclusionCount, needsOccupant, size)) {
         result.x = static_cast<int16_t>(x);
         result.y = static_cast<int16_t>(y);

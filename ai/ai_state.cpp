@@ -1,0 +1,23 @@
+// The computer player's program-wide state.
+
+#include "ai/ai_state.h"
+
+#include "ai/sectors/sector_graph.h"
+
+AIState::AIState() = default;
+AIState::~AIState() = default;
+
+namespace {
+std::unique_ptr<AIState>& StateHolder() {
+    static std::unique_ptr<AIState> state = std::make_unique<AIState>();
+    return state;
+}
+}  // namespace
+
+AIState& GetAIState() {
+    return *StateHolder();
+}
+
+void ResetAIState() {
+    StateHolder() = std::make_unique<AIState>();
+}

@@ -1,0 +1,181 @@
+// Floods over the sector graph and the search for the reached region nearest to a goal.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ai/sectors/sector_graph.h"
+#include "map/map_links.h"
+#include "map/paths/pass_grid.h"
+
+namespace {
+
+void ResetSectorDistances(SectorGraph& g, int size) {
+    for (SectorBlock& block : g.blocks[size - 1]) {
+        for (auto& r : block.regions) {
+            r->floodDistance = -1;
+            r->predecessor = nullptr;
+        }
+    }
+}
+
+int32_t SpreadAt(const SectorGraph& g, int side, const SectorRegion& r) {
+    if (side < 0 || side >= SectorSides || g.squaresPerSide == 0) return 0;
+    const int sx = std::min(r.representativeX / SectorSquareCells, g.squaresPerSide - 1);
+    const int sy = std::min(r.representativeY / SectorSquareCells, g.squaresPerSide - 1);
+    return g.strength[static_cast<size_t>(sy) * g.squaresPerSide + sx].spread[side];
+}
+
+int Distance(int dx, int dy) {
+    dx = std::abs(dx);
+    dy = std::abs(dy);
+    return std::max(dx, dy) + std::min(dx, dy) / 2;
+}
+
+}  // namespace
+
+void FloodSectors(SectorRegion* start, int movementKind, int footprintSize, int distanceLimit,
+                  int dangerLimit, int side, bool weighted) {
+    SectorGraph* g = GetSectorGraph();
+    if (g == nullptr || footprintSize < 1 || footprintSize > SectorFootprintSizes) return;
+    ResetSectorDistances(*g, footprintSize);
+    if (start == nullptr || start->footprintSize != footprintSize) return;
+    const int bucketCount = weighted ? WeightedFloodBuckets : PlainFloodBuckets;
+    auto& buckets = g->buckets;
+    if (static_cast<int>(buckets.size()) < bucketCount) buckets.resize(bucketCount);
+    for (int i = 0; i < bucketCount; ++i) buckets[i].clear();
+    start->floodDistance = 1;
+    buckets[0].push_back(start);
+    int emptyRun = 0;
+    std::vector<SectorRegion*> current;
+    for (int d = 0;; ++d) {
+        if (distanceLimit >= 0 && d > distanceLimit) break;
+        auto& bucket = buckets[d % bucketCount];
+        if (bucket.empty()) {
+            if (++emptyRun >= bucketCount) break;
+            continue;
+        }
+        emptyRun = 0;
+        // Every step costs at least 2 and less than the bucket count, so nothing joins the
+        // bucket being walked; the swap keeps its storage for the next round.
+        current.swap(bucket);
+        bucket.clear();
+        for (SectorRegion* c : current) {
+            const int cbx = c->blockNumber % g->blocksPerSide;
+            const int cby = c->blockNumber / g->blocksPerSide;
+            for (SectorRegion* n : c->links) {
+                if (dangerLimit >= 0 && SpreadAt(*g, side, *n) > dangerLimit) continue;
+                if (n->floodDistance >= 0) continue;
+                const bool building = n->terrainClass == BuildingRegionClass;
+                if (!building &&
+                    !MovementMayEnterTerrain(movementKind, SectorTerrainOfClass(n->terrainClass))) {
+                    continue;
+                }
+                const int nbx = n->blockNumber % g->blocksPerSide;
+                const int nby = n->blockNumber / g->blocksPerSide;
+                int cost = (nbx == cbx || nby == cby) ? 2 : 3;
+                if (weighted) {
+                    cost =
+                        std::min(cost + std::max(SpreadAt(*g, side, *n), 0), MaxWeightedStepCost);
+                    if (building && n->buildingId != NoBuildingId) {
+                        g->buildingDistances[n->buildingId] = d + cost;
+                    }
+                }
+                n->floodDistance = d + cost;
+                n->predecessor = c;
+                if (building && movementKind != 1) continue;  // reached, not crossed
+                buckets[(d + cost) % bucketCount].push_back(n);
+            }
+        }
+        current.clear();
+    }
+}
+
+bool FindNearestReachedRegion(uint32_t& packedBlock, int x, int y, int& regionIndex,
+                              int footprintSize) {
+    packedBlock = NoSectorBlock;
+    regionIndex = 0;
+    SectorGraph* g = GetSectorGraph();
+    const PassGrid* grid = GetPassGrid();
+    if (g == nullptr || footprintSize < 1 || footprintSize > SectorFootprintSizes ||
+        !grid->InMap(x, y)) {
+        return false;
+    }
+    if (const SectorRegion* own = GetCellRegion(grid, x, y, footprintSize);
+        own != nullptr && own->floodDistance >= 0) {
+        const int bx = own->blockNumber % g->blocksPerSide,
+                  by = own->blockNumber / g->blocksPerSide;
+        packedBlock = static_cast<uint32_t>(bx) | static_cast<uint32_t>(by) << 16;
+        regionIndex = own->regionIndex;
+        return true;
+    }
+    const int side = g->blocksPerSide;
+    int bx = std::min(x / SectorBlockCells, side - 1),
+        by = std::min(y / SectorBlockCells, side - 1);
+    int bestX = -1, bestY = -1, bestIndex = 0, bestDistance = 0;
+    int inMap = 0;
+    int morePositions = -1;  // counts down once a candidate was found
+    // The spiral: the goal's block, then right, down, left, up with legs of 1, 1, 2, 2, 3, ...
+    // A spiral whose legs outgrow the map finds nothing more, so it ends there even on maps of
+    // fewer blocks than the limit.
+    static constexpr int Dx[4] = {1, 0, -1, 0};
+    static constexpr int Dy[4] = {0, 1, 0, -1};
+    int direction = 0, leg = 1, taken = 0, turns = 0;
+    while (leg <= 2 * side + 1) {
+        if (bx >= 0 && by >= 0 && bx < side && by < side) {
+            ++inMap;
+            const auto& regions =
+                g->blocks[footprintSize - 1][static_cast<size_t>(by) * side + bx].regions;
+            for (const auto& r : regions) {
+                if (r->floodDistance < 0) continue;
+                const int distance =
+                    Distance(bx * SectorBlockCells + 4 - x, by * SectorBlockCells + 4 - y);
+                if (bestX < 0) {
+                    bestX = bx;
+                    bestY = by;
+                    bestIndex = r->regionIndex;
+                    bestDistance = distance;
+                    morePositions = NearestRegionMorePositions;
+                } else if ((bx != bestX || by != bestY) && distance < bestDistance) {
+                    bestX = bx;
+                    bestY = by;
+                    bestIndex = r->regionIndex;
+                    bestDistance = distance;
+                }
+            }
+            if (inMap >= NearestRegionBlockLimit) break;
+        }
+        if (morePositions >= 0 && morePositions-- == 0) break;
+        bx += Dx[direction];
+        by += Dy[direction];
+        if (++taken == leg) {
+            taken = 0;
+            direction = (direction + 1) % 4;
+            if (++turns % 2 == 0) ++leg;
+        }
+    }
+    if (bestX < 0) return false;
+    packedBlock = static_cast<uint32_t>(bestX) | static_cast<uint32_t>(bestY) << 16;
+    regionIndex = bestIndex;
+    return true;
+}
+
+void MeasureBuildingDistances(SectorRegion* start, int side) {
+    SectorGraph* g = GetSectorGraph();
+    if (g == nullptr) return;
+    for (auto it = g->buildingDistances.begin(); it != g->buildingDistances.end();) {
+        const WorldObject* building = GetObjectById(it->first, -1);
+        if (building == nullptr || GetObjectOwner(building) == side) {
+            it = g->buildingDistances.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    FloodSectors(start, 0, 1, -1, -1, side, true);
+}
+
+int32_t GetBuildingFloodDistance(uint16_t buildingId) {
+    const SectorGraph* g = GetSectorGraph();
+    if (g == nullptr) return -1;
+    auto it = g->buildingDistances.find(buildingId);
+    return it != g->buildingDistances.end() ? it->second : -1;
+}
