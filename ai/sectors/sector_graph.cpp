@@ -172,9 +172,12 @@ void ForgetFloodResults(SectorGraph& g) {
 }
 
 void RebuildRectangle(SectorGraph& g, PassGrid* grid, int x, int y, int w, int h) {
-    const int left = std::max(x, 0), top = std::max(y, 0);
-    const int right = std::min(x + w - 1, g.width - 1), bottom = std::min(y + h - 1, g.height - 1);
-    if (w <= 0 || h <= 0 || left > right || top > bottom) return;
+    if (w <= 0 || h <= 0) return;
+    // A closed cell also closes the larger footprints anchored up to one column beside it and two
+    // rows below it: their blocks are rebuilt too.
+    const int left = std::max(x - 1, 0), top = std::max(y, 0);
+    const int right = std::min(x + w, g.width - 1), bottom = std::min(y + h + 1, g.height - 1);
+    if (left > right || top > bottom) return;
     const int bx0 = left / SectorBlockCells, bx1 = right / SectorBlockCells;
     const int by0 = top / SectorBlockCells, by1 = bottom / SectorBlockCells;
     const uint32_t now = tess::clock::TimeGetTime();

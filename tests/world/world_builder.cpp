@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "ai/ai_state.h"
 #include "ai/sectors/sector_graph.h"
 #include "map/map_state.h"
 #include "map/paths/pass_grid.h"
@@ -13,26 +12,26 @@
 
 namespace world_test {
 
-WorldBuilder::WorldBuilder() {
+WorldBuilder::WorldBuilder(int mapCells) {
     ResetWorldObjectsState();
     EmptyObjectPools();
     ResetMapState();
     MapState& map = GetMapState();
     map.mapView = std::make_unique<MapView>();
     MapView& v = *map.mapView;
-    v.mapWidth = v.mapHeight = MapCells;
-    v.viewWidth = MapCells * CellWidth;
-    v.viewHeight = MapCells * CellHeight;
-    v.viewCellsWide = v.viewCellsHigh = MapCells;
+    v.mapWidth = v.mapHeight = mapCells;
+    v.viewWidth = mapCells * CellWidth;
+    v.viewHeight = mapCells * CellHeight;
+    v.viewCellsWide = v.viewCellsHigh = mapCells;
     v.ready = 1;
-    CreatePassGrid(map.mapView.get(), MapCells, MapCells);
-    // Open plain everywhere (terrain class 0), one region for each footprint: ground units find
-    // their ways with the planner's grid search.
+    CreatePassGrid(map.mapView.get(), mapCells, mapCells);
+    // Open plain everywhere (terrain class 0) with the sector graph built on it.
     map.terrainClass.fill(0);
     map.terrainClassBuilt = true;
+    FreeSectorGraph();
     BuildSectorGraph();
     CreateObjectRegistry();
-    CreateSpriteManager(MapCells);
+    CreateSpriteManager(mapCells);
 }
 
 WorldBuilder::~WorldBuilder() {
@@ -40,12 +39,26 @@ WorldBuilder::~WorldBuilder() {
     if (SpriteManager* s = GetSpriteManager()) s->ClearSpriteRows();
     EmptyObjectPools();
     ResetWorldObjectsState();
+    FreeSectorGraph();
     ResetMapState();
     if (typesAdded_) ResetTypeTablesState();
 }
 
 PassGrid& WorldBuilder::Grid() {
     return *GetPassGrid();
+}
+
+void WorldBuilder::SetTerrain(const std::function<uint8_t(int, int)>& costClass) {
+    PassGrid& grid = Grid();
+    MapState& map = GetMapState();
+    for (int x = 1; x <= grid.width - 2; ++x) {
+        for (int y = 1; y <= grid.height - 2; ++y) {
+            map.terrainClass[x * MaxMapCells + y] = costClass(x, y);
+        }
+    }
+    MarkTerrainObstacles(&grid);
+    FreeSectorGraph();
+    BuildSectorGraph();
 }
 
 Unit* WorldBuilder::AddUnit(const char* code, int side, int x, int y, int16_t hitPoints) {

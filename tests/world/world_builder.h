@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 #include "world/objects/object_pools.h"
@@ -21,8 +22,9 @@ inline constexpr int MapCells = 32;
 
 class WorldBuilder {
 public:
-    // Builds the world; the view shows the whole map (origin 0, 0).
-    WorldBuilder();
+    // Builds the world on a square map of `mapCells` cells a side (at most 256); the view shows
+    // the whole map (origin 0, 0).
+    explicit WorldBuilder(int mapCells = MapCells);
     // Clears the registry and the sprite rows and deletes the battle world.
     ~WorldBuilder();
     WorldBuilder(const WorldBuilder&) = delete;
@@ -31,6 +33,9 @@ public:
     ObjectRegistry& Registry() { return *GetObjectRegistry(); }
     SpriteManager& Sprites() { return *GetSpriteManager(); }
     PassGrid& Grid();
+    // Gives the map's interior cells their terrain cost classes (0..12, 12 closed), marks the
+    // terrain obstacles and builds the sector graph anew. Call it before objects are placed.
+    void SetTerrain(const std::function<uint8_t(int, int)>& costClass);
 
     // A unit of `code` for a side at a cell, with the next id of its side (null when a pool or
     // the side's ids are used up). Hit points default to 10.
