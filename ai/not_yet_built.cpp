@@ -3,6 +3,11 @@
 
 #include "ai/not_yet_built.h"
 
+#include "ai/personalities/ai_settings.h"
+
 void LoadAIScriptList() {}
 void FreeAIScriptList() {}
-void FreeAIManager() {}
+// The personalities live as long as the computer players of the battle.
+void FreeAIManager() {
+    FreeAllAISettings();
+}
