@@ -135,7 +135,12 @@ void LinkBlockRegions(SectorGraph& g, PassGrid* grid, int bx0, int by0, int bx1,
     for (int size = 1; size <= SectorFootprintSizes; ++size) {
         for (int by = by0; by <= by1; ++by) {
             for (int bx = bx0; bx <= bx1; ++bx) {
-                for (auto& r : Block(g, size, bx, by).regions) r->links.clear();
+                // Flood results that may name a region of a rebuilt block go with the links.
+                for (auto& r : Block(g, size, bx, by).regions) {
+                    r->links.clear();
+                    r->predecessor = nullptr;
+                    r->floodDistance = -1;
+                }
             }
         }
         const int x0 = std::max(bx0 * SectorBlockCells, 1);
@@ -154,18 +159,6 @@ void LinkBlockRegions(SectorGraph& g, PassGrid* grid, int bx0, int by0, int bx1,
                         if (n != nullptr && n != r) AddRegionLink(r, n);
                     }
                 }
-            }
-        }
-    }
-}
-
-// Flood results name regions that a rebuild may have freed: they are dropped with it.
-void ForgetFloodResults(SectorGraph& g) {
-    for (auto& table : g.blocks) {
-        for (SectorBlock& block : table) {
-            for (auto& r : block.regions) {
-                r->predecessor = nullptr;
-                r->floodDistance = -1;
             }
         }
     }
@@ -274,7 +267,6 @@ void RebuildSectors(int x, int y, int width, int height) {
         return;
     }
     RebuildRectangle(*g, GetPassGrid(), x, y, width, height);
-    ForgetFloodResults(*g);
 }
 
 void NoteFeatureChange(int, int, int, int) {}

@@ -1,6 +1,6 @@
 // Routes of about 200 cells planned through the sector graph on 256 x 256 maps (open field and
 // maze) against the grid search alone, the rebuild of the graph for one building, and the
-// refresh of the strength map with 2,000 unit sprites. Targets: a route under 1 ms (4 % of the
+// refresh of the strength map with 2,000 sprites. Targets: a route under 1 ms (4 % of the
 // 25 ms tick), a rebuild under 0.2 ms, a refresh under 2.5 ms.
 
 #include <benchmark/benchmark.h>
@@ -173,7 +173,7 @@ void BM_RebuildSectorsOneBuilding(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildSectorsOneBuilding)->Unit(benchmark::kMillisecond);
 
-// 2,000 unit sprites of six sides spread over the map.
+// 2,000 sprites spread over the map: units and buildings of six sides, and features.
 void BM_UpdateSectorStrength(benchmark::State& state) {
     MakeMap(0);
     ResetWorldObjectsState();
@@ -194,6 +194,27 @@ void BM_UpdateSectorStrength(benchmark::State& state) {
                             registry->AllocObjectId(side), 0, 0);
         if (u == nullptr) break;
         sprite->PlaceSpriteAtTile(1 + (i * 7) % (N - 2), 1 + (i * 13) % (N - 2), u);
+        ++made;
+    }
+    // The unit pool holds fewer: buildings of the six sides make up the rest.
+    for (int i = 0; made < 2000; ++i) {
+        const int side = i % 6;
+        BuildingSprite* sprite = AllocBuildingSprite(tess::bytes::FourCC("BKXX"), 0, 0, 0, -1);
+        if (sprite == nullptr) break;
+        Building* b = AllocBuilding(BuildingRecord{}, static_cast<int16_t>(side), sprite,
+                                    static_cast<uint32_t>(registry->AllocObjectId(side)));
+        if (b == nullptr) break;
+        registry->RegisterObject(b);
+        sprite->PlaceSpriteAtTile(1 + (i * 11 + 3) % (N - 2), 1 + (i * 17 + 5) % (N - 2), b);
+        ++made;
+    }
+    // Features fill the rows up to 2,000 sprites: walked, not counted.
+    for (int i = 0; made < 2000; ++i) {
+        FeatureSprite* sprite = AllocFeatureSprite(tess::bytes::FourCC("FTRE"), 0, 0, 0, -1);
+        if (sprite == nullptr) break;
+        Feature* f = AllocFeature(NeutralSide, sprite);
+        if (f == nullptr) break;
+        sprite->PlaceSpriteAtTile(1 + (i * 19 + 7) % (N - 2), 1 + (i * 23 + 9) % (N - 2), f);
         ++made;
     }
     for (auto _ : state) {

@@ -103,7 +103,10 @@ const SearchStatistics& GetLastSearchStatistics() {
 }
 
 uint32_t NextFloodStamp() {
-    return GetMapState().floodStamp++;
+    // Never 0: a region made since the last flood carries stamp 0 and must not count as stamped.
+    uint32_t& stamp = GetMapState().floodStamp;
+    if (++stamp == 0) stamp = 1;
+    return stamp;
 }
 
 void BuildPathCostGrid() {

@@ -116,6 +116,18 @@ TEST_F(MapPathPlanner, UnreachableGoalFailsAndRestoresTheGrid) {
     EXPECT_EQ(grid->Cell(0, 5, 5).counters[0], 1);
 }
 
+TEST_F(MapPathPlanner, GoalInAClosedPocketLeadsToTheNearestReachableCell) {
+    // A closed ring of rock around (20, 20), inside the same block as open ground around it.
+    PassGrid* grid = fakes::MakeMap(40, 40, [](int x, int y) {
+        return uint8_t(std::max(std::abs(x - 20), std::abs(y - 20)) == 2 ? 12 : 0);
+    });
+    WorldObject* unit = fakes::AddObject(ObjectKindUnit, 0, 5, 5);
+    PathPlanner p = Planner(unit);
+    ASSERT_TRUE(PlanPath(p, {5, 5}, {20, 20}, nullptr, 0, p.length, false, 0));
+    EXPECT_EQ(std::max(std::abs(p.goal.x - 20), std::abs(p.goal.y - 20)), 3);
+    ExpectWalkable(grid, p, {5, 5}, p.goal);
+}
+
 TEST_F(MapPathPlanner, OccupiedGoalIsReachableAndItsMarksComeBack) {
     PassGrid* grid = fakes::MakeMap(30, 30, Open);
     WorldObject* unit = fakes::AddObject(ObjectKindUnit, 0, 5, 5);
