@@ -11,6 +11,7 @@
 #include "ai/ai_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "sample/ai/sample_personalities.h"
 
 namespace {
 
@@ -137,6 +138,30 @@ TEST_F(AiPersonality, RefusedFilesLeaveTheBodyAsItWas) {
     EXPECT_EQ(LoadAISettingsFile(s, folder + "/missing.ai"), 0);
     EXPECT_EQ(s->body, loaded.body);
     EXPECT_EQ(s->Name(), "Tower Builder");
+}
+
+TEST_F(AiPersonality, SamplePersonalitiesLoadAndDiffer) {
+    AISettings aggressive, builder;
+    const std::vector<uint8_t> a = sampleai::PersonalityFile(sampleai::Personality::Aggressive);
+    const std::vector<uint8_t> b = sampleai::PersonalityFile(sampleai::Personality::Builder);
+    ASSERT_EQ(a.size(), AIPersonalityFileSize);
+    ASSERT_EQ(ReadAISettings(aggressive, a.data(), a.size(), "Aggressive.ai"), 1);
+    ASSERT_EQ(ReadAISettings(builder, b.data(), b.size(), "Builder.ai"), 1);
+    EXPECT_EQ(aggressive.Name(), "Aggressive");
+    EXPECT_EQ(builder.Name(), "Builder");
+    EXPECT_EQ(aggressive.KindTableSwitch(), 0);
+    EXPECT_GT(aggressive.Byte(ai_settings::ArmyBudgetBase),
+              builder.Byte(ai_settings::ArmyBudgetBase));
+    EXPECT_GT(builder.Byte(ai_settings::TowerBudget), aggressive.Byte(ai_settings::TowerBudget));
+    EXPECT_GT(builder.Byte(ai_settings::WorkShare), aggressive.Byte(ai_settings::WorkShare));
+    for (int t = 0; t < AIGroupTypes; ++t) {
+        uint32_t aMin = 0, aMax = 0, bMin = 0, bMax = 0;
+        aggressive.GroupSizes(t, aMin, aMax);
+        builder.GroupSizes(t, bMin, bMax);
+        EXPECT_LE(aMin, aMax);
+        EXPECT_LE(bMin, bMax);
+        EXPECT_GT(aMax, bMax) << t;
+    }
 }
 
 }  // namespace
