@@ -138,4 +138,14 @@ void WorldBuilder::AddBuildingType(const char* code, uint8_t width, uint8_t heig
     typesAdded_ = true;
 }
 
+void WorldBuilder::AddFeatureType(uint8_t width, uint8_t height) {
+    FeatureTables& features = GetTypeTablesState().features;
+    FeatureTypeRecord type;
+    type.SetU8(FeatureField::FootprintWidth, width);
+    type.SetU8(FeatureField::FootprintHeight, height);
+    features.types.insert(features.types.begin(), type);
+    features.typeCount = static_cast<int16_t>(features.types.size());
+    typesAdded_ = true;
+}
+
 }  // namespace world_test

@@ -51,6 +51,9 @@ public:
     void AddArmyType(const char* code, uint8_t movementKind, uint8_t width = 1, uint8_t height = 1);
     void AddBuildingType(const char* code, uint8_t width, uint8_t height,
                          std::initializer_list<uint16_t> rowMasks = {});
+    // The feature type that features without a Feature.cfg record take (the table's first), with
+    // a footprint of width x height cells.
+    void AddFeatureType(uint8_t width, uint8_t height);
 
 private:
     bool typesAdded_ = false;

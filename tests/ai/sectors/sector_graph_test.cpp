@@ -169,6 +169,16 @@ TEST_F(AiSectorGraph, DistanceLimitAndLargeFootprintsInNarrowGaps) {
     EXPECT_LE(highest, 13);
 }
 
+TEST_F(AiSectorGraph, AFeaturePlacedInAGapClosesIt) {
+    Make(64, [](int x, int y) { return x == 32 && y != 30 && y != 31 ? Rock : Land; });
+    world->AddFeatureType(1, 2);
+    Flood(10, 40, 0);
+    ASSERT_TRUE(Reached(50, 40));
+    ASSERT_NE(world->AddFeature("FROC", 32, 30), nullptr);  // rows 30 and 31
+    Flood(10, 40, 0);
+    EXPECT_FALSE(Reached(50, 40));
+}
+
 TEST_F(AiSectorGraph, NearestReachedRegionIsTheNearestBlockNotTheShortestFlood) {
     // A closed pocket of rock around block (3, 3); the goal lies inside.
     Make(64, [](int x, int y) {
