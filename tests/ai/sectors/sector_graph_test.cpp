@@ -12,6 +12,7 @@
 #include "platform/clock/clock.h"
 #include "tests/world/world_builder.h"
 #include "world/not_yet_built.h"
+#include "world/selection/free_cell.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -205,6 +206,18 @@ TEST_F(AiSectorGraph, NearestReachedRegionIsTheNearestBlockNotTheShortestFlood) 
     // map of fewer blocks than its limit.
     EXPECT_FALSE(FindNearestReachedRegion(block, 50, 50, index, 2));
     EXPECT_EQ(block, NoSectorBlock);
+}
+
+TEST_F(AiSectorGraph, PlacementSearchForAnOccupantNamesItAsTheSearchUnit) {
+    Make(32, [](int, int) { return Land; });
+    world->AddArmyType("AHSW", 0);
+    EXPECT_EQ(GetSectorSearchUnit(), -1);
+    Unit* unit = world->AddUnit("AHSW", 0, 10, 10);
+    ASSERT_NE(unit, nullptr);
+    FindFreeCell(10, 10, 0, nullptr, 0, false, 1);
+    EXPECT_EQ(GetSectorSearchUnit(), -1);
+    FindFreeCell(10, 10, 0, nullptr, 0, true, 1);
+    EXPECT_EQ(GetSectorSearchUnit(), static_cast<int16_t>(unit->id));
 }
 
 TEST_F(AiSectorGraph, SiteReservationsAreRefusedUntilReleased) {
