@@ -36,9 +36,6 @@ void ReturnToOnlineLobby() {}
 bool OpenHeroRoster(int, int, int) {
     return false;
 }
-bool OpenOptionsScreen() {
-    return false;
-}
 bool StartScenarioEditor() {
     return false;
 }

@@ -36,6 +36,5 @@ void ClearCampaignBattleFlag();
 void ReturnToOnlineLobby();
 // Screens reached from the main menu; false while they cannot be opened.
 bool OpenHeroRoster(int multiplayer, int back, int campaign);
-bool OpenOptionsScreen();
 bool StartScenarioEditor();
 void ShowLoadingScreen(int kind);

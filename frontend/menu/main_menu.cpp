@@ -12,6 +12,7 @@
 #include "frame/program/option_defaults.h"
 #include "frontend/menu/pending_input.h"
 #include "frontend/not_yet_built.h"
+#include "frontend/options/options_screen.h"
 #include "frontend/options/options_writer.h"
 #include "frontend/options_record.h"
 #include "graphics/display/display.h"

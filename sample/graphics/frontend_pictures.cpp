@@ -1,0 +1,71 @@
+#include "sample/graphics/frontend_pictures.h"
+
+#include <cstdio>
+#include <string>
+
+#include "sample/graphics/catalogue_writer.h"
+
+namespace {
+
+constexpr int32_t StripFrames = 24;
+
+Rgb24 Scale(Rgb24 c, int32_t percent) {
+    auto ch = [&](int shift) {
+        const int32_t v = static_cast<int32_t>((c >> shift) & 0xFF) * percent / 100;
+        return static_cast<Rgb24>(v > 255 ? 255 : v) << shift;
+    };
+    return ch(16) | ch(8) | ch(0);
+}
+
+PictureRecord Record(int32_t n, int32_t width, int32_t height) {
+    PictureRecord r;
+    char text[32];
+    std::snprintf(text, sizeof text, "Front end %d", n);
+    r.label = text;
+    r.archiveName = SamplePictureArchive;
+    std::snprintf(text, sizeof text, "Front%04d.BMP", n);
+    r.fileName = text;
+    r.width = width;
+    r.height = height;
+    r.releasePriority = 2;
+    r.purgeable = 1;
+    return r;
+}
+
+void Add(CatalogueWriter& writer, int32_t n, const RgbImage& image) {
+    writer.SetPictureFile(n, Record(n, image.width, image.height), EncodeBmp16(image));
+}
+
+}  // namespace
+
+void AddFrontEndPictures(CatalogueWriter& writer) {
+    RgbImage options(800, 600, OptionsBackdropColour);
+    options.Frame(20, 20, 760, 560, 0xC0C080);
+    options.Fill(40, 150, 720, 320, Scale(OptionsBackdropColour, 60));
+    Add(writer, OptionsBackdropPicture, options);
+    for (const OptionsButtonPictures& b : OptionsButtonLooks) {
+        RgbImage still(b.width, OptionsButtonHeight, Scale(b.colour, 70));
+        still.Frame(0, 0, b.width, OptionsButtonHeight, 0xFFFFFF);
+        Add(writer, b.still, still);
+        RgbImage strip(b.width * StripFrames, OptionsButtonHeight, 0);
+        for (int32_t f = 0; f < StripFrames; ++f) {
+            const int32_t glow = f < 12 ? f : 23 - f;
+            strip.Fill(f * b.width, 0, b.width, OptionsButtonHeight,
+                       Scale(b.colour, 90 + glow * 8));
+            strip.Frame(f * b.width, 0, b.width, OptionsButtonHeight, 0xFFFFFF);
+        }
+        Add(writer, b.strip, strip);
+    }
+
+    RgbImage tab(20, 160, 0x202020);
+    for (int32_t cell = 0; cell < 8; ++cell) {
+        tab.Frame(2, cell * 20 + 2, 16, 16, 0xE0E0E0);
+        if (cell >= 4) tab.Fill(6, cell * 20 + 6, 8, 8, 0xF0D040);
+    }
+    Add(writer, OptionsTabPicture, tab);
+
+    RgbImage credits(800, 600, CreditsBackdropColour);
+    credits.Gradient(0, 0, 800, 140, 0x303060, CreditsBackdropColour);
+    credits.Frame(148, 144, 504, 260, 0x8080C0);
+    Add(writer, CreditsBackdropPicture, credits);
+}

@@ -1,0 +1,32 @@
+// The pictures of the front end's screens beside the main menu: the options screen's backdrop and
+// glowing buttons, the credits' backdrop, and the loading screen's progress pictures.
+#pragma once
+
+#include <cstdint>
+
+class CatalogueWriter;
+
+// Options screen: the backdrop picture and its colour; the buttons' still pictures and strips.
+inline constexpr int32_t OptionsBackdropPicture = 618;
+inline constexpr uint32_t OptionsBackdropColour = 0x283C14;
+struct OptionsButtonPictures {
+    int32_t still;
+    int32_t strip;
+    int32_t width;
+    uint32_t colour;
+};
+// Intro video, credits, OK, Cancel.
+inline constexpr OptionsButtonPictures OptionsButtonLooks[] = {{610, 611, 119, 0x8040A0},
+                                                               {612, 613, 116, 0x4080A0},
+                                                               {614, 615, 132, 0x40A040},
+                                                               {616, 617, 132, 0xA04040}};
+inline constexpr int32_t OptionsButtonHeight = 40;
+// The tabs' option button: eight 20 x 20 cells one under the other (four looks, unchosen, then
+// chosen).
+inline constexpr int32_t OptionsTabPicture = 619;
+
+// Credits: the backdrop whose rows also soften the text panel's edges.
+inline constexpr int32_t CreditsBackdropPicture = 485;
+inline constexpr uint32_t CreditsBackdropColour = 0x101838;
+
+void AddFrontEndPictures(CatalogueWriter& writer);
