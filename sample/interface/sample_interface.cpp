@@ -160,7 +160,7 @@ rsf::File SampleInterface() {
     const std::vector<rsf::Definition> options = {
         rsf::Picture(21440, 22, 800, 600, 618),
         rsf::Button(224, 5, 800, 600),
-        rsf::Button(239, 0, 160, 20, 619, -1, 0, 0, 9, BodyFont),
+        rsf::Button(239, 0, 160, 20, 619, -1, 0, 0, 9, SmallFont),
         rsf::Button(328, 4, 500, 28, 0, -1, 0, 0, 0, BodyFont),
         rsf::Label(12033, 600, 20, -1, 0, SmallFont),
         rsf::Label(12049, 600, 18, -1, 0, SmallFont),
@@ -256,9 +256,10 @@ rsf::File SampleInterface() {
     f.windows[294].timerEvents = 1;
     f.windows[295].controls = {{21476, 0, 0, 0, 0}};
     f.windows[295].timerEvents = 1;
-    // 304: the text pop-up.
+    // 304: the text pop-up: the hot area lies on top, so that a click anywhere reaches it and
+    // picks the line under the pointer.
     f.windows[304].moveEvents = 1;
-    f.windows[304].controls = {{9021, 0, 0, 0, 2}, {274, 0, 0, 0, 1}, {21014, 0, 0, 0, 3}};
+    f.windows[304].controls = {{9021, 0, 0, 0, 1}, {21014, 0, 0, 0, 2}, {274, 0, 0, 0, 3}};
     // 323: victory or defeat.
     auto& victory = f.windows[323].controls;
     victory = {{327, 0, 250, 40, 1},    {329, 0, 250, 70, 1},    {224, 0, 250, 100, 1},

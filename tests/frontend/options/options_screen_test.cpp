@@ -143,9 +143,11 @@ TEST_F(FrontendOptionsScreen, ARowOpensItsChoicesAndThePickedLineIsStored) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->RowCount(), 5);
     EXPECT_EQ(list->rows[4], "Game speed: Fastest");
-    const TextPopupState& popup = Ui().TextPopup();
-    ASSERT_NE(popup.callback, nullptr);
-    popup.callback(4, popup.a, popup.b, popup.c);
+    // The fifth line, 20 pixels a line below the point of the click, as the mouse picks it.
+    Ui().InterfaceMouseMove(410, 200 + 4 * 20 + 5, 0);
+    Ui().InterfaceLeftButtonDown(410, 200 + 4 * 20 + 5, 0);
+    Ui().InterfaceLeftButtonUp(410, 200 + 4 * 20 + 5, 0);
+    EXPECT_FALSE(Ui().IsWindowOpen(TextPopupWindow));
     EXPECT_EQ(Record().gameSpeed, 4);
     EXPECT_EQ(Caption(2), "Game speed: Fastest");
 }
