@@ -27,8 +27,12 @@ int16_t GetLocalPlayerIndex() {
 }
 void GameSetupPageNetMessage(const NetMessageHeader&, const uint8_t*, size_t) {}
 
-void SetLoadingProgress(int16_t) {}
-void PumpOnlineDuringLoad() {}
+bool IsComputerSlot(int) {
+    return false;
+}
+int16_t GetSideColour(int side) {
+    return static_cast<int16_t>(side);
+}
 
 void ResetComputerHeroSettings() {}
 void ClearCampaignBattleFlag() {}
@@ -39,4 +43,3 @@ bool OpenHeroRoster(int, int, int) {
 bool StartScenarioEditor() {
     return false;
 }
-void ShowLoadingScreen(int) {}

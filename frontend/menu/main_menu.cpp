@@ -224,6 +224,7 @@ void EnterMainMenu(int, int) {
         PlayMusicTrack(0);
     }
 
+    InstallLoadingMessageHandlers();
     ResetComputerHeroSettings();
     AdvancedOptionsRecord& advanced = GetProgramOptions().advanced;
     advanced.fixedHeroLevelOn = 0;
@@ -392,7 +393,11 @@ void RunMainMenuChoice(int32_t index) {
             if (d) d->SetMouseCursor(5);
             ShowLoadingScreen(1);
             SetLoadingProgress(0);
-            if (!StartScenarioEditor()) EnterMainMenu();
+            if (!StartScenarioEditor()) {
+                // No editor to go to: the loading screen closes and the menu comes back.
+                HideLoadingScreen();
+                EnterMainMenu();
+            }
             break;
         case 6:
             Wait(ChoiceWaitMs);

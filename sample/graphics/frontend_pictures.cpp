@@ -64,6 +64,25 @@ void AddFrontEndPictures(CatalogueWriter& writer) {
     }
     Add(writer, OptionsTabPicture, tab);
 
+    // The loading screen's backgrounds: a bar fills with the progress.
+    for (const int32_t percent : {0, 25, 50, 75, 100}) {
+        RgbImage loading(800, 600, LoadingBackgroundColour);
+        loading.Frame(98, 378, 604, 24, 0xE0C080);
+        loading.Fill(100, 380, percent * 6, 20, 0xE0A040);
+        char name[32];
+        std::snprintf(name, sizeof name, "NewLoading%d.bmp", percent);
+        if (percent == 0) {
+            PictureRecord r = Record(LoadingBackgroundPicture, 800, 600);
+            r.fileName = name;
+            writer.SetPictureFile(LoadingBackgroundPicture, r, EncodeBmp16(loading));
+        } else {
+            writer.AddMember(SamplePictureArchive, name, EncodeBmp16(loading));
+        }
+    }
+    RgbImage players(300, 200, 0x202840);
+    players.Frame(0, 0, 300, 200, 0xC0C0E0);
+    Add(writer, LoadingPlayersPicture, players);
+
     RgbImage credits(800, 600, CreditsBackdropColour);
     credits.Gradient(0, 0, 800, 140, 0x303060, CreditsBackdropColour);
     credits.Frame(148, 144, 504, 260, 0x8080C0);

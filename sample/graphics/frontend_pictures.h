@@ -29,4 +29,10 @@ inline constexpr int32_t OptionsTabPicture = 619;
 inline constexpr int32_t CreditsBackdropPicture = 485;
 inline constexpr uint32_t CreditsBackdropColour = 0x101838;
 
+// Loading screen: the background picture, whose file follows the progress ("NewLoading<p>.bmp";
+// the sample has the files for 0, 25, 50, 75 and 100 per cent), and the players panel.
+inline constexpr int32_t LoadingBackgroundPicture = 453;
+inline constexpr uint32_t LoadingBackgroundColour = 0x3C2814;
+inline constexpr int32_t LoadingPlayersPicture = 620;
+
 void AddFrontEndPictures(CatalogueWriter& writer);

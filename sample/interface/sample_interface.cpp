@@ -50,6 +50,11 @@ std::vector<std::vector<std::string>> Texts() {
     groups[269] = {"Voices: none",       "Voices: some",  "Voices: all",   "Victory music: on",
                    "Victory music: off", "Heartbeat: on", "Heartbeat: off"};
     groups[270] = {"Darkest", "Dark", "Normal", "Bright", "Brightest", "Low", "Medium", "High"};
+    // The loading screen's captions: by tens of per cent below 80, then 80, 90 and 100.
+    groups[194] = {"Preparing the battlefield", "Reading the map",      "Placing the land",
+                   "Raising the buildings",     "Gathering the armies", "Waking the heroes",
+                   "Loading the pictures",      "Loading the sounds"};
+    groups[195] = {"Sharpening the swords", "Almost ready", "Ready"};
     groups[274] = {"Hot keys: on", "Hot keys: off", "Mouse scheme: classic",
                    "Mouse scheme: modern"};
     return groups;
@@ -168,6 +173,12 @@ rsf::File SampleInterface() {
         // The credits: the backdrop of the frame window and the scrolling text.
         rsf::Picture(21441, 22, 800, 600, 485),
         rsf::Picture(21476, 25, 480, 256),
+        // The loading screen: the background, the caption, the players panel, names and progress.
+        rsf::Picture(21442, 22, 800, 600, 453),
+        rsf::Label(12048, 600, 24, -1, 0, BodyFont),
+        rsf::Picture(21418, 22, 300, 200, 620),
+        rsf::Label(12009, 180, 20, -1, 0, SmallFont),
+        rsf::Label(12005, 60, 20, -1, 0, SmallFont),
     };
     f.definitions.insert(f.definitions.end(), options.begin(), options.end());
     for (const OptionsButtonPlace& b : OptionsButtons) {
@@ -256,6 +267,18 @@ rsf::File SampleInterface() {
     f.windows[294].timerEvents = 1;
     f.windows[295].controls = {{21476, 0, 0, 0, 0}};
     f.windows[295].timerEvents = 1;
+    // 278: the loading screen.
+    auto& loading = f.windows[278].controls;
+    loading = {{21442, 0, 0, 0, 0},
+               {12048, 0, 100, 340, 2},
+               {12035, 0, 250, 430, 2},
+               {12035, 1, 250, 450, 2},
+               {21418, 0, 250, 60, 1}};
+    for (int32_t side = 0; side < 6; ++side) {
+        loading.push_back({12009, side, 270, 70 + side * 30, 2});
+        loading.push_back({12005, side, 460, 70 + side * 30, 2});
+    }
+    f.windows[278].timerEvents = 1;
     // 304: the text pop-up: the hot area lies on top, so that a click anywhere reaches it and
     // picks the line under the pointer.
     f.windows[304].moveEvents = 1;

@@ -19,6 +19,9 @@ constexpr Area BackgroundArea{200, 440, 100, 20};
 // The options button (index 6) and the exit button (index 3) of the sample menu.
 constexpr Area OptionsButton{634, 330, 156, 60};
 constexpr Area ExitButton{322, 470, 156, 60};
+// The scenario editor's button (index 5) and the loading screen's background.
+constexpr Area EditorButton{634, 240, 156, 60};
+constexpr Area LoadingBackground{300, 200, 200, 40};
 // The options screen: a part of its backdrop, the game tab's speed row, OK.
 constexpr Area OptionsBackdrop{300, 50, 100, 20};
 constexpr Area GameSpeedRow{150, 200, 500, 28};
@@ -33,6 +36,9 @@ bool IsRestBackground(int r, int g, int b) {
 }
 bool IsLitBackground(int r, int g, int b) {
     return Near(r, g, b, 0x5A, 0x1E, 0x64);
+}
+bool IsLoadingBackground(int r, int g, int b) {
+    return Near(r, g, b, 0x3C, 0x28, 0x14);
 }
 bool IsOptionsBackdrop(int r, int g, int b) {
     return Near(r, g, b, 0x28, 0x3C, 0x14);
@@ -167,7 +173,7 @@ struct MenuRun {
     }
 };
 
-TEST(ProgramFrontend, TheMenuFollowsTheSkippedVideosAnswersHoverAndItsExitButtonEndsTheGame) {
+TEST(ProgramFrontend, TheMenuAnswersHoverItsEditorChoiceShowsTheLoadingScreenAndExitEnds) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
     XServer server;
@@ -180,6 +186,13 @@ TEST(ProgramFrontend, TheMenuFollowsTheSkippedVideosAnswersHoverAndItsExitButton
     // Hovering the options button lights the background and starts its glow.
     ASSERT_EQ(run.MoveTo(OptionsButton), 0);
     EXPECT_TRUE(run.WaitForPixels(BackgroundArea, IsLitBackground, 1000, 10)) << run.Diagnostics();
+
+    // The editor's choice shows the loading screen; there is no editor yet, so the menu comes
+    // back.
+    ASSERT_EQ(run.Click(EditorButton), 0);
+    EXPECT_TRUE(run.WaitForPixels(LoadingBackground, IsLoadingBackground, 4000, 10))
+        << run.Diagnostics();
+    EXPECT_TRUE(run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 10)) << run.Diagnostics();
 
     run.ExitThroughTheMenu();
 }
