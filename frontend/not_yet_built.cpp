@@ -34,7 +34,6 @@ int16_t GetSideColour(int side) {
     return static_cast<int16_t>(side);
 }
 
-void ResetComputerHeroSettings() {}
 void ClearCampaignBattleFlag() {}
 void ReturnToOnlineLobby() {}
 bool OpenHeroRoster(int, int, int) {

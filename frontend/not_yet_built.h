@@ -8,6 +8,7 @@
 
 #include "frontend/loading/loading_screen.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/setup/computer_heroes.h"
 #include "heroes/not_yet_built.h"
 
 struct LobbyLaunchRecord;
@@ -30,8 +31,6 @@ bool IsComputerSlot(int side);
 // A side's colour (0-7) from its side record; until the records exist, the side's number.
 int16_t GetSideColour(int side);
 
-// The computer players' hero settings of the set-up: cleared to "none chosen".
-void ResetComputerHeroSettings();
 // The campaign's flag that a campaign battle is being prepared.
 void ClearCampaignBattleFlag();
 // Hands over to the online front end.

@@ -16,6 +16,7 @@
 #include "frontend/options/options_writer.h"
 #include "frontend/options_record.h"
 #include "graphics/display/display.h"
+#include "graphics/sprites/memory_budget.h"
 #include "interface/help/screen_help.h"
 #include "interface/help/tutorial_start.h"
 #include "interface/interface_system.h"
@@ -145,6 +146,14 @@ void GlowTick(InterfaceSystem& ui) {
     ++s.frameCounter;
 }
 
+// The menu is built while the main loop waits for it: each step puts the frame on the screen.
+void PresentNow(Display* d) {
+    if (!d) return;
+    d->InvalidateScreen();
+    d->PresentFrame(1, 1, 1, 0);
+    d->ShowPresentedFrame();
+}
+
 void CloseMenu(bool unloadBackground = true) {
     Display* d = GetDisplay();
     if (d) d->BeginScreenUpdate();
@@ -218,8 +227,11 @@ void EnterMainMenu(int, int) {
         if (d) {
             d->SetBlackoutPicture(486);
             d->SetBlackout(1);
+            PresentNow(d);
             d->EnsurePictureLoaded(517);
+            PresentNow(d);
             d->EnsurePictureLoaded(516);
+            PresentNow(d);
         }
         PlayMusicTrack(0);
     }
@@ -255,6 +267,8 @@ void EnterMainMenu(int, int) {
     }
 
     if (d) {
+        // A battle may have lowered the picture cache's limit.
+        d->SetCacheLimit(GetPictureCacheLimit());
         for (const int32_t picture : MenuPictures) d->EnsurePictureLoaded(picture);
     }
     for (size_t k = 0; k < s.backgroundFrames.size(); ++k)
@@ -291,15 +305,19 @@ void EnterMainMenu(int, int) {
         s.highlighted = s.animated = -1;
         ui->SetControlPictureOffset(W, menuctl::Background, 0, 0, 0);
     }
+    if (d && first) d->SetMousePosition(400, 300);
     if (d) {
         d->SetBlackout(0);
+        if (first) d->SetMousePosition(400, 300);
         d->EndScreenUpdate();
-        d->InvalidateScreen();
+        PresentNow(d);
         d->ShowMouseCursor();
     }
     ProgramState& program = GetProgramState();
-    if (program.instance && program.instance->windows)
-        DiscardPendingInput(*program.instance->windows);
+    tess::window::WindowSystem* windows = program.instance ? program.instance->windows : nullptr;
+    if (windows) DiscardPendingInput(*windows);
+    if (windows && d && d->GetMainWindow() && windows->GetForegroundWindow() != d->GetMainWindow())
+        windows->ShowWindow(d->GetMainWindow(), tess::window::SW_SHOW);
     ShowScreenHelp(0, 0);
 }
 
