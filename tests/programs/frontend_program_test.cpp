@@ -26,6 +26,10 @@ constexpr Area LoadingBackground{300, 200, 200, 40};
 constexpr Area OptionsBackdrop{300, 50, 100, 20};
 constexpr Area GameSpeedRow{150, 200, 500, 28};
 constexpr Area OptionsOk{608, 540, 132, 40};
+constexpr Area CreditsButton{624, 40, 116, 40};
+// The credits: their backdrop beside the text panel, and the panel the text scrolls through.
+constexpr Area CreditsBackdrop{20, 480, 100, 40};
+constexpr Area CreditsPanel{160, 300, 480, 100};
 
 bool Near(int r, int g, int b, int wr, int wg, int wb) {
     return std::abs(r - wr) <= 12 && std::abs(g - wg) <= 12 && std::abs(b - wb) <= 12;
@@ -39,6 +43,9 @@ bool IsLitBackground(int r, int g, int b) {
 }
 bool IsLoadingBackground(int r, int g, int b) {
     return Near(r, g, b, 0x3C, 0x28, 0x14);
+}
+bool IsCreditsBackdrop(int r, int g, int b) {
+    return Near(r, g, b, 0x10, 0x18, 0x38);
 }
 bool IsOptionsBackdrop(int r, int g, int b) {
     return Near(r, g, b, 0x28, 0x3C, 0x14);
@@ -197,7 +204,7 @@ TEST(ProgramFrontend, TheMenuAnswersHoverItsEditorChoiceShowsTheLoadingScreenAnd
     run.ExitThroughTheMenu();
 }
 
-TEST(ProgramFrontend, AGameSpeedChosenOnTheOptionsScreenIsKeptAcrossARestart) {
+TEST(ProgramFrontend, AGameSpeedChosenOnTheOptionsScreenIsKeptAcrossARestartAndCreditsScroll) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
     XServer server;
@@ -223,6 +230,17 @@ TEST(ProgramFrontend, AGameSpeedChosenOnTheOptionsScreenIsKeptAcrossARestart) {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         rowAfterChoice = run.Pixels(GameSpeedRow);
         EXPECT_NE(rowAfterChoice, rowBefore) << "the caption did not change";
+
+        // The credits scroll over the options; a click closes them.
+        ASSERT_EQ(run.Click(CreditsButton), 0);
+        ASSERT_TRUE(run.WaitForPixels(CreditsBackdrop, IsCreditsBackdrop, 3000, 10))
+            << run.Diagnostics();
+        const std::vector<unsigned long> creditsEarly = run.Pixels(CreditsPanel);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        EXPECT_NE(run.Pixels(CreditsPanel), creditsEarly) << "the credits did not move";
+        ASSERT_EQ(Xdotool(run.server.Name(), "click 1"), 0);
+        ASSERT_TRUE(run.WaitForPixels(OptionsBackdrop, IsOptionsBackdrop, 1000, 10))
+            << run.Diagnostics();
 
         // OK saves and returns to the menu.
         ASSERT_EQ(run.Click(OptionsOk), 0);
