@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sample/graphics/catalogue_writer.h"
+#include "sample/graphics/sample_text.h"
 
 namespace {
 
@@ -43,9 +44,11 @@ void AddFrontEndPictures(CatalogueWriter& writer) {
     options.Frame(20, 20, 760, 560, 0xC0C080);
     options.Fill(40, 150, 720, 320, Scale(OptionsBackdropColour, 60));
     Add(writer, OptionsBackdropPicture, options);
+    SampleTextPainter words(18);
     for (const OptionsButtonPictures& b : OptionsButtonLooks) {
         RgbImage still(b.width, OptionsButtonHeight, Scale(b.colour, 70));
         still.Frame(0, 0, b.width, OptionsButtonHeight, 0xFFFFFF);
+        words.Centred(still, 0, 0, b.width, OptionsButtonHeight, b.word, 0xFFFFFF);
         Add(writer, b.still, still);
         RgbImage strip(b.width * StripFrames, OptionsButtonHeight, 0);
         for (int32_t f = 0; f < StripFrames; ++f) {
@@ -53,6 +56,7 @@ void AddFrontEndPictures(CatalogueWriter& writer) {
             strip.Fill(f * b.width, 0, b.width, OptionsButtonHeight,
                        Scale(b.colour, 90 + glow * 8));
             strip.Frame(f * b.width, 0, b.width, OptionsButtonHeight, 0xFFFFFF);
+            words.Centred(strip, f * b.width, 0, b.width, OptionsButtonHeight, b.word, 0xFFFFC0);
         }
         Add(writer, b.strip, strip);
     }

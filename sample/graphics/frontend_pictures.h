@@ -14,12 +14,13 @@ struct OptionsButtonPictures {
     int32_t strip;
     int32_t width;
     uint32_t colour;
+    const char* word;
 };
 // Intro video, credits, OK, Cancel.
-inline constexpr OptionsButtonPictures OptionsButtonLooks[] = {{610, 611, 119, 0x8040A0},
-                                                               {612, 613, 116, 0x4080A0},
-                                                               {614, 615, 132, 0x40A040},
-                                                               {616, 617, 132, 0xA04040}};
+inline constexpr OptionsButtonPictures OptionsButtonLooks[] = {{610, 611, 119, 0x8040A0, "Intro"},
+                                                               {612, 613, 116, 0x4080A0, "Credits"},
+                                                               {614, 615, 132, 0x40A040, "OK"},
+                                                               {616, 617, 132, 0xA04040, "Cancel"}};
 inline constexpr int32_t OptionsButtonHeight = 40;
 // The tabs' option button: eight 20 x 20 cells one under the other (four looks, unchosen, then
 // chosen).
