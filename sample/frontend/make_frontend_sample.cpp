@@ -1,6 +1,7 @@
 // Writes the front end's texts into the install folder: the credits "English\Credits.txt", the
-// loading screen's quotes "English\Quotes.txt", and a second soundtrack description in "Music"
-// (it plays the first one's tracks) so that the options screen has two to offer.
+// loading screen's quotes "English\Quotes.txt", the help texts "English\Help.cfg", and a second
+// soundtrack description in "Music" (it plays the first one's tracks) so that the options screen
+// has two to offer.
 //
 // Usage: make_frontend_sample <install folder>
 #include <cstdio>
@@ -34,6 +35,28 @@ constexpr const char* QuotesText =
     "[QUOTE_002_0] The slowest army still arrives.\n"
     "[QUOTE_002_1] - a saying of the marsh folk\n";
 
+// Object help lines ([code_LinN], shown in the battle's info box) and command help records
+// ([code_Name], [code_Desc], [code_Requ], [code_HKey], each with an optional race letter).
+constexpr const char* HelpText =
+    "/ Help texts of objects and commands.\n"
+    "[ACSH_Lin1] Catapult: hurls stones at walls and towers from afar.\n"
+    "[ACSH_Lin2] Slow to move and weak up close; keep it behind the lines.\n"
+    "[AADR_Lin1] Archer: shoots at the nearest enemy in range.\n"
+    "[BBOX_Lin1] Barracks: trains foot soldiers.\n"
+    "[ACSH_Name] Catapult\n"
+    "[ACSH_Desc] Hurls stones at buildings from a long way off\n"
+    "[ACSH_Requ] Needs a workshop\n"
+    "[ACSH_HKey] c\n"
+    "[AADR_Name] Archer\n"
+    "[AADR_Name_D] Dwarf crossbowman\n"
+    "[AADR_Desc] Shoots arrows at enemies in range\n"
+    "[AADR_HKey] a\n"
+    "[BBOX_Name] Barracks\n"
+    "[BBOX_Desc] Trains foot soldiers\n"
+    "[BBOX_HKey] b\n"
+    "[BWG0_Name] Gold mine\n"
+    "[BWG0_Desc] Gold for the treasury\n";
+
 constexpr const char* SecondSoundtrack =
     "[SOUNDTRACK]\n"
     "Title=Soundtrack: Quiet Hours\n"
@@ -61,6 +84,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(root / "Music");
     bool ok = Write(root / "English" / "Credits.txt", CreditsText);
     ok = Write(root / "English" / "Quotes.txt", QuotesText) && ok;
+    ok = Write(root / "English" / "Help.cfg", HelpText) && ok;
     ok = Write(root / "Music" / "Quiet.ini", SecondSoundtrack) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_frontend_sample: cannot write into %s\n", argv[1]);
