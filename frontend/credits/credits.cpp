@@ -29,18 +29,35 @@ int32_t DisplayTextWidth(int32_t font, const char* text) {
     return width < 0 ? 0 : width;
 }
 
-// False when the file does not open.
-bool ReadCreditLines(CreditsState& s) {
+// The text panel is drawn by the render thread: the lines and the scroll position change only
+// under the display lock, and the lines are freed only while it is held.
+class CreditsLock {
+public:
+    CreditsLock() : display_(GetDisplay()) {
+        if (display_) display_->AcquireDisplayLock();
+    }
+    ~CreditsLock() {
+        if (display_) display_->ReleaseDisplayLock();
+    }
+    CreditsLock(const CreditsLock&) = delete;
+    CreditsLock& operator=(const CreditsLock&) = delete;
+
+private:
+    Display* display_;
+};
+
+// Reads and wraps the lines; false when the file does not open.
+bool ReadCreditLines(std::vector<CreditLine>& lines) {
     TextLines file;
     if (!file.Load(FormatText("%sCredits.txt", {TextArg(GetLanguageFolder())}))) return false;
     std::string raw;
     while (file.ReadLine(raw)) {
         if (raw.size() > CreditLineLimit) raw.resize(CreditLineLimit);
-        s.lines.push_back(ParseCreditLine(raw));
+        lines.push_back(ParseCreditLine(raw));
     }
     Display* d = GetDisplay();
     if (!d) return true;
-    for (CreditLine& line : s.lines) {
+    for (CreditLine& line : lines) {
         std::string wrapped;
         if (d->WrapTextToWidth(line.heading ? HeadingFont : BodyFont, line.text.c_str(), wrapped,
                                WrapWidth, -1) >= 0)
@@ -134,14 +151,24 @@ void DrawCredits() {
 void ShowCredits(uint8_t returnToMenu) {
     CreditsState& s = GetCreditsState();
     s.returnToMenu = returnToMenu;
-    s.lines.clear();
+    std::vector<CreditLine> lines;
+    {
+        const CreditsLock lock;
+        s.lines.swap(lines);
+    }
+    lines.clear();
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui) return;
     ui->OpenWindow(CreditsFrameWindow, 0, 0, 30000, CreditsHandler);
     ui->SetControlState(CreditsFrameWindow, FrameHotArea, 0, state::Normal);
     s.idle = 0;
-    s.scroll = CreditsStartScroll;
-    if (!ReadCreditLines(s)) {
+    const bool read = ReadCreditLines(lines);
+    {
+        const CreditsLock lock;
+        s.scroll = CreditsStartScroll;
+        s.lines.swap(lines);
+    }
+    if (!read) {
         // Without the file only the empty panel shows; a click on it closes it.
         ui->CloseWindow(CreditsPanelWindow);
         ui->CloseWindow(CreditsFrameWindow);
@@ -167,6 +194,9 @@ void CloseCredits() {
         ui->CloseWindow(CreditsFrameWindow);
     }
     s.idle = 1;
-    s.lines.clear();
+    {
+        const CreditsLock lock;
+        s.lines.clear();
+    }
     if (s.returnToMenu) EnterMainMenu();
 }
