@@ -193,6 +193,11 @@ TEST(ProgramFrontend, TheMenuAnswersHoverItsEditorChoiceShowsTheLoadingScreenAnd
     // Hovering the options button lights the background and starts its glow.
     ASSERT_EQ(run.MoveTo(OptionsButton), 0);
     EXPECT_TRUE(run.WaitForPixels(BackgroundArea, IsLitBackground, 1000, 10)) << run.Diagnostics();
+    // The glow steps a frame every 100 ms: the button does not look the same twice in a row.
+    const Area optionsFace{OptionsButton.x + 4, OptionsButton.y + 4, 20, 20};
+    const std::vector<unsigned long> glowEarly = run.Pixels(optionsFace);
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    EXPECT_NE(run.Pixels(optionsFace), glowEarly) << "the glow strip did not move";
 
     // The editor's choice shows the loading screen; there is no editor yet, so the menu comes
     // back.
