@@ -27,19 +27,18 @@ int16_t GetLocalPlayerIndex() {
 }
 void GameSetupPageNetMessage(const NetMessageHeader&, const uint8_t*, size_t) {}
 
-void SetLoadingProgress(int16_t) {}
-void PumpOnlineDuringLoad() {}
+bool IsComputerSlot(int) {
+    return false;
+}
+int16_t GetSideColour(int side) {
+    return static_cast<int16_t>(side);
+}
 
-void ResetComputerHeroSettings() {}
 void ClearCampaignBattleFlag() {}
 void ReturnToOnlineLobby() {}
 bool OpenHeroRoster(int, int, int) {
     return false;
 }
-bool OpenOptionsScreen() {
-    return false;
-}
 bool StartScenarioEditor() {
     return false;
 }
-void ShowLoadingScreen(int) {}

@@ -1,11 +1,14 @@
 // Operations of the front end that are not built yet, with minimal bodies in not_yet_built.cpp
-// until they are. (The options records are built: frontend/options_record.h.)
+// until they are. (The options records are built: frontend/options_record.h; the main menu and
+// the loading screen are included for the callers that reach them through this header.)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "frontend/loading/loading_screen.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/setup/computer_heroes.h"
 #include "heroes/not_yet_built.h"
 
 struct LobbyLaunchRecord;
@@ -23,19 +26,15 @@ int16_t GetLocalPlayerIndex();
 // The set-up page's reaction to a host change while it is open.
 void GameSetupPageNetMessage(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 
-// The loading screen: shows the progress in percent.
-void SetLoadingProgress(int16_t percent);
-// Keeps the online service's links alive during a long load.
-void PumpOnlineDuringLoad();
+// Whether a set-up slot is played by the computer; none is until the player slots exist.
+bool IsComputerSlot(int side);
+// A side's colour (0-7) from its side record; until the records exist, the side's number.
+int16_t GetSideColour(int side);
 
-// The computer players' hero settings of the set-up: cleared to "none chosen".
-void ResetComputerHeroSettings();
 // The campaign's flag that a campaign battle is being prepared.
 void ClearCampaignBattleFlag();
 // Hands over to the online front end.
 void ReturnToOnlineLobby();
 // Screens reached from the main menu; false while they cannot be opened.
 bool OpenHeroRoster(int multiplayer, int back, int campaign);
-bool OpenOptionsScreen();
 bool StartScenarioEditor();
-void ShowLoadingScreen(int kind);

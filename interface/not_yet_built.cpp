@@ -130,3 +130,6 @@ std::string GetAIScriptDescription(int32_t) {
 uint32_t GetSelectionHeadStatus() {
     return 0;
 }
+std::vector<uint32_t> GetTechCodesOfRace(int32_t) {
+    return {};
+}

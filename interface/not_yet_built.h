@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/options/options_writer.h"
 #include "interface/dialogs/battle_menus.h"
@@ -93,6 +94,11 @@ std::string GetAIScriptDescription(int32_t script);
 inline constexpr uint32_t StatusDiseased = 0x100;
 inline constexpr uint32_t StatusPoisoned = 0x200;
 uint32_t GetSelectionHeadStatus();
+
+// --- the game objects: the technology table -----------------------------------------------------
+// The codes of the technology records that a race has, in table order; none until the table is
+// built.
+std::vector<uint32_t> GetTechCodesOfRace(int32_t race);
 
 // --- the frame: the info box ---------------------------------------------------------------------
 // Shows an object's help lines in the info box; null lets the shown box close.

@@ -1,6 +1,7 @@
 #include "interface/screen_handlers.h"
 
 #include "frame/program/main_loop.h"
+#include "frontend/credits/credits.h"
 #include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "online/not_yet_built.h"
@@ -85,6 +86,9 @@ int32_t InterfacePaintHook(const int32_t* record) {
             break;
         case ScreenHelpPaint:
             DrawScreenHelp();
+            break;
+        case CreditsPaintId:
+            DrawCredits();
             break;
         default:
             // The other paint ids belong to the front end, the online screens, the campaign

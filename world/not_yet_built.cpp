@@ -39,9 +39,6 @@ uint16_t GetPlayerStatCounter(int, int) {
     return 0;
 }
 void SetPlayerStatCounter(int, int, uint16_t) {}
-uint16_t GetPlayerLoadingPercent(int) {
-    return 0;
-}
 int32_t GetLocalSideUnitLimit() {
     return 0;
 }

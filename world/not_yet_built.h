@@ -22,10 +22,9 @@ int16_t GetSideResourceStock(int side, int resource);
 // Whether a side has an upgrade or building code that options require (always-available codes
 // count as had).
 bool IsUpgradeAvailable(int side, uint32_t code);
-// Per-side statistics counters, and the per-player loading state shown while a battle loads.
+// Per-side statistics counters.
 uint16_t GetPlayerStatCounter(int side, int counter);
 void SetPlayerStatCounter(int side, int counter, uint16_t value);
-uint16_t GetPlayerLoadingPercent(int player);
 
 // Unit values of later parts: the unit's flag word from its type, its immunity bits against
 // poison (5) and disease (6), the level a side owns of a levelled upgrade code (0 none), and the

@@ -12,9 +12,11 @@
 #include "frame/program/option_defaults.h"
 #include "frontend/menu/pending_input.h"
 #include "frontend/not_yet_built.h"
+#include "frontend/options/options_screen.h"
 #include "frontend/options/options_writer.h"
 #include "frontend/options_record.h"
 #include "graphics/display/display.h"
+#include "graphics/sprites/memory_budget.h"
 #include "interface/help/screen_help.h"
 #include "interface/help/tutorial_start.h"
 #include "interface/interface_system.h"
@@ -144,6 +146,14 @@ void GlowTick(InterfaceSystem& ui) {
     ++s.frameCounter;
 }
 
+// The menu is built while the main loop waits for it: each step puts the frame on the screen.
+void PresentNow(Display* d) {
+    if (!d) return;
+    d->InvalidateScreen();
+    d->PresentFrame(1, 1, 1, 0);
+    d->ShowPresentedFrame();
+}
+
 void CloseMenu(bool unloadBackground = true) {
     Display* d = GetDisplay();
     if (d) d->BeginScreenUpdate();
@@ -217,12 +227,16 @@ void EnterMainMenu(int, int) {
         if (d) {
             d->SetBlackoutPicture(486);
             d->SetBlackout(1);
+            PresentNow(d);
             d->EnsurePictureLoaded(517);
+            PresentNow(d);
             d->EnsurePictureLoaded(516);
+            PresentNow(d);
         }
         PlayMusicTrack(0);
     }
 
+    InstallLoadingMessageHandlers();
     ResetComputerHeroSettings();
     AdvancedOptionsRecord& advanced = GetProgramOptions().advanced;
     advanced.fixedHeroLevelOn = 0;
@@ -253,6 +267,8 @@ void EnterMainMenu(int, int) {
     }
 
     if (d) {
+        // A battle may have lowered the picture cache's limit.
+        d->SetCacheLimit(GetPictureCacheLimit());
         for (const int32_t picture : MenuPictures) d->EnsurePictureLoaded(picture);
     }
     for (size_t k = 0; k < s.backgroundFrames.size(); ++k)
@@ -289,15 +305,19 @@ void EnterMainMenu(int, int) {
         s.highlighted = s.animated = -1;
         ui->SetControlPictureOffset(W, menuctl::Background, 0, 0, 0);
     }
+    if (d && first) d->SetMousePosition(400, 300);
     if (d) {
         d->SetBlackout(0);
+        if (first) d->SetMousePosition(400, 300);
         d->EndScreenUpdate();
-        d->InvalidateScreen();
+        PresentNow(d);
         d->ShowMouseCursor();
     }
     ProgramState& program = GetProgramState();
-    if (program.instance && program.instance->windows)
-        DiscardPendingInput(*program.instance->windows);
+    tess::window::WindowSystem* windows = program.instance ? program.instance->windows : nullptr;
+    if (windows) DiscardPendingInput(*windows);
+    if (windows && d && d->GetMainWindow() && windows->GetForegroundWindow() != d->GetMainWindow())
+        windows->ShowWindow(d->GetMainWindow(), tess::window::SW_SHOW);
     ShowScreenHelp(0, 0);
 }
 
@@ -391,7 +411,11 @@ void RunMainMenuChoice(int32_t index) {
             if (d) d->SetMouseCursor(5);
             ShowLoadingScreen(1);
             SetLoadingProgress(0);
-            if (!StartScenarioEditor()) EnterMainMenu();
+            if (!StartScenarioEditor()) {
+                // No editor to go to: the loading screen closes and the menu comes back.
+                HideLoadingScreen();
+                EnterMainMenu();
+            }
             break;
         case 6:
             Wait(ChoiceWaitMs);

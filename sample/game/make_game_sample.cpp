@@ -110,6 +110,10 @@ std::string StringTable() {
         {487, "Vornhalt Tessarund II needs a screen at least 800 pixels wide."},
         {488, "Please choose a higher resolution and start the game again."},
         {835, "The fonts could not be loaded: the file Font.ini is missing or damaged."},
+        // The options screen: no 3D sound provider, the announcer's voices.
+        {257, "No 3D sound"},
+        {851, "Announcer: female voice"},
+        {852, "Announcer: male voice"},
         // The battle's dialogs.
         {294, "None"},
         {304, "Game saved"},

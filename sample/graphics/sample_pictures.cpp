@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sample/graphics/catalogue_writer.h"
+#include "sample/graphics/frontend_pictures.h"
 #include "sample/graphics/menu_pictures.h"
 
 namespace {
@@ -21,9 +22,9 @@ struct SheetSize {
 
 constexpr SheetSize Sheets[] = {
     {85, 800, 64, 0},   {102, 256, 320, 1}, {126, 160, 120, 1}, {321, 256, 48, 1},
-    {485, 800, 120, 0}, {486, 320, 200, 0}, {531, 192, 192, 1}, {532, 192, 192, 1},
-    {533, 256, 64, 1},  {537, 800, 600, 0}, {538, 800, 600, 0}, {540, 256, 64, 1},
-    {549, 160, 120, 1}, {560, 800, 600, 0}, {572, 320, 200, 0},
+    {486, 320, 200, 0}, {531, 192, 192, 1}, {532, 192, 192, 1}, {533, 256, 64, 1},
+    {537, 800, 600, 0}, {538, 800, 600, 0}, {540, 256, 64, 1},  {549, 160, 120, 1},
+    {560, 800, 600, 0}, {572, 320, 200, 0},
 };
 
 constexpr int32_t DrawnNumbers[] = {
@@ -164,4 +165,5 @@ void AddSamplePictures(CatalogueWriter& writer) {
     writer.SetAnimatedPicture(1, lamp);
 
     AddMenuPictures(writer);
+    AddFrontEndPictures(writer);
 }

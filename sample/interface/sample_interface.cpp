@@ -14,14 +14,71 @@ constexpr int32_t ScreenCount = 7;  // 0 front end, 1 battle, 6 editor
 constexpr int32_t BodyFont = 1;
 constexpr int32_t SmallFont = 2;
 
-// Text groups: 0 common words, 1 the test page, 2 tooltips.
+// Text groups: 0 common words, 1 the test page, 2 tooltips; from 171 on the front end's captions.
 std::vector<std::vector<std::string>> Texts() {
-    std::vector<std::vector<std::string>> groups(272);
+    std::vector<std::vector<std::string>> groups(275);
     groups[0] = {"OK", "Cancel", "Yes", "No"};
     groups[1] = {"Interface test page", "Press me", "Pressed", "Quit", "?"};
     groups[2] = {"Answers a click of the mouse"};
+    // The options screen: resolutions, tabs, help lines, and each tab's captions and values.
+    groups[171] = {"800 x 600", "1024 x 768"};
+    groups[258] = {"1280 x 1024", "1600 x 1200"};
+    groups[259] = {"Game", "Graphics", "Sound"};
+    groups[260] = {"Keep these options and return to the menu",
+                   "Return to the menu without changing anything",
+                   "Show who made the game",
+                   "Play the introduction again",
+                   "Processor: %s",
+                   "Memory: %d MB",
+                   "Version %s"};
+    groups[263] = {"Tooltips: full",    "Tooltips: short", "Tooltips: none",
+                   "Scroll speed: %s",  "Game speed: %s",  "Right button: orders",
+                   "Right button: none"};
+    groups[264] = {"Slowest", "Slow", "Normal", "Fast", "Fastest", "Off", "On"};
+    groups[265] = {"Silent", "Quiet", "Medium", "Loud", "Loudest", "Unavailable"};
+    groups[266] = {"Resolution: %s",     "Frame effects: %s", "Sprite effects: %s",
+                   "Damage effects: %s", "Brightness: %s",    "Animated terrain: %s",
+                   "Visual effects: %s", "Map effects: %s"};
+    groups[267] = {"Light effects: %s", "Order markers: on", "Order markers: off"};
+    groups[268] = {"Sound",
+                   "Terrain sounds: %s",
+                   "Acknowledgements: %s",
+                   "Sound volume: %s",
+                   "Music volume: %s",
+                   "Object sounds: %s",
+                   "Reverb: %s"};
+    groups[269] = {"Voices: none",       "Voices: some",  "Voices: all",   "Victory music: on",
+                   "Victory music: off", "Heartbeat: on", "Heartbeat: off"};
+    groups[270] = {"Darkest", "Dark", "Normal", "Bright", "Brightest", "Low", "Medium", "High"};
+    // The loading screen's captions: by tens of per cent below 80, then 80, 90 and 100.
+    groups[194] = {"Preparing the battlefield", "Reading the map",      "Placing the land",
+                   "Raising the buildings",     "Gathering the armies", "Waking the heroes",
+                   "Loading the pictures",      "Loading the sounds"};
+    groups[195] = {"Sharpening the swords", "Almost ready", "Ready"};
+    groups[274] = {"Hot keys: on", "Hot keys: off", "Mouse scheme: classic",
+                   "Mouse scheme: modern"};
     return groups;
 }
+
+// The options screen's glowing buttons: hot area, still picture and strip controls, their
+// pictures (as the sample catalogue numbers them) and the place.
+struct OptionsButtonPlace {
+    int32_t control;
+    int32_t still;
+    int32_t strip;
+    int32_t stillPicture;
+    int32_t stripPicture;
+    int32_t width;
+    int32_t x;
+    int32_t y;
+};
+constexpr OptionsButtonPlace OptionsButtons[] = {
+    {13, 21428, 21429, 610, 611, 119, 60, 40},
+    {14, 21426, 21427, 612, 613, 116, 624, 40},
+    {220, 21391, 21392, 614, 615, 132, 608, 540},
+    {221, 21393, 21394, 616, 617, 132, 60, 540},
+};
+constexpr int32_t OptionsButtonHeight = 40;
 
 // The main menu's buttons by index: still and strip controls, their pictures, and the place.
 struct MenuButtonPlace {
@@ -104,6 +161,33 @@ rsf::File SampleInterface() {
         rsf::Button(292, 5, 156, 60),
         rsf::Label(12004, 60, 20, -1, 0, SmallFont),
     };
+    // The options screen: backdrop, background hot area, tabs, rows, help and system labels.
+    const std::vector<rsf::Definition> options = {
+        rsf::Picture(21440, 22, 800, 600, 618),
+        rsf::Button(224, 5, 800, 600),
+        rsf::Button(239, 0, 160, 20, 619, -1, 0, 0, 9, SmallFont),
+        rsf::Button(328, 4, 500, 28, 0, -1, 0, 0, 0, BodyFont),
+        rsf::Label(12033, 600, 20, -1, 0, SmallFont),
+        rsf::Label(12049, 600, 18, -1, 0, SmallFont),
+        rsf::Label(12061, 600, 18, -1, 0, SmallFont),
+        // The credits: the backdrop of the frame window and the scrolling text.
+        rsf::Picture(21441, 22, 800, 600, 485),
+        rsf::Picture(21476, 25, 480, 256),
+        // The loading screen: the background, the caption, the players panel, names and progress.
+        rsf::Picture(21442, 22, 800, 600, 453),
+        rsf::Label(12048, 600, 24, -1, 0, BodyFont),
+        rsf::Picture(21418, 22, 300, 200, 620),
+        rsf::Label(12009, 180, 20, -1, 0, SmallFont),
+        rsf::Label(12005, 60, 20, -1, 0, SmallFont),
+    };
+    f.definitions.insert(f.definitions.end(), options.begin(), options.end());
+    for (const OptionsButtonPlace& b : OptionsButtons) {
+        f.definitions.push_back(rsf::Button(b.control, 5, b.width, OptionsButtonHeight));
+        f.definitions.push_back(
+            rsf::Picture(b.still, 22, b.width, OptionsButtonHeight, b.stillPicture));
+        f.definitions.push_back(
+            rsf::Picture(b.strip, 22, b.width, OptionsButtonHeight, b.stripPicture));
+    }
     for (const MenuButtonPlace& b : MenuButtons) {
         f.definitions.push_back(rsf::Picture(b.still, 22, 156, 60, b.stillPicture));
         f.definitions.push_back(rsf::Picture(b.strip, 22, 156, 60, b.stripPicture));
@@ -162,9 +246,43 @@ rsf::File SampleInterface() {
         menu.push_back({i == 3 ? 292 : 291, i, b.x, b.y, 5});
     }
     f.windows[309].moveEvents = f.windows[309].timerEvents = f.windows[309].keyEvents = 1;
-    // 304: the text pop-up.
+    // 281: the options screen.
+    auto& optionsWindow = f.windows[281].controls;
+    optionsWindow = {{21440, 0, 0, 0, 0}, {224, 0, 0, 0, 1}};
+    for (int32_t t = 0; t < 3; ++t) optionsWindow.push_back({239, t, 140 + t * 200, 100, 2});
+    for (int32_t row = 0; row < 10; ++row)
+        optionsWindow.push_back({328, row, 150, 140 + row * 30, 2});
+    optionsWindow.push_back({12033, 0, 100, 450, 2});
+    optionsWindow.push_back({12061, 0, 100, 475, 2});
+    optionsWindow.push_back({12049, 1, 100, 495, 2});
+    optionsWindow.push_back({12049, 2, 100, 515, 2});
+    for (const OptionsButtonPlace& b : OptionsButtons) {
+        optionsWindow.push_back({b.strip, 0, b.x, b.y, 3});
+        optionsWindow.push_back({b.still, 0, b.x, b.y, 4});
+        optionsWindow.push_back({b.control, 0, b.x, b.y, 5});
+    }
+    f.windows[281].moveEvents = f.windows[281].timerEvents = f.windows[281].keyEvents = 1;
+    // 294 and 295: the credits' frame (a click anywhere closes them) and the scrolling text.
+    f.windows[294].controls = {{21441, 0, 0, 0, 0}, {246, 0, 0, 0, 1}};
+    f.windows[294].timerEvents = 1;
+    f.windows[295].controls = {{21476, 0, 0, 0, 0}};
+    f.windows[295].timerEvents = 1;
+    // 278: the loading screen.
+    auto& loading = f.windows[278].controls;
+    loading = {{21442, 0, 0, 0, 0},
+               {12048, 0, 100, 340, 2},
+               {12035, 0, 250, 430, 2},
+               {12035, 1, 250, 450, 2},
+               {21418, 0, 250, 60, 1}};
+    for (int32_t side = 0; side < 6; ++side) {
+        loading.push_back({12009, side, 270, 70 + side * 30, 2});
+        loading.push_back({12005, side, 460, 70 + side * 30, 2});
+    }
+    f.windows[278].timerEvents = 1;
+    // 304: the text pop-up: the hot area lies on top, so that a click anywhere reaches it and
+    // picks the line under the pointer.
     f.windows[304].moveEvents = 1;
-    f.windows[304].controls = {{9021, 0, 0, 0, 2}, {274, 0, 0, 0, 1}, {21014, 0, 0, 0, 3}};
+    f.windows[304].controls = {{9021, 0, 0, 0, 1}, {21014, 0, 0, 0, 2}, {274, 0, 0, 0, 3}};
     // 323: victory or defeat.
     auto& victory = f.windows[323].controls;
     victory = {{327, 0, 250, 40, 1},    {329, 0, 250, 70, 1},    {224, 0, 250, 100, 1},

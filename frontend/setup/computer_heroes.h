@@ -1,0 +1,40 @@
+// The computer players' hero settings of the pre-game set-up: one 42-byte record per slot (the
+// hero's race, class, profession and level, and the computer player's personality file), as the
+// scenario's SAIH chunk and the set-up messages carry them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tess::bytes {
+class ByteReader;
+class ByteWriter;
+}  // namespace tess::bytes
+
+inline constexpr size_t ComputerHeroSettingsSize = 42;
+inline constexpr size_t PersonalityFileFieldSize = 32;
+inline constexpr int ComputerHeroSlotCount = 6;
+
+struct ComputerHeroSettings {
+    int16_t race = -1;            // 0-11; -1 any
+    int16_t heroClass = -1;       // 0-3; -1 any
+    int16_t profession = -1;      // 0-19; -1 any
+    int16_t level = -1;           // 3-50; -1 automatic
+    int16_t spare = -1;           // carried along, not used by the set-up
+    std::string personalityFile;  // at most 31 characters; empty: the default personality
+
+    bool operator==(const ComputerHeroSettings&) const = default;
+};
+static_assert(5 * sizeof(int16_t) + PersonalityFileFieldSize == ComputerHeroSettingsSize);
+
+// Field by field; a reader without 42 bytes fails naming the field and leaves `out` unchanged.
+bool ReadComputerHeroSettings(tess::bytes::ByteReader& reader, ComputerHeroSettings& out);
+void WriteComputerHeroSettings(tess::bytes::ByteWriter& writer, const ComputerHeroSettings& in);
+
+using ComputerHeroSlots = std::array<ComputerHeroSettings, ComputerHeroSlotCount>;
+ComputerHeroSlots& GetComputerHeroSettings();
+// The main menu's reset: race, class, profession and level "any", the spare field and the
+// personality file cleared.
+void ResetComputerHeroSettings();
