@@ -15,13 +15,13 @@
 #include "frame/frame_state.h"
 #include "scenario/game_data.h"
 #include "tests/frame/archives/fuzz_archive_image.h"
+#include "tests/fuzz_folder.h"
 #include "world/types/type_tables_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The working folder holds the archive, as the install folder does.
     static const bool ready = [] {
-        char pattern[] = "/tmp/tess-gamedata-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) std::abort();
+        if (::chdir(fuzzfolder::Make("tess-gamedata-fuzz").c_str()) != 0) std::abort();
         ResetFrameState();
         GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
         if (!GetArchiveManager()->InitArchiveManager()) std::abort();

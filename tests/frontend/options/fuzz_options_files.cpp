@@ -12,6 +12,7 @@
 #include "frontend/options/options_writer.h"
 #include "frontend/options_record.h"
 #include "platform/bytes/bytes.h"
+#include "tests/fuzz_folder.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ void RoundTrip(const Record& record, Read read, Write write) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = [] {
-        char pattern[] = "/tmp/tess-options-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made) std::abort();
-        return std::string(made) + "/Options.dat";
+        return fuzzfolder::Make("tess-options-fuzz") + "/Options.dat";
     }();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) std::abort();

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "graphics/text/outline_font.h"
+#include "tests/fuzz_folder.h"
 
 namespace {
 
 constexpr const char* Face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 void MakeInstall() {
-    char pattern[] = "/tmp/tess-font-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) std::abort();
+    if (::chdir(fuzzfolder::Make("tess-font-fuzz").c_str()) != 0) std::abort();
     std::filesystem::create_directories("Fonts");
     std::filesystem::create_directories("English");
     std::filesystem::copy_file(Face, "Fonts/DejaVuSans.ttf");

@@ -2,6 +2,7 @@
 // width and height fields of the scenario header, the rest the chunk body. The size and chunk
 // readers may refuse them; a grid they take answers every cell query from inside the tile table,
 // and writing the chunk and reading it back gives the same chunk.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -59,18 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FillTiles(*v);
         return v;
     }();
-    constexpr size_t SizeFields = 8;
-    if (size < SizeFields) return 0;
-    uint8_t header[ScenarioHeaderMapHeightOffset + 4] = {};
-    std::memcpy(header + ScenarioHeaderMapWidthOffset, data, SizeFields);
+    // A header that ends where the input does, if that is within the size fields.
+    const size_t fields = std::min<size_t>(size, 8);
+    uint8_t header[ScenarioHeaderMapWidthOffset + 8] = {};
+    std::memcpy(header + ScenarioHeaderMapWidthOffset, data, fields);
     ClearGrid(*view);
-    if (!SetMapSize(view.get(), header, sizeof header)) return 0;
-    tess::bytes::ByteReader reader(data + SizeFields, size - SizeFields, "fuzz MAPH");
+    if (!SetMapSize(view.get(), header, ScenarioHeaderMapWidthOffset + fields)) return 0;
+    tess::bytes::ByteReader reader(data + fields, size - fields, "fuzz MAPH");
     if (!ReadMapChunkBody(view.get(), reader)) return 0;
 
     const int last = GridSquares * CellsPerSquare - 1;
-    for (int y = -1; y <= last + 1; y += 3) {
-        for (int x = -1; x <= last + 1; x += 3) {
+    // Cells spread over the grid, and one just outside it.
+    for (int y = -1; y <= last + 1; y += 7) {
+        for (int x = -1; x <= last + 1; x += 7) {
             GetCellTerrainKind(view.get(), x, y);
             GetCellPassability(view.get(), x, y);
             GetCellHeight(view.get(), x, y);

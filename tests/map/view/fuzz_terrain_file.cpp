@@ -47,8 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SetMapTile(view.get(), x, y, 1);
     }
     LoadGridTileBitmaps(view.get());
-    for (int y = -1; y <= last + 1; y += 3) {
-        for (int x = -1; x <= last + 1; x += 3) {
+    // The cells at the edges of the squares the tile was laid on and of their neighbours, and
+    // just outside the grid.
+    static constexpr int Probes[] = {-1, 0, 9, 10, 19, 20, 50, 59, 60, 69, 300, 309, 310, 319, 320};
+    for (int y : Probes) {
+        for (int x : Probes) {
             GetCellTerrainKind(view.get(), x, y);
             GetCellPassability(view.get(), x, y);
             GetCellHeight(view.get(), x, y);

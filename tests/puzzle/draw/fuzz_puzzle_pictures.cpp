@@ -5,14 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
 
 #include "puzzle/draw/image_readers.h"
 #include "puzzle/draw/textures.h"
-#include "puzzle/io/data_files.h"
 #include "puzzle/io/hwconfig.h"
+#include "tests/fuzz_folder.h"
 
 namespace {
 
@@ -28,11 +29,8 @@ void CheckPicture(const Picture& picture) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = [] {
-        char pattern[] = "/tmp/pelmoran-pictures-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made) std::abort();
         Video().openGL = 0;  // no OpenGL context here: slots stay in memory
-        return std::string(made) + "/picture.bmp";
+        return fuzzfolder::Make("pelmoran-pictures-fuzz") + "/picture.bmp";
     }();
     const std::span<const uint8_t> bytes(data, size);
     std::string error;
@@ -45,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool font = bmp.width == FontSide && bmp.height == FontSide / 2;
     const bool background = bmp.width >= 640 && bmp.height >= 480;
     if (!font && !background) return 0;
-    if (!WriteFileAtomically(path, bytes)) std::abort();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(data, 1, size, file) != size) std::abort();
+    std::fclose(file);
     if (font && !LoadFontFrom(path)) __builtin_trap();
     if (background && !LoadBackgroundFrom(SlotGameBackground, path)) __builtin_trap();
     return 0;

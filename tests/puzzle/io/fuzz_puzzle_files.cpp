@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -12,8 +13,18 @@
 
 #include "puzzle/io/data_files.h"
 #include "puzzle/io/hwconfig.h"
+#include "tests/fuzz_folder.h"
 
 namespace {
+
+// A plain write: the atomic replacement's flush to disk would make every run slow.
+void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file ||
+        (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()))
+        std::abort();
+    std::fclose(file);
+}
 
 template <typename Record, typename Read, typename Encode>
 void Check(const std::string& path, Read read, Encode encode) {
@@ -21,7 +32,7 @@ void Check(const std::string& path, Read read, Encode encode) {
     std::string problem;
     if (!read(record, path, &problem)) return;
     const std::vector<uint8_t> once = encode(record);
-    if (!WriteFileAtomically(path, once)) std::abort();
+    WriteFile(path, once);
     Record back;
     if (!read(back, path, &problem) || encode(back) != once) __builtin_trap();
 }
@@ -30,23 +41,17 @@ void Check(const std::string& path, Read read, Encode encode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = [] {
-        char pattern[] = "/tmp/pelmoran-files-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made) std::abort();
-        return std::string(made) + "/pelmoran.dat";
+        return fuzzfolder::Make("pelmoran-files-fuzz") + "/pelmoran.dat";
     }();
     const std::span<const uint8_t> bytes(data, size);
     std::string problem;
     ParseHwConfig(bytes, &problem);
 
-    auto write = [&] {
-        if (!WriteFileAtomically(path, bytes)) std::abort();
-    };
-    write();
+    WriteFile(path, bytes);
     Check<BlockColours>(path, ReadColourFile, EncodeColourFile);
-    write();
+    WriteFile(path, bytes);
     Check<GameSettings>(path, ReadSettingsFile, EncodeSettingsFile);
-    write();
+    WriteFile(path, bytes);
     Check<ScoreTables>(path, ReadScoreFile, EncodeScoreFile);
     return 0;
 }

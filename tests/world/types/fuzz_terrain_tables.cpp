@@ -19,6 +19,7 @@
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "tests/frame/archives/fuzz_archive_image.h"
+#include "tests/fuzz_folder.h"
 #include "world/types/terrain_tables.h"
 #include "world/types/type_tables_state.h"
 
@@ -31,8 +32,7 @@ void WriteFile(const char* path, const uint8_t* data, size_t size) {
 }
 
 void MakeInstall() {
-    char pattern[] = "/tmp/tess-terrain-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) std::abort();
+    if (::chdir(fuzzfolder::Make("tess-terrain-fuzz").c_str()) != 0) std::abort();
     std::filesystem::create_directory("English");
     std::vector<fuzzarchive::Member> tiles;
     for (const char* name : {"Grass01", "Grass02", "Dirt01", "Water01", "Rock01", "Overlay01"}) {
