@@ -99,6 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (joined != pss::Result::Ok || guest.CreatePlayer("Guest", guestId) != pss::Result::Ok) {
         __builtin_trap();
     }
+    // The host learns of the guest's player before the datagrams come.
+    for (int round = 0; round < 3; ++round) {
+        guest.Poll();
+        host.Poll();
+    }
+    Drain(host);
+    Drain(guest);
     const uint32_t tag = wire::TagOf(desc.instance);
     const pss::PeerAddress hostAddress = host.GetLocalAddress();
     const pss::PeerAddress guestAddress = guest.GetLocalAddress();
@@ -137,11 +144,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string name;
         for (const pss::PlayerInfo& player : s->GetPlayers()) s->GetPlayerName(player.id, name);
     }
-    clock.Advance(20000);
-    host.Poll();
-    guest.Poll();
-    Drain(host);
-    Drain(guest);
+    // Long silences: each side times the other out (the first round still hears what was sent
+    // before it).
+    for (int round = 0; round < 2; ++round) {
+        clock.Advance(20000);
+        host.Poll();
+        guest.Poll();
+        Drain(host);
+        Drain(guest);
+    }
     guest.Close();
     host.Close();
     return 0;
