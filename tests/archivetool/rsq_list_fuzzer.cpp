@@ -10,14 +10,10 @@
 #include <string>
 
 #include "archivetool/member_list.h"
+#include "tests/fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/rsq-list-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made) std::abort();
-        return std::string(made);
-    }();
+    static const std::string folder = fuzzfolder::Make("rsq-list-fuzz");
     const std::string path = folder + "/old.xxx";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) std::abort();

@@ -10,3 +10,4 @@ if(TARGET graphics_font_tests AND TARGET sample_graphics)
   target_compile_definitions(graphics_font_sample_tests PRIVATE
                              TESS_SAMPLE_DIR="${CMAKE_BINARY_DIR}/sample-install")
 endif()
+tess_add_fuzzer(fuzz_font_ini SOURCES text/fuzz_font_ini.cpp LIBS tessarund_game)

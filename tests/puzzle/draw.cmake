@@ -9,3 +9,5 @@ tess_add_test(puzzle_draw_tests
 tess_add_test(puzzle_draw_window_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/draw/draw_window_test.cpp
   LIBS pelmoran_core)
+tess_add_fuzzer(fuzz_puzzle_pictures SOURCES ${CMAKE_CURRENT_LIST_DIR}/draw/fuzz_puzzle_pictures.cpp
+                LIBS pelmoran_core)

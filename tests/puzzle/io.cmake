@@ -10,3 +10,5 @@ if(TARGET puzzle_io_tests)
   # The program test starts the built program.
   add_dependencies(puzzle_io_tests pelmoran)
 endif()
+tess_add_fuzzer(fuzz_puzzle_files SOURCES ${CMAKE_CURRENT_LIST_DIR}/io/fuzz_puzzle_files.cpp
+                LIBS pelmoran_core)

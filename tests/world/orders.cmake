@@ -11,3 +11,5 @@ tess_add_test(world_orders_tests
     LIBS world_test_builder tessarund_game)
 tess_add_fuzzer(fuzz_unit_chunk SOURCES ${CMAKE_CURRENT_LIST_DIR}/units/fuzz_unit_chunk.cpp
                 LIBS tessarund_game)
+tess_add_fuzzer(fuzz_order_list SOURCES ${CMAKE_CURRENT_LIST_DIR}/orders/fuzz_order_list.cpp
+                LIBS tessarund_game)

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "frame/archives/archive_manager.h"
+#include "tests/fuzz_folder.h"
 
 namespace {
 std::string ArchivePath() {
-    static const std::string path = "/tmp/tess-fuzz-archive-" + std::to_string(::getpid()) + ".rsq";
+    static const std::string path = fuzzfolder::Make("tess-fuzz-archive") + "/fuzz.rsq";
     return path;
 }
 

@@ -12,14 +12,14 @@
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/string_table.h"
 #include "platform/files/files.h"
+#include "tests/fuzz_folder.h"
 
 namespace {
 
 std::string& Folder() {
     static std::string folder = [] {
-        char pattern[] = "/tmp/tessfuzztexts-XXXXXX";
-        std::string made = ::mkdtemp(pattern);
-        ::chdir(made.c_str());
+        std::string made = fuzzfolder::Make("tessfuzztexts");
+        if (::chdir(made.c_str()) != 0) std::abort();
         tess::files::CreateFolder("English");
         return made;
     }();
