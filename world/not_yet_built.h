@@ -100,3 +100,51 @@ void NotifyPanelUnitChanged(const Unit* unit, int kind);
 // The aura radius of the combat records (mode 1 the effective one): the record's radius until
 // they exist.
 int GetAuraRadius(const Unit* unit, int mode);
+
+// What the combat code asks of parts not built yet: the target a unit is acting on, the tower
+// target of a building, whether a conversion holds a building, and the set-up's game type word.
+WorldObject* GetCurrentTarget(const Unit* unit);
+WorldObject* GetTowerTarget(const Building* building);
+bool IsBuildingHeld(const Building* building);
+uint16_t GetGameTypeWord();
+
+// Combat's calls into parts not built yet: the computer player's damage tally and attack event,
+// the control panel's map alert, the statistics' kill and event counters, the quest counters,
+// the retinue's losses, the combat records' kill value, experience value, item set bonus and
+// ward, the hero block's level, hero-dead byte and mana, the effect list, the hero popups, the
+// online hero store, the unit's reaction to an attack, the blood kind of a figure, and the
+// building damage and destruction.
+void RecordDamageToAI(int side, int damage);
+void QueueUnitAttacked(Unit* unit, WorldObject* attacker);
+void ShowMapAlertInset(int x, int y);
+void CountKill(uint32_t victimCode, int kind, int side, int otherSide);
+void CountPlayerEvent(int side, int event);
+void UpdateQuestCounters(int kind, int side, WorldObject* victim);
+void RecordRetinueLoss(Unit* unit, WorldObject* killer);
+bool GainsKillValue(const Unit* unit);
+int16_t GetExperienceValue(const Unit* unit);
+bool HasItemSetBonus(int side, int set);
+void SetUnitWard(Unit* unit, bool on);
+int16_t GetSideHeroLevel(int side);
+void SetSideHeroDead(int side);
+void AddSideHeroMana(int side, int amount);
+void ClearEffectList(Unit* unit);
+void CloseHeroPopups();
+bool IsOnlinePlay();
+bool StoreHeroOnline();
+bool DeleteHeroOnline();
+void ReactToAttack(Unit* unit, WorldObject* attacker);
+int GetBloodKind(const Unit* unit);
+void ApplyBuildingDamage(Building* building, WorldObject* attacker, int damage);
+void BuildingDestroyed(Building* building, WorldObject* attacker, int silent, int attackerOwner);
+
+// Missiles: a missile from the pool flying from a shooter's figure to a target figure, or to a
+// cell; null when none can be made.
+class MapSprite;
+class MissileSprite;
+MissileSprite* AllocMissile(uint32_t code, MapSprite* shooter, MapSprite* target, int combatValue,
+                            int minSteps, uint32_t style, int serial, int noShooter, int sourceX,
+                            int sourceY, int owner);
+MissileSprite* AllocMissileEx(uint32_t code, MapSprite* shooter, int targetX, int targetY,
+                              int combatValue, int minSteps, uint32_t style, int serial,
+                              int noShooter, int sourceX, int sourceY, int owner);

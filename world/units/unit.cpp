@@ -421,16 +421,6 @@ bool Unit::ApplyHit(WorldObject* target, int damage, int hitKind, int extra) {
     return true;
 }
 
-void Unit::ChangeHitPoints(int value, WorldObject*, int) {
-    // The death of a unit and its damage records belong to the combat code; here the hit points
-    // change and a unit without any is dead.
-    const int16_t maxHp = record.I16(unit_record::MaxHitPoints);
-    if (value < 0) value = 0;
-    if (value > maxHp) value = maxHp;
-    record.SetI16(unit_record::HitPoints, static_cast<int16_t>(value));
-    if (value == 0) state = ObjectStateDead;
-}
-
 void Unit::ResetObject() {
     if (PassGrid* grid = GetPassGrid()) ForgetOccupant(grid, this);
     // The condition's effect goes back to its pool with the unit, not left in use.

@@ -269,6 +269,8 @@ public:
     bool ApplyHit(WorldObject* target, int damage, int hitKind, int extra) override;
     int16_t GetHitPoints() const override { return record.I16(unit_record::HitPoints); }
     void ChangeHitPoints(int value, WorldObject* source, int flag) override;
+    StatusRecord* FillStatusRecord(StatusRecord* out, int mode) override;
+    ValueRecord* FillValueRecord(ValueRecord* out) override;
 
     void SetPoisoned(bool on);
     void SetDiseased(bool on);
