@@ -170,7 +170,10 @@ void SendObjectDeath(int32_t id, int32_t killerId) {
     ObjectRegistry* registry = GetObjectRegistry();
     uint8_t p[ObjectDeathPayloadSize];
     StoreU32(p, static_cast<uint32_t>(id));
-    const int32_t time = registry != nullptr ? registry->GetDeadObjectValue(id) : -1;
+    // The time the registry keeps for the id, also while a carrier's passengers are still
+    // registered when their deaths go out.
+    const int32_t time =
+        registry != nullptr && id >= 0 && id < ObjectIdCount ? registry->entries[id].deathTime : -1;
     StoreU32(p + 4, static_cast<uint32_t>(time));
     StoreU16(p + 8, static_cast<uint16_t>(killerId));
     SendNetMessage(0, NetCodeObjectDeath, p, sizeof p, DispatchNetMessage, false, false, true);

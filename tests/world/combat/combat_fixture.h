@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/session/session.h"
 #include "tests/world/world_builder.h"
 
@@ -16,6 +19,23 @@ namespace combat_test {
 void SetAllCellsVisible(bool visible);
 void SetCellVisible(int x, int y, bool visible);
 void SetSideComputer(int side, bool computer);
+// The strength of the strongest effect of a modifier on every unit (0: none), the level of every
+// side's hero, and what reached the hero archive module and the event counters.
+void SetEffectStrength(int modifier, int strength);
+void SetHeroLevel(int level);
+struct Recorded {
+    int heroesSaved = 0;
+    int heroesDeleted = 0;
+    int heroDeathMessages = 0;
+    int events[8] = {};
+};
+Recorded& GetRecorded();
+
+// Runs a message as if it came from a machine (slot -1: posted here).
+void Deliver(int senderSlot, int16_t code, const uint8_t* payload, size_t size);
+// Message 312 built field by field.
+void Deliver312(int senderSlot, const Unit* target, const Unit* attacker, int hitPoints, int damage,
+                uint32_t stamp);
 
 class CombatWorld : public ::testing::Test {
 protected:
