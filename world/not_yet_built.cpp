@@ -50,9 +50,6 @@ int32_t GetLocalSideUnitLimit() {
 void GroupEffectsStep(uint32_t) {}
 
 void SetUnitFlags(Unit*) {}
-uint8_t GetStatusImmunity(const Unit*, int) {
-    return 0;
-}
 int PlayerOwnsCode(int, uint32_t) {
     return 0;
 }
@@ -232,3 +229,18 @@ MissileSprite* AllocMissileEx(uint32_t, MapSprite*, int, int, int, int, uint32_t
                               int, int) {
     return nullptr;
 }
+
+void CastSpell(Unit*, int, int, const uint32_t[4]) {}
+void PlaySpriteSound(MapSprite*, int) {}
+uint32_t SubstituteAnimCode(const StatusRecord&, uint32_t, int) {
+    return 0;
+}
+MissilePlayback GetMissilePlayback(uint32_t code) {
+    MissilePlayback playback;
+    playback.animation = code;
+    return playback;
+}
+void LaunchMissile(MissileSprite*) {}
+void SetMissileDamage(MissileSprite*, int, int) {}
+void SetMissileSpecialHit(MissileSprite*, int, int) {}
+void SetMissilePlayback(MissileSprite*, const uint8_t[34]) {}

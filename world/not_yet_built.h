@@ -32,7 +32,6 @@ uint16_t GetPlayerLoadingPercent(int player);
 // rules' health regeneration interval (ms) for a hero stat 0..99.
 class Unit;
 void SetUnitFlags(Unit* unit);
-uint8_t GetStatusImmunity(const Unit* unit, int kind);
 int PlayerOwnsCode(int side, uint32_t code);
 int32_t GetRegenerationIntervalForStat(int stat);
 // The unit limit of the local player's side.
@@ -142,9 +141,28 @@ void BuildingDestroyed(Building* building, WorldObject* attacker, int silent, in
 // cell; null when none can be made.
 class MapSprite;
 class MissileSprite;
+struct StatusRecord;
 MissileSprite* AllocMissile(uint32_t code, MapSprite* shooter, MapSprite* target, int combatValue,
                             int minSteps, uint32_t style, int serial, int noShooter, int sourceX,
                             int sourceY, int owner);
 MissileSprite* AllocMissileEx(uint32_t code, MapSprite* shooter, int targetX, int targetY,
                               int combatValue, int minSteps, uint32_t style, int serial,
                               int noShooter, int sourceX, int sourceY, int owner);
+
+// The attack step's calls into parts not built yet: a hero's or caster's spell, the figure's
+// attack sound, the missile code of an attack for a figure and side (0: not in the table), the
+// missile playback table, and the missile's launch, damage, special hit and playback record.
+struct MissilePlayback {
+    uint32_t animation = 0;  // the code to fly
+    uint32_t style = 0;      // 0: the animation code's own style
+    bool hasRecord = false;
+    uint8_t record[34] = {};
+};
+void CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]);
+void PlaySpriteSound(MapSprite* sprite, int kind);
+uint32_t SubstituteAnimCode(const StatusRecord& attack, uint32_t figureCode, int side);
+MissilePlayback GetMissilePlayback(uint32_t code);
+void LaunchMissile(MissileSprite* missile);
+void SetMissileDamage(MissileSprite* missile, int damageType, int amount);
+void SetMissileSpecialHit(MissileSprite* missile, int kind, int strength);
+void SetMissilePlayback(MissileSprite* missile, const uint8_t record[34]);

@@ -481,7 +481,7 @@ bool UnitSprite::StepUnitSprite(uint32_t now) {
     const int actionFrame = noWalkAnimation ? 8 : ActionFrame(animationSlot, sequence);
     if (actionFrame != 0 && r > 0 && r >= actionFrame && !actionEffectApplied) {
         actionEffectApplied = 1;
-        if (unit != nullptr) unit->AttackStep();
+        if (unit != nullptr) unit->AttackStep(sequence);
         if (cutShort) {
             cutShort = 0;
             return true;

@@ -11,6 +11,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "world/combat/statuses.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
