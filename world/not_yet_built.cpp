@@ -221,15 +221,6 @@ void BuildingDestroyed(Building* building, WorldObject*, int, int) {
     building->state = ObjectStateDead;
 }
 
-MissileSprite* AllocMissile(uint32_t, MapSprite*, MapSprite*, int, int, uint32_t, int, int, int,
-                            int, int) {
-    return nullptr;
-}
-MissileSprite* AllocMissileEx(uint32_t, MapSprite*, int, int, int, int, uint32_t, int, int, int,
-                              int, int) {
-    return nullptr;
-}
-
 void CastSpell(Unit*, int, int, const uint32_t[4]) {}
 void PlaySpriteSound(MapSprite*, int) {}
 uint32_t SubstituteAnimCode(const StatusRecord&, uint32_t, int) {
@@ -240,7 +231,15 @@ MissilePlayback GetMissilePlayback(uint32_t code) {
     playback.animation = code;
     return playback;
 }
-void LaunchMissile(MissileSprite*) {}
-void SetMissileDamage(MissileSprite*, int, int) {}
-void SetMissileSpecialHit(MissileSprite*, int, int) {}
-void SetMissilePlayback(MissileSprite*, const uint8_t[34]) {}
+
+// Towers do not miss until the buildings give their chance.
+int GetBuildingHitChance(const Building*, const WorldObject*) {
+    return 100;
+}
+bool HasUpgradeFlag(int, uint32_t) {
+    return false;
+}
+bool IsMissileResistant(const Unit*) {
+    return false;
+}
+void ShowBuildingHit(Building*, int) {}

@@ -137,21 +137,12 @@ int GetBloodKind(const Unit* unit);
 void ApplyBuildingDamage(Building* building, WorldObject* attacker, int damage);
 void BuildingDestroyed(Building* building, WorldObject* attacker, int silent, int attackerOwner);
 
-// Missiles: a missile from the pool flying from a shooter's figure to a target figure, or to a
-// cell; null when none can be made.
 class MapSprite;
-class MissileSprite;
 struct StatusRecord;
-MissileSprite* AllocMissile(uint32_t code, MapSprite* shooter, MapSprite* target, int combatValue,
-                            int minSteps, uint32_t style, int serial, int noShooter, int sourceX,
-                            int sourceY, int owner);
-MissileSprite* AllocMissileEx(uint32_t code, MapSprite* shooter, int targetX, int targetY,
-                              int combatValue, int minSteps, uint32_t style, int serial,
-                              int noShooter, int sourceX, int sourceY, int owner);
 
 // The attack step's calls into parts not built yet: a hero's or caster's spell, the figure's
 // attack sound, the missile code of an attack for a figure and side (0: not in the table), the
-// missile playback table, and the missile's launch, damage, special hit and playback record.
+// missile playback table.
 struct MissilePlayback {
     uint32_t animation = 0;  // the code to fly
     uint32_t style = 0;      // 0: the animation code's own style
@@ -162,7 +153,10 @@ void CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4])
 void PlaySpriteSound(MapSprite* sprite, int kind);
 uint32_t SubstituteAnimCode(const StatusRecord& attack, uint32_t figureCode, int side);
 MissilePlayback GetMissilePlayback(uint32_t code);
-void LaunchMissile(MissileSprite* missile);
-void SetMissileDamage(MissileSprite* missile, int damageType, int amount);
-void SetMissileSpecialHit(MissileSprite* missile, int kind, int strength);
-void SetMissilePlayback(MissileSprite* missile, const uint8_t record[34]);
+
+// The missile impact's calls into parts not built yet: a tower's chance to hit, the upgrade flags
+// of a side, whether a unit shrugs off missiles, and a building's dust when it is hit.
+int GetBuildingHitChance(const Building* building, const WorldObject* target);
+bool HasUpgradeFlag(int side, uint32_t code);
+bool IsMissileResistant(const Unit* unit);
+void ShowBuildingHit(Building* building, int damage);

@@ -6,6 +6,7 @@
 #include "messages/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
@@ -74,11 +75,20 @@ void Shoot(Unit* unit, WorldObject* target, const RemoteStateSlot& slot,
             : AllocMissileEx(shot.animation, unit->sprite, slot.targetX, slot.targetY, combat,
                              attack.values[2], shot.style, 0, 0, -1, -1, -1);
     if (missile == nullptr) return;  // a full pool drops the shot
-    if (shot.hasPlayback) SetMissilePlayback(missile, shot.playback);
-    LaunchMissile(missile);
-    SetMissileDamage(missile, attack.values[1], shot.damage);
-    if (attack.values[1] == 6) SetMissileSpecialHit(missile, 1, 0);
-    if (Is(unit->Code(), "AOXX") || Is(unit->Code(), "ATOX")) SetMissileSpecialHit(missile, 3, 0);
+    missile->SetMissileDamage(attack.values[1], shot.damage);
+    missile->LaunchMissile();
+    if (shot.hasPlayback) {
+        std::copy(std::begin(shot.playback), std::end(shot.playback), missile->playback);
+        missile->hasPlayback = 1;
+    }
+    if (attack.values[1] == 6) {
+        missile->specialKind = 1;
+        missile->specialStrength = 0;
+    }
+    if (Is(unit->Code(), "AOXX") || Is(unit->Code(), "ATOX")) {
+        missile->specialKind = 3;
+        missile->specialStrength = 0;
+    }
     if (SpriteManager* manager = GetSpriteManager()) {
         manager->AddToActiveList(missile);
     }

@@ -15,6 +15,7 @@
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -128,6 +129,10 @@ void ScatterDeathShards(Unit* unit) {
     for (const auto& s : Shards) {
         const int tx = x + s[0], ty = y + s[1];
         if (grid == nullptr || !grid->InMap(tx, ty)) continue;
-        AllocMissileEx(effect, unit->sprite, tx, ty, 0, 0, 0, s[2], 1, x, y, unit->owner);
+        MissileSprite* shard =
+            AllocMissileEx(effect, unit->sprite, tx, ty, 0, 0, 0, s[2], 1, x, y, unit->owner);
+        if (shard == nullptr) continue;
+        shard->LaunchMissile();
+        if (SpriteManager* manager = GetSpriteManager()) manager->AddToActiveList(shard);
     }
 }

@@ -231,6 +231,28 @@ TESS_SPRITE_ALLOCATOR(AllocItemSprite, ItemSprite, PoolItemSprites)
 TESS_SPRITE_ALLOCATOR(AllocMarkerSprite, MarkerSprite, PoolMarkerSprites)
 #undef TESS_SPRITE_ALLOCATOR
 
+MissileSprite* AllocMissile(uint32_t code, MapSprite* shooter, MapSprite* target, int combatValue,
+                            int minSteps, uint32_t style, int serial, int noShooter, int sourceX,
+                            int sourceY, int owner) {
+    MissileSprite* s = TakeSprite<MissileSprite>(PoolMissiles);
+    if (s != nullptr) {
+        s->InitMissileAtSprite(code, shooter, target, combatValue, minSteps, style, serial,
+                               noShooter, sourceX, sourceY, owner);
+    }
+    return s;
+}
+
+MissileSprite* AllocMissileEx(uint32_t code, MapSprite* shooter, int targetX, int targetY,
+                              int combatValue, int minSteps, uint32_t style, int serial,
+                              int noShooter, int sourceX, int sourceY, int owner) {
+    MissileSprite* s = TakeSprite<MissileSprite>(PoolMissiles);
+    if (s != nullptr) {
+        s->InitMissileAtCell(code, shooter, targetX, targetY, combatValue, minSteps, style, serial,
+                             noShooter, sourceX, sourceY, owner);
+    }
+    return s;
+}
+
 EffectSprite* AllocEffectSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                                 uint8_t detached, int32_t serial) {
     EffectSprite* s = TakeSprite<EffectSprite>(PoolEffectSprites);

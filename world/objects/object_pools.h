@@ -89,6 +89,15 @@ Building* AllocBuilding(const BuildingRecord& record, int16_t owner, MapSprite* 
 Feature* AllocFeature(int16_t owner, MapSprite* sprite);
 GroundItem* AllocGroundItem(const GroundItemRecord& record, MapSprite* sprite, uint32_t id);
 
+// A missile from the pool flying from a shooter's sprite at a target sprite, or at the centre of
+// a cell; null when the pool is full (the shot does not appear).
+MissileSprite* AllocMissile(uint32_t code, MapSprite* shooter, MapSprite* target, int combatValue,
+                            int minSteps, uint32_t style, int serial, int noShooter, int sourceX,
+                            int sourceY, int owner);
+MissileSprite* AllocMissileEx(uint32_t code, MapSprite* shooter, int targetX, int targetY,
+                              int combatValue, int minSteps, uint32_t style, int serial,
+                              int noShooter, int sourceX, int sourceY, int owner);
+
 // The sprite allocators take the sprite initialiser's arguments: four-letter code, sequence,
 // row, frame and serial number (-1: the next running number).
 UnitSprite* AllocUnitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,

@@ -461,8 +461,6 @@ bool ParticleSprite::StepSprite(uint32_t now) {
 }
 void ParticleSprite::DrawSprite(const SpriteRect*) {}
 
-void MissileSprite::DrawSprite(const SpriteRect*) {}
-
 void LightSprite::InitLight(int16_t c, int16_t i, uint32_t end, int32_t s) {
     MapSprite::InitSprite(0, 0, 0, 0, s);
     spriteClass = SpriteClassLight;

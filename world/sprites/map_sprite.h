@@ -330,13 +330,6 @@ public:
     void DrawSprite(const SpriteRect* clip) override;
 };
 
-class MissileSprite : public MapSprite {
-public:
-    MapSprite* targetSprite = nullptr;
-    bool StepSprite(uint32_t) override { return false; }
-    void DrawSprite(const SpriteRect* clip) override;
-};
-
 class LightSprite : public MapSprite {
 public:
     int16_t colour = 0, intensity = 0;
@@ -349,3 +342,6 @@ public:
 // The order code's request for the next action of a unit whose figure finished a step or stands
 // idle (defined with the order execution).
 bool ExecuteCurrentOrder(Unit* unit, int event);
+
+// The missile class has its own room.
+#include "world/missiles/missile_sprite.h"  // IWYU pragma: export

@@ -1,5 +1,6 @@
 #include "world/units/unit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/program/game_clock.h"
@@ -207,6 +208,11 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
     }
 
     syncStamp = syncStamp2 = 0;
+    // A unit taken from the pool carries nothing of the one that had its slot before.
+    carriedCount = 0;
+    std::fill(std::begin(carriedIds), std::end(carriedIds), int16_t{-1});
+    lastCowTime = 0;
+    shotRoll = 1;
     if (Rank() > 7) record.SetI16(unit_record::Rank, 7);
     waitCounter = -1;
     waiting = 0;

@@ -266,7 +266,7 @@ public:
     uint32_t attackWindUp = 0;
     // The 1d100 roll of the unit's latest shot, the same on every machine (its action message
     // carries it); a missile's miss test reads it.
-    uint8_t shotRoll = 100;
+    uint8_t shotRoll = 1;
 
     Unit();
     ~Unit() override;
