@@ -8,8 +8,6 @@
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
 
-void BuildTrajectoryTables() {}
-
 namespace {
 uint8_t g_presentSides = 0;
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// The random particle trajectories, built once at start-up.
+// The random particle trajectories, built once at start-up (world/particles).
 void BuildTrajectoryTables();
 
 // Side records: present, played by the computer, race (0..11); the four resource stocks.

@@ -9,6 +9,7 @@ tess_add_test(world_combat_tests
             ${CMAKE_CURRENT_LIST_DIR}/combat/unit_damage_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/combat/attack_step_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/combat/missile_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/combat/particle_test.cpp
     LIBS world_test_builder tessarund_game)
 if(TARGET world_combat_tests)
   target_link_options(world_combat_tests PRIVATE LINKER:--allow-multiple-definition)

@@ -17,11 +17,8 @@ bool g_played[SoundSlots] = {};
 
 void ShowParticleBurst(MapSprite* at, int count, int colour) {
     if (at == nullptr || count <= 0) return;
-    VisualEffectRequest request;
-    request.code = static_cast<uint32_t>(colour);
-    request.count = static_cast<int16_t>(count > 32 ? 32 : count);
-    if (ParticleSprite* p = SpawnVisualEffect(request)) {
-        p->PlaceSprite(at->pixelX, at->pixelY, nullptr);
+    if (ParticleSprite* p = SpawnVisualEffect(at->pixelX, at->pixelY, count > 32 ? 32 : count,
+                                              colour, 2, 1, PixelParticles, 1, 0, 0, 0, 1, -1)) {
         p->MoveSpriteToTile(at->cellX, at->cellY);
     }
 }

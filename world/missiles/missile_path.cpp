@@ -498,7 +498,7 @@ void MissileSprite::DrawSprite(const SpriteRect*) {
     const MapView* view = GetMapView();
     if (view == nullptr) return;
     discovered = 1;
-    const int vx = GetViewOriginX(view, 1), vy = GetViewOriginY(view, 1);
+    const int vx = GetViewOriginX(view, 2), vy = GetViewOriginY(view, 2);
     const int headSequence = (flags & MissileThrownCreature) ? 5 : 0;
     if (stepIndex < pathLength) {
         const MissilePathPoint& p = path[stepIndex];

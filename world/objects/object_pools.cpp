@@ -287,15 +287,20 @@ bool ScaleParticleCounts(int detail, int32_t slowness, int16_t& count, int16_t& 
     return true;
 }
 
-ParticleSprite* SpawnVisualEffect(const VisualEffectRequest& request) {
-    int16_t count = request.count;
-    int16_t second = request.secondCount;
+ParticleSprite* SpawnVisualEffect(int x, int y, int countIn, int colourBits, int spread, int kind,
+                                  int animation, int tier, int frameMode, int fadeMode,
+                                  int respawnsIn, int sizeClass, int serial) {
+    int16_t count = static_cast<int16_t>(countIn);
+    int16_t respawns = static_cast<int16_t>(respawnsIn);
     if (!ScaleParticleCounts(GetProgramOptions().options.visualEffects,
-                             GetWorldObjectsState().frameSlowness, count, second)) {
+                             GetWorldObjectsState().frameSlowness, count, respawns)) {
         return nullptr;
     }
     ParticleSprite* p = TakeSprite<ParticleSprite>(PoolParticles);
-    if (p != nullptr) p->InitParticles(request.code, count, second, request.endTime);
+    if (p != nullptr) {
+        p->InitParticleSprite(x, y, count, colourBits, spread, kind, animation, tier, frameMode,
+                              fadeMode, respawns, sizeClass, serial);
+    }
     return p;
 }
 
