@@ -5,6 +5,7 @@
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/options_record.h"
+#include "platform/bytes/bytes.h"
 #include "tests/world/combat/combat_fixture.h"
 #include "world/objects/object_pools.h"
 #include "world/particles/particle_sprite.h"
@@ -102,6 +103,55 @@ TEST_F(WorldCombatParticles, PixelTrailsBlendIntoBothPixelFormats) {
                                      : static_cast<uint16_t>(13 << 11 | 27 << 5 | 13);
         EXPECT_NE(std::find(seen.begin(), seen.end(), seven), seen.end()) << is555;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Missiles and particle systems that end are taken out of their rows and made again in the
+// same slots, frame after frame, as a long battle does.
+TEST_F(WorldCombatParticles, SlotsReusedFrameAfterFrameKeepTheRowsSound) {
+    std::vector<MissileSprite*> missiles;
+    for (int i = 0; i < 300; ++i) {
+        MissileSprite* m = AllocMissileEx(tess::bytes::FourCC("EMA0"), nullptr, 2 + i % 5,
+                                          1 + i % 3, 0, 0, 0, -1, 1, i % 20, i % 20, 0);
+        ASSERT_NE(m, nullptr);
+        m->LaunchMissile();
+        missiles.push_back(m);
+    }
+    std::vector<ParticleSprite*> systems;
+    for (int i = 0; i < 400; ++i) {
+        ParticleSprite* p = SpawnVisualEffect(40 + (i * 37) % 700, 40 + (i * 53) % 500, 32, 0x7F, 1,
+                                              1, PixelParticles, i % 3, 0, 0, 0, 1, -1);
+        ASSERT_NE(p, nullptr);
+        systems.push_back(p);
+    }
+    uint32_t now = GetGameClock();
+    for (int frame = 0; frame < 200; ++frame) {
+        now += 25;
+        for (size_t i = 0; i < systems.size(); ++i) {
+            if (systems[i]->StepSprite(now)) continue;
+            systems[i]->RemoveSprite();
+            systems[i]->InitParticleSprite(40 + 30 * static_cast<int>(i), 40, 32, 0x7F, 1, 1,
+                                           PixelParticles, 0, 0, 0, 0, 1, -1);
+        }
+        for (size_t i = 0; i < missiles.size(); ++i) {
+            if (missiles[i]->StepMissile(now)) continue;
+            missiles[i]->RemoveSprite();
+            missiles[i]->InitMissileAtCell(tess::bytes::FourCC("EMA0"), nullptr, 20, 20, 0, 0, 0,
+                                           -1, 1, static_cast<int>(i), 3, 0);
+            missiles[i]->LaunchMissile();
+        }
+    }
+    int linked = 0;
+    for (int r = 0; r < world->Sprites().rowCount; ++r) {
+        for (MapSprite* s = world->Sprites().GetRowSprites(r); s != nullptr && linked < 1000;
+             s = s->rowNext) {
+            ++linked;
+        }
+    }
+    EXPECT_EQ(linked, 700);
 }
 
 }  // namespace
