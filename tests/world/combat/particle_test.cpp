@@ -127,9 +127,16 @@ TEST_F(WorldCombatParticles, SlotsReusedFrameAfterFrameKeepTheRowsSound) {
         ASSERT_NE(p, nullptr);
         systems.push_back(p);
     }
+    std::vector<uint16_t> surface(800 * 600, 0);
+    const SpriteRect clip{0, 0, 800, 600};
     uint32_t now = GetGameClock();
     for (int frame = 0; frame < 200; ++frame) {
         now += 25;
+        for (MissileSprite* m : missiles) m->DrawSprite(&clip);
+        for (ParticleSprite* p : systems) {
+            p->DrawParticlePixels(surface.data(), 800, clip, false);
+            p->DrawSprite(&clip);
+        }
         for (size_t i = 0; i < systems.size(); ++i) {
             if (systems[i]->StepSprite(now)) continue;
             systems[i]->RemoveSprite();
