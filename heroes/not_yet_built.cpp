@@ -25,3 +25,10 @@ void GetLocalRetinueSyncData(uint8_t itemSlots[8], uint32_t values[11]) {
     for (int i = 0; i < 11; ++i) values[i] = 0;
 }
 void SetSideRetinueSyncData(int, const uint8_t[8], const uint32_t[11]) {}
+// Until the hero archive module exists no hero file can be written or removed.
+bool SaveHeroToArchive(const HeroRecordBytes&) {
+    return false;
+}
+bool DeleteHeroFromArchive(const HeroRecordBytes&) {
+    return false;
+}

@@ -24,3 +24,10 @@ uint32_t GetLocalHeroCode();
 // local side, and the same handed over for another side.
 void GetLocalRetinueSyncData(uint8_t itemSlots[8], uint32_t values[11]);
 void SetSideRetinueSyncData(int side, const uint8_t itemSlots[8], const uint32_t values[11]);
+
+// The hero archive module: the one place that turns a hero's name into archive members and
+// file paths, refusing names that could leave their folders. Saving writes the record as the
+// hero's file and into the hero archive; deleting removes the hero's archive entry, its name in
+// the hero index, its campaign file and its saved game. False when nothing was done.
+bool SaveHeroToArchive(const HeroRecordBytes& record);
+bool DeleteHeroFromArchive(const HeroRecordBytes& record);

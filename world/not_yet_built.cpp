@@ -4,9 +4,9 @@
 
 #include "world/not_yet_built.h"
 
+#include "world/sprites/map_sprite.h"
+#include "world/types/army_types.h"
 #include "world/units/unit.h"
-
-void BuildTrajectoryTables() {}
 
 namespace {
 uint8_t g_presentSides = 0;
@@ -45,9 +45,6 @@ int32_t GetLocalSideUnitLimit() {
 void GroupEffectsStep(uint32_t) {}
 
 void SetUnitFlags(Unit*) {}
-uint8_t GetStatusImmunity(const Unit*, int) {
-    return 0;
-}
 int PlayerOwnsCode(int, uint32_t) {
     return 0;
 }
@@ -136,3 +133,108 @@ int GetAuraRadius(const Unit* unit, int) {
 bool IsSideOut(int) {
     return false;
 }
+
+WorldObject* GetCurrentTarget(const Unit* unit) {
+    return unit != nullptr ? unit->action.target : nullptr;
+}
+WorldObject* GetTowerTarget(const Building*) {
+    return nullptr;
+}
+bool IsBuildingHeld(const Building*) {
+    return false;
+}
+uint16_t GetGameTypeWord() {
+    return 0;
+}
+
+// The combat records of a unit: its record's own damage, missile kind and range, and the
+// resistance levels of its army type (level 2, full damage, for a unit without one).
+StatusRecord* Unit::FillStatusRecord(StatusRecord* out, int) {
+    if (out == nullptr) return out;
+    out->values[0] = record.I16(unit_record::Damage);
+    out->values[1] = record.I16(unit_record::MissileKind);
+    out->values[2] = record.I16(unit_record::Range);
+    return out;
+}
+ValueRecord* Unit::FillValueRecord(ValueRecord* out) {
+    if (out == nullptr) return out;
+    const ArmyTypeRecord* type = sprite != nullptr ? FindArmyType(sprite->code) : nullptr;
+    for (int i = 0; i < 5; ++i) {
+        out->values[i] = type != nullptr
+                             ? type->I16(ArmyField::ResistanceLevels + 2 * static_cast<size_t>(i))
+                             : 2;
+    }
+    return out;
+}
+
+void RecordDamageToAI(int, int) {}
+void QueueUnitAttacked(Unit*, WorldObject*) {}
+void ShowMapAlertInset(int, int) {}
+void CountKill(uint32_t, int, int, int) {}
+void CountPlayerEvent(int, int) {}
+void UpdateQuestCounters(int, int, WorldObject*) {}
+void RecordRetinueLoss(Unit*, WorldObject*) {}
+bool GainsKillValue(const Unit*) {
+    return false;
+}
+// A troop's experience; heroes have no kill value until the hero block exists.
+int16_t GetExperienceValue(const Unit* unit) {
+    if (unit == nullptr || unit->IsHero()) return 0;
+    return static_cast<int16_t>(unit->record.I16(unit_record::Experience));
+}
+bool HasItemSetBonus(int, int) {
+    return false;
+}
+void SetUnitWard(Unit* unit, bool on) {
+    if (unit != nullptr && !on) unit->wardActive = 0;
+}
+int16_t GetSideHeroLevel(int) {
+    return 0;
+}
+void SetSideHeroDead(int) {}
+void AddSideHeroMana(int, int) {}
+void ClearEffectList(Unit*) {}
+void CloseHeroPopups() {}
+bool IsOnlinePlay() {
+    return false;
+}
+bool StoreHeroOnline() {
+    return false;
+}
+bool DeleteHeroOnline() {
+    return false;
+}
+void ReactToAttack(Unit*, WorldObject*) {}
+int GetBloodKind(const Unit*) {
+    return 0;
+}
+void ApplyBuildingDamage(Building*, WorldObject*, int) {}
+// A destroyed building is dead; its ruin and the rest of its end come with the buildings.
+void BuildingDestroyed(Building* building, WorldObject*, int, int) {
+    if (building == nullptr) return;
+    building->hitPoints = 0;
+    building->state = ObjectStateDead;
+}
+
+void CastSpell(Unit*, int, int, const uint32_t[4]) {}
+void PlaySpriteSound(MapSprite*, int) {}
+uint32_t SubstituteAnimCode(const StatusRecord&, uint32_t, int) {
+    return 0;
+}
+MissilePlayback GetMissilePlayback(uint32_t code) {
+    MissilePlayback playback;
+    playback.animation = code;
+    return playback;
+}
+
+// Towers do not miss until the buildings give their chance.
+int GetBuildingHitChance(const Building*, const WorldObject*) {
+    return 100;
+}
+bool HasUpgradeFlag(int, uint32_t) {
+    return false;
+}
+bool IsMissileResistant(const Unit*) {
+    return false;
+}
+void ShowBuildingHit(Building*, int) {}

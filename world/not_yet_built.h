@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// The random particle trajectories, built once at start-up.
+// The random particle trajectories, built once at start-up (world/particles).
 void BuildTrajectoryTables();
 
 // Side records: present, played by the computer, race (0..11); the four resource stocks.
@@ -31,7 +31,6 @@ void SetPlayerStatCounter(int side, int counter, uint16_t value);
 // rules' health regeneration interval (ms) for a hero stat 0..99.
 class Unit;
 void SetUnitFlags(Unit* unit);
-uint8_t GetStatusImmunity(const Unit* unit, int kind);
 int PlayerOwnsCode(int side, uint32_t code);
 int32_t GetRegenerationIntervalForStat(int stat);
 // The unit limit of the local player's side.
@@ -99,3 +98,64 @@ void NotifyPanelUnitChanged(const Unit* unit, int kind);
 // The aura radius of the combat records (mode 1 the effective one): the record's radius until
 // they exist.
 int GetAuraRadius(const Unit* unit, int mode);
+
+// What the combat code asks of parts not built yet: the target a unit is acting on, the tower
+// target of a building, whether a conversion holds a building, and the set-up's game type word.
+WorldObject* GetCurrentTarget(const Unit* unit);
+WorldObject* GetTowerTarget(const Building* building);
+bool IsBuildingHeld(const Building* building);
+uint16_t GetGameTypeWord();
+
+// Combat's calls into parts not built yet: the computer player's damage tally and attack event,
+// the control panel's map alert, the statistics' kill and event counters, the quest counters,
+// the retinue's losses, the combat records' kill value, experience value, item set bonus and
+// ward, the hero block's level, hero-dead byte and mana, the effect list, the hero popups, the
+// online hero store, the unit's reaction to an attack, the blood kind of a figure, and the
+// building damage and destruction.
+void RecordDamageToAI(int side, int damage);
+void QueueUnitAttacked(Unit* unit, WorldObject* attacker);
+void ShowMapAlertInset(int x, int y);
+void CountKill(uint32_t victimCode, int kind, int side, int otherSide);
+void CountPlayerEvent(int side, int event);
+void UpdateQuestCounters(int kind, int side, WorldObject* victim);
+void RecordRetinueLoss(Unit* unit, WorldObject* killer);
+bool GainsKillValue(const Unit* unit);
+int16_t GetExperienceValue(const Unit* unit);
+bool HasItemSetBonus(int side, int set);
+void SetUnitWard(Unit* unit, bool on);
+int16_t GetSideHeroLevel(int side);
+void SetSideHeroDead(int side);
+void AddSideHeroMana(int side, int amount);
+void ClearEffectList(Unit* unit);
+void CloseHeroPopups();
+bool IsOnlinePlay();
+bool StoreHeroOnline();
+bool DeleteHeroOnline();
+void ReactToAttack(Unit* unit, WorldObject* attacker);
+int GetBloodKind(const Unit* unit);
+void ApplyBuildingDamage(Building* building, WorldObject* attacker, int damage);
+void BuildingDestroyed(Building* building, WorldObject* attacker, int silent, int attackerOwner);
+
+class MapSprite;
+struct StatusRecord;
+
+// The attack step's calls into parts not built yet: a hero's or caster's spell, the figure's
+// attack sound, the missile code of an attack for a figure and side (0: not in the table), the
+// missile playback table.
+struct MissilePlayback {
+    uint32_t animation = 0;  // the code to fly
+    uint32_t style = 0;      // 0: the animation code's own style
+    bool hasRecord = false;
+    uint8_t record[34] = {};
+};
+void CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]);
+void PlaySpriteSound(MapSprite* sprite, int kind);
+uint32_t SubstituteAnimCode(const StatusRecord& attack, uint32_t figureCode, int side);
+MissilePlayback GetMissilePlayback(uint32_t code);
+
+// The missile impact's calls into parts not built yet: a tower's chance to hit, the upgrade flags
+// of a side, whether a unit shrugs off missiles, and a building's dust when it is hit.
+int GetBuildingHitChance(const Building* building, const WorldObject* target);
+bool HasUpgradeFlag(int side, uint32_t code);
+bool IsMissileResistant(const Unit* unit);
+void ShowBuildingHit(Building* building, int damage);

@@ -231,6 +231,28 @@ TESS_SPRITE_ALLOCATOR(AllocItemSprite, ItemSprite, PoolItemSprites)
 TESS_SPRITE_ALLOCATOR(AllocMarkerSprite, MarkerSprite, PoolMarkerSprites)
 #undef TESS_SPRITE_ALLOCATOR
 
+MissileSprite* AllocMissile(uint32_t code, MapSprite* shooter, MapSprite* target, int combatValue,
+                            int minSteps, uint32_t style, int serial, int noShooter, int sourceX,
+                            int sourceY, int owner) {
+    MissileSprite* s = TakeSprite<MissileSprite>(PoolMissiles);
+    if (s != nullptr) {
+        s->InitMissileAtSprite(code, shooter, target, combatValue, minSteps, style, serial,
+                               noShooter, sourceX, sourceY, owner);
+    }
+    return s;
+}
+
+MissileSprite* AllocMissileEx(uint32_t code, MapSprite* shooter, int targetX, int targetY,
+                              int combatValue, int minSteps, uint32_t style, int serial,
+                              int noShooter, int sourceX, int sourceY, int owner) {
+    MissileSprite* s = TakeSprite<MissileSprite>(PoolMissiles);
+    if (s != nullptr) {
+        s->InitMissileAtCell(code, shooter, targetX, targetY, combatValue, minSteps, style, serial,
+                             noShooter, sourceX, sourceY, owner);
+    }
+    return s;
+}
+
 EffectSprite* AllocEffectSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                                 uint8_t detached, int32_t serial) {
     EffectSprite* s = TakeSprite<EffectSprite>(PoolEffectSprites);
@@ -265,15 +287,20 @@ bool ScaleParticleCounts(int detail, int32_t slowness, int16_t& count, int16_t& 
     return true;
 }
 
-ParticleSprite* SpawnVisualEffect(const VisualEffectRequest& request) {
-    int16_t count = request.count;
-    int16_t second = request.secondCount;
+ParticleSprite* SpawnVisualEffect(int x, int y, int countIn, int colourBits, int spread, int kind,
+                                  int animation, int tier, int frameMode, int fadeMode,
+                                  int respawnsIn, int sizeClass, int serial) {
+    int16_t count = static_cast<int16_t>(countIn);
+    int16_t respawns = static_cast<int16_t>(respawnsIn);
     if (!ScaleParticleCounts(GetProgramOptions().options.visualEffects,
-                             GetWorldObjectsState().frameSlowness, count, second)) {
+                             GetWorldObjectsState().frameSlowness, count, respawns)) {
         return nullptr;
     }
     ParticleSprite* p = TakeSprite<ParticleSprite>(PoolParticles);
-    if (p != nullptr) p->InitParticles(request.code, count, second, request.endTime);
+    if (p != nullptr) {
+        p->InitParticleSprite(x, y, count, colourBits, spread, kind, animation, tier, frameMode,
+                              fadeMode, respawns, sizeClass, serial);
+    }
     return p;
 }
 

@@ -89,6 +89,15 @@ Building* AllocBuilding(const BuildingRecord& record, int16_t owner, MapSprite* 
 Feature* AllocFeature(int16_t owner, MapSprite* sprite);
 GroundItem* AllocGroundItem(const GroundItemRecord& record, MapSprite* sprite, uint32_t id);
 
+// A missile from the pool flying from a shooter's sprite at a target sprite, or at the centre of
+// a cell; null when the pool is full (the shot does not appear).
+MissileSprite* AllocMissile(uint32_t code, MapSprite* shooter, MapSprite* target, int combatValue,
+                            int minSteps, uint32_t style, int serial, int noShooter, int sourceX,
+                            int sourceY, int owner);
+MissileSprite* AllocMissileEx(uint32_t code, MapSprite* shooter, int targetX, int targetY,
+                              int combatValue, int minSteps, uint32_t style, int serial,
+                              int noShooter, int sourceX, int sourceY, int owner);
+
 // The sprite allocators take the sprite initialiser's arguments: four-letter code, sequence,
 // row, frame and serial number (-1: the next running number).
 UnitSprite* AllocUnitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
@@ -104,15 +113,12 @@ MarkerSprite* AllocMarkerSprite(uint32_t code, int32_t sequence, int32_t row, in
 EffectSprite* AllocEffectSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                                 uint8_t detached, int32_t serial);
 
-// A particle system, after the effects detail setting and the frame-rate slowness counter have
-// scaled (or refused) its particle count and second count.
-struct VisualEffectRequest {
-    uint32_t code = 0;
-    int16_t count = 0;
-    int16_t secondCount = 0;
-    uint32_t endTime = 0;
-};
-ParticleSprite* SpawnVisualEffect(const VisualEffectRequest& request);
+// A particle system at a map pixel, after the effects detail setting and the frame-rate slowness
+// counter have scaled (or refused) its particle count and its respawns; null when refused or
+// when the pool is full.
+ParticleSprite* SpawnVisualEffect(int x, int y, int count, int colourBits, int spread, int kind,
+                                  int animation, int tier, int frameMode, int fadeMode,
+                                  int respawns, int sizeClass, int serial);
 // The counts after the detail setting and the slowness counter; false when refused.
 bool ScaleParticleCounts(int detail, int32_t slowness, int16_t& count, int16_t& secondCount);
 // A light, unless the lights option is off or the frame rate is too slow.

@@ -98,6 +98,10 @@ public:
     int GetKeepLevel(int side) const;
     bool PlayerHasBuildingCode(int side, uint32_t code) const;
     void RecountNextIds();
+    // The best automatic target for a searcher of a side in a rectangle of cells (bounds
+    // included): null and score 0 when nothing is found (world/combat/auto_target.cpp).
+    WorldObject* SearchAutoTarget(int side, int left, int right, int top, int bottom,
+                                  WorldObject* searcher, uint8_t& score);
 
     // The chunk "SDIS" (header and body), written and read field by field.
     bool SaveRegistryChunk(SavedGameStream& stream) const;

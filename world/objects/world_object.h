@@ -115,7 +115,8 @@ public:
     virtual void RemoveFromWorld();
     virtual bool AcceptsPlayer(int side);
     virtual int16_t GetMaxHitPoints(int mode);
-    virtual void AttackStep() {}
+    // The moment a figure's action lands: event 2 a strike or shot, 7 the release of a cast.
+    virtual void AttackStep(int event) { (void)event; }
     virtual void PlaceOnMap(int x, int y);
     virtual void TakeOffMap();
     virtual bool SaveChunk(SavedGameStream& stream);

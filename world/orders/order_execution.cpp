@@ -700,6 +700,14 @@ void HandleObjectAction(const NetMessageHeader&, const uint8_t* payload, size_t 
     slot.value = a.damage;
     slot.facing = a.facing;
     slot.speed = a.speed;
+    slot.damage = static_cast<int16_t>(a.damage);
+    slot.missileKind = a.missileKind;
+    slot.range = a.range;
+    slot.targetId = a.targetId;
+    slot.targetSide = a.targetOwner;
+    slot.targetX = a.targetX;
+    slot.targetY = a.targetY;
+    slot.roll = a.roll;
     if (object->kind == ObjectKindBuildingValue) {
         BuildingShoot(static_cast<Building*>(object), target);
         return;
@@ -712,6 +720,9 @@ void HandleObjectAction(const NetMessageHeader&, const uint8_t* payload, size_t 
     unit->action.targetOwner = a.targetOwner;
     unit->action.target = target;
     if (IsUnitRunLocally(unit)) {
+        // The strike frame reads the attack from the current slot on every machine.
+        unit->remoteCurrent = slot;
+        unit->shotRoll = a.roll;
         figure->row = a.facing;
         figure->StartAttackAnimation(a.facing, a.speed);
         return;
@@ -721,6 +732,7 @@ void HandleObjectAction(const NetMessageHeader&, const uint8_t* payload, size_t 
         return;
     }
     unit->remoteCurrent = slot;
+    unit->shotRoll = a.roll;
     ReplayPlaceAndAct(unit, slot);
 }
 

@@ -449,20 +449,6 @@ void EffectSprite::DrawSprite(const SpriteRect* clip) {
     if (!hiddenWithParent) MapSprite::DrawSprite(clip);
 }
 
-void ParticleSprite::InitParticles(uint32_t c, int16_t count, int16_t second, uint32_t end) {
-    MapSprite::InitSprite(c, 0, 0, 0, -1);
-    spriteClass = SpriteClassParticle;
-    particleCount = count;
-    secondCount = second;
-    endTime = end;
-}
-bool ParticleSprite::StepSprite(uint32_t now) {
-    return endTime == 0 || static_cast<int32_t>(now - endTime) < 0;
-}
-void ParticleSprite::DrawSprite(const SpriteRect*) {}
-
-void MissileSprite::DrawSprite(const SpriteRect*) {}
-
 void LightSprite::InitLight(int16_t c, int16_t i, uint32_t end, int32_t s) {
     MapSprite::InitSprite(0, 0, 0, 0, s);
     spriteClass = SpriteClassLight;

@@ -320,23 +320,6 @@ public:
     void DrawSprite(const SpriteRect* clip) override;
 };
 
-class ParticleSprite : public MapSprite {
-public:
-    int16_t particleCount = 0;
-    int16_t secondCount = 0;
-    uint32_t endTime = 0;
-    void InitParticles(uint32_t code, int16_t count, int16_t secondCount, uint32_t endTime);
-    bool StepSprite(uint32_t now) override;
-    void DrawSprite(const SpriteRect* clip) override;
-};
-
-class MissileSprite : public MapSprite {
-public:
-    MapSprite* targetSprite = nullptr;
-    bool StepSprite(uint32_t) override { return false; }
-    void DrawSprite(const SpriteRect* clip) override;
-};
-
 class LightSprite : public MapSprite {
 public:
     int16_t colour = 0, intensity = 0;
@@ -349,3 +332,7 @@ public:
 // The order code's request for the next action of a unit whose figure finished a step or stands
 // idle (defined with the order execution).
 bool ExecuteCurrentOrder(Unit* unit, int event);
+
+// The missile and particle classes have rooms of their own.
+#include "world/missiles/missile_sprite.h"    // IWYU pragma: export
+#include "world/particles/particle_sprite.h"  // IWYU pragma: export

@@ -145,7 +145,7 @@ void SpriteManager::ForgetDestroyedSprite(MapSprite* sprite) {
         for (MapSprite* s = rowHeads[r]; s != nullptr; s = s->rowNext) {
             if (s->spriteClass == SpriteClassMissile) {
                 auto* m = static_cast<MissileSprite*>(s);
-                if (m->targetSprite == sprite) m->targetSprite = nullptr;
+                if (m->shooter == sprite) m->shooter = nullptr;
             }
             if (childKind && s->childHead != nullptr) s->DetachChildSprite(sprite);
         }

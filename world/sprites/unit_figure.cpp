@@ -164,11 +164,8 @@ void LeaveFootprints(UnitSprite* s, const ArmyTypeRecord* type, int cx, int cy, 
     } else if ((terrain == 6 || terrain == 7) && CellNearView(cx, cy, 1)) {
         const int16_t value = (terrain == 7 && !wide) ? 16 : 8;
         for (int k = 0; k < (wide ? 2 : 1); ++k) {
-            VisualEffectRequest request;
-            request.code = static_cast<uint32_t>(value);
-            request.count = value;
-            if (ParticleSprite* p = SpawnVisualEffect(request)) {
-                p->PlaceSprite(s->pixelX + 32 * k, s->pixelY, nullptr);
+            if (ParticleSprite* p = SpawnVisualEffect(s->pixelX + 32 * k, s->pixelY, value, value,
+                                                      1, 1, PixelParticles, 0, 0, 0, 0, 0, -1)) {
                 p->MoveSpriteToTile(cx + k, cy + 1);
             }
         }
@@ -481,7 +478,7 @@ bool UnitSprite::StepUnitSprite(uint32_t now) {
     const int actionFrame = noWalkAnimation ? 8 : ActionFrame(animationSlot, sequence);
     if (actionFrame != 0 && r > 0 && r >= actionFrame && !actionEffectApplied) {
         actionEffectApplied = 1;
-        if (unit != nullptr) unit->AttackStep();
+        if (unit != nullptr) unit->AttackStep(sequence);
         if (cutShort) {
             cutShort = 0;
             return true;

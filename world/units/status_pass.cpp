@@ -9,6 +9,7 @@
 #include "map/map_links.h"
 #include "messages/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "world/combat/statuses.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"

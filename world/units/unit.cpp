@@ -1,5 +1,6 @@
 #include "world/units/unit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/program/game_clock.h"
@@ -11,6 +12,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "world/combat/statuses.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -206,6 +208,11 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
     }
 
     syncStamp = syncStamp2 = 0;
+    // A unit taken from the pool carries nothing of the one that had its slot before.
+    carriedCount = 0;
+    std::fill(std::begin(carriedIds), std::end(carriedIds), int16_t{-1});
+    lastCowTime = 0;
+    shotRoll = 1;
     if (Rank() > 7) record.SetI16(unit_record::Rank, 7);
     waitCounter = -1;
     waiting = 0;
@@ -419,16 +426,6 @@ bool Unit::ApplyHit(WorldObject* target, int damage, int hitKind, int extra) {
         }
     }
     return true;
-}
-
-void Unit::ChangeHitPoints(int value, WorldObject*, int) {
-    // The death of a unit and its damage records belong to the combat code; here the hit points
-    // change and a unit without any is dead.
-    const int16_t maxHp = record.I16(unit_record::MaxHitPoints);
-    if (value < 0) value = 0;
-    if (value > maxHp) value = maxHp;
-    record.SetI16(unit_record::HitPoints, static_cast<int16_t>(value));
-    if (value == 0) state = ObjectStateDead;
 }
 
 void Unit::ResetObject() {

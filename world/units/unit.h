@@ -112,6 +112,16 @@ struct RemoteStateSlot {
     uint16_t value = 0;
     int16_t facing = 0;
     uint8_t speed = 0;  // of a place-and-act slot: the attack's speed
+    // The attack in progress, read at the strike frame: damage, missile kind and range, the
+    // target, its cell, and the roll that decides whether a shot misses.
+    int16_t damage = 0;
+    uint16_t missileKind = 0;
+    int16_t range = 0;
+    int32_t targetId = -1;
+    int16_t targetSide = -1;
+    int16_t targetX = 0;
+    int16_t targetY = 0;
+    uint8_t roll = 0;
 };
 
 // The unit flag word bits this code reads.
@@ -254,6 +264,9 @@ public:
     int16_t pendingSpell = -1;
     // Attack wind-up: low 16 bits frames, high 16 bits extra milliseconds per frame.
     uint32_t attackWindUp = 0;
+    // The 1d100 roll of the unit's latest shot, the same on every machine (its action message
+    // carries it); a missile's miss test reads it.
+    uint8_t shotRoll = 1;
 
     Unit();
     ~Unit() override;
@@ -269,6 +282,9 @@ public:
     bool ApplyHit(WorldObject* target, int damage, int hitKind, int extra) override;
     int16_t GetHitPoints() const override { return record.I16(unit_record::HitPoints); }
     void ChangeHitPoints(int value, WorldObject* source, int flag) override;
+    void AttackStep(int event) override;
+    StatusRecord* FillStatusRecord(StatusRecord* out, int mode) override;
+    ValueRecord* FillValueRecord(ValueRecord* out) override;
 
     void SetPoisoned(bool on);
     void SetDiseased(bool on);

@@ -100,6 +100,13 @@ bool MaySendStatusOf(const Unit* unit, int senderSlot) {
 void WriteRemoteStateSlot(const RemoteStateSlot& slot, uint8_t out[RemoteStateSlotSize]) {
     std::memset(out, 0, RemoteStateSlotSize);
     out[0] = slot.kind;
+    tess::bytes::StoreU16(out + 2, static_cast<uint16_t>(slot.damage));
+    tess::bytes::StoreU16(out + 4, slot.missileKind);
+    tess::bytes::StoreU16(out + 6, static_cast<uint16_t>(slot.range));
+    tess::bytes::StoreU16(out + 10, static_cast<uint16_t>(slot.targetId));
+    tess::bytes::StoreU16(out + 12, static_cast<uint16_t>(slot.targetSide));
+    tess::bytes::StoreU16(out + 26, static_cast<uint16_t>(slot.targetX));
+    tess::bytes::StoreU16(out + 28, static_cast<uint16_t>(slot.targetY));
     tess::bytes::StoreU16(out + 14, static_cast<uint16_t>(slot.x));
     tess::bytes::StoreU16(out + 16, static_cast<uint16_t>(slot.y));
     tess::bytes::StoreU16(out + 18, slot.value);
@@ -110,6 +117,13 @@ void WriteRemoteStateSlot(const RemoteStateSlot& slot, uint8_t out[RemoteStateSl
 bool ReadRemoteStateSlot(const uint8_t* in, RemoteStateSlot& slot) {
     if (!KnownSlotKind(in[0])) return false;
     slot.kind = in[0];
+    slot.damage = static_cast<int16_t>(tess::bytes::LoadU16(in + 2));
+    slot.missileKind = tess::bytes::LoadU16(in + 4);
+    slot.range = static_cast<int16_t>(tess::bytes::LoadU16(in + 6));
+    slot.targetId = static_cast<int16_t>(tess::bytes::LoadU16(in + 10));
+    slot.targetSide = static_cast<int16_t>(tess::bytes::LoadU16(in + 12));
+    slot.targetX = static_cast<int16_t>(tess::bytes::LoadU16(in + 26));
+    slot.targetY = static_cast<int16_t>(tess::bytes::LoadU16(in + 28));
     slot.x = static_cast<int16_t>(tess::bytes::LoadU16(in + 14));
     slot.y = static_cast<int16_t>(tess::bytes::LoadU16(in + 16));
     slot.value = tess::bytes::LoadU16(in + 18);

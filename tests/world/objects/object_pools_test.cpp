@@ -81,7 +81,7 @@ TEST(WorldObjectsPools, ParticleCountsFollowDetailAndSlowness) {
     WorldBuilder world;
     ResetProgramOptions();
     GetProgramOptions().options.visualEffects = 0;
-    EXPECT_EQ(SpawnVisualEffect({0, 16, 4, 0}), nullptr);
+    EXPECT_EQ(SpawnVisualEffect(0, 0, 16, 1, 1, 1, PixelParticles, 0, 0, 0, 4, 0, -1), nullptr);
     EXPECT_EQ(GetObjectPools()->LiveCount(PoolParticles), 0);
     GetProgramOptions().options.lightEffects = 0;
     EXPECT_EQ(AllocLightSprite(1, 1, 0, -1), nullptr);
