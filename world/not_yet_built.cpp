@@ -139,3 +139,9 @@ int GetAuraRadius(const Unit* unit, int) {
 bool IsSideOut(int) {
     return false;
 }
+
+void SetTowerTarget(Building*, uint32_t, int16_t) {}
+void SetBuildingRallyScript(Building*, int, int) {}
+int32_t GetBuildingRallyScript(const Building*) {
+    return -1;
+}

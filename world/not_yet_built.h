@@ -100,3 +100,8 @@ void NotifyPanelUnitChanged(const Unit* unit, int kind);
 // The aura radius of the combat records (mode 1 the effective one): the record's radius until
 // they exist.
 int GetAuraRadius(const Unit* unit, int mode);
+
+// The buildings' tower target chosen by the player, and the rally script of a building (-1 none).
+void SetTowerTarget(Building* building, uint32_t id, int16_t owner);
+void SetBuildingRallyScript(Building* building, int script, int mode);
+int32_t GetBuildingRallyScript(const Building* building);
