@@ -145,3 +145,23 @@ void SetBuildingRallyScript(Building*, int, int) {}
 int32_t GetBuildingRallyScript(const Building*) {
     return -1;
 }
+
+WorldObject* SearchAutoTarget(int, int, int, int, int, WorldObject*, uint8_t& score) {
+    score = 0;
+    return nullptr;
+}
+void RunAwayFrom(Unit*, WorldObject*) {}
+bool WanderRandomly(Unit*) {
+    return false;
+}
+bool GetProductionCost(uint32_t, uint32_t, int, ProductionCost&) {
+    return false;
+}
+int GetTechLevel() {
+    return 0;
+}
+bool IsProductionSlotAvailable(int, uint32_t, int, uint16_t) {
+    return false;
+}
+void SortProductEntries(ProductEntry*, int, int) {}
+void MarkRetinueSlotLost(int16_t, int16_t, int16_t) {}

@@ -105,3 +105,27 @@ int GetAuraRadius(const Unit* unit, int mode);
 void SetTowerTarget(Building* building, uint32_t id, int16_t owner);
 void SetBuildingRallyScript(Building* building, int script, int mode);
 int32_t GetBuildingRallyScript(const Building* building);
+
+// The automatic target search over a rectangle of cells (bounds included) for a searcher of a
+// side: the best object to attack and its score (0 and null when nothing is found).
+WorldObject* SearchAutoTarget(int side, int left, int right, int top, int bottom,
+                              WorldObject* searcher, uint8_t& score);
+// A unit runs from a threat; a unit wanders to a random reachable cell nearby (false: none).
+void RunAwayFrom(Unit* unit, WorldObject* threat);
+bool WanderRandomly(Unit* unit);
+
+// Prices: four costs (gold, metal, crystal, stone) and a time in seconds. GetProductionCost
+// fills the price of a code for a side (false: not available); the game's tech level 0..5; whether
+// a side may have a code of a list slot with its requirement at a tech level.
+struct ProductionCost {
+    uint16_t costs[4] = {0, 0, 0, 0};
+    uint32_t time = 0;
+};
+bool GetProductionCost(uint32_t code, uint32_t builderCode, int side, ProductionCost& out);
+int GetTechLevel();
+bool IsProductionSlotAvailable(int side, uint32_t code, int techLevel, uint16_t requirement);
+// The battle screen sorts a product list for a side.
+struct ProductEntry;
+void SortProductEntries(ProductEntry* entries, int count, int side);
+// The hero's retinue: a slot's unit was lost, with the killer's type value and side (-1 none).
+void MarkRetinueSlotLost(int16_t slot, int16_t killerValue, int16_t killerOwner);

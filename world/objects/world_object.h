@@ -11,6 +11,7 @@
 
 class MapSprite;
 class SavedGameStream;
+struct ProductEntry;
 
 // ObjectKind.
 inline constexpr uint16_t ObjectKindUnitValue = 0;
@@ -109,7 +110,7 @@ public:
     virtual void ChangeHitPoints(int value, WorldObject* source, int flag);
     virtual int16_t GetHitPoints() const { return 0; }
     virtual bool IsQueryable() const { return true; }
-    virtual int ListBuildOptions(int flags, uint32_t* out, int sort);
+    virtual int ListBuildOptions(int flags, ProductEntry* out, int sort);
     virtual ValueRecord* FillValueRecord(ValueRecord* out);
     virtual StatusRecord* FillStatusRecord(StatusRecord* out, int mode);
     virtual void RemoveFromWorld();
