@@ -165,3 +165,7 @@ bool IsProductionSlotAvailable(int, uint32_t, int, uint16_t) {
 }
 void SortProductEntries(ProductEntry*, int, int) {}
 void MarkRetinueSlotLost(int16_t, int16_t, int16_t) {}
+void ResetBuildingSyncStamps(Building*) {}
+int32_t GetQuestTimeLimit(const uint8_t*) {
+    return 0;
+}

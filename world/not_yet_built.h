@@ -129,3 +129,7 @@ struct ProductEntry;
 void SortProductEntries(ProductEntry* entries, int count, int side);
 // The hero's retinue: a slot's unit was lost, with the killer's type value and side (-1 none).
 void MarkRetinueSlotLost(int16_t slot, int16_t killerValue, int16_t killerOwner);
+// The network stamps of a building.
+void ResetBuildingSyncStamps(Building* building);
+// The time limit of a quest record in seconds (0 while the quests do not exist).
+int32_t GetQuestTimeLimit(const uint8_t* quest);

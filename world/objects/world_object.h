@@ -199,6 +199,18 @@ public:
     bool SelectObject(int) override { return true; }
 };
 
+// A side's hero quest: running, its end time, a word, the quest building's side and id, and a
+// copy of the quest record.
+inline constexpr size_t QuestRecordSize = 2054;
+struct HeroQuestState {
+    uint8_t running = 0;
+    uint32_t endTime = 0;
+    uint16_t word = 0;
+    uint16_t buildingSide = 0;
+    uint32_t buildingId = 0;
+    std::array<uint8_t, QuestRecordSize> quest{};
+};
+
 // --- The world objects' program-wide state ---------------------------------------------------
 class ObjectPools;
 class ObjectRegistry;
@@ -232,6 +244,7 @@ struct WorldObjectsState {
     int32_t statusPassCounter = 0;
     int16_t leadershipSources[SideCount] = {-1, -1, -1, -1, -1, -1, -1};
     int16_t auraSources[SideCount] = {-1, -1, -1, -1, -1, -1, -1};
+    HeroQuestState heroQuests[SideCount];
     // The battle world's registry and sprite manager (null when there is none).
     ObjectRegistry* registry = nullptr;
     SpriteManager* spriteManager = nullptr;

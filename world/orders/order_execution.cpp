@@ -15,6 +15,7 @@
 #include "world/objects/object_registry.h"
 #include "world/orders/orders.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/unit_figure_hold.h"
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
 #include "world/units/unit_save.h"
@@ -442,6 +443,10 @@ bool StartOrderAction(Unit* unit) {
             PlayUnitAcknowledge(unit->sprite, 1, 2);
             break;
         }
+        case ActionTimed:
+            // The timed action of a unit is its hold: every machine plays it.
+            PostHoldEnemies(FigureOf(unit));
+            break;
         case ActionQuestVisit:
             unit->questVisited = 1;
             AckStop(unit);
@@ -728,6 +733,7 @@ void InstallOrderExecution() {
     InstallUnitNetState();
     SetNetCodeHandler(NetCodeSpriteMove, HandleSpriteMove);
     SetNetCodeHandler(NetCodeObjectAction, HandleObjectAction);
+    InstallHoldEnemies();
     RegistryHooks& hooks = GetRegistryHooks();
     hooks.endWait = [](WorldObject* object) {
         if (object != nullptr && object->kind == ObjectKindUnitValue) {

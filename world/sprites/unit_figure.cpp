@@ -441,6 +441,17 @@ void UnitSprite::SpriteMoveTo(int x, int y, int speed) {
     // animation comes from the entries' override.
     BeginSteps();
     if (childHead != nullptr) MoveChildSprites(nx - cx, ny - cy, 0, 0);
+    // Units aboard travel with their carrier.
+    if ((unit->flags & UnitFlagCarrier) != 0 && unit->carriedCount > 0) {
+        ObjectRegistry* registry = GetObjectRegistry();
+        for (int16_t carriedId : unit->carriedIds) {
+            if (carriedId < 0 || registry == nullptr) continue;
+            WorldObject* carried = registry->GetObjectById(carriedId, -1);
+            if (carried != nullptr && carried != unit && carried->sprite != nullptr) {
+                carried->sprite->MoveSpriteToTile(nx, ny);
+            }
+        }
+    }
 }
 
 // --- The per-frame step ------------------------------------------------------------------------

@@ -117,6 +117,8 @@ struct RemoteStateSlot {
 // The unit flag word bits this code reads.
 inline constexpr uint32_t UnitFlagDayRegeneration = 1u << 2;
 inline constexpr uint32_t UnitFlagSlowMana = 1u << 23;
+// A carrier: the units of carriedIds travel aboard.
+inline constexpr uint32_t UnitFlagCarrier = 1u << 24;
 
 class Unit : public WorldObject {
 public:

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t UnitFlagNoAlliedUse = 1u << 24;
 constexpr uint16_t TutorialGameMode = 3;
 constexpr int16_t NoRetinueKiller = -1;
 constexpr int BuildListLength = 9;
@@ -65,7 +64,7 @@ bool Unit::AcceptsPlayer(int side) {
     if (GetHitPoints() <= 0 || IsDead() || owner == NeutralSide) return false;
     if (side < 0 || side >= SideCount || owner < 0 || owner >= SideCount) return false;
     if (GetWorldObjectsState().alliance[side][owner] == 0) return false;
-    return (flags & UnitFlagNoAlliedUse) == 0 && inside == 0;
+    return (flags & UnitFlagCarrier) == 0 && inside == 0;
 }
 
 WorldObject* Unit::AcquireAutoTarget(int left, int right, int top, int bottom, bool testOnly,

@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/menu/main_menu.h"
 #include "interface/not_yet_built.h"
+#include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
+#include "world/not_yet_built.h"
 #include "world/orders/order_list.h"
+#include "world/orders/orders.h"
 #include "world/selection/selection.h"
+#include "world/types/army_types.h"
 #include "world/units/build_options.h"
+#include "world/units/experience.h"
+#include "world/units/hero_texts.h"
 #include "world/units/unit.h"
+#include "world/units/unit_resume.h"
 
 namespace {
 
@@ -155,6 +164,79 @@ TEST(UnitHelpers, CrittersWanderNowAndThen) {
         if (!sheep->following) ++stopped;
     }
     EXPECT_EQ(stopped, 1);
+}
+
+TEST(UnitHelpers, AfterLoadingUnitsFindTheirTargetsAndGoOn) {
+    WorldBuilder world;
+    world.AddArmyType("AHSW", 0);
+    FindArmyType(tess::bytes::FourCC("AHSW"))->SetU16(ArmyField::TargetClass, 3);
+    SetSidePresent(0, true);
+    SetSidePresent(1, true);
+    Unit* walker = world.AddUnit("AHSW", 0, 5, 5);
+    Unit* hunter = world.AddUnit("AHSW", 0, 6, 5);
+    Unit* prey = world.AddUnit("AHSW", 1, 20, 20);
+    Unit* absent = world.AddUnit("AHSW", 2, 25, 25);  // side 2 is not present
+    // As loaded: queued orders without target pointers, the units idle.
+    for (Unit* u : {walker, hunter, absent}) u->state = ObjectStateBusy;
+    OrderMoveTo(walker, 12, 5, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    OrderMoveTo(absent, 12, 25, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    // The hunter walks first, then goes for its prey.
+    OrderMoveTo(hunter, 6, 9, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    OrderNode order;
+    order.type = OrderActOnTarget;
+    order.targetId = prey->id;
+    order.targetOwner = prey->owner;
+    ASSERT_TRUE(OrderList_Append(hunter->orders, order));
+    for (Unit* u : {walker, hunter, absent}) u->state = ObjectStateIdle;
+    walker->syncStamp = hunter->syncStamp2 = absent->syncStamp3 = 77;
+
+    ResumeOrdersAfterLoad();
+    EXPECT_EQ(walker->state, ObjectStateBusy);  // walking again
+    ASSERT_TRUE(hunter->orders.head != nullptr && hunter->orders.head->next != nullptr);
+    EXPECT_EQ(hunter->orders.head->next->target, prey);
+    EXPECT_EQ(absent->state, ObjectStateIdle);
+
+    ResetSyncStamps();
+    EXPECT_EQ(walker->syncStamp, 0u);
+    EXPECT_EQ(hunter->syncStamp2, 0u);
+    EXPECT_EQ(absent->syncStamp3, 77u);
+    SetSidePresent(0, false);
+    SetSidePresent(1, false);
+}
+
+TEST(UnitHelpers, AHeroTakesOneQuestAtATime) {
+    WorldBuilder world;
+    SetGameClock(5000);
+    Unit* hero = world.AddUnit("AHHX", 0, 5, 5);
+    Building* giver = world.AddBuilding("BQST", NeutralSide, 10, 10);
+    ASSERT_TRUE(hero && giver);
+    std::vector<uint8_t> quest(QuestRecordSize, 0);
+    quest[0] = 0x5A;
+    ASSERT_TRUE(StartHeroQuest(hero, quest.data(), giver));
+    const HeroQuestState& state = GetWorldObjectsState().heroQuests[0];
+    EXPECT_EQ(state.running, 1);
+    EXPECT_EQ(state.buildingId, giver->id);
+    EXPECT_EQ(state.buildingSide, NeutralSide);
+    EXPECT_EQ(state.quest[0], 0x5A);
+    EXPECT_GE(state.endTime, 5000u);
+    quest[0] = 0x11;
+    EXPECT_FALSE(StartHeroQuest(hero, quest.data(), giver));
+    EXPECT_EQ(state.quest[0], 0x5A);
+}
+
+TEST(UnitHelpers, HeroTextsAreEmptyOutsideTheirTables) {
+    HeroRecordBytes hero{};
+    auto set = [&](size_t offset, int16_t v) {
+        hero[offset] = static_cast<uint8_t>(v);
+        hero[offset + 1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+    };
+    for (int16_t race : {-1, 12, 300}) {
+        set(36, race);
+        EXPECT_EQ(GetRaceText(hero), "") << race;
+    }
+    set(46, 1);  // below level 2 no title
+    set(44, 3);
+    EXPECT_EQ(GetRankName(hero, true), "");
 }
 
 }  // namespace
