@@ -254,6 +254,8 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t now) override { return StepUnitSprite(now); }
+    // The unit's sound events and its movement sound.
+    bool SpriteSoundStep() override;
     bool IdleFlourish() override;
     void StartDying() override { PlayDeath(-1); }
     void SetSpriteIdle() override;
@@ -286,6 +288,8 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }
+    // The building's selection sound, ambience, fire and collapse.
+    bool SpriteSoundStep() override;
 };
 
 class FeatureSprite : public MapSprite {

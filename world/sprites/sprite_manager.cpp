@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/sound/audio_state.h"
+#include "audio/sound/positional_sound.h"
 #include "frame/program/game_clock.h"
 #include "map/map_links.h"
 #include "map/map_state.h"
@@ -671,6 +673,18 @@ SpriteManager* GetSpriteManager() {
 SpriteManager* CreateSpriteManager(int rowCount) {
     DeleteSpriteManager();
     GetWorldObjectsState().spriteManager = new SpriteManager(rowCount);
+    // The battle's sounds: distance and pan tables, the pass counters, and the slots cleared when
+    // a louder sound takes their channel.
+    BuildDistanceVolumeTable();
+    BuildPanTable();
+    ResetSoundPassCounters();
+    if (SoundSystem* sound = GetAudioState().sound.get()) {
+        sound->SetChannelStolenCallback([](int32_t channel) {
+            if (SpriteManager* manager = GetSpriteManager()) {
+                manager->OnAmbientChannelStolen(channel);
+            }
+        });
+    }
     return GetWorldObjectsState().spriteManager;
 }
 
