@@ -169,3 +169,6 @@ void ResetBuildingSyncStamps(Building*) {}
 int32_t GetQuestTimeLimit(const uint8_t*) {
     return 0;
 }
+void InvalidatePopulationDisplay() {}
+void RunUnitAI(Unit*) {}
+void RunBuildingAI(Building*) {}

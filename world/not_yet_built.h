@@ -133,3 +133,8 @@ void MarkRetinueSlotLost(int16_t slot, int16_t killerValue, int16_t killerOwner)
 void ResetBuildingSyncStamps(Building* building);
 // The time limit of a quest record in seconds (0 while the quests do not exist).
 int32_t GetQuestTimeLimit(const uint8_t* quest);
+// The battle map's population box is drawn again.
+void InvalidatePopulationDisplay();
+// The computer player's step of a unit's AI script, and a building's own AI step.
+void RunUnitAI(Unit* unit);
+void RunBuildingAI(Building* building);

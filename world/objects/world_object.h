@@ -245,6 +245,8 @@ struct WorldObjectsState {
     int16_t leadershipSources[SideCount] = {-1, -1, -1, -1, -1, -1, -1};
     int16_t auraSources[SideCount] = {-1, -1, -1, -1, -1, -1, -1};
     HeroQuestState heroQuests[SideCount];
+    // A tower unit of the side appeared after the battle's first two minutes.
+    uint8_t towerBuilt[SideCount] = {};
     // The battle world's registry and sprite manager (null when there is none).
     ObjectRegistry* registry = nullptr;
     SpriteManager* spriteManager = nullptr;

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "frame/program/game_clock.h"
+#include "map/map_links.h"
+#include "map/paths/path_planner.h"
+#include "platform/bytes/bytes.h"
+#include "tests/world/world_builder.h"
+#include "world/objects/object_registry.h"
+#include "world/orders/order_execution.h"
+#include "world/orders/orders.h"
+#include "world/selection/selection.h"
+#include "world/types/army_types.h"
+#include "world/types/type_tables_state.h"
+#include "world/units/unit.h"
+#include "world/units/unit_resume.h"
+
+namespace {
+
+using world_test::WorldBuilder;
+
+ArmyTypeRecord& Type(const char* code) {
+    return *FindArmyType(tess::bytes::FourCC(code));
+}
+
+TEST(UnitWorld, NewUnitsStandOnTheirTypesBaseAnimationHeroesOnNone) {
+    WorldBuilder world;
+    world.AddArmyType("AHSW", 0);
+    Type("AHSW").SetU16(ArmyField::BaseAnimationKind, 3);
+    Unit* trooper = world.AddUnit("AHSW", 0, 5, 5);
+    EXPECT_EQ(trooper->sprite->baseKind, 3);
+    UnitSprite* sprite = AllocUnitSprite(tess::bytes::FourCC("AHSW"), 0, 0, 0, -1);
+    UnitRecord hero;
+    hero.SetU8(unit_record::HeroFlag, 1);
+    hero.SetI16(unit_record::HitPoints, 10);
+    Unit* u = AllocUnit(hero, 0, sprite, 0xFFFFFFFFu, 0, 0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(sprite->baseKind, 0);
+}
+
+TEST(UnitWorld, DistancesCountToTheNearestCoveredCell) {
+    WorldBuilder world;
+    world.AddArmyType("AHSW", 0);
+    world.AddArmyType("AHBG", 0, 2, 2);
+    world.AddBuildingType("BKEP", 3, 3);
+    Unit* archer = world.AddUnit("AHSW", 0, 7, 5);
+    Building* keep = world.AddBuilding("BKEP", 1, 12, 5);  // columns 11..13, rows 5..7
+    Unit* giant = world.AddUnit("AHBG", 1, 20, 20);        // columns 20..21, rows 19..20
+    ASSERT_TRUE(archer && keep && giant);
+    EXPECT_EQ(DistanceToFootprint(archer, keep), 4);
+    archer->sprite->MoveSpriteToTile(12, 10);
+    EXPECT_EQ(DistanceToFootprint(archer, keep), 3);
+    archer->sprite->MoveSpriteToTile(21, 16);
+    EXPECT_EQ(DistanceToFootprint(archer, giant), 3);
+    // A target that marks no cell (here: taken off the grid) is out of every range.
+    ClearTerrainMarks(giant, 0);
+    EXPECT_EQ(DistanceToFootprint(archer, giant), 1000);
+}
+
+// Whether a unit ordered onto a target acts at once from where it stands.
+bool ActsAtOnce(WorldBuilder& world, const char* code, int16_t range, int16_t damage,
+                const char* preyCode, int preyX) {
+    Unit* unit = world.AddUnit(code, 0, 5, 5);
+    Unit* prey = world.AddUnit(preyCode, 1, preyX, 5);
+    if (unit == nullptr || prey == nullptr) return false;
+    unit->record.SetI16(unit_record::Range, range);
+    unit->record.SetI16(unit_record::Damage, damage);
+    OrderTarget(unit, prey, NoSpeedOverride, 0, 0, QueueReplace, false, nullptr);
+    const bool acts = unit->action.type == ActionOnTarget;
+    world.Registry().RemoveObject(unit);
+    world.Registry().RemoveObject(prey);
+    ClearTerrainMarks(unit, 0);
+    ClearTerrainMarks(prey, 0);
+    return acts;
+}
+
+TEST(UnitWorld, SiegeUnitsKeepTheirDistanceAndHuntersCloseIn) {
+    WorldBuilder world;
+    for (const char* code : {"ASCA", "AHAR", "AOMX", "ACSH"}) {
+        world.AddArmyType(code, 0);
+        Type(code).SetU16(ArmyField::TargetClass, 3);
+    }
+    const struct {
+        const char* code;
+        int16_t range, damage;
+        const char* prey;
+        int preyX;
+        bool acts;
+    } cases[] = {
+        {"ASCA", 12, 5, "AHAR", 8, false},   // 3 cells: closer than its minimum of 6
+        {"ASCA", 12, 5, "AHAR", 12, true},   // 7 cells
+        {"ASCA", 15, 5, "AHAR", 12, false},  // a minimum of 8 from range 15 on
+        {"AHAR", 12, 5, "AHAR", 8, true},    // others shoot at any distance in range
+        {"AOMX", 0, 0, "ACSH", 6, true},     // no weapon, but it hunts sheep
+        {"AHAR", 0, 0, "ACSH", 6, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ActsAtOnce(world, c.code, c.range, c.damage, c.prey, c.preyX), c.acts)
+            << c.code << " range " << c.range << " at " << c.preyX - 5;
+    }
+}
+
+TEST(UnitWorld, AnExpiredUnitInsideAnotherObjectLeavesForGood) {
+    WorldBuilder world;
+    Unit* summoned = world.AddUnit("AHSW", 0, 5, 5);
+    ASSERT_TRUE(summoned->SelectObject(0));
+    summoned->lifetimeEnd = 1000;
+    summoned->inside = 1;
+    summoned->UnitUpdate(2000);
+    EXPECT_TRUE(summoned->IsDead());
+    EXPECT_FALSE(summoned->IsSelected());
+    EXPECT_EQ(GetSelectionHead(), nullptr);
+    EXPECT_NE(world.Grid().Cell(0, 5, 5).occupant, summoned);
+}
+
+TEST(UnitWorld, AWaitingWalkerIsAnObstacle) {
+    WorldBuilder world;
+    world.AddArmyType("AHSW", 0);
+    Unit* walker = world.AddUnit("AHSW", 0, 5, 5);
+    ASSERT_TRUE(OrderMoveTo(walker, 20, 5, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace,
+                            false, nullptr));
+    ASSERT_NE(walker->orders.head, nullptr);
+    PathPlanner* planner = walker->path != nullptr ? walker->path : walker->orders.head->planner;
+    ASSERT_NE(planner, nullptr);
+    planner->state = PlannerMoving;
+    walker->action.type = ActionMoveStep;
+    EXPECT_FALSE(CanPathThroughUnit(walker, 0));  // it will move on
+    walker->waiting = 1;
+    EXPECT_TRUE(CanPathThroughUnit(walker, 0));
+}
+
+TEST(UnitWorld, RegistryListsAndCarriersStayWhole) {
+    WorldBuilder world;
+    ObjectRegistry& r = world.Registry();
+    Unit* a = world.AddUnit("AHSW", 0, 1, 1);
+    Unit* b = world.AddUnit("AHSW", 0, 2, 1);
+    Unit* c = world.AddUnit("AHSW", 0, 3, 1);
+    ASSERT_EQ(r.sideHeads[0], a);
+    // Taken over by another side before it leaves its list: the list it is in still closes.
+    c->owner = 3;
+    r.UnlinkFromPlayerList(c);
+    EXPECT_EQ(r.sideTails[0], b);
+    EXPECT_EQ(b->sideNext, nullptr);
+    a->owner = 2;
+    r.UnlinkFromPlayerList(a);
+    EXPECT_EQ(r.sideHeads[0], b);
+    EXPECT_EQ(b->sidePrev, nullptr);
+
+    // A unit aboard that is removed leaves its carrier's list.
+    Unit* ship = world.AddUnit("AHSW", 0, 6, 6);
+    Unit* rider = world.AddUnit("AHSW", 0, 7, 6);
+    Unit* other = world.AddUnit("AHSW", 0, 8, 6);
+    ship->carriedIds[0] = static_cast<int16_t>(rider->id);
+    ship->carriedIds[1] = static_cast<int16_t>(other->id);
+    ship->carriedCount = 2;
+    rider->aboard = 1;
+    r.RemoveObject(rider);
+    EXPECT_EQ(ship->carriedCount, 1);
+    EXPECT_EQ(ship->carriedIds[0], static_cast<int16_t>(other->id));
+    EXPECT_EQ(ship->carriedIds[1], -1);
+
+    // The local player's living heroes.
+    Unit* hero = world.AddUnit("AHHX", 0, 9, 9);
+    Unit* fallen = world.AddUnit("AHHX", 0, 10, 9, 0);
+    Unit* enemy = world.AddUnit("AHHX", 1, 11, 9);
+    for (Unit* h : {hero, fallen, enemy}) h->record.SetU8(unit_record::HeroFlag, 1);
+    PlayerHeroEntry heroes[4];
+    ASSERT_EQ(CollectPlayerHeroes(heroes, 4), 1);
+    EXPECT_EQ(heroes[0].id, hero->id);
+    EXPECT_EQ(heroes[0].side, 0);
+}
+
+}  // namespace
