@@ -172,3 +172,9 @@ int32_t GetQuestTimeLimit(const uint8_t*) {
 void InvalidatePopulationDisplay() {}
 void RunUnitAI(Unit*) {}
 void RunBuildingAI(Building*) {}
+uint8_t GetEffectBasePaletteFlag(const MapSprite*) {
+    return 0;
+}
+bool GetEffectEmitterPlayback(const MapSprite*, uint8_t*) {
+    return false;
+}

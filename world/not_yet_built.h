@@ -138,3 +138,8 @@ void InvalidatePopulationDisplay();
 // The computer player's step of a unit's AI script, and a building's own AI step.
 void RunUnitAI(Unit* unit);
 void RunBuildingAI(Building* building);
+// An effect sprite's base-palette flag, and the 34-byte playback record of the particle emitter
+// it carries (false when it carries none).
+class MapSprite;
+uint8_t GetEffectBasePaletteFlag(const MapSprite* effect);
+bool GetEffectEmitterPlayback(const MapSprite* effect, uint8_t out[34]);

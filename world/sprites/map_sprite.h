@@ -260,8 +260,16 @@ public:
     void StartDying() override { PlayDeath(-1); }
     void SetSpriteIdle() override;
     int32_t GetDrawDepth() override;
-    // Chunk "SDSA", then the unit's own chunk (world/sprites/unit_figure_save.h).
+    // Chunk "SDSA", the child effects, then the unit's own chunk
+    // (world/sprites/unit_figure_save.h).
     bool SaveSprite(SavedGameStream& stream) override;
+    // Chunk "ARMH" of a scenario file: the figure's place and the unit's record.
+    void WriteScenarioRecord(SavedGameStream& stream) override;
+    // The army type's anchor for a direction (-1: the facing); 0 for heroes.
+    int16_t GetAnchorX(int direction) override;
+    int16_t GetAnchorY(int direction) override;
+    // Where the figure's missiles start: its pixel position plus the type's launch offset.
+    void GetLaunchPoint(int direction, int16_t& x, int16_t& y) override;
 
     // Starts the step to the neighbouring cell in the direction of (x, y); the speed counts only
     // for a unit that another machine runs.

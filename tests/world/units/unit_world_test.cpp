@@ -4,11 +4,13 @@
 #include "map/map_links.h"
 #include "map/paths/path_planner.h"
 #include "platform/bytes/bytes.h"
+#include "tests/world/memory_stream.h"
 #include "tests/world/world_builder.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/selection/selection.h"
+#include "world/sprites/unit_figure_save.h"
 #include "world/types/army_types.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
@@ -167,6 +169,69 @@ TEST(UnitWorld, RegistryListsAndCarriersStayWhole) {
     ASSERT_EQ(CollectPlayerHeroes(heroes, 4), 1);
     EXPECT_EQ(heroes[0].id, hero->id);
     EXPECT_EQ(heroes[0].side, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UnitWorld, FigureAnchorsLaunchPointsAndRecordsInFiles) {
+    WorldBuilder world;
+    world.AddArmyType("AHAR", 0);
+    ArmyTypeRecord& type = Type("AHAR");
+    for (int d = 0; d < 8; ++d) {
+        type.SetI16(ArmyField::Anchors + 4 * static_cast<size_t>(d), static_cast<int16_t>(d));
+        type.SetI16(ArmyField::Anchors + 4 * static_cast<size_t>(d) + 2, static_cast<int16_t>(-d));
+        type.SetI16(ArmyField::LaunchOffsets + 4 * static_cast<size_t>(d),
+                    static_cast<int16_t>(10 * d));
+        type.SetI16(ArmyField::LaunchOffsets + 4 * static_cast<size_t>(d) + 2,
+                    static_cast<int16_t>(-20));
+    }
+    Unit* archer = world.AddUnit("AHAR", 2, 5, 5);
+    UnitSprite* figure = static_cast<UnitSprite*>(archer->sprite);
+    figure->row = 3;
+    EXPECT_EQ(figure->GetAnchorX(-1), 3);  // the facing's anchor
+    EXPECT_EQ(figure->GetAnchorY(6), -6);
+    int16_t x = 0, y = 0;
+    figure->GetLaunchPoint(2, x, y);
+    EXPECT_EQ(x, figure->pixelX + 20);
+    EXPECT_EQ(y, figure->pixelY - 20);
+    archer->record.SetU8(unit_record::HeroFlag, 1);
+    EXPECT_EQ(figure->GetAnchorX(-1), 0);  // heroes stand on their cell
+    archer->record.SetU8(unit_record::HeroFlag, 0);
+
+    // The scenario record: header, code, 6, the pixel place, the unit's record.
+    MemoryStream scenario;
+    archer->record.SetI16(unit_record::Rank, 4);
+    figure->WriteScenarioRecord(scenario);
+    ASSERT_EQ(scenario.bytes.size(), ScenarioFigureChunkSize);
+    const uint8_t* b = scenario.bytes.data();
+    EXPECT_EQ(tess::bytes::LoadU32(b), tess::bytes::FourCC("ARMH"));
+    EXPECT_EQ(tess::bytes::LoadU32(b + 4), ScenarioFigureChunkSize);
+    EXPECT_EQ(tess::bytes::LoadU32(b + 8), figure->code);
+    EXPECT_EQ(tess::bytes::LoadU32(b + 12), 6u);
+    EXPECT_EQ(static_cast<int32_t>(tess::bytes::LoadU32(b + 16)), figure->pixelX);
+    EXPECT_EQ(static_cast<int32_t>(tess::bytes::LoadU32(b + 20)), figure->pixelY);
+    EXPECT_EQ(tess::bytes::LoadU16(b + 24 + unit_record::Rank), 4);
+
+    // Attached effects follow the figure's own chunk in saved games; detached ones do not.
+    EffectSprite* glow = AllocEffectSprite(tess::bytes::FourCC("EGLW"), 0, 0, 0, 0, -1);
+    EffectSprite* gone = AllocEffectSprite(tess::bytes::FourCC("EOLD"), 0, 0, 0, 0, -1);
+    ASSERT_TRUE(glow && gone);
+    figure->AttachChildSprite(glow);
+    figure->AttachChildSprite(gone);
+    gone->detached = 1;
+    glow->pixelX = 77;
+    MemoryStream saved;
+    ASSERT_TRUE(figure->SaveSprite(saved));
+    const uint8_t* effect = saved.bytes.data() + FigureChunkSize;
+    ASSERT_GE(saved.bytes.size(), FigureChunkSize + ChildEffectChunkSize);
+    EXPECT_EQ(tess::bytes::LoadU32(effect), tess::bytes::FourCC("SDIE"));
+    EXPECT_EQ(tess::bytes::LoadU32(effect + 4), ChildEffectChunkSize);
+    EXPECT_EQ(tess::bytes::LoadU32(effect + 8), 77u);
+    EXPECT_EQ(tess::bytes::LoadU32(effect + 16), tess::bytes::FourCC("EGLW"));
+    // Next comes the unit's own chunk, not the detached effect.
+    EXPECT_EQ(tess::bytes::LoadU32(effect + ChildEffectChunkSize), tess::bytes::FourCC("SDAA"));
 }
 
 }  // namespace
