@@ -15,7 +15,6 @@ void StopBuildingFireSound(MapSprite*) {}
 bool IsActiveSideHeroName(const std::string&) {
     return false;
 }
-void CollectAtCell(int, int) {}
 int32_t GetUnitSpellEffectSound(const Unit*) {
     return -1;
 }

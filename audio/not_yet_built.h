@@ -27,8 +27,6 @@ void StartBuildingFireSound(MapSprite* sprite);
 void StopBuildingFireSound(MapSprite* sprite);
 // Whether a name is the hero name of an active side of the battle.
 bool IsActiveSideHeroName(const std::string& name);
-// A hero of the local player collects what lies at its cell.
-void CollectAtCell(int x, int y);
 // The sound number of the spell effect on a unit (-1 none).
 int32_t GetUnitSpellEffectSound(const Unit* unit);
 // A building's character and whether it is finished (buildings count as finished until their

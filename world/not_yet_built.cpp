@@ -178,3 +178,6 @@ uint8_t GetEffectBasePaletteFlag(const MapSprite*) {
 bool GetEffectEmitterPlayback(const MapSprite*, uint8_t*) {
     return false;
 }
+bool OfferPileItems(GroundItem*) {
+    return false;
+}

@@ -143,3 +143,6 @@ void RunBuildingAI(Building* building);
 class MapSprite;
 uint8_t GetEffectBasePaletteFlag(const MapSprite* effect);
 bool GetEffectEmitterPlayback(const MapSprite* effect, uint8_t out[34]);
+// The army choice over an item pile, installed as the map's cursor object (false: not shown).
+class GroundItem;
+bool OfferPileItems(GroundItem* pile);

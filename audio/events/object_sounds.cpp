@@ -14,6 +14,7 @@
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/unit_figure_pickup.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
 #include "world/types/type_records.h"
@@ -386,7 +387,7 @@ void PlayUnitSoundStep(UnitSprite* sprite) {
         const Unit* unit = UnitOfSprite(sprite);
         if (unit != nullptr && unit->IsHero() && unit->owner == LocalSide() &&
             unit->GetHitPoints() > 0) {
-            CollectAtCell(sprite->cellX, sprite->cellY);
+            PickUpNearbyItem(sprite->cellX, sprite->cellY);
         }
     }
     SoundSystem* sound = Sound();

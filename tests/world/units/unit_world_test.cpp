@@ -2,6 +2,7 @@
 
 #include "frame/program/game_clock.h"
 #include "map/map_links.h"
+#include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/memory_stream.h"
@@ -10,6 +11,7 @@
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/selection/selection.h"
+#include "world/sprites/unit_figure_pickup.h"
 #include "world/sprites/unit_figure_save.h"
 #include "world/types/army_types.h"
 #include "world/types/type_tables_state.h"
@@ -232,6 +234,43 @@ TEST(UnitWorld, FigureAnchorsLaunchPointsAndRecordsInFiles) {
     EXPECT_EQ(tess::bytes::LoadU32(effect + 16), tess::bytes::FourCC("EGLW"));
     // Next comes the unit's own chunk, not the detached effect.
     EXPECT_EQ(tess::bytes::LoadU32(effect + ChildEffectChunkSize), tess::bytes::FourCC("SDAA"));
+}
+
+}  // namespace
+
+namespace {
+
+// A pile of one item of a kind on a cell, marked on the ground layer.
+GroundItem* Pile(WorldBuilder& world, int x, int y, uint32_t kind, uint8_t value) {
+    GroundItemRecord record;
+    tess::bytes::StoreU32(&record.bytes[28], kind);
+    tess::bytes::StoreU16(&record.bytes[124], 50);
+    tess::bytes::StoreU16(&record.bytes[656], 1);  // one item
+    record.bytes[659] = value;
+    GroundItem* pile = AllocGroundItem(record, nullptr, 900);
+    if (pile != nullptr) {
+        PassCell& cell = world.Grid().Cell(0, x, y);
+        cell.occupant = pile;
+        cell.flags = static_cast<uint8_t>(cell.flags | CellOccupied);
+    }
+    return pile;
+}
+
+TEST(UnitWorld, HeroesPickUpTreasureBesideThem) {
+    WorldBuilder world;
+    EXPECT_FALSE(PickUpNearbyItem(5, 5));
+    GroundItem* gold = Pile(world, 7, 5, 14, 1);
+    ASSERT_NE(gold, nullptr);
+    EXPECT_FALSE(PickUpNearbyItem(5, 5));  // two cells away
+    EXPECT_TRUE(PickUpNearbyItem(6, 6));
+    // A hidden pile is passed over; another pile waits for the army choice (not shown here).
+    gold->record.bytes[658] = 1;
+    EXPECT_FALSE(PickUpNearbyItem(6, 6));
+    Pile(world, 6, 7, 3, 0);
+    EXPECT_FALSE(PickUpNearbyItem(6, 6));
+    // At the map's corner the search stays inside the map.
+    EXPECT_FALSE(PickUpNearbyItem(0, 0));
+    EXPECT_FALSE(PickUpNearbyItem(world_test::MapCells - 1, world_test::MapCells - 1));
 }
 
 }  // namespace
