@@ -181,3 +181,14 @@ bool GetEffectEmitterPlayback(const MapSprite*, uint8_t*) {
 bool OfferPileItems(GroundItem*) {
     return false;
 }
+bool GetFigureRingPlacement(const UnitSprite*, int&, int&, int&) {
+    return false;
+}
+void DrawRingPicture(int, int, int, int, int, int) {}
+void DrawStatusIcon(int, int, int) {}
+bool HasStatusMark(const Unit*) {
+    return false;
+}
+bool StatusIconsOverSelectionOnly() {
+    return false;
+}

@@ -256,6 +256,9 @@ public:
     bool StepSprite(uint32_t now) override { return StepUnitSprite(now); }
     // The unit's sound events and its movement sound.
     bool SpriteSoundStep() override;
+    // Ring and bars of a selected unit, base animation, body and status icon
+    // (world/sprites/unit_figure_draw.h).
+    void DrawSprite(const SpriteRect* clip) override;
     bool IdleFlourish() override;
     void StartDying() override { PlayDeath(-1); }
     void SetSpriteIdle() override;

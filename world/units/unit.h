@@ -328,6 +328,9 @@ public:
                   int mask) override;
     void TurnFacingNext();
     void TurnFacingPrev();
+    // Mode 0 the type's maximum (custom units: the record's), 1 the record's, 2 the difference
+    // (custom units: 0).
+    int16_t GetMaxHitPoints(int mode) override;
 
     // The chunk "SDAA" and the unit's order list.
     bool SaveChunk(SavedGameStream& stream) override;

@@ -183,3 +183,13 @@ void Unit::TurnFacingNext() {
 void Unit::TurnFacingPrev() {
     facing = static_cast<uint8_t>((facing + 7) & 7);
 }
+
+int16_t Unit::GetMaxHitPoints(int mode) {
+    const int16_t own = record.I16(unit_record::MaxHitPoints);
+    if (record.U8(unit_record::CustomValues) != 0) return mode == 2 ? 0 : own;
+    const ArmyTypeRecord* type = FindArmyType(Code());
+    const int16_t base = type != nullptr ? type->I16(ArmyField::MaxHitPoints) : own;
+    if (mode == 0) return base;
+    if (mode == 1) return own;
+    return static_cast<int16_t>(own - base);
+}

@@ -11,6 +11,7 @@
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/selection/selection.h"
+#include "world/sprites/unit_figure_draw.h"
 #include "world/sprites/unit_figure_pickup.h"
 #include "world/sprites/unit_figure_save.h"
 #include "world/types/army_types.h"
@@ -271,6 +272,69 @@ TEST(UnitWorld, HeroesPickUpTreasureBesideThem) {
     // At the map's corner the search stays inside the map.
     EXPECT_FALSE(PickUpNearbyItem(0, 0));
     EXPECT_FALSE(PickUpNearbyItem(world_test::MapCells - 1, world_test::MapCells - 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UnitWorld, RingsBarsAndStatusIconsOfFigures) {
+    struct Case {
+        int ringClass;
+        bool local;
+        int rank, hitPoints, maxHitPoints;
+        uint16_t mana;
+        bool shown;
+        int16_t sourceX, sourceY, healthY;
+        bool manaBar;
+        int16_t manaY;
+    };
+    const Case cases[] = {
+        {0, true, 0, 10, 10, 0xFFFF, true, 0, 0, 0, false, 0},
+        {1, true, 3, 5, 10, 7, true, 132, 441, 56, true, 112},   // rank shift, half health
+        {2, true, 5, 10, 10, 3, true, 0, 82, 0, true, 140},      // no rank shift from class 2
+        {6, false, 0, 10, 10, 3, true, 722, 301, 0, false, 0},   // others show no mana
+        {0, true, 0, -2, 10, 0xFFFF, false, 0, 0, 0, false, 0},  // level 18: nothing
+        {7, true, 0, 10, 10, 0xFFFF, false, 0, 0, 0, false, 0},  // no such class
+        {0, true, 0, 3, 0, 0xFFFF, true, 0, 0, 0, false, 0},     // a zero maximum divides safely
+    };
+    for (const Case& c : cases) {
+        FigureRing ring;
+        ASSERT_EQ(ComputeFigureRing(c.ringClass, c.local, c.rank, c.hitPoints, c.maxHitPoints,
+                                    c.mana, ring),
+                  c.shown)
+            << c.ringClass << " " << c.hitPoints;
+        if (!c.shown) continue;
+        EXPECT_EQ(ring.sourceX, c.sourceX) << c.ringClass;
+        EXPECT_EQ(ring.sourceY, c.sourceY) << c.ringClass;
+        EXPECT_EQ(ring.width, RingWidths[c.ringClass]);
+        EXPECT_EQ(ring.healthSourceY, c.healthY) << c.hitPoints;
+        EXPECT_EQ(ring.mana, c.manaBar) << c.mana;
+        if (c.manaBar) EXPECT_EQ(ring.manaSourceY, c.manaY) << c.mana;
+    }
+
+    WorldBuilder world;
+    world.AddArmyType("AHSW", 0);
+    Type("AHSW").SetI16(ArmyField::MaxHitPoints, 8);
+    Unit* u = world.AddUnit("AHSW", 0, 5, 5);  // the record's maximum is 10
+    EXPECT_EQ(u->GetMaxHitPoints(0), 8);
+    EXPECT_EQ(u->GetMaxHitPoints(1), 10);
+    EXPECT_EQ(u->GetMaxHitPoints(2), 2);
+    u->record.SetU8(unit_record::CustomValues, 1);
+    EXPECT_EQ(u->GetMaxHitPoints(0), 10);
+    EXPECT_EQ(u->GetMaxHitPoints(2), 0);
+    EXPECT_EQ(FigureStatusIcon(*u, false), -1);
+    u->record.SetI16(unit_record::Condition, 1 | 4);
+    EXPECT_EQ(FigureStatusIcon(*u, false), 1);
+    EXPECT_EQ(FigureStatusIcon(*u, true), 0);  // the status mark comes first
+    u->record.SetI16(unit_record::Condition, 16 | 8);
+    EXPECT_EQ(FigureStatusIcon(*u, true), 7);
+    u->poisoned = 1;
+    EXPECT_EQ(FigureStatusIcon(*u, true), 6);
+    u->diseased = 1;
+    EXPECT_EQ(FigureStatusIcon(*u, true), 5);
+    u->state = ObjectStateDead;
+    EXPECT_EQ(FigureStatusIcon(*u, true), -1);
 }
 
 }  // namespace
