@@ -651,17 +651,24 @@ int SpriteManager::FindNearestUnitSprites(int side, MapSprite** out, int n, int 
 
 void SpriteManager::OnAmbientChannelStolen(int32_t channel) {
     for (AmbientSoundSlot& slot : ambient) {
-        if (slot.channel == channel) {
-            slot = AmbientSoundSlot{};
-            return;
-        }
+        if (slot.channel == channel) slot = AmbientSoundSlot{};
     }
     for (AmbientSoundSlot& slot : positional) {
-        if (slot.channel == channel) {
-            slot = AmbientSoundSlot{};
-            return;
-        }
+        if (slot.channel == channel) slot = AmbientSoundSlot{};
     }
+    // A sprite that kept the channel for its own loop forgets it, so that it never releases the
+    // louder sound that now plays there.
+    const auto forget = [channel](MapSprite* s) {
+        if (s->sound.channel == channel) {
+            s->sound.channel = -1;
+            s->sound.movementState = 0;
+        }
+        if (s->sound.values2[0] == channel) s->sound.values2[0] = -1;
+    };
+    for (int r = 0; r < rowCount; ++r) {
+        for (MapSprite* s = rowHeads[r]; s != nullptr; s = s->rowNext) forget(s);
+    }
+    for (MapSprite* s = activeHead; s != nullptr; s = s->activeNext) forget(s);
 }
 
 // --- The program-wide manager ----------------------------------------------------------------

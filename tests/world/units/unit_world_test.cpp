@@ -338,3 +338,23 @@ TEST(UnitWorld, RingsBarsAndStatusIconsOfFigures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UnitWorld, AStolenChannelIsForgottenByTheSpriteThatHeldIt) {
+    WorldBuilder world;
+    Unit* u = world.AddUnit("AHSW", 0, 5, 5);
+    Unit* other = world.AddUnit("AHSW", 0, 6, 5);
+    u->sprite->sound.channel = 4;
+    u->sprite->sound.movementState = 1;
+    u->sprite->sound.values2[0] = 4;
+    other->sprite->sound.channel = 7;
+    world.Sprites().OnAmbientChannelStolen(4);
+    EXPECT_EQ(u->sprite->sound.channel, -1);
+    EXPECT_EQ(u->sprite->sound.movementState, 0);
+    EXPECT_EQ(u->sprite->sound.values2[0], -1);
+    EXPECT_EQ(other->sprite->sound.channel, 7);
+    other->sprite->sound.channel = -1;
+}
+
+}  // namespace
