@@ -1,9 +1,32 @@
 // Operations of the sound and video system that are not built yet, with minimal bodies until
-// they are: units say nothing and no video ever plays.
+// they are: no ambient or fire slot is ever held, no side has a hero name, and no video plays.
 
 #include "audio/not_yet_built.h"
 
-void PlayUnitAcknowledge(MapSprite*, int, int) {}
+#include "audio/sound/audio_state.h"
+
+void ClaimAmbientSlot(MapSprite*) {}
+void UpdateAmbientSlot(MapSprite*) {}
+bool DropAmbientSlot(MapSprite*) {
+    return false;
+}
+void StartBuildingFireSound(MapSprite*) {}
+void StopBuildingFireSound(MapSprite*) {}
+bool IsActiveSideHeroName(const std::string&) {
+    return false;
+}
+int32_t GetUnitSpellEffectSound(const Unit*) {
+    return -1;
+}
+bool GetBuildingCharacterName(const WorldObject*, std::string&) {
+    return false;
+}
+bool IsBuildingFinished(const WorldObject*) {
+    return true;
+}
+void OnCharacterVideoEnd(uint8_t) {
+    GetAudioState().characterVideo = nullptr;
+}
 
 bool IsPortraitVideoPlaying() {
     return false;

@@ -3,18 +3,38 @@
 // sets, the music and the video players are built: audio/sound/sound_system.h,
 // audio/sound/sound_catalogue.h, audio/sound/positional_sound.h, audio/sound/sound_sets.h,
 // audio/music/music.h, audio/video/video_player.h. The sound status byte that video players raise
-// is the frame's: SetSoundStatusFlag in frame/frame_state.h.)
+// is the frame's: SetSoundStatusFlag in frame/frame_state.h. The unit and building sound events,
+// PlayUnitAcknowledge among them, are audio/events/object_sounds.h.)
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "audio/events/object_sounds.h"
 #include "platform/window/window.h"
 
 class MapSprite;
+class Unit;
+class WorldObject;
 
-// A unit's spoken or sound reaction to an event (flag 0 with event -1 stops the current one).
-void PlayUnitAcknowledge(MapSprite* sprite, int flag, int event);
+// The ambient slots of the battle's movement sounds: a sprite claims one, keeps it up to date and
+// drops it (false when it held none, its channel untouched).
+void ClaimAmbientSlot(MapSprite* sprite);
+void UpdateAmbientSlot(MapSprite* sprite);
+bool DropAmbientSlot(MapSprite* sprite);
+// The fire slots of burning buildings.
+void StartBuildingFireSound(MapSprite* sprite);
+void StopBuildingFireSound(MapSprite* sprite);
+// Whether a name is the hero name of an active side of the battle.
+bool IsActiveSideHeroName(const std::string& name);
+// The sound number of the spell effect on a unit (-1 none).
+int32_t GetUnitSpellEffectSound(const Unit* unit);
+// A building's character and whether it is finished (buildings count as finished until their
+// construction exists).
+bool GetBuildingCharacterName(const WorldObject* building, std::string& name);
+bool IsBuildingFinished(const WorldObject* building);
+// The battle screen's end of a building's character video: it forgets the video.
+void OnCharacterVideoEnd(uint8_t finished);
 
 // The control panel's talking-portrait video: closes it, frees its frame buffer and deletes it
 // when it is playing.

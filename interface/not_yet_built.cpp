@@ -118,9 +118,6 @@ std::string GetSelectionSlotName(int32_t) {
 int32_t GetSelectionHeadLevel() {
     return -1;
 }
-int32_t GetSelectionAIScript() {
-    return -1;
-}
 std::string GetAIScriptName(int32_t) {
     return {};
 }

@@ -86,7 +86,8 @@ std::string GetSelectionSlotName(int32_t slot);
 int32_t GetSelectionHeadLevel();
 // Built by the game objects (world/units/experience.h).
 std::string GetRankLabel(int32_t level);
-// The unit AI script all selected units share, -1 when they differ.
+// The unit AI script all selected units share, -1 when they differ. Built by the game objects
+// (world/selection/selection.h).
 int32_t GetSelectionAIScript();
 std::string GetAIScriptName(int32_t script);
 std::string GetAIScriptDescription(int32_t script);

@@ -173,7 +173,6 @@ void ShowMapAlertInset(int, int) {}
 void CountKill(uint32_t, int, int, int) {}
 void CountPlayerEvent(int, int) {}
 void UpdateQuestCounters(int, int, WorldObject*) {}
-void RecordRetinueLoss(Unit*, WorldObject*) {}
 bool GainsKillValue(const Unit*) {
     return false;
 }
@@ -238,3 +237,47 @@ bool IsMissileResistant(const Unit*) {
     return false;
 }
 void ShowBuildingHit(Building*, int) {}
+void SetTowerTarget(Building*, uint32_t, int16_t) {}
+void SetBuildingRallyScript(Building*, int, int) {}
+int32_t GetBuildingRallyScript(const Building*) {
+    return -1;
+}
+
+bool GetProductionCost(uint32_t, uint32_t, int, ProductionCost&) {
+    return false;
+}
+int GetTechLevel() {
+    return 0;
+}
+bool IsProductionSlotAvailable(int, uint32_t, int, uint16_t) {
+    return false;
+}
+void SortProductEntries(ProductEntry*, int, int) {}
+void MarkRetinueSlotLost(int16_t, int16_t, int16_t) {}
+void ResetBuildingSyncStamps(Building*) {}
+int32_t GetQuestTimeLimit(const uint8_t*) {
+    return 0;
+}
+void InvalidatePopulationDisplay() {}
+void RunUnitAI(Unit*) {}
+void RunBuildingAI(Building*) {}
+uint8_t GetEffectBasePaletteFlag(const MapSprite*) {
+    return 0;
+}
+bool GetEffectEmitterPlayback(const MapSprite*, uint8_t*) {
+    return false;
+}
+bool OfferPileItems(GroundItem*) {
+    return false;
+}
+bool GetFigureRingPlacement(const UnitSprite*, int&, int&, int&) {
+    return false;
+}
+void DrawRingPicture(int, int, int, int, int, int) {}
+void DrawStatusIcon(int, int, int) {}
+bool HasStatusMark(const Unit*) {
+    return false;
+}
+bool StatusIconsOverSelectionOnly() {
+    return false;
+}

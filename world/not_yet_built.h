@@ -108,7 +108,7 @@ uint16_t GetGameTypeWord();
 
 // Combat's calls into parts not built yet: the computer player's damage tally and attack event,
 // the control panel's map alert, the statistics' kill and event counters, the quest counters,
-// the retinue's losses, the combat records' kill value, experience value, item set bonus and
+// the combat records' kill value, experience value, item set bonus and
 // ward, the hero block's level, hero-dead byte and mana, the effect list, the hero popups, the
 // online hero store, the unit's reaction to an attack, the blood kind of a figure, and the
 // building damage and destruction.
@@ -118,7 +118,6 @@ void ShowMapAlertInset(int x, int y);
 void CountKill(uint32_t victimCode, int kind, int side, int otherSide);
 void CountPlayerEvent(int side, int event);
 void UpdateQuestCounters(int kind, int side, WorldObject* victim);
-void RecordRetinueLoss(Unit* unit, WorldObject* killer);
 bool GainsKillValue(const Unit* unit);
 int16_t GetExperienceValue(const Unit* unit);
 bool HasItemSetBonus(int side, int set);
@@ -159,3 +158,51 @@ int GetBuildingHitChance(const Building* building, const WorldObject* target);
 bool HasUpgradeFlag(int side, uint32_t code);
 bool IsMissileResistant(const Unit* unit);
 void ShowBuildingHit(Building* building, int damage);
+// The buildings' tower target chosen by the player, and the rally script of a building (-1 none).
+void SetTowerTarget(Building* building, uint32_t id, int16_t owner);
+void SetBuildingRallyScript(Building* building, int script, int mode);
+int32_t GetBuildingRallyScript(const Building* building);
+
+// Prices: four costs (gold, metal, crystal, stone) and a time in seconds. GetProductionCost
+// fills the price of a code for a side (false: not available); the game's tech level 0..5; whether
+// a side may have a code of a list slot with its requirement at a tech level.
+struct ProductionCost {
+    uint16_t costs[4] = {0, 0, 0, 0};
+    uint32_t time = 0;
+};
+bool GetProductionCost(uint32_t code, uint32_t builderCode, int side, ProductionCost& out);
+int GetTechLevel();
+bool IsProductionSlotAvailable(int side, uint32_t code, int techLevel, uint16_t requirement);
+// The battle screen sorts a product list for a side.
+struct ProductEntry;
+void SortProductEntries(ProductEntry* entries, int count, int side);
+// The hero's retinue: a slot's unit was lost, with the killer's type value and side (-1 none).
+void MarkRetinueSlotLost(int16_t slot, int16_t killerValue, int16_t killerOwner);
+// The network stamps of a building.
+void ResetBuildingSyncStamps(Building* building);
+// The time limit of a quest record in seconds (0 while the quests do not exist).
+int32_t GetQuestTimeLimit(const uint8_t* quest);
+// The battle map's population box is drawn again.
+void InvalidatePopulationDisplay();
+// The computer player's step of a unit's AI script, and a building's own AI step.
+void RunUnitAI(Unit* unit);
+void RunBuildingAI(Building* building);
+// An effect sprite's base-palette flag, and the 34-byte playback record of the particle emitter
+// it carries (false when it carries none).
+class MapSprite;
+uint8_t GetEffectBasePaletteFlag(const MapSprite* effect);
+bool GetEffectEmitterPlayback(const MapSprite* effect, uint8_t out[34]);
+// The army choice over an item pile, installed as the map's cursor object (false: not shown).
+class GroundItem;
+bool OfferPileItems(GroundItem* pile);
+// What the graphics give a figure's drawing: the ring size class and anchor point of its
+// standing sequence (false while the animations do not tell), a rectangle of the interface
+// picture of rings and bars, and a frame of the status icon animation, each at view pixels; the
+// status mark of the periodic checks and the sprite manager's flag for icons over the selection
+// only.
+class UnitSprite;
+bool GetFigureRingPlacement(const UnitSprite* figure, int& ringClass, int& anchorX, int& anchorY);
+void DrawRingPicture(int sourceX, int sourceY, int width, int height, int x, int y);
+void DrawStatusIcon(int icon, int x, int y);
+bool HasStatusMark(const Unit* unit);
+bool StatusIconsOverSelectionOnly();

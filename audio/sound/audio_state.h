@@ -129,6 +129,8 @@ struct SoundWorldHooks {
     SoundWorldHooks();
 };
 
+class VideoPlayer;
+
 struct AudioState {
     std::unique_ptr<SoundSystem> sound;
     ProviderTable providers;
@@ -140,6 +142,8 @@ struct AudioState {
     SoundSetState sets;
     MusicState music;
     SoundWorldHooks world;
+    // The character video of a selected building while it plays (the video list owns it).
+    VideoPlayer* characterVideo = nullptr;
     ~AudioState();
 };
 

@@ -6,6 +6,8 @@ tess_add_test(world_orders_tests
             ${CMAKE_CURRENT_LIST_DIR}/units/experience_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/unit_save_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/status_pass_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/units/unit_helpers_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/units/unit_world_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/selection/formation_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/selection/selection_test.cpp
     LIBS world_test_builder tessarund_game)

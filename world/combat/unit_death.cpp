@@ -216,7 +216,7 @@ void UnitDie(Unit* victim, WorldObject* killer, int killerSide) {
     const uint32_t code = victim->Code();
     const int side = victim->owner;
     const bool hero = victim->IsHero();
-    if (victim->retinue) RecordRetinueLoss(victim, killer);
+    if (victim->retinue) victim->RecordRetinueLoss(killer);
     victim->record.SetI16(unit_record::HitPoints, 0);
     CountKill(code, 0, side, -1);
     CancelTimedAction(victim);

@@ -3,6 +3,7 @@
 // definitions allowed, since the world's own code calls some of them too.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "map/map_links.h"
 #include "map/paths/pass_grid.h"
@@ -87,7 +88,8 @@ bool CanPathThroughUnit(const WorldObject* object, int side) {
         return true;
     }
     if (planner->state == PlannerNew) return true;
-    return unit->action.type == ActionOnTarget;
+    // A unit that acts on its target or waits for a blocked path stays where it is.
+    return unit->action.type == ActionOnTarget || unit->waiting != 0;
 }
 
 uint8_t GetUnitMovementKind(const WorldObject* unit) {
@@ -226,4 +228,37 @@ void RemoveBuildingFromGrid(WorldObject* building, int) {
         cell.flags = static_cast<uint8_t>(cell.flags & ~CellOccupied);
         RemoveBuildingMark(grid, x, y);
     });
+}
+
+int DistanceToFootprint(const WorldObject* unit, const WorldObject* target) {
+    constexpr int NoDistance = 1000;
+    PassGrid* grid = GetPassGrid();
+    if (grid == nullptr || !grid->ready || unit == nullptr || target == nullptr ||
+        unit->sprite == nullptr || target->sprite == nullptr) {
+        return NoDistance;
+    }
+    const int ux = unit->sprite->cellX, uy = unit->sprite->cellY;
+    int best = NoDistance;
+    const auto consider = [&](const PassCell& cell, int x, int y) {
+        if (cell.occupant != target || (cell.flags & CellOccupied) == 0) return;
+        best = std::min(best, std::max(std::abs(x - ux), std::abs(y - uy)));
+    };
+    if (target->GetKind() == ObjectKindBuildingValue) {
+        ForEachBuildingCell(grid, target,
+                            [&](PassCell& cell, int x, int y) { consider(cell, x, y); });
+        return best;
+    }
+    if (target->GetKind() != ObjectKindUnitValue) return NoDistance;
+    const ArmyTypeRecord* type = ArmyTypeOf(target);
+    const int w = type != nullptr ? FootprintSide(type->U8(ArmyField::FootprintWidth)) : 1;
+    const int h = type != nullptr ? FootprintSide(type->U8(ArmyField::FootprintHeight)) : 1;
+    const int layer = GetUnitMovementKind(target) == 1 ? 1 : 0;
+    const int left = target->sprite->cellX - (w - 1) / 2;
+    const int bottom = target->sprite->cellY;
+    for (int y = bottom - h + 1; y <= bottom; ++y) {
+        for (int x = left; x < left + w; ++x) {
+            if (grid->InMap(x, y)) consider(grid->Cell(layer, x, y), x, y);
+        }
+    }
+    return best;
 }

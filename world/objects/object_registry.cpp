@@ -156,26 +156,20 @@ void ObjectRegistry::AddToPlayerListChecked(WorldObject* o) {
 
 void ObjectRegistry::UnlinkFromPlayerList(WorldObject* o) {
     if (o == nullptr || !o->inSideList) return;
-    for (int side = 0; side < SideCount; ++side) {
-        bool found = false;
-        for (WorldObject* p = sideHeads[side]; p != nullptr; p = p->sideNext) {
-            if (p == o) {
-                found = true;
-                break;
-            }
+    // The object's own links say where it stands; only an end of a list needs its side.
+    if (o->sidePrev != nullptr) {
+        o->sidePrev->sideNext = o->sideNext;
+    } else {
+        for (WorldObject*& head : sideHeads) {
+            if (head == o) head = o->sideNext;
         }
-        if (!found) continue;
-        if (o->sidePrev != nullptr) {
-            o->sidePrev->sideNext = o->sideNext;
-        } else {
-            sideHeads[side] = o->sideNext;
+    }
+    if (o->sideNext != nullptr) {
+        o->sideNext->sidePrev = o->sidePrev;
+    } else {
+        for (WorldObject*& tail : sideTails) {
+            if (tail == o) tail = o->sidePrev;
         }
-        if (o->sideNext != nullptr) {
-            o->sideNext->sidePrev = o->sidePrev;
-        } else {
-            sideTails[side] = o->sidePrev;
-        }
-        break;
     }
     o->sideNext = o->sidePrev = nullptr;
     o->inSideList = 0;
@@ -202,6 +196,22 @@ void ObjectRegistry::RemoveObject(WorldObject* object) {
                 if (u->action.target == object) u->action.target = nullptr;
             }
             if (hooks.unitForgetObject != nullptr) hooks.unitForgetObject(p, object);
+        }
+    }
+    // A unit aboard leaves its carrier's list.
+    if (kind == ObjectKindUnitValue && static_cast<Unit*>(object)->aboard &&
+        ValidSide(object->owner)) {
+        const int16_t gone = static_cast<int16_t>(object->id);
+        for (WorldObject* p = sideHeads[object->owner]; p != nullptr; p = p->sideNext) {
+            if (p->GetKind() != ObjectKindUnitValue) continue;
+            Unit* carrier = static_cast<Unit*>(p);
+            if (carrier->carriedCount <= 0) continue;
+            int kept = 0;
+            for (int16_t carried : carrier->carriedIds) {
+                if (carried >= 0 && carried != gone) carrier->carriedIds[kept++] = carried;
+            }
+            for (int i = kept; i < 8; ++i) carrier->carriedIds[i] = -1;
+            carrier->carriedCount = static_cast<int16_t>(kept);
         }
     }
     RemoveWaitingUnit(object);
@@ -283,6 +293,7 @@ bool ObjectRegistry::UpdatePlayerCounts(int side) {
     if (p.unitCount == units && p.limit == limit) return false;
     p.unitCount = units;
     p.limit = limit;
+    if (side == LocalSide()) InvalidatePopulationDisplay();
     return true;
 }
 

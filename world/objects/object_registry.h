@@ -112,6 +112,9 @@ public:
 
 // The id's side (0..6), -1 for an id outside 0..13,999.
 int SideOfObjectId(int64_t id);
+// The smallest Chebyshev distance from the unit's cell to a cell of the target's footprint that
+// the passability grid marks as the target's; 1000 when there is none.
+int DistanceToFootprint(const WorldObject* unit, const WorldObject* target);
 
 // The program-wide registry of the battle world (null when none), its creation (freeing any
 // previous one) and deletion.

@@ -170,7 +170,7 @@ bool WorldObject::Update(uint32_t) {
 void WorldObject::MarkOnGrid(int) {}
 void WorldObject::AddYield(int16_t*, const int16_t*, int, int, int) {}
 void WorldObject::ChangeHitPoints(int, WorldObject*, int) {}
-int WorldObject::ListBuildOptions(int, uint32_t*, int) {
+int WorldObject::ListBuildOptions(int, ProductEntry*, int) {
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 class MapSprite;
 class SavedGameStream;
+struct ProductEntry;
 
 // ObjectKind.
 inline constexpr uint16_t ObjectKindUnitValue = 0;
@@ -109,7 +110,7 @@ public:
     virtual void ChangeHitPoints(int value, WorldObject* source, int flag);
     virtual int16_t GetHitPoints() const { return 0; }
     virtual bool IsQueryable() const { return true; }
-    virtual int ListBuildOptions(int flags, uint32_t* out, int sort);
+    virtual int ListBuildOptions(int flags, ProductEntry* out, int sort);
     virtual ValueRecord* FillValueRecord(ValueRecord* out);
     virtual StatusRecord* FillStatusRecord(StatusRecord* out, int mode);
     virtual void RemoveFromWorld();
@@ -199,6 +200,18 @@ public:
     bool SelectObject(int) override { return true; }
 };
 
+// A side's hero quest: running, its end time, a word, the quest building's side and id, and a
+// copy of the quest record.
+inline constexpr size_t QuestRecordSize = 2054;
+struct HeroQuestState {
+    uint8_t running = 0;
+    uint32_t endTime = 0;
+    uint16_t word = 0;
+    uint16_t buildingSide = 0;
+    uint32_t buildingId = 0;
+    std::array<uint8_t, QuestRecordSize> quest{};
+};
+
 // --- The world objects' program-wide state ---------------------------------------------------
 class ObjectPools;
 class ObjectRegistry;
@@ -232,6 +245,9 @@ struct WorldObjectsState {
     int32_t statusPassCounter = 0;
     int16_t leadershipSources[SideCount] = {-1, -1, -1, -1, -1, -1, -1};
     int16_t auraSources[SideCount] = {-1, -1, -1, -1, -1, -1, -1};
+    HeroQuestState heroQuests[SideCount];
+    // A tower unit of the side appeared after the battle's first two minutes.
+    uint8_t towerBuilt[SideCount] = {};
     // The battle world's registry and sprite manager (null when there is none).
     ObjectRegistry* registry = nullptr;
     SpriteManager* spriteManager = nullptr;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
+#include "frontend/options_record.h"
 #include "map/map_links.h"
 #include "map/paths/path_planner.h"
 #include "messages/dispatch/net_message.h"
@@ -15,6 +17,7 @@
 #include "world/objects/object_registry.h"
 #include "world/orders/orders.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/unit_figure_hold.h"
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
 #include "world/units/unit_save.h"
@@ -225,6 +228,36 @@ bool MoveTowardGoal(Unit* unit, OrderNode* node, int goalX, int goalY, bool star
     return true;
 }
 
+// Hunters that kill their prey in close combat whatever their weapons.
+bool IsHuntingPair(uint32_t hunter, const WorldObject* prey) {
+    using tess::bytes::FourCC;
+    if (prey == nullptr || prey->sprite == nullptr) return false;
+    const uint32_t p = prey->sprite->code;
+    const auto any = [p](std::initializer_list<const char*> codes) {
+        for (const char* c : codes) {
+            if (p == FourCC(c)) return true;
+        }
+        return false;
+    };
+    if (hunter == FourCC("AOMX")) return p == FourCC("ACSH");
+    if (hunter == FourCC("ASCA")) return p == FourCC("ACCO");
+    if (hunter == FourCC("AMIX") || hunter == FourCC("AMMX") || hunter == FourCC("ABHX")) {
+        return any({"ACSH", "ACCO", "ACGO", "ACPE", "ACCA"});
+    }
+    if (hunter == FourCC("AADE") || hunter == FourCC("AVGX") || hunter == FourCC("AVHX")) {
+        return p == FourCC("ACSO");
+    }
+    return false;
+}
+
+// Long-range siege units cannot shoot at what stands close to them.
+int MinimumAttackDistance(uint32_t code, int range) {
+    if (code != tess::bytes::FourCC("ASCA") && code != tess::bytes::FourCC("ADNX")) return 0;
+    if (range >= 15) return 8;
+    if (range >= 12) return 6;
+    return 0;
+}
+
 // The act-on-target step: in range the action, else a step toward the target.
 bool TargetStep(Unit* unit, OrderNode* node, bool starting) {
     WorldObject* target = node->target != nullptr ? node->target : LookUp(node->targetId);
@@ -236,12 +269,20 @@ bool TargetStep(Unit* unit, OrderNode* node, bool starting) {
     if (!GetObjectCell(target, tx, ty) || !UnitCell(unit, ux, uy)) return false;
     node->secondX = static_cast<uint16_t>(tx);
     node->secondY = static_cast<uint16_t>(ty);
-    const int distance = Chebyshev(ux, uy, tx, ty);
+    // Distances count to the nearest cell the target covers, so large targets are reached at
+    // their edge.
+    const int distance = DistanceToFootprint(unit, target);
+    if (distance < 0) return false;
     if (node->type == OrderActOnTarget) {
-        const int attack = unit->record.I16(unit_record::Damage);
-        const int range = unit->record.I16(unit_record::Range);
+        int attack = unit->record.I16(unit_record::Damage);
+        int range = unit->record.I16(unit_record::Range);
+        if (IsHuntingPair(unit->Code(), target)) {
+            attack = 100;
+            range = 0;
+        }
         if (attack < 1) return false;
-        if (distance <= range + 1 && (starting || unit->action.type != 8)) {
+        if (distance <= range + 1 && distance >= MinimumAttackDistance(unit->Code(), range) &&
+            (starting || unit->action.type != 8)) {
             ActOn(unit, node, ActionOnTarget, target);
             return true;
         }
@@ -353,6 +394,10 @@ bool RunOrderQueue(Unit* unit) {
     }
 }
 
+namespace {
+void FollowQueuedTarget(Unit* unit, OrderNode* head, OrderNode* queued);
+}
+
 bool ExecuteCurrentOrder(Unit* unit, int event) {
     if (unit == nullptr) return true;
     if (!IsUnitRunLocally(unit)) {
@@ -397,6 +442,11 @@ bool ExecuteCurrentOrder(Unit* unit, int event) {
             head->type == OrderBoard) {
             FollowTarget(unit, head);
         }
+        // A fire ship keeps after the target of the approach queued behind its current order.
+        if (unit->Code() == tess::bytes::FourCC("ASFP") && head->next != nullptr &&
+            head->next->type == OrderApproach) {
+            FollowQueuedTarget(unit, head, head->next);
+        }
         if (ContinueOrderAction(unit)) {
             StartOrderAction(unit);
             return false;
@@ -420,6 +470,9 @@ bool StartOrderAction(Unit* unit) {
             break;
         case ActionMoveStep:
             PostSpriteMove(unit, unit->action.x, unit->action.y);
+            if (GetProgramOptions().options.moveAcknowledgements == 1 && !IsCritterType(unit)) {
+                PlayUnitAcknowledge(unit->sprite, 1, 1);
+            }
             break;
         case ActionOnTarget: {
             WorldObject* target = CurrentTarget(unit);
@@ -442,6 +495,10 @@ bool StartOrderAction(Unit* unit) {
             PlayUnitAcknowledge(unit->sprite, 1, 2);
             break;
         }
+        case ActionTimed:
+            // The timed action of a unit is its hold: every machine plays it.
+            PostHoldEnemies(FigureOf(unit));
+            break;
         case ActionQuestVisit:
             unit->questVisited = 1;
             AckStop(unit);
@@ -505,6 +562,23 @@ void EndWait(Unit* unit, bool restart) {
     PlayUnitAcknowledge(unit->sprite, 1, -1);
     ExecuteCurrentOrder(unit, 0);
 }
+
+namespace {
+// The current order's path is steered toward the target of a queued order as it moves; the
+// queued order remembers where the target was.
+void FollowQueuedTarget(Unit* unit, OrderNode* head, OrderNode* queued) {
+    if (head->planner == nullptr) return;
+    WorldObject* target = LookUp(queued->targetId);
+    int16_t tx = 0, ty = 0;
+    int ux = 0, uy = 0;
+    if (target == nullptr || !GetObjectCell(target, tx, ty) || !UnitCell(unit, ux, uy)) return;
+    const int moved = Chebyshev(tx, ty, queued->secondX, queued->secondY);
+    if (moved <= (Chebyshev(ux, uy, tx, ty) >> 3)) return;
+    queued->secondX = static_cast<uint16_t>(tx);
+    queued->secondY = static_cast<uint16_t>(ty);
+    ReplanPathTo(*head->planner, tx, ty);
+}
+}  // namespace
 
 void FollowTarget(Unit* unit, OrderNode* node) {
     WorldObject* target = LookUp(node->targetId);
@@ -740,6 +814,7 @@ void InstallOrderExecution() {
     InstallUnitNetState();
     SetNetCodeHandler(NetCodeSpriteMove, HandleSpriteMove);
     SetNetCodeHandler(NetCodeObjectAction, HandleObjectAction);
+    InstallHoldEnemies();
     RegistryHooks& hooks = GetRegistryHooks();
     hooks.endWait = [](WorldObject* object) {
         if (object != nullptr && object->kind == ObjectKindUnitValue) {

@@ -39,13 +39,16 @@ int Height(int x, int y) {
 }  // namespace
 
 FreeCellResult FindFreeCell(int x, int y, int layer, const uint32_t* exclusions, int exclusionCount,
-                            bool needsOccupant, int size) {
+                            bool needsOccupant, int size, int occupantX, int occupantY) {
     FreeCellResult result;
     const PassGrid* grid = GetPassGrid();
     if (grid == nullptr || !grid->ready) return result;
-    // A search for a cell with an occupant names the occupant of the start to the sector graph.
-    if (needsOccupant && layer != 1 && grid->InMap(x, y)) {
-        if (const WorldObject* occupant = grid->Cell(0, x, y).occupant) {
+    // A search for a cell with an occupant names the occupant of the start (or of the given
+    // occupant cell) to the sector graph.
+    const int ox = occupantX >= 0 ? occupantX : x;
+    const int oy = occupantX >= 0 ? occupantY : y;
+    if (needsOccupant && layer != 1 && grid->InMap(ox, oy)) {
+        if (const WorldObject* occupant = grid->Cell(0, ox, oy).occupant) {
             SetSectorSearchUnit(GetObjectId(occupant));
         }
     }

@@ -11,6 +11,7 @@ struct FreeCellResult {
 
 // layer 1 searches the flying layer, any other value the ground. Cells of the exclusion list
 // (packed as x | y << 16) never qualify. With needsOccupant (ground only) a cell must hold an
-// occupant that fits the size. Gives up after 299 steps of the spiral.
+// occupant that fits the size, and the occupant of the start cell (or of the occupant cell, when
+// one is given) is first reported to the sector graph. Gives up after 299 steps of the spiral.
 FreeCellResult FindFreeCell(int x, int y, int layer, const uint32_t* exclusions, int exclusionCount,
-                            bool needsOccupant, int size);
+                            bool needsOccupant, int size, int occupantX = -1, int occupantY = -1);

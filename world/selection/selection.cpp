@@ -54,6 +54,30 @@ void ClearSelection() {
     }
 }
 
+WorldObject* GetSelectedAt(int n) {
+    if (n < 0) return nullptr;
+    WorldObject* o = GetSelectionHead();
+    for (; o != nullptr && n > 0; --n) o = o->selectionNext;
+    return o;
+}
+
+WorldObject* GetSelectedFrom(int n, WorldObject* object) {
+    WorldObject* o = object;
+    for (; o != nullptr && n > 0; --n) o = o->selectionNext;
+    return o;
+}
+
+WorldObject* GetSelectionLeader() {
+    WorldObject* head = GetSelectionHead();
+    if (AsUnit(head) == nullptr) return head;
+    Unit* best = nullptr;
+    for (WorldObject* o = head; o != nullptr; o = o->selectionNext) {
+        Unit* u = AsUnit(o);
+        if (u != nullptr && (best == nullptr || u->Rank() > best->Rank())) best = u;
+    }
+    return best;
+}
+
 Unit* GetTopSelectedUnit(WorldObject* from) {
     WorldObject* start = from != nullptr ? from : GetSelectionHead();
     if (AsUnit(start) == nullptr) return nullptr;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/events/object_sounds.h"
 #include "frame/program/game_clock.h"
 #include "frontend/options_record.h"
 #include "graphics/pictures/pixel_colour.h"
@@ -116,7 +117,8 @@ void MapSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_
 }
 
 void MapSprite::ReleaseSprite() {
-    sound.channel = -1;
+    // The channels the sprite holds go back to the sound system.
+    ReleaseSpriteSounds(this);
     if (inRow) UnlinkSprite();
 }
 
@@ -415,6 +417,16 @@ void MapSprite::InitCodedSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, i
     MapSprite::InitSprite(c, seq, r, f, s);
     spriteClass = kind;
     animationSlot = FindAnimation(c);
+}
+
+bool UnitSprite::SpriteSoundStep() {
+    PlayUnitSoundStep(this);
+    return true;
+}
+
+bool BuildingSprite::SpriteSoundStep() {
+    PlayBuildingSoundStep(this);
+    return true;
 }
 
 void BuildingSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {

@@ -254,12 +254,25 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t now) override { return StepUnitSprite(now); }
+    // The unit's sound events and its movement sound.
+    bool SpriteSoundStep() override;
+    // Ring and bars of a selected unit, base animation, body and status icon
+    // (world/sprites/unit_figure_draw.h).
+    void DrawSprite(const SpriteRect* clip) override;
     bool IdleFlourish() override;
     void StartDying() override { PlayDeath(-1); }
     void SetSpriteIdle() override;
     int32_t GetDrawDepth() override;
-    // Chunk "SDSA", then the unit's own chunk (world/sprites/unit_figure_save.h).
+    // Chunk "SDSA", the child effects, then the unit's own chunk
+    // (world/sprites/unit_figure_save.h).
     bool SaveSprite(SavedGameStream& stream) override;
+    // Chunk "ARMH" of a scenario file: the figure's place and the unit's record.
+    void WriteScenarioRecord(SavedGameStream& stream) override;
+    // The army type's anchor for a direction (-1: the facing); 0 for heroes.
+    int16_t GetAnchorX(int direction) override;
+    int16_t GetAnchorY(int direction) override;
+    // Where the figure's missiles start: its pixel position plus the type's launch offset.
+    void GetLaunchPoint(int direction, int16_t& x, int16_t& y) override;
 
     // Starts the step to the neighbouring cell in the direction of (x, y); the speed counts only
     // for a unit that another machine runs.
@@ -286,6 +299,8 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }
+    // The building's selection sound, ambience, fire and collapse.
+    bool SpriteSoundStep() override;
 };
 
 class FeatureSprite : public MapSprite {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/sound/audio_state.h"
+#include "audio/sound/positional_sound.h"
 #include "frame/program/game_clock.h"
 #include "map/map_links.h"
 #include "map/map_state.h"
@@ -649,17 +651,24 @@ int SpriteManager::FindNearestUnitSprites(int side, MapSprite** out, int n, int 
 
 void SpriteManager::OnAmbientChannelStolen(int32_t channel) {
     for (AmbientSoundSlot& slot : ambient) {
-        if (slot.channel == channel) {
-            slot = AmbientSoundSlot{};
-            return;
-        }
+        if (slot.channel == channel) slot = AmbientSoundSlot{};
     }
     for (AmbientSoundSlot& slot : positional) {
-        if (slot.channel == channel) {
-            slot = AmbientSoundSlot{};
-            return;
-        }
+        if (slot.channel == channel) slot = AmbientSoundSlot{};
     }
+    // A sprite that kept the channel for its own loop forgets it, so that it never releases the
+    // louder sound that now plays there.
+    const auto forget = [channel](MapSprite* s) {
+        if (s->sound.channel == channel) {
+            s->sound.channel = -1;
+            s->sound.movementState = 0;
+        }
+        if (s->sound.values2[0] == channel) s->sound.values2[0] = -1;
+    };
+    for (int r = 0; r < rowCount; ++r) {
+        for (MapSprite* s = rowHeads[r]; s != nullptr; s = s->rowNext) forget(s);
+    }
+    for (MapSprite* s = activeHead; s != nullptr; s = s->activeNext) forget(s);
 }
 
 // --- The program-wide manager ----------------------------------------------------------------
@@ -671,6 +680,18 @@ SpriteManager* GetSpriteManager() {
 SpriteManager* CreateSpriteManager(int rowCount) {
     DeleteSpriteManager();
     GetWorldObjectsState().spriteManager = new SpriteManager(rowCount);
+    // The battle's sounds: distance and pan tables, the pass counters, and the slots cleared when
+    // a louder sound takes their channel.
+    BuildDistanceVolumeTable();
+    BuildPanTable();
+    ResetSoundPassCounters();
+    if (SoundSystem* sound = GetAudioState().sound.get()) {
+        sound->SetChannelStolenCallback([](int32_t channel) {
+            if (SpriteManager* manager = GetSpriteManager()) {
+                manager->OnAmbientChannelStolen(channel);
+            }
+        });
+    }
     return GetWorldObjectsState().spriteManager;
 }
 

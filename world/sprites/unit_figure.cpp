@@ -245,6 +245,42 @@ void UnitSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32
     if (IsPlayMode() == 0 || (!IsFogOfWarOn() && !IsShroudOn())) discovered = 1;
 }
 
+namespace {
+// One (x, y) pair of signed 16-bit values per direction in the army type record.
+bool DirectionPair(const UnitSprite& figure, size_t field, int direction, int16_t& x, int16_t& y) {
+    const ArmyTypeRecord* type = FindArmyType(figure.code);
+    if (type == nullptr) return false;
+    const int d = (direction < 0 ? figure.row : direction) & 7;
+    x = type->I16(field + 4 * static_cast<size_t>(d));
+    y = type->I16(field + 4 * static_cast<size_t>(d) + 2);
+    return true;
+}
+
+bool IsHeroFigure(const UnitSprite& figure) {
+    return figure.owner != nullptr && figure.owner->kind == ObjectKindUnitValue &&
+           static_cast<const Unit*>(figure.owner)->IsHero();
+}
+}  // namespace
+
+int16_t UnitSprite::GetAnchorX(int direction) {
+    int16_t x = 0, y = 0;
+    if (IsHeroFigure(*this) || !DirectionPair(*this, ArmyField::Anchors, direction, x, y)) return 0;
+    return x;
+}
+
+int16_t UnitSprite::GetAnchorY(int direction) {
+    int16_t x = 0, y = 0;
+    if (IsHeroFigure(*this) || !DirectionPair(*this, ArmyField::Anchors, direction, x, y)) return 0;
+    return y;
+}
+
+void UnitSprite::GetLaunchPoint(int direction, int16_t& x, int16_t& y) {
+    int16_t dx = 0, dy = 0;
+    DirectionPair(*this, ArmyField::LaunchOffsets, direction, dx, dy);
+    x = static_cast<int16_t>(pixelX + dx);
+    y = static_cast<int16_t>(pixelY + dy);
+}
+
 void UnitSprite::SetSpriteIdle() {
     MapSprite::SetSpriteIdle();
     if (hasIdleAnimation) nextIdleTime = GetGameClock() + IdleInterval(code);
@@ -438,6 +474,17 @@ void UnitSprite::SpriteMoveTo(int x, int y, int speed) {
     // animation comes from the entries' override.
     BeginSteps();
     if (childHead != nullptr) MoveChildSprites(nx - cx, ny - cy, 0, 0);
+    // Units aboard travel with their carrier.
+    if ((unit->flags & UnitFlagCarrier) != 0 && unit->carriedCount > 0) {
+        ObjectRegistry* registry = GetObjectRegistry();
+        for (int16_t carriedId : unit->carriedIds) {
+            if (carriedId < 0 || registry == nullptr) continue;
+            WorldObject* carried = registry->GetObjectById(carriedId, -1);
+            if (carried != nullptr && carried != unit && carried->sprite != nullptr) {
+                carried->sprite->MoveSpriteToTile(nx, ny);
+            }
+        }
+    }
 }
 
 // --- The per-frame step ------------------------------------------------------------------------

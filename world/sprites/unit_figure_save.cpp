@@ -5,6 +5,7 @@
 #include "map/map_links.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
+#include "world/not_yet_built.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
 #include "world/units/unit_save.h"
@@ -66,6 +67,42 @@ void WriteFigureBody(const UnitSprite& f, uint8_t out[FigureChunkBodySize]) {
     std::memcpy(out, w.Buffer().data(), FigureChunkBodySize);
 }
 
+bool WriteChildEffect(const MapSprite& child, SavedGameStream& stream) {
+    ByteWriter w;
+    w.U32(tess::bytes::FourCC("SDIE"));
+    w.U32(static_cast<uint32_t>(ChildEffectChunkSize));
+    w.I32(child.pixelX);
+    w.I32(child.pixelY);
+    w.U32(child.code);
+    w.U32(static_cast<uint32_t>(child.serial));
+    w.U8(GetEffectBasePaletteFlag(&child));
+    w.Zeros(3);
+    uint8_t playback[PlaybackRecordSize];
+    const bool emitter = GetEffectEmitterPlayback(&child, playback);
+    if (emitter) {
+        w.U32(tess::bytes::FourCC("SEMC"));
+        w.U32(static_cast<uint32_t>(EmitterChunkSize));
+        w.Bytes(playback, PlaybackRecordSize);
+    }
+    return stream.Write(w.Buffer().data(), w.Buffer().size());
+}
+
+void UnitSprite::WriteScenarioRecord(SavedGameStream& stream) {
+    const Unit* unit = owner != nullptr && owner->kind == ObjectKindUnitValue
+                           ? static_cast<const Unit*>(owner)
+                           : nullptr;
+    if (unit == nullptr) return;
+    ByteWriter w;
+    w.U32(tess::bytes::FourCC("ARMH"));
+    w.U32(static_cast<uint32_t>(ScenarioFigureChunkSize));
+    w.U32(code);
+    w.U32(6);
+    w.I32(pixelX);
+    w.I32(pixelY);
+    w.Bytes(unit->record.bytes.data(), UnitRecordSize);
+    stream.Write(w.Buffer().data(), w.Buffer().size());
+}
+
 bool UnitSprite::SaveSprite(SavedGameStream& stream) {
     uint8_t header[8];
     tess::bytes::StoreU32(header, tess::bytes::FourCC("SDSA"));
@@ -73,7 +110,9 @@ bool UnitSprite::SaveSprite(SavedGameStream& stream) {
     uint8_t body[FigureChunkBodySize];
     WriteFigureBody(*this, body);
     if (!stream.Write(header, sizeof header) || !stream.Write(body, sizeof body)) return false;
-    // Child effects ("SDIE") are written by the effects once those exist.
+    for (MapSprite* child = childHead; child != nullptr; child = child->nextSibling) {
+        if (child->detached == 0 && !WriteChildEffect(*child, stream)) return false;
+    }
     if (owner == nullptr || owner->kind != ObjectKindUnitValue) return true;
     return SaveUnitChunk(*static_cast<const Unit*>(owner), stream);
 }

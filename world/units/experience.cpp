@@ -250,3 +250,18 @@ void StartTimedMark(Unit* unit, bool flag, uint32_t endTime) {
     unit->secondMarkEnd = endTime;
     if (unit->sprite != nullptr) unit->sprite->InvalidateSprite();
 }
+
+bool StartHeroQuest(Unit* hero, const uint8_t* quest, const Building* building) {
+    if (hero == nullptr || quest == nullptr || building == nullptr) return false;
+    if (hero->owner < 0 || hero->owner >= SideCount) return false;
+    HeroQuestState& state = GetWorldObjectsState().heroQuests[hero->owner];
+    if (state.running) return false;
+    state.running = 1;
+    state.endTime = GetGameClock() + static_cast<uint32_t>(GetQuestTimeLimit(quest)) * 1000u;
+    state.word = 0;
+    state.buildingSide = static_cast<uint16_t>(building->owner);
+    state.buildingId = building->id;
+    std::copy(quest, quest + QuestRecordSize, state.quest.begin());
+    NotifyPanelUnitChanged(hero, 0);
+    return true;
+}

@@ -7,6 +7,7 @@
 #include <string>
 
 class Unit;
+class Building;
 struct UnitRecord;
 
 inline constexpr int MaxRank = 7;
@@ -36,3 +37,7 @@ void StartTimedCondition(Unit* unit, int level);
 void StartStatBuff(Unit* unit, uint32_t endTime, uint8_t resistanceBonus, uint8_t speedBonus,
                    uint8_t resistanceValueBonus);
 void StartTimedMark(Unit* unit, bool flag, uint32_t endTime);
+
+// The hero's side takes the quest of a building (quest: QuestRecordSize bytes) unless it has one
+// running; false then.
+bool StartHeroQuest(Unit* hero, const uint8_t* quest, const Building* building);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/sound/positional_sound.h"
+#include "frame/archives/archive_manager.h"
+#include "frame/frame_state.h"
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/not_yet_built.h"
@@ -12,6 +15,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "scenario/not_yet_built.h"
 #include "world/combat/statuses.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
@@ -20,6 +24,8 @@
 #include "world/orders/orders.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/types/army_types.h"
+#include "world/units/unit_resume.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::StoreU16;
@@ -27,6 +33,8 @@ using tess::bytes::StoreU16;
 namespace {
 
 constexpr uint32_t PoisonDurationMs = 600000;
+// Towers raised after the battle's first two minutes are announced.
+constexpr uint32_t TowerAnnouncementAfter = 120000;
 constexpr int16_t GameMessageUnitKilledByKind3 = 526;
 constexpr int16_t GameMessageUnitKilledByKind5 = 532;
 constexpr int16_t GameMessageHitEffect = 516;
@@ -157,7 +165,7 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
     OrderList_Clear(orders);
     orders.headChanged = 0;
 
-    armyTypeIndex = 0;
+    armyTypeIndex = FindArmyCfgIndex(Code());
     aiScript = 0;
     creationByte = 1;
     facing = 0;
@@ -180,9 +188,24 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
                c3 = static_cast<char>(code >> 24);
     gClass = (c2 == 'G' && !IsCode(code, "ASGS") && !IsCode(code, "ACGO")) ? 1 : 0;
     towerUnit = (c1 == 'T' && c3 == 'X') ? 1 : 0;
+    if (towerUnit && GetGameClock() > TowerAnnouncementAfter && IsPlayMode() != 0 && side >= 0 &&
+        side < SideCount) {
+        WorldObjectsState& world = GetWorldObjectsState();
+        world.towerBuilt[side] = 1;
+        const int local = LocalSide();
+        if (side != local) {
+            const bool allied = local >= 0 && local < SideCount && world.alliance[local][side];
+            PlayAnnouncement(allied ? 27 : 26);
+        }
+    }
 
-    // Heroes and, until the army types give their kind, all units stand on base animation 0.
-    if (spr != nullptr) spr->SetUnitBaseAnimation(0);
+    // Heroes stand on no base animation, other units on the one their type gives.
+    if (spr != nullptr) {
+        const ArmyTypeRecord* type = FindArmyType(code);
+        const int baseKind =
+            IsHero() || type == nullptr ? 0 : type->U16(ArmyField::BaseAnimationKind);
+        spr->SetUnitBaseAnimation(baseKind);
+    }
 
     transformActive = transformKind = 0;
     transformDamage = transformScript = 0;
@@ -203,6 +226,15 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
     remotePending = RemoteStateSlot{};
     remoteMoving = 0;
     ownPortrait = 0;
+    if (record.U8(unit_record::CustomValues) != 0 && !IsHero()) {
+        const std::string name = record.Name();
+        ArchiveManager* archives = GetArchiveManager();
+        if (!name.empty() && archives != nullptr &&
+            archives->ArchiveHasEntry("GamePicts.rsq", name + ".bmp")) {
+            ownPortrait = 1;
+            record.SetU8(unit_record::DisplayFlag, 0);
+        }
+    }
     if (IsCode(code, "AADR") || IsCode(code, "AADU") || towerUnit) {
         record.SetU8(unit_record::DisplayFlag, 0);
     }
@@ -234,8 +266,14 @@ bool Unit::UnitUpdate(uint32_t now) {
         rememberedX = static_cast<uint16_t>(sprite->cellX);
         rememberedY = static_cast<uint16_t>(sprite->cellY);
     }
-    if (lifetimeEnd != 0 && now > lifetimeEnd) {
-        if (inside == 0 && IsNetHost()) ChangeHitPoints(0, nullptr, 1);
+    if (lifetimeEnd != 0 && now > lifetimeEnd && !IsDead()) {
+        // A summoned unit whose time is over: inside another object it cannot die in the open,
+        // so it leaves for good.
+        if (inside != 0) {
+            TakeUnitOffMap(this, true);
+        } else if (IsNetHost()) {
+            ChangeHitPoints(0, nullptr, 1);
+        }
         changed = true;
     }
     if (OnMap() && state == ObjectStateIdle && orders.head != nullptr && !IsDead()) {

@@ -127,6 +127,8 @@ struct RemoteStateSlot {
 // The unit flag word bits this code reads.
 inline constexpr uint32_t UnitFlagDayRegeneration = 1u << 2;
 inline constexpr uint32_t UnitFlagSlowMana = 1u << 23;
+// A carrier: the units of carriedIds travel aboard.
+inline constexpr uint32_t UnitFlagCarrier = 1u << 24;
 
 class Unit : public WorldObject {
 public:
@@ -237,7 +239,9 @@ public:
     uint8_t aboard = 0;
     uint32_t armyWordPair = 0;
     uint32_t lastCowTime = 0;
+    // StayPut keeps a unit that finds no automatic target from wandering off.
     uint8_t spareByte = 0;
+    static constexpr uint8_t StayPut = 1;
     uint8_t orderStartByte = 0;
     uint16_t spareWord = 0;
     uint32_t syncStamp3 = 0;
@@ -318,6 +322,32 @@ public:
     bool SelectInRect(int left, int top, int right, int bottom) override;
     bool ToggleSelection(int voice) override;
     bool DeselectObject() override;
+    bool DropSelection() override;
+    // A unit of the local player that follows a selected object.
+    bool IsLinkedObjectSelected() const;
+    bool AcceptsPlayer(int side) override;
+
+    // The automatic target search over a rectangle of cells: the found object is attacked (or,
+    // with flee, run from) unless testOnly; null when nothing is found.
+    WorldObject* AcquireAutoTarget(int left, int right, int top, int bottom, bool testOnly,
+                                   bool flee);
+    void SetAIScriptTarget(int32_t targetId);
+    // A critter's idle step: now and then it walks somewhere or stops.
+    void CritterIdle();
+    std::string GetObjectName() const;
+    // A retinue unit of the local player was lost (killer null when unknown).
+    void RecordRetinueLoss(const WorldObject* killer);
+    // The constructions of the side's race this builder may start (flag 2 list 0, flag 8 list
+    // 1): out has room for BuildOptionsCapacity entries; the count is returned.
+    int ListBuildOptions(int flags, ProductEntry* out, int sort) override;
+    void AddYield(int16_t* amounts, const int16_t* caps, int take, int multiplier,
+                  int mask) override;
+    void TurnFacingNext();
+    void TurnFacingPrev();
+    // Mode 0 the type's maximum (custom units: the record's), 1 the record's, 2 the difference
+    // (custom units: 0).
+    int16_t GetMaxHitPoints(int mode) override;
+
     // The chunk "SDAA" and the unit's order list.
     bool SaveChunk(SavedGameStream& stream) override;
 };

@@ -14,6 +14,7 @@
 #include "platform/session/session.h"
 #include "tests/world/world_builder.h"
 #include "world/orders/orders.h"
+#include "world/sprites/unit_figure_hold.h"
 #include "world/units/unit.h"
 #include "world/units/unit_save.h"
 
@@ -514,4 +515,44 @@ TEST_F(OrderExecution, UnitStatusIsTakenFromTheHostOrTheUnitsRunnerOnly) {
     send(host, 9, 300);
     EXPECT_EQ(unit->statusCountdown, 9);
     EXPECT_EQ(GetMessagesState().drops.notAllowed, before + 1);
+}
+
+TEST_F(OrderExecution, HoldIsPlayedFromTheUnitsRunnerOnly) {
+    Unit* unit = world->AddUnit("AHSW", 0, 5, 5);
+    ASSERT_NE(unit, nullptr);
+    GetMessagesState().hooks.playerIndexOfSide = [](int side) { return side == 0 ? 1 : -1; };
+    GetMessagesState().hooks.isSideComputer = [](int) { return false; };
+    // The hold ends the unit's invisibility mark; the test world has no hold frames to show.
+    unit->secondMark = 1;
+    const uint64_t before = GetMessagesState().drops.notAllowed;
+    uint8_t payload[HoldEnemiesPayloadSize] = {static_cast<uint8_t>(unit->id),
+                                               static_cast<uint8_t>(unit->id >> 8), 5, 5};
+    DeliverFrom(3, NetCodeHoldEnemies, payload, sizeof payload);
+    EXPECT_EQ(GetMessagesState().drops.notAllowed, before + 1);
+    EXPECT_EQ(unit->secondMark, 1);
+    DeliverFrom(1, NetCodeHoldEnemies, payload, sizeof payload);
+    EXPECT_EQ(GetMessagesState().drops.notAllowed, before + 1);
+    EXPECT_EQ(unit->secondMark, 0);
+
+    // Posted here, the hold plays at once on this machine too.
+    Unit* other = world->AddUnit("AHSW", 0, 9, 9);
+    ASSERT_NE(other, nullptr);
+    other->secondMark = 1;
+    PostHoldEnemies(static_cast<UnitSprite*>(other->sprite));
+    EXPECT_EQ(other->secondMark, 0);
+}
+
+TEST_F(OrderExecution, UnitsAboardMoveWithTheirCarrier) {
+    Unit* ship = world->AddUnit("AHSW", 0, 5, 5);
+    Unit* passenger = world->AddUnit("AHSW", 0, 20, 20);
+    ASSERT_TRUE(ship && passenger);
+    SetNetCodeHandler(NetCodeSpriteMove, HandleSpriteMove);
+    ship->flags |= UnitFlagCarrier;
+    ship->carriedIds[0] = static_cast<int16_t>(passenger->id);
+    ship->carriedCount = 1;
+    OrderMoveTo(ship, 9, 5, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    RunFrames(400);
+    EXPECT_EQ(ship->sprite->cellX, 9);
+    EXPECT_EQ(passenger->sprite->cellX, 9);
+    EXPECT_EQ(passenger->sprite->cellY, 5);
 }

@@ -1,0 +1,31 @@
+// What a unit's figure draws around its body: the selection ring of its size class with the
+// health and mana bars under it, and the status icon over it.
+#pragma once
+
+#include <cstdint>
+
+class Unit;
+
+inline constexpr int RingClassCount = 7;
+// The ring of each size class.
+inline constexpr int RingWidths[RingClassCount] = {44, 65, 97, 141, 197, 300, 396};
+inline constexpr int RingHeights[RingClassCount] = {33, 49, 73, 105, 147, 228, 301};
+
+struct FigureRing {
+    // Source rectangle of the ring in the interface picture of rings and bars.
+    int16_t sourceX = 0, sourceY = 0, width = 0, height = 0;
+    // Source of the health bar (44 x 7) and, with mana, of the mana bar (32 x 7).
+    int16_t healthSourceX = 97, healthSourceY = 0;
+    bool mana = false;
+    int16_t manaSourceX = 142, manaSourceY = 0;
+};
+
+// The ring of a figure: ring class 0..6 (other values none); rank 0..7 (heroes 7); the health
+// level 15 - hit points * 15 / maximum (at least 0) above 15 draws nothing (false); a mana bar
+// level 0..7 (65535 for none) gives the local player's units their mana bar.
+bool ComputeFigureRing(int ringClass, bool localPlayer, int rank, int hitPoints, int maxHitPoints,
+                       uint16_t manaBarLevel, FigureRing& out);
+// The status icon (frame of the status icon animation) a unit shows, -1 for none: diseased 5,
+// poisoned 6, condition 16 7, the local player's status mark 0, condition 8 3, condition 1 1,
+// condition 2 2, condition 4 4. Dead units show none.
+int FigureStatusIcon(const Unit& unit, bool localStatusMark);
