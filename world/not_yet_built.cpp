@@ -1,6 +1,6 @@
-// Operations of the game objects that are not built yet, with minimal bodies until they are: no
-// sprite manager or registry exists, no side is present (every side record is of race 0), and
-// every counter reads 0.
+// Operations of the game objects and of the subsystems they call that are not built yet, with
+// minimal bodies until they are: nothing is known of heroes, spells, scenario events or the
+// set-up's rules, and every counter reads 0.
 
 #include "world/not_yet_built.h"
 
@@ -8,66 +8,13 @@
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
 
-namespace {
-uint8_t g_presentSides = 0;
-}
-bool IsSidePresent(int side) {
-    return side >= 0 && side < 7 && ((g_presentSides >> side) & 1) != 0;
-}
-void SetSidePresent(int side, bool present) {
-    if (side < 0 || side >= 7) return;
-    if (present) {
-        g_presentSides = static_cast<uint8_t>(g_presentSides | (1u << side));
-    } else {
-        g_presentSides = static_cast<uint8_t>(g_presentSides & ~(1u << side));
-    }
-}
-bool IsSideComputerControlled(int) {
-    return false;
-}
-int16_t GetSideRace(int) {
-    return 0;
-}
-void AddPlayerResources(int, const int16_t[4]) {}
-int16_t GetSideResourceStock(int, int) {
-    return 0;
-}
-bool IsUpgradeAvailable(int, uint32_t) {
-    return false;
-}
-uint16_t GetPlayerStatCounter(int, int) {
-    return 0;
-}
-void SetPlayerStatCounter(int, int, uint16_t) {}
-int32_t GetLocalSideUnitLimit() {
-    return 0;
-}
-void GroupEffectsStep(uint32_t) {}
-
-void SetUnitFlags(Unit*) {}
-int PlayerOwnsCode(int, uint32_t) {
-    return 0;
-}
-int32_t GetRegenerationIntervalForStat(int stat) {
-    // The two ends of the rules' table (20,000 ms at 0, 435 ms at 99), straight between them.
-    if (stat < 0) stat = 0;
-    if (stat > 99) stat = 99;
-    return 20000 - (20000 - 435) * stat / 99;
-}
-
 bool ComputeCloseCombatAttack(const Unit*, const WorldObject*, CloseCombatAttack&) {
     return false;
 }
 void BuildingShoot(Building*, WorldObject*) {}
 
-int GetSideSightBonus(int) {
-    return 0;
-}
 int SpawnMapEffect(uint32_t, int, int, int) {
     return -1;
-}
-bool HasModifiedAttack(const Unit*) {
-    return false;
 }
 bool HasWardAbility(const Unit*) {
     return false;
@@ -130,7 +77,11 @@ void NotifyPanelUnitChanged(const Unit*, int) {}
 int GetAuraRadius(const Unit* unit, int) {
     return unit != nullptr ? unit->record.U8(unit_record::AuraRadius) : 0;
 }
-bool IsSideOut(int) {
+
+void InvalidateResourceCounters(int) {}
+void InvalidatePanelSection(int) {}
+void SendYieldStocks() {}
+bool GetHeroIncomeFlag(int, int) {
     return false;
 }
 
@@ -147,26 +98,6 @@ uint16_t GetGameTypeWord() {
     return 0;
 }
 
-// The combat records of a unit: its record's own damage, missile kind and range, and the
-// resistance levels of its army type (level 2, full damage, for a unit without one).
-StatusRecord* Unit::FillStatusRecord(StatusRecord* out, int) {
-    if (out == nullptr) return out;
-    out->values[0] = record.I16(unit_record::Damage);
-    out->values[1] = record.I16(unit_record::MissileKind);
-    out->values[2] = record.I16(unit_record::Range);
-    return out;
-}
-ValueRecord* Unit::FillValueRecord(ValueRecord* out) {
-    if (out == nullptr) return out;
-    const ArmyTypeRecord* type = sprite != nullptr ? FindArmyType(sprite->code) : nullptr;
-    for (int i = 0; i < 5; ++i) {
-        out->values[i] = type != nullptr
-                             ? type->I16(ArmyField::ResistanceLevels + 2 * static_cast<size_t>(i))
-                             : 2;
-    }
-    return out;
-}
-
 void RecordDamageToAI(int, int) {}
 void QueueUnitAttacked(Unit*, WorldObject*) {}
 void ShowMapAlertInset(int, int) {}
@@ -180,9 +111,6 @@ bool GainsKillValue(const Unit*) {
 int16_t GetExperienceValue(const Unit* unit) {
     if (unit == nullptr || unit->IsHero()) return 0;
     return static_cast<int16_t>(unit->record.I16(unit_record::Experience));
-}
-bool HasItemSetBonus(int, int) {
-    return false;
 }
 void SetUnitWard(Unit* unit, bool on) {
     if (unit != nullptr && !on) unit->wardActive = 0;
@@ -217,9 +145,6 @@ void BuildingDestroyed(Building* building, WorldObject*, int, int) {
 
 void CastSpell(Unit*, int, int, const uint32_t[4]) {}
 void PlaySpriteSound(MapSprite*, int) {}
-uint32_t SubstituteAnimCode(const StatusRecord&, uint32_t, int) {
-    return 0;
-}
 MissilePlayback GetMissilePlayback(uint32_t code) {
     MissilePlayback playback;
     playback.animation = code;
@@ -243,15 +168,6 @@ int32_t GetBuildingRallyScript(const Building*) {
     return -1;
 }
 
-bool GetProductionCost(uint32_t, uint32_t, int, ProductionCost&) {
-    return false;
-}
-int GetTechLevel() {
-    return 0;
-}
-bool IsProductionSlotAvailable(int, uint32_t, int, uint16_t) {
-    return false;
-}
 void SortProductEntries(ProductEntry*, int, int) {}
 void MarkRetinueSlotLost(int16_t, int16_t, int16_t) {}
 void ResetBuildingSyncStamps(Building*) {}
@@ -281,3 +197,64 @@ bool HasStatusMark(const Unit*) {
 bool StatusIconsOverSelectionOnly() {
     return false;
 }
+int GetHeroBlockStat(int, int) {
+    return 0;
+}
+void RaiseSideSpellLevel(int, int, int) {}
+bool GetLocalPlayerSpellFlag(int, int) {
+    return false;
+}
+const char* GetSpellSchoolName(int) {
+    return "";
+}
+const char* GetSpellName(int) {
+    return "";
+}
+int GetScenarioEventCount() {
+    return 0;
+}
+int GetScenarioEventConditionKind(int) {
+    return -1;
+}
+uint32_t GetRaceVariantCode(int, uint32_t code) {
+    return code;
+}
+void ScaleBuildingValues(int, int) {}
+void SwitchFogOfWarOff() {}
+// Full technology until the set-up's rules reach the battle.
+int GetTechLevelSetting() {
+    return 5;
+}
+int GetProductionGate(int) {
+    return 0;
+}
+int GetSideProductionGate(int) {
+    return 0;
+}
+bool IsSetupForbidding(uint32_t) {
+    return false;
+}
+int GetSideBuildBonus(int) {
+    return 0;
+}
+StrongestEffect FindStrongestEffectRecord(const Unit*, int) {
+    return {};
+}
+int GetHeroBlockClass(int) {
+    return 0;
+}
+int GetHeroEquippedItemId(int, int) {
+    return -1;
+}
+bool IsCellExplored(int, int) {
+    return true;
+}
+void NotifyPanelObjectChanged(int, int, uint32_t) {}
+uint8_t* GetBuildingHeldFlag(WorldObject*) {
+    return nullptr;
+}
+bool IsBuildingConversionRunning(const WorldObject*) {
+    return false;
+}
+void EmitPlayback(const MapSprite&, const PlaybackRecord&) {}
+void HideSideMapCounter(int) {}

@@ -5,38 +5,18 @@
 
 #include <cstdint>
 
+// Built: the sides and resources, statistics, technology and level tables.
+#include "world/records/combat_records.h"
+#include "world/records/level_tables.h"
+#include "world/sides/side_records.h"
+#include "world/statistics/side_statistics.h"
+#include "world/technology/production_costs.h"
+#include "world/technology/tech_records.h"
+
 // The random particle trajectories, built once at start-up (world/particles).
 void BuildTrajectoryTables();
 
-// Side records: present, played by the computer, race (0..11); the four resource stocks.
-bool IsSidePresent(int side);
-// Until the side records exist no side is present; the set-up (and tests) mark sides present.
-void SetSidePresent(int side, bool present);
-// A side that has left the game or lost.
-bool IsSideOut(int side);
-bool IsSideComputerControlled(int side);
-int16_t GetSideRace(int side);
-void AddPlayerResources(int side, const int16_t amounts[4]);
-// A side's stock of resource 0 gold, 1 metal, 2 crystal, 3 stone.
-int16_t GetSideResourceStock(int side, int resource);
-// Whether a side has an upgrade or building code that options require (always-available codes
-// count as had).
-bool IsUpgradeAvailable(int side, uint32_t code);
-// Per-side statistics counters.
-uint16_t GetPlayerStatCounter(int side, int counter);
-void SetPlayerStatCounter(int side, int counter, uint16_t value);
-
-// Unit values of later parts: the unit's flag word from its type, its immunity bits against
-// poison (5) and disease (6), the level a side owns of a levelled upgrade code (0 none), and the
-// rules' health regeneration interval (ms) for a hero stat 0..99.
 class Unit;
-void SetUnitFlags(Unit* unit);
-int PlayerOwnsCode(int side, uint32_t code);
-int32_t GetRegenerationIntervalForStat(int stat);
-// The unit limit of the local player's side.
-int32_t GetLocalSideUnitLimit();
-// The per-second step of the timed group effects of the local player.
-void GroupEffectsStep(uint32_t now);
 
 // The close-combat attack of the hero abilities, run for a close-combat unit before it posts its
 // action on a target: the hit's damage and the two further values that travel with it. False
@@ -53,13 +33,10 @@ bool ComputeCloseCombatAttack(const Unit* attacker, const WorldObject* target,
 class Building;
 void BuildingShoot(Building* building, WorldObject* target);
 
-// The sight bonus of a side's upgrades (0 while the technology is not there).
-int GetSideSightBonus(int side);
 // A map effect of a registered type and variant on a cell (footprints, blood); -1 when the map
 // effects do not exist.
 int SpawnMapEffect(uint32_t code, int variant, int x, int y);
-// The hero abilities' attack profile and the ward of the combat records.
-bool HasModifiedAttack(const Unit* unit);
+// The ward of the combat records.
 bool HasWardAbility(const Unit* unit);
 bool IsWardActive(const Unit* unit);
 
@@ -163,16 +140,6 @@ void SetTowerTarget(Building* building, uint32_t id, int16_t owner);
 void SetBuildingRallyScript(Building* building, int script, int mode);
 int32_t GetBuildingRallyScript(const Building* building);
 
-// Prices: four costs (gold, metal, crystal, stone) and a time in seconds. GetProductionCost
-// fills the price of a code for a side (false: not available); the game's tech level 0..5; whether
-// a side may have a code of a list slot with its requirement at a tech level.
-struct ProductionCost {
-    uint16_t costs[4] = {0, 0, 0, 0};
-    uint32_t time = 0;
-};
-bool GetProductionCost(uint32_t code, uint32_t builderCode, int side, ProductionCost& out);
-int GetTechLevel();
-bool IsProductionSlotAvailable(int side, uint32_t code, int techLevel, uint16_t requirement);
 // The battle screen sorts a product list for a side.
 struct ProductEntry;
 void SortProductEntries(ProductEntry* entries, int count, int side);
@@ -206,3 +173,58 @@ void DrawRingPicture(int sourceX, int sourceY, int width, int height, int x, int
 void DrawStatusIcon(int icon, int x, int y);
 bool HasStatusMark(const Unit* unit);
 bool StatusIconsOverSelectionOnly();
+// --- What the sides, technology and statistics call in subsystems not built yet -------------
+// The battle view's resource counter box (0..3, -1 all) and a control panel section redrawn.
+void InvalidateResourceCounters(int box);
+void InvalidatePanelSection(int section);
+// The buildings' yield stocks sent after an income period of a multiplayer game.
+void SendYieldStocks();
+// The two income bonus flags (0, 1) kept with a side's hero.
+bool GetHeroIncomeFlag(int side, int flag);
+// A stat of the side's hero block (0 while there is no hero block).
+int GetHeroBlockStat(int side, int stat);
+// The side's level of a spell raised; whether the local player's flag n is set; a spell's school
+// and name (empty while there are none).
+void RaiseSideSpellLevel(int side, int spell, int amount);
+bool GetLocalPlayerSpellFlag(int side, int spell);
+const char* GetSpellSchoolName(int spell);
+const char* GetSpellName(int spell);
+// The scenario events: their count and each one's condition kind.
+int GetScenarioEventCount();
+int GetScenarioEventConditionKind(int index);
+// The computer player's variant of a generic code for a race (the code itself until it exists).
+uint32_t GetRaceVariantCode(int race, uint32_t code);
+// Two values of each completed building of a side scaled by percent.
+void ScaleBuildingValues(int side, int percent);
+// The fog of war and shroud switched off.
+void SwitchFogOfWarOff();
+// The set-up's tech level setting, its three production gates (0 open), a side's own gate, and
+// whether it forbids a code (AADR, BAE0-BAE2); the scenario's build bonus of a side.
+int GetTechLevelSetting();
+int GetProductionGate(int gate);
+int GetSideProductionGate(int side);
+bool IsSetupForbidding(uint32_t code);
+int GetSideBuildBonus(int side);
+// The strongest active effect of a modifier on a unit with its three values (all 0 for none).
+struct StrongestEffect {
+    int strength = 0;
+    int values[3] = {0, 0, 0};
+};
+StrongestEffect FindStrongestEffectRecord(const Unit* unit, int modifier);
+// The class (0..3) of the side's hero block; the item id in an equipped slot (0..6), -1 for none.
+int GetHeroBlockClass(int side);
+int GetHeroEquippedItemId(int side, int slot);
+// Whether the local player has explored a cell (true while there is no shroud); the control
+// panel told that an object (kind 0 unit, 1 building) changed.
+bool IsCellExplored(int x, int y);
+void NotifyPanelObjectChanged(int kind, int side, uint32_t id);
+// A building's held flag (null for anything else) and whether its conversion runs.
+uint8_t* GetBuildingHeldFlag(WorldObject* object);
+bool IsBuildingConversionRunning(const WorldObject* object);
+// An effect's emission: the particle system of its playback record at its position and, with the
+// record's light flag, a light at its cell (particle systems and lights of the battle map).
+class MapSprite;
+struct PlaybackRecord;
+void EmitPlayback(const MapSprite& carrier, const PlaybackRecord& record);
+// The map counter of a side hidden.
+void HideSideMapCounter(int side);

@@ -41,7 +41,8 @@ bool SenderMayPost(const NetCodeInfo& info, int senderSlot, const uint8_t* paylo
             return true;
         case NetAuthority::HostOnly:
             return senderSlot == hostSlot;
-        case NetAuthority::SideRunner: {
+        case NetAuthority::SideRunner:
+        case NetAuthority::SideRunnerOrHost: {
             int side = -1;
             if (info.sideReader != nullptr) {
                 side = info.sideReader(payload, size);
@@ -50,6 +51,9 @@ bool SenderMayPost(const NetCodeInfo& info, int senderSlot, const uint8_t* paylo
                 side = static_cast<int16_t>(LoadU16(payload + info.sideOffset));
             }
             if (side < 0 || side > 6) return false;
+            if (info.authority == NetAuthority::SideRunnerOrHost && senderSlot == hostSlot) {
+                return true;
+            }
             if (side == 6 || state.hooks.isSideComputer(side)) return senderSlot == hostSlot;
             return state.hooks.playerIndexOfSide(side) == senderSlot;
         }

@@ -72,6 +72,11 @@ constexpr NetCodeInfo SideRead(NetCodeInfo info, NetSideReader reader) {
     return info;
 }
 
+constexpr NetCodeInfo OrHost(NetCodeInfo info) {
+    info.authority = NetAuthority::SideRunnerOrHost;
+    return info;
+}
+
 // 310 (a unit's step): the side in the low three bits of its first byte.
 int SpriteMoveSide(const uint8_t* payload, size_t size) {
     return size >= 1 ? payload[0] & 7 : -1;
@@ -79,6 +84,17 @@ int SpriteMoveSide(const uint8_t* payload, size_t size) {
 // 311 (an object's action): the owner in the top four bits of its first 32-bit word.
 int ObjectActionSide(const uint8_t* payload, size_t size) {
     return size >= 4 ? static_cast<int>(LoadU32(payload) >> 28) : -1;
+}
+
+// 530 (a side's stocks): the side in its first byte.
+int FirstByteSide(const uint8_t* payload, size_t size) {
+    return size >= 1 ? payload[0] : -1;
+}
+// 251 (a code acquired): the side as the first 32-bit word.
+int FirstWordSide(const uint8_t* payload, size_t size) {
+    if (size < 4) return -1;
+    const uint32_t side = LoadU32(payload);
+    return side < 7 ? static_cast<int>(side) : -1;
 }
 
 // The game codes the dispatcher knows, sorted by code, with the payload size their senders use.
@@ -97,7 +113,7 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Host(Code(1, 12)),
             Host(Code(8, 0, 4)),
             Code(250, 59),
-            Code(251, 8),
+            OrHost(SideRead(Code(251, 8), FirstWordSide)),
             Code(252, 12),
             Code(253, 137),
             Code(254, 142),
@@ -131,7 +147,7 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Code(408, 10),
             Code(409, 2),
             Code(450, 3),
-            Code(451, 10),
+            OrHost(Side(Code(451, 10), 0)),
             Code(452, 2),
             Code(453, 6),
             Code(454, 10),
@@ -156,8 +172,8 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Code(506, 8),
             Code(507, 3),
             Code(508, 12),
-            Code(509, 10),
-            Code(510, 10),
+            OrHost(Side(Code(509, 10), 0)),
+            OrHost(Side(Code(510, 10), 0)),
             Code(511, 2),
             Code(512, 2),
             Code(513, 1),
@@ -177,13 +193,13 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Code(527, 8),
             Code(528, 7),
             Code(529, 4),
-            Code(530, 9),
+            SideRead(Code(530, 9), FirstByteSide),
             Code(531, 17),
             Code(532, 200),
             Host(Code(533, 81)),
             Code(540, 2),
             Code(541, 2),
-            Code(598, 12),
+            Side(Code(598, 12), 8),
             Code(599, 24),
             Code(600, 8),
             Code(601, 4),

@@ -88,6 +88,8 @@ enum class NetAuthority : uint8_t {
     // The machine that runs the side named by a signed 16-bit field of the payload (at
     // `sideOffset`): the side's player, or the host for the computer sides and the neutral side.
     SideRunner,
+    // The side's runner or the host (events, sites and quests run on the host).
+    SideRunnerOrHost,
 };
 
 // Reads the side a payload names, for codes that do not carry it as a 16-bit field; -1 when the

@@ -304,11 +304,11 @@ ParticleSprite* SpawnVisualEffect(int x, int y, int countIn, int colourBits, int
     return p;
 }
 
-LightSprite* AllocLightSprite(int16_t colour, int16_t intensity, uint32_t endTime, int32_t serial) {
+LightSprite* AllocLightSprite(int16_t colour, int16_t intensity, int16_t duration, int32_t serial) {
     if (GetProgramOptions().options.lightEffects == 0) return nullptr;
     if (GetWorldObjectsState().frameSlowness >= 4) return nullptr;
     LightSprite* l = TakeSprite<LightSprite>(PoolLights);
-    if (l != nullptr) l->InitLight(colour, intensity, endTime, serial);
+    if (l != nullptr) l->InitLight(colour, intensity, duration, serial);
     return l;
 }
 

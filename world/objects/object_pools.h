@@ -121,8 +121,9 @@ ParticleSprite* SpawnVisualEffect(int x, int y, int count, int colourBits, int s
                                   int respawns, int sizeClass, int serial);
 // The counts after the detail setting and the slowness counter; false when refused.
 bool ScaleParticleCounts(int detail, int32_t slowness, int16_t& count, int16_t& secondCount);
-// A light, unless the lights option is off or the frame rate is too slow.
-LightSprite* AllocLightSprite(int16_t colour, int16_t intensity, uint32_t endTime, int32_t serial);
+// A light of a colour 0..6, intensity 0..2 and duration 0..2, unless the lights option is off or
+// the frame rate is too slow.
+LightSprite* AllocLightSprite(int16_t colour, int16_t intensity, int16_t duration, int32_t serial);
 
 // --- Release ---------------------------------------------------------------------------------
 // Runs the object's ResetObject and gives its slot back to the pool of its kind.

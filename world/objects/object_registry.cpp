@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "frame/program/game_clock.h"
+#include "frontend/menu/main_menu.h"
 #include "map/paths/pass_grid.h"
 #include "messages/messages_state.h"
 #include "messages/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "scenario/not_yet_built.h"
+#include "world/conversion/group_effects.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/sprites/map_sprite.h"
@@ -236,7 +238,7 @@ void ObjectRegistry::UpdateAllObjects(uint32_t now) {
             o = next;
         }
         UpdatePlayerCounts(side);
-        if (side == LocalSide()) GroupEffectsStep(now);
+        if (side == LocalSide()) UpdateGroupEffects(now);
         nextUpdateTimes[side] += 1000;
     }
 }
@@ -280,6 +282,13 @@ void ObjectRegistry::CountPlayerUnits(int side, uint32_t& units, uint32_t& limit
     static const int keepBase[6] = {2, 5, 10, 15, 20, 30};
     const int keep = GetKeepLevel(side);
     int total = housing + keepBase[keep < 0 ? 0 : (keep > 5 ? 5 : keep)] - 2;
+    // The housing upgrade's levels, the computer's AI level and the tutorial's allowance.
+    const int housingLevel = PlayerOwnsCode(side, tess::bytes::FourCC("PHDX"));
+    total += 5 * (housingLevel > 7 ? 7 : housingLevel);
+    if (computer) {
+        if (const SideRecord* record = GetSideRecord(side)) total += 2 * record->aiLevel;
+    }
+    if (GetGameMode() == 3) total += 10;
     if (total > PopulationLimitCap) total = PopulationLimitCap;
     if (total < 0) total = 0;
     limit = static_cast<uint32_t>(total);

@@ -433,11 +433,6 @@ void BuildingSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, i
     InitCodedSprite(c, seq, r, f, s, SpriteClassBuilding);
 }
 
-void FeatureSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
-    InitCodedSprite(c, seq, r, f, s, SpriteClassFeature);
-    dense = 0;
-}
-
 void ItemSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
     InitCodedSprite(c, seq, r, f, s, SpriteClassItem);
 }
@@ -445,30 +440,3 @@ void ItemSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32
 void MarkerSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
     InitCodedSprite(c, seq, r, f, s, SpriteClassMarker);
 }
-
-void EffectSprite::InitEffect(uint32_t c, int32_t seq, int32_t r, int32_t f, uint8_t det,
-                              int32_t s) {
-    MapSprite::InitSprite(c, seq, r, f, s);
-    spriteClass = SpriteClassEffect;
-    detached = det;
-    endTime = 0;
-    animationSlot = FindAnimation(c);
-}
-bool EffectSprite::StepSprite(uint32_t now) {
-    return endTime == 0 || static_cast<int32_t>(now - endTime) < 0;
-}
-void EffectSprite::DrawSprite(const SpriteRect* clip) {
-    if (!hiddenWithParent) MapSprite::DrawSprite(clip);
-}
-
-void LightSprite::InitLight(int16_t c, int16_t i, uint32_t end, int32_t s) {
-    MapSprite::InitSprite(0, 0, 0, 0, s);
-    spriteClass = SpriteClassLight;
-    colour = c;
-    intensity = i;
-    endTime = end;
-}
-bool LightSprite::StepSprite(uint32_t now) {
-    return endTime == 0 || static_cast<int32_t>(now - endTime) < 0;
-}
-void LightSprite::DrawSprite(const SpriteRect*) {}

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "world/effects/playback_tables.h"
+
 class WorldObject;
 class Unit;
 class SavedGameStream;
@@ -303,12 +305,22 @@ public:
     bool SpriteSoundStep() override;
 };
 
+// A plant, rock or structure (world/features/feature_sprites.cpp): animated ones cycle their
+// frames with a pause after each pass, and stand still under fog.
 class FeatureSprite : public MapSprite {
 public:
     uint8_t dense = 0;  // drawn as part of a dense cluster
+    uint8_t animated = 0;
+    int16_t frameCount = 1;
+    uint32_t nextFrameTime = 0;
+    uint32_t spareValue = 0;
+    int32_t value1 = 0;  // read by the sound step
+    int32_t value2 = 0;  // the pause in ms after each pass of the animation
+    uint8_t editorOnly = 0;
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
-    bool StepSprite(uint32_t) override { return true; }
+    bool StepSprite(uint32_t now) override;
+    void DrawSprite(const SpriteRect* clip) override;
 };
 
 class ItemSprite : public MapSprite {
@@ -325,23 +337,42 @@ public:
     bool StepSprite(uint32_t) override { return true; }
 };
 
-// An animated effect; it ends (false from its step) when its lifetime has passed.
+// An animated effect (world/effects/effect_sprites.cpp): it loops while attached to its parent,
+// plays once when detached, and may carry a particle emitter and a light.
 class EffectSprite : public MapSprite {
 public:
-    uint32_t endTime = 0;  // 0: runs until removed
+    uint8_t animated = 0;
+    int16_t frameCount = 1;
+    uint32_t nextFrameTime = 0;
+    uint32_t endTime = 0;
+    uint8_t basePalette = 0;
+    uint8_t invisible = 0;  // "EDUM": draws nothing, carries its emitter
+    uint8_t hasEmitter = 0;
+    PlaybackRecord playback{};
+    int16_t emitterCounter = 1000;
+    uint32_t frameTime = 50;
     void InitEffect(uint32_t code, int32_t sequence, int32_t row, int32_t frame, uint8_t detached,
                     int32_t serial);
     bool StepSprite(uint32_t now) override;
     void DrawSprite(const SpriteRect* clip) override;
+    void InvalidateSprite() override;
+    int32_t GetDrawDepth() override;
 };
 
+// A coloured flash of light (world/effects/effect_sprites.cpp): the frames of its table, one
+// step every 50 ms, for 6, 16 or 26 steps by its duration.
 class LightSprite : public MapSprite {
 public:
-    int16_t colour = 0, intensity = 0;
+    int16_t stepCount = 6;
+    uint32_t nextStepTime = 0;
     uint32_t endTime = 0;
-    void InitLight(int16_t colour, int16_t intensity, uint32_t endTime, int32_t serial);
+    int16_t duration = 0, intensity = 0;
+    int16_t stepIndex = 0;
+    int16_t colour = 2;  // 1..7
+    void InitLight(int16_t colour, int16_t intensity, int16_t duration, int32_t serial);
     bool StepSprite(uint32_t now) override;
     void DrawSprite(const SpriteRect* clip) override;
+    int32_t GetDrawDepth() override;
 };
 
 // The order code's request for the next action of a unit whose figure finished a step or stands

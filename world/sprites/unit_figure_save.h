@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "world/effects/playback_tables.h"  // PlaybackRecordSize
+
 class UnitSprite;
 class SavedGameStream;
 
@@ -16,7 +18,6 @@ static_assert(FigureChunkSize == 8 + FigureChunkBodySize);
 // A child effect of a figure: chunk "SDIE" (8-byte header, 20-byte body), then, for an effect
 // that carries a particle emitter, chunk "SEMC" with its playback record.
 inline constexpr size_t ChildEffectChunkSize = 28;
-inline constexpr size_t PlaybackRecordSize = 34;
 inline constexpr size_t EmitterChunkSize = 8 + PlaybackRecordSize;
 // The figure in a scenario file: chunk "ARMH" (8-byte header, 132-byte body).
 inline constexpr size_t ScenarioFigureChunkSize = 140;

@@ -177,8 +177,12 @@ int LoadArmyCfg() {
     t.types.assign(static_cast<size_t>(total), ArmyTypeRecord{});
     t.baseTypes.assign(static_cast<size_t>(total), ArmyTypeRecord{});
 
+    // A record that fails to load leaves no half-filled tables behind.
     for (int i = 0; i < armies; ++i) {
-        if (!LoadArmyTypeRecord(i, Tables().records[static_cast<size_t>(i)].codeText)) return 0;
+        if (!LoadArmyTypeRecord(i, Tables().records[static_cast<size_t>(i)].codeText)) {
+            FreeArmyCfg();
+            return 0;
+        }
     }
     t.typeCount = static_cast<int16_t>(armies);
     AnimationManager* animations = GetAnimationManager();
@@ -187,7 +191,10 @@ int LoadArmyCfg() {
         LoadAnimation(animations, 0, static_cast<int16_t>(i),
                       t.types[static_cast<size_t>(i)].Code());
     for (int i = armies; i < total; ++i) {
-        if (!LoadArmyTypeRecord(i, Tables().records[static_cast<size_t>(i)].codeText)) return 0;
+        if (!LoadArmyTypeRecord(i, Tables().records[static_cast<size_t>(i)].codeText)) {
+            FreeArmyCfg();
+            return 0;
+        }
     }
     for (int i = armies; i < total; ++i)
         LoadAnimation(animations, 0, static_cast<int16_t>(i),

@@ -293,6 +293,9 @@ TEST_F(WorldTypesArmyLoad, AMissingRecordFailsTheLoad) {
     WriteTables(12, false);
     EXPECT_EQ(LoadArmyCfg(), 0);
     EXPECT_NE(Log().find("ABBB.ARM: "), std::string::npos);
+    // Nothing of the failed load stays behind to be found.
+    EXPECT_EQ(GetArmyCount(), 0);
+    EXPECT_EQ(FindArmyType(FourCC("AHCX")), nullptr);
 }
 
 TEST_F(WorldTypesArmyLoad, AccessorsStayInsideTheTables) {

@@ -1,0 +1,14 @@
+# Sides and resources, statistics, technology and prices, the level tables.
+tess_add_test(world_sides_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/sides/side_resources_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/sides/side_statistics_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/sides/technology_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/placement/object_placement_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/conversion/group_effects_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/effects/playback_tables_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/features/feature_chunks_test.cpp
+    LIBS world_test_builder tessarund_game)
+tess_add_fuzzer(fuzz_group_effects SOURCES ${CMAKE_CURRENT_LIST_DIR}/conversion/fuzz_group_effects.cpp
+                LIBS tessarund_game)
+tess_add_fuzzer(fuzz_sprite_chunks SOURCES ${CMAKE_CURRENT_LIST_DIR}/features/fuzz_sprite_chunks.cpp
+                LIBS tessarund_game)

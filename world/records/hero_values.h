@@ -1,0 +1,15 @@
+// The hero values that prices and combat records read from a side's hero block and its items.
+#pragma once
+
+// Hero-block stat numbers read here.
+inline constexpr int HeroStatSkill2 = 2;
+inline constexpr int HeroStatBonus = 3;
+inline constexpr int HeroStatSecond = 8;
+inline constexpr int HeroStatTrade = 11;
+
+// The trading stat: the hero-block stat plus the items' bonus and the strongest effect 11.
+int GetHeroCostStat(int side);
+// The hero's second stat (with skill 8) plus the items' bonus.
+int GetHeroStatB(int side);
+// At least three equipped treasures (ids from 100) of one set ((id - 100) / 3) on a living hero.
+bool HasItemSetBonus(int side, int set);

@@ -1,0 +1,298 @@
+#include "world/statistics/side_statistics.h"
+
+#include "audio/sound/positional_sound.h"
+#include "platform/bytes/bytes.h"
+#include "scenario/not_yet_built.h"
+#include "world/not_yet_built.h"
+#include "world/objects/object_registry.h"
+#include "world/sides/sides_state.h"
+#include "world/sprites/map_sprite.h"
+#include "world/technology/tech_records.h"
+#include "world/types/army_types.h"
+#include "world/types/building_types.h"
+#include "world/units/unit.h"
+
+using tess::bytes::FourCC;
+
+namespace {
+
+SideStatisticsState& Stats() {
+    return GetSidesState().statistics;
+}
+
+bool Counting(int side) {
+    return IsPlayMode() != 0 && side >= 0 && side < StatSides && IsSidePresent(side) &&
+           !IsSideOut(side);
+}
+
+void Raise(uint16_t& counter) {
+    ++counter;
+}
+void Lower(uint16_t& counter) {
+    if (counter > 0) --counter;
+}
+
+// Re-evaluates the scenario events whose condition is one of `kinds` for the side.
+void ReevaluateEvents(int side, std::initializer_list<int> kinds) {
+    const int count = GetScenarioEventCount();
+    for (int i = 0; i < count; ++i) {
+        const int kind = GetScenarioEventConditionKind(i);
+        for (int k : kinds) {
+            if (k == kind) {
+                CheckEventConditions(side, i, nullptr);
+                break;
+            }
+        }
+    }
+}
+
+bool IsStatType(int type, int limit) {
+    return type >= 0 && type < limit;
+}
+
+}  // namespace
+
+void ResetStatistics() {
+    SideStatisticsState& s = Stats();
+    s = SideStatisticsState{};
+    for (int side = 0; side < StatSides; ++side) SetSideOut(side, false);
+    BuildTrackedCodeLists(GetSideRace(LocalSide()));
+}
+
+bool CountPlayerEvent(int side, int kind, int) {
+    if (!Counting(side) || kind < 3 || kind > 9) return false;
+    SideStatisticsState& s = Stats();
+    if (kind != 5) Raise(s.events[static_cast<size_t>(kind)][static_cast<size_t>(side)]);
+    if (kind == 3 && side == LocalSide() &&
+        s.events[3][static_cast<size_t>(side)] > s.heroKillThreshold) {
+        PlayAnnouncement(HeroKillAnnouncement);
+        s.heroKillThreshold += 50;
+    }
+    ReevaluateEvents(side, {3, 4, 5, 6, 27});
+    return true;
+}
+
+bool CountResourceFlow(int side, int kind, int direction, int amount) {
+    if (!Counting(side)) return false;
+    if (kind < 0 || kind > 3) return true;
+    SideResourceTotals& t = Stats().resources[static_cast<size_t>(side)];
+    (direction == 1 ? t.gained : t.spent)[static_cast<size_t>(kind)] +=
+        static_cast<uint32_t>(amount);
+    return true;
+}
+
+bool CountKill(int type, int kind, int side, int victim) {
+    if (!Counting(side)) return false;
+    SideUnitStatistics& u = Stats().units[static_cast<size_t>(side)];
+    const bool typed = IsStatType(type, StatUnitTypes);
+    const size_t t = static_cast<size_t>(type);
+    switch (kind) {
+        case StatGained:
+            Raise(u.gained);
+            if (typed) {
+                Raise(u.gainedByType[t]);
+                Raise(u.aliveByType[t]);
+            }
+            break;
+        case StatLost:
+            Raise(u.lost);
+            if (typed) Lower(u.aliveByType[t]);
+            break;
+        case StatKilled: {
+            if (victim == -1) return false;
+            if (side == victim || victim < 0 || victim >= StatSides) break;
+            const size_t v = static_cast<size_t>(victim);
+            Raise(u.kills);
+            Raise(u.killMatrix[v][0]);
+            if (typed) {
+                Raise(u.killsByType[t]);
+                Raise(u.killMatrix[v][1 + t]);
+                const uint32_t code = GetArmyCode(type);
+                if (code == FourCC("AADR") || code == FourCC("AADU")) {
+                    Raise(u.specialKillsA);
+                } else if (((code >> 8) & 0xFF) == 'T') {
+                    Raise(u.specialKillsB);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    ReevaluateEvents(side, {4, 5, 6});
+    return true;
+}
+
+bool CountGameEvent(int type, int kind, int side, int victim, int flag) {
+    if (!Counting(side)) return false;
+    SideStatisticsState& s = Stats();
+    SideBuildingStatistics& b = s.buildings[static_cast<size_t>(side)];
+    const bool typed = IsStatType(type, StatBuildingTypes);
+    const size_t t = static_cast<size_t>(type);
+    bool homeChanges = false;
+    switch (kind) {
+        case StatGained:
+            Raise(b.gained);
+            if (typed) {
+                Raise(b.gainedByType[t]);
+                Raise(b.standingByType[t]);
+            }
+            homeChanges = side == LocalSide();
+            break;
+        case StatCaptured:
+            Raise(s.events[9][static_cast<size_t>(side)]);
+            Raise(b.gained);
+            if (typed && flag) {
+                Raise(b.gainedByType[t]);
+                Raise(b.standingByType[t]);
+            }
+            homeChanges = true;
+            break;
+        case StatGainedUncounted:
+            if (typed) {
+                Raise(b.gainedByType[t]);
+                Raise(b.standingByType[t]);
+            }
+            homeChanges = side == LocalSide();
+            break;
+        case StatLost:
+            Raise(b.lost);
+            if (typed) Lower(b.standingByType[t]);
+            homeChanges = side == LocalSide();
+            break;
+        case StatKilled:
+            if (victim == -1) return false;
+            if (side != victim && victim >= 0 && victim < StatSides) {
+                const size_t v = static_cast<size_t>(victim);
+                Raise(b.destroyed);
+                Raise(b.destructionMatrix[v][0]);
+                if (typed) {
+                    Raise(b.destroyedByType[t]);
+                    Raise(b.destructionMatrix[v][1 + t]);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    if (homeChanges) RecomputeHomePoint();
+    ReevaluateEvents(side, {3, 8, 9, 27});
+    return true;
+}
+
+void RecomputeHomePoint() {
+    HomeBuildingRecord& home = Stats().home;
+    const int local = LocalSide();
+    home.level = -1;
+    const SideRecord* record = GetSideRecord(local);
+    home.x = record ? static_cast<uint16_t>(record->startX) : 0;
+    home.y = record ? static_cast<uint16_t>(record->startY) : 0;
+    ObjectRegistry* registry = GetObjectRegistry();
+    if (registry == nullptr || record == nullptr) return;
+    for (WorldObject* o = registry->sideHeads[local]; o != nullptr; o = o->sideNext) {
+        if (o->kind != ObjectKindBuildingValue || o->GetHitPoints() <= 0 || o->sprite == nullptr) {
+            continue;
+        }
+        const uint32_t code = o->sprite->code;
+        char second = static_cast<char>((code >> 8) & 0xFF);
+        if (second >= 'a' && second <= 'z') second = static_cast<char>(second - 'a' + 'A');
+        if (second != 'K') continue;
+        const int level = static_cast<int>((code >> 24) & 0xFF) - '0';
+        if (level > home.level) {
+            home.level = static_cast<int16_t>(level);
+            home.x = static_cast<uint16_t>(o->sprite->cellX);
+            home.y = static_cast<uint16_t>(o->sprite->cellY);
+        }
+    }
+}
+
+const HomeBuildingRecord& GetHomeBuilding() {
+    return Stats().home;
+}
+
+void BuildTrackedCodeLists(int race) {
+    SideStatisticsState& s = Stats();
+    s.trackedBuildings.fill(0xFFFFFFFFu);
+    s.trackedUnits.fill(0xFFFFFFFFu);
+    s.buildingAvailable.fill(0);
+    s.unitAvailable.fill(0);
+    int n = 0;
+    for (int i = 0; i < GetBuildingCount() && n < TrackedBuildingCapacity; ++i) {
+        if (GetBuildingRaceFlagA(i, race))
+            s.trackedBuildings[static_cast<size_t>(n++)] = GetBuildingCode(i);
+    }
+    n = 0;
+    for (int i = 0; i < GetArmyCount() && n < TrackedUnitCapacity; ++i) {
+        if (GetArmyRaceFlag(i, race)) s.trackedUnits[static_cast<size_t>(n++)] = GetArmyCode(i);
+    }
+}
+
+namespace {
+
+// Whether the record of a code exists (or, with `missingMeets`, need not) and every prerequisite
+// the local race lists for it is available to the local side.
+bool PrerequisitesMet(uint32_t code, bool missingMeets) {
+    const int local = LocalSide();
+    const TechRecord* record = FindUpgradeRecord(code);
+    if (record == nullptr) return missingMeets;
+    const int race = GetSideRace(local);
+    if (race < 0 || race >= TechRaces) return true;
+    for (uint32_t required : record->requirements[static_cast<size_t>(race)]) {
+        if (required == 0) break;
+        if (!IsUpgradeAvailable(local, required)) return false;
+    }
+    return true;
+}
+
+template <size_t N>
+bool CheckTracked(const std::array<uint32_t, N>& codes, std::array<uint8_t, N>& available,
+                  bool units) {
+    bool changed = false;
+    for (size_t i = 0; i < N && codes[i] != 0xFFFFFFFFu; ++i) {
+        bool now = PrerequisitesMet(codes[i], units);
+        if (units && now) now = IsUpgradeAvailable(LocalSide(), GetLocalRaceVariant(codes[i]));
+        if (now && !available[i]) changed = true;
+        available[i] = now ? 1 : 0;
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool CheckNewUpgrades() {
+    SideStatisticsState& s = Stats();
+    if (IsSideOut(LocalSide())) return false;
+    if (!s.firstUpgradeCheckDone) {
+        s.firstUpgradeCheckDone = 1;
+        s.announceUpgrades = 1;
+    }
+    return CheckTracked(s.trackedBuildings, s.buildingAvailable, false);
+}
+
+bool CheckNewUnits() {
+    SideStatisticsState& s = Stats();
+    if (IsSideOut(LocalSide())) return false;
+    if (!s.firstUnitCheckDone) {
+        s.firstUnitCheckDone = 1;
+        s.announceUnits = 1;
+    }
+    return CheckTracked(s.trackedUnits, s.unitAvailable, true);
+}
+
+uint32_t GetLocalRaceVariant(uint32_t code) {
+    return GetRaceVariantCode(GetSideRace(LocalSide()), code);
+}
+
+namespace {
+constexpr int CounterKinds[6] = {3, 4, 6, 7, 8, 9};
+}
+
+uint16_t GetPlayerStatCounter(int side, int counter) {
+    if (side < 0 || side >= StatSides || counter < 0 || counter >= 6) return 0;
+    return Stats().events[static_cast<size_t>(CounterKinds[counter])][static_cast<size_t>(side)];
+}
+
+void SetPlayerStatCounter(int side, int counter, uint16_t value) {
+    if (side < 0 || side >= StatSides || counter < 0 || counter >= 6) return;
+    Stats().events[static_cast<size_t>(CounterKinds[counter])][static_cast<size_t>(side)] = value;
+}

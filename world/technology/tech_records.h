@@ -1,0 +1,71 @@
+// Technology: the codes each side has collected. Every side keeps a list of the codes it owns
+// (upgrades, research, buildings it has put up; at most 50), and the technology table keeps, per
+// registered code, how often each side gained it and, per race, the four codes that must be
+// available before it. A levelled upgrade 'P' x y d (d a digit) stands for level d of upgrade x y;
+// owning level d means owning every level up to d.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int OwnedCodeCapacity = 50;
+inline constexpr int TechRecordCapacity = 524;
+inline constexpr int TechRaces = 12;
+inline constexpr int TechSides = 7;
+
+struct TechRecord {
+    std::array<std::array<uint32_t, 4>, TechRaces> requirements{};
+    std::array<uint8_t, TechRaces> setPresent{};
+    std::array<uint8_t, TechSides> sideCounters{};
+    uint32_t code = 0;
+    uint16_t index = 0;
+    std::array<uint8_t, TechRaces> raceByte{};
+};
+
+// The per-side upgrade flags, named by the code that sets them.
+enum UpgradeFlag : int {
+    FlagPPAL,
+    FlagPGRA,
+    FlagPZOM,
+    FlagPDKL,
+    FlagPTOR,
+    FlagPFAL,
+    FlagPNOP,
+    FlagPCOW,
+    FlagPRAB,
+    FlagPHUN,
+    UpgradeFlagCount,
+};
+
+struct TechnologyState {
+    std::array<std::array<uint32_t, OwnedCodeCapacity>, TechSides> owned{};
+    std::array<int16_t, TechSides> ownedCount{};
+    std::array<TechRecord, TechRecordCapacity> records{};
+    uint16_t recordCount = 0;
+    std::array<uint16_t, TechSides> sightBonus{};
+    std::array<std::array<uint8_t, UpgradeFlagCount>, TechSides> flags{};
+    // Set while availability announcements are muted.
+    uint8_t announcementMute = 0;
+};
+
+// Owned level of a levelled query 'P' x y 'X' (1..9, 0 none), else 1 when the side owns the code.
+int PlayerOwnsCode(int side, uint32_t code);
+void ClearOwnedCodes();
+// Appends a code to the side's owned list (nothing when full or already owned).
+bool AppendOwnedCode(int side, uint32_t code);
+
+void ResetTechRecords();
+void RegisterTechCode(uint32_t code);
+void ApplyDependencies();
+void SetRaceRequirement(int race, uint32_t code, const uint32_t required[4], uint8_t raceByte);
+TechRecord* FindUpgradeRecord(uint32_t code);
+
+// The technology counters: raised for every level up to a code's digit, or for the code itself.
+void AddOwnedCode(int side, uint32_t code);
+void RemoveOwnedCode(int side, uint32_t code);
+void RaiseTechCounter(int side, uint32_t code);
+bool IsUpgradeAvailable(int side, uint32_t code);
+
+bool HasUpgradeFlag(int side, UpgradeFlag flag);
+void SetUpgradeFlag(int side, UpgradeFlag flag);
+int GetSideSightBonus(int side);
