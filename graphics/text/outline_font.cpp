@@ -103,9 +103,18 @@ constexpr size_t MaxTextRunOps = size_t{256} << 10;
 constexpr int32_t MaxTextRunPlanes = 16;
 constexpr size_t MaxTextRunBytes = size_t{8} << 20;
 
+// The key of a kept text (equal keys are compared in full): eight bytes a step, since every
+// drawing of a kept text hashes it.
 uint64_t HashText(const char* text, size_t length) {
-    uint64_t hash = 14695981039346656037ull;
-    for (size_t i = 0; i < length; ++i) {
+    uint64_t hash = 14695981039346656037ull ^ length;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        hash = (hash ^ word) * 1099511628211ull;
+        hash ^= hash >> 29;
+    }
+    for (; i < length; ++i) {
         hash = (hash ^ uint8_t(text[i])) * 1099511628211ull;
     }
     return hash;
