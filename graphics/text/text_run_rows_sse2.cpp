@@ -1,3 +1,5 @@
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "graphics/text/text_run_rows.h"
