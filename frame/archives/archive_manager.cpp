@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "frame/archives/unscramble.h"
@@ -28,10 +29,56 @@ std::string_view AfterLastSeparator(std::string_view path) {
     return path;
 }
 
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = tess::bytes::ToLowerAscii(c);
-    return lower;
+// A hash of a name that ignores case (FNV-1a over the lower-case bytes, its bits mixed at the
+// end so that the low bits, which pick a place in the names table, depend on every byte).
+uint32_t HashNoCase(std::string_view text) {
+    uint32_t hash = 2166136261u;
+    for (char c : text) {
+        const uint8_t b = static_cast<uint8_t>(c);
+        hash = (hash ^ (b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b)) * 16777619u;
+    }
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    return hash ^ (hash >> 13);
+}
+
+// The names table of a directory (see ArchiveSlot::names): every member name and source path,
+// in directory order.
+std::vector<uint64_t> IndexNames(const std::vector<ArchiveDirEntry>& directory) {
+    size_t size = 16;
+    while (size < 4 * directory.size()) size *= 2;
+    std::vector<uint64_t> table(size, 0);
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < directory.size(); ++i) {
+        for (uint32_t kind = 0; kind < 2; ++kind) {
+            const uint32_t hash = HashNoCase(kind ? directory[i].sourcePath : directory[i].name);
+            size_t at = hash & mask;
+            while (table[at] != 0) at = (at + 1) & mask;
+            table[at] = (static_cast<uint64_t>(hash) << 32) | (1 + 2 * i + kind);
+        }
+    }
+    return table;
+}
+
+constexpr unsigned FindByName = 1;
+constexpr unsigned FindBySourcePath = 2;
+
+// The first directory entry whose name (FindByName) or source path (FindBySourcePath) equals
+// `key` ignoring case, or null.
+const ArchiveDirEntry* FindIndexed(const ArchiveSlot& s, std::string_view key, unsigned kinds) {
+    if (s.names.empty()) return nullptr;
+    const uint32_t hash = HashNoCase(key);
+    const size_t mask = s.names.size() - 1;
+    for (size_t at = hash & mask; s.names[at] != 0; at = (at + 1) & mask) {
+        const uint64_t place = s.names[at];
+        if (static_cast<uint32_t>(place >> 32) != hash) continue;
+        const uint32_t value = static_cast<uint32_t>(place) - 1;
+        const unsigned kind = value & 1 ? FindBySourcePath : FindByName;
+        if ((kinds & kind) == 0) continue;
+        const ArchiveDirEntry& e = s.directory[value >> 1];
+        if (EqualsNoCase(kind == FindByName ? e.name : e.sourcePath, key)) return &e;
+    }
+    return nullptr;
 }
 
 std::string Quoted(std::string_view name) {
@@ -145,17 +192,19 @@ int ArchiveManager::OpenArchive(std::string_view name, bool mayUseLastSlot, bool
     const uint64_t directoryEnd =
         ArchiveHeaderSize + static_cast<uint64_t>(header.memberCount) * ArchiveDirEntrySize;
 
-    std::vector<uint8_t> directoryBytes;
+    // The directory is read whole into memory that is not cleared first (every byte is read).
+    const size_t directorySize = static_cast<size_t>(directoryEnd - ArchiveHeaderSize);
+    std::unique_ptr<uint8_t[]> directoryBytes;
     std::vector<ArchiveDirEntry> directory;
     try {
-        directoryBytes.resize(static_cast<size_t>(directoryEnd - ArchiveHeaderSize));
+        directoryBytes.reset(new uint8_t[directorySize]);
         directory.reserve(header.memberCount);
     } catch (const std::bad_alloc&) {
         SetError(ArchiveErrorNoMemory, 0, Quoted(name) + ": no memory for the directory");
         return -1;
     }
-    int64_t got = file.Read(directoryBytes.data(), directoryBytes.size());
-    if (got < 0 || static_cast<uint64_t>(got) < directoryBytes.size()) {
+    int64_t got = file.Read(directoryBytes.get(), directorySize);
+    if (got < 0 || static_cast<uint64_t>(got) < directorySize) {
         // The file shrank since its size was taken.
         uint64_t k = (got < 0 ? 0 : static_cast<uint64_t>(got)) / ArchiveDirEntrySize + 1;
         SetError(ArchiveErrorShortRead, static_cast<uint32_t>(k),
@@ -163,7 +212,7 @@ int ArchiveManager::OpenArchive(std::string_view name, bool mayUseLastSlot, bool
         return -1;
     }
 
-    ByteReader in(directoryBytes.data(), directoryBytes.size(), Quoted(name));
+    ByteReader in(directoryBytes.get(), directorySize, Quoted(name));
     for (uint32_t k = 1; k <= header.memberCount; ++k) {
         const size_t entryStart = ArchiveHeaderSize + (k - 1) * ArchiveDirEntrySize;
         ArchiveDirEntry e = ReadArchiveDirEntry(in);
@@ -187,6 +236,13 @@ int ArchiveManager::OpenArchive(std::string_view name, bool mayUseLastSlot, bool
         }
         directory.push_back(std::move(e));
     }
+    std::vector<uint64_t> names;
+    try {
+        names = IndexNames(directory);
+    } catch (const std::bad_alloc&) {
+        SetError(ArchiveErrorNoMemory, 0, Quoted(name) + ": no memory for the directory");
+        return -1;
+    }
 
     ArchiveSlot& s = slots_[slot];
     s.inUse = true;
@@ -199,19 +255,13 @@ int ArchiveManager::OpenArchive(std::string_view name, bool mayUseLastSlot, bool
     s.diskPath = std::move(diskPath);
     s.directory = std::move(directory);
     s.file = std::move(file);
-    s.byName.reserve(s.directory.size());
-    s.bySourcePath.reserve(s.directory.size());
-    for (uint32_t i = 0; i < s.directory.size(); ++i) {
-        s.byName.emplace(LowerCase(s.directory[i].name), i);  // keeps the first of a name
-        s.bySourcePath.emplace(LowerCase(s.directory[i].sourcePath), i);
-    }
+    s.names = std::move(names);
     return slot;
 }
 
 const ArchiveDirEntry* ArchiveManager::FindEntry(const ArchiveSlot& s,
                                                  std::string_view member) const {
-    auto it = s.byName.find(LowerCase(member));
-    return it == s.byName.end() ? nullptr : &s.directory[it->second];
+    return FindIndexed(s, member, FindByName);
 }
 
 bool ArchiveManager::CloseArchive(std::string_view name) {
@@ -249,7 +299,7 @@ bool ArchiveManager::ArchiveSlotHasEntry(int slot, std::string_view member) {
         return false;
     }
     const ArchiveSlot& s = slots_[slot];
-    return FindEntry(s, member) || s.bySourcePath.count(LowerCase(member)) > 0;
+    return FindIndexed(s, member, FindByName | FindBySourcePath) != nullptr;
 }
 
 int ArchiveManager::OpenArchiveEntry(std::string_view archive, std::string_view member) {

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "frame/archives/archive_format.h"
@@ -46,9 +45,12 @@ struct ArchiveSlot {
     std::vector<ArchiveDirEntry> directory;
     int32_t memberCount = 0;
     uint32_t totalSize = 0;  // from the header
-    // Lower-case member names and source paths -> their first directory index.
-    std::unordered_map<std::string, uint32_t> byName;
-    std::unordered_map<std::string, uint32_t> bySourcePath;
+    // The member names and the source paths of the directory, found ignoring case: an open
+    // addressed table (a power of two, at most half full) whose places hold a name's hash in
+    // the high 32 bits and, in the low ones, 1 + 2 x its directory index + 1 for a source path
+    // (0: an empty place). Entries go in in directory order, so a search meets the first entry
+    // of a name first.
+    std::vector<uint64_t> names;
     tess::files::File file;  // open for reading while the slot is in use
 };
 

@@ -15,6 +15,7 @@
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/pixel_ops_rows.h"
 #include "graphics/text/text_codepage.h"
+#include "graphics/text/text_run_rows.h"
 #include "platform/files/files.h"
 
 namespace {
@@ -80,6 +81,7 @@ struct Face {
 // the planes one after the other gives the same pixels.
 struct TextRun {
     std::string text;
+    std::vector<uint8_t> lastUses;  // the text's characters by their last use, each once
     uint64_t hash = 0;
     uint64_t lastUse = 0;
     int32_t left = 0;  // the box's top-left, from the drawing position
@@ -101,9 +103,18 @@ constexpr size_t MaxTextRunOps = size_t{256} << 10;
 constexpr int32_t MaxTextRunPlanes = 16;
 constexpr size_t MaxTextRunBytes = size_t{8} << 20;
 
+// The key of a kept text (equal keys are compared in full): eight bytes a step, since every
+// drawing of a kept text hashes it.
 uint64_t HashText(const char* text, size_t length) {
-    uint64_t hash = 14695981039346656037ull;
-    for (size_t i = 0; i < length; ++i) {
+    uint64_t hash = 14695981039346656037ull ^ length;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        hash = (hash ^ word) * 1099511628211ull;
+        hash ^= hash >> 29;
+    }
+    for (; i < length; ++i) {
         hash = (hash ^ uint8_t(text[i])) * 1099511628211ull;
     }
     return hash;
@@ -224,6 +235,15 @@ struct FontManager::State {
         TextRun run;
         run.text.assign(text, length);
         run.hash = hash;
+        // The characters in the order of their last use in the text: touching these leaves the
+        // glyph cache's order as touching every character of the text does.
+        std::array<bool, 256> seen{};
+        for (size_t i = length; i > 0; --i) {
+            const uint8_t c = uint8_t(text[i - 1]);
+            if (!seen[c]) run.lastUses.push_back(c);
+            seen[c] = true;
+        }
+        std::reverse(run.lastUses.begin(), run.lastUses.end());
         if (!placed.empty()) {
             if ((maxX - minX) * (maxY - minY) > int64_t(MaxTextRunOps)) return nullptr;
             run.left = int32_t(minX);
@@ -279,27 +299,24 @@ struct FontManager::State {
                 }
                 run.ops[count[at]++ * area + at] = op;
             });
-            // Pieces of ops; gaps of a few pixels are taken into the pieces (their zero ops
-            // leave the pixels alone).
-            constexpr size_t ShortGap = 8;
+            // Pieces of ops, laid out for the widest vector of the row operations: each vector
+            // starts at the first op the ones before it leave, which covers the ops with the
+            // fewest vectors; a vector that starts where the one before it ends joins its piece.
+            // Zero ops inside the pieces leave their pixels alone.
+            constexpr size_t VectorPixels = 16;
+            const size_t width = size_t(run.width);
             for (size_t line = 0; line < size_t(run.planes) * size_t(run.height); ++line) {
                 run.segmentFirst.push_back(uint32_t(run.segments.size() / 2));
-                const uint8_t* ops = run.ops.data() + line * size_t(run.width);
+                const uint8_t* ops = run.ops.data() + line * width;
                 size_t at = 0;
-                while (at < size_t(run.width)) {
-                    if (ops[at] == 0) {
-                        ++at;
-                        continue;
-                    }
-                    size_t end = at + 1;
-                    size_t last = at;
-                    while (end < size_t(run.width) && end - last <= ShortGap) {
-                        if (ops[end] != 0) last = end;
-                        ++end;
-                    }
+                for (;;) {
+                    while (at < width && ops[at] == 0) ++at;
+                    if (at >= width) break;
+                    size_t end = std::min(at + VectorPixels, width);
+                    while (end < width && ops[end] != 0) end = std::min(end + VectorPixels, width);
                     run.segments.push_back(uint16_t(at));
-                    run.segments.push_back(uint16_t(last + 1));
-                    at = last + 1;
+                    run.segments.push_back(uint16_t(end));
+                    at = end;
                 }
             }
             run.segmentFirst.push_back(uint32_t(run.segments.size() / 2));
@@ -335,7 +352,7 @@ struct FontManager::State {
     }
 
     static size_t RunBytes(const TextRun& run) {
-        return run.text.size() + run.ops.size() + run.segments.size() * 2 +
+        return run.text.size() + run.lastUses.size() + run.ops.size() + run.segments.size() * 2 +
                run.segmentFirst.size() * 4;
     }
 
@@ -534,20 +551,25 @@ void DrawRun(const TextRun& run, int32_t x, int32_t y, const GlyphOpColours& col
         bottom = std::min<int64_t>(bottom, int64_t{target.clipY} + target.clipHeight);
     }
     if (right - left < 1 || bottom - top < 1) return;
-    const PixelRowOperations& rows = PixelRows();
+    // Each row in one pass over its first plane's pieces, which hold every op of the row (a
+    // pixel's blends fill the planes from the first); planes without ops in the row are left out.
+    const TextRunRowFunction drawRow = TextRunRow();
     const size_t area = size_t(run.width) * size_t(run.height);
+    const uint8_t* planes[MaxTextRunPlanes];
     for (int64_t py = top; py < bottom; ++py) {
         const size_t row = size_t(py - ry);
-        uint16_t* pixels = target.pixels + py * target.pitchPixels;
+        const uint32_t first = run.segmentFirst[row];
+        const uint32_t count = run.segmentFirst[row + 1] - first;
+        if (count == 0) continue;
+        int32_t planeCount = 0;
         for (size_t plane = 0; plane < size_t(run.planes); ++plane) {
             const size_t line = plane * size_t(run.height) + row;
-            const uint32_t first = run.segmentFirst[line];
-            const uint32_t count = run.segmentFirst[line + 1] - first;
-            if (count == 0) continue;
-            rows.glyphOps(pixels + rx, run.ops.data() + plane * area + row * size_t(run.width),
-                          run.segments.data() + 2 * size_t(first), int32_t(count),
-                          int32_t(left - rx), int32_t(right - rx), colours, target.is555);
+            if (run.segmentFirst[line + 1] == run.segmentFirst[line]) continue;
+            planes[planeCount++] = run.ops.data() + plane * area + row * size_t(run.width);
         }
+        drawRow(target.pixels + py * target.pitchPixels + rx, planes, planeCount,
+                run.segments.data() + 2 * size_t(first), int32_t(count), int32_t(left - rx),
+                int32_t(right - rx), colours, target.is555);
     }
 }
 
@@ -747,7 +769,7 @@ int32_t FontManager::DrawText(int32_t font, const char* text, int32_t x, int32_t
     const uint64_t hash = HashText(text, length);
     const TextRun* run = s.FindRun(font, text, length, hash);
     if (run != nullptr) {
-        for (size_t i = 0; i < length; ++i) s.GetGlyph(font, uint8_t(text[i]));
+        for (uint8_t c : run->lastUses) s.GetGlyph(font, c);
     } else {
         run = s.BuildRun(font, text, length, hash, offsets, offsetCount);
     }

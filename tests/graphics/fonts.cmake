@@ -2,6 +2,7 @@
 # sample content's fonts.
 tess_add_test(graphics_font_tests
     SOURCES text/font_outline_test.cpp text/text_layout_test.cpp text/text_draw_test.cpp
+            text/text_run_rows_test.cpp
     LIBS graphics_test_fixture)
 if(TARGET graphics_font_tests AND TARGET sample_graphics)
   tess_add_test(graphics_font_sample_tests SOURCES text/font_sample_test.cpp

@@ -253,6 +253,47 @@ TEST_F(FrameArchive, DuplicateNamesOpenTheFirstAndRemoveTheLast) {
     EXPECT_EQ(ReadBytes("d.rsq"), BuildArchive({{"x.txt", "one\\x.txt", Text("first")}}));
 }
 
+// Many members, found by name or source path in any case: the first of a name wins, a source
+// path is no name, and names that are not there are not found.
+TEST_F(FrameArchive, ManyMembersAreFoundByNameAndSourcePathIgnoringCase) {
+    constexpr int Count = 300;
+    std::vector<Member> members;
+    for (int i = 0; i < Count; ++i) {
+        const std::string n = std::to_string(i);
+        members.emplace_back("Name" + n + ".dat", "dir\\name" + n + ".DAT", Text("m" + n));
+    }
+    // Later members whose names repeat earlier ones in another case, one whose name is another's
+    // source path, and one whose name and source path are the same.
+    members.emplace_back("NAME7.DAT", "later\\NAME7.DAT", Text("later 7"));
+    members.emplace_back("name299.dat", "name299.dat", Text("later 299"));
+    members.emplace_back("dir\\name5.dat", "other", Text("path-like"));
+    members.emplace_back("same.txt", "SAME.txt", Text("same"));
+    WriteBytes("many.rsq", BuildArchive(members));
+    ASSERT_EQ(am.OpenArchive("many.rsq", false, false), 0) << am.GetArchiveErrorText();
+    for (int i = 0; i < Count; ++i) {
+        const std::string n = std::to_string(i);
+        SCOPED_TRACE("member " + n);
+        EXPECT_EQ(ReadMember("many.rsq", (i % 2 ? "nAmE" : "NAME") + n + ".Dat"), Text("m" + n));
+        EXPECT_TRUE(am.ArchiveHasEntry("many.rsq", "DIR\\Name" + n + ".dat"));
+        EXPECT_EQ(am.OpenArchiveEntry("many.rsq", "dir\\name" + n + ".DAT"), i == 5 ? 0 : -1);
+        am.CloseArchiveEntry(0);
+    }
+    EXPECT_EQ(ReadMember("many.rsq", "dir\\NAME5.dat"), Text("path-like"));
+    EXPECT_EQ(ReadMember("many.rsq", "Same.TXT"), Text("same"));
+    struct Absent {
+        const char* member;
+    };
+    for (const Absent& absent : {Absent{"Name300.dat"}, Absent{"Name7.da"}, Absent{"ame7.dat"},
+                                 Absent{""}, Absent{"dir\\name300.DAT"}}) {
+        SCOPED_TRACE(absent.member);
+        EXPECT_FALSE(am.ArchiveHasEntry("many.rsq", absent.member));
+        EXPECT_EQ(am.OpenArchiveEntry("many.rsq", absent.member), -1);
+        EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNoMember);
+    }
+    EXPECT_EQ(am.GetArchiveMemberSize("many.rsq", "name7.dat"), 2);
+    EXPECT_TRUE(am.ArchiveHasEntry("many.rsq", "LATER\\name7.dat"));
+}
+
 TEST_F(FrameArchive, ScrambledMembersAreStoredPermutedAndReadPlain) {
     const auto& scramble = ScrambleTable();
     const auto& unscramble = UnscrambleTable();

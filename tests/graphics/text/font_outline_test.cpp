@@ -223,6 +223,27 @@ TEST_F(FontOutline, CacheKeepsTheFortyMostRecentGlyphs) {
     EXPECT_TRUE(fonts_.IsGlyphCached(0, 'A'));
 }
 
+// A text drawn again from its kept run counts its glyphs as used in the order the text uses
+// them last: a glyph that comes first and last in the text is the most recent after it.
+TEST_F(FontOutline, KeptTextsUseTheirGlyphsInTheTextsOrder) {
+    ASSERT_TRUE(Load({{}})) << fonts_.LastError();
+    const std::string middle = "bcdefghijklmnopqrstuvwxyzBCDEFGHIJKLM";  // 37 distinct
+    const std::string text = "a" + middle + "a";
+    const std::string others = "0123456789NOPQRSTUVWXYZ!#$%&()*+,-./:;<=";  // 40 distinct
+    ASSERT_EQ(middle.size() + others.size(), 77u);
+    Canvas canvas(false);
+    ASSERT_EQ(fonts_.DrawText(0, text.c_str(), 0, 0, canvas.target), 0);
+    fonts_.TextWidth(0, others.c_str());  // none of the text's glyphs stays among the recent
+    EXPECT_FALSE(fonts_.IsGlyphCached(0, 'a'));
+    ASSERT_EQ(fonts_.DrawText(0, text.c_str(), 0, 0, canvas.target), 0);
+    // 38 other glyphs push out all but the two most recent of the text: "a", then "M".
+    fonts_.TextWidth(0, others.substr(0, 38).c_str());
+    EXPECT_TRUE(fonts_.IsGlyphCached(0, 'a'));
+    EXPECT_TRUE(fonts_.IsGlyphCached(0, 'M'));
+    EXPECT_FALSE(fonts_.IsGlyphCached(0, 'L'));
+    EXPECT_FALSE(fonts_.IsGlyphCached(0, 'b'));
+}
+
 // The pixels of a text drawn without style, and where each style puts its key-coloured copies.
 TEST_F(FontOutline, StylesDrawKeyColouredCopiesBehindTheText) {
     struct Case {
