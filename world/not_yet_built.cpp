@@ -101,8 +101,6 @@ uint16_t GetGameTypeWord() {
 void RecordDamageToAI(int, int) {}
 void QueueUnitAttacked(Unit*, WorldObject*) {}
 void ShowMapAlertInset(int, int) {}
-void CountKill(uint32_t, int, int, int) {}
-void CountPlayerEvent(int, int) {}
 void UpdateQuestCounters(int, int, WorldObject*) {}
 bool GainsKillValue(const Unit*) {
     return false;
@@ -145,18 +143,10 @@ void BuildingDestroyed(Building* building, WorldObject*, int, int) {
 
 void CastSpell(Unit*, int, int, const uint32_t[4]) {}
 void PlaySpriteSound(MapSprite*, int) {}
-MissilePlayback GetMissilePlayback(uint32_t code) {
-    MissilePlayback playback;
-    playback.animation = code;
-    return playback;
-}
 
 // Towers do not miss until the buildings give their chance.
 int GetBuildingHitChance(const Building*, const WorldObject*) {
     return 100;
-}
-bool HasUpgradeFlag(int, uint32_t) {
-    return false;
 }
 bool IsMissileResistant(const Unit*) {
     return false;

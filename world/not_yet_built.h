@@ -6,7 +6,6 @@
 #include <cstdint>
 
 // Built: the sides and resources, statistics, technology and level tables.
-#include "world/records/combat_records.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
 #include "world/statistics/side_statistics.h"
@@ -92,8 +91,6 @@ uint16_t GetGameTypeWord();
 void RecordDamageToAI(int side, int damage);
 void QueueUnitAttacked(Unit* unit, WorldObject* attacker);
 void ShowMapAlertInset(int x, int y);
-void CountKill(uint32_t victimCode, int kind, int side, int otherSide);
-void CountPlayerEvent(int side, int event);
 void UpdateQuestCounters(int kind, int side, WorldObject* victim);
 bool GainsKillValue(const Unit* unit);
 int16_t GetExperienceValue(const Unit* unit);
@@ -116,23 +113,13 @@ class MapSprite;
 struct StatusRecord;
 
 // The attack step's calls into parts not built yet: a hero's or caster's spell, the figure's
-// attack sound, the missile code of an attack for a figure and side (0: not in the table), the
-// missile playback table.
-struct MissilePlayback {
-    uint32_t animation = 0;  // the code to fly
-    uint32_t style = 0;      // 0: the animation code's own style
-    bool hasRecord = false;
-    uint8_t record[34] = {};
-};
+// attack sound.
 void CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]);
 void PlaySpriteSound(MapSprite* sprite, int kind);
-uint32_t SubstituteAnimCode(const StatusRecord& attack, uint32_t figureCode, int side);
-MissilePlayback GetMissilePlayback(uint32_t code);
 
-// The missile impact's calls into parts not built yet: a tower's chance to hit, the upgrade flags
-// of a side, whether a unit shrugs off missiles, and a building's dust when it is hit.
+// The missile impact's calls into parts not built yet: a tower's chance to hit, whether a unit
+// shrugs off missiles, and a building's dust when it is hit.
 int GetBuildingHitChance(const Building* building, const WorldObject* target);
-bool HasUpgradeFlag(int side, uint32_t code);
 bool IsMissileResistant(const Unit* unit);
 void ShowBuildingHit(Building* building, int damage);
 // The buildings' tower target chosen by the player, and the rally script of a building (-1 none).

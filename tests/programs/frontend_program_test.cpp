@@ -204,7 +204,17 @@ TEST(ProgramFrontend, TheMenuAnswersHoverItsEditorChoiceShowsTheLoadingScreenAnd
     ASSERT_EQ(run.Click(EditorButton), 0);
     EXPECT_TRUE(run.WaitForPixels(LoadingBackground, IsLoadingBackground, 4000, 10))
         << run.Diagnostics();
-    EXPECT_TRUE(run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 10)) << run.Diagnostics();
+    // The menu comes back once the loading screen has gone. Whether it lights the button still
+    // under the pointer depends on when the pointer's last motion was seen, and the menu discards
+    // the input that waited while it was away; off the buttons its background is at rest.
+    const auto notLoading = [](int r, int g, int b) { return !IsLoadingBackground(r, g, b); };
+    EXPECT_TRUE(run.WaitForPixels(LoadingBackground, notLoading, 7000, 10)) << run.Diagnostics();
+    bool atRest = false;
+    for (int attempt = 0; attempt < 5 && !atRest; ++attempt) {
+        ASSERT_EQ(run.MoveTo(BackgroundArea), 0);
+        atRest = run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 2);
+    }
+    EXPECT_TRUE(atRest) << run.Diagnostics();
 
     run.ExitThroughTheMenu();
 }

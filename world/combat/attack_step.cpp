@@ -5,9 +5,11 @@
 #include "map/paths/pass_grid.h"
 #include "messages/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "world/effects/playback_tables.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/placement/object_placement.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
@@ -105,11 +107,18 @@ ShotChoice ChooseShot(Unit* unit, const StatusRecord& attack) {
     ShotChoice shot;
     shot.damage = attack.values[0];
     const uint32_t code = SubstituteAnimCode(attack, unit->Code(), unit->owner);
-    const MissilePlayback playback = GetMissilePlayback(code);
-    shot.animation = playback.animation;
-    shot.style = playback.style;
-    shot.hasPlayback = playback.hasRecord;
-    std::copy(std::begin(playback.record), std::end(playback.record), shot.playback);
+    uint32_t animation = code;
+    uint32_t style = 0;
+    PlaybackRecord playback;
+    shot.hasPlayback = GetMissilePlayback(code, animation, playback, style);
+    shot.animation = animation;
+    shot.style = style;
+    if (shot.hasPlayback) {
+        tess::bytes::ByteWriter bytes;
+        playback.Write(bytes);
+        std::copy_n(bytes.Buffer().begin(), std::min(bytes.Size(), sizeof shot.playback),
+                    shot.playback);
+    }
     const char* animal =
         Is(unit->Code(), "AOMX") ? "ACSH" : (Is(unit->Code(), "ASCA") ? "ACCO" : nullptr);
     if (animal != nullptr && attack.values[1] == 1 && unit->carriedCount >= 1) {

@@ -19,6 +19,7 @@
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/statistics/side_statistics.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
 
@@ -213,12 +214,11 @@ void UnitDie(Unit* victim, WorldObject* killer, int killerSide) {
     ObjectRegistry* registry = GetObjectRegistry();
     const bool animal = IsCritterType(victim);
     const int32_t killerId = killer != nullptr ? static_cast<int32_t>(killer->id) : -1;
-    const uint32_t code = victim->Code();
     const int side = victim->owner;
     const bool hero = victim->IsHero();
     if (victim->retinue) victim->RecordRetinueLoss(killer);
     victim->record.SetI16(unit_record::HitPoints, 0);
-    CountKill(code, 0, side, -1);
+    CountKill(victim->armyTypeIndex, StatLost, side, -1);
     CancelTimedAction(victim);
 
     // 2-3: deaths with an effect of their own.
@@ -284,10 +284,10 @@ void UnitDie(Unit* victim, WorldObject* killer, int killerSide) {
         Unit* k = static_cast<Unit*>(killer);
         if (GainsKillValue(k)) GainExperience(k, GetExperienceValue(victim));
         if (k->owner != side && !animal) {
-            CountKill(code, 2, k->owner, side);
-            if (k->IsHero()) CountPlayerEvent(k->owner, 3);
+            CountKill(victim->armyTypeIndex, StatKilled, k->owner, side);
+            if (k->IsHero()) CountPlayerEvent(k->owner, 3, 1);
             if (hero) {
-                CountPlayerEvent(k->owner, 7);
+                CountPlayerEvent(k->owner, 7, 1);
                 GainExperience(k, static_cast<int16_t>(std::max(5, GetSideHeroLevel(side) + 1)));
                 HeroDeath(victim, true);
                 heroHandled = true;
@@ -297,10 +297,10 @@ void UnitDie(Unit* victim, WorldObject* killer, int killerSide) {
             }
         }
     } else if (killer != nullptr && killer->kind == ObjectKindBuildingValue) {
-        CountKill(code, 2, killer->owner, side);
+        CountKill(victim->armyTypeIndex, StatKilled, killer->owner, side);
         if (hero) {
             HeroDeath(victim, true);
-            CountPlayerEvent(killer->owner, 7);
+            CountPlayerEvent(killer->owner, 7, 1);
             heroHandled = true;
         }
     }
@@ -308,8 +308,8 @@ void UnitDie(Unit* victim, WorldObject* killer, int killerSide) {
 
     // 10: a kill credited to a side without a killer object.
     if (killer == nullptr && killerSide >= 0 && killerSide <= 5 && killerSide != side && !animal) {
-        if (hero) CountPlayerEvent(killerSide, 7);
-        CountKill(code, 2, killerSide, side);
+        if (hero) CountPlayerEvent(killerSide, 7, 1);
+        CountKill(victim->armyTypeIndex, StatKilled, killerSide, side);
     }
     if (killer != nullptr &&
         (killer->kind == ObjectKindUnitValue || killer->kind == ObjectKindBuildingValue) &&

@@ -23,6 +23,7 @@
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/technology/tech_records.h"
 #include "world/units/unit.h"
 #include "world/units/unit_save.h"
 
@@ -305,7 +306,7 @@ void MissileSprite::MissileHitObject(WorldObject* object, bool primary) {
         IsOneOf(code, {"EMA0", "EMA1", "EMA2", "EMA3", "EMA4", "EMA5", "EMM3"});
     if (d > 0) {
         if (damageType >= 0 && damageType <= 2) {
-            const bool hunter = HasUpgradeFlag(shooterSide, FourCC("PHUN"));
+            const bool hunter = HasUpgradeFlag(shooterSide, FlagPHUN);
             if (shieldedHero) {
                 d = 0;
             } else if ((resistant || armouredBuilding) && !hunter) {
