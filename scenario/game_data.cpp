@@ -178,12 +178,13 @@ void StrengthenRaceBuildingType(int index) {
     BuildingTables& t = GetTypeTablesState().buildings;
     if (index < 0 || static_cast<size_t>(index) >= t.types.size()) return;
     BuildingTypeRecord& r = t.types[static_cast<size_t>(index)];
-    using tess::bytes::AsInt16;
+    // A strong type stays at the largest value rather than wrapping to a negative one.
+    auto fit = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
     for (size_t offset : {BuildingField::AttackStrength, BuildingField::FireRate})
-        r.SetI16(offset, AsInt16(r.I16(offset) * 3 / 2));
+        r.SetI16(offset, fit(r.I16(offset) * 3 / 2));
     for (size_t offset : {BuildingField::MaxHitPoints, BuildingField::TowerAttack})
-        r.SetI16(offset, AsInt16(r.I16(offset) * 2));
-    r.SetI16(BuildingField::Range, AsInt16(r.I16(BuildingField::Range) + 5));
+        r.SetI16(offset, fit(r.I16(offset) * 2));
+    r.SetI16(BuildingField::Range, fit(r.I16(BuildingField::Range) + 5));
 }
 
 int8_t LoadGameData() {

@@ -4,14 +4,19 @@
 
 #include "world/not_yet_built.h"
 
+#include <algorithm>
+
+#include "map/paths/pass_grid.h"
+#include "world/buildings/building.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
+#include "world/types/building_types.h"
+#include "world/units/build_options.h"
 #include "world/units/unit.h"
 
 bool ComputeCloseCombatAttack(const Unit*, const WorldObject*, CloseCombatAttack&) {
     return false;
 }
-void BuildingShoot(Building*, WorldObject*) {}
 
 int SpawnMapEffect(uint32_t, int, int, int) {
     return -1;
@@ -65,9 +70,6 @@ int CampaignSpeedBonus(int) {
 int SumHeroItemBonus(int, int) {
     return 0;
 }
-int GetAbility50(const Unit*) {
-    return 0;
-}
 
 void SetUnitAIScript(Unit*, int, int32_t) {}
 void SpawnLightAtCell(int, int, int) {}
@@ -87,12 +89,6 @@ bool GetHeroIncomeFlag(int, int) {
 
 WorldObject* GetCurrentTarget(const Unit* unit) {
     return unit != nullptr ? unit->action.target : nullptr;
-}
-WorldObject* GetTowerTarget(const Building*) {
-    return nullptr;
-}
-bool IsBuildingHeld(const Building*) {
-    return false;
 }
 uint16_t GetGameTypeWord() {
     return 0;
@@ -133,26 +129,13 @@ void ReactToAttack(Unit*, WorldObject*) {}
 int GetBloodKind(const Unit*) {
     return 0;
 }
-void ApplyBuildingDamage(Building*, WorldObject*, int) {}
-// A destroyed building is dead; its ruin and the rest of its end come with the buildings.
-void BuildingDestroyed(Building* building, WorldObject*, int, int) {
-    if (building == nullptr) return;
-    building->hitPoints = 0;
-    building->state = ObjectStateDead;
-}
 
 void CastSpell(Unit*, int, int, const uint32_t[4]) {}
 void PlaySpriteSound(MapSprite*, int) {}
 
-// Towers do not miss until the buildings give their chance.
-int GetBuildingHitChance(const Building*, const WorldObject*) {
-    return 100;
-}
 bool IsMissileResistant(const Unit*) {
     return false;
 }
-void ShowBuildingHit(Building*, int) {}
-void SetTowerTarget(Building*, uint32_t, int16_t) {}
 void SetBuildingRallyScript(Building*, int, int) {}
 int32_t GetBuildingRallyScript(const Building*) {
     return -1;
@@ -248,3 +231,103 @@ bool IsBuildingConversionRunning(const WorldObject*) {
 }
 void EmitPlayback(const MapSprite&, const PlaybackRecord&) {}
 void HideSideMapCounter(int) {}
+
+// --- What the buildings call -----------------------------------------------------------------
+
+int GetSideAILevel(int) {
+    return 0;
+}
+void LowerTechCounter(int, uint32_t) {}
+void CountGameEvent(int, int, const WorldObject*) {}
+int CampaignUnitBonus(int) {
+    return 0;
+}
+bool PrepareQuest(int, const uint8_t*, int) {
+    return false;
+}
+
+// Until the command panel lists products with their availability and prices, a building offers
+// what the production table gives its owner's race, at the list prices and times of the types.
+int ListBuildingProducts(const Building* building, ProductEntry* out, int max) {
+    if (building == nullptr || out == nullptr) return 0;
+    const uint32_t code = building->Code();
+    const int race = GetSideRace(building->owner);
+    int n = 0;
+    for (int slot = 0; slot < ProductionSlotCount && n < max; ++slot) {
+        const uint32_t product = GetProductionCode(race, code, slot);
+        if (product == 0) continue;
+        ProductEntry e;
+        e.available = 1;
+        e.code = product;
+        if (const ArmyTypeRecord* army = FindArmyType(product)) {
+            for (int r = 0; r < 4; ++r) e.cost.costs[r] = army->U16(ArmyField::ListPrices + 2 * r);
+            e.cost.time = army->U16(ArmyField::ProductionTime);
+        } else if (const BuildingTypeRecord* type = FindBuildingType(product)) {
+            for (int r = 0; r < 4; ++r)
+                e.cost.costs[r] = type->U16(BuildingField::ListPrices + 2 * r);
+            e.cost.time = type->U16(BuildingField::ConstructionTime);
+        }
+        out[n++] = e;
+    }
+    return n;
+}
+void ShowPanelSelection(int) {}
+void PlayCachedSound(int) {}
+WorldObject* SearchAutoTarget(WorldObject*, int, int, int, int, int, uint8_t&) {
+    return nullptr;
+}
+void SpawnEffectAtCell(int, int, uint32_t, int, int, const char*) {}
+void RefreshMapCursorObject(int) {}
+void CompleteConversion(Building* building) {
+    if (building != nullptr) building->converting = 0;
+}
+void StopConversion(Building* building) {
+    if (building != nullptr) building->converting = 0;
+}
+bool GetSideHomePoint(int, int&, int&) {
+    return false;
+}
+bool IsQuestTargeted(const Building*) {
+    return false;
+}
+void RemoveEffectsOfObject(MapSprite*) {}
+const SideBonusBlock* GetSideBonusBlock(int) {
+    return nullptr;
+}
+// Until the units list their build options, a unit offers the side race's construction list of
+// that kind at the list prices and times of the building types.
+int ListUnitBuildOptions(const Unit* unit, int list, ProductEntry* out, int max) {
+    if (unit == nullptr || out == nullptr) return 0;
+    const int race = GetSideRace(unit->owner);
+    int n = 0;
+    for (int k = 0; k < ProductionSlotCount && n < max; ++k) {
+        const uint32_t code = GetConstructionValue(race, list, k);
+        const BuildingTypeRecord* type = FindBuildingType(code);
+        if (code == 0 || type == nullptr) continue;
+        ProductEntry e;
+        e.available = 1;
+        e.code = code;
+        for (int r = 0; r < 4; ++r) e.cost.costs[r] = type->U16(BuildingField::ListPrices + 2 * r);
+        e.cost.time = type->U16(BuildingField::ConstructionTime);
+        out[n++] = e;
+    }
+    return n;
+}
+// Until the placement rules exist, a building fits where its whole footprint lies on the map on
+// cells that nothing occupies.
+bool CanPlaceObjectAt(uint32_t code, int viewX, int viewY, const Unit*, bool) {
+    const BuildingTypeRecord* type = FindBuildingType(code);
+    PassGrid* grid = GetPassGrid();
+    if (type == nullptr || grid == nullptr) return false;
+    const int w = std::clamp<int>(type->U8(BuildingField::FootprintWidth), 1, 16);
+    const int h = std::clamp<int>(type->U8(BuildingField::FootprintHeight), 1, 16);
+    const int left = viewX / 32 - (w - 1) / 2, top = viewY / 24 - (h - 1) / 2;
+    for (int y = top; y < top + h; ++y) {
+        for (int x = left; x < left + w; ++x) {
+            if (!grid->InMap(x, y) || grid->Cell(0, x, y).occupant != nullptr) return false;
+        }
+    }
+    return true;
+}
+void ShowMessageLineText(int, int, int) {}
+void PauseActiveEffects(Unit*, bool) {}

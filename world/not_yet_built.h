@@ -28,9 +28,7 @@ struct CloseCombatAttack {
 };
 bool ComputeCloseCombatAttack(const Unit* attacker, const WorldObject* target,
                               CloseCombatAttack& out);
-// A building's visible shot at a target, on every machine.
 class Building;
-void BuildingShoot(Building* building, WorldObject* target);
 
 // A map effect of a registered type and variant on a cell (footprints, blood); -1 when the map
 // effects do not exist.
@@ -60,8 +58,6 @@ int FindStrongestEffect(const Unit* unit, int modifier);
 int CampaignCombatBonus(int side);
 int CampaignSpeedBonus(int side);
 int SumHeroItemBonus(int side, int kind);
-// The unit's ability-50 value (the work ability).
-int GetAbility50(const Unit* unit);
 
 // The computer player's unit AI: gives a unit a script (with a target id, -1 for none).
 void SetUnitAIScript(Unit* unit, int script, int32_t target);
@@ -78,8 +74,6 @@ int GetAuraRadius(const Unit* unit, int mode);
 // What the combat code asks of parts not built yet: the target a unit is acting on, the tower
 // target of a building, whether a conversion holds a building, and the set-up's game type word.
 WorldObject* GetCurrentTarget(const Unit* unit);
-WorldObject* GetTowerTarget(const Building* building);
-bool IsBuildingHeld(const Building* building);
 uint16_t GetGameTypeWord();
 
 // Combat's calls into parts not built yet: the computer player's damage tally and attack event,
@@ -106,8 +100,6 @@ bool StoreHeroOnline();
 bool DeleteHeroOnline();
 void ReactToAttack(Unit* unit, WorldObject* attacker);
 int GetBloodKind(const Unit* unit);
-void ApplyBuildingDamage(Building* building, WorldObject* attacker, int damage);
-void BuildingDestroyed(Building* building, WorldObject* attacker, int silent, int attackerOwner);
 
 class MapSprite;
 struct StatusRecord;
@@ -117,13 +109,9 @@ struct StatusRecord;
 void CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]);
 void PlaySpriteSound(MapSprite* sprite, int kind);
 
-// The missile impact's calls into parts not built yet: a tower's chance to hit, whether a unit
-// shrugs off missiles, and a building's dust when it is hit.
-int GetBuildingHitChance(const Building* building, const WorldObject* target);
+// The missile impact's call into parts not built yet: whether a unit shrugs off missiles.
 bool IsMissileResistant(const Unit* unit);
-void ShowBuildingHit(Building* building, int damage);
 // The buildings' tower target chosen by the player, and the rally script of a building (-1 none).
-void SetTowerTarget(Building* building, uint32_t id, int16_t owner);
 void SetBuildingRallyScript(Building* building, int script, int mode);
 int32_t GetBuildingRallyScript(const Building* building);
 
@@ -215,3 +203,55 @@ struct PlaybackRecord;
 void EmitPlayback(const MapSprite& carrier, const PlaybackRecord& record);
 // The map counter of a side hidden.
 void HideSideMapCounter(int side);
+
+// --- What the buildings call of parts not built yet -----------------------------------------
+// Spends a side's resources (gold, metal, crystal, stone); the AI level (0..7) of a side.
+int GetSideAILevel(int side);
+// The side's owned codes and technology counters.
+void LowerTechCounter(int side, uint32_t code);
+// Per-side statistics events.
+inline constexpr int GameEventBuildingCompleted = 3;
+inline constexpr int GameEventBuildingLost = 4;
+inline constexpr int GameEventBuildingKilled = 5;
+void CountGameEvent(int side, int kind, const WorldObject* object);
+// Scenario events and the campaign: quest counters, the side's campaign bonus for units, and the
+// preparation of a quest for a side (false: the quest cannot be given).
+int CampaignUnitBonus(int side);
+bool PrepareQuest(int side, const uint8_t* quest, int number);
+// The products a building offers (the command panel's list): up to `max` entries.
+int ListBuildingProducts(const Building* building, ProductEntry* out, int max);
+// The control panel: an object changed (kind 1), the selection page shown, the map alert inset
+// at a cell.
+void ShowPanelSelection(int kind);
+// A cached interface sound on a sound channel at the options' sound volume.
+void PlayCachedSound(int index);
+// The registry's automatic target search in a square of cells around a searcher; null when
+// nothing is found.
+WorldObject* SearchAutoTarget(WorldObject* searcher, int owner, int left, int top, int right,
+                              int bottom, uint8_t& searchState);
+// An effect of the battle map at a cell (detached, a row offset, a sound at the cell).
+void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset, const char* sound);
+// The map cursor object of a kind, refreshed when what lies under it changed.
+void RefreshMapCursorObject(int kind);
+// A building's conversion ability (completion and stop).
+void CompleteConversion(Building* building);
+void StopConversion(Building* building);
+// The side's home point (the statistics' start cell); false when none is known.
+bool GetSideHomePoint(int side, int& x, int& y);
+// Whether any side's running hero quest names this building as its giver.
+bool IsQuestTargeted(const Building* building);
+// The map effects tied to a sprite are removed with it.
+class MapSprite;
+void RemoveEffectsOfObject(MapSprite* sprite);
+// A side's bonus block of a campaign game (null while none is kept).
+struct SideBonusBlock;
+const SideBonusBlock* GetSideBonusBlock(int side);
+// The build options of a unit (list 0..2: at most `max` entries with costs and a time).
+int ListUnitBuildOptions(const Unit* unit, int list, ProductEntry* out, int max);
+// Whether an object of a code may be placed at a view pixel for a unit (the local flag marks the
+// local player's own placement).
+bool CanPlaceObjectAt(uint32_t code, int viewX, int viewY, const Unit* unit, bool local);
+// A text of the string table on a message line for some seconds.
+void ShowMessageLineText(int textId, int line, int seconds);
+// The active effects of a unit, paused while it is off the map.
+void PauseActiveEffects(Unit* unit, bool paused);

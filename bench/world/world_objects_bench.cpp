@@ -1,6 +1,7 @@
 // One per-second pass of every side and one sprite frame over a battle of 1000 units and 500
 // buildings on a 256 x 256 map, with the number of allocations per iteration (a replaced global
-// operator new counts them).
+// operator new counts them); the same with the buildings live: 100 towers with targets, 50
+// buildings producing and 20 smoking in view.
 
 #include <benchmark/benchmark.h>
 
@@ -16,11 +17,13 @@
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "world/buildings/building.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/orders.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -42,7 +45,26 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 constexpr int MapSize = 256;
 
-void BuildBattle() {
+// Building types of the live battle: towers, barracks and smoking houses.
+void AddLiveBuildingTypes() {
+    BuildingTables& t = GetTypeTablesState().buildings;
+    auto add = [&](const char* code) -> BuildingTypeRecord& {
+        BuildingTypeRecord r;
+        r.SetU32(BuildingField::Code, tess::bytes::FourCC(code));
+        r.SetU8(BuildingField::FootprintWidth, 2);
+        r.SetU8(BuildingField::FootprintHeight, 2);
+        r.SetI16(BuildingField::MaxHitPoints, 100);
+        t.types.push_back(r);
+        t.typeCount = static_cast<int16_t>(t.types.size());
+        return t.types.back();
+    };
+    add("BTWX").SetU8(BuildingField::GarrisonCapacity, 4);
+    add("BBAX");
+    add("BSMX").SetI16(BuildingField::SmokePoints, 8);
+}
+
+void BuildBattle(bool liveBuildings = false) {
+    if (liveBuildings) AddLiveBuildingTypes();
     ResetWorldObjectsState();
     EmptyObjectPools();
     ResetMapState();
@@ -71,16 +93,42 @@ void BuildBattle() {
     }
     for (int i = 0; i < 500; ++i) {
         const int side = i % 6;
-        BuildingSprite* s = AllocBuildingSprite(tess::bytes::FourCC("BKXX"), 0, 0, 0, -1);
+        const char* code = "BKXX";
+        if (liveBuildings) code = i < 100 ? "BTWX" : i < 150 ? "BBAX" : i < 170 ? "BSMX" : "BKXX";
+        BuildingSprite* s = AllocBuildingSprite(tess::bytes::FourCC(code), 0, 0, 0, -1);
         Building* b = AllocBuilding(BuildingRecord{}, static_cast<int16_t>(side), s,
                                     static_cast<uint32_t>(registry->AllocObjectId(side)));
         registry->RegisterObject(b);
-        s->PlaceSpriteAtTile((i * 11 + 3) % MapSize, (i * 17 + 5) % MapSize, b);
+        int x = (i * 11 + 3) % MapSize, y = (i * 17 + 5) % MapSize;
+        if (liveBuildings && i >= 150 && i < 170) {  // the smoking ones stand in view
+            x = 4 + (i - 150) % 10 * 2;
+            y = 5 + (i - 150) / 10 * 6;
+        }
+        s->PlaceSpriteAtTile(x, y, b);
+        if (!liveBuildings) continue;
+        b->SetRecI16(building_record::MaxHitPoints, 100);
+        b->SetHitPoints(100);
+        b->state = ObjectStateIdle;
+        if (i < 100) {
+            // A tower with a target of another side that it fires at every second.
+            b->SetRecI16(building_record::TowerAttack, 10);
+            b->SetRecI16(building_record::TowerSecond, 2);
+            b->SetRecI16(building_record::Range, 8);
+            b->SetRecI16(building_record::FireRate, 7);
+            const int enemy = (side + 1) % 6;
+            b->SetTowerTarget(IdsPerSide * enemy + i % 150, enemy);
+        } else if (i < 150) {
+            // Producing a unit that takes longer than the benchmark runs.
+            b->SetProductionCode(tess::bytes::FourCC("AHXX"));
+            b->SetRecU32(building_record::ProductionStart, 0);
+            b->SetRecU32(building_record::ProductionEnd, 0x7FFFFFFF);
+        }
     }
     registry->SeedUpdateTimes(true, 0);
 }
 
 void TearDown() {
+    ResetTypeTablesState();
     GetObjectRegistry()->Clear();
     GetSpriteManager()->ClearSpriteRows();
     EmptyObjectPools();
@@ -89,7 +137,7 @@ void TearDown() {
 }
 
 void BM_UpdateAllObjectsEverySide(benchmark::State& state) {
-    BuildBattle();
+    BuildBattle(state.range(0) != 0);
     ObjectRegistry* registry = GetObjectRegistry();
     uint32_t now = 1000;
     uint64_t allocated = 0, passes = 0;
@@ -104,10 +152,11 @@ void BM_UpdateAllObjectsEverySide(benchmark::State& state) {
         static_cast<double>(allocated) / static_cast<double>(passes);
     TearDown();
 }
-BENCHMARK(BM_UpdateAllObjectsEverySide)->Unit(benchmark::kMillisecond);
+// Argument 1: the buildings are live.
+BENCHMARK(BM_UpdateAllObjectsEverySide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateAllSpritesFrame(benchmark::State& state) {
-    BuildBattle();
+    BuildBattle(state.range(0) != 0);
     SpriteManager* sprites = GetSpriteManager();
     uint64_t allocated = 0, frames = 0;
     for (auto _ : state) {
@@ -121,7 +170,7 @@ void BM_UpdateAllSpritesFrame(benchmark::State& state) {
         static_cast<double>(allocated) / static_cast<double>(frames);
     TearDown();
 }
-BENCHMARK(BM_UpdateAllSpritesFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateAllSpritesFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Every unit walks a planned path of up to 24 cells and, when it arrives, attacks in place and
 // is sent on again; frames of 40 ms of game time. Measured once the walks are under way.

@@ -132,39 +132,54 @@ void AddFigure(SampleSets& out, const std::string& code, const FigureLook& look)
     out.records.push_back(Record(code, r));
 }
 
-void AddKeep(SampleSets& out, const std::string& code) {
+// A building: a block of masonry in its body colour with towers, windows and a flag when whole;
+// sequence 0 whole, 1 its other look (half fallen: a mine that was worked out or a ruin), 3
+// destroyed (rubble), 5 three pictures of construction (also the quest sign's hidden look).
+void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int width) {
     AnimationRecord r;
-    auto keep = [](SpriteSheet& s, int ox, int built) {
-        Ellipse(s, ox, 0, 52, 86, 44, 9, ShadowFirst + 3);
+    const int w = width, ax = w / 2;
+    auto draw = [&](SpriteSheet& s, int ox, int built) {
+        Ellipse(s, ox, 0, ax + 4, 86, ax - 4, 9, ShadowFirst + 3);
         const int top = 80 - built * 60 / 100;
-        Rect(s, ox + 14, top, 68, 80 - top, 64 + 6);
-        for (int y = top; y < 80; y += 8) Line(s, ox, 0, 14, y, 81, y, 64 + 2);
+        Rect(s, ox + 14, top, w - 28, 80 - top, static_cast<uint8_t>(body + 6));
+        for (int y = top; y < 80; y += 8)
+            Line(s, ox, 0, 14, y, w - 15, y, static_cast<uint8_t>(body + 2));
         if (built >= 100) {
-            Rect(s, ox + 8, 14, 20, 66, 64 + 9);
-            Rect(s, ox + 68, 14, 20, 66, 64 + 9);
+            Rect(s, ox + 8, 14, 20, 66, static_cast<uint8_t>(body + 9));
+            Rect(s, ox + w - 28, 14, 20, 66, static_cast<uint8_t>(body + 9));
             for (int i = 0; i < 3; ++i)
-                Rect(s, ox + 24 + i * 18, 40, 8, 12, static_cast<uint8_t>(GlowFirst + 2 + i * 2));
-            Rect(s, ox + 40, 62, 16, 18, 48 + 3);
-            Rect(s, ox + 44, 4, 3, 14, 48 + 2);
-            Rect(s, ox + 47, 4, 12, 7, TeamFirst + 8);
+                Rect(s, ox + ax - 24 + i * 18, 40, 8, 12,
+                     static_cast<uint8_t>(GlowFirst + 2 + i * 2));
+            Rect(s, ox + ax - 8, 62, 16, 18, 48 + 3);
+            Rect(s, ox + ax - 4, 4, 3, 14, 48 + 2);
+            Rect(s, ox + ax - 1, 4, 12, 7, TeamFirst + 8);
         } else {
-            for (int x = 14; x < 82; x += 12) Line(s, ox, 0, x, top, x, top - 10, 48 + 6);
+            for (int x = 14; x < w - 14; x += 12) Line(s, ox, 0, x, top, x, top - 10, 48 + 6);
         }
     };
-    SpriteSheet standing = NewSheet(96, 96);
-    keep(standing, 0, 100);
-    r.actions[0] = MakeAction(96, 96, 48, 80, 1, 1, 12, 100);
-    out.pictures.push_back(Picture(code, 0, standing, 'L'));
-    SpriteSheet building = NewSheet(96 * 3, 96);  // construction as an 8-bit sheet
-    for (int f = 0; f < 3; ++f) keep(building, 96 * f, 30 + f * 30);
-    r.actions[5] = MakeAction(96, 96, 48, 80, 3, 1, 0, 400);
+    auto single = [&](int sequence, int built) {
+        SpriteSheet sheet = NewSheet(w, 96);
+        draw(sheet, 0, built);
+        r.actions[static_cast<size_t>(sequence)] = MakeAction(w, 96, ax, 80, 1, 1, 12, 100);
+        out.pictures.push_back(Picture(code, sequence, sheet, 'L'));
+    };
+    single(0, 100);
+    single(1, 50);
+    single(3, 10);
+    SpriteSheet building = NewSheet(w * 3, 96);  // construction as an 8-bit sheet
+    for (int f = 0; f < 3; ++f) draw(building, w * f, 30 + f * 30);
+    r.actions[5] = MakeAction(w, 96, ax, 80, 3, 1, 0, 400);
     out.pictures.push_back(Picture(code, 5, building, 'B'));
     r.actions[8] = MakeAction(48, 48, 0, 0, 1, 0, 0, 100);
     r.actions[8].extraSize = 1;
     SpriteSheet icon = NewSheet(140, 48 + 230);
-    keep(icon, 0, 100);
+    draw(icon, 0, 100);
     out.pictures.push_back(Picture(code, 8, icon, 'L'));
     out.records.push_back(Record(code, r));
+}
+
+void AddKeep(SampleSets& out, const std::string& code) {
+    AddStructure(out, code, 64, 96);
 }
 
 // A burst of fire or magic: rings of glow pixels that grow over six frames.
@@ -226,9 +241,13 @@ SampleSets BuildSampleSets() {
     AddFigure(out, "AOWX", {80 + 4, 1.15, 128, false});  // orc warrior, green skin
     AddFigure(out, "AHHX", {160 + 8, 1.1, 32, true});    // the human hero with a glowing ring
     AddKeep(out, "BKHX");
+    AddStructure(out, "BBHX", 80, 96);   // barracks
+    AddStructure(out, "BWTC", 112, 64);  // the temple tower
+    AddStructure(out, "BRG2", 48, 96);   // the gold mine
+    AddStructure(out, "BMSH", 160, 64);  // the wayside shrine that gives quests
     const char* fire[] = {"EMS0", "EMS1", "EMS2", "EMS3", "EMS4", "EMS5", "EDTH",
                           "EDT1", "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02",
-                          "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02"};
+                          "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};
     for (const char* code : fire) AddEffect(out, code, 96, 15);
     const char* magic[] = {"ERIX", "ERNX", "EMDI", "EZ12", "EMDP", "EMDG", "EMDS", "EMDD",
                            "EMDR", "EZDW", "EMD4", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};

@@ -189,11 +189,12 @@ int main(int argc, char** argv) {
     }
     const fs::path root = argv[1];
 
-    // The start-up archives, with the folder they live in.
+    // The start-up archives, with the folder they live in ("Quest.rsq" comes with the game data,
+    // whose quest files it holds).
     const char* const archives[][2] = {
         {"", "GlobalPict.rsq"}, {"", "Terrain.rsq"},   {"English", "GameSpeech.rsq"},
         {"", "SoundFX.rsq"},    {"", "GamePicts.rsq"}, {"English", "Text.rsq"},
-        {"", "HeroFaces.rsq"},  {"", "Quest.rsq"},
+        {"", "HeroFaces.rsq"},
     };
     bool ok = true;
     for (const auto& archive : archives) {

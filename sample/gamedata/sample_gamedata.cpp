@@ -7,6 +7,7 @@
 
 #include "frame/archives/archive_format.h"
 #include "platform/bytes/bytes.h"
+#include "world/buildings/quest_record.h"
 
 namespace samplegamedata {
 namespace {
@@ -531,6 +532,21 @@ BuildingTypeRecord MakeBuildingRecord(const BuildingSample& sample) {
     r.SetU16(F::AttackLayers, s.towerAttack > 0 ? 3 : 0);
     r.SetU8(F::FootprintCopy, s.width);
     r.SetU8(F::FootprintCopy + 1, s.height);
+    // Flames over the roof, left, middle and right, and ground marks under every cell.
+    const int16_t half = static_cast<int16_t>(s.width * 32 / 2);
+    const int16_t fire[3][2] = {
+        {static_cast<int16_t>(-half / 2), -40}, {0, -56}, {static_cast<int16_t>(half / 2), -36}};
+    for (size_t i = 0; i < 3; ++i) {
+        r.SetI16(F::FirePoints + 4 * i, fire[i][0]);
+        r.SetI16(F::FirePoints + 4 * i + 2, fire[i][1]);
+    }
+    for (size_t row = 0; row < s.height && row < 16; ++row)
+        r.SetI16(F::GroundMarkMasks + 2 * row, static_cast<int16_t>((1 << s.width) - 1));
+    // Keeps and barracks smoke from a chimney near the top of their picture.
+    if (sample.kind == 'C' || sample.kind == 'M') {
+        r.SetI16(F::SmokePoints, static_cast<int16_t>(half + 14));
+        r.SetI16(F::SmokePoints + 2, 10);
+    }
     return r;
 }
 
@@ -751,6 +767,40 @@ std::vector<ArchiveMember> GameDataArchiveMembers() {
     return members;
 }
 
+std::vector<uint8_t> QuestFileBytes() {
+    // One quest of the wayside shrine: kill three enemy units within five minutes, for gold.
+    std::vector<uint8_t> q(QuestRecordSize, 0);
+    auto put16 = [&](size_t offset, int16_t v) {
+        tess::bytes::StoreU16(q.data() + offset, static_cast<uint16_t>(v));
+    };
+    put16(quest_record::TimeLimit, 300);
+    put16(quest_record::WaitTime, 240);
+    put16(quest_record::Kind, 1);
+    put16(quest_record::Amount, 3);
+    q[1982] = 1;       // reward resources
+    put16(1988, 150);  // gold
+    q[quest_record::Enabled] = 1;
+    for (size_t c = 0; c < 9; ++c) q[quest_record::Chances + c] = 100;
+    return q;
+}
+
+std::vector<ArchiveMember> QuestArchiveMembers() {
+    const std::string about = "Sample content of Vornhalt Tessarund II: Quest.rsq\n";
+    return {{"About.txt", std::vector<uint8_t>(about.begin(), about.end())},
+            {"BMSH.dat", QuestFileBytes()}};
+}
+
+std::string QuestCfgText() {
+    return "/ Quests of the sample buildings.\n\n"
+           "[BMSH_000_NAME] The Shrine's Trouble\n"
+           "[BMSH_000_NEWQ] The keeper of ~NAME~ asks you to drive off three raiders.\n"
+           "[BMSH_000_INST] Defeat three enemy units within five minutes.\n"
+           "[BMSH_000_CONT] The raiders still roam near ~NAME~.\n"
+           "[BMSH_000_CMPL] ~NAME~ is safe again. Take this gold.\n"
+           "[BMSH_000_REPT] Come back when you have dealt with the raiders.\n"
+           "[BMSH_000_ANSW] -\n";
+}
+
 bool WriteSampleGameData(const std::string& folder, std::string& error) {
     const std::filesystem::path root(folder);
     const std::filesystem::path language = root / "English";
@@ -759,7 +809,9 @@ bool WriteSampleGameData(const std::string& folder, std::string& error) {
            WriteFile(root / "Terrain.cfg", Bytes(TerrainCfgText()), error) &&
            WriteFile(language / "Names.cfg", Bytes(NamesCfgText()), error) &&
            WriteFile(language / "Feature.cfg", Bytes(FeatureCfgText()), error) &&
-           WriteFile(language / "TileNames.cfg", Bytes(TileNamesCfgText()), error);
+           WriteFile(language / "TileNames.cfg", Bytes(TileNamesCfgText()), error) &&
+           WriteFile(root / "Quest.rsq", BuildArchive(QuestArchiveMembers()), error) &&
+           WriteFile(language / "Quest.cfg", Bytes(QuestCfgText()), error);
 }
 
 }  // namespace samplegamedata

@@ -120,9 +120,14 @@ std::vector<uint8_t> BuildArchive(const std::vector<ArchiveMember>& members);
 std::vector<ArchiveMember> SystemArchiveMembers();
 std::vector<ArchiveMember> GameDataArchiveMembers();
 
+// "Quest.rsq": the quest files of the quest buildings, and their texts ("English/Quest.cfg").
+std::vector<uint8_t> QuestFileBytes();
+std::vector<ArchiveMember> QuestArchiveMembers();
+std::string QuestCfgText();
+
 // Writes every file into the install folder ("System.rsq", "GameData.rsq", "Terrain.cfg",
-// "English/Names.cfg", "English/Feature.cfg", "English/TileNames.cfg"). False with a message
-// when a file cannot be written.
+// "Quest.rsq", "English/Names.cfg", "English/Feature.cfg", "English/TileNames.cfg",
+// "English/Quest.cfg"). False with a message when a file cannot be written.
 bool WriteSampleGameData(const std::string& folder, std::string& error);
 
 }  // namespace samplegamedata

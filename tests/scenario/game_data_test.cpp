@@ -17,6 +17,7 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
 #include "tests/world/types/type_tables_fixture.h"
+#include "world/buildings/quest_record.h"
 #include "world/types/terrain_tables.h"
 
 namespace {
@@ -75,6 +76,15 @@ protected:
         return b;
     }
 };
+
+// Whether an archive is still open in a slot of the archive manager.
+bool ArchiveHeld(const std::string& name) {
+    for (int slot = 0; slot < ArchiveSlotCount; ++slot) {
+        const ArchiveSlot* s = GetArchiveManager()->GetSlot(slot);
+        if (s != nullptr && s->inUse && s->baseName == name) return true;
+    }
+    return false;
+}
 
 TEST_F(ScenarioGameData, ArmyRecordsAreCheckedAndTakeTheTableCode) {
     ArmyTypeRecord stored;
@@ -167,6 +177,14 @@ TEST_F(ScenarioGameData, RaceBuildingRuleStrengthensTheRecord) {
     EXPECT_EQ(r.I16(BuildingField::AttackStrength), 15);
     StrengthenRaceBuildingType(1);  // outside the table: nothing
     StrengthenRaceBuildingType(-1);
+    // Values past the 16-bit range stay at its end instead of turning negative.
+    r.SetI16(BuildingField::MaxHitPoints, 20000);
+    r.SetI16(BuildingField::AttackStrength, 30000);
+    r.SetI16(BuildingField::Range, 32765);
+    StrengthenRaceBuildingType(0);
+    EXPECT_EQ(r.I16(BuildingField::MaxHitPoints), 32767);
+    EXPECT_EQ(r.I16(BuildingField::AttackStrength), 32767);
+    EXPECT_EQ(r.I16(BuildingField::Range), 32767);
 }
 
 TEST_F(ScenarioGameData, TheBuiltInCodeTables) {
@@ -197,7 +215,7 @@ TEST_F(ScenarioGameData, AFailedTableStopsTheLoadAndClosesTheArchive) {
     EXPECT_EQ(LoadGameData(), 0);
     EXPECT_NE(Log().find("GameData.rsq: the game data load stops: Building.cfg did not load"),
               std::string::npos);
-    EXPECT_GE(GetArchiveManager()->OpenArchive("GameData.rsq", false, false), 0);
+    EXPECT_FALSE(ArchiveHeld("GameData.rsq"));
 }
 
 // The sample content written by the builder reads back whole: every type found by its code with
@@ -328,8 +346,47 @@ TEST_F(ScenarioGameDataSample, BuilderOutputLoadsWhole) {
               types + static_cast<long>(sample::Buildings().size() + sample::Features().size()) +
                   18 + 125 + 2);
 
-    // The archive is closed again.
-    EXPECT_GE(GetArchiveManager()->OpenArchive("GameData.rsq", false, false), 0);
+    // The archive is closed again: no slot holds it.
+    EXPECT_FALSE(ArchiveHeld("GameData.rsq"));
+}
+
+// The quest shrine of the built sample folder has a file of whole quests in "Quest.rsq" and its
+// texts in the language folder.
+TEST_F(ScenarioGameDataSample, TheInstalledQuestShrineHasWholeQuestsAndTexts) {
+    const std::filesystem::path install(TESS_SAMPLE_GAMEDATA_DIR);
+    for (const char* file : {"Quest.rsq", "English/Quest.cfg"}) {
+        if (!std::filesystem::exists(install / file)) GTEST_SKIP() << "not built: " << file;
+        std::filesystem::create_directories((Root() / file).parent_path());
+        std::filesystem::copy_file(install / file, Root() / file);
+    }
+    ArchiveManager* archives = GetArchiveManager();
+    ASSERT_GE(archives->OpenArchive("Quest.rsq", false, false), 0)
+        << archives->GetArchiveErrorText();
+    const int handle = archives->OpenArchiveEntry("Quest.rsq", "BMSH.dat");
+    ASSERT_GE(handle, 0) << archives->GetArchiveErrorText();
+    std::vector<uint8_t> bytes(static_cast<size_t>(archives->GetArchiveEntrySize(handle)));
+    ASSERT_EQ(archives->ReadArchiveEntry(handle, bytes.data(), static_cast<uint32_t>(bytes.size())),
+              static_cast<int64_t>(bytes.size()));
+    archives->CloseArchiveEntry(handle);
+    archives->CloseArchive("Quest.rsq");
+    std::vector<std::vector<uint8_t>> quests;
+    std::string error;
+    ASSERT_TRUE(ParseQuestFile("BMSH.dat", bytes, quests, &error)) << error;
+    ASSERT_EQ(quests.size(), 1u);
+    EXPECT_EQ(quests[0][quest_record::Enabled], 1);
+    EXPECT_EQ(tess::bytes::LoadU16(&quests[0][quest_record::Kind]), 1);
+    for (int cell = 0; cell < 9; ++cell) EXPECT_EQ(quests[0][quest_record::Chances + cell], 100);
+
+    KeyedTextFile texts;
+    ASSERT_TRUE(texts.Load((Root() / "English/Quest.cfg").string()));
+    std::string name;
+    ASSERT_TRUE(CfgGetText(texts, "[BMSH_000_NAME]", name, 160));
+    EXPECT_EQ(name, "The Shrine's Trouble");
+    for (const char* key : {"[BMSH_000_NEWQ]", "[BMSH_000_INST]", "[BMSH_000_CONT]",
+                            "[BMSH_000_CMPL]", "[BMSH_000_REPT]"}) {
+        std::string text;
+        EXPECT_TRUE(CfgGetText(texts, key, text, 356)) << key;
+    }
 }
 
 // The content that the build wrote into the install folder loads the same way.

@@ -90,7 +90,7 @@ Building* WorldBuilder::AddBuilding(const char* code, int side, int x, int y) {
         ReleasePooledObject(sprite);
         return nullptr;
     }
-    building->hitPoints = 100;
+    building->SetHitPoints(100);
     building->state = ObjectStateIdle;
     Registry().RegisterObject(building);
     sprite->PlaceSpriteAtTile(x, y, building);

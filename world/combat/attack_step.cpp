@@ -107,18 +107,11 @@ ShotChoice ChooseShot(Unit* unit, const StatusRecord& attack) {
     ShotChoice shot;
     shot.damage = attack.values[0];
     const uint32_t code = SubstituteAnimCode(attack, unit->Code(), unit->owner);
-    uint32_t animation = code;
-    uint32_t style = 0;
-    PlaybackRecord playback;
-    shot.hasPlayback = GetMissilePlayback(code, animation, playback, style);
-    shot.animation = animation;
-    shot.style = style;
-    if (shot.hasPlayback) {
-        tess::bytes::ByteWriter bytes;
-        playback.Write(bytes);
-        std::copy_n(bytes.Buffer().begin(), std::min(bytes.Size(), sizeof shot.playback),
-                    shot.playback);
-    }
+    const MissilePlayback playback = GetMissilePlayback(code);
+    shot.animation = playback.animation;
+    shot.style = playback.style;
+    shot.hasPlayback = playback.hasRecord;
+    std::copy(std::begin(playback.record), std::end(playback.record), shot.playback);
     const char* animal =
         Is(unit->Code(), "AOMX") ? "ACSH" : (Is(unit->Code(), "ASCA") ? "ACCO" : nullptr);
     if (animal != nullptr && attack.values[1] == 1 && unit->carriedCount >= 1) {

@@ -63,8 +63,8 @@ void HandleCombatDamage(const NetMessageHeader&, const uint8_t* payload, size_t 
         ReceiveDamage(unit, attacker, damage);
     } else if (target->kind == ObjectKindBuildingValue) {
         Building* building = static_cast<Building*>(target);
-        const bool hadHitPoints = building->hitPoints > 0;
-        building->hitPoints = hitPoints;
+        const bool hadHitPoints = building->GetHitPoints() > 0;
+        building->SetHitPoints(hitPoints);
         ApplyBuildingDamage(building, attacker, hadHitPoints ? damage : 0);
     }
 }

@@ -1,5 +1,6 @@
 #include "world/effects/playback_tables.h"
 
+#include <algorithm>
 #include <array>
 
 using tess::bytes::FourCC;
@@ -178,6 +179,18 @@ bool GetMissilePlayback(uint32_t code, uint32_t& animation, PlaybackRecord& reco
     style = FourCC(e->style);
     record = Make(*e);
     return true;
+}
+
+MissilePlayback GetMissilePlayback(uint32_t code) {
+    MissilePlayback out;
+    PlaybackRecord record;
+    out.hasRecord = GetMissilePlayback(code, out.animation, record, out.style);
+    if (out.hasRecord) {
+        tess::bytes::ByteWriter bytes;
+        record.Write(bytes);
+        std::copy_n(bytes.Buffer().begin(), std::min(bytes.Size(), sizeof out.record), out.record);
+    }
+    return out;
 }
 
 void GetBuildingEffectPlayback(uint32_t code, PlaybackRecord& record, int roll) {

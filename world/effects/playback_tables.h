@@ -40,6 +40,15 @@ struct PlaybackRecord {
 bool GetEffectPlayback(uint32_t code, uint32_t& animation, PlaybackRecord& record);
 bool GetMissilePlayback(uint32_t code, uint32_t& animation, PlaybackRecord& record,
                         uint32_t& style);
+// The same as a missile carries it: the code to fly, its style, and the record's bytes when the
+// table has one.
+struct MissilePlayback {
+    uint32_t animation = 0;
+    uint32_t style = 0;
+    bool hasRecord = false;
+    uint8_t record[PlaybackRecordSize] = {};
+};
+MissilePlayback GetMissilePlayback(uint32_t code);
 // Always fills the record; `roll` is a 1d4 roll that varies the keeps' smoke (1 changes it).
 void GetBuildingEffectPlayback(uint32_t code, PlaybackRecord& record, int roll);
 

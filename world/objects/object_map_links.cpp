@@ -169,17 +169,6 @@ void Unit::MarkOnGrid(int) {
     }
 }
 
-void Building::MarkOnGrid(int) {
-    PlaceBuildingOnGrid(this, 0);
-    // The footprint closes cells: the sector graph's regions around it change.
-    if (sprite == nullptr || !SectorGraphExists()) return;
-    const BuildingTypeRecord* type = FindBuildingType(sprite->code);
-    if (type == nullptr) return;
-    const int w = FootprintSide(type->U8(BuildingField::FootprintWidth));
-    const int h = FootprintSide(type->U8(BuildingField::FootprintHeight));
-    RebuildSectors(sprite->cellX - (w - 1) / 2, sprite->cellY, w, h);
-}
-
 // --- Buildings on the grid ---------------------------------------------------------------------
 
 namespace {

@@ -197,6 +197,8 @@ void ObjectRegistry::RemoveObject(WorldObject* object) {
                 if (u->followed == object) u->followed = nullptr;
                 if (u->action.target == object) u->action.target = nullptr;
             }
+            if (p->GetKind() == ObjectKindBuildingValue)
+                static_cast<Building*>(p)->ForgetObject(object);
             if (hooks.unitForgetObject != nullptr) hooks.unitForgetObject(p, object);
         }
     }

@@ -168,7 +168,7 @@ bool WorldObject::Update(uint32_t) {
     return true;
 }
 void WorldObject::MarkOnGrid(int) {}
-void WorldObject::AddYield(int16_t*, const int16_t*, int, int, int) {}
+void WorldObject::AddYield(int16_t*, int16_t*, int, int, int) {}
 void WorldObject::ChangeHitPoints(int, WorldObject*, int) {}
 int WorldObject::ListBuildOptions(int, ProductEntry*, int) {
     return 0;
@@ -233,20 +233,6 @@ uint32_t WorldObject::GetRegistrationTime(uint32_t id) {
     const ObjectRegistry* r = GetObjectRegistry();
     if (r == nullptr || id >= static_cast<uint32_t>(ObjectIdCount)) return 0;
     return r->entries[id].registrationTime;
-}
-
-// --- Building --------------------------------------------------------------------------------
-
-void Building::InitBuilding(const BuildingRecord& r, int16_t o, MapSprite* s, uint32_t i) {
-    InitWorldObject(o, s, i);
-    record = r;
-    kind = ObjectKindBuildingValue;
-    state = ObjectStateNewBuilding;
-    hitPoints = 1;
-}
-
-bool Building::DeselectObject() {
-    return DeselectPlain(this);
 }
 
 // --- Feature ---------------------------------------------------------------------------------

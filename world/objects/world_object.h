@@ -105,8 +105,7 @@ public:
     virtual bool Update(uint32_t now);
     // Marks the object on the passability grid (flag 0 as the row linking calls it).
     virtual void MarkOnGrid(int flag);
-    virtual void AddYield(int16_t* amounts, const int16_t* caps, int take, int multiplier,
-                          int mask);
+    virtual void AddYield(int16_t* amounts, int16_t* caps, int take, int multiplier, int mask);
     virtual void ChangeHitPoints(int value, WorldObject* source, int flag);
     virtual int16_t GetHitPoints() const { return 0; }
     virtual bool IsQueryable() const { return true; }
@@ -142,18 +141,8 @@ struct BuildingRecord {
     std::array<uint8_t, BuildingRecordSize> bytes{};
 };
 
-// A building on the map. Its construction, production, garrison and combat are built on top of
-// this class; the pools and the registry need only its kind, hit points and record.
-class Building : public WorldObject {
-public:
-    BuildingRecord record{};
-    int16_t hitPoints = 1;
-
-    void InitBuilding(const BuildingRecord& record, int16_t owner, MapSprite* sprite, uint32_t id);
-    int16_t GetHitPoints() const override { return hitPoints; }
-    bool DeselectObject() override;
-    void MarkOnGrid(int flag) override;
-};
+// A building on the map (world/buildings/building.h).
+#include "world/buildings/building.h"  // Building
 
 // A plant, rock or structure of the map.
 class Feature : public WorldObject {

@@ -314,11 +314,11 @@ bool DeriveAction(Unit* unit, bool starting) {
         case OrderBoard:
         case OrderApproach:
             return TargetStep(unit, node, starting);
-        case OrderBuild:
+        case OrderToBuild:
         case OrderTimedAction:
         case OrderCast:
         case OrderEnterWork:
-        case OrderGarrison:
+        case OrderToGarrison:
         case OrderEnterProducing:
             if (!starting) return true;
             SetAction(unit, static_cast<uint16_t>(node->type), node, node->x, node->y);

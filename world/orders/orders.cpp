@@ -11,7 +11,9 @@
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_manager.h"
 #include "world/types/army_types.h"
+#include "world/types/building_types.h"
 #include "world/types/type_records.h"
 #include "world/units/unit.h"
 
@@ -320,6 +322,23 @@ bool HeroOrderOnTarget(Unit* unit, WorldObject* target, int mode) {
     return true;
 }
 
+namespace {
+// A build order is done when a building of its code stands with its top row at the order's
+// column (y is the anchor row), or when that row lies above the map and nothing can be built.
+bool BuildingStandsAt(uint32_t code, int x, int anchorY) {
+    const BuildingTypeRecord* type = FindBuildingType(code);
+    const int h = type != nullptr ? std::max<int>(type->U8(BuildingField::FootprintHeight), 1) : 1;
+    const int top = anchorY - (h - 1) / 2;
+    if (top < 0) return true;
+    const SpriteManager* sprites = GetSpriteManager();
+    if (sprites == nullptr || top >= sprites->GetRowCount()) return false;
+    for (const MapSprite* s = sprites->GetRowSprites(top); s != nullptr; s = s->rowNext) {
+        if (s->cellX == x && s->code == code && s->spriteClass == SpriteClassBuilding) return true;
+    }
+    return false;
+}
+}  // namespace
+
 bool IsOrderComplete(Unit* unit, OrderNode* node) {
     if (unit == nullptr || node == nullptr) return true;
     const uint32_t now = GetGameClock();
@@ -332,9 +351,8 @@ bool IsOrderComplete(Unit* unit, OrderNode* node) {
         case OrderPatrolLeg:
         case OrderMove:
             return StandsOn(unit, node->x, node->y);
-        case OrderBuild:
-            // The building's top row lies above the map: nothing can be built there.
-            return node->y > 0x7FFF;
+        case OrderToBuild:
+            return BuildingStandsAt(node->targetId, node->x, node->y);
         case OrderActOnTarget: {
             if (node->targetOwner > 6) return false;
             ObjectRegistry* registry = GetObjectRegistry();

@@ -296,14 +296,7 @@ private:
     void BeginSteps();
 };
 
-class BuildingSprite : public MapSprite {
-public:
-    void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
-                    int32_t serial) override;
-    bool StepSprite(uint32_t) override { return true; }
-    // The building's selection sound, ambience, fire and collapse.
-    bool SpriteSoundStep() override;
-};
+#include "world/buildings/building_sprite.h"  // BuildingSprite
 
 // A plant, rock or structure (world/features/feature_sprites.cpp): animated ones cycle their
 // frames with a pause after each pass, and stand still under fog.

@@ -19,6 +19,7 @@
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
+#include "world/types/building_types.h"
 #include "world/units/status_pass.h"
 #include "world/units/unit.h"
 
@@ -372,6 +373,20 @@ bool SpriteManager::DrawVisibleSprites(const SpriteRect* redraw) {
     return false;
 }
 
+namespace {
+// A building whose anchor cell is not seen is still seen through three more cells of its
+// footprint: its bottom row and the two sides of its middle row.
+bool BuildingFootprintSeen(const MapSprite* s) {
+    const BuildingTypeRecord* type = FindBuildingType(s->code);
+    if (type == nullptr) return false;
+    const int w = std::max<int>(type->U8(BuildingField::FootprintWidth), 1);
+    const int h = std::max<int>(type->U8(BuildingField::FootprintHeight), 1);
+    return IsCellVisible(s->cellX, s->cellY + h - 1) ||
+           IsCellVisible(s->cellX + w / 2, s->cellY + h / 2) ||
+           IsCellVisible(s->cellX - w / 2, s->cellY + h / 2);
+}
+}  // namespace
+
 void SpriteManager::UpdateSpriteVisibility(int x0, int y0, int x1, int y1) {
     visibilityPhase = static_cast<uint8_t>((visibilityPhase + 1) & 3);
     if (visibilityPhase != 1) return;
@@ -387,7 +402,8 @@ void SpriteManager::UpdateSpriteVisibility(int x0, int y0, int x1, int y1) {
                 s->visible = 1;
                 continue;
             }
-            const bool seen = !fog || IsCellVisible(s->cellX, s->cellY);
+            bool seen = !fog || IsCellVisible(s->cellX, s->cellY);
+            if (!seen && s->spriteClass == SpriteClassBuilding) seen = BuildingFootprintSeen(s);
             if (seen != (s->visible != 0)) {
                 s->visible = seen ? 1 : 0;
                 if (seen) s->discovered = 1;

@@ -317,6 +317,9 @@ public:
         secondMarkEnd = 0;
     }
     void MarkOnGrid(int flag) override;
+    // Off the map (garrison, site, carrier) and back (world/buildings/work_orders.cpp).
+    void TakeOffMap() override;
+    void PlaceOnMap(int x, int y) override;
     // Selection by the local player (world/selection).
     bool SelectObject(int voice) override;
     bool SelectInRect(int left, int top, int right, int bottom) override;
@@ -340,8 +343,7 @@ public:
     // The constructions of the side's race this builder may start (flag 2 list 0, flag 8 list
     // 1): out has room for BuildOptionsCapacity entries; the count is returned.
     int ListBuildOptions(int flags, ProductEntry* out, int sort) override;
-    void AddYield(int16_t* amounts, const int16_t* caps, int take, int multiplier,
-                  int mask) override;
+    void AddYield(int16_t* amounts, int16_t* caps, int take, int multiplier, int mask) override;
     void TurnFacingNext();
     void TurnFacingPrev();
     // Mode 0 the type's maximum (custom units: the record's), 1 the record's, 2 the difference

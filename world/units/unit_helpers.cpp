@@ -11,6 +11,7 @@
 #include "map/map_links.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "world/buildings/work_orders.h"
 #include "world/combat/unit_combat.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
@@ -175,7 +176,7 @@ int Unit::ListBuildOptions(int listFlags, ProductEntry* out, int sort) {
     return count;
 }
 
-void Unit::AddYield(int16_t* amounts, const int16_t*, int, int, int) {
+void Unit::AddYield(int16_t* amounts, int16_t*, int, int, int) {
     if (amounts != nullptr && Code() == tess::bytes::FourCC("AEAX")) {
         amounts[2] = static_cast<int16_t>(amounts[2] + 4);
     }

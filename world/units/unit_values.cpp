@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/bytes/bytes.h"
+#include "world/buildings/work_orders.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/map_sprite.h"

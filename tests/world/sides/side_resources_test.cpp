@@ -28,9 +28,9 @@ class YieldingObject : public WorldObject {
 public:
     int16_t yield[4] = {};
     int16_t limits[4] = {};
-    void AddYield(int16_t* amounts, const int16_t* caps, int, int, int) override {
+    void AddYield(int16_t* amounts, int16_t* caps, int, int, int) override {
         // The caps argument is where the object's limits go.
-        int16_t* out = const_cast<int16_t*>(caps);
+        int16_t* out = caps;
         for (int k = 0; k < 4; ++k) {
             amounts[k] = static_cast<int16_t>(amounts[k] + yield[k]);
             out[k] = limits[k];

@@ -112,7 +112,7 @@ TEST_F(UnitCore, HitsOnAClientPostTheirMarksButChangeNoHitPoints) {
     striker->StrikeTarget(victim);
     striker->StrikeTarget(tower);
     EXPECT_EQ(victim->GetHitPoints(), 30);
-    EXPECT_EQ(tower->hitPoints, 100);
+    EXPECT_EQ(tower->GetHitPoints(), 100);
     // Hit kind 4 marks the spot on every machine even when the hit does not kill.
     striker->ApplyHit(victim, 5, 4, 0);
     EXPECT_EQ(g_posted, (std::vector<int16_t>{527}));

@@ -1,0 +1,120 @@
+#include "world/buildings/records_from_types.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/world/buildings/building_fixture.h"
+
+using building_test::BuildingWorld;
+using tess::bytes::FourCC;
+namespace ur = unit_record;
+
+namespace {
+
+class WorldBuildingRecords : public BuildingWorld {
+protected:
+    void SetUp() override {
+        BuildingWorld::SetUp();
+        world->AddArmyType("AHSW", 0);
+        ArmyTypeRecord& sword = GetTypeTablesState().armies.types.back();
+        sword.SetI16(ArmyField::CombatValue, 4);
+        sword.SetI16(ArmyField::MaxHitPoints, 30);
+        sword.SetI16(ArmyField::Damage, 6);
+        sword.SetI16(ArmyField::Range, 5);
+        world->AddArmyType("AOGR", 0);
+        GetTypeTablesState().armies.types.back().SetI16(ArmyField::MaxHitPoints, 45);
+        // A hero entry behind the armies whose own values must not count.
+        world->AddArmyType("AHHE", 0);
+        GetTypeTablesState().armies.types.back().SetI16(ArmyField::MaxHitPoints, 999);
+        GetTypeTablesState().armies.typeCount = 2;
+    }
+};
+
+TEST_F(WorldBuildingRecords, UnitRecordsFromArmiesHeroesAndUnknownCodes) {
+    UnitRecord r;
+    InitUnitStats(2, FourCC("AOGR"), r);
+    EXPECT_EQ(r.I16(ur::ArmyTypeIndex), 1);
+    EXPECT_EQ(r.I16(ur::MaxHitPoints), 45);
+    EXPECT_EQ(r.I16(ur::HitPoints), 45);
+    EXPECT_EQ(r.I16(ur::Owner), 2);
+    EXPECT_EQ(r.U8(114), 1);
+
+    InitUnitStats(0, FourCC("AHHE"), r);
+    EXPECT_EQ(r.I16(ur::ArmyTypeIndex), 2);
+    EXPECT_EQ(r.I16(ur::MaxHitPoints), 200);
+    EXPECT_EQ(r.I16(ur::CombatValue), 15);
+    EXPECT_EQ(r.I16(ur::Damage), 30);
+    EXPECT_EQ(r.I16(84), 3);
+    EXPECT_EQ(r.U8(114), 0);
+
+    InitUnitStats(0, FourCC("AZZZ"), r);
+    EXPECT_EQ(r.I16(ur::ArmyTypeIndex), 0);
+    EXPECT_EQ(r.I16(ur::MaxHitPoints), 30);
+}
+
+TEST_F(WorldBuildingRecords, CampaignDifficultyIllusionsAndBonuses) {
+    struct Case {
+        int difficulty;
+        int16_t hp, expected;
+    };
+    for (const Case c :
+         {Case{0, 10, 7}, Case{2, 10, 12}, Case{0, 1, 1}, Case{2, 1, 1}, Case{1, 10, 10}}) {
+        UnitRecord r;
+        r.SetI16(ur::MaxHitPoints, c.hp);
+        r.SetI16(ur::HitPoints, c.hp);
+        ApplyCampaignDifficulty(c.difficulty, r);
+        EXPECT_EQ(r.I16(ur::MaxHitPoints), c.expected) << c.difficulty << " " << c.hp;
+        EXPECT_EQ(r.I16(ur::HitPoints), c.expected);
+    }
+
+    UnitRecord illusion;
+    InitIllusionStats(1, FourCC("AHSW"), illusion);
+    EXPECT_EQ(illusion.I16(ur::HitPoints), 7);
+    EXPECT_EQ(illusion.I16(ur::CombatValue), 1);
+    EXPECT_EQ(illusion.I16(ur::Range), 2);
+    const int16_t levels[5] = {0, 0, 0, 4, 5};
+    for (size_t k = 0; k < 5; ++k) EXPECT_EQ(illusion.I16(84 + 2 * k), levels[k]);
+
+    SideBonusBlock block;
+    block.flag = 1;
+    block.values[0] = 2;   // damage
+    block.values[4] = 1;   // range, not for "AADR"
+    block.values[6] = 1;   // resistance to damage type 0
+    block.values[10] = 2;  // ... and type 4
+    UnitRecord r;
+    InitUnitStats(0, FourCC("AHSW"), r);
+    ApplyBonusBlock(block, FourCC("AHSW"), r);
+    EXPECT_EQ(r.I16(ur::Damage), 8);
+    EXPECT_EQ(r.I16(ur::Range), 6);
+    EXPECT_EQ(r.I16(84), 1);
+    EXPECT_EQ(r.I16(92), 2);
+    ApplyBonusBlock(block, FourCC("AADR"), r);
+    EXPECT_EQ(r.I16(ur::Range), 6);
+    EXPECT_EQ(r.I16(ur::CombatValue), 7);  // + 3 for "AADR"
+}
+
+TEST_F(WorldBuildingRecords, BuildingRecordsAndProductionOrders) {
+    BuildingTypeRecord& type = AddType("BHBA", 3, 3, 150);
+    type.SetI16(BuildingField::AttackStrength, 9);
+    type.SetI16(BuildingField::Range, 4);
+    BuildingRecord r;
+    InitBuildingStats(3, FourCC("BHBA"), r);
+    Building b;
+    b.record = r;
+    EXPECT_EQ(b.RecI16(building_record::MaxHitPoints), 150);
+    EXPECT_EQ(b.RecI16(building_record::HitPoints), 150);
+    EXPECT_EQ(b.RecI16(building_record::AttackStrength), 9);
+    EXPECT_EQ(b.RecI16(building_record::Range), 4);
+    EXPECT_EQ(b.RecI16(building_record::OwnerCopy), 3);
+    EXPECT_EQ(b.ProductionCode(), 0u);
+
+    Building* barracks = Make("BHBA", 0, 10, 10);
+    EXPECT_FALSE(OrderProduction(0, 1999, FourCC("AHSW")));
+    barracks->SetProductionCode(FourCC("AHSW"));
+    EXPECT_TRUE(OnProductionChoice({3, 0, barracks->id, FourCC("AOGR")}));
+    ASSERT_NE(barracks->orders.head, nullptr);
+    EXPECT_EQ(barracks->orders.head->targetId, FourCC("AOGR"));
+    EXPECT_EQ(barracks->orders.head->type, OrderPurchase);
+    EXPECT_FALSE(OnProductionChoice({2, 0, barracks->id, FourCC("AOGR")}));
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "world/buildings/work_orders.h"
+
+#include <gtest/gtest.h>
+
+#include "map/paths/pass_grid.h"
+#include "tests/world/buildings/building_fixture.h"
+#include "world/not_yet_built.h"
+#include "world/orders/orders.h"
+
+using building_test::BuildingWorld;
+using tess::bytes::FourCC;
+using tess::bytes::LoadU16;
+using tess::bytes::LoadU32;
+
+namespace {
+
+class WorldBuildingOrders : public BuildingWorld {
+protected:
+    void SetUp() override {
+        BuildingWorld::SetUp();
+        for (int16_t code : {270, 276, 519, 520, 522})
+            SetNetCodeHandler(code, building_test::Record);
+        world->AddArmyType("ABIG", 0);
+        GetTypeTablesState().armies.types.back().SetI16(ArmyField::UnitSize, 4);
+        world->AddArmyType("AMID", 0);
+        GetTypeTablesState().armies.types.back().SetI16(ArmyField::UnitSize, 2);
+        world->AddArmyType("ASML", 0);
+        GetTypeTablesState().armies.types.back().SetI16(ArmyField::UnitSize, 1);
+        world->AddArmyType("ASHP", 2);
+    }
+    void TearDown() override {
+        SetSideComputerControlled(0, false);
+        BuildingWorld::TearDown();
+    }
+    Unit* Carrier(int side, int x, int y) {
+        Unit* ship = world->AddUnit("ASHP", side, x, y);
+        ship->flags |= UnitFlagCarrier;
+        return ship;
+    }
+};
+
+TEST_F(WorldBuildingOrders, ACarrierHoldsEightPlaces) {
+    Unit* ship = Carrier(0, 5, 5);
+    Unit* big = world->AddUnit("ABIG", 0, 7, 5);
+    ASSERT_TRUE(EmbarkUnit(ship, big));
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(EmbarkUnit(ship, world->AddUnit("ASML", 0, 8 + k, 5)));
+    Unit* small = world->AddUnit("ASML", 0, 12, 5);
+    Unit* middle = world->AddUnit("AMID", 0, 13, 5);
+    EXPECT_FALSE(RequestEmbark(middle, 0, ship->id));
+    EXPECT_FALSE(EmbarkUnit(ship, middle));
+    EXPECT_TRUE(RequestEmbark(small, 0, ship->id));
+    ASSERT_EQ(Messages(519).size(), 1u);
+    EXPECT_EQ(LoadU16(Messages(519)[0].data()), small->id);
+    EXPECT_EQ(LoadU16(Messages(519)[0].data() + 3), ship->id);
+    EXPECT_TRUE(EmbarkUnit(ship, small));
+    EXPECT_EQ(ship->carriedCount, 5);
+    EXPECT_EQ(small->inside, 1);
+    EXPECT_EQ(small->aboard, 1);
+    EXPECT_EQ(small->sprite->inRow, 0);
+
+    // The slot grid: the big unit takes two by two, the small ones follow in the first row.
+    int16_t slots[8];
+    const int16_t ids[3] = {static_cast<int16_t>(big->id), ship->carriedIds[1],
+                            ship->carriedIds[2]};
+    EXPECT_EQ(AssignFormationSlots(3, ids, 8, slots), 4);
+    const int16_t expected[8] = {0, 0, 1, 2, 0, 0, -1, -1};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(slots[k], expected[k]) << k;
+
+    EXPECT_TRUE(DisembarkUnit(ship, small, 5, 7));
+    EXPECT_EQ(small->inside, 0);
+    EXPECT_EQ(small->aboard, 0);
+    EXPECT_EQ(ship->carriedCount, 4);
+    EXPECT_EQ(world->Grid().Cell(0, small->sprite->cellX, small->sprite->cellY).occupant, small);
+}
+
+TEST_F(WorldBuildingOrders, UnloadingFarFromFreeGroundFailsForAPlayerOnly) {
+    // The ship lies by a wall of rock whose nearest free cell is seven cells away.
+    Feature* rock = world->AddFeature("FROC", 30, 30);
+    auto fill = [&](WorldObject* occupant) {
+        for (int y = 0; y < world_test::MapCells; ++y) {
+            for (int x = 0; x < 14; ++x) {
+                PassCell& cell = world->Grid().Cell(0, x, y);
+                cell.occupant = occupant;
+                cell.flags = static_cast<uint8_t>(occupant != nullptr ? cell.flags | CellOccupied
+                                                                      : cell.flags & ~CellOccupied);
+            }
+        }
+    };
+    fill(rock);
+    Unit* ship = Carrier(0, 7, 10);
+    ship->carriedIds[0] = static_cast<int16_t>(world->AddUnit("ASML", 0, 20, 20)->id);
+    ship->carriedCount = 1;
+    EXPECT_FALSE(UnloadCarriedUnits(ship, 0, -1));
+    EXPECT_TRUE(Messages(520).empty());
+    SetSideComputerControlled(0, true);
+    EXPECT_TRUE(UnloadCarriedUnits(ship, 0, -1));
+    ASSERT_EQ(Messages(520).size(), 1u);
+    const std::vector<uint8_t>& m = Messages(520)[0];
+    ASSERT_EQ(m.size(), 33u);
+    EXPECT_EQ(static_cast<int16_t>(LoadU16(&m[3])), 1);
+    EXPECT_EQ(static_cast<int16_t>(LoadU16(&m[29])), 14);
+    fill(nullptr);
+}
+
+TEST_F(WorldBuildingOrders, AFifthGarrisonRequestIsRefused) {
+    AddType("BHTW", 2, 2, 100, 4);
+    Building* tower = Make("BHTW", 0, 10, 10);
+    Unit* units[5];
+    for (int k = 0; k < 5; ++k) units[k] = world->AddUnit("ASML", 0, 3 + k, 3);
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(RequestGarrison(units[k], 0, tower->id));
+        tower->GarrisonUnit(units[k]);
+    }
+    EXPECT_FALSE(RequestGarrison(units[4], 0, tower->id));
+    ASSERT_EQ(Messages(276).size(), 4u);
+    const uint32_t word = LoadU32(Messages(276)[3].data());
+    EXPECT_EQ(word & 0x3FFF, units[3]->id);
+    EXPECT_EQ((word >> 18) & 0x3FFF, tower->id);
+
+    // A garrisoned unit that is removed leaves the garrison list.
+    world->Registry().RemoveObject(units[1]);
+    EXPECT_EQ(tower->garrisonCount, 3);
+    EXPECT_EQ(tower->garrisonIds[1], units[2]->id);
+}
+
+TEST_F(WorldBuildingOrders, ConstructionAsksTheHostAndTheBuildOrderEndsWhenTheBuildingStands) {
+    AddType("BHKE", 3, 3, 200);
+    ConstructionRecord list;
+    list.race = 0;
+    list.kind = 0;
+    list.codes[0] = FourCC("BHKE");
+    GetTypeTablesState().buildings.constructions.push_back(list);
+    Unit* worker = world->AddUnit("ASML", 0, 4, 4);
+    ASSERT_TRUE(StartConstruction(worker, FourCC("BHKE"), 15, 16));
+    ASSERT_EQ(Messages(270).size(), 1u);
+    const std::vector<uint8_t>& m = Messages(270)[0];
+    ASSERT_EQ(m.size(), 25u);
+    EXPECT_EQ(static_cast<int16_t>(LoadU16(&m[0])), -1);
+    EXPECT_EQ(LoadU32(&m[2]), FourCC("BHKE"));
+    EXPECT_EQ((LoadU32(&m[18]) >> 16) & 0x3FFF, worker->id);
+    EXPECT_EQ(m[22], 15);
+    EXPECT_EQ(m[23], 15);  // the top row
+    EXPECT_FALSE(StartConstruction(worker, FourCC("BHXX"), 15, 16));
+
+    ASSERT_TRUE(OrderBuild(worker, FourCC("BHKE"), 15, 15, 0));
+    OrderNode* build = OrderList_FindByType(worker->orders, OrderToBuild);
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->y, 16);
+    EXPECT_FALSE(IsOrderComplete(worker, build));
+    Make("BHKE", 0, 15, 15);
+    EXPECT_TRUE(IsOrderComplete(worker, build));
+}
+
+TEST_F(WorldBuildingOrders, GarrisonKindsAndWork) {
+    world->AddArmyType("AWRK", 0);
+    ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();
+    t.SetU16(ArmyField::Abilities + 4, 50);
+    t.SetI16(ArmyField::Abilities + 6, 3);
+    Unit* worker = world->AddUnit("AWRK", 0, 4, 4);
+    Unit* soldier = world->AddUnit("ASML", 0, 5, 4);
+    Unit* hero = world->AddUnit("ASML", 0, 6, 4);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    EXPECT_EQ(GetAbility50(worker), 3);
+    EXPECT_EQ(GetGarrisonKind(worker), 1);
+    EXPECT_EQ(GetGarrisonKind(soldier), 0);
+    EXPECT_EQ(GetAbility50(hero), 10);
+    EXPECT_EQ(GetGarrisonKind(hero), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldBuildingOrders, AWorkerJoinsASiteAndLeavesItThroughMessage272) {
+    AddType("BHKE", 3, 3, 200);
+    Building* site = Make("BHKE", 0, 10, 10, 80);
+    Unit* worker = world->AddUnit("ASML", 0, 4, 4);
+    site->working = 1;
+    site->workStart = 10000;
+    site->workEnd = 50000;
+    site->workPercent = 25;
+    ASSERT_TRUE(SendJoinProduction(worker, 0, site->id));
+    ASSERT_EQ(Messages(272).size(), 1u);
+    const std::vector<uint8_t>& join = Messages(272)[0];
+    ASSERT_EQ(join.size(), 26u);
+    EXPECT_EQ(LoadU32(&join[0]), site->id);
+    EXPECT_EQ(static_cast<int16_t>(LoadU16(&join[4])), 80);
+    EXPECT_EQ(LoadU32(&join[8]), 30000u);  // three quarters of 40 s left
+    EXPECT_EQ(LoadU32(&join[12]), 40000u);
+    EXPECT_EQ(join[16], 0);
+    EXPECT_EQ(LoadU32(&join[21]), worker->id);
+    EXPECT_EQ(join[25], 25);
+
+    // With its worker inside, nobody joins; the worker's stop reports its leaving.
+    site->worker = worker;
+    EXPECT_FALSE(SendJoinProduction(worker, 0, site->id));
+    OrderNode work;
+    work.type = OrderEnterWork;
+    OrderList_Append(worker->orders, work);
+    site->SendTrainingReport();
+    ASSERT_EQ(Messages(272).size(), 2u);
+    EXPECT_EQ(Messages(272)[1][16], 1);
+    EXPECT_EQ(worker->orders.head, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,594 @@
+#include "world/buildings/work_orders.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ai/sectors/sector_graph.h"
+#include "audio/not_yet_built.h"
+#include "audio/sound/positional_sound.h"
+#include "frame/program/game_clock.h"
+#include "map/map_links.h"
+#include "map/view/map_view.h"
+#include "messages/not_yet_built.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
+#include "world/buildings/building.h"
+#include "world/not_yet_built.h"
+#include "world/objects/object_registry.h"
+#include "world/orders/order_execution.h"
+#include "world/orders/orders.h"
+#include "world/selection/free_cell.h"
+#include "world/sprites/map_sprite.h"
+#include "world/types/army_types.h"
+#include "world/types/building_types.h"
+#include "world/units/build_options.h"
+#include "world/units/unit.h"
+
+using tess::bytes::ByteWriter;
+using tess::bytes::FourCC;
+
+namespace {
+
+constexpr int AnnouncementNoGold = 17;
+constexpr int AnnouncementNoStone = 18;
+constexpr int AnnouncementNoMetal = 19;
+constexpr int AnnouncementNoCrystal = 20;
+constexpr int AckCannotPlace = 14;
+constexpr int UnloadTextId = 227;
+
+void PostToAll(int16_t code, const ByteWriter& w) {
+    SendNetMessage(0, code, w.Buffer().data(), w.Size(), DispatchNetMessage, false, false, true);
+}
+
+WorldObject* Lookup(uint32_t id, int side) {
+    const ObjectRegistry* r = GetObjectRegistry();
+    return r != nullptr ? r->GetObjectById(id, side) : nullptr;
+}
+
+void FootprintOfCode(uint32_t code, int& w, int& h) {
+    const BuildingTypeRecord* t = FindBuildingType(code);
+    w = t != nullptr ? std::max<int>(t->U8(BuildingField::FootprintWidth), 1) : 1;
+    h = t != nullptr ? std::max<int>(t->U8(BuildingField::FootprintHeight), 1) : 1;
+}
+
+int MapHeight() {
+    const MapView* v = GetMapView();
+    return v != nullptr ? v->mapHeight : 0;
+}
+
+bool StandsOn(const Unit* u, int x, int y) {
+    return u->sprite != nullptr && u->sprite->cellX == x && u->sprite->cellY == y;
+}
+
+bool IdleOrWaiting(const Unit* u) {
+    return u->state == ObjectStateIdle || u->waiting != 0;
+}
+
+// Puts the order and its move into the queue by the placement mode: 1 appends the move and the
+// order, 2 puts the order in front and the move in front of it.
+bool PlaceWithMove(Unit* unit, const OrderNode& order, int x, int y, int mode) {
+    if (mode == PlaceAppend) {
+        OrderMoveTo(unit, static_cast<uint16_t>(x), static_cast<uint16_t>(y), NoSpeedOverride,
+                    BehaviourDropNew, 0, QueueAtBack, false, nullptr);
+        return OrderList_Append(unit->orders, order);
+    }
+    if (!OrderList_Prepend(unit->orders, order)) return false;
+    OrderMoveTo(unit, static_cast<uint16_t>(x), static_cast<uint16_t>(y), NoSpeedOverride,
+                BehaviourDropNew, 0, QueueInFront, false, nullptr);
+    return true;
+}
+
+// Modes 0 and 1 of the garrison-like orders: mode 0 moves there replacing the queue unless the
+// unit already stands there, then the order goes behind.
+bool PlaceBehindMove(Unit* unit, const OrderNode& order, int x, int y, int mode) {
+    bool moved = false;
+    if (!StandsOn(unit, x, y)) {
+        OrderMoveTo(unit, static_cast<uint16_t>(x), static_cast<uint16_t>(y), NoSpeedOverride,
+                    BehaviourDropNew, 0, mode == PlaceReplace ? QueueReplace : QueueAtBack, false,
+                    nullptr);
+        moved = true;
+    }
+    if (!OrderList_Append(unit->orders, order)) return false;
+    if (!moved && IdleOrWaiting(unit)) RunOrderQueue(unit);
+    return true;
+}
+
+FreeCellResult FreeCellFor(const Unit* unit, int x, int y) {
+    const int layer = GetUnitMovementKind(unit) == 1 ? 1 : 0;
+    return FindFreeCell(x, y, layer, nullptr, 0, false, GetUnitFootprintSize(unit));
+}
+
+uint32_t PackIds(uint32_t unitId, int side, uint32_t buildingId) {
+    return (unitId & 0x3FFF) | ((static_cast<uint32_t>(side) & 0xF) << 14) |
+           ((buildingId & 0x3FFF) << 18);
+}
+
+bool SoundDue(uint32_t& last) {
+    const uint32_t now = tess::clock::TimeGetTime();
+    if (last != 0 && now - last < 1000) return false;
+    last = now;
+    return true;
+}
+uint32_t g_lastEmbark = 0, g_lastDisembark = 0;
+
+}  // namespace
+
+// --- Building ----------------------------------------------------------------------------------
+
+bool OrderBuild(Unit* unit, uint32_t code, int x, int y, int mode) {
+    if (unit == nullptr || FindBuildingType(code) == nullptr) return false;
+    int w = 1, h = 1;
+    FootprintOfCode(code, w, h);
+    int anchorY = y + (h - 1) / 2;
+    // The sector graph flags the site; a site flagged already refuses a computer's order.
+    const bool changed = ReserveSiteCells(x - (w - 1) / 2, anchorY - (h - 1) / 2, w, h);
+    if (!changed && IsSideComputerControlled(unit->owner)) return false;
+    OrderNode order;
+    order.type = OrderToBuild;
+    order.targetOwner = unit->owner;
+    order.targetId = code;
+    if (mode == PlaceReplace) {
+        if (StandsOn(unit, x, anchorY))
+            anchorY = anchorY >= MapHeight() - 3 ? anchorY - 1 : anchorY + 1;
+        order.x = static_cast<uint16_t>(x);
+        order.y = static_cast<uint16_t>(anchorY);
+        order.secondX = order.x;
+        order.secondY = order.y;
+        OrderMoveTo(unit, static_cast<uint16_t>(x), static_cast<uint16_t>(anchorY), NoSpeedOverride,
+                    BehaviourDropNew, 0, QueueReplace, false, nullptr);
+        return OrderList_Append(unit->orders, order);
+    }
+    order.x = static_cast<uint16_t>(x);
+    order.y = static_cast<uint16_t>(anchorY);
+    order.secondX = order.x;
+    order.secondY = order.y;
+    return PlaceWithMove(unit, order, x, anchorY, mode);
+}
+
+bool StartConstruction(Unit* builder, uint32_t code, int x, int y) {
+    if (builder == nullptr) return false;
+    int w = 1, h = 1;
+    FootprintOfCode(code, w, h);
+    const int top = y - (h - 1) / 2;
+    ProductEntry option;
+    bool found = false;
+    for (int list = 0; list < 3 && !found; ++list) {
+        ProductEntry options[9];
+        const int n = ListUnitBuildOptions(builder, list, options, 9);
+        for (int k = 0; k < n && k < 9; ++k) {
+            if (options[k].code == code) {
+                option = options[k];
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) return false;
+    const bool local = builder->owner == LocalSide();
+    if (!CanPlaceObjectAt(code, CellCenterPixelX(x), CellCenterPixelY(y), builder, local)) {
+        if (local) PlayUnitAcknowledge(builder->sprite, AckCannotPlace, 0);
+        return false;
+    }
+    if (!IsSideComputerControlled(builder->owner)) {
+        // Crystal, metal and gold are all checked, each with its announcement, before the answer.
+        bool shortOf = false;
+        const struct {
+            int resource, announcement;
+        } checks[3] = {
+            {2, AnnouncementNoCrystal}, {1, AnnouncementNoMetal}, {0, AnnouncementNoGold}};
+        for (const auto& c : checks) {
+            if (GetSideResourceStock(builder->owner, c.resource) < option.cost.costs[c.resource]) {
+                if (local) PlayAnnouncement(c.announcement);
+                shortOf = true;
+            }
+        }
+        if (shortOf) return false;
+        if (GetSideResourceStock(builder->owner, 3) < option.cost.costs[3]) {
+            if (local) PlayAnnouncement(AnnouncementNoStone);
+            return false;
+        }
+    }
+    ByteWriter m;
+    m.I16(-1);
+    m.U32(option.code);
+    for (uint16_t cost : option.cost.costs) m.U16(cost);
+    m.U32(option.cost.time * 1000);
+    m.U32((static_cast<uint32_t>(builder->owner) & 7) | ((builder->id & 0x3FFF) << 16));
+    m.U8(static_cast<uint8_t>(x));
+    m.U8(static_cast<uint8_t>(top));
+    m.U8(0);
+    SendNetMessage(1, NetCodeBuildRequest, m.Buffer().data(), m.Size(), DispatchNetMessage, false,
+                   false, true);
+    return true;
+}
+
+// --- Work and garrison -----------------------------------------------------------------------
+
+bool OrderEnterToWork(Unit* unit, uint32_t buildingId, int x, int y, int mode) {
+    if (unit == nullptr) return false;
+    const FreeCellResult cell = FreeCellFor(unit, x, y);
+    const int fx = cell.Found() ? cell.x : x, fy = cell.Found() ? cell.y : y;
+    OrderNode order;
+    order.type = OrderEnterWork;
+    order.targetOwner = unit->owner;
+    order.x = order.secondX = static_cast<uint16_t>(fx);
+    order.y = order.secondY = static_cast<uint16_t>(fy);
+    order.targetId = buildingId;
+    if (mode != PlaceReplace) return PlaceWithMove(unit, order, fx, fy, mode);
+    AckStop(unit);
+    if (unit->orders.head != nullptr) FinishOrder(unit, unit->orders.head);
+    OrderList_Clear(unit->orders);
+    const bool move = !StandsOn(unit, fx, fy);
+    if (move) unit->MoveObjectTo(fx, fy, 0);
+    if (!OrderList_Append(unit->orders, order)) return false;
+    if (!move && IdleOrWaiting(unit)) RunOrderQueue(unit);
+    return true;
+}
+
+bool SendJoinProduction(Unit* unit, int side, uint32_t buildingId) {
+    if (unit == nullptr) return false;
+    Building* b = AsBuilding(Lookup(buildingId, side));
+    if (b == nullptr || !b->working || b->worker != nullptr) return false;
+    const uint32_t duration = b->workEnd - b->workStart;
+    ByteWriter m;
+    m.U32(b->id);
+    m.I16(b->GetHitPoints());
+    m.U16(static_cast<uint16_t>(b->sprite != nullptr ? b->sprite->frame : 0));
+    m.U32(static_cast<uint32_t>(
+        static_cast<uint64_t>(duration) *
+        static_cast<uint32_t>(100 - std::clamp<int>(b->workPercent, 0, 100)) / 100));
+    m.U32(duration);
+    m.U8(0);
+    m.U32(tess::clock::TimeGetTime());
+    m.U32(unit->id);
+    m.U8(static_cast<uint8_t>(std::clamp<int>(b->workPercent, 0, 100)));
+    PostToAll(NetCodeJoinProduction, m);
+    return true;
+}
+
+bool OrderGarrison(Unit* unit, uint32_t buildingId, int x, int y, int mode) {
+    if (unit == nullptr) return false;
+    const FreeCellResult cell = FreeCellFor(unit, x, y);
+    const int fx = cell.Found() ? cell.x : x, fy = cell.Found() ? cell.y : y;
+    OrderNode order;
+    order.type = OrderToGarrison;
+    order.targetOwner = unit->owner;
+    order.x = order.secondX = static_cast<uint16_t>(fx);
+    order.y = order.secondY = static_cast<uint16_t>(fy);
+    order.targetId = buildingId;
+    if (mode == PlaceInFront) return PlaceWithMove(unit, order, fx, fy, mode);
+    return PlaceBehindMove(unit, order, fx, fy, mode);
+}
+
+bool RequestGarrison(Unit* unit, int side, uint32_t buildingId) {
+    if (unit == nullptr) return false;
+    Building* b = AsBuilding(Lookup(buildingId, side));
+    if (b == nullptr) return false;
+    // A building keeps four garrison ids: a request at its capacity is refused.
+    if (!(b->HasBuildingValue() || b->owner == unit->owner)) return false;
+    if (b->garrisonCount < 0 || b->garrisonCount >= b->GetGarrisonCapacity(0)) return false;
+    ByteWriter m;
+    m.U32(PackIds(unit->id, b->owner, b->id));
+    PostToAll(NetCodeGarrison, m);
+    return true;
+}
+
+bool MoveNextToTarget(Unit* unit, uint32_t buildingId, int x, int y, int mode) {
+    if (unit == nullptr) return false;
+    const FreeCellResult cell = FreeCellFor(unit, x, y);
+    const int fx = cell.Found() ? cell.x : x, fy = cell.Found() ? cell.y : y;
+    OrderNode order;
+    order.type = OrderEnterProducing;
+    order.targetOwner = unit->owner;
+    order.x = order.secondX = static_cast<uint16_t>(fx);
+    order.y = order.secondY = static_cast<uint16_t>(fy);
+    order.targetId = buildingId;
+    // Mode 2 puts the order in front with its move, as for the other orders.
+    if (mode == PlaceInFront) return PlaceWithMove(unit, order, fx, fy, mode);
+    return PlaceBehindMove(unit, order, fx, fy, mode);
+}
+
+bool RequestEnterProduction(Unit* unit, int side, uint32_t buildingId) {
+    if (unit == nullptr || unit->sprite == nullptr) return false;
+    Building* b = AsBuilding(Lookup(buildingId, side));
+    if (b == nullptr || b->sprite == nullptr || b->owner != unit->owner) return false;
+    const int inProduction = std::max<int>(b->garrisonCount, 0);
+    if (inProduction >= GetBuildingCfgCapacity(b->typeIndex) || inProduction >= 4) return false;
+    if (std::abs(b->sprite->cellX - unit->sprite->cellX) > 5 ||
+        std::abs(b->sprite->cellY - unit->sprite->cellY) > 5) {
+        return false;
+    }
+    ByteWriter m;
+    m.U32(PackIds(unit->id, b->owner, b->id));
+    PostToAll(NetCodeEnterProducing, m);
+    return true;
+}
+
+// --- Carriers --------------------------------------------------------------------------------
+
+int UnitPlaces(const Unit* unit) {
+    const ArmyTypeRecord* t =
+        unit != nullptr && unit->sprite != nullptr ? FindArmyType(unit->sprite->code) : nullptr;
+    return std::max<int>(t != nullptr ? t->I16(ArmyField::UnitSize) : 1, 1);
+}
+
+int CompactCarried(Unit* carrier) {
+    int16_t kept[CarrierPlaces];
+    int n = 0, places = 0;
+    for (int k = 0; k < std::clamp<int>(carrier->carriedCount, 0, CarrierPlaces); ++k) {
+        const int16_t id = carrier->carriedIds[k];
+        WorldObject* o = id >= 0 ? Lookup(static_cast<uint32_t>(id), carrier->owner) : nullptr;
+        if (o == nullptr || o->GetKind() != ObjectKindUnitValue) continue;
+        kept[n++] = id;
+        places += UnitPlaces(static_cast<Unit*>(o));
+    }
+    for (int k = 0; k < CarrierPlaces; ++k) carrier->carriedIds[k] = k < n ? kept[k] : -1;
+    carrier->carriedCount = static_cast<int16_t>(n);
+    return places;
+}
+
+bool OrderTargetUntilGone(Unit* unit, int side, uint32_t targetId, int x, int y, int mode) {
+    if (unit == nullptr) return false;
+    WorldObject* target = Lookup(targetId, side);
+    if (target == nullptr || target->sprite == nullptr) return false;
+    const int cx = (x < 0 || y < 0) ? target->sprite->cellX : x;
+    const int cy = (x < 0 || y < 0) ? target->sprite->cellY : y;
+    const FreeCellResult cell = FreeCellFor(unit, cx, cy);
+    int fx = cell.Found() ? cell.x : cx, fy = cell.Found() ? cell.y : cy;
+    if (mode == PlaceAppend && x >= 0 && y >= 0) {
+        fx = x;
+        fy = y;
+    }
+    OrderNode order;
+    order.type = OrderBoard;
+    order.targetOwner = static_cast<int16_t>(side);
+    order.x = order.secondX = static_cast<uint16_t>(fx);
+    order.y = order.secondY = static_cast<uint16_t>(fy);
+    order.targetId = targetId;
+    order.target = target;
+    if (mode == PlaceInFront) return PlaceWithMove(unit, order, fx, fy, mode);
+    return PlaceBehindMove(unit, order, fx, fy, mode);
+}
+
+bool RequestEmbark(Unit* unit, int side, uint32_t carrierId) {
+    if (unit == nullptr) return false;
+    WorldObject* o = Lookup(carrierId, side);
+    if (o == nullptr || o->GetKind() != ObjectKindUnitValue) return false;
+    Unit* carrier = static_cast<Unit*>(o);
+    if ((carrier->flags & UnitFlagCarrier) == 0) return false;
+    if (CompactCarried(carrier) + UnitPlaces(unit) > CarrierPlaces) return false;
+    ByteWriter m;
+    m.U16(static_cast<uint16_t>(unit->id));
+    m.U8(static_cast<uint8_t>(unit->owner));
+    m.U16(static_cast<uint16_t>(carrier->id));
+    m.U8(static_cast<uint8_t>(carrier->owner));
+    PostToAll(NetCodeBoard, m);
+    return true;
+}
+
+bool EmbarkUnit(Unit* carrier, Unit* unit) {
+    if (carrier == nullptr || unit == nullptr) return false;
+    if (CompactCarried(carrier) + UnitPlaces(unit) > CarrierPlaces ||
+        carrier->carriedCount >= CarrierPlaces) {
+        return false;
+    }
+    unit->TakeOffMap();
+    unit->aboard = 1;
+    carrier->carriedIds[carrier->carriedCount++] = static_cast<int16_t>(unit->id);
+    AckStop(carrier);
+    if (carrier->orders.head != nullptr) FinishOrder(carrier, carrier->orders.head);
+    OrderList_Clear(carrier->orders);
+    carrier->state = ObjectStateIdle;
+    if (carrier->owner == LocalSide()) {
+        if (unit->selected) unit->DeselectObject();
+        const ObjectRegistry* r = GetObjectRegistry();
+        if (r != nullptr && r->selectionHead == nullptr) carrier->SelectObject(0);
+        if (carrier->sprite != nullptr && SoundDue(g_lastEmbark))
+            PlaySoundAtPoint("Embark.wav", carrier->sprite->pixelX, carrier->sprite->pixelY);
+    }
+    NotifyPanelObjectChanged(1, carrier->owner, carrier->id);
+    return true;
+}
+
+bool OrderStayNear(Unit* carrier, int side, uint32_t targetId, int& x, int& y) {
+    if (carrier == nullptr) return false;
+    WorldObject* target = Lookup(targetId, side);
+    if (target == nullptr || target->sprite == nullptr) return false;
+    const FreeCellResult cell = FreeCellFor(carrier, target->sprite->cellX, target->sprite->cellY);
+    x = cell.Found() ? cell.x : target->sprite->cellX;
+    y = cell.Found() ? cell.y : target->sprite->cellY;
+    bool moved = false;
+    if (!StandsOn(carrier, x, y)) {
+        OrderMoveTo(carrier, static_cast<uint16_t>(x), static_cast<uint16_t>(y), NoSpeedOverride,
+                    BehaviourDropNew, 0, QueueReplace, false, nullptr);
+        moved = true;
+    }
+    OrderNode order;
+    order.type = OrderApproach;
+    order.targetOwner = static_cast<int16_t>(side);
+    order.targetId = targetId;
+    order.target = target;
+    OrderList_Append(carrier->orders, order);
+    if (!moved && IdleOrWaiting(carrier)) RunOrderQueue(carrier);
+    // Units on their way aboard follow the carrier to its new place.
+    const ObjectRegistry* r = GetObjectRegistry();
+    if (r == nullptr || carrier->owner < 0 || carrier->owner >= SideCount) return true;
+    for (WorldObject* o = r->sideHeads[carrier->owner]; o != nullptr; o = o->sideNext) {
+        if (o == target || o->GetKind() != ObjectKindUnitValue || o->IsDead() || o->inside)
+            continue;
+        Unit* u = static_cast<Unit*>(o);
+        for (OrderNode* n = u->orders.head; n != nullptr; n = n->next) {
+            if (n->type != OrderBoard || n->targetId != carrier->id) continue;
+            if (std::abs(n->x - x) > 1 || std::abs(n->y - y) > 1) {
+                n->x = n->secondX = static_cast<uint16_t>(x);
+                n->y = n->secondY = static_cast<uint16_t>(y);
+            }
+            if (u->waiting) EndWait(u, true);
+        }
+    }
+    return true;
+}
+
+bool UnloadCarriedUnits(Unit* carrier, int mode, int index) {
+    if (carrier == nullptr || carrier->sprite == nullptr) return false;
+    if (mode == 1 && carrier->orders.head != nullptr) {
+        OrderNode order;
+        order.type = OrderUnload;
+        order.targetOwner = carrier->owner;
+        order.targetId = 1;
+        return OrderList_Append(carrier->orders, order);
+    }
+    const int cx = carrier->sprite->cellX, cy = carrier->sprite->cellY;
+    const FreeCellResult cell = FindFreeCell(cx, cy, 0, nullptr, 0, false, 1);
+    const int limit = IsSideComputerControlled(carrier->owner) ? 10 : 6;
+    const int dx = cell.x - cx, dy = cell.y - cy;
+    if (!cell.Found() || dx * dx + dy * dy > limit * limit) {
+        if (carrier->owner == LocalSide()) ShowMessageLineText(UnloadTextId, 2, 3);
+        return false;
+    }
+    CompactCarried(carrier);
+    int16_t ids[CarrierPlaces];
+    int n = 0;
+    if (index < 0) {
+        for (int k = 0; k < carrier->carriedCount; ++k) ids[n++] = carrier->carriedIds[k];
+    } else {
+        int16_t slots[CarrierPlaces];
+        AssignFormationSlots(carrier->carriedCount, carrier->carriedIds, CarrierPlaces, slots);
+        if (index >= CarrierPlaces || slots[index] < 0) return false;
+        ids[n++] = carrier->carriedIds[slots[index]];
+    }
+    ByteWriter m;
+    m.U16(static_cast<uint16_t>(carrier->id));
+    m.U8(static_cast<uint8_t>(carrier->owner));
+    m.I16(static_cast<int16_t>(n));
+    for (int k = 0; k < CarrierPlaces; ++k) m.U16(k < n ? static_cast<uint16_t>(ids[k]) : 0xFFFF);
+    for (int k = 0; k < CarrierPlaces; ++k) m.U8(k < n ? static_cast<uint8_t>(carrier->owner) : 0);
+    m.I16(static_cast<int16_t>(cell.x));
+    m.I16(static_cast<int16_t>(cell.y));
+    PostToAll(NetCodeUnload, m);
+    return true;
+}
+
+bool DisembarkUnit(Unit* carrier, Unit* unit, int x, int y) {
+    if (carrier == nullptr || unit == nullptr) return false;
+    int slot = -1;
+    for (int k = 0; k < std::clamp<int>(carrier->carriedCount, 0, CarrierPlaces); ++k)
+        if (carrier->carriedIds[k] == static_cast<int16_t>(unit->id)) slot = k;
+    if (slot < 0) return false;
+    const FreeCellResult cell = FindFreeCell(x, y, 0, nullptr, 0, false, 1);
+    for (int k = slot; k + 1 < carrier->carriedCount; ++k)
+        carrier->carriedIds[k] = carrier->carriedIds[k + 1];
+    carrier->carriedIds[--carrier->carriedCount] = -1;
+    unit->aboard = 0;
+    unit->PlaceOnMap(cell.Found() ? cell.x : x, cell.Found() ? cell.y : y);
+    if (unit->orders.head != nullptr) FinishOrder(unit, unit->orders.head);
+    OrderList_Clear(unit->orders);
+    unit->state = ObjectStateIdle;
+    NotifyPanelObjectChanged(1, carrier->owner, carrier->id);
+    if (carrier->owner == LocalSide() && carrier->sprite != nullptr && SoundDue(g_lastDisembark))
+        PlaySoundAtPoint("Disembark.wav", carrier->sprite->pixelX, carrier->sprite->pixelY);
+    return true;
+}
+
+int16_t AssignFormationSlots(int count, const int16_t* ids, int size, int16_t* slots) {
+    for (int k = 0; k < size; ++k) slots[k] = -1;
+    const int half = size / 2;
+    int16_t next = 0;
+    auto sizeOf = [&](int i) -> int {
+        if (ids[i] < 0) return -1;
+        WorldObject* o = nullptr;
+        if (const ObjectRegistry* r = GetObjectRegistry()) o = r->GetObjectById(ids[i], -1);
+        if (o == nullptr || o->GetKind() != ObjectKindUnitValue) return -1;
+        return UnitPlaces(static_cast<Unit*>(o));
+    };
+    auto freeInFirstRow = [&](int from) {
+        for (int s = from; s < half; ++s)
+            if (slots[s] < 0 && slots[s + half] < 0) return s;
+        return -1;
+    };
+    count = std::clamp(count, 0, size);
+    for (int i = 0; i < count; ++i) {
+        if (sizeOf(i) < 4) continue;
+        const int s = freeInFirstRow(0);
+        if (s < 0 || s + 1 >= half || slots[s + 1] >= 0) continue;
+        slots[s] = slots[s + 1] = slots[s + half] = slots[s + 1 + half] = static_cast<int16_t>(i);
+        next = static_cast<int16_t>(std::max<int>(next, s + 2));
+    }
+    for (int i = 0; i < count; ++i) {
+        if (sizeOf(i) != 2) continue;
+        const int s = freeInFirstRow(0);
+        if (s < 0) continue;
+        slots[s] = slots[s + half] = static_cast<int16_t>(i);
+        next = static_cast<int16_t>(std::max<int>(next, s + 1));
+    }
+    for (int i = 0; i < count; ++i) {
+        const int places = sizeOf(i);
+        if (places < 0 || places > 1) continue;
+        int s = 0;
+        while (s < size && slots[s] >= 0) ++s;
+        if (s >= size) break;
+        slots[s] = static_cast<int16_t>(i);
+        next = static_cast<int16_t>(std::max<int>(next, s + 1));
+    }
+    return next;
+}
+
+// --- Abilities -------------------------------------------------------------------------------
+
+int GetAbility50(const Unit* unit) {
+    if (unit == nullptr) return 0;
+    if (unit->IsHero()) return 10;
+    const ArmyTypeRecord* t = unit->sprite != nullptr ? FindArmyType(unit->sprite->code) : nullptr;
+    int value = 0;
+    for (size_t k = 0; t != nullptr && k < ArmyField::AbilitySlotCount; ++k) {
+        const size_t slot = ArmyField::Abilities + k * ArmyField::AbilitySlotSize;
+        if (t->U16(slot) == 50) value = t->I16(slot + 2);
+    }
+    if (unit->sprite != nullptr && unit->sprite->code == FourCC("AUBX") &&
+        PlayerOwnsCode(unit->owner, FourCC("PZOM")) > 0) {
+        value += 4;
+    }
+    return value;
+}
+
+int GetGarrisonKind(const Unit* unit) {
+    if (unit == nullptr || unit->IsHero()) return 0;
+    const uint32_t code = unit->sprite != nullptr ? unit->sprite->code : 0;
+    for (const char* c : {"AAEG", "AEAX", "AEBX", "AWJX", "AWKX"})
+        if (code == FourCC(c)) return 0;
+    if (code == FourCC("AABX") || code == FourCC("ADBX")) return 2;
+    return GetAbility50(unit) > 0 ? 1 : 0;
+}
+
+// --- Leaving the map and coming back ---------------------------------------------------------
+
+void Unit::TakeOffMap() {
+    inside = 1;
+    ClearTerrainMarks(this, 0);
+    PlayUnitAcknowledge(sprite, 0, -1);
+    if (sprite != nullptr) {
+        sprite->InvalidateSprite();
+        sprite->SetChildSpritesShown(false);
+        sprite->UnlinkSprite();
+    }
+    PauseActiveEffects(this, true);
+}
+
+void Unit::PlaceOnMap(int x, int y) {
+    inside = 0;
+    if (sprite == nullptr) return;
+    if (x < 0) {
+        x = sprite->cellX;
+        y = sprite->cellY;
+    }
+    const int layer = GetUnitMovementKind(this) == 1 ? 1 : 0;
+    const bool single = IsHero() || record.U8(unit_record::CustomValues) != 0;
+    const FreeCellResult cell =
+        FindFreeCell(x, y, layer, nullptr, 0, false, single ? 1 : GetUnitFootprintSize(this));
+    sprite->PlaceSpriteAtTile(cell.Found() ? cell.x : x, cell.Found() ? cell.y : y, this);
+    MarkOnGrid(0);
+    sprite->SetChildSpritesShown(true);
+    sprite->InvalidateSprite();
+    PauseActiveEffects(this, false);
+}

@@ -1,0 +1,45 @@
+// The orders that send units to build, to work inside buildings, to garrison them, to join a
+// production, to board carriers and to leave them: what turns a command into orders or into a
+// request to the host, the carrier's bookkeeping of the units aboard (8 places), their places in
+// the panel's slot grid, and how a unit leaves the map and comes back to it.
+#pragma once
+
+#include <cstdint>
+
+class Unit;
+class Building;
+
+// Placement of a new order: 0 replaces the queue, 1 appends, 2 puts it in front.
+inline constexpr int PlaceReplace = 0;
+inline constexpr int PlaceAppend = 1;
+inline constexpr int PlaceInFront = 2;
+inline constexpr int CarrierPlaces = 8;
+
+bool OrderBuild(Unit* unit, uint32_t code, int x, int y, int mode);
+bool StartConstruction(Unit* builder, uint32_t code, int x, int y);
+bool OrderEnterToWork(Unit* unit, uint32_t buildingId, int x, int y, int mode);
+bool SendJoinProduction(Unit* unit, int side, uint32_t buildingId);
+bool OrderGarrison(Unit* unit, uint32_t buildingId, int x, int y, int mode);
+bool RequestGarrison(Unit* unit, int side, uint32_t buildingId);
+bool OrderTargetUntilGone(Unit* unit, int side, uint32_t targetId, int x, int y, int mode);
+bool RequestEmbark(Unit* unit, int side, uint32_t carrierId);
+bool EmbarkUnit(Unit* carrier, Unit* unit);
+bool OrderStayNear(Unit* carrier, int side, uint32_t targetId, int& x, int& y);
+bool UnloadCarriedUnits(Unit* carrier, int mode, int index);
+bool DisembarkUnit(Unit* carrier, Unit* unit, int x, int y);
+bool MoveNextToTarget(Unit* unit, uint32_t buildingId, int x, int y, int mode);
+bool RequestEnterProduction(Unit* unit, int side, uint32_t buildingId);
+// Fills `size` slots (two rows of size / 2) with indices into ids: big units take two by two,
+// size 2 one above the other, the rest one each; ids not in use are skipped. The index after the
+// last slot taken.
+int16_t AssignFormationSlots(int count, const int16_t* ids, int size, int16_t* slots);
+// The work ability's value: 10 for heroes, else the army type's ability 50 (the last slot
+// holding it), 4 more for "AUBX" with "PZOM".
+int GetAbility50(const Unit* unit);
+// 0 for heroes and units that never garrison, 2 for the two workers that do, else 1 for a unit
+// with the work ability.
+int GetGarrisonKind(const Unit* unit);
+// The places a unit takes aboard a carrier.
+int UnitPlaces(const Unit* unit);
+// Removes ids no longer in use from a carrier's list; the places its units take.
+int CompactCarried(Unit* carrier);
