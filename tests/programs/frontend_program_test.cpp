@@ -16,6 +16,9 @@ using namespace tess_test;
 
 // A part of the background that no button, description or help covers.
 constexpr Area BackgroundArea{200, 440, 100, 20};
+// A part of the strip along the menu's top: only there does the background go back to rest
+// (the rest of the background ends a button's highlight but keeps the lit frame).
+constexpr Area ResetStrip{300, 20, 200, 20};
 // The options button (index 6) and the exit button (index 3) of the sample menu.
 constexpr Area OptionsButton{634, 330, 156, 60};
 constexpr Area ExitButton{322, 470, 156, 60};
@@ -205,13 +208,15 @@ TEST(ProgramFrontend, TheMenuAnswersHoverItsEditorChoiceShowsTheLoadingScreenAnd
     EXPECT_TRUE(run.WaitForPixels(LoadingBackground, IsLoadingBackground, 4000, 10))
         << run.Diagnostics();
     // The menu comes back once the loading screen has gone. Whether it lights the button still
-    // under the pointer depends on when the pointer's last motion was seen, and the menu discards
-    // the input that waited while it was away; off the buttons its background is at rest.
+    // under the pointer (and with it the background) depends on when the pointer's last motion
+    // was seen, and the menu discards the input that waited while it was away; the strip along
+    // its top puts the background back to rest either way. The move is repeated in case it came
+    // before the menu was listening.
     const auto notLoading = [](int r, int g, int b) { return !IsLoadingBackground(r, g, b); };
     EXPECT_TRUE(run.WaitForPixels(LoadingBackground, notLoading, 7000, 10)) << run.Diagnostics();
     bool atRest = false;
     for (int attempt = 0; attempt < 5 && !atRest; ++attempt) {
-        ASSERT_EQ(run.MoveTo(BackgroundArea), 0);
+        ASSERT_EQ(run.MoveTo(ResetStrip), 0);
         atRest = run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 2);
     }
     EXPECT_TRUE(atRest) << run.Diagnostics();

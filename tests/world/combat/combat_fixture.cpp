@@ -46,9 +46,6 @@ bool DeleteHeroFromArchive(const HeroRecordBytes&) {
     ++g_recorded.heroesDeleted;
     return true;
 }
-void CountPlayerEvent(int, int event) {
-    if (event >= 0 && event < 8) ++g_recorded.events[event];
-}
 
 // The test's answers in place of the fog of war and the side records.
 bool IsCellVisible(int32_t x, int32_t y) {

@@ -12,6 +12,8 @@
 #include "tests/world/combat/combat_fixture.h"
 #include "world/combat/unit_combat.h"
 #include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
+#include "world/statistics/side_statistics.h"
 #include "world/units/status_pass.h"
 #include "world/units/unit.h"
 
@@ -114,6 +116,9 @@ TEST_F(WorldCombatDamage, ARevivingEffectTurnsTheDeathBlowIntoFullHitPoints) {
 
 TEST_F(WorldCombatDamage, KillingAHeroGivesItsLevelPlusOneAndAtLeastFive) {
     combat_test::SetSideComputer(1, true);  // the host runs the hero and reports its death
+    // Hero kills are the side's event 7, its statistics counter 3; a side counts while present.
+    SetSidePresent(0, true);
+    const uint16_t heroKillsBefore = GetPlayerStatCounter(0, 3);
     for (int level : {0, 9}) {
         combat_test::SetHeroLevel(level);
         Unit* killer = AddFighter("AHSW", 0, 10, 10 + level, 4);
@@ -124,7 +129,7 @@ TEST_F(WorldCombatDamage, KillingAHeroGivesItsLevelPlusOneAndAtLeastFive) {
         EXPECT_TRUE(hero->IsDead());
         EXPECT_EQ(Experience(killer), level == 0 ? 5 : 10);
     }
-    EXPECT_EQ(GetRecorded().events[7], 2);
+    EXPECT_EQ(GetPlayerStatCounter(0, 3), heroKillsBefore + 2);
     EXPECT_EQ(GetRecorded().heroDeathMessages, 2);
 }
 
@@ -142,10 +147,11 @@ TEST_F(WorldCombatDamage, AFallenLocalHeroIsSavedOrDeletedOnceByItsMode) {
         hero->record.SetU8(unit_record::HeroFlag, 1);
         // Killed by its own side: no kill is counted and no hero death is sent, but the hero
         // still falls by its mode.
+        const uint16_t heroKillsBefore = GetPlayerStatCounter(0, 3);
         hero->ChangeHitPoints(0, friendUnit, 1);
         EXPECT_EQ(GetRecorded().heroesSaved, c.saved) << "mode " << c.mode;
         EXPECT_EQ(GetRecorded().heroesDeleted, c.deleted) << "mode " << c.mode;
-        EXPECT_EQ(GetRecorded().events[7], 0);
+        EXPECT_EQ(GetPlayerStatCounter(0, 3), heroKillsBefore);
         EXPECT_EQ(GetRecorded().heroDeathMessages, 0);
     }
 }
