@@ -384,6 +384,34 @@ bool ArchiveManager::ReadMember(ArchiveEntryHandle& h, uint32_t& checksum) {
     return true;
 }
 
+namespace {
+
+// Reads count bytes at offset of a slot's file, small reads through the slot's read-ahead
+// window. Returns what the file's own read would: the bytes read (fewer at the end of the file)
+// or -1.
+int64_t ReadSlotBytes(ArchiveSlot& s, uint64_t offset, uint8_t* out, size_t count) {
+    constexpr size_t kWindowSize = 64 * 1024;
+    constexpr size_t kLargestWindowedRead = 16 * 1024;
+    if (count > kLargestWindowedRead) return s.file.ReadAt(offset, out, count);
+    const bool inside = offset >= s.windowStart && offset + count <= s.windowStart + s.windowLength;
+    if (!inside) {
+        s.windowLength = 0;
+        if (s.window.size() < kWindowSize) s.window.resize(kWindowSize);
+        const int64_t n = s.file.ReadAt(offset, s.window.data(), kWindowSize);
+        if (n < 0) return -1;
+        s.windowStart = offset;
+        s.windowLength = static_cast<size_t>(n);
+    }
+    const uint64_t windowEnd = s.windowStart + s.windowLength;
+    const size_t available =
+        offset >= windowEnd ? 0
+                            : static_cast<size_t>(std::min<uint64_t>(count, windowEnd - offset));
+    if (available > 0) std::memcpy(out, s.window.data() + (offset - s.windowStart), available);
+    return static_cast<int64_t>(available);
+}
+
+}  // namespace
+
 int64_t ArchiveManager::ReadArchiveEntry(int handle, void* buffer, uint32_t count) {
     ArchiveEntryHandle* h = OpenHandle(handle);
     if (!h) return -1;
@@ -400,7 +428,7 @@ int64_t ArchiveManager::ReadArchiveEntry(int handle, void* buffer, uint32_t coun
         return -2;
     }
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
-    int64_t n = slots_[h->slot].file.ReadAt(static_cast<uint64_t>(h->position), bytes, count);
+    int64_t n = ReadSlotBytes(slots_[h->slot], static_cast<uint64_t>(h->position), bytes, count);
     // What could not be read reads as zeros.
     const size_t got = static_cast<size_t>(std::max<int64_t>(n, 0));
     if (got < count) std::memset(bytes + got, 0, count - got);

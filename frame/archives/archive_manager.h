@@ -52,6 +52,11 @@ struct ArchiveSlot {
     // of a name first.
     std::vector<uint64_t> names;
     tess::files::File file;  // open for reading while the slot is in use
+    // Small member reads are served from a piece of the file read ahead in one call, so reading
+    // many small members in order costs a system call per window rather than one per member.
+    std::vector<uint8_t> window;
+    uint64_t windowStart = 0;
+    size_t windowLength = 0;
 };
 
 struct ArchiveEntryHandle {

@@ -456,6 +456,39 @@ TEST_F(FrameArchive, PiecesOfManyOpenMembersMatchTheirBytes) {
     EXPECT_EQ(am.ReadArchiveEntry(handles[0], &byte, 1), -1);
 }
 
+// Small reads come from a window of the file read ahead: members read in order, backwards and
+// in pieces that cross the window's edges, with a large member read directly in between, all
+// give their own bytes (the archive spans several windows).
+TEST_F(FrameArchive, ReadAheadServesMembersInAnyOrder) {
+    std::vector<Member> members;
+    std::vector<Bytes> plain;
+    for (int i = 0; i < 48; ++i) {
+        const size_t size = i == 20 ? 40000 : 1000 + static_cast<size_t>(i * 2654435761u % 6000);
+        plain.push_back(Pattern(size, static_cast<uint8_t>(i * 7 + 1)));
+        members.emplace_back("m" + std::to_string(i), "m" + std::to_string(i), plain.back(), 0, 0,
+                             0);
+    }
+    WriteBytes("window.rsq", BuildArchive(members));
+    ASSERT_EQ(am.OpenArchive("window.rsq", false, false), 0) << am.GetArchiveErrorText();
+    for (int i = 0; i < 48; ++i) EXPECT_EQ(ReadMember("window.rsq", members[i].name), plain[i]);
+    for (int i = 47; i >= 0; --i) EXPECT_EQ(ReadMember("window.rsq", members[i].name), plain[i]);
+    for (int i : {3, 30, 20, 47, 0}) {
+        SCOPED_TRACE("member " + std::to_string(i));
+        int h = am.OpenArchiveEntry("window.rsq", members[i].name);
+        ASSERT_GE(h, 0);
+        Bytes whole;
+        for (uint32_t step = 5; whole.size() < plain[i].size(); step = step * 7 % 3001 + 1) {
+            const uint32_t count =
+                static_cast<uint32_t>(std::min<size_t>(step, plain[i].size() - whole.size()));
+            Bytes got(count);
+            ASSERT_EQ(am.ReadArchiveEntry(h, got.data(), count), count);
+            whole.insert(whole.end(), got.begin(), got.end());
+        }
+        EXPECT_EQ(whole, plain[i]);
+        am.CloseArchiveEntry(h);
+    }
+}
+
 // Every form of unscrambling gives the table's bytes: every byte value, lengths around the
 // vector widths, at several alignments.
 TEST(FrameArchiveUnscramble, VectorFormsGiveThePlainLoopsBytes) {
