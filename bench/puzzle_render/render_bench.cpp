@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "puzzle/draw/quad_draw.h"
 #include "puzzle/draw/text.h"
@@ -161,8 +162,12 @@ void BM_SoftwareGameFrame(benchmark::State& state) {
 BENCHMARK(BM_SoftwareGameFrame)->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond);
 
 void BM_OpenGLFrame(benchmark::State& state) {
-    if (std::getenv("DISPLAY") == nullptr || SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("no display for an OpenGL window (run under xvfb-run)");
+        return;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError((std::string("no video: ") + SDL_GetError()).c_str());
         return;
     }
     DisplayState& d = Video();
@@ -172,8 +177,9 @@ void BM_OpenGLFrame(benchmark::State& state) {
     d.bitsPerPixel = 16;
     d.fullScreen = 0;
     if (!SetDisplayVideoMode(true)) {
+        const std::string why = std::string("no OpenGL window: ") + SDL_GetError();
         SDL_Quit();
-        state.SkipWithError("no OpenGL window");
+        state.SkipWithError(why.c_str());
         return;
     }
     GLuint names[TextureSlotCount] = {};
