@@ -159,11 +159,12 @@ bool GetEffectEmitterPlayback(const MapSprite*, uint8_t*) {
 bool OfferPileItems(GroundItem*) {
     return false;
 }
-bool GetFigureRingPlacement(const UnitSprite*, int&, int&, int&) {
+int GetUnitGroup(uint32_t) {
+    return -1;
+}
+bool IsSpeakingUnit(const Unit*) {
     return false;
 }
-void DrawRingPicture(int, int, int, int, int, int) {}
-void DrawStatusIcon(int, int, int) {}
 bool HasStatusMark(const Unit*) {
     return false;
 }

@@ -137,15 +137,12 @@ bool GetEffectEmitterPlayback(const MapSprite* effect, uint8_t out[34]);
 // The army choice over an item pile, installed as the map's cursor object (false: not shown).
 class GroundItem;
 bool OfferPileItems(GroundItem* pile);
-// What the graphics give a figure's drawing: the ring size class and anchor point of its
-// standing sequence (false while the animations do not tell), a rectangle of the interface
-// picture of rings and bars, and a frame of the status icon animation, each at view pixels; the
-// status mark of the periodic checks and the sprite manager's flag for icons over the selection
-// only.
-class UnitSprite;
-bool GetFigureRingPlacement(const UnitSprite* figure, int& ringClass, int& anchorX, int& anchorY);
-void DrawRingPicture(int sourceX, int sourceY, int width, int height, int x, int y);
-void DrawStatusIcon(int icon, int x, int y);
+// What a figure's drawing asks of parts not built yet: the control group (0..9, -1 none) of a
+// unit id, whether a unit is the speaking unit (its character video plays or it speaks in a
+// cut-scene), the status mark of the periodic checks and the sprite manager's flag for icons
+// over the selection only.
+int GetUnitGroup(uint32_t id);
+bool IsSpeakingUnit(const Unit* unit);
 bool HasStatusMark(const Unit* unit);
 bool StatusIconsOverSelectionOnly();
 // --- What the sides, technology and statistics call in subsystems not built yet -------------

@@ -430,3 +430,35 @@ void DrawAnimationFrame(uint16_t slot, int sequence, int row, int frame, int vie
     m->DrawAnimationFrame(slot, static_cast<int16_t>(sequence), -1, row, frame, viewX, viewY, -1, 0,
                           0, 0, -1, -1, -1);
 }
+
+void DrawAnimationFrameWith(uint16_t slot, int sequence, int team, int row, int frame, int viewX,
+                            int viewY, int drawingMode, int colourVariant, int shadeBank) {
+    AnimationManager* m = GetAnimationManager();
+    if (m == nullptr) return;
+    m->DrawAnimationFrame(slot, static_cast<int16_t>(sequence), team, row, frame, viewX, viewY, -1,
+                          0, 0, 0, drawingMode, colourVariant, shadeBank);
+}
+
+int GetAnimationDirParam(uint16_t slot, int sequence) {
+    const AnimationManager* m = GetAnimationManager();
+    return m != nullptr ? m->GetAnimationActionParam(slot, static_cast<int16_t>(sequence)) : 0;
+}
+
+bool GetAnimationDirPoint(uint16_t slot, int sequence, int& x, int& y) {
+    x = y = 0;
+    const AnimationManager* m = GetAnimationManager();
+    if (m == nullptr || m->Action(slot, static_cast<int16_t>(sequence)) == nullptr) return false;
+    uint16_t px = 0, py = 0;
+    m->GetAnimationActionPoint(slot, static_cast<int16_t>(sequence), px, py);
+    x = static_cast<int16_t>(px);
+    y = static_cast<int16_t>(py);
+    return true;
+}
+
+void SetAnimationFade(int level) {
+    if (AnimationManager* m = GetAnimationManager()) m->SetAnimationFade(level);
+}
+
+void ClearAnimationFade() {
+    if (AnimationManager* m = GetAnimationManager()) m->ClearAnimationFade();
+}

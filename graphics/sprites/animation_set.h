@@ -170,6 +170,11 @@ public:
     uint8_t ScreenMode() const { return screenMode_; }
     void SetColourCyclePhase(uint16_t phase);
     void ClearColourCyclePhase();
+    // The translucency of the following frame draws: level 0 is opaque, 1..14 leave the frame
+    // (16 - level)/16 of each pixel over the screen, 15 and more draw nothing.
+    void SetAnimationFade(int32_t level) { fadeLevel_ = level < 0 ? 0 : level; }
+    void ClearAnimationFade() { fadeLevel_ = 0; }
+    int32_t AnimationFade() const { return fadeLevel_; }
 
     // Draws one frame into the back buffer (graphics/sprite_frame.cpp). team -1: no team
     // colours; clip left < 0: the default clip; modes and shade bank -1: the defaults.
@@ -220,6 +225,7 @@ private:
     uint32_t nextAgeingTime_ = 0;
     std::array<uint16_t, AnimationCategoryCount> bases_{};
     uint8_t screenMode_ = 0;
+    int32_t fadeLevel_ = 0;
     int16_t capacity_ = 0;
     int16_t count_ = 0;
     std::vector<AnimationRecord> records_;
@@ -262,3 +268,16 @@ void GetAnimationMetrics(uint16_t slot, int16_t& a, int16_t& b, int32_t& c);
 bool IsAnimationPixelOpaque(uint16_t slot, int sequence, int row, int frame, int x, int y);
 // Draws a frame with its defaults and no team at a point of the battle view.
 void DrawAnimationFrame(uint16_t slot, int sequence, int row, int frame, int viewX, int viewY);
+// Draws a frame at a point of the battle view with a team colour (-1 none), a drawing mode and a
+// colour variant (the shadow-class and glow-class effect modes) and a shade bank, each -1 for
+// the default.
+void DrawAnimationFrameWith(uint16_t slot, int sequence, int team, int row, int frame, int viewX,
+                            int viewY, int drawingMode, int colourVariant, int shadeBank);
+// A sequence's ring size class (its action parameter; 0 when unknown) and anchor point (false
+// and zeros when the slot or sequence is unknown).
+int GetAnimationDirParam(uint16_t slot, int sequence);
+bool GetAnimationDirPoint(uint16_t slot, int sequence, int& x, int& y);
+// The translucency of the battle world's following frame draws
+// (AnimationManager::SetAnimationFade).
+void SetAnimationFade(int level);
+void ClearAnimationFade();

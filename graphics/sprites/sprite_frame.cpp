@@ -288,6 +288,10 @@ void AnimationManager::DrawAnimationFrame(uint16_t slot, int16_t action, int32_t
     // A mode beyond the operation table draws the class plainly.
     if (shadow > MaxEffectMode) shadow = 0;
     if (glow > MaxEffectMode) glow = 0;
+    // A fade draws the whole frame translucent through the fixed-opacity modes 16..29; a frame
+    // faded out entirely is not drawn.
+    if (fadeLevel_ >= 15) return;
+    if (fadeLevel_ > 0) shadow = 15 + fadeLevel_;
 
     FrameCell cell;
     if (!FrameCellOf(*a, action, *p, row, column, cell)) return;

@@ -261,6 +261,9 @@ public:
     // Ring and bars of a selected unit, base animation, body and status icon
     // (world/sprites/unit_figure_draw.h).
     void DrawSprite(const SpriteRect* clip) override;
+    // The frame, the base animation, the ring with its bars and the band of the status icon; a
+    // ship's rectangle holds its wake as well.
+    void UpdateDrawRect() override;
     bool IdleFlourish() override;
     void StartDying() override { PlayDeath(-1); }
     void SetSpriteIdle() override;

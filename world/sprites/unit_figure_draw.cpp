@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
+#include "graphics/sprites/view_pictures.h"
 #include "map/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "platform/clock/clock.h"
 #include "world/not_yet_built.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
@@ -25,6 +29,39 @@ constexpr int16_t RankShiftY[8] = {0, 408, 408, 408, 408, 408, 408, 408};
 constexpr int BarHeight = 7;
 constexpr int NoHealthShown = 15;
 constexpr int StatusIconFrames = 8;
+constexpr int16_t SpeakingShiftX = 330, SpeakingShiftY = 408;
+constexpr uint32_t SpeakingBlinkMs = 250;
+// The drawing mode of the stat-bonus, illusion and invisibility looks.
+constexpr int TranslucentLook = 9;
+constexpr int HealthBarWidth = 44, ManaBarWidth = 32;
+
+// Where the ring of a figure goes: the class and anchor point of its standing sequence (sequence 0
+// serves figures without a walk animation as well).
+bool RingPlacement(const UnitSprite& figure, int& ringClass, int& anchorX, int& anchorY) {
+    if (figure.animationSlot == NoAnimationSlot) return false;
+    ringClass = GetAnimationDirParam(figure.animationSlot, FigureStanding);
+    return GetAnimationDirPoint(figure.animationSlot, FigureStanding, anchorX, anchorY);
+}
+
+// The team colour of a side's figures: its side record's colour.
+int SideColour(int side) {
+    const SideRecord* record = GetSideRecord(side);
+    return record != nullptr && record->colour < TeamCount ? record->colour : -1;
+}
+
+// The wake marks go straight into the locked screen, cut to the view and to the screen.
+void DrawWakes(MapSprite& figure, const MapView* view) {
+    Display* display = GetDisplay();
+    if (display == nullptr || figure.wakeCount == 0) return;
+    int32_t pitch = 0;
+    uint8_t* bytes = display->LockPicture(0, nullptr, &pitch);
+    if (bytes == nullptr) return;
+    const SpriteRect clip{
+        0, 0, static_cast<int16_t>(std::min(GetViewPixelWidth(view), display->GetScreenWidth())),
+        static_cast<int16_t>(std::min(GetViewPixelHeight(view), display->GetScreenHeight()))};
+    figure.DrawWakeMarks(reinterpret_cast<uint16_t*>(bytes), pitch / 2, &clip);
+    display->UnlockPicture(0);
+}
 
 }  // namespace
 
@@ -58,6 +95,17 @@ bool ComputeFigureRing(int ringClass, bool localPlayer, int rank, int hitPoints,
     return true;
 }
 
+bool ComputeSpeakingRing(int ringClass, int16_t& sourceX, int16_t& sourceY) {
+    if (ringClass < 0 || ringClass >= RingClassCount) return false;
+    sourceX = static_cast<int16_t>(LocalRingX[ringClass] + SpeakingShiftX);
+    sourceY = static_cast<int16_t>(LocalRingY[ringClass] + SpeakingShiftY);
+    return true;
+}
+
+bool SpeakingRingShown(uint32_t realTime) {
+    return (realTime / SpeakingBlinkMs) % 2 == 0;
+}
+
 int FigureStatusIcon(const Unit& unit, bool localStatusMark) {
     if (unit.IsDead()) return -1;
     const uint16_t condition = unit.Condition();
@@ -77,8 +125,9 @@ void UnitSprite::DrawSprite(const SpriteRect* clip) {
     Unit* unit = owner != nullptr && owner->kind == ObjectKindUnitValue ? static_cast<Unit*>(owner)
                                                                         : nullptr;
     if (unit == nullptr || unit->inside) return;
+    const int local = LocalSide();
     // Another side's invisible unit is not drawn at all.
-    if (unit->secondMark && unit->owner != LocalSide()) return;
+    if (unit->secondMark && unit->owner != local) return;
     if (IsFogOfWarOn() && !visible) {
         SetChildSpritesShown(false);
         return;
@@ -92,36 +141,107 @@ void UnitSprite::DrawSprite(const SpriteRect* clip) {
          drawRect.y - oy > clip->y + clip->height || drawRect.y - oy + drawRect.height < clip->y)) {
         return;
     }
+    DrawWakes(*this, v);
     const bool dying = sequence == FigureDying && frame >= lastStep - 2;
-    if (unit->selected) {
-        int ringClass = -1, anchorX = 0, anchorY = 0;
-        FigureRing ring;
-        const bool local = unit->owner == LocalSide();
-        if (GetFigureRingPlacement(this, ringClass, anchorX, anchorY) &&
-            ComputeFigureRing(ringClass, local, unit->IsHero() ? 7 : unit->Rank(),
-                              unit->GetHitPoints(), unit->GetMaxHitPoints(1), GetManaBarLevel(unit),
-                              ring)) {
-            const int x = pixelX - anchorX - ox, y = pixelY - anchorY - oy;
-            DrawRingPicture(ring.sourceX, ring.sourceY, ring.width, ring.height, x, y);
-            const int barX = x + ring.width / 2 - 22, barY = y + ring.height + 1;
-            DrawRingPicture(ring.healthSourceX, ring.healthSourceY, 44, 7, barX, barY);
-            if (ring.mana) DrawRingPicture(ring.manaSourceX, ring.manaSourceY, 32, 7, barX, barY);
+    const bool speaking = IsSpeakingUnit(unit);
+    int ringClass = -1, anchorX = 0, anchorY = 0;
+    FigureRing ring;
+    const bool isLocal = unit->owner == local;
+    if ((unit->selected || speaking) && RingPlacement(*this, ringClass, anchorX, anchorY) &&
+        ComputeFigureRing(ringClass, isLocal, unit->IsHero() ? 7 : unit->Rank(),
+                          unit->GetHitPoints(), unit->GetMaxHitPoints(1), GetManaBarLevel(unit),
+                          ring)) {
+        const int x = pixelX - anchorX - ox, y = pixelY - anchorY - oy;
+        if (speaking) ComputeSpeakingRing(ringClass, ring.sourceX, ring.sourceY);
+        const bool ringShown = !speaking || SpeakingRingShown(tess::clock::TimeGetTime());
+        // The speaking unit that is not selected shows its ring alone.
+        const bool withBars = unit->selected;
+        if (withBars && isLocal) {
+            const int group = GetUnitGroup(unit->id);
+            if (group >= 0)
+                DrawViewPicture(GroupDigitPicture, (group + 32) * 5, 33, 5, 7, x - 5, y - 7);
+        }
+        if (ringShown) {
+            DrawViewPicture(RingPicture, ring.sourceX, ring.sourceY, ring.width, ring.height, x, y);
+        }
+        if (withBars) {
+            const int barX = x + ring.width / 2 - HealthBarWidth / 2, barY = y + ring.height + 1;
+            DrawViewPicture(RingPicture, ring.healthSourceX, ring.healthSourceY, HealthBarWidth,
+                            BarHeight, barX, barY);
+            if (ring.mana) {
+                DrawViewPicture(RingPicture, ring.manaSourceX, ring.manaSourceY, ManaBarWidth,
+                                BarHeight, barX, barY);
+            }
         }
     }
     if (baseKind != 0 && baseSlot != NoAnimationSlot && !dying) {
         const int baseFrameShown =
             baseDirectional ? row : (baseFrameCount > 0 ? frame % baseFrameCount : 0);
         baseFrame = static_cast<uint16_t>(baseFrameShown);
-        DrawAnimationFrame(baseSlot, 0, 0, baseFrameShown, pixelX - ox, pixelY - oy);
+        DrawAnimationFrameWith(baseSlot, 0, 0, 0, baseFrameShown, pixelX - ox, pixelY - oy, -1, -1,
+                               -1);
     }
     if (animationSlot != NoAnimationSlot) {
         const int shownSequence =
             sequenceOverride != NoSequenceOverride ? sequenceOverride : sequence;
-        DrawAnimationFrame(animationSlot, shownSequence, singleFacing ? 0 : row, frame, pixelX - ox,
-                           pixelY - oy);
+        const bool translucent =
+            unit->speedBonus != 0 || (unit->IsIllusion() && isLocal) || unit->secondMark != 0;
+        DrawAnimationFrameWith(animationSlot, shownSequence, SideColour(unit->owner),
+                               singleFacing ? 0 : row, frame, pixelX - ox, pixelY - oy,
+                               translucent ? TranslucentLook : -1, orderFlashKind, -1);
     }
     const int icon = FigureStatusIcon(*unit, HasStatusMark(unit));
     if (icon >= 0 && (unit->selected || !StatusIconsOverSelectionOnly())) {
-        DrawStatusIcon(icon, pixelX - 30 - metricA - ox, pixelY - 20 - metricB - oy);
+        if (const AnimationManager* m = GetAnimationManager()) {
+            const uint16_t slot = m->GetAnimationSlot(AnimationCategoryEffect, StatusIconAnimation);
+            DrawAnimationFrameWith(slot, 0, -1, 0, icon, pixelX - barOffsetX - metricA - ox,
+                                   pixelY - barOffsetY - metricB - oy, -1, -1, -1);
+        }
     }
+}
+
+void UnitSprite::UpdateDrawRect() {
+    const ArmyTypeRecord* type = FindArmyType(code);
+    const bool noWalk = type != nullptr && (type->U32(ArmyField::Flags) & (1u << 5)) != 0;
+    const int shown = noWalk ? 0 : sequence;
+    int l = 0, t = 0, r = 0, b = 0;
+    if (!GetAnimationFrameRect(animationSlot, shown, l, t, r, b)) {
+        l = -CellWidth / 2;
+        r = CellWidth / 2;
+        t = -CellHeight;
+        b = 0;
+    }
+    int left = pixelX + l, top = pixelY + t, right = pixelX + r, bottom = pixelY + b;
+    auto include = [&](int x0, int y0, int x1, int y1) {
+        left = std::min(left, x0);
+        top = std::min(top, y0);
+        right = std::max(right, x1);
+        bottom = std::max(bottom, y1);
+    };
+    if (baseKind != 0 && baseSlot != NoAnimationSlot &&
+        GetAnimationFrameRect(baseSlot, 0, l, t, r, b)) {
+        include(pixelX + l, pixelY + t, pixelX + r, pixelY + b);
+    }
+    int ringClass = -1, ax = 0, ay = 0;
+    if (RingPlacement(*this, ringClass, ax, ay) && ringClass >= 0 && ringClass < RingClassCount) {
+        include(pixelX - ax, pixelY - ay, pixelX - ax + RingWidths[ringClass],
+                pixelY - ay + RingHeights[ringClass] + 8);
+    }
+    // The band above the figure that the status icon and its bars may take.
+    int16_t valueB = 0;
+    if (const AnimationManager* m = GetAnimationManager()) {
+        if (const ActionRecord* a = m->Action(animationSlot, static_cast<int16_t>(shown))) {
+            valueB = static_cast<int16_t>(a->spriteValueB);
+        }
+    }
+    include(left, pixelY - valueB - 75, right, bottom);
+    include(pixelX - barOffsetX - metricA - 1, top, right, bottom);
+    if (wakeEnabled) {
+        left -= 40;
+        top -= 40;
+        right += 40;
+        bottom += 40;
+    }
+    drawRect = {static_cast<int16_t>(left), static_cast<int16_t>(top),
+                static_cast<int16_t>(right - left), static_cast<int16_t>(bottom - top)};
 }

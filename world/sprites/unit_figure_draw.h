@@ -25,6 +25,17 @@ struct FigureRing {
 // level 0..7 (65535 for none) gives the local player's units their mana bar.
 bool ComputeFigureRing(int ringClass, bool localPlayer, int rank, int hitPoints, int maxHitPoints,
                        uint16_t manaBarLevel, FigureRing& out);
+// The speaking unit's ring: the local player's ring of the class moved by (330, 408). False for a
+// class outside 0..6.
+bool ComputeSpeakingRing(int ringClass, int16_t& sourceX, int16_t& sourceY);
+// Whether the speaking unit's ring shows at a real time: shown and hidden every 250 ms.
+bool SpeakingRingShown(uint32_t realTime);
+// The interface pictures of the rings and bars and of the group digits.
+inline constexpr int32_t RingPicture = 102;
+inline constexpr int32_t GroupDigitPicture = 321;
+// The status icons: frames of this animation of the status icon category.
+inline constexpr int16_t StatusIconAnimation = 39;
+
 // The status icon (frame of the status icon animation) a unit shows, -1 for none: diseased 5,
 // poisoned 6, condition 16 7, the local player's status mark 0, condition 8 3, condition 1 1,
 // condition 2 2, condition 4 4. Dead units show none.

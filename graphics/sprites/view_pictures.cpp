@@ -1,0 +1,44 @@
+#include "graphics/sprites/view_pictures.h"
+
+#include "graphics/display/display.h"
+#include "map/view/map_view.h"
+#include "map/view/view_geometry.h"
+
+namespace {
+
+void ViewPixelSize(int32_t& width, int32_t& height) {
+    const MapView* view = GetMapView();
+    width = view != nullptr ? GetViewPixelWidth(view) : 800;
+    height = view != nullptr ? GetViewPixelHeight(view) : 600;
+}
+
+}  // namespace
+
+bool DrawViewPicture(int32_t picture, int32_t sourceX, int32_t sourceY, int32_t width,
+                     int32_t height, int32_t viewX, int32_t viewY) {
+    Display* display = GetDisplay();
+    if (display == nullptr) return false;
+    int32_t viewWidth = 0, viewHeight = 0;
+    ViewPixelSize(viewWidth, viewHeight);
+    Display::ClipBlitRect(0, 0, viewWidth, viewHeight, viewX, viewY, width, height, sourceX,
+                          sourceY);
+    if (width <= 0 || height <= 0) return false;
+    return display->DrawPicture(picture, sourceX, sourceY, width, height, 0, viewX, viewY);
+}
+
+bool DrawViewLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t colour) {
+    Display* display = GetDisplay();
+    if (display == nullptr) return false;
+    int32_t viewWidth = 0, viewHeight = 0;
+    ViewPixelSize(viewWidth, viewHeight);
+    // The caller's clip rectangle comes back afterwards.
+    int32_t cx = 0, cy = 0, cw = 0, ch = 0;
+    display->GetClipRect(&cx, &cy, &cw, &ch);
+    display->SetClipRect(0, 0, viewWidth, viewHeight);
+    const uint16_t before = display->GetDrawColor();
+    display->SetDrawColorValue(colour);
+    const bool drawn = display->DrawLine(0, x0, y0, x1, y1);
+    display->SetDrawColorValue(before);
+    display->SetClipRect(cx, cy, cw, ch);
+    return drawn;
+}
