@@ -18,6 +18,7 @@ bool ComputeCloseCombatAttack(const Unit*, const WorldObject*, CloseCombatAttack
     return false;
 }
 
+void PlaceScorchMark(int, int) {}
 int SpawnMapEffect(uint32_t, int, int, int) {
     return -1;
 }
@@ -72,7 +73,6 @@ int SumHeroItemBonus(int, int) {
 }
 
 void SetUnitAIScript(Unit*, int, int32_t) {}
-void SpawnLightAtCell(int, int, int) {}
 
 void NotifyPanelUnitChanged(const Unit*, int) {}
 
@@ -150,12 +150,6 @@ int32_t GetQuestTimeLimit(const uint8_t*) {
 void InvalidatePopulationDisplay() {}
 void RunUnitAI(Unit*) {}
 void RunBuildingAI(Building*) {}
-uint8_t GetEffectBasePaletteFlag(const MapSprite*) {
-    return 0;
-}
-bool GetEffectEmitterPlayback(const MapSprite*, uint8_t*) {
-    return false;
-}
 bool OfferPileItems(GroundItem*) {
     return false;
 }
@@ -230,7 +224,6 @@ uint8_t* GetBuildingHeldFlag(WorldObject*) {
 bool IsBuildingConversionRunning(const WorldObject*) {
     return false;
 }
-void EmitPlayback(const MapSprite&, const PlaybackRecord&) {}
 void HideSideMapCounter(int) {}
 
 // --- What the buildings call -----------------------------------------------------------------

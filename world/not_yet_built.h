@@ -33,6 +33,8 @@ class Building;
 // A map effect of a registered type and variant on a cell (footprints, blood); -1 when the map
 // effects do not exist.
 int SpawnMapEffect(uint32_t code, int variant, int x, int y);
+// The battle map's scorch mark on a cell (nothing while the map effects do not exist).
+void PlaceScorchMark(int x, int y);
 // The ward of the combat records.
 bool HasWardAbility(const Unit* unit);
 bool IsWardActive(const Unit* unit);
@@ -61,8 +63,6 @@ int SumHeroItemBonus(int side, int kind);
 
 // The computer player's unit AI: gives a unit a script (with a target id, -1 for none).
 void SetUnitAIScript(Unit* unit, int script, int32_t target);
-// A light of a kind at a cell.
-void SpawnLightAtCell(int kind, int x, int y);
 
 // Tells the control panel that a unit changed (kind 0 values, 1 selection).
 void NotifyPanelUnitChanged(const Unit* unit, int kind);
@@ -129,11 +129,6 @@ void InvalidatePopulationDisplay();
 // The computer player's step of a unit's AI script, and a building's own AI step.
 void RunUnitAI(Unit* unit);
 void RunBuildingAI(Building* building);
-// An effect sprite's base-palette flag, and the 34-byte playback record of the particle emitter
-// it carries (false when it carries none).
-class MapSprite;
-uint8_t GetEffectBasePaletteFlag(const MapSprite* effect);
-bool GetEffectEmitterPlayback(const MapSprite* effect, uint8_t out[34]);
 // The army choice over an item pile, installed as the map's cursor object (false: not shown).
 class GroundItem;
 bool OfferPileItems(GroundItem* pile);
@@ -193,11 +188,6 @@ void NotifyPanelObjectChanged(int kind, int side, uint32_t id);
 // A building's held flag (null for anything else) and whether its conversion runs.
 uint8_t* GetBuildingHeldFlag(WorldObject* object);
 bool IsBuildingConversionRunning(const WorldObject* object);
-// An effect's emission: the particle system of its playback record at its position and, with the
-// record's light flag, a light at its cell (particle systems and lights of the battle map).
-class MapSprite;
-struct PlaybackRecord;
-void EmitPlayback(const MapSprite& carrier, const PlaybackRecord& record);
 // The map counter of a side hidden.
 void HideSideMapCounter(int side);
 

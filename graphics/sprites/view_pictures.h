@@ -10,5 +10,10 @@
 // nothing of it lies in the view or the picture cannot be drawn.
 bool DrawViewPicture(int32_t picture, int32_t sourceX, int32_t sourceY, int32_t width,
                      int32_t height, int32_t viewX, int32_t viewY);
-// A line in a display colour between two view pixels, cut to the view.
-bool DrawViewLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t colour);
+// A line of an 8-bit-component colour between two view pixels, cut to the view and to `clip`
+// (view pixels; null for the whole view).
+struct ViewClip {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+bool DrawViewLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t red, uint8_t green,
+                  uint8_t blue, const ViewClip* clip = nullptr);

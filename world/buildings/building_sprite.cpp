@@ -8,6 +8,7 @@
 #include "frame/system/random_numbers.h"
 #include "frontend/options_record.h"
 #include "graphics/sprites/animation_set.h"
+#include "graphics/sprites/view_pictures.h"
 #include "map/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
@@ -17,8 +18,11 @@
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/selection/formation.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/unit_figure_draw.h"
 #include "world/types/building_types.h"
+#include "world/units/unit.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;
@@ -29,6 +33,10 @@ namespace {
 
 constexpr uint32_t DefaultFrameTimeMs = 100;
 constexpr int SmokeIntervalSteps = 40;
+// The drawing mode of the cross-fade's new layer: shadows left out, the colour variant gives the
+// translucency.
+constexpr int CrossfadeMode = 11;
+constexpr int FoggedShadeBank = 6;
 
 bool AnimationOptionOn() {
     return GetProgramOptions().options.spriteEffects == 1;
@@ -52,6 +60,12 @@ int FrameCountOf(uint16_t slot, int sequence) {
     return m != nullptr ? m->GetAnimationFrameCount(slot, static_cast<int16_t>(sequence)) : 0;
 }
 
+// The team colour of a side: its side record's colour.
+int SideColourOf(int side) {
+    const SideRecord* record = GetSideRecord(side);
+    return record != nullptr && record->colour < TeamCount ? record->colour : -1;
+}
+
 bool WriteChunk(SavedGameStream& stream, const char* tag, const std::vector<uint8_t>& body) {
     uint8_t header[8];
     StoreU32(header, FourCC(tag));
@@ -60,6 +74,23 @@ bool WriteChunk(SavedGameStream& stream, const char* tag, const std::vector<uint
 }
 
 }  // namespace
+
+bool ComputeBuildingRing(int ringClass, bool localPlayer, int hitPoints, int maxHitPoints,
+                         BuildingRing& out) {
+    if (ringClass < 0 || ringClass >= RingClassCount) return false;
+    // Rings of the local player's buildings and of the other sides', as for figures.
+    static const int16_t LocalX[RingClassCount] = {0, 0, 0, 0, 0, 422, 722};
+    static const int16_t LocalY[RingClassCount] = {0, 33, 82, 155, 260, 0, 0};
+    static const int16_t OtherX[RingClassCount] = {218, 218, 218, 218, 218, 422, 722};
+    static const int16_t OtherY[RingClassCount] = {0, 33, 82, 155, 260, 228, 301};
+    out.sourceX = localPlayer ? LocalX[ringClass] : OtherX[ringClass];
+    out.sourceY = localPlayer ? LocalY[ringClass] : OtherY[ringClass];
+    out.width = static_cast<int16_t>(RingWidths[ringClass]);
+    out.height = static_cast<int16_t>(RingHeights[ringClass]);
+    const int level = std::min(hitPoints * 100 / std::max(maxHitPoints, 1) / 6, 16);
+    out.barRow = static_cast<int16_t>(std::clamp(16 - level, 0, 15));
+    return true;
+}
 
 uint32_t FlameCodeFor(uint32_t code, int i) {
     static const char* const Flames[3] = {"EF01", "EF02", "EF03"};
@@ -361,17 +392,52 @@ void BuildingSprite::DrawSprite(const SpriteRect* clip) {
     discovered = 1;
     const MapView* v = GetMapView();
     if (v == nullptr || animationSlot == NoAnimationSlot) return;
-    (void)clip;
-    const int x = pixelX - GetViewOriginX(v, 2), y = pixelY - GetViewOriginY(v, 2);
-    if (fadeRunning) {
-        if (fadeOldSequence != -1)
-            DrawAnimationFrame(animationSlot, fadeOldSequence, row, fadeOldFrame, x, y);
-        // The new layer fades by the level; without blending it shows from level 8 on.
-        if (fadeNewSequence != -1 && fadeLevel < 8)
-            DrawAnimationFrame(animationSlot, fadeNewSequence, row, fadeNewFrame, x, y);
+    const int ox = GetViewOriginX(v, 2), oy = GetViewOriginY(v, 2);
+    if (clip != nullptr &&
+        (drawRect.x - ox > clip->x + clip->width || drawRect.x - ox + drawRect.width < clip->x ||
+         drawRect.y - oy > clip->y + clip->height || drawRect.y - oy + drawRect.height < clip->y)) {
         return;
     }
-    if (!dying) DrawAnimationFrame(animationSlot, sequence, row, frame, x, y);
+    const int x = pixelX - ox, y = pixelY - oy;
+    const Building* building = AsBuilding(owner);
+    const bool held = building != nullptr && building->held != 0;
+    if (owner->IsSelected() || held) {
+        BuildingRing ring;
+        int ax = 0, ay = 0;
+        GetAnimationDirPoint(animationSlot, sequence, ax, ay);
+        if (ComputeBuildingRing(GetAnimationDirParam(animationSlot, sequence),
+                                owner->owner == LocalSide(), owner->GetHitPoints(),
+                                owner->GetMaxHitPoints(1), ring)) {
+            const int rx = x - ax, ry = y - ay;
+            DrawViewPicture(RingPicture, ring.sourceX, ring.sourceY, ring.width, ring.height, rx,
+                            ry);
+            if (!held) {
+                DrawViewPicture(RingPicture, BuildingBarSourceX, ring.barRow * 7, BuildingBarWidth,
+                                7, rx + ring.width / 2 - BuildingBarWidth / 2,
+                                ry + ring.height + 1);
+            }
+        }
+    }
+    // Fogged buildings are drawn darkened.
+    const int palette = IsFogOfWarOn() && !IsCellVisible(cellX, cellY) ? FoggedShadeBank : -1;
+    const int team = SideColourOf(owner->owner);
+    if (fadeRunning) {
+        if (fadeOldSequence != -1) {
+            DrawAnimationFrameWith(animationSlot, fadeOldSequence, team, row, fadeOldFrame, x, y,
+                                   -1, -1, palette);
+        }
+        // The new layer shows fully at colour variant 15 and fades towards 30; below level 0 it
+        // is drawn plainly.
+        if (fadeNewSequence != -1) {
+            const bool faded = fadeLevel >= 0;
+            DrawAnimationFrameWith(animationSlot, fadeNewSequence, team, row, fadeNewFrame, x, y,
+                                   faded ? CrossfadeMode : -1, faded ? fadeLevel + 15 : -1,
+                                   palette);
+        }
+        return;
+    }
+    if (!dying)
+        DrawAnimationFrameWith(animationSlot, sequence, team, row, frame, x, y, -1, -1, palette);
 }
 
 void BuildingSprite::UpdateDrawRect() {
@@ -379,6 +445,17 @@ void BuildingSprite::UpdateDrawRect() {
     hitRect = drawRect;
     int left = drawRect.x, top = drawRect.y, right = drawRect.x + drawRect.width,
         bottom = drawRect.y + drawRect.height;
+    // The selection ring with its bar.
+    int ringClass = GetAnimationDirParam(animationSlot, sequence);
+    if (ringClass <= 0) ringClass = 1;
+    if (ringClass < RingClassCount) {
+        int ax = 0, ay = 0;
+        GetAnimationDirPoint(animationSlot, sequence, ax, ay);
+        left = std::min(left, pixelX - ax);
+        top = std::min(top, pixelY - ay);
+        right = std::max(right, pixelX - ax + RingWidths[ringClass]);
+        bottom = std::max(bottom, pixelY - ay + RingHeights[ringClass] + 8);
+    }
     if (owner != nullptr) {
         const BuildingTypeRecord* type = TypeOf(this);
         static const int FlameHeights[3] = {120, 150, 146};

@@ -81,6 +81,16 @@ private:
     bool WithinViewCells(int margin) const;
 };
 
+// The selection ring of a building (source rectangle in the picture of rings and bars) and the
+// row of its 76 x 7 health bar: full hit points row 0, none row 15. False for a class outside 0..6.
+inline constexpr int BuildingBarWidth = 76;
+inline constexpr int BuildingBarSourceX = 142;
+struct BuildingRing {
+    int16_t sourceX = 0, sourceY = 0, width = 0, height = 0;
+    int16_t barRow = 0;
+};
+bool ComputeBuildingRing(int ringClass, bool localPlayer, int hitPoints, int maxHitPoints,
+                         BuildingRing& out);
 // The flame effect code of damage mark i of a building code: (code + i) modulo 3.
 uint32_t FlameCodeFor(uint32_t code, int i);
 // The remains effect of a remains kind (1..3), 0 for none.

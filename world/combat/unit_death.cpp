@@ -14,6 +14,7 @@
 #include "world/combat/combat_effects.h"
 #include "world/combat/combat_state.h"
 #include "world/combat/unit_combat.h"
+#include "world/effects/emission.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -83,12 +84,15 @@ void RemoveTakenFigure(Unit* victim) {
 }
 
 void GainMana(Unit* unit, int amount) {
+    int gained = amount;
     if (unit->IsHero()) {
         AddSideHeroMana(unit->owner, amount);
     } else {
-        const int gained = std::min(amount, unit->maxMana - unit->mana);
+        gained = std::min(amount, unit->maxMana - unit->mana);
         if (gained > 0) unit->mana = static_cast<int16_t>(unit->mana + gained);
     }
+    // The gain shows as a rising glitter on the figure.
+    if (gained > 0) StartTableEffectOnFigure(unit->sprite, tess::bytes::FourCC("EMLE"));
     NotifyPanelUnitChanged(unit, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "graphics/sprites/animation_set.h"
 #include "map/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "world/effects/emission.h"
 #include "world/effects/playback_tables.h"
 #include "world/not_yet_built.h"
 #include "world/sprites/map_sprite.h"

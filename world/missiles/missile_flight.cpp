@@ -18,6 +18,7 @@
 #include "world/combat/damage_resistance.h"
 #include "world/combat/statuses.h"
 #include "world/combat/unit_combat.h"
+#include "world/effects/emission.h"
 #include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
@@ -132,8 +133,7 @@ bool MissileSprite::StepMissile(uint32_t now) {
     ++stepIndex;
     const WorldObject* shooterObject = shooter != nullptr ? shooter->owner : nullptr;
 
-    // Particles and lights of the playback record belong to the particle systems.
-    if (hasPlayback && visible) ++emitterCounter;
+    if (hasPlayback && visible) EmitFromPlayback();
 
     if (flags & MissileLightning) {
         const int last = std::max(0, boltPoints - 1);
@@ -245,13 +245,33 @@ bool MissileSprite::StepMissile(uint32_t now) {
     return stepIndex < pathLength - 1 + trail;
 }
 
+void MissileSprite::EmitFromPlayback() {
+    PlaybackRecord record;
+    tess::bytes::ByteReader reader(playback, sizeof playback, "missile playback");
+    if (!record.Read(reader)) return;
+    if (++emitterCounter < record.interval) return;
+    emitterCounter = 0;
+    // The light stands at the current point's cell; a lightning bolt's below its first point.
+    const bool lightning = (flags & MissileLightning) != 0;
+    const bool light = stepIndex < pathLength;
+    const MissilePathPoint& at =
+        path[lightning ? 0 : std::clamp<int>(stepIndex, 0, MissilePathCapacity - 1)];
+    EmitPlaybackAt(record, pixelX, pixelY, cellX, cellY, light, at.cellX,
+                   lightning ? at.cellY + 1 : at.cellY);
+}
+
 void MissileSprite::MeteorBlast(int blastType) {
     const bool fire = blastType == 3;
     const int x = targetX, y = targetY;
     SpawnEffectAt(fire ? "EZ06" : "EZ07", x, y, x * CellWidth + CellWidth / 2,
                   y * CellHeight + CellHeight / 2);
     PlaySoundAtPoint(fire ? "STEZ47.wav" : "STEZ23.wav", x, y);
-    SpawnLightAtCell(fire ? 2 : 1, x, y);
+    SpawnLightAtCell(x, y, fire ? 2 : 1, 2, 1);
+    // A burst of sparks (fire) or cyan glitter (ice) over the target cell.
+    if (ParticleSprite* burst = SpawnVisualEffect(CellCenterPixelX(x), CellCenterPixelY(y), 5,
+                                                  fire ? 2 : 16, 1, 8, 0, 1, 4, 1, 0, 0, -1)) {
+        burst->MoveSpriteToTile(x, y);
+    }
     if (!IsNetHost()) return;
     SpriteManager* manager = GetSpriteManager();
     if (manager == nullptr) return;
@@ -427,6 +447,10 @@ void MissileSprite::BreathHitCell(int x, int y) {
     }
     const PassGrid* grid = GetPassGrid();
     if (grid == nullptr || !grid->InMap(x, y)) return;
+    if (const MapView* view = GetMapView()) {
+        const int kind = GetCellTerrainKind(view, x, y);
+        if (kind != 3 && kind != 5 && kind != 6 && kind != 7) PlaceScorchMark(x, y);
+    }
     WorldObject* hit[BreathCapacity];
     int count = 0;
     auto known = [&](const WorldObject* o) {

@@ -5,6 +5,7 @@
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "graphics/sprites/animation_set.h"
+#include "graphics/sprites/view_pictures.h"
 #include "map/map_links.h"
 #include "map/not_yet_built.h"
 #include "map/paths/pass_grid.h"
@@ -12,6 +13,7 @@
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "world/combat/unit_combat.h"
+#include "world/effects/emission.h"
 #include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
@@ -320,7 +322,7 @@ void MissileSprite::InitMissile(uint32_t code, MapSprite* shooterSprite, MapSpri
         breathDirection = static_cast<uint8_t>(d);
         breathEffect = tess::bytes::MakeFourCC('E', 'F', 'B', static_cast<char>('0' + d));
         breathMirrored = (d >= 2 && d <= 6) ? 0 : 1;
-        SpawnLightAtCell(6, targetX, targetY);
+        SpawnLightAtCell(targetX, targetY, 6, 1, 0);
     }
 }
 
@@ -493,12 +495,21 @@ int32_t MissileSprite::GetDrawDepth() {
     return CellHeight * path[index].cellY + CellHeight / 2;
 }
 
-void MissileSprite::DrawSprite(const SpriteRect*) {
-    if (invisible || breath || (flags & MissileLightning)) return;
+void MissileSprite::DrawSprite(const SpriteRect* clip) {
+    if (invisible || breath) return;
     const MapView* view = GetMapView();
     if (view == nullptr) return;
     discovered = 1;
     const int vx = GetViewOriginX(view, 2), vy = GetViewOriginY(view, 2);
+    if (clip != nullptr &&
+        (drawRect.x - vx > clip->x + clip->width || drawRect.x - vx + drawRect.width < clip->x ||
+         drawRect.y - vy > clip->y + clip->height || drawRect.y - vy + drawRect.height < clip->y)) {
+        return;
+    }
+    if (flags & MissileLightning) {
+        DrawLightning(clip, vx, vy);
+        return;
+    }
     const int headSequence = (flags & MissileThrownCreature) ? 5 : 0;
     if (stepIndex < pathLength) {
         const MissilePathPoint& p = path[stepIndex];
@@ -510,6 +521,31 @@ void MissileSprite::DrawSprite(const SpriteRect*) {
         if (i < 0 || i >= pathLength) continue;
         DrawAnimationFrame(animationSlot, sequence, path[i].row, frameCycle + k - 1,
                            path[i].pixelX - vx, path[i].pixelY - vy);
+    }
+}
+
+void MissileSprite::DrawLightning(const SpriteRect* clip, int vx, int vy) {
+    ViewClip area;
+    if (clip != nullptr) area = {clip->x, clip->y, clip->width, clip->height};
+    const ViewClip* cut = clip != nullptr ? &area : nullptr;
+    const int n = std::min<int>(boltPoints, LightningPoints);
+    auto line = [&](int x0, int y0, int x1, int y1, int colour) {
+        DrawViewLine(x0, y0, x1, y1, boltColours[0][colour], boltColours[1][colour],
+                     boltColours[2][colour], cut);
+    };
+    for (int b = 0; b < LightningBolts; ++b) {
+        for (int i = 0; i + 1 < n; ++i) {
+            const int x0 = bolts[b][i][0] - vx, y0 = bolts[b][i][1] - vy;
+            const int x1 = bolts[b][i + 1][0] - vx, y1 = bolts[b][i + 1][1] - vy;
+            line(x0, y0, x1, y1, b);
+            // The first two bolts are three pixels wide, edged in the colour of the bolt two on.
+            if (b < 2) {
+                const bool tall = std::abs(y1 - y0) >= std::abs(x1 - x0);
+                const int dx = tall ? 1 : 0, dy = tall ? 0 : 1;
+                line(x0 - dx, y0 - dy, x1 - dx, y1 - dy, b + 2);
+                line(x0 + dx, y0 + dy, x1 + dx, y1 + dy, b + 2);
+            }
+        }
     }
 }
 

@@ -139,6 +139,21 @@ bool ParticleSprite::StepSprite(uint32_t now) {
     return alive;
 }
 
+int ParticleFade(const TrajectoryPoint& point, int fadeMode) {
+    switch (fadeMode) {
+        case 1:
+            return point.fadeOut;
+        case 2:
+            return point.progress;
+        case 3:
+            return point.fadeIn;
+        case 4:
+            return point.fadeOut + point.fadeIn;
+        default:
+            return 0;
+    }
+}
+
 void ParticleSprite::DrawParticlePixels(uint16_t* pixels, int pitch, const SpriteRect& clip,
                                         bool is555) {
     const MapView* view = GetMapView();
@@ -211,8 +226,11 @@ void ParticleSprite::DrawSprite(const SpriteRect* clipIn) {
                     break;
             }
             if (f == -1) f = phases[i];
+            const int fade = ParticleFade(point, fadeMode);
+            if (fade != 0) SetAnimationFade(fade);
             DrawAnimationFrame(animationSlot, 0, row, f, pixelX + point.x - ox,
                                pixelY + point.y - oy);
+            if (fade != 0) ClearAnimationFade();
         }
         return;
     }

@@ -50,6 +50,10 @@ public:
     void DrawParticlePixels(uint16_t* pixels, int pitch, const SpriteRect& clip, bool is555);
 };
 
+// The translucency of a framed particle at a trajectory point by the system's fade mode (1 the
+// fade-out, 2 the progress, 3 the fade-in, 4 both fades; others 0, opaque).
+struct TrajectoryPoint;
+int ParticleFade(const TrajectoryPoint& point, int fadeMode);
 // The trajectory kind's first trajectory for the spread (1, 2, 4) and kind (1, 2, 4, 8)
 // selectors.
 uint16_t TrajectoryBaseFor(int spread, int kind);

@@ -10,6 +10,7 @@
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "world/effects/emission.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/orders/order_list.h"
@@ -229,7 +230,7 @@ void StartTimedCondition(Unit* unit, int level) {
             unit->attachedSprite = e;
         }
         StartEffectOnFigure(unit->sprite, "EZ50", 0);
-        SpawnLightAtCell(6, unit->sprite->cellX, unit->sprite->cellY);
+        SpawnLightAtCell(unit->sprite->cellX, unit->sprite->cellY, 6, 0, 0);
     }
 }
 

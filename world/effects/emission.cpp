@@ -1,0 +1,103 @@
+#include "world/effects/emission.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "frontend/options_record.h"
+#include "map/view/map_view.h"
+#include "map/view/view_geometry.h"
+#include "world/effects/playback_tables.h"
+#include "world/objects/object_pools.h"
+#include "world/particles/particle_sprite.h"
+#include "world/sprites/map_sprite.h"
+
+namespace {
+
+constexpr int EmissionViewMargin = 4;
+
+bool NearView(int x, int y) {
+    const MapView* v = GetMapView();
+    if (v == nullptr) return false;
+    const int x0 = GetViewOriginX(v, 2) / CellWidth, y0 = GetViewOriginY(v, 2) / CellHeight;
+    return x >= x0 - EmissionViewMargin && x < x0 + GetViewCellsWide(v) + EmissionViewMargin &&
+           y >= y0 - EmissionViewMargin && y < y0 + GetViewCellsHigh(v) + EmissionViewMargin;
+}
+
+}  // namespace
+
+LightSprite* SpawnLightAtCell(int x, int y, int colour, int intensity, int duration) {
+    const int option = GetProgramOptions().options.lightEffects;
+    if (option == 0) return nullptr;
+    if (option == 1) {
+        if (intensity == 0 && duration == 0) return nullptr;
+        intensity = std::max(intensity - 1, 0);
+        duration = std::max(duration - 2, 0);
+    } else if (option == 2) {
+        intensity = std::max(intensity - 1, 0);
+        duration = std::max(duration - 1, 0);
+    }
+    if (!NearView(x, y)) return nullptr;
+    LightSprite* light =
+        AllocLightSprite(static_cast<int16_t>(colour), static_cast<int16_t>(intensity),
+                         static_cast<int16_t>(duration), -1);
+    if (light == nullptr) return nullptr;
+    light->PlaceSprite(CellCenterPixelX(x), CellCenterPixelY(y), nullptr);
+    light->MoveSpriteToTile(x, y + 2);
+    return light;
+}
+
+void EmitPlaybackAt(const PlaybackRecord& r, int pixelX, int pixelY, int cellX, int cellY,
+                    bool light, int lightX, int lightY) {
+    if (!NearView(cellX, cellY)) return;
+    if (r.count > 0) {
+        ParticleSprite* system =
+            SpawnVisualEffect(pixelX + r.pixelDx, pixelY + r.pixelDy, r.count, r.colourBits,
+                              r.spread, r.kind, static_cast<uint16_t>(r.row), r.tier, r.frameMode,
+                              r.fadeMode, r.respawns, r.sizeClass, -1);
+        if (system != nullptr && (r.cellDx != 0 || r.cellDy != 0)) {
+            system->MoveSpriteToTile(cellX + r.cellDx, cellY + r.cellDy);
+        }
+    }
+    if (light && r.light != 0) {
+        SpawnLightAtCell(lightX + r.cellDx, lightY + r.cellDy, r.lightColour, r.lightIntensity,
+                         r.lightDuration);
+    }
+}
+
+void EmitPlayback(const MapSprite& carrier, const PlaybackRecord& record) {
+    EmitPlaybackAt(record, carrier.pixelX, carrier.pixelY, carrier.cellX, carrier.cellY, true,
+                   carrier.cellX, carrier.cellY);
+}
+
+EffectSprite* StartTableEffectOnFigure(MapSprite* figure, uint32_t code) {
+    if (figure == nullptr) return nullptr;
+    uint32_t animation = code;
+    PlaybackRecord record;
+    const bool emitter = GetEffectPlayback(code, animation, record);
+    EffectSprite* effect = AllocEffectSprite(animation, 0, 0, 0, 1, -1);
+    if (effect == nullptr) return nullptr;
+    effect->PlaceSprite(figure->pixelX, figure->pixelY, nullptr);
+    effect->MoveSpriteToTile(figure->cellX, figure->cellY);
+    if (emitter) {
+        effect->playback = record;
+        effect->hasEmitter = 1;
+    }
+    return effect;
+}
+
+uint8_t GetEffectBasePaletteFlag(const MapSprite* effect) {
+    if (effect == nullptr || effect->spriteClass != SpriteClassEffect) return 0;
+    return static_cast<const EffectSprite*>(effect)->basePalette;
+}
+
+bool GetEffectEmitterPlayback(const MapSprite* effect, uint8_t out[34]) {
+    if (effect == nullptr || effect->spriteClass != SpriteClassEffect) return false;
+    const EffectSprite* e = static_cast<const EffectSprite*>(effect);
+    if (!e->hasEmitter) return false;
+    tess::bytes::ByteWriter w;
+    e->playback.Write(w);
+    const std::vector<uint8_t>& bytes = w.Buffer();
+    if (bytes.size() != PlaybackRecordSize) return false;
+    std::copy(bytes.begin(), bytes.end(), out);
+    return true;
+}
