@@ -106,6 +106,10 @@ public:
     void MissileAreaHit(WorldObject* object);
     void BreathHitCell(int x, int y);
     void JitterLightningBolts();
+    // One emitter step of the playback record: particles and a light every interval steps.
+    void EmitFromPlayback();
+    // The five bolts as lines of their colours, at view pixels.
+    void DrawLightning(const SpriteRect* clip, int viewX, int viewY);
 
 private:
     void InitMissile(uint32_t code, MapSprite* shooterSprite, MapSprite* target, int cellX,
@@ -115,10 +119,6 @@ private:
     void BuildMissilePath();
     WorldObject* FindCandidate(const MissilePathPoint& point) const;
     void MeteorBlast(int blastType);
-    // One emitter step of the playback record: particles and a light every interval steps.
-    void EmitFromPlayback();
-    // The five bolts as lines of their colours, at view pixels.
-    void DrawLightning(const SpriteRect* clip, int viewX, int viewY);
 };
 
 // The direction 0..15 from one pixel to another: N 0, NNE 8, NE 1, ENE 9, E 2, ... NNW 15.

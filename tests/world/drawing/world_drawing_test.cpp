@@ -1,0 +1,215 @@
+// Buildings, effects, particles and missiles drawn into the screen: the building's ring and health
+// bar, the blended cross-fade, faded particle frames, lightning bolts, what a missile's playback
+// record gives off, the falling building's staggered explosions and what a saved child effect
+// carries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "frame/program/game_clock.h"
+#include "graphics/sprites/pixel_ops.h"
+#include "platform/bytes/bytes.h"
+#include "tests/world/drawing/drawing_fixture.h"
+#include "world/buildings/building.h"
+#include "world/effects/emission.h"
+#include "world/effects/playback_tables.h"
+#include "world/objects/object_pools.h"
+#include "world/particles/trajectory_tables.h"
+#include "world/units/unit.h"
+
+namespace {
+
+using drawtest::DrawingTest;
+using tess::bytes::FourCC;
+
+class BuildingDrawing : public DrawingTest {
+protected:
+    // A building at cell (8, 8): pixel (272, 204); ring class 1 (65 x 49) anchored at (32, 24).
+    Building* AddBuilding(int side) {
+        Building* b = world_->AddBuilding("BTST", side, 8, 8);
+        EXPECT_NE(b, nullptr);
+        b->SetRecI16(building_record::MaxHitPoints, 100);
+        b->sprite->animationSlot = slots_.building;
+        b->sprite->UpdateDrawRect();
+        return b;
+    }
+    static constexpr int RingX = 272 - 32, RingY = 204 - 24;
+    // The 76 x 7 bar: 38 pixels left of the ring's middle, one under it.
+    static constexpr int BarX = RingX + 65 / 2 - 38, BarY = RingY + 49 + 1;
+};
+
+TEST_F(BuildingDrawing, SelectedBuildingShowsRingAndTheBarRowOfItsHitPoints) {
+    struct Case {
+        int16_t hitPoints;
+        int row;
+    };
+    for (const Case c : {Case{100, 0}, Case{50, 8}, Case{0, 15}}) {
+        SCOPED_TRACE(c.hitPoints);
+        ClearScreen();
+        Building* b = AddBuilding(LocalSide());
+        b->SetHitPoints(c.hitPoints);
+        b->selected = 1;
+        b->sprite->DrawSprite(nullptr);
+        EXPECT_EQ(Px(RingX, RingY), RingSource(0, 33));
+        EXPECT_EQ(Px(BarX, BarY), RingSource(142, c.row * 7));
+        EXPECT_EQ(Px(BarX + 75, BarY + 6), RingSource(142 + 75, c.row * 7 + 6));
+    }
+}
+
+TEST_F(BuildingDrawing, HeldBuildingShowsItsRingWithoutABar) {
+    Building* b = AddBuilding((LocalSide() + 1) % 6);
+    b->held = 1;
+    b->sprite->DrawSprite(nullptr);
+    EXPECT_EQ(Px(RingX, RingY), RingSource(218, 33));
+    EXPECT_EQ(Px(BarX, BarY), background_);
+}
+
+TEST_F(BuildingDrawing, CrossfadeBlendsTheNewLayerByItsLevel) {
+    Building* b = AddBuilding(LocalSide());
+    BuildingSprite* s = static_cast<BuildingSprite*>(b->sprite);
+    s->StartBuildingCrossfade(0, 0, 5, 0, 0, 1, 0);
+    ASSERT_TRUE(s->fadeRunning);
+    const uint16_t old = IndexColour(drawtest::BodyIndex);
+    const uint16_t fresh = IndexColour(drawtest::NewLayerIndex);
+    struct Case {
+        int level;
+        int weight;  // sixteenths of the new layer
+    };
+    // Level 0 shows the new layer fully, each level one sixteenth less.
+    for (const Case c : {Case{0, 16}, Case{1, 15}, Case{7, 9}, Case{14, 2}}) {
+        SCOPED_TRACE(c.level);
+        ClearScreen();
+        s->fadeLevel = static_cast<int16_t>(c.level);
+        s->DrawSprite(nullptr);
+        uint16_t expected = old;
+        if (c.weight < 16) BlendPixel(expected, fresh, c.weight, false);
+        EXPECT_EQ(Px(272, 200), c.weight == 16 ? fresh : expected);
+    }
+    // Below level 0 the new layer is drawn plainly.
+    s->fadeLevel = -20;
+    s->DrawSprite(nullptr);
+    EXPECT_EQ(Px(272, 200), fresh);
+}
+
+TEST_F(BuildingDrawing, FallingBuildingsExplosionsStart0And300And600MsApart) {
+    Building* b = AddBuilding(LocalSide());
+    SetGameClock(5000);
+    ResetExplosionDelays();
+    b->sprite->StartDying();
+    std::vector<uint32_t> delays;
+    for (MapSprite* s = world_->Sprites().activeHead; s != nullptr; s = s->activeNext) {
+        if (s->spriteClass == SpriteClassEffect && s->code == FourCC("EX02")) {
+            delays.push_back(static_cast<EffectSprite*>(s)->nextFrameTime - 5000);
+        }
+    }
+    std::sort(delays.begin(), delays.end());
+    EXPECT_EQ(delays, (std::vector<uint32_t>{0, 300, 600}));
+}
+
+using EffectDrawing = DrawingTest;
+
+TEST_F(EffectDrawing, FramedParticlesDrawTranslucentByTheirFade) {
+    BuildTrajectoryTables();
+    ParticleSprite* p = SpawnVisualEffect(300, 200, 1, 1, 1, 1, 0, 0, 6, 1, 0, 0, -1);
+    ASSERT_NE(p, nullptr);
+    p->animationSlot = slots_.particle;
+    // Walk the particle to a point whose fade-out is between 1 and 14.
+    const TrajectoryPoint* point = nullptr;
+    for (int age = 1; age < TrajectoryLength; ++age) {
+        const TrajectoryPoint& q = GetTrajectoryPoint(p->tier, p->particles[0].trajectory, age);
+        if (q.x != TrajectoryEnd && q.fadeOut > 0 && q.fadeOut < 15) {
+            p->ages[0] = age;
+            point = &q;
+            break;
+        }
+    }
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(ParticleFade(*point, 1), point->fadeOut);
+    EXPECT_EQ(ParticleFade(*point, 4), point->fadeOut + point->fadeIn);
+    p->DrawSprite(nullptr);
+    uint16_t expected = background_;
+    BlendPixel(expected, IndexColour(drawtest::ParticleIndex), 16 - point->fadeOut, false);
+    EXPECT_EQ(Px(300 + point->x, 200 + point->y), expected);
+}
+
+TEST_F(EffectDrawing, LightningDrawsFiveBoltsTheFirstTwoThreePixelsWide) {
+    MissileSprite* m =
+        AllocMissileEx(FourCC("EMM1"), nullptr, 12, 8, 0, 0, FourCC("EMM1"), -1, 1, 8, 8, 0);
+    if (m == nullptr) GTEST_SKIP() << "no missile";
+    m->flags |= MissileLightning;
+    m->boltPoints = 2;
+    for (int b = 0; b < LightningBolts; ++b) {
+        m->bolts[b][0][0] = static_cast<int16_t>(100);
+        m->bolts[b][0][1] = static_cast<int16_t>(100 + 20 * b);
+        m->bolts[b][1][0] = static_cast<int16_t>(140);
+        m->bolts[b][1][1] = static_cast<int16_t>(100 + 20 * b);
+        for (int c = 0; c < 3; ++c) m->boltColours[c][b] = static_cast<uint8_t>(40 * b + 8 * c);
+    }
+    m->UpdateDrawRect();
+    m->DrawSprite(nullptr);
+    auto colour = [&](int b) {
+        return fixture_.Colour(static_cast<uint8_t>(40 * b), static_cast<uint8_t>(40 * b + 8),
+                               static_cast<uint8_t>(40 * b + 16));
+    };
+    for (int b = 0; b < LightningBolts; ++b) EXPECT_EQ(Px(120, 100 + 20 * b), colour(b)) << b;
+    // Bolts 0 and 1 are edged above and below in the colours of bolts 2 and 3.
+    EXPECT_EQ(Px(120, 99), colour(2));
+    EXPECT_EQ(Px(120, 121), colour(3));
+    EXPECT_EQ(Px(120, 139), background_);
+}
+
+TEST_F(EffectDrawing, MissilePlaybackEmitsParticlesAndALightEachInterval) {
+    MissileSprite* m =
+        AllocMissileEx(FourCC("EMA1"), nullptr, 12, 8, 0, 0, FourCC("EMA1"), -1, 1, 8, 8, 0);
+    if (m == nullptr) GTEST_SKIP() << "no missile";
+    PlaybackRecord record;
+    record.count = 4;
+    record.colourBits = 2;
+    record.spread = 1;
+    record.kind = 1;
+    record.row = -1;  // pixel particles
+    record.interval = 3;
+    record.light = 1;
+    record.lightColour = 2;
+    tess::bytes::ByteWriter w;
+    record.Write(w);
+    std::copy(w.Buffer().begin(), w.Buffer().end(), m->playback);
+    m->hasPlayback = 1;
+    m->visible = 1;
+    m->emitterCounter = 0;
+    m->pathLength = 40;
+    m->cellX = 8;
+    m->cellY = 8;
+    const ObjectPools& pools = *GetObjectPools();
+    const uint16_t particlesBefore = pools.LiveCount(PoolParticles);
+    const uint16_t lightsBefore = pools.LiveCount(PoolLights);
+    for (int step = 0; step < 6; ++step) m->EmitFromPlayback();
+    EXPECT_EQ(pools.LiveCount(PoolParticles), particlesBefore + 2);
+    EXPECT_EQ(pools.LiveCount(PoolLights), lightsBefore + 2);
+}
+
+TEST_F(EffectDrawing, SavedChildEffectCarriesItsFlagAndPlaybackBytes) {
+    EffectSprite* e = AllocEffectSprite(FourCC("EF01"), 0, 0, 0, 0, -1);
+    ASSERT_NE(e, nullptr);
+    uint8_t bytes[PlaybackRecordSize] = {};
+    EXPECT_EQ(GetEffectBasePaletteFlag(e), 0);
+    EXPECT_FALSE(GetEffectEmitterPlayback(e, bytes));
+    e->basePalette = 1;
+    e->hasEmitter = 1;
+    e->playback.count = 7;
+    e->playback.interval = 20;
+    e->playback.lightDuration = 2;
+    EXPECT_EQ(GetEffectBasePaletteFlag(e), 1);
+    ASSERT_TRUE(GetEffectEmitterPlayback(e, bytes));
+    EXPECT_EQ(bytes[0], 7);
+    EXPECT_EQ(bytes[20], 20);
+    EXPECT_EQ(bytes[33], 2);
+    // A sprite that is no effect carries nothing.
+    Unit* unit = world_->AddUnit("AFIG", 0, 3, 3);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(GetEffectBasePaletteFlag(unit->sprite), 0);
+    EXPECT_FALSE(GetEffectEmitterPlayback(unit->sprite, bytes));
+}
+
+}  // namespace
