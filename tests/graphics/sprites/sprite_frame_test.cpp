@@ -152,6 +152,33 @@ TEST_P(SpriteFrame, EachModeActsOnItsPixelClass) {
     }
 }
 
+TEST_P(SpriteFrame, FadeDrawsTheWholeFrameTranslucentUntilItIsReset) {
+    const uint16_t bg = background_;
+    struct Case {
+        int level;
+        int entry;  // the fixed-opacity table entry, -1 plain, -2 nothing drawn
+    };
+    // Level n leaves (16 - n)/16 of the frame: entries 6 (15/16) to 19 (2/16).
+    for (const Case c : {Case{0, -1}, Case{1, 6}, Case{8, 13}, Case{14, 19}, Case{15, -2}}) {
+        fixture_.FillPicture(0, bg);
+        manager_->SetAnimationFade(c.level);
+        Draw(RlSlot, -1, -1);
+        manager_->ClearAnimationFade();
+        for (int x : {0, 3}) {
+            const int index = Row0[x];
+            const uint16_t expected = c.entry == -2   ? bg
+                                      : c.entry == -1 ? Px(96 + x, 49)
+                                                      : Op(c.entry, index, 0);
+            if (c.entry != -1) EXPECT_EQ(Px(96 + x, 49), expected) << c.level << " pixel " << x;
+        }
+        EXPECT_EQ(Px(100, 49), bg) << c.level;  // transparent stays transparent
+    }
+    // After the reset the frame is opaque again.
+    fixture_.FillPicture(0, bg);
+    Draw(RlSlot, 0, 0);
+    EXPECT_EQ(Px(96, 49), PaletteColour(0, 10));
+}
+
 TEST_P(SpriteFrame, ShadowRunsFollowTheShadowMode) {
     struct Case {
         int shadow;
