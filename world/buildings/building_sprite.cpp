@@ -15,6 +15,7 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
 #include "world/buildings/building.h"
+#include "world/effects/playback_tables.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/selection/formation.h"
@@ -32,7 +33,13 @@ using tess::bytes::StoreU32;
 namespace {
 
 constexpr uint32_t DefaultFrameTimeMs = 100;
-constexpr int SmokeIntervalSteps = 40;
+// The smoke of a building code from the playback table; an interval below 1 counts as 1.
+PlaybackRecord SmokePlayback(uint32_t code) {
+    PlaybackRecord r;
+    GetBuildingEffectPlayback(code, r, RollDice(1, 4, 0));
+    r.interval = std::max<int16_t>(r.interval, 1);
+    return r;
+}
 // The drawing mode of the cross-fade's new layer: shadows left out, the colour variant gives the
 // translucency.
 constexpr int CrossfadeMode = 11;
@@ -146,7 +153,8 @@ void BuildingSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, i
     fadeStarter = 0;
     discovered = (IsPlayMode() == 0 || !(IsFogOfWarOn() || IsShroudOn())) ? 1 : 0;
     smokes = type != nullptr && type->I16(BuildingField::SmokePoints) != 0 ? 1 : 0;
-    smokeInterval = SmokeIntervalSteps;
+    // Buildings of one type start their smoke counters apart, so that they do not smoke in step.
+    smokeInterval = SmokePlayback(c).interval;
     smokeCounter = static_cast<int16_t>(RollDice(1, smokeInterval, -1));
     centreX = centreY = 0;
 }
@@ -373,13 +381,20 @@ bool BuildingSprite::StepSprite(uint32_t now) {
     if (sequence == 0 && smokes && !fogged && WithinViewCells(8)) {
         if (++smokeCounter >= smokeInterval) {
             smokeCounter = 0;
+            // The record may differ from one puff to the next (the keeps vary theirs).
+            const PlaybackRecord r = SmokePlayback(code);
             const BuildingTypeRecord* type = TypeOf(this);
             for (int i = 0; i < 3 && type != nullptr; ++i) {
                 const int sx = type->I16(BuildingField::SmokePoints + 4 * i);
                 const int sy = type->I16(BuildingField::SmokePoints + 4 * i + 2);
                 if (sx == 0) continue;
-                // A grey plume drifting up from the chimney.
-                SpawnVisualEffect(hitRect.x + sx, hitRect.y + sy, 8, 0, 4, 1, 0, 0, 0, 1, 2, 0, -1);
+                ParticleSprite* plume =
+                    SpawnVisualEffect(hitRect.x + sx, hitRect.y + sy, r.count, r.colourBits,
+                                      r.spread, r.kind, static_cast<uint16_t>(r.row), r.tier,
+                                      r.frameMode, r.fadeMode, r.respawns, r.sizeClass, -1);
+                if (plume != nullptr && (r.cellDx != 0 || r.cellDy != 0)) {
+                    plume->MoveSpriteToTile(cellX + r.cellDx, cellY + r.cellDy);
+                }
             }
         }
     }

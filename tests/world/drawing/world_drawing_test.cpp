@@ -16,6 +16,8 @@
 #include "world/effects/playback_tables.h"
 #include "world/objects/object_pools.h"
 #include "world/particles/trajectory_tables.h"
+#include "world/types/building_types.h"
+#include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -105,6 +107,27 @@ TEST_F(BuildingDrawing, FallingBuildingsExplosionsStart0And300And600MsApart) {
     }
     std::sort(delays.begin(), delays.end());
     EXPECT_EQ(delays, (std::vector<uint32_t>{0, 300, 600}));
+}
+
+TEST_F(BuildingDrawing, SmokeTakesItsPlaybackRecordAndNeedsTheFirstSmokePoint) {
+    struct Case {
+        int16_t firstX, secondX;
+        int systems;  // in 20 steps
+    };
+    // The table's record for an ordinary building smokes every 10 steps.
+    for (const Case c : {Case{5, 0, 2}, Case{5, 9, 4}, Case{0, 9, 0}}) {
+        SCOPED_TRACE(c.secondX);
+        world_test::WorldBuilder fresh(20);
+        fresh.AddBuildingType("BTST", 1, 1);
+        BuildingTypeRecord& type = GetTypeTablesState().buildings.types.back();
+        type.SetI16(BuildingField::SmokePoints, c.firstX);
+        type.SetI16(BuildingField::SmokePoints + 4, c.secondX);
+        Building* b = fresh.AddBuilding("BTST", LocalSide(), 8, 8);
+        ASSERT_NE(b, nullptr);
+        const uint16_t before = GetObjectPools()->LiveCount(PoolParticles);
+        for (uint32_t step = 1; step <= 20; ++step) b->sprite->StepSprite(10000 + step);
+        EXPECT_EQ(GetObjectPools()->LiveCount(PoolParticles) - before, c.systems);
+    }
 }
 
 using EffectDrawing = DrawingTest;
