@@ -4,6 +4,8 @@
 #include "frame/system/random_numbers.h"
 #include "graphics/sprites/animation_set.h"
 #include "map/not_yet_built.h"
+#include "map/view/map_view.h"
+#include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "world/effects/emission.h"
 #include "world/effects/playback_tables.h"
@@ -76,10 +78,29 @@ bool EffectSprite::StepSprite(uint32_t now) {
     return true;
 }
 
+namespace {
+
+// Draws a frame of an effect or a light at its place when its rectangle meets the clip.
+void DrawEffectFrame(const MapSprite& s, const SpriteRect* clip, int colourVariant, int shadeBank) {
+    const MapView* v = GetMapView();
+    if (v == nullptr || s.animationSlot == NoAnimationSlot) return;
+    const int ox = GetViewOriginX(v, 2), oy = GetViewOriginY(v, 2);
+    const SpriteRect& r = s.drawRect;
+    if (clip != nullptr && (r.x - ox > clip->x + clip->width || r.x - ox + r.width < clip->x ||
+                            r.y - oy > clip->y + clip->height || r.y - oy + r.height < clip->y)) {
+        return;
+    }
+    DrawAnimationFrameWith(s.animationSlot, s.sequence, -1, s.row, s.frame, s.pixelX - ox,
+                           s.pixelY - oy, -1, colourVariant, shadeBank);
+}
+
+}  // namespace
+
 void EffectSprite::DrawSprite(const SpriteRect* clip) {
     if (hiddenWithParent || invisible) return;
     if (IsFogOfWarOn() && !visible) return;
-    MapSprite::DrawSprite(clip);
+    // Flames and explosions keep their own colours under the map's shading.
+    DrawEffectFrame(*this, clip, -1, basePalette ? 0 : -1);
 }
 
 void EffectSprite::InvalidateSprite() {
@@ -122,7 +143,8 @@ bool LightSprite::StepSprite(uint32_t now) {
 
 void LightSprite::DrawSprite(const SpriteRect* clip) {
     if (hiddenWithParent) return;
-    MapSprite::DrawSprite(clip);
+    // The light's colour 1..7 is the frame's colour variant.
+    DrawEffectFrame(*this, clip, colour, -1);
 }
 
 int32_t LightSprite::GetDrawDepth() {

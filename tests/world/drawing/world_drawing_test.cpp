@@ -212,6 +212,23 @@ TEST_F(EffectDrawing, MissilePlaybackEmitsParticlesAndALightEachInterval) {
     EXPECT_EQ(pools.LiveCount(PoolLights), lightsBefore + 2);
 }
 
+TEST_F(EffectDrawing, EffectWithTheBasePaletteIgnoresTheMapsShadeBank) {
+    GetAnimationManager()->CurrentShadeBank = 3;
+    auto bankColour = [](int index, int bank) {
+        return static_cast<uint16_t>((index * 97 + bank * 4099) & 0xF7DE);
+    };
+    for (const uint8_t base : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(base);
+        ClearScreen();
+        EffectSprite* e = AllocEffectSprite(FourCC("AFIG"), 0, 0, 0, 0, -1);
+        ASSERT_NE(e, nullptr);
+        e->PlaceSprite(300, 200, nullptr);
+        e->basePalette = base;
+        e->DrawSprite(nullptr);
+        EXPECT_EQ(Px(300, 196), bankColour(drawtest::BodyIndex, base ? 0 : 3));
+    }
+}
+
 TEST_F(EffectDrawing, SavedChildEffectCarriesItsFlagAndPlaybackBytes) {
     EffectSprite* e = AllocEffectSprite(FourCC("EF01"), 0, 0, 0, 0, -1);
     ASSERT_NE(e, nullptr);
