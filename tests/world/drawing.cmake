@@ -8,4 +8,9 @@ if(TARGET tess_sample_graphics AND TARGET tess_sample_animation AND TARGET tess_
               ${CMAKE_CURRENT_LIST_DIR}/drawing/figure_drawing_test.cpp
               ${CMAKE_CURRENT_LIST_DIR}/drawing/world_drawing_test.cpp
       LIBS world_test_builder graphics_test_fixture tess_sample_animation tess_sample_gamedata)
+  if(TARGET world_drawing_tests)
+    # The figure tests give the control groups and the speaking unit bodies of their own; their
+    # objects come first on the link line, so the linker keeps those.
+    target_link_options(world_drawing_tests PRIVATE LINKER:--allow-multiple-definition)
+  endif()
 endif()

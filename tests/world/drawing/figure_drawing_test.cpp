@@ -9,6 +9,20 @@
 #include "world/sprites/unit_figure_draw.h"
 #include "world/units/unit.h"
 
+// The control groups and the speaking unit come from parts not built yet; the tests give them
+// here. The program links with multiple definitions allowed and its own objects first, so these
+// bodies stand in for the game library's.
+namespace {
+int g_group = -1;
+const Unit* g_speaker = nullptr;
+}  // namespace
+int GetUnitGroup(uint32_t) {
+    return g_group;
+}
+bool IsSpeakingUnit(const Unit* unit) {
+    return unit != nullptr && unit == g_speaker;
+}
+
 namespace {
 
 using drawtest::DrawingTest;
@@ -100,6 +114,37 @@ TEST_F(FigureDrawing, StatusIconIsTheFrameOfTheFirstConditionThatApplies) {
     unit->diseased = 1;  // disease comes before poison
     figure->DrawSprite(nullptr);
     EXPECT_EQ(Px(272 - 30 + 3, 204 - 20 + 3), IndexColour(drawtest::IconIndexBase + 5));
+}
+
+TEST_F(FigureDrawing, GroupDigitSitsAboveTheRingOfOwnUnitsOnly) {
+    g_group = 4;
+    Unit* own = AddFigure(LocalSide(), 10);
+    own->selected = 1;
+    own->sprite->DrawSprite(nullptr);
+    // The 5 x 7 glyph of group 4 at source ((4 + 32) * 5, 33), 5 left of and 7 above the ring.
+    EXPECT_EQ(Px(RingX - 5, RingY - 7), DigitSource(180, 33));
+    EXPECT_EQ(Px(RingX - 1, RingY - 1), DigitSource(184, 39));
+    ClearScreen();
+    own->selected = 0;
+    Unit* other = AddFigure((LocalSide() + 1) % 6, 10);
+    other->selected = 1;
+    other->sprite->DrawSprite(nullptr);
+    EXPECT_EQ(Px(RingX - 5, RingY - 7), background_);
+    g_group = -1;
+}
+
+TEST_F(FigureDrawing, SpeakingUnitBlinksItsOwnRingWithoutBars) {
+    Unit* unit = AddFigure(LocalSide(), 10);
+    g_speaker = unit;
+    fixture_.clock().Set(1000);  // shown from 1000 to 1249
+    unit->sprite->DrawSprite(nullptr);
+    EXPECT_EQ(Px(RingX, RingY), RingSource(330, 408));
+    EXPECT_EQ(Px(RingX, RingY + 34), background_);  // not selected: the ring alone
+    ClearScreen();
+    fixture_.clock().Set(1250);
+    unit->sprite->DrawSprite(nullptr);
+    EXPECT_EQ(Px(RingX, RingY), background_);
+    g_speaker = nullptr;
 }
 
 TEST_F(FigureDrawing, SpeakingRingUsesItsOwnSourceAndBlinks) {
