@@ -420,8 +420,11 @@ void BuildingSprite::DrawSprite(const SpriteRect* clip) {
         BuildingRing ring;
         int ax = 0, ay = 0;
         GetAnimationDirPoint(animationSlot, sequence, ax, ay);
+        // The record's owner copy tells whose ring it is.
+        const int recordOwner =
+            building != nullptr ? building->RecI16(building_record::OwnerCopy) : owner->owner;
         if (ComputeBuildingRing(GetAnimationDirParam(animationSlot, sequence),
-                                owner->owner == LocalSide(), owner->GetHitPoints(),
+                                recordOwner == LocalSide(), owner->GetHitPoints(),
                                 owner->GetMaxHitPoints(1), ring)) {
             const int rx = x - ax, ry = y - ay;
             DrawViewPicture(RingPicture, ring.sourceX, ring.sourceY, ring.width, ring.height, rx,
@@ -435,7 +438,7 @@ void BuildingSprite::DrawSprite(const SpriteRect* clip) {
     }
     // Fogged buildings are drawn darkened.
     const int palette = IsFogOfWarOn() && !IsCellVisible(cellX, cellY) ? FoggedShadeBank : -1;
-    const int team = SideColourOf(owner->owner);
+    const int team = SideColourOf(owner->ownerWords[0]);
     if (fadeRunning) {
         if (fadeOldSequence != -1) {
             DrawAnimationFrameWith(animationSlot, fadeOldSequence, team, row, fadeOldFrame, x, y,

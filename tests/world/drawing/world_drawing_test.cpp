@@ -32,6 +32,7 @@ protected:
         Building* b = world_->AddBuilding("BTST", side, 8, 8);
         EXPECT_NE(b, nullptr);
         b->SetRecI16(building_record::MaxHitPoints, 100);
+        b->SetRecI16(building_record::OwnerCopy, static_cast<int16_t>(side));
         b->sprite->animationSlot = slots_.building;
         b->sprite->UpdateDrawRect();
         return b;
