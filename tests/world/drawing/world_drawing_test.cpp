@@ -230,6 +230,32 @@ TEST_F(EffectDrawing, EffectWithTheBasePaletteIgnoresTheMapsShadeBank) {
     }
 }
 
+TEST_F(EffectDrawing, FireMeteorEndsInABurstAndAStrongLightAtItsTarget) {
+    SetGameClock(1000);
+    MissileSprite* m =
+        AllocMissileEx(FourCC("EMF0"), nullptr, 12, 8, 0, 0, FourCC("EMTF"), -1, 1, 8, 8, 0);
+    ASSERT_NE(m, nullptr);
+    m->LaunchMissile();
+    const uint16_t particlesBefore = GetObjectPools()->LiveCount(PoolParticles);
+    uint32_t now = 1000;
+    for (int step = 0; step < 200; ++step) {
+        now += 50;
+        if (!m->StepMissile(now)) break;
+    }
+    EXPECT_GT(GetObjectPools()->LiveCount(PoolParticles), particlesBefore);
+    // Colour 2 (drawn as 3), intensity 2, duration 1, two rows below the target cell.
+    const LightSprite* light = nullptr;
+    for (MapSprite* s = world_->Sprites().GetRowSprites(10); s != nullptr; s = s->rowNext) {
+        if (s->spriteClass == SpriteClassLight && s->cellX == 12) {
+            light = static_cast<const LightSprite*>(s);
+        }
+    }
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->colour, 3);
+    EXPECT_EQ(light->intensity, 2);
+    EXPECT_EQ(light->duration, 1);
+}
+
 TEST_F(EffectDrawing, SavedChildEffectCarriesItsFlagAndPlaybackBytes) {
     EffectSprite* e = AllocEffectSprite(FourCC("EF01"), 0, 0, 0, 0, -1);
     ASSERT_NE(e, nullptr);
