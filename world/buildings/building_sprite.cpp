@@ -84,16 +84,13 @@ bool WriteChunk(SavedGameStream& stream, const char* tag, const std::vector<uint
 
 bool ComputeBuildingRing(int ringClass, bool localPlayer, int hitPoints, int maxHitPoints,
                          BuildingRing& out) {
-    if (ringClass < 0 || ringClass >= RingClassCount) return false;
-    // Rings of the local player's buildings and of the other sides', as for figures.
-    static const int16_t LocalX[RingClassCount] = {0, 0, 0, 0, 0, 422, 722};
-    static const int16_t LocalY[RingClassCount] = {0, 33, 82, 155, 260, 0, 0};
-    static const int16_t OtherX[RingClassCount] = {218, 218, 218, 218, 218, 422, 722};
-    static const int16_t OtherY[RingClassCount] = {0, 33, 82, 155, 260, 228, 301};
-    out.sourceX = localPlayer ? LocalX[ringClass] : OtherX[ringClass];
-    out.sourceY = localPlayer ? LocalY[ringClass] : OtherY[ringClass];
-    out.width = static_cast<int16_t>(RingWidths[ringClass]);
-    out.height = static_cast<int16_t>(RingHeights[ringClass]);
+    // The rings of figures without their rank marks; the building's own bar.
+    FigureRing figure;
+    if (!ComputeFigureRing(ringClass, localPlayer, 0, 1, 1, 0xFFFF, figure)) return false;
+    out.sourceX = figure.sourceX;
+    out.sourceY = figure.sourceY;
+    out.width = figure.width;
+    out.height = figure.height;
     const int level = std::min(hitPoints * 100 / std::max(maxHitPoints, 1) / 6, 16);
     out.barRow = static_cast<int16_t>(std::clamp(16 - level, 0, 15));
     return true;

@@ -178,7 +178,8 @@ void UnitSprite::DrawSprite(const SpriteRect* clip) {
         const int baseFrameShown =
             baseDirectional ? row : (baseFrameCount > 0 ? frame % baseFrameCount : 0);
         baseFrame = static_cast<uint16_t>(baseFrameShown);
-        DrawAnimationFrameWith(baseSlot, 0, 0, 0, baseFrameShown, pixelX - ox, pixelY - oy, -1, -1,
+        // Colour 0 and no effects.
+        DrawAnimationFrameWith(baseSlot, 0, 0, 0, baseFrameShown, pixelX - ox, pixelY - oy, 0, 0,
                                -1);
     }
     if (animationSlot != NoAnimationSlot) {
