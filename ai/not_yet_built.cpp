@@ -11,3 +11,4 @@ void FreeAIScriptList() {}
 void FreeAIManager() {
     FreeAllAISettings();
 }
+void CreateAIManager() {}

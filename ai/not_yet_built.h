@@ -9,3 +9,5 @@ void FreeAIScriptList();
 // The release of the computer players of a battle (the objects are deleted and their pointers
 // cleared).
 void FreeAIManager();
+// The computer players of a battle made, with their slots' personalities.
+void CreateAIManager();

@@ -15,3 +15,9 @@ bool IsBattleScreenOpen() {
     return false;
 }
 void LeaveBattleScreen() {}
+
+// Until the panel exists there is nothing to make: the battle goes on without it.
+bool CreateControlPanel() {
+    return true;
+}
+void EnterBattleScreen() {}

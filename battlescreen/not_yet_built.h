@@ -16,3 +16,7 @@ void TogglePause(uint8_t showMessage);
 // BattleScreenOpen: a battle is being played.
 bool IsBattleScreenOpen();
 void LeaveBattleScreen();
+// The control panel of a battle made with its bitmaps (false when it cannot be made), and the
+// battle screen entered.
+bool CreateControlPanel();
+void EnterBattleScreen();

@@ -32,3 +32,11 @@ bool SaveHeroToArchive(const HeroRecordBytes&) {
 bool DeleteHeroFromArchive(const HeroRecordBytes&) {
     return false;
 }
+
+void CreatePlayerHeroes(int) {}
+void ResetRetinueState() {}
+void PlaceRetinueUnits(int) {}
+void CollectRetinue(int) {}
+bool OpenHeroScreen(int, int) {
+    return false;
+}

@@ -31,3 +31,12 @@ void SetSideRetinueSyncData(int side, const uint8_t itemSlots[8], const uint32_t
 // the hero index, its campaign file and its saved game. False when nothing was done.
 bool SaveHeroToArchive(const HeroRecordBytes& record);
 bool DeleteHeroFromArchive(const HeroRecordBytes& record);
+
+// The heroes and troops of a battle start: a side's heroes created, the retinue state reset, the
+// retinue placed (multiplayer 1) and collected again at the end, and the hero screen opened with
+// army points (false while it cannot be opened: the battle is prepared at once).
+void CreatePlayerHeroes(int side);
+void ResetRetinueState();
+void PlaceRetinueUnits(int multiplayer);
+void CollectRetinue(int side);
+bool OpenHeroScreen(int mode, int points);

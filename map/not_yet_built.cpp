@@ -41,3 +41,9 @@ void ShroudVisionPass() {}
 void MarkSightStale(int, int, int) {}
 void ExpireEffects() {}
 void DrawEffectsInRows(int, int, int, int, int, int, int, int) {}
+
+// Nothing to make until the map effects and the fog exist.
+bool CreateMapEffects() {
+    return true;
+}
+void CreateFogOfWar(uint8_t, uint8_t) {}

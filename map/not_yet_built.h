@@ -15,6 +15,10 @@ bool AllocEffectTables(int16_t effectTypes, int16_t instances);
 void RegisterEffectTypes();
 void FreeEffectTables();
 void FreeMapEffects();
+// The map effects of a battle made (false when they cannot be), and the fog of war with its fog
+// and shroud flags.
+bool CreateMapEffects();
+void CreateFogOfWar(uint8_t fog, uint8_t shroud);
 
 // The map countdown of the map view.
 bool IsMapTimerRunning();

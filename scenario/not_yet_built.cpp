@@ -1,6 +1,6 @@
 // Operations of scenarios and the campaign that are not built yet, with minimal bodies until they
-// are: no cut-scene runs, no battle end is pending, a game (not the editor) is played, no rule of
-// the set-up is set, and no battle is prepared.
+// are: no cut-scene runs, no battle end is pending, and the events, quests and countdowns of a
+// battle have nothing to do.
 
 #include "scenario/not_yet_built.h"
 
@@ -13,18 +13,13 @@ uint8_t IsCutSceneEnded() {
 void NISTick(CutScene*) {}
 void BattleEndCountdown() {}
 void FreeCampaignProvinces() {}
-uint8_t IsPlayMode() {
-    return 1;
-}
-
-std::array<uint8_t, GameRulesSize>& GetBattleGameRules() {
-    static std::array<uint8_t, GameRulesSize> rules{};
-    return rules;
-}
 
 void CheckEventConditions(int, int, MapSprite*) {}
 void SiteEnter(int, int, MapSprite*) {}
 
-void DropPlayer(int) {}
-void PrepareBattle() {}
 void FreeScenarioEvents() {}
+void InitEvents() {}
+void ActivateEvents() {}
+void SetBattleStartTimer(int, uint32_t) {}
+void ShowSideCounters(int) {}
+void ClearQuestsCompleted() {}

@@ -18,13 +18,14 @@ void NISTick(CutScene* scene);
 // Per tick while a battle end is pending.
 void BattleEndCountdown();
 void FreeCampaignProvinces();
-// 1 while a game is played, 0 in the scenario editor.
-uint8_t IsPlayMode();
-
-// The copy of the set-up's rules kept for the running battle.
+// Built in scenario/battle (battle_world.h): IsPlayMode, GetBattleGameRules, PrepareBattle,
+// DropPlayer.
 inline constexpr size_t GameRulesSize = 44;
 inline constexpr size_t GameRulesRaceBuildingRule = 35;  // byte: strengthen the race buildings
+uint8_t IsPlayMode();
 std::array<uint8_t, GameRulesSize>& GetBattleGameRules();
+bool PrepareBattle();
+void DropPlayer(int side);
 
 // The stream that saved games and scenario files are written to and read from; the subsystems
 // whose data the files hold write and read their own chunks through it. Every write and read is
@@ -43,9 +44,12 @@ class MapSprite;
 void CheckEventConditions(int owner, int eventIndex, MapSprite* sprite);
 void SiteEnter(int owner, int siteIndex, MapSprite* sprite);
 
-// Marks a side inactive and releases its per-player state.
-void DropPlayer(int side);
-// Switches to the battle resolution and starts the battle (end of the start synchronisation).
-void PrepareBattle();
 // The release of the scenario events of a battle.
 void FreeScenarioEvents();
+// The scenario events' object of a battle and its activation; the battle-start countdown (mode,
+// seconds), the side counters shown, and the quests' completed counts cleared.
+void InitEvents();
+void ActivateEvents();
+void SetBattleStartTimer(int mode, uint32_t seconds);
+void ShowSideCounters(int on);
+void ClearQuestsCompleted();

@@ -178,12 +178,6 @@ const char* GetSpellSchoolName(int) {
 const char* GetSpellName(int) {
     return "";
 }
-int GetScenarioEventCount() {
-    return 0;
-}
-int GetScenarioEventConditionKind(int) {
-    return -1;
-}
 uint32_t GetRaceVariantCode(int, uint32_t code) {
     return code;
 }

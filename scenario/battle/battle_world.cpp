@@ -1,0 +1,423 @@
+#include "scenario/battle/battle_world.h"
+
+#include <algorithm>
+
+#include "ai/not_yet_built.h"
+#include "ai/sectors/sector_graph.h"
+#include "battlescreen/not_yet_built.h"
+#include "frame/program/entry.h"
+#include "frame/program/game_clock.h"
+#include "frame/system/logs.h"
+#include "frame/system/random_numbers.h"
+#include "frontend/not_yet_built.h"
+#include "graphics/display/display.h"
+#include "graphics/sprites/animation_set.h"
+#include "graphics/sprites/memory_budget.h"
+#include "heroes/not_yet_built.h"
+#include "interface/help/help_texts.h"
+#include "interface/not_yet_built.h"
+#include "map/map_state.h"
+#include "map/not_yet_built.h"
+#include "map/paths/pass_grid.h"
+#include "map/paths/path_planner.h"
+#include "map/view/map_view.h"
+#include "messages/dispatch/start_sync.h"
+#include "messages/session/held_messages.h"
+#include "scenario/events/event_table.h"
+#include "scenario/files/scenario_load.h"
+#include "scenario/game_data.h"
+#include "scenario/start/start_position.h"
+#include "world/objects/object_registry.h"
+#include "world/objects/world_release.h"
+#include "world/sides/side_records.h"
+#include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_manager.h"
+#include "world/statistics/side_statistics.h"
+#include "world/technology/tech_records.h"
+#include "world/units/unit.h"
+
+namespace {
+
+constexpr std::array<uint16_t, 30> LevelBonusTable = {1,  2,  3,  4,  5,  7,  9,  10, 12, 14,
+                                                      15, 17, 19, 20, 22, 24, 26, 28, 30, 31,
+                                                      32, 33, 34, 35, 36, 37, 38, 39, 40, 41};
+
+constexpr int AnimationSetCapacity = 640;
+
+struct ViewGeometry {
+    int screenWidth, screenHeight, viewHeight;
+};
+
+ViewGeometry GeometryForWidth(int width) {
+    switch (width) {
+        case 1600:
+            return {1600, 1200, 1056};
+        case 1280:
+            return {1280, 1024, 880};
+        case 1024:
+            return {1024, 768, 624};
+        default:
+            return {800, 600, 456};
+    }
+}
+
+uint16_t RulesU16(const std::array<uint8_t, GameRulesSize>& rules, size_t at) {
+    return static_cast<uint16_t>(rules[at] | (rules[at + 1] << 8));
+}
+
+void Blackout() {
+    if (Display* display = GetDisplay()) display->SetBlackoutPicture(486);
+}
+
+}  // namespace
+
+BattleState& GetBattleState() {
+    static BattleState state;
+    return state;
+}
+
+void ResetBattleState() {
+    GetBattleState() = BattleState{};
+    GetBattleState().itemSets.fill(-1);
+}
+
+uint8_t IsPlayMode() {
+    return GetBattleState().playMode;
+}
+
+std::array<uint8_t, GameRulesSize>& GetBattleGameRules() {
+    static std::array<uint8_t, GameRulesSize> rules{};
+    return rules;
+}
+
+int GetBattleGameType() {
+    return RulesU16(GetBattleGameRules(), game_rules::GameType);
+}
+
+void FreeBattleWorld(bool freeSprites) {
+    FreeSectorGraph();
+    if (PassGrid* grid = GetPassGrid()) ClearPassGridOccupants(grid, 0);
+    FreeControlPanel();
+    DiscardMapView();
+    FreeAIManager();
+    FreeScenarioEvents();
+    FreeMapEffects();
+    DiscardObjectRegistry();
+    DiscardSpriteManager();
+    if (freeSprites) DiscardAnimationManager();
+    FreeFogOfWar();
+    DiscardPassGrid();
+    GetBattleState().worldPrepared = 0;
+}
+
+bool CreateBattleWorld(int width, int height, uint8_t playMode) {
+    BattleState& battle = GetBattleState();
+    battle.playMode = playMode;
+    DiscardMapView();
+    FreeMapEffects();
+    DiscardSpriteManager();
+    DiscardAnimationManager();
+    DiscardObjectRegistry();
+    FreeAIManager();
+    FreeSectorGraph();
+    FreeFogOfWar();
+    PumpOnlineDuringLoad();
+
+    if (playMode != 0) {
+        const ViewGeometry g = GeometryForWidth(GetResolutionWidth());
+        CreateMapView(0, 0, g.screenWidth, g.screenHeight, 0, 0, g.screenWidth, g.viewHeight, width,
+                      height);
+    } else {
+        CreateMapView(0, 0, 800, 600, 0, 0, 800, 448, width, height);
+    }
+    const auto& rules = GetBattleGameRules();
+    const uint16_t fog = RulesU16(rules, game_rules::Fog);
+    if (playMode != 0) {
+        CreateFogOfWar(fog == 1 || fog == 2, rules[game_rules::Shroud]);
+    } else {
+        CreateFogOfWar(0, 0);
+    }
+    const bool effects = CreateMapEffects();
+    MapView* view = GetMapView();
+    if (view == nullptr || !effects) return false;
+    if (!IsMapViewReady(view)) {
+        battle.lastError = GetMapViewError();
+        DiscardMapView();
+        return false;
+    }
+    PumpOnlineDuringLoad();
+    if (CreateAnimationManager(AnimationSetCapacity, GetMemoryBudgets().AnimationBudget) ==
+        nullptr) {
+        return false;
+    }
+    if (LoadGameData() != 1) {
+        battle.lastError = "the game data cannot be loaded";
+        return false;
+    }
+    ApplyDependencies();
+    const SideRecord* local = GetSideRecord(LocalSide());
+    LoadHelpCfg(local != nullptr ? local->race : 0);
+    PumpOnlineDuringLoad();
+    if (CreateSpriteManager(height) == nullptr || CreateObjectRegistry() == nullptr) return false;
+    DiscardPassGrid();
+    PassGrid* grid = CreatePassGrid(view, width, height);
+    if (grid == nullptr) return false;
+    ClearPassGridOccupants(grid, 0);
+    battle.itemSets.fill(-1);
+    CreateAIManager();
+    if (playMode == 0) view->resourceCounterLayout = 0;
+    return true;
+}
+
+int LevelBonusForDifference(int d) {
+    if (d <= 0) return 0;
+    if (d <= 30) return LevelBonusTable[static_cast<size_t>(d - 1)];
+    return LevelBonusTable[29] + 3 * (d - 30);
+}
+
+int ComputeLevelBonus(const std::array<uint8_t, GameRulesSize>& rules) {
+    if (rules[game_rules::LevelBonus] == 0) return 0;
+    const BattleState& battle = GetBattleState();
+    const uint32_t highest =
+        *std::max_element(battle.setupHeroLevels.begin(), battle.setupHeroLevels.end());
+    if (highest <= battle.localHeroLevel) return 0;
+    return LevelBonusForDifference(static_cast<int>(highest - battle.localHeroLevel));
+}
+
+int16_t DetectMapClimate() {
+    BattleState& battle = GetBattleState();
+    battle.climateName.clear();
+    std::array<int, 8> counts{};
+    const MapView* view = GetMapView();
+    if (view != nullptr) {
+        for (int x = 0; x < view->mapWidth; x += 10) {
+            for (int y = 0; y < view->mapHeight; y += 10) {
+                const uint32_t code = GetBaseTileCode(view, x, y);
+                const char third = static_cast<char>(((code >> 16) & 0xFF) | 0x20);
+                if (third != 'x' && third != 'f' && third != 'b') continue;
+                switch (static_cast<char>(((code >> 8) & 0xFF) | 0x20)) {
+                    case 'g':
+                        ++counts[0];
+                        break;
+                    case 'd':
+                        ++counts[1];
+                        break;
+                    case 's':
+                        ++counts[2];
+                        break;
+                    case 'i':
+                        ++counts[3];
+                        break;
+                    case 'm':
+                        ++counts[4];
+                        break;
+                    case 'w':
+                    case 'y':
+                        ++counts[5];
+                        break;
+                    case 'h':
+                        ++counts[6];
+                        break;
+                    case 'e':
+                        ++counts[7];
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+    }
+    const auto highest = [&](int last) {
+        int best = 0;
+        for (int i = 1; i <= last; ++i) {
+            if (counts[i] > counts[best]) best = i;
+        }
+        return best;
+    };
+    const int top = highest(7);
+    int16_t environment = 0;
+    if (top == 0) environment = 4;
+    if (top == 6) environment = 2;
+    if (top == 7) environment = 1;
+    counts[0] += counts[6];
+    counts[1] += counts[7];
+    int climate = highest(5);
+    if (climate == 5) {
+        climate = highest(4);
+        if (climate == 0) climate = 8;
+    }
+    static const char* const Names[] = {"Plains", "Prairie", "Desert", "Arctic", "Plains"};
+    battle.climateIndex = static_cast<uint32_t>(climate);
+    battle.climateName = climate == 8 ? "Coast" : Names[climate];
+    return environment;
+}
+
+void RollEnemyPreferences() {
+    auto& m = GetBattleState().enemyPreferences;
+    const uint16_t mode = GetGameMode();
+    for (int i = 0; i < 7; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            const auto roll = static_cast<uint16_t>(RollDice(1, mode == 2 ? 40 : 100, 0));
+            m[i][j] = roll;
+            m[j][i] = roll;
+        }
+    }
+    if (mode == 1 || mode == 2) return;
+    const int local = LocalSide();
+    std::vector<int> computer;
+    for (int side = 0; side < PlayableSides; ++side) {
+        if (side != local && IsComputerSlot(side)) computer.push_back(side);
+    }
+    if (computer.empty()) return;
+    const int s = computer[static_cast<size_t>(
+        std::clamp<int32_t>(RollDice(1, static_cast<int16_t>(computer.size()), -1), 0,
+                            static_cast<int32_t>(computer.size()) - 1))];
+    if (local >= 0 && local < 7) m[s][local] = m[local][s] = 200;
+    for (int j = 0; j < 7; ++j) {
+        if (j == local) continue;
+        m[s][j] = static_cast<uint16_t>(m[s][j] >> 2);
+        m[j][s] = static_cast<uint16_t>(m[j][s] >> 2);
+    }
+}
+
+void CentreViewOnCell(int cx, int cy) {
+    MapView* view = GetMapView();
+    if (view == nullptr) return;
+    int x = cx - view->viewWidth / 64;
+    int y = cy - view->viewHeight / 48;
+    x = std::min(x, view->mapWidth - view->viewWidth / CellWidth);
+    y = std::min(y, view->mapHeight - view->viewHeight / CellHeight);
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    view->originX = view->pendingOriginX = x;
+    view->originY = view->pendingOriginY = y;
+}
+
+namespace {
+
+// Undoes a start that failed: held messages go on, the world made so far is freed, and the
+// reason is logged and shown.
+bool FailStart(const std::string& why) {
+    BattleState& battle = GetBattleState();
+    battle.lastError = why;
+    LogPrintf(StartupLog(), "The battle cannot start: %s\n", why.c_str());
+    StopHoldingNetMessages();
+    FreeBattleWorld(true);
+    battle.gameInProgress = 0;
+    ShowStartupMessageBox("The battle cannot start.\n" + why, "Tessarund II");
+    EnterMainMenu(0, 1);
+    return false;
+}
+
+}  // namespace
+
+bool StartScenarioGame(std::string_view name) {
+    BattleState& battle = GetBattleState();
+    Blackout();
+    HoldMessagesDuringLoad();
+    battle.randomMap = 0;
+    battle.gameInProgress = 0;
+    battle.lastError.clear();
+    SetGameState(0);
+    SetBattleLogicActive(0);
+    SetBattleStartTimer(0, 0);
+    EnterBattleScreen();
+
+    const std::string file = std::string(name) + ".SCN";
+    if (!IsSafeScenarioName(name)) {
+        return FailStart(file + ": the name is not a plain scenario name of 1 to 31 characters");
+    }
+    battle.currentScenarioName = std::string(name);
+    ScenarioHeader header;
+    std::string reason;
+    if (!ReadScenarioHeaderByName(name, header, reason)) return FailStart(file + ": " + reason);
+    battle.setupHeader = header;
+    if (!CreateBattleWorld(header.Width(), header.Height(), 1)) {
+        return FailStart(file + ": the battle world could not be made" +
+                         (battle.lastError.empty() ? "" : ": " + battle.lastError));
+    }
+    SetLoadingProgress(100);
+    const int8_t loaded = LoadScenarioFile(battle.currentScenarioName, 0, 0);
+    if (loaded != 0) return FailStart(GetScenarioLoadError());
+    StopHoldingNetMessages();
+    ResetRetinueState();
+    RebuildPathCostGrid();
+    const auto& rules = GetBattleGameRules();
+    const int points =
+        static_cast<int16_t>(RulesU16(rules, game_rules::ArmyPoints)) + ComputeLevelBonus(rules);
+    if (GetGameMode() != 1 && points != 0) {
+        if (!OpenHeroScreen(1, points) && !PrepareBattle())
+            return FailStart(file + ": " + "no control panel");
+    } else if (GetGameMode() != 1) {
+        if (!PrepareBattle()) return FailStart(file + ": the battle could not be prepared");
+    } else {
+        ShowWaitForPlayers();
+    }
+    battle.gameInProgress = 1;
+    return true;
+}
+
+bool PrepareBattle() {
+    BattleState& battle = GetBattleState();
+    battle.sideEliminated.fill(0);
+    MapView* view = GetMapView();
+    if (view == nullptr) return false;
+    if (battle.playMode != 0) {
+        view->bottomStrip = {85, view->screenWidth, 45};
+    } else {
+        view->resourceCounterLayout = 0;
+    }
+    SetGameState(1);
+    SetBattleLogicActive(1);
+    battle.battleStartClock = GetGameClock();
+    battle.battlePlayTime = 0;
+    if (!CreateControlPanel()) return false;
+    RollEnemyPreferences();
+    for (int side = 0; side < PlayableSides; ++side) {
+        SideRecord* r = GetSideRecord(side);
+        if (r == nullptr || r->present == 0) continue;
+        if (battle.randomMap == 0 && r->randomStart != 0) {
+            const uint32_t cell = ChooseStartPosition(side, false);
+            r->startX = static_cast<int16_t>(cell & 0xFFFF);
+            r->startY = static_cast<int16_t>(cell >> 16);
+        }
+    }
+    for (int side = 0; side < PlayableSides; ++side) {
+        const SideRecord* r = GetSideRecord(side);
+        if (r != nullptr && r->present != 0) CreatePlayerHeroes(side);
+    }
+    if (const SideRecord* local = GetSideRecord(LocalSide())) {
+        CentreViewOnCell(local->startX, local->startY);
+    }
+    PlaceRetinueUnits(GetGameMode() == 1 ? 1 : 0);
+    view->fullRedraw = 1;
+    FreeScenarioEvents();
+    InitEvents();
+    DetectMapClimate();
+    AddGameTypeEvents(GetBattleGameType());
+    ActivateEvents();
+    battle.worldPrepared = 1;
+    LogPrintf(StartupLog(), "Battle prepared: %s, %d x %d cells, view at %d, %d.\n",
+              battle.currentScenarioName.c_str(), view->mapWidth, view->mapHeight, view->originX,
+              view->originY);
+    return true;
+}
+
+void EndBattle(int32_t, uint8_t showResults, uint8_t freeSprites) {
+    BattleState& battle = GetBattleState();
+    battle.battlePlayTime += GetGameClock() - battle.battleStartClock;
+    battle.shortBattle = battle.battlePlayTime < ShortBattleLimitMs ? 1 : 0;
+    CollectRetinue(LocalSide());
+    FreeMinimapPictures();
+    LeaveBattleScreen();
+    FreeBattleWorld(freeSprites != 0);
+    battle.gameInProgress = 0;
+    (void)showResults;
+    EnterMainMenu(0, 1);
+}
+
+void DropPlayer(int side) {
+    if (SideRecord* r = GetSideRecord(side)) r->present = 0;
+    MarkPlayerLoaded(side);
+    SetPlayerReady(side);
+}

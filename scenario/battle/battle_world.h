@@ -1,0 +1,76 @@
+// The life of a battle world: its creation for a map size, the start of a battle on a scenario,
+// the preparation that puts the sides on the map, and the end that frees every per-battle
+// object again. The words that describe the running battle are kept here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "scenario/files/scenario_file.h"
+#include "scenario/not_yet_built.h"
+
+inline constexpr int ItemSetCount = 32;
+inline constexpr int PlayableSides = 6;
+inline constexpr uint32_t ShortBattleLimitMs = 300000;
+
+namespace game_rules {
+inline constexpr size_t Fog = 0;           // u16: 1 or 2 fog of war
+inline constexpr size_t Shroud = 3;        // u8
+inline constexpr size_t LevelBonus = 6;    // u8
+inline constexpr size_t ExtraNeutral = 9;  // u8
+inline constexpr size_t GameType = 14;     // u16
+inline constexpr size_t ArmyPoints = 26;   // i16
+}  // namespace game_rules
+
+struct BattleState {
+    uint8_t playMode = 1;
+    uint8_t randomMap = 0;
+    uint8_t gameInProgress = 0;
+    uint8_t shortBattle = 0;
+    uint8_t worldPrepared = 0;
+    uint32_t battleStartClock = 0;
+    uint32_t battlePlayTime = 0;
+    std::array<uint8_t, PlayableSides> sideEliminated{};
+    ScenarioHeader mapSettings{};
+    ScenarioHeader setupHeader{};
+    std::string currentScenarioName;
+    std::string currentMapPath;
+    std::string climateName;
+    uint32_t climateIndex = 0;
+    std::array<int16_t, ItemSetCount> itemSets{};
+    std::array<uint8_t, 280> sites{};  // the 20 map-site records of 14 bytes
+    std::array<std::array<uint16_t, 7>, 7> enemyPreferences{};
+    // The set-up's rules and hero levels that the start reads (the set-up screens fill them).
+    std::array<uint8_t, GameRulesSize> setupRules{};
+    std::array<uint32_t, PlayableSides> setupHeroLevels{};
+    uint32_t localHeroLevel = 0;
+    // Why the last start failed (file and reason), empty after a good start.
+    std::string lastError;
+};
+
+BattleState& GetBattleState();
+void ResetBattleState();
+
+bool CreateBattleWorld(int width, int height, uint8_t playMode);
+// Starts a battle on the scenario of that name (no folder, no extension). A name that may not
+// join a path, a file that cannot be read or whose header is bad, and a world that cannot be
+// made all fail before anything is left behind: held messages are released, what was made is
+// freed, and lastError names the file and the reason.
+bool StartScenarioGame(std::string_view name);
+// EndBattle with result, show-results and free-sprites bytes.
+void EndBattle(int32_t result, uint8_t showResults, uint8_t freeSprites);
+// Frees every per-battle object that exists (the start's recovery and EndBattle's order).
+void FreeBattleWorld(bool freeSprites);
+
+// The army points bonus of the level difference d (1 below 1 level).
+int LevelBonusForDifference(int difference);
+int ComputeLevelBonus(const std::array<uint8_t, GameRulesSize>& rules);
+// Visits every tenth cell of the base layer; returns the environment number and sets the
+// climate name and index.
+int16_t DetectMapClimate();
+void RollEnemyPreferences();
+// Centres the view on a cell, clamped to the map.
+void CentreViewOnCell(int x, int y);
+int GetBattleGameType();
