@@ -110,6 +110,27 @@ void FreeBattleWorld(bool freeSprites) {
     GetBattleState().worldPrepared = 0;
 }
 
+void ApplySinglePlayerSetup(int players) {
+    players = std::clamp(players, 1, PlayableSides);
+    for (int side = 0; side < SideRecordCount; ++side) {
+        SideRecord* r = GetSideRecord(side);
+        if (r == nullptr) continue;
+        const bool playing = side < players;
+        r->present = playing || side == NeutralSide ? 1 : 0;
+        r->race = static_cast<uint16_t>(playing && side % 2 == 1 ? 5 : 0);
+        r->colour = static_cast<uint16_t>(side);
+        r->team = 0;
+        r->aiLevel = playing && side != 0 ? 3 : 0;
+        SetSideComputerControlled(side, playing && side != 0);
+        if (playing) SetStartingResources(*r, side);
+    }
+    auto& rules = GetBattleGameRules();
+    rules.fill(0);
+    rules[game_rules::Fog] = 2;
+    rules[game_rules::Shroud] = 1;
+    SetGameMode(0);
+}
+
 bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     BattleState& battle = GetBattleState();
     battle.playMode = playMode;

@@ -53,6 +53,11 @@ struct BattleState {
 BattleState& GetBattleState();
 void ResetBattleState();
 
+// Fills a single-player set-up as the set-up screens hand it to the game: sides 0 to players - 1
+// present (races alternating humans and orcs), side 0 played here, the others by the computer,
+// the neutral side present, fog of war mode 2 and the shroud.
+void ApplySinglePlayerSetup(int players);
+
 bool CreateBattleWorld(int width, int height, uint8_t playMode);
 // Starts a battle on the scenario of that name (no folder, no extension). A name that may not
 // join a path, a file that cannot be read or whose header is bad, and a world that cannot be

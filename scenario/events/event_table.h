@@ -43,6 +43,7 @@ struct ScenarioEvent {
     void SetI16(size_t at, int16_t value) { SetU16(at, static_cast<uint16_t>(value)); }
     void SetI32(size_t at, int32_t value);
     bool InUse() const { return bytes[event_field::Used] == 1; }
+    bool operator==(const ScenarioEvent&) const = default;
 };
 
 struct EventTable {

@@ -86,6 +86,7 @@ void ReadSides(const uint8_t* body, const LoadContext& c) {
         if (out == nullptr) continue;
         const bool startInside = view != nullptr && in.startX >= 0 && in.startY >= 0 &&
                                  in.startX < view->mapWidth && in.startY < view->mapHeight;
+        const int32_t keptX = out->startX, keptY = out->startY;
         if (IsPlayMode() == 0) {
             if (in.race >= 12 || in.colour >= 8) {
                 LogSkip(c.file, "SIDH", c.offset,
@@ -101,8 +102,10 @@ void ReadSides(const uint8_t* body, const LoadContext& c) {
         if (startInside) {
             out->startX = in.startX;
             out->startY = in.startY;
-        } else if (IsPlayMode() != 0) {
+        } else {
             // A start outside the map is chosen at the battle's preparation instead.
+            out->startX = keptX;
+            out->startY = keptY;
             out->randomStart = 1;
         }
         if (out->aiLevel > 7) out->aiLevel = 2;

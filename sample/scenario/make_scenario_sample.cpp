@@ -1,0 +1,47 @@
+// Writes the sample scenarios into the install folder's "Scenario" folder, their titles and
+// descriptions into "English\Scenario.cfg", and the empty dialogue archive "DialogData.rsq".
+//
+// Usage: make_scenario_sample <install folder>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "sample/gamedata/sample_gamedata.h"
+#include "sample/scenario/sample_scenarios.h"
+#include "scenario/files/scenario_file.h"
+
+namespace {
+
+bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_scenario_sample <install folder>\n");
+        return 2;
+    }
+    const std::filesystem::path install(argv[1]);
+    for (const auto& s : samplescenario::Scenarios()) {
+        std::vector<uint8_t> bytes = samplescenario::BuildScenarioFile(s);
+        if (s.inverted) bytes = InvertScenarioBytes(bytes);
+        if (!Write(install / "Scenario" / (s.name + ".SCN"), bytes)) {
+            std::fprintf(stderr, "make_scenario_sample: cannot write %s\n", s.name.c_str());
+            return 1;
+        }
+    }
+    const std::string cfg = samplescenario::ScenarioCfgText();
+    if (!Write(install / "English" / "Scenario.cfg",
+               std::vector<uint8_t>(cfg.begin(), cfg.end())) ||
+        !Write(install / "DialogData.rsq", samplegamedata::BuildArchive({}))) {
+        std::fprintf(stderr, "make_scenario_sample: cannot write the scenario texts\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,294 @@
+#include "sample/scenario/sample_scenarios.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "map/view/map_view.h"
+#include "platform/bytes/bytes.h"
+#include "sample/gamedata/sample_gamedata.h"
+#include "scenario/events/event_table.h"
+#include "scenario/files/scenario_file.h"
+#include "world/buildings/building.h"
+#include "world/sides/side_records.h"
+#include "world/units/unit.h"
+
+namespace samplescenario {
+
+namespace {
+
+using tess::bytes::ByteWriter;
+using tess::bytes::FourCC;
+
+// The tile slots of the sample "Terrain.cfg".
+constexpr int16_t Grass = 0, GrassAnimated = 1, Water = 3, Rock = 4;
+
+constexpr int Races[6] = {0, 5, 0, 5, 0, 5};  // humans and orcs
+
+struct SideKit {
+    const char* keep;
+    const char* works;
+    const char* troops[3];
+};
+
+const SideKit& KitOf(int side) {
+    static const SideKit Human = {"BKHX", "BRHG", {"AHSX", "AHPX", "AHKX"}};
+    static const SideKit Orc = {"BKOX", "BROG", {"AOWX", "AOPX", "AOMX"}};
+    return Races[side] == 0 ? Human : Orc;
+}
+
+int16_t ArmyIndex(const std::string& code) {
+    const auto& armies = samplegamedata::Armies();
+    for (size_t i = 0; i < armies.size(); ++i) {
+        if (armies[i].code == code) return static_cast<int16_t>(i);
+    }
+    return 0;
+}
+
+const samplegamedata::BuildingSample* FindBuilding(const std::string& code, int& index) {
+    const auto& buildings = samplegamedata::Buildings();
+    for (size_t i = 0; i < buildings.size(); ++i) {
+        if (buildings[i].code == code) {
+            index = static_cast<int>(i);
+            return &buildings[i];
+        }
+    }
+    return nullptr;
+}
+
+int PixelX(int cell) {
+    return cell * 32 + 16;
+}
+int PixelY(int cell) {
+    return cell * 24 + 12;
+}
+
+void Chunk(ByteWriter& w, const char* tag, size_t bodySize) {
+    w.U32(FourCC(tag));
+    w.U32(static_cast<uint32_t>(8 + bodySize));
+}
+
+void WriteBuilding(ByteWriter& w, const std::string& code, int side, int x, int y) {
+    int index = 0;
+    const samplegamedata::BuildingSample* sample = FindBuilding(code, index);
+    const int16_t hitPoints = sample != nullptr ? sample->stats.hitPoints : 200;
+    Chunk(w, "BLDH", 132);
+    w.U32(FourCC(code.c_str()));
+    w.Zeros(12);
+    w.I32(PixelX(x));
+    w.I32(PixelY(y));
+    BuildingRecord record;
+    uint8_t* r = record.bytes.data();
+    tess::bytes::StoreU16(r + building_record::TypeNumber, static_cast<uint16_t>(index));
+    r[building_record::Marker] = 1;
+    const std::string name = sample != nullptr ? sample->name.substr(0, 19) : code;
+    std::copy(name.begin(), name.end(), r + building_record::Name);
+    tess::bytes::StoreU16(r + building_record::MaxHitPoints, static_cast<uint16_t>(hitPoints));
+    tess::bytes::StoreU16(r + building_record::HitPoints, static_cast<uint16_t>(hitPoints));
+    tess::bytes::StoreU16(r + building_record::OwnerCopy, static_cast<uint16_t>(side));
+    tess::bytes::StoreU16(r + building_record::RallyX, 0xFFFF);
+    tess::bytes::StoreU16(r + building_record::RallyY, 0xFFFF);
+    w.Bytes(record.bytes.data(), record.bytes.size());
+}
+
+void WriteUnit(ByteWriter& w, const std::string& code, int side, int x, int y) {
+    const auto& armies = samplegamedata::Armies();
+    const int16_t index = ArmyIndex(code);
+    const int16_t hitPoints = armies[static_cast<size_t>(index)].stats.hitPoints;
+    Chunk(w, "ARMH", 132);
+    w.U32(FourCC(code.c_str()));
+    w.U32(static_cast<uint32_t>(side));
+    w.I32(PixelX(x));
+    w.I32(PixelY(y));
+    UnitRecord record;
+    record.SetI16(unit_record::ArmyTypeIndex, index);
+    record.SetI16(unit_record::MaxHitPoints, hitPoints);
+    record.SetI16(unit_record::HitPoints, hitPoints);
+    record.SetI16(unit_record::Owner, static_cast<int16_t>(side));
+    w.Bytes(record.bytes.data(), record.bytes.size());
+}
+
+void WriteFeature(ByteWriter& w, const char* code, int x, int y) {
+    Chunk(w, "FTRH", 24);
+    w.U32(FourCC(code));
+    w.Zeros(12);
+    w.I32(PixelX(x));
+    w.I32(PixelY(y));
+}
+
+// A small hash for the scattering of water, rock and trees.
+uint32_t Mix(uint32_t a, uint32_t b) {
+    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0xC2B2AE3Du;
+    return h ^ (h >> 13);
+}
+
+bool NearStart(const SampleScenario& s, int x, int y, int distance) {
+    for (int side = 0; side < s.players; ++side) {
+        int sx = 0, sy = 0;
+        StartCell(s, side, sx, sy);
+        if (std::abs(sx - x) < distance && std::abs(sy - y) < distance) return true;
+    }
+    return false;
+}
+
+// The terrain square of the grid at (column, row).
+int16_t SquareTile(const SampleScenario& s, int column, int row) {
+    const int x = column * 10 + 5, y = row * 10 + 5;
+    if (NearStart(s, x, y, 12)) return GrassAnimated;
+    const uint32_t h = Mix(static_cast<uint32_t>(column), static_cast<uint32_t>(row));
+    if (NearStart(s, x, y, 25)) return Grass;
+    if (h % 11 == 0) return Water;
+    if (h % 13 == 0) return Rock;
+    return Grass;
+}
+
+std::unique_ptr<MapView> MakeTerrain(const SampleScenario& s) {
+    auto view = std::make_unique<MapView>();
+    view->mapWidth = s.width;
+    view->mapHeight = s.height;
+    for (auto& e : view->grid[1]) e.slot = -1;
+    const char* codes[6] = {"TGR1", "TGR2", "TDI1", "TWA1", "TRK1", "TOV1"};
+    for (int i = 0; i < 6; ++i) {
+        view->tiles[static_cast<size_t>(i)].code = FourCC(codes[i]);
+        view->tiles[static_cast<size_t>(i)].frameCount = 1;
+    }
+    view->tiles[GrassAnimated].animated = 1;
+    view->tiles[GrassAnimated].frameCount = 4;
+    view->tileCount = 6;
+    for (int row = 0; row < MapSquareRows(view.get()); ++row) {
+        for (int column = 0; column < MapSquareColumns(view.get()); ++column) {
+            SetMapTile(view.get(), column * 10, row * 10, SquareTile(s, column, row));
+        }
+    }
+    return view;
+}
+
+void WritePreview(ByteWriter& w, const SampleScenario& s, const MapView& view) {
+    Chunk(w, "SM24", 128 * 128 * 3);
+    for (int py = 0; py < 128; ++py) {
+        for (int px = 0; px < 128; ++px) {
+            const int x = px * s.width / 128, y = py * s.height / 128;
+            const uint16_t slot = GetBaseTileIndex(&view, x, y);
+            uint8_t r = 60, g = 140, b = 50;
+            if (slot == Water) r = 40, g = 80, b = 180;
+            if (slot == Rock) r = 120, g = 110, b = 100;
+            if (slot == GrassAnimated) r = 80, g = 170, b = 60;
+            w.U8(b);
+            w.U8(g);
+            w.U8(r);
+        }
+    }
+}
+
+}  // namespace
+
+const std::vector<SampleScenario>& Scenarios() {
+    static const std::vector<SampleScenario> list = {
+        {"Greenfield", "Greenfield", "Two keeps face each other across open meadows.", 64, 64, 2,
+         false, -1},
+        {"ThreeFords", "Three Fords", "Three lords meet where the rivers cross.", 128, 128, 3,
+         false, 2},
+        {"LongValley", "Long Valley", "Four camps strung along a narrow valley.", 64, 128, 4, true,
+         -1},
+        {"SixCrowns", "Six Crowns", "Six realms share a wide land.", 192, 192, 6, false, -1},
+    };
+    return list;
+}
+
+const SampleScenario& DefaultScenario() {
+    return Scenarios().front();
+}
+
+const char* KeepCode(int side) {
+    return KitOf(side).keep;
+}
+
+void StartCell(const SampleScenario& s, int side, int& x, int& y) {
+    // Around an ellipse inside the map, side 0 at the upper left.
+    static const int Spots[6][2] = {{1, 1}, {3, 3}, {3, 1}, {1, 3}, {2, 1}, {2, 3}};
+    x = s.width * Spots[side][0] / 4;
+    y = s.height * Spots[side][1] / 4;
+    if (s.players == 3 && side == 2) {
+        x = s.width / 2;
+        y = s.height * 3 / 4;
+    }
+}
+
+std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
+    ScenarioHeader header = MakeScenarioHeader(s.name, s.width, s.height, s.players);
+    const std::string description = s.description.substr(0, 199);
+    std::copy(description.begin(), description.end(),
+              header.bytes.begin() + scenario_header::Description);
+    ByteWriter w;
+    w.Bytes(header.bytes.data(), header.bytes.size());
+
+    Chunk(w, "SIDH", 308);
+    for (int side = 0; side < SideRecordCount; ++side) {
+        SideRecord r;
+        if (side < s.players) {
+            r.present = 1;
+            r.race = static_cast<uint16_t>(Races[side]);
+            r.colour = static_cast<uint16_t>(side);
+            r.team = static_cast<uint16_t>(side);
+            r.aiLevel = side == 0 ? 0 : 3;
+            StartCell(s, side, r.startX, r.startY);
+            r.randomStart = side == s.randomStartSide ? 1 : 0;
+            r.stocks = {1000, 500, 200, 500};
+        } else if (side == NeutralSide) {
+            r.present = 1;
+            r.colour = 6;
+        }
+        r.Write(w);
+    }
+    Chunk(w, "SAIH", 252);
+    w.Zeros(252);
+    const auto terrain = MakeTerrain(s);
+    WritePreview(w, s, *terrain);
+    WriteMapChunk(terrain.get(), w);
+
+    for (int side = 0; side < s.players; ++side) {
+        int x = 0, y = 0;
+        StartCell(s, side, x, y);
+        const SideKit& kit = KitOf(side);
+        WriteBuilding(w, kit.keep, side, x, y);
+        WriteBuilding(w, kit.works, side, x + 6, y - 4);
+        for (int t = 0; t < 3; ++t) WriteUnit(w, kit.troops[t], side, x - 3 + 3 * t, y + 5);
+    }
+    WriteBuilding(w, "BRG2", NeutralSide, s.width / 2, s.height / 2);
+    int trees = 0;
+    for (int y = 2; y < s.height - 2; y += 3) {
+        for (int x = 2; x < s.width - 2; x += 3) {
+            const uint32_t h = Mix(static_cast<uint32_t>(x) * 7u, static_cast<uint32_t>(y));
+            if (h % 9 != 0 || NearStart(s, x, y, 9) ||
+                GetBaseTileIndex(terrain.get(), x, y) != Grass)
+                continue;
+            WriteFeature(w, h % 2 ? "FTR1" : "FTR2", x, y);
+            if (++trees % 7 == 0) WriteFeature(w, "FRK1", x + 1, y);
+        }
+    }
+
+    Chunk(w, "EVSH", EventTableBytes);
+    ScenarioEvent first;
+    InitNewEvent(first);
+    w.Bytes(first.bytes.data(), first.bytes.size());
+    w.Zeros(EventTableBytes - ScenarioEventSize);
+    Chunk(w, "ECSH", 280);
+    w.Zeros(280);
+    Chunk(w, "ENDX", 0);
+    std::vector<uint8_t> bytes = w.Take();
+    tess::bytes::StoreU32(bytes.data() + scenario_header::Checksum,
+                          ScenarioChecksum(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+std::string ScenarioCfgText() {
+    std::string t = "/ Titles and descriptions of the sample scenarios.\n\n";
+    for (const SampleScenario& s : Scenarios()) {
+        t += "[SCEN_" + s.name + ".SCN] " + s.title + "\n";
+        t += "[SCENTEXT00_" + s.name + ".SCN] " + s.description + "\n";
+    }
+    return t;
+}
+
+}  // namespace samplescenario

@@ -1,0 +1,37 @@
+// The sample scenarios: maps for 2, 3, 4 and 6 players on the sample terrain, each side with a
+// keep at its start, a resource building, troops and trees around, event 0 and a preview; one
+// map is stored in the inverted form. Also the titles and descriptions of "Scenario.cfg".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace samplescenario {
+
+struct SampleScenario {
+    std::string name;
+    std::string title;
+    std::string description;
+    int width = 64;
+    int height = 64;
+    int players = 2;
+    bool inverted = false;
+    // A side whose start is chosen at the battle's preparation (-1 none).
+    int randomStartSide = -1;
+};
+
+const std::vector<SampleScenario>& Scenarios();
+// The scenario that "make run" starts when no map is named.
+const SampleScenario& DefaultScenario();
+
+// The plain bytes of a scenario file (checksum set), before any inversion.
+std::vector<uint8_t> BuildScenarioFile(const SampleScenario& scenario);
+// The start cell of a side of a sample scenario.
+void StartCell(const SampleScenario& scenario, int side, int& x, int& y);
+// The keep that marks each side's start.
+const char* KeepCode(int side);
+
+std::string ScenarioCfgText();
+
+}  // namespace samplescenario

@@ -1,0 +1,58 @@
+// The fixture of the battle tests: a working folder that holds the built sample install (linked,
+// not copied), a user folder of its own, the terrain archive open as start-up leaves it, fresh
+// battle, map, side and object state, and a single-player set-up of two sides.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frame/archives/archive_manager.h"
+#include "frame/system/user_folders.h"
+#include "map/map_state.h"
+#include "platform/files/files.h"
+#include "scenario/battle/battle_world.h"
+#include "scenario/events/event_table.h"
+#include "tests/world/types/type_tables_fixture.h"
+#include "world/objects/object_pools.h"
+#include "world/objects/world_object.h"
+#include "world/sides/sides_state.h"
+
+namespace battletest {
+
+class BattleTest : public tablestest::TypeTablesTest {
+protected:
+    void SetUp() override {
+        TypeTablesTest::SetUp();
+        const std::filesystem::path install(TESS_SAMPLE_INSTALL_DIR);
+        if (!std::filesystem::exists(install / "Scenario" / "Greenfield.SCN")) {
+            GTEST_SKIP() << "the sample install is not built";
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(install)) {
+            std::filesystem::create_symlink(entry.path(), Root() / entry.path().filename());
+        }
+        CreateUserFolders(1);
+        ASSERT_GE(GetArchiveManager()->OpenArchive("Terrain.rsq", false, false), 0);
+        ResetState();
+        ApplySinglePlayerSetup(2);
+    }
+    void TearDown() override {
+        FreeBattleWorld(true);
+        ResetState();
+        TypeTablesTest::TearDown();
+    }
+    static void ResetState() {
+        ResetBattleState();
+        ResetEventTable();
+        ResetMapState();
+        ResetSidesState();
+        EmptyObjectPools();
+        ResetWorldObjectsState();
+    }
+    // A file in the user's scenario folder.
+    std::filesystem::path UserScenario(const std::string& name) {
+        return tess::files::ResolvePath(GetScenarioFolder(1) + "\\" + name + ".SCN");
+    }
+};
+
+}  // namespace battletest

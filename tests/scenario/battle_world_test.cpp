@@ -1,0 +1,196 @@
+// The life of a battle world: twenty battles made and ended in a row leave nothing behind, the
+// start view, the level bonus, the climate, the game-type events and the start position's
+// bounded search.
+
+#include <gtest/gtest.h>
+#include <sanitizer/allocator_interface.h>
+
+#include "map/paths/pass_grid.h"
+#include "map/view/map_view.h"
+#include "platform/bytes/bytes.h"
+#include "sample/scenario/sample_scenarios.h"
+#include "scenario/files/scenario_load.h"
+#include "scenario/start/start_position.h"
+#include "tests/scenario/battle_fixture.h"
+#include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
+#include "world/sprites/sprite_manager.h"
+
+namespace {
+
+using tess::bytes::FourCC;
+
+class BattleWorld : public battletest::BattleTest {
+protected:
+    bool Start(const samplescenario::SampleScenario& s) {
+        ApplySinglePlayerSetup(s.players);
+        return StartScenarioGame(s.name);
+    }
+};
+
+TEST_F(BattleWorld, TwentyBattlesInARowLeaveTheLiveAllocationsAsTheFirstEndLeftThem) {
+    const auto& scenarios = samplescenario::Scenarios();
+    size_t firstEnd = 0;
+    for (int battle = 0; battle < 20; ++battle) {
+        const auto& s = scenarios[static_cast<size_t>(battle) % scenarios.size()];
+        ASSERT_TRUE(Start(s)) << s.name << ": " << GetBattleState().lastError;
+        ASSERT_NE(GetMapView(), nullptr);
+        EXPECT_TRUE(IsMapLoaded(GetMapView())) << s.name;
+        EXPECT_EQ(GetMapView()->mapHeight, s.height);
+        EXPECT_EQ(GetBattleState().worldPrepared, 1);
+        EndBattle(0, 0, 1);
+        EXPECT_EQ(GetMapView(), nullptr);
+        EXPECT_EQ(GetObjectRegistry(), nullptr);
+        EXPECT_EQ(GetSpriteManager(), nullptr);
+        EXPECT_EQ(GetPassGrid(), nullptr);
+        const size_t live = __sanitizer_get_current_allocated_bytes();
+        if (battle == 0) {
+            firstEnd = live;
+        } else {
+            EXPECT_EQ(live, firstEnd) << "after battle " << battle << " on " << s.name;
+        }
+    }
+}
+
+TEST_F(BattleWorld, TheStartViewIsCentredOnSideZeroAndClampedOnANonSquareMap) {
+    const auto& valley = samplescenario::Scenarios()[2];  // 64 x 128
+    ASSERT_EQ(valley.width, 64);
+    ASSERT_TRUE(Start(valley)) << GetBattleState().lastError;
+    const MapView* view = GetMapView();
+    int sx = 0, sy = 0;
+    samplescenario::StartCell(valley, 0, sx, sy);
+    // 800 x 456 pixels: 25 x 19 cells of view.
+    EXPECT_EQ(view->originX, std::max(0, sx - 800 / 64));
+    EXPECT_EQ(view->originY, std::max(0, sy - 456 / 48));
+
+    CentreViewOnCell(63, 127);
+    EXPECT_EQ(view->originX, 64 - 800 / 32);
+    EXPECT_EQ(view->originY, 128 - 456 / 24);  // by the height, not the width
+    EXPECT_EQ(view->pendingOriginY, view->originY);
+    CentreViewOnCell(0, 0);
+    EXPECT_EQ(view->originX, 0);
+    EXPECT_EQ(view->originY, 0);
+}
+
+TEST(BattleRules, LevelBonusFollowsTheTableAndThreePerLevelAboveThirty) {
+    EXPECT_EQ(LevelBonusForDifference(0), 0);
+    EXPECT_EQ(LevelBonusForDifference(1), 1);
+    EXPECT_EQ(LevelBonusForDifference(30), 41);
+    EXPECT_EQ(LevelBonusForDifference(33), 50);
+    ResetBattleState();
+    std::array<uint8_t, GameRulesSize> rules{};
+    GetBattleState().setupHeroLevels = {3, 34, 1, 0, 0, 0};
+    GetBattleState().localHeroLevel = 4;
+    EXPECT_EQ(ComputeLevelBonus(rules), 0);  // the flag is off
+    rules[game_rules::LevelBonus] = 1;
+    EXPECT_EQ(ComputeLevelBonus(rules), 41);
+    GetBattleState().localHeroLevel = 40;
+    EXPECT_EQ(ComputeLevelBonus(rules), 0);
+}
+
+TEST_F(BattleWorld, AMapWithoutClimateTilesIsPlains) {
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    EXPECT_EQ(DetectMapClimate(), 4);
+    EXPECT_EQ(GetBattleState().climateName, "Plains");
+    // Base tiles of a desert kind (third letter X) turn the climate.
+    MapView* view = GetMapView();
+    view->tiles[0].code = FourCC("TSXA");
+    for (auto& e : view->grid[0]) e.slot = 0;
+    EXPECT_EQ(DetectMapClimate(), 0);
+    EXPECT_EQ(GetBattleState().climateName, "Desert");
+}
+
+TEST_F(BattleWorld, StartPositionReturnsOnAMapWithoutAnAcceptableCell) {
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    MapView* view = GetMapView();
+    const uint16_t water = FindTileByCode(view, FourCC("TWA1"));  // terrain kind 3
+    ASSERT_NE(water, NoTile);
+    for (auto& e : view->grid[0]) e.slot = static_cast<int16_t>(water);
+    const uint32_t cell = ChooseStartPosition(0, false);
+    EXPECT_LT(cell & 0xFFFF, 64u);
+    EXPECT_LT(cell >> 16, 64u);
+
+    // On open ground, a later side keeps its distance from an earlier one.
+    for (auto& e : view->grid[0]) e.slot = 0;
+    SideRecord* side0 = GetSideRecord(0);
+    side0->present = 1;
+    side0->startX = 12;
+    side0->startY = 12;
+    const uint32_t second = ChooseStartPosition(1, true);
+    const int dx = static_cast<int>(second & 0xFFFF) - 12, dy = static_cast<int>(second >> 16) - 12;
+    EXPECT_GE(std::abs(dx) + std::abs(dy), 25);
+}
+
+class GameTypeEvents : public ::testing::Test {
+protected:
+    void SetUp() override { ResetEventTable(); }
+    void TearDown() override { ResetEventTable(); }
+    static void Use(int index) { InitNewEvent(GetEventTable().events[static_cast<size_t>(index)]); }
+};
+
+TEST_F(GameTypeEvents, EachTypeOnAnEmptyASparseAndAFullTable) {
+    struct Case {
+        int type;
+        int condition;  // of the added event, -1 none added
+        int time;
+    };
+    const Case cases[] = {{1, 12, 300}, {3, 14, 0},  {4, 15, 1800}, {8, 19, 0},
+                          {9, -1, 0},   {11, -1, 0}, {12, 30, 0}};
+    for (const Case& c : cases) {
+        for (int layout = 0; layout < 3; ++layout) {
+            ResetEventTable();
+            EventTable& table = GetEventTable();
+            if (layout == 1) {  // used at 0 and 5
+                Use(0);
+                Use(5);
+                table.count = CountEvents(table);
+                ASSERT_EQ(table.count, 6);
+            }
+            if (layout == 2) {
+                for (int i = 0; i < EventCapacity; ++i) Use(i);
+                table.count = EventCapacity;
+            }
+            const auto before = table.events;
+            const int16_t count = table.count;
+            const bool added = AddGameTypeEvents(c.type);
+            if (c.condition < 0 || layout == 2) {
+                EXPECT_EQ(table.count, count) << c.type << "/" << layout;
+                EXPECT_TRUE(table.events == before) << c.type << "/" << layout;
+                if (layout == 2 && c.condition >= 0) EXPECT_FALSE(added);
+                continue;
+            }
+            ASSERT_EQ(table.count, count + 1) << c.type << "/" << layout;
+            const ScenarioEvent& e = table.events[static_cast<size_t>(count)];
+            EXPECT_EQ(e.U16(event_field::ConditionKind), c.condition);
+            EXPECT_EQ(e.I16(event_field::Time), c.time);
+            EXPECT_EQ(e.I32(event_field::Marker), VictorySettingMarker);
+            EXPECT_TRUE(e.InUse());
+            if (layout == 1) {  // the used records stay as they were
+                EXPECT_TRUE(table.events[5].bytes == before[5].bytes);
+            }
+        }
+    }
+    EXPECT_EQ(GetEventTable().events[EventCapacity - 1].InUse(), true);
+}
+
+TEST_F(GameTypeEvents, TypeZeroLeavesExactlyOneDefaultEvent) {
+    ASSERT_TRUE(AddGameTypeEvents(0));
+    EXPECT_EQ(GetEventTable().count, 1);
+    const ScenarioEvent& e = GetEventTable().events[0];
+    EXPECT_EQ(e.I16(event_field::Player), 6);
+    EXPECT_EQ(e.U16(event_field::ConditionKind), 10);
+    EXPECT_TRUE(e.InUse());
+    ASSERT_TRUE(AddGameTypeEvents(0));
+    EXPECT_EQ(GetEventTable().count, 1);
+}
+
+TEST_F(GameTypeEvents, TheEventChunkCountsOnePastTheHighestUsedRecord) {
+    std::vector<uint8_t> body(EventTableBytes);
+    body[0 * ScenarioEventSize + event_field::Used] = 1;
+    body[5 * ScenarioEventSize + event_field::Used] = 1;
+    ASSERT_TRUE(ReadEventTableBody(body.data(), body.size()));
+    EXPECT_EQ(GetEventTable().count, 6);
+    EXPECT_FALSE(ReadEventTableBody(body.data(), body.size() - 1));
+}
+
+}  // namespace
