@@ -41,8 +41,11 @@ test:
 	  build/ci/ctest-serial.log
 
 # Builds a release of the three programs and starts the strategy game on its sample content.
+# MAP names the sample battle that the menu's skirmish choice starts: a sample scenario, or
+# Random64 / Random128.
+MAP ?= Greenfield
 run: release
-	cd build/release/sample-install && ../bin/tessarund
+	cd build/release/sample-install && TESSARUND_SAMPLE_MAP='$(MAP)' ../bin/tessarund
 
 # Builds a release and starts the puzzle game beside its data files.
 run-puzzle: release

@@ -4,6 +4,10 @@
 
 #include "frontend/not_yet_built.h"
 
+#include <cstdlib>
+
+#include "scenario/battle/battle_world.h"
+
 namespace {
 
 inline constexpr int SideCount = 7;
@@ -36,8 +40,14 @@ int16_t GetSideColour(int side) {
 
 void ClearCampaignBattleFlag() {}
 void ReturnToOnlineLobby() {}
-bool OpenHeroRoster(int, int, int) {
-    return false;
+// Until the hero roster and the set-up exist, the skirmish choice of a game started with a
+// sample map named in TESSARUND_SAMPLE_MAP ("make run") goes straight into that battle.
+bool OpenHeroRoster(int multiplayer, int, int campaign) {
+    const char* map = std::getenv("TESSARUND_SAMPLE_MAP");
+    if (multiplayer != 0 || campaign != 0 || map == nullptr) return false;
+    // A start that fails has already gone back to the menu with its message.
+    StartSampleBattle(map);
+    return true;
 }
 bool StartScenarioEditor() {
     return false;

@@ -32,8 +32,6 @@ void ReleaseProgramObjects(bool log) {
 
     if (log) LogIndent(startupLog, 3);
     step("Closing game down");
-    const std::string temp = GetTempFolder();
-    if (!temp.empty()) tess::files::DeleteFile(temp + "\\SData.tmp");
     SetSystemKeysEnabled(1);
 
     step("Stop Music");

@@ -378,6 +378,20 @@ bool StartScenarioGame(std::string_view name) {
     return true;
 }
 
+bool StartSampleBattle(std::string_view name) {
+    if (name.empty()) name = DefaultSampleMap;
+    LogPrintf(StartupLog(), "Starting the sample battle %.*s.\n", static_cast<int>(name.size()),
+              name.data());
+    ScenarioHeader header;
+    std::string reason;
+    int players = 2;
+    if (IsSafeScenarioName(name) && ReadScenarioHeaderByName(name, header, reason)) {
+        players = std::clamp(header.PlayerCount(), 2, PlayableSides);
+    }
+    ApplySinglePlayerSetup(players);
+    return StartScenarioGame(name);
+}
+
 bool PrepareBattle() {
     BattleState& battle = GetBattleState();
     battle.sideEliminated.fill(0);

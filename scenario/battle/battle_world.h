@@ -58,6 +58,12 @@ void ResetBattleState();
 // the neutral side present, fog of war mode 2 and the shroud.
 void ApplySinglePlayerSetup(int players);
 
+// The battle of the sample content that "make run" starts: a scenario of that name, or
+// "Random64" / "Random128" for a random map of that size; the first sample scenario when the
+// name is empty. The name passes the scenario name check first.
+inline constexpr const char* DefaultSampleMap = "Greenfield";
+bool StartSampleBattle(std::string_view name);
+
 bool CreateBattleWorld(int width, int height, uint8_t playMode);
 // Starts a battle on the scenario of that name (no folder, no extension). A name that may not
 // join a path, a file that cannot be read or whose header is bad, and a world that cannot be
