@@ -1,5 +1,6 @@
 // Writes the sample scenarios into the install folder's "Scenario" folder, their titles and
-// descriptions into "English\Scenario.cfg", and the empty dialogue archive "DialogData.rsq".
+// descriptions into "English\Scenario.cfg", the map pieces of random maps into "RandomData.rsq"
+// and the empty dialogue archive "DialogData.rsq".
 //
 // Usage: make_scenario_sample <install folder>
 #include <cstdio>
@@ -35,6 +36,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make_scenario_sample: cannot write %s\n", s.name.c_str());
             return 1;
         }
+    }
+    std::vector<samplegamedata::ArchiveMember> pieces;
+    for (const auto& piece : samplescenario::RandomDataPieces()) {
+        pieces.push_back({piece.name, piece.bytes});
+    }
+    if (!Write(install / "RandomData.rsq", samplegamedata::BuildArchive(pieces))) {
+        std::fprintf(stderr, "make_scenario_sample: cannot write RandomData.rsq\n");
+        return 1;
     }
     const std::string cfg = samplescenario::ScenarioCfgText();
     if (!Write(install / "English" / "Scenario.cfg",

@@ -8,6 +8,7 @@
 #include "sample/gamedata/sample_gamedata.h"
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_file.h"
+#include "scenario/random_maps/map_pieces.h"
 #include "world/buildings/building.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"
@@ -289,6 +290,58 @@ std::string ScenarioCfgText() {
         t += "[SCENTEXT00_" + s.name + ".SCN] " + s.description + "\n";
     }
     return t;
+}
+
+namespace {
+
+std::vector<uint8_t> PieceBytes(const PieceDescriptor& d, int seed) {
+    ByteWriter w;
+    d.Write(w);
+    w.Zeros(PieceSideRecordsSize);
+    for (int i = 0; i < 6; ++i) {
+        const uint32_t h = Mix(static_cast<uint32_t>(seed), static_cast<uint32_t>(i));
+        w.U32(FourCC("FTRH"));
+        w.U32(PieceFeatureRecordSize);
+        w.U32(FourCC(i == 5 ? "FRK1" : (h % 2 ? "FTR1" : "FTR2")));
+        w.Zeros(12);
+        w.I32(static_cast<int32_t>(16 + 32 * (h % 30)));
+        w.I32(static_cast<int32_t>(12 + 24 * ((h >> 8) % 30)));
+    }
+    w.U32(FourCC("ENDX"));
+    w.U32(8);
+    return w.Take();
+}
+
+}  // namespace
+
+std::vector<PieceFile> RandomDataPieces() {
+    std::vector<PieceFile> out;
+    for (int n = 1; n <= GrassPieces; ++n) {
+        PieceDescriptor d;
+        d.marker = UsablePieceMarker;
+        d.top = d.right = d.bottom = d.left = 2;
+        for (int k = 0; k < 9; ++k) {
+            const char* code = "TGR1";
+            if ((k + n) % 4 == 0) code = "TGR2";
+            if (n == 3 && k == 4) code = "TWA1";
+            d.tileCodes[static_cast<size_t>(k)] = FourCC(code);
+        }
+        out.push_back({PieceEntryName("Grass", n), PieceBytes(d, n)});
+    }
+    for (int n = 1; n <= DirtPieces; ++n) {
+        PieceDescriptor d;
+        d.marker = UsablePieceMarker;
+        d.top = d.right = d.bottom = d.left = 2;
+        for (int k = 0; k < 9; ++k) d.tileCodes[static_cast<size_t>(k)] = FourCC("TGR1");
+        // A two-by-two dirt tile over squares 0, 1, 3 and 4: the later squares are its parts.
+        const int squares[4] = {0, 1, 3, 4};
+        for (int part = 0; part < 4; ++part) {
+            d.tileCodes[static_cast<size_t>(squares[part])] = FourCC("TDI1");
+            d.tileParts[static_cast<size_t>(squares[part])] = static_cast<uint16_t>(part);
+        }
+        out.push_back({PieceEntryName("Dirt", n), PieceBytes(d, 100 + n)});
+    }
+    return out;
 }
 
 }  // namespace samplescenario

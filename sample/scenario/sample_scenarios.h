@@ -34,4 +34,14 @@ const char* KeepCode(int side);
 
 std::string ScenarioCfgText();
 
+// The map pieces of "RandomData.rsq": two terrain kinds (Grass, Dirt) whose pieces all fit
+// side by side, with trees and rocks. A piece's entry name and bytes.
+struct PieceFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+inline constexpr int GrassPieces = 8;
+inline constexpr int DirtPieces = 6;
+std::vector<PieceFile> RandomDataPieces();
+
 }  // namespace samplescenario

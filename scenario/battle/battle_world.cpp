@@ -26,6 +26,7 @@
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/game_data.h"
+#include "scenario/random_maps/random_map.h"
 #include "scenario/start/start_position.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_release.h"
@@ -314,11 +315,7 @@ void CentreViewOnCell(int cx, int cy) {
     view->originY = view->pendingOriginY = y;
 }
 
-namespace {
-
-// Undoes a start that failed: held messages go on, the world made so far is freed, and the
-// reason is logged and shown.
-bool FailStart(const std::string& why) {
+bool FailBattleStart(const std::string& why) {
     BattleState& battle = GetBattleState();
     battle.lastError = why;
     LogPrintf(StartupLog(), "The battle cannot start: %s\n", why.c_str());
@@ -329,8 +326,6 @@ bool FailStart(const std::string& why) {
     EnterMainMenu(0, 1);
     return false;
 }
-
-}  // namespace
 
 bool StartScenarioGame(std::string_view name) {
     BattleState& battle = GetBattleState();
@@ -346,20 +341,22 @@ bool StartScenarioGame(std::string_view name) {
 
     const std::string file = std::string(name) + ".SCN";
     if (!IsSafeScenarioName(name)) {
-        return FailStart(file + ": the name is not a plain scenario name of 1 to 31 characters");
+        return FailBattleStart(file +
+                               ": the name is not a plain scenario name of 1 to 31 characters");
     }
     battle.currentScenarioName = std::string(name);
     ScenarioHeader header;
     std::string reason;
-    if (!ReadScenarioHeaderByName(name, header, reason)) return FailStart(file + ": " + reason);
+    if (!ReadScenarioHeaderByName(name, header, reason))
+        return FailBattleStart(file + ": " + reason);
     battle.setupHeader = header;
     if (!CreateBattleWorld(header.Width(), header.Height(), 1)) {
-        return FailStart(file + ": the battle world could not be made" +
-                         (battle.lastError.empty() ? "" : ": " + battle.lastError));
+        return FailBattleStart(file + ": the battle world could not be made" +
+                               (battle.lastError.empty() ? "" : ": " + battle.lastError));
     }
     SetLoadingProgress(100);
     const int8_t loaded = LoadScenarioFile(battle.currentScenarioName, 0, 0);
-    if (loaded != 0) return FailStart(GetScenarioLoadError());
+    if (loaded != 0) return FailBattleStart(GetScenarioLoadError());
     StopHoldingNetMessages();
     ResetRetinueState();
     RebuildPathCostGrid();
@@ -368,9 +365,9 @@ bool StartScenarioGame(std::string_view name) {
         static_cast<int16_t>(RulesU16(rules, game_rules::ArmyPoints)) + ComputeLevelBonus(rules);
     if (GetGameMode() != 1 && points != 0) {
         if (!OpenHeroScreen(1, points) && !PrepareBattle())
-            return FailStart(file + ": " + "no control panel");
+            return FailBattleStart(file + ": " + "no control panel");
     } else if (GetGameMode() != 1) {
-        if (!PrepareBattle()) return FailStart(file + ": the battle could not be prepared");
+        if (!PrepareBattle()) return FailBattleStart(file + ": the battle could not be prepared");
     } else {
         ShowWaitForPlayers();
     }
@@ -380,6 +377,11 @@ bool StartScenarioGame(std::string_view name) {
 
 bool StartSampleBattle(std::string_view name) {
     if (name.empty()) name = DefaultSampleMap;
+    if (name == "Random64" || name == "Random128") {
+        ApplySinglePlayerSetup(2);
+        // Grass pieces, a few neutral buildings, animals and resource sites.
+        return StartRandomMapGame(name == "Random64" ? 64 : 128, 2, 1, 2, 1);
+    }
     LogPrintf(StartupLog(), "Starting the sample battle %.*s.\n", static_cast<int>(name.size()),
               name.data());
     ScenarioHeader header;
@@ -408,6 +410,7 @@ bool PrepareBattle() {
     battle.battlePlayTime = 0;
     if (!CreateControlPanel()) return false;
     RollEnemyPreferences();
+    if (battle.randomMap != 0) PopulateRandomMap();
     for (int side = 0; side < PlayableSides; ++side) {
         SideRecord* r = GetSideRecord(side);
         if (r == nullptr || r->present == 0) continue;

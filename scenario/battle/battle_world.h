@@ -70,6 +70,9 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode);
 // made all fail before anything is left behind: held messages are released, what was made is
 // freed, and lastError names the file and the reason.
 bool StartScenarioGame(std::string_view name);
+// Undoes a start that failed: held messages go on, the world made so far is freed, and the
+// reason (file and why) is logged, kept in lastError and shown; then the main menu. False.
+bool FailBattleStart(const std::string& why);
 // EndBattle with result, show-results and free-sprites bytes.
 void EndBattle(int32_t result, uint8_t showResults, uint8_t freeSprites);
 // Frees every per-battle object that exists (the start's recovery and EndBattle's order).

@@ -49,6 +49,11 @@ protected:
         EmptyObjectPools();
         ResetWorldObjectsState();
     }
+    static std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>());
+    }
     // A file in the user's scenario folder.
     std::filesystem::path UserScenario(const std::string& name) {
         return tess::files::ResolvePath(GetScenarioFolder(1) + "\\" + name + ".SCN");

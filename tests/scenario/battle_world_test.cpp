@@ -29,14 +29,16 @@ protected:
 };
 
 TEST_F(BattleWorld, TwentyBattlesInARowLeaveTheLiveAllocationsAsTheFirstEndLeftThem) {
-    const auto& scenarios = samplescenario::Scenarios();
+    std::vector<std::string> names;
+    for (const auto& s : samplescenario::Scenarios()) names.push_back(s.name);
+    names.push_back("Random64");
+    names.push_back("Random128");
     size_t firstEnd = 0;
     for (int battle = 0; battle < 20; ++battle) {
-        const auto& s = scenarios[static_cast<size_t>(battle) % scenarios.size()];
-        ASSERT_TRUE(Start(s)) << s.name << ": " << GetBattleState().lastError;
+        const std::string& name = names[static_cast<size_t>(battle) % names.size()];
+        ASSERT_TRUE(StartSampleBattle(name)) << name << ": " << GetBattleState().lastError;
         ASSERT_NE(GetMapView(), nullptr);
-        EXPECT_TRUE(IsMapLoaded(GetMapView())) << s.name;
-        EXPECT_EQ(GetMapView()->mapHeight, s.height);
+        EXPECT_TRUE(IsMapLoaded(GetMapView())) << name;
         EXPECT_EQ(GetBattleState().worldPrepared, 1);
         EndBattle(0, 0, 1);
         EXPECT_EQ(GetMapView(), nullptr);
@@ -47,7 +49,7 @@ TEST_F(BattleWorld, TwentyBattlesInARowLeaveTheLiveAllocationsAsTheFirstEndLeftT
         if (battle == 0) {
             firstEnd = live;
         } else {
-            EXPECT_EQ(live, firstEnd) << "after battle " << battle << " on " << s.name;
+            EXPECT_EQ(live, firstEnd) << "after battle " << battle << " on " << name;
         }
     }
 }

@@ -1,0 +1,56 @@
+// Random maps: terrain assembled from map pieces whose edges match (with the set-up generator,
+// so that every machine builds the same map), then populated with the sides' starts, buildings,
+// resource sites and animals by the game generator on the host.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "scenario/random_maps/map_pieces.h"
+
+inline constexpr int MaxPieceGrid = 11;
+// Whole-map attempts before the generator gives up on a piece set; draws of one position.
+inline constexpr int MaxMapRestarts = 50;
+inline constexpr int MaxPieceDraws = 2000;
+inline constexpr int MaxTreasureDraws = 1000;
+
+struct RandomMapState {
+    int mapSize = 64;
+    int terrainKind = 0;
+    int optionA = 0;
+    int density = 0;
+    int optionC = 0;
+    uint8_t silent = 0;
+    std::string prefix;
+    int pieceCount = 0;
+    std::array<std::array<int, MaxPieceGrid>, MaxPieceGrid> pieces{};  // [row][column]
+    std::array<std::array<PieceDescriptor, MaxPieceGrid>, MaxPieceGrid> descriptors{};
+    int restarts = 0;
+    std::string lastError;
+};
+
+RandomMapState& GetRandomMapState();
+
+// Builds the terrain and the pieces' features into the world of size x size cells. False, with
+// the reason in lastError, when the terrain kind has no piece set or no map could be assembled
+// within MaxMapRestarts attempts.
+bool GenerateRandomMap(int players, int terrainKind, int mapSize, int optionA, int density,
+                       int optionC, uint8_t silent);
+bool BuildRandomMapFromPieces(int terrainKind);
+// The starts of the present sides, the default event, and on the host the buildings, resource
+// sites and animals.
+bool PopulateRandomMap();
+
+// The building placement of a random map (each building through the object-creation message).
+bool PlaceBuildingForSide(uint32_t code, int side, int x, int y, bool upgrade);
+void PlaceResourceBuildings(int density);
+void PlaceExtraNeutralBuildings();
+void PlaceNeutralBuildings(int count);
+void PlaceStartBuildings();
+// The resource building count before the map-size factor and after it.
+int ResourceBuildingCount(int players, int density, int mapWidth);
+
+// Starts a battle on a newly generated square map (64, 128, 192 or 256 cells); density is the
+// set-up's choice 0..4. A failure frees what was made and returns to the menu with the reason.
+bool StartRandomMapGame(int size, int optionA, int terrainKind, int density, int optionC);

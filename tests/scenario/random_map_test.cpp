@@ -1,0 +1,169 @@
+// Random maps: the same set-up seed builds the same map twice, a piece set that never fits
+// gives up within its bound, pieces are read and written as their files hold them, and the
+// resource building count.
+
+#include "scenario/random_maps/random_map.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/system/random_numbers.h"
+#include "map/view/map_view.h"
+#include "platform/bytes/bytes.h"
+#include "sample/scenario/sample_scenarios.h"
+#include "tests/scenario/battle_fixture.h"
+#include "world/sides/side_records.h"
+#include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_manager.h"
+
+namespace {
+
+using tess::bytes::ByteReader;
+using tess::bytes::ByteWriter;
+using tess::bytes::FourCC;
+
+class RandomMap : public battletest::BattleTest {
+protected:
+    // The map chunk and the features of a fresh world generated with a seed.
+    std::pair<std::vector<uint8_t>, std::vector<std::tuple<uint32_t, int, int>>> Generate(
+        uint32_t seed, int size) {
+        FreeBattleWorld(true);
+        EXPECT_TRUE(CreateBattleWorld(size, size, 1));
+        SeedSetupRandom(seed);
+        EXPECT_TRUE(GenerateRandomMap(2, 1, size, 0, 0, 0, 1)) << GetRandomMapState().lastError;
+        ByteWriter w;
+        WriteMapChunk(GetMapView(), w);
+        std::vector<std::tuple<uint32_t, int, int>> features;
+        SpriteManager* m = GetSpriteManager();
+        for (int r = 0; r < m->GetRowCount(); ++r) {
+            for (MapSprite* s = m->GetRowSprites(r); s != nullptr; s = s->rowNext) {
+                features.emplace_back(s->code, s->pixelX, s->pixelY);
+            }
+        }
+        return {w.Take(), features};
+    }
+    // Replaces the linked "RandomData.rsq" by pieces of one's own.
+    void WritePieces(const std::vector<samplegamedata::ArchiveMember>& members) {
+        std::filesystem::remove(Root() / "RandomData.rsq");
+        WriteArchive(Root() / "RandomData.rsq", members);
+    }
+    static std::vector<uint8_t> Piece(uint16_t left, uint16_t right) {
+        PieceDescriptor d;
+        d.marker = UsablePieceMarker;
+        d.top = d.bottom = 2;
+        d.left = left;
+        d.right = right;
+        for (auto& code : d.tileCodes) code = FourCC("TGR1");
+        ByteWriter w;
+        d.Write(w);
+        w.Zeros(PieceSideRecordsSize);
+        w.U32(FourCC("ENDX"));
+        w.U32(8);
+        return w.Take();
+    }
+};
+
+TEST_F(RandomMap, OneSetupSeedBuildsTheSameTerrainAndFeaturesInTwoWorlds) {
+    const auto first = Generate(1234, 64);
+    const auto second = Generate(1234, 64);
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(first.second, second.second);
+    EXPECT_FALSE(first.second.empty());
+    // Features of the pieces beyond cell 63 are not made; every one lies on the map.
+    for (const auto& [code, x, y] : first.second) {
+        EXPECT_LT(x / CellWidth, 64);
+        EXPECT_LT(y / CellHeight, 64);
+    }
+    const auto other = Generate(99, 64);
+    EXPECT_NE(first.first, other.first);
+}
+
+TEST_F(RandomMap, APieceSetThatNeverFitsGivesUpWithinItsBound) {
+    // Every piece's right edge is 1 and its left edge 3: nothing fits beside the first piece.
+    std::vector<samplegamedata::ArchiveMember> members;
+    for (int n = 1; n <= 8; ++n) members.push_back({PieceEntryName("Grass", n), Piece(3, 1)});
+    WritePieces(members);
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    SeedSetupRandom(7);
+    EXPECT_FALSE(GenerateRandomMap(2, 1, 64, 0, 0, 0, 1));
+    EXPECT_EQ(GetRandomMapState().restarts, MaxMapRestarts);
+    EXPECT_NE(GetRandomMapState().lastError.find("50 attempts"), std::string::npos);
+    // A kind without pieces, and one whose first pieces are missing, fail as well.
+    EXPECT_FALSE(GenerateRandomMap(2, 12, 64, 0, 0, 0, 1));
+    EXPECT_FALSE(GenerateRandomMap(2, 3, 64, 0, 0, 0, 1));
+}
+
+TEST_F(RandomMap, ARandomBattleStartsAndFailsCleanlyWithoutPieces) {
+    ApplySinglePlayerSetup(2);
+    ASSERT_TRUE(StartSampleBattle("Random64")) << GetBattleState().lastError;
+    EXPECT_TRUE(IsMapLoaded(GetMapView()));
+    EXPECT_EQ(GetEventTable().count, 1);
+    for (int side = 0; side < 2; ++side) {
+        const SideRecord* r = GetSideRecord(side);
+        EXPECT_GE(r->startX, 0);
+        EXPECT_LT(r->startX, 64);
+    }
+    EndBattle(0, 0, 1);
+    WritePieces({});
+    EXPECT_FALSE(StartSampleBattle("Random128"));
+    EXPECT_EQ(GetMapView(), nullptr);
+    EXPECT_NE(GetBattleState().lastError.find("Random"), std::string::npos);
+}
+
+TEST_F(RandomMap, ExportKeepsTheEdgeCodesOfAnEarlierFile) {
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    std::filesystem::create_directories(Root() / "Random" / "Goms");
+    ASSERT_TRUE(WriteRandomMapPiece("Goms\\Test.GOM"));
+    const auto path = Root() / "Random" / "Goms" / "Test.GOM";
+    auto bytes = ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 384u);  // descriptor, side records, end: no features
+    ByteReader r(bytes.data(), bytes.size());
+    PieceDescriptor d;
+    ASSERT_TRUE(d.Read(r));
+    EXPECT_EQ(d.marker, UsablePieceMarker);
+    EXPECT_EQ(d.top + d.right + d.bottom + d.left, 8);
+    tess::bytes::StoreU16(bytes.data() + 60, 7);  // right edge
+    WriteBytes(path, bytes);
+    ASSERT_TRUE(WriteRandomMapPiece("Goms\\Test.GOM"));
+    bytes = ReadFileBytes(path);
+    EXPECT_EQ(tess::bytes::LoadU16(bytes.data() + 60), 7);
+    EXPECT_FALSE(WriteRandomMapPiece("..\\Data\\x.GOM"));
+}
+
+TEST(RandomMapPieces, DescriptorsAndFeatureRecordsAreChecked) {
+    PieceDescriptor d;
+    d.marker = UsablePieceMarker;
+    d.tileParts[4] = 4;  // not a part of a tile
+    ByteWriter w;
+    d.Write(w);
+    ByteReader r(w.Buffer().data(), w.Size());
+    PieceDescriptor back;
+    EXPECT_FALSE(back.Read(r));
+    EXPECT_EQ(back.marker, MissingPieceMarker);
+
+    ByteWriter f;
+    f.Zeros(PieceFeaturesOffset);
+    for (int x : {100, 5000, 200}) {
+        f.U32(FourCC("FTRH"));
+        f.U32(32);
+        f.U32(FourCC("FTR1"));
+        f.Zeros(12);
+        f.I32(x);
+        f.I32(50);
+    }
+    f.U32(FourCC("ENDX"));
+    f.U32(8);
+    f.U32(FourCC("FTRH"));  // after the end: not read
+    const auto features = ParsePieceFeatures(f.Buffer().data(), f.Size());
+    ASSERT_EQ(features.size(), 2u);
+    EXPECT_EQ(features[1].pixelX, 200);
+    EXPECT_TRUE(ParsePieceFeatures(f.Buffer().data(), 100).empty());
+}
+
+TEST(RandomMapPopulation, ResourceBuildingCountFollowsPlayersDensityAndWidth) {
+    EXPECT_EQ(ResourceBuildingCount(2, 1, 64), 2);
+    EXPECT_EQ(ResourceBuildingCount(2, 0, 64), 1);
+    EXPECT_EQ(ResourceBuildingCount(6, 1, 192), 10);  // five players at most
+    EXPECT_EQ(ResourceBuildingCount(5, 2, 256), 18);
+}
+
+}  // namespace
