@@ -123,6 +123,16 @@ TEST(ProgramScenario, TheSkirmishChoiceStartsTheNamedSampleBattleCentredOnSideZe
     run.CloseAndExpectCleanExit();
 }
 
+TEST(ProgramScenario, RandomSixtyFourGeneratesAMapAndPreparesItsBattle) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartToMenu("Random64"));
+    ASSERT_EQ(run.Click(SkirmishButton), 0);
+    EXPECT_TRUE(WaitForLogLine(run.folders, *run.game, "Battle prepared: Random, 64 x 64 cells", 30))
+        << run.Diagnostics();
+    run.CloseAndExpectCleanExit();
+}
+
 TEST(ProgramScenario, ABadSampleNameGoesBackToTheMenuWithTheReason) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
