@@ -14,6 +14,7 @@
 #include "platform/files/files.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
+#include "world/features/feature_chunks.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
@@ -456,7 +457,30 @@ std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header) {
     if (SpriteManager* m = GetSpriteManager()) {
         for (int row = 0; row < m->GetRowCount(); ++row) {
             for (MapSprite* s = m->GetRowSprites(row); s != nullptr; s = s->rowNext) {
-                s->WriteScenarioRecord(sprites);
+                // Features and ground items have no scenario record of their own: their
+                // "FTRH" and "ITMH" chunks are written here.
+                const uint16_t kind = s->owner != nullptr ? s->owner->GetKind() : 0xFFFF;
+                if (kind == ObjectKindFeature || kind == ObjectKindGroundItem) {
+                    SpriteChunk chunk;
+                    chunk.kind = kind == ObjectKindFeature ? SpriteChunkKind::FeatureRecord
+                                                           : SpriteChunkKind::ItemRecord;
+                    chunk.code = s->code;
+                    chunk.sequence = static_cast<uint32_t>(s->sequence);
+                    chunk.row = static_cast<uint32_t>(s->row);
+                    chunk.frame = static_cast<uint32_t>(s->frame);
+                    chunk.pixelX = s->pixelX;
+                    chunk.pixelY = s->pixelY;
+                    if (kind == ObjectKindGroundItem) {
+                        const auto* item = static_cast<const GroundItem*>(s->owner);
+                        std::copy(item->record.bytes.begin(), item->record.bytes.end(),
+                                  chunk.item.begin());
+                    }
+                    ByteWriter cw;
+                    WriteSpriteChunk(cw, chunk);
+                    sprites.Write(cw.Buffer().data(), cw.Size());
+                } else {
+                    s->WriteScenarioRecord(sprites);
+                }
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/not_yet_built.h"
+#include "frontend/options_record.h"
 #include "heroes/not_yet_built.h"
 #include "interface/not_yet_built.h"
 #include "map/paths/pass_grid.h"
@@ -31,6 +32,7 @@
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/statistics/side_statistics.h"
+#include "world/types/building_types.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 
@@ -233,7 +235,29 @@ bool PlaceBuildingForSide(uint32_t code, int side, int x, int y, bool upgrade) {
     InitBuildingStats(NeutralSide, code, record);
     tess::bytes::StoreU16(record.bytes.data() + building_record::OwnerCopy,
                           static_cast<uint16_t>(side));
-    (void)upgrade;  // the upgraded start waits for the advanced option's record fields
+    if (upgrade && GetProgramOptions().advanced.alteredStartObjects != 0) {
+        // The start buildings begin upgraded: stronger, tougher, further reaching, named.
+        uint8_t* r = record.bytes.data();
+        auto u16 = [&](size_t at) { return tess::bytes::LoadU16(r + at); };
+        auto set = [&](size_t at, int value) {
+            tess::bytes::StoreU16(r + at, static_cast<uint16_t>(value));
+        };
+        set(building_record::FireRate, 3);
+        set(building_record::MaxHitPoints, 750);
+        set(building_record::HitPoints, 750);
+        set(building_record::AttackStrength, 2 * u16(building_record::AttackStrength));
+        set(building_record::TowerAttack, 2 * u16(building_record::TowerAttack));
+        set(building_record::Range, u16(building_record::Range) + 1);
+        r[building_record::CustomValues] = 1;
+        if (const BuildingTypeRecord* type = FindBuildingType(code)) {
+            std::fill_n(r + building_record::Name, building_record::NameSize, 0);
+            for (size_t i = 0; i + 1 < building_record::NameSize; ++i) {
+                const uint8_t c = type->U8(5 + i);
+                if (c == 0) break;
+                r[building_record::Name + i] = c;
+            }
+        }
+    }
     uint8_t message[ObjectCreateRecordSize] = {};
     tess::bytes::StoreU32(message, code);
     tess::bytes::StoreU32(message + 16, static_cast<uint32_t>(x * CellWidth + CellWidth / 2));

@@ -128,7 +128,8 @@ TEST(ProgramScenario, RandomSixtyFourGeneratesAMapAndPreparesItsBattle) {
     BattleRun run;
     ASSERT_TRUE(run.StartToMenu("Random64"));
     ASSERT_EQ(run.Click(SkirmishButton), 0);
-    EXPECT_TRUE(WaitForLogLine(run.folders, *run.game, "Battle prepared: Random, 64 x 64 cells", 30))
+    EXPECT_TRUE(
+        WaitForLogLine(run.folders, *run.game, "Battle prepared: Random, 64 x 64 cells", 30))
         << run.Diagnostics();
     run.CloseAndExpectCleanExit();
 }

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "frame/system/random_numbers.h"
+#include "frontend/options_record.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "tests/scenario/battle_fixture.h"
+#include "world/buildings/building.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
@@ -127,6 +129,33 @@ TEST_F(RandomMap, ExportKeepsTheEdgeCodesOfAnEarlierFile) {
     bytes = ReadFileBytes(path);
     EXPECT_EQ(tess::bytes::LoadU16(bytes.data() + 60), 7);
     EXPECT_FALSE(WriteRandomMapPiece("..\\Data\\x.GOM"));
+}
+
+TEST_F(RandomMap, StartBuildingsBeginUpgradedOnlyWithTheAdvancedOption) {
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    auto placed = [](int x, int y) -> const Building* {
+        for (MapSprite* s = GetSpriteManager()->GetRowSprites(y); s != nullptr; s = s->rowNext) {
+            if (s->cellX == x && s->owner != nullptr) return AsBuilding(s->owner);
+        }
+        return nullptr;
+    };
+    GetProgramOptions().advanced.alteredStartObjects = 0;
+    ASSERT_TRUE(PlaceBuildingForSide(FourCC("BWTC"), 0, 20, 20, true));
+    const Building* plain = placed(20, 20);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->owner, 0);
+    EXPECT_NE(plain->RecI16(building_record::MaxHitPoints), 750);
+    GetProgramOptions().advanced.alteredStartObjects = 1;
+    ASSERT_TRUE(PlaceBuildingForSide(FourCC("BWTC"), 1, 40, 40, true));
+    const Building* upgraded = placed(40, 40);
+    GetProgramOptions().advanced.alteredStartObjects = 0;
+    ASSERT_NE(upgraded, nullptr);
+    EXPECT_EQ(upgraded->RecI16(building_record::MaxHitPoints), 750);
+    EXPECT_EQ(upgraded->RecI16(building_record::Range), plain->RecI16(building_record::Range) + 1);
+    // A resource building takes the amount of its size.
+    ASSERT_TRUE(PlaceBuildingForSide(FourCC("BRG2"), NeutralSide, 30, 10, false));
+    ASSERT_NE(placed(30, 10), nullptr);
+    EXPECT_EQ(placed(30, 10)->RecI16(building_record::Stocks), 15000);
 }
 
 TEST(RandomMapPieces, DescriptorsAndFeatureRecordsAreChecked) {

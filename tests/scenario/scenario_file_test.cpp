@@ -195,6 +195,27 @@ TEST_F(ScenarioLoad, InvertedFileReadsLikeThePlainOne) {
     EXPECT_EQ(CountObjects(), plainObjects);
 }
 
+TEST_F(ScenarioLoad, ASavedWorldReadsBackWithItsChecksumInPlace) {
+    ASSERT_TRUE(MakeWorld(64, 64));
+    ASSERT_EQ(LoadScenarioBytes(Sample(), "g.SCN", 0), 0);
+    const int objects = CountObjects();
+    ScenarioHeader header = MakeScenarioHeader("Saved Copy", 64, 64, 2);
+    ASSERT_EQ(SaveScenario(header, 0), 1);
+    const auto path = UserScenario("Saved Copy");
+    auto bytes = ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), ScenarioHeaderSize);
+    const uint32_t stored = LoadU32(bytes.data() + scenario_header::Checksum);
+    StoreU32(bytes.data() + scenario_header::Checksum, 0);
+    EXPECT_EQ(ScenarioChecksum(bytes.data(), bytes.size()), stored);
+    FreeBattleWorld(true);
+    ResetState();
+    ApplySinglePlayerSetup(2);
+    ASSERT_TRUE(MakeWorld(64, 64));
+    ASSERT_EQ(LoadScenarioFile("Saved Copy", 0, 0), 0) << GetScenarioLoadError();
+    EXPECT_TRUE(IsMapLoaded(GetMapView()));
+    EXPECT_EQ(CountObjects(), objects);
+}
+
 // The bodies of the side, building, unit and item chunks are checked before they are used.
 TEST_F(ScenarioLoad, ChunkBodiesAreCheckedBeforeUse) {
     auto bytes = Sample();
