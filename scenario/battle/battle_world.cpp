@@ -457,5 +457,6 @@ void EndBattle(int32_t, uint8_t showResults, uint8_t freeSprites) {
 void DropPlayer(int side) {
     if (SideRecord* r = GetSideRecord(side)) r->present = 0;
     MarkPlayerLoaded(side);
-    SetPlayerReady(side);
+    const int16_t player = GetPlayerIndexOfSide(side);
+    if (player >= 0) SetPlayerReady(player);
 }

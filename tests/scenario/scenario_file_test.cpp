@@ -216,6 +216,35 @@ TEST_F(ScenarioLoad, ASavedWorldReadsBackWithItsChecksumInPlace) {
     EXPECT_EQ(CountObjects(), objects);
 }
 
+TEST_F(ScenarioLoad, AGroundItemKeepsAtMostTheThreeItemsItsRecordHolds) {
+    auto bytes = Sample();
+    const size_t endx = bytes.size() - 8;
+    tess::bytes::ByteWriter w;
+    w.U32(FourCC("ITMH"));
+    w.U32(704);
+    w.U32(FourCC("ICHE"));
+    w.Zeros(12);
+    w.I32(10 * 32 + 16);
+    w.I32(10 * 24 + 12);
+    std::vector<uint8_t> record(672, 0);
+    StoreU16(record.data() + 656, 9);
+    StoreU32(record.data() + 660, 10);
+    StoreU32(record.data() + 664, 10);
+    w.Bytes(record.data(), record.size());
+    bytes.insert(bytes.begin() + static_cast<long>(endx), w.Buffer().begin(), w.Buffer().end());
+    ASSERT_TRUE(MakeWorld(64, 64));
+    ASSERT_EQ(LoadScenarioBytes(bytes, "i.SCN", 0), 0);
+    EXPECT_TRUE(IsMapLoaded(GetMapView()));
+    const GroundItem* item = nullptr;
+    for (MapSprite* s = GetSpriteManager()->GetRowSprites(10); s != nullptr; s = s->rowNext) {
+        if (s->owner != nullptr && s->owner->GetKind() == ObjectKindGroundItem) {
+            item = static_cast<const GroundItem*>(s->owner);
+        }
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(tess::bytes::LoadU16(item->record.bytes.data() + 656), MaxGroundItemStack);
+}
+
 // The bodies of the side, building, unit and item chunks are checked before they are used.
 TEST_F(ScenarioLoad, ChunkBodiesAreCheckedBeforeUse) {
     auto bytes = Sample();
