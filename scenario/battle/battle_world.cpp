@@ -433,6 +433,7 @@ bool PrepareBattle() {
     InitEvents();
     DetectMapClimate();
     AddGameTypeEvents(GetBattleGameType());
+    CreateGameTypeObjects(GetBattleGameType());
     ActivateEvents();
     battle.worldPrepared = 1;
     LogPrintf(StartupLog(), "Battle prepared: %s, %d x %d cells, view at %d, %d.\n",

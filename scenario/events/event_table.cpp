@@ -139,8 +139,8 @@ bool AddGameTypeEvents(int gameType) {
         {30, 0, 0, 0, true},        // 12
     };
     if (gameType < 1 || gameType > 12 || gameType == 9 || gameType == 10 || gameType == 11) {
-        // Types 9 and 11 add nothing; type 10 gives each side its race's special unit, which
-        // the sides' start code creates.
+        // Types 9 and 11 add nothing; type 10 gives each side its race's special unit instead
+        // (CreateGameTypeObjects).
         return true;
     }
     const GameTypeEvent& type = Types[gameType];

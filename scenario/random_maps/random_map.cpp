@@ -9,6 +9,8 @@
 #include "frame/program/entry.h"
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
+#include "frame/texts/string_table.h"
+#include "frame/texts/text_format.h"
 #include "frontend/not_yet_built.h"
 #include "frontend/options_record.h"
 #include "heroes/not_yet_built.h"
@@ -405,6 +407,54 @@ void PlaceStartBuildings() {
             }
         }
     }
+}
+
+int CreateGameTypeObjects(int gameType) {
+    if (gameType != 10 && gameType != 12) return 0;
+    static const char RaceLetters[12] = {'H', 'D', 'U', 'B', 'M', 'O',
+                                         'E', 'W', 'K', 'F', 'A', 'V'};
+    int flags = 0;
+    for (int side = 0; side < PlayableSides; ++side) {
+        const SideRecord* r = GetSideRecord(side);
+        if (r == nullptr || r->present == 0) continue;
+        if (gameType == 10) {
+            if (r->race >= 12 || !IsPlayerRunLocally(side)) continue;
+            const char text[5] = {'A', 'T', RaceLetters[r->race], 'X', 0};
+            UnitRecord record;
+            InitUnitStats(side, CodeOf(text), record);
+            record.SetI16(unit_record::Owner, static_cast<int16_t>(side));
+            int x = 0, y = 0;
+            if (!FindFreeCellNear(r->startX, r->startY, x, y, 1, 0)) continue;
+            uint8_t message[ObjectCreateRecordSize] = {};
+            tess::bytes::StoreU32(message, CodeOf(text));
+            tess::bytes::StoreU32(message + 4, static_cast<uint32_t>(side));
+            tess::bytes::StoreU32(message + 8, static_cast<uint32_t>(CellCenterPixelX(x)));
+            tess::bytes::StoreU32(message + 12, static_cast<uint32_t>(CellCenterPixelY(y)));
+            std::copy(record.bytes.begin(), record.bytes.end(), message + 16);
+            SendUnitCreate(message, 1, -1, 0, 0);
+        } else if (IsNetHost() || GetNetSession() == nullptr) {
+            int x = 0, y = 0;
+            if (!FindFreeCellNear(r->startX, r->startY, x, y, 1, 0)) continue;
+            const uint32_t code = CodeOf("BMFL");
+            BuildingRecord record;
+            InitBuildingStats(NeutralSide, code, record);
+            tess::bytes::StoreU16(record.bytes.data() + building_record::OwnerCopy,
+                                  static_cast<uint16_t>(side));
+            const std::string name = FormatText(GetString(185, nullptr, 0), {TextArg(flags + 1)});
+            std::fill_n(record.bytes.begin() + building_record::Name, building_record::NameSize, 0);
+            std::copy_n(name.begin(), std::min(name.size(), building_record::NameSize - 1),
+                        record.bytes.begin() + building_record::Name);
+            uint8_t message[ObjectCreateRecordSize] = {};
+            tess::bytes::StoreU32(message, code);
+            tess::bytes::StoreU32(message + 16, static_cast<uint32_t>(CellCenterPixelX(x)));
+            tess::bytes::StoreU32(message + 20, static_cast<uint32_t>(CellCenterPixelY(y)));
+            std::copy(record.bytes.begin(), record.bytes.end(), message + 24);
+            if (SendObjectCreate(message, 0)) ++flags;
+        } else {
+            ++flags;
+        }
+    }
+    return flags;
 }
 
 bool PopulateRandomMap() {

@@ -48,6 +48,11 @@ void PlaceResourceBuildings(int density);
 void PlaceExtraNeutralBuildings();
 void PlaceNeutralBuildings(int count);
 void PlaceStartBuildings();
+// The objects of game types 10 and 12 next to each present side's start: the race's special
+// unit (type 10, on the machines that run the side), a flag building (type 12, on the host).
+// The number of flag buildings made.
+int CreateGameTypeObjects(int gameType);
+
 // The resource building count before the map-size factor and after it.
 int ResourceBuildingCount(int players, int density, int mapWidth);
 

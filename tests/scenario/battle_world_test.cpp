@@ -74,6 +74,27 @@ TEST_F(BattleWorld, TheStartViewIsCentredOnSideZeroAndClampedOnANonSquareMap) {
     EXPECT_EQ(view->originY, 0);
 }
 
+TEST_F(BattleWorld, GameTypeTwelveGivesEachSideAFlagAndAnEvent) {
+    GetBattleGameRules()[game_rules::GameType] = 12;
+    ASSERT_TRUE(StartScenarioGame("Greenfield")) << GetBattleState().lastError;
+    int flags[2] = {0, 0};
+    SpriteManager* m = GetSpriteManager();
+    for (int r = 0; r < m->GetRowCount(); ++r) {
+        for (MapSprite* s = m->GetRowSprites(r); s != nullptr; s = s->rowNext) {
+            if (s->code == FourCC("BMFL") && s->owner != nullptr && s->owner->owner < 2) {
+                ++flags[s->owner->owner];
+            }
+        }
+    }
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[1], 1);
+    // The scenario's event 0 and the game type's event after it.
+    EXPECT_EQ(GetEventTable().count, 2);
+    EXPECT_EQ(GetEventTable().events[1].U16(event_field::ConditionKind), 30);
+    EndBattle(0, 0, 1);
+    GetBattleGameRules()[game_rules::GameType] = 0;
+}
+
 TEST(BattleRules, LevelBonusFollowsTheTableAndThreePerLevelAboveThirty) {
     EXPECT_EQ(LevelBonusForDifference(0), 0);
     EXPECT_EQ(LevelBonusForDifference(1), 1);
