@@ -1,19 +1,22 @@
 // Any bytes as a scenario file, plain or in the inverted "ZV2A" form (the first input byte
-// chooses), read into a harness world of the header's size: a small tile table, the passability
-// grid, registry and sprite rows of the world tests' builder, the neutral side and two sides
-// present. The reader may refuse the file or stop early; what it makes is torn down again.
+// chooses), read into a harness world: a small tile table, the passability grid, registry and
+// sprite rows of the world tests' builder at the largest map size (the header sets the map's
+// own), the neutral side and two sides present. The reader may refuse the file or stop early;
+// what it makes is cleared again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_load.h"
 #include "tests/world/world_builder.h"
+#include "world/objects/object_pools.h"
 #include "world/sides/side_records.h"
 
 namespace {
@@ -35,18 +38,24 @@ void FillTiles(MapView& view) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
+    // One world of the largest map for every input; what an input made is cleared after it.
+    static world_test::WorldBuilder world(MaxMapCells);
     std::vector<uint8_t> file(data + 1, data + size);
     if (data[0] & 1) file = InvertScenarioBytes(file);
-    // The world is as large as the header asks, within the maps that exist.
-    ScenarioHeader header;
-    const std::vector<uint8_t> plain = PlainScenarioBytes(file);
-    std::copy_n(plain.begin(), std::min(ScenarioHeaderSize, plain.size()), header.bytes.begin());
-    const int side = std::clamp(std::max(header.Width(), header.Height()), 1, MaxMapCells);
     ResetBattleState();
     ResetEventTable();
-    world_test::WorldBuilder world(side);
-    FillTiles(*GetMapView());
+    MapView* view = GetMapView();
+    FillTiles(*view);
+    for (auto& layer : view->grid) {
+        for (GridEntry& e : layer) e = GridEntry{};
+    }
+    for (GridEntry& e : view->grid[1]) e.slot = -1;
+    view->mapLoaded = 0;
     for (int s : {0, 1, 6}) GetSideRecord(s)->present = 1;
     LoadScenarioBytes(file, "fuzz.SCN", 0);
+    world.Registry().Clear();
+    world.Sprites().ClearSpriteRows();
+    EmptyObjectPools();
+    ClearPassGridOccupants(&world.Grid(), 0);
     return 0;
 }
