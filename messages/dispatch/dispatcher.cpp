@@ -146,8 +146,10 @@ void DispatchNetMessage(const uint8_t* message, size_t length) {
             }
             return;
         }
-        case NetCodeHostChanged:
-            if (state.hooks.isGameSetupOpen()) {
+        case NetCodeHostChanged: {
+            // Before a game was started (new players still welcome) the set-up takes it.
+            NetSession* session = state.session.get();
+            if (!session || !session->AreNewPlayersDisabled()) {
                 GameSetupPageNetMessage(header, payload, size);
             } else if (state.hooks.isGameInProgress()) {
                 RunTableHandler(*info, header, payload, size);
@@ -155,6 +157,7 @@ void DispatchNetMessage(const uint8_t* message, size_t length) {
                 TearDownNetworkGame();
             }
             return;
+        }
         case NetCodeResourceTransfer:
             HandleResourceTransfer(payload);
             return;
