@@ -6,9 +6,11 @@
 // to run several machines in one process.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "messages/dispatch/start_sync.h"
 #include "messages/session/held_messages.h"
@@ -85,6 +87,10 @@ struct MessagesState {
     uint32_t nextFlushTime = 0;
     NetGameHooks hooks;
     NetDropCounters drops;
+    // Creation records (253 / 271 payloads) with their ids, waiting for the next update pass;
+    // in arrival order, created newest first.
+    std::vector<std::array<uint8_t, 137>> pendingUnits;
+    std::vector<std::array<uint8_t, 136>> pendingObjects;
     const NetDelivery* delivery = nullptr;
     // The clock for times and sleeps; null: the process clock.
     tess::clock::Clock* clock = nullptr;

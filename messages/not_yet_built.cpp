@@ -11,16 +11,3 @@
 
 void OnPlayerLeft(int, const char*) {}
 void OnHostMigrated() {}
-
-bool IsNetHost() {
-    const NetSession* session = GetNetSession();
-    return session != nullptr && session->IsHosting();
-}
-
-bool IsUnitRunLocally(const WorldObject* object) {
-    if (object == nullptr) return false;
-    if (IsPlayMode() == 0) return true;
-    const int owner = GetObjectOwner(object);
-    if (owner == GetSideOfPlayerIndex(GetLocalPlayerIndex())) return true;
-    return IsNetHost() && (owner == 6 || IsSideComputerControlled(owner));
-}

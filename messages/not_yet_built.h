@@ -7,10 +7,5 @@
 void OnPlayerLeft(int index, const char* name);
 void OnHostMigrated();
 
-// Whether this machine runs the object: its owner is the local player's side; or the owner is
-// the neutral side or a computer-controlled side and this machine hosts; or no game is played.
-class WorldObject;
-bool IsUnitRunLocally(const WorldObject* object);
-
-// True when this machine hosts the network session (the local session of single play included).
-bool IsNetHost();
+// Who runs what (moved to messages/authority).
+#include "messages/authority/authority.h"

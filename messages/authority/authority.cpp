@@ -1,0 +1,106 @@
+#include "messages/authority/authority.h"
+
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+#include "scenario/not_yet_built.h"
+#include "world/combat/unit_combat.h"
+#include "world/objects/object_registry.h"
+
+namespace {
+
+constexpr int NeutralSideIndex = 6;
+
+bool RunsSide(const NetGameHooks& hooks, int side) {
+    return side == NeutralSideIndex || (hooks.isSideComputer && hooks.isSideComputer(side));
+}
+
+}  // namespace
+
+bool IsNetHost() {
+    const NetSession* session = GetNetSession();
+    return session != nullptr && session->IsHosting();
+}
+
+bool IsPlayerRunLocally(int side) {
+    if (IsPlayMode() == 0) return true;
+    const NetGameHooks& hooks = GetMessagesState().hooks;
+    if (hooks.localSide && side == hooks.localSide()) return true;
+    return IsNetHost() && RunsSide(hooks, side);
+}
+
+bool IsUnitRunLocally(const WorldObject* object) {
+    if (object == nullptr) return false;
+    return IsPlayerRunLocally(object->owner);
+}
+
+void SendUnknownObject(int32_t id, uint8_t flag) {
+    uint8_t payload[5];
+    tess::bytes::StoreU32(payload, static_cast<uint32_t>(id));
+    payload[4] = flag;
+    SendNetMessage(0, NetCodeUnknownObject, payload, sizeof payload, DispatchNetMessage, false,
+                   false, true);
+}
+
+bool IsObjectIdLive(int64_t id) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    if (registry == nullptr || id < 0 || id >= ObjectIdCount) return false;
+    const RegistryEntry& entry = registry->entries[id];
+    if (IsNetHost()) {
+        if (entry.inUse && entry.object != nullptr && !entry.object->IsDead()) return true;
+        SendObjectDeath(static_cast<int32_t>(id), -1);
+        return false;
+    }
+    if (!entry.inUse) {
+        SendUnknownObject(static_cast<int32_t>(id), 1);
+        return false;
+    }
+    return entry.object != nullptr;
+}
+
+int SideRunningObjectId(int64_t id) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    if (registry != nullptr && id >= 0 && id < ObjectIdCount) {
+        const RegistryEntry& entry = registry->entries[id];
+        if (entry.inUse && entry.object != nullptr) return entry.object->owner;
+    }
+    return SideOfObjectId(id);
+}
+
+NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t* payload,
+                          size_t size) {
+    MessagesState& state = GetMessagesState();
+    NetSession* session = state.session.get();
+    const int hostSlot = session ? session->GetHostSlot() : 0;
+    const bool fromHost = senderSlot == hostSlot;
+    const NetRefusal notHost = NetRefusal::NotAllowed;
+    switch (info.authority) {
+        case NetAuthority::Anyone:
+            return NetRefusal::None;
+        case NetAuthority::Refused:
+            return NetRefusal::NotAllowed;
+        case NetAuthority::HostOnly:
+            return fromHost ? NetRefusal::None : notHost;
+        case NetAuthority::RequestOrHost:
+            if (info.isRequest != nullptr && info.isRequest(payload, size)) return NetRefusal::None;
+            return fromHost ? NetRefusal::None : notHost;
+        case NetAuthority::SideRunner:
+        case NetAuthority::SideRunnerOrHost: {
+            if (info.authority == NetAuthority::SideRunnerOrHost && fromHost) {
+                return NetRefusal::None;
+            }
+            int side = -1;
+            if (info.sideReader != nullptr) {
+                side = info.sideReader(payload, size);
+            } else if (static_cast<size_t>(info.sideOffset) + 2 <= size) {
+                side = static_cast<int16_t>(tess::bytes::LoadU16(payload + info.sideOffset));
+            }
+            if (side < 0 || side > NeutralSideIndex) return NetRefusal::NotAllowed;
+            if (RunsSide(state.hooks, side)) return fromHost ? NetRefusal::None : notHost;
+            const bool runner =
+                state.hooks.playerIndexOfSide && state.hooks.playerIndexOfSide(side) == senderSlot;
+            return runner ? NetRefusal::None : NetRefusal::NotAllowed;
+        }
+    }
+    return NetRefusal::NotAllowed;
+}
