@@ -2,6 +2,7 @@
 
 #include "frame/system/logs.h"
 #include "messages/game_services.h"
+#include "messages/presence/player_presence.h"
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
 

@@ -91,6 +91,12 @@ struct MessagesState {
     // in arrival order, created newest first.
     std::vector<std::array<uint8_t, 137>> pendingUnits;
     std::vector<std::array<uint8_t, 136>> pendingObjects;
+    // The battle-start handshake: one flag per session player index, and set once the battle
+    // has started.
+    uint8_t playerSyncFlags[8] = {};
+    uint8_t battleStarted = 0;
+    // The local side's game has ended (lost or won).
+    uint8_t localGameOver = 0;
     const NetDelivery* delivery = nullptr;
     // The clock for times and sleeps; null: the process clock.
     tess::clock::Clock* clock = nullptr;

@@ -1,13 +1,15 @@
-// Operations of the message layer that are not built yet, with minimal bodies until they are: a
-// departing player and a host change need nothing more than the session itself does.
+// Minimal bodies of the operations the message layer calls in subsystems not built yet: nothing
+// to show, nothing to create, no window open.
 
 #include "messages/not_yet_built.h"
 
-#include "frontend/not_yet_built.h"
-#include "map/map_links.h"
-#include "messages/messages_state.h"
-#include "messages/session/net_session.h"
-#include "scenario/not_yet_built.h"
-
-void OnPlayerLeft(int, const char*) {}
-void OnHostMigrated() {}
+void GameSetupPlayerLeft(int, const char*) {}
+void CompactPlayerIndexTables(int) {}
+void MovePlayerIndexSide(int, int) {}
+bool AreHeroScreensOpen() {
+    return false;
+}
+void CreateAIPlayerForSlot(int) {}
+void RecreateAIManager() {}
+void NotifyPopupOfHostChange() {}
+void OnBattleStarted() {}

@@ -6,6 +6,7 @@
 #include "messages/authority/code_rules.h"
 #include "messages/creation/object_creation.h"
 #include "messages/dispatch/start_sync.h"
+#include "messages/presence/player_presence.h"
 #include "platform/bytes/bytes.h"
 
 using tess::bytes::LoadU16;
@@ -140,8 +141,8 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
         const NetCodeInfo fixed[] = {
             // Player joined: the front end's set-up page reacts to it.
             Host(Code(0, 44)),
-            Checked(Host(Code(1, 12)), CheckPlayerLeftSlot),
-            Host(Code(8, 0, 4)),
+            With(Checked(Host(Code(1, 12)), CheckPlayerLeftSlot), HandlePlayerSlotToComputer),
+            With(Host(Code(8, 0, 4)), HandleHostChanged),
             Checked(Request(Code(250, 59), IdMinusOneAt0), CheckOwnerWord4),
             OrHost(SideRead(Code(251, 8), FirstWordSide)),
             Checked(OrHost(SideRead(Code(252, 12), SideInWord4)), CheckOwnerWord4),
@@ -206,8 +207,8 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             OrHost(Side(Code(509, 10), 0)),
             OrHost(Side(Code(510, 10), 0)),
             Code(511, 2),
-            Checked(Code(512, 2), CheckPlayerIndex),
-            Host(Code(513, 1)),
+            With(Checked(Code(512, 2), CheckPlayerIndex), HandlePlayerReady),
+            With(Host(Code(513, 1)), HandleBattleStart),
             Checked(SideRead(Code(514, 194), SideOfUnitList), CheckUnitList),
             Checked(SideRead(Code(515, 194), SideOfUnitList), CheckUnitList),
             Checked(OrHost(SideRead(Code(516, 195), SideOfUnitList)), CheckTimedCondition),
