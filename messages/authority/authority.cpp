@@ -1,5 +1,7 @@
 #include "messages/authority/authority.h"
 
+#include <algorithm>
+
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -10,6 +12,17 @@
 namespace {
 
 constexpr int NeutralSideIndex = 6;
+
+// The player the session would make host if the present one left: the lowest id of the others.
+int NextHostSlot(const NetSession& session) {
+    int best = -1;
+    const int count = std::min(session.GetNetPlayerCount(), NetMaxPlayers);
+    for (int i = 0; i < count; ++i) {
+        if (i == session.GetHostSlot()) continue;
+        if (best < 0 || session.GetPlayerEntry(i).id < session.GetPlayerEntry(best).id) best = i;
+    }
+    return best;
+}
 
 bool RunsSide(const NetGameHooks& hooks, int side) {
     return side == NeutralSideIndex || (hooks.isSideComputer && hooks.isSideComputer(side));
@@ -73,7 +86,10 @@ NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t
     NetSession* session = state.session.get();
     const int hostSlot = session ? session->GetHostSlot() : 0;
     const bool fromHost = senderSlot == hostSlot;
-    const NetRefusal notHost = NetRefusal::NotAllowed;
+    const NetRefusal notHost = session != nullptr && !session->IsOffline() && senderSlot >= 0 &&
+                                       NextHostSlot(*session) == senderSlot
+                                   ? NetRefusal::SenderNextHost
+                                   : NetRefusal::NotAllowed;
     switch (info.authority) {
         case NetAuthority::Anyone:
             return NetRefusal::None;
@@ -103,4 +119,28 @@ NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t
         }
     }
     return NetRefusal::NotAllowed;
+}
+
+bool MustWaitForHostChange(const uint8_t* message, size_t length, int senderSlot) {
+    if (length < NetHeaderSize) return false;
+    const int16_t code = GetNetHeaderCode(message);
+    if (code == NetCodeBatch) {
+        // A batch waits when one of its entries would.
+        const size_t count = tess::bytes::LoadU16(message + NetHeaderSize);
+        size_t offset = NetBatchHeaderSize;
+        for (size_t i = 0; i < count && offset + 2 <= length; ++i) {
+            const size_t entry = tess::bytes::LoadU16(message + offset);
+            if (entry > length - offset - 2) return false;
+            if (MustWaitForHostChange(message + offset + 2, entry, senderSlot)) return true;
+            offset += 2 + entry;
+        }
+        return false;
+    }
+    if (code >= 0 && code <= NetCodeLastTransport) return false;
+    const NetCodeInfo* info = FindNetCodeInfo(code);
+    if (info == nullptr) return false;
+    const uint8_t* payload = message + NetHeaderSize;
+    const size_t size = length - NetHeaderSize;
+    if (!IsNetPayloadSizeAllowed(*info, size)) return false;
+    return CheckNetSender(*info, senderSlot, payload, size) == NetRefusal::SenderNextHost;
 }

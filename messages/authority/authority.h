@@ -35,7 +35,13 @@ void SendUnknownObject(int32_t id, uint8_t flag);
 int SideRunningObjectId(int64_t id);
 
 // Whether the machine in `senderSlot` may send this message: the code's rule in the table
-// (code_rules.cpp). `hostSlot` is the session's host slot.
+// (code_rules.cpp). SenderNextHost: refused only because the sender is not the host (nor runs
+// the neutral and computer sides) while the session names it next in line for host.
 enum class NetRefusal : uint8_t { None, NotAllowed, SenderNextHost };
 NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t* payload,
                           size_t size);
+
+// True when a received message (or a batch holding one) would be refused only because its sender
+// is next in line for host: a host-only message of a new host can overtake the notice that the old
+// one left, so it waits in its sender's window, unacknowledged, until the change is known here.
+bool MustWaitForHostChange(const uint8_t* message, size_t length, int senderSlot);

@@ -133,9 +133,10 @@ TEST_F(MessagesCreation, ClientRequestGetsTheHostsIdEverywhere) {
     EXPECT_EQ(UnitsOfSide(1), 1);
     EXPECT_EQ(a.state.drops.Total() + b.state.drops.Total(), 0u);
 
-    // A client that names an id itself is refused by the others.
+    // A client that names an id itself is refused by the others. B is next in line for host,
+    // so its message first waits out the departure time-out in case the host has just left.
     net.On(b, [&] { PostRecord(NetCodeUnitCreate, Record(2050, 1, 2, 2)); });
-    ASSERT_TRUE(net.PumpUntil([&] { return a.state.drops.notAllowed == 1; }, 500));
+    ASSERT_TRUE(net.PumpUntil([&] { return a.state.drops.notAllowed == 1; }, 1000, 20));
     EXPECT_EQ(PendingIds(a), std::vector<int32_t>{});
 }
 
