@@ -115,6 +115,10 @@ MessagesState& GetMessagesState();
 MessagesState* SetCurrentMessagesState(MessagesState* state);
 // Replaces the program's own state with a fresh one.
 void ResetMessagesState();
+// Called whenever another machine becomes current (null: the program's own), so that the states
+// of other subsystems can follow the message layer's (tests running several machines).
+using MachineSwitchHook = void (*)(MessagesState* current);
+void SetMachineSwitchHook(MachineSwitchHook hook);
 
 // Makes a machine current for a scope.
 class ScopedMessagesState {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "messages/authority/authority.h"
@@ -175,6 +176,67 @@ TEST(MessagesWallCodes, RaceVariants) {
     EXPECT_EQ(ResolveRaceWallCode(FourCC("BWN0"), 6), FourCC("BWG0"));
     EXPECT_EQ(ResolveRaceWallCode(FourCC("BWN3"), 6), FourCC("BWN3"));
     EXPECT_EQ(ResolveRaceWallCode(FourCC("BHQX"), 6), FourCC("BHQX"));
+}
+
+}  // namespace
+
+namespace {
+
+// Three whole machines, each with its own battle world, on a network that loses one datagram in
+// ten: a client's request gives one unit with the host's id on every machine, and a second
+// creation for the same id adds nothing.
+TEST(MessagesCreationMachines, ClientsUnitAppearsOnceWithTheHostsIdOnEveryMachine) {
+    platform::session::LoopbackConditions lossy;
+    lossy.lossPercent = 10;
+    lossy.seed = 4242;
+    TestNetwork net(lossy);
+    TestMachine& a = net.AddMachine();
+    TestMachine& b = net.AddMachine();
+    TestMachine& c = net.AddMachine();
+    std::unique_ptr<world_test::WorldBuilder> worlds[3];
+    TestMachine* machines[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        GiveOwnWorld(*machines[i]);
+        net.On(*machines[i], [&] {
+            worlds[i] = std::make_unique<world_test::WorldBuilder>();
+            if (i == 0) worlds[i]->AddArmyType(Soldier, 0);
+        });
+    }
+    ASSERT_TRUE(net.Host(a, "Alda"));
+    ASSERT_TRUE(net.Join(b, "Brin"));
+    ASSERT_TRUE(net.Join(c, "Cora"));
+    net.On(c, [&] { SendUnitCreate(2, FourCC(Soldier), 6 * 32, 6 * 24, nullptr, 0, 0); });
+    ASSERT_TRUE(net.PumpUntil(
+        [&] {
+            return PendingIds(a).size() == 1 && PendingIds(b).size() == 1 &&
+                   PendingIds(c).size() == 1;
+        },
+        3000));
+    // The host's id reaches everyone again; it must not make a second unit.
+    net.On(a, [&] {
+        UnitCreateRecord again;
+        ReadUnitCreateRecord(a.state.pendingUnits.front().data(), UnitCreateRecordSize, again);
+        PostRecord(NetCodeUnitCreate, again);
+    });
+    ASSERT_TRUE(net.PumpUntil(
+        [&] { return PendingIds(b).size() == 2 && PendingIds(c).size() == 2; }, 3000));
+    std::vector<const ObjectRegistry*> registries;
+    for (TestMachine* m : machines) net.On(*m, [&] { registries.push_back(GetObjectRegistry()); });
+    EXPECT_NE(registries[0], registries[1]);
+    EXPECT_NE(registries[1], registries[2]);
+    for (TestMachine* m : machines) {
+        SCOPED_TRACE(::testing::Message() << "machine " << m->index);
+        EXPECT_EQ(PendingIds(*m)[0], 4000);
+        net.On(*m, [&] {
+            CreatePendingObjects();
+            EXPECT_EQ(UnitsOfSide(2), 1);
+            WorldObject* unit = GetObjectRegistry()->GetObjectById(4000, 2);
+            ASSERT_NE(unit, nullptr);
+            EXPECT_EQ(unit->owner, 2);
+        });
+        EXPECT_EQ(m->state.drops.Total(), 0u);
+    }
+    for (int i = 2; i >= 0; --i) net.On(*machines[i], [&] { worlds[i].reset(); });
 }
 
 }  // namespace
