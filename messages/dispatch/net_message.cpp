@@ -213,7 +213,7 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Checked(SideRead(Code(515, 194), SideOfUnitList), CheckUnitList),
             Checked(OrHost(SideRead(Code(516, 195), SideOfUnitList)), CheckTimedCondition),
             Checked(SideRead(Code(517, 8), SideInWord2), CheckOwnerWord2),
-            Checked(SideRead(Code(518, 30), SideInWord2), CheckOwnerWord2),
+            Checked(OrHost(SideRead(Code(518, 30), SideInWord2)), CheckOwnerWord2),
             Checked(SideRead(Code(519, 6), SideInByte2), CheckOwnerByte2),
             Checked(SideRead(Code(520, 33), SideInByte2), CheckLocationOrder),
             Checked(Host(Code(521, 10)), CheckDisembark),

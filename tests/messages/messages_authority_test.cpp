@@ -145,7 +145,7 @@ const Row Rows[] = {
      [](uint8_t* p) { p[194] = 3; }},
     {517, 'S', [](uint8_t* p) { StoreU32(p + 2, RunnerSide); },
      [](uint8_t* p) { StoreU32(p + 2, 7); }},
-    {518, 'S', [](uint8_t* p) { StoreU32(p + 2, RunnerSide); },
+    {518, 'O', [](uint8_t* p) { StoreU32(p + 2, RunnerSide); },
      [](uint8_t* p) { StoreU32(p + 2, 7); }},
     {519, 'S', [](uint8_t* p) { p[2] = RunnerSide; }, [](uint8_t* p) { p[5] = 8; }},
     {520, 'S', [](uint8_t* p) { p[2] = RunnerSide; }, [](uint8_t* p) { StoreU16(p + 3, 9); }},
