@@ -11,6 +11,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/not_yet_built.h"
 #include "world/buildings/building_sprite.h"
 #include "world/buildings/records_from_types.h"
 #include "world/combat/combat_state.h"
@@ -124,7 +125,7 @@ void CreateUnitFromRecord(const UnitCreateRecord& r) {
 
 }  // namespace
 
-void WriteUnitCreateRecord(const UnitCreateRecord& r, uint8_t out[UnitCreateRecordSize]) {
+void WriteUnitCreateRecord(const UnitCreateRecord& r, uint8_t out[UnitCreatePayloadSize]) {
     StoreU32(out, static_cast<uint32_t>(r.id));
     StoreU32(out + 4, static_cast<uint32_t>(r.owner));
     StoreU32(out + 8, r.code);
@@ -150,7 +151,7 @@ bool ReadUnitCreateRecord(const uint8_t* payload, size_t size, UnitCreateRecord&
     return in.Ok() && ValidOwner(r.owner);
 }
 
-void WriteObjectCreateRecord(const ObjectCreateRecord& r, uint8_t out[ObjectCreateRecordSize]) {
+void WriteObjectCreateRecord(const ObjectCreateRecord& r, uint8_t out[ObjectCreatePayloadSize]) {
     StoreU32(out, static_cast<uint32_t>(r.id));
     StoreU32(out + 4, static_cast<uint32_t>(r.owner));
     StoreU32(out + 8, r.code);
@@ -187,29 +188,26 @@ uint32_t ResolveRaceWallCode(uint32_t code, int race) {
     return tess::bytes::MakeFourCC('B', 'W', variant, level);
 }
 
-bool SendUnitCreate(int owner, uint32_t code, int x, int y, const UnitRecord* stats, uint8_t flag,
-                    uint16_t value, bool keepStats, int experience) {
+bool SendUnitCreate(uint32_t code, int owner, int x, int y, const UnitRecord& record,
+                    int retinueFlag, int retinueIndex, bool keepValues, int creationValue) {
     if (!ValidOwner(owner)) return false;
     UnitCreateRecord r;
     r.owner = owner;
     r.code = code;
     r.x = static_cast<uint16_t>(x);
     r.y = static_cast<uint16_t>(y);
-    r.flag = flag;
-    r.value = value;
-    if (experience >= 0) {
-        r.experience = static_cast<int16_t>(experience);
+    r.flag = static_cast<uint8_t>(retinueFlag);
+    r.value = static_cast<uint16_t>(retinueIndex);
+    r.stats = record;
+    if (!keepValues) InitUnitStats(owner, code, r.stats);
+    if (record.U8(unit_record::HeroFlag) != 0) {
+        r.experience = static_cast<int16_t>(creationValue);
     } else {
         int points = PlayerOwnsCode(owner, FourCC("PTRN")) > 0 ? 10 : 0;
         points += PlayerOwnsCode(owner, FourCC("PLOX"));
         r.experience = static_cast<int16_t>(points);
     }
-    if (keepStats && stats != nullptr) {
-        r.stats = *stats;
-    } else {
-        InitUnitStats(owner, code, r.stats);
-    }
-    uint8_t payload[UnitCreateRecordSize];
+    uint8_t payload[UnitCreatePayloadSize];
     if (!IsNetHost()) {
         WriteUnitCreateRecord(r, payload);
         Post(1, NetCodeUnitCreate, payload, sizeof payload);
@@ -221,6 +219,41 @@ bool SendUnitCreate(int owner, uint32_t code, int x, int y, const UnitRecord* st
     WriteUnitCreateRecord(r, payload);
     Post(0, NetCodeUnitCreate, payload, sizeof payload);
     return true;
+}
+
+bool SendUnitCreate(const uint8_t* record, int retinueFlag, int retinueIndex, int keepValues,
+                    int creationValue) {
+    if (record == nullptr) return false;
+    ByteReader in(record, CreationRecordSize, "unit creation record");
+    const uint32_t code = in.U32("code");
+    const int32_t owner = in.I32("owner");
+    const int32_t x = in.I32("x");
+    const int32_t y = in.I32("y");
+    UnitRecord stats;
+    in.Bytes(stats.bytes.data(), stats.bytes.size(), "unit record");
+    if (!in.Ok()) return false;
+    const bool sent = SendUnitCreate(code, owner, x, y, stats, retinueFlag, retinueIndex,
+                                     keepValues != 0, creationValue);
+    if (sent && IsPlayMode() == 0) CreatePendingObjects();
+    return sent;
+}
+
+bool SendObjectCreate(const uint8_t* record, int) {
+    if (record == nullptr) return false;
+    ByteReader in(record, CreationRecordSize, "object creation record");
+    const uint32_t code = in.U32("code");
+    uint32_t sprite[3];
+    for (uint32_t& v : sprite) v = in.U32("sprite value");
+    const int32_t x = in.I32("x");
+    const int32_t y = in.I32("y");
+    BuildingRecord stats;
+    in.Bytes(stats.bytes.data(), stats.bytes.size(), "building record");
+    if (!in.Ok()) return false;
+    const int owner =
+        static_cast<int16_t>(tess::bytes::LoadU16(stats.bytes.data() + building_record::OwnerCopy));
+    const bool sent = SendObjectCreate(owner, code, x, y, &stats, sprite, true);
+    if (sent && IsPlayMode() == 0) CreatePendingObjects();
+    return sent;
 }
 
 bool SendObjectCreate(int owner, uint32_t code, int x, int y, const BuildingRecord* stats,
@@ -244,7 +277,7 @@ bool SendObjectCreate(int owner, uint32_t code, int x, int y, const BuildingReco
     } else {
         InitBuildingStats(owner, r.code, r.stats);
     }
-    uint8_t payload[ObjectCreateRecordSize];
+    uint8_t payload[ObjectCreatePayloadSize];
     if (!IsNetHost()) {
         WriteObjectCreateRecord(r, payload);
         Post(1, NetCodeObjectCreate, payload, sizeof payload);
@@ -262,7 +295,7 @@ void QueueUnitCreate(const NetMessageHeader&, const uint8_t* payload, size_t siz
     UnitCreateRecord r;
     if (!ReadUnitCreateRecord(payload, size, r)) return;
     if (r.id != -1) {
-        std::array<uint8_t, UnitCreateRecordSize> node{};
+        std::array<uint8_t, UnitCreatePayloadSize> node{};
         WriteUnitCreateRecord(r, node.data());
         GetMessagesState().pendingUnits.push_back(node);
         return;
@@ -271,7 +304,7 @@ void QueueUnitCreate(const NetMessageHeader&, const uint8_t* payload, size_t siz
     IdLock lock;
     r.id = AllocIdFor(r.owner);
     if (r.id < 0) return;
-    uint8_t out[UnitCreateRecordSize];
+    uint8_t out[UnitCreatePayloadSize];
     WriteUnitCreateRecord(r, out);
     Post(0, NetCodeUnitCreate, out, sizeof out);
 }
@@ -280,7 +313,7 @@ void QueueObjectCreate(const NetMessageHeader&, const uint8_t* payload, size_t s
     ObjectCreateRecord r;
     if (!ReadObjectCreateRecord(payload, size, r)) return;
     if (r.id != -1) {
-        std::array<uint8_t, ObjectCreateRecordSize> node{};
+        std::array<uint8_t, ObjectCreatePayloadSize> node{};
         WriteObjectCreateRecord(r, node.data());
         GetMessagesState().pendingObjects.push_back(node);
         return;
@@ -295,7 +328,7 @@ void QueueObjectCreate(const NetMessageHeader&, const uint8_t* payload, size_t s
     if (!CanPlaceObjectAt(r.code, viewX, viewY, r.owner, false)) return;
     r.id = AllocIdFor(r.owner);
     if (r.id < 0) return;
-    uint8_t out[ObjectCreateRecordSize];
+    uint8_t out[ObjectCreatePayloadSize];
     WriteObjectCreateRecord(r, out);
     Post(0, NetCodeObjectCreate, out, sizeof out);
 }
@@ -306,7 +339,7 @@ void HandleUnitRecreate(const NetMessageHeader& header, const uint8_t* payload, 
     const uint32_t stamp = tess::bytes::LoadU32(payload + 138);
     if (r.id < 0 || !RecreationWanted(r.id, stamp)) return;
     r.experience = 0;
-    uint8_t out[UnitCreateRecordSize];
+    uint8_t out[UnitCreatePayloadSize];
     WriteUnitCreateRecord(r, out);
     QueueUnitCreate(header, out, sizeof out);
 }
@@ -316,7 +349,7 @@ void HandleObjectRecreate(const NetMessageHeader& header, const uint8_t* payload
     if (size < ObjectRecreateSize || !ReadObjectCreateRecord(payload, size, r)) return;
     const uint32_t stamp = tess::bytes::LoadU32(payload + 137);
     if (r.id < 0 || !RecreationWanted(r.id, stamp)) return;
-    uint8_t out[ObjectCreateRecordSize];
+    uint8_t out[ObjectCreatePayloadSize];
     WriteObjectCreateRecord(r, out);
     QueueObjectCreate(header, out, sizeof out);
 }

@@ -13,6 +13,7 @@
 #include "platform/bytes/bytes.h"
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
+#include "world/buildings/building.h"
 #include "world/objects/object_registry.h"
 #include "world/units/unit.h"
 
@@ -40,7 +41,7 @@ std::vector<int32_t> PendingIds(const TestMachine& m) {
 
 void PostRecord(int16_t code, const UnitCreateRecord& r, uint32_t stamp = 0) {
     std::vector<uint8_t> payload(code == NetCodeUnitRecreate ? UnitRecreateSize
-                                                             : UnitCreateRecordSize);
+                                                             : UnitCreatePayloadSize);
     WriteUnitCreateRecord(r, payload.data());
     if (code == NetCodeUnitRecreate) tess::bytes::StoreU32(payload.data() + 138, stamp);
     SendNetMessage(0, code, payload.data(), payload.size(), DispatchNetMessage, false, false, true);
@@ -76,7 +77,8 @@ protected:
 
 TEST_F(MessagesCreation, HostGivesTheIdAndTheUnitAppearsAtTheNextPass) {
     net_.On(*host_, [&] {
-        ASSERT_TRUE(SendUnitCreate(1, FourCC(Soldier), 5 * 32, 5 * 24, nullptr, 0, 0));
+        ASSERT_TRUE(
+            SendUnitCreate(FourCC(Soldier), 1, 5 * 32, 5 * 24, UnitRecord{}, 0, -1, false, 0));
         EXPECT_EQ(UnitsOfSide(1), 0) << "created at the update pass, not at once";
         EXPECT_EQ(PendingIds(*host_), std::vector<int32_t>{2000});
         CreatePendingObjects();
@@ -124,7 +126,9 @@ TEST_F(MessagesCreation, ClientRequestGetsTheHostsIdEverywhere) {
     TestMachine& b = net.AddMachine();
     ASSERT_TRUE(net.Host(a, "Alda"));
     ASSERT_TRUE(net.Join(b, "Brin"));
-    net.On(b, [&] { SendUnitCreate(1, FourCC(Soldier), 7 * 32, 7 * 24, nullptr, 0, 0); });
+    net.On(b, [&] {
+        SendUnitCreate(FourCC(Soldier), 1, 7 * 32, 7 * 24, UnitRecord{}, 0, -1, false, 0);
+    });
     EXPECT_TRUE(PendingIds(b).empty()) << "a client's own request is not queued";
     ASSERT_TRUE(net.PumpUntil([&] { return !PendingIds(b).empty(); }, 500));
     EXPECT_EQ(PendingIds(a), std::vector<int32_t>{2000});
@@ -168,6 +172,37 @@ TEST_F(MessagesCreation, IdsThisMachineDoesNotKnowAreReported) {
     SetNetCodeHandler(NetCodeUnknownObject, nullptr);
 }
 
+// The records scenario files carry: a unit keeps the values it was saved with, a building its
+// record and its owner.
+TEST_F(MessagesCreation, ScenarioRecordsCreateWhatTheyCarry) {
+    world_.AddBuildingType("BHBA", 2, 2);
+    uint8_t unit[CreationRecordSize] = {};
+    tess::bytes::StoreU32(unit, FourCC(Soldier));
+    tess::bytes::StoreU32(unit + 4, 1);
+    tess::bytes::StoreU32(unit + 8, 6 * 32 + 16);
+    tess::bytes::StoreU32(unit + 12, 6 * 24 + 12);
+    tess::bytes::StoreU16(unit + 16 + unit_record::HitPoints, 33);
+    tess::bytes::StoreU16(unit + 16 + unit_record::MaxHitPoints, 40);
+    uint8_t building[CreationRecordSize] = {};
+    tess::bytes::StoreU32(building, FourCC("BHBA"));
+    tess::bytes::StoreU32(building + 16, 12 * 32 + 16);
+    tess::bytes::StoreU32(building + 20, 12 * 24 + 12);
+    tess::bytes::StoreU16(building + 24 + building_record::OwnerCopy, 1);
+    net_.On(*host_, [&] {
+        ASSERT_TRUE(SendUnitCreate(unit, 0, -1, 1, 0));
+        ASSERT_TRUE(SendObjectCreate(building, 0));
+        CreatePendingObjects();
+    });
+    const auto* made = static_cast<const Unit*>(GetObjectRegistry()->GetObjectById(2000, 1));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->record.I16(unit_record::HitPoints), 33);
+    const WorldObject* hall = GetObjectRegistry()->GetObjectById(2001, 1);
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->kind, ObjectKindBuildingValue);
+    EXPECT_EQ(hall->owner, 1);
+    EXPECT_EQ(hall->sprite->cellX, 12);
+}
+
 TEST(MessagesWallCodes, RaceVariants) {
     EXPECT_EQ(ResolveRaceWallCode(FourCC("BWTC"), 7), FourCC("BWTW"));
     EXPECT_EQ(ResolveRaceWallCode(FourCC("BWTW"), 0), FourCC("BWTC"));
@@ -205,7 +240,9 @@ TEST(MessagesCreationMachines, ClientsUnitAppearsOnceWithTheHostsIdOnEveryMachin
     ASSERT_TRUE(net.Host(a, "Alda"));
     ASSERT_TRUE(net.Join(b, "Brin"));
     ASSERT_TRUE(net.Join(c, "Cora"));
-    net.On(c, [&] { SendUnitCreate(2, FourCC(Soldier), 6 * 32, 6 * 24, nullptr, 0, 0); });
+    net.On(c, [&] {
+        SendUnitCreate(FourCC(Soldier), 2, 6 * 32, 6 * 24, UnitRecord{}, 0, -1, false, 0);
+    });
     ASSERT_TRUE(net.PumpUntil(
         [&] {
             return PendingIds(a).size() == 1 && PendingIds(b).size() == 1 &&
@@ -215,7 +252,7 @@ TEST(MessagesCreationMachines, ClientsUnitAppearsOnceWithTheHostsIdOnEveryMachin
     // The host's id reaches everyone again; it must not make a second unit.
     net.On(a, [&] {
         UnitCreateRecord again;
-        ReadUnitCreateRecord(a.state.pendingUnits.front().data(), UnitCreateRecordSize, again);
+        ReadUnitCreateRecord(a.state.pendingUnits.front().data(), UnitCreatePayloadSize, again);
         PostRecord(NetCodeUnitCreate, again);
     });
     ASSERT_TRUE(net.PumpUntil(
