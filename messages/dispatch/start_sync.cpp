@@ -333,3 +333,7 @@ const SideMapCounter& GetSideMapCounter(int side) {
     if (side < 0 || side >= NetCounterSides) return none;
     return Sync().mapCounters[side];
 }
+
+void HideSideMapCounter(int side) {
+    if (side >= 0 && side < NetCounterSides) Sync().mapCounters[side].shown = 0;
+}

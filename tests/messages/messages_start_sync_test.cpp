@@ -189,6 +189,7 @@ TEST(MessagesStartSync, SideCounterChangesOnlyActiveSides) {
         {2, 0, 0, 0, 35},   // hide
         {4, 3, 99, 0, 0},   // an inactive side: nothing
         {2, 7, 1, 0, 35},   // an operation out of range: dropped
+        {2, 1, 0, 1, 35},   // shown again, then hidden for a side out of the game below
     };
     for (const Step& s : steps) {
         uint8_t payload[6];
@@ -203,6 +204,8 @@ TEST(MessagesStartSync, SideCounterChangesOnlyActiveSides) {
         EXPECT_EQ(counter.shown, s.shown) << "side " << s.side << " op " << s.operation;
         EXPECT_EQ(counter.value, s.counter) << "side " << s.side << " op " << s.operation;
     }
+    net.On(m, [] { HideSideMapCounter(2); });
+    EXPECT_EQ(m.state.startSync.mapCounters[2].shown, 0);
 }
 
 }  // namespace
