@@ -60,7 +60,8 @@ bool IsObjectIdLive(int64_t id) {
     if (registry == nullptr || id < 0 || id >= ObjectIdCount) return false;
     const RegistryEntry& entry = registry->entries[id];
     if (IsNetHost()) {
-        if (entry.inUse && entry.object != nullptr && !entry.object->IsDead()) return true;
+        // An object still dying stays live: its death is already on its way to everyone.
+        if (entry.inUse && entry.object != nullptr) return true;
         SendObjectDeath(static_cast<int32_t>(id), -1);
         return false;
     }
