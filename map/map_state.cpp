@@ -2,6 +2,8 @@
 
 #include "map/map_state.h"
 
+#include <new>
+
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
 #include "map/paths/path_search_tables.h"
@@ -16,10 +18,26 @@ std::unique_ptr<MapState>& StateHolder() {
 }
 }  // namespace
 
+namespace {
+MapState* g_currentMap = nullptr;
+}
+
 MapState& GetMapState() {
-    return *StateHolder();
+    return g_currentMap ? *g_currentMap : *StateHolder();
+}
+
+MapState* SetCurrentMapState(MapState* state) {
+    MapState* previous = g_currentMap;
+    g_currentMap = state;
+    return previous;
 }
 
 void ResetMapState() {
+    if (g_currentMap != nullptr) {
+        // A machine's own state is made anew in place: its owner keeps the pointer.
+        g_currentMap->~MapState();
+        new (g_currentMap) MapState();
+        return;
+    }
     StateHolder() = std::make_unique<MapState>();
 }

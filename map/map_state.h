@@ -40,4 +40,6 @@ struct MapState {
 };
 
 MapState& GetMapState();
+// Makes `state` the current machine's (null: the program's own); returns the previous one.
+MapState* SetCurrentMapState(MapState* state);
 void ResetMapState();

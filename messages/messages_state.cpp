@@ -2,6 +2,7 @@
 
 #include "frame/system/logs.h"
 #include "messages/game_services.h"
+#include "messages/presence/player_presence.h"
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
 
@@ -33,6 +34,7 @@ std::unique_ptr<MessagesState>& ProgramState() {
 }
 
 MessagesState* g_current = nullptr;
+MachineSwitchHook g_switchHook = nullptr;
 
 }  // namespace
 
@@ -43,7 +45,12 @@ MessagesState& GetMessagesState() {
 MessagesState* SetCurrentMessagesState(MessagesState* state) {
     MessagesState* previous = g_current;
     g_current = state;
+    if (g_switchHook != nullptr) g_switchHook(state);
     return previous;
+}
+
+void SetMachineSwitchHook(MachineSwitchHook hook) {
+    g_switchHook = hook;
 }
 
 void ResetMessagesState() {

@@ -6,9 +6,11 @@
 // to run several machines in one process.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "messages/dispatch/start_sync.h"
 #include "messages/session/held_messages.h"
@@ -85,6 +87,16 @@ struct MessagesState {
     uint32_t nextFlushTime = 0;
     NetGameHooks hooks;
     NetDropCounters drops;
+    // Creation records (253 / 271 payloads) with their ids, waiting for the next update pass;
+    // in arrival order, created newest first.
+    std::vector<std::array<uint8_t, 137>> pendingUnits;
+    std::vector<std::array<uint8_t, 136>> pendingObjects;
+    // The battle-start handshake: one flag per session player index, and set once the battle
+    // has started.
+    uint8_t playerSyncFlags[8] = {};
+    uint8_t battleStarted = 0;
+    // The local side's game has ended (lost or won).
+    uint8_t localGameOver = 0;
     const NetDelivery* delivery = nullptr;
     // The clock for times and sleeps; null: the process clock.
     tess::clock::Clock* clock = nullptr;
@@ -103,6 +115,10 @@ MessagesState& GetMessagesState();
 MessagesState* SetCurrentMessagesState(MessagesState* state);
 // Replaces the program's own state with a fresh one.
 void ResetMessagesState();
+// Called whenever another machine becomes current (null: the program's own), so that the states
+// of other subsystems can follow the message layer's (tests running several machines).
+using MachineSwitchHook = void (*)(MessagesState* current);
+void SetMachineSwitchHook(MachineSwitchHook hook);
 
 // Makes a machine current for a scope.
 class ScopedMessagesState {

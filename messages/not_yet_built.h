@@ -1,27 +1,23 @@
-// Operations of the message layer that are not built yet, with minimal bodies in
-// not_yet_built.cpp until they are: the player-presence handlers.
+// Operations that the message layer calls in subsystems not built yet, with minimal bodies in
+// not_yet_built.cpp until they are.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+// Front end: the set-up screen's own reaction to a player leaving; the player index tables
+// closed up after a departed index; the side of one index given to another (the new host's).
+void GameSetupPlayerLeft(int index, const char* name);
+void CompactPlayerIndexTables(int index);
+void MovePlayerIndexSide(int fromIndex, int toIndex);
+// Heroes: whether one of the hero screens' windows is open.
+bool AreHeroScreensOpen();
+// Computer player: the computer player of a side that has none (host only); all computer players
+// made anew for the computer sides (a new host).
+void CreateAIPlayerForSlot(int side);
+void RecreateAIManager();
+// Interface: a popup of the map view that waits for the host is told it changed.
+void NotifyPopupOfHostChange();
+// Battle screen: what the battle's start shows (the cursor object removed, the start countdown,
+// the victory conditions).
+void OnBattleStarted();
 
-// The session calls these when a player leaves (slot and name) or when this machine becomes the
-// host.
-void OnPlayerLeft(int index, const char* name);
-void OnHostMigrated();
-
-// Whether this machine runs the object: its owner is the local player's side; or the owner is
-// the neutral side or a computer-controlled side and this machine hosts; or no game is played.
-class WorldObject;
-bool IsUnitRunLocally(const WorldObject* object);
-
-// True when this machine hosts the network session (the local session of single play included).
-bool IsNetHost();
-
-// The object-creation messages: a 132-byte unit-creation record (code, owner word, pixel x and
-// y, the unit record) and a 132-byte object-creation record (code, sequence, row, frame, pixel x
-// and y, the building record). Until they travel, they create the object on this machine as the
-// local execution does in single play; false when the pools or the world refuse it.
-inline constexpr size_t ObjectCreateRecordSize = 132;
-bool SendUnitCreate(const uint8_t* record, int placed, int slot, int editor, int retinue);
-bool SendObjectCreate(const uint8_t* record, int editor);
+// Who runs what, which the world's code has long reached through this header.
+#include "messages/authority/authority.h"

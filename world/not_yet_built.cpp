@@ -218,7 +218,6 @@ uint8_t* GetBuildingHeldFlag(WorldObject*) {
 bool IsBuildingConversionRunning(const WorldObject*) {
     return false;
 }
-void HideSideMapCounter(int) {}
 
 // --- What the buildings call -----------------------------------------------------------------
 

@@ -188,8 +188,6 @@ void NotifyPanelObjectChanged(int kind, int side, uint32_t id);
 // A building's held flag (null for anything else) and whether its conversion runs.
 uint8_t* GetBuildingHeldFlag(WorldObject* object);
 bool IsBuildingConversionRunning(const WorldObject* object);
-// The map counter of a side hidden.
-void HideSideMapCounter(int side);
 
 // --- What the buildings call of parts not built yet -----------------------------------------
 // Spends a side's resources (gold, metal, crystal, stone); the AI level (0..7) of a side.

@@ -1,6 +1,7 @@
 // The game message dispatcher: every message runs through here, whether it was posted on this
 // machine, received, unpacked from a batch or replayed after loading.
 
+#include "messages/authority/authority.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/game_services.h"
 #include "messages/messages_state.h"
@@ -13,52 +14,10 @@ using tess::bytes::LoadU32;
 
 namespace {
 
-// Counts and indices of the payloads this subsystem handles itself.
+// Code 8 carries its new host's slot only in one of its two sizes.
 bool CheckBuiltIn(int16_t code, const uint8_t* payload, size_t size) {
-    switch (code) {
-        case NetCodePlayerLeft:
-            return LoadU32(payload) < static_cast<uint32_t>(NetMaxPlayers);
-        case NetCodeHostChanged:
-            return size == 0 || LoadU32(payload) < static_cast<uint32_t>(NetMaxPlayers);
-        case NetCodeStartRound1:
-        case NetCodeStartRound2:
-        case NetCodeStartRound3:
-            return CheckStartRoundPayload(payload, size);
-        case NetCodeSideCounter:
-            return CheckSideCounterPayload(payload, size);
-        default:
-            return true;
-    }
-}
-
-// Whether the machine in `senderSlot` may send the message.
-bool SenderMayPost(const NetCodeInfo& info, int senderSlot, const uint8_t* payload, size_t size) {
-    MessagesState& state = GetMessagesState();
-    NetSession* session = state.session.get();
-    const int hostSlot = session ? session->GetHostSlot() : 0;
-    switch (info.authority) {
-        case NetAuthority::Anyone:
-            return true;
-        case NetAuthority::HostOnly:
-            return senderSlot == hostSlot;
-        case NetAuthority::SideRunner:
-        case NetAuthority::SideRunnerOrHost: {
-            int side = -1;
-            if (info.sideReader != nullptr) {
-                side = info.sideReader(payload, size);
-            } else {
-                if (static_cast<size_t>(info.sideOffset) + 2 > size) return false;
-                side = static_cast<int16_t>(LoadU16(payload + info.sideOffset));
-            }
-            if (side < 0 || side > 6) return false;
-            if (info.authority == NetAuthority::SideRunnerOrHost && senderSlot == hostSlot) {
-                return true;
-            }
-            if (side == 6 || state.hooks.isSideComputer(side)) return senderSlot == hostSlot;
-            return state.hooks.playerIndexOfSide(side) == senderSlot;
-        }
-    }
-    return false;
+    if (code != NetCodeHostChanged) return true;
+    return size == 0 || LoadU32(payload) < static_cast<uint32_t>(NetMaxPlayers);
 }
 
 void RunTableHandler(const NetCodeInfo& info, const NetMessageHeader& header,
@@ -108,12 +67,13 @@ void DispatchNetMessage(const uint8_t* message, size_t length) {
             return;
         }
         if (!CheckBuiltIn(header.code, payload, size) ||
+            (info->rangeCheck && !info->rangeCheck(payload, size)) ||
             (info->check && !info->check(payload, size))) {
             CountDroppedNetMessage(&NetDropCounters::malformed, header.code, sender,
                                    "count or index out of range");
             return;
         }
-        if (remote && !SenderMayPost(*info, sender, payload, size)) {
+        if (remote && CheckNetSender(*info, sender, payload, size) != NetRefusal::None) {
             CountDroppedNetMessage(&NetDropCounters::notAllowed, header.code, sender,
                                    "sender may not send this code");
             return;
@@ -146,8 +106,10 @@ void DispatchNetMessage(const uint8_t* message, size_t length) {
             }
             return;
         }
-        case NetCodeHostChanged:
-            if (state.hooks.isGameSetupOpen()) {
+        case NetCodeHostChanged: {
+            // Before a game was started (new players still welcome) the set-up takes it.
+            NetSession* session = state.session.get();
+            if (!session || !session->AreNewPlayersDisabled()) {
                 GameSetupPageNetMessage(header, payload, size);
             } else if (state.hooks.isGameInProgress()) {
                 RunTableHandler(*info, header, payload, size);
@@ -155,6 +117,7 @@ void DispatchNetMessage(const uint8_t* message, size_t length) {
                 TearDownNetworkGame();
             }
             return;
+        }
         case NetCodeResourceTransfer:
             HandleResourceTransfer(payload);
             return;

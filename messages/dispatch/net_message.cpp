@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "messages/authority/code_rules.h"
+#include "messages/creation/object_creation.h"
+#include "messages/dispatch/start_sync.h"
+#include "messages/presence/player_presence.h"
 #include "platform/bytes/bytes.h"
 
 using tess::bytes::LoadU16;
@@ -77,6 +81,27 @@ constexpr NetCodeInfo OrHost(NetCodeInfo info) {
     return info;
 }
 
+constexpr NetCodeInfo Request(NetCodeInfo info, NetRequestTest isRequest) {
+    info.authority = NetAuthority::RequestOrHost;
+    info.isRequest = isRequest;
+    return info;
+}
+
+constexpr NetCodeInfo Never(NetCodeInfo info) {
+    info.authority = NetAuthority::Refused;
+    return info;
+}
+
+constexpr NetCodeInfo With(NetCodeInfo info, NetCodeHandler handler) {
+    info.handler = handler;
+    return info;
+}
+
+constexpr NetCodeInfo Checked(NetCodeInfo info, NetPayloadCheck check) {
+    info.rangeCheck = check;
+    return info;
+}
+
 // 310 (a unit's step): the side in the low three bits of its first byte.
 int SpriteMoveSide(const uint8_t* payload, size_t size) {
     return size >= 1 ? payload[0] & 7 : -1;
@@ -107,108 +132,115 @@ constexpr size_t kFixedCodeCount = 100;
 std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
     static std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount> table = [] {
         std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount> t{};
+        // Who may send each code, in one place. Host only: what the host decides (ids,
+        // serials, cells, deaths, counters, event states). A side's runner: what that side's
+        // machine decides for its own objects (events run on the host as well). Request or
+        // host: a request (id -1 or 0xFFFF, a host flag) from any member, the decided message
+        // only from the host. Anyone: checked for ranges only. Refused: nothing sends it.
+        using namespace net_rules;
         const NetCodeInfo fixed[] = {
             // Player joined: the front end's set-up page reacts to it.
             Host(Code(0, 44)),
-            Host(Code(1, 12)),
-            Host(Code(8, 0, 4)),
-            Code(250, 59),
+            With(Checked(Host(Code(1, 12)), CheckPlayerLeftSlot), HandlePlayerSlotToComputer),
+            With(Host(Code(8, 0, 4)), HandleHostChanged),
+            Checked(Request(Code(250, 59), IdMinusOneAt0), CheckOwnerWord4),
             OrHost(SideRead(Code(251, 8), FirstWordSide)),
-            Code(252, 12),
-            Code(253, 137),
-            Code(254, 142),
-            Code(260, 19),
-            Code(261, 4),
-            Code(270, 25),
-            Code(271, 136),
-            Code(272, 26),
-            Code(273, 14),
-            Code(274, 20),
-            Code(275, 141),
-            Code(276, 4),
-            Code(280, 28),
+            Checked(OrHost(SideRead(Code(252, 12), SideInWord4)), CheckOwnerWord4),
+            With(Checked(Request(Code(253, 137), IdMinusOneAt0), CheckOwnerWord4), QueueUnitCreate),
+            With(Checked(Host(Code(254, 142)), CheckOwnerWord4), HandleUnitRecreate),
+            Checked(SideRead(Code(260, 19), SideInByte0), CheckTransferList),
+            SideRead(Code(261, 4), SideOfObject16At0),
+            Checked(Request(Code(270, 25), MarkerAt0), CheckBuildRequest),
+            With(Checked(Request(Code(271, 136), IdMinusOneAt0), CheckOwnerWord4),
+                 QueueObjectCreate),
+            Checked(OrHost(SideRead(Code(272, 26), SideOfObject32At0)), CheckObjectId32At0),
+            Checked(OrHost(Side(Code(273, 14), 4)), CheckObjectId32At0),
+            Checked(Side(Code(274, 20), 4), CheckSide16At4),
+            With(Checked(Host(Code(275, 141)), CheckOwnerWord4), HandleObjectRecreate),
+            Checked(SideRead(Code(276, 4), SideOfObject14At0), CheckTwoObjectIds14),
+            Side(Code(280, 28), 2),
             Code(290, 90),
-            Code(291, 6),
-            Code(300, 305),
+            Host(Code(291, 6)),
+            Checked(Side(Code(300, 305), 0), CheckSide16At0),
             SideRead(Code(310, 5), SpriteMoveSide),
             SideRead(Code(311, 16), ObjectActionSide),
-            Code(312, 15),
-            Code(320, 5),
-            Code(322, 10),
-            Code(323, 10),
-            Code(400, 41),
-            Code(401, 30),
-            Code(402, 19),
-            Code(403, 184),
-            Code(404, 11),
+            Host(Code(312, 15)),
+            Checked(Code(320, 5), CheckObjectId32At0),
+            Host(Code(322, 10)),
+            Checked(Host(Code(323, 10)), CheckOwnerChange),
+            Checked(Request(Code(400, 41), MarkerAt33), CheckCreateItem),
+            Checked(Request(Code(401, 30), IdMinusOneAt8), CheckCreatePile),
+            Never(Code(402, 19)),
+            Checked(Request(Code(403, 184), MarkerAt164), CheckStoreItem),
+            Checked(Request(Code(404, 11), MarkerAt7), CheckRemoveItem),
             Code(405, 7),
             Code(406, 5),
             Code(407, 6),
-            Code(408, 10),
-            Code(409, 2),
-            Code(450, 3),
+            Checked(OrHost(Side(Code(408, 10), 0)), CheckSide16At0),
+            Checked(Host(Code(409, 2)), CheckSide16At0),
+            Checked(OrHost(Side(Code(450, 3), 0)), CheckSideResult),
             OrHost(Side(Code(451, 10), 0)),
-            Code(452, 2),
-            Code(453, 6),
-            Code(454, 10),
-            Code(455, 7),
+            Never(Code(452, 2)),
+            Checked(OrHost(Side(Code(453, 6), 2)), CheckPlayerAt2),
+            Checked(Code(454, 10), CheckFeatureIndex),
+            Checked(OrHost(Side(Code(455, 7), 0)), CheckSide16At0),
             Code(456, 3),
             Code(457, 1),
             Code(458, 3),
-            Code(459, 45),
+            Checked(OrHost(Side(Code(459, 45), 43)), CheckPlayerAt43),
             Code(460, 8),
-            Code(461, 11),
-            Code(462, 14),
-            Code(463, 7),
-            Code(464, 6),
+            Checked(OrHost(Side(Code(461, 11), 9)), CheckPlayerAt9),
+            Checked(OrHost(Side(Code(462, 14), 12)), CheckPlayerAt12),
+            Checked(Host(Code(463, 7)), CheckEventIndex32),
+            Checked(Host(Code(464, 6)), CheckEventIndex16At4),
             Code(480, 6),
             Code(481, 4),
-            Code(500, 19),
-            Code(501, 19),
-            Code(502, 109),
-            Code(503, 321),
-            Code(504, 3),
-            Code(505, 36),
-            Code(506, 8),
-            Code(507, 3),
-            Code(508, 12),
+            Checked(Request(Code(500, 19), MarkerAt2), CheckMorphUnit),
+            Checked(Request(Code(501, 19), MarkerAt3), CheckMorphObject),
+            Checked(Request(Code(502, 109), MarkerAt32), CheckMorphGroup),
+            Checked(Request(Code(503, 321), HostFlagAt3), CheckSpawnEffect),
+            Checked(OrHost(SideRead(Code(504, 3), SideInByte2)), CheckOwnerByte2),
+            Checked(Request(Code(505, 36), IdMinusOneAt0), CheckPlaceBuilding),
+            Checked(OrHost(SideRead(Code(506, 8), SideInLow4Bits2)), CheckUnitHitPoints),
+            Checked(Request(Code(507, 3), HostDecidesBit5), CheckRemoveUnit),
+            Checked(Host(Code(508, 12)), CheckOwnerWord2),
             OrHost(Side(Code(509, 10), 0)),
             OrHost(Side(Code(510, 10), 0)),
             Code(511, 2),
-            Code(512, 2),
-            Code(513, 1),
-            Code(514, 194),
-            Code(515, 194),
-            Code(516, 195),
-            Code(517, 8),
-            Code(518, 30),
-            Code(519, 6),
-            Code(520, 33),
-            Code(521, 10),
-            Code(522, 4),
-            Code(523, 13),
-            Code(524, 6),
-            Code(525, 4),
-            Code(526, 200),
+            With(Checked(Code(512, 2), CheckPlayerIndex), HandlePlayerReady),
+            With(Host(Code(513, 1)), HandleBattleStart),
+            Checked(SideRead(Code(514, 194), SideOfUnitList), CheckUnitList),
+            Checked(SideRead(Code(515, 194), SideOfUnitList), CheckUnitList),
+            Checked(OrHost(SideRead(Code(516, 195), SideOfUnitList)), CheckTimedCondition),
+            Checked(SideRead(Code(517, 8), SideInWord2), CheckOwnerWord2),
+            Checked(OrHost(SideRead(Code(518, 30), SideInWord2)), CheckOwnerWord2),
+            Checked(SideRead(Code(519, 6), SideInByte2), CheckOwnerByte2),
+            Checked(SideRead(Code(520, 33), SideInByte2), CheckLocationOrder),
+            Checked(Host(Code(521, 10)), CheckDisembark),
+            Checked(SideRead(Code(522, 4), SideOfObject14At0), CheckTwoObjectIds14),
+            Checked(SideRead(Code(523, 13), SideInLow3Bits4), CheckGarrisonCommand),
+            Checked(Host(Code(524, 6)), CheckUngarrison),
+            Host(Code(525, 4)),
+            Checked(OrHost(Side(Code(526, 200), 194)), CheckUnitList),
             Code(527, 8),
-            Code(528, 7),
-            Code(529, 4),
+            Never(Code(528, 7)),
+            Never(Code(529, 4)),
             SideRead(Code(530, 9), FirstByteSide),
-            Code(531, 17),
-            Code(532, 200),
+            Checked(SideRead(Code(531, 17), SideInByte0), CheckYieldStocks),
+            Checked(OrHost(Side(Code(532, 200), 194)), CheckUnitList),
             Host(Code(533, 81)),
-            Code(540, 2),
+            Checked(Side(Code(540, 2), 0), CheckSide16At0),
             Code(541, 2),
             Side(Code(598, 12), 8),
-            Code(599, 24),
-            Code(600, 8),
-            Code(601, 4),
-            Code(602, 6),
-            Code(4000, 4),
-            Code(4001, 4),
-            Side(Code(5000, 4), 2),
-            Side(Code(5001, 56), 2),
-            Side(Code(5002, 4), 2),
+            OrHost(Side(Code(599, 24), 20)),
+            Checked(Host(Code(600, 8)), CheckObjectId32At0),
+            Checked(Host(Code(601, 4)), CheckAILevel),
+            Checked(Host(Code(602, 6)), CheckSideCounterPayload),
+            Side(Code(4000, 4), 2),
+            Side(Code(4001, 4), 2),
+            Checked(Side(Code(5000, 4), 2), CheckStartRoundPayload),
+            Checked(Side(Code(5001, 56), 2), CheckStartRoundPayload),
+            Checked(Side(Code(5002, 4), 2), CheckStartRoundPayload),
         };
         static_assert(sizeof(fixed) / sizeof(fixed[0]) == kFixedCodeCount);
         size_t n = 0;

@@ -90,7 +90,15 @@ enum class NetAuthority : uint8_t {
     SideRunner,
     // The side's runner or the host (events, sites and quests run on the host).
     SideRunnerOrHost,
+    // A request that the host decides (its payload marks it, e.g. with id -1) from any member;
+    // anything else only from the host.
+    RequestOrHost,
+    // Nothing in the game sends it: refused from the network.
+    Refused,
 };
+
+// Tells a request of a RequestOrHost code from the host's decided message.
+using NetRequestTest = bool (*)(const uint8_t* payload, size_t size);
 
 // Reads the side a payload names, for codes that do not carry it as a 16-bit field; -1 when the
 // payload names none.
@@ -113,8 +121,13 @@ struct NetCodeInfo {
     uint8_t sideOffset = 0;
     // For SideRunner codes: reads the side in place of the 16-bit field at sideOffset.
     NetSideReader sideReader = nullptr;
+    // For RequestOrHost codes: true when the payload is a request.
+    NetRequestTest isRequest = nullptr;
     NetCodeHandler handler = nullptr;
+    // The check its handler's installer gives, and the table's own check of the counts and
+    // indices of the payload; both must pass.
     NetPayloadCheck check = nullptr;
+    NetPayloadCheck rangeCheck = nullptr;
 };
 
 // The table entry of a game code, or null for a code the dispatcher does not know.

@@ -57,6 +57,7 @@ void ResetReadyFlags() {
     StartSyncState& s = Sync();
     std::memset(s.ready, 0, sizeof s.ready);
     std::memset(s.posted, 0, sizeof s.posted);
+    s.tearDownRequested = 0;
 }
 
 bool IsWaitingForPlayers() {
@@ -240,6 +241,8 @@ void TearDownNetworkGame() {
     SetControlState(TearDownWindow, 1, 1);
     SetBlackout(false);
     s.tearDownWindowOpen = 1;
+    // Carried out: the next game, single play too, starts afresh.
+    s.tearDownRequested = 0;
 }
 
 int OnTearDownMessageEvent(int event, int control) {
@@ -329,4 +332,8 @@ const SideMapCounter& GetSideMapCounter(int side) {
     static const SideMapCounter none{};
     if (side < 0 || side >= NetCounterSides) return none;
     return Sync().mapCounters[side];
+}
+
+void HideSideMapCounter(int side) {
+    if (side >= 0 && side < NetCounterSides) Sync().mapCounters[side].shown = 0;
 }

@@ -65,6 +65,8 @@ void BroadcastPlayerStats();
 void HandlePlayerStats(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleSideCounter(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 const SideMapCounter& GetSideMapCounter(int side);
+// Hides a side's map counter (a side out of the game).
+void HideSideMapCounter(int side);
 
 // Payload checks of the codes above (counts and indices against their tables).
 bool CheckStartRoundPayload(const uint8_t* payload, size_t size);

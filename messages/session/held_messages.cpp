@@ -29,9 +29,11 @@ bool StoreHeldMessage(const uint8_t* message, size_t length, const NetDelivery* 
     for (int i = 0; i < h.exemptCount; ++i) {
         if (h.exemptCodes[i] == code) return false;
     }
+    // While the held messages are replayed, a message that arrives from the network is put
+    // behind them, so that every sender's messages still run in the order they were sent; what
+    // a replayed handler posts here runs at once, as every local posting does.
+    if (h.replaying && !(delivery && delivery->fromNetwork)) return false;
     if (h.heldCount >= NetMaxHeldMessages) return false;
-    // While the held messages are replayed, a message that arrives is put behind them, so that
-    // every sender's messages still run in the order they were sent.
     HeldMessage& slot = h.buffer[h.heldCount];
     slot.length = static_cast<int16_t>(length);
     slot.fromNetwork = delivery && delivery->fromNetwork;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/session/session.h"
@@ -48,6 +49,7 @@ void ReliableQueue::ResetReliableQueue() {
     for (int s = 0; s < NetMaxReliableSlots; ++s) {
         lastDelivered_[s] = -1;
         stats_[s] = SlotStatistics{};
+        deferredSince_[s] = 0;
     }
     nextNumber_ = 0;
     lastSent_ = -1;
@@ -267,6 +269,8 @@ void ReliableQueue::ReceiveNetMessages(NetSession& session) {
         HandleSequenced(session, msg.data, length, slot, msg.from);
         if (!session.Layer()) return;
     }
+    ReleaseDeferred(session);
+    if (!session.Layer()) return;
     ResendOverdue(session);
 }
 
@@ -322,11 +326,64 @@ void ReliableQueue::HandleSequenced(NetSession& session, uint8_t* message, size_
         }
         return;
     }
+    if (deferredSince_[slot] != 0 || MustWaitForHostChange(message, length, slot)) {
+        Defer(message, length, slot);
+        return;
+    }
     DeliverInOrder(session, message, length, slot, fromId);
 }
 
+void ReliableQueue::Defer(const uint8_t* message, size_t length, int slot) {
+    if (deferredSince_[slot] == 0) deferredSince_[slot] = NetTimeNow() | 1;
+    ReorderSlot* window = &windows_[slot * NetReorderWindow];
+    const uint32_t number = GetNetHeaderSequence(message);
+    for (int i = 0; i < NetReorderWindow; ++i) {
+        if (window[i].inUse && GetNetHeaderSequence(window[i].message) == number) return;
+    }
+    for (int i = 0; i < NetReorderWindow; ++i) {
+        if (window[i].inUse) continue;
+        window[i].inUse = 1;
+        window[i].length = static_cast<int16_t>(length);
+        std::memcpy(window[i].message, message, length);
+        return;
+    }
+}
+
+void ReliableQueue::ReleaseDeferred(NetSession& session) {
+    const uint32_t now = NetTimeNow();
+    const uint32_t timeout = GetMessagesState().peerTimeoutMs;
+    for (int slot = 0; slot < NetMaxReliableSlots; ++slot) {
+        if (deferredSince_[slot] == 0) continue;
+        ReorderSlot* window = &windows_[slot * NetReorderWindow];
+        int next = -1;
+        for (int i = 0; i < NetReorderWindow; ++i) {
+            if (window[i].inUse &&
+                GetNetHeaderSequence(window[i].message) == lastDelivered_[slot] + 1) {
+                next = i;
+            }
+        }
+        if (next < 0) {
+            deferredSince_[slot] = 0;
+            continue;
+        }
+        const size_t len = static_cast<size_t>(window[next].length);
+        // Past the departure time-out the old host is still there: the message is handed on
+        // and refused like any other from a machine without the right.
+        const bool timedOut = TimePassed(now, deferredSince_[slot], timeout);
+        if (!timedOut && MustWaitForHostChange(window[next].message, len, slot)) continue;
+        deferredSince_[slot] = 0;
+        uint8_t copy[NetMaxMessageSize];
+        std::memcpy(copy, window[next].message, len);
+        window[next].inUse = 0;
+        const int64_t id = session.GetPlayerIdBySlot(slot);
+        if (id < 0) continue;
+        DeliverInOrder(session, copy, len, slot, static_cast<uint32_t>(id), timedOut);
+        if (!session.Layer()) return;
+    }
+}
+
 void ReliableQueue::DeliverInOrder(NetSession& session, uint8_t* message, size_t length, int slot,
-                                   uint32_t fromId) {
+                                   uint32_t fromId, bool force) {
     lastDelivered_[slot] = GetNetHeaderSequence(message);
     DeliverOrderedMessage(session, message, length, slot);
     bool found = true;
@@ -341,8 +398,12 @@ void ReliableQueue::DeliverInOrder(NetSession& session, uint8_t* message, size_t
             if (!window[i].inUse) continue;
             const int64_t n = GetNetHeaderSequence(window[i].message);
             if (n != lastDelivered_[slot] + 1) continue;
-            uint8_t copy[NetMaxMessageSize];
             const size_t len = static_cast<size_t>(window[i].length);
+            if (!force && MustWaitForHostChange(window[i].message, len, slot)) {
+                Defer(window[i].message, len, slot);
+                break;
+            }
+            uint8_t copy[NetMaxMessageSize];
             std::memcpy(copy, window[i].message, len);
             window[i].inUse = 0;
             lastDelivered_[slot] = n;
@@ -479,6 +540,7 @@ void ReliableQueue::RemovePlayerSlot(NetSession& session, int slot) {
                     sizeof(ReorderSlot) * NetReorderWindow);
         lastDelivered_[s] = lastDelivered_[s + 1];
         stats_[s] = stats_[s + 1];
+        deferredSince_[s] = deferredSince_[s + 1];
     }
     const int local = session.GetLocalPlayerSlot();
     for (int i = 0; i < NetKeptMessages; ++i) {
@@ -496,6 +558,7 @@ void ReliableQueue::RemovePlayerSlot(NetSession& session, int slot) {
     for (int i = 0; i < NetReorderWindow; ++i) windows_[(n - 1) * NetReorderWindow + i].inUse = 0;
     lastDelivered_[n - 1] = -1;
     stats_[n - 1] = SlotStatistics{};
+    deferredSince_[n - 1] = 0;
 }
 
 void ReliableQueue::ResendAllPending(NetSession& session) {

@@ -92,8 +92,10 @@ private:
     int SlotOfSender(NetSession& session, uint32_t fromId) const;
     void DeliverOrderedMessage(NetSession& session, const uint8_t* message, size_t length,
                                int senderSlot);
+    // `force`: messages that would wait for a host change are handed on too (their wait timed
+    // out).
     void DeliverInOrder(NetSession& session, uint8_t* message, size_t length, int slot,
-                        uint32_t fromId);
+                        uint32_t fromId, bool force = false);
     void HandleSequenced(NetSession& session, uint8_t* message, size_t length, int slot,
                          uint32_t fromId);
     void OnAcknowledge(NetSession& session, uint32_t number, int slot);
@@ -102,11 +104,18 @@ private:
     void ResendOverdue(NetSession& session);
     void FreeFullyAcknowledged(NetSession& session);
     bool AllAcknowledged(const KeptMessage& entry, int playerCount) const;
+    // Keeps a message in its sender's window, unacknowledged, until this machine knows the
+    // sender as the host (or the wait times out).
+    void Defer(const uint8_t* message, size_t length, int slot);
+    // Delivers what waited for a host change once the change is known or the wait has timed out.
+    void ReleaseDeferred(NetSession& session);
     void TreatSilentPeersAsGone(NetSession& session, const KeptMessage& entry);
 
     std::unique_ptr<KeptMessage[]> kept_;
     std::unique_ptr<ReorderSlot[]> windows_;  // NetMaxReliableSlots x NetReorderWindow
     int64_t lastDelivered_[NetMaxReliableSlots];
+    // Since when a slot's next message waits for a host change; 0: it does not wait.
+    uint32_t deferredSince_[NetMaxReliableSlots] = {};
     uint32_t nextNumber_ = 0;
     bool remapping_ = false;
     SlotStatistics stats_[NetMaxReliableSlots];

@@ -159,6 +159,20 @@ std::string StringTable() {
         {831, "or press Esc"},
         {853, "Saved game replaced"},
         {836, "The video system could not be started."},
+        // What the battle's messages show: a side out of the game, a player gone, the changes
+        // of an ability (raised, then lowered), the start of a countdown, a surrender.
+        {192, "%s has been defeated."},
+        {237, "%s has left the game."},
+        {239, "Combat value raised by %d."},
+        {240, "Hit points raised by %d."},
+        {241, "Damage raised by %d."},
+        {242, "Speed raised by %d."},
+        {243, "Combat value lowered by %d."},
+        {244, "Hit points lowered by %d."},
+        {245, "Damage lowered by %d."},
+        {246, "Speed lowered by %d."},
+        {467, "The countdown has begun."},
+        {504, "%s has surrendered."},
     };
     std::string out = "1000\n";
     char prefix[16];

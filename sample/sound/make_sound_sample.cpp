@@ -137,6 +137,28 @@ int main(int argc, char** argv) {
                                    return 0.5 * std::sin(2 * Pi * (1500 - 3000 * t) * t) *
                                           std::exp(-t * 8);
                                })},
+        // A unit entering a tower: a heavy door closing.
+        {"Garrison.wav", Synth(0.35,
+                               [&](double t) {
+                                   return (0.6 * std::sin(2 * Pi * 90 * t) + 0.3 * Noise(seed)) *
+                                          std::exp(-t * 12);
+                               })},
+        // A unit changing its shape: a sweep down and up again.
+        {"Morph.wav", Synth(0.6,
+                            [](double t) {
+                                const double f = 300 + 500 * std::abs(t - 0.3) / 0.3;
+                                return 0.5 * std::sin(2 * Pi * f * t) * std::exp(-t * 2);
+                            })},
+        // An event's dialog asking for attention.
+        {"Bing.wav",
+         Synth(0.4, [](double t) { return 0.5 * std::sin(2 * Pi * 1320 * t) * std::exp(-t * 9); })},
+        // The first ability effect's sound: a shimmer.
+        {"STEZ01.wav", Synth(0.5,
+                             [&](double t) {
+                                 return (0.4 * std::sin(2 * Pi * (800 + 400 * t) * t) +
+                                         0.15 * Noise(seed)) *
+                                        std::exp(-t * 5);
+                             })},
     };
     // The acknowledgement of the peasant: a short rising two-tone "yes".
     std::vector<Named> speech = {

@@ -21,8 +21,11 @@
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
 #include "map/view/map_view.h"
+#include "messages/creation/object_creation.h"
 #include "messages/dispatch/start_sync.h"
+#include "messages/messages_state.h"
 #include "messages/session/held_messages.h"
+#include "messages/session/net_session.h"
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/game_data.h"
@@ -104,6 +107,7 @@ void FreeBattleWorld(bool freeSprites) {
     FreeScenarioEvents();
     FreeMapEffects();
     DiscardObjectRegistry();
+    DiscardPendingObjects();
     DiscardSpriteManager();
     if (freeSprites) DiscardAnimationManager();
     FreeFogOfWar();
@@ -130,6 +134,12 @@ void ApplySinglePlayerSetup(int players) {
     rules[game_rules::Fog] = 2;
     rules[game_rules::Shroud] = 1;
     SetGameMode(0);
+    // Single play runs on the session in its offline state: what is posted is only executed
+    // here, and this machine is the host that hands out the ids of what the battle creates.
+    if (NetSession* session = GetNetSession()) {
+        session->InitNetConnection(nullptr, 1);
+        session->OpenNetSession("SinglePlayer", 1, DispatchNetMessage);
+    }
 }
 
 bool CreateBattleWorld(int width, int height, uint8_t playMode) {

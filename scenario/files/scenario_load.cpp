@@ -7,6 +7,7 @@
 #include "frontend/not_yet_built.h"
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
+#include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
 #include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"

@@ -18,6 +18,7 @@
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
 #include "map/view/map_view.h"
+#include "messages/creation/object_creation.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
 #include "messages/not_yet_built.h"
@@ -260,7 +261,7 @@ bool PlaceBuildingForSide(uint32_t code, int side, int x, int y, bool upgrade) {
             }
         }
     }
-    uint8_t message[ObjectCreateRecordSize] = {};
+    uint8_t message[CreationRecordSize] = {};
     tess::bytes::StoreU32(message, code);
     tess::bytes::StoreU32(message + 16, static_cast<uint32_t>(x * CellWidth + CellWidth / 2));
     tess::bytes::StoreU32(message + 20, static_cast<uint32_t>(y * CellHeight + CellHeight / 2));
@@ -425,7 +426,7 @@ int CreateGameTypeObjects(int gameType) {
             record.SetI16(unit_record::Owner, static_cast<int16_t>(side));
             int x = 0, y = 0;
             if (!FindFreeCellNear(r->startX, r->startY, x, y, 1, 0)) continue;
-            uint8_t message[ObjectCreateRecordSize] = {};
+            uint8_t message[CreationRecordSize] = {};
             tess::bytes::StoreU32(message, CodeOf(text));
             tess::bytes::StoreU32(message + 4, static_cast<uint32_t>(side));
             tess::bytes::StoreU32(message + 8, static_cast<uint32_t>(CellCenterPixelX(x)));
@@ -444,7 +445,7 @@ int CreateGameTypeObjects(int gameType) {
             std::fill_n(record.bytes.begin() + building_record::Name, building_record::NameSize, 0);
             std::copy_n(name.begin(), std::min(name.size(), building_record::NameSize - 1),
                         record.bytes.begin() + building_record::Name);
-            uint8_t message[ObjectCreateRecordSize] = {};
+            uint8_t message[CreationRecordSize] = {};
             tess::bytes::StoreU32(message, code);
             tess::bytes::StoreU32(message + 16, static_cast<uint32_t>(CellCenterPixelX(x)));
             tess::bytes::StoreU32(message + 20, static_cast<uint32_t>(CellCenterPixelY(y)));
@@ -513,7 +514,7 @@ bool PopulateRandomMap() {
                 UnitRecord record;
                 InitUnitStats(NeutralSide, CodeOf(code), record);
                 record.SetI16(unit_record::Owner, NeutralSide);
-                uint8_t message[ObjectCreateRecordSize] = {};
+                uint8_t message[CreationRecordSize] = {};
                 tess::bytes::StoreU32(message, CodeOf(code));
                 tess::bytes::StoreU32(message + 4, NeutralSide);
                 tess::bytes::StoreU32(message + 8, static_cast<uint32_t>(CellCenterPixelX(x)));

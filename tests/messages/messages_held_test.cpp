@@ -69,18 +69,34 @@ TEST_F(MessagesHeld, HeldMessagesReplayInArrivalOrderExactlyOnce) {
     EXPECT_EQ(g_ran, (Ran{{ChatCode, 4}}));
 }
 
-// A message that arrives while the held ones are replayed runs after them, never before the
-// older messages of its sender.
-TEST_F(MessagesHeld, MessageArrivingDuringTheReplayRunsAfterTheHeldOnes) {
+// A message that arrives from the network while the held ones are replayed runs after them,
+// never before the older messages of its sender; what a replayed handler posts itself runs at
+// once, as every local posting does.
+TEST_F(MessagesHeld, DuringTheReplayOnlyNetworkArrivalsWaitBehindTheHeldOnes) {
     SetNetCodeHandler(ChatCode, [](const NetMessageHeader& h, const uint8_t* p, size_t n) {
         Record(h, p, n);
-        if (tess::bytes::LoadU32(p) == 1) Post(ChatCode, 10);
+        if (tess::bytes::LoadU32(p) == 1) {
+            Post(ChatCode, 10);
+            uint8_t message[NetHeaderSize + 90] = {};
+            NetMessageHeader header;
+            header.code = ChatCode;
+            WriteNetHeader(message, header);
+            tess::bytes::StoreU32(message + NetHeaderSize, 20);
+            NetDelivery arrival;
+            arrival.fromNetwork = true;
+            arrival.senderSlot = 0;
+            MessagesState& s = GetMessagesState();
+            const NetDelivery* previous = s.delivery;
+            s.delivery = &arrival;
+            DispatchNetMessage(message, sizeof message);
+            s.delivery = previous;
+        }
     });
     HoldMessagesDuringLoad();
     Post(ChatCode, 1);
     Post(ChatCode, 2);
     StopHoldingNetMessages();
-    EXPECT_EQ(g_ran, (Ran{{ChatCode, 1}, {ChatCode, 2}, {ChatCode, 10}}));
+    EXPECT_EQ(g_ran, (Ran{{ChatCode, 1}, {ChatCode, 10}, {ChatCode, 2}, {ChatCode, 20}}));
 }
 
 TEST_F(MessagesHeld, SecondHoldKeepsTheFirstListAndWhatIsHeld) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -164,6 +165,50 @@ TEST(MessagesMachines, HostLeavesAndPendingMessagesStillArrive) {
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(b.delivered[i].serial, i + 2);
         EXPECT_EQ(c.delivered[i + 1].serial, i + 2);
+    }
+}
+
+int g_hostOnlyHandled[8] = {};
+
+void RecordHostOnly(const NetMessageHeader&, const uint8_t*, size_t) {
+    ++g_hostOnlyHandled[CurrentTestMachine()->index];
+}
+
+// A host-only message of the machine next in line for host reaches a peer before that peer
+// knows the old host left (the notice was lost on the way and comes later): it waits there,
+// unacknowledged, and is handled once the change is known, exactly once. Had the old host not
+// left, it is refused after the departure time-out.
+TEST(MessagesMachines, NewHostsMessageThatOvertakesTheDepartureIsNotLost) {
+    for (bool hostLeaves : {true, false}) {
+        SCOPED_TRACE(hostLeaves ? "the host leaves" : "the host stays");
+        std::fill(std::begin(g_hostOnlyHandled), std::end(g_hostOnlyHandled), 0);
+        TestNetwork net;
+        JoinThree(net);
+        TestMachine& a = *net.machines[0];
+        TestMachine& b = *net.machines[1];
+        TestMachine& c = *net.machines[2];
+        TestMachine& next = b.Id() < c.Id() ? b : c;
+        TestMachine& other = &next == &b ? c : b;
+        SetNetCodeHandler(600, RecordHostOnly);
+        // The message the next host sends as soon as it has taken over, arriving first.
+        const uint32_t number = next.state.reliable.LastSentSequence() + 1;
+        SendRaw(next, other.Id(), RawMessage(600, number, NetAllPlayers, 8));
+        net.PumpAll(50, 5);
+        EXPECT_EQ(g_hostOnlyHandled[other.index], 0);
+        EXPECT_EQ(other.state.drops.Total(), 0u);
+        if (hostLeaves) {
+            net.On(a, [&] { a.Session().CloseNetSession(); });
+            a.raw = true;
+            ASSERT_TRUE(net.PumpUntil([&] { return g_hostOnlyHandled[other.index] == 1; }, 4000));
+            net.PumpAll(200, 5);
+            EXPECT_EQ(g_hostOnlyHandled[other.index], 1);
+            EXPECT_EQ(other.state.drops.Total(), 0u);
+            EXPECT_EQ(other.Session().GetHostId(), next.Id());
+        } else {
+            ASSERT_TRUE(net.PumpUntil([&] { return other.state.drops.notAllowed == 1; }, 4000));
+            EXPECT_EQ(g_hostOnlyHandled[other.index], 0);
+        }
+        SetNetCodeHandler(600, nullptr);
     }
 }
 

@@ -111,16 +111,28 @@ TEST(MessagesStartSync, HostChangeDuringLoadingTearsDownAtTheWait) {
     TestMachine& b = net.AddMachine();
     ASSERT_TRUE(net.Host(a, "Alda"));
     ASSERT_TRUE(net.Join(b, "Brin"));
-    net.On(b, [&] { HoldMessagesDuringLoad(); });
-    net.On(a, [&] {
-        SendNetMessage(0, NetCodeHostChanged, nullptr, 0, DispatchNetMessage, true, false, false);
+    auto sendHostChanged = [&] {
+        net.On(a, [&] {
+            SendNetMessage(0, NetCodeHostChanged, nullptr, 0, DispatchNetMessage, true, false,
+                           false);
+        });
+    };
+    // Before the game was started (new players still welcome) a host change belongs to the
+    // set-up, whether or not its screen is the one shown.
+    sendHostChanged();
+    net.PumpAll(50, 5);
+    EXPECT_EQ(b.state.startSync.tearDownRequested, 0);
+    for (TestMachine* m : {&a, &b}) net.On(*m, [&] { m->Session().DisableNewPlayers(); });
+    net.On(b, [&] {
+        ResetReadyFlags();
+        HoldMessagesDuringLoad();
     });
+    sendHostChanged();
     ASSERT_TRUE(net.PumpUntil([&] { return b.state.startSync.tearDownRequested != 0; }, 200));
     EXPECT_FALSE(b.state.startSync.tearDownWindowOpen);
     EXPECT_TRUE(b.Session().IsConnectionInitialised());
     net.On(b, [&] {
         StopHoldingNetMessages();
-        ResetReadyFlags();
         ShowWaitForPlayers();
     });
     EXPECT_TRUE(b.state.startSync.tearDownWindowOpen);
@@ -129,6 +141,35 @@ TEST(MessagesStartSync, HostChangeDuringLoadingTearsDownAtTheWait) {
     EXPECT_EQ(GetMapView(), nullptr) << "the battle's map view is freed and deleted";
     net.On(b, [&] { OnTearDownMessageEvent(2, 1); });
     EXPECT_FALSE(b.state.startSync.tearDownWindowOpen);
+    // The tear-down is over: the next game, a single-player one that never resets the ready
+    // flags of a network start, reaches its battle.
+    b.sideActive[1] = false;
+    net.On(b, [&] {
+        if (!b.state.session) {
+            platform::session::SessionOptions options;
+            options.transports = &net.loopback;
+            CreateNetSession(platform::session::SessionGuid{}, options);
+        }
+        b.Session().InitNetConnection(nullptr, 1);
+        b.Session().OpenNetSession("Solo", 1, DispatchNetMessage);
+        ShowWaitForPlayers();
+    });
+    EXPECT_FALSE(b.state.startSync.tearDownWindowOpen);
+    EXPECT_EQ(b.battlesPrepared, 1);
+}
+
+// A tear-down asked for while no wait began is forgotten by the next set-up.
+TEST(MessagesStartSync, ResetReadyFlagsForgetsAnUnfinishedTearDown) {
+    TestNetwork net;
+    TestMachine& m = net.AddMachine();
+    OpenOffline(net, m);
+    net.On(m, [&] {
+        TearDownNetworkGame();
+        ResetReadyFlags();
+        ShowWaitForPlayers();
+    });
+    EXPECT_FALSE(m.state.startSync.tearDownWindowOpen);
+    EXPECT_EQ(m.battlesPrepared, 1);
 }
 
 TEST(MessagesStartSync, SideCounterChangesOnlyActiveSides) {
@@ -148,6 +189,7 @@ TEST(MessagesStartSync, SideCounterChangesOnlyActiveSides) {
         {2, 0, 0, 0, 35},   // hide
         {4, 3, 99, 0, 0},   // an inactive side: nothing
         {2, 7, 1, 0, 35},   // an operation out of range: dropped
+        {2, 1, 0, 1, 35},   // shown again, then hidden for a side out of the game below
     };
     for (const Step& s : steps) {
         uint8_t payload[6];
@@ -162,6 +204,8 @@ TEST(MessagesStartSync, SideCounterChangesOnlyActiveSides) {
         EXPECT_EQ(counter.shown, s.shown) << "side " << s.side << " op " << s.operation;
         EXPECT_EQ(counter.value, s.counter) << "side " << s.side << " op " << s.operation;
     }
+    net.On(m, [] { HideSideMapCounter(2); });
+    EXPECT_EQ(m.state.startSync.mapCounters[2].shown, 0);
 }
 
 }  // namespace

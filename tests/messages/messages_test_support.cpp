@@ -2,9 +2,20 @@
 
 #include <cstring>
 
+#include "map/map_state.h"
 #include "platform/bytes/bytes.h"
+#include "world/objects/object_pools.h"
+#include "world/objects/world_object.h"
+#include "world/sides/sides_state.h"
 
 namespace ps = platform::session;
+
+struct MachineWorld {
+    WorldObjectsState objects;
+    std::unique_ptr<ObjectPools> pools = std::make_unique<ObjectPools>();
+    MapState map;
+    SidesState sides;
+};
 
 namespace {
 
@@ -15,6 +26,16 @@ TestMachine* MachineOf(MessagesState* state) {
         if (&m->state == state) return m;
     }
     return nullptr;
+}
+
+// The battle world follows the machine: its own when it has one, else the program's.
+void SwitchWorld(MessagesState* state) {
+    TestMachine* m = state != nullptr ? MachineOf(state) : nullptr;
+    MachineWorld* w = m != nullptr ? m->world.get() : nullptr;
+    SetCurrentWorldObjectsState(w ? &w->objects : nullptr);
+    SetCurrentObjectPools(w ? w->pools.get() : nullptr);
+    SetCurrentMapState(w ? &w->map : nullptr);
+    SetCurrentSidesState(w ? &w->sides : nullptr);
 }
 
 void RecordTestMessage(const NetMessageHeader& header, const uint8_t* payload, size_t) {
@@ -77,6 +98,11 @@ void CollectSession(const SessionListEntry& entry) {
 
 }  // namespace
 
+void GiveOwnWorld(TestMachine& m) {
+    m.world = std::make_shared<MachineWorld>();
+    if (CurrentTestMachine() == &m) SwitchWorld(&m.state);
+}
+
 TestMachine* CurrentTestMachine() {
     return MachineOf(&GetMessagesState());
 }
@@ -98,9 +124,12 @@ void RemoveTestHandler() {
 TestNetwork::TestNetwork(const ps::LoopbackConditions& conditions, uint16_t sessionPort)
     : loopback(conditions), port(sessionPort) {
     InstallTestHandler();
+    SetMachineSwitchHook(SwitchWorld);
 }
 
 TestNetwork::~TestNetwork() {
+    SwitchWorld(nullptr);
+    SetMachineSwitchHook(nullptr);
     for (auto& m : machines) {
         ScopedMessagesState current(m->state);
         m->state.waitHook = nullptr;

@@ -29,9 +29,14 @@ struct Delivered {
     uint32_t time = 0;  // the shared clock when it was handled
 };
 
+// A battle world of a machine's own: its world objects' state (registry, sprite manager), its
+// object pools, its map (view, passability grid) and its sides. Made current with the machine.
+struct MachineWorld;
+
 struct TestMachine {
     int index = 0;
     MessagesState state;
+    std::shared_ptr<MachineWorld> world;
     std::vector<Delivered> delivered;
     // Driven by the test through its session layer alone: never pumped by the network.
     bool raw = false;
@@ -94,6 +99,8 @@ public:
 
 // The machine whose state is current, or null.
 TestMachine* CurrentTestMachine();
+// Gives the machine a battle world of its own, current whenever the machine is.
+void GiveOwnWorld(TestMachine& m);
 // Builds the test payload.
 std::vector<uint8_t> TestPayload(uint32_t origin, uint32_t serial);
 // Installs the recording handler of the test code (and removes it again).

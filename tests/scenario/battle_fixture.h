@@ -10,7 +10,10 @@
 #include "frame/archives/archive_manager.h"
 #include "frame/system/user_folders.h"
 #include "map/map_state.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
 #include "platform/files/files.h"
+#include "platform/session/session.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
 #include "tests/world/types/type_tables_fixture.h"
@@ -34,10 +37,19 @@ protected:
         CreateUserFolders(1);
         ASSERT_GE(GetArchiveManager()->OpenArchive("Terrain.rsq", false, false), 0);
         ResetState();
+        // The program's session, which single play opens in its offline state: this machine
+        // hosts and hands out the ids of what the battle creates.
+        platform::session::SessionOptions options;
+        options.transports = &loopback;
+        options.broadcastAddress = platform::session::LoopbackAddress();
+        platform::session::SessionGuid app;
+        app.bytes[0] = 0x35;
+        ASSERT_TRUE(CreateNetSession(app, options));
         ApplySinglePlayerSetup(2);
     }
     void TearDown() override {
         FreeBattleWorld(true);
+        FreeNetSession();
         ResetState();
         TypeTablesTest::TearDown();
     }
@@ -58,6 +70,7 @@ protected:
     std::filesystem::path UserScenario(const std::string& name) {
         return tess::files::ResolvePath(GetScenarioFolder(1) + "\\" + name + ".SCN");
     }
+    platform::session::LoopbackNetwork loopback;
 };
 
 }  // namespace battletest

@@ -7,6 +7,7 @@
 
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
+#include "messages/creation/object_creation.h"
 #include "platform/bytes/bytes.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "scenario/files/scenario_load.h"
@@ -77,6 +78,8 @@ TEST_F(BattleWorld, TheStartViewIsCentredOnSideZeroAndClampedOnANonSquareMap) {
 TEST_F(BattleWorld, GameTypeTwelveGivesEachSideAFlagAndAnEvent) {
     GetBattleGameRules()[game_rules::GameType] = 12;
     ASSERT_TRUE(StartScenarioGame("Greenfield")) << GetBattleState().lastError;
+    // Objects posted while a game runs are made at the registry's next update pass.
+    CreatePendingObjects();
     int flags[2] = {0, 0};
     SpriteManager* m = GetSpriteManager();
     for (int r = 0; r < m->GetRowCount(); ++r) {

@@ -9,6 +9,7 @@
 #include "frame/system/random_numbers.h"
 #include "frontend/options_record.h"
 #include "map/view/map_view.h"
+#include "messages/creation/object_creation.h"
 #include "platform/bytes/bytes.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "tests/scenario/battle_fixture.h"
@@ -141,12 +142,14 @@ TEST_F(RandomMap, StartBuildingsBeginUpgradedOnlyWithTheAdvancedOption) {
     };
     GetProgramOptions().advanced.alteredStartObjects = 0;
     ASSERT_TRUE(PlaceBuildingForSide(FourCC("BWTC"), 0, 20, 20, true));
+    CreatePendingObjects();  // made at the registry's next update pass
     const Building* plain = placed(20, 20);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->owner, 0);
     EXPECT_NE(plain->RecI16(building_record::MaxHitPoints), 750);
     GetProgramOptions().advanced.alteredStartObjects = 1;
-    ASSERT_TRUE(PlaceBuildingForSide(FourCC("BWTC"), 1, 40, 40, true));
+    ASSERT_TRUE(PlaceBuildingForSide(FourCC("BWTC"), 0, 40, 40, true));
+    CreatePendingObjects();
     const Building* upgraded = placed(40, 40);
     GetProgramOptions().advanced.alteredStartObjects = 0;
     ASSERT_NE(upgraded, nullptr);
@@ -154,6 +157,7 @@ TEST_F(RandomMap, StartBuildingsBeginUpgradedOnlyWithTheAdvancedOption) {
     EXPECT_EQ(upgraded->RecI16(building_record::Range), plain->RecI16(building_record::Range) + 1);
     // A resource building takes the amount of its size.
     ASSERT_TRUE(PlaceBuildingForSide(FourCC("BRG2"), NeutralSide, 30, 10, false));
+    CreatePendingObjects();
     ASSERT_NE(placed(30, 10), nullptr);
     EXPECT_EQ(placed(30, 10)->RecI16(building_record::Stocks), 15000);
 }

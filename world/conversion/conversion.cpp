@@ -4,6 +4,7 @@
 
 #include "map/map_links.h"
 #include "map/view/map_view.h"
+#include "messages/dispatch/start_sync.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "world/not_yet_built.h"

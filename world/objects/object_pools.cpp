@@ -133,7 +133,18 @@ void ObjectPools::GiveBack(int pool, int slot) {
     --storage_->live[pool];
 }
 
+namespace {
+ObjectPools* g_currentPools = nullptr;
+}
+
+ObjectPools* SetCurrentObjectPools(ObjectPools* pools) {
+    ObjectPools* previous = g_currentPools;
+    g_currentPools = pools;
+    return previous;
+}
+
 ObjectPools* GetObjectPools() {
+    if (g_currentPools != nullptr) return g_currentPools;
     std::unique_ptr<ObjectPools>& p = PoolsPointer();
     if (!p) {
         auto made = std::make_unique<ObjectPools>();

@@ -78,6 +78,8 @@ private:
 
 // The single instance; created on the first call. Null only when that creation fails.
 ObjectPools* GetObjectPools();
+// Makes `pools` the current machine's (null: the program's own); returns the previous ones.
+ObjectPools* SetCurrentObjectPools(ObjectPools* pools);
 // Gives back every slot of every pool and initialises nothing: for tests that need empty pools.
 void EmptyObjectPools();
 

@@ -9,6 +9,7 @@
 #include "frame/program/game_clock.h"
 #include "frontend/menu/main_menu.h"
 #include "map/paths/pass_grid.h"
+#include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
 #include "messages/not_yet_built.h"
 #include "platform/bytes/bytes.h"
@@ -49,7 +50,11 @@ int SideOfObjectId(int64_t id) {
 }
 
 RegistryHooks& GetRegistryHooks() {
-    static RegistryHooks hooks;
+    static RegistryHooks hooks = [] {
+        RegistryHooks h;
+        h.createPendingObjects = CreatePendingObjects;
+        return h;
+    }();
     return hooks;
 }
 

@@ -15,9 +15,19 @@ WorldObjectsState::WorldObjectsState() {
     for (int a = 0; a < SideCount; ++a) alliance[a][a] = 1;
 }
 
+namespace {
+WorldObjectsState* g_currentWorldObjects = nullptr;
+}
+
 WorldObjectsState& GetWorldObjectsState() {
     static WorldObjectsState state;
-    return state;
+    return g_currentWorldObjects ? *g_currentWorldObjects : state;
+}
+
+WorldObjectsState* SetCurrentWorldObjectsState(WorldObjectsState* state) {
+    WorldObjectsState* previous = g_currentWorldObjects;
+    g_currentWorldObjects = state;
+    return previous;
 }
 
 void ResetWorldObjectsState() {

@@ -244,6 +244,10 @@ struct WorldObjectsState {
 };
 
 WorldObjectsState& GetWorldObjectsState();
+// Makes `state` the current machine's (null: the program's own), as the message layer's
+// SetCurrentMessagesState does, so that a test can run several machines in one process.
+// Returns the previous one.
+WorldObjectsState* SetCurrentWorldObjectsState(WorldObjectsState* state);
 // Deletes the registry and the sprite manager and sets everything back as at program start
 // (the object pools survive: they are kept for the whole run).
 void ResetWorldObjectsState();

@@ -231,12 +231,6 @@ int16_t GetSideRace(int side) {
     return record != nullptr ? static_cast<int16_t>(record->race) : 0;
 }
 
-bool IsPlayerRunLocally(int side) {
-    if (IsPlayMode() == 0) return true;
-    if (side == LocalSide()) return true;
-    return IsNetHost() && (side == NeutralSide || IsSideComputerControlled(side));
-}
-
 int32_t GetLocalSideUnitLimit() {
     return static_cast<int32_t>(GetSidePopulation(LocalSide()).limit);
 }

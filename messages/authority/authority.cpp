@@ -1,0 +1,147 @@
+#include "messages/authority/authority.h"
+
+#include <algorithm>
+
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+#include "scenario/not_yet_built.h"
+#include "world/combat/unit_combat.h"
+#include "world/objects/object_registry.h"
+
+namespace {
+
+constexpr int NeutralSideIndex = 6;
+
+// The player the session would make host if the present one left: the lowest id of the others.
+int NextHostSlot(const NetSession& session) {
+    int best = -1;
+    const int count = std::min(session.GetNetPlayerCount(), NetMaxPlayers);
+    for (int i = 0; i < count; ++i) {
+        if (i == session.GetHostSlot()) continue;
+        if (best < 0 || session.GetPlayerEntry(i).id < session.GetPlayerEntry(best).id) best = i;
+    }
+    return best;
+}
+
+bool RunsSide(const NetGameHooks& hooks, int side) {
+    return side == NeutralSideIndex || (hooks.isSideComputer && hooks.isSideComputer(side));
+}
+
+}  // namespace
+
+bool IsNetHost() {
+    const NetSession* session = GetNetSession();
+    return session != nullptr && session->IsHosting();
+}
+
+bool IsPlayerRunLocally(int side) {
+    if (IsPlayMode() == 0) return true;
+    const NetGameHooks& hooks = GetMessagesState().hooks;
+    if (hooks.localSide && side == hooks.localSide()) return true;
+    return IsNetHost() && RunsSide(hooks, side);
+}
+
+bool IsUnitRunLocally(const WorldObject* object) {
+    if (object == nullptr) return false;
+    return IsPlayerRunLocally(object->owner);
+}
+
+void SendUnknownObject(int32_t id, uint8_t flag) {
+    uint8_t payload[5];
+    tess::bytes::StoreU32(payload, static_cast<uint32_t>(id));
+    payload[4] = flag;
+    SendNetMessage(0, NetCodeUnknownObject, payload, sizeof payload, DispatchNetMessage, false,
+                   false, true);
+}
+
+bool IsObjectIdLive(int64_t id) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    if (registry == nullptr || id < 0 || id >= ObjectIdCount) return false;
+    const RegistryEntry& entry = registry->entries[id];
+    if (IsNetHost()) {
+        // An object still dying stays live: its death is already on its way to everyone.
+        if (entry.inUse && entry.object != nullptr) return true;
+        SendObjectDeath(static_cast<int32_t>(id), -1);
+        return false;
+    }
+    if (!entry.inUse) {
+        SendUnknownObject(static_cast<int32_t>(id), 1);
+        return false;
+    }
+    return entry.object != nullptr;
+}
+
+int SideRunningObjectId(int64_t id) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    if (registry != nullptr && id >= 0 && id < ObjectIdCount) {
+        const RegistryEntry& entry = registry->entries[id];
+        if (entry.inUse && entry.object != nullptr) return entry.object->owner;
+    }
+    return SideOfObjectId(id);
+}
+
+NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t* payload,
+                          size_t size) {
+    MessagesState& state = GetMessagesState();
+    NetSession* session = state.session.get();
+    const int hostSlot = session ? session->GetHostSlot() : 0;
+    const bool fromHost = senderSlot == hostSlot;
+    const NetRefusal notHost = session != nullptr && !session->IsOffline() && senderSlot >= 0 &&
+                                       NextHostSlot(*session) == senderSlot
+                                   ? NetRefusal::SenderNextHost
+                                   : NetRefusal::NotAllowed;
+    switch (info.authority) {
+        case NetAuthority::Anyone:
+            return NetRefusal::None;
+        case NetAuthority::Refused:
+            return NetRefusal::NotAllowed;
+        case NetAuthority::HostOnly:
+            return fromHost ? NetRefusal::None : notHost;
+        case NetAuthority::RequestOrHost:
+            if (info.isRequest != nullptr && info.isRequest(payload, size)) return NetRefusal::None;
+            return fromHost ? NetRefusal::None : notHost;
+        case NetAuthority::SideRunner:
+        case NetAuthority::SideRunnerOrHost: {
+            if (info.authority == NetAuthority::SideRunnerOrHost && fromHost) {
+                return NetRefusal::None;
+            }
+            int side = -1;
+            if (info.sideReader != nullptr) {
+                side = info.sideReader(payload, size);
+            } else if (static_cast<size_t>(info.sideOffset) + 2 <= size) {
+                side = static_cast<int16_t>(tess::bytes::LoadU16(payload + info.sideOffset));
+            }
+            if (side < 0 || side > NeutralSideIndex) return NetRefusal::NotAllowed;
+            if (RunsSide(state.hooks, side)) return fromHost ? NetRefusal::None : notHost;
+            const bool runner =
+                state.hooks.playerIndexOfSide && state.hooks.playerIndexOfSide(side) == senderSlot;
+            return runner ? NetRefusal::None : NetRefusal::NotAllowed;
+        }
+    }
+    return NetRefusal::NotAllowed;
+}
+
+bool MustWaitForHostChange(const uint8_t* message, size_t length, int senderSlot) {
+    if (length < NetHeaderSize) return false;
+    const int16_t code = GetNetHeaderCode(message);
+    if (code == NetCodeBatch) {
+        // A batch waits when one of its entries would.
+        const size_t count = tess::bytes::LoadU16(message + NetHeaderSize);
+        size_t offset = NetBatchHeaderSize;
+        for (size_t i = 0; i < count && offset + 2 <= length; ++i) {
+            const size_t entry = tess::bytes::LoadU16(message + offset);
+            if (entry > length - offset - 2) return false;
+            if (MustWaitForHostChange(message + offset + 2, entry, senderSlot)) return true;
+            offset += 2 + entry;
+        }
+        return false;
+    }
+    if (code >= 0 && code <= NetCodeLastTransport) return false;
+    const NetCodeInfo* info = FindNetCodeInfo(code);
+    if (info == nullptr) return false;
+    const uint8_t* payload = message + NetHeaderSize;
+    const size_t size = length - NetHeaderSize;
+    if (!IsNetPayloadSizeAllowed(*info, size)) return false;
+    return CheckNetSender(*info, senderSlot, payload, size) == NetRefusal::SenderNextHost;
+}

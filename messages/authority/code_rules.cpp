@@ -1,0 +1,303 @@
+#include "messages/authority/code_rules.h"
+
+#include "messages/authority/authority.h"
+#include "platform/bytes/bytes.h"
+#include "world/objects/object_registry.h"
+#include "world/types/type_tables_state.h"
+
+using tess::bytes::LoadU16;
+using tess::bytes::LoadU32;
+
+namespace net_rules {
+namespace {
+
+constexpr int Sides = 7;
+
+int16_t I16(const uint8_t* p, size_t at) {
+    return static_cast<int16_t>(LoadU16(p + at));
+}
+int32_t I32(const uint8_t* p, size_t at) {
+    return static_cast<int32_t>(LoadU32(p + at));
+}
+bool IsSide(int64_t side) {
+    return side >= 0 && side < Sides;
+}
+bool IsPlayerSide(int64_t side) {
+    return side >= 0 && side < Sides - 1;
+}
+bool IsId(int64_t id) {
+    return id >= 0 && id < ObjectIdCount;
+}
+// An id field that may also say "none" (-1).
+bool IsIdOrNone(int64_t id) {
+    return id == -1 || IsId(id);
+}
+int SideOrNone(int64_t side) {
+    return IsSide(side) ? static_cast<int>(side) : -1;
+}
+
+}  // namespace
+
+int SideInByte0(const uint8_t* p, size_t n) {
+    return n >= 1 ? SideOrNone(p[0]) : -1;
+}
+int SideInByte2(const uint8_t* p, size_t n) {
+    return n >= 3 ? SideOrNone(p[2]) : -1;
+}
+int SideInWord2(const uint8_t* p, size_t n) {
+    return n >= 6 ? SideOrNone(LoadU32(p + 2)) : -1;
+}
+int SideInWord4(const uint8_t* p, size_t n) {
+    return n >= 8 ? SideOrNone(LoadU32(p + 4)) : -1;
+}
+int SideInLow4Bits2(const uint8_t* p, size_t n) {
+    return n >= 4 ? SideOrNone(LoadU16(p + 2) & 0xF) : -1;
+}
+int SideInLow3Bits4(const uint8_t* p, size_t n) {
+    return n >= 5 ? SideOrNone(p[4] & 7) : -1;
+}
+int SideOfObject16At0(const uint8_t* p, size_t n) {
+    return n >= 2 ? SideRunningObjectId(I16(p, 0)) : -1;
+}
+int SideOfObject32At0(const uint8_t* p, size_t n) {
+    return n >= 4 ? SideRunningObjectId(I32(p, 0)) : -1;
+}
+int SideOfObject14At0(const uint8_t* p, size_t n) {
+    return n >= 4 ? SideRunningObjectId(LoadU32(p) & 0x3FFF) : -1;
+}
+int SideOfUnitList(const uint8_t* p, size_t n) {
+    if (!CheckUnitList(p, n)) return -1;
+    const int count = I16(p, 0);
+    int side = -1;
+    for (int i = 0; i < count; ++i) {
+        const int owner = static_cast<int>(LoadU32(p + 66 + 4 * i));
+        if (side >= 0 && owner != side) return -1;
+        side = owner;
+    }
+    return side;
+}
+
+bool IdMinusOneAt0(const uint8_t* p, size_t n) {
+    return n >= 4 && I32(p, 0) == -1;
+}
+bool IdMinusOneAt8(const uint8_t* p, size_t n) {
+    return n >= 12 && I32(p, 8) == -1;
+}
+bool MarkerAt0(const uint8_t* p, size_t n) {
+    return n >= 2 && LoadU16(p) == 0xFFFF;
+}
+bool MarkerAt2(const uint8_t* p, size_t n) {
+    return n >= 4 && LoadU16(p + 2) == 0xFFFF;
+}
+bool MarkerAt3(const uint8_t* p, size_t n) {
+    return n >= 5 && LoadU16(p + 3) == 0xFFFF;
+}
+bool MarkerAt7(const uint8_t* p, size_t n) {
+    return n >= 9 && LoadU16(p + 7) == 0xFFFF;
+}
+bool MarkerAt32(const uint8_t* p, size_t n) {
+    return n >= 34 && LoadU16(p + 32) == 0xFFFF;
+}
+bool MarkerAt33(const uint8_t* p, size_t n) {
+    return n >= 35 && LoadU16(p + 33) == 0xFFFF;
+}
+bool MarkerAt164(const uint8_t* p, size_t n) {
+    return n >= 166 && LoadU16(p + 164) == 0xFFFF;
+}
+bool HostFlagAt3(const uint8_t* p, size_t n) {
+    return n >= 4 && p[3] == 1;
+}
+bool HostDecidesBit5(const uint8_t* p, size_t n) {
+    return n >= 3 && (p[2] & 0x20) != 0;
+}
+
+bool CheckPlayerLeftSlot(const uint8_t* p, size_t n) {
+    return n >= 4 && LoadU32(p) < static_cast<uint32_t>(NetMaxPlayers);
+}
+bool CheckOwnerWord4(const uint8_t* p, size_t n) {
+    return n >= 8 && IsIdOrNone(I32(p, 0)) && IsSide(LoadU32(p + 4));
+}
+bool CheckTransferList(const uint8_t* p, size_t n) {
+    if (n < 19 || !IsSide(p[0]) || p[1] > 8) return false;
+    for (int i = 0; i < p[1]; ++i) {
+        if (!IsId(I16(p, 3 + 2 * i))) return false;
+    }
+    return true;
+}
+bool CheckBuildRequest(const uint8_t* p, size_t n) {
+    if (n < 25) return false;
+    const uint32_t word = LoadU32(p + 16);
+    const uint16_t id = LoadU16(p);
+    return IsSide(word & 7) && (id == 0xFFFF || IsId(id)) && IsId((word >> 16) & 0x3FFF);
+}
+bool CheckSide16At0(const uint8_t* p, size_t n) {
+    return n >= 2 && IsSide(I16(p, 0));
+}
+bool CheckSide16At4(const uint8_t* p, size_t n) {
+    return n >= 6 && IsSide(I16(p, 4)) && IsId(I16(p, 0));
+}
+bool CheckTwoObjectIds14(const uint8_t* p, size_t n) {
+    if (n < 4) return false;
+    const uint32_t word = LoadU32(p);
+    return IsId(word & 0x3FFF) && IsId((word >> 18) & 0x3FFF);
+}
+bool CheckObjectId32At0(const uint8_t* p, size_t n) {
+    return n >= 4 && IsId(I32(p, 0));
+}
+bool CheckOwnerChange(const uint8_t* p, size_t n) {
+    return n >= 6 && IsId(I32(p, 0)) && IsSide(LoadU16(p + 4));
+}
+bool CheckCreateItem(const uint8_t* p, size_t n) {
+    if (n < 41) return false;
+    const uint8_t place = p[28];
+    const uint16_t slot = LoadU16(p + 35);
+    if (place == 0) return slot < HeroItemSlots;
+    return place == 1 && slot < PileItemSlots;
+}
+bool CheckCreatePile(const uint8_t* p, size_t n) {
+    return n >= 30 && IsIdOrNone(I32(p, 8)) && IsSide(LoadU16(p + 16));
+}
+bool CheckStoreItem(const uint8_t* p, size_t n) {
+    if (n < 184) return false;
+    const uint8_t place = p[172];
+    const int16_t slot = I16(p, 166);
+    if (place == 0) return slot >= 0 && slot < HeroItemSlots && IsPlayerSide(I16(p, 181));
+    return place == 1 && slot >= 0 && slot < PileItemSlots;
+}
+bool CheckRemoveItem(const uint8_t* p, size_t n) {
+    if (n < 11) return false;
+    const uint8_t place = p[0];
+    const int16_t slot = I16(p, 5);
+    if (place == 0) return slot >= 0 && slot < HeroItemSlots;
+    return place == 1 && slot >= 0 && slot < PileItemSlots;
+}
+bool CheckSideResult(const uint8_t* p, size_t n) {
+    return n >= 3 && IsPlayerSide(I16(p, 0)) && p[2] <= 1;
+}
+bool CheckPlayerAt2(const uint8_t* p, size_t n) {
+    return n >= 4 && IsSide(I16(p, 2));
+}
+bool CheckPlayerAt9(const uint8_t* p, size_t n) {
+    return n >= 11 && IsSide(I16(p, 9));
+}
+bool CheckPlayerAt12(const uint8_t* p, size_t n) {
+    return n >= 14 && IsSide(LoadU16(p + 12));
+}
+bool CheckPlayerAt43(const uint8_t* p, size_t n) {
+    return n >= 45 && IsSide(I16(p, 43));
+}
+bool CheckFeatureIndex(const uint8_t* p, size_t n) {
+    if (n < 2) return false;
+    const size_t index = LoadU16(p);
+    return index < GetTypeTablesState().features.types.size();
+}
+bool CheckEventIndex32(const uint8_t* p, size_t n) {
+    return n >= 4 && LoadU32(p) < static_cast<uint32_t>(MaxEvents);
+}
+bool CheckEventIndex16At4(const uint8_t* p, size_t n) {
+    if (n < 6) return false;
+    const int16_t index = I16(p, 4);
+    return index >= -1 && index < MaxEvents;
+}
+bool CheckMorphUnit(const uint8_t* p, size_t n) {
+    return n >= 19 && IsId(LoadU16(p)) && IsIdOrNone(I16(p, 2)) && IsSide(p[4] & 0xF);
+}
+bool CheckMorphObject(const uint8_t* p, size_t n) {
+    return n >= 19 && IsId(LoadU16(p)) && IsSide(p[2]) && IsIdOrNone(I16(p, 3));
+}
+bool CheckMorphGroup(const uint8_t* p, size_t n) {
+    if (n < 109) return false;
+    const int count = p[64] >> 3;
+    if (count > MorphGroupCapacity || !IsSide(p[64] & 7)) return false;
+    const bool request = LoadU16(p + 32) == 0xFFFF;
+    for (int i = 0; i < count; ++i) {
+        if (!IsId(LoadU16(p + 2 * i))) return false;
+        if (!request && !IsIdOrNone(I16(p, 32 + 2 * i))) return false;
+    }
+    return true;
+}
+bool CheckSpawnEffect(const uint8_t* p, size_t n) {
+    if (n < 321) return false;
+    const int records = p[4];
+    const int targets = p[5];
+    if (records > 2 || targets > EffectTargetCapacity) return false;
+    if (LoadU16(p) != 0xFFFF && (!IsId(LoadU16(p)) || !IsSide(p[2]))) return false;
+    for (int i = 0; i < targets; ++i) {
+        if (!IsSide(p[13 + i])) return false;
+    }
+    // Kind 26 turns its targets into the unit of entry A of a table of 20.
+    const int16_t kind = I16(p, 149);
+    const int16_t a = I16(p, 153);
+    return kind != 26 || (a >= 0 && a < MorphCodeTableSize);
+}
+bool CheckOwnerByte2(const uint8_t* p, size_t n) {
+    if (n < 3 || !IsSide(p[2])) return false;
+    // 519 names its carrier's owner too.
+    return n < 6 || IsSide(p[5]);
+}
+bool CheckPlaceBuilding(const uint8_t* p, size_t n) {
+    return n >= 16 && IsIdOrNone(I32(p, 0)) && IsSide(LoadU32(p + 4));
+}
+bool CheckUnitHitPoints(const uint8_t* p, size_t n) {
+    return n >= 4 && IsId(LoadU16(p)) && IsSide(LoadU16(p + 2) & 0xF);
+}
+bool CheckRemoveUnit(const uint8_t* p, size_t n) {
+    return n >= 3 && IsId(LoadU16(p)) && IsSide(p[2] & 0xF);
+}
+bool CheckOwnerWord2(const uint8_t* p, size_t n) {
+    return n >= 6 && IsId(LoadU16(p)) && IsSide(LoadU32(p + 2));
+}
+bool CheckPlayerIndex(const uint8_t* p, size_t n) {
+    return n >= 2 && LoadU16(p) < static_cast<uint16_t>(NetMaxPlayers);
+}
+bool CheckUnitList(const uint8_t* p, size_t n) {
+    if (n < 194) return false;
+    const int count = I16(p, 0);
+    if (count < 0 || count > UnitListCapacity) return false;
+    for (int i = 0; i < count; ++i) {
+        if (!IsId(LoadU16(p + 2 + 2 * i)) || !IsSide(LoadU32(p + 66 + 4 * i))) return false;
+    }
+    // Petrification and crystallisation name the side that gains the stone or crystal.
+    return n < 200 || IsSide(I16(p, 194));
+}
+bool CheckTimedCondition(const uint8_t* p, size_t n) {
+    return CheckUnitList(p, n) && n >= 195 && p[194] <= 2;
+}
+bool CheckLocationOrder(const uint8_t* p, size_t n) {
+    if (n < 33 || !IsSide(p[2])) return false;
+    const int count = I16(p, 3);
+    if (count < 0 || count > CarrierCapacity) return false;
+    for (int i = 0; i < count; ++i) {
+        if (!IsId(LoadU16(p + 5 + 2 * i)) || !IsSide(p[21 + i])) return false;
+    }
+    return true;
+}
+bool CheckDisembark(const uint8_t* p, size_t n) {
+    return n >= 10 && IsSide(p[2]) && IsSide(p[5]) && IsId(LoadU16(p)) && IsId(LoadU16(p + 3));
+}
+bool CheckGarrisonCommand(const uint8_t* p, size_t n) {
+    if (n < 13) return false;
+    const int count = (p[4] >> 3) & 7;
+    if (count > GarrisonCommandCapacity || !IsSide(p[4] & 7)) return false;
+    for (int i = 0; i < count; ++i) {
+        if (!IsId(LoadU16(p + 5 + 2 * i))) return false;
+    }
+    return IsId(LoadU32(p) & 0x3FFF);
+}
+bool CheckUngarrison(const uint8_t* p, size_t n) {
+    if (n < 6) return false;
+    const uint32_t word = LoadU32(p);
+    return IsId(word & 0x3FFF) && IsSide((word >> 14) & 7) && IsId((word >> 17) & 0x3FFF);
+}
+bool CheckYieldStocks(const uint8_t* p, size_t n) {
+    if (n < 17 || !IsPlayerSide(p[0])) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!IsIdOrNone(I16(p, 1 + 2 * i))) return false;
+    }
+    return true;
+}
+bool CheckAILevel(const uint8_t* p, size_t n) {
+    return n >= 4 && IsSide(LoadU16(p)) && LoadU16(p + 2) <= 7;
+}
+
+}  // namespace net_rules

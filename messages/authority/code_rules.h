@@ -1,0 +1,89 @@
+// The fields by which the authority table finds the side a payload names, the markers of
+// requests the host decides, and the range checks of the payloads' counts and indices.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "messages/dispatch/net_message.h"
+
+namespace net_rules {
+
+// Sides.
+int SideInByte0(const uint8_t* p, size_t n);
+int SideInByte2(const uint8_t* p, size_t n);
+int SideInWord2(const uint8_t* p, size_t n);
+int SideInWord4(const uint8_t* p, size_t n);
+int SideInLow4Bits2(const uint8_t* p, size_t n);  // 506: bits 0-3 of the 16-bit field at 2
+int SideInLow3Bits4(const uint8_t* p, size_t n);  // 523: bits 0-2 of the byte at 4
+int SideOfObject16At0(const uint8_t* p, size_t n);
+int SideOfObject32At0(const uint8_t* p, size_t n);
+int SideOfObject14At0(const uint8_t* p, size_t n);  // bits 0-13 of the 32-bit word at 0
+int SideOfUnitList(const uint8_t* p, size_t n);     // every listed owner, when they agree
+
+// Requests.
+bool IdMinusOneAt0(const uint8_t* p, size_t n);
+bool IdMinusOneAt8(const uint8_t* p, size_t n);
+bool MarkerAt0(const uint8_t* p, size_t n);
+bool MarkerAt2(const uint8_t* p, size_t n);
+bool MarkerAt3(const uint8_t* p, size_t n);
+bool MarkerAt7(const uint8_t* p, size_t n);
+bool MarkerAt32(const uint8_t* p, size_t n);
+bool MarkerAt33(const uint8_t* p, size_t n);
+bool MarkerAt164(const uint8_t* p, size_t n);
+bool HostFlagAt3(const uint8_t* p, size_t n);
+bool HostDecidesBit5(const uint8_t* p, size_t n);
+
+// Payload checks: false drops the message.
+bool CheckPlayerLeftSlot(const uint8_t* p, size_t n);   // 1
+bool CheckOwnerWord4(const uint8_t* p, size_t n);       // 250, 252, 253, 254, 271, 275
+bool CheckTransferList(const uint8_t* p, size_t n);     // 260
+bool CheckBuildRequest(const uint8_t* p, size_t n);     // 270
+bool CheckSide16At0(const uint8_t* p, size_t n);        // 300, 408, 409, 455, 540, 601
+bool CheckSide16At4(const uint8_t* p, size_t n);        // 274
+bool CheckTwoObjectIds14(const uint8_t* p, size_t n);   // 276, 522
+bool CheckObjectId32At0(const uint8_t* p, size_t n);    // 320, 600
+bool CheckOwnerChange(const uint8_t* p, size_t n);      // 323
+bool CheckCreateItem(const uint8_t* p, size_t n);       // 400
+bool CheckCreatePile(const uint8_t* p, size_t n);       // 401
+bool CheckStoreItem(const uint8_t* p, size_t n);        // 403
+bool CheckRemoveItem(const uint8_t* p, size_t n);       // 404
+bool CheckSideResult(const uint8_t* p, size_t n);       // 450
+bool CheckPlayerAt2(const uint8_t* p, size_t n);        // 453
+bool CheckPlayerAt9(const uint8_t* p, size_t n);        // 461
+bool CheckPlayerAt12(const uint8_t* p, size_t n);       // 462
+bool CheckPlayerAt43(const uint8_t* p, size_t n);       // 459
+bool CheckFeatureIndex(const uint8_t* p, size_t n);     // 454
+bool CheckEventIndex32(const uint8_t* p, size_t n);     // 463
+bool CheckEventIndex16At4(const uint8_t* p, size_t n);  // 464
+bool CheckMorphUnit(const uint8_t* p, size_t n);        // 500
+bool CheckMorphObject(const uint8_t* p, size_t n);      // 501
+bool CheckMorphGroup(const uint8_t* p, size_t n);       // 502
+bool CheckSpawnEffect(const uint8_t* p, size_t n);      // 503
+bool CheckOwnerByte2(const uint8_t* p, size_t n);       // 504, 519 (and the carrier at 5)
+bool CheckPlaceBuilding(const uint8_t* p, size_t n);    // 505
+bool CheckUnitHitPoints(const uint8_t* p, size_t n);    // 506
+bool CheckRemoveUnit(const uint8_t* p, size_t n);       // 507
+bool CheckOwnerWord2(const uint8_t* p, size_t n);       // 508, 517, 518
+bool CheckPlayerIndex(const uint8_t* p, size_t n);      // 512
+bool CheckUnitList(const uint8_t* p, size_t n);         // 514, 515, 526, 532
+bool CheckTimedCondition(const uint8_t* p, size_t n);   // 516
+bool CheckLocationOrder(const uint8_t* p, size_t n);    // 520
+bool CheckDisembark(const uint8_t* p, size_t n);        // 521
+bool CheckGarrisonCommand(const uint8_t* p, size_t n);  // 523
+bool CheckUngarrison(const uint8_t* p, size_t n);       // 524
+bool CheckYieldStocks(const uint8_t* p, size_t n);      // 531
+bool CheckAILevel(const uint8_t* p, size_t n);          // 601
+
+// Limits of the tables these indices address.
+inline constexpr int MaxEvents = 128;
+inline constexpr int HeroItemSlots = 11;
+inline constexpr int PileItemSlots = 4;
+inline constexpr int UnitListCapacity = 32;
+inline constexpr int EffectTargetCapacity = 24;
+inline constexpr int MorphGroupCapacity = 16;
+inline constexpr int GarrisonCommandCapacity = 4;
+inline constexpr int CarrierCapacity = 8;
+inline constexpr int MorphCodeTableSize = 20;
+
+}  // namespace net_rules

@@ -1,0 +1,186 @@
+#include "messages/presence/player_presence.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "frame/texts/string_table.h"
+#include "frame/texts/text_format.h"
+#include "interface/not_yet_built.h"
+#include "messages/authority/authority.h"
+#include "messages/dispatch/start_sync.h"
+#include "messages/messages_state.h"
+#include "messages/not_yet_built.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+#include "world/conversion/conversion.h"
+#include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
+#include "world/units/unit_resume.h"
+
+using tess::bytes::LoadU16;
+using tess::bytes::LoadU32;
+
+namespace {
+
+constexpr int PlayerSides = 6;
+constexpr int TextPlayerLeft = 237;
+
+MessagesState& State() {
+    return GetMessagesState();
+}
+
+int LocalIndex() {
+    NetSession* session = GetNetSession();
+    return session ? session->GetLocalPlayerSlot() : -1;
+}
+
+bool SessionClosedToNewPlayers() {
+    NetSession* session = GetNetSession();
+    return session != nullptr && session->AreNewPlayersDisabled();
+}
+
+// The departed side goes on as a computer side; the host creates its computer player.
+void SideToComputer(int side) {
+    if (!IsValidSide(side)) return;
+    SetSideComputerControlled(side, true);
+    if (SideRecord* record = GetSideRecord(side)) record->aiLevel = 3;
+    if (IsNetHost()) CreateAIPlayerForSlot(side);
+}
+
+void ShowPlayerLeft(const char* name, int side) {
+    char format[256];
+    GetString(TextPlayerLeft, format, sizeof format);
+    const std::string text = FormatText(format, {TextArg(name != nullptr ? name : "")});
+    SetScreenMessageText(text.c_str(), -1);
+    ShowScreenMessage(side, 4, GetSideColour(static_cast<int16_t>(side)), -1);
+}
+
+bool AllSyncFlagsSet() {
+    NetSession* session = GetNetSession();
+    const int count = session ? std::min(session->GetNetPlayerCount(), 8) : 1;
+    for (int i = 0; i < count; ++i) {
+        if (!State().playerSyncFlags[i]) return false;
+    }
+    return true;
+}
+
+void PostBattleStart() {
+    const uint8_t zero = 0;
+    SendNetMessage(0, NetCodeBattleStart, &zero, 1, DispatchNetMessage, false, false, true);
+}
+
+}  // namespace
+
+void OnPlayerLeft(int index, const char* name) {
+    MessagesState& state = State();
+    if (state.hooks.isGameSetupOpen()) {
+        GameSetupPlayerLeft(index, name);
+        return;
+    }
+    const int side = state.hooks.sideOfPlayerIndex(index);
+    const bool inGame = state.hooks.isGameInProgress();
+    if ((!inGame || IsWaitingForPlayers() || AreHeroScreensOpen()) && index == 0) {
+        TearDownNetworkGame();
+        return;
+    }
+    const bool closed = SessionClosedToNewPlayers();
+    if (closed && side >= 0) ShowPlayerLeft(name, side);
+    if (side >= 0 && side < PlayerSides) {
+        if (!IsSideOut(side)) {
+            SideToComputer(side);
+        } else if (IsNetHost()) {
+            SendPlayerUnitsCommand(side);
+        }
+    }
+    if (closed) {
+        CompactPlayerIndexTables(index);
+        // The machine the session already names as the next host releases a side that was out
+        // before it has taken over.
+        NetSession* session = GetNetSession();
+        if (session && !session->IsHosting() && session->GetHostSlot() == LocalIndex() &&
+            side >= 0 && side < PlayerSides && IsSideOut(side)) {
+            SendPlayerUnitsCommand(side);
+        }
+    }
+    if (!inGame && side >= 0) state.hooks.dropPlayer(side);
+    // Nobody waits for a player who is gone.
+    if (IsWaitingForPlayers() && side >= 0) SetPlayerReady(side);
+    AdjustStartHandshake(index);
+}
+
+void OnHostMigrated() {
+    MessagesState& state = State();
+    if (state.hooks.isGameSetupOpen()) {
+        SendNetMessage(0, NetCodeHostChanged, nullptr, 0, DispatchNetMessage, false, false, false);
+        return;
+    }
+    if (!state.hooks.isGameInProgress()) return;
+    if (state.localGameOver) {
+        NotifyPopupOfHostChange();
+        return;
+    }
+    ResetSyncStamps();
+    if (ObjectRegistry* registry = GetObjectRegistry()) registry->RecountNextIds();
+    RecreateAIManager();
+}
+
+void HandlePlayerSlotToComputer(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 4) return;
+    const int side = State().hooks.sideOfPlayerIndex(static_cast<int>(LoadU32(payload)));
+    if (side >= 0 && side < PlayerSides) SideToComputer(side);
+}
+
+void HandleHostChanged(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    MessagesState& state = State();
+    const int newHost = size >= 4 ? static_cast<int>(LoadU32(payload)) : -1;
+    const bool becameHost = newHost >= 0 && newHost == LocalIndex();
+    if (newHost >= 0) MovePlayerIndexSide(0, newHost);
+    ResetSyncStamps();
+    if (!becameHost) return;
+    // Sides whose player is gone, and that no computer plays on, leave the map: their units are
+    // removed and their buildings pass to the neutral side.
+    for (int side = 0; side < PlayerSides; ++side) {
+        const bool gone = !state.hooks.isSideActive(side) || IsSideOut(side);
+        if (!gone || state.hooks.isSideComputer(side)) continue;
+        ObjectRegistry* registry = GetObjectRegistry();
+        if (registry != nullptr && registry->sideHeads[side] != nullptr) {
+            SendPlayerUnitsCommand(side);
+        }
+    }
+}
+
+void ClearPlayerSyncFlags() {
+    std::memset(State().playerSyncFlags, 0, sizeof State().playerSyncFlags);
+    State().battleStarted = 0;
+}
+
+void SetPlayerSyncFlag(int index) {
+    if (index >= 0 && index < 8) State().playerSyncFlags[index] = 1;
+}
+
+bool HasBattleStarted() {
+    return State().battleStarted != 0;
+}
+
+void HandlePlayerReady(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 2) return;
+    const int index = LoadU16(payload);
+    if (index >= 8) return;
+    State().playerSyncFlags[index] = 1;
+    if (AllSyncFlagsSet() && IsNetHost() && !State().battleStarted) PostBattleStart();
+}
+
+void HandleBattleStart(const NetMessageHeader&, const uint8_t*, size_t) {
+    if (State().battleStarted) return;
+    State().battleStarted = 1;
+    OnBattleStarted();
+}
+
+void AdjustStartHandshake(int index) {
+    MessagesState& state = State();
+    if (state.battleStarted || index < 0 || index >= 8) return;
+    for (int i = index; i < 7; ++i) state.playerSyncFlags[i] = state.playerSyncFlags[i + 1];
+    state.playerSyncFlags[7] = 0;
+    if (AllSyncFlagsSet() && (IsNetHost() || LocalIndex() == 0)) PostBattleStart();
+}

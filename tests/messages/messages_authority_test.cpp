@@ -1,0 +1,320 @@
+// Who may send each game code: for every code of the dispatcher's table, a message from a
+// machine with the right is accepted, one from a machine without it, or with a count or an
+// index outside its table, is refused and counted.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "messages/authority/authority.h"
+#include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+#include "world/types/type_tables_state.h"
+
+namespace {
+
+using tess::bytes::StoreU16;
+using tess::bytes::StoreU32;
+
+// Slots: 0 the host (runs the neutral side and computer side 3), 1 and 2 the players of sides 1
+// and 2. Side 0 is played on the host's machine.
+constexpr int HostSlot = 0;
+constexpr int RunnerSlot = 1;
+constexpr int OtherSlot = 2;
+constexpr int RunnerSide = 1;
+
+// H host only; S the side's machine; O the side's machine or the host; R a request from anyone,
+// the decided message from the host; A anyone; N refused from everyone.
+struct Row {
+    int16_t code;
+    char rule;
+    // Names side 1 in the payload (S, O) or marks it a request (R).
+    void (*put)(uint8_t* p);
+    // Puts a count or an index outside its table (null: the code has none to check).
+    void (*bad)(uint8_t* p);
+};
+
+void Side16(uint8_t* p, size_t at) {
+    StoreU16(p + at, RunnerSide);
+}
+void Id16(uint8_t* p, size_t at, uint16_t id) {
+    StoreU16(p + at, id);
+}
+// An object of side 1's block: this machine knows no such object, so its block decides.
+constexpr uint16_t RunnerObject = 2005;
+
+const Row Rows[] = {
+    {0, 'H', nullptr, nullptr},
+    {1, 'H', nullptr, [](uint8_t* p) { StoreU32(p, 9); }},
+    {250, 'R', [](uint8_t* p) { StoreU32(p, 0xFFFFFFFF); }, [](uint8_t* p) { StoreU32(p + 4, 7); }},
+    {251, 'O', [](uint8_t* p) { StoreU32(p, RunnerSide); }, nullptr},
+    {252, 'O', [](uint8_t* p) { StoreU32(p + 4, RunnerSide); },
+     [](uint8_t* p) { StoreU32(p + 4, 9); }},
+    {253, 'R', [](uint8_t* p) { StoreU32(p, 0xFFFFFFFF); }, [](uint8_t* p) { StoreU32(p + 4, 7); }},
+    {254, 'H', nullptr, [](uint8_t* p) { StoreU32(p, 14000); }},
+    {260, 'S', [](uint8_t* p) { p[0] = RunnerSide; }, [](uint8_t* p) { p[1] = 9; }},
+    {261, 'S', [](uint8_t* p) { Id16(p, 0, RunnerObject); }, nullptr},
+    {270, 'R', [](uint8_t* p) { StoreU16(p, 0xFFFF); }, [](uint8_t* p) { p[16] = 7; }},
+    {271, 'R', [](uint8_t* p) { StoreU32(p, 0xFFFFFFFF); }, [](uint8_t* p) { StoreU32(p + 4, 7); }},
+    {272, 'O', [](uint8_t* p) { StoreU32(p, RunnerObject); },
+     [](uint8_t* p) { StoreU32(p, 14000); }},
+    {273, 'O', [](uint8_t* p) { Side16(p, 4); }, [](uint8_t* p) { StoreU32(p, 20000); }},
+    {274, 'S', [](uint8_t* p) { Side16(p, 4); }, [](uint8_t* p) { StoreU16(p + 4, 8); }},
+    {275, 'H', nullptr, [](uint8_t* p) { StoreU32(p + 4, 9); }},
+    {276, 'S', [](uint8_t* p) { StoreU32(p, RunnerObject); },
+     [](uint8_t* p) { StoreU32(p, 0x3FFF); }},
+    {280, 'S', [](uint8_t* p) { Side16(p, 2); }, nullptr},
+    {290, 'A', nullptr, nullptr},
+    {291, 'H', nullptr, nullptr},
+    {300, 'S', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 7); }},
+    {310, 'S', [](uint8_t* p) { p[0] = RunnerSide; }, nullptr},
+    {311, 'S', [](uint8_t* p) { StoreU32(p, 1u << 28); }, nullptr},
+    {312, 'H', nullptr, nullptr},
+    {320, 'A', nullptr, [](uint8_t* p) { StoreU32(p, 14000); }},
+    {322, 'H', nullptr, nullptr},
+    {323, 'H', nullptr, [](uint8_t* p) { StoreU16(p + 4, 7); }},
+    {400, 'R', [](uint8_t* p) { StoreU16(p + 33, 0xFFFF); },
+     [](uint8_t* p) { StoreU16(p + 35, 11); }},
+    {401, 'R', [](uint8_t* p) { StoreU32(p + 8, 0xFFFFFFFF); },
+     [](uint8_t* p) { StoreU16(p + 16, 7); }},
+    {402, 'N', nullptr, nullptr},
+    {403, 'R', [](uint8_t* p) { StoreU16(p + 164, 0xFFFF); },
+     [](uint8_t* p) { StoreU16(p + 166, 11); }},
+    {404, 'R', [](uint8_t* p) { StoreU16(p + 7, 0xFFFF); },
+     [](uint8_t* p) {
+         p[0] = 1;
+         StoreU16(p + 5, 4);
+     }},
+    {405, 'A', nullptr, nullptr},
+    {406, 'A', nullptr, nullptr},
+    {407, 'A', nullptr, nullptr},
+    {408, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 0xFFFF); }},
+    {409, 'H', nullptr, [](uint8_t* p) { StoreU16(p, 7); }},
+    {450, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 6); }},
+    {451, 'O', [](uint8_t* p) { Side16(p, 0); }, nullptr},
+    {452, 'N', nullptr, nullptr},
+    {453, 'O', [](uint8_t* p) { Side16(p, 2); }, [](uint8_t* p) { StoreU16(p + 2, 7); }},
+    {454, 'A', nullptr, [](uint8_t* p) { StoreU16(p, 1); }},
+    {455, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 7); }},
+    {456, 'A', nullptr, nullptr},
+    {457, 'A', nullptr, nullptr},
+    {458, 'A', nullptr, nullptr},
+    {459, 'O', [](uint8_t* p) { Side16(p, 43); }, [](uint8_t* p) { StoreU16(p + 43, 0xFFFF); }},
+    {460, 'A', nullptr, nullptr},
+    {461, 'O', [](uint8_t* p) { Side16(p, 9); }, [](uint8_t* p) { StoreU16(p + 9, 7); }},
+    {462, 'O', [](uint8_t* p) { Side16(p, 12); }, [](uint8_t* p) { StoreU16(p + 12, 7); }},
+    {463, 'H', nullptr, [](uint8_t* p) { StoreU32(p, 128); }},
+    {464, 'H', nullptr, [](uint8_t* p) { StoreU16(p + 4, 128); }},
+    {480, 'A', nullptr, nullptr},
+    {481, 'A', nullptr, nullptr},
+    {500, 'R', [](uint8_t* p) { StoreU16(p + 2, 0xFFFF); }, [](uint8_t* p) { p[4] = 7; }},
+    {501, 'R', [](uint8_t* p) { StoreU16(p + 3, 0xFFFF); }, [](uint8_t* p) { p[2] = 7; }},
+    {502, 'R', [](uint8_t* p) { StoreU16(p + 32, 0xFFFF); }, [](uint8_t* p) { p[64] = 17 << 3; }},
+    {503, 'R', [](uint8_t* p) { p[3] = 1; }, [](uint8_t* p) { p[5] = 25; }},
+    {504, 'O', [](uint8_t* p) { p[2] = RunnerSide; }, [](uint8_t* p) { p[2] = 7; }},
+    {505, 'R', [](uint8_t* p) { StoreU32(p, 0xFFFFFFFF); }, [](uint8_t* p) { StoreU32(p + 4, 7); }},
+    {506, 'O', [](uint8_t* p) { StoreU16(p + 2, RunnerSide); },
+     [](uint8_t* p) { StoreU16(p + 2, 9); }},
+    {507, 'R', [](uint8_t* p) { p[2] = 0x20; }, [](uint8_t* p) { p[2] = 9; }},
+    {508, 'H', nullptr, [](uint8_t* p) { StoreU32(p + 2, 7); }},
+    {509, 'O', [](uint8_t* p) { Side16(p, 0); }, nullptr},
+    {510, 'O', [](uint8_t* p) { Side16(p, 0); }, nullptr},
+    {511, 'A', nullptr, nullptr},
+    {512, 'A', nullptr, [](uint8_t* p) { StoreU16(p, 8); }},
+    {513, 'H', nullptr, nullptr},
+    {514, 'S',
+     [](uint8_t* p) {
+         StoreU16(p, 1);
+         StoreU32(p + 66, RunnerSide);
+     },
+     [](uint8_t* p) { StoreU16(p, 33); }},
+    {515, 'S',
+     [](uint8_t* p) {
+         StoreU16(p, 1);
+         StoreU32(p + 66, RunnerSide);
+     },
+     [](uint8_t* p) { StoreU16(p, 0xFFFF); }},
+    {516, 'O',
+     [](uint8_t* p) {
+         StoreU16(p, 1);
+         StoreU32(p + 66, RunnerSide);
+     },
+     [](uint8_t* p) { p[194] = 3; }},
+    {517, 'S', [](uint8_t* p) { StoreU32(p + 2, RunnerSide); },
+     [](uint8_t* p) { StoreU32(p + 2, 7); }},
+    {518, 'O', [](uint8_t* p) { StoreU32(p + 2, RunnerSide); },
+     [](uint8_t* p) { StoreU32(p + 2, 7); }},
+    {519, 'S', [](uint8_t* p) { p[2] = RunnerSide; }, [](uint8_t* p) { p[5] = 8; }},
+    {520, 'S', [](uint8_t* p) { p[2] = RunnerSide; }, [](uint8_t* p) { StoreU16(p + 3, 9); }},
+    {521, 'H', nullptr, [](uint8_t* p) { p[5] = 7; }},
+    {522, 'S', [](uint8_t* p) { StoreU32(p, RunnerObject); },
+     [](uint8_t* p) { StoreU32(p, 15000u << 18); }},
+    {523, 'S', [](uint8_t* p) { p[4] = RunnerSide; }, [](uint8_t* p) { p[4] = 5 << 3; }},
+    {524, 'H', nullptr, [](uint8_t* p) { StoreU32(p, 7u << 14); }},
+    {525, 'H', nullptr, nullptr},
+    {526, 'O', [](uint8_t* p) { Side16(p, 194); }, [](uint8_t* p) { StoreU16(p, 40); }},
+    {527, 'A', nullptr, nullptr},
+    {528, 'N', nullptr, nullptr},
+    {529, 'N', nullptr, nullptr},
+    {530, 'S', [](uint8_t* p) { p[0] = RunnerSide; }, nullptr},
+    {531, 'S', [](uint8_t* p) { p[0] = RunnerSide; }, [](uint8_t* p) { p[0] = 6; }},
+    {532, 'O', [](uint8_t* p) { Side16(p, 194); }, [](uint8_t* p) { StoreU16(p + 194, 9); }},
+    {533, 'H', nullptr, nullptr},
+    {540, 'S', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 9); }},
+    {541, 'A', nullptr, nullptr},
+    {598, 'S', [](uint8_t* p) { Side16(p, 8); }, nullptr},
+    {599, 'O', [](uint8_t* p) { Side16(p, 20); }, nullptr},
+    {600, 'H', nullptr, [](uint8_t* p) { StoreU32(p, 14000); }},
+    {601, 'H', nullptr, [](uint8_t* p) { StoreU16(p + 2, 8); }},
+    {602, 'H', nullptr, [](uint8_t* p) { StoreU16(p + 2, 4); }},
+    {4000, 'S', [](uint8_t* p) { Side16(p, 2); }, nullptr},
+    {4001, 'S', [](uint8_t* p) { Side16(p, 2); }, nullptr},
+    {5000, 'S', [](uint8_t* p) { Side16(p, 2); }, [](uint8_t* p) { StoreU16(p + 2, 6); }},
+    {5001, 'S', [](uint8_t* p) { Side16(p, 2); }, [](uint8_t* p) { StoreU16(p + 2, 6); }},
+    {5002, 'S', [](uint8_t* p) { Side16(p, 2); }, [](uint8_t* p) { StoreU16(p + 2, 6); }},
+};
+
+uint64_t g_handled = 0;
+void CountHandled(const NetMessageHeader&, const uint8_t*, size_t) {
+    ++g_handled;
+}
+
+class MessagesAuthority : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state_.hooks.playerIndexOfSide = [](int side) { return side < 3 ? side : -1; };
+        state_.hooks.sideOfPlayerIndex = [](int index) { return index < 3 ? index : -1; };
+        state_.hooks.isSideComputer = [](int side) { return side == 3; };
+        state_.hooks.isGameInProgress = [] { return true; };
+        GetTypeTablesState().features.types.resize(1);
+    }
+    void TearDown() override { GetTypeTablesState().features.types.clear(); }
+
+    // Hands the message to the dispatcher as one that arrived from `slot`, with every handler
+    // replaced by a counter; true when it was handled.
+    bool Arrive(int16_t code, const std::vector<uint8_t>& payload, int slot) {
+        NetCodeInfo* info = FindNetCodeInfo(code);
+        const NetCodeInfo saved = *info;
+        info->handler = CountHandled;
+        info->check = nullptr;
+        std::vector<uint8_t> message(NetHeaderSize + payload.size());
+        NetMessageHeader header;
+        header.code = code;
+        header.sender = static_cast<uint16_t>(slot);
+        WriteNetHeader(message.data(), header);
+        std::memcpy(message.data() + NetHeaderSize, payload.data(), payload.size());
+        NetDelivery delivery;
+        delivery.fromNetwork = true;
+        delivery.senderSlot = slot;
+        state_.delivery = &delivery;
+        const uint64_t before = g_handled;
+        // The dispatcher's own decisions for transport and start codes stand aside here: the
+        // rule and the checks are what is tested.
+        DispatchNetMessage(message.data(), message.size());
+        state_.delivery = nullptr;
+        *info = saved;
+        return g_handled != before;
+    }
+
+    MessagesState state_;
+    ScopedMessagesState current_{state_};
+};
+
+std::vector<uint8_t> BasePayload(int16_t code) {
+    const NetCodeInfo* info = FindNetCodeInfo(code);
+    return std::vector<uint8_t>(info->size < 0 ? 0 : static_cast<size_t>(info->size), 0);
+}
+
+bool Allowed(int16_t code, const std::vector<uint8_t>& payload, int slot) {
+    const NetCodeInfo* info = FindNetCodeInfo(code);
+    return CheckNetSender(*info, slot, payload.data(), payload.size()) == NetRefusal::None;
+}
+
+bool InRange(int16_t code, const std::vector<uint8_t>& payload) {
+    const NetCodeInfo* info = FindNetCodeInfo(code);
+    return info->rangeCheck == nullptr || info->rangeCheck(payload.data(), payload.size());
+}
+
+TEST_F(MessagesAuthority, EveryGameCodeHasItsRule) {
+    for (const Row& row : Rows) {
+        SCOPED_TRACE(::testing::Message() << "code " << row.code << " rule " << row.rule);
+        ASSERT_NE(FindNetCodeInfo(row.code), nullptr);
+        std::vector<uint8_t> p = BasePayload(row.code);
+        if (row.put && row.rule != 'R') row.put(p.data());
+        ASSERT_TRUE(InRange(row.code, p));
+        switch (row.rule) {
+            case 'H':
+                EXPECT_TRUE(Allowed(row.code, p, HostSlot));
+                EXPECT_FALSE(Allowed(row.code, p, RunnerSlot));
+                break;
+            case 'S':
+                EXPECT_TRUE(Allowed(row.code, p, RunnerSlot));
+                EXPECT_FALSE(Allowed(row.code, p, OtherSlot));
+                EXPECT_FALSE(Allowed(row.code, p, HostSlot));
+                break;
+            case 'O':
+                EXPECT_TRUE(Allowed(row.code, p, RunnerSlot));
+                EXPECT_TRUE(Allowed(row.code, p, HostSlot));
+                EXPECT_FALSE(Allowed(row.code, p, OtherSlot));
+                break;
+            case 'R': {
+                EXPECT_TRUE(Allowed(row.code, p, HostSlot));
+                EXPECT_FALSE(Allowed(row.code, p, RunnerSlot));
+                std::vector<uint8_t> request = p;
+                row.put(request.data());
+                EXPECT_TRUE(InRange(row.code, request));
+                EXPECT_TRUE(Allowed(row.code, request, OtherSlot));
+                break;
+            }
+            case 'A':
+                EXPECT_TRUE(Allowed(row.code, p, OtherSlot));
+                break;
+            case 'N':
+                EXPECT_FALSE(Allowed(row.code, p, HostSlot));
+                EXPECT_FALSE(Allowed(row.code, p, RunnerSlot));
+                break;
+        }
+        if (row.bad) {
+            std::vector<uint8_t> bad = p;
+            row.bad(bad.data());
+            EXPECT_FALSE(InRange(row.code, bad)) << "a bad count or index passes";
+        }
+    }
+}
+
+// The same through the dispatcher: what is refused is counted and never handled.
+TEST_F(MessagesAuthority, RefusedMessagesAreCountedAndNeverHandled) {
+    struct Case {
+        int16_t code;
+        int slot;
+        bool bad;
+        bool handled;
+    };
+    const Case cases[] = {
+        {600, HostSlot, false, true},   {600, RunnerSlot, false, false},
+        {531, RunnerSlot, false, true}, {531, OtherSlot, false, false},
+        {503, OtherSlot, true, false},  {502, HostSlot, true, false},
+        {402, HostSlot, false, false},  {514, RunnerSlot, true, false},
+        {523, RunnerSlot, true, false}, {454, OtherSlot, true, false},
+        {463, HostSlot, true, false},   {512, OtherSlot, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "code " << c.code << " from slot " << c.slot);
+        const Row* row = nullptr;
+        for (const Row& r : Rows) {
+            if (r.code == c.code) row = &r;
+        }
+        ASSERT_NE(row, nullptr);
+        std::vector<uint8_t> p = BasePayload(c.code);
+        if (row->put && row->rule != 'R') row->put(p.data());
+        if (c.bad) row->bad(p.data());
+        const uint64_t dropped = state_.drops.Total();
+        EXPECT_EQ(Arrive(c.code, p, c.slot), c.handled);
+        EXPECT_EQ(state_.drops.Total() - dropped, c.handled ? 0u : 1u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// Players leaving before and during a battle, and the host changing mid-battle.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "map/map_state.h"
+#include "messages/dispatch/start_sync.h"
+#include "messages/messages_state.h"
+#include "messages/presence/player_presence.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+#include "tests/messages/messages_test_support.h"
+#include "tests/world/world_builder.h"
+#include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
+
+namespace {
+
+void OpenOffline(TestNetwork& net, TestMachine& m) {
+    net.On(m, [&] {
+        m.Session().InitNetConnection(nullptr, 1);
+        m.Session().OpenNetSession("Solo", 1, DispatchNetMessage);
+    });
+}
+
+// The game's own reaction to a departure, in place of the test machines' recorder.
+void UseRealPresence(TestMachine& m) {
+    m.state.hooks.onPlayerLeft = OnPlayerLeft;
+    m.state.hooks.onHostMigrated = OnHostMigrated;
+}
+
+// Side 1's player leaves while this machine waits for it: nobody waits any longer.
+TEST(MessagesPresence, ClientLeavingDuringTheWaitDoesNotBlockTheStart) {
+    TestNetwork net;
+    TestMachine& m = net.AddMachine();
+    UseRealPresence(m);
+    m.sideActive[1] = true;
+    OpenOffline(net, m);
+    net.On(m, [&] {
+        ResetReadyFlags();
+        ShowWaitForPlayers();
+    });
+    ASSERT_EQ(m.battlesPrepared, 0);
+    net.On(m, [&] { OnPlayerLeft(1, "Brin"); });
+    EXPECT_EQ(m.battlesPrepared, 1);
+    EXPECT_EQ(m.droppedSides, std::vector<int>{1});
+    EXPECT_FALSE(m.state.startSync.tearDownWindowOpen);
+}
+
+// The host leaves while the others wait: the game is torn down, and the next game starts.
+TEST(MessagesPresence, HostLeavingDuringTheWaitTearsDownAndTheNextGameStarts) {
+    ResetMapState();
+    GetMapState().mapView = std::make_unique<MapView>();
+    TestNetwork net;
+    TestMachine& m = net.AddMachine();
+    UseRealPresence(m);
+    m.localSide = 1;
+    m.sideActive[0] = m.sideActive[1] = true;
+    OpenOffline(net, m);
+    net.On(m, [&] {
+        ResetReadyFlags();
+        ShowWaitForPlayers();
+        OnPlayerLeft(0, "Alda");
+    });
+    EXPECT_TRUE(m.state.startSync.tearDownWindowOpen);
+    EXPECT_EQ(m.battlesPrepared, 0);
+    net.On(m, [&] { OnTearDownMessageEvent(2, 1); });
+    m.sideActive[0] = false;
+    net.On(m, [&] {
+        if (!m.state.session) {
+            platform::session::SessionOptions options;
+            options.transports = &net.loopback;
+            CreateNetSession(platform::session::SessionGuid{}, options);
+        }
+        m.Session().InitNetConnection(nullptr, 1);
+        m.Session().OpenNetSession("Solo", 1, DispatchNetMessage);
+        ResetReadyFlags();
+        ShowWaitForPlayers();
+    });
+    EXPECT_EQ(m.battlesPrepared, 1);
+}
+
+int g_removed = 0;
+int g_transferred = 0;
+
+// Mid-battle the host leaves; this machine takes over: it counts the next ids past every id in
+// use, and the objects of a side whose player is gone leave the map.
+TEST(MessagesPresence, NewHostRecountsIdsAndReleasesSidesOutOfTheGame) {
+    world_test::WorldBuilder world;
+    world.AddArmyType("AHSX", 0);
+    ASSERT_NE(world.AddUnit("AHSX", 2, 3, 3), nullptr);
+    ASSERT_NE(world.AddBuilding("BHQX", 2, 10, 10), nullptr);
+    ASSERT_NE(world.AddUnit("AHSX", 1, 5, 5), nullptr);
+    GetObjectRegistry()->MarkObjectDead(1077, 1);
+    SetNetCodeHandler(507, [](const NetMessageHeader&, const uint8_t*, size_t) { ++g_removed; });
+    SetNetCodeHandler(260,
+                      [](const NetMessageHeader&, const uint8_t*, size_t) { ++g_transferred; });
+    TestNetwork net;
+    TestMachine& m = net.AddMachine();
+    UseRealPresence(m);
+    m.localSide = 1;
+    m.sideActive[1] = true;  // side 2's player is gone and no computer took it
+    m.gameInProgress = true;
+    OpenOffline(net, m);
+    net.On(m, [&] {
+        OnHostMigrated();
+        EXPECT_GE(GetObjectRegistry()->nextIds[1], 1078);
+        uint8_t payload[4];
+        tess::bytes::StoreU32(payload, static_cast<uint32_t>(m.Session().GetLocalPlayerSlot()));
+        HandleHostChanged(NetMessageHeader{}, payload, sizeof payload);
+    });
+    EXPECT_EQ(g_removed, 1);
+    EXPECT_EQ(g_transferred, 1);
+    EXPECT_TRUE(IsSideOut(2));
+    EXPECT_FALSE(IsSideOut(1));
+    SetNetCodeHandler(507, nullptr);
+    SetNetCodeHandler(260, nullptr);
+    SetSideOut(2, false);
+}
+
+// The battle starts once every player's battle view is ready; a player leaving before it is
+// ready does not hold the others.
+TEST(MessagesPresence, BattleStartsWhenTheRemainingPlayersAreReady) {
+    TestNetwork net;
+    TestMachine& a = net.AddMachine();
+    TestMachine& b = net.AddMachine();
+    TestMachine& c = net.AddMachine();
+    ASSERT_TRUE(net.Host(a, "Alda"));
+    ASSERT_TRUE(net.Join(b, "Brin"));
+    ASSERT_TRUE(net.Join(c, "Cora"));
+    for (TestMachine* m : {&a, &b, &c}) net.On(*m, [] { ClearPlayerSyncFlags(); });
+    for (TestMachine* m : {&a, &b}) {
+        net.On(*m, [&] {
+            uint8_t payload[2];
+            tess::bytes::StoreU16(payload,
+                                  static_cast<uint16_t>(m->Session().GetLocalPlayerSlot()));
+            SendNetMessage(0, NetCodePlayerReady, payload, sizeof payload, DispatchNetMessage,
+                           false, false, true);
+        });
+    }
+    net.PumpAll(100, 5);
+    net.On(a, [] { EXPECT_FALSE(HasBattleStarted()); });
+    // C leaves before its battle view is ready.
+    UseRealPresence(a);
+    UseRealPresence(b);
+    net.On(c, [&] { c.Session().CloseNetSession(); });
+    ASSERT_TRUE(
+        net.PumpUntil([&] { return a.state.battleStarted && b.state.battleStarted; }, 2000));
+    EXPECT_EQ(a.droppedSides, std::vector<int>{2});
+}
+
+}  // namespace
