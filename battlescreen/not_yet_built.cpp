@@ -21,3 +21,9 @@ bool CreateControlPanel() {
     return true;
 }
 void EnterBattleScreen() {}
+bool GetDragRect(int16_t&, int16_t&, int16_t&, int16_t&) {
+    return false;
+}
+bool ArePlacementMarkersShown() {
+    return false;
+}

@@ -68,7 +68,6 @@ bool SaveGame() {
 
 void SetScreenMessageText(const char*, int32_t) {}
 void ShowScreenMessage(int32_t, int32_t, int32_t, int32_t) {}
-void InvalidateInfoBox() {}
 
 bool OpenLoadGameDialog(bool) {
     return false;
