@@ -317,3 +317,9 @@ bool CanPlaceObjectAt(uint32_t code, int viewX, int viewY, const Unit*, bool) {
 }
 void ShowMessageLineText(int, int, int) {}
 void PauseActiveEffects(Unit*, bool) {}
+int GetHeroBlockLevel(int) {
+    return 0;
+}
+int GetHeroBlockRank(int) {
+    return -1;
+}
