@@ -92,9 +92,10 @@ void DrawFrame(const MapView* view, const char* code, int action, int frame, int
     if (manager == nullptr) return;
     const uint16_t slot = manager->FindAnimation(tess::bytes::FourCC(code));
     if (slot == NoAnimationSlotFound) return;
-    manager->DrawAnimationFrame(slot, static_cast<int16_t>(action), -1, 0, frame, view->viewX + x,
-                                view->viewY + y, view->viewX + clip.x, view->viewY + clip.y,
-                                clip.width, clip.height, -1, -1, -1);
+    // The sets hold their pictures in rows of one sequence: the row is the action.
+    manager->DrawAnimationFrame(slot, 0, -1, action, frame, view->viewX + x, view->viewY + y,
+                                view->viewX + clip.x, view->viewY + clip.y, clip.width, clip.height,
+                                -1, -1, -1);
 }
 
 // Digits of a value from the ones upwards, the ones digit at `onesX`, 7 pixels apart.

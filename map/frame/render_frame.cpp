@@ -217,9 +217,13 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
         display->StepMovingLayers();
         display->StepLayerAnimations(now);
         display->ComposeLayers();
-        // One copy per frame: a screen that cannot be restored is not waited for under the
-        // lock; the next frame copies again.
+        // The frame copies what it listed wherever it lies: the display's own presentation
+        // rectangle (the panel strip below the view during a battle) does not limit it. One copy
+        // per frame: a screen that cannot be restored is not waited for under the lock.
+        const DisplayRect kept = display->GetPresentRect();
+        display->SetPresentRect(0, 0, display->GetScreenWidth(), display->GetScreenHeight());
         display->PresentFrame(1, 0, 0, 0);
+        display->SetPresentRect(kept.x, kept.y, kept.width, kept.height);
         display->LockDisplay(0);
     }
 

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
 #include "frame/program/main_loop.h"
+#include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "frontend/menu/main_menu.h"
 #include "graphics/sprites/animation_set.h"
@@ -33,10 +35,22 @@ using tess::bytes::FourCC;
 bool BuildBattleMap() {
     AnimationManager* animations = CreateAnimationManager(640, 16 * 1024 * 1024);
     const char* sets[] = {"ERNX", "ERIX", "EMDH", "AHSX"};
+    // The sets' records are read from the game data archive, as the game data load does.
+    ArchiveManager* archives = GetArchiveManager();
+    const int slot = archives ? archives->OpenArchive("GameData.rsq", false, false) : -1;
     ReserveAnimationSlots(animations, InterfaceAnimationCategory, 4);
     for (int i = 0; i < 4; ++i) {
         LoadAnimation(animations, InterfaceAnimationCategory, static_cast<int16_t>(i),
                       FourCC(sets[i]));
+    }
+    if (archives && slot >= 0) archives->CloseArchiveSlot(slot);
+    for (const char* code : sets) {
+        const uint16_t set = animations->FindAnimation(FourCC(code));
+        if (set == NoAnimationSlotFound || animations->Action(set, 0) == nullptr ||
+            !animations->LoadAnimationAction(set, 0)) {
+            std::fprintf(stderr, "map_screen_check: set %s: %s\n", code,
+                         animations->LastError().c_str());
+        }
     }
     MapView* view = CreateMapView(0, 0, 800, 600, 0, 0, 800, 456, 64, 64);
     if (!IsMapViewReady(view)) {
