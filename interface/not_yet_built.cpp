@@ -40,7 +40,6 @@ int32_t GetSelectionKind() {
 void SetPanelValue(ControlPanel*, int32_t, int32_t) {}
 void RefreshCommandPanel(int32_t) {}
 
-
 uint8_t IsBattleOutcomeShown() {
     return StandIn().outcomeShown;
 }
