@@ -9,6 +9,7 @@ namespace fakes {
 bool host = true;
 int acknowledgements = 0;
 std::vector<int> firedEvents;
+std::vector<int> raisedFlags;
 std::vector<int> firedSites;
 namespace {
 std::vector<std::unique_ptr<WorldObject>> objects;
@@ -19,6 +20,7 @@ void Reset() {
     host = true;
     acknowledgements = 0;
     firedEvents.clear();
+    raisedFlags.clear();
     firedSites.clear();
     FreeSectorGraph();
     ResetMapState();
@@ -167,6 +169,9 @@ bool IsCritterType(const WorldObject*) {
 }
 bool IsNetHost() {
     return host;
+}
+void SetEventFlag(int16_t flag, uint8_t value) {
+    if (value == 1) fakes::raisedFlags.push_back(flag);
 }
 void CheckEventConditions(int, int index, MapSprite*) {
     firedEvents.push_back(index);

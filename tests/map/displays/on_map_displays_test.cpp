@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/program/game_clock.h"
 #include "frontend/options/options_writer.h"
 #include "map/map_state.h"
+#include "platform/clock/clock.h"
 #include "tests/map/map_fakes.h"
 
 namespace {
@@ -16,17 +18,29 @@ TEST(MapTimer, GlyphsLeaveOutALeadingZeroAndCapAt99Minutes) {
     EXPECT_EQ(MapTimerGlyphs(12 * 60000 + 999), (G{1, 2, 11, 0, 0}));
 }
 
-TEST(MapTimer, StartsCappedAndStopsOnce) {
+TEST(MapTimer, RunsOnTheGameClockAndRaisesItsFlagOnce) {
     fakes::Reset();
     MapView* view = CreateMapView(0, 0, 1024, 768, 0, 0, 1024, 624, 64, 64);
     ASSERT_NE(view, nullptr);
+    SetGameClock(1000);
     StartMapTimer(100000, -1);
-    EXPECT_TRUE(IsMapTimerRunning());
-    EXPECT_EQ(GetMapTimerDuration(), 5940u * 1000);
+    EXPECT_EQ(GetMapTimerDuration(), 5940u * 1000) << "at most 99 minutes";
     EXPECT_EQ(view->mapTimer.box.x, 1024 - 70);
-    SetMapTimerElapsed(5940u * 1000);
+
+    StartMapTimer(65, 7);
+    EXPECT_EQ(MapTimerGlyphs(GetMapTimerDuration() - GetMapTimerElapsed()),
+              (std::array<int, 5>{-1, 1, 11, 0, 5}));
+    SetGameClock(1000 + 64000);
+    MapTimerTick();
+    EXPECT_TRUE(IsMapTimerRunning());
+    EXPECT_EQ(GetMapTimerElapsed(), 64000u);
+    EXPECT_TRUE(fakes::raisedFlags.empty());
+    SetGameClock(1000 + 65000);
     MapTimerTick();
     EXPECT_FALSE(IsMapTimerRunning());
+    SetGameClock(1000 + 70000);
+    MapTimerTick();
+    EXPECT_EQ(fakes::raisedFlags, std::vector<int>{7}) << "raised once";
     DeleteMapView();
 }
 
@@ -66,6 +80,25 @@ TEST(InfoBox, LinesAndLabelAreCutAndTheBoxHidesLater) {
     ShowInfoBox(8, "a", "b", "c", "d", "e", 0, 0);
     EXPECT_EQ(view->infoBox.shown, 0);
     DeleteMapView();
+}
+
+TEST(InfoBox, APendingCloseTakesEffectAtTheFirstFrameAfterItsDelay) {
+    fakes::Reset();
+    tess::clock::ManualClock clock(50000);
+    tess::clock::InstallClock(&clock);
+    SetTooltipLevel(2);
+    MapView* view = CreateMapView(0, 0, 800, 600, 0, 0, 800, 456, 64, 64);
+    ShowInfoBox(3, "a", "b", "c", "d", "e", 0, 0);
+    HideInfoBoxLater();
+    clock.Advance(2199);
+    DrawInfoBox(-1, -1, -1, -1);
+    EXPECT_EQ(view->infoBox.shown, 1);
+    clock.Advance(2);
+    DrawInfoBox(-1, -1, -1, -1);
+    EXPECT_EQ(view->infoBox.shown, 0);
+    EXPECT_EQ(GetMapState().infoBoxCloseTime, 0u);
+    DeleteMapView();
+    tess::clock::InstallClock(nullptr);
 }
 
 }  // namespace
