@@ -34,3 +34,9 @@ bool GetDragRect(int16_t&, int16_t&, int16_t&, int16_t&) {
 bool ArePlacementMarkersShown() {
     return false;
 }
+int GetPlacementMarkerCount() {
+    return 0;
+}
+bool GetPlacementMarker(int, int&, int&, uint32_t&) {
+    return false;
+}
