@@ -104,6 +104,30 @@ TEST_P(TerrainDraw, OverlayLeavesTransparentPixelsAndFastCopiesEqualThePerPixelR
     }
 }
 
+TEST_P(TerrainDraw, MixedFogGreysCellByCellAndOutlinesMarkTheTileEdges) {
+    const bool is555 = GetParam();
+    TestView t(1, is555);
+    ASSERT_TRUE(t.Load(0, MakeBitmap(320, 240, Pattern)));
+    // Map column 1 lies in a hidden fog block: its 32 pixels take the grey palette (bank 0).
+    fakes::hiddenFogColumn = 1;
+    ASSERT_TRUE(DrawTile(&t.view(), 0, 20, 0, 60, 2, 20, 0, 0, 2));
+    EXPECT_EQ(t.Pixel(31, 1), Expected(Pattern(31, 1), 0, is555));
+    EXPECT_EQ(t.Pixel(32, 1), Expected(Pattern(32, 1), 6, is555));
+    EXPECT_EQ(t.Pixel(63, 1), Expected(Pattern(63, 1), 6, is555));
+    EXPECT_EQ(t.Pixel(64, 1), Expected(Pattern(64, 1), 0, is555));
+
+    t.Fill(0xAAAA);
+    SetTerrainDisplayMode(&t.view(), 1);
+    EXPECT_EQ(t.view().fullRedraw, 1);
+    ASSERT_TRUE(DrawTile(&t.view(), 0, 0, 0, 40, 30, 5, 5, 0, 0));
+    EXPECT_EQ(t.Pixel(20, 5), 0) << "the tile's top row";
+    EXPECT_EQ(t.Pixel(5, 20), 0) << "the tile's left column";
+    EXPECT_EQ(t.Pixel(20, 20), Expected(Pattern(15, 15), 0, is555));
+    t.Fill(0xAAAA);
+    ASSERT_TRUE(DrawTile(&t.view(), 0, 1, 1, 40, 30, 5, 5, 0, 0));
+    EXPECT_NE(t.Pixel(20, 5), 0) << "a piece inside the tile has no outline";
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, TerrainDraw, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Rgb555" : "Rgb565"; });
 
