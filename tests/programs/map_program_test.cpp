@@ -12,10 +12,11 @@ namespace {
 
 using namespace tess_test;
 
-// On the 800 x 600 screen: the animated grass square (0, 0), plain grass further down, and the
-// countdown's box at (730, 60).
-constexpr Area AnimatedArea{20, 20, 200, 150};
-constexpr Area GrassArea{20, 280, 250, 150};
+// On the 800 x 600 screen: the animated grass square (0, 0), the water below it that follows the
+// common cycle, plain grass to the right, and the countdown's box at (730, 60).
+constexpr Area AnimatedArea{20, 60, 200, 150};
+constexpr Area WaterArea{20, 280, 200, 150};
+constexpr Area GrassArea{340, 60, 250, 150};
 constexpr Area GhostArea{360, 250, 120, 130};
 
 bool IsGrass(int r, int g, int b) {
@@ -115,6 +116,12 @@ TEST(ProgramMap, TerrainAnimatedTileCountdownAndAGhostThatFollowsTheMouse) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     EXPECT_GE(frames.size(), 2u) << "the animated tile did not step";
+    std::set<uint64_t> ripples;
+    for (int i = 0; i < 12; ++i) {
+        ripples.insert(run.Hash(WaterArea));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    EXPECT_GE(ripples.size(), 2u) << "the water did not follow the common cycle";
 
     // The countdown's panel stands in its box on the blue dirt; the dirt below it stays blue.
     auto notDirt = [](int r, int g, int b) { return !(b > r + 16 && b > g + 16); };

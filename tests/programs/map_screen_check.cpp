@@ -1,8 +1,9 @@
 // A small program for the whole-program battle map test: the game's own start-up on a real X
 // display, then a 64 x 64 battle map of the sample tiles (an animated grass square in the upper
-// left corner, plain grass, a two-by-two dirt tile), a running countdown, the resource counters
-// and a placement ghost that follows the mouse, drawn by the game's real loop every tick. It
-// prints "map ready" once the view exists. A close request ends it through the game's shutdown.
+// left corner, rippling water below it, plain grass, a two-by-two dirt tile), a running countdown,
+// the resource counters and a placement ghost that follows the mouse, drawn by the game's real loop
+// every tick. It prints "map ready" once the view exists. A close request ends it through the
+// game's shutdown.
 #include <cstdio>
 #include <memory>
 
@@ -60,6 +61,7 @@ bool BuildBattleMap() {
     ResetMapGrid(view);
     SetMapTile(view, 0, 0, FindTileByCode(view, FourCC("TGR2")));
     SetMapTile(view, 20, 0, FindTileByCode(view, FourCC("TDI1")));
+    SetMapTile(view, 0, 10, FindTileByCode(view, FourCC("TWA2")));
     LoadGridTileBitmaps(view);
     SetViewBottomStrip(view, 85, 800, 45);
     SetResourceCounterLayout(4);
