@@ -3,13 +3,20 @@
 
 #include "battlescreen/not_yet_built.h"
 
+#include "map/terrain/terrain_draw.h"
+#include "map/view/map_view.h"
+#include "platform/clock/clock.h"
+
 ControlPanel* GetControlPanel() {
     return nullptr;
 }
 void ControlPanelTick(ControlPanel*) {}
 void InvalidatePanel(ControlPanel*) {}
 void FreeControlPanel() {}
-void EdgeScrollStep() {}
+// The tiles animate after the edge scrolling of every step.
+void EdgeScrollStep() {
+    AnimateTerrainTiles(GetMapView(), tess::clock::TimeGetTime());
+}
 void TogglePause(uint8_t) {}
 bool IsBattleScreenOpen() {
     return false;
@@ -21,3 +28,15 @@ bool CreateControlPanel() {
     return true;
 }
 void EnterBattleScreen() {}
+bool GetDragRect(int16_t&, int16_t&, int16_t&, int16_t&) {
+    return false;
+}
+bool ArePlacementMarkersShown() {
+    return false;
+}
+int GetPlacementMarkerCount() {
+    return 0;
+}
+bool GetPlacementMarker(int, int&, int&, uint32_t&) {
+    return false;
+}

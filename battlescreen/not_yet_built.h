@@ -20,3 +20,10 @@ void LeaveBattleScreen();
 // battle screen entered.
 bool CreateControlPanel();
 void EnterBattleScreen();
+// The drag selection box of this frame (view pixels); false when none is shown.
+bool GetDragRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
+// Whether the queued placement markers are shown.
+bool ArePlacementMarkersShown();
+// The queued placement markers: how many, and the cell and code of one (false outside the list).
+int GetPlacementMarkerCount();
+bool GetPlacementMarker(int index, int& cellX, int& cellY, uint32_t& code);

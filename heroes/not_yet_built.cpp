@@ -40,3 +40,4 @@ void CollectRetinue(int) {}
 bool OpenHeroScreen(int, int) {
     return false;
 }
+void HeroHeartbeatTick() {}

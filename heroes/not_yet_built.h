@@ -40,3 +40,5 @@ void ResetRetinueState();
 void PlaceRetinueUnits(int multiplayer);
 void CollectRetinue(int side);
 bool OpenHeroScreen(int mode, int points);
+// One step of the local hero's heartbeat sound, each frame of the battle view.
+void HeroHeartbeatTick();

@@ -40,8 +40,6 @@ int32_t GetSelectionKind() {
 void SetPanelValue(ControlPanel*, int32_t, int32_t) {}
 void RefreshCommandPanel(int32_t) {}
 
-void ShowObjectHelp(WorldObject*) {}
-
 uint8_t IsBattleOutcomeShown() {
     return StandIn().outcomeShown;
 }
@@ -68,7 +66,6 @@ bool SaveGame() {
 
 void SetScreenMessageText(const char*, int32_t) {}
 void ShowScreenMessage(int32_t, int32_t, int32_t, int32_t) {}
-void InvalidateInfoBox() {}
 
 bool OpenLoadGameDialog(bool) {
     return false;

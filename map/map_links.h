@@ -57,3 +57,22 @@ uint8_t GetUnitFootprintSize(const WorldObject* unit);
 // The missile range of the unit's status record (0 for melee units).
 int GetUnitMissileRange(const WorldObject* unit);
 bool IsCritterType(const WorldObject* unit);
+
+// --- The local side and its population (world/objects/object_map_links.cpp) -------------------
+int GetMapLocalSide();
+// The local side's population count and limit, as the last UpdatePlayerCounts left them.
+void GetLocalPopulation(uint32_t& count, uint32_t& limit);
+// The frame rate's slowness counter (0..20), for the effects that back off when frames are slow.
+void SetFrameSlowness(int32_t slowness);
+
+// The cursor object's drawing inside a rectangle of the view (interface/dialogs).
+void DrawMapCursorObject(PopupDialog* object, int x, int y, int width, int height);
+
+// The footprint of the building ('B'), unit ('A') or feature ('F') type of a code; false for
+// other codes or an unknown type (world/objects/object_map_links.cpp).
+struct PlacementFootprint;
+bool GetTypeFootprint(uint32_t code, PlacementFootprint& out);
+// Whether an object drawn with the animation may stand at a view pixel (the placement test).
+bool CanPlaceGhostAt(uint16_t animation, int viewX, int viewY, int32_t argument);
+// The local side's colour ramp (its side record's colour index).
+int GetLocalSideColour();

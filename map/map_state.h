@@ -37,6 +37,16 @@ struct MapState {
     std::unique_ptr<PathSearchTables> search;
     uint32_t floodStamp = 0;
     uint32_t detourClock = 0;  // earliest time of the next detour search, all planners
+
+    // The info box's closing time (system clock; 0 none).
+    uint32_t infoBoxCloseTime = 0;
+    // The frame rate of the battle view, measured over groups of frames, and how long it has
+    // been low (0..20).
+    uint32_t lastFrameTime = 0;
+    int16_t frameCounter = 0;
+    uint32_t frameRateSum = 0;
+    int32_t framesPerSecond = 60;
+    int32_t frameSlowness = 0;
 };
 
 MapState& GetMapState();

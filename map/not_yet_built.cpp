@@ -4,8 +4,6 @@
 
 #include "map/not_yet_built.h"
 
-void RenderMapView(MapView*, int, int, int, int, int) {}
-
 bool AllocEffectTables(int16_t, int16_t) {
     return true;
 }
@@ -13,22 +11,11 @@ void RegisterEffectTypes() {}
 void FreeEffectTables() {}
 void FreeMapEffects() {}
 
-bool IsMapTimerRunning() {
-    return false;
-}
-uint32_t GetMapTimerDuration() {
-    return 0;
-}
-uint32_t GetMapTimerElapsed() {
-    return 0;
-}
-void SetMapTimerDuration(uint32_t) {}
-void SetMapTimerElapsed(uint32_t) {}
-
 void FreeMinimapPictures() {}
 void FreeFogOfWar() {}
+// Without a fog of war every cell is seen.
 bool IsCellVisible(int32_t, int32_t) {
-    return false;
+    return true;
 }
 bool IsFogOfWarOn() {
     return false;
@@ -47,3 +34,13 @@ bool CreateMapEffects() {
     return true;
 }
 void CreateFogOfWar(uint8_t, uint8_t) {}
+int ClassifyFogRect(int16_t, int16_t, int16_t, int16_t) {
+    return 0;
+}
+uint8_t GetFogBlockFirstPiece(int, int) {
+    return 0;
+}
+void UpdateFogRegion(int, int, int, int, bool) {}
+void UpdateShroudRegion(int, int, int, int, bool) {}
+void DrawFogRect(const DirtyRect*) {}
+void DrawShroudRect(const DirtyRect*) {}

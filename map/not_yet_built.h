@@ -6,9 +6,7 @@
 #include <cstdint>
 
 class MapView;
-
-// Draws one frame of the battle view (mode 0, then -1, -1, -1, -1: no restricted rectangle).
-void RenderMapView(MapView* view, int mode, int x, int y, int width, int height);
+struct DirtyRect;
 
 // The map effects: their tables, the built-in effect types and their release.
 bool AllocEffectTables(int16_t effectTypes, int16_t instances);
@@ -20,12 +18,9 @@ void FreeMapEffects();
 bool CreateMapEffects();
 void CreateFogOfWar(uint8_t fog, uint8_t shroud);
 
-// The map countdown of the map view.
-bool IsMapTimerRunning();
-uint32_t GetMapTimerDuration();
-uint32_t GetMapTimerElapsed();
-void SetMapTimerDuration(uint32_t ms);
-void SetMapTimerElapsed(uint32_t ms);
+// The map countdown of the map view, the frame drawing (built: map/displays, map/frame).
+#include "map/displays/on_map_displays.h"
+#include "map/frame/render_frame.h"
 
 // The release of the minimap's pictures and of the fog of war (deleted, pointer cleared).
 void FreeMinimapPictures();
@@ -44,3 +39,12 @@ void MarkSightStale(int x, int y, int radius);
 void ExpireEffects();
 void DrawEffectsInRows(int firstRow, int lastRow, int firstColumn, int lastColumn, int clipLeft,
                        int clipTop, int clipRight, int clipBottom);
+// The fog's classification of a rectangle of map pixels (0 all seen, 1 none seen, 2 mixed), the
+// first fog piece of the block that holds a cell, the fog and shroud region updates and their
+// drawing over a view rectangle (null: the whole view).
+int ClassifyFogRect(int16_t x, int16_t y, int16_t width, int16_t height);
+uint8_t GetFogBlockFirstPiece(int cellX, int cellY);
+void UpdateFogRegion(int x, int y, int width, int height, bool listChanges);
+void UpdateShroudRegion(int x, int y, int width, int height, bool listChanges);
+void DrawFogRect(const DirtyRect* rect);
+void DrawShroudRect(const DirtyRect* rect);

@@ -23,3 +23,7 @@ void ActivateEvents() {}
 void SetBattleStartTimer(int, uint32_t) {}
 void ShowSideCounters(int) {}
 void ClearQuestsCompleted() {}
+bool GetSideScenarioCounter(int, int16_t&) {
+    return false;
+}
+void SetEventFlag(int16_t, uint8_t) {}

@@ -53,3 +53,7 @@ void ActivateEvents();
 void SetBattleStartTimer(int mode, uint32_t seconds);
 void ShowSideCounters(int on);
 void ClearQuestsCompleted();
+// A side's scenario counter: false when it is not shown, else its value.
+bool GetSideScenarioCounter(int side, int16_t& value);
+// Sets a scenario event flag when the scenario's events exist.
+void SetEventFlag(int16_t flag, uint8_t value);

@@ -80,7 +80,6 @@ int GetAuraRadius(const Unit* unit, int) {
     return unit != nullptr ? unit->record.U8(unit_record::AuraRadius) : 0;
 }
 
-void InvalidateResourceCounters(int) {}
 void InvalidatePanelSection(int) {}
 void SendYieldStocks() {}
 bool GetHeroIncomeFlag(int, int) {
@@ -147,7 +146,6 @@ void ResetBuildingSyncStamps(Building*) {}
 int32_t GetQuestTimeLimit(const uint8_t*) {
     return 0;
 }
-void InvalidatePopulationDisplay() {}
 void RunUnitAI(Unit*) {}
 void RunBuildingAI(Building*) {}
 bool OfferPileItems(GroundItem*) {
@@ -318,3 +316,9 @@ bool CanPlaceObjectAt(uint32_t code, int viewX, int viewY, const Unit*, bool) {
 }
 void ShowMessageLineText(int, int, int) {}
 void PauseActiveEffects(Unit*, bool) {}
+int GetHeroBlockLevel(int) {
+    return 0;
+}
+int GetHeroBlockRank(int) {
+    return -1;
+}

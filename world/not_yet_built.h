@@ -240,3 +240,6 @@ bool CanPlaceObjectAt(uint32_t code, int viewX, int viewY, const Unit* unit, boo
 void ShowMessageLineText(int textId, int line, int seconds);
 // The active effects of a unit, paused while it is off the map.
 void PauseActiveEffects(Unit* unit, bool paused);
+// The hero block of a side: the hero's level and its rank value (below 0: no title).
+int GetHeroBlockLevel(int side);
+int GetHeroBlockRank(int side);

@@ -133,6 +133,10 @@ void DestroyMapCursorObject(PopupDialog* object) {
     delete object;
 }
 
+void DrawMapCursorObject(PopupDialog* object, int x, int y, int width, int height) {
+    if (object) object->Draw(x, y, width, height);
+}
+
 PopupDialog* GetMapCursorObject(const MapView* view) {
     return view ? view->cursorObject : nullptr;
 }

@@ -7,8 +7,10 @@
 
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
+#include "map/displays/on_map_displays.h"
 #include "map/map_links.h"
 #include "map/map_state.h"
+#include "map/terrain/tile_bitmaps.h"
 #include "platform/clock/clock.h"
 #include "scenario/not_yet_built.h"
 #include "world/types/terrain_tables.h"
@@ -63,10 +65,16 @@ const GridEntry* CellEntry(const MapView* view, int layer, int x, int y) {
     return &view->grid[layer][SquareIndex(x / CellsPerSquare, y / CellsPerSquare)];
 }
 
-void FreeTileResources(MapView* view) {
-    for (int i = 0; i < view->tileCount && i < MaxTileSlots; ++i) {
+// Frees every loaded bitmap; with `palettes` also the palette sets, which are otherwise kept
+// for the life of the view (the slots' own-palette flags stay as the tile table set them).
+void FreeTileResources(MapView* view, bool palettes) {
+    for (int i = 0; i < MaxTileSlots; ++i) {
         view->tiles[i].bitmapLoaded = 0;
-        view->ownPalette[i] = 0;
+        view->tileBitmaps[i].reset();
+        if (palettes) view->ownPaletteSets[i].reset();
+    }
+    if (palettes) {
+        for (auto& set : view->sharedPaletteSets) set.reset();
     }
     view->bitmapBytesInUse = 0;
 }
@@ -179,7 +187,8 @@ void InitMapView(MapView* view, int screenX, int screenY, int screenWidth, int s
     view->fullRedraw = 1;
     view->lastOriginX = -1;
     view->lastOriginY = -1;
-    view->resourceCounterLayout = 4;
+    InitOnMapDisplays(view);
+    view->pixelFormat555 = IsPixelFormat555() ? 1 : 0;
     view->nextBitmapAgeing = tess::clock::TimeGetTime() + 10000;
     if (mapWidth < 1 || mapHeight < 1 || mapWidth > MaxMapCells || mapHeight > MaxMapCells) {
         SetError("map view: a map of " + std::to_string(mapWidth) + " x " +
@@ -207,7 +216,7 @@ void FreeMapView(MapView* view) {
     PopupDialog* object = view->cursorObject;
     view->cursorObject = nullptr;
     DestroyMapCursorObject(object);
-    FreeTileResources(view);
+    FreeTileResources(view, true);
 }
 
 void DeleteMapView() {
@@ -287,7 +296,7 @@ bool LoadTileDefinition(MapView* view, const std::string& name, int16_t slot, ui
 
 void ResetTileBitmaps(MapView* view, int32_t budget) {
     view->bitmapBudget = budget;
-    FreeTileResources(view);
+    FreeTileResources(view, false);
 }
 
 uint16_t FindTileByCode(const MapView* view, uint32_t code) {
@@ -358,7 +367,7 @@ int ResetMapGrid(MapView* view) {
     }
     view->mapLoaded = 1;
     view->fullRedraw = 1;
-    FreeTileResources(view);
+    FreeTileResources(view, true);
     LoadTileTable(view);
     LoadGridTileBitmaps(view);
     return 0;
@@ -374,12 +383,14 @@ int MapSquareColumns(const MapView* view) {
 
 bool LoadGridTileBitmaps(MapView* view) {
     if (view == nullptr) return true;
-    // Bitmaps themselves are loaded by the terrain drawing on first use; here the base entries
-    // take their tile's animation values again.
+    // A bitmap that cannot be loaded now is tried again when its square is drawn.
     for (int row = 0; row < MapSquareRows(view); ++row) {
         for (int column = 0; column < MapSquareColumns(view); ++column) {
             GridEntry& base = view->grid[0][SquareIndex(column, row)];
+            const GridEntry& over = view->grid[1][SquareIndex(column, row)];
             if (base.slot < 0 || base.slot >= MaxTileSlots) continue;
+            LoadTileBitmap(view, base.slot);
+            if (over.slot >= 0 && over.slot < MaxTileSlots) LoadTileBitmap(view, over.slot);
             const TileDefinition& tile = view->tiles[base.slot];
             base.frameCount = tile.frameCount;
             base.animated = tile.animated;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,12 +69,75 @@ struct GridEntry {
     uint32_t nextFrameTime = 0;
 };
 
+// A loaded tile bitmap: 8-bit pixels, top row first, each row `width` bytes.
+struct TileBitmap {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Eight palettes of a tile (or a tile group) in the display's format: 0 plain, 1-7 shaded.
+inline constexpr int ShadedPaletteCount = 8;
+struct ShadedPaletteSet {
+    uint8_t built = 0;
+    std::array<uint16_t, ShadedPaletteCount * 256> colours{};
+    const uint16_t* Palette(int index) const { return colours.data() + index * 256; }
+};
+
 struct DirtyRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
 struct ViewBottomStrip {
     int32_t picture = 0, width = 0, height = 0;
+};
+
+// The on-map displays (map/displays): boxes in view pixels.
+struct DisplayBox {
+    int16_t x = 0, y = 0, width = 0, height = 0;
+};
+struct MapTimer {
+    DisplayBox box{};
+    uint8_t running = 0;
+    int16_t eventFlag = -1;
+    uint32_t reference = 0, elapsed = 0, duration = 0;
+};
+inline constexpr int MapCounterSlots = 6;
+struct MapCounter {
+    uint8_t shown = 0;
+    uint8_t follow = 0;
+    std::array<int16_t, MapCounterSlots> values{-1, -1, -1, -1, -1, -1};
+    DisplayBox box{};
+};
+inline constexpr int InfoBoxLines = 5;
+inline constexpr size_t InfoBoxLineSize = 256;
+inline constexpr size_t InfoBoxLabelSize = 32;
+struct InfoBox {
+    uint8_t shown = 0;
+    uint16_t id = 0;
+    std::array<std::string, InfoBoxLines> lines;  // at most 255 characters each
+    std::string label;                            // at most 31 characters
+    int16_t labelWidth = 0;
+    DisplayBox box{};
+    int16_t iconFlag = 0;
+    int16_t iconIndex = 0;
+};
+
+// A placement footprint: a cell whose row-mask bit is clear belongs to it.
+struct PlacementFootprint {
+    uint8_t width = 0, height = 0;
+    std::array<uint16_t, 16> rowMasks{};
+};
+// The translucent figure the player is about to place (map/cursor).
+struct PlacementGhost {
+    uint32_t code = 0;
+    uint16_t animation = 0xFFFF;
+    int32_t frame = 0, action = 0;
+    int32_t placementArgument = 0;
+    uint8_t footprintKnown = 0;
+    PlacementFootprint footprint{};
+    int32_t rightOffset = 0, bottomOffset = 0;
+    uint8_t rangeOn = 0;
+    int32_t rangeRadius = 0, rangeX = 0, rangeY = 0;
 };
 
 // The map view record: one per battle, owned by the map state (GetMapView).
@@ -115,16 +179,30 @@ public:
 
     ViewBottomStrip bottomStrip{};
     int32_t resourceCounterLayout = 4;
+    int32_t counterTableWidth = 800;  // the screen width whose counter positions apply
+    MapTimer mapTimer{};
+    MapCounter mapCounter{};
+    InfoBox infoBox{};
 
     uint8_t ghostShown = 0;  // placement ghost and its last box
     int32_t ghostBoxX = 0, ghostBoxY = 0;
     int16_t ghostBoxWidth = 0, ghostBoxHeight = 0;
 
+    PlacementGhost ghost{};
     PopupDialog* cursorObject = nullptr;
 
     int16_t tileAnimationOn = 0;
     int16_t tileAnimationPhase = 0;
     uint32_t nextPhaseTime = 0;
+
+    // Terrain drawing: the loaded bitmaps, the palette sets of slots with their own and of the
+    // eight shared groups, the pixel layout the palettes are made for, the display mode (1:
+    // tile outlines) and whether the last animation step moved the common cycle on.
+    std::array<std::unique_ptr<TileBitmap>, MaxTileSlots> tileBitmaps;
+    std::array<std::unique_ptr<ShadedPaletteSet>, MaxTileSlots> ownPaletteSets;
+    std::array<std::unique_ptr<ShadedPaletteSet>, 8> sharedPaletteSets;
+    uint8_t pixelFormat555 = 0;
+    uint8_t terrainDisplayMode = 0;
 
     // Grid layers: [0] base, [1] overlay; entry column x 32 + row.
     std::array<std::array<GridEntry, GridSquares * GridSquares>, 2> grid{};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "map/displays/on_map_displays.h"
 #include "map/view/map_view.h"
 
 namespace {
@@ -23,10 +24,6 @@ DirtyRect Union(const DirtyRect& a, const DirtyRect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
 }
-
-// The on-map displays stay where they are on the screen; they redraw themselves when their
-// part of the frame is built, so nothing is listed for them here yet.
-void MarkOnMapDisplaysDirty(MapView*) {}
 
 }  // namespace
 

@@ -232,6 +232,70 @@ void AddDialogFrame(SampleSets& out, const std::string& code, int w, int h, int 
     out.records.push_back(Record(code, r));
 }
 
+// The digits of the on-map displays: frames 0 to 9 the digits as seven segments, 10 a slash,
+// 11 a colon, each 7 x 11 with its top-left corner at the drawing point.
+void AddDigits(SampleSets& out, const std::string& code, uint8_t colour) {
+    constexpr int W = 7, H = 11, Frames = 12;
+    // Segments a (top), b, c (right), d (bottom), e, f (left), g (middle) of each digit.
+    const char* segments[10] = {"abcdef", "bc",     "abged", "abgcd",   "fgbc",
+                                "afgcd",  "afgedc", "abc",   "abcdefg", "abcdfg"};
+    SpriteSheet s = NewSheet(W * Frames, H);
+    const uint8_t ink = static_cast<uint8_t>(colour + 14);
+    for (int f = 0; f < 10; ++f) {
+        const int x = W * f;
+        for (const char* c = segments[f]; *c; ++c) {
+            switch (*c) {
+                case 'a':
+                    Rect(s, x + 1, 0, 5, 1, ink);
+                    break;
+                case 'b':
+                    Rect(s, x + 5, 0, 1, 6, ink);
+                    break;
+                case 'c':
+                    Rect(s, x + 5, 5, 1, 6, ink);
+                    break;
+                case 'd':
+                    Rect(s, x + 1, 10, 5, 1, ink);
+                    break;
+                case 'e':
+                    Rect(s, x + 1, 5, 1, 6, ink);
+                    break;
+                case 'f':
+                    Rect(s, x + 1, 0, 1, 6, ink);
+                    break;
+                default:
+                    Rect(s, x + 1, 5, 5, 1, ink);
+                    break;
+            }
+        }
+    }
+    Line(s, W * 10, 0, 5, 1, 1, 9, ink);
+    Rect(s, W * 11 + 3, 3, 1, 1, ink);
+    Rect(s, W * 11 + 3, 7, 1, 1, ink);
+    AnimationRecord r;
+    r.actions[0] = MakeAction(W, H, 0, 0, Frames, 0, 0, 100);
+    out.pictures.push_back(Picture(code, 0, s, 'L'));
+    out.records.push_back(Record(code, r));
+}
+
+// The icons and backgrounds of the on-map displays, one row per kind: 0 to 3 the resource
+// counters, 8 the population, 9 the countdown, 10 to 15 the sides' counter rows; each 60 x 20.
+void AddDisplayPanels(SampleSets& out, const std::string& code) {
+    constexpr int W = 60, H = 20, Rows = 16;
+    const uint8_t colours[Rows] = {96,  112, 128, 144, 0,  0,  0,   0,
+                                   160, 176, 48,  64,  80, 96, 112, 128};
+    SpriteSheet s = NewSheet(W, H * Rows);
+    for (int row = 0; row < Rows; ++row) {
+        if (colours[row] == 0) continue;
+        Rect(s, 0, H * row, W, H, static_cast<uint8_t>(colours[row] + 2));
+        Rect(s, 2, H * row + 2, 16, H - 4, static_cast<uint8_t>(colours[row] + 12));
+    }
+    AnimationRecord r;
+    r.actions[0] = MakeAction(W, H, 0, 0, 1, 0, 0, 100);
+    out.pictures.push_back(Picture(code, 0, s, 'L'));
+    out.records.push_back(Record(code, r));
+}
+
 }  // namespace
 
 SampleSets BuildSampleSets() {
@@ -249,8 +313,8 @@ SampleSets BuildSampleSets() {
                           "EDT1", "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02",
                           "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};
     for (const char* code : fire) AddEffect(out, code, 96, 15);
-    const char* magic[] = {"ERIX", "ERNX", "EMDI", "EZ12", "EMDP", "EMDG", "EMDS", "EMDD",
-                           "EMDR", "EZDW", "EMD4", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
+    const char* magic[] = {"EMDI", "EZ12", "EMDP", "EMDG", "EMDS", "EMDD", "EMDR",
+                           "EZDW", "EMD4", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
     for (const char* code : magic) AddEffect(out, code, 112, 13);
     AddInterface(out, "IDLG", 160);
     AddInterface(out, "IMAP", 128);
@@ -262,6 +326,10 @@ SampleSets BuildSampleSets() {
     AddDialogFrame(out, "EZDV", 368, 410, 1, 176);
     AddDialogFrame(out, "EZDD", 368, 410, 1, 128);
     AddDialogFrame(out, "ESHD", 20, 24, 8, 96);
+    // The on-map displays: digits, icons and the info box's background.
+    AddDigits(out, "ERNX", 176);
+    AddDisplayPanels(out, "ERIX");
+    AddDialogFrame(out, "EMDH", 500, 40, 1, 144);
     return out;
 }
 

@@ -1,6 +1,6 @@
 // Writes the sample terrain tiles and their bitmaps and adds them to "Terrain.rsq" of the install
 // folder: a passable ground tile, an animated grass tile, a two-by-two dirt tile, water, a
-// blocking rock tile and an overlay whose cells are mostly see-through.
+// blocking rock tile, an overlay whose cells are mostly see-through and rippling water.
 
 #include <cstdio>
 #include <filesystem>
@@ -25,9 +25,14 @@ struct TileRecipe {
 };
 
 const TileRecipe Tiles[] = {
-    {"Grass01", "TGR1", 0, 1, 1, 0, 0, false}, {"Grass02", "TGR2", 1, 1, 1, 0, 4, false},
-    {"Dirt01", "TDI1", 2, 1, 2, 1, 0, false},  {"Water01", "TWA1", 3, 1, 0, 0, 0, false},
-    {"Rock01", "TRK1", 10, 0, 4, 0, 0, false}, {"Overlay01", "TOV1", 5, 0, 3, 0, 0, true},
+    {"Grass01", "TGR1", 0, 1, 1, 0, 0, false},
+    {"Grass02", "TGR2", 1, 1, 1, 0, 4, false},
+    {"Dirt01", "TDI1", 2, 1, 2, 1, 0, false},
+    {"Water01", "TWA1", 3, 1, 0, 0, 0, false},
+    {"Rock01", "TRK1", 10, 0, 4, 0, 0, false},
+    {"Overlay01", "TOV1", 5, 0, 3, 0, 0, true},
+    // Water that follows the common animation cycle (frame count 9: four frames are drawn).
+    {"Water02", "TWA2", 3, 1, 0, 0, 9, false},
 };
 
 // An 8-bit bottom-up BMP of width x height with a palette of shades of one colour; overlay

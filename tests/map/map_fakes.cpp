@@ -9,6 +9,8 @@ namespace fakes {
 bool host = true;
 int acknowledgements = 0;
 std::vector<int> firedEvents;
+std::vector<int> raisedFlags;
+int hiddenFogColumn = -1;
 std::vector<int> firedSites;
 namespace {
 std::vector<std::unique_ptr<WorldObject>> objects;
@@ -19,6 +21,8 @@ void Reset() {
     host = true;
     acknowledgements = 0;
     firedEvents.clear();
+    raisedFlags.clear();
+    hiddenFogColumn = -1;
     firedSites.clear();
     FreeSectorGraph();
     ResetMapState();
@@ -167,6 +171,12 @@ bool IsCritterType(const WorldObject*) {
 }
 bool IsNetHost() {
     return host;
+}
+uint8_t GetFogBlockFirstPiece(int cellX, int) {
+    return cellX == fakes::hiddenFogColumn ? 56 : 0;
+}
+void SetEventFlag(int16_t flag, uint8_t value) {
+    if (value == 1) fakes::raisedFlags.push_back(flag);
 }
 void CheckEventConditions(int, int index, MapSprite*) {
     firedEvents.push_back(index);

@@ -34,6 +34,10 @@ void Unmark(WorldObject* object);
 extern bool host;
 extern int acknowledgements;
 extern std::vector<int> firedEvents;
+// Scenario event flags raised (SetEventFlag with 1).
+extern std::vector<int> raisedFlags;
+// The map column whose fog blocks are hidden all round (-1 none).
+extern int hiddenFogColumn;
 extern std::vector<int> firedSites;
 // A map view and pass grid of w x h cells whose terrain class per cell comes from `cls`, with
 // the terrain obstacles marked and the sector graph built.

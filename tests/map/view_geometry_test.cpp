@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "map/view/map_view.h"
@@ -129,8 +130,9 @@ TEST(MapViewScrolling, ScrollKeepsThePictureOrRedrawsWhole) {
     EXPECT_EQ(pixels[455 * 800 + 799], static_cast<uint16_t>(767 + 3 * 455));
     auto rects = Listed(*v);
     ASSERT_FALSE(rects.empty());
-    EXPECT_EQ(rects.back().left, 0);
-    EXPECT_EQ(rects.back().right, 32);
+    // The uncovered strip on the left is listed (merged with the boxes of the on-map displays).
+    EXPECT_TRUE(std::any_of(rects.begin(), rects.end(),
+                            [](const DirtyRect& r) { return r.left == 0 && r.right >= 32; }));
 
     v->originY = 13;  // up by three rows
     v->lastOriginX = 9;

@@ -293,7 +293,7 @@ protected:
         }
         EXPECT_EQ(GetTreasureCount(), 6);
         EXPECT_STREQ(GetItemSetName(1), "Ember ring");
-        EXPECT_EQ(LoadTerrainCfg(nullptr), 6);
+        EXPECT_EQ(LoadTerrainCfg(nullptr), 7);
         EXPECT_EQ(LoadTileNamesCfg(), 0);
         EXPECT_EQ(GetTypeTablesState().tilePalette.tileTexts[3], "  Shallow water");
 

@@ -8,10 +8,13 @@
 #include "map/map_links.h"
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
+#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_list.h"
+#include "world/placement/object_placement.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
@@ -250,4 +253,56 @@ int DistanceToFootprint(const WorldObject* unit, const WorldObject* target) {
         }
     }
     return best;
+}
+
+int GetMapLocalSide() {
+    return LocalSide();
+}
+void GetLocalPopulation(uint32_t& count, uint32_t& limit) {
+    const SidePopulation p = GetSidePopulation(LocalSide());
+    count = p.unitCount;
+    limit = p.limit;
+}
+void SetFrameSlowness(int32_t slowness) {
+    GetWorldObjectsState().frameSlowness = slowness;
+}
+
+bool GetTypeFootprint(uint32_t code, PlacementFootprint& out) {
+    out = PlacementFootprint{};
+    switch (static_cast<char>(code & 0xFF)) {
+        case 'B':
+            if (const BuildingTypeRecord* t = FindBuildingType(code)) {
+                out.width = t->U8(BuildingField::FootprintWidth);
+                out.height = t->U8(BuildingField::FootprintHeight);
+                for (size_t r = 0; r < 16; ++r)
+                    out.rowMasks[r] = t->U16(BuildingField::FootprintRowMasks + 2 * r);
+                return true;
+            }
+            return false;
+        case 'A':
+            if (const ArmyTypeRecord* t = FindArmyType(code)) {
+                out.width = t->U8(ArmyField::FootprintWidth);
+                out.height = t->U8(ArmyField::FootprintHeight);
+                return true;
+            }
+            return false;
+        case 'F':
+            if (const FeatureTypeRecord* t = FindFeatureType(code)) {
+                out.width = t->U8(FeatureField::FootprintWidth);
+                out.height = t->U8(FeatureField::FootprintHeight);
+                for (size_t r = 0; r < 16; ++r)
+                    out.rowMasks[r] = t->U16(FeatureField::FootprintRowMasks + 2 * r);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+bool CanPlaceGhostAt(uint16_t animation, int viewX, int viewY, int32_t argument) {
+    return CanPlaceSpriteSet(animation, viewX, viewY, argument, true);
+}
+int GetLocalSideColour() {
+    const SideRecord* record = GetSideRecord(LocalSide());
+    return record ? record->colour : 0;
 }

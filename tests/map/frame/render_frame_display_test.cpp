@@ -1,0 +1,80 @@
+// One frame of the battle view on the display's back buffer (null screen device): the first frame
+// draws the whole view, a later one only its listed rectangles, and without a map the view is
+// black.
+#include <gtest/gtest.h>
+
+#include "map/frame/render_frame.h"
+#include "map/map_state.h"
+#include "map/terrain/tile_bitmaps.h"
+#include "map/view/view_geometry.h"
+#include "tests/graphics/graphics_fixture.h"
+#include "tests/map/terrain/terrain_test_support.h"
+
+namespace {
+
+class RenderFrame : public graphicstest::GraphicsLayoutTest {
+protected:
+    void SetUp() override {
+        CatalogueWriter writer;
+        ASSERT_TRUE(fixture_.Start(writer)) << fixture_.Failure();
+        ResetMapState();
+        GetMapState().mapView = std::make_unique<MapView>();
+        MapView& v = *GetMapView();
+        v.tileCount = 1;
+        v.ownPalette[0] = 1;
+        for (auto& e : v.grid[1]) e.slot = -1;
+        v.ready = v.mapLoaded = 1;
+        v.mapWidth = v.mapHeight = 64;
+        v.viewWidth = 640;
+        v.viewHeight = 400;
+        v.viewCellsWide = 20;
+        v.viewCellsHigh = 17;
+        v.bitmapBudget = 1 << 24;
+        v.pixelFormat555 = fixture_.Is555() ? 1 : 0;
+        v.fullRedraw = 1;
+        v.resourceCounterLayout = 0;
+        const auto file = terraintest::MakeBitmap(
+            320, 240, [](int x, int y) { return static_cast<uint8_t>((x + y) % 200); });
+        ASSERT_TRUE(ConvertTileBitmap(&v, file.data(), file.size(), "T.BMP", true, 0));
+        v.tiles[0].bitmapLoaded = 1;
+    }
+    void TearDown() override { ResetMapState(); }
+    MapView& View() { return *GetMapView(); }
+    uint16_t Terrain(int x, int y) {
+        return GetTilePaletteSet(&View(), 0)->Palette(0)[(x % 320 + y % 240) % 200];
+    }
+};
+
+TEST_P(RenderFrame, ADirtyFrameChangesTheBackBufferOnlyInsideItsRectangles) {
+    ASSERT_TRUE(RenderMapView(&View(), 0, -1, -1, -1, -1));
+    EXPECT_EQ(fixture_.Pixel(0, 5, 7), Terrain(5, 7));
+    EXPECT_EQ(fixture_.Pixel(0, 639, 399), Terrain(639, 399));
+    EXPECT_EQ(View().fullRedraw, 0);
+    EXPECT_EQ(View().dirtyCount, 0) << "every frame ends with an empty list";
+
+    fixture_.FillPicture(0, 0x1234);
+    AddDirtyRect(&View(), 96, 48, 64, 48, false);
+    ASSERT_TRUE(RenderMapView(&View(), 0, -1, -1, -1, -1));
+    EXPECT_EQ(fixture_.Pixel(0, 96, 48), Terrain(96, 48));
+    EXPECT_EQ(fixture_.Pixel(0, 159, 95), Terrain(159, 95));
+    for (auto [x, y] : {std::pair{95, 48}, {160, 60}, {100, 47}, {100, 96}, {5, 7}}) {
+        EXPECT_EQ(fixture_.Pixel(0, x, y), 0x1234) << x << "," << y;
+    }
+    // Nothing listed: nothing drawn.
+    fixture_.FillPicture(0, 0x1234);
+    ASSERT_TRUE(RenderMapView(&View(), 0, -1, -1, -1, -1));
+    EXPECT_EQ(fixture_.Pixel(0, 100, 60), 0x1234);
+}
+
+TEST_P(RenderFrame, WithoutAMapTheViewIsBlack) {
+    View().mapLoaded = 0;
+    fixture_.FillPicture(0, 0x1234);
+    ASSERT_TRUE(RenderMapView(&View(), 0, -1, -1, -1, -1));
+    EXPECT_EQ(fixture_.Pixel(0, 300, 200), fixture_.Colour(0, 0, 0));
+    EXPECT_EQ(fixture_.Pixel(0, 639, 399), fixture_.Colour(0, 0, 0));
+    EXPECT_EQ(fixture_.Pixel(0, 300, 450), 0x1234) << "below the view";
+}
+
+TESS_GRAPHICS_LAYOUTS(RenderFrame);
+
+}  // namespace
