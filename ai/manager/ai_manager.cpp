@@ -22,6 +22,7 @@
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
+#include "world/types/type_tables_state.h"
 
 AIManager::AIManager() = default;
 AIManager::~AIManager() = default;
@@ -152,19 +153,20 @@ void BuildAIValueTables() {
     AIState& state = GetAIState();
     state.armyValues.fill(0);
     state.buildingValues.fill(0);
-    const int armies = std::min<int>(GetArmyCount() + HeroAllowance, 144);
+    // The records stand in the order of the types' indices.
+    const auto& armyTypes = GetTypeTablesState().armies.types;
+    const int armies = std::min<int>(static_cast<int>(armyTypes.size()), 144);
     for (int i = 0; i < armies; ++i) {
-        const ArmyTypeRecord* r = FindArmyType(GetArmyCode(i));
-        if (r == nullptr) continue;
+        const ArmyTypeRecord* r = &armyTypes[static_cast<size_t>(i)];
         const int value = (r->I16(ArmyField::MaxHitPoints) >> 2) +
                           (r->I16(ArmyField::Damage) >> 1) + r->U16(ArmyField::Range) +
                           r->U16(ArmyField::CombatValue) + r->U16(ArmyField::Speed);
         state.armyValues[static_cast<size_t>(i)] = static_cast<uint16_t>(value);
     }
-    const int buildings = std::min<int>(GetBuildingCount(), 200);
+    const auto& buildingTypes = GetTypeTablesState().buildings.types;
+    const int buildings = std::min<int>(static_cast<int>(buildingTypes.size()), 200);
     for (int i = 0; i < buildings; ++i) {
-        const BuildingTypeRecord* b = FindBuildingType(GetBuildingCode(i));
-        if (b == nullptr) continue;
+        const BuildingTypeRecord* b = &buildingTypes[static_cast<size_t>(i)];
         const int tower = b->I16(BuildingField::TowerAttack);
         int value = 0;
         if (tower >= 1) {
@@ -193,12 +195,17 @@ uint16_t GetBuildingValue(int index) {
 }
 
 uint16_t GetArmyValueOfCode(uint32_t code) {
-    const uint16_t index = FindArmyCfgIndex(code);
-    return FindArmyType(code) == nullptr ? 200 : GetArmyValue(index);
+    const auto& types = GetTypeTablesState().armies.types;
+    for (size_t i = 0; i < types.size(); ++i)
+        if (types[i].Code() == code) return GetArmyValue(static_cast<int>(i));
+    return 200;
 }
 
 uint16_t GetBuildingValueOfCode(uint32_t code) {
-    return FindBuildingType(code) == nullptr ? 200 : GetBuildingValue(FindBuildingCfgIndex(code));
+    const auto& types = GetTypeTablesState().buildings.types;
+    for (size_t i = 0; i < types.size(); ++i)
+        if (types[i].Code() == code) return GetBuildingValue(static_cast<int>(i));
+    return 200;
 }
 
 void BuildDistanceTable() {

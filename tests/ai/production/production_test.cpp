@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "ai/personalities/ai_settings.h"
+#include "tests/ai/ai_fixture.h"
+
+namespace {
+
+using ai_test::FourCC;
+
+class AiProduction : public ai_test::AiFixture {
+protected:
+    AIPlayer& Make(int level) {
+        MakeSide(1, level);
+        CreateAIManager();
+        GetAISettings(1, nullptr);
+        return *Player(1);
+    }
+};
+
+TEST_F(AiProduction, BudgetsByLevelAndByTheCustomSwitch) {
+    struct Case {
+        int level;
+        uint16_t category;
+        int budget;
+    } cases[] = {
+        {1, WishUnits, 10},      {6, WishUnits, 210},        {4, WishResearch, 60},
+        {6, WishUnitNeeds, 560}, {2, WishResearchNeeds, 35}, {5, WishMoreBuildings, 240},
+        {1, WishTowers, 0},      {4, WishWorkers, 85},       {3, 128, 60},
+        {0, WishUnits, 0xFFFF},  {7, WishWorkers, 0xFFFF},
+    };
+    AIPlayer& p = Make(1);
+    for (const Case& c : cases) {
+        GetSideRecord(1)->aiLevel = static_cast<uint16_t>(c.level);
+        EXPECT_EQ(p.CategoryBudget(c.category), c.budget) << c.level << " " << c.category;
+    }
+    AISettings* s = GetAISettings(1, nullptr);
+    s->body[ai_settings::CustomBudgetSwitch] = 20;
+    s->body[ai_settings::ArmyBudgetBase] = 40;
+    s->body[ai_settings::WorkerBudgetBase] = 10;
+    EXPECT_EQ(p.CategoryBudget(WishUnits), 100);
+    EXPECT_EQ(p.CategoryBudget(WishUnitNeeds), 52);
+    EXPECT_EQ(p.CategoryBudget(WishMoreBuildings), 30);
+    EXPECT_EQ(p.CategoryBudget(WishWorkers), 15);
+    EXPECT_EQ(p.CategoryBudget(128), 0xFFFF);
+}
+
+TEST_F(AiProduction, WishesSortByPriorityTheirPoolHoldsSixtyAndScarceCostsRefuse) {
+    AIPlayer& p = Make(3);
+    p.AddWish(FourCC("AHSX"), 10, {}, WishUnits);
+    p.AddWish(FourCC("AHAX"), 30, {}, WishUnits);
+    p.AddWish(FourCC("BBHX"), 30, {}, WishMoreBuildings);
+    ASSERT_EQ(p.WishCount(), 3);
+    EXPECT_EQ(p.wishes->code, FourCC("AHAX"));  // equal priorities keep their order
+    EXPECT_EQ(p.wishes->next->code, FourCC("BBHX"));
+    // The same code again adds its priority and category.
+    p.AddWish(FourCC("AHSX"), 50, {}, WishUnitNeeds);
+    EXPECT_EQ(p.WishCount(), 3);
+    EXPECT_EQ(p.FindWish(FourCC("AHSX"))->priority, 60);
+    EXPECT_EQ(p.FindWish(FourCC("AHSX"))->category, WishUnits | WishUnitNeeds);
+    // A cost beyond the stock with few sites is not wished.
+    GetSideRecord(1)->stocks = {100, 0, 0, 0};
+    p.AddWish(FourCC("PHAX"), 5, {200, 0, 0, 0}, WishResearch);
+    EXPECT_FALSE(p.HasWish(FourCC("PHAX")));
+    for (uint32_t i = 0; i < 70; ++i) p.AddWish(0x41000000u + i, 1, {}, WishUnits);
+    EXPECT_EQ(p.WishCount(), 60);
+    p.RemoveWish(FourCC("AHAX"));
+    EXPECT_EQ(p.WishCount(), 59);
+}
+
+TEST_F(AiProduction, PriorityZeroWaitsLongestAndEveryWishStartsBelowThreeBuildings) {
+    AIPlayer& p = Make(3);
+    p.now = 1000;
+    GetSideRecord(1)->stocks = {100, 100, 100, 100};
+    p.AddWish(FourCC("AHSX"), 0, {10, 0, 0, 0}, WishUnits);
+    p.PlanProduction();
+    EXPECT_EQ(p.FindUnitKind(FourCC("AHSX"))->wait, 40000000);
+    // A new unit wish is not held back by its last start, a building wish waits from now.
+    EXPECT_EQ(p.FindUnitKind(FourCC("AHSX"))->lastStart, 1000 - 600000);
+    p.AddWish(FourCC("BBHX"), 50, {}, WishMoreBuildings);
+    EXPECT_EQ(p.FindBuildingKind(FourCC("BBHX"))->lastStart, 1000);
+
+    EXPECT_TRUE(p.MayStart(FourCC("AHSX")));  // fewer than three buildings
+    p.FindBuildingKind(FourCC("BBHX"))->own = 3;
+    EXPECT_FALSE(p.MayStart(FourCC("AHSX")));
+    p.now = 1000 + 40000000 - 600000 + 1;
+    EXPECT_TRUE(p.MayStart(FourCC("AHSX")));
+    // Without an interval a keep may not start; anything else gets 50 s.
+    p.FindBuildingKind(FourCC("BKH0"))->wait = -1;
+    EXPECT_FALSE(p.MayStart(FourCC("BKH0")));
+    p.FindBuildingKind(FourCC("BBHX"))->wait = -1;
+    EXPECT_TRUE(p.MayStart(FourCC("BBHX")));
+    EXPECT_EQ(p.FindBuildingKind(FourCC("BBHX"))->wait, 50000);
+    EXPECT_FALSE(p.MayStart(FourCC("XXXX")));
+}
+
+TEST_F(AiProduction, ResourceWeightsDoNotOverflow) {
+    AIPlayer& p = Make(6);
+    GetSideRecord(1)->stocks = {30000, 30000, 30000, 30000};
+    p.resources.siteValue = {10, 10, 10, 10};
+    p.AddWish(FourCC("BBHX"), 100, {30000, 0, 15000, 0}, WishMoreBuildings);
+    p.AddWish(FourCC("BKH0"), 100, {30000, 0, 0, 0}, WishMoreBuildings);
+    p.ComputeResourceWeights();
+    EXPECT_EQ(p.resourceWeights[ResourceGold], 100);
+    EXPECT_EQ(p.resourceWeights[ResourceCrystal], 100 * 5859 / 23436);
+}
+
+TEST_F(AiProduction, QuotasWithoutAnyProportionAreNone) {
+    AIPlayer& p = Make(3);
+    for (auto& k : p.unitKinds) k.proportion = 0xFFFF;
+    p.UpdateUnitKindQuotas();
+    for (int b = 0; b < p.buildingKindCount; ++b) EXPECT_EQ(p.buildingKinds[b].quota, -1);
+}
+
+TEST_F(AiProduction, DefaultPersonalityJitterKeepsProportionsUsable) {
+    AIPlayer& p = Make(3);
+    p.personalNumber = 100;
+    for (int round = 0; round < 200; ++round) {
+        for (int i = 0; i < p.unitKindCount; ++i) p.unitKinds[i].proportion = 0;
+        p.RankUnitKinds();
+        for (int i = 0; i < p.unitKindCount; ++i) EXPECT_LT(p.unitKinds[i].proportion, 0xFFFF);
+    }
+    // The ranked list leaves out kinds not used.
+    p.unitKinds[1].proportion = 0xFFFF;
+    p.RankUnitKinds();
+    for (int16_t k : p.rankedUnits) EXPECT_NE(k, 1);
+}
+
+TEST_F(AiProduction, ElvenCrystalBonusHoldsAt255) {
+    MakeSide(1, 6, 8);
+    CreateAIManager();
+    AIPlayer& p = *Player(1);
+    p.resources.siteValue[2] = 200;
+    // Without the race's worker kind the bonus counts no workers; give the player one.
+    p.workerIndex = 0;
+    p.unitKinds[0].used = 1;
+    p.unitKinds[0].own = 10;
+    p.RunProductionPlan();
+    EXPECT_EQ(p.resources.siteValue[2], 255);
+    p.resources.siteValue[2] = 0;
+    GetSideRecord(1)->aiLevel = 5;
+    p.RunProductionPlan();
+    EXPECT_EQ(p.resources.siteValue[2], 40);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "ai/targets/targets.h"
+
+#include <gtest/gtest.h>
+
+#include "messages/messages_state.h"
+#include "tests/ai/ai_fixture.h"
+#include "world/objects/object_registry.h"
+#include "world/sprites/map_sprite.h"
+#include "world/units/unit.h"
+
+namespace {
+
+class AiTargets : public ai_test::AiFixture {};
+
+TEST_F(AiTargets, EnemyChoiceByBasesDamageAndDistance) {
+    MakeSide(0, 6, 0, 10, 10);
+    MakeSide(1, -1, 0, 50, 50);  // human: base 250 for a level-6 player
+    MakeSide(2, 6, 0, 12, 12);   // computer at level 6: base -125, but near
+    MakeSide(3, -1, 0, 11, 11);  // owns nothing: never chosen
+    CreateAIManager();
+    world->AddUnit("AHSX", 1, 50, 50);
+    world->AddUnit("AHSX", 2, 12, 12);
+    AIPlayer& p = *Player(0);
+    p.ChooseEnemyPlayer();
+    EXPECT_EQ(p.targetSide, 1);
+    // Damage from the computer side counts shifted by 8 at level 6; the tallies decay, the
+    // current target's by two.
+    p.damageTally[1] = 10;
+    p.damageTally[2] = 100000;
+    p.ChooseEnemyPlayer();
+    EXPECT_EQ(p.targetSide, 2);
+    EXPECT_EQ(p.damageTally[1], 8);  // side 1 was the target
+    EXPECT_EQ(p.damageTally[2], 99999);
+    p.ChooseEnemyPlayer();
+    EXPECT_EQ(p.damageTally[1], 7);
+    EXPECT_EQ(p.damageTally[2], 99997);
+    // Allies are no candidates; with none left the target is -1.
+    SetSideOut(1, true);
+    SetSideOut(2, true);
+    p.ChooseEnemyPlayer();
+    EXPECT_EQ(p.targetSide, -1);
+}
+
+TEST_F(AiTargets, PriorityOfBuildingsAndUnits) {
+    MakeSide(0, 3, 0, 10, 10);
+    MakeSide(1, -1, 0, 60, 60);
+    CreateAIManager();
+    AIPlayer& p = *Player(0);
+    p.homeX = p.homeY = 10;
+    Unit* u = world->AddUnit("AHSX", 1, 20, 10);
+    Building* keep = world->AddBuilding("BKH0", 1, 30, 10);
+    // A unit of a side with buildings is no target.
+    EXPECT_EQ(TargetPriority(p, u, true), 0);
+    EXPECT_GT(TargetPriority(p, u, false), 30);
+    // A keep of level 0: 40, plus 500 - 2 x its distance from home.
+    const int d = std::max(std::abs(keep->sprite->cellX - 10), std::abs(keep->sprite->cellY - 10));
+    EXPECT_EQ(TargetPriority(p, keep, true), 40 + 500 - 2 * d);
+    EXPECT_EQ(TargetPriority(p, nullptr, true), 0);
+}
+
+TEST_F(AiTargets, NoSurrenderBesideAHumanAllyInANetworkGame) {
+    MakeSide(0, 3);
+    MakeSide(1, -1);
+    MakeSide(2, -1);
+    GetSideRecord(0)->team = 1;
+    GetSideRecord(1)->team = 1;
+    BuildAllianceTable();
+    CreateAIManager();
+    GetRegistryHooks().unitPopulationCost = [](const WorldObject*, int& group, bool& hero) {
+        group = 0;
+        hero = false;
+        return 1;
+    };
+    for (int i = 0; i < 8; ++i) world->AddUnit("AHSX", 2, 5 + i, 30);
+    world->Registry().UpdatePlayerCounts(2);
+    world->Registry().UpdatePlayerCounts(0);
+    AIPlayer& p = *Player(0);
+    EXPECT_FALSE(p.ShouldSurrender(true));
+    EXPECT_TRUE(p.ShouldSurrender(false));
+    GetRegistryHooks().unitPopulationCost = nullptr;
+}
+
+}  // namespace
