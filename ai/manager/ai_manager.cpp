@@ -56,11 +56,12 @@ void CreateAIPlayers(AIManager& manager) {
     BuildDistanceTable();
 }
 
-AIManager* CreateAIManager() {
+AIManager* CreateAIManager(bool personalities) {
     AIState& state = GetAIState();
     if (state.manager != nullptr) DeleteAIPlayers(*state.manager);
     state.manager = std::make_unique<AIManager>();
     CreateAIPlayers(*state.manager);
+    if (personalities) LoadAIPersonalities();
     return state.manager.get();
 }
 

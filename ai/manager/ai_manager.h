@@ -31,8 +31,10 @@ struct AIManager {
 
 // The manager of the battle (null when none).
 AIManager* GetAIManager();
-// Makes a fresh manager for a new battle world (freeing any previous one) and fills it.
-AIManager* CreateAIManager();
+// Makes a fresh manager for a new battle world (freeing any previous one) and fills it; with
+// `personalities` each player then takes its slot's personality (a saved game's loader passes
+// false, reads the players' state, then calls LoadAIPersonalities).
+AIManager* CreateAIManager(bool personalities = true);
 void CreateAIPlayers(AIManager& manager);
 void CreateAIPlayerForSlot(int slot);
 void DeleteAIPlayers(AIManager& manager);
