@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "ai/ai_state.h"
 #include "ai/groups/army_groups.h"
+#include "ai/manager/ai_manager.h"
 #include "ai/not_yet_built.h"
+#include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
 #include "ai/players/ai_world.h"
 #include "ai/sectors/sector_graph.h"
@@ -12,6 +15,7 @@
 #include "map/paths/pass_grid.h"
 #include "world/buildings/building.h"
 #include "world/buildings/work_orders.h"
+#include "world/objects/object_registry.h"
 #include "world/orders/orders.h"
 #include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
@@ -228,9 +232,55 @@ bool AIPlayer::StepTask(UnitTask& task) {
     }
 }
 
+namespace {
+// The strength of the enemies within 30 cells of a cell.
+int EnemyStrengthAround(int slot, int cx, int cy) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    if (registry == nullptr) return 0;
+    int sum = 0;
+    for (int side = 0; side < NeutralSide; ++side) {
+        if (Allied(slot, side)) continue;
+        for (WorldObject* o = registry->sideHeads[side]; o != nullptr; o = o->sideNext) {
+            int x, y;
+            if (o->inside || o->inactive || !CellOf(o, x, y) || Chebyshev(x, y, cx, cy) > 30)
+                continue;
+            if (Unit* u = UnitOf(o))
+                sum += GetArmyValue(u->armyTypeIndex);
+            else if (Building* b = BuildingOf(o);
+                     b != nullptr && GetBuildingValue(b->typeIndex) > 0)
+                sum += GetBuildingValue(b->typeIndex);
+        }
+    }
+    return sum;
+}
+}  // namespace
+
+// A home under pressure is moved: at most once per 5 s of game time for all computer players,
+// up to 20 random cells away from the target side, x rolled in the width and y in the height.
 void AIPlayer::GetBaseCell(int& x, int& y) {
     x = homeX;
     y = homeY;
+    const AISettings* settings = Settings();
+    if (settings == nullptr || settings->Byte(ai_settings::BaseRelocationSwitch) == 0) return;
+    if (targetSide < 0 || EnemyStrengthAround(slot, homeX, homeY) <= 300) return;
+    AIState& state = GetAIState();
+    if (now - state.lastHomeSearch < 5000) return;
+    state.lastHomeSearch = now;
+    const SideRecord* target = GetSideRecord(targetSide);
+    const int width = MapWidth(), height = MapHeight();
+    if (target == nullptr || width < 22 || height < 22) return;
+    const int keepAway = width - 10 >= 124 ? 30 : (width - 10) / 4;
+    for (int i = 0; i < 20; ++i) {
+        const int cx = RollDice(1, static_cast<int16_t>(width - 20), 10);
+        const int cy = RollDice(1, static_cast<int16_t>(height - 20), 10);
+        if (Chebyshev(cx, cy, target->startX, target->startY) <= keepAway) continue;
+        if (EnemyStrengthAround(slot, cx, cy) >= 50) continue;
+        homeX = static_cast<uint16_t>(cx);
+        homeY = static_cast<uint16_t>(cy);
+        x = cx;
+        y = cy;
+        return;
+    }
 }
 
 UnitTask* AIPlayer::ChooseUnitTask(OwnObjectNode& node) {
@@ -296,7 +346,21 @@ UnitTask* AIPlayer::ChooseUnitTask(OwnObjectNode& node) {
         if (bestKind == TaskBuild) {
             int x, y;
             GetBaseCell(x, y);
-            if (AICodeLetter(best->code, 1) == 'W' && towerSite[0] != 0xFFFF) {
+            const bool keep =
+                keepIndex >= 0 && best->code == buildingKinds[static_cast<size_t>(keepIndex)].code;
+            if (keep && !hasHoldUnit &&
+                buildingKinds[static_cast<size_t>(keepIndex)].own +
+                        buildingKinds[static_cast<size_t>(keepIndex)].pending >
+                    0) {
+                // A further keep guards a free resource site.
+                for (const SiteNode* site = sites; site != nullptr; site = site->next) {
+                    if (site->freeUnguarded && !site->own) {
+                        x = site->x;
+                        y = site->y;
+                        break;
+                    }
+                }
+            } else if (AICodeLetter(best->code, 1) == 'W' && towerSite[0] != 0xFFFF) {
                 x = towerSite[0];
                 y = towerSite[1];
             }

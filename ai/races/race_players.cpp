@@ -92,7 +92,9 @@ void UndeadAIPlayer::LinkPromotionShares() {
         UnitKindRecord& l = unitKinds[static_cast<size_t>(low)];
         if (h.proportion < 0xFFFF && l.proportion == 0xFFFF) {
             l.proportion = 0;
-            l.extraScore = static_cast<int16_t>(h.proportion);
+            // A kind that is itself only wanted for what it becomes passes that want on down
+            // the line, so that every base kind under a wanted kind is made.
+            l.extraScore = static_cast<int16_t>(h.proportion > 0 ? h.proportion : h.extraScore);
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "ai/personalities/ai_settings.h"
 #include "tests/ai/ai_fixture.h"
+#include "tests/world/memory_stream.h"
+#include "world/technology/tech_records.h"
 
 namespace {
 
@@ -140,6 +142,57 @@ TEST_F(AiProduction, ElvenCrystalBonusHoldsAt255) {
     GetSideRecord(1)->aiLevel = 5;
     p.RunProductionPlan();
     EXPECT_EQ(p.resources.siteValue[2], 40);
+}
+
+}  // namespace
+
+namespace {
+
+class AiUndead : public ai_test::AiFixture {};
+
+TEST_F(AiUndead, AWantedPromotedKindMakesEveryKindBelowItWished) {
+    auto& deps = GetTypeTablesState().buildings.dependencies;
+    for (const char* code : {"BAGR", "AUIX", "AUJX", "AUKX", "AUXX", "AULX", "AUMX", "AUAX"}) {
+        DependencyRecord r;
+        r.race = 2;
+        r.objectCode = FourCC(code);
+        deps.push_back(r);
+    }
+    MakeSide(1, 3, 2);
+    CreateAIManager();
+    AIPlayer& p = *Player(1);
+    AISettings* s = GetAISettings(1, nullptr);
+    tess::bytes::StoreU16(&s->body[ai_settings::KindTableSwitch], 0);
+    for (int i = 0; i < UnitKindEntries; ++i) s->body[ai_settings::UnitKindTable + 8 * i + 4] = 0;
+    const int aa = p.UnitKindIndex(FourCC("AUAX"));
+    ASSERT_GE(aa, 0);
+    s->body[ai_settings::UnitKindTable + 8 * aa + 4] = 1;
+    s->body[ai_settings::UnitKindTable + 8 * aa + 5] = 60;
+    SetAIPersonality(p, "");
+    GetSideRecord(1)->stocks = {1000, 1000, 1000, 1000};
+    // The base kind comes from its pit, which the side owns.
+    RegisterTechCode(FourCC("BAGY"));
+    RaiseTechCounter(1, FourCC("BAGY"));
+    p.RecountUnitKinds();
+    p.PlanUnitKinds();
+    for (const char* code : {"AUAX", "AULX", "AUJX", "AUIX"})
+        EXPECT_TRUE(p.HasWish(FourCC(code))) << code;
+    for (const char* code : {"AUKX", "AUXX", "AUMX"}) EXPECT_FALSE(p.HasWish(FourCC(code))) << code;
+    EXPECT_EQ(p.FindUnitKind(FourCC("AULX"))->extraScore, 60);
+    ResetTechRecords();
+}
+
+TEST_F(AiUndead, AStoredPersonalityPathKeepsOnlyASafeFileName) {
+    MakeSide(1, 3);
+    CreateAIManager(false);
+    Player(1)->personalityPath = "..\\..\\Windows\\evil.ai";
+    MemoryStream stream;
+    ASSERT_TRUE(SaveAIPlayers(stream));
+    CreateAIManager(false);
+    ASSERT_TRUE(LoadAIPlayers(stream));
+    // Not found in the personality folders: the defaults, and no path.
+    EXPECT_EQ(Player(1)->personalityPath, "");
+    EXPECT_EQ(GetAISettings(1, nullptr)->KindTableSwitch(), 0xFFFF);
 }
 
 }  // namespace
