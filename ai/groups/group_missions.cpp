@@ -10,8 +10,10 @@
 #include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
 #include "ai/players/ai_world.h"
+#include "ai/sectors/sector_graph.h"
 #include "ai/targets/targets.h"
 #include "frame/system/random_numbers.h"
+#include "map/paths/pass_grid.h"
 #include "platform/clock/clock.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_registry.h"
@@ -153,12 +155,45 @@ int ArmyGroupManager::ChooseGroupTarget(ArmyGroup& group) {
             }
         }
     }
+    // The buildings' distances over the map from the leader's region.
+    bool located = false;
+    if (group.x >= 0) {
+        if (SectorRegion* region = GetCellRegion(GetPassGrid(), group.x, group.y, 1)) {
+            MeasureBuildingDistances(region, player_.slot);
+            located = true;
+        }
+    }
+    auto distanceOf = [](const WorldObject* o) -> int32_t {
+        return o != nullptr && o->kind == ObjectKindBuildingValue
+                   ? GetBuildingFloodDistance(static_cast<uint16_t>(o->id))
+                   : -1;
+    };
+    if (located && group.mission == MissionAttack) {
+        if (WorldObject* current = ObjectById(group.targetId)) {
+            const int32_t d = distanceOf(current);
+            const int32_t reach =
+                group.hasHero ? (daring + 25) * (group.strength / 2) / 100 : group.strength / 2;
+            if (d != -1 && d < reach &&
+                (!group.hasHero || current->kind == ObjectKindBuildingValue))
+                return -2;
+        }
+    }
     int best = -1, bestScore = 0;
     for (int i = 0; i < table.count; ++i) {
         const TargetEntry& e = table.entries[static_cast<size_t>(i)];
         WorldObject* o = ObjectById(e.id);
         if (o == nullptr || o->IsDead() || Allied(player_.slot, o->owner)) continue;
+        const bool building = o->kind == ObjectKindBuildingValue;
+        const int32_t distance = building ? distanceOf(o) : -1;
+        if (building && located && distance == -1) continue;
         int score = e.priority + 700;
+        if (building && located) {
+            const int over = std::max(0, distance / 2 - group.strength);
+            if (group.hasHero)
+                score -= (100 - daring) * (over + 2 * (e.danger - group.strength)) / 50;
+            else
+                score -= over / 2;
+        }
         if (e.mine) {
             if (group.type == GroupConversion) {
                 score += e.danger == 0 ? 100 : -200;
@@ -183,7 +218,6 @@ int ArmyGroupManager::ChooseGroupTarget(ArmyGroup& group) {
         }
         score -= Chebyshev(group.x, group.y, e.x, e.y);
         score += e.id == group.targetId ? 500 : RollDice(2, 100, 0);
-        (void)daring;
         if (best < 0 || score > bestScore) best = i, bestScore = score;
     }
     return best;
