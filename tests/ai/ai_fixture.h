@@ -10,6 +10,7 @@
 #include "ai/ai_state.h"
 #include "ai/manager/ai_manager.h"
 #include "ai/players/ai_player.h"
+#include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
@@ -28,6 +29,7 @@ class AiFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         tess::clock::InstallClock(&clock);
+        SeedGameRandom(7);
         ResetSidesState();
         ResetAIState();
         world = std::make_unique<world_test::WorldBuilder>(64);
@@ -63,7 +65,10 @@ protected:
         t->SetI16(ArmyField::Damage, static_cast<int16_t>(damage));
         t->SetI16(ArmyField::Range, static_cast<int16_t>(range));
         t->SetU16(ArmyField::TargetClass, 1);
-        if (worker) t->SetU16(ArmyField::Abilities, 50);
+        if (worker) {
+            t->SetU16(ArmyField::Abilities, 50);
+            t->SetI16(ArmyField::Abilities + 2, 4);
+        }
     }
     // A present side of a race; computer-controlled at an AI level, or human with level -1.
     static void MakeSide(int side, int level, int race = 0, int x = 10, int y = 10) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ai/personalities/ai_settings.h"
+#include "map/map_state.h"
+#include "map/view/map_view.h"
 #include "tests/ai/ai_fixture.h"
 #include "tests/world/memory_stream.h"
 #include "world/technology/tech_records.h"
@@ -193,6 +195,57 @@ TEST_F(AiUndead, AStoredPersonalityPathKeepsOnlyASafeFileName) {
     // Not found in the personality folders: the defaults, and no path.
     EXPECT_EQ(Player(1)->personalityPath, "");
     EXPECT_EQ(GetAISettings(1, nullptr)->KindTableSwitch(), 0xFFFF);
+}
+
+}  // namespace
+
+namespace {
+
+class AiTasks : public ai_test::AiFixture {};
+
+// Two workers and two building wishes: only one construction starts in a think, and the worker
+// walks to a reserved site.
+TEST_F(AiTasks, OneBuildTaskPerThink) {
+    world->SetTerrain([](int, int) { return 0; });
+    // Passable plain tiles under the whole map, for the site search.
+    MapView* view = GetMapView();
+    view->tileCount = 1;
+    view->tiles[0] = TileDefinition{};
+    for (TileCell& c : view->tiles[0].cells) c.passability = 1;
+    for (int layer = 0; layer < 2; ++layer)
+        for (GridEntry& e : view->grid[static_cast<size_t>(layer)]) {
+            e = GridEntry{};
+            e.slot = layer == 0 ? 0 : -1;
+        }
+    ConstructionRecord list;
+    list.race = 0;
+    list.kind = 0;
+    list.codes[0] = FourCC("BBHX");
+    list.codes[1] = FourCC("BKH0");
+    GetTypeTablesState().buildings.constructions.push_back(list);
+    MakeSide(1, 3, 0, 30, 30);
+    CreateAIManager();
+    AIPlayer& p = *Player(1);
+    p.homeX = p.homeY = 30;
+    world->AddUnit("AHWX", 1, 28, 30);
+    world->AddUnit("AHWX", 1, 32, 30);
+    p.RefreshOwnUnitList();
+    p.AddWish(FourCC("BBHX"), 90, {}, WishMoreBuildings);
+    p.AddWish(FourCC("BKH0"), 80, {}, WishMoreBuildings);
+    p.taskStarted = 0;
+    p.RunUnitTasks(true);
+    int builds = 0;
+    for (const UnitTask* t = p.tasks; t != nullptr; t = t->next) {
+        if (t->kind != TaskBuild) continue;
+        ++builds;
+        EXPECT_EQ(t->stage, 2);
+        EXPECT_GE(t->siteX, 0);
+    }
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(
+        p.FindBuildingKind(FourCC("BBHX"))->pending + p.FindBuildingKind(FourCC("BKH0"))->pending,
+        1);
+    GetTypeTablesState().buildings.constructions.clear();
 }
 
 }  // namespace
