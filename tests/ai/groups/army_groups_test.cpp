@@ -107,3 +107,29 @@ TEST_F(AiGroups, IdleUnitsJoinGroupsAndLeaveThemWithATask) {
 }
 
 }  // namespace
+
+namespace {
+
+class AiTargetTables : public ai_test::AiFixture {};
+
+TEST_F(AiTargetTables, RebuiltAtMostEveryFifteenSecondsOfRealTime) {
+    MakeSide(1, 3, 0, 10, 10);
+    MakeSide(2, -1, 0, 50, 50);
+    CreateAIManager();
+    ArmyGroupManager& m = *Player(1)->groups;
+    world->AddBuilding("BKH0", 2, 50, 50);
+    m.RefreshTargetTable(2);
+    EXPECT_EQ(m.tables[2].count, 1);
+    world->AddBuilding("BBHX", 2, 40, 50);
+    clock.Advance(TargetTableAge);
+    m.RefreshTargetTable(2);
+    EXPECT_EQ(m.tables[2].count, 1);
+    clock.Advance(1);
+    m.RefreshTargetTable(2);
+    EXPECT_EQ(m.tables[2].count, 2);
+    // An ally's table stays empty; the own side is its own ally.
+    m.RefreshTargetTable(1);
+    EXPECT_EQ(m.tables[1].count, 0);
+}
+
+}  // namespace
