@@ -8,6 +8,7 @@
 #include <memory>
 
 class AIPlayer;
+struct SectorRegion;
 class Unit;
 class WorldObject;
 
@@ -129,6 +130,9 @@ public:
 private:
     bool UpdateGroup(ArmyGroup& group);
     AIPlayer& player_;
+    // The region the buildings' distances were last measured from, and the think that did it.
+    const SectorRegion* floodRegion_ = nullptr;
+    int32_t floodTime_ = -1;
     std::array<std::unique_ptr<ArmyGroup>, MaxArmyGroups> groups_;
     int16_t count_ = 0;
 };

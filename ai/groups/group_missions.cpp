@@ -159,7 +159,12 @@ int ArmyGroupManager::ChooseGroupTarget(ArmyGroup& group) {
     bool located = false;
     if (group.x >= 0) {
         if (SectorRegion* region = GetCellRegion(GetPassGrid(), group.x, group.y, 1)) {
-            MeasureBuildingDistances(region, player_.slot);
+            // Groups that stand in one region share one flood within a think.
+            if (region != floodRegion_ || player_.now != floodTime_) {
+                MeasureBuildingDistances(region, player_.slot);
+                floodRegion_ = region;
+                floodTime_ = player_.now;
+            }
             located = true;
         }
     }

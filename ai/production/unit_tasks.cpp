@@ -318,7 +318,24 @@ UnitTask* AIPlayer::ChooseUnitTask(OwnObjectNode& node) {
                                                     {"AUKX", "AUXX"}, {"AULX", "AUAX"}};
         for (const auto& p : Promotions)
             if (unit->Code() == FourCC(p[0])) add(FourCC(p[1]), TaskTransform);
-        if (GetAbility50(unit) > 0 && FindUnitKind(CodeOf(unit)) != nullptr) {
+        // A hero builds only when no other builder exists.
+        bool otherBuilder = false;
+        if (unit->IsHero()) {
+            if (workerCode >= 0) {
+                const int64_t provider =
+                    FindProvidingBuildingForSlot(static_cast<uint32_t>(workerCode), slot);
+                const BuildingKindRecord* home =
+                    provider > 0 ? FindBuildingKind(static_cast<uint32_t>(provider)) : nullptr;
+                otherBuilder = home != nullptr && home->own > 0;
+            }
+            for (OwnObjectNode* n = ownObjects; n != nullptr && !otherBuilder; n = n->next) {
+                Unit* other = UnitOf(ObjectById(n->id));
+                otherBuilder = other != nullptr && !other->IsHero() && GetAbility50(other) > 0 &&
+                               FindUnitKind(CodeOf(other)) != nullptr;
+            }
+        }
+        if (GetAbility50(unit) > 0 &&
+            (unit->IsHero() ? !otherBuilder : FindUnitKind(CodeOf(unit)) != nullptr)) {
             for (int k = 0; k < (unit->IsHero() ? 1 : 2); ++k)
                 for (int32_t c : constructionLists[static_cast<size_t>(k)]) {
                     if (c == -1) break;
