@@ -185,21 +185,22 @@ bool AIPlayer::RequirementsAvailable(uint32_t code) const {
 // requires, through the building that provides it and through the lower levels of a building.
 void AIPlayer::MarkNeeds(int unitKind, int researchIndex, uint32_t code, int depth) {
     if (depth > 12 || code == 0) return;
+    // Each code is followed once per kind: requirements may share codes or form loops.
+    if (depth == 0) markVisited_.clear();
+    if (std::find(markVisited_.begin(), markVisited_.end(), code) != markVisited_.end()) return;
+    markVisited_.push_back(code);
     const char first = AICodeLetter(code, 0);
     if (first == 'B') {
         const int b = BuildingKindIndex(code);
         if (b >= 0) {
-            uint8_t* mark = unitKind >= 0 ? &buildingKinds[b].unitNeeds[unitKind]
-                                          : &buildingKinds[b].researchNeeds[researchIndex % 30];
-            if (unitKind < 0 && researchIndex >= 30) {
-                mark = &research[researchIndex].buildingNeeds[b];
-                if (*mark) return;
-                *mark = 1;
-            } else {
-                if (unitKind < 0) research[researchIndex].buildingNeeds[b] = 1;
-                if (*mark) return;
-                *mark = 1;
-            }
+            BuildingKindRecord& building = buildingKinds[static_cast<size_t>(b)];
+            uint8_t& mark = unitKind >= 0 ? building.unitNeeds[static_cast<size_t>(unitKind)]
+                                          : research[static_cast<size_t>(researchIndex)]
+                                                .buildingNeeds[static_cast<size_t>(b)];
+            if (mark) return;  // marked before, with everything it needs
+            mark = 1;
+            if (unitKind < 0 && researchIndex < AIUnitKindCount)
+                building.researchNeeds[static_cast<size_t>(researchIndex)] = 1;
         }
         if (HasDigitLevel(code)) {
             const uint32_t lower =
@@ -207,16 +208,10 @@ void AIPlayer::MarkNeeds(int unitKind, int researchIndex, uint32_t code, int dep
             MarkNeeds(unitKind, researchIndex, lower, depth + 1);
         }
     } else if (first == 'P' || first == 'R') {
+        // The per-kind marks of a research record hold the first 28 unit kinds.
         const int r = ResearchIndex(code);
-        if (r >= 0 && unitKind >= 0) {
-            if (r < 28) {
-                if (research[r].kindMarks[static_cast<size_t>(r)] == 0) {
-                }
-            }
-        }
-        if (r >= 0 && unitKind >= 0 && unitKinds[unitKind].used) {
-            research[r].kindMarks[static_cast<size_t>(std::min(unitKind, 27))] = 1;
-        }
+        if (r >= 0 && unitKind >= 0 && unitKind < 28)
+            research[static_cast<size_t>(r)].kindMarks[static_cast<size_t>(unitKind)] = 1;
     }
     const int race = GetSideRace(slot);
     if (const TechRecord* record = FindUpgradeRecord(code);

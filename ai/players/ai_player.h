@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class AIPlayer;
 class ArmyGroupManager;
@@ -312,6 +313,8 @@ protected:
 private:
     // Held for the whole think step.
     std::mutex mutex_;
+    // The codes one MarkNeeds walk has followed.
+    std::vector<uint32_t> markVisited_;
 };
 
 // Whether a unit-kind code of the race may never be produced any more (A?T?X once produced).
