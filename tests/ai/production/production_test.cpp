@@ -249,3 +249,52 @@ TEST_F(AiTasks, OneBuildTaskPerThink) {
 }
 
 }  // namespace
+
+namespace {
+
+class AiNeeds : public ai_test::AiFixture {};
+
+// Archers need the barracks: until it stands, the barracks is wished for them and the archers
+// are the recruitment target.
+TEST_F(AiNeeds, AMissingBuildingOfAWantedKindIsWished) {
+    for (const char* code : {"AHAX", "BBHX"}) RegisterTechCode(FourCC(code));
+    const uint32_t barracks[4] = {FourCC("BBHX"), 0, 0, 0};
+    SetRaceRequirement(0, FourCC("AHAX"), barracks, 0);
+    // The workers can put up the barracks (a kind that needs a building they cannot build is
+    // not ranked).
+    ConstructionRecord list;
+    list.codes[0] = FourCC("BBHX");
+    GetTypeTablesState().buildings.constructions.push_back(list);
+    MakeSide(1, 3);
+    GetSideRecord(1)->stocks = {1000, 1000, 1000, 1000};
+    CreateAIManager();
+    AIPlayer& p = *Player(1);
+    const int archers = p.UnitKindIndex(FourCC("AHAX"));
+    ASSERT_GE(archers, 0);
+    EXPECT_EQ(p.FindBuildingKind(FourCC("BBHX"))->unitNeeds[static_cast<size_t>(archers)], 1);
+    EXPECT_EQ(p.FindBuildingKind(FourCC("BKH0"))->unitNeeds[static_cast<size_t>(archers)], 0);
+    p.RecountBuildingKinds();
+    p.RecountUnitKinds();
+    EXPECT_EQ(p.unitKinds[static_cast<size_t>(archers)].allowed, 0);
+    // Only the archers are wanted.
+    for (auto& k : p.unitKinds) k.proportion = 0xFFFF;
+    p.unitKinds[static_cast<size_t>(archers)].proportion = 80;
+    p.RankUnitKinds();
+    p.PlanUnitKindNeeds();
+    ASSERT_TRUE(p.HasWish(FourCC("BBHX")));
+    EXPECT_EQ(p.FindWish(FourCC("BBHX"))->priority, 100);
+    EXPECT_EQ(p.recruitTarget, archers);
+    // Once the barracks is there nothing is missing.
+    RaiseTechCounter(1, FourCC("BBHX"));
+    p.FindBuildingKind(FourCC("BBHX"))->own = 1;
+    p.RemoveWish(FourCC("BBHX"));
+    p.RecountUnitKinds();
+    EXPECT_EQ(p.unitKinds[static_cast<size_t>(archers)].allowed, 1);
+    p.PlanUnitKindNeeds();
+    EXPECT_FALSE(p.HasWish(FourCC("BBHX")));
+    EXPECT_EQ(p.recruitTarget, -1);
+    ResetTechRecords();
+    GetTypeTablesState().buildings.constructions.clear();
+}
+
+}  // namespace
