@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/options_record.h"
+#include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "tests/ai/ai_fixture.h"
+#include "world/conversion/conversion.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
@@ -77,6 +80,53 @@ TEST_F(AiTargets, NoSurrenderBesideAHumanAllyInANetworkGame) {
     AIPlayer& p = *Player(0);
     EXPECT_FALSE(p.ShouldSurrender(true));
     EXPECT_TRUE(p.ShouldSurrender(false));
+    GetRegistryHooks().unitPopulationCost = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+class AiSurrender : public ai_test::AiFixture {};
+
+std::vector<std::pair<int16_t, std::vector<uint8_t>>> g_sent;
+
+// A computer side far outnumbered gives up in its think: a removal per unit, its buildings to
+// the neutral side, then the message that tells every machine, and the side is out.
+TEST_F(AiSurrender, AnOutnumberedSideGivesUp) {
+    MakeSide(1, 3);
+    MakeSide(2, -1);
+    CreateAIManager();
+    GetProgramOptions().advanced.computerMayGiveUp = 1;
+    GetRegistryHooks().unitPopulationCost = [](const WorldObject*, int& group, bool& hero) {
+        group = 0;
+        hero = false;
+        return 1;
+    };
+    Unit* own = world->AddUnit("AHSX", 1, 5, 5);
+    Building* keep = world->AddBuilding("BKH0", 1, 10, 5);
+    for (int i = 0; i < 12; ++i) world->AddUnit("AHSX", 2, 20 + i, 30);
+    world->Registry().UpdatePlayerCounts(1);
+    world->Registry().UpdatePlayerCounts(2);
+    ASSERT_NE(LocalSide(), 1);
+    g_sent.clear();
+    for (int16_t code : {NetCodeRemoveUnit, NetCodeUnitList, NetCodeSideSurrendered}) {
+        SetNetCodeHandler(code, [](const NetMessageHeader& h, const uint8_t* p, size_t n) {
+            g_sent.emplace_back(h.code, std::vector<uint8_t>(p, p + n));
+        });
+    }
+    Player(1)->Think();
+    EXPECT_TRUE(IsSideOut(1));
+    ASSERT_EQ(g_sent.size(), 3u);
+    EXPECT_EQ(g_sent[0].first, NetCodeRemoveUnit);
+    EXPECT_EQ(tess::bytes::LoadU16(g_sent[0].second.data()), own->id);
+    EXPECT_EQ(g_sent[1].first, NetCodeUnitList);
+    EXPECT_EQ(tess::bytes::LoadU16(g_sent[1].second.data() + 3), keep->id);
+    EXPECT_EQ(g_sent[2].first, NetCodeSideSurrendered);
+    EXPECT_EQ(g_sent[2].second, (std::vector<uint8_t>{1, 0}));
+    for (int16_t code : {NetCodeRemoveUnit, NetCodeUnitList, NetCodeSideSurrendered})
+        SetNetCodeHandler(code, nullptr);
+    GetProgramOptions().advanced.computerMayGiveUp = 0;
     GetRegistryHooks().unitPopulationCost = nullptr;
 }
 
