@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/groups/army_groups.h"
 #include "frontend/options_record.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
@@ -128,6 +129,33 @@ TEST_F(AiSurrender, AnOutnumberedSideGivesUp) {
         SetNetCodeHandler(code, nullptr);
     GetProgramOptions().advanced.computerMayGiveUp = 0;
     GetRegistryHooks().unitPopulationCost = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+class AiLevelSeven : public ai_test::AiFixture {};
+
+TEST_F(AiLevelSeven, NoWishesNoGroupsAndThreeTargets) {
+    MakeSide(1, 7, 0, 10, 10);
+    MakeSide(2, -1, 0, 50, 50);
+    GetSideRecord(1)->stocks = {500, 500, 500, 500};
+    CreateAIManager();
+    Unit* soldier = world->AddUnit("AHSX", 1, 12, 12);
+    Building* keep = world->AddBuilding("BKH0", 2, 50, 50);
+    Unit* enemy = world->AddUnit("AHSX", 2, 45, 45);
+    AIPlayer& p = *Player(1);
+    p.Think();
+    EXPECT_EQ(p.targetSide, 2);
+    EXPECT_EQ(p.WishCount(), 0);
+    EXPECT_EQ(p.groups->GroupCount(), 0);
+    // Target 0 is the best building or ground unit (a unit counts double); no unit flies or
+    // swims, so targets 1 and 2 are the keep.
+    EXPECT_EQ(p.level7Targets[0], static_cast<int32_t>(enemy->id));
+    EXPECT_EQ(p.level7Targets[1], static_cast<int32_t>(keep->id));
+    EXPECT_EQ(p.level7Targets[2], static_cast<int32_t>(keep->id));
+    EXPECT_EQ(soldier->owner, 1);
 }
 
 }  // namespace
