@@ -2,6 +2,7 @@
 
 #include "ai/ai_state.h"
 
+#include "ai/manager/ai_manager.h"
 #include "ai/personalities/ai_settings.h"
 #include "ai/sectors/sector_graph.h"
 

@@ -3,10 +3,13 @@
 // state.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 struct SectorGraph;
 struct AISettings;
+struct AIManager;
 
 struct AIState {
     AIState();
@@ -18,6 +21,21 @@ struct AIState {
     std::unique_ptr<SectorGraph> sectorGraph;
     // One per computer slot 0..5, made on first use, freed with the computer players.
     std::unique_ptr<AISettings> settings[6];
+
+    // The computer players of the battle (ai/manager); null when there is no battle world.
+    std::unique_ptr<AIManager> manager;
+    // The slot whose player thought last, and the tick counter of the strength map refresh.
+    int32_t nextThinkSlot = 0;
+    int32_t strengthMapCounter = 0;
+    // Set while a think step runs.
+    uint8_t thinkBusy = 0;
+    // The value tables every computer player reads, and whether they are built.
+    uint8_t valueTablesBuilt = 0;
+    std::array<uint16_t, 144> armyValues{};
+    std::array<uint16_t, 200> buildingValues{};
+    std::array<std::array<uint16_t, 100>, 100> distances{};
+    // Game time of the last search for a new home, shared by all computer players.
+    int32_t lastHomeSearch = -1000000;
 };
 
 AIState& GetAIState();

@@ -1,14 +1,21 @@
 // Operations of the computer player that are not built yet, with minimal bodies until they are:
-// no script list or computer player exists.
+// no script list exists, and no ability or repair is used for a computer side.
 
 #include "ai/not_yet_built.h"
 
-#include "ai/personalities/ai_settings.h"
-
 void LoadAIScriptList() {}
 void FreeAIScriptList() {}
-// The personalities live as long as the computer players of the battle.
-void FreeAIManager() {
-    FreeAllAISettings();
+void AIUseAbilities(int) {}
+void AIRepairBuildings(int) {}
+bool RequestUnitTransform(Unit*, uint32_t, const int16_t*) {
+    return false;
 }
-void CreateAIManager() {}
+int16_t GetEnemyPreference(int, int) {
+    return 0;
+}
+bool IsRecentlyCaptured(const WorldObject*) {
+    return false;
+}
+bool HoldUnitsAroundBuilding(Building*) {
+    return false;
+}

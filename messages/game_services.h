@@ -5,6 +5,7 @@
 // not_yet_built.h and gives them minimal bodies there).
 #pragma once
 
+#include "ai/manager/ai_manager.h"
 #include "ai/not_yet_built.h"
 #include "ai/sectors/sector_graph.h"
 #include "audio/not_yet_built.h"

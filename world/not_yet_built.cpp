@@ -93,7 +93,6 @@ uint16_t GetGameTypeWord() {
     return 0;
 }
 
-void RecordDamageToAI(int, int) {}
 void QueueUnitAttacked(Unit*, WorldObject*) {}
 void ShowMapAlertInset(int, int) {}
 void UpdateQuestCounters(int, int, WorldObject*) {}

@@ -82,7 +82,6 @@ uint16_t GetGameTypeWord();
 // ward, the hero block's level, hero-dead byte and mana, the effect list, the hero popups, the
 // online hero store, the unit's reaction to an attack, the blood kind of a figure, and the
 // building damage and destruction.
-void RecordDamageToAI(int side, int damage);
 void QueueUnitAttacked(Unit* unit, WorldObject* attacker);
 void ShowMapAlertInset(int x, int y);
 void UpdateQuestCounters(int kind, int side, WorldObject* victim);

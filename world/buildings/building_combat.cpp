@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ai/manager/ai_manager.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
@@ -425,7 +426,7 @@ void Building::ChangeHitPoints(int value, WorldObject* source, int) {
     PostToAll(NetCodeBuildingHitPoints, w.Buffer().data(), w.Size());
     if (source != nullptr && source->owner >= 0 && source->owner < SideCount &&
         IsSideComputerControlled(source->owner)) {
-        RecordDamageToAI(owner, std::max(damage, 0));
+        RecordDamageToAI(owner, std::max(damage, 0), source->owner);
     }
 }
 

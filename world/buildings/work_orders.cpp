@@ -121,7 +121,10 @@ bool OrderBuild(Unit* unit, uint32_t code, int x, int y, int mode) {
     int w = 1, h = 1;
     FootprintOfCode(code, w, h);
     int anchorY = y + (h - 1) / 2;
-    // The sector graph flags the site; a site flagged already refuses a computer's order.
+    if (mode == PlaceReplace && StandsOn(unit, x, anchorY))
+        anchorY = anchorY >= MapHeight() - 3 ? anchorY - 1 : anchorY + 1;
+    // The sector graph flags the site the order names (its end releases it); a site flagged
+    // already refuses a computer's order.
     const bool changed = ReserveSiteCells(x - (w - 1) / 2, anchorY - (h - 1) / 2, w, h);
     if (!changed && IsSideComputerControlled(unit->owner)) return false;
     OrderNode order;
@@ -129,21 +132,23 @@ bool OrderBuild(Unit* unit, uint32_t code, int x, int y, int mode) {
     order.targetOwner = unit->owner;
     order.targetId = code;
     if (mode == PlaceReplace) {
-        if (StandsOn(unit, x, anchorY))
-            anchorY = anchorY >= MapHeight() - 3 ? anchorY - 1 : anchorY + 1;
         order.x = static_cast<uint16_t>(x);
         order.y = static_cast<uint16_t>(anchorY);
         order.secondX = order.x;
         order.secondY = order.y;
         OrderMoveTo(unit, static_cast<uint16_t>(x), static_cast<uint16_t>(anchorY), NoSpeedOverride,
                     BehaviourDropNew, 0, QueueReplace, false, nullptr);
-        return OrderList_Append(unit->orders, order);
+        if (OrderList_Append(unit->orders, order)) return true;
+    } else {
+        order.x = static_cast<uint16_t>(x);
+        order.y = static_cast<uint16_t>(anchorY);
+        order.secondX = order.x;
+        order.secondY = order.y;
+        if (PlaceWithMove(unit, order, x, anchorY, mode)) return true;
     }
-    order.x = static_cast<uint16_t>(x);
-    order.y = static_cast<uint16_t>(anchorY);
-    order.secondX = order.x;
-    order.secondY = order.y;
-    return PlaceWithMove(unit, order, x, anchorY, mode);
+    // No order holds the site: it is free again.
+    if (changed) ReleaseSectorMarks(x - (w - 1) / 2, anchorY - (h - 1) / 2, w, h);
+    return false;
 }
 
 bool StartConstruction(Unit* builder, uint32_t code, int x, int y) {

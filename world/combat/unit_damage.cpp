@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ai/manager/ai_manager.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/program/game_clock.h"
 #include "frontend/options_record.h"
@@ -79,7 +80,7 @@ void Unit::ChangeHitPoints(int value, WorldObject* source, int flag) {
     PostToAll(NetCodeCombatDamage, payload, sizeof payload, true);
     if (damage >= 1) ShowUnitHit(this, damage);
     if (source != nullptr && IsSideComputerControlled(source->owner)) {
-        RecordDamageToAI(source->owner, damage);
+        RecordDamageToAI(owner, damage, source->owner);
     }
 }
 

@@ -1,11 +1,14 @@
 #include "world/orders/order_list.h"
 
+#include <algorithm>
 #include <new>
 
+#include "ai/sectors/sector_graph.h"
 #include "map/map_links.h"
 #include "map/paths/path_planner.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
+#include "world/types/building_types.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;
@@ -21,6 +24,13 @@ OrderNode* NewNode(const OrderNode& order) {
 }
 
 void FreeNode(OrderNode* node) {
+    // A build order holds its site reserved until it ends, however it ends.
+    if (node->type == OrderToBuild) {
+        const BuildingTypeRecord* t = FindBuildingType(node->targetId);
+        const int w = t != nullptr ? std::max<int>(t->U8(BuildingField::FootprintWidth), 1) : 1;
+        const int h = t != nullptr ? std::max<int>(t->U8(BuildingField::FootprintHeight), 1) : 1;
+        ReleaseSectorMarks(node->x - (w - 1) / 2, node->y - (h - 1) / 2, w, h);
+    }
     FreePathPlanner(node->planner);
     delete node;
 }

@@ -1,0 +1,14 @@
+// The computer player's judgement of single targets: what an object is worth to attack and how
+// strong the enemies around it are.
+#pragma once
+
+#include <cstdint>
+
+class AIPlayer;
+class WorldObject;
+
+// 0 when the object is not a target; units count only when their side owns no building.
+int16_t TargetPriority(const AIPlayer& player, WorldObject* object, bool sideHasBuildings);
+// The enemies' values around the object: mode 0 all (doubled for those aiming at it), mode 1
+// only those aiming at it.
+int MeasureDanger(const AIPlayer& player, WorldObject* object, int mode);

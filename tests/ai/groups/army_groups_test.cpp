@@ -1,0 +1,135 @@
+#include "ai/groups/army_groups.h"
+
+#include <gtest/gtest.h>
+
+#include "ai/personalities/ai_settings.h"
+#include "tests/ai/ai_fixture.h"
+#include "world/units/unit.h"
+
+namespace {
+
+class AiGroups : public ai_test::AiFixture {
+protected:
+    AIPlayer& Make(int level) {
+        MakeSide(1, level);
+        CreateAIManager();
+        GetAISettings(1, nullptr);
+        return *Player(1);
+    }
+    int GroupOf(ArmyGroupManager& m, std::initializer_list<const Unit*> units) {
+        const int index = m.NewArmyGroup();
+        for (const Unit* u : units) m.AddGroupMember(*m.Group(index), static_cast<int16_t>(u->id));
+        return index;
+    }
+};
+
+TEST_F(AiGroups, AtMostOneHundredGroups) {
+    ArmyGroupManager& m = *Make(3).groups;
+    for (int i = 0; i < MaxArmyGroups; ++i) ASSERT_EQ(m.NewArmyGroup(), i);
+    EXPECT_EQ(m.NewArmyGroup(), -1);
+    EXPECT_EQ(m.GroupCount(), 100);
+}
+
+// At levels 1 and 2 no chance enters the typing, so the types follow from the members alone.
+TEST_F(AiGroups, TypesFollowTheMembers) {
+    ArmyGroupManager& m = *Make(1).groups;
+    Unit* a = world->AddUnit("AHSX", 1, 5, 5);
+    Unit* b = world->AddUnit("AHSX", 1, 6, 5);
+    Unit* c = world->AddUnit("AHSX", 1, 7, 5);
+    Unit* archer = world->AddUnit("AHAX", 1, 8, 5);
+    Unit* weak = world->AddUnit("AHWX", 1, 9, 5);
+    Unit* holder = world->AddUnit("AHSX", 1, 10, 5);
+    holder->holdAbility = 1;
+    const int normal = GroupOf(m, {a, b, c});
+    const int ranged = GroupOf(m, {archer});
+    const int single = GroupOf(m, {weak});
+    const int conversion = GroupOf(m, {holder});
+    m.AssignGroupTypes();
+    EXPECT_EQ(m.Group(normal)->type, GroupNormal);
+    EXPECT_EQ(m.Group(ranged)->type, GroupLongRange);
+    EXPECT_EQ(m.Group(single)->type, GroupWeak);
+    EXPECT_EQ(m.Group(conversion)->type, GroupConversion);
+    // A Long Range group that lost its ranged member is untyped again.
+    m.RemoveMember(ranged, static_cast<int16_t>(archer->id), false);
+    m.AddGroupMember(*m.Group(ranged), static_cast<int16_t>(weak->id));
+    m.AssignGroupTypes();
+    EXPECT_NE(m.Group(ranged)->type, GroupLongRange);
+}
+
+TEST_F(AiGroups, ReadinessScalesWithTheLevel) {
+    struct Case {
+        int level, needed;
+    } cases[] = {{1, 4}, {3, 8}, {6, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        FreeAIManager();
+        ArmyGroupManager& m = *Make(c.level).groups;
+        const int index = m.NewArmyGroup();
+        ArmyGroup& g = *m.Group(index);
+        g.type = GroupNormal;
+        for (int i = 0; i < c.needed; ++i) {
+            m.CheckGroupReady(g);
+            EXPECT_EQ(g.active, 0) << i;
+            EXPECT_EQ(g.mission, MissionRecruit);
+            Unit* u = world->AddUnit("AHSX", 1, 2 + i, 20 + c.level);
+            m.AddGroupMember(g, static_cast<int16_t>(u->id));
+        }
+        m.CheckGroupReady(g);
+        EXPECT_EQ(g.active, 1);
+    }
+}
+
+TEST_F(AiGroups, TypesWithoutSizesGatherLikeOrdinaryGroups) {
+    ArmyGroupManager& m = *Make(4).groups;
+    uint32_t lo6, hi6, lo0, hi0, lo9, hi9;
+    m.TypeSizes(GroupWeak, lo6, hi6);
+    m.TypeSizes(GroupNormal, lo0, hi0);
+    m.TypeSizes(GroupNone, lo9, hi9);
+    EXPECT_EQ(lo6, lo0);
+    EXPECT_EQ(hi6, hi0);
+    EXPECT_EQ(lo9, lo0);
+    EXPECT_EQ(lo0, 10u);
+}
+
+TEST_F(AiGroups, IdleUnitsJoinGroupsAndLeaveThemWithATask) {
+    AIPlayer& p = Make(3);
+    for (int i = 0; i < 5; ++i) world->AddUnit("AHSX", 1, 10 + i, 10);
+    p.RefreshOwnUnitList();
+    p.groups->AssignIdleUnits();
+    int grouped = 0;
+    for (auto* n = p.ownObjects; n != nullptr; n = n->next) grouped += n->group >= 0;
+    EXPECT_EQ(grouped, 5);
+    EXPECT_EQ(p.groups->GroupCount(), 1);
+    const int index = p.ownObjects->group;
+    p.groups->RemoveMember(index, p.ownObjects->id, true);
+    EXPECT_EQ(p.ownObjects->group, -1);
+    EXPECT_EQ(p.groups->Group(index)->memberCount, 4);
+}
+
+}  // namespace
+
+namespace {
+
+class AiTargetTables : public ai_test::AiFixture {};
+
+TEST_F(AiTargetTables, RebuiltAtMostEveryFifteenSecondsOfRealTime) {
+    MakeSide(1, 3, 0, 10, 10);
+    MakeSide(2, -1, 0, 50, 50);
+    CreateAIManager();
+    ArmyGroupManager& m = *Player(1)->groups;
+    world->AddBuilding("BKH0", 2, 50, 50);
+    m.RefreshTargetTable(2);
+    EXPECT_EQ(m.tables[2].count, 1);
+    world->AddBuilding("BBHX", 2, 40, 50);
+    clock.Advance(TargetTableAge);
+    m.RefreshTargetTable(2);
+    EXPECT_EQ(m.tables[2].count, 1);
+    clock.Advance(1);
+    m.RefreshTargetTable(2);
+    EXPECT_EQ(m.tables[2].count, 2);
+    // An ally's table stays empty; the own side is its own ally.
+    m.RefreshTargetTable(1);
+    EXPECT_EQ(m.tables[1].count, 0);
+}
+
+}  // namespace
