@@ -3,6 +3,7 @@
 // a fresh one.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ struct HeroRosterNode {
     int indexPosition = 0;
 };
 
+// A side's hero in the battle: its record and whether its unit is alive.
+struct BattleHero {
+    bool present = false;
+    bool alive = false;
+    HeroRecord record;
+};
+
 struct HeroesState {
     HeroRecordBytes currentHero{};  // the hero being played
     std::vector<HeroRosterNode> roster;
@@ -23,6 +31,8 @@ struct HeroesState {
     int selectedPosition = 0;  // a roster position (0 first)
     bool indexDamaged = false;
     std::string lastArchiveError;  // what the last failed archive operation reported
+    int currentItemKind = 0;       // the item kind row that item operations use
+    std::array<BattleHero, 7> battleHeroes{};
 };
 
 HeroesState& GetHeroesState();
