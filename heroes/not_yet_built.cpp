@@ -3,6 +3,12 @@
 
 #include "heroes/not_yet_built.h"
 
+uint8_t GetPlayerFlagTable(int, int) {
+    return 0;
+}
+int GetKillingBlowChance(const Unit*) {
+    return 0;
+}
 void ClearHeroSpecialityTable() {}
 void LoadSpecialityNames() {}
 uint32_t GetLocalHeroCode() {

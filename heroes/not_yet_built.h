@@ -10,6 +10,13 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/records/hero_record.h"
 
+class Unit;
+
+// The player flag table of the sides (16 rows of one flag per side): 0 until it exists.
+uint8_t GetPlayerFlagTable(int row, int side);
+// The percent chance of a unit's killing blow: 0 until the specialities exist.
+int GetKillingBlowChance(const Unit* unit);
+
 void ClearHeroSpecialityTable();
 void LoadSpecialityNames();
 // The four-letter type code of the local player's hero in the battle, 0 when there is none.
