@@ -64,7 +64,9 @@ TEST(HeroItems, EnglishNamesAreComposedFromCp1252Pieces) {
     // No string table in the test: the noun of kind 0 is empty.
     EXPECT_EQ(ComposeItemName(one), " Ocel. ");
     ItemRecord two = Item(0, {1, 6, -1}, {2, 1, 0});
-    EXPECT_EQ(ComposeItemName(two), " Ocel.  Hl\xED" "daj.");
+    EXPECT_EQ(ComposeItemName(two),
+              " Ocel.  Hl\xED"
+              "daj.");
     ItemRecord cursed = Item(12, {1, 2, -1}, {-1, 3, 0});
     EXPECT_EQ(ComposeItemName(cursed), " Prokl. Klam. Medv.");
     // A single part without an adjective takes the noun with a generated name.
