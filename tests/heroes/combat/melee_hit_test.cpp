@@ -5,7 +5,9 @@
 #include "frame/frame_state.h"
 #include "frame/system/random_numbers.h"
 #include "platform/bytes/bytes.h"
+#include "tests/world/world_builder.h"
 #include "world/combat/damage_resistance.h"
+#include "world/units/unit.h"
 
 using tess::bytes::FourCC;
 
@@ -117,6 +119,31 @@ TEST(HeroMeleeHit, ProductsHoldAtTheLargest16BitValue) {
     flagged.flags = 1u << 2;
     NextRollIs(25);
     EXPECT_EQ(RollMeleeHitOn(ahdx, flagged, rows, nullptr).damage, 30);
+}
+
+}  // namespace
+
+namespace {
+
+// The roll between two units of a test world reads their own values.
+TEST(HeroMeleeHit, TheRollBetweenWorldUnitsNamesThemAndLandsInRange) {
+    world_test::WorldBuilder world;
+    Unit* attacker = world.AddUnit("AHSW", 0, 5, 5);
+    Unit* near = world.AddUnit("AHSW", 1, 6, 5);
+    Unit* far = world.AddUnit("AHSW", 1, 12, 5);
+    ASSERT_TRUE(attacker && near && far);
+    for (int run = 0; run < 50; ++run) {
+        HitResult hit;
+        RollMeleeHit(attacker, near, hit);
+        EXPECT_EQ(hit.attackerId, attacker->id);
+        EXPECT_EQ(hit.attackerSide, 0);
+        EXPECT_EQ(hit.defenderId, near->id);
+        EXPECT_EQ(hit.defenderSide, 1);
+        EXPECT_LE(hit.outcome, 4);
+        EXPECT_GE(hit.damage, 0);
+        RollMeleeHit(attacker, far, hit);
+        EXPECT_EQ(hit.outcome, 4);  // more than five cells away
+    }
 }
 
 }  // namespace
