@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "frame/frame_state.h"
+#include "frame/system/naming_sets.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/heroes_state.h"
 #include "heroes/items/item_generation.h"
@@ -126,6 +128,30 @@ TEST(HeroItems, GeneratedItemsKeepTheirInvariants) {
         EXPECT_EQ(item.value, ComputeItemValue(item));
         EXPECT_LE(item.name.size(), 91u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An item of three parts is named with its noun and a name from one of the sample's naming sets.
+TEST(HeroItems, ThreePartItemsTakeANameFromTheSampleNamingSets) {
+    ResetFrameState();
+    ResetHeroesState();
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(TESS_SAMPLE_DIR);
+    std::string standard;
+    EXPECT_TRUE(MakeNameFromSet("NamingSets\\Standard.nam", standard));
+    EXPECT_GE(standard.size(), 4u);
+    int named = 0;
+    SeedGameRandom(77);
+    for (int run = 0; run < 200; ++run) {
+        const std::string name = ComposeItemName(Item(12, {1, 2, 3}, {1, 1, 1}));
+        ASSERT_EQ(name.rfind("Klam. ", 0), 0u) << name;
+        named += name != "Klam. Sirian";  // a set the sample does not hold gives the fixed name
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_GT(named, 20);
 }
 
 }  // namespace
