@@ -1,6 +1,7 @@
 // Loads the hero roster from arbitrary bytes: with a first byte of 0 the rest is the whole hero
-// archive; otherwise the rest is one hero member inside a well-formed archive whose index lists
-// it twice, so that the record checks are reached. Loading, finding the preselected hero and
+// archive; with 1 the rest is one hero member inside a well-formed archive whose index lists it
+// twice; otherwise two bytes of offset and the rest are laid over a valid record at that offset,
+// so that the record checks are reached. Loading, finding the preselected hero and
 // copying a hero must fail cleanly or succeed.
 #include <cstdint>
 #include <string>
@@ -62,8 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GetArchiveManager()->InitArchiveManager();
         ready = true;
     }
-    const std::vector<uint8_t> archive = data[0] == 0 ? std::vector<uint8_t>(data + 1, data + size)
-                                                      : ArchiveAround(data + 1, size - 1);
+    std::vector<uint8_t> archive;
+    if (data[0] == 0) {
+        archive.assign(data + 1, data + size);
+    } else if (data[0] == 1) {
+        archive = ArchiveAround(data + 1, size - 1);
+    } else {
+        HeroRecord base;
+        base.name = "Ann";
+        base.level = 1;
+        std::vector<uint8_t> record = HeroRecordToBytes(base);
+        const size_t at = size >= 3 ? (data[1] | (data[2] << 8)) % HeroRecordSize : 0;
+        for (size_t i = 3; i < size && at + i - 3 < record.size(); ++i)
+            record[at + i - 3] = data[i];
+        archive = ArchiveAround(record.data(), record.size());
+    }
     tess::files::WriteFileAtomically(Folder() + "/HeroData.rsq", archive.data(), archive.size());
     LoadHeroRoster();
     FindPreselectedHero();
