@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "heroes/records/hero_record.h"
+#include "heroes/retinue/retinue_state.h"
 
 // A loaded hero and the position of its entry in the index: the two differ once an entry before
 // it was skipped (a missing or damaged member), and deleting must remove the hero's own entry.
@@ -33,6 +34,7 @@ struct HeroesState {
     std::string lastArchiveError;  // what the last failed archive operation reported
     int currentItemKind = 0;       // the item kind row that item operations use
     std::array<BattleHero, 7> battleHeroes{};
+    RetinueState retinue;
 };
 
 HeroesState& GetHeroesState();

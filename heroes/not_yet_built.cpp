@@ -21,7 +21,6 @@ void GetLocalRetinueSyncData(uint8_t itemSlots[8], uint32_t values[11]) {
 void SetSideRetinueSyncData(int, const uint8_t[8], const uint32_t[11]) {}
 
 void CreatePlayerHeroes(int) {}
-void ResetRetinueState() {}
 void PlaceRetinueUnits(int) {}
 void CollectRetinue(int) {}
 bool OpenHeroScreen(int, int) {

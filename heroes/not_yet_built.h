@@ -9,6 +9,7 @@
 
 #include "heroes/archive/hero_archive.h"
 #include "heroes/records/hero_record.h"
+#include "heroes/retinue/retinue_state.h"
 
 class Unit;
 
@@ -27,11 +28,10 @@ uint32_t GetLocalHeroCode();
 void GetLocalRetinueSyncData(uint8_t itemSlots[8], uint32_t values[11]);
 void SetSideRetinueSyncData(int side, const uint8_t itemSlots[8], const uint32_t values[11]);
 
-// The heroes and troops of a battle start: a side's heroes created, the retinue state reset, the
-// retinue placed (multiplayer 1) and collected again at the end, and the hero screen opened with
-// army points (false while it cannot be opened: the battle is prepared at once).
+// The heroes and troops of a battle start: a side's heroes created, the retinue placed
+// (multiplayer 1) and collected again at the end, and the hero screen opened with army points
+// (false while it cannot be opened: the battle is prepared at once).
 void CreatePlayerHeroes(int side);
-void ResetRetinueState();
 void PlaceRetinueUnits(int multiplayer);
 void CollectRetinue(int side);
 bool OpenHeroScreen(int mode, int points);
