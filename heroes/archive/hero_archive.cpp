@@ -8,6 +8,7 @@
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
 #include "heroes/heroes_state.h"
+#include "interface/interface_system.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 #include "world/not_yet_built.h"
@@ -258,6 +259,29 @@ bool CopyRosterHeroByName(std::string_view name, HeroRecord& out) {
         }
     }
     return true;
+}
+
+bool IsHeroNameTaken(std::string_view name) {
+    std::string safeName(name);
+    MakeSafeFileName(safeName);
+    for (const HeroRosterNode& node : GetHeroesState().roster) {
+        std::string safeNode = node.record.name;
+        MakeSafeFileName(safeNode);
+        if (EqualsNoCase(node.record.name, name) || EqualsNoCase(safeNode, safeName)) return true;
+    }
+    std::string packed;
+    for (char c : name) {
+        if (c != ' ') packed.push_back(c);
+    }
+    const InterfaceSystem* system = GetInterfaceSystem();
+    if (system == nullptr) return false;
+    const std::pair<int, int> reserved[] = {{103, 0}, {103, 1}, {214, 0}, {214, 1}, {214, 2},
+                                            {214, 3}, {214, 4}, {214, 5}, {214, 6}, {214, 7}};
+    for (const auto& [group, entry] : reserved) {
+        const char* text = system->GetInterfaceText(group, entry);
+        if (text != nullptr && *text != 0 && EqualsNoCase(packed, text)) return true;
+    }
+    return false;
 }
 
 bool SaveHeroRecord(const HeroRecordBytes& record) {

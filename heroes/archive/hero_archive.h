@@ -36,6 +36,10 @@ void FreeHeroRoster();
 // False, with `out` untouched, when the roster is empty.
 bool CopyRosterHeroByName(std::string_view name, HeroRecord& out);
 
+// True when the name collides with a stored hero (case ignored, also once both are made safe
+// file names) or, without its spaces, with a reserved name of the interface texts.
+bool IsHeroNameTaken(std::string_view name);
+
 // Stores a record over its member; replace-only: a hero that is not stored yet is not added.
 bool SaveHeroRecord(const HeroRecordBytes& record);
 // Stores the current hero (online play hands it to the online store instead).

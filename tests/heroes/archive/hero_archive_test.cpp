@@ -158,6 +158,13 @@ TEST_F(HeroArchive, ANameThatCouldLeaveItsFolderReachesNoPath) {
     EXPECT_EQ(ReadBytes("HeroData.rsq"), before);
     EXPECT_TRUE(std::filesystem::exists("x.ZV2"));
 
+    // A name that differs only where a safe file name has underscores collides.
+    WriteHeroArchive({"Ann_Lee.hro"}, {{"Ann_Lee.hro", HeroBytes(MakeHero("Ann_Lee"))}});
+    LoadHeroRoster();
+    EXPECT_TRUE(IsHeroNameTaken("ann:lee"));
+    EXPECT_TRUE(IsHeroNameTaken("ANN.LEE"));
+    EXPECT_FALSE(IsHeroNameTaken("Ann Lee"));
+
     std::string s = "Ann:Lee/%.x";
     MakeSafeFileName(s);
     EXPECT_EQ(s, "Ann_Lee___x");
