@@ -14,10 +14,6 @@
 #include "world/units/build_options.h"
 #include "world/units/unit.h"
 
-bool ComputeCloseCombatAttack(const Unit*, const WorldObject*, CloseCombatAttack&) {
-    return false;
-}
-
 void PlaceScorchMark(int, int) {}
 int SpawnMapEffect(uint32_t, int, int, int) {
     return -1;

@@ -17,17 +17,7 @@ void BuildTrajectoryTables();
 
 class Unit;
 
-// The close-combat attack of the hero abilities, run for a close-combat unit before it posts its
-// action on a target: the hit's damage and the two further values that travel with it. False
-// when it gives nothing (the unit's own damage stands).
 class WorldObject;
-struct CloseCombatAttack {
-    int16_t damage = 0;
-    uint8_t valueC = 0;  // 7 bits
-    uint8_t valueJ = 0;  // 3 bits
-};
-bool ComputeCloseCombatAttack(const Unit* attacker, const WorldObject* target,
-                              CloseCombatAttack& out);
 class Building;
 
 // A map effect of a registered type and variant on a cell (footprints, blood); -1 when the map

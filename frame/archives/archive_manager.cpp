@@ -535,6 +535,13 @@ bool ArchiveManager::PrepareRewrite(std::string_view archive, int& slot) {
 // directory order. The old file is replaced only when the new one is complete and on the disk.
 bool ArchiveManager::WriteArchive(int slot, const std::vector<ArchiveDirEntry>& directory,
                                   int newIndex, const std::vector<uint8_t>& newData) {
+    std::vector<const std::vector<uint8_t>*> fresh(directory.size(), nullptr);
+    if (newIndex >= 0 && static_cast<size_t>(newIndex) < fresh.size()) fresh[newIndex] = &newData;
+    return WriteArchive(slot, directory, fresh);
+}
+
+bool ArchiveManager::WriteArchive(int slot, const std::vector<ArchiveDirEntry>& directory,
+                                  const std::vector<const std::vector<uint8_t>*>& fresh) {
     const std::string& path = slots_[slot].fullPath;
     uint64_t total =
         ArchiveHeaderSize + static_cast<uint64_t>(directory.size()) * ArchiveDirEntrySize;
@@ -572,8 +579,8 @@ bool ArchiveManager::WriteArchive(int slot, const std::vector<ArchiveDirEntry>& 
     std::vector<uint8_t> piece(CopyPieceSize);
     for (size_t i = 0; ok && i < directory.size(); ++i) {
         const ArchiveDirEntry& e = directory[i];
-        if (static_cast<int>(i) == newIndex) {
-            ok = out.Write(newData.data(), newData.size());
+        if (i < fresh.size() && fresh[i] != nullptr) {
+            ok = out.Write(fresh[i]->data(), fresh[i]->size());
             continue;
         }
         for (uint64_t done = 0; ok && done < e.size;) {
@@ -693,6 +700,76 @@ bool ArchiveManager::RemoveArchiveEntry(std::string_view archive, std::string_vi
     }
     directory.erase(directory.begin() + index);
     bool ok = WriteArchive(slot, directory, -1, {});
+    CloseArchiveSlot(slot);
+    return ok;
+}
+
+bool ArchiveManager::ReplaceArchiveMembers(std::string_view archive,
+                                           const std::vector<std::string>& remove,
+                                           const std::vector<ArchiveMemberPut>& put) {
+    for (const ArchiveMemberPut& p : put) {
+        if (p.name.empty() || p.name.size() >= ArchiveNameSize ||
+            p.sourcePath.size() >= ArchiveNameSize) {
+            SetError(ArchiveErrorNotFound, 0,
+                     Quoted(p.name) + ": a member's name and path must be 1 to 255 bytes");
+            return false;
+        }
+        if (p.data.size() > UINT32_MAX) {
+            SetError(ArchiveErrorSizeMismatch, 0, Quoted(p.name) + " is too large");
+            return false;
+        }
+    }
+    int slot = -1;
+    if (!PrepareRewrite(archive, slot)) return false;
+
+    std::vector<ArchiveDirEntry> directory;
+    for (const ArchiveDirEntry& e : slots_[slot].directory) {
+        bool removed = false;
+        for (const std::string& name : remove) removed = removed || EqualsNoCase(e.name, name);
+        if (!removed) directory.push_back(e);
+    }
+    // The stored bytes of each put, scrambled when asked; kept alive until the file is written.
+    std::vector<std::vector<uint8_t>> stored(put.size());
+    for (size_t k = 0; k < put.size(); ++k) {
+        const ArchiveMemberPut& p = put[k];
+        stored[k] = p.data;
+        if (p.scrambled) {
+            const auto& table = ScrambleTable();
+            for (uint8_t& b : stored[k]) b = table[b];
+        }
+        ArchiveDirEntry entry;
+        entry.name = p.name;
+        entry.sourcePath = p.sourcePath;
+        entry.size = static_cast<uint32_t>(stored[k].size());
+        entry.value = p.value;
+        entry.verify = p.verify;
+        entry.scrambled = p.scrambled;
+        entry.checksum = ComputeArchiveChecksum(stored[k].data(), stored[k].size());
+        int first = -1;
+        for (size_t i = 0; i < directory.size();) {
+            if (!EqualsNoCase(directory[i].name, p.name)) {
+                ++i;
+            } else if (first < 0) {
+                first = static_cast<int>(i++);
+            } else {
+                directory.erase(directory.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        if (first >= 0) {
+            directory[first] = entry;
+        } else {
+            directory.push_back(entry);
+        }
+    }
+    // Each name now has one entry. A later put of the same name replaced an earlier one's entry,
+    // so the later bytes win.
+    std::vector<const std::vector<uint8_t>*> fresh(directory.size(), nullptr);
+    for (size_t k = 0; k < put.size(); ++k) {
+        for (size_t i = 0; i < directory.size(); ++i) {
+            if (EqualsNoCase(directory[i].name, put[k].name)) fresh[i] = &stored[k];
+        }
+    }
+    bool ok = WriteArchive(slot, directory, fresh);
     CloseArchiveSlot(slot);
     return ok;
 }

@@ -59,6 +59,16 @@ struct ArchiveSlot {
     size_t windowLength = 0;
 };
 
+// A member put by ReplaceArchiveMembers: its plain bytes come from memory.
+struct ArchiveMemberPut {
+    std::string name;        // the member's name, matched ignoring case
+    std::string sourcePath;  // kept in the directory as the member's source path
+    std::vector<uint8_t> data;
+    uint32_t value = 0;
+    uint8_t verify = 0;
+    uint8_t scrambled = 0;
+};
+
 struct ArchiveEntryHandle {
     bool inUse = false;
     std::string sourcePath;
@@ -115,6 +125,13 @@ public:
     // Removes the last member of that name from an archive that is not open; rewritten the same
     // way.
     bool RemoveArchiveEntry(std::string_view archive, std::string_view member);
+    // Removes every member named in `remove` (a name that is missing is no error) and puts each
+    // member of `put` in one rewrite of an archive that is not open: a put replaces the first
+    // member of its name in place, later members of that name are dropped, and a new name is
+    // appended. The archive is replaced only when the whole new file is on the disk, so a failure
+    // at any point leaves it byte for byte as it was.
+    bool ReplaceArchiveMembers(std::string_view archive, const std::vector<std::string>& remove,
+                               const std::vector<ArchiveMemberPut>& put);
     // Copies a member of "System.rsq" (in the working folder) into a new file.
     bool ExtractFromSystemArchive(std::string_view member, std::string_view outputFile);
 
@@ -138,6 +155,9 @@ private:
     bool PrepareRewrite(std::string_view archive, int& slot);
     bool WriteArchive(int slot, const std::vector<ArchiveDirEntry>& directory, int newIndex,
                       const std::vector<uint8_t>& newData);
+    // As above, with the stored bytes of entry i in fresh[i] when that is not null.
+    bool WriteArchive(int slot, const std::vector<ArchiveDirEntry>& directory,
+                      const std::vector<const std::vector<uint8_t>*>& fresh);
 
     bool initialised_ = false;
     uint32_t error_ = 0;

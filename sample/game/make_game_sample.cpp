@@ -1,6 +1,7 @@
 // Writes the start-up content of the strategy game into an install folder: the eight archives
 // that start-up opens, the string table "English\GAME.TXT", the settings file "Data\Game.ini"
-// and the empty hero archive "Data\Data.rsq".
+// the empty hero archive "Data\Data.rsq" (a new player starts with hero creation) and a few
+// naming sets "NamingSets\*.nam".
 //
 // Usage: make_game_sample <install folder>
 //
@@ -194,6 +195,35 @@ std::string GameIni() {
            "Version=1.0\n";
 }
 
+// A few naming sets: each a "[RULES]" section of cumulative percentages and the sections they
+// join, then the sections with one name part per line. The other sets fall back to the fixed
+// name.
+std::vector<std::pair<std::string, std::string>> NamingSets() {
+    return {
+        {"Standard.nam",
+         "[RULES]\n60 [FIRST] [LAST]\n100 [FIRST]\n"
+         "[FIRST]\nAldwin\nBerrit\nCoran\nDessa\nElmar\nFenna\nGarric\nHolda\n"
+         "[LAST]\nson\nric\nwen\ndal\n"},
+        {"HumanMale.nam",
+         "[RULES]\n100 [START] [END]\n"
+         "[START]\nAl\nBran\nCed\nDor\nHal\nTor\n"
+         "[END]\nric\nwin\nmund\nlan\nbert\n"},
+        {"HumanFemale.nam",
+         "[RULES]\n100 [START] [END]\n"
+         "[START]\nAd\nBer\nEl\nMar\nSel\n"
+         "[END]\nwyn\nna\nda\nlise\nra\n"},
+        {"ElvenMale.nam",
+         "[RULES]\n100 [START] [MIDDLE] [END]\n"
+         "[START]\nAe\nEl\nIl\nSy\n"
+         "[MIDDLE]\nla\nri\nvan\nthe\n"
+         "[END]\nnor\nmir\nlas\ndel\n"},
+        {"Fey.nam",
+         "[RULES]\n100 [START] [END]\n"
+         "[START]\nPip\nThis\nWil\nMoss\n"
+         "[END]\nkin\nlet\nwhisk\nbell\n"},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,5 +251,8 @@ int main(int argc, char** argv) {
     ok = WriteFile(root / "Data" / "Data.rsq", BuildArchive({})) && ok;
     ok = WriteFile(root / "Data" / "Game.ini", Bytes(GameIni())) && ok;
     ok = WriteFile(root / "English" / "GAME.TXT", Bytes(StringTable())) && ok;
+    for (const auto& [name, text] : NamingSets()) {
+        ok = WriteFile(root / "NamingSets" / name, Bytes(text)) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/options_record.h"
+#include "heroes/combat/melee_hit.h"
 #include "map/map_links.h"
 #include "map/paths/path_planner.h"
 #include "messages/dispatch/net_message.h"
@@ -732,12 +733,12 @@ void PostObjectAction(Unit* unit, int direction) {
     a.targetOwner = static_cast<uint8_t>(target->owner);
     int damage = unit->record.I16(unit_record::Damage);
     if (unit->record.U8(unit_record::ReachBonus) <= 1) {
-        CloseCombatAttack close;
-        if (ComputeCloseCombatAttack(unit, target, close)) {
-            damage = close.damage;
-            a.closeCombatC = static_cast<uint8_t>(fit(close.valueC, 7));
-            a.closeCombatJ = static_cast<uint8_t>(fit(close.valueJ, 3));
-        }
+        // The melee hit roll: the damage the target takes, and the outcome class in J.
+        HitResult hit;
+        RollMeleeHit(unit, target, hit);
+        damage = hit.damage;
+        a.closeCombatC = static_cast<uint8_t>(fit(hit.spare, 7));
+        a.closeCombatJ = static_cast<uint8_t>(fit(hit.outcome, 3));
     }
     a.damage = static_cast<uint16_t>(fit(damage, 10));
     a.shotSerial = figure->NextShotSerial();

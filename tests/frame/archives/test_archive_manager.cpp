@@ -520,3 +520,41 @@ TEST(FrameArchiveUnscramble, VectorFormsGiveThePlainLoopsBytes) {
         }
     }
 }
+
+TEST_F(FrameArchive, ReplaceArchiveMembersRemovesAndPutsInOneRewrite) {
+    WriteBytes("Hero.rsq", BuildArchive({{"a.hro", "a.hro", Pattern(10, 1)},
+                                         {"B.hro", "B.hro", Pattern(20, 2)},
+                                         {"c.hro", "c.hro", Pattern(30, 3)},
+                                         {"b.HRO", "old\\b.hro", Pattern(5, 4)}}));
+    ArchiveMemberPut b{"b.hro", "HERODATA\\b.hro", Pattern(40, 5), 0, 1, 1};
+    ArchiveMemberPut d{"d.hro", "HERODATA\\d.hro", Pattern(7, 6), 9, 0, 0};
+    ASSERT_TRUE(am.ReplaceArchiveMembers("Hero.rsq", {"A.hro", "missing.hro"}, {b, d}))
+        << am.GetArchiveErrorText();
+    // b replaced in place (its later duplicate dropped), a removed, d appended.
+    ASSERT_GE(am.OpenArchive("Hero.rsq", false, false), 0);
+    const ArchiveSlot* s = am.GetSlot(0);
+    ASSERT_EQ(s->directory.size(), 3u);
+    EXPECT_EQ(s->directory[0].name, "b.hro");
+    EXPECT_EQ(s->directory[0].sourcePath, "HERODATA\\b.hro");
+    EXPECT_EQ(s->directory[1].name, "c.hro");
+    EXPECT_EQ(s->directory[2].name, "d.hro");
+    EXPECT_EQ(s->directory[2].value, 9u);
+    EXPECT_EQ(ReadMember("Hero.rsq", "b.hro"), Pattern(40, 5));  // unscrambled on reading
+    int h = am.OpenArchiveEntry("Hero.rsq", "b.hro");
+    EXPECT_TRUE(am.VerifyArchiveEntry(h));
+    am.CloseArchiveEntry(h);
+    EXPECT_EQ(ReadMember("Hero.rsq", "c.hro"), Pattern(30, 3));
+    EXPECT_EQ(ReadMember("Hero.rsq", "d.hro"), Pattern(7, 6));
+    am.CloseArchive("Hero.rsq");
+
+    // An open archive is refused (3017) and a missing one (3001); neither is touched.
+    const Bytes before = ReadBytes("Hero.rsq");
+    ASSERT_GE(am.OpenArchive("Hero.rsq", false, false), 0);
+    EXPECT_FALSE(am.ReplaceArchiveMembers("Hero.rsq", {"c.hro"}, {}));
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorAlreadyOpen);
+    am.CloseArchive("Hero.rsq");
+    EXPECT_FALSE(am.ReplaceArchiveMembers("Nothing.rsq", {}, {d}));
+    EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNotFound);
+    EXPECT_FALSE(am.ReplaceArchiveMembers("Hero.rsq", {}, {{"", "x", {}, 0, 0, 0}}));
+    EXPECT_EQ(ReadBytes("Hero.rsq"), before);
+}
