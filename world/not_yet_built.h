@@ -60,6 +60,8 @@ int FindStrongestEffect(const Unit* unit, int modifier);
 int CampaignCombatBonus(int side);
 int CampaignSpeedBonus(int side);
 int SumHeroItemBonus(int side, int kind);
+// The hold ability's time in seconds and radius in cells; false when the unit cannot use it.
+bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius);
 
 // The computer player's unit AI: gives a unit a script (with a target id, -1 for none).
 void SetUnitAIScript(Unit* unit, int script, int32_t target);
@@ -185,7 +187,8 @@ int GetHeroEquippedItemId(int side, int slot);
 // panel told that an object (kind 0 unit, 1 building) changed.
 bool IsCellExplored(int x, int y);
 void NotifyPanelObjectChanged(int kind, int side, uint32_t id);
-// A building's held flag (null for anything else) and whether its conversion runs.
+// A building's held flag (null for anything else) and whether its conversion runs
+// (world/conversion/hold_abilities.cpp).
 uint8_t* GetBuildingHeldFlag(WorldObject* object);
 bool IsBuildingConversionRunning(const WorldObject* object);
 // The map counter of a side hidden.
@@ -220,11 +223,9 @@ WorldObject* SearchAutoTarget(WorldObject* searcher, int owner, int left, int to
 void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset, const char* sound);
 // The map cursor object of a kind, refreshed when what lies under it changed.
 void RefreshMapCursorObject(int kind);
-// A building's conversion ability (completion and stop).
+// A building's conversion ability (completion and stop; world/conversion/hold_abilities.cpp).
 void CompleteConversion(Building* building);
 void StopConversion(Building* building);
-// The side's home point (the statistics' start cell); false when none is known.
-bool GetSideHomePoint(int side, int& x, int& y);
 // Whether any side's running hero quest names this building as its giver.
 bool IsQuestTargeted(const Building* building);
 // The map effects tied to a sprite are removed with it.
@@ -233,11 +234,6 @@ void RemoveEffectsOfObject(MapSprite* sprite);
 // A side's bonus block of a campaign game (null while none is kept).
 struct SideBonusBlock;
 const SideBonusBlock* GetSideBonusBlock(int side);
-// The build options of a unit (list 0..2: at most `max` entries with costs and a time).
-int ListUnitBuildOptions(const Unit* unit, int list, ProductEntry* out, int max);
-// Whether an object of a code may be placed at a view pixel for a unit (the local flag marks the
-// local player's own placement).
-bool CanPlaceObjectAt(uint32_t code, int viewX, int viewY, const Unit* unit, bool local);
 // A text of the string table on a message line for some seconds.
 void ShowMessageLineText(int textId, int line, int seconds);
 // The active effects of a unit, paused while it is off the map.

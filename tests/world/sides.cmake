@@ -5,6 +5,7 @@ tess_add_test(world_sides_tests
             ${CMAKE_CURRENT_LIST_DIR}/sides/technology_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/placement/object_placement_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/conversion/group_effects_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/conversion/hold_abilities_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/effects/playback_tables_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/features/feature_chunks_test.cpp
     LIBS world_test_builder tessarund_game)

@@ -2,6 +2,7 @@
 
 #include "frontend/options_record.h"
 #include "tests/world/buildings/building_fixture.h"
+#include "world/missiles/missile_sprite.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
@@ -270,6 +271,25 @@ TEST_F(WorldBuildingCombat, AShotAtAFallenTargetEndsTheForcedTarget) {
     BuildingShoot(tower, mine);
     EXPECT_EQ(tower->forcedTarget, 0);
     EXPECT_EQ(tower->hasTarget, 0);
+}
+
+// A target that left the map (inside a building) is shot at its remembered cell; with no cell
+// either, nothing flies.
+TEST_F(WorldBuildingCombat, AShotWithoutATargetOnTheMapFliesToTheRememberedCell) {
+    Building* tower = Tower(0, 10, 10);
+    ASSERT_NE(tower, nullptr);
+    auto activeMissiles = [] {
+        int n = 0;
+        for (MapSprite* s = GetSpriteManager()->activeHead; s != nullptr; s = s->activeNext) {
+            n += dynamic_cast<MissileSprite*>(s) != nullptr ? 1 : 0;
+        }
+        return n;
+    };
+    const int before = activeMissiles();
+    BuildingShoot(tower, nullptr);
+    EXPECT_EQ(activeMissiles(), before);
+    BuildingShoot(tower, nullptr, 14, 12);
+    EXPECT_EQ(activeMissiles(), before + 1);
 }
 
 }  // namespace
