@@ -233,9 +233,6 @@ void CountGameEvent(int, int, const WorldObject*) {}
 int CampaignUnitBonus(int) {
     return 0;
 }
-bool PrepareQuest(int, const uint8_t*, int) {
-    return false;
-}
 
 // Until the command panel lists products with their availability and prices, a building offers
 // what the production table gives its owner's race, at the list prices and times of the types.

@@ -205,7 +205,8 @@ inline constexpr int GameEventBuildingLost = 4;
 inline constexpr int GameEventBuildingKilled = 5;
 void CountGameEvent(int side, int kind, const WorldObject* object);
 // Scenario events and the campaign: quest counters, the side's campaign bonus for units, and the
-// preparation of a quest for a side (false: the quest cannot be given).
+// preparation of a quest for a side (false: the quest cannot be given;
+// world/buildings/quest_availability.cpp).
 int CampaignUnitBonus(int side);
 bool PrepareQuest(int side, const uint8_t* quest, int number);
 // The products a building offers (the command panel's list): up to `max` entries.
