@@ -153,9 +153,6 @@ int32_t GetBuildingRallyScript(const Building*) {
 void SortProductEntries(ProductEntry*, int, int) {}
 void MarkRetinueSlotLost(int16_t, int16_t, int16_t) {}
 void ResetBuildingSyncStamps(Building*) {}
-int32_t GetQuestTimeLimit(const uint8_t*) {
-    return 0;
-}
 void InvalidatePopulationDisplay() {}
 void RunUnitAI(Unit*) {}
 void RunBuildingAI(Building*) {}
@@ -266,9 +263,6 @@ WorldObject* SearchAutoTarget(WorldObject*, int, int, int, int, int, uint8_t&) {
 }
 void SpawnEffectAtCell(int, int, uint32_t, int, int, const char*) {}
 void RefreshMapCursorObject(int) {}
-bool IsQuestTargeted(const Building*) {
-    return false;
-}
 void RemoveEffectsOfObject(MapSprite*) {}
 const SideBonusBlock* GetSideBonusBlock(int) {
     return nullptr;

@@ -1,6 +1,7 @@
 // Whether a quest of a building's quest file can be given to a visiting side: there must be
 // enough of what the quest asks for among the other sides' objects, and a side that already owns
-// the reward code gets nothing from it.
+// the reward code gets nothing from it. The time limit of a quest record, and whether a running
+// hero quest names a building as its giver.
 
 #include <algorithm>
 
@@ -114,4 +115,20 @@ bool PrepareQuest(int side, const uint8_t* quest, int) {
         available = false;
     }
     return available;
+}
+
+int32_t GetQuestTimeLimit(const uint8_t* quest) {
+    if (quest == nullptr) return 0;
+    return static_cast<int16_t>(tess::bytes::LoadU16(quest + quest_record::TimeLimit));
+}
+
+bool IsQuestTargeted(const Building* building) {
+    if (building == nullptr) return false;
+    for (const HeroQuestState& quest : GetWorldObjectsState().heroQuests) {
+        if (quest.running && quest.buildingId == building->id &&
+            quest.buildingSide == static_cast<uint16_t>(building->owner)) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -10,6 +10,7 @@
 #include "world/buildings/quest_record.h"
 #include "world/not_yet_built.h"
 #include "world/technology/tech_records.h"
+#include "world/units/experience.h"
 
 using building_test::BuildingWorld;
 using tess::bytes::FourCC;
@@ -73,6 +74,38 @@ TEST_F(WorldQuestAvailability, ARewardCodeTheSideOwnsMakesTheQuestUnavailable) {
     EXPECT_FALSE(PrepareQuest(0, q.data(), 0));
     EXPECT_TRUE(PrepareQuest(1, q.data(), 0));
     ClearOwnedCodes();
+}
+
+}  // namespace
+
+namespace {
+
+// A hero's quest names its giver until its time is up or the giver is gone.
+TEST_F(WorldQuestAvailability, AHeroQuestEndsAtItsTimeLimitOrWithItsGiver) {
+    AddType("BMSH", 2, 2);
+    for (const bool removeGiver : {false, true}) {
+        SCOPED_TRACE(removeGiver);
+        Building* shrine = Make("BMSH", 6, 20, 20);
+        Unit* hero = world->AddUnit("AHHX", 0, 4, 4);
+        ASSERT_TRUE(shrine && hero);
+        hero->record.SetU8(unit_record::HeroFlag, 1);
+        std::vector<uint8_t> q = Quest(1, 1, "");
+        tess::bytes::StoreU16(q.data() + quest_record::TimeLimit, 100);
+        EXPECT_EQ(GetQuestTimeLimit(q.data()), 100);
+        const uint32_t start = GetGameClock();
+        ASSERT_TRUE(StartHeroQuest(hero, q.data(), shrine));
+        EXPECT_TRUE(IsQuestTargeted(shrine));
+        hero->UnitUpdate(start + 50000);
+        EXPECT_TRUE(IsQuestTargeted(shrine));
+        if (removeGiver) {
+            world->Registry().RemoveObject(shrine);
+            hero->UnitUpdate(start + 51000);
+        } else {
+            hero->UnitUpdate(start + 100001);
+            EXPECT_FALSE(IsQuestTargeted(shrine));
+        }
+        EXPECT_EQ(GetWorldObjectsState().heroQuests[0].running, 0);
+    }
 }
 
 }  // namespace
