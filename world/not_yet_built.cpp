@@ -140,7 +140,6 @@ int GetBloodKind(const Unit*) {
 }
 
 void CastSpell(Unit*, int, int, const uint32_t[4]) {}
-void PlaySpriteSound(MapSprite*, int) {}
 
 bool IsMissileResistant(const Unit*) {
     return false;

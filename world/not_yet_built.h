@@ -106,10 +106,8 @@ int GetBloodKind(const Unit* unit);
 class MapSprite;
 struct StatusRecord;
 
-// The attack step's calls into parts not built yet: a hero's or caster's spell, the figure's
-// attack sound.
+// The attack step's call into parts not built yet: a hero's or caster's spell.
 void CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]);
-void PlaySpriteSound(MapSprite* sprite, int kind);
 
 // The missile impact's call into parts not built yet: whether a unit shrugs off missiles.
 bool IsMissileResistant(const Unit* unit);

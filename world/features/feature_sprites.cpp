@@ -1,5 +1,6 @@
 // Feature sprites: their animation, its pause after each pass, and the fog that stills them.
 
+#include "audio/events/object_sounds.h"
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/options_record.h"
@@ -58,6 +59,11 @@ bool FeatureSprite::StepSprite(uint32_t now) {
         nextFrameTime += FeaturePassPause(static_cast<uint32_t>(value2), RollDice);
     }
     InvalidateSprite();
+    return true;
+}
+
+bool FeatureSprite::SpriteSoundStep() {
+    UpdateFeatureAmbience(this);
     return true;
 }
 

@@ -317,6 +317,7 @@ public:
                     int32_t serial) override;
     bool StepSprite(uint32_t now) override;
     void DrawSprite(const SpriteRect* clip) override;
+    bool SpriteSoundStep() override;
 };
 
 class ItemSprite : public MapSprite {
