@@ -318,6 +318,9 @@ public:
     bool StepSprite(uint32_t now) override;
     void DrawSprite(const SpriteRect* clip) override;
     bool SpriteSoundStep() override;
+    // Chunks "SDSF" and "FTRH" (world/features/feature_saving.cpp).
+    bool SaveSprite(SavedGameStream& stream) override;
+    void WriteScenarioRecord(SavedGameStream& stream) override;
 };
 
 class ItemSprite : public MapSprite {
@@ -325,6 +328,9 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }
+    // Chunks "SDSI" and "ITMH" (world/features/feature_saving.cpp).
+    bool SaveSprite(SavedGameStream& stream) override;
+    void WriteScenarioRecord(SavedGameStream& stream) override;
 };
 
 class MarkerSprite : public MapSprite {

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/bytes/bytes.h"
+#include "tests/world/memory_stream.h"
+#include "tests/world/world_builder.h"
+#include "world/objects/object_pools.h"
+#include "world/sprites/map_sprite.h"
 
 using tess::bytes::FourCC;
 
@@ -72,6 +79,87 @@ TEST(WorldFeatureChunks, APauseBelowFourAddsNoRoll) {
     EXPECT_EQ(FeaturePassPause(0, RollMax), 0u);
     EXPECT_EQ(FeaturePassPause(3, RollMax), 3u);
     EXPECT_EQ(FeaturePassPause(400, RollMax), 500u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<SpriteChunk> ReadAll(const std::vector<uint8_t>& bytes) {
+    std::vector<SpriteChunk> chunks;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        SpriteChunk c;
+        size_t used = 0;
+        std::string error;
+        if (!ReadSpriteChunk(bytes.data() + at, bytes.size() - at, c, used, error)) {
+            ADD_FAILURE() << error;
+            break;
+        }
+        chunks.push_back(c);
+        at += used;
+    }
+    return chunks;
+}
+
+// A saved feature keeps the effects that ride on it, not those already detached; an item keeps
+// its record; a scenario being written gets every sprite's own record.
+TEST(WorldSpriteSaving, FeaturesAndItemsWriteTheirChunksAndTheirAttachedEffects) {
+    world_test::WorldBuilder world;
+    world.AddFeatureType(1, 1);
+    Feature* tree = world.AddFeature("FTRE", 5, 5);
+    ASSERT_NE(tree, nullptr);
+    MapSprite* treeSprite = tree->sprite;
+    treeSprite->serial = 77;
+    treeSprite->discovered = 1;
+    EffectSprite* riding = AllocEffectSprite(tess::bytes::FourCC("EFIR"), 0, 0, 0, 0, -1);
+    EffectSprite* gone = AllocEffectSprite(tess::bytes::FourCC("ESMK"), 0, 0, 0, 0, -1);
+    ASSERT_TRUE(riding && gone);
+    treeSprite->AttachChildSprite(riding);
+    treeSprite->AttachChildSprite(gone);
+    gone->detached = 1;
+
+    MemoryStream saved;
+    ASSERT_TRUE(treeSprite->SaveSprite(saved));
+    std::vector<SpriteChunk> chunks = ReadAll(saved.bytes);
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(chunks[0].kind, SpriteChunkKind::SavedFeature);
+    EXPECT_EQ(chunks[0].code, tess::bytes::FourCC("FTRE"));
+    EXPECT_EQ(chunks[0].serial, 77u);
+    EXPECT_EQ(chunks[0].discovered, 1);
+    EXPECT_EQ(chunks[1].kind, SpriteChunkKind::Effect);
+    EXPECT_EQ(chunks[1].code, tess::bytes::FourCC("EFIR"));
+    // A stream that refuses the write makes the save fail.
+    MemoryStream full;
+    full.writeLimit = 10;
+    EXPECT_FALSE(treeSprite->SaveSprite(full));
+
+    GroundItemRecord record;
+    record.bytes[0] = 0x5A;
+    record.bytes[GroundItemRecordSize - 1] = 0xA5;
+    ItemSprite* itemSprite = AllocItemSprite(tess::bytes::FourCC("IPIL"), 0, 0, 0, -1);
+    ASSERT_NE(itemSprite, nullptr);
+    GroundItem* item = AllocGroundItem(record, itemSprite, 3);
+    ASSERT_NE(item, nullptr);
+    itemSprite->PlaceSpriteAtTile(9, 9, item);
+    MemoryStream itemSaved;
+    ASSERT_TRUE(itemSprite->SaveSprite(itemSaved));
+    chunks = ReadAll(itemSaved.bytes);
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(chunks[0].kind, SpriteChunkKind::SavedItem);
+    EXPECT_EQ(chunks[0].item[0], 0x5A);
+    EXPECT_EQ(chunks[0].item[GroundItemRecordSize - 1], 0xA5);
+
+    MemoryStream scenario;
+    world.Sprites().BroadcastToSprites(scenario);
+    chunks = ReadAll(scenario.bytes);
+    int features = 0, items = 0;
+    for (const SpriteChunk& c : chunks) {
+        features += c.kind == SpriteChunkKind::FeatureRecord ? 1 : 0;
+        items += c.kind == SpriteChunkKind::ItemRecord ? 1 : 0;
+    }
+    EXPECT_EQ(features, 1);
+    EXPECT_EQ(items, 1);
 }
 
 }  // namespace
