@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "frame/system/random_numbers.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/memory_stream.h"
 #include "tests/world/world_builder.h"
+#include "world/features/feature_clusters.h"
 #include "world/objects/object_pools.h"
 #include "world/sprites/map_sprite.h"
 
@@ -160,6 +162,42 @@ TEST(WorldSpriteSaving, FeaturesAndItemsWriteTheirChunksAndTheirAttachedEffects)
     }
     EXPECT_EQ(features, 1);
     EXPECT_EQ(items, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A feature with four unmarked clustering neighbours below and left of it is always dense; one
+// with a single neighbour, or of a type that does not cluster, never is.
+TEST(WorldFeatureClusters, FeaturesWithEnoughClusteringNeighboursAreMarkedDense) {
+    world_test::WorldBuilder world;
+    world.AddFeatureType(1, 1);
+    auto add = [&](int x, int y, uint16_t type) {
+        Feature* f = world.AddFeature("FTRE", x, y);
+        EXPECT_NE(f, nullptr);
+        f->sprite->typeIndex = type;
+        return static_cast<FeatureSprite*>(f->sprite);
+    };
+    // A 3 x 3 block at rows 10..12: its top-right feature sees (x-1, y), (x-1, y+1),
+    // (x-1, y+2), (x, y+1), (x, y+2) — five neighbours — and is marked first.
+    FeatureSprite* block[3][3];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) block[r][c] = add(4 + c, 10 + r, 5);
+    }
+    FeatureSprite* lonely = add(20, 5, 5);
+    FeatureSprite* pair = add(21, 6, 5);  // the lonely one's only neighbour
+    FeatureSprite* rock = add(25, 20, 25);
+    for (int k = 0; k < 4; ++k) add(24 + (k % 2), 21 + k / 2, 25);
+    SeedGameRandom(3);
+    MarkDenseFeatureClusters();
+    EXPECT_EQ(block[0][2]->dense, 1);
+    EXPECT_EQ(lonely->dense, 0);
+    EXPECT_EQ(pair->dense, 0);
+    EXPECT_EQ(rock->dense, 0);         // type 25 does not cluster
+    EXPECT_EQ(block[2][2]->dense, 0);  // the bottom row has nothing below it
+    EXPECT_FALSE(IsClusteringFeatureType(23));
+    EXPECT_TRUE(IsClusteringFeatureType(38));
 }
 
 }  // namespace
