@@ -233,6 +233,32 @@ TEST_F(WorldBuildingSprite, FlamesDifferPerMarkAndDepthGrowsWithTheFootprint) {
     EXPECT_EQ(wall->sprite->GetDrawDepth() - wall->sprite->pixelY, 1);
 }
 
+// The smokehouse smokes every 9 steps, by its playback record: its plume starts two cells below.
+TEST_F(WorldBuildingSprite, SmokeComesFromTheBuildingPlaybackTable) {
+    GetProgramOptions().options.visualEffects = 3;
+    GetWorldObjectsState().frameSlowness = 0;
+    BuildingTypeRecord& type = AddType("BASM", 2, 2);
+    type.SetI16(BuildingField::SmokePoints, 10);
+    type.SetI16(BuildingField::SmokePoints + 2, 4);
+    Building* b = Make("BASM", 0, 10, 10);
+    ASSERT_NE(b, nullptr);
+    auto* s = static_cast<BuildingSprite*>(b->sprite);
+    EXPECT_EQ(s->smokeInterval, 9);
+    EXPECT_LT(s->smokeCounter, 9);
+    auto plumes = [] {
+        std::vector<MapSprite*> found;
+        for (MapSprite* m = GetSpriteManager()->activeHead; m != nullptr; m = m->activeNext) {
+            if (m->spriteClass == SpriteClassParticle) found.push_back(m);
+        }
+        return found;
+    };
+    const size_t before = plumes().size();
+    for (int step = 0; step < 9; ++step) s->StepSprite(GetGameClock());
+    const std::vector<MapSprite*> after = plumes();
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.front()->cellY, 12);
+}
+
 TEST_F(WorldBuildingSprite, ADestroyedBuildingFadesInItsStepsAndLeavesItsRemains) {
     struct Case {
         uint8_t option;
