@@ -45,6 +45,16 @@ void FeatureSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, in
     value2 = IsPlayMode() != 0 ? GetFeatureValue2(typeIndex) : 0;
 }
 
+void ItemSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
+    InitCodedSprite(c, seq, r, f, s, SpriteClassItem);
+    animationCategory = AnimationCategoryInterface;
+    nextFrameTime = GetGameClock() + 200;
+    animated = 0;
+    const AnimationManager* manager = GetAnimationManager();
+    const int frames = manager != nullptr ? manager->GetAnimationFrameCount(animationSlot, 0) : 1;
+    frameCount = static_cast<int16_t>(frames > 0 ? frames : 1);
+}
+
 bool FeatureSprite::StepSprite(uint32_t now) {
     if (IsFogOfWarOn()) {
         const uint8_t wasFogged = fogged;

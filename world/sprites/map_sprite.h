@@ -325,6 +325,10 @@ public:
 
 class ItemSprite : public MapSprite {
 public:
+    // Items keep their frame: never animated (world/features/feature_sprites.cpp).
+    uint8_t animated = 0;
+    int16_t frameCount = 1;
+    uint32_t nextFrameTime = 0;
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }
