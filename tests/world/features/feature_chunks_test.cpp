@@ -104,7 +104,8 @@ std::vector<SpriteChunk> ReadAll(const std::vector<uint8_t>& bytes) {
     return chunks;
 }
 
-// A saved feature keeps the effects that ride on it, not those already detached; an item keeps
+// A saved feature keeps the effects that ride on it (with their emitters), not those already
+// detached; an item keeps
 // its record; a scenario being written gets every sprite's own record.
 TEST(WorldSpriteSaving, FeaturesAndItemsWriteTheirChunksAndTheirAttachedEffects) {
     world_test::WorldBuilder world;
@@ -120,17 +121,23 @@ TEST(WorldSpriteSaving, FeaturesAndItemsWriteTheirChunksAndTheirAttachedEffects)
     treeSprite->AttachChildSprite(riding);
     treeSprite->AttachChildSprite(gone);
     gone->detached = 1;
+    riding->basePalette = 1;
+    riding->hasEmitter = 1;
+    riding->playback.count = 7;
 
     MemoryStream saved;
     ASSERT_TRUE(treeSprite->SaveSprite(saved));
     std::vector<SpriteChunk> chunks = ReadAll(saved.bytes);
-    ASSERT_EQ(chunks.size(), 2u);
+    ASSERT_EQ(chunks.size(), 3u);
     EXPECT_EQ(chunks[0].kind, SpriteChunkKind::SavedFeature);
     EXPECT_EQ(chunks[0].code, tess::bytes::FourCC("FTRE"));
     EXPECT_EQ(chunks[0].serial, 77u);
     EXPECT_EQ(chunks[0].discovered, 1);
     EXPECT_EQ(chunks[1].kind, SpriteChunkKind::Effect);
     EXPECT_EQ(chunks[1].code, tess::bytes::FourCC("EFIR"));
+    EXPECT_EQ(chunks[1].basePalette, 1);
+    EXPECT_EQ(chunks[2].kind, SpriteChunkKind::Emitter);
+    EXPECT_EQ(chunks[2].playback.count, 7);
     // A stream that refuses the write makes the save fail.
     MemoryStream full;
     full.writeLimit = 10;
