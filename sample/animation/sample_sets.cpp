@@ -260,6 +260,7 @@ SampleSets BuildSampleSets() {
     const char* carriers[] = {"EPA0", "EPA1", "EPA2", "EPA3", "EPA4",
                               "EPA5", "EPA6", "EZ06", "EZ07", "ELIT"};
     for (const char* code : carriers) AddEffect(out, code, 144, 13);
+    AddEffect(out, "FWTR", 128, 13);  // the fountain: a feature whose six frames play in turn
     AddInterface(out, "IDLG", 160);
     AddInterface(out, "IMAP", 128);
     // The popup dialogs' pictures: close button, confirmation, options, victory and defeat boxes
