@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "map/paths/pass_grid.h"
+#include "platform/bytes/bytes.h"
 #include "world/buildings/building.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
@@ -67,6 +68,14 @@ int CampaignSpeedBonus(int) {
 int SumHeroItemBonus(int, int) {
     return 0;
 }
+// Without the hero block a troop with the hold ability, and the flag bearer, hold for 45 s within
+// 4 cells; heroes cannot use it yet.
+bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius) {
+    seconds = 45;
+    radius = 4;
+    if (unit == nullptr || unit->IsHero()) return false;
+    return unit->holdAbility != 0 || unit->Code() == tess::bytes::FourCC("AAPH");
+}
 
 void SetUnitAIScript(Unit*, int, int32_t) {}
 
@@ -125,7 +134,6 @@ int GetBloodKind(const Unit*) {
 }
 
 void CastSpell(Unit*, int, int, const uint32_t[4]) {}
-void PlaySpriteSound(MapSprite*, int) {}
 
 bool IsMissileResistant(const Unit*) {
     return false;
@@ -138,9 +146,6 @@ int32_t GetBuildingRallyScript(const Building*) {
 void SortProductEntries(ProductEntry*, int, int) {}
 void MarkRetinueSlotLost(int16_t, int16_t, int16_t) {}
 void ResetBuildingSyncStamps(Building*) {}
-int32_t GetQuestTimeLimit(const uint8_t*) {
-    return 0;
-}
 void RunUnitAI(Unit*) {}
 void RunBuildingAI(Building*) {}
 bool OfferPileItems(GroundItem*) {
@@ -205,12 +210,6 @@ bool IsCellExplored(int, int) {
     return true;
 }
 void NotifyPanelObjectChanged(int, int, uint32_t) {}
-uint8_t* GetBuildingHeldFlag(WorldObject*) {
-    return nullptr;
-}
-bool IsBuildingConversionRunning(const WorldObject*) {
-    return false;
-}
 
 // --- What the buildings call -----------------------------------------------------------------
 
@@ -221,9 +220,6 @@ void LowerTechCounter(int, uint32_t) {}
 void CountGameEvent(int, int, const WorldObject*) {}
 int CampaignUnitBonus(int) {
     return 0;
-}
-bool PrepareQuest(int, const uint8_t*, int) {
-    return false;
 }
 
 // Until the command panel lists products with their availability and prices, a building offers
@@ -258,56 +254,9 @@ WorldObject* SearchAutoTarget(WorldObject*, int, int, int, int, int, uint8_t&) {
 }
 void SpawnEffectAtCell(int, int, uint32_t, int, int, const char*) {}
 void RefreshMapCursorObject(int) {}
-void CompleteConversion(Building* building) {
-    if (building != nullptr) building->converting = 0;
-}
-void StopConversion(Building* building) {
-    if (building != nullptr) building->converting = 0;
-}
-bool GetSideHomePoint(int, int&, int&) {
-    return false;
-}
-bool IsQuestTargeted(const Building*) {
-    return false;
-}
 void RemoveEffectsOfObject(MapSprite*) {}
 const SideBonusBlock* GetSideBonusBlock(int) {
     return nullptr;
-}
-// Until the units list their build options, a unit offers the side race's construction list of
-// that kind at the list prices and times of the building types.
-int ListUnitBuildOptions(const Unit* unit, int list, ProductEntry* out, int max) {
-    if (unit == nullptr || out == nullptr) return 0;
-    const int race = GetSideRace(unit->owner);
-    int n = 0;
-    for (int k = 0; k < ProductionSlotCount && n < max; ++k) {
-        const uint32_t code = GetConstructionValue(race, list, k);
-        const BuildingTypeRecord* type = FindBuildingType(code);
-        if (code == 0 || type == nullptr) continue;
-        ProductEntry e;
-        e.available = 1;
-        e.code = code;
-        for (int r = 0; r < 4; ++r) e.cost.costs[r] = type->U16(BuildingField::ListPrices + 2 * r);
-        e.cost.time = type->U16(BuildingField::ConstructionTime);
-        out[n++] = e;
-    }
-    return n;
-}
-// Until the placement rules exist, a building fits where its whole footprint lies on the map on
-// cells that nothing occupies.
-bool CanPlaceObjectAt(uint32_t code, int viewX, int viewY, const Unit*, bool) {
-    const BuildingTypeRecord* type = FindBuildingType(code);
-    PassGrid* grid = GetPassGrid();
-    if (type == nullptr || grid == nullptr) return false;
-    const int w = std::clamp<int>(type->U8(BuildingField::FootprintWidth), 1, 16);
-    const int h = std::clamp<int>(type->U8(BuildingField::FootprintHeight), 1, 16);
-    const int left = viewX / 32 - (w - 1) / 2, top = viewY / 24 - (h - 1) / 2;
-    for (int y = top; y < top + h; ++y) {
-        for (int x = left; x < left + w; ++x) {
-            if (!grid->InMap(x, y) || grid->Cell(0, x, y).occupant != nullptr) return false;
-        }
-    }
-    return true;
 }
 void ShowMessageLineText(int, int, int) {}
 void PauseActiveEffects(Unit*, bool) {}

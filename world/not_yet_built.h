@@ -50,6 +50,8 @@ int FindStrongestEffect(const Unit* unit, int modifier);
 int CampaignCombatBonus(int side);
 int CampaignSpeedBonus(int side);
 int SumHeroItemBonus(int side, int kind);
+// The hold ability's time in seconds and radius in cells; false when the unit cannot use it.
+bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius);
 
 // The computer player's unit AI: gives a unit a script (with a target id, -1 for none).
 void SetUnitAIScript(Unit* unit, int script, int32_t target);
@@ -93,10 +95,8 @@ int GetBloodKind(const Unit* unit);
 class MapSprite;
 struct StatusRecord;
 
-// The attack step's calls into parts not built yet: a hero's or caster's spell, the figure's
-// attack sound.
+// The attack step's call into parts not built yet: a hero's or caster's spell.
 void CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]);
-void PlaySpriteSound(MapSprite* sprite, int kind);
 
 // The missile impact's call into parts not built yet: whether a unit shrugs off missiles.
 bool IsMissileResistant(const Unit* unit);
@@ -174,7 +174,8 @@ int GetHeroEquippedItemId(int side, int slot);
 // panel told that an object (kind 0 unit, 1 building) changed.
 bool IsCellExplored(int x, int y);
 void NotifyPanelObjectChanged(int kind, int side, uint32_t id);
-// A building's held flag (null for anything else) and whether its conversion runs.
+// A building's held flag (null for anything else) and whether its conversion runs
+// (world/conversion/hold_abilities.cpp).
 uint8_t* GetBuildingHeldFlag(WorldObject* object);
 bool IsBuildingConversionRunning(const WorldObject* object);
 
@@ -189,7 +190,8 @@ inline constexpr int GameEventBuildingLost = 4;
 inline constexpr int GameEventBuildingKilled = 5;
 void CountGameEvent(int side, int kind, const WorldObject* object);
 // Scenario events and the campaign: quest counters, the side's campaign bonus for units, and the
-// preparation of a quest for a side (false: the quest cannot be given).
+// preparation of a quest for a side (false: the quest cannot be given;
+// world/buildings/quest_availability.cpp).
 int CampaignUnitBonus(int side);
 bool PrepareQuest(int side, const uint8_t* quest, int number);
 // The products a building offers (the command panel's list): up to `max` entries.
@@ -207,11 +209,9 @@ WorldObject* SearchAutoTarget(WorldObject* searcher, int owner, int left, int to
 void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset, const char* sound);
 // The map cursor object of a kind, refreshed when what lies under it changed.
 void RefreshMapCursorObject(int kind);
-// A building's conversion ability (completion and stop).
+// A building's conversion ability (completion and stop; world/conversion/hold_abilities.cpp).
 void CompleteConversion(Building* building);
 void StopConversion(Building* building);
-// The side's home point (the statistics' start cell); false when none is known.
-bool GetSideHomePoint(int side, int& x, int& y);
 // Whether any side's running hero quest names this building as its giver.
 bool IsQuestTargeted(const Building* building);
 // The map effects tied to a sprite are removed with it.
@@ -220,11 +220,6 @@ void RemoveEffectsOfObject(MapSprite* sprite);
 // A side's bonus block of a campaign game (null while none is kept).
 struct SideBonusBlock;
 const SideBonusBlock* GetSideBonusBlock(int side);
-// The build options of a unit (list 0..2: at most `max` entries with costs and a time).
-int ListUnitBuildOptions(const Unit* unit, int list, ProductEntry* out, int max);
-// Whether an object of a code may be placed at a view pixel for a unit (the local flag marks the
-// local player's own placement).
-bool CanPlaceObjectAt(uint32_t code, int viewX, int viewY, const Unit* unit, bool local);
 // A text of the string table on a message line for some seconds.
 void ShowMessageLineText(int textId, int line, int seconds);
 // The active effects of a unit, paused while it is off the map.

@@ -10,13 +10,17 @@
 #include "heroes/not_yet_built.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
+#include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "world/combat/statuses.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
+#include "world/placement/object_placement.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/unit_figure_pickup.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
+#include "world/types/feature_types.h"
 #include "world/types/type_records.h"
 #include "world/units/unit.h"
 
@@ -496,6 +500,62 @@ void PlayLordVoice(int event) {
     }
     PlayCatalogOnce(*sound, event == 0 ? CatLordSpell : CatLordMana, 0, variant, nullptr, 140,
                     sprite, Placement::Screen);
+}
+
+void PlayImpactSound(MapSprite* sprite) {
+    if (sprite == nullptr || GetProgramOptions().options.objectSounds == 0) return;
+    SoundSystem* sound = Sound();
+    if (sound == nullptr || !IsSoundInRange(sprite->cellX, sprite->cellY) ||
+        !IsSoundHeard(sprite->cellX, sprite->cellY, sprite->visible)) {
+        return;
+    }
+    Unit* unit = UnitOfSprite(sprite);
+    if (unit == nullptr) return;
+    const int kind = GetImpactSoundKind(unit);
+    int variant = 0;
+    if (kind >= 0 && kind <= 2) {
+        variant = GetSoundVariant(unit);
+    } else if (kind == 14) {
+        variant = unit->Code() == tess::bytes::FourCC("AFGX") ? 1 : 0;
+    }
+    PlayCatalogOnce(*sound, CatAttackImpact, kind, variant, nullptr, 30, sprite, Placement::Screen);
+}
+
+void UpdateFeatureAmbience(FeatureSprite* sprite) {
+    if (sprite == nullptr || GetProgramOptions().options.terrainAmbience == 0) return;
+    const FeatureTypeRecord* type = FindFeatureType(sprite->code);
+    if (type == nullptr || type->U8(FeatureField::AmbienceFlag) == 0) return;
+    SoundSystem* sound = Sound();
+    if (sound == nullptr) return;
+    SpriteSoundState& s = sprite->sound;
+    if (!IsSoundInRange(sprite->cellX, sprite->cellY) ||
+        !IsSoundHeard(sprite->cellX, sprite->cellY, sprite->visible)) {
+        ReleaseChannel(s.channel);
+        s.movementState = 0;
+        return;
+    }
+    const int32_t id =
+        GetCatalogSound(CatFeatureAmbience, FindFeatureCfgIndex(sprite->code), 0, 0, nullptr);
+    if (id < 0) return;
+    if (sprite->value1 == 0) {
+        // A steady ambience: one looping channel, placed anew each pass.
+        if (!s.movementState) {
+            const int32_t channel = sound->LoadSoundChannel(id, 70, 0, 1);
+            if (channel < 0) return;  // tried again at the next pass
+            s.channel = channel;
+            s.movementState = 1;
+            sound->StartSoundChannel(channel, -1, 0);
+        }
+        if (s.channel >= 0) Place(*sound, s.channel, sprite, Placement::Screen);
+        return;
+    }
+    // A sound now and then: once each time the interval has passed.
+    const SoundWorldHooks& w = GetAudioState().world;
+    const uint32_t now = w.timeMs != nullptr ? w.timeMs() : 0;
+    const uint32_t next = static_cast<uint32_t>(s.value1);
+    if (s.value1 != -1 && static_cast<int32_t>(now - next) <= 0) return;
+    s.value1 = static_cast<int32_t>(now + static_cast<uint32_t>(sprite->value1));
+    PlayOnce(*sound, id, 70, sprite, Placement::Screen);
 }
 
 void ReleaseSpriteSounds(MapSprite* sprite) {

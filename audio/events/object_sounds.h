@@ -11,6 +11,7 @@
 class MapSprite;
 class UnitSprite;
 class BuildingSprite;
+class FeatureSprite;
 
 // Events: 1 moving, 2 and others movement, -1 stop (flag 0); 4 selected, 5 order given, 6 ready,
 // 7 building burns, 8 stops burning, 9 collapses, 10 spell loop (flag 1 on, 0 off), 11 death
@@ -20,6 +21,11 @@ void PlayUnitAcknowledge(MapSprite* sprite, int flag, int event);
 // The sound steps of unit and building sprites, once per sound pass.
 void PlayUnitSoundStep(UnitSprite* sprite);
 void PlayBuildingSoundStep(BuildingSprite* sprite);
+// The sound of a unit's blow or shot, chosen by what it hits; played once at the figure.
+void PlayImpactSound(MapSprite* sprite);
+// The ambience of a feature whose type has one (with the terrain-ambience option): a steady loop
+// when the feature's value 1 is 0, else a sound every value-1 milliseconds.
+void UpdateFeatureAmbience(FeatureSprite* sprite);
 // The lord's voice when the local player's hero casts: event 0 a spell, 1 no mana.
 void PlayLordVoice(int event);
 // Releases every channel a sprite holds (it goes back to its pool).

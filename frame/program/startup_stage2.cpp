@@ -30,6 +30,7 @@
 #include "graphics/text/outline_font.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "world/objects/world_handlers.h"
 
 namespace {
 
@@ -308,6 +309,7 @@ bool InitialiseState() {
     GetDisplay()->SetFrameCallback(FrameCallback);
     InitVideoSystem();
     BuildTrajectoryTables();
+    InstallWorldHandlers();
     ResetGameClock();
     LoadOptionsDialogTexts();
     LoadSpecialityNames();

@@ -316,6 +316,15 @@ SampleSets BuildSampleSets() {
     const char* magic[] = {"EMDI", "EZ12", "EMDP", "EMDG", "EMDS", "EMDD", "EMDR",
                            "EZDW", "EMD4", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
     for (const char* code : magic) AddEffect(out, code, 112, 13);
+    // The missiles (arrows, bolts, fire, magic; "EMA0" is drawn with the fire above), the
+    // particle carriers of the playback tables, the level-up light and two more glows.
+    const char* flying[] = {"EMA1", "EMM0", "EMM1", "EMF0", "EMA2", "EMC0", "EMM2", "EMM3", "EMA4",
+                            "EMC1", "EMA3", "EMA5", "EMM4", "EMF1", "EMM5", "EDUM", "EMA6"};
+    for (const char* code : flying) AddEffect(out, code, 64, 15);
+    const char* carriers[] = {"EPA0", "EPA1", "EPA2", "EPA3", "EPA4",
+                              "EPA5", "EPA6", "EZ06", "EZ07", "ELIT"};
+    for (const char* code : carriers) AddEffect(out, code, 144, 13);
+    AddEffect(out, "FWTR", 128, 13);  // the fountain: a feature whose six frames play in turn
     AddInterface(out, "IDLG", 160);
     AddInterface(out, "IMAP", 128);
     // The popup dialogs' pictures: close button, confirmation, options, victory and defeat boxes

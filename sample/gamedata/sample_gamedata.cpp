@@ -369,6 +369,14 @@ std::vector<FeatureSample> MakeFeatures() {
          .value2 = 0,
          .name = "Signpost",
          .list = 3},
+        // Animated, with a steady ambience (value 1 of 0) and a pause of 2 s after each pass.
+        {.code = "FWTR",
+         .classDigit = '0',
+         .value1 = 0,
+         .value2 = 2000,
+         .name = "Fountain",
+         .list = 3,
+         .ambience = true},
     };
 }
 
@@ -557,6 +565,7 @@ FeatureTypeRecord MakeFeatureRecord(const FeatureSample& sample) {
     r.SetText(F::Name, F::NameSize, sample.name);
     r.SetU8(F::FootprintWidth, sample.width);
     r.SetU8(F::FootprintHeight, sample.height);
+    r.SetU8(F::AmbienceFlag, sample.ambience ? 1 : 0);
     return r;
 }
 

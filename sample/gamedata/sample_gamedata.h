@@ -90,6 +90,7 @@ struct FeatureSample {
     int list = 0;  // 0 plants, 1 rocks, 2 structures, 3 misc
     uint8_t width = 1;
     uint8_t height = 1;
+    bool ambience = false;
 };
 
 const std::vector<ArmySample>& Armies();

@@ -227,8 +227,8 @@ private:
 };
 
 // A building's visible shot at a target, run on every machine by the handler of its shot
-// message.
-void BuildingShoot(Building* building, WorldObject* target);
+// message; at the remembered cell (targetX, targetY) when the target is not on the map.
+void BuildingShoot(Building* building, WorldObject* target, int targetX = -1, int targetY = -1);
 // The building operations as the combat, missile and target code call them (null does nothing).
 WorldObject* GetTowerTarget(const Building* building);
 bool IsBuildingHeld(const Building* building);

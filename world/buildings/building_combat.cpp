@@ -338,7 +338,7 @@ bool Building::TowerFire(int shotOwner, int32_t shotId) {
     return true;
 }
 
-void BuildingShoot(Building* b, WorldObject* target) {
+void BuildingShoot(Building* b, WorldObject* target, int targetX, int targetY) {
     if (b == nullptr || b->sprite == nullptr) return;
     if (const Building* aimed = AsBuilding(target)) {
         if ((aimed->ruined && aimed->HasResourceYield()) || aimed->GetHitPoints() <= 0) {
@@ -360,14 +360,21 @@ void BuildingShoot(Building* b, WorldObject* target) {
         u->FillStatusRecord(&own, 0);
         if (const uint32_t lent = SubstituteAnimCode(own, u->sprite->code, u->owner)) code = lent;
     });
-    // The shot message always names its target; without one there is no point to fly to.
-    if (code == 0 || target == nullptr || target->sprite == nullptr) return;
+    if (code == 0) return;
+    // A target that is no longer on the map (inside another object) leaves the shot its
+    // remembered cell; without either there is nothing to fly to.
+    const bool atObject = target != nullptr && target->sprite != nullptr;
+    if (!atObject && (targetX < 0 || targetY < 0)) return;
     const MissilePlayback playback = GetMissilePlayback(code);
     const SpriteRect& from = b->sprite->hitRect;
     const int damage = b->GetBuildingStat(1);
-    MissileSprite* missile = AllocMissile(
-        playback.animation, b->sprite, target->sprite, damage, status.values[2], playback.style, 0,
-        0, from.x + from.width / 2, from.y + from.height / 2, b->owner);
+    const int sourceX = from.x + from.width / 2, sourceY = from.y + from.height / 2;
+    MissileSprite* missile =
+        atObject
+            ? AllocMissile(playback.animation, b->sprite, target->sprite, damage, status.values[2],
+                           playback.style, 0, 0, sourceX, sourceY, b->owner)
+            : AllocMissileEx(playback.animation, b->sprite, targetX, targetY, damage,
+                             status.values[2], playback.style, 0, 0, sourceX, sourceY, b->owner);
     if (missile == nullptr) return;
     missile->SetMissileDamage(status.values[1], damage);
     if (playback.hasRecord) {

@@ -203,6 +203,40 @@ void InitIllusionStats(int side, uint32_t code, UnitRecord& r) {
     r.SetU8(UnitFromArmyTable, 0);
 }
 
+void CopyArmyTypeData(uint32_t code, UnitRecord& record) {
+    if (record.U8(ur::CustomValues) != 0 || record.U8(ur::HeroFlag) != 0) return;
+    const ArmyTypeRecord* type = FindArmyType(code);
+    if (type == nullptr) return;
+    CopyArmyValues(*type, record);
+    record.SetU8(ur::Size,
+                 static_cast<uint8_t>(std::clamp<int>(type->I16(ArmyField::UnitSize), 0, 255)));
+}
+
+void CopyBuildingTypeData(uint32_t code, BuildingRecord& record) {
+    uint8_t* out = record.bytes.data();
+    auto get = [&](size_t offset) {
+        return static_cast<int16_t>(tess::bytes::LoadU16(out + offset));
+    };
+    if (out[building_record::CustomValues] != 0 ||
+        get(building_record::HitPoints) != get(building_record::MaxHitPoints)) {
+        return;
+    }
+    const BuildingTypeRecord* type = FindBuildingType(code);
+    if (type == nullptr) return;
+    // A level of 9 (immune) on either side marks values set by hand: they stay.
+    for (size_t k = 0; k < 5; ++k) {
+        if (get(building_record::Resistances + 2 * k) == 9 ||
+            type->I16(BuildingField::ResistanceLevels + 2 * k) == 9) {
+            return;
+        }
+    }
+    for (size_t at = 0; at < 26; at += 2) {
+        tess::bytes::StoreU16(out + building_record::AttackStrength + at,
+                              type->U16(BuildingField::AttackStrength + at));
+    }
+    tess::bytes::StoreU16(out + building_record::HitPoints, type->U16(BuildingField::MaxHitPoints));
+}
+
 void InitBuildingStats(int side, uint32_t code, BuildingRecord& record) {
     record = BuildingRecord{};
     uint8_t* out = record.bytes.data();

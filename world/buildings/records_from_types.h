@@ -23,6 +23,11 @@ void ApplyBonusBlock(const SideBonusBlock& block, uint32_t code, UnitRecord& rec
 void ApplyCampaignDifficulty(int difficulty, UnitRecord& record);
 void InitIllusionStats(int side, uint32_t code, UnitRecord& record);
 void InitBuildingStats(int side, uint32_t code, BuildingRecord& record);
+// A scenario's unit or building takes the values of the loaded type tables: a unit unless it
+// has its own values or is a hero; a building only without its own values, at full hit points
+// and with no immune resistance level in the record or the type.
+void CopyArmyTypeData(uint32_t code, UnitRecord& record);
+void CopyBuildingTypeData(uint32_t code, BuildingRecord& record);
 
 // Starts or queues a purchase of a code at a side's building: the result of the start or of
 // the queueing, false when the building does not exist.

@@ -18,6 +18,7 @@
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
+#include "world/placement/object_placement.h"
 #include "world/selection/free_cell.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
@@ -158,20 +159,28 @@ bool StartConstruction(Unit* builder, uint32_t code, int x, int y) {
     const int top = y - (h - 1) / 2;
     ProductEntry option;
     bool found = false;
-    for (int list = 0; list < 3 && !found; ++list) {
-        ProductEntry options[9];
-        const int n = ListUnitBuildOptions(builder, list, options, 9);
-        for (int k = 0; k < n && k < 9; ++k) {
-            if (options[k].code == code) {
-                option = options[k];
-                found = true;
-                break;
-            }
+    // The builder's first option list, then its second (the unit lists no further one).
+    for (const int listFlag : {2, 8}) {
+        ProductEntry options[BuildOptionsCapacity];
+        const int n = builder->ListBuildOptions(listFlag, options, 0);
+        for (int k = 0; k < n && k < BuildOptionsCapacity && !found; ++k) {
+            if (options[k].code != code) continue;
+            option = options[k];
+            found = true;
         }
+        if (found) break;
     }
     if (!found) return false;
     const bool local = builder->owner == LocalSide();
-    if (!CanPlaceObjectAt(code, CellCenterPixelX(x), CellCenterPixelY(y), builder, local)) {
+    // The placement test takes the anchor column and the top row as view pixels: the corner of
+    // each cell, so that cells left of and above the view divide back exactly.
+    int originX = 0, originY = 0;
+    if (const MapView* view = GetMapView()) {
+        originX = view->originX;
+        originY = view->originY;
+    }
+    if (!CanPlaceObjectAt(code, (x - originX) * CellWidth, (top - originY) * CellHeight,
+                          builder->owner, local)) {
         if (local) PlayUnitAcknowledge(builder->sprite, AckCannotPlace, 0);
         return false;
     }

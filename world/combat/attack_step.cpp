@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/events/object_sounds.h"
 #include "map/paths/pass_grid.h"
 #include "messages/not_yet_built.h"
 #include "platform/bytes/bytes.h"
@@ -67,7 +68,7 @@ void Splash(Unit* unit, WorldObject* target) {
 void Shoot(Unit* unit, WorldObject* target, const RemoteStateSlot& slot,
            const StatusRecord& attack) {
     const ShotChoice shot = ChooseShot(unit, attack);
-    if (unit->sprite != nullptr) PlaySpriteSound(unit->sprite, FigureAttacking);
+    if (unit->sprite != nullptr) PlayImpactSound(unit->sprite);
     if (shot.animation == 0 || unit->sprite == nullptr) return;
     const int combat = GetCombatValue(unit, 1);
     MissileSprite* missile =
@@ -161,7 +162,7 @@ void Unit::AttackStep(int event) {
     }
     if (attack.values[2] < 1) {
         if (target == nullptr) return;
-        if (sprite != nullptr) PlaySpriteSound(sprite, FigureAttacking);
+        if (sprite != nullptr) PlayImpactSound(sprite);
         strikeDamage = attack.values[0];
         StrikeTarget(target);
         if (StrikesSplash(this)) Splash(this, target);

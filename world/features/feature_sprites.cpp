@@ -1,5 +1,6 @@
 // Feature sprites: their animation, its pause after each pass, and the fog that stills them.
 
+#include "audio/events/object_sounds.h"
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/options_record.h"
@@ -44,6 +45,16 @@ void FeatureSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, in
     value2 = IsPlayMode() != 0 ? GetFeatureValue2(typeIndex) : 0;
 }
 
+void ItemSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
+    InitCodedSprite(c, seq, r, f, s, SpriteClassItem);
+    animationCategory = AnimationCategoryInterface;
+    nextFrameTime = GetGameClock() + 200;
+    animated = 0;
+    const AnimationManager* manager = GetAnimationManager();
+    const int frames = manager != nullptr ? manager->GetAnimationFrameCount(animationSlot, 0) : 1;
+    frameCount = static_cast<int16_t>(frames > 0 ? frames : 1);
+}
+
 bool FeatureSprite::StepSprite(uint32_t now) {
     if (IsFogOfWarOn()) {
         const uint8_t wasFogged = fogged;
@@ -58,6 +69,11 @@ bool FeatureSprite::StepSprite(uint32_t now) {
         nextFrameTime += FeaturePassPause(static_cast<uint32_t>(value2), RollDice);
     }
     InvalidateSprite();
+    return true;
+}
+
+bool FeatureSprite::SpriteSoundStep() {
+    UpdateFeatureAmbience(this);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "world/conversion/hold_abilities.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/orders.h"
@@ -378,7 +379,10 @@ bool RunOrderQueue(Unit* unit) {
         if (IsOrderComplete(unit, node)) {
             AckStop(unit);
             FinishOrder(unit, node);
+            const bool queuedHold = node->type == OrderHoldAbility;
             RetireHead(unit);
+            // A queued hold ability that came up starts the hold; the queue stops there.
+            if (queuedHold && HoldEnemiesAround(unit, 2)) return true;
             continue;
         }
         if (PrepareOrderAction(unit)) {
@@ -458,7 +462,9 @@ bool ExecuteCurrentOrder(Unit* unit, int event) {
     } else {
         AckStop(unit);
         FinishOrder(unit, head);
+        const bool queuedHold = head->type == OrderHoldAbility;
         RetireHead(unit);
+        if (queuedHold && HoldEnemiesAround(unit, 2)) return false;
     }
     return !RunOrderQueue(unit);
 }
@@ -532,7 +538,7 @@ void FinishOrder(Unit* unit, OrderNode* node) {
             unit->actionTarget = nullptr;
             break;
         case OrderTimedAction:
-            unit->actionRunning = 0;
+            FinishHoldAction(unit, node);
             break;
         default:
             break;
@@ -784,7 +790,7 @@ void HandleObjectAction(const NetMessageHeader&, const uint8_t* payload, size_t 
     slot.targetY = a.targetY;
     slot.roll = a.roll;
     if (object->kind == ObjectKindBuildingValue) {
-        BuildingShoot(static_cast<Building*>(object), target);
+        BuildingShoot(static_cast<Building*>(object), target, a.targetX, a.targetY);
         return;
     }
     if (object->kind != ObjectKindUnitValue) return;

@@ -7,6 +7,7 @@
 #include "frame/program/game_clock.h"
 #include "map/map_links.h"
 #include "platform/bytes/bytes.h"
+#include "world/buildings/building.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
@@ -359,6 +360,8 @@ bool IsOrderComplete(Unit* unit, OrderNode* node) {
             WorldObject* target = registry != nullptr
                                       ? registry->GetObjectById(node->targetId, node->targetOwner)
                                       : nullptr;
+            // The local player's units leave alone a building that a conversion holds.
+            if (unit->owner == LocalSide() && IsBuildingHeld(AsBuilding(target))) return true;
             if (target != nullptr && target->inside && unit->sprite != nullptr) {
                 int16_t tx = 0, ty = 0;
                 if (GetObjectCell(target, tx, ty) &&

@@ -429,10 +429,6 @@ bool BuildingSprite::SpriteSoundStep() {
     return true;
 }
 
-void ItemSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
-    InitCodedSprite(c, seq, r, f, s, SpriteClassItem);
-}
-
 void MarkerSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
     InitCodedSprite(c, seq, r, f, s, SpriteClassMarker);
 }

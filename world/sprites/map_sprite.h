@@ -317,13 +317,24 @@ public:
                     int32_t serial) override;
     bool StepSprite(uint32_t now) override;
     void DrawSprite(const SpriteRect* clip) override;
+    bool SpriteSoundStep() override;
+    // Chunks "SDSF" and "FTRH" (world/features/feature_saving.cpp).
+    bool SaveSprite(SavedGameStream& stream) override;
+    void WriteScenarioRecord(SavedGameStream& stream) override;
 };
 
 class ItemSprite : public MapSprite {
 public:
+    // Items keep their frame: never animated (world/features/feature_sprites.cpp).
+    uint8_t animated = 0;
+    int16_t frameCount = 1;
+    uint32_t nextFrameTime = 0;
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }
+    // Chunks "SDSI" and "ITMH" (world/features/feature_saving.cpp).
+    bool SaveSprite(SavedGameStream& stream) override;
+    void WriteScenarioRecord(SavedGameStream& stream) override;
 };
 
 class MarkerSprite : public MapSprite {

@@ -184,6 +184,13 @@ bool SpriteManager::VisitAllSprites(SavedGameStream& stream) {
     return true;
 }
 
+void SpriteManager::BroadcastToSprites(SavedGameStream& stream) {
+    for (int r = 0; r < rowCount; ++r) {
+        for (MapSprite* s = rowHeads[r]; s != nullptr; s = s->rowNext)
+            s->WriteScenarioRecord(stream);
+    }
+}
+
 void SpriteManager::MarkAllSpritesSeen() {
     for (int r = 0; r < rowCount; ++r) {
         for (MapSprite* s = rowHeads[r]; s != nullptr; s = s->rowNext) {

@@ -80,6 +80,8 @@ public:
 
     // --- Walks over all sprites ---------------------------------------------------------------
     bool VisitAllSprites(SavedGameStream& stream);
+    // Every sprite writes its scenario record (a scenario or map piece being written).
+    void BroadcastToSprites(SavedGameStream& stream);
     void MarkAllSpritesSeen();
     void RestoreUnitOccupancy();
 

@@ -210,6 +210,15 @@ const HomeBuildingRecord& GetHomeBuilding() {
     return Stats().home;
 }
 
+// Only the local side's home point is kept: the attack announcements are the local player's.
+bool GetSideHomePoint(int side, int& x, int& y) {
+    if (side != LocalSide()) return false;
+    const HomeBuildingRecord& home = Stats().home;
+    x = home.x;
+    y = home.y;
+    return true;
+}
+
 void BuildTrackedCodeLists(int race) {
     SideStatisticsState& s = Stats();
     s.trackedBuildings.fill(0xFFFFFFFFu);

@@ -93,6 +93,8 @@ uint32_t GetLocalRaceVariant(uint32_t code);
 // The local side's home point: its best keep, else its start cell with level -1.
 void RecomputeHomePoint();
 const HomeBuildingRecord& GetHomeBuilding();
+// The home point of a side as the attack announcements read it: known for the local side only.
+bool GetSideHomePoint(int side, int& x, int& y);
 
 // The six counters of the host's player-counter message, 0..5: the event counters of kinds 3,
 // 4, 6, 7, 8 and 9.

@@ -36,6 +36,7 @@ namespace {
 constexpr uint32_t PoisonDurationMs = 600000;
 // Towers raised after the battle's first two minutes are announced.
 constexpr uint32_t TowerAnnouncementAfter = 120000;
+constexpr int32_t AnnouncementQuestFailed = 21;
 constexpr int16_t GameMessageUnitKilledByKind3 = 526;
 constexpr int16_t GameMessageUnitKilledByKind5 = 532;
 constexpr int16_t GameMessageHitEffect = 516;
@@ -296,6 +297,7 @@ bool Unit::UnitUpdate(uint32_t now) {
         changed = true;
     }
     if (!IsHero() && mana < maxMana && RegenerateMana(now)) changed = true;
+    if (IsHero() && HeroQuestTimerStep(now)) changed = true;
     if (nextRegenerationTick != 0 && static_cast<int32_t>(now) > nextRegenerationTick) {
         if (RegenerateHealth(now)) changed = true;
     }
@@ -314,6 +316,21 @@ bool Unit::UnitUpdate(uint32_t now) {
         changed = true;
     }
     (void)changed;  // the control panel learns of it once it exists
+    return true;
+}
+
+// The side's running hero quest ends when its time is up or its giver is gone.
+bool Unit::HeroQuestTimerStep(uint32_t now) {
+    if (owner < 0 || owner >= SideCount) return false;
+    HeroQuestState& quest = GetWorldObjectsState().heroQuests[owner];
+    if (!quest.running) return false;
+    const ObjectRegistry* registry = GetObjectRegistry();
+    const bool giverGone = registry == nullptr ||
+                           registry->GetObjectById(quest.buildingId, quest.buildingSide) == nullptr;
+    if (static_cast<int32_t>(now - quest.endTime) > 0 || giverGone) {
+        quest.running = 0;
+        if (owner == LocalSide()) PlayAnnouncement(AnnouncementQuestFailed);
+    }
     return true;
 }
 

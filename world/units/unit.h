@@ -295,6 +295,8 @@ public:
     bool CanBePoisoned() const;
     bool CanBeDiseased() const;
     bool RegenerateMana(uint32_t now);
+    // The side's hero quest timer (heroes only); true while the quest was running.
+    bool HeroQuestTimerStep(uint32_t now);
     bool RegenerateHealth(uint32_t now);
     void SetUnitSyncStamp(uint32_t value) { syncStamp = value; }
     void SetUnitSyncStamp2(uint32_t value) { syncStamp2 = value; }

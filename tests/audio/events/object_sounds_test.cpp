@@ -13,6 +13,9 @@
 #include "platform/bytes/bytes.h"
 #include "tests/audio/audio_test_support.h"
 #include "world/sprites/map_sprite.h"
+#include "world/types/feature_types.h"
+#include "world/types/type_tables_state.h"
+#include "world/units/unit.h"
 
 namespace {
 
@@ -52,7 +55,7 @@ protected:
         BuildPanTable();
         ResetSoundPassCounters();
         // Every variant of the swordsman's voices, so that any roll finds its file.
-        MakeArchives({"Falling0.wav", "Falling1.wav"},
+        MakeArchives({"Falling0.wav", "Falling1.wav", "Attack00.wav", "FWTRAmbient.wav"},
                      {"AHSWSelect0.wav", "AHSWSelect1.wav", "AHSWSelect2.wav", "AHSWSelect3.wav",
                       "AHSWSelect4.wav", "AHSWOrder0.wav", "AHSWOrder1.wav", "AHSWOrder2.wav",
                       "AHSWOrder3.wav", "AHSWOrder4.wav"});
@@ -180,6 +183,81 @@ TEST_F(AudioObjectSounds, CollapseIsHeardOnlyInRange) {
     EXPECT_EQ(far.sound.bytes[ss::Collapse], 0);
     PlayBuildingSoundStep(&near);
     EXPECT_EQ(device->played.size(), 1u);
+}
+
+// A blow is heard only with the object sounds on and near the view.
+TEST_F(AudioObjectSounds, AnImpactSoundPlaysOnceWithObjectSoundsInRange) {
+    Unit unit;
+    unit.sprite = &first;
+    first.owner = &unit;
+    struct Case {
+        uint8_t objectSounds;
+        int16_t cellX;
+        size_t played;
+    };
+    for (const Case& c : {Case{0, 12, 0}, Case{1, 60, 0}, Case{1, 12, 1}}) {
+        device->played.clear();
+        GetProgramOptions().options.objectSounds = c.objectSounds;
+        first.cellX = c.cellX;
+        PlayImpactSound(&first);
+        EXPECT_EQ(device->played.size(), c.played) << int{c.objectSounds} << " " << c.cellX;
+    }
+    GetProgramOptions().options.objectSounds = 0;
+    first.owner = nullptr;
+    unit.sprite = nullptr;
+}
+
+uint32_t g_now = 0;
+uint32_t Now() {
+    return g_now;
+}
+
+// A feature with an ambience loops it when its interval is 0 and plays it now and then otherwise;
+// out of range it gives its channel back.
+TEST_F(AudioObjectSounds, FeatureAmbienceLoopsOrRepeatsByItsInterval) {
+    const uint32_t code = tess::bytes::FourCC("FWTR");
+    FeatureTables& features = GetTypeTablesState().features;
+    FeatureTypeRecord type;
+    type.SetU32(0, code);
+    type.SetU8(FeatureField::AmbienceFlag, 1);
+    features.types.push_back(type);
+    features.typeCount = static_cast<int16_t>(features.types.size());
+    FeatureCfgRecord record;
+    record.code = code;
+    features.records.push_back(record);
+    GetAudioState().world.timeMs = Now;
+    GetProgramOptions().options.terrainAmbience = 1;
+
+    FeatureSprite loop, now;
+    for (FeatureSprite* f : {&loop, &now}) {
+        f->code = code;
+        f->spriteClass = SpriteClassFeature;
+        f->cellX = f->cellY = 10;
+        f->visible = 1;
+    }
+    loop.value1 = 0;
+    now.value1 = 5000;
+    UpdateFeatureAmbience(&loop);
+    UpdateFeatureAmbience(&loop);
+    ASSERT_GE(loop.sound.channel, 0);
+    EXPECT_EQ(device->played.size(), 1u);  // one loop, started once
+    loop.cellX = 60;
+    UpdateFeatureAmbience(&loop);
+    EXPECT_EQ(loop.sound.channel, -1);
+
+    device->played.clear();
+    g_now = 1000;
+    UpdateFeatureAmbience(&now);
+    g_now = 4000;
+    UpdateFeatureAmbience(&now);
+    EXPECT_EQ(device->played.size(), 1u);
+    g_now = 6001;
+    UpdateFeatureAmbience(&now);
+    EXPECT_EQ(device->played.size(), 2u);
+
+    GetProgramOptions().options.terrainAmbience = 0;
+    ReleaseSpriteSounds(&loop);
+    ResetTypeTablesState();
 }
 
 TEST(AudioObjectSoundNames, VoiceVariantsAndPathsFromOutsideNames) {

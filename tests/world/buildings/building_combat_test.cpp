@@ -2,6 +2,7 @@
 
 #include "frontend/options_record.h"
 #include "tests/world/buildings/building_fixture.h"
+#include "world/missiles/missile_sprite.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
@@ -232,6 +233,32 @@ TEST_F(WorldBuildingSprite, FlamesDifferPerMarkAndDepthGrowsWithTheFootprint) {
     EXPECT_EQ(wall->sprite->GetDrawDepth() - wall->sprite->pixelY, 1);
 }
 
+// The smokehouse smokes every 9 steps, by its playback record: its plume starts two cells below.
+TEST_F(WorldBuildingSprite, SmokeComesFromTheBuildingPlaybackTable) {
+    GetProgramOptions().options.visualEffects = 3;
+    GetWorldObjectsState().frameSlowness = 0;
+    BuildingTypeRecord& type = AddType("BASM", 2, 2);
+    type.SetI16(BuildingField::SmokePoints, 10);
+    type.SetI16(BuildingField::SmokePoints + 2, 4);
+    Building* b = Make("BASM", 0, 10, 10);
+    ASSERT_NE(b, nullptr);
+    auto* s = static_cast<BuildingSprite*>(b->sprite);
+    EXPECT_EQ(s->smokeInterval, 9);
+    EXPECT_LT(s->smokeCounter, 9);
+    auto plumes = [] {
+        std::vector<MapSprite*> found;
+        for (MapSprite* m = GetSpriteManager()->activeHead; m != nullptr; m = m->activeNext) {
+            if (m->spriteClass == SpriteClassParticle) found.push_back(m);
+        }
+        return found;
+    };
+    const size_t before = plumes().size();
+    for (int step = 0; step < 9; ++step) s->StepSprite(GetGameClock());
+    const std::vector<MapSprite*> after = plumes();
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.front()->cellY, 12);
+}
+
 TEST_F(WorldBuildingSprite, ADestroyedBuildingFadesInItsStepsAndLeavesItsRemains) {
     struct Case {
         uint8_t option;
@@ -270,6 +297,25 @@ TEST_F(WorldBuildingCombat, AShotAtAFallenTargetEndsTheForcedTarget) {
     BuildingShoot(tower, mine);
     EXPECT_EQ(tower->forcedTarget, 0);
     EXPECT_EQ(tower->hasTarget, 0);
+}
+
+// A target that left the map (inside a building) is shot at its remembered cell; with no cell
+// either, nothing flies.
+TEST_F(WorldBuildingCombat, AShotWithoutATargetOnTheMapFliesToTheRememberedCell) {
+    Building* tower = Tower(0, 10, 10);
+    ASSERT_NE(tower, nullptr);
+    auto activeMissiles = [] {
+        int n = 0;
+        for (MapSprite* s = GetSpriteManager()->activeHead; s != nullptr; s = s->activeNext) {
+            n += dynamic_cast<MissileSprite*>(s) != nullptr ? 1 : 0;
+        }
+        return n;
+    };
+    const int before = activeMissiles();
+    BuildingShoot(tower, nullptr);
+    EXPECT_EQ(activeMissiles(), before);
+    BuildingShoot(tower, nullptr, 14, 12);
+    EXPECT_EQ(activeMissiles(), before + 1);
 }
 
 }  // namespace

@@ -118,3 +118,52 @@ TEST_F(WorldBuildingRecords, BuildingRecordsAndProductionOrders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scenario's objects take the loaded types' values unless they carry their own.
+TEST_F(WorldBuildingRecords, ScenarioObjectsTakeTheLoadedTypeValuesUnlessTheyHaveTheirOwn) {
+    UnitRecord unit;
+    unit.SetI16(unit_record::CombatValue, 1);
+    CopyArmyTypeData(FourCC("AHSW"), unit);
+    EXPECT_EQ(unit.I16(unit_record::CombatValue),
+              FindArmyType(FourCC("AHSW"))->I16(ArmyField::CombatValue));
+    UnitRecord own;
+    own.SetI16(unit_record::CombatValue, 1);
+    own.SetU8(unit_record::CustomValues, 1);
+    UnitRecord hero = own;
+    hero.SetU8(unit_record::CustomValues, 0);
+    hero.SetU8(unit_record::HeroFlag, 1);
+    for (UnitRecord* r : {&own, &hero}) {
+        CopyArmyTypeData(FourCC("AHSW"), *r);
+        EXPECT_EQ(r->I16(unit_record::CombatValue), 1);
+    }
+
+    BuildingTypeRecord& type = AddType("BHBA", 3, 3, 150);
+    type.SetI16(BuildingField::FireRate, 7);
+    struct Case {
+        uint8_t custom;
+        int16_t hitPoints;   // the record's maximum is 40
+        int16_t resistance;  // the record's first level
+        bool copied;
+    };
+    for (const Case& c : {Case{0, 40, 2, true}, Case{1, 40, 2, false}, Case{0, 30, 2, false},
+                          Case{0, 40, 9, false}}) {
+        BuildingRecord b{};
+        b.bytes[building_record::CustomValues] = c.custom;
+        tess::bytes::StoreU16(b.bytes.data() + building_record::MaxHitPoints, 40);
+        tess::bytes::StoreU16(b.bytes.data() + building_record::HitPoints,
+                              static_cast<uint16_t>(c.hitPoints));
+        tess::bytes::StoreU16(b.bytes.data() + building_record::Resistances,
+                              static_cast<uint16_t>(c.resistance));
+        CopyBuildingTypeData(FourCC("BHBA"), b);
+        const int16_t hp =
+            static_cast<int16_t>(tess::bytes::LoadU16(b.bytes.data() + building_record::HitPoints));
+        const int16_t rate =
+            static_cast<int16_t>(tess::bytes::LoadU16(b.bytes.data() + building_record::FireRate));
+        EXPECT_EQ(hp, c.copied ? 150 : c.hitPoints) << int{c.custom} << " " << c.resistance;
+        EXPECT_EQ(rate, c.copied ? 7 : 0);
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "map/paths/pass_grid.h"
+#include "map/view/map_view.h"
 #include "tests/world/buildings/building_fixture.h"
 #include "world/not_yet_built.h"
 #include "world/orders/orders.h"
@@ -123,6 +124,19 @@ TEST_F(WorldBuildingOrders, AFifthGarrisonRequestIsRefused) {
     EXPECT_EQ(tower->garrisonIds[1], units[2]->id);
 }
 
+// Passable plain of one height over the whole map.
+void LayPlain() {
+    MapView* view = GetMapView();
+    ResetMapGrid(view);
+    TileDefinition& tile = view->tiles[1];
+    tile.code = FourCC("TGRA");
+    tile.footprint = 1;
+    for (TileCell& cell : tile.cells) cell = TileCell{0, 0, 1, 0};
+    for (int y = 0; y < view->mapHeight; y += 20) {
+        for (int x = 0; x < view->mapWidth; x += 20) SetMapTile(view, x, y, 1);
+    }
+}
+
 TEST_F(WorldBuildingOrders, ConstructionAsksTheHostAndTheBuildOrderEndsWhenTheBuildingStands) {
     AddType("BHKE", 3, 3, 200);
     ConstructionRecord list;
@@ -130,7 +144,17 @@ TEST_F(WorldBuildingOrders, ConstructionAsksTheHostAndTheBuildOrderEndsWhenTheBu
     list.kind = 0;
     list.codes[0] = FourCC("BHKE");
     GetTypeTablesState().buildings.constructions.push_back(list);
-    Unit* worker = world->AddUnit("ASML", 0, 4, 4);
+    world->AddArmyType("AWRK", 0);
+    ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();
+    t.SetU16(ArmyField::Abilities + 4, 50);
+    t.SetI16(ArmyField::Abilities + 6, 1);
+    Unit* worker = world->AddUnit("AWRK", 0, 4, 4);
+    Unit* soldier = world->AddUnit("ASML", 0, 5, 4);
+    // The site must be passable plain of one height: refused on the bare map, accepted on plain.
+    EXPECT_FALSE(StartConstruction(worker, FourCC("BHKE"), 15, 16));
+    LayPlain();
+    // Only a unit with the building ability lists the side's construction options.
+    EXPECT_FALSE(StartConstruction(soldier, FourCC("BHKE"), 15, 16));
     ASSERT_TRUE(StartConstruction(worker, FourCC("BHKE"), 15, 16));
     ASSERT_EQ(Messages(270).size(), 1u);
     const std::vector<uint8_t>& m = Messages(270)[0];
@@ -158,6 +182,9 @@ TEST_F(WorldBuildingOrders, GarrisonKindsAndWork) {
     t.SetI16(ArmyField::Abilities + 6, 3);
     Unit* worker = world->AddUnit("AWRK", 0, 4, 4);
     Unit* soldier = world->AddUnit("ASML", 0, 5, 4);
+    // The site must be passable plain of one height: refused on the bare map, accepted on plain.
+    EXPECT_FALSE(StartConstruction(worker, FourCC("BHKE"), 15, 16));
+    LayPlain();
     Unit* hero = world->AddUnit("ASML", 0, 6, 4);
     hero->record.SetU8(unit_record::HeroFlag, 1);
     EXPECT_EQ(GetAbility50(worker), 3);

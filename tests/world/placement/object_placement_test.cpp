@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "interface/help/help_texts.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
+#include "world/placement/army_texts.h"
 
 using tess::bytes::FourCC;
 
@@ -74,6 +76,34 @@ TEST(WorldPlacement, MissileCodesByKind) {
         EXPECT_EQ(SubstituteAnimCode(attack, FourCC(c.attacker), 0), FourCC(c.missile))
             << c.attacker << " " << c.kind;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's texts: the help title, the description's lines, and the requirement in the first
+// line the description left free.
+TEST(WorldArmyTexts, TheRequirementTakesTheFirstFreeLine) {
+    HelpTextState& help = GetHelpTextState();
+    const std::vector<HelpRecord> saved = help.records;
+    HelpRecord tower;
+    tower.code = FourCC("BWTX");
+    tower.kind = HelpKindOther;
+    tower.name = "Tower";
+    tower.description = "Shoots.";
+    tower.requirement = "Needs a keep.";
+    help.records = {tower};
+    ArmyTexts texts;
+    ComposeArmyTexts(FourCC("BWTX"), texts);
+    EXPECT_EQ(texts.title, "Tower  ");
+    EXPECT_EQ(texts.lines[0], "Shoots.");
+    EXPECT_EQ(texts.lines[1], "Needs a keep.");
+    EXPECT_EQ(texts.lines[2], "");
+    ComposeArmyTexts(FourCC("BXXX"), texts);  // no help record: all empty
+    EXPECT_EQ(texts.title, "");
+    EXPECT_EQ(texts.lines[1], "");
+    help.records = saved;
 }
 
 }  // namespace
