@@ -26,9 +26,27 @@
 #include "world/units/unit_resume.h"
 #include "world/units/unit_save.h"
 
+// The walk reads the bodies by the lengths of the format; their owners write them.
+static_assert(RegistryChunkBodySize == save_body::Registry);
+static_assert(FigureChunkBodySize == save_body::UnitFigure);
+static_assert(UnitChunkBodySize == save_body::Unit);
+static_assert(BuildingSpriteBodySize == save_body::BuildingFigure);
+static_assert(BuildingChunkBodySize == save_body::Building);
+static_assert(QuestRecordSize == save_body::QuestBlock);
+static_assert(OrderRecordSize == save_body::Order);
+static_assert(PlaybackRecordSize == save_body::Emitter);
+static_assert(GroupEffectChunkSize == save_body::GroupEffects + ChunkHeaderSize);
+static_assert(SavedFeatureChunkSize == save_body::Feature + ChunkHeaderSize);
+static_assert(SavedItemChunkSize == save_body::GroundItem + ChunkHeaderSize);
+static_assert(AttachedEffectChunkSize == save_body::ChildEffect + ChunkHeaderSize);
+
 namespace {
 
 using tess::bytes::LoadU32;
+
+// The id argument of the allocators that creates an object without an id: the saved id is
+// given to it once its own chunk has been read.
+constexpr uint32_t KeepIdForLater = static_cast<uint32_t>(-2);
 
 int32_t I32At(const uint8_t* p) {
     return static_cast<int32_t>(LoadU32(p));
@@ -65,7 +83,8 @@ public:
         if (walk_.hasGroupEffects) {
             const size_t at = stream_.Offset();
             std::string why;
-            if (!ReadGroupEffectChunk(plain_.data() + at, plain_.size() - at, why)) {
+            const std::vector<uint8_t> chunk = WithOwnSize(at, save_body::GroupEffects);
+            if (!ReadGroupEffectChunk(chunk.data(), chunk.size(), why)) {
                 return Fail("chunk \"SGCL\" at offset " + std::to_string(at) + ": " + why);
             }
             stream_.Seek(at + ChunkHeaderSize + save_body::GroupEffects);
@@ -95,6 +114,14 @@ private:
         const size_t at = stream_.Offset();
         if (!stream_.Seek(at + n)) return nullptr;
         return plain_.data() + at;
+    }
+    // A copy of the chunk at `at` (header and body) whose size field holds the body length
+    // plus 8, as the chunk's owner writes it.
+    std::vector<uint8_t> WithOwnSize(size_t at, size_t bodySize) const {
+        std::vector<uint8_t> chunk(plain_.begin() + at,
+                                   plain_.begin() + at + ChunkHeaderSize + bodySize);
+        tess::bytes::StoreU32(chunk.data() + 4, static_cast<uint32_t>(bodySize + ChunkHeaderSize));
+        return chunk;
     }
     std::string Where() const {
         return "chunk \"" + tess::bytes::FourCCText(tag_) + "\" at offset " +
@@ -137,8 +164,17 @@ private:
         view->mapLoaded = 1;
         CreatePassGrid(view, walk_.state.mapWidth, walk_.state.mapHeight);
         ObjectRegistry* registry = CreateObjectRegistry();
-        if (!registry->LoadRegistryChunk(stream_)) {
-            return Fail("chunk \"SDIS\": the object registry was refused");
+        {
+            // The registry reads its own header and checks its size field; the saved game
+            // goes by tags alone, so the registry is handed the size it expects.
+            std::vector<uint8_t> chunk = WithOwnSize(stream_.Offset(), save_body::Registry);
+            MemorySavedGameStream registryStream(chunk.data(), chunk.size());
+            if (!registry->LoadRegistryChunk(registryStream)) {
+                tagOffset_ = stream_.Offset();
+                tag_ = SaveTag("SDIS");
+                return Fail(Where() + ": the object registry was refused");
+            }
+            stream_.Seek(stream_.Offset() + chunk.size());
         }
         CreateSpriteManager(walk_.state.mapHeight);
         return true;
@@ -222,7 +258,7 @@ private:
         BuildingRecord record;
         std::memcpy(record.bytes.data(), body + 40, BuildingRecordSize);
         Building* building =
-            AllocBuilding(record, static_cast<int16_t>(I32At(body + 4)), sprite, NoObjectId);
+            AllocBuilding(record, static_cast<int16_t>(I32At(body + 4)), sprite, KeepIdForLater);
         if (building == nullptr) {
             ReleasePooledObject(sprite);
             return Fail(Where() + ": no room for another building");
@@ -304,6 +340,7 @@ private:
             e.deathTime = saved.deathTime;
         }
         for (const Created& c : created_) {
+            c.object->selected = c.selected ? 1 : 0;
             if (c.selected) LinkIntoSelection(c.object);
         }
     }
