@@ -31,9 +31,11 @@ void SavedGameHeader::Write(tess::bytes::ByteWriter& w) const {
     w.U8(1);
     w.Zeros(1);
     w.Bytes(mapCounter.data(), mapCounter.size());
-    for (int i = 0; i < PreviewWidth * PreviewHeight; ++i) {
-        w.U16(i < static_cast<int>(preview.size()) ? preview[i] : 0);
+    std::vector<uint8_t> pixels(PreviewSize, 0);
+    for (size_t i = 0; i < preview.size() && 2 * i + 1 < pixels.size(); ++i) {
+        tess::bytes::StoreU16(pixels.data() + 2 * i, preview[i]);
     }
+    w.Bytes(pixels.data(), pixels.size());
     w.Text(summary, SummarySize);
     w.Text(date.substr(0, DateMaxLength), DateSize);
     (void)start;
@@ -62,7 +64,10 @@ bool SavedGameHeader::Read(tess::bytes::ByteReader& r) {
     h.timerEvent = r.I16("countdown event");
     r.Skip(2, "constant");
     r.Bytes(h.mapCounter.data(), h.mapCounter.size(), "map counter");
-    for (uint16_t& p : h.preview) p = r.U16("preview");
+    std::vector<uint8_t> pixels(PreviewSize);
+    r.Bytes(pixels.data(), pixels.size(), "preview");
+    for (size_t i = 0; i < h.preview.size(); ++i)
+        h.preview[i] = tess::bytes::LoadU16(&pixels[2 * i]);
     h.summary = r.Text(SummarySize, "summary");
     h.date = r.Text(DateSize, "date");
     if (!r.Ok() || r.Offset() != start + SavedGameHeaderSize) return false;

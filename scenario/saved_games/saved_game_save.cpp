@@ -97,6 +97,8 @@ bool BuildSavedGameContent(const SavedGameHeader& header, std::vector<uint8_t>& 
     header.Write(w);
     MemorySavedGameStream stream;
     stream.Written() = w.Take();
+    // The fog layers and the game-state block alone take 1.3 MB.
+    stream.Written().reserve(size_t{2} << 20);
     if (!WriteCampaignChunk(stream) || !WriteMapSettingsChunk(stream)) {
         return fail("the campaign block or the map settings cannot be written");
     }
