@@ -63,9 +63,8 @@ void SetScreenMessageText(const char*, int32_t) {}
 void ShowScreenMessage(int32_t, int32_t, int32_t, int32_t) {}
 void InvalidateInfoBox() {}
 
-bool OpenLoadGameDialog(bool) {
-    return false;
-}
+// The battle screen's started flag, which a load clears while the battle is rebuilt.
+void SetBattleScreenStarted(uint8_t) {}
 void ShowBattleMessageDialog() {}
 
 void PlayTerrainAmbience(int32_t) {}

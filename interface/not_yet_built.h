@@ -42,9 +42,9 @@ void ShowScreenMessage(int32_t a, int32_t b, int32_t c, int32_t d);
 void InvalidateInfoBox();
 
 // --- dialogs of later work
-// ------------------------------------------------------------------------ The saved-games dialog;
-// false while it cannot be opened.
-bool OpenLoadGameDialog(bool allowLoading);
+// ------------------------------------------------------------------------
+// The battle screen's started flag (cleared while a saved game is loaded).
+void SetBattleScreenStarted(uint8_t started);
 // The battle's objectives as a message dialog.
 void ShowBattleMessageDialog();
 
@@ -114,8 +114,5 @@ bool IsCutSceneLoaded();
 void EndScenarioWithResult(int32_t a, int32_t b);
 void EndScenario();
 void ScheduleBattleEnd(int32_t result);
-// Whether a saved game of the current name exists; SaveGame saves it (false: not saved).
-bool SavedGameExists();
-bool SaveGame();
 // The scenario's victory-condition number.
 int32_t GetVictoryConditionNumber();
