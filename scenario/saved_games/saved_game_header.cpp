@@ -156,4 +156,28 @@ void FillSavedGameSummary(SavedGameHeader& header) {
     }
     display->ReleaseDisplayLock();
     display->ShowMouseCursor();
+
+    // The frame the load dialogs show the preview in: its pixels that are not black cover the
+    // preview.
+    constexpr int32_t FramePicture = 126;
+    if (!display->EnsurePictureLoaded(FramePicture)) return;
+    const tess::display::Surface* frame = display->GetPictureSurface(FramePicture);
+    pitch = 0;
+    const uint8_t* framePixels = display->LockPicture(FramePicture, nullptr, &pitch);
+    if (framePixels == nullptr || frame == nullptr) return;
+    const bool is555 = display->IsPixelFormat555();
+    const int width = std::min<int>(frame->Width(), PreviewWidth);
+    const int height = std::min<int>(frame->Height(), PreviewHeight);
+    for (int row = 0; row < height; ++row) {
+        const auto* line =
+            reinterpret_cast<const uint16_t*>(framePixels + static_cast<size_t>(row) * pitch);
+        for (int col = 0; col < width; ++col) {
+            const uint16_t p = line[col] & (is555 ? 0x7FFF : 0xFFFF);
+            if (p == 0) continue;
+            header.preview[static_cast<size_t>(row) * PreviewWidth + col] =
+                is555 ? static_cast<uint16_t>(2 * (p & 0x7FE0) + (p & 0x001F)) : p;
+        }
+    }
+    display->UnlockPicture(FramePicture);
+    display->UnloadPicture(FramePicture);
 }
