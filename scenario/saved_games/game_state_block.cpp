@@ -4,8 +4,10 @@
 #include "frontend/not_yet_built.h"
 #include "map/map_state.h"
 #include "scenario/not_yet_built.h"
+#include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/sides/sides_state.h"
+#include "world/units/unit.h"
 
 static_assert(GameRulesBytes == GameRulesSize);
 
@@ -111,6 +113,10 @@ GameStateBlock CaptureGameState() {
     }
     b.nextSpriteSerial = w.nextSpriteSerial;
     b.nextRunningNumber = w.nextRunningNumber;
+    for (int side = 0; side < SideRecordCount; ++side) {
+        const Unit* hero = GetSideHeroUnit(side);
+        b.heroIds[side] = hero != nullptr ? static_cast<int32_t>(hero->id) : -1;
+    }
     return b;
 }
 

@@ -93,5 +93,5 @@ bool UnscrambleSaveFile(std::string_view scrambledPath, std::string_view plainPa
 
 bool UnscrambleSaveFileHead(std::string_view scrambledPath, std::string_view plainPath,
                             size_t minimumLength) {
-    return UnscrambleFile(scrambledPath, plainPath, minimumLength == 0 ? 1 : minimumLength);
+    return UnscrambleFile(scrambledPath, plainPath, minimumLength);
 }

@@ -29,6 +29,6 @@ bool UnscrambleSaveContent(const uint8_t* scrambled, size_t size, std::vector<ui
 // it is (tests and tools only: the game keeps plain content in memory).
 bool ScrambleSaveFile(std::string_view plainPath, std::string_view scrambledPath);
 bool UnscrambleSaveFile(std::string_view scrambledPath, std::string_view plainPath);
-// Stops once at least `minimumLength` plain bytes are out, in whole blocks.
+// Stops once at least `minimumLength` plain bytes are out, in whole blocks (0: all of them).
 bool UnscrambleSaveFileHead(std::string_view scrambledPath, std::string_view plainPath,
                             size_t minimumLength);

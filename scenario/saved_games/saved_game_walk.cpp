@@ -75,14 +75,13 @@ private:
 };
 
 // "SDIE" (and an "SEMC" after it) children until another tag.
-bool Children(Walker& w, const char* owner) {
+bool Children(Walker& w) {
     while (w.Is("SDIE")) {
         if (!w.Body(save_body::ChildEffect) || !w.Next("\"SDIE\"")) return false;
         if (w.Is("SEMC")) {
             if (!w.Body(save_body::Emitter) || !w.Next("\"SEMC\"")) return false;
         }
     }
-    (void)owner;
     return true;
 }
 
@@ -100,7 +99,7 @@ bool UnitGroup(Walker& w, SavedGameWalk& out) {
     if (!w.Body(save_body::UnitFigure)) return false;
     const bool dying = static_cast<int32_t>(LoadU32(w.body() + save_body::UnitFigureAction)) ==
                        save_body::ActionDying;
-    if (!w.Next("\"SDSA\"") || !Children(w, "SDSA")) return false;
+    if (!w.Next("\"SDSA\"") || !Children(w)) return false;
     if (!w.Is("SDAA")) return w.Fail("a unit's group needs \"SDAA\" here");
     if (!w.Body(save_body::Unit) || !w.Next("\"SDAA\"")) return false;
     while (w.Is("SSPC")) {
@@ -115,7 +114,7 @@ bool BuildingGroup(Walker& w, SavedGameWalk& out) {
     if (!w.Body(save_body::BuildingFigure) || !w.Next("\"SDSB\"")) return false;
     for (;;) {
         if (w.Is("SDIE")) {
-            if (!Children(w, "SDSB")) return false;
+            if (!Children(w)) return false;
         } else if (w.Is("SBFR")) {
             if (!w.Body(save_body::BuildingEffect) || !w.Next("\"SBFR\"")) return false;
         } else if (w.Is("SDAB")) {
@@ -180,7 +179,7 @@ bool WalkSavedGame(const uint8_t* data, size_t size, const std::string& fileName
         } else if (w.Is("SDSF") || w.Is("SDSI")) {
             const bool feature = w.Is("SDSF");
             if (!w.Body(feature ? save_body::Feature : save_body::GroundItem)) return false;
-            if (!w.Next(feature ? "\"SDSF\"" : "\"SDSI\"") || !Children(w, "")) return false;
+            if (!w.Next(feature ? "\"SDSF\"" : "\"SDSI\"") || !Children(w)) return false;
             ++(feature ? out.features : out.items);
         } else {
             break;

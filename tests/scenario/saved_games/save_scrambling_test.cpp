@@ -1,10 +1,14 @@
 #include "scenario/saved_games/save_scrambling.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "scenario/saved_games/saved_game_format.h"
 
 namespace {
@@ -78,6 +82,30 @@ TEST(SaveScrambling, AFileCutAfterAWholeBlockIsShorterAndOneCutInsideFails) {
     EXPECT_EQ(back.size(), ScrambleBlockSize);
     EXPECT_FALSE(UnscrambleSaveContent(scrambled.data(), oneBlock + 2, back, 0));
     EXPECT_FALSE(UnscrambleSaveContent(scrambled.data(), oneBlock + 100, back, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaveScrambling, TheFileFormsGoThroughTheDisk) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scramble-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::vector<uint8_t> plain = Pattern(100000);
+    const std::string plainPath = (folder / "plain").string(), saved = (folder / "x.ZV2").string();
+    ASSERT_TRUE(tess::files::WriteFileAtomically(plainPath, plain.data(), plain.size()));
+    ASSERT_TRUE(ScrambleSaveFile(plainPath, saved));
+    const std::string back = (folder / "back").string(), head = (folder / "head").string();
+    ASSERT_TRUE(UnscrambleSaveFile(saved, back));
+    ASSERT_TRUE(UnscrambleSaveFileHead(saved, head, SavedGameHeaderSize));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(tess::files::ReadWholeFile(back, bytes, 1 << 20));
+    EXPECT_EQ(bytes, plain);
+    ASSERT_TRUE(tess::files::ReadWholeFile(head, bytes, 1 << 20));
+    EXPECT_EQ(bytes.size(), 42 * ScrambleBlockSize);
+    EXPECT_FALSE(UnscrambleSaveFile((folder / "missing").string(), back));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
