@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ai/sectors/sector_graph.h"
 #include "frame/program/game_clock.h"
 #include "map/map_state.h"
 #include "map/paths/pass_grid.h"
+#include "map/paths/path_planner.h"
 #include "map/view/view_geometry.h"
 #include "messages/session/held_messages.h"
 #include "platform/files/files.h"
@@ -348,6 +350,8 @@ private:
     void Finish() {
         MapView* view = GetMapState().mapView.get();
         SetGameClock(walk_.header.clock);
+        // The path costs and sectors of the loaded map, then every unit back on its cells.
+        RebuildPathCostGrid();
         if (SpriteManager* sprites = GetSpriteManager()) sprites->RestoreUnitOccupancy();
         const int maxX = std::max(0, view->mapWidth - GetViewCellsWide(view));
         const int maxY = std::max(0, view->mapHeight - GetViewCellsHigh(view));
@@ -370,6 +374,7 @@ private:
 };
 
 void FreeRunningBattle() {
+    FreeSectorGraph();
     DiscardObjectRegistry();
     DiscardSpriteManager();
     DiscardPassGrid();
