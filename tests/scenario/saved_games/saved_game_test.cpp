@@ -23,6 +23,7 @@
 #include "tests/scenario/saved_games/saved_game_fixture.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
+#include "world/objects/object_pools.h"
 #include "world/orders/order_list.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"
@@ -68,8 +69,14 @@ TEST_F(SavedGameWorld, SaveLoadRestoresTheBattle) {
 TEST_F(SavedGameWorld, SaveLoadSaveGivesTheSameContent) {
     std::vector<uint8_t> first, second;
     ASSERT_TRUE(BuildSavedGameContent(MakeSavedGameHeader(), first));
+    std::vector<uint16_t> live;
+    for (int pool = 0; pool < PoolCount; ++pool) live.push_back(GetObjectPools()->LiveCount(pool));
     std::string error;
     ASSERT_TRUE(LoadSavedGameContent(first, "first", error)) << error;
+    // The objects of the battle before were given back: each pool holds as many as before.
+    for (int pool = 0; pool < PoolCount; ++pool) {
+        EXPECT_EQ(GetObjectPools()->LiveCount(pool), live[pool]) << "pool " << pool;
+    }
     ASSERT_TRUE(BuildSavedGameContent(MakeSavedGameHeader(), second));
     const std::vector<uint8_t> a = Comparable(first), b = Comparable(second);
     ASSERT_EQ(a.size(), b.size());
