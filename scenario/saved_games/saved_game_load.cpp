@@ -125,6 +125,19 @@ private:
         tess::bytes::StoreU32(chunk.data() + 4, static_cast<uint32_t>(bodySize + ChunkHeaderSize));
         return chunk;
     }
+    // An object's side and its place on the map, which index the side lists and the grids.
+    bool Placement(int32_t side, int32_t pixelX, int32_t pixelY) {
+        if (side < 0 || side >= SideCount) {
+            return Fail(Where() + ": side " + std::to_string(side) + " is not one of 0 to 6");
+        }
+        const int32_t width = walk_.state.mapWidth * CellWidth;
+        const int32_t height = walk_.state.mapHeight * CellHeight;
+        if (pixelX < 0 || pixelY < 0 || pixelX >= width || pixelY >= height) {
+            return Fail(Where() + ": the place " + std::to_string(pixelX) + ", " +
+                        std::to_string(pixelY) + " is outside the map");
+        }
+        return true;
+    }
     std::string Where() const {
         return "chunk \"" + tess::bytes::FourCCText(tag_) + "\" at offset " +
                std::to_string(tagOffset_);
@@ -189,6 +202,9 @@ private:
         UnitSprite* sprite = nullptr;
         Unit* unit = nullptr;
         if (!dying) {
+            if (!Placement(I32At(figureBody + 4), I32At(figureBody + 8), I32At(figureBody + 12))) {
+                return false;
+            }
             UnitRecord record;
             std::memcpy(record.bytes.data(), figureBody + 16, UnitRecordSize);
             sprite = AllocUnitSprite(LoadU32(figureBody), 0, 4, 0, I32At(figureBody + 200));
@@ -255,6 +271,7 @@ private:
 
     bool Building_() {
         const uint8_t* body = Body(save_body::BuildingFigure);
+        if (!Placement(I32At(body + 4), I32At(body + 8), I32At(body + 12))) return false;
         BuildingSprite* sprite = AllocBuildingSprite(LoadU32(body), 0, 0, 0, I32At(body + 188));
         if (sprite == nullptr) return Fail(Where() + ": no room for another building");
         BuildingRecord record;
@@ -297,6 +314,7 @@ private:
             return Fail(Where() + ": " + why);
         }
         stream_.Seek(tagOffset_ + used);
+        if (!Placement(NeutralSide, chunk.pixelX, chunk.pixelY)) return false;
         MapSprite* sprite = nullptr;
         if (chunk.kind == SpriteChunkKind::SavedFeature) {
             FeatureSprite* s = AllocFeatureSprite(

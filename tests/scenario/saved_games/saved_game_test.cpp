@@ -209,19 +209,33 @@ TEST_F(SavedGameWorld, OptionalAndShortChunksAreAccepted) {
     ASSERT_TRUE(LoadSavedGameContent(other, "other", error)) << error;
 }
 
-TEST_F(SavedGameWorld, ABodyAnOwnerRefusesBringsTheRunningBattleBack) {
-    std::vector<uint8_t> plain;
-    ASSERT_TRUE(BuildSavedGameContent(MakeSavedGameHeader(), plain));
-    // The unit's figure with a sequence outside its table passes the walk (its length is
-    // right) but not the figure's own check.
-    const size_t figure = FindChunk(plain, "SDSA") + 8;
-    tess::bytes::StoreU32(plain.data() + figure + 140, 77);
+TEST_F(SavedGameWorld, ABodyRefusedWhileRebuildingBringsTheRunningBattleBack) {
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(BuildSavedGameContent(MakeSavedGameHeader(), good));
+    const size_t figure = FindChunk(good, "SDSA") + 8;
+    // Each passes the walk (the lengths are right) but not the rebuilding.
+    struct Case {
+        size_t offset;
+        uint32_t value;
+        const char* said;
+    };
+    const Case cases[] = {
+        {figure + 140, 77, "sequence"},            // the figure's own check
+        {figure + 4, 9, "side 9"},                 // an owner outside the sides
+        {figure + 8, 48 * 32, "outside the map"},  // a place beyond the right edge
+    };
     Scramble();
     const std::string running = Digest();
-    std::string error;
-    EXPECT_FALSE(LoadSavedGameContent(plain, "Aldric.ZV2", error));
-    EXPECT_NE(error.find("SDSA"), std::string::npos) << error;
-    EXPECT_EQ(Digest(), running);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::vector<uint8_t> plain = good;
+        tess::bytes::StoreU32(plain.data() + c.offset, c.value);
+        std::string error;
+        EXPECT_FALSE(LoadSavedGameContent(plain, "Aldric.ZV2", error));
+        EXPECT_NE(error.find("SDSA"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        EXPECT_EQ(Digest(), running);
+    }
 }
 
 TEST_F(SavedGameWorld, TheFileNameComesFromTheHerosNameAndStaysInSavedGames) {
