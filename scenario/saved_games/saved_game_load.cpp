@@ -309,11 +309,12 @@ private:
         SpriteChunk chunk;
         size_t used = 0;
         std::string why;
-        if (!ReadSpriteChunk(plain_.data() + tagOffset_, plain_.size() - tagOffset_, chunk, used,
-                             why)) {
+        const size_t bodySize = Is("SDSF") ? save_body::Feature : save_body::GroundItem;
+        const std::vector<uint8_t> whole = WithOwnSize(tagOffset_, bodySize);
+        if (!ReadSpriteChunk(whole.data(), whole.size(), chunk, used, why)) {
             return Fail(Where() + ": " + why);
         }
-        stream_.Seek(tagOffset_ + used);
+        stream_.Seek(tagOffset_ + ChunkHeaderSize + bodySize);
         if (!Placement(NeutralSide, chunk.pixelX, chunk.pixelY)) return false;
         MapSprite* sprite = nullptr;
         if (chunk.kind == SpriteChunkKind::SavedFeature) {

@@ -317,6 +317,8 @@ public:
                     int32_t serial) override;
     bool StepSprite(uint32_t now) override;
     void DrawSprite(const SpriteRect* clip) override;
+    // Saved games: "SDSF" and the attached effects.
+    bool SaveSprite(SavedGameStream& stream) override;
 };
 
 class ItemSprite : public MapSprite {
@@ -324,6 +326,8 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }
+    // Saved games: "SDSI" with the ground item's record, and the attached effects.
+    bool SaveSprite(SavedGameStream& stream) override;
 };
 
 class MarkerSprite : public MapSprite {

@@ -1,7 +1,7 @@
 // A small battle for the saved-game tests: a map with terrain tiles on its grid, units of two
-// sides (one selected, one with an order), a building with a queued purchase, side stocks and a
-// clock; the user folders in a temporary home and a current hero. Digest() lists what a load
-// must bring back.
+// sides (one selected, one with an order), a building with a queued purchase, a feature, side
+// stocks and a clock; the user folders in a temporary home and a current hero. Digest() lists what
+// a load must bring back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -81,7 +81,9 @@ protected:
         Unit* a = world->AddUnit("AHSW", 0, 5, 5, 30);
         Unit* b = world->AddUnit("AHSW", 1, 20, 9, 12);
         Building* keep = world->AddBuilding("BKEP", 1, 30, 15);
-        ASSERT_TRUE(a && b && keep);
+        world->AddFeatureType(1, 1);
+        Feature* tree = world->AddFeature("FTRE", 8, 14);
+        ASSERT_TRUE(a && b && keep && tree);
         OrderNode move;
         move.type = OrderMove;
         move.x = 10;
@@ -150,8 +152,11 @@ protected:
             o << int(s->spriteClass) << ' ' << s->code << ' ' << s->serial << " @" << s->pixelX
               << ',' << s->pixelY << " cell " << s->cellX << ',' << s->cellY;
             if (WorldObject* w = s->owner) {
-                o << " id " << w->id << " side " << w->owner << " hp " << w->GetHitPoints()
-                  << " sel " << int(w->selected);
+                // Features and items take running numbers, which a saved game does not keep.
+                const bool registered =
+                    s->spriteClass == SpriteClassUnit || s->spriteClass == SpriteClassBuilding;
+                o << " id " << (registered ? w->id : 0) << " side " << w->owner << " hp "
+                  << w->GetHitPoints() << " sel " << int(w->selected);
                 if (s->spriteClass == SpriteClassUnit) Orders(o, static_cast<Unit*>(w)->orders);
                 if (s->spriteClass == SpriteClassBuilding) {
                     Orders(o, static_cast<Building*>(w)->orders);
