@@ -45,6 +45,11 @@ void InvalidateInfoBox();
 // ------------------------------------------------------------------------
 // The battle screen's started flag (cleared while a saved game is loaded).
 void SetBattleScreenStarted(uint8_t started);
+// Built in scenario/saved_games/saved_games.h and interface/dialogs/load_game_dialog.h; declared
+// here as well for the callers that include this header.
+bool SavedGameExists();
+bool SaveGame();
+bool OpenLoadGameDialog(bool allowLoading);
 // The battle's objectives as a message dialog.
 void ShowBattleMessageDialog();
 
