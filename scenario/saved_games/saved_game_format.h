@@ -40,7 +40,7 @@ static_assert(save_header::Preview + PreviewSize == save_header::Summary);
 static_assert(save_header::Date + save_header::DateSize == SavedGameHeaderSize);
 
 // --- Chunks ----------------------------------------------------------------------------------
-inline constexpr size_t ChunkHeaderSize = 8;
+inline constexpr size_t SaveChunkHeaderSize = 8;
 namespace save_body {
 inline constexpr size_t Campaign = 1716;       // "SGCC"
 inline constexpr size_t MapSettings = 352;     // "SSHC"

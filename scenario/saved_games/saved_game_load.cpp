@@ -37,10 +37,10 @@ static_assert(BuildingChunkBodySize == save_body::Building);
 static_assert(QuestRecordSize == save_body::QuestBlock);
 static_assert(OrderRecordSize == save_body::Order);
 static_assert(PlaybackRecordSize == save_body::Emitter);
-static_assert(GroupEffectChunkSize == save_body::GroupEffects + ChunkHeaderSize);
-static_assert(SavedFeatureChunkSize == save_body::Feature + ChunkHeaderSize);
-static_assert(SavedItemChunkSize == save_body::GroundItem + ChunkHeaderSize);
-static_assert(AttachedEffectChunkSize == save_body::ChildEffect + ChunkHeaderSize);
+static_assert(GroupEffectChunkSize == save_body::GroupEffects + SaveChunkHeaderSize);
+static_assert(SavedFeatureChunkSize == save_body::Feature + SaveChunkHeaderSize);
+static_assert(SavedItemChunkSize == save_body::GroundItem + SaveChunkHeaderSize);
+static_assert(AttachedEffectChunkSize == save_body::ChildEffect + SaveChunkHeaderSize);
 
 namespace {
 
@@ -89,10 +89,10 @@ public:
             if (!ReadGroupEffectChunk(chunk.data(), chunk.size(), why)) {
                 return Fail("chunk \"SGCL\" at offset " + std::to_string(at) + ": " + why);
             }
-            stream_.Seek(at + ChunkHeaderSize + save_body::GroupEffects);
+            stream_.Seek(at + SaveChunkHeaderSize + save_body::GroupEffects);
         }
         if (walk_.hasSpecialities && walk_.specialityBytes >= save_body::SpecialitySlots) {
-            ReadSideSpecialitySlots(plain_.data() + stream_.Offset() + ChunkHeaderSize);
+            ReadSideSpecialitySlots(plain_.data() + stream_.Offset() + SaveChunkHeaderSize);
         }
         ApplyGameState(walk_.state);
         Finish();
@@ -106,7 +106,7 @@ private:
     }
     bool ReadTag() {
         tagOffset_ = stream_.Offset();
-        uint8_t h[ChunkHeaderSize];
+        uint8_t h[SaveChunkHeaderSize];
         if (!stream_.Read(h, sizeof h)) return Fail("a chunk header is missing");
         tag_ = LoadU32(h);
         return true;
@@ -121,8 +121,9 @@ private:
     // plus 8, as the chunk's owner writes it.
     std::vector<uint8_t> WithOwnSize(size_t at, size_t bodySize) const {
         std::vector<uint8_t> chunk(plain_.begin() + at,
-                                   plain_.begin() + at + ChunkHeaderSize + bodySize);
-        tess::bytes::StoreU32(chunk.data() + 4, static_cast<uint32_t>(bodySize + ChunkHeaderSize));
+                                   plain_.begin() + at + SaveChunkHeaderSize + bodySize);
+        tess::bytes::StoreU32(chunk.data() + 4,
+                              static_cast<uint32_t>(bodySize + SaveChunkHeaderSize));
         return chunk;
     }
     // An object's side and its place on the map, which index the side lists and the grids.
@@ -314,7 +315,7 @@ private:
         if (!ReadSpriteChunk(whole.data(), whole.size(), chunk, used, why)) {
             return Fail(Where() + ": " + why);
         }
-        stream_.Seek(tagOffset_ + ChunkHeaderSize + bodySize);
+        stream_.Seek(tagOffset_ + SaveChunkHeaderSize + bodySize);
         if (!Placement(NeutralSide, chunk.pixelX, chunk.pixelY)) return false;
         MapSprite* sprite = nullptr;
         if (chunk.kind == SpriteChunkKind::SavedFeature) {

@@ -106,7 +106,7 @@ bool BuildSavedGameContent(const SavedGameHeader& header, std::vector<uint8_t>& 
         GameStateBlock block = CaptureGameState();
         tess::bytes::ByteWriter b;
         b.U32(SaveTag("SGDC"));
-        b.U32(static_cast<uint32_t>(save_body::GameState + ChunkHeaderSize));
+        b.U32(static_cast<uint32_t>(save_body::GameState + SaveChunkHeaderSize));
         block.Write(b);
         stream.Write(b.Buffer().data(), b.Size());
     }
@@ -128,7 +128,7 @@ bool BuildSavedGameContent(const SavedGameHeader& header, std::vector<uint8_t>& 
         tess::bytes::ByteWriter g;
         WriteGroupEffectChunk(g);
         g.U32(SaveTag("SGPS"));
-        g.U32(static_cast<uint32_t>(save_body::Specialities + ChunkHeaderSize));
+        g.U32(static_cast<uint32_t>(save_body::Specialities + SaveChunkHeaderSize));
         uint8_t slots[save_body::SpecialitySlots];
         WriteSideSpecialitySlots(slots);
         g.Bytes(slots, sizeof slots);

@@ -15,12 +15,12 @@ public:
     // Reads the next chunk header; false (and an error) when none is whole.
     bool Next(const char* after) {
         tagOffset_ = at_;
-        if (size_ - at_ < ChunkHeaderSize) {
+        if (size_ - at_ < SaveChunkHeaderSize) {
             return Fail(std::string("a chunk header must follow ") + after +
                         (at_ == size_ ? ", but the content ends" : ", but it is cut short"));
         }
         tag_ = LoadU32(data_ + at_);
-        at_ += ChunkHeaderSize;
+        at_ += SaveChunkHeaderSize;
         return true;
     }
     bool Is(const char (&t)[5]) const { return tag_ == SaveTag(t); }
