@@ -10,12 +10,6 @@ void AIRepairBuildings(int) {}
 bool RequestUnitTransform(Unit*, uint32_t, const int16_t*) {
     return false;
 }
-int16_t GetEnemyPreference(int, int) {
-    return 0;
-}
 bool IsRecentlyCaptured(const WorldObject*) {
-    return false;
-}
-bool HoldUnitsAroundBuilding(Building*) {
     return false;
 }

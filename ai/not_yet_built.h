@@ -16,11 +16,7 @@ void AIRepairBuildings(int slot);
 // stocks cover the costs; false while the request cannot be made.
 class Unit;
 bool RequestUnitTransform(Unit* unit, uint32_t code, const int16_t costs[4]);
-// The battle world's rolled enemy preference of a side toward another (0 while none is rolled),
-// whether a building was captured recently and is still protected, and the hold ability of a
-// keep over the units around it (false: not used).
-int16_t GetEnemyPreference(int side, int other);
+// Whether a building was captured recently and is still protected.
 class WorldObject;
 class Building;
 bool IsRecentlyCaptured(const WorldObject* building);
-bool HoldUnitsAroundBuilding(Building* keep);

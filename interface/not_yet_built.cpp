@@ -56,20 +56,12 @@ void ScheduleBattleEnd(int32_t) {}
 int32_t GetVictoryConditionNumber() {
     return 0;
 }
-// Saved games belong to the scenario code: none exists and none can be made until it is built.
-bool SavedGameExists() {
-    return false;
-}
-bool SaveGame() {
-    return false;
-}
 
 void SetScreenMessageText(const char*, int32_t) {}
 void ShowScreenMessage(int32_t, int32_t, int32_t, int32_t) {}
 
-bool OpenLoadGameDialog(bool) {
-    return false;
-}
+// The battle screen's started flag, which a load clears while the battle is rebuilt.
+void SetBattleScreenStarted(uint8_t) {}
 void ShowBattleMessageDialog() {}
 
 void PlayTerrainAmbience(int32_t) {}

@@ -42,8 +42,13 @@ void ShowScreenMessage(int32_t a, int32_t b, int32_t c, int32_t d);
 void InvalidateInfoBox();
 
 // --- dialogs of later work
-// ------------------------------------------------------------------------ The saved-games dialog;
-// false while it cannot be opened.
+// ------------------------------------------------------------------------
+// The battle screen's started flag (cleared while a saved game is loaded).
+void SetBattleScreenStarted(uint8_t started);
+// Built in scenario/saved_games/saved_games.h and interface/dialogs/load_game_dialog.h; declared
+// here as well for the callers that include this header.
+bool SavedGameExists();
+bool SaveGame();
 bool OpenLoadGameDialog(bool allowLoading);
 // The battle's objectives as a message dialog.
 void ShowBattleMessageDialog();
@@ -114,8 +119,5 @@ bool IsCutSceneLoaded();
 void EndScenarioWithResult(int32_t a, int32_t b);
 void EndScenario();
 void ScheduleBattleEnd(int32_t result);
-// Whether a saved game of the current name exists; SaveGame saves it (false: not saved).
-bool SavedGameExists();
-bool SaveGame();
 // The scenario's victory-condition number.
 int32_t GetVictoryConditionNumber();

@@ -9,7 +9,5 @@ void MovePlayerIndexSide(int, int) {}
 bool AreHeroScreensOpen() {
     return false;
 }
-void CreateAIPlayerForSlot(int) {}
-void RecreateAIManager() {}
 void NotifyPopupOfHostChange() {}
 void OnBattleStarted() {}

@@ -9,10 +9,6 @@ void CompactPlayerIndexTables(int index);
 void MovePlayerIndexSide(int fromIndex, int toIndex);
 // Heroes: whether one of the hero screens' windows is open.
 bool AreHeroScreensOpen();
-// Computer player: the computer player of a side that has none (host only); all computer players
-// made anew for the computer sides (a new host).
-void CreateAIPlayerForSlot(int side);
-void RecreateAIManager();
 // Interface: a popup of the map view that waits for the host is told it changed.
 void NotifyPopupOfHostChange();
 // Battle screen: what the battle's start shows (the cursor object removed, the start countdown,

@@ -4,6 +4,12 @@
 
 #include "scenario/not_yet_built.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/bytes/bytes.h"
+#include "scenario/saved_games/saved_game_format.h"
+
 CutScene* GetCutScene() {
     return nullptr;
 }
@@ -27,3 +33,61 @@ bool GetSideScenarioCounter(int, int16_t&) {
     return false;
 }
 void SetEventFlag(int16_t, uint8_t) {}
+
+// Saved-game chunks of owners not built yet: the writers keep the file's layout with zero bodies
+// of the right length, the readers take those bodies and change nothing.
+namespace {
+bool WriteZeroChunk(SavedGameStream& stream, const char* tag, size_t bodySize) {
+    uint8_t header[8];
+    tess::bytes::StoreU32(header, tess::bytes::FourCC(tag));
+    tess::bytes::StoreU32(header + 4, static_cast<uint32_t>(bodySize + 8));
+    if (!stream.Write(header, sizeof header)) return false;
+    const std::vector<uint8_t> body(bodySize, 0);
+    return stream.Write(body.data(), body.size());
+}
+bool SkipBody(SavedGameStream& stream, size_t bodySize) {
+    std::vector<uint8_t> body(bodySize);
+    return stream.Read(body.data(), body.size());
+}
+}  // namespace
+
+bool WriteCampaignChunk(SavedGameStream& stream) {
+    return WriteZeroChunk(stream, "SGCC", save_body::Campaign);
+}
+bool ReadCampaignChunk(SavedGameStream& stream) {
+    return SkipBody(stream, save_body::Campaign);
+}
+bool WriteMapSettingsChunk(SavedGameStream& stream) {
+    return WriteZeroChunk(stream, "SSHC", save_body::MapSettings);
+}
+bool ReadMapSettingsChunk(SavedGameStream& stream) {
+    return SkipBody(stream, save_body::MapSettings);
+}
+bool WriteControlGroupChunk(SavedGameStream& stream) {
+    return WriteZeroChunk(stream, "SDIG", save_body::ControlGroups);
+}
+bool ReadControlGroupChunk(SavedGameStream& stream) {
+    return SkipBody(stream, save_body::ControlGroups);
+}
+bool WriteEventStateChunk(SavedGameStream& stream) {
+    return WriteZeroChunk(stream, "SEVC", save_body::Events);
+}
+bool ReadEventStateChunk(SavedGameStream& stream) {
+    return SkipBody(stream, save_body::Events);
+}
+bool SaveWeather(SavedGameStream& stream) {
+    return WriteZeroChunk(stream, "SOLC", save_body::Weather);
+}
+bool LoadWeather(SavedGameStream& stream) {
+    return SkipBody(stream, save_body::Weather);
+}
+bool SaveFogLayers(SavedGameStream& stream) {
+    return WriteZeroChunk(stream, "SFWC", save_body::Fog);
+}
+bool LoadFogLayers(SavedGameStream& stream) {
+    return SkipBody(stream, save_body::Fog);
+}
+void WriteSideSpecialitySlots(uint8_t out[168]) {
+    std::fill(out, out + 168, uint8_t{0});
+}
+void ReadSideSpecialitySlots(const uint8_t*) {}

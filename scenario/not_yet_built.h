@@ -9,6 +9,8 @@
 
 // The loading screen that the battle's loads report their progress to (front end).
 #include "frontend/not_yet_built.h"
+// SavedGameStream, through which the chunk owners write and read saved games and scenarios.
+#include "scenario/saved_games/saved_game_stream.h"
 
 // The running cut-scene, null when none; whether it has ended; one step of it from the tick.
 class CutScene;
@@ -26,17 +28,6 @@ uint8_t IsPlayMode();
 std::array<uint8_t, GameRulesSize>& GetBattleGameRules();
 bool PrepareBattle();
 void DropPlayer(int side);
-
-// The stream that saved games and scenario files are written to and read from; the subsystems
-// whose data the files hold write and read their own chunks through it. Every write and read is
-// of n whole bytes and answers false when it could not be done.
-class SavedGameStream {
-public:
-    virtual ~SavedGameStream() = default;
-    virtual bool Write(const void* data, size_t size) = 0;
-    virtual bool Read(void* data, size_t size) = 0;
-    virtual void Close() = 0;
-};
 
 // Scenario events and sites entered by a sprite: the event's conditions are evaluated (its actions
 // run when they hold); the site's entry is handled.
@@ -57,3 +48,25 @@ void ClearQuestsCompleted();
 bool GetSideScenarioCounter(int side, int16_t& value);
 // Sets a scenario event flag when the scenario's events exist.
 void SetEventFlag(int16_t flag, uint8_t value);
+
+// The chunks of a saved game whose owners are not built yet. Each writer writes its chunk
+// (header and body of the length the format gives it) and each reader reads the body that
+// follows its tag (the loader has read the header); false on a failed write or read.
+// Campaign block "SGCC" and map settings "SSHC" (both optional on reading).
+bool WriteCampaignChunk(SavedGameStream& stream);
+bool ReadCampaignChunk(SavedGameStream& stream);
+bool WriteMapSettingsChunk(SavedGameStream& stream);
+bool ReadMapSettingsChunk(SavedGameStream& stream);
+// The battle screen's control groups "SDIG".
+bool WriteControlGroupChunk(SavedGameStream& stream);
+bool ReadControlGroupChunk(SavedGameStream& stream);
+// Scenario event state "SEVC", weather "SOLC", fog layers "SFWC".
+bool WriteEventStateChunk(SavedGameStream& stream);
+bool ReadEventStateChunk(SavedGameStream& stream);
+bool SaveWeather(SavedGameStream& stream);
+bool LoadWeather(SavedGameStream& stream);
+bool SaveFogLayers(SavedGameStream& stream);
+bool LoadFogLayers(SavedGameStream& stream);
+// The side speciality slots of "SGPS" (168 bytes) that lead its body.
+void WriteSideSpecialitySlots(uint8_t out[168]);
+void ReadSideSpecialitySlots(const uint8_t in[168]);

@@ -168,13 +168,6 @@ std::string ReadPreselectedName(size_t limit) {
 
 }  // namespace
 
-void MakeSafeFileName(std::string& text) {
-    static constexpr std::string_view Unsafe = ".><*?|\\/%;:\"'";
-    for (char& c : text) {
-        if (Unsafe.find(c) != std::string_view::npos) c = '_';
-    }
-}
-
 bool HeroMemberName(std::string_view heroName, std::string& member) {
     if (heroName.empty() || heroName.size() > HeroNameLimit) return false;
     std::string safe(heroName);

@@ -12,15 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "frame/system/safe_file_name.h"
 #include "heroes/records/hero_record.h"
 
 inline constexpr int HeroRosterLimit = 100;
 inline constexpr const char* HeroArchiveName = "HeroData.rsq";
 inline constexpr const char* HeroIndexMember = "data.dat";
 
-// Replaces in place every character that may not stand in a file name (. > < * ? | \ / % ; : " ')
-// with an underscore.
-void MakeSafeFileName(std::string& text);
 // The hero's member name ("<name>.hro"), or false when the name may not become one.
 bool HeroMemberName(std::string_view heroName, std::string& member);
 // The archive's path in the user folder.

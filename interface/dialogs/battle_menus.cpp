@@ -12,6 +12,7 @@
 #include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
+#include "interface/dialogs/load_game_dialog.h"
 #include "interface/dialogs/message_dialogs.h"
 #include "interface/not_yet_built.h"
 #include "map/not_yet_built.h"
@@ -20,6 +21,7 @@
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
+#include "scenario/saved_games/saved_games.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ai/manager/ai_manager.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "interface/not_yet_built.h"

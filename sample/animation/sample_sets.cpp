@@ -332,6 +332,7 @@ SampleSets BuildSampleSets() {
     AddDialogFrame(out, "EMDC", 30, 30, 3, 160);
     AddDialogFrame(out, "EMDM", 376, 269, 1, 144);
     AddDialogFrame(out, "EMDO", 400, 431, 1, 144);
+    AddDialogFrame(out, "EMDL", 400, 431, 1, 150);
     AddDialogFrame(out, "EZDV", 368, 410, 1, 176);
     AddDialogFrame(out, "EZDD", 368, 410, 1, 128);
     AddDialogFrame(out, "ESHD", 20, 24, 8, 96);

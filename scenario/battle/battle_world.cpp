@@ -284,6 +284,11 @@ int16_t DetectMapClimate() {
     return environment;
 }
 
+int16_t GetEnemyPreference(int side, int other) {
+    if (side < 0 || side >= 7 || other < 0 || other >= 7) return 0;
+    return static_cast<int16_t>(GetBattleState().enemyPreferences[side][other]);
+}
+
 void RollEnemyPreferences() {
     auto& m = GetBattleState().enemyPreferences;
     const uint16_t mode = GetGameMode();

@@ -85,6 +85,8 @@ int ComputeLevelBonus(const std::array<uint8_t, GameRulesSize>& rules);
 // climate name and index.
 int16_t DetectMapClimate();
 void RollEnemyPreferences();
+// The rolled preference of a side to fight another (0 outside sides 0-6).
+int16_t GetEnemyPreference(int side, int other);
 // Centres the view on a cell, clamped to the map.
 void CentreViewOnCell(int x, int y);
 int GetBattleGameType();

@@ -1,0 +1,139 @@
+#include "scenario/saved_games/game_state_block.h"
+
+#include "frontend/menu/main_menu.h"
+#include "frontend/not_yet_built.h"
+#include "map/map_state.h"
+#include "scenario/not_yet_built.h"
+#include "world/not_yet_built.h"
+#include "world/objects/world_object.h"
+#include "world/sides/sides_state.h"
+#include "world/units/unit.h"
+
+static_assert(GameRulesBytes == GameRulesSize);
+
+void GameStateBlock::Write(tess::bytes::ByteWriter& w) const {
+    const size_t start = w.Size();
+    w.Text(mapPath, game_state::MapPathSize);
+    w.I16(mapWidth);
+    w.I16(mapHeight);
+    w.I16(localPlayer);
+    w.U16(gameMode);
+    w.Bytes(rules.data(), rules.size());
+    for (const SideRecord& s : sides) s.Write(w);
+    for (const std::string& n : sideNames) w.Text(n, SideNameSize);
+    for (uint8_t v : sideOut) w.U8(v);
+    for (uint8_t v : sideComputer) w.U8(v);
+    for (const auto& side : caps) {
+        for (int16_t c : side) w.I16(c);
+    }
+    w.Zeros(game_state::HeroIds - (w.Size() - start));
+    for (int32_t id : heroIds) w.I32(id);
+    w.U32(battleStartClock);
+    w.U32(battlePlayTime);
+    for (const auto& row : alliance) w.Bytes(row.data(), row.size());
+    w.Zeros(game_state::NextSpriteSerial - (w.Size() - start));
+    w.I32(nextSpriteSerial);
+    w.U32(nextRunningNumber);
+    for (int8_t r : heroRaces) w.U8(static_cast<uint8_t>(r));
+    for (uint8_t t : towerBuilt) w.U8(t);
+    w.Zeros(save_body::GameState - (w.Size() - start));
+}
+
+bool GameStateBlock::Read(tess::bytes::ByteReader& r) {
+    const size_t start = r.Offset();
+    if (r.Remaining() < save_body::GameState) {
+        r.Fail("game state", "the block is cut short");
+        return false;
+    }
+    GameStateBlock b;
+    b.mapPath = r.Text(game_state::MapPathSize, "map path");
+    b.mapWidth = r.I16("map width");
+    b.mapHeight = r.I16("map height");
+    if (b.mapWidth < MinSavedMapCells || b.mapWidth > MaxSavedMapCells) {
+        r.Fail("map width", "outside 1..256");
+        return false;
+    }
+    if (b.mapHeight < MinSavedMapCells || b.mapHeight > MaxSavedMapCells) {
+        r.Fail("map height", "outside 1..256");
+        return false;
+    }
+    b.localPlayer = r.I16("local player");
+    if (b.localPlayer < 0 || b.localPlayer >= SideRecordCount) {
+        r.Fail("local player", "outside 0..6");
+        return false;
+    }
+    b.gameMode = r.U16("game mode");
+    r.Bytes(b.rules.data(), b.rules.size(), "rules");
+    for (SideRecord& s : b.sides) s.Read(r);
+    for (std::string& n : b.sideNames) n = r.Text(SideNameSize, "side name");
+    for (uint8_t& v : b.sideOut) v = r.U8("side out") != 0;
+    for (uint8_t& v : b.sideComputer) v = r.U8("side computer") != 0;
+    for (auto& side : b.caps) {
+        for (int16_t& c : side) c = r.I16("resource cap");
+    }
+    r.Seek(start + game_state::HeroIds, "hero ids");
+    for (int32_t& id : b.heroIds) id = r.I32("hero id");
+    b.battleStartClock = r.U32("battle start clock");
+    b.battlePlayTime = r.U32("battle play time");
+    for (auto& row : b.alliance) {
+        for (uint8_t& v : row) v = r.U8("alliance") != 0;
+    }
+    r.Seek(start + game_state::NextSpriteSerial, "next sprite serial");
+    b.nextSpriteSerial = r.I32("next sprite serial");
+    b.nextRunningNumber = r.U32("next running number");
+    for (int8_t& v : b.heroRaces) v = static_cast<int8_t>(r.U8("hero race"));
+    for (uint8_t& v : b.towerBuilt) v = r.U8("tower built") != 0;
+    r.Seek(start + save_body::GameState, "end of game state");
+    if (!r.Ok()) return false;
+    *this = b;
+    return true;
+}
+
+GameStateBlock CaptureGameState() {
+    GameStateBlock b;
+    if (const MapView* view = GetMapState().mapView.get()) {
+        b.mapWidth = static_cast<int16_t>(view->mapWidth);
+        b.mapHeight = static_cast<int16_t>(view->mapHeight);
+    }
+    b.localPlayer = GetLocalPlayerIndex();
+    const uint16_t mode = GetGameMode();
+    b.gameMode = mode;
+    b.rules = GetBattleGameRules();
+    const SideResourcesState& res = GetSidesState().resources;
+    b.sides = res.records;
+    b.sideNames = res.names;
+    b.sideOut = res.outFlags;
+    b.sideComputer = res.computer;
+    b.caps = res.caps;
+    const WorldObjectsState& w = GetWorldObjectsState();
+    for (int i = 0; i < SideRecordCount; ++i) {
+        for (int j = 0; j < SideRecordCount; ++j) b.alliance[i][j] = w.alliance[i][j];
+        b.heroRaces[i] = w.sideHeroRace[i];
+        b.towerBuilt[i] = w.towerBuilt[i];
+    }
+    b.nextSpriteSerial = w.nextSpriteSerial;
+    b.nextRunningNumber = w.nextRunningNumber;
+    for (int side = 0; side < SideRecordCount; ++side) {
+        const Unit* hero = GetSideHeroUnit(side);
+        b.heroIds[side] = hero != nullptr ? static_cast<int32_t>(hero->id) : -1;
+    }
+    return b;
+}
+
+void ApplyGameState(const GameStateBlock& b) {
+    GetBattleGameRules() = b.rules;
+    SideResourcesState& res = GetSidesState().resources;
+    res.records = b.sides;
+    res.names = b.sideNames;
+    res.outFlags = b.sideOut;
+    res.computer = b.sideComputer;
+    res.caps = b.caps;
+    WorldObjectsState& w = GetWorldObjectsState();
+    for (int i = 0; i < SideRecordCount; ++i) {
+        for (int j = 0; j < SideRecordCount; ++j) w.alliance[i][j] = b.alliance[i][j];
+        w.sideHeroRace[i] = b.heroRaces[i];
+        w.towerBuilt[i] = b.towerBuilt[i];
+    }
+    w.nextSpriteSerial = b.nextSpriteSerial;
+    w.nextRunningNumber = b.nextRunningNumber;
+}

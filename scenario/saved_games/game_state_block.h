@@ -1,0 +1,74 @@
+// The game-wide state of a saved game that no object of the battle owns (chunk "SGDC"): a
+// record of exactly 516,812 bytes whose layout is this program's own. It holds no pointer: the
+// heroes of the sides are kept as object ids. The map keeps both its width and its height, so a
+// map that is not square comes back with its own shape.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/bytes/bytes.h"
+#include "scenario/saved_games/saved_game_format.h"
+#include "world/sides/side_records.h"
+
+namespace game_state {
+// Offsets inside the block; everything after End is reserved and written as zeros.
+inline constexpr size_t MapPath = 0;  // text of 256 bytes
+inline constexpr size_t MapPathSize = 256;
+inline constexpr size_t MapWidth = 256;           // signed 16-bit
+inline constexpr size_t MapHeight = 258;          // signed 16-bit
+inline constexpr size_t LocalPlayer = 260;        // signed 16-bit
+inline constexpr size_t GameMode = 262;           // 16-bit
+inline constexpr size_t Rules = 264;              // 44 bytes
+inline constexpr size_t Sides = 308;              // 7 x 44 bytes
+inline constexpr size_t SideNames = 616;          // 7 x 20 bytes
+inline constexpr size_t SideOut = 756;            // 7 bytes
+inline constexpr size_t SideComputer = 763;       // 7 bytes
+inline constexpr size_t ResourceCaps = 770;       // 7 x 4 signed 16-bit
+inline constexpr size_t HeroIds = 828;            // 7 x signed 32-bit, -1 none
+inline constexpr size_t BattleStartClock = 856;   // 32-bit
+inline constexpr size_t BattlePlayTime = 860;     // 32-bit
+inline constexpr size_t Alliance = 864;           // 7 x 7 bytes
+inline constexpr size_t NextSpriteSerial = 916;   // signed 32-bit
+inline constexpr size_t NextRunningNumber = 920;  // 32-bit
+inline constexpr size_t HeroRaces = 924;          // 7 signed bytes
+inline constexpr size_t TowerBuilt = 931;         // 7 bytes
+inline constexpr size_t End = 938;
+}  // namespace game_state
+static_assert(game_state::End <= save_body::GameState);
+
+inline constexpr size_t GameRulesBytes = 44;
+
+struct GameStateBlock {
+    std::string mapPath;
+    int16_t mapWidth = 0;
+    int16_t mapHeight = 0;
+    int16_t localPlayer = 0;
+    uint16_t gameMode = 0;
+    std::array<uint8_t, GameRulesBytes> rules{};
+    std::array<SideRecord, SideRecordCount> sides{};
+    std::array<std::string, SideRecordCount> sideNames{};
+    std::array<uint8_t, SideRecordCount> sideOut{};
+    std::array<uint8_t, SideRecordCount> sideComputer{};
+    std::array<std::array<int16_t, ResourceCount>, SideRecordCount> caps{};
+    std::array<int32_t, SideRecordCount> heroIds{-1, -1, -1, -1, -1, -1, -1};
+    uint32_t battleStartClock = 0;
+    uint32_t battlePlayTime = 0;
+    std::array<std::array<uint8_t, SideRecordCount>, SideRecordCount> alliance{};
+    int32_t nextSpriteSerial = 0;
+    uint32_t nextRunningNumber = 0;
+    std::array<int8_t, SideRecordCount> heroRaces{};
+    std::array<uint8_t, SideRecordCount> towerBuilt{};
+
+    // Appends exactly save_body::GameState bytes.
+    void Write(tess::bytes::ByteWriter& w) const;
+    // Reads the block; false (with the reader's error) when it is short or a value is out of its
+    // range (a map side outside 1..256, a local player outside 0..6).
+    bool Read(tess::bytes::ByteReader& r);
+};
+
+// The block of the running battle, and putting a read block back into the world.
+GameStateBlock CaptureGameState();
+void ApplyGameState(const GameStateBlock& block);

@@ -1,0 +1,43 @@
+// The stream that saved games and scenario files are written to and read from; the subsystems
+// whose data the files hold write and read their own chunks through it. Every write and read is
+// of n whole bytes and answers false when it could not be done.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class SavedGameStream {
+public:
+    virtual ~SavedGameStream() = default;
+    virtual bool Write(const void* data, size_t size) = 0;
+    virtual bool Read(void* data, size_t size) = 0;
+    virtual void Close() = 0;
+};
+
+// A saved game's plain content in memory: writes append to a buffer; reads consume the bytes of
+// a span from the front and never reach past its end. After Close every read fails.
+class MemorySavedGameStream : public SavedGameStream {
+public:
+    // A writing stream.
+    MemorySavedGameStream() = default;
+    // A reading stream over bytes that the caller keeps alive.
+    MemorySavedGameStream(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    bool Write(const void* data, size_t size) override;
+    bool Read(void* data, size_t size) override;
+    void Close() override { closed_ = true; }
+
+    // Moves the read position (at most the size); false beyond the end.
+    bool Seek(size_t offset);
+    size_t Offset() const { return offset_; }
+    size_t Remaining() const { return size_ - offset_; }
+    std::vector<uint8_t>& Written() { return written_; }
+
+private:
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t offset_ = 0;
+    bool closed_ = false;
+    std::vector<uint8_t> written_;
+};
