@@ -103,12 +103,7 @@ bool GameMenuDialog::OnButtonDown(InterfaceEvent* event) {
 
 bool GameMenuDialog::OnButtonUp(InterfaceEvent* event) {
     if (!event || IsDragSelecting()) return false;
-    if (close.Over(*this, event->x, event->y) && close.armed) {
-        close.armed = close.pointerDown = 0;
-        CloseActiveDialog();
-        return true;
-    }
-    close.armed = close.pointerDown = 0;
+    if (close.Release(*this, *event)) return true;
     int16_t row = RowAt(event->x, event->y);
     if (row >= 0 && RowGreyed(row)) row = -1;
     const bool inside = Contains(event->x, event->y);

@@ -86,12 +86,7 @@ bool LoadGameDialog::OnButtonDown(InterfaceEvent* event) {
 
 bool LoadGameDialog::OnButtonUp(InterfaceEvent* event) {
     if (!event || IsDragSelecting()) return false;
-    if (close.Over(*this, event->x, event->y) && close.armed) {
-        close.armed = close.pointerDown = 0;
-        CloseActiveDialog();
-        return true;
-    }
-    close.armed = close.pointerDown = 0;
+    if (close.Release(*this, *event)) return true;
     if (OverLoadText(event->x, event->y)) {
         if (allowLoad) {
             CloseActiveDialog();  // destroys this dialog

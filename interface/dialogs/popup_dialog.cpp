@@ -90,6 +90,13 @@ bool CloseButton::Press(PopupDialog& d, const InterfaceEvent& e) {
     return true;
 }
 
+bool CloseButton::Release(PopupDialog& d, const InterfaceEvent& e) {
+    const bool closing = armed && Over(d, e.x, e.y);
+    armed = pointerDown = 0;
+    if (closing) CloseActiveDialog();
+    return closing;
+}
+
 void CloseButton::Move(PopupDialog& d, const InterfaceEvent& e) {
     uint8_t next = look;
     if (Over(d, e.x, e.y)) {

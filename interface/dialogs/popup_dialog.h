@@ -95,6 +95,9 @@ struct CloseButton {
     bool Press(PopupDialog& d, const InterfaceEvent& e);
     // The look follows the pointer; invalidates on a change.
     void Move(PopupDialog& d, const InterfaceEvent& e);
+    // The release ends any press; true when it came over the armed button, and the active
+    // dialog was closed.
+    bool Release(PopupDialog& d, const InterfaceEvent& e);
 };
 
 // --- the map view's slot ---------------------------------------------------------------------

@@ -128,12 +128,7 @@ bool TutorialTextDialog::OnButtonDown(InterfaceEvent* event) {
 
 bool TutorialTextDialog::OnButtonUp(InterfaceEvent* event) {
     if (!event || IsDragSelecting()) return false;
-    if (close.Over(*this, event->x, event->y) && close.armed) {
-        close.armed = close.pointerDown = 0;
-        CloseActiveDialog();
-        return true;
-    }
-    close.armed = close.pointerDown = 0;
+    if (close.Release(*this, *event)) return true;
     if (Contains(event->x, event->y)) return true;
     Invalidate();
     return false;
