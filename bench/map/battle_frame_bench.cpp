@@ -10,28 +10,13 @@
 #include <new>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "map/frame/render_frame.h"
 #include "map/map_state.h"
 #include "map/terrain/tile_bitmaps.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
 #include "world/orders/orders.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 

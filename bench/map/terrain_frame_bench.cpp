@@ -11,28 +11,13 @@
 #include <new>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "bench/bench_ratio.h"
 #include "map/map_state.h"
 #include "map/terrain/terrain_draw.h"
 #include "map/terrain/tile_bitmaps.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 

@@ -32,7 +32,8 @@ TEST(HeroItems, ValuesFollowTheSignsOfTheBonuses) {
     const Case cases[] = {
         // favoured part 1 at 3 (16) and unfavoured part 5 at 2 (8, doubled): 16 + 1.5 x 16
         {0, {1, 5, -1}, {3, 2, 0}, 40},
-        // cursed part counts once, the favoured positive part 1.5 times: -2 + trunc(1.5 x 30)
+        // a cursed piece counts once, the favoured positive piece one and a half times:
+        // -2 + trunc(1.5 x 30)
         {0, {4, 7, -1}, {-2, 4, 0}, 43},
         // kind 5 favours nothing: every part counts double
         {5, {1, -1, -1}, {3, 0, 0}, 32},
