@@ -3,6 +3,7 @@
 
 #include "battlescreen/not_yet_built.h"
 
+#include "battlescreen/commands/battle_command.h"
 #include "map/terrain/terrain_draw.h"
 #include "map/view/map_view.h"
 #include "platform/clock/clock.h"
@@ -40,3 +41,6 @@ int GetPlacementMarkerCount() {
 bool GetPlacementMarker(int, int&, int&, uint32_t&) {
     return false;
 }
+
+// Orders given on the battlefield wait for the command executor: nothing is carried out.
+void ExecuteBattleCommand(BattleCommand&) {}
