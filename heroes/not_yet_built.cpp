@@ -3,8 +3,17 @@
 
 #include "heroes/not_yet_built.h"
 
-uint8_t GetPlayerFlagTable(int, int) {
-    return 0;
+// No speciality table yet: no speciality has an effect.
+int GetSpecialityEffectNumber(int) {
+    return -1;
+}
+// The campaign is not built: no side has campaign bonuses.
+bool GetCampaignHeroBonus(int, CampaignHeroBonus&) {
+    return false;
+}
+// Computer heroes are not generated yet: computer sides play without a hero.
+bool GenerateComputerHero(HeroRecord&, int) {
+    return false;
 }
 int GetKillingBlowChance(const Unit*) {
     return 0;
@@ -20,8 +29,6 @@ void GetLocalRetinueSyncData(uint8_t itemSlots[8], uint32_t values[11]) {
 }
 void SetSideRetinueSyncData(int, const uint8_t[8], const uint32_t[11]) {}
 
-void CreatePlayerHeroes(int) {}
-void PlaceRetinueUnits(int) {}
 void CollectRetinue(int) {}
 bool OpenHeroScreen(int, int) {
     return false;

@@ -10,11 +10,25 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/records/hero_record.h"
 #include "heroes/retinue/retinue_state.h"
+#include "world/heroes/hero_block.h"
 
 class Unit;
 
-// The player flag table of the sides (16 rows of one flag per side): 0 until it exists.
-uint8_t GetPlayerFlagTable(int row, int side);
+// The effect number of a speciality table entry, -1 for an index outside the table or while the
+// table does not exist.
+int GetSpecialityEffectNumber(int index);
+// A side's campaign bonuses for its hero and troops; false (nothing filled) outside a campaign.
+struct CampaignHeroBonus {
+    int16_t hitPoints = 0;
+    int16_t mana = 0;
+    int16_t extraTroops = 0;
+    int16_t experience = 0;
+    std::array<int16_t, 5> resistance{};  // damage types 0..4
+};
+bool GetCampaignHeroBonus(int side, CampaignHeroBonus& out);
+// A computer side's hero made up for the battle; false while it cannot be (the side then plays
+// without a hero).
+bool GenerateComputerHero(HeroRecord& out, int side);
 // The percent chance of a unit's killing blow: 0 until the specialities exist.
 int GetKillingBlowChance(const Unit* unit);
 
@@ -28,11 +42,8 @@ uint32_t GetLocalHeroCode();
 void GetLocalRetinueSyncData(uint8_t itemSlots[8], uint32_t values[11]);
 void SetSideRetinueSyncData(int side, const uint8_t itemSlots[8], const uint32_t values[11]);
 
-// The heroes and troops of a battle start: a side's heroes created, the retinue placed
-// (multiplayer 1) and collected again at the end, and the hero screen opened with army points
-// (false while it cannot be opened: the battle is prepared at once).
-void CreatePlayerHeroes(int side);
-void PlaceRetinueUnits(int multiplayer);
+// The retinue collected again at the end, and the hero screen opened with army points (false
+// while it cannot be opened: the battle is prepared at once).
 void CollectRetinue(int side);
 bool OpenHeroScreen(int mode, int points);
 // One step of the local hero's heartbeat sound, each frame of the battle view.

@@ -26,20 +26,11 @@ bool IsWardActive(const Unit*) {
     return false;
 }
 
-const Unit* GetSideHeroUnit(int) {
-    return nullptr;
-}
 int GetHeroSkillBonus7(const Unit*, int) {
     return 0;
 }
 int GetHeroSkillStatBonus(const Unit*) {
     return 0;
-}
-int GetHeroBlockSkill(int, int) {
-    return 0;
-}
-bool GetHeroBlockMana(int, int&, int&) {
-    return false;
 }
 bool MapEffectsExist() {
     return false;
@@ -51,9 +42,6 @@ bool IsDayTime() {
     return false;
 }
 bool IsWeatherActive() {
-    return false;
-}
-bool PlayerHasSpeciality(int, int) {
     return false;
 }
 int FindStrongestEffect(const Unit*, int) {
@@ -112,11 +100,6 @@ int16_t GetExperienceValue(const Unit* unit) {
 void SetUnitWard(Unit* unit, bool on) {
     if (unit != nullptr && !on) unit->wardActive = 0;
 }
-int16_t GetSideHeroLevel(int) {
-    return 0;
-}
-void SetSideHeroDead(int) {}
-void AddSideHeroMana(int, int) {}
 void ClearEffectList(Unit*) {}
 void CloseHeroPopups() {}
 bool IsOnlinePlay() {
@@ -163,9 +146,6 @@ bool HasStatusMark(const Unit*) {
 bool StatusIconsOverSelectionOnly() {
     return false;
 }
-int GetHeroBlockStat(int, int) {
-    return 0;
-}
 void RaiseSideSpellLevel(int, int, int) {}
 bool GetLocalPlayerSpellFlag(int, int) {
     return false;
@@ -199,12 +179,6 @@ int GetSideBuildBonus(int) {
 }
 StrongestEffect FindStrongestEffectRecord(const Unit*, int) {
     return {};
-}
-int GetHeroBlockClass(int) {
-    return 0;
-}
-int GetHeroEquippedItemId(int, int) {
-    return -1;
 }
 bool IsCellExplored(int, int) {
     return true;
@@ -260,9 +234,6 @@ const SideBonusBlock* GetSideBonusBlock(int) {
 }
 void ShowMessageLineText(int, int, int) {}
 void PauseActiveEffects(Unit*, bool) {}
-int GetHeroBlockLevel(int) {
-    return 0;
-}
 int GetHeroBlockRank(int) {
     return -1;
 }

@@ -11,6 +11,8 @@
 #include "world/statistics/side_statistics.h"
 #include "world/technology/production_costs.h"
 #include "world/technology/tech_records.h"
+// Built: the sides' hero blocks.
+#include "world/heroes/hero_block.h"
 
 // The random particle trajectories, built once at start-up (world/particles).
 void BuildTrajectoryTables();
@@ -32,12 +34,8 @@ bool IsWardActive(const Unit* unit);
 // The side's hero unit (null while none is known), and the hero values of the hero abilities and
 // combat records: the hero's stat bonus 7 of a kind, the skill bonus of its stat, the eleven
 // skills and the mana of the side's hero block.
-const Unit* GetSideHeroUnit(int side);
 int GetHeroSkillBonus7(const Unit* hero, int kind);
 int GetHeroSkillStatBonus(const Unit* hero);
-int GetHeroBlockSkill(int side, int skill);
-// False (values untouched) while there is no hero block.
-bool GetHeroBlockMana(int side, int& current, int& maximum);
 // The map effects' time of day and weather; false while none exist.
 bool MapEffectsExist();
 bool IsNightTime();
@@ -45,7 +43,6 @@ bool IsDayTime();
 bool IsWeatherActive();
 // Specialities, the strongest active effect of a modifier on a unit, the campaign bonuses and
 // the item bonus of the side's hero; 0 or false while none exist.
-bool PlayerHasSpeciality(int side, int speciality);
 int FindStrongestEffect(const Unit* unit, int modifier);
 int CampaignCombatBonus(int side);
 int CampaignSpeedBonus(int side);
@@ -81,9 +78,6 @@ bool GainsKillValue(const Unit* unit);
 int16_t GetExperienceValue(const Unit* unit);
 bool HasItemSetBonus(int side, int set);
 void SetUnitWard(Unit* unit, bool on);
-int16_t GetSideHeroLevel(int side);
-void SetSideHeroDead(int side);
-void AddSideHeroMana(int side, int amount);
 void ClearEffectList(Unit* unit);
 void CloseHeroPopups();
 bool IsOnlinePlay();
@@ -137,8 +131,6 @@ void InvalidatePanelSection(int section);
 void SendYieldStocks();
 // The two income bonus flags (0, 1) kept with a side's hero.
 bool GetHeroIncomeFlag(int side, int flag);
-// A stat of the side's hero block (0 while there is no hero block).
-int GetHeroBlockStat(int side, int stat);
 // The side's level of a spell raised; whether the local player's flag n is set; a spell's school
 // and name (empty while there are none).
 void RaiseSideSpellLevel(int side, int spell, int amount);
@@ -167,9 +159,6 @@ struct StrongestEffect {
     int values[3] = {0, 0, 0};
 };
 StrongestEffect FindStrongestEffectRecord(const Unit* unit, int modifier);
-// The class (0..3) of the side's hero block; the item id in an equipped slot (0..6), -1 for none.
-int GetHeroBlockClass(int side);
-int GetHeroEquippedItemId(int side, int slot);
 // Whether the local player has explored a cell (true while there is no shroud); the control
 // panel told that an object (kind 0 unit, 1 building) changed.
 bool IsCellExplored(int x, int y);
@@ -224,6 +213,5 @@ const SideBonusBlock* GetSideBonusBlock(int side);
 void ShowMessageLineText(int textId, int line, int seconds);
 // The active effects of a unit, paused while it is off the map.
 void PauseActiveEffects(Unit* unit, bool paused);
-// The hero block of a side: the hero's level and its rank value (below 0: no title).
-int GetHeroBlockLevel(int side);
+// The hero block of a side: its rank value (below 0: no title).
 int GetHeroBlockRank(int side);

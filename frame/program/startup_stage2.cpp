@@ -28,6 +28,7 @@
 #include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "graphics/text/outline_font.h"
+#include "heroes/battle_start/hero_start.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 #include "world/objects/world_handlers.h"
@@ -310,6 +311,7 @@ bool InitialiseState() {
     InitVideoSystem();
     BuildTrajectoryTables();
     InstallWorldHandlers();
+    InstallHeroStartHandlers();
     ResetGameClock();
     LoadOptionsDialogTexts();
     LoadSpecialityNames();

@@ -15,6 +15,7 @@
 #include "world/buildings/building_sprite.h"
 #include "world/buildings/records_from_types.h"
 #include "world/combat/combat_state.h"
+#include "world/heroes/hero_block.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/placement/object_placement.h"
@@ -119,7 +120,12 @@ void CreateUnitFromRecord(const UnitCreateRecord& r) {
         return;
     }
     sprite->PlaceSpriteAtTile(x, y, unit);
-    if (!unit->IsHero()) GainExperience(unit, static_cast<int16_t>(std::max<int>(0, r.experience)));
+    if (unit->IsHero()) {
+        // The creation value of a hero is its class.
+        SetSideHeroUnit(r.owner, unit, r.experience);
+    } else {
+        GainExperience(unit, static_cast<int16_t>(std::max<int>(0, r.experience)));
+    }
     if (r.code == FourCC("AHEX")) ++GetCombatState().ahexCount[r.owner];
 }
 

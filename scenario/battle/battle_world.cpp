@@ -13,6 +13,8 @@
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
+#include "heroes/battle_start/hero_start.h"
+#include "heroes/battle_start/troop_start.h"
 #include "heroes/not_yet_built.h"
 #include "interface/help/help_texts.h"
 #include "interface/not_yet_built.h"
@@ -153,6 +155,7 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     FreeAIManager();
     FreeSectorGraph();
     FreeFogOfWar();
+    ResetHeroBlocks();
     PumpOnlineDuringLoad();
 
     if (playMode != 0) {
@@ -442,7 +445,11 @@ bool PrepareBattle() {
     if (const SideRecord* local = GetSideRecord(LocalSide())) {
         CentreViewOnCell(local->startX, local->startY);
     }
-    PlaceRetinueUnits(GetGameMode() == 1 ? 1 : 0);
+    if (GetGameMode() == 1) {
+        PlaceRetinueUnits();
+    } else {
+        PlaceRetinueUnitsLocal();
+    }
     view->fullRedraw = 1;
     FreeScenarioEvents();
     InitEvents();

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/heroes/hero_block.h"
+
 class MapSprite;
 class SavedGameStream;
 struct ProductEntry;
@@ -235,6 +237,8 @@ struct WorldObjectsState {
     int16_t leadershipSources[SideCount] = {-1, -1, -1, -1, -1, -1, -1};
     int16_t auraSources[SideCount] = {-1, -1, -1, -1, -1, -1, -1};
     HeroQuestState heroQuests[SideCount];
+    // The sides' hero blocks and hero tables.
+    HeroBlocksState heroBlocks;
     // A tower unit of the side appeared after the battle's first two minutes.
     uint8_t towerBuilt[SideCount] = {};
     // The battle world's registry and sprite manager (null when there is none).

@@ -28,8 +28,13 @@ inline constexpr size_t Size = 15;               // u8: selection places taken
 inline constexpr size_t Condition = 16;          // u16: condition bits
 inline constexpr size_t HeroSlot = 18;           // i16
 inline constexpr size_t DisplayFlag = 20;        // u8
-inline constexpr size_t ArmyTypeIndex = 40;      // i16
-inline constexpr size_t Name = 42;               // 20-byte text
+// A hero's own values, written by the battle start: the value by which a selection's top unit
+// is chosen, its movement class and its target class.
+inline constexpr size_t OrderingValue = 22;  // i16
+inline constexpr size_t MovementClass = 24;  // i16
+inline constexpr size_t TargetClass = 26;    // u16
+inline constexpr size_t ArmyTypeIndex = 40;  // i16
+inline constexpr size_t Name = 42;           // 20-byte text
 inline constexpr size_t NameSize = 20;
 inline constexpr size_t CustomValues = 65;  // u8
 inline constexpr size_t CombatValue = 66;   // i16

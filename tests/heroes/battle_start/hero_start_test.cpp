@@ -1,0 +1,206 @@
+// The heroes and starting troops of a battle start: the hero unit's values from its record, the
+// battle start on the sample scenario, the announcements the other machines read, and the
+// computer sides' armies.
+
+#include "heroes/battle_start/hero_start.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "heroes/archive/hero_archive.h"
+#include "heroes/battle_start/troop_start.h"
+#include "map/map_state.h"
+#include "messages/creation/object_creation.h"
+#include "messages/dispatch/net_message.h"
+#include "platform/bytes/bytes.h"
+#include "tests/heroes/hero_test_util.h"
+#include "tests/scenario/battle_fixture.h"
+#include "world/heroes/hero_block.h"
+#include "world/sides/side_records.h"
+#include "world/types/army_types.h"
+
+namespace {
+
+using tess::bytes::FourCC;
+namespace ur = unit_record;
+
+HeroRecord TestHero(int16_t race, int16_t profession, int16_t heroClass) {
+    HeroRecord h = herotest::MakeHero("Ann", race);
+    h.profession = profession;
+    h.heroClass = heroClass;
+    h.level = 7;
+    h.attributes[0].current = 6;
+    h.skills[0].current = 14;
+    h.skills[1].current = 10;
+    h.skills[2].current = 9;
+    h.skills[3].current = 8;
+    return h;
+}
+
+int16_t Resistance(const UnitRecord& r, int type) {
+    return r.I16(84 + 2 * static_cast<size_t>(type));
+}
+
+TEST(HeroUnitRecord, ValuesComeFromTheRecordAndTheWornItems) {
+    HeroRecord hero = TestHero(7, 19, 1);
+    UnitRecord r = BuildHeroUnitRecord(hero, 2, ItemHitPointBonus(hero));
+    EXPECT_EQ(r.I16(ur::MaxHitPoints), 300);
+    EXPECT_EQ(r.I16(ur::HitPoints), 300);
+    EXPECT_EQ(r.I16(ur::CombatValue), 14);
+    EXPECT_EQ(r.I16(ur::Speed), 9);
+    EXPECT_EQ(r.I16(ur::Resistance), 8);
+    EXPECT_EQ(r.I16(ur::OrderingValue), 6 + 14 + 5);
+    EXPECT_EQ(r.I16(ur::MovementClass), 8);
+    EXPECT_EQ(r.I16(ur::TargetClass), 0);
+    EXPECT_EQ(r.I16(ur::ArmyTypeIndex), GetArmyCount() + 7);
+    EXPECT_EQ(r.U8(ur::HeroFlag), 1);
+    EXPECT_EQ(r.U8(ur::CustomValues), 1);
+    EXPECT_EQ(r.I16(ur::Owner), 2);
+    EXPECT_EQ(r.Name(), "Ann");
+    const int16_t expected[5] = {3, 1, 3, 3, 2};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Resistance(r, k), expected[k]) << k;
+
+    // A worn item whose second part adds hit points; a pack item (slot 8) and a part of another
+    // type add nothing.
+    hero.items[3].slotInUse = 1;
+    hero.items[3].partType = {5, 2, -1};
+    hero.items[3].bonus = {3, 4, 0};
+    hero.items[8].slotInUse = 1;
+    hero.items[8].partType = {2, -1, -1};
+    hero.items[8].bonus = {5, 0, 0};
+    EXPECT_EQ(ItemHitPointBonus(hero), 4);
+    EXPECT_EQ(BuildHeroUnitRecord(hero, 2, ItemHitPointBonus(hero)).I16(ur::MaxHitPoints), 380);
+}
+
+TEST(HeroUnitRecord, RaceAndProfessionTablesAndTheirEdges) {
+    EXPECT_EQ(GetHeroUnitCode(7), FourCC("AWHX"));
+    EXPECT_EQ(GetHeroTargetClass(7), 0);
+    EXPECT_EQ(GetHeroUnitCode(1), FourCC("ADHX"));
+    EXPECT_EQ(GetHeroTargetClass(10), 1);
+    EXPECT_EQ(GetHeroUnitCode(12), FourCC("AHHX"));
+    EXPECT_EQ(GetHeroUnitCode(-1), FourCC("AHHX"));
+    int16_t levels[5];
+    GetProfessionResistances(20, levels);
+    for (int16_t level : levels) EXPECT_EQ(level, 1);
+    GetProfessionResistances(3, levels);
+    EXPECT_EQ(levels[3], 4);
+    // A race outside the table orders by the fixed value.
+    EXPECT_EQ(BuildHeroUnitRecord(TestHero(12, 8, 0), 0, 0).I16(ur::OrderingValue), 15);
+}
+
+TEST(ComputerArmy, SizeLevelAndTheFiftyCodeLimit) {
+    EXPECT_EQ(DrawComputerArmyCodes(0, 3, 1), std::vector<uint32_t>{FourCC("AHBX")});
+    EXPECT_TRUE(DrawComputerArmyCodes(0, 3, 0).empty());
+
+    auto groupCodes = [](int race, int n) {
+        std::set<uint32_t> all;
+        for (int v = 0; v < 4; ++v)
+            for (uint32_t c : GetComputerArmyGroup(race, n, v)) all.insert(c);
+        return all;
+    };
+    for (int round = 0; round < 20; ++round) {
+        // Level 1 halves what follows the basic unit: 9 gives one group drawn for four.
+        std::vector<uint32_t> codes = DrawComputerArmyCodes(5, 1, 9);
+        ASSERT_GE(codes.size(), 2u);
+        ASSERT_LE(codes.size(), 5u);
+        EXPECT_EQ(codes[0], GetRaceBasicUnit(5));
+        const std::set<uint32_t> four = groupCodes(5, 4);
+        for (size_t i = 1; i < codes.size(); ++i) EXPECT_TRUE(four.count(codes[i]));
+        // Another level draws the group for eight.
+        codes = DrawComputerArmyCodes(5, 3, 9);
+        const std::set<uint32_t> eight = groupCodes(5, 8);
+        for (size_t i = 1; i < codes.size(); ++i) EXPECT_TRUE(eight.count(codes[i]));
+    }
+    EXPECT_EQ(DrawComputerArmyCodes(0, 3, 500).size(), 50u);
+    EXPECT_EQ(
+        GetComputerArmyGroup(8, 8, 2),
+        (std::vector<uint32_t>{FourCC("AKGX"), FourCC("AUIX"), FourCC("AUIX"), FourCC("AEBX")}));
+    EXPECT_TRUE(GetComputerArmyGroup(0, 9, 0).empty());
+    EXPECT_EQ(GetHeroSubstituteCode(0), FourCC("AHGR"));
+    EXPECT_EQ(GetHeroSubstituteCode(11), FourCC("AVGX"));
+}
+
+TEST(HeroAnnouncement, TheNameEndsInsideItsFieldAndTheBlockCrossesMachines) {
+    ResetHeroBlocks();
+    uint8_t announce[HeroAnnouncePayloadSize];
+    std::fill(std::begin(announce), std::end(announce), 'x');
+    tess::bytes::StoreU16(announce + 20, 3);
+    HandleHeroAnnounced({}, announce, sizeof announce);
+    EXPECT_EQ(GetPlayerHeroName(3), std::string(19, 'x'));
+
+    // The block of another machine's side: its values are taken, an index outside its table
+    // is not.
+    uint8_t payload[HeroBlockPayloadSize] = {};
+    tess::bytes::StoreU16(payload, 4);
+    tess::bytes::StoreU16(payload + 2 + 2 * 8, 10);  // value 9: skill 1
+    tess::bytes::StoreU16(payload + 24, 6);          // the highest school level
+    payload[46] = 1;
+    tess::bytes::StoreU16(payload + 47, 500);  // no such speciality
+    payload[49] = 1;
+    tess::bytes::StoreU16(payload + 50, 44);
+    tess::bytes::StoreU16(payload + 70, 60);  // a level beyond the last is held to it
+    tess::bytes::StoreU16(payload + 76, 2);
+    payload[81 + 2] = 1;
+    HandleHeroBlock({}, payload, sizeof payload);
+    const PlayerHeroBlock& block = *GetPlayerHeroBlock(4);
+    EXPECT_EQ(GetHeroBlockStat(4, 9), 10);
+    EXPECT_EQ(GetHeroBlockSkill(4, 0), 6);
+    EXPECT_EQ(block.level, HeroMaxLevel);
+    EXPECT_EQ(block.heroClass, 2);
+    EXPECT_EQ(GetPlayerFlagTable(2, 4), 1);
+    EXPECT_EQ(GetHeroBlocksState().specialities[4][1].index, 44);
+    EXPECT_EQ(GetHeroBlocksState().specialities[4][0].index, -1);
+}
+
+class HeroStart : public battletest::BattleTest {};
+
+TEST_F(HeroStart, TheLocalHeroStandsAtItsStartWithItsValuesInTheBlock) {
+    HeroRecord hero = TestHero(7, 19, 1);
+    hero.schools[1].current = 3;  // a low school level counts as 6
+    GetCurrentHeroRecord() = herotest::HeroArray(hero);
+    ASSERT_TRUE(StartScenarioGame("Greenfield"));
+    CreatePendingObjects();
+
+    const Unit* unit = GetSideHeroUnit(0);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->Code(), FourCC("AWHX"));
+    EXPECT_EQ(unit->record.I16(ur::MaxHitPoints), 300);
+    EXPECT_EQ(unit->orderingValue, 25);
+    EXPECT_EQ(GetPlayerHeroName(0), "Ann");
+    const PlayerHeroBlock& block = *GetPlayerHeroBlock(0);
+    EXPECT_EQ(block.heroUnitId, unit->id);
+    EXPECT_EQ(block.heroClass, 1);
+    EXPECT_EQ(block.level, 7);
+    EXPECT_EQ(block.schools[0], 6);
+    EXPECT_EQ(block.schools[2], 3);
+    EXPECT_EQ(block.values[0], 6);
+    EXPECT_EQ(block.values[8], 10);  // skill 1, fifth of the seven skills
+    EXPECT_GT(block.maxMana, 0);
+    EXPECT_EQ(block.mana, block.maxMana);
+    for (const ItemRecord& item : block.items) EXPECT_TRUE(item.IsEmpty());
+    // No computer hero is made yet, and side 1 is no side of this machine's player.
+    EXPECT_EQ(GetSideHeroUnit(1), nullptr);
+}
+
+TEST_F(HeroStart, NoFreeCellLeavesTheSideWithoutAHero) {
+    GetCurrentHeroRecord() = herotest::HeroArray(TestHero(0, 8, 0));
+    ASSERT_TRUE(StartScenarioGame("Greenfield"));
+    CreatePendingObjects();
+    ASSERT_NE(GetSideHeroUnit(0), nullptr);
+    // With every cell of the map blocked there is no place for the hero.
+    GetMapState().terrainClass.fill(BlockedClass);
+    CreatePlayerHeroes(0);
+    EXPECT_EQ(GetPlayerHeroBlock(0)->heroMissing, 1);
+}
+
+TEST_F(HeroStart, AnUnreadableCurrentHeroLeadsNoSide) {
+    HeroRecordBytes& bytes = GetCurrentHeroRecord();
+    bytes.fill(0xFF);
+    ASSERT_TRUE(StartScenarioGame("Greenfield"));
+    CreatePendingObjects();
+    EXPECT_EQ(GetSideHeroUnit(0), nullptr);
+}
+
+}  // namespace
