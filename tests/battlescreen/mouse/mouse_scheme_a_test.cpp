@@ -297,6 +297,45 @@ TEST_F(BattleMouseSchemeA, WallChainFromPressToRelease) {
     EXPECT_EQ(s.cursorMode, CursorModeNone);
 }
 
+TEST_F(BattleMouseSchemeA, HeroPlacementAndTheRightButtonThatCancelsPlacements) {
+    BattleScreenState& s = GetBattleScreenState();
+    World().AddArmyType("AHXX", 0);
+    LayPlain();
+    battlefield_test::GetFakes().localHero = hero;
+    Select(head);
+    s.placementCode = FourCC("AHXX");
+    s.cursorMode = CursorModeHeroPlacement;
+    ASSERT_TRUE(Event(BattleMouseHandlerA, MouseEventPress, true, Cell(26, 10)));
+    EXPECT_EQ(command.kind, 17);
+    EXPECT_EQ(command.object, hero);
+    EXPECT_EQ(command.x, 26);
+    EXPECT_EQ(s.cursorMode, CursorModeHeroPlacement);  // until the release
+    EXPECT_FALSE(Event(BattleMouseHandlerA, MouseEventRelease, true, Cell(26, 10)));
+    EXPECT_EQ(s.cursorMode, CursorModeNone);
+    // The right button ends either placement at the press, the ghost gone.
+    for (const uint16_t mode : {CursorModeHeroPlacement, CursorModeBuildingPlacement}) {
+        s.cursorMode = mode;
+        GetMapView()->ghostShown = 1;
+        EXPECT_FALSE(Event(BattleMouseHandlerA, MouseEventPress, false, Cell(26, 10)));
+        EXPECT_EQ(s.cursorMode, CursorModeNone) << mode;
+        EXPECT_EQ(GetMapView()->ghostShown, 0) << mode;
+    }
+}
+
+TEST_F(BattleMouseSchemeA, QuestBuildingsAreVisitedByTheHeroWhileQuestsAreOn) {
+    Building* quests = AddBuilding("BKXX", 1, 26, 14);
+    quests->questFlag = 1;
+    Select(hero);
+    ASSERT_TRUE(Click(BattleMouseHandlerA, false, On(quests), Alt));
+    EXPECT_EQ(command.kind, 23);  // quests off: attacked like any other building
+    battlefield_test::GetFakes().questSettingOn = true;
+    ASSERT_TRUE(Click(BattleMouseHandlerA, false, On(quests), Alt));
+    EXPECT_EQ(command.kind, 54);
+    Select(head);  // not a hero
+    ASSERT_TRUE(Click(BattleMouseHandlerA, false, On(quests)));
+    EXPECT_EQ(command.kind, 3);
+}
+
 TEST_F(BattleMouseSchemeA, MinimapPressPerCursorMode) {
     BattleScreenState& s = GetBattleScreenState();
     const Point minimap{battlefield_test::MinimapLeft + 64, battlefield_test::MinimapTop + 32};
