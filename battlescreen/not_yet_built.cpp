@@ -33,7 +33,7 @@ void EnterBattleScreen() {}
 bool GetDragRect(int16_t&, int16_t&, int16_t&, int16_t&) {
     return false;
 }
-// Until the buildings' combat values are asked for, a tower (a building that shoots) fights.
+// A stand-in for the test of the four combat values: a building that shoots (a tower) fights.
 bool CanFight(const WorldObject* object) {
     const Building* building = AsBuilding(object);
     return building != nullptr && building->HasBuildingValue();
