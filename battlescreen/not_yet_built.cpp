@@ -7,6 +7,7 @@
 #include "map/terrain/terrain_draw.h"
 #include "map/view/map_view.h"
 #include "platform/clock/clock.h"
+#include "world/buildings/building.h"
 
 ControlPanel* GetControlPanel() {
     return nullptr;
@@ -32,13 +33,19 @@ void EnterBattleScreen() {}
 bool GetDragRect(int16_t&, int16_t&, int16_t&, int16_t&) {
     return false;
 }
-bool ArePlacementMarkersShown() {
+// A stand-in for the test of the four combat values: a building that shoots (a tower) fights.
+bool CanFight(const WorldObject* object) {
+    const Building* building = AsBuilding(object);
+    return building != nullptr && building->HasBuildingValue();
+}
+bool IsQuestSettingOn() {
     return false;
 }
-int GetPlacementMarkerCount() {
-    return 0;
+WorldObject* GetSideHeroObject(int) {
+    return nullptr;
 }
-bool GetPlacementMarker(int, int&, int&, uint32_t&) {
+void SetPanelHoverObject(WorldObject*) {}
+bool GetMinimapRect(int16_t&, int16_t&, int16_t&, int16_t&) {
     return false;
 }
 

@@ -22,8 +22,16 @@ bool CreateControlPanel();
 void EnterBattleScreen();
 // The drag selection box of this frame (view pixels); false when none is shown.
 bool GetDragRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
-// Whether the queued placement markers are shown.
-bool ArePlacementMarkersShown();
-// The queued placement markers: how many, and the cell and code of one (false outside the list).
-int GetPlacementMarkerCount();
-bool GetPlacementMarker(int index, int& cellX, int& cellY, uint32_t& code);
+
+// --- what the cursor modes and the mouse schemes call of parts not built yet
+class WorldObject;
+// A fighting building (any of its combat values above 0).
+bool CanFight(const WorldObject* object);
+// The game set-up's quest setting: quest buildings and hero quest visits on.
+bool IsQuestSettingOn();
+// A side's hero unit on the battle map, null when it has none.
+WorldObject* GetSideHeroObject(int side);
+// The control panel's hovered object (null clears it).
+void SetPanelHoverObject(WorldObject* object);
+// The minimap's rectangle on the screen; false while there is no control panel.
+bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "battlescreen/not_yet_built.h"
+#include "battlescreen/cursor/wall_chain.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "map/map_links.h"
@@ -202,12 +202,12 @@ bool DrawCursorObject(MapView* view) {
     view->ghostBoxY = ay + g.bottomOffset - view->ghostBoxHeight;
     AddDirtyRect(view, view->ghostBoxX, view->ghostBoxY, view->ghostBoxWidth, view->ghostBoxHeight,
                  true);
-    if (ArePlacementMarkersShown() && manager != nullptr) {
-        const int count = GetPlacementMarkerCount();
+    if (IsWallChainActive() && manager != nullptr) {
+        const int count = GetWallChainCount();
         for (int k = 0; k < count; ++k) {
             int cx = 0, cy = 0;
             uint32_t code = 0;
-            if (!GetPlacementMarker(k, cx, cy, code)) continue;
+            if (!GetWallChainPiece(k, cx, cy, code)) continue;
             int px = 0, py = 0;
             CellToViewPixel(view, cx, cy, px, py);
             manager->DrawAnimationFrame(manager->FindAnimation(code), 0, ramp, 0, 0,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "battlescreen/cursor/wall_chain.h"
 #include "battlescreen/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "heroes/not_yet_built.h"
@@ -124,7 +125,7 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
         display->DrawBlackoutPicture();
         return true;
     }
-    if (ArePlacementMarkersShown()) view->fullRedraw = 1;
+    if (IsWallChainActive()) view->fullRedraw = 1;
 
     if (display != nullptr) display->LockDisplay(1);
     MeasureFrameRate(tess::clock::TimeGetTime());
