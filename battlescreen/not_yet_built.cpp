@@ -44,3 +44,19 @@ bool GetPlacementMarker(int, int&, int&, uint32_t&) {
 
 // Orders given on the battlefield wait for the command executor: nothing is carried out.
 void ExecuteBattleCommand(BattleCommand&) {}
+
+// No command panel or unit action exists yet: no button runs and nothing is done.
+bool RunCommandButtonByIcon(int) {
+    return false;
+}
+bool RunCommandButton(int) {
+    return false;
+}
+void RotateFormationNext(int) {}
+void RotateFormationPrev(int) {}
+void SelectNextIdleBuilder(int) {}
+void DrinkDwarvenBrew(int) {}
+void MarkSelectedUnits(int) {}
+void BroadcastUnitMana(Unit*) {}
+void SendBuildingAreaEffect(Building*) {}
+void CastMajorHealingFromBuilding(Building*) {}

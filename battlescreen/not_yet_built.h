@@ -27,3 +27,18 @@ bool ArePlacementMarkersShown();
 // The queued placement markers: how many, and the cell and code of one (false outside the list).
 int GetPlacementMarkerCount();
 bool GetPlacementMarker(int index, int& cellX, int& cellY, uint32_t& code);
+
+// The command panel and the unit and building actions that the keyboard reaches. The buttons
+// report false while no panel exists; the actions take -1 for "the selection".
+class Unit;
+class Building;
+bool RunCommandButtonByIcon(int icon);
+bool RunCommandButton(int slot);
+void RotateFormationNext(int unit);
+void RotateFormationPrev(int unit);
+void SelectNextIdleBuilder(int from);
+void DrinkDwarvenBrew(int unit);
+void MarkSelectedUnits(int unit);
+void BroadcastUnitMana(Unit* unit);
+void SendBuildingAreaEffect(Building* building);
+void CastMajorHealingFromBuilding(Building* building);
