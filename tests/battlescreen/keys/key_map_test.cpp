@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "battlescreen/battle_screen_state.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/records/hero_record.h"
 #include "platform/bytes/bytes.h"
+#include "platform/files/files.h"
 
 namespace {
 
@@ -68,6 +70,21 @@ TEST(BattleKeyMap, LinesArePositionalReadsOf78CharactersWithCrLfAsOneLineEnd) {
     EXPECT_EQ(all.hotKeys[30], 'h');
     EXPECT_EQ(Parsed("c\n").hotKeys, defaults.hotKeys);
     EXPECT_EQ(Parsed("").commandKeys, defaults.commandKeys);
+}
+
+TEST(BattleKeyMap, TheSampleKeyMapIsTheDefaultsWithPauseOnL) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(tess::files::ReadWholeFile(TESS_SAMPLE_KEY_MAP, bytes, 1 << 16));
+    BattleKeyboardState defaults;
+    SetDefaultKeyTables(defaults);
+    BattleKeyboardState sample = defaults;
+    sample.commandKeys.fill(0);
+    sample.hotKeys.fill(0);
+    ParseKeyMap(bytes.data(), bytes.size(), sample);
+    EXPECT_EQ(sample.commandKeys[41], 'l');
+    sample.commandKeys[41] = defaults.commandKeys[41];
+    EXPECT_EQ(sample.commandKeys, defaults.commandKeys);
+    EXPECT_EQ(sample.hotKeys, defaults.hotKeys);
 }
 
 TEST(BattleKeyMap, DefaultsAndTheStartOfABattle) {
