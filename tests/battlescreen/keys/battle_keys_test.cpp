@@ -12,6 +12,7 @@
 #include "platform/bytes/bytes.h"
 #include "tests/battlescreen/keys/keys_fixture.h"
 #include "world/conversion/conversion.h"
+#include "world/orders/order_list.h"
 #include "world/selection/selection.h"
 #include "world/types/type_tables_state.h"
 
@@ -179,6 +180,41 @@ TEST_F(BattleKeyboard, TabStepsThroughTheOwnBuildingsAndWraps) {
     EXPECT_EQ(visited[3], visited[0]) << "the walk wraps";
     EXPECT_TRUE(DispatchBattleKey(11));
     EXPECT_EQ(GetSelectionHead(), visited[2]) << "Shift+Tab goes back";
+}
+
+TEST_F(BattleKeyboard, CtrlZSelectsTheNearestOwnUnitsOfTheHeadsType) {
+    Unit* archer = w.world.AddUnit("AHAR", 0, 5, 5);
+    Unit* nearArcher = w.world.AddUnit("AHAR", 0, 6, 5);
+    Unit* farArcher = w.world.AddUnit("AHAR", 0, 50, 50);
+    Unit* sword = w.world.AddUnit("AHSW", 0, 5, 6);
+    w.world.AddUnit("AHAR", 1, 4, 4);
+    archer->SelectObject(0);
+    EXPECT_TRUE(DispatchBattleKey(26));  // Ctrl+Z: the whole map
+    EXPECT_EQ(CountSelection(), 3);
+    EXPECT_TRUE(nearArcher->IsSelected() && farArcher->IsSelected());
+    EXPECT_FALSE(sword->IsSelected());
+    archer->SelectObject(0);
+    EXPECT_TRUE(DispatchBattleKey(20));  // Ctrl+T: within the view only
+    EXPECT_EQ(CountSelection(), 2);
+    EXPECT_FALSE(farArcher->IsSelected());
+    EXPECT_TRUE(DispatchBattleKey(19));  // Ctrl+S: every own type in the view
+    EXPECT_EQ(CountSelection(), 3);
+    EXPECT_TRUE(sword->IsSelected());
+}
+
+TEST_F(BattleKeyboard, EndEmptiesQueuesLongerThanOneOrderAndPassesOnOtherwise) {
+    Unit* queued = w.world.AddUnit("AHSW", 0, 5, 5);
+    Unit* single = w.world.AddUnit("AHSW", 0, 6, 5);
+    for (int i = 0; i < 3; ++i) OrderList_Append(queued->orders, OrderNode{});
+    OrderList_Append(single->orders, OrderNode{});
+    single->SelectObject(0);
+    EXPECT_FALSE(DispatchBattleKey(265)) << "nothing to clear: End passes on, unbound";
+    queued->ToggleSelection(0);
+    EXPECT_TRUE(DropLastQueuedOrder());
+    EXPECT_EQ(OrderList_Count(queued->orders), 2u);
+    EXPECT_TRUE(DispatchBattleKey(265));
+    EXPECT_EQ(OrderList_Count(queued->orders), 0u);
+    EXPECT_EQ(OrderList_Count(single->orders), 1u);
 }
 
 }  // namespace
