@@ -139,6 +139,15 @@ void BindSpellToFunctionKey(int slot, int16_t spell) {
     SetSlot(slot, spell);
 }
 
+void BindHeroFunctionKeys() {
+    const HeroRecordBytes& hero = GetCurrentHeroRecord();
+    for (int slot = 0; slot < FunctionKeySlots; ++slot) {
+        const auto spell = static_cast<int16_t>(
+            tess::bytes::LoadU16(hero.data() + hero_offset::SpellKeys + 2 * slot));
+        if (spell > 0) BindSpellToFunctionKey(slot, spell);
+    }
+}
+
 int GetSpellFunctionKey(int16_t spell) {
     if (spell < 0) return 0;
     const auto& spells = GetBattleScreenState().keyboard.saved.functionKeySpells;

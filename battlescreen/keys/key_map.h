@@ -30,5 +30,7 @@ uint16_t GetCommandKey(int index);
 // Binds a spell to a slot (0 F1 .. 7 F8), in the battle copy and the current hero record, after
 // emptying every slot that held it. Slots outside 0..7 change nothing.
 void BindSpellToFunctionKey(int slot, int16_t spell);
+// Every slot of the current hero record whose spell is above 0 bound again in the battle.
+void BindHeroFunctionKeys();
 // 1..8 for the first slot holding the spell, 0 for none.
 int GetSpellFunctionKey(int16_t spell);

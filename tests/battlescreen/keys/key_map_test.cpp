@@ -128,6 +128,14 @@ TEST(BattleKeyMap, ASpellIsOnOneFunctionKeyInBothCopies) {
     EXPECT_EQ(GetSpellFunctionKey(40), 0);
     BindSpellToFunctionKey(8, 40);  // no such slot
     EXPECT_EQ(GetSpellFunctionKey(40), 0);
+
+    // A new battle empties the battle's slots; the hero's spells above 0 are bound again.
+    tess::bytes::StoreU16(hero.data() + hero_offset::SpellKeys, 0);
+    SetDefaultKeyBindings();
+    EXPECT_EQ(GetSpellFunctionKey(12), 0);
+    BindHeroFunctionKeys();
+    EXPECT_EQ(GetSpellFunctionKey(12), 5);
+    EXPECT_EQ(GetBattleScreenState().keyboard.saved.functionKeySpells[0], -1);
 }
 
 }  // namespace
