@@ -128,8 +128,9 @@ void ToggleUnitRings() {
         return;
     }
     ring = 1;
-    PlayerHeroEntry heroes[SideCount];
-    const int n = CollectPlayerHeroes(heroes, SideCount);
+    constexpr int MostHeroes = 16;
+    PlayerHeroEntry heroes[MostHeroes];
+    const int n = CollectPlayerHeroes(heroes, MostHeroes);
     StartUnitRings(n, heroes);
 }
 
