@@ -1,7 +1,10 @@
 #include "battlescreen/keys/key_map.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,23 @@ TEST(BattleKeyMap, TheSampleKeyMapIsTheDefaultsWithPauseOnL) {
     sample.commandKeys[41] = defaults.commandKeys[41];
     EXPECT_EQ(sample.commandKeys, defaults.commandKeys);
     EXPECT_EQ(sample.hotKeys, defaults.hotKeys);
+}
+
+TEST(BattleKeyMap, TheLanguageFoldersKeyMapIsReadAtTheStartOfABattle) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "tesskeys-XXXXXX").string();
+    const fs::path root = ::mkdtemp(pattern.data());
+    const fs::path previous = fs::current_path();
+    fs::create_directories(root / "english");
+    std::ofstream(root / "english" / "keymap.TXT") << "x\r\nalt g\r\n";
+    fs::current_path(root);
+    ResetBattleScreenState();
+    SetDefaultKeyBindings();
+    fs::current_path(previous);
+    fs::remove_all(root);
+    EXPECT_EQ(GetCommandKey(0), 'x');
+    EXPECT_EQ(GetCommandKey(1), 471);
+    EXPECT_EQ(GetCommandKey(2), 99) << "past the file's end the default stays";
 }
 
 TEST(BattleKeyMap, DefaultsAndTheStartOfABattle) {
