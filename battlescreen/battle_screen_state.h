@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "battlescreen/keys/keyboard_state.h"
+
 class WorldObject;
 struct BattleCommand;
 
@@ -77,6 +79,9 @@ struct BattleScreenState {
     // --- the mouse schemes' memory
     WorldObject* lastClickedObject = nullptr;
     uint32_t doubleClickTypeCode = 0;
+
+    // --- the keyboard: key tables, chat line, unit groups and alert points
+    BattleKeyboardState keyboard;
 };
 
 BattleScreenState& GetBattleScreenState();

@@ -38,12 +38,6 @@ bool CanFight(const WorldObject* object) {
     const Building* building = AsBuilding(object);
     return building != nullptr && building->HasBuildingValue();
 }
-bool IsQuestSettingOn() {
-    return false;
-}
-WorldObject* GetSideHeroObject(int) {
-    return nullptr;
-}
 void SetPanelHoverObject(WorldObject*) {}
 bool GetMinimapRect(int16_t&, int16_t&, int16_t&, int16_t&) {
     return false;
@@ -51,3 +45,19 @@ bool GetMinimapRect(int16_t&, int16_t&, int16_t&, int16_t&) {
 
 // Orders given on the battlefield wait for the command executor: nothing is carried out.
 void ExecuteBattleCommand(BattleCommand&) {}
+
+// No command panel or unit action exists yet: no button runs and nothing is done.
+bool RunCommandButtonByIcon(int) {
+    return false;
+}
+bool RunCommandButton(int) {
+    return false;
+}
+void RotateFormationNext(int) {}
+void RotateFormationPrev(int) {}
+void SelectNextIdleBuilder(int) {}
+void DrinkDwarvenBrew(int) {}
+void MarkSelectedUnits(int) {}
+void BroadcastUnitMana(Unit*) {}
+void SendBuildingAreaEffect(Building*) {}
+void CastMajorHealingFromBuilding(Building*) {}

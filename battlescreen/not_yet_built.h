@@ -27,11 +27,25 @@ bool GetDragRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
 class WorldObject;
 // A fighting building (any of its combat values above 0).
 bool CanFight(const WorldObject* object);
-// The game set-up's quest setting: quest buildings and hero quest visits on.
+// Built elsewhere: the set-up's quest setting (front end) and a side's hero unit (hero blocks).
 bool IsQuestSettingOn();
-// A side's hero unit on the battle map, null when it has none.
 WorldObject* GetSideHeroObject(int side);
 // The control panel's hovered object (null clears it).
 void SetPanelHoverObject(WorldObject* object);
 // The minimap's rectangle on the screen; false while there is no control panel.
 bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
+
+// The command panel and the unit and building actions that the keyboard reaches. The buttons
+// report false while no panel exists; the actions take -1 for "the selection".
+class Unit;
+class Building;
+bool RunCommandButtonByIcon(int icon);
+bool RunCommandButton(int slot);
+void RotateFormationNext(int unit);
+void RotateFormationPrev(int unit);
+void SelectNextIdleBuilder(int from);
+void DrinkDwarvenBrew(int unit);
+void MarkSelectedUnits(int unit);
+void BroadcastUnitMana(Unit* unit);
+void SendBuildingAreaEffect(Building* building);
+void CastMajorHealingFromBuilding(Building* building);

@@ -52,3 +52,6 @@ bool OpenHeroRoster(int multiplayer, int, int campaign) {
 bool StartScenarioEditor() {
     return false;
 }
+bool IsQuestSettingOn() {
+    return false;
+}

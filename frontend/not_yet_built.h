@@ -38,3 +38,5 @@ void ReturnToOnlineLobby();
 // Screens reached from the main menu; false while they cannot be opened.
 bool OpenHeroRoster(int multiplayer, int back, int campaign);
 bool StartScenarioEditor();
+// The game's quest setting (false while the set-up does not keep it).
+bool IsQuestSettingOn();

@@ -34,3 +34,19 @@ bool OpenHeroScreen(int, int) {
     return false;
 }
 void HeroHeartbeatTick() {}
+// No spell book or cast exists yet: nothing to show, nothing cast or gathered.
+int GetSpellBookState(const Unit*) {
+    return 0;
+}
+int GetSideSpellCount(int, int) {
+    return 0;
+}
+bool BeginSpellCast(Unit*, int, int) {
+    return false;
+}
+bool GatherFromCorpses(Unit*, int) {
+    return false;
+}
+bool GatherFromDebris(Unit*, int) {
+    return false;
+}

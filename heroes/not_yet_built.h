@@ -48,3 +48,11 @@ void CollectRetinue(int side);
 bool OpenHeroScreen(int mode, int points);
 // One step of the local hero's heartbeat sound, each frame of the battle view.
 void HeroHeartbeatTick();
+// What the battle keyboard asks of the spells: the spells the hero's spell book would show (0
+// none), a side's count of a spell, the start of a hero's cast, and the gathering abilities of
+// the corpse and debris gatherers (false while none exist).
+int GetSpellBookState(const Unit* hero);
+int GetSideSpellCount(int side, int spell);
+bool BeginSpellCast(Unit* hero, int spell, int flag);
+bool GatherFromCorpses(Unit* unit, int flag);
+bool GatherFromDebris(Unit* unit, int flag);

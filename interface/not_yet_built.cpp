@@ -119,3 +119,20 @@ uint32_t GetSelectionHeadStatus() {
 std::vector<uint32_t> GetTechCodesOfRace(int32_t) {
     return {};
 }
+
+// These dialogs do not exist yet: none can be shown.
+bool OpenSpellBookDialog(Unit*) {
+    return false;
+}
+bool OpenHeroItemsDialog(Unit*) {
+    return false;
+}
+bool OpenQuestDialog(int, int) {
+    return false;
+}
+bool OpenPlayersDialog() {
+    return false;
+}
+bool OpenVictoryConditionsDialog() {
+    return false;
+}

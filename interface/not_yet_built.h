@@ -121,3 +121,15 @@ void EndScenario();
 void ScheduleBattleEnd(int32_t result);
 // The scenario's victory-condition number.
 int32_t GetVictoryConditionNumber();
+
+// --- dialogs that the battle keyboard opens --------------------------------------------------
+// Each dialog is made and installed over the battle view; false while it cannot be shown.
+class Unit;
+bool OpenSpellBookDialog(Unit* hero);
+// The hero's item dialog with no ground item (kind 4).
+inline constexpr uint8_t HeroItemsDialogKind = 4;
+bool OpenHeroItemsDialog(Unit* hero);
+// The quest dialog of a mode over a side's quest record.
+bool OpenQuestDialog(int mode, int side);
+bool OpenPlayersDialog();
+bool OpenVictoryConditionsDialog();

@@ -44,3 +44,10 @@ void UpdateFogRegion(int, int, int, int, bool) {}
 void UpdateShroudRegion(int, int, int, int, bool) {}
 void DrawFogRect(const DirtyRect*) {}
 void DrawShroudRect(const DirtyRect*) {}
+// No chat line or hero rings exist yet: nothing is shown and nothing is sent.
+void TypeChatCharacter(int32_t) {}
+bool SendChatLine(uint16_t) {
+    return false;
+}
+void StartUnitRings(int, const PlayerHeroEntry*) {}
+void StopUnitRings() {}

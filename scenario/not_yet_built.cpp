@@ -63,12 +63,6 @@ bool WriteMapSettingsChunk(SavedGameStream& stream) {
 bool ReadMapSettingsChunk(SavedGameStream& stream) {
     return SkipBody(stream, save_body::MapSettings);
 }
-bool WriteControlGroupChunk(SavedGameStream& stream) {
-    return WriteZeroChunk(stream, "SDIG", save_body::ControlGroups);
-}
-bool ReadControlGroupChunk(SavedGameStream& stream) {
-    return SkipBody(stream, save_body::ControlGroups);
-}
 bool WriteEventStateChunk(SavedGameStream& stream) {
     return WriteZeroChunk(stream, "SEVC", save_body::Events);
 }
@@ -91,3 +85,6 @@ void WriteSideSpecialitySlots(uint8_t out[168]) {
     std::fill(out, out + 168, uint8_t{0});
 }
 void ReadSideSpecialitySlots(const uint8_t*) {}
+bool IsBattleDecided() {
+    return false;
+}

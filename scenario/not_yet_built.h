@@ -57,9 +57,6 @@ bool WriteCampaignChunk(SavedGameStream& stream);
 bool ReadCampaignChunk(SavedGameStream& stream);
 bool WriteMapSettingsChunk(SavedGameStream& stream);
 bool ReadMapSettingsChunk(SavedGameStream& stream);
-// The battle screen's control groups "SDIG".
-bool WriteControlGroupChunk(SavedGameStream& stream);
-bool ReadControlGroupChunk(SavedGameStream& stream);
 // Scenario event state "SEVC", weather "SOLC", fog layers "SFWC".
 bool WriteEventStateChunk(SavedGameStream& stream);
 bool ReadEventStateChunk(SavedGameStream& stream);
@@ -70,3 +67,5 @@ bool LoadFogLayers(SavedGameStream& stream);
 // The side speciality slots of "SGPS" (168 bytes) that lead its body.
 void WriteSideSpecialitySlots(uint8_t out[168]);
 void ReadSideSpecialitySlots(const uint8_t in[168]);
+// The scenario events have decided the battle (false while the events do not exist).
+bool IsBattleDecided();

@@ -134,9 +134,6 @@ void RunBuildingAI(Building*) {}
 bool OfferPileItems(GroundItem*) {
     return false;
 }
-int GetUnitGroup(uint32_t) {
-    return -1;
-}
 bool IsSpeakingUnit(const Unit*) {
     return false;
 }
@@ -236,4 +233,84 @@ void ShowMessageLineText(int, int, int) {}
 void PauseActiveEffects(Unit*, bool) {}
 int GetHeroBlockRank(int) {
     return -1;
+}
+
+// No unit ability exists yet: nothing is cast, and no summon is allowed.
+bool CastHealGroup(Unit*, int) {
+    return false;
+}
+bool CastCallLightning(Unit*, int) {
+    return false;
+}
+bool CastRingOfFire(Unit*, int) {
+    return false;
+}
+bool CastNecroRingOfIce(Unit*, int) {
+    return false;
+}
+bool UseAbilityEZ15(Unit*, int) {
+    return false;
+}
+bool CastPillarOfFire(Unit*, int) {
+    return false;
+}
+bool CastRaiseZombie(Unit*, int, int, int, int32_t) {
+    return false;
+}
+bool CastDarkstorm(Unit*, int) {
+    return false;
+}
+bool CastWhiteWard(Unit*, int) {
+    return false;
+}
+bool CastLightDarkness(Unit*, int) {
+    return false;
+}
+bool CastHandOfIce(Unit*, int) {
+    return false;
+}
+bool CastCure(Unit*, int) {
+    return false;
+}
+bool CastEntangle(Unit*, int) {
+    return false;
+}
+bool CastInvisibility(Unit*, int) {
+    return false;
+}
+bool CastBerserker(Unit*, int) {
+    return false;
+}
+bool UseAbilityASSC(Unit*, int) {
+    return false;
+}
+bool CastResistFire(Unit*, int) {
+    return false;
+}
+bool CastSummonImp(Unit*, int, int, int, int32_t) {
+    return false;
+}
+bool CastDaemongate(Unit*, int, int, int, int32_t) {
+    return false;
+}
+bool CastBanish(Unit*, int) {
+    return false;
+}
+bool CastEarthpower(Unit*, int) {
+    return false;
+}
+bool CastDoomstones(Unit*, int) {
+    return false;
+}
+bool CastStonecall(Unit*, int, int, int, int32_t) {
+    return false;
+}
+bool SummonAABA(Unit*, int, int, int, int32_t) {
+    return false;
+}
+bool CastScare(Unit*, int) {
+    return false;
+}
+bool CheckUnitLimit(int, uint32_t) {
+    return false;
 }

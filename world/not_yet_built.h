@@ -118,7 +118,7 @@ bool OfferPileItems(GroundItem* pile);
 // What a figure's drawing asks of parts not built yet: the control group (0..9, -1 none) of a
 // unit id, whether a unit is the speaking unit (its character video plays or it speaks in a
 // cut-scene), the status mark of the periodic checks and the sprite manager's flag for icons
-// over the selection only.
+// over the selection only. The control group is answered by the battle screen's unit groups.
 int GetUnitGroup(uint32_t id);
 bool IsSpeakingUnit(const Unit* unit);
 bool HasStatusMark(const Unit* unit);
@@ -215,3 +215,33 @@ void ShowMessageLineText(int textId, int line, int seconds);
 void PauseActiveEffects(Unit* unit, bool paused);
 // The hero block of a side: its rank value (below 0: no title).
 int GetHeroBlockRank(int side);
+// --- The unit abilities that the battle's hot keys call -------------------------------------
+// Each takes the caster and a flag passed on unchanged (the summons also the caster's cell and a
+// target id); false while the ability does not exist.
+bool CastHealGroup(Unit* caster, int flag);
+bool CastCallLightning(Unit* caster, int flag);
+bool CastRingOfFire(Unit* caster, int flag);
+bool CastNecroRingOfIce(Unit* caster, int flag);
+bool UseAbilityEZ15(Unit* caster, int flag);
+bool CastPillarOfFire(Unit* caster, int flag);
+bool CastRaiseZombie(Unit* caster, int flag, int x, int y, int32_t target);
+bool CastDarkstorm(Unit* caster, int flag);
+bool CastWhiteWard(Unit* caster, int flag);
+bool CastLightDarkness(Unit* caster, int flag);
+bool CastHandOfIce(Unit* caster, int flag);
+bool CastCure(Unit* caster, int flag);
+bool CastEntangle(Unit* caster, int flag);
+bool CastInvisibility(Unit* unit, int flag);
+bool CastBerserker(Unit* caster, int flag);
+bool UseAbilityASSC(Unit* caster, int flag);
+bool CastResistFire(Unit* caster, int flag);
+bool CastSummonImp(Unit* caster, int flag, int x, int y, int32_t target);
+bool CastDaemongate(Unit* caster, int flag, int x, int y, int32_t target);
+bool CastBanish(Unit* caster, int flag);
+bool CastEarthpower(Unit* caster, int flag);
+bool CastDoomstones(Unit* caster, int flag);
+bool CastStonecall(Unit* caster, int flag, int x, int y, int32_t target);
+bool SummonAABA(Unit* caster, int flag, int x, int y, int32_t target);
+bool CastScare(Unit* caster, int flag);
+// Whether a side may have one more unit of a code (the refusal announcement plays otherwise).
+bool CheckUnitLimit(int side, uint32_t code);

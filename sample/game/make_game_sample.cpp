@@ -174,6 +174,16 @@ std::string StringTable() {
         {246, "Speed lowered by %d."},
         {467, "The countdown has begun."},
         {504, "%s has surrendered."},
+        // The battle keyboard: the tooltip levels and the game speeds (88 paused).
+        {67, "Tooltips off"},
+        {68, "Short tooltips"},
+        {69, "Full tooltips"},
+        {88, "Game paused"},
+        {89, "Game speed: slowest"},
+        {90, "Game speed: slow"},
+        {91, "Game speed: normal"},
+        {92, "Game speed: fast"},
+        {93, "Game speed: fastest"},
     };
     std::string out = "1000\n";
     char prefix[16];

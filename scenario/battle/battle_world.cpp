@@ -4,6 +4,7 @@
 
 #include "ai/not_yet_built.h"
 #include "ai/sectors/sector_graph.h"
+#include "battlescreen/keys/key_map.h"
 #include "battlescreen/not_yet_built.h"
 #include "frame/program/entry.h"
 #include "frame/program/game_clock.h"
@@ -424,6 +425,8 @@ bool PrepareBattle() {
     }
     SetGameState(1);
     SetBattleLogicActive(1);
+    // The screen's entry emptied the function-key slots; the hero's own come back.
+    BindHeroFunctionKeys();
     battle.battleStartClock = GetGameClock();
     battle.battlePlayTime = 0;
     if (!CreateControlPanel()) return false;

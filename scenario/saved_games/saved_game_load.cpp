@@ -3,6 +3,7 @@
 
 #include "ai/manager/ai_manager.h"
 #include "ai/sectors/sector_graph.h"
+#include "battlescreen/groups/keyboard_state_chunk.h"
 #include "frame/program/game_clock.h"
 #include "heroes/retinue/retinue_state.h"
 #include "map/map_state.h"
@@ -169,7 +170,7 @@ private:
         }
         Body(save_body::GameState);
         ReadTag();
-        if (!ReadControlGroupChunk(stream_)) return Fail("the control groups were refused");
+        if (!LoadKeyboardStateChunk(stream_)) return Fail("the control groups were refused");
         // The computer players come back into a manager of their own, without the personality
         // files: each group names its player's personality.
         CreateAIManager(false);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ai/manager/ai_manager.h"
+#include "battlescreen/groups/keyboard_state_chunk.h"
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frame/system/safe_file_name.h"
@@ -112,7 +113,7 @@ bool BuildSavedGameContent(const SavedGameHeader& header, std::vector<uint8_t>& 
         block.Write(b);
         stream.Write(b.Buffer().data(), b.Size());
     }
-    if (!WriteControlGroupChunk(stream) || !SaveAIPlayers(stream)) {
+    if (!SaveKeyboardStateChunk(stream) || !SaveAIPlayers(stream)) {
         return fail("the control groups or the computer players cannot be written");
     }
     {

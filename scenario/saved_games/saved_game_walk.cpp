@@ -177,9 +177,15 @@ bool WalkSavedGame(const uint8_t* data, size_t size, const std::string& fileName
         tess::bytes::ByteReader r(w.body(), save_body::GameState, "SGDC");
         if (!out.state.Read(r)) return w.Fail(r.Error());
     }
-    if (!w.Next("\"SGDC\"") || !w.Expect("SDIG") || !w.Body(save_body::ControlGroups)) {
-        return false;
+    if (!w.Next("\"SGDC\"") || !w.Expect("SDIG")) return false;
+    // The keyboard block is the one chunk here whose size field is checked: a block of another
+    // size is not this game's.
+    constexpr size_t KeyboardBlockSize = SaveChunkHeaderSize + save_body::ControlGroups;
+    if (const uint32_t n = LoadU32(data + w.tagOffset() + 4); n != KeyboardBlockSize) {
+        return w.Fail("size field " + std::to_string(n) + ", expected " +
+                      std::to_string(KeyboardBlockSize));
     }
+    if (!w.Body(save_body::ControlGroups)) return false;
     if (!w.Next("\"SDIG\"")) return false;
     while (w.Is("SAIH")) {
         if (!ComputerPlayer(w)) return false;

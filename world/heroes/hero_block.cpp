@@ -74,6 +74,10 @@ const Unit* GetSideHeroUnit(int side) {
     return unit->IsHero() ? unit : nullptr;
 }
 
+WorldObject* GetSideHeroObject(int side) {
+    return const_cast<Unit*>(GetSideHeroUnit(side));
+}
+
 const std::string& GetPlayerHeroName(int side) {
     static const std::string none;
     return ValidSide(side) ? GetHeroBlocksState().names[static_cast<size_t>(side)] : none;

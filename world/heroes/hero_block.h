@@ -74,8 +74,10 @@ bool PlayerHasSpeciality(int side, int effect);
 uint8_t GetPlayerFlagTable(int row, int side);
 uint16_t GetSpellPowerLevel(int side);
 
-// The side's hero unit (null while none is known or it is gone).
+// The side's hero unit (null while none is known or it is gone), also as a world object.
 const Unit* GetSideHeroUnit(int side);
+class WorldObject;
+WorldObject* GetSideHeroObject(int side);
 // The block's school skills (0 the highest school level, 1..10 the schools) and its values
 // (1..11: the four stats, then skills 6, 4, 9, 7, 1, 8, 5), 0 outside them.
 int GetHeroBlockSkill(int side, int skill);

@@ -145,6 +145,11 @@ TEST_F(SavedGameWorld, DamagedFilesAreRefusedAndTheBattleGoesOn) {
         {"short header", [](std::vector<uint8_t>& p) { p.resize(1000); }, "header"},
         {"cut in SGDC", cutInside("SGDC"), "SGDC"},
         {"cut in SDIG", cutInside("SDIG"), "SDIG"},
+        {"SDIG of another size",
+         [](std::vector<uint8_t>& p) {
+             tess::bytes::StoreU32(p.data() + FindChunk(p, "SDIG") + 4, 2060);
+         },
+         "SDIG"},
         {"cut in MAPH", cutInside("MAPH"), "MAPH"},
         {"cut in SDIS", cutInside("SDIS"), "SDIS"},
         {"cut in SDSA", cutInside("SDSA"), "SDSA"},
