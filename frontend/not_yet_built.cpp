@@ -55,3 +55,7 @@ bool StartScenarioEditor() {
 bool IsQuestSettingOn() {
     return false;
 }
+bool EnterMultiplayerSetup(int, int) {
+    return false;
+}
+void StoreLocalHeroIdentity(const HeroRecordBytes&) {}

@@ -40,3 +40,7 @@ bool OpenHeroRoster(int multiplayer, int back, int campaign);
 bool StartScenarioEditor();
 // The game's quest setting (false while the set-up does not keep it).
 bool IsQuestSettingOn();
+// The multiplayer set-up after a new hero; false while it cannot be opened.
+bool EnterMultiplayerSetup(int a, int b);
+// Gives the local player the hero's name and identity bytes.
+void StoreLocalHeroIdentity(const HeroRecordBytes& hero);

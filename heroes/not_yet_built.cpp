@@ -50,3 +50,4 @@ bool GatherFromCorpses(Unit*, int) {
 bool GatherFromDebris(Unit*, int) {
     return false;
 }
+void OpenClassChoice(const HeroRecord&, int) {}

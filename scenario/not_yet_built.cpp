@@ -88,3 +88,6 @@ void ReadSideSpecialitySlots(const uint8_t*) {}
 bool IsBattleDecided() {
     return false;
 }
+bool EnterCampaignMap(int, int) {
+    return false;
+}

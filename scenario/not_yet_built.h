@@ -69,3 +69,5 @@ void WriteSideSpecialitySlots(uint8_t out[168]);
 void ReadSideSpecialitySlots(const uint8_t in[168]);
 // The scenario events have decided the battle (false while the events do not exist).
 bool IsBattleDecided();
+// Opens the campaign map (after a new hero: both flags 1); false while it cannot be opened.
+bool EnterCampaignMap(int load, int show);
