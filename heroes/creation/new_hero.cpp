@@ -213,6 +213,9 @@ FinishResult FinishNewHero(HeroRecord& record, const std::string& typedName,
     if (name.empty()) return FinishResult::BadName;
     record.name = name;
     record.password = password.substr(0, PasswordLimit);
+    // The test reads the stored heroes afresh: a roster of an earlier screen may be gone or old,
+    // and a hero stored under a taken name would replace the other hero.
+    LoadHeroRoster();
     if (IsHeroNameTaken(record.name)) return FinishResult::NameTaken;
     FreeHeroRoster();
     SetCursor(BusyCursor);

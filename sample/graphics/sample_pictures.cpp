@@ -8,6 +8,7 @@
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/graphics/frontend_pictures.h"
 #include "sample/graphics/menu_pictures.h"
+#include "sample/graphics/sample_text.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr SheetSize Sheets[] = {
     {85, 1600, 64, 0},  {102, 1120, 816, 1}, {126, 242, 173, 1}, {321, 256, 48, 1},
     {486, 320, 200, 0}, {531, 192, 192, 1},  {532, 192, 192, 1}, {533, 256, 64, 1},
     {537, 800, 600, 0}, {538, 800, 600, 0},  {540, 256, 64, 1},  {549, 160, 120, 1},
-    {560, 800, 600, 0}, {572, 320, 200, 0},
+    {572, 320, 200, 0},
 };
 
 constexpr int32_t DrawnNumbers[] = {
@@ -105,6 +106,88 @@ std::vector<uint8_t> PalettedPicture(int32_t n, int32_t width, int32_t height) {
     return EncodeKpl8(width, height, palettes, indices);
 }
 
+// --- hero creation -----------------------------------------------------------------------------
+
+// The page picture of the hero pages: its file is replaced by the race, portrait, class or
+// profession shown, all of them members of the portrait archive.
+constexpr int32_t HeroPagePicture = 560;
+constexpr const char* HeroPictureArchive = "HeroFaces.rsq";
+constexpr int32_t HeroPictureWidth = 240;
+constexpr int32_t HeroPictureHeight = 300;
+constexpr int32_t HeroPortraitCount = 43;
+constexpr int32_t HeroStripFrames = 24;
+constexpr int32_t HeroButtonHeight = 40;
+
+constexpr const char* HeroPageFiles[] = {
+    // Races.
+    "Human.bmp", "Dwarf.bmp", "Undead.bmp", "Barbarianr.bmp", "Minotaur.bmp", "Orc.bmp",
+    "HighElf.bmp", "WoodElf.bmp", "DarkElf.bmp", "Faery.bmp", "Darkdwarf.bmp", "Daemon.bmp",
+    // Classes.
+    "Warrior.bmp", "Thief.bmp", "Wizard.bmp", "Priest.bmp",
+    // Professions.
+    "Archmage.bmp", "Necromancer.bmp", "Illusionist.bmp", "Pyromancer.bmp", "Alchemist.bmp",
+    "Summoner.bmp", "Priests.bmp", "Druid.bmp", "Warriors.bmp", "Barbarian.bmp", "Ranger.bmp",
+    "Thiefs.bmp", "Assassin.bmp", "Bard.bmp", "Runemaster.bmp", "Healer.bmp", "Shaman.bmp",
+    "Merchant.bmp", "IceMage.bmp", "DeathKnight.bmp"};
+
+// A page picture: a frame, a coloured field and the file's name written across it.
+RgbImage HeroPageImage(int32_t n, const std::string& name, SampleTextPainter& words) {
+    RgbImage image(HeroPictureWidth, HeroPictureHeight, 0);
+    image.Gradient(0, 0, HeroPictureWidth, HeroPictureHeight, Hue(n * 11, 70), Hue(n * 5 + 3, 10));
+    image.Disc(HeroPictureWidth / 2, 110, 70 + (n % 4) * 5, Hue(n * 17 + 9, 90));
+    image.Frame(0, 0, HeroPictureWidth, HeroPictureHeight, 0xFFFFFF);
+    words.Centred(image, 0, 220, HeroPictureWidth, 40, name, 0xFFFFFF);
+    return image;
+}
+
+// A button of 83 pixels: its cover (the still look, then the disabled look) and its strip.
+void AddSmallButton(CatalogueWriter& writer, int32_t cover, int32_t strip, const char* word,
+                    Rgb24 colour, SampleTextPainter& words) {
+    const int32_t w = 83;
+    RgbImage still(2 * w, HeroButtonHeight, colour);
+    still.Fill(w, 0, w, HeroButtonHeight, 0x404040);
+    still.Frame(0, 0, w, HeroButtonHeight, 0xFFFFFF);
+    still.Frame(w, 0, w, HeroButtonHeight, 0x808080);
+    words.Centred(still, 0, 0, w, HeroButtonHeight, word, 0xFFFFFF);
+    words.Centred(still, w, 0, w, HeroButtonHeight, word, 0x909090);
+    writer.SetPictureFile(cover, Record(cover, FileName(cover, "BMP"), 2 * w, HeroButtonHeight, 0),
+                          EncodeBmp16(still));
+    RgbImage frames(w * HeroStripFrames, HeroButtonHeight, 0);
+    for (int32_t f = 0; f < HeroStripFrames; ++f) {
+        const int32_t glow = f < 12 ? f : 23 - f;
+        frames.Fill(f * w, 0, w, HeroButtonHeight, Hue(f * 3, 60 + glow * 8));
+        frames.Frame(f * w, 0, w, HeroButtonHeight, 0xFFFFC0);
+        words.Centred(frames, f * w, 0, w, HeroButtonHeight, word, 0xFFFFC0);
+    }
+    writer.SetPictureFile(
+        strip, Record(strip, FileName(strip, "BMP"), w * HeroStripFrames, HeroButtonHeight, 0),
+        EncodeBmp16(frames));
+}
+
+void AddHeroPictures(CatalogueWriter& writer) {
+    SampleTextPainter words(18);
+    int32_t n = 0;
+    for (const char* file : HeroPageFiles) {
+        const std::string name = file;
+        const std::vector<uint8_t> bytes = EncodeBmp16(HeroPageImage(n++, name, words));
+        if (name == HeroPageFiles[0]) {
+            PictureRecord r = Record(HeroPagePicture, name, HeroPictureWidth, HeroPictureHeight, 0);
+            r.archiveName = HeroPictureArchive;
+            writer.SetPictureFile(HeroPagePicture, r, bytes);
+        } else {
+            writer.AddMember(HeroPictureArchive, name, bytes);
+        }
+    }
+    for (int32_t p = 0; p < HeroPortraitCount; ++p) {
+        const std::string name = "HeroPic" + std::to_string(p) + ".bmp";
+        writer.AddMember(
+            HeroPictureArchive, name,
+            EncodeBmp16(HeroPageImage(100 + p, "Portrait " + std::to_string(p), words)));
+    }
+    AddSmallButton(writer, 634, 635, "Next", 0x406080, words);
+    AddSmallButton(writer, 636, 637, "Prev", 0x406080, words);
+}
+
 }  // namespace
 
 void AddSamplePictures(CatalogueWriter& writer) {
@@ -166,4 +249,5 @@ void AddSamplePictures(CatalogueWriter& writer) {
 
     AddMenuPictures(writer);
     AddFrontEndPictures(writer);
+    AddHeroPictures(writer);
 }

@@ -7,7 +7,7 @@ namespace {
 
 using rsf::Rgb;
 
-constexpr int32_t LastWindowId = 328;
+constexpr int32_t LastWindowId = 335;
 constexpr int32_t ScreenCount = 7;  // 0 front end, 1 battle, 6 editor
 
 // Fonts of the display's font table.
@@ -96,11 +96,135 @@ constexpr MenuButtonPlace MenuButtons[] = {
     {21199, 21198, 302, 296, 634, 330},
 };
 
+// --- hero creation -----------------------------------------------------------------------------
+
+// Pictures of the hero pages (numbered as the sample catalogue numbers them).
+constexpr int32_t HeroPagePicture = 560;
+constexpr int32_t NextCoverPicture = 634;
+constexpr int32_t NextStripPicture = 635;
+constexpr int32_t PreviousCoverPicture = 636;
+constexpr int32_t PreviousStripPicture = 637;
+constexpr int32_t HeroButtonHeight = 40;
+
+// The words of the hero pages: races, attributes and their ratings, hover help, hero modes and
+// the messages of window 280.
+void AddHeroCreationTexts(std::vector<std::vector<std::string>>& g) {
+    g[15] = {"Human", "Dwarf", "Undead", "Barbarian", "Minotaur", "Orc", "High Elf", "Wood Elf"};
+    g[104] = {"Dark Elf", "Fey", "Dark Dwarf", "Daemon"};
+    g[130] = {"Might: the force behind every blow",
+              "Agility: speed of hand and foot",
+              "Wits: the mind that shapes spells",
+              "Spirit: the will that endures",
+              "",
+              "Spell power: the strength of a caster's magic"};
+    g[131] = {"Take this race and name the hero", "Show the race before", "Show the next race",
+              "Return to the main menu"};
+    g[132] = {"Human", "Dwarf", "Undead", "Barbarian", "Minotaur", "Orc", "High Elf", "Wood Elf"};
+    g[245] = {"Dark Elf", "Fey", "Dark Dwarf", "Daemon"};
+    g[141] = {"Poor", "Fair", "Good", "Strong", "Mighty", "Weak"};
+    g[142] = {"Might", "Agility", "Wits", "Spirit", "Name", "Password"};
+    g[143] = {"Make this hero", "Show the portrait before", "Show the next portrait",
+              "Return to the main menu"};
+    g[168] = {"Retinue"};
+    g[234] = {"Keep on death", "Keep, no saving", "Save on death", "Lost on death"};
+    g[235] = {"The hero lives on after a fallen battle.", "Nothing is lost when the hero falls.",
+              "The hero is kept but not saved.",          "Only victories are remembered.",
+              "The hero is saved whenever it falls.",     "Every scar is written down.",
+              "A fallen hero is gone for good.",          "Its files are deleted with it."};
+    g[236] = {"A hero of that name exists already. Choose another name.",
+              "The hero could not be stored. Nothing was changed; try again."};
+    // Each race's description: up to seven short texts.
+    const std::vector<std::pair<int32_t, std::string>> races = {
+        {133, "Humans"},     {137, "Dwarves"}, {139, "The undead"},   {241, "Barbarians"},
+        {140, "Minotaurs"},  {138, "Orcs"},    {134, "High elves"},   {136, "Wood elves"},
+        {135, "Dark elves"}, {243, "The fey"}, {244, "Dark dwarves"}, {242, "Daemons"}};
+    for (const auto& [group, who] : races) {
+        g[static_cast<size_t>(group)] = {
+            who + " walk every land.", who + " learn quickly", "and fight well.", "They trust",
+            "their own kind.",         "Few forget them.",     "None doubt them."};
+    }
+}
+
+void AddHeroButtonDefinitions(std::vector<rsf::Definition>& d) {
+    d.push_back(rsf::Button(316, 5, 132, HeroButtonHeight));
+    d.push_back(rsf::Button(315, 5, 132, HeroButtonHeight));
+    d.push_back(rsf::Button(314, 5, 83, HeroButtonHeight));
+    d.push_back(rsf::Button(313, 5, 83, HeroButtonHeight));
+    d.push_back(rsf::Picture(21407, 22, 83, HeroButtonHeight, NextCoverPicture));
+    d.push_back(rsf::Picture(21408, 22, 83, HeroButtonHeight, NextStripPicture));
+    d.push_back(rsf::Picture(21409, 22, 83, HeroButtonHeight, PreviousCoverPicture));
+    d.push_back(rsf::Picture(21410, 22, 83, HeroButtonHeight, PreviousStripPicture));
+    d.push_back(rsf::Button(317, 5, 800, 600));
+    d.push_back(rsf::Button(320, 5, 150, 24));
+    d.push_back(rsf::Shape(21396, 21, 800, 600, Rgb(40, 30, 20), Rgb(90, 70, 40), Rgb(20, 15, 10)));
+    d.push_back(rsf::Picture(21397, 22, 240, 300, HeroPagePicture));
+    d.push_back(rsf::Label(12051, 360, 28, -1, 0, BodyFont));
+    d.push_back(rsf::Label(12052, 360, 24, -1, 0, BodyFont));
+    d.push_back(rsf::Label(12053, 380, 18, -1, 0, SmallFont));
+    d.push_back(rsf::Label(12054, 120, 24, -1, 0, BodyFont));
+    for (int32_t a = 0; a < 6; ++a) d.push_back(rsf::Label(12090 + a, 150, 24, 142, a, BodyFont));
+    d.push_back(
+        rsf::TextEntry(3022, 6, 240, 24, 19, BodyFont, false, 0, 0, 0, false, Rgb(20, 20, 30)));
+    d.push_back(
+        rsf::TextEntry(3023, 6, 240, 24, 15, BodyFont, false, 0, 0, 0, false, Rgb(20, 20, 30)));
+    d.push_back(rsf::Button(318, 4, 240, 28, 0, 234, 0, 0, 0, BodyFont));
+    d.push_back(rsf::Shape(21398, 19, 600, 200, Rgb(30, 40, 70)));
+    d.push_back(rsf::Label(20101, 580, 48, 236, 0, BodyFont));
+}
+
+// The four buttons of a creation page at the bottom of the screen, with their pictures.
+void PlaceHeroButtons(std::vector<rsf::Placement>& c) {
+    struct Place {
+        int32_t control, cover, strip, x, y;
+    };
+    const Place places[] = {{316, 21391, 21392, 608, 540},
+                            {315, 21393, 21394, 60, 540},
+                            {314, 21409, 21410, 80, 430},
+                            {313, 21407, 21408, 237, 430}};
+    for (const Place& p : places) {
+        c.push_back({p.strip, 0, p.x, p.y, 3});
+        c.push_back({p.cover, 0, p.x, p.y, 4});
+        c.push_back({p.control, 0, p.x, p.y, 5});
+    }
+}
+
+// 319 the race page, 318 the name and portrait page, 280 their message.
+void AddHeroCreationWindows(rsf::File& f) {
+    AddHeroButtonDefinitions(f.definitions);
+    auto& race = f.windows[319].controls;
+    race = {{21396, 0, 0, 0, 0},
+            {317, 0, 0, 0, 1},
+            {21397, 0, 80, 110, 2},
+            {12051, 0, 400, 60, 2},
+            {12033, 0, 100, 500, 2}};
+    for (int32_t a = 0; a < 4; ++a) {
+        race.push_back({12090 + a, 0, 400, 110 + 30 * a, 2});
+        race.push_back({12054, a, 560, 110 + 30 * a, 2});
+        race.push_back({320, a, 400, 110 + 30 * a, 5});
+    }
+    for (int32_t line = 0; line < 11; ++line)
+        race.push_back({12053, line, 360, 240 + 20 * line, 2});
+    PlaceHeroButtons(race);
+    f.windows[319].moveEvents = f.windows[319].timerEvents = f.windows[319].keyEvents = 1;
+
+    auto& name = f.windows[318].controls;
+    name = {{21396, 0, 0, 0, 0},     {317, 0, 0, 0, 1},       {21397, 0, 80, 110, 2},
+            {12052, 0, 400, 60, 2},  {12033, 0, 100, 500, 2}, {12007, 0, 400, 480, 2},
+            {12094, 0, 400, 110, 2}, {12095, 0, 400, 170, 2}, {3022, 0, 400, 135, 5},
+            {3023, 0, 400, 195, 5},  {318, 0, 400, 240, 5}};
+    for (int32_t line = 0; line < 8; ++line) name.push_back({12053, line, 360, 290 + 20 * line, 2});
+    PlaceHeroButtons(name);
+    f.windows[318].moveEvents = f.windows[318].timerEvents = f.windows[318].keyEvents = 1;
+
+    f.windows[280].controls = {{21398, 0, 0, 0, 0}, {20101, 0, 10, 30, 1}, {1, 0, 240, 140, 2}};
+}
+
 }  // namespace
 
 rsf::File SampleInterface() {
     rsf::File f;
     f.textGroups = Texts();
+    AddHeroCreationTexts(f.textGroups);
     f.windows.resize(LastWindowId + 1);
 
     // --- control definitions --------------------------------------------------------------
@@ -306,5 +430,6 @@ rsf::File SampleInterface() {
         for (int32_t race = 0; race < 12; ++race)
             page.push_back({15009 + race, 0, 300, 100 + 20 * race, 1});
     }
+    AddHeroCreationWindows(f);
     return f;
 }
