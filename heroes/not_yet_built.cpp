@@ -50,4 +50,4 @@ bool GatherFromCorpses(Unit*, int) {
 bool GatherFromDebris(Unit*, int) {
     return false;
 }
-void OpenClassChoice(const HeroRecord&, int) {}
+void OpenHeroEditor(const HeroRecord&, uint8_t, int16_t) {}

@@ -56,5 +56,5 @@ int GetSideSpellCount(int side, int spell);
 bool BeginSpellCast(Unit* hero, int spell, int flag);
 bool GatherFromCorpses(Unit* unit, int flag);
 bool GatherFromDebris(Unit* unit, int flag);
-// The class page of a hero that reached level 1 or is made in a game set-up.
-void OpenClassChoice(const HeroRecord& hero, int setupCreation);
+// The hero sheet: a hero's improvement points spent (new-hero mode 1 with a starting level).
+void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLevel);

@@ -9,6 +9,7 @@
 #include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/creation/class_page.h"
 #include "heroes/creation/new_hero.h"
 #include "heroes/creation/race_page.h"
 #include "heroes/not_yet_built.h"

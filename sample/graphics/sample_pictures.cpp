@@ -184,6 +184,15 @@ void AddHeroPictures(CatalogueWriter& writer) {
             HeroPictureArchive, name,
             EncodeBmp16(HeroPageImage(100 + p, "Portrait " + std::to_string(p), words)));
     }
+    // The profession icons side by side, 46 pixels each.
+    RgbImage icons(46 * 20, 46, 0);
+    for (int32_t p = 0; p < 20; ++p) {
+        icons.Fill(p * 46, 0, 46, 46, Hue(p * 13, 40));
+        icons.Frame(p * 46, 0, 46, 46, 0xFFFFFF);
+        words.Centred(icons, p * 46, 0, 46, 46, std::to_string(p), 0xFFFFFF);
+    }
+    writer.SetPictureFile(638, Record(638, FileName(638, "BMP"), 46 * 20, 46, 0),
+                          EncodeBmp16(icons));
     AddSmallButton(writer, 634, 635, "Next", 0x406080, words);
     AddSmallButton(writer, 636, 637, "Prev", 0x406080, words);
 }

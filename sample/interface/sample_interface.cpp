@@ -104,6 +104,7 @@ constexpr int32_t NextCoverPicture = 634;
 constexpr int32_t NextStripPicture = 635;
 constexpr int32_t PreviousCoverPicture = 636;
 constexpr int32_t PreviousStripPicture = 637;
+constexpr int32_t ProfessionIconPicture = 638;
 constexpr int32_t HeroButtonHeight = 40;
 
 // The words of the hero pages: races, attributes and their ratings, hover help, hero modes and
@@ -122,7 +123,22 @@ void AddHeroCreationTexts(std::vector<std::vector<std::string>>& g) {
     g[132] = {"Human", "Dwarf", "Undead", "Barbarian", "Minotaur", "Orc", "High Elf", "Wood Elf"};
     g[245] = {"Dark Elf", "Fey", "Dark Dwarf", "Daemon"};
     g[141] = {"Poor", "Fair", "Good", "Strong", "Mighty", "Weak"};
-    g[142] = {"Might", "Agility", "Wits", "Spirit", "Name", "Password"};
+    g[142] = {"Might", "Agility", "Wits", "Spirit", "Name", "Password", "Spell power"};
+    g[145] = {"Main school", "Second school"};
+    g[144] = {"Take this class", "Show the class before", "Show the next class", ""};
+    g[146] = {"Take this profession", "Show the profession before", "Show the next profession", ""};
+    g[91] = {"Warrior", "Thief", "Wizard", "Priest"};
+    g[159] = {"Warriors stand in the front line",  "and carry the heaviest arms.",
+              "Thieves strike from the shadows",   "and never fight fair.",
+              "Wizards bend the schools of magic", "to their will.",
+              "Priests call on the powers above",  "to heal and to punish."};
+    g[8] = {"Archmage",  "Necromancer", "Illusionist", "Pyromancer",
+            "Alchemist", "Summoner",    "Priest",      "Druid"};
+    g[9] = {"Warrior", "Barbarian", "Ranger", "Thief", "Assassin", "Bard", "Runemaster", "Healer"};
+    g[246] = {"Shaman", "Merchant", "Ice mage", "Death knight"};
+    g[12] = {"Light", "Death", "Fire", "Nature", "Alchemy", "Summoning", "Illusion", "Runes"};
+    g[248] = {"Ice", "Chaos"};
+    g[257] = {"Spell power grows with every level of a school", "Every school of magic"};
     g[143] = {"Make this hero", "Show the portrait before", "Show the next portrait",
               "Return to the main menu"};
     g[168] = {"Retinue"};
@@ -162,7 +178,8 @@ void AddHeroButtonDefinitions(std::vector<rsf::Definition>& d) {
     d.push_back(rsf::Label(12052, 360, 24, -1, 0, BodyFont));
     d.push_back(rsf::Label(12053, 380, 18, -1, 0, SmallFont));
     d.push_back(rsf::Label(12054, 120, 24, -1, 0, BodyFont));
-    for (int32_t a = 0; a < 6; ++a) d.push_back(rsf::Label(12090 + a, 150, 24, 142, a, BodyFont));
+    for (int32_t a = 0; a < 7; ++a) d.push_back(rsf::Label(12090 + a, 150, 24, 142, a, BodyFont));
+    for (int32_t a = 0; a < 2; ++a) d.push_back(rsf::Label(12097 + a, 150, 24, 145, a, BodyFont));
     d.push_back(
         rsf::TextEntry(3022, 6, 240, 24, 19, BodyFont, false, 0, 0, 0, false, Rgb(20, 20, 30)));
     d.push_back(
@@ -170,6 +187,9 @@ void AddHeroButtonDefinitions(std::vector<rsf::Definition>& d) {
     d.push_back(rsf::Button(318, 4, 240, 28, 0, 234, 0, 0, 0, BodyFont));
     d.push_back(rsf::Shape(21398, 19, 600, 200, Rgb(30, 40, 70)));
     d.push_back(rsf::Label(20101, 580, 48, 236, 0, BodyFont));
+    d.push_back(rsf::Button(319, 5, 150, 24));
+    d.push_back(rsf::Label(12050, 60, 24, -1, 0, BodyFont));
+    d.push_back(rsf::Picture(21415, 22, 46, 46, ProfessionIconPicture));
 }
 
 // The four buttons of a creation page at the bottom of the screen, with their pictures.
@@ -215,6 +235,31 @@ void AddHeroCreationWindows(rsf::File& f) {
     for (int32_t line = 0; line < 8; ++line) name.push_back({12053, line, 360, 290 + 20 * line, 2});
     PlaceHeroButtons(name);
     f.windows[318].moveEvents = f.windows[318].timerEvents = f.windows[318].keyEvents = 1;
+
+    // 317 the class page, 320 the profession page: the attribute rows with their bonus and total,
+    // the extra row of the casters (317) or the two school rows (320), and the description.
+    for (const int32_t w : {317, 320}) {
+        auto& page = f.windows[static_cast<size_t>(w)].controls;
+        page = {{21396, 0, 0, 0, 0},    {317, 0, 0, 0, 1},       {21397, 0, 80, 110, 2},
+                {12051, 0, 400, 60, 2}, {12033, 0, 100, 500, 2}, {12007, 0, 400, 480, 2},
+                {21415, 0, 700, 40, 2}};
+        const int32_t rows = w == 317 ? 5 : 6;
+        for (int32_t row = 0; row < rows; ++row) {
+            const int32_t y = 110 + 30 * row;
+            const int32_t label = row < 4 ? 12090 + row : w == 317 ? 12096 : 12093 + row;
+            const int32_t instance = w == 317 && row == 4 ? 5 : row;
+            page.push_back({label, 0, 400, y, 2});
+            page.push_back({319, instance, 400, y, 5});
+            page.push_back({12050, row, 580, y, 2});
+            page.push_back({12050, row + (w == 317 ? 5 : 6), 660, y, 2});
+        }
+        for (int32_t line = 0; line < 9; ++line)
+            page.push_back({12049, line, 100, 300 + 18 * line, 2});
+        PlaceHeroButtons(page);
+        f.windows[static_cast<size_t>(w)].moveEvents = 1;
+        f.windows[static_cast<size_t>(w)].timerEvents =
+            f.windows[static_cast<size_t>(w)].keyEvents = 1;
+    }
 
     f.windows[280].controls = {{21398, 0, 0, 0, 0}, {20101, 0, 10, 30, 1}, {1, 0, 240, 140, 2}};
 }

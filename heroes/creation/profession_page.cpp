@@ -1,0 +1,374 @@
+#include "heroes/creation/profession_page.h"
+
+#include <memory>
+#include <string>
+
+#include "audio/sound/sound_sets.h"
+#include "frame/settings/command_line.h"
+#include "frame/texts/keyed_text.h"
+#include "frame/texts/text_format.h"
+#include "frame/texts/text_layout.h"
+#include "frontend/options_record.h"
+#include "graphics/display/display.h"
+#include "heroes/archive/hero_archive.h"
+#include "heroes/creation/class_tables.h"
+#include "heroes/creation/race_page.h"
+#include "heroes/not_yet_built.h"
+#include "heroes/sheet/speciality_table.h"
+#include "interface/help/screen_help.h"
+#include "interface/interface_system.h"
+#include "platform/clock/clock.h"
+
+namespace {
+
+using namespace herocontrol;
+constexpr int32_t W = ProfessionPageWindow;
+constexpr int32_t HelpScreen = 5;
+constexpr int32_t HoverGroup = 146;
+constexpr int32_t HintLabel = 319;
+constexpr int32_t DescriptionLine = 12049;
+constexpr int32_t Value = 12050;
+constexpr int32_t IconStrip = 21415;
+constexpr int32_t IconWidth = 46;
+constexpr int32_t DescriptionLines = 9;
+constexpr int32_t BusyCursor = 5;
+constexpr int32_t NormalCursor = 1;
+constexpr int32_t TextLimit = 512;
+
+std::unique_ptr<ProfessionPageState>& Holder() {
+    static std::unique_ptr<ProfessionPageState> state = std::make_unique<ProfessionPageState>();
+    return state;
+}
+
+const char* Text(int32_t group, int32_t n) {
+    InterfaceSystem* ui = GetInterfaceSystem();
+    const char* t = ui ? ui->GetInterfaceText(group, n) : nullptr;
+    return t ? t : "";
+}
+
+std::string Plus(int v) {
+    return FormatText("+%d", {v});
+}
+
+void SetAll(HeroValue& v, int16_t value) {
+    v.current = v.copy = v.base = value;
+}
+
+void Show(int32_t index) {
+    ProfessionPageState& s = GetProfessionPageState();
+    if (index < 0 || index >= static_cast<int32_t>(s.professions.size())) return;
+    s.shown = index;
+    s.hero.profession = s.professions[static_cast<size_t>(index)];
+    DrawProfessionChoicePage();
+}
+
+void ShowDescription(InterfaceSystem& ui, int16_t p) {
+    for (int32_t line = 0; line < DescriptionLines; ++line)
+        ui.SetControlText(W, DescriptionLine, line, "");
+    KeyedTextFile file;
+    if (!file.Load(GetLanguageFolder() + "Skills.cfg")) return;
+    std::string text;
+    CfgGetText(file, FormatText("[CLASS_TEXT_%03d]", {p}), text, TextLimit);
+    std::array<std::string_view, 8> pieces{};
+    pieces[0] = text;
+    LaidOutText lines;
+    LayoutText(pieces, 21, 128, DescriptionLines, false, lines);
+    for (int32_t line = 0; line < DescriptionLines; ++line) {
+        const std::string& l = lines[static_cast<size_t>(line)];
+        if (l.empty()) continue;
+        ui.SetLabelAlignment(W, DescriptionLine, line, 2);
+        ui.SetControlText(W, DescriptionLine, line, l.c_str());
+    }
+}
+
+const char* SchoolHintText(int16_t hint) {
+    if (hint == AllSchoolsHint) return Text(257, 1);
+    if (hint >= 0 && hint < 8) return Text(12, hint);
+    if (hint >= 8 && hint < SchoolCount) return Text(248, hint - 8);
+    return nullptr;
+}
+
+void HoverButton(InterfaceSystem& ui, int32_t index, int sound) {
+    ProfessionPageState& s = GetProfessionPageState();
+    if (s.buttons.highlighted == index) return;
+    PlayPageSound(sound);
+    s.buttons.ClearHighlight(s.buttons.highlighted);
+    s.buttons.highlighted = index;
+    s.buttons.Highlight(index);
+    ui.SetLabelAlignment(W, InfoLine, 0, 1);
+    ui.SetControlText(W, InfoLine, 0, Text(HoverGroup, index));
+}
+
+void EndHighlight() {
+    ProfessionPageState& s = GetProfessionPageState();
+    s.buttons.ClearHighlight(s.buttons.highlighted);
+    s.buttons.ResetHover();
+}
+
+void Hover(InterfaceSystem& ui, const InterfaceEvent& e) {
+    ProfessionPageState& s = GetProfessionPageState();
+    switch (e.controlId) {
+        case Accept:
+            HoverButton(ui, AcceptButton, HighlightRightSound);
+            break;
+        case Back:
+            HoverButton(ui, BackButton, HighlightLeftSound);
+            break;
+        case Next:
+            HoverButton(ui, NextButton, HighlightRightSound);
+            break;
+        case Previous:
+            HoverButton(ui, PreviousButton, HighlightLeftSound);
+            break;
+        case PageArea:
+            EndHighlight();
+            ui.SetControlText(W, InfoLine, 0, "");
+            break;
+        case HintLabel: {
+            const char* text = nullptr;
+            if (e.instance == 4)
+                text = SchoolHintText(s.mainSchoolHint);
+            else if (e.instance == 5)
+                text = SchoolHintText(s.secondSchoolHint);
+            else if (e.instance >= 0 && e.instance < 4)
+                text = Text(130, e.instance);
+            if (!text) break;
+            // A hint ends a button's highlight, as the race page's labels do.
+            EndHighlight();
+            s.buttons.highlighted = LabelHighlight;
+            ui.SetLabelAlignment(W, InfoLine, 0, 1);
+            ui.SetControlText(W, InfoLine, 0, text);
+            break;
+        }
+        case -1:
+            EndHighlight();
+            ui.SetControlText(W, InfoLine, 0, "");
+            break;
+        default:
+            break;
+    }
+}
+
+void AcceptProfession() {
+    ProfessionPageState& s = GetProfessionPageState();
+    ApplyProfessionChoice(s.hero);
+    Display* d = GetDisplay();
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (s.newHeroMode) {
+        if (d) d->BeginScreenUpdate();
+        if (ui) ui->CloseWindow(W);
+        if (d) d->EndScreenUpdate();
+        s.active = 0;
+        OpenHeroEditor(s.hero, 1,
+                       static_cast<int16_t>(GetProgramOptions().advanced.fixedHeroLevel));
+        return;
+    }
+    tess::clock::CurrentClock().SleepMs(100);
+    if (d) d->SetMouseCursor(BusyCursor);
+    const std::vector<uint8_t> bytes = HeroRecordToBytes(s.hero);
+    std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
+    // Stored in the user folder's hero archive like every other change of the hero.
+    SaveHeroFile();
+    if (d) {
+        d->SetMouseCursor(NormalCursor);
+        d->BeginScreenUpdate();
+    }
+    if (ui) ui->CloseWindow(W);
+    s.active = 0;
+    LeaveProfessionChoice();
+}
+
+}  // namespace
+
+ProfessionPageState& GetProfessionPageState() {
+    return *Holder();
+}
+
+void OpenProfessionChoice(const HeroRecord& hero, int mode) {
+    Display* d = GetDisplay();
+    if (d) d->HideMouseCursor();
+    Holder() = std::make_unique<ProfessionPageState>();
+    ProfessionPageState& s = GetProfessionPageState();
+    s.newHeroMode = mode != 0;
+    FreeGameSounds();
+    LoadInterfaceSounds(0);
+    s.hero = hero;
+    s.snapshot = hero;
+    if (d) d->BeginScreenUpdate();
+    if (InterfaceSystem* ui = GetInterfaceSystem()) {
+        ui->OpenWindow(W, 0, 0, -1001, ProfessionPageHandler);
+        ui->SetControlState(W, PageArea, 0, state::Normal);
+        for (int32_t i = 0; i < 6; ++i) ui->SetControlState(W, HintLabel, i, state::Normal);
+    }
+    ResetProfessionChoicePage();
+    if (d) d->EndScreenUpdate();
+    ShowScreenHelp(HelpScreen, 0);
+}
+
+void ResetProfessionChoicePage() {
+    ProfessionPageState& s = GetProfessionPageState();
+    if (Display* d = GetDisplay()) d->ShowMouseCursor();
+    s.active = 1;
+    for (int32_t i = 0; i < 4; ++i) s.buttons.Enable(i);
+    s.buttons.Disable(PreviousButton);
+    s.professions = AllowedProfessions(s.hero.heroClass, s.hero.race, s.hero.raceGroup);
+    if (s.professions.empty()) {
+        // Only a damaged record allows no profession: there is nothing to accept.
+        s.buttons.Disable(AcceptButton);
+        s.buttons.Disable(NextButton);
+        return;
+    }
+    s.shown = 0;
+    s.hero.profession = s.professions[0];
+    DrawProfessionChoicePage();
+    if (InterfaceSystem* ui = GetInterfaceSystem()) {
+        ui->MarkWindowDirty(W);
+        ui->SetControlState(W, PageArea, 0, state::Normal);
+    }
+}
+
+void DrawProfessionChoicePage() {
+    ProfessionPageState& s = GetProfessionPageState();
+    InterfaceSystem* ui = GetInterfaceSystem();
+    const int16_t p = s.hero.profession;
+    const ProfessionRecord& r = GetProfessionRecord(p);
+    if (ui) ShowDescription(*ui, p);
+    // Each drawing starts from the hero as it came, so browsing never adds up changes.
+    s.hero = s.snapshot;
+    s.hero.profession = p;
+    for (size_t k = 0; k < SchoolCount; ++k) SetAll(s.hero.schools[k], r.schools[k]);
+    if (ui) ui->SetControlPictureOffset(W, IconStrip, 0, IconWidth * p, 0);
+    if (Display* d = GetDisplay()) d->SetPictureFile(HeroPagePicture, r.picture);
+    s.mainSchoolHint = r.mainSchoolHint;
+    s.secondSchoolHint = r.secondSchoolHint;
+    if (ui) {
+        const int16_t main = r.mainSchoolHint == AllSchoolsHint ? 0 : r.mainSchoolHint;
+        for (int32_t i : {4, 5, 10, 11}) ui->SetControlText(W, Value, i, "");
+        if (main >= 0) {
+            ui->SetControlText(W, Value, 5, Plus(r.schools[static_cast<size_t>(main)]).c_str());
+            ui->SetControlText(
+                W, Value, 11,
+                FormatText("%d", {s.hero.schools[static_cast<size_t>(main)].current}).c_str());
+        }
+        if (main >= 0 && r.secondSchoolHint >= 0) {
+            const size_t second = static_cast<size_t>(r.secondSchoolHint);
+            ui->SetControlText(W, Value, 4, Plus(r.schools[second]).c_str());
+            ui->SetControlText(W, Value, 10,
+                               FormatText("%d", {s.hero.schools[second].current}).c_str());
+        }
+    }
+    for (size_t a = 0; a < 4; ++a) {
+        const int16_t m = r.modifiers[a];
+        const int16_t total = static_cast<int16_t>(s.snapshot.attributes[a].current + m);
+        if (ui) {
+            ui->SetControlText(W, Value, static_cast<int32_t>(a),
+                               (m >= 0 ? Plus(m) : FormatText("%d", {m})).c_str());
+            ui->SetControlText(W, Value, 6 + static_cast<int32_t>(a),
+                               FormatText("%d", {total}).c_str());
+        }
+        SetAll(s.hero.attributes[a], total);
+    }
+    DeriveSkills(s.hero);
+    if (ui) {
+        ui->SetLabelAlignment(W, Title, 0, 1);
+        const char* name = p < 8 ? Text(8, p) : p < 16 ? Text(9, p - 8) : Text(246, p - 16);
+        ui->SetControlText(W, Title, 0, name);
+    }
+    PageButtons& b = s.buttons;
+    const int32_t count = static_cast<int32_t>(s.professions.size());
+    if (count <= 1) {
+        b.Disable(PreviousButton);
+        b.Disable(NextButton);
+    } else if (s.shown == count - 1) {
+        b.Disable(NextButton);
+        b.Enable(PreviousButton);
+    } else if (s.shown == 0) {
+        b.Disable(PreviousButton);
+        b.Enable(NextButton);
+    } else {
+        b.Enable(PreviousButton);
+        b.Enable(NextButton);
+    }
+    if ((b.highlighted == PreviousButton || b.highlighted == NextButton) &&
+        !b.IsEnabled(b.highlighted)) {
+        b.ClearHighlight(b.highlighted);
+        b.ResetHover();
+    } else if (b.highlighted >= 0 && b.highlighted < 4) {
+        b.Highlight(b.highlighted);
+    }
+    if (ui) {
+        ui->SetWindowDepth(W, 1001);
+        ui->MarkWindowDirty(W);
+    }
+    b.Hide(BackButton);
+    if (Display* d = GetDisplay()) d->ShowMouseCursor();
+}
+
+void ApplyProfessionChoice(HeroRecord& hero) {
+    hero.level = 3;
+    for (size_t k = 0; k < SchoolCount; ++k)
+        if (hero.schools[k].current > 0) hero.knownSpells[k * 10] = 1;
+    const std::vector<int16_t> slots = MatchingSpecialities(hero.race, hero.profession);
+    for (size_t i = 0; i < slots.size() && i < hero.specialities.size(); ++i)
+        hero.specialities[i] = slots[i];
+}
+
+int32_t ProfessionPageHandler(InterfaceEvent* event) {
+    ProfessionPageState& s = GetProfessionPageState();
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (!event || !ui || !s.active) return 0;
+    switch (event->code) {
+        case ev::Click:
+            ProfessionCommand(event->controlId);
+            break;
+        case ev::Key:
+            if (event->controlId == key::F1) ShowScreenHelp(HelpScreen, 1);
+            break;
+        case ev::Tick:
+            s.buttons.Tick();
+            break;
+        case ev::Hover:
+            Hover(*ui, *event);
+            break;
+        case ev::WheelForward:
+            if (s.buttons.IsEnabled(PreviousButton)) Show(s.shown - 1);
+            break;
+        case ev::WheelBackward:
+            if (s.buttons.IsEnabled(NextButton)) Show(s.shown + 1);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void ProfessionCommand(int32_t control) {
+    ProfessionPageState& s = GetProfessionPageState();
+    switch (control) {
+        case Next:
+            PlayPageSound(PageClickSound);
+            Show(s.shown + 1);
+            break;
+        case Previous:
+            PlayPageSound(PageClickSound);
+            Show(s.shown - 1);
+            break;
+        case Accept:
+            if (!s.buttons.IsEnabled(AcceptButton)) break;
+            PlayPageSound(PageClickSound);
+            AcceptProfession();
+            break;
+        default:
+            break;
+    }
+}
+
+void LeaveProfessionChoice() {
+    ProfessionPageState& s = GetProfessionPageState();
+    if (Display* d = GetDisplay()) d->ShowMouseCursor();
+    if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(W)) ui->CloseWindow(W);
+    if (Display* d = GetDisplay()) d->EndScreenUpdate();
+    const std::vector<uint8_t> bytes = HeroRecordToBytes(s.hero);
+    std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
+    OpenHeroScreen(0, 0);
+}
