@@ -1,0 +1,186 @@
+// Hero creation as a person meets it: the game started up on a copy of the sample content under
+// X with a creation open. Real clicks step the race and the portrait and accept, real keys type
+// the name; the hero then lies in the user folder's hero archive with its index entry and is the
+// preselected hero. A creation inside a game set-up walks through the class and profession pages
+// and writes nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "frame/archives/archive_manager.h"
+#include "frame/frame_state.h"
+#include "heroes/archive/hero_archive.h"
+#include "heroes/heroes_state.h"
+#include "tests/programs/program_harness.h"
+
+namespace {
+
+using namespace tess_test;
+
+// The page picture (240 x 300 at (80, 110)), the accept button (132 x 40 at (608, 540)) and the
+// next button (83 x 40 at (237, 430)) of every creation page.
+constexpr Area PictureArea{80, 110, 240, 300};
+constexpr int AcceptX = 674, AcceptY = 560;
+constexpr int NextX = 278, NextY = 450;
+
+std::string ProgramUnderTest() {
+    const char* dir = std::getenv("TESS_TEST_BIN_DIR");
+    return std::string(dir ? dir : ".") + "/hero_creation_check";
+}
+
+struct CreationRun {
+    XServer server;
+    GameFolders folders;
+    std::unique_ptr<Child> program;
+    ::Display* x = nullptr;
+    Window window = 0;
+
+    ~CreationRun() {
+        if (x) XCloseDisplay(x);
+    }
+    fs::path UserFolder() const { return folders.Home() / "Documents" / "Vornhalt Tessarund II"; }
+
+    bool Start(bool setup) {
+        if (server.Name().empty()) return false;
+        fs::remove_all(folders.Install() / "Video");
+        auto env = GameEnvironment(folders);
+        env["DISPLAY"] = server.Name();
+        env["SDL_VIDEODRIVER"] = std::string("x11");
+        std::vector<std::string> argv{ProgramUnderTest()};
+        if (setup) argv.emplace_back("--setup");
+        program = std::make_unique<Child>(argv, folders.Install(), env, true);
+        if (!program->Started()) return false;
+        if (!WaitForLogLine(folders, *program, "Enter through main menu...", 30)) return false;
+        x = XOpenDisplay(server.Name().c_str());
+        if (!x) return false;
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < end && program->Running()) {
+            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
+            XWindowAttributes a{};
+            if (window && XGetWindowAttributes(x, window, &a) && a.map_state == IsViewable)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // A sum over the page picture's pixels: it changes with the picture shown.
+    long PictureSum() const {
+        long sum = 0;
+        CountWindowPixels(x, window, PictureArea, [&](int r, int g, int b) {
+            sum += r * 3 + g * 5 + b * 7;
+            return false;
+        });
+        return sum;
+    }
+    // Waits until the picture shows something other than `before` and stays so; the new sum.
+    long WaitForPictureChange(long before, int seconds) {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        long now = PictureSum();
+        while ((now == before || now == 0) && Clock::now() < end && program->Running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            now = PictureSum();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return PictureSum();
+    }
+    int Click(int gx, int gy) {
+        int wx = 0, wy = 0;
+        GameToWindow(x, window, gx, gy, wx, wy);
+        return Xdotool(server.Name(), "mousemove --window " + std::to_string(window) + " " +
+                                          std::to_string(wx) + " " + std::to_string(wy) +
+                                          " sleep 0.2 click 1");
+    }
+    int Type(const std::string& text) {
+        const std::string id = std::to_string(window);
+        if (Xdotool(server.Name(), "windowfocus " + id) != 0) return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return Xdotool(server.Name(), "type --delay 80 '" + text + "'");
+    }
+    std::string Diagnostics() const {
+        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
+               (program ? program->Stderr() : std::string());
+    }
+    void Close() {
+        SendCloseRequest(x, window);
+        const std::optional<int> status = program->Wait(30);
+        ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Diagnostics();
+    }
+};
+
+// The heroes the user folder's archive lists, read through the game's own archive code.
+std::vector<std::string> StoredIndex(const fs::path& userFolder, std::string& firstHero) {
+    ResetFrameState();
+    ResetHeroesState();
+    GetFrameState().folders.userRoot = userFolder.string();
+    GetFrameState().folders.installFolder = userFolder.string();
+    GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
+    GetArchiveManager()->InitArchiveManager();
+    LoadHeroRoster();
+    const HeroIndex& index = GetHeroesState().indexCopy;
+    firstHero = GetHeroesState().roster.empty() ? "" : GetHeroesState().roster[0].record.name;
+    std::vector<std::string> names(index.entries.begin(), index.entries.begin() + index.count);
+    ResetHeroesState();
+    ResetFrameState();
+    return names;
+}
+
+bool Ready() {
+    return std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+TEST(ProgramHeroCreation, AHeroMadeWithMouseAndKeysIsStoredInTheUserFolder) {
+    if (!Ready()) GTEST_SKIP() << "no X display or no xdotool";
+    CreationRun run;
+    ASSERT_TRUE(run.Start(false)) << run.Diagnostics();
+    const long human = run.WaitForPictureChange(0, 30);
+    ASSERT_NE(human, 0) << run.Diagnostics();
+    ASSERT_EQ(run.Click(NextX, NextY), 0);
+    const long dwarf = run.WaitForPictureChange(human, 10);
+    EXPECT_NE(dwarf, human) << "the next race shows its own picture";
+    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);
+    const long portrait = run.WaitForPictureChange(dwarf, 10);
+    EXPECT_NE(portrait, dwarf) << "the name page shows the first portrait";
+    ASSERT_EQ(run.Type("Ann:Lee"), 0);
+    ASSERT_EQ(run.Click(NextX, NextY), 0);
+    EXPECT_NE(run.WaitForPictureChange(portrait, 10), portrait);
+    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);
+
+    const fs::path preselected = run.UserFolder() / "PreselectedHero.txt";
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(preselected) && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    run.Close();
+    ASSERT_TRUE(fs::exists(preselected)) << run.Diagnostics();
+    EXPECT_EQ(ReadFile(preselected), "Ann_Lee");
+    std::string first;
+    EXPECT_EQ(StoredIndex(run.UserFolder(), first), (std::vector<std::string>{"Ann_Lee.hro"}));
+    EXPECT_EQ(first, "Ann_Lee");
+}
+
+TEST(ProgramHeroCreation, ACreationInsideAGameSetUpWalksThePagesAndWritesNothing) {
+    if (!Ready()) GTEST_SKIP() << "no X display or no xdotool";
+    CreationRun run;
+    ASSERT_TRUE(run.Start(true)) << run.Diagnostics();
+    const fs::path archive = run.UserFolder() / "HeroData.rsq";
+    long shown = run.WaitForPictureChange(0, 30);
+    ASSERT_NE(shown, 0) << run.Diagnostics();
+    const std::string before = ReadFile(archive);
+    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);  // race
+    shown = run.WaitForPictureChange(shown, 10);
+    ASSERT_EQ(run.Type("Tor"), 0);
+    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);  // name: on to the class page
+    const long warrior = run.WaitForPictureChange(shown, 10);
+    EXPECT_NE(warrior, shown) << "the class page shows the warrior";
+    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);  // class: on to the professions
+    EXPECT_NE(run.WaitForPictureChange(warrior, 10), warrior);
+    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);  // profession
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    run.Close();
+    EXPECT_EQ(ReadFile(archive), before);
+    EXPECT_FALSE(fs::exists(run.UserFolder() / "PreselectedHero.txt"));
+}
+
+}  // namespace
