@@ -257,6 +257,8 @@ void ContinueAfterNewHero() {
     const HeroCreationState& s = GetHeroCreationState();
     Display* d = GetDisplay();
     const std::string name = RecordNameOf(GetCurrentHeroRecord());
+    // The update ended below is this one: every begun update ends, or the display stays locked.
+    if (d) d->BeginScreenUpdate();
     if (s.multiplayer) {
         if (d) d->FadeScreen(6, 1);
         CloseNamePageIfOpen();

@@ -308,6 +308,8 @@ void RaceCommand(int32_t control) {
 
 void AcceptRaceChoice() {
     CloseRaceChoice();
+    // The name page begins its own update: this one ends first, so the display lock is free.
+    if (Display* d = GetDisplay()) d->EndScreenUpdate();
     const HeroCreationState& c = GetHeroCreationState();
     OpenNameAndPortrait(c.newHero, c.multiplayer, c.setupCreation);
 }

@@ -13,6 +13,7 @@
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
 #include "frame/program/main_loop.h"
+#include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "frontend/menu/main_menu.h"
 #include "heroes/creation/new_hero.h"

@@ -22,6 +22,8 @@ using namespace tess_test;
 constexpr Area PictureArea{80, 110, 240, 300};
 constexpr int AcceptX = 674, AcceptY = 560;
 constexpr int NextX = 278, NextY = 450;
+// The name entry of the name page (240 x 24 at (400, 135)).
+constexpr int NameX = 520, NameY = 147;
 
 std::string ProgramUnderTest() {
     const char* dir = std::getenv("TESS_TEST_BIN_DIR");
@@ -65,8 +67,14 @@ struct CreationRun {
         return false;
     }
 
-    // A sum over the page picture's pixels: it changes with the picture shown.
+    // A sum over the page picture's pixels: it changes with the picture shown. The pointer is
+    // parked away from the picture first, so that the cursor is not counted.
     long PictureSum() const {
+        int wx = 0, wy = 0;
+        GameToWindow(x, window, 760, 300, wx, wy);
+        XWarpPointer(x, 0, window, 0, 0, 0, 0, wx, wy);
+        XFlush(x);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         long sum = 0;
         CountWindowPixels(x, window, PictureArea, [&](int r, int g, int b) {
             sum += r * 3 + g * 5 + b * 7;
@@ -74,28 +82,56 @@ struct CreationRun {
         });
         return sum;
     }
-    // Waits until the picture shows something other than `before` and stays so; the new sum.
+    // Whether a page picture is drawn: its white frame and name, which the backdrop lacks.
+    bool PictureShown() const {
+        return CountWindowPixels(x, window, PictureArea, [](int r, int g, int b) {
+                   return r > 240 && g > 240 && b > 240;
+               }) > 100;
+    }
+    // Waits until a picture other than `before` is drawn and stays so; its sum.
     long WaitForPictureChange(long before, int seconds) {
         const auto end = Clock::now() + std::chrono::seconds(seconds);
-        long now = PictureSum();
-        while ((now == before || now == 0) && Clock::now() < end && program->Running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            now = PictureSum();
+        long last = -1;
+        while (Clock::now() < end && program->Running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            const long now = PictureSum();
+            if (now != before && now == last && PictureShown()) return now;
+            last = now;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return PictureSum();
     }
     int Click(int gx, int gy) {
         int wx = 0, wy = 0;
         GameToWindow(x, window, gx, gy, wx, wy);
-        return Xdotool(server.Name(), "mousemove --window " + std::to_string(window) + " " +
-                                          std::to_string(wx) + " " + std::to_string(wy) +
-                                          " sleep 0.2 click 1");
-    }
-    int Type(const std::string& text) {
+        // The pointer comes from elsewhere, as a person's hand does, so the page sees it enter.
         const std::string id = std::to_string(window);
-        if (Xdotool(server.Name(), "windowfocus " + id) != 0) return 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return Xdotool(server.Name(), "mousemove --window " + id + " " + std::to_string(wx / 2) +
+                                          " " + std::to_string(wy / 2) + " sleep 0.2 " +
+                                          "mousemove --window " + id + " " + std::to_string(wx) +
+                                          " " + std::to_string(wy) + " sleep 0.2 click 1");
+    }
+    // Clicks until the picture changes from `before` (a click while the page is still being
+    // built may go unseen, and a person clicks again); the new sum.
+    long ClickForChange(int gx, int gy, long before) {
+        long now = before;
+        for (int attempt = 0; attempt < 3 && now == before; ++attempt) {
+            if (Click(gx, gy) != 0) break;
+            now = WaitForPictureChange(before, 5);
+        }
+        return now;
+    }
+    // Clicks and gives the next page time to come; the picture's sum then.
+    long ClickAndSettle(int gx, int gy) {
+        if (Click(gx, gy) != 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return PictureSum();
+    }
+    // Clicks into the name entry and types.
+    int Type(const std::string& text) {
+        if (Click(NameX, NameY) != 0) return 1;
+        const std::string id = std::to_string(window);
+        if (Xdotool(server.Name(), "windowfocus --sync " + id) != 0) return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         return Xdotool(server.Name(), "type --delay 80 '" + text + "'");
     }
     std::string Diagnostics() const {
@@ -137,15 +173,13 @@ TEST(ProgramHeroCreation, AHeroMadeWithMouseAndKeysIsStoredInTheUserFolder) {
     ASSERT_TRUE(run.Start(false)) << run.Diagnostics();
     const long human = run.WaitForPictureChange(0, 30);
     ASSERT_NE(human, 0) << run.Diagnostics();
-    ASSERT_EQ(run.Click(NextX, NextY), 0);
-    const long dwarf = run.WaitForPictureChange(human, 10);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long dwarf = run.ClickForChange(NextX, NextY, human);
     EXPECT_NE(dwarf, human) << "the next race shows its own picture";
-    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);
-    const long portrait = run.WaitForPictureChange(dwarf, 10);
-    EXPECT_NE(portrait, dwarf) << "the name page shows the first portrait";
+    const long portrait = run.ClickForChange(AcceptX, AcceptY, dwarf);
+    ASSERT_NE(portrait, dwarf) << "the name page shows the first portrait";
     ASSERT_EQ(run.Type("Ann:Lee"), 0);
-    ASSERT_EQ(run.Click(NextX, NextY), 0);
-    EXPECT_NE(run.WaitForPictureChange(portrait, 10), portrait);
+    EXPECT_NE(run.ClickForChange(NextX, NextY, portrait), portrait);
     ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);
 
     const fs::path preselected = run.UserFolder() / "PreselectedHero.txt";
@@ -168,14 +202,14 @@ TEST(ProgramHeroCreation, ACreationInsideAGameSetUpWalksThePagesAndWritesNothing
     long shown = run.WaitForPictureChange(0, 30);
     ASSERT_NE(shown, 0) << run.Diagnostics();
     const std::string before = ReadFile(archive);
-    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);  // race
-    shown = run.WaitForPictureChange(shown, 10);
+    // The start-up's last steps settle before the first click.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long portrait = run.ClickAndSettle(AcceptX, AcceptY);  // race
+    ASSERT_NE(portrait, shown) << run.Diagnostics();
     ASSERT_EQ(run.Type("Tor"), 0);
-    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);  // name: on to the class page
-    const long warrior = run.WaitForPictureChange(shown, 10);
-    EXPECT_NE(warrior, shown) << "the class page shows the warrior";
-    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);  // class: on to the professions
-    EXPECT_NE(run.WaitForPictureChange(warrior, 10), warrior);
+    const long warrior = run.ClickAndSettle(AcceptX, AcceptY);  // name
+    ASSERT_NE(warrior, portrait) << "the class page shows the warrior";
+    EXPECT_NE(run.ClickAndSettle(AcceptX, AcceptY), warrior) << "the professions";
     ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);  // profession
     std::this_thread::sleep_for(std::chrono::seconds(1));
     run.Close();

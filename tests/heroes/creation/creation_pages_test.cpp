@@ -3,6 +3,7 @@
 // portraits, the hover animation of the button strips, and how a hero is accepted.
 #include <gtest/gtest.h>
 
+#include "heroes/creation/class_page.h"
 #include "tests/heroes/creation/creation_fixture.h"
 
 using namespace herotest;
@@ -183,6 +184,7 @@ TEST_F(NamePortraitPage, InAGameSetUpTheModeIsFixedAndNothingIsStored) {
     Type("Tor");
     Send(ev::Click, Accept);
     EXPECT_FALSE(Ui().IsWindowOpen(Name));
+    EXPECT_TRUE(Ui().IsWindowOpen(ClassPageWindow)) << "on to the class page";
     EXPECT_EQ(ReadBytes("HeroData.rsq"), before);
 }
 
