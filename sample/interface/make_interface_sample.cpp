@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     };
     ok = writeText(root / "English" / "ScreenHelp.txt", ScreenHelpText) && ok;
     ok = writeText(root / "English" / "Tutorial.cfg", TutorialCfgText) && ok;
+    ok = writeText(root / "English" / "Skills.cfg", SampleSkillsText()) && ok;
     ok = writeText(root / "Data" / "Gathering.txt", TutorialPageText) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_interface_sample: cannot write into %s\n", argv[1]);

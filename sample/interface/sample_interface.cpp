@@ -3,6 +3,8 @@
 // windows nobody fills yet are empty, which the format allows.
 #include "sample/interface/sample_interface.h"
 
+#include <cstdio>
+
 namespace {
 
 using rsf::Rgb;
@@ -477,4 +479,35 @@ rsf::File SampleInterface() {
     }
     AddHeroCreationWindows(f);
     return f;
+}
+
+std::string SampleSkillsText() {
+    const char* attributes[] = {"Might", "Agility", "Wits", "Spirit"};
+    const char* skills[] = {"Melee",   "Parry",   "Dodge",   "Archery",   "Lore",
+                            "Casting", "Stealth", "Command", "Endurance", "Will"};
+    const char* professions[] = {"Archmage",  "Necromancer", "Illusionist", "Pyromancer",
+                                 "Alchemist", "Summoner",    "Priest",      "Druid",
+                                 "Warrior",   "Barbarian",   "Ranger",      "Thief",
+                                 "Assassin",  "Bard",        "Runemaster",  "Healer",
+                                 "Shaman",    "Merchant",    "Ice mage",    "Death knight"};
+    std::string text = "/ Headings and descriptions of the hero pages.\n";
+    char key[32];
+    for (int k = 0; k < 4; ++k) {
+        std::snprintf(key, sizeof key, "%03d", k);
+        text += std::string("[STATS_HEAD_") + key + "] " + attributes[k] + "\n";
+        text += std::string("[STATS_TEXT_") + key + "] Every point of " + attributes[k] +
+                " raises the skills that draw on it.\n";
+    }
+    for (int k = 0; k < 10; ++k) {
+        std::snprintf(key, sizeof key, "%03d", k);
+        text += std::string("[SKILL_HEAD_") + key + "] " + skills[k] + "\n";
+        text += std::string("[SKILL_TEXT_") + key + "] " + skills[k] +
+                " grows with practice and with the attributes behind it.\n";
+    }
+    for (int p = 0; p < 20; ++p) {
+        std::snprintf(key, sizeof key, "%03d", p);
+        text += std::string("[CLASS_TEXT_") + key + "] The " + professions[p] +
+                " follows a path of its own, with gifts no other hero shares.\n";
+    }
+    return text;
 }

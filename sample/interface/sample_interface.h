@@ -4,3 +4,5 @@
 #include "sample/interface/rsf_writer.h"
 
 rsf::File SampleInterface();
+// The keyed texts of the hero pages ("Skills.cfg" of the language folder).
+std::string SampleSkillsText();

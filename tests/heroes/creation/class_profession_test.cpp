@@ -133,6 +133,22 @@ TEST_F(ProfessionChoicePage, BrowsingStartsEachProfessionFromTheHeroAsItCame) {
     EXPECT_EQ(s.hero.skills[2].current, 12);
 }
 
+TEST_F(ProfessionChoicePage, TheDescriptionComesFromTheSkillsFileOfTheLanguageFolder) {
+    std::filesystem::create_directories("English");
+    const std::string text = std::string("[CLASS_TEXT_011] Quick hands\n[CLASS_TEXT_012] ") +
+                             std::string(600, 'w') + "\n";
+    frametest::WriteBytes("English/Skills.cfg", frametest::Bytes(text.begin(), text.end()));
+    OpenProfessionChoice(Classed(5, 1), 1);
+    EXPECT_EQ(Text(ProfessionPageWindow, 12049, 0), "Quick hands");
+    EXPECT_EQ(Text(ProfessionPageWindow, 12049, 1), "");
+    Send(ev::Click, Next);
+    // A text longer than 511 characters is cut; the one long word stands cut on its own line.
+    EXPECT_EQ(Text(ProfessionPageWindow, 12049, 0), std::string(63, 'w'));
+    std::filesystem::remove("English/Skills.cfg");
+    Send(ev::WheelForward, -1);
+    EXPECT_EQ(Text(ProfessionPageWindow, 12049, 0), "") << "no file: an empty description";
+}
+
 TEST_F(ProfessionChoicePage, AcceptingFixesSchoolsFirstSpellsLevelAndSpecialities) {
     HeroRecord archmage = Classed(0, 2);
     archmage.profession = 0;
