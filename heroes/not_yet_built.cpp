@@ -3,10 +3,6 @@
 
 #include "heroes/not_yet_built.h"
 
-// No speciality table yet: no speciality has an effect.
-int GetSpecialityEffectNumber(int) {
-    return -1;
-}
 // The campaign is not built: no side has campaign bonuses.
 bool GetCampaignHeroBonus(int, CampaignHeroBonus&) {
     return false;

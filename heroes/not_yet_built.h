@@ -14,9 +14,6 @@
 
 class Unit;
 
-// The effect number of a speciality table entry, -1 for an index outside the table or while the
-// table does not exist.
-int GetSpecialityEffectNumber(int index);
 // A side's campaign bonuses for its hero and troops; false (nothing filled) outside a campaign.
 struct CampaignHeroBonus {
     int16_t hitPoints = 0;

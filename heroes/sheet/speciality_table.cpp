@@ -180,6 +180,11 @@ const SpecialityRecord& GetSpecialityRecord(int index) {
     return t[index >= 0 && index < static_cast<int>(t.size()) ? static_cast<size_t>(index) : 0];
 }
 
+int GetSpecialityEffectNumber(int index) {
+    if (index < 0 || index >= static_cast<int>(Table().size())) return -1;
+    return GetSpecialityRecord(index).effect;
+}
+
 std::vector<int16_t> MatchingSpecialities(int16_t race, int16_t profession) {
     std::vector<int16_t> list;
     const std::vector<SpecialityRecord>& t = Table();

@@ -22,3 +22,5 @@ const SpecialityRecord& GetSpecialityRecord(int index);
 // The table indices that belong to a hero of this race and profession: its racial records, then
 // its professional ones, each in table order.
 std::vector<int16_t> MatchingSpecialities(int16_t race, int16_t profession);
+// The effect number of an entry, -1 for an index outside the table.
+int GetSpecialityEffectNumber(int index);

@@ -74,6 +74,21 @@ TEST(HeroUnitRecord, ValuesComeFromTheRecordAndTheWornItems) {
     EXPECT_EQ(BuildHeroUnitRecord(hero, 2, ItemHitPointBonus(hero)).I16(ur::MaxHitPoints), 380);
 }
 
+TEST(HeroUnitRecord, SpecialitiesOfTheSideRaiseResistanceAndOrdering) {
+    ResetHeroBlocks();
+    // Side 2's hero holds "Ice Armor" (effect 95) and "Firestarter" (effect 69).
+    GetHeroBlocksState().specialities[2][0] = {1, 113};
+    GetHeroBlocksState().specialities[2][1] = {1, 89};
+    const UnitRecord r = BuildHeroUnitRecord(TestHero(7, 19, 1), 2, 0);
+    const int16_t expected[5] = {4, 2, 4, 9, 3};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Resistance(r, k), expected[k]) << k;
+    EXPECT_EQ(r.I16(ur::OrderingValue), 25 + 10);
+    // A slot that is not taken counts for nothing.
+    GetHeroBlocksState().specialities[2][0].taken = 0;
+    EXPECT_EQ(Resistance(BuildHeroUnitRecord(TestHero(7, 19, 1), 2, 0), 3), 3);
+    ResetHeroBlocks();
+}
+
 TEST(HeroUnitRecord, RaceAndProfessionTablesAndTheirEdges) {
     EXPECT_EQ(GetHeroUnitCode(7), FourCC("AWHX"));
     EXPECT_EQ(GetHeroTargetClass(7), 0);
