@@ -1,0 +1,71 @@
+#include "scenario/events/event_messages.h"
+
+#include "map/displays/on_map_displays.h"
+#include "messages/dispatch/start_sync.h"
+#include "platform/bytes/bytes.h"
+#include "scenario/events/event_actions.h"
+#include "scenario/events/event_state.h"
+#include "scenario/events/event_world.h"
+#include "world/not_yet_built.h"
+#include "world/sides/side_records.h"
+
+using tess::bytes::LoadU16;
+using tess::bytes::LoadU32;
+
+namespace {
+
+constexpr int TieCountdownText = 467;
+
+int16_t I16At(const uint8_t* p, size_t at) {
+    return static_cast<int16_t>(LoadU16(p + at));
+}
+
+}  // namespace
+
+void HandleEventFired(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 7 || GetEventWorld().IsHost()) return;
+    const uint32_t index = LoadU32(payload);
+    if (index >= static_cast<uint32_t>(EventCapacity)) return;
+    ScenarioEvent& e = GetEventTable().events[index];
+    e.bytes[event_field::Done] = payload[4] != 0 ? 1 : 0;
+    e.SetI16(event_field::FireCount, I16At(payload, 5));
+}
+
+void HandleTieCountdown(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 6) return;
+    const int32_t seconds = static_cast<int32_t>(LoadU32(payload));
+    if (seconds <= 0) return;
+    ResyncMapTimerClock();
+    StartMapTimer(static_cast<uint32_t>(seconds), -1);
+    ShowMessageLineText(TieCountdownText, 0, 5);
+}
+
+void HandleSetAILevel(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 4) return;
+    const int side = I16At(payload, 0);
+    const int level = I16At(payload, 2);
+    if (level < 0 || level > 7 || !IsValidSide(side) || !IsSidePresent(side)) return;
+    GetSideRecord(side)->aiLevel = static_cast<uint16_t>(level);
+}
+
+void HandleGiveMana(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 7) return;
+    const int side = I16At(payload, 0);
+    if (!IsValidSide(side) || payload[4] != 1) return;
+    AddSideHeroMana(side, I16At(payload, 2));
+}
+
+void InstallEventMessageHandlers() {
+    SetNetCodeHandler(NetCodeEventFired, HandleEventFired);
+    SetNetCodeHandler(NetCodeTieCountdown, HandleTieCountdown);
+    SetNetCodeHandler(601, HandleSetAILevel);
+    SetNetCodeHandler(455, HandleGiveMana);
+}
+
+bool GetSideScenarioCounter(int side, int16_t& value) {
+    if (side < 0 || side >= NetCounterSides) return false;
+    const SideMapCounter& c = GetSideMapCounter(side);
+    if (c.shown == 0) return false;
+    value = static_cast<int16_t>(c.value);
+    return true;
+}
