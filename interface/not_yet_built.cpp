@@ -50,9 +50,6 @@ bool IsCutSceneLoaded() {
     return false;
 }
 // The end of a battle belongs to the scenario code: nothing ends until it is built.
-void EndScenarioWithResult(int32_t, int32_t) {}
-void EndScenario() {}
-void ScheduleBattleEnd(int32_t) {}
 int32_t GetVictoryConditionNumber() {
     return 0;
 }

@@ -116,6 +116,7 @@ uint8_t IsBattleOutcomeShown();
 void SetBattleOutcomeShown(uint8_t shown);
 // An in-engine cut-scene is loaded.
 bool IsCutSceneLoaded();
+// Built in scenario/outcome (battle_outcome.h).
 void EndScenarioWithResult(int32_t a, int32_t b);
 void EndScenario();
 void ScheduleBattleEnd(int32_t result);

@@ -17,7 +17,6 @@ uint8_t IsCutSceneEnded() {
     return 1;
 }
 void NISTick(CutScene*) {}
-void BattleEndCountdown() {}
 void FreeCampaignProvinces() {}
 
 void SiteEnter(int, int, MapSprite*) {}

@@ -17,7 +17,7 @@ class CutScene;
 CutScene* GetCutScene();
 uint8_t IsCutSceneEnded();
 void NISTick(CutScene* scene);
-// Per tick while a battle end is pending.
+// Per tick while a battle end is pending (built in scenario/outcome, battle_outcome.h).
 void BattleEndCountdown();
 void FreeCampaignProvinces();
 // Built in scenario/battle (battle_world.h): IsPlayMode, GetBattleGameRules, PrepareBattle,

@@ -8,3 +8,5 @@
 void RunActionSlot(int player, int eventIndex, int slot);
 // Action 2, also run when an event's message dialog that asked for it closes (message 460).
 void RunActionSetFlag(int eventIndex, int slot);
+// Action 7: the speech plays on the player's machine; the host tells the others (453).
+void RunActionPlaySpeech(int player, int eventIndex, int slot);

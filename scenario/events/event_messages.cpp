@@ -55,7 +55,53 @@ void HandleGiveMana(const NetMessageHeader&, const uint8_t* payload, size_t size
     AddSideHeroMana(side, I16At(payload, 2));
 }
 
+void HandleSideResult(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 3) return;
+    EventWorld& w = GetEventWorld();
+    const int side = I16At(payload, 0);
+    const bool won = payload[2] != 0;
+    const int local = w.LocalPlayer();
+    if (!IsValidSide(side)) return;
+    if (side == local) {
+        if (!won) SetSideOut(side, true);
+        w.PlayLocalOutcome(won);
+        return;
+    }
+    if (won) {
+        // Another side won: the local side shares the victory only as its ally.
+        if (!w.IsAllied(local, side) && IsValidSide(local)) SetSideOut(local, true);
+        w.PlayLocalOutcome(w.IsAllied(local, side));
+        return;
+    }
+    if (IsSideOut(side)) return;
+    SetSideOut(side, true);
+    HideSideMapCounter(side);
+    // The local side wins once no side outside its alliances is left in the game.
+    if (!IsValidSide(local) || IsSideOut(local)) return;
+    for (int s = 0; s < 6; ++s) {
+        if (s != local && IsSidePresent(s) && !IsSideOut(s) && !w.IsAllied(local, s)) return;
+    }
+    w.PlayLocalOutcome(true);
+}
+
+void HandlePlaySpeech(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 6) return;
+    EventWorld& w = GetEventWorld();
+    const int player = I16At(payload, 2);
+    if (w.IsHost() || player != w.LocalPlayer()) return;
+    RunActionPlaySpeech(player, I16At(payload, 4), I16At(payload, 0));
+}
+
+void HandleEventDialogFlag(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 8) return;
+    RunActionSetFlag(static_cast<int32_t>(LoadU32(payload)),
+                     static_cast<int32_t>(LoadU32(payload + 4)));
+}
+
 void InstallEventMessageHandlers() {
+    SetNetCodeHandler(NetCodeBattleOutcome, HandleSideResult);
+    SetNetCodeHandler(453, HandlePlaySpeech);
+    SetNetCodeHandler(460, HandleEventDialogFlag);
     SetNetCodeHandler(NetCodeEventFired, HandleEventFired);
     SetNetCodeHandler(NetCodeTieCountdown, HandleTieCountdown);
     SetNetCodeHandler(601, HandleSetAILevel);

@@ -9,6 +9,7 @@
 #include "scenario/events/event_actions.h"
 #include "scenario/events/event_messages.h"
 #include "scenario/events/event_world.h"
+#include "scenario/outcome/battle_outcome.h"
 #include "scenario/saved_games/saved_game_stream.h"
 
 using tess::bytes::LoadU16;
@@ -149,6 +150,7 @@ void InitEvents() {
     InstallEventMessageHandlers();
     EventsState& s = GetEventsState();
     EventWorld& world = GetEventWorld();
+    ResetOutcome();
     s = EventsState{};
     s.exists = true;
     s.state.tickCounter = 2;  // the first tick already runs a pass

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class MapSprite;
 
@@ -36,6 +37,15 @@ enum class EventHolding {
 
 // The first object of a side that carries a name of its own.
 enum class NamedObject { None, LivingUnit, DeadUnit, Building };
+
+// A unit or building the actions act on; `object` is only handed back to the world.
+struct EventObjectRef {
+    void* object = nullptr;
+    int owner = -1;
+    bool unit = false;
+    bool hero = false;
+    int hitPoints = 0;
+};
 
 class EventWorld {
 public:
@@ -88,4 +98,42 @@ public:
     // --- files
     virtual bool ArchiveHasEntry(const std::string& archive, const std::string& member);
     virtual bool FileOpens(const std::string& path);
+    // A text file's start, at most `limit` bytes; false when it does not open.
+    virtual bool ReadTextFile(const std::string& path, size_t limit, std::string& out);
+    // A key's text in the language folder's keyed file ("%sTutorial.cfg" and the like).
+    virtual bool KeyedText(const std::string& file, const std::string& key, std::string& out);
+
+    // --- what the actions change
+    virtual void PostToHost(int16_t code, const uint8_t* payload, size_t size);
+    // The units and buildings standing in the cells of the rectangle (bounds included), each
+    // once however many cells it covers.
+    virtual std::vector<EventObjectRef> ObjectsInCells(int x0, int y0, int x1, int y1);
+    virtual void DamageObject(const EventObjectRef& target, int damage, int damageType);
+    // A unit of the type for the side on the free cell nearest (x, y), with its own name when
+    // one is given; false when there is no free cell or the type is unknown.
+    virtual bool CreateUnit(int side, uint32_t code, int x, int y, const std::string& ownName);
+    virtual void InvalidateMapView();
+    virtual int FeatureTypeIndex(uint32_t code);
+    // The feature of the type nearest the cell (closer than 10000 cells) is removed.
+    virtual bool RemoveNearestFeature(uint32_t code, int x, int y);
+    virtual bool MapEffectsExist();
+    virtual bool MapViewExists();
+    virtual void StartMapTimer(uint32_t seconds, int16_t flag);
+    virtual void EndScenario();
+    // The local player's victory or defeat with its panel steps.
+    virtual void PlayLocalOutcome(bool victory);
+    virtual void PlaceItem(const std::string& name, int x, int y);
+    // Units and buildings with this name of their own, sides 0 to 6 in order.
+    virtual std::vector<EventObjectRef> NamedObjects(const std::string& name);
+    virtual void HighlightObject(const EventObjectRef& target);
+    virtual void TakeOffMap(const EventObjectRef& target);
+    // An interface sound at the options' effect volume.
+    virtual void PlayEffectSound(const std::string& file);
+    // A speech sound from its source (0 effects, 1 game speech, 2 campaign speech, 3 a loose
+    // file); placed at the cell, or from the view centre; at full volume when `fullVolume`.
+    virtual void PlaySpeech(const std::string& name, int source, bool placed, int cellX, int cellY,
+                            bool fullVolume);
+    virtual void StartCutScene(const std::string& name);
+    virtual bool HintPanelInstalled();
+    virtual void ShowHint(const std::string& text);
 };

@@ -100,6 +100,71 @@ public:
     }
     bool FileOpens(const std::string& path) override { return files.count(path) != 0; }
 
+    // What the actions did.
+    std::vector<PostedMessage> toHost;
+    std::vector<EventObjectRef> inCells;
+    std::vector<std::array<int, 4>> cellQueries;
+    std::vector<std::pair<void*, int>> damaged;
+    std::vector<std::pair<int, std::string>> created;  // side, own name
+    int freeCells = 1000;
+    std::vector<EventObjectRef> namedObjects;
+    std::vector<void*> highlighted, takenOff;
+    std::vector<std::string> sounds, speeches, cutScenes, hints;
+    int removedFeatures = 0;
+    std::vector<bool> outcomes;
+    bool effects = true, mapView = true, hintPanel = true;
+    std::map<std::string, std::string> textFiles, keyedTexts;
+
+    bool ReadTextFile(const std::string& path, size_t, std::string& out) override {
+        auto it = textFiles.find(path);
+        if (it == textFiles.end()) return false;
+        out = it->second;
+        return true;
+    }
+    bool KeyedText(const std::string&, const std::string& key, std::string& out) override {
+        auto it = keyedTexts.find(key);
+        if (it == keyedTexts.end()) return false;
+        out = it->second;
+        return true;
+    }
+    void PostToHost(int16_t code, const uint8_t* payload, size_t size) override {
+        toHost.push_back({code, std::vector<uint8_t>(payload, payload + size)});
+    }
+    std::vector<EventObjectRef> ObjectsInCells(int x0, int y0, int x1, int y1) override {
+        cellQueries.push_back({x0, y0, x1, y1});
+        return inCells;
+    }
+    void DamageObject(const EventObjectRef& t, int damage, int) override {
+        damaged.emplace_back(t.object, damage);
+    }
+    bool CreateUnit(int side, uint32_t, int, int, const std::string& name) override {
+        if (freeCells-- <= 0) return false;
+        created.emplace_back(side, name);
+        return true;
+    }
+    void InvalidateMapView() override {}
+    int FeatureTypeIndex(uint32_t code) override { return code == 42 ? 3 : -1; }
+    bool RemoveNearestFeature(uint32_t, int, int) override {
+        ++removedFeatures;
+        return true;
+    }
+    bool MapEffectsExist() override { return effects; }
+    bool MapViewExists() override { return mapView; }
+    void StartMapTimer(uint32_t, int16_t) override {}
+    void EndScenario() override {}
+    void PlayLocalOutcome(bool victory) override { outcomes.push_back(victory); }
+    void PlaceItem(const std::string&, int, int) override {}
+    std::vector<EventObjectRef> NamedObjects(const std::string&) override { return namedObjects; }
+    void HighlightObject(const EventObjectRef& t) override { highlighted.push_back(t.object); }
+    void TakeOffMap(const EventObjectRef& t) override { takenOff.push_back(t.object); }
+    void PlayEffectSound(const std::string& f) override { sounds.push_back(f); }
+    void PlaySpeech(const std::string& name, int, bool, int, int, bool) override {
+        speeches.push_back(name);
+    }
+    void StartCutScene(const std::string& name) override { cutScenes.push_back(name); }
+    bool HintPanelInstalled() override { return hintPanel; }
+    void ShowHint(const std::string& text) override { hints.push_back(text); }
+
     int CountPosted(int16_t code) const {
         int n = 0;
         for (const auto& m : posted) n += m.code == code;
