@@ -46,9 +46,6 @@ uint8_t IsBattleOutcomeShown() {
 void SetBattleOutcomeShown(uint8_t shown) {
     StandIn().outcomeShown = shown;
 }
-bool IsCutSceneLoaded() {
-    return false;
-}
 // The end of a battle belongs to the scenario code: nothing ends until it is built.
 int32_t GetVictoryConditionNumber() {
     return 0;

@@ -114,7 +114,7 @@ void ShowObjectHelp(WorldObject* object);
 // BattleOutcomeShown: the victory or defeat box was shown.
 uint8_t IsBattleOutcomeShown();
 void SetBattleOutcomeShown(uint8_t shown);
-// An in-engine cut-scene is loaded.
+// An in-engine cut-scene is loaded (built in scenario/cutscenes, cut_scene.h).
 bool IsCutSceneLoaded();
 // Built in scenario/outcome (battle_outcome.h).
 void EndScenarioWithResult(int32_t a, int32_t b);

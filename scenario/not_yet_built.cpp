@@ -10,13 +10,6 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/saved_games/saved_game_format.h"
 
-CutScene* GetCutScene() {
-    return nullptr;
-}
-uint8_t IsCutSceneEnded() {
-    return 1;
-}
-void NISTick(CutScene*) {}
 void FreeCampaignProvinces() {}
 
 void SiteEnter(int, int, MapSprite*) {}

@@ -12,7 +12,8 @@
 // SavedGameStream, through which the chunk owners write and read saved games and scenarios.
 #include "scenario/saved_games/saved_game_stream.h"
 
-// The running cut-scene, null when none; whether it has ended; one step of it from the tick.
+// Built in scenario/cutscenes (cut_scene.h): the running cut-scene, null when none; whether it
+// has ended; one step of it from the tick.
 class CutScene;
 CutScene* GetCutScene();
 uint8_t IsCutSceneEnded();

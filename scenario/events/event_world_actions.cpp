@@ -19,6 +19,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/files/files.h"
+#include "scenario/cutscenes/cut_scene.h"
 #include "scenario/events/event_world.h"
 #include "scenario/outcome/battle_outcome.h"
 #include "world/buildings/building.h"
@@ -224,7 +225,9 @@ void EventWorld::PlaySpeech(const std::string& name, int source, bool placed, in
     if (!fullVolume) sound->SetSoundVolume(channel, sprites->distanceVolume[distance]);
     sound->SetSoundPan(channel, sprites->pan[std::clamp(pan, 0, 49)]);
 }
-void EventWorld::StartCutScene(const std::string&) {}
+void EventWorld::StartCutScene(const std::string& name) {
+    ::StartCutScene(name);
+}
 bool EventWorld::HintPanelInstalled() {
     MapView* view = GetMapView();
     return view != nullptr && GetMapCursorObject(view) != nullptr;
