@@ -16,7 +16,6 @@ void SiteEnter(int, int, MapSprite*) {}
 
 void SetBattleStartTimer(int, uint32_t) {}
 void ShowSideCounters(int) {}
-void ClearQuestsCompleted() {}
 
 // Saved-game chunks of owners not built yet: the writers keep the file's layout with zero bodies
 // of the right length, the readers take those bodies and change nothing.

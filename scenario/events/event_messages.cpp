@@ -1,6 +1,14 @@
 #include "scenario/events/event_messages.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "interface/dialogs/popup_dialog.h"
+#include "interface/dialogs/tutorial_text_dialog.h"
+#include "interface/not_yet_built.h"
 #include "map/displays/on_map_displays.h"
+#include "map/view/map_view.h"
 #include "messages/dispatch/start_sync.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/events/event_actions.h"
@@ -98,7 +106,26 @@ void HandleEventDialogFlag(const NetMessageHeader&, const uint8_t* payload, size
                      static_cast<int32_t>(LoadU32(payload + 4)));
 }
 
+void HandleShowEventDialog(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 45) return;
+    EventWorld& w = GetEventWorld();
+    if (I16At(payload, 43) != w.LocalPlayer()) return;
+    // The text from the wire is cut to its 29 characters whatever the sender wrote.
+    const uint8_t* text = payload + 13;
+    const std::string name(text, std::find(text, text + 29, uint8_t{0}));
+    const int32_t slot = static_cast<int32_t>(LoadU32(payload + 1));
+    const int32_t event = static_cast<int32_t>(LoadU32(payload + 5));
+    if (MapView* view = GetMapView()) {
+        ClearMapCursorObject(view);
+        SetMapCursorObject(view,
+                           std::make_unique<TutorialTextDialog>(name, payload[0], event, slot));
+    }
+    RefreshCommandPanel(1);
+    if (I16At(payload, 11) == 21 && I16At(payload, 9) == 1) w.PlayEffectSound("Bing.wav");
+}
+
 void InstallEventMessageHandlers() {
+    SetNetCodeHandler(459, HandleShowEventDialog);
     SetNetCodeHandler(NetCodeBattleOutcome, HandleSideResult);
     SetNetCodeHandler(453, HandlePlaySpeech);
     SetNetCodeHandler(460, HandleEventDialogFlag);

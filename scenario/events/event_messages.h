@@ -16,4 +16,5 @@ void HandleSetAILevel(const NetMessageHeader& header, const uint8_t* payload, si
 void HandleSideResult(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandlePlaySpeech(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleEventDialogFlag(const NetMessageHeader& header, const uint8_t* payload, size_t size);
+void HandleShowEventDialog(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleGiveMana(const NetMessageHeader& header, const uint8_t* payload, size_t size);
