@@ -121,6 +121,11 @@ void ClearBattleEndCounter() {
 }
 void BattleEndCountdown() {
     OutcomeState& s = GetOutcomeState();
+    if (s.endNow) {
+        s.endNow = false;
+        Hooks().endBattle(s.endNowResult, 1, 0);
+        return;
+    }
     if (!s.endPending) return;
     if (++s.endCounter <= BattleEndTicks) return;
     s.endPending = 0;
@@ -132,8 +137,10 @@ void BattleEndCountdown() {
 
 void EndScenario() {
     DeactivateEvents();
-    Hooks().endBattle(0, 1, 0);
+    GetOutcomeState().endNow = true;
+    GetOutcomeState().endNowResult = 0;
 }
 void EndScenarioWithResult(int32_t, int32_t) {
-    Hooks().endBattle(1, 1, 0);
+    GetOutcomeState().endNow = true;
+    GetOutcomeState().endNowResult = 1;
 }

@@ -24,6 +24,10 @@ struct OutcomeState {
     uint8_t endPending = 0;
     int32_t endCounter = 0;
     uint8_t endResult = 0;
+    // An end asked for by a dialog or an action: run by the next tick, outside the handler that
+    // asked, since ending the battle frees the map view that handler belongs to.
+    bool endNow = false;
+    int32_t endNowResult = 0;
 };
 
 OutcomeState& GetOutcomeState();
@@ -41,6 +45,7 @@ void OnDefeatSoundDone(int32_t channel);
 void ScheduleBattleEnd(int32_t result);
 void ClearBattleEndCounter();
 void BattleEndCountdown();
-// Action 18 and the in-game end dialogs: events stop and the battle ends with its results.
+// Action 18 and the in-game end dialogs: events stop and the battle ends with its results on the
+// next tick.
 void EndScenario();
 void EndScenarioWithResult(int32_t a, int32_t b);

@@ -101,4 +101,14 @@ TEST_F(BattleOutcome, TheEleventhTickEndsTheBattle) {
     EXPECT_EQ(r.ended.size(), 1u);
 }
 
+TEST_F(BattleOutcome, AnEndAskedForByADialogComesWithTheNextTick) {
+    EndScenario();
+    EXPECT_TRUE(r.ended.empty());
+    EXPECT_FALSE(EventsActive());
+    BattleEndCountdown();
+    EndScenarioWithResult(0, 0);
+    BattleEndCountdown();
+    EXPECT_EQ(r.ended, (std::vector<int>{0, 1}));
+}
+
 }  // namespace
