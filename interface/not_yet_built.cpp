@@ -47,9 +47,6 @@ void SetBattleOutcomeShown(uint8_t shown) {
     StandIn().outcomeShown = shown;
 }
 // The end of a battle belongs to the scenario code: nothing ends until it is built.
-int32_t GetVictoryConditionNumber() {
-    return 0;
-}
 
 void SetScreenMessageText(const char*, int32_t) {}
 void ShowScreenMessage(int32_t, int32_t, int32_t, int32_t) {}

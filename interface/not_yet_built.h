@@ -120,7 +120,8 @@ bool IsCutSceneLoaded();
 void EndScenarioWithResult(int32_t a, int32_t b);
 void EndScenario();
 void ScheduleBattleEnd(int32_t result);
-// The scenario's victory-condition number.
+// The scenario's victory-condition number (built in interface/dialogs,
+// victory_conditions_dialog.h).
 int32_t GetVictoryConditionNumber();
 
 // --- dialogs that the battle keyboard opens --------------------------------------------------
