@@ -118,12 +118,6 @@ bool OpenSpellBookDialog(Unit*) {
 bool OpenHeroItemsDialog(Unit*) {
     return false;
 }
-bool OpenQuestDialog(int, int) {
-    return false;
-}
 bool OpenPlayersDialog() {
-    return false;
-}
-bool OpenVictoryConditionsDialog() {
     return false;
 }

@@ -131,7 +131,10 @@ bool OpenSpellBookDialog(Unit* hero);
 // The hero's item dialog with no ground item (kind 4).
 inline constexpr uint8_t HeroItemsDialogKind = 4;
 bool OpenHeroItemsDialog(Unit* hero);
-// The quest dialog of a mode over a side's quest record.
+// The quest dialog of a mode over a side's quest record (built in interface/dialogs,
+// quest_dialog.h).
 bool OpenQuestDialog(int mode, int side);
 bool OpenPlayersDialog();
+// The victory conditions box on request (built in interface/dialogs,
+// victory_conditions_dialog.h).
 bool OpenVictoryConditionsDialog();

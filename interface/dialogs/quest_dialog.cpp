@@ -1,6 +1,7 @@
 #include "interface/dialogs/quest_dialog.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
@@ -8,6 +9,7 @@
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"
+#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "scenario/quests/quests.h"
@@ -308,4 +310,16 @@ void QuestDialog::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
         DrawTextButton(look, x + 185, y + 330, 128, 25, DialogString(326).c_str());
     }
     d->SetClipRect(0, 0, 0, 0);
+}
+
+bool OpenQuestDialog(int mode, int side) {
+    if (side < 0 || side >= SideCount) return false;
+    const HeroQuestState& q = GetWorldObjectsState().heroQuests[side];
+    MapView* view = GetMapView();
+    if (!q.running || view == nullptr) return false;
+    ClearMapCursorObject(view);
+    SetMapCursorObject(
+        view, std::make_unique<QuestDialog>(static_cast<int16_t>(mode), q.quest.data(), nullptr));
+    RefreshCommandPanel(1);
+    return true;
 }

@@ -61,5 +61,8 @@ private:
     bool GiverGone() const;
 };
 
+// The review of a side's running quest (battle keys, control panel): false when none runs.
+bool OpenQuestDialog(int mode, int side);
+
 // Whether a key code is one a riddle's answer takes: 32 to 127 and the accented letters.
 bool IsAnswerCharacter(int32_t code);

@@ -210,3 +210,10 @@ bool OpenVictoryConditionsAtStart() {
     if (view == nullptr || !box->WorthShowing()) return false;
     return SetMapCursorObject(view, std::move(box)) == nullptr;
 }
+
+bool OpenVictoryConditionsDialog() {
+    MapView* view = GetMapView();
+    if (view == nullptr) return false;
+    ClearMapCursorObject(view);
+    return SetMapCursorObject(view, std::make_unique<VictoryConditionsDialog>()) == nullptr;
+}

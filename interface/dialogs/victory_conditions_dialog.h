@@ -65,5 +65,8 @@ private:
 // True when installed.
 bool OpenVictoryConditionsAtStart();
 
+// On request (the battle keys): the box whatever it has to show.
+bool OpenVictoryConditionsDialog();
+
 // The scenario's victory condition: the set-up's game type.
 int32_t GetVictoryConditionNumber();
