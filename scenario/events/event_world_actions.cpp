@@ -166,7 +166,7 @@ void EventWorld::EndScenario() {
     ::EndScenario();
 }
 void EventWorld::PlayLocalOutcome(bool victory) {
-    if (MapView* view = GetMapView()) SetMapCursorObject(view, nullptr);
+    if (MapView* view = GetMapView()) ClearMapCursorObject(view);
     RefreshCommandPanel(1);
     if (victory) {
         PlayVictory();

@@ -33,6 +33,7 @@ void RealOpenBox(const char* frameCode, int announcement) {
     MapView* view = GetMapView();
     if (view != nullptr) {
         SetPlacementGhost(view, 0, 0, 0, 0, 0);
+        ClearMapCursorObject(view);
         SetMapCursorObject(view, std::make_unique<BattleOutcomeBox>(frameCode, 0));
     }
     PlayAnnouncement(announcement);
