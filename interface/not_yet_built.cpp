@@ -46,16 +46,7 @@ uint8_t IsBattleOutcomeShown() {
 void SetBattleOutcomeShown(uint8_t shown) {
     StandIn().outcomeShown = shown;
 }
-bool IsCutSceneLoaded() {
-    return false;
-}
 // The end of a battle belongs to the scenario code: nothing ends until it is built.
-void EndScenarioWithResult(int32_t, int32_t) {}
-void EndScenario() {}
-void ScheduleBattleEnd(int32_t) {}
-int32_t GetVictoryConditionNumber() {
-    return 0;
-}
 
 void SetScreenMessageText(const char*, int32_t) {}
 void ShowScreenMessage(int32_t, int32_t, int32_t, int32_t) {}
@@ -127,12 +118,6 @@ bool OpenSpellBookDialog(Unit*) {
 bool OpenHeroItemsDialog(Unit*) {
     return false;
 }
-bool OpenQuestDialog(int, int) {
-    return false;
-}
 bool OpenPlayersDialog() {
-    return false;
-}
-bool OpenVictoryConditionsDialog() {
     return false;
 }

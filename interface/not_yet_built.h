@@ -114,12 +114,14 @@ void ShowObjectHelp(WorldObject* object);
 // BattleOutcomeShown: the victory or defeat box was shown.
 uint8_t IsBattleOutcomeShown();
 void SetBattleOutcomeShown(uint8_t shown);
-// An in-engine cut-scene is loaded.
+// An in-engine cut-scene is loaded (built in scenario/cutscenes, cut_scene.h).
 bool IsCutSceneLoaded();
+// Built in scenario/outcome (battle_outcome.h).
 void EndScenarioWithResult(int32_t a, int32_t b);
 void EndScenario();
 void ScheduleBattleEnd(int32_t result);
-// The scenario's victory-condition number.
+// The scenario's victory-condition number (built in interface/dialogs,
+// victory_conditions_dialog.h).
 int32_t GetVictoryConditionNumber();
 
 // --- dialogs that the battle keyboard opens --------------------------------------------------
@@ -129,7 +131,10 @@ bool OpenSpellBookDialog(Unit* hero);
 // The hero's item dialog with no ground item (kind 4).
 inline constexpr uint8_t HeroItemsDialogKind = 4;
 bool OpenHeroItemsDialog(Unit* hero);
-// The quest dialog of a mode over a side's quest record.
+// The quest dialog of a mode over a side's quest record (built in interface/dialogs,
+// quest_dialog.h).
 bool OpenQuestDialog(int mode, int side);
 bool OpenPlayersDialog();
+// The victory conditions box on request (built in interface/dialogs,
+// victory_conditions_dialog.h).
 bool OpenVictoryConditionsDialog();

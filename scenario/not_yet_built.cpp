@@ -10,29 +10,12 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/saved_games/saved_game_format.h"
 
-CutScene* GetCutScene() {
-    return nullptr;
-}
-uint8_t IsCutSceneEnded() {
-    return 1;
-}
-void NISTick(CutScene*) {}
-void BattleEndCountdown() {}
 void FreeCampaignProvinces() {}
 
-void CheckEventConditions(int, int, MapSprite*) {}
 void SiteEnter(int, int, MapSprite*) {}
 
-void FreeScenarioEvents() {}
-void InitEvents() {}
-void ActivateEvents() {}
 void SetBattleStartTimer(int, uint32_t) {}
 void ShowSideCounters(int) {}
-void ClearQuestsCompleted() {}
-bool GetSideScenarioCounter(int, int16_t&) {
-    return false;
-}
-void SetEventFlag(int16_t, uint8_t) {}
 
 // Saved-game chunks of owners not built yet: the writers keep the file's layout with zero bodies
 // of the right length, the readers take those bodies and change nothing.
@@ -62,12 +45,6 @@ bool WriteMapSettingsChunk(SavedGameStream& stream) {
 }
 bool ReadMapSettingsChunk(SavedGameStream& stream) {
     return SkipBody(stream, save_body::MapSettings);
-}
-bool WriteEventStateChunk(SavedGameStream& stream) {
-    return WriteZeroChunk(stream, "SEVC", save_body::Events);
-}
-bool ReadEventStateChunk(SavedGameStream& stream) {
-    return SkipBody(stream, save_body::Events);
 }
 bool SaveWeather(SavedGameStream& stream) {
     return WriteZeroChunk(stream, "SOLC", save_body::Weather);

@@ -12,12 +12,13 @@
 // SavedGameStream, through which the chunk owners write and read saved games and scenarios.
 #include "scenario/saved_games/saved_game_stream.h"
 
-// The running cut-scene, null when none; whether it has ended; one step of it from the tick.
+// Built in scenario/cutscenes (cut_scene.h): the running cut-scene, null when none; whether it
+// has ended; one step of it from the tick.
 class CutScene;
 CutScene* GetCutScene();
 uint8_t IsCutSceneEnded();
 void NISTick(CutScene* scene);
-// Per tick while a battle end is pending.
+// Per tick while a battle end is pending (built in scenario/outcome, battle_outcome.h).
 void BattleEndCountdown();
 void FreeCampaignProvinces();
 // Built in scenario/battle (battle_world.h): IsPlayMode, GetBattleGameRules, PrepareBattle,
@@ -29,25 +30,29 @@ std::array<uint8_t, GameRulesSize>& GetBattleGameRules();
 bool PrepareBattle();
 void DropPlayer(int side);
 
-// Scenario events and sites entered by a sprite: the event's conditions are evaluated (its actions
-// run when they hold); the site's entry is handled.
+// Built in scenario/events (event_state.h): the scenario events of a battle. A sprite that
+// enters an event's area has the event's conditions evaluated (its actions run when they hold);
+// the battle's tick runs the passes; a command button may fire an event.
 class MapSprite;
 void CheckEventConditions(int owner, int eventIndex, MapSprite* sprite);
-void SiteEnter(int owner, int siteIndex, MapSprite* sprite);
-
-// The release of the scenario events of a battle.
 void FreeScenarioEvents();
-// The scenario events' object of a battle and its activation; the battle-start countdown (mode,
-// seconds), the side counters shown, and the quests' completed counts cleared.
 void InitEvents();
 void ActivateEvents();
+void EventsTick();
+void EventsOnCommandButton(uint32_t code);
+// Sets a scenario event flag when the scenario's events exist.
+void SetEventFlag(int16_t flag, uint8_t value);
+// A side's scenario counter: false when it is not shown, else its value.
+bool GetSideScenarioCounter(int side, int16_t& value);
+
+// A site entered by a sprite is handled.
+void SiteEnter(int owner, int siteIndex, MapSprite* sprite);
+
+// The battle-start countdown (mode, seconds), the side counters shown, and the quests' completed
+// counts cleared.
 void SetBattleStartTimer(int mode, uint32_t seconds);
 void ShowSideCounters(int on);
 void ClearQuestsCompleted();
-// A side's scenario counter: false when it is not shown, else its value.
-bool GetSideScenarioCounter(int side, int16_t& value);
-// Sets a scenario event flag when the scenario's events exist.
-void SetEventFlag(int16_t flag, uint8_t value);
 
 // The chunks of a saved game whose owners are not built yet. Each writer writes its chunk
 // (header and body of the length the format gives it) and each reader reads the body that

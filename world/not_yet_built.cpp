@@ -88,7 +88,6 @@ uint16_t GetGameTypeWord() {
 
 void QueueUnitAttacked(Unit*, WorldObject*) {}
 void ShowMapAlertInset(int, int) {}
-void UpdateQuestCounters(int, int, WorldObject*) {}
 bool GainsKillValue(const Unit*) {
     return false;
 }

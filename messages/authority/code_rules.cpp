@@ -183,8 +183,17 @@ bool CheckPlayerAt9(const uint8_t* p, size_t n) {
 bool CheckPlayerAt12(const uint8_t* p, size_t n) {
     return n >= 14 && IsSide(LoadU16(p + 12));
 }
+bool CheckRevealArea(const uint8_t* p, size_t n) {
+    return CheckPlayerAt12(p, n) && I32(p, 8) >= 6 && I32(p, 8) <= 30;
+}
 bool CheckPlayerAt43(const uint8_t* p, size_t n) {
     return n >= 45 && IsSide(I16(p, 43));
+}
+bool CheckEventDialog(const uint8_t* p, size_t n) {
+    // The slot and event that answer a reply, -1 when the message asks for none.
+    const int32_t slot = n >= 45 ? I32(p, 1) : 0;
+    const int32_t event = n >= 45 ? I32(p, 5) : 0;
+    return CheckPlayerAt43(p, n) && slot >= -1 && slot <= 3 && event >= -1 && event < MaxEvents;
 }
 bool CheckFeatureIndex(const uint8_t* p, size_t n) {
     if (n < 2) return false;

@@ -53,6 +53,8 @@ bool CheckPlayerAt2(const uint8_t* p, size_t n);        // 453
 bool CheckPlayerAt9(const uint8_t* p, size_t n);        // 461
 bool CheckPlayerAt12(const uint8_t* p, size_t n);       // 462
 bool CheckPlayerAt43(const uint8_t* p, size_t n);       // 459
+bool CheckEventDialog(const uint8_t* p, size_t n);      // 459: also slot and event
+bool CheckRevealArea(const uint8_t* p, size_t n);       // 462: also the radius 6-30
 bool CheckFeatureIndex(const uint8_t* p, size_t n);     // 454
 bool CheckEventIndex32(const uint8_t* p, size_t n);     // 463
 bool CheckEventIndex16At4(const uint8_t* p, size_t n);  // 464

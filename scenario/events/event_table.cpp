@@ -25,6 +25,12 @@ void ScenarioEvent::SetI32(size_t at, int32_t value) {
     StoreU32(bytes.data() + at, static_cast<uint32_t>(value));
 }
 
+std::string ScenarioEvent::Text(size_t at, size_t size) const {
+    const auto* begin = bytes.data() + at;
+    const auto* end = std::find(begin, begin + size - 1, uint8_t{0});
+    return std::string(begin, end);
+}
+
 EventTable& GetEventTable() {
     static EventTable table;
     return table;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr int EventCapacity = 128;
 inline constexpr size_t ScenarioEventSize = 1196;
@@ -33,6 +34,21 @@ inline constexpr size_t Done = 1192;               // u8
 inline constexpr size_t Used = 1193;               // u8
 }  // namespace event_field
 
+// Fields of an action slot, from the slot's start (event_field::Actions + slot * ActionSize).
+namespace action_field {
+inline constexpr size_t Used = 0;     // u8
+inline constexpr size_t Mode = 2;     // i16
+inline constexpr size_t Side = 4;     // i16
+inline constexpr size_t Kind = 6;     // u16
+inline constexpr size_t ParamA = 8;   // i16
+inline constexpr size_t ParamB = 10;  // i16
+inline constexpr size_t ParamC = 12;  // i32
+inline constexpr size_t Text = 16;    // 260 bytes
+inline constexpr size_t TextSize = 260;
+inline constexpr size_t CellX = 276;  // i32
+inline constexpr size_t CellY = 280;  // i32
+}  // namespace action_field
+
 struct ScenarioEvent {
     std::array<uint8_t, ScenarioEventSize> bytes{};
 
@@ -43,6 +59,16 @@ struct ScenarioEvent {
     void SetI16(size_t at, int16_t value) { SetU16(at, static_cast<uint16_t>(value)); }
     void SetI32(size_t at, int32_t value);
     bool InUse() const { return bytes[event_field::Used] == 1; }
+    // Offset of a field of action slot 0..3.
+    static size_t Slot(int slot, size_t field) {
+        return event_field::Actions + static_cast<size_t>(slot) * event_field::ActionSize + field;
+    }
+    bool SlotUsed(int slot) const { return bytes[Slot(slot, action_field::Used)] == 1; }
+    // A text field read up to its terminator, at most size - 1 characters.
+    std::string Text(size_t at, size_t size) const;
+    std::string ActionText(int slot) const {
+        return Text(Slot(slot, action_field::Text), action_field::TextSize);
+    }
     bool operator==(const ScenarioEvent&) const = default;
 };
 

@@ -94,7 +94,7 @@ const Row Rows[] = {
     {408, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 0xFFFF); }},
     {409, 'H', nullptr, [](uint8_t* p) { StoreU16(p, 7); }},
     {450, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 6); }},
-    {451, 'O', [](uint8_t* p) { Side16(p, 0); }, nullptr},
+    {451, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 7); }},
     {452, 'N', nullptr, nullptr},
     {453, 'O', [](uint8_t* p) { Side16(p, 2); }, [](uint8_t* p) { StoreU16(p + 2, 7); }},
     {454, 'A', nullptr, [](uint8_t* p) { StoreU16(p, 1); }},
@@ -105,7 +105,12 @@ const Row Rows[] = {
     {459, 'O', [](uint8_t* p) { Side16(p, 43); }, [](uint8_t* p) { StoreU16(p + 43, 0xFFFF); }},
     {460, 'A', nullptr, nullptr},
     {461, 'O', [](uint8_t* p) { Side16(p, 9); }, [](uint8_t* p) { StoreU16(p + 9, 7); }},
-    {462, 'O', [](uint8_t* p) { Side16(p, 12); }, [](uint8_t* p) { StoreU16(p + 12, 7); }},
+    {462, 'O',
+     [](uint8_t* p) {
+         Side16(p, 12);
+         StoreU32(p + 8, 10);
+     },
+     [](uint8_t* p) { StoreU16(p + 12, 7); }},
     {463, 'H', nullptr, [](uint8_t* p) { StoreU32(p, 128); }},
     {464, 'H', nullptr, [](uint8_t* p) { StoreU16(p + 4, 128); }},
     {480, 'A', nullptr, nullptr},

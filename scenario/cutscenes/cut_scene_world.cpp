@@ -1,0 +1,174 @@
+// The game's own answers to what a cut-scene reads and changes: the map's sprites, orders,
+// selection, the view and the speech channel.
+
+#include <cstdlib>
+
+#include "audio/sound/positional_sound.h"
+#include "audio/sound/sound_system.h"
+#include "frame/program/main_loop.h"
+#include "frontend/menu/main_menu.h"
+#include "graphics/display/display.h"
+#include "interface/not_yet_built.h"
+#include "platform/clock/clock.h"
+#include "platform/files/files.h"
+#include "scenario/battle/battle_world.h"
+#include "scenario/cutscenes/cut_scene.h"
+#include "scenario/not_yet_built.h"
+#include "world/buildings/building.h"
+#include "world/orders/orders.h"
+#include "world/selection/selection.h"
+#include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_manager.h"
+#include "world/units/unit.h"
+
+namespace {
+
+std::string BuildingName(const Building* b) {
+    const uint8_t* p = b->record.bytes.data() + building_record::Name;
+    return std::string(p, std::find(p, p + building_record::NameSize, uint8_t{0}));
+}
+
+// Whether the sprite is the unit or building the name means.
+bool Matches(MapSprite* s, const std::string& name, bool heroName) {
+    WorldObject* o = s->owner;
+    if (o == nullptr || name.empty()) return false;
+    if (s->spriteClass == SpriteClassUnit && o->kind == ObjectKindUnitValue) {
+        const auto* u = static_cast<Unit*>(o);
+        if (heroName && name == "Hero") return u->IsHero() && u->owner == LocalSide();
+        return u->record.U8(unit_record::CustomValues) != 0 && u->record.Name() == name;
+    }
+    if (s->spriteClass == SpriteClassBuilding && o->kind == ObjectKindBuildingValue) {
+        return BuildingName(static_cast<Building*>(o)) == name;
+    }
+    return false;
+}
+
+template <typename F>
+void ForEachSprite(F f) {
+    SpriteManager* sprites = GetSpriteManager();
+    if (sprites == nullptr) return;
+    for (int row = 0; row < MaxSpriteRows; ++row) {
+        for (MapSprite* s = sprites->GetRowSprites(row); s != nullptr; s = s->rowNext) {
+            if (!f(s)) return;
+        }
+    }
+}
+
+int Direction(int dx, int dy) {
+    static const int Table[3][3] = {{7, 0, 1}, {6, -1, 2}, {5, 4, 3}};
+    return Table[(dy > 0) - (dy < 0) + 1][(dx > 0) - (dx < 0) + 1];
+}
+
+}  // namespace
+
+uint32_t CutSceneWorld::Now() {
+    return tess::clock::TimeGetTime();
+}
+bool CutSceneWorld::ReadFile(const std::string& path, size_t limit, std::vector<uint8_t>& out) {
+    return tess::files::ReadFileStart(path, out, limit);
+}
+void* CutSceneWorld::FindActor(const std::string& name) {
+    MapSprite* found = nullptr;
+    ForEachSprite([&](MapSprite* s) {
+        if (Matches(s, name, true)) found = s;
+        return true;
+    });
+    return found;
+}
+void* CutSceneWorld::FindNamed(const std::string& name) {
+    MapSprite* found = nullptr;
+    ForEachSprite([&](MapSprite* s) {
+        if (Matches(s, name, false)) found = s;
+        return found == nullptr;
+    });
+    return found;
+}
+bool CutSceneWorld::IsUnitFigure(void* actor) {
+    auto* s = static_cast<MapSprite*>(actor);
+    return s->spriteClass == SpriteClassUnit && s->owner != nullptr &&
+           s->owner->kind == ObjectKindUnitValue;
+}
+void CutSceneWorld::Act(int kind, void* actor, void* named, int32_t x, int32_t y) {
+    auto* s = static_cast<MapSprite*>(actor);
+    auto* target = static_cast<MapSprite*>(named);
+    WorldObject* o = s != nullptr ? s->owner : nullptr;
+    auto* unit = o != nullptr && o->kind == ObjectKindUnitValue ? static_cast<Unit*>(o) : nullptr;
+    switch (kind) {
+        case 0:
+            if (unit && target) {
+                OrderMoveTo(unit, static_cast<uint16_t>(target->cellX),
+                            static_cast<uint16_t>(target->cellY), 0xFFFF, 0, 0, 0, false, nullptr);
+            }
+            break;
+        case 1:
+            if (unit && x >= 0 && y >= 0) {
+                OrderMoveTo(unit, static_cast<uint16_t>(x), static_cast<uint16_t>(y), 0xFFFF, 0, 0,
+                            0, false, nullptr);
+            }
+            break;
+        case 2:
+            if (unit && target && target->owner) {
+                OrderTarget(unit, target->owner, 0xFFFF, 0, 0, 0, false, nullptr);
+            }
+            break;
+        case 3:
+            if (s && target && (target->cellX != s->cellX || target->cellY != s->cellY)) {
+                s->row = Direction(target->cellX - s->cellX, target->cellY - s->cellY);
+            }
+            break;
+        case 4:
+            if (s && x >= 0 && x < 8) s->row = x;
+            break;
+        case 7:
+        case 15:
+            if (o) o->SelectObject(0);
+            break;
+        case 16:
+            if (target && target->owner) target->owner->SelectObject(0);
+            break;
+        case 8:
+            if (GetGameMode() == 3) {
+                ClearSelection();
+            } else if (o) {
+                o->DeselectObject();
+            }
+            break;
+        case 12:
+        case 23:
+            if (s) CentreViewOnCell(s->cellX, s->cellY);
+            break;
+        case 25:
+            ShowBattleMessageDialog();
+            break;
+        default:  // emotes and weather are the map effects' own; nothing here
+            break;
+    }
+}
+int32_t CutSceneWorld::PlaySpeech(const std::string& name, int source, void* actor) {
+    SoundSystem* sound = GetSoundSystem();
+    if (sound == nullptr) return -1;
+    auto* s = static_cast<MapSprite*>(actor);
+    const int panIndex = s != nullptr ? GetFixedSoundPanIndex(s->cellX) : 0;
+    SpriteManager* sprites = GetSpriteManager();
+    const float pan = sprites != nullptr ? sprites->pan[std::clamp(panIndex, 0, 49)] : 64.0f;
+    return sound->PlaySoundFile(name, 0, 0, pan, 127, source);
+}
+void CutSceneWorld::StopChannel(int32_t channel) {
+    if (SoundSystem* sound = GetSoundSystem()) sound->StopSoundChannel(channel);
+}
+void CutSceneWorld::ReapSounds() {
+    if (SoundSystem* sound = GetSoundSystem()) sound->ReapFinishedSounds();
+}
+void CutSceneWorld::AmbientPass() {}
+void CutSceneWorld::SetEventFlag(int16_t flag, uint8_t value) {
+    ::SetEventFlag(flag, value);
+}
+void CutSceneWorld::SetRunState(int16_t state) {
+    SetGameRunState(state);
+}
+void CutSceneWorld::AfterFinish() {
+    if (Display* display = GetDisplay()) display->ClearRedrawExclusionRect();
+}
+void CutSceneWorld::SetSoundHook(bool installed) {
+    SetSoundDoneHook(installed ? OnCutSceneSpeechDone : nullptr);
+}

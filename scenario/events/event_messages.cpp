@@ -1,0 +1,144 @@
+#include "scenario/events/event_messages.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "interface/dialogs/popup_dialog.h"
+#include "interface/dialogs/tutorial_text_dialog.h"
+#include "interface/not_yet_built.h"
+#include "map/displays/on_map_displays.h"
+#include "map/view/map_view.h"
+#include "messages/dispatch/start_sync.h"
+#include "platform/bytes/bytes.h"
+#include "scenario/events/event_actions.h"
+#include "scenario/events/event_state.h"
+#include "scenario/events/event_world.h"
+#include "world/not_yet_built.h"
+#include "world/sides/side_records.h"
+
+using tess::bytes::LoadU16;
+using tess::bytes::LoadU32;
+
+namespace {
+
+constexpr int TieCountdownText = 467;
+
+int16_t I16At(const uint8_t* p, size_t at) {
+    return static_cast<int16_t>(LoadU16(p + at));
+}
+
+}  // namespace
+
+void HandleEventFired(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 7 || GetEventWorld().IsHost()) return;
+    const uint32_t index = LoadU32(payload);
+    if (index >= static_cast<uint32_t>(EventCapacity)) return;
+    ScenarioEvent& e = GetEventTable().events[index];
+    e.bytes[event_field::Done] = payload[4] != 0 ? 1 : 0;
+    e.SetI16(event_field::FireCount, I16At(payload, 5));
+}
+
+void HandleTieCountdown(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 6) return;
+    const int32_t seconds = static_cast<int32_t>(LoadU32(payload));
+    if (seconds <= 0) return;
+    ResyncMapTimerClock();
+    StartMapTimer(static_cast<uint32_t>(seconds), -1);
+    ShowMessageLineText(TieCountdownText, 0, 5);
+}
+
+void HandleSetAILevel(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 4) return;
+    const int side = I16At(payload, 0);
+    const int level = I16At(payload, 2);
+    if (level < 0 || level > 7 || !IsValidSide(side) || !IsSidePresent(side)) return;
+    GetSideRecord(side)->aiLevel = static_cast<uint16_t>(level);
+}
+
+void HandleGiveMana(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 7) return;
+    const int side = I16At(payload, 0);
+    if (!IsValidSide(side) || payload[4] != 1) return;
+    AddSideHeroMana(side, I16At(payload, 2));
+}
+
+void HandleSideResult(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 3) return;
+    EventWorld& w = GetEventWorld();
+    const int side = I16At(payload, 0);
+    const bool won = payload[2] != 0;
+    const int local = w.LocalPlayer();
+    if (!IsValidSide(side)) return;
+    if (side == local) {
+        if (!won) SetSideOut(side, true);
+        w.PlayLocalOutcome(won);
+        return;
+    }
+    if (won) {
+        // Another side won: the local side shares the victory only as its ally.
+        if (!w.IsAllied(local, side) && IsValidSide(local)) SetSideOut(local, true);
+        w.PlayLocalOutcome(w.IsAllied(local, side));
+        return;
+    }
+    if (IsSideOut(side)) return;
+    SetSideOut(side, true);
+    HideSideMapCounter(side);
+    // The local side wins once no side outside its alliances is left in the game.
+    if (!IsValidSide(local) || IsSideOut(local)) return;
+    for (int s = 0; s < 6; ++s) {
+        if (s != local && IsSidePresent(s) && !IsSideOut(s) && !w.IsAllied(local, s)) return;
+    }
+    w.PlayLocalOutcome(true);
+}
+
+void HandlePlaySpeech(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 6) return;
+    EventWorld& w = GetEventWorld();
+    const int player = I16At(payload, 2);
+    if (w.IsHost() || player != w.LocalPlayer()) return;
+    RunActionPlaySpeech(player, I16At(payload, 4), I16At(payload, 0));
+}
+
+void HandleEventDialogFlag(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 8) return;
+    RunActionSetFlag(static_cast<int32_t>(LoadU32(payload)),
+                     static_cast<int32_t>(LoadU32(payload + 4)));
+}
+
+void HandleShowEventDialog(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 45) return;
+    EventWorld& w = GetEventWorld();
+    if (I16At(payload, 43) != w.LocalPlayer()) return;
+    // The text from the wire is cut to its 29 characters whatever the sender wrote.
+    const uint8_t* text = payload + 13;
+    const std::string name(text, std::find(text, text + 29, uint8_t{0}));
+    const int32_t slot = static_cast<int32_t>(LoadU32(payload + 1));
+    const int32_t event = static_cast<int32_t>(LoadU32(payload + 5));
+    if (MapView* view = GetMapView()) {
+        ClearMapCursorObject(view);
+        SetMapCursorObject(view,
+                           std::make_unique<TutorialTextDialog>(name, payload[0], event, slot));
+    }
+    RefreshCommandPanel(1);
+    if (I16At(payload, 11) == 21 && I16At(payload, 9) == 1) w.PlayEffectSound("Bing.wav");
+}
+
+void InstallEventMessageHandlers() {
+    SetNetCodeHandler(459, HandleShowEventDialog);
+    SetNetCodeHandler(NetCodeBattleOutcome, HandleSideResult);
+    SetNetCodeHandler(453, HandlePlaySpeech);
+    SetNetCodeHandler(460, HandleEventDialogFlag);
+    SetNetCodeHandler(NetCodeEventFired, HandleEventFired);
+    SetNetCodeHandler(NetCodeTieCountdown, HandleTieCountdown);
+    SetNetCodeHandler(601, HandleSetAILevel);
+    SetNetCodeHandler(455, HandleGiveMana);
+}
+
+bool GetSideScenarioCounter(int side, int16_t& value) {
+    if (side < 0 || side >= NetCounterSides) return false;
+    const SideMapCounter& c = GetSideMapCounter(side);
+    if (c.shown == 0) return false;
+    value = static_cast<int16_t>(c.value);
+    return true;
+}

@@ -1,0 +1,289 @@
+#include "scenario/quests/quests.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "audio/sound/positional_sound.h"
+#include "frame/texts/string_table.h"
+#include "interface/dialogs/popup_dialog.h"
+#include "interface/dialogs/quest_dialog.h"
+#include "interface/not_yet_built.h"
+#include "map/map_links.h"
+#include "map/view/map_view.h"
+#include "platform/bytes/bytes.h"
+#include "scenario/events/event_state.h"
+#include "scenario/events/event_world.h"
+#include "world/buildings/building.h"
+#include "world/buildings/quest_record.h"
+#include "world/not_yet_built.h"
+#include "world/objects/object_registry.h"
+#include "world/objects/world_object.h"
+#include "world/sprites/map_sprite.h"
+#include "world/units/experience.h"
+#include "world/units/unit.h"
+
+using tess::bytes::LoadU16;
+using tess::bytes::StoreU16;
+using tess::bytes::StoreU32;
+
+namespace {
+
+constexpr int QuestSides = 7;
+constexpr int NoQuestText = 187;
+constexpr int QuestLostText = 188;
+
+std::array<int16_t, QuestSides>& Completed() {
+    static std::array<int16_t, QuestSides> completed{};
+    return completed;
+}
+
+HeroQuestState* QuestOf(int side) {
+    if (side < 0 || side >= QuestSides) return nullptr;
+    return &GetWorldObjectsState().heroQuests[side];
+}
+
+int Kind(const uint8_t* record) {
+    return LoadU16(record + quest_record::Kind);
+}
+int Amount(const uint8_t* record) {
+    return static_cast<int16_t>(LoadU16(record + quest_record::Amount));
+}
+uint32_t TargetCode(const uint8_t* record) {
+    return tess::bytes::LoadU32(record + quest_record::Target);
+}
+uint32_t CodeText(const uint8_t* record, size_t at) {
+    return tess::bytes::LoadU32(record + at);
+}
+
+// Windows-1252 letters without case: the Latin-1 capitals (0xC0-0xDE but 0xD7) and their small
+// letters, besides ASCII.
+unsigned char FoldCase(unsigned char c) {
+    if (c < 128) return static_cast<unsigned char>(std::tolower(c));
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
+    if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 0x10);
+    if (c == 0x9F) return 0xFF;
+    return c;
+}
+
+void PostResources(int16_t code, int side, const int16_t amounts[4]) {
+    uint8_t p[10];
+    StoreU16(p, static_cast<uint16_t>(side));
+    for (int k = 0; k < 4; ++k) StoreU16(p + 2 + 2 * k, static_cast<uint16_t>(amounts[k]));
+    GetEventWorld().Post(code, p, sizeof p);
+}
+
+WorldObject* GiverOf(const HeroQuestState& q) {
+    return GetObjectById(static_cast<int>(q.buildingId), q.buildingSide);
+}
+
+void ShowLine(int text, int line) {
+    char buffer[256] = {};
+    SetScreenMessageText(GetString(text, buffer, static_cast<int16_t>(sizeof buffer)), -1);
+    ShowScreenMessage(0, line, -1, -1);
+}
+
+}  // namespace
+
+int QuestResourceIndex(const uint8_t* record) {
+    switch (std::toupper(record[quest_record::Target])) {
+        case 'G':
+            return 0;
+        case 'M':
+            return 1;
+        case 'C':
+            return 2;
+        case 'S':
+            return 3;
+        default:
+            return -1;
+    }
+}
+
+bool QuestAnswerMatches(const uint8_t* record, const std::string& typed) {
+    const uint8_t* a = record + quest_record::Target;
+    const size_t length = static_cast<size_t>(std::find(a, a + QuestAnswerLimit, uint8_t{0}) - a);
+    if (typed.size() != length) return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (FoldCase(a[i]) != FoldCase(static_cast<unsigned char>(typed[i]))) return false;
+    }
+    return true;
+}
+
+bool CheckQuestCondition(int side, const uint8_t* record) {
+    const HeroQuestState* q = QuestOf(side);
+    if (q == nullptr || record == nullptr) return false;
+    const int kind = Kind(record);
+    const int amount = Amount(record);
+    switch (kind) {
+        case 0: {
+            const int r = QuestResourceIndex(record);
+            return r >= 0 && GetEventWorld().Resource(side, r) >= amount;
+        }
+        case 9: {
+            const ObjectRegistry* registry = GetObjectRegistry();
+            return registry != nullptr && registry->PlayerHasBuildingCode(side, TargetCode(record));
+        }
+        case QuestKindRiddle:
+            return false;
+        default:
+            return kind >= 1 && kind <= 8 && q->running && static_cast<int16_t>(q->word) >= amount;
+    }
+}
+
+bool VisitQuestGiver(Unit* unit, Building* building) {
+    if (unit == nullptr || building == nullptr || GetEventsState().localOutcomeDecided) {
+        return false;
+    }
+    const int side = unit->owner;
+    HeroQuestState* q = QuestOf(side);
+    if (q == nullptr) return false;
+    const bool local = side == LocalSide();
+    if (!building->questOffered && !LoadBuildingQuests(building, side)) {
+        if (local) ShowLine(NoQuestText, 4);
+        return false;
+    }
+    if (building->questRecord == nullptr) return false;
+    int mode = 0;
+    if (q->running && q->buildingId == building->id &&
+        q->buildingSide == static_cast<uint16_t>(building->owner)) {
+        mode = CheckQuestCondition(side, q->quest.data()) ? 2 : 1;
+    } else if (q->running) {
+        return false;
+    } else if (Kind(building->questRecord) == QuestKindPay &&
+               CheckQuestCondition(side, building->questRecord)) {
+        mode = 3;
+    }
+    if (local) {
+        MapView* view = GetMapView();
+        if (view != nullptr) {
+            ClearMapCursorObject(view);
+            SetMapCursorObject(
+                view, std::make_unique<QuestDialog>(
+                          mode, mode == 1 || mode == 2 ? q->quest.data() : building->questRecord,
+                          building));
+        }
+        RefreshCommandPanel(1);
+    }
+    return true;
+}
+
+bool AcceptQuest(Unit* unit, Building* building, const uint8_t* record, bool announce) {
+    if (unit == nullptr || building == nullptr || record == nullptr) return true;
+    if (announce && unit->owner == LocalSide()) PlayAnnouncement(15);
+    StartHeroQuest(unit, record, building);
+    building->questFlag = 1;
+    building->SetQuestTimer(0);
+    return true;
+}
+
+void CompleteSideQuest(int side, int cellX, int cellY) {
+    HeroQuestState* q = QuestOf(side);
+    if (q == nullptr || !q->running) return;
+    const uint8_t* r = q->quest.data();
+    EventWorld& w = GetEventWorld();
+    const uint32_t giverId = q->buildingId;
+    const uint16_t giverSide = q->buildingSide;
+    bool localLost = false;
+    for (int other = 0; other < QuestSides; ++other) {
+        HeroQuestState& o = GetWorldObjectsState().heroQuests[other];
+        if (other == side || !o.running || o.buildingId != giverId || o.buildingSide != giverSide) {
+            continue;
+        }
+        o.running = 0;
+        if (other == w.LocalPlayer()) {
+            localLost = true;
+            ShowLine(QuestLostText, 5);
+        }
+    }
+    if (Kind(r) == QuestKindPay) {
+        // The message order is gold, metal, stone, crystal.
+        static const int MessageSlot[4] = {0, 1, 3, 2};
+        const int resource = QuestResourceIndex(r);
+        if (resource >= 0) {
+            int16_t amounts[4] = {};
+            amounts[MessageSlot[resource]] = static_cast<int16_t>(Amount(r));
+            PostResources(510, side, amounts);
+        }
+    }
+    if (r[quest_reward::Resources]) {
+        int16_t amounts[4];
+        for (int k = 0; k < 4; ++k) {
+            amounts[k] = static_cast<int16_t>(LoadU16(r + quest_reward::Amounts + 2 * k));
+        }
+        PostResources(509, side, amounts);
+    }
+    if (r[quest_reward::Units]) {
+        const int count =
+            std::clamp<int>(static_cast<int16_t>(LoadU16(r + quest_reward::UnitCount)), 0, 50);
+        for (int i = 0; i < count; ++i) {
+            w.CreateUnit(side, CodeText(r, quest_reward::UnitType), cellX, cellY, {});
+        }
+    }
+    if (r[quest_reward::NamedUnit]) {
+        const uint8_t* name = r + quest_reward::NamedNameAt;
+        const std::string text(name, std::find(name, name + 79, uint8_t{0}));
+        w.CreateUnit(side, CodeText(r, quest_reward::NamedType), cellX, cellY, text);
+    }
+    if (r[quest_reward::Code]) {
+        uint8_t p[8];
+        StoreU32(p, static_cast<uint32_t>(side));
+        StoreU32(p + 4, CodeText(r, quest_reward::RewardCode));
+        w.Post(251, p, sizeof p);
+    }
+    q->running = 0;
+    if (WorldObject* giver = GiverOf(*q);
+        giver != nullptr && giver->kind == ObjectKindBuildingValue) {
+        auto* b = static_cast<Building*>(giver);
+        b->SetQuestTimer(1);
+        b->FreeQuestRecord();
+        b->questFlag = 0;
+    }
+    if (side == w.LocalPlayer()) PlayAnnouncement(16);
+    ++Completed()[static_cast<size_t>(side)];
+    (void)localLost;
+}
+
+void CompleteQuest(Unit* unit) {
+    if (unit == nullptr) return;
+    const MapSprite* s = unit->sprite;
+    CompleteSideQuest(unit->owner, s != nullptr ? s->cellX : 0, s != nullptr ? s->cellY : 0);
+}
+
+void UpdateQuestCounters(int event, int side, WorldObject* object) {
+    HeroQuestState* q = QuestOf(side);
+    if (q == nullptr || !q->running || object == nullptr) return;
+    const int owner = object->owner;
+    const bool enemy = owner != side && !AreSidesAllied(owner, side);
+    const int kind = Kind(q->quest.data());
+    const uint32_t target = TargetCode(q->quest.data());
+    const uint32_t code = object->sprite != nullptr ? object->sprite->code : 0;
+    bool counts = false;
+    switch (event) {
+        case 0: {
+            const auto* unit = dynamic_cast<const Unit*>(object);
+            const bool hero = unit != nullptr && unit->IsHero();
+            counts = enemy && ((kind == 5 && hero) || kind == 1 || (kind == 6 && code == target));
+            break;
+        }
+        case 1:
+            counts = enemy && (kind == 2 || (kind == 7 && code == target));
+            break;
+        case 2:
+            counts = (kind == 3 && enemy && owner != 6) || (kind == 9 && code == target);
+            break;
+        case 3:
+            counts = (kind == 8 || kind == 9) && code == target;
+            break;
+        default:
+            break;
+    }
+    if (counts) q->word = static_cast<uint16_t>(q->word + 1);
+}
+
+void ClearQuestsCompleted() {
+    Completed().fill(0);
+}
+int16_t GetQuestsCompleted(int side) {
+    return side >= 0 && side < QuestSides ? Completed()[static_cast<size_t>(side)] : 0;
+}

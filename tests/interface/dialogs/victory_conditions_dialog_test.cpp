@@ -1,0 +1,89 @@
+// The victory conditions box: its two pages, the victory texts of "Victory.cfg", and when it is
+// not worth showing at the start of a battle.
+
+#include "interface/dialogs/victory_conditions_dialog.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "dialog_fixture.h"
+#include "frontend/menu/main_menu.h"
+
+namespace {
+
+using dialogtest::DialogTest;
+
+class VictoryBox : public DialogTest {
+protected:
+    void TearDown() override {
+        SetGameMode(0xFFFF);
+        DialogTest::TearDown();
+    }
+    bool Key(PopupDialog* d, int32_t code) {
+        InterfaceEvent e = At(ev::Key, 0, 0, code);
+        return d->OnKey(&e);
+    }
+};
+
+TEST_F(VictoryBox, DescriptionAndConditionsMakeTwoPages) {
+    VictoryFacts facts;
+    facts.description = {"Hold the ford", "until the relief comes"};
+    facts.mapName = "Trial";
+    facts.options = {2, 5};
+    facts.level = 3;
+    auto* d = Install<VictoryConditionsDialog>(facts);
+    EXPECT_EQ(d->page, 0);
+    EXPECT_EQ(d->caption, "Trial");
+    EXPECT_EQ(d->conditionLines.size(), 3u);
+    EXPECT_EQ(d->height, 105 + 20 * 3);
+    InterfaceEvent down = At(ev::LeftDown, 0, 0), up = At(ev::LeftUp, 0, 0);
+    EXPECT_TRUE(d->OnButtonDown(&down));
+    EXPECT_EQ(d->page, 1);
+    EXPECT_TRUE(d->OnButtonUp(&up));
+    ASSERT_EQ(Installed(), d);
+    EXPECT_TRUE(Key(d, key::Enter));
+    EXPECT_EQ(Installed(), nullptr);
+
+    d = Install<VictoryConditionsDialog>(facts);
+    Key(d, key::Escape);
+    ASSERT_EQ(Installed(), d);
+    EXPECT_EQ(d->page, 1);
+    EXPECT_TRUE(d->OnButtonDown(&down));
+    EXPECT_TRUE(d->OnButtonUp(&up));
+    EXPECT_EQ(Installed(), nullptr);
+}
+
+TEST_F(VictoryBox, AConditionWithoutTextShowsNothingAtStart) {
+    VictoryFacts facts;
+    facts.condition = 9;
+    VictoryConditionsDialog d(facts);
+    EXPECT_FALSE(d.WorthShowing());
+    EXPECT_EQ(d.page, 1);
+    EXPECT_EQ(d.conditionLines.size(), 1u);  // the "nothing special" line
+}
+
+TEST_F(VictoryBox, VictoryTextsStopAtTheFirstMissingKey) {
+    std::filesystem::create_directories("English");
+    std::ofstream("English/Victory.cfg") << "/ victory texts\n"
+                                         << "[Victory03_Text00] Destroy every keep.\n"
+                                         << "[Victory03_Text01] Heroes count too.\n"
+                                         << "[Victory03_Text03] Never shown.\n";
+    VictoryFacts facts;
+    facts.condition = 3;
+    VictoryConditionsDialog d(facts);
+    EXPECT_EQ(d.descriptionLines,
+              (std::vector<std::string>{"Destroy every keep.", "Heroes count too."}));
+    EXPECT_TRUE(d.WorthShowing());
+    SetGameMode(3);
+    EXPECT_FALSE(d.WorthShowing());
+}
+
+TEST_F(VictoryBox, AMultiplayerGameIsNotPaused) {
+    SetGameMode(1);
+    VictoryFacts facts;
+    facts.description = {"x"};
+    VictoryConditionsDialog d(facts);
+    EXPECT_EQ(d.pausedByDialog, 0);
+}
+
+}  // namespace

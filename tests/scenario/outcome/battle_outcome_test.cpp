@@ -1,0 +1,114 @@
+// The local player's outcome: the box after the outcome sound, and the battle end a few ticks
+// after it was scheduled.
+
+#include "scenario/outcome/battle_outcome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/program/main_loop.h"
+#include "scenario/events/event_state.h"
+
+namespace {
+
+struct Recorded {
+    bool soundOn = true;
+    int32_t channel = 5;
+    uint32_t clock = 5000;
+    std::vector<std::string> played;
+    std::vector<std::string> boxes;
+    std::vector<int> ended;
+};
+Recorded* rec = nullptr;
+
+const OutcomeHooks TestHooks{
+    [] { return rec->soundOn; },
+    [](const std::string& name) {
+        rec->played.push_back(name);
+        return rec->channel;
+    },
+    [](const char* frame, int announcement) {
+        rec->boxes.push_back(std::string(frame) + "/" + std::to_string(announcement));
+    },
+    [](int32_t result, uint8_t, uint8_t) { rec->ended.push_back(result); },
+    [] { return rec->clock; },
+};
+
+class BattleOutcome : public ::testing::Test {
+protected:
+    Recorded r;
+    BattleOutcome() {
+        rec = &r;
+        GetOutcomeState() = OutcomeState{};
+        SetOutcomeHooks(&TestHooks);
+        InitEvents();
+        ActivateEvents();
+    }
+    ~BattleOutcome() override {
+        SetSoundDoneHook(nullptr);
+        SetOutcomeHooks(nullptr);
+        FreeScenarioEvents();
+        rec = nullptr;
+    }
+};
+
+TEST_F(BattleOutcome, WithSoundOffTheBoxOpensAtOnce) {
+    r.soundOn = false;
+    PlayDefeat();
+    EXPECT_EQ(r.boxes, (std::vector<std::string>{"EZDD/13"}));
+    EXPECT_TRUE(r.played.empty());
+    EXPECT_EQ(GetEventsState().localOutcomeDecided, 1);
+}
+
+TEST_F(BattleOutcome, TheBoxWaitsForTheOutcomeSoundsOwnChannel) {
+    PlayVictory();
+    EXPECT_EQ(r.played, (std::vector<std::string>{"Victory.wav"}));
+    EXPECT_FALSE(EventsActive());
+    ForwardSoundDone(3);  // another sound ends
+    EXPECT_TRUE(r.boxes.empty());
+    ForwardSoundDone(5);
+    EXPECT_EQ(r.boxes, (std::vector<std::string>{"EZDV/12"}));
+    ForwardSoundDone(5);  // the hook is gone
+    EXPECT_EQ(r.boxes.size(), 1u);
+}
+
+TEST_F(BattleOutcome, ASoundThatDoesNotStartDoesNotDelayTheBox) {
+    r.channel = -1;
+    PlayVictory();
+    EXPECT_EQ(r.boxes, (std::vector<std::string>{"EZDV/12"}));
+}
+
+TEST_F(BattleOutcome, ASecondOutcomeWithinASecondIsIgnored) {
+    r.soundOn = false;
+    PlayVictory();
+    r.clock += 999;
+    PlayDefeat();
+    EXPECT_EQ(r.boxes.size(), 1u);
+    r.clock += 1;
+    PlayDefeat();
+    EXPECT_EQ(r.boxes.size(), 2u);
+}
+
+TEST_F(BattleOutcome, TheEleventhTickEndsTheBattle) {
+    ScheduleBattleEnd(1);
+    for (int i = 0; i < 10; ++i) BattleEndCountdown();
+    EXPECT_TRUE(r.ended.empty());
+    BattleEndCountdown();
+    EXPECT_EQ(r.ended, (std::vector<int>{1}));
+    BattleEndCountdown();
+    EXPECT_EQ(r.ended.size(), 1u);
+}
+
+TEST_F(BattleOutcome, AnEndAskedForByADialogComesWithTheNextTick) {
+    EndScenario();
+    EXPECT_TRUE(r.ended.empty());
+    EXPECT_FALSE(EventsActive());
+    BattleEndCountdown();
+    EndScenarioWithResult(0, 0);
+    BattleEndCountdown();
+    EXPECT_EQ(r.ended, (std::vector<int>{0, 1}));
+}
+
+}  // namespace
