@@ -75,12 +75,6 @@ bool SaveWeather(SavedGameStream& stream) {
 bool LoadWeather(SavedGameStream& stream) {
     return SkipBody(stream, save_body::Weather);
 }
-bool SaveFogLayers(SavedGameStream& stream) {
-    return WriteZeroChunk(stream, "SFWC", save_body::Fog);
-}
-bool LoadFogLayers(SavedGameStream& stream) {
-    return SkipBody(stream, save_body::Fog);
-}
 void WriteSideSpecialitySlots(uint8_t out[168]) {
     std::fill(out, out + 168, uint8_t{0});
 }

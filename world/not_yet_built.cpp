@@ -177,8 +177,9 @@ int GetSideBuildBonus(int) {
 StrongestEffect FindStrongestEffectRecord(const Unit*, int) {
     return {};
 }
-bool IsCellExplored(int, int) {
-    return true;
+// Features carry no height of their own yet: the line of sight sees over them.
+int GetFeatureSightHeight(const WorldObject*) {
+    return 0;
 }
 void NotifyPanelObjectChanged(int, int, uint32_t) {}
 

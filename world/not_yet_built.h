@@ -162,6 +162,8 @@ StrongestEffect FindStrongestEffectRecord(const Unit* unit, int modifier);
 // Whether the local player has explored a cell (true while there is no shroud); the control
 // panel told that an object (kind 0 unit, 1 building) changed.
 bool IsCellExplored(int x, int y);
+// The height a feature adds to its cell's terrain height for the line of sight.
+int GetFeatureSightHeight(const WorldObject* feature);
 void NotifyPanelObjectChanged(int kind, int side, uint32_t id);
 // A building's held flag (null for anything else) and whether its conversion runs
 // (world/conversion/hold_abilities.cpp).
