@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "map/effects/map_effects.h"
 #include "map/fog/fog_of_war.h"
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"

@@ -13,6 +13,7 @@
 
 class PassGrid;
 class FogOfWar;
+struct MapEffectTables;
 struct PathSearchTables;
 
 inline constexpr int TerrainClassCount = 13;
@@ -58,6 +59,9 @@ struct MapState {
     bool fogShading555 = false;
     uint8_t visionPhase = 0;
     bool fogPassRunning = false;
+
+    // The map effects' tables, from the game data's load to shutdown.
+    std::unique_ptr<MapEffectTables> effects;
 };
 
 MapState& GetMapState();

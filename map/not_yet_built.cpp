@@ -3,16 +3,9 @@
 
 #include "map/not_yet_built.h"
 
-bool AllocEffectTables(int16_t, int16_t) {
-    return true;
-}
-void RegisterEffectTypes() {}
-void FreeEffectTables() {}
 void FreeMapEffects() {}
 
 void FreeMinimapPictures() {}
-void ExpireEffects() {}
-void DrawEffectsInRows(int, int, int, int, int, int, int, int) {}
 
 // Nothing to make until the map effects exist.
 bool CreateMapEffects() {

@@ -16,9 +16,6 @@
 #include "world/units/unit.h"
 
 void PlaceScorchMark(int, int) {}
-int SpawnMapEffect(uint32_t, int, int, int) {
-    return -1;
-}
 bool HasWardAbility(const Unit*) {
     return false;
 }
@@ -226,7 +223,6 @@ WorldObject* SearchAutoTarget(WorldObject*, int, int, int, int, int, uint8_t&) {
 }
 void SpawnEffectAtCell(int, int, uint32_t, int, int, const char*) {}
 void RefreshMapCursorObject(int) {}
-void RemoveEffectsOfObject(MapSprite*) {}
 const SideBonusBlock* GetSideBonusBlock(int) {
     return nullptr;
 }
