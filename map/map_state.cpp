@@ -9,6 +9,7 @@
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
 #include "map/paths/path_search_tables.h"
+#include "map/weather/weather.h"
 
 MapState::MapState() = default;
 MapState::~MapState() = default;

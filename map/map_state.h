@@ -14,6 +14,7 @@
 class PassGrid;
 class FogOfWar;
 struct MapEffectTables;
+struct MapEffects;
 struct PathSearchTables;
 
 inline constexpr int TerrainClassCount = 13;
@@ -62,6 +63,8 @@ struct MapState {
 
     // The map effects' tables, from the game data's load to shutdown.
     std::unique_ptr<MapEffectTables> effects;
+    // The battle's weather, light and overlay record (null when there is none).
+    std::unique_ptr<MapEffects> mapEffects;
 };
 
 MapState& GetMapState();

@@ -3,14 +3,7 @@
 
 #include "map/not_yet_built.h"
 
-void FreeMapEffects() {}
-
 void FreeMinimapPictures() {}
-
-// Nothing to make until the map effects exist.
-bool CreateMapEffects() {
-    return true;
-}
 // No chat line or hero rings exist yet: nothing is shown and nothing is sent.
 void TypeChatCharacter(int32_t) {}
 bool SendChatLine(uint16_t) {

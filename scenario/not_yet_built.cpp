@@ -69,12 +69,6 @@ bool WriteEventStateChunk(SavedGameStream& stream) {
 bool ReadEventStateChunk(SavedGameStream& stream) {
     return SkipBody(stream, save_body::Events);
 }
-bool SaveWeather(SavedGameStream& stream) {
-    return WriteZeroChunk(stream, "SOLC", save_body::Weather);
-}
-bool LoadWeather(SavedGameStream& stream) {
-    return SkipBody(stream, save_body::Weather);
-}
 void WriteSideSpecialitySlots(uint8_t out[168]) {
     std::fill(out, out + 168, uint8_t{0});
 }

@@ -29,18 +29,6 @@ int GetHeroSkillBonus7(const Unit*, int) {
 int GetHeroSkillStatBonus(const Unit*) {
     return 0;
 }
-bool MapEffectsExist() {
-    return false;
-}
-bool IsNightTime() {
-    return false;
-}
-bool IsDayTime() {
-    return false;
-}
-bool IsWeatherActive() {
-    return false;
-}
 int FindStrongestEffect(const Unit*, int) {
     return 0;
 }
