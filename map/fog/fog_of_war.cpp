@@ -273,8 +273,8 @@ void BuildSightRays(FogOfWar& fog) {
 
 // --- Heights and line of sight ---------------------------------------------------------------
 
-int GetSightHeight(int x, int y) {
-    if (ActiveFog() == nullptr) return -1;
+namespace {
+int ComputeSightHeight(int x, int y) {
     int height = GetBaseCellHeight(GetMapView(), x, y);
     if (const PassGrid* grid = GetPassGrid(); grid != nullptr && grid->InMap(x, y)) {
         const WorldObject* occupant = grid->Cell(0, x, y).occupant;
@@ -285,11 +285,69 @@ int GetSightHeight(int x, int y) {
     return height;
 }
 
+// Keeps the map's sight heights for the duration of one pass.
+class PassHeights {
+public:
+    explicit PassHeights(FogOfWar& fog) : fog_(fog) {
+        if (fog.lineOfSight == 0 || !fog.passHeights.empty()) return;
+        fog.passHeights.resize(size_t(fog.mapWidth) * fog.mapHeight);
+        for (int x = 0; x < fog.mapWidth; ++x) {
+            for (int y = 0; y < fog.mapHeight; ++y) {
+                fog.passHeights[size_t(x) * fog.mapHeight + y] =
+                    static_cast<int8_t>(std::clamp(ComputeSightHeight(x, y), -128, 127));
+            }
+        }
+        owner_ = true;
+    }
+    ~PassHeights() {
+        if (owner_) fog_.passHeights.clear();
+    }
+    PassHeights(const PassHeights&) = delete;
+    PassHeights& operator=(const PassHeights&) = delete;
+
+private:
+    FogOfWar& fog_;
+    bool owner_ = false;
+};
+
+int SightHeightOf(const FogOfWar& fog, int x, int y) {
+    if (!fog.passHeights.empty() && fog.InMap(x, y)) {
+        return fog.passHeights[size_t(x) * fog.mapHeight + y];
+    }
+    return ComputeSightHeight(x, y);
+}
+
+}  // namespace
+
+int GetSightHeight(int x, int y) {
+    const FogOfWar* fog = ActiveFog();
+    if (fog == nullptr) return -1;
+    return SightHeightOf(*fog, x, y);
+}
+
 namespace {
-bool RayPointClear(const FogOfWar& fog, int viewerHeight, int targetHeight, int count, int step,
-                   int x, int y) {
-    if (!fog.InMap(x, y)) return false;
-    return GetSightHeight(x, y) <= viewerHeight + (targetHeight - viewerHeight) * step / count;
+int EyeHeight(const FogOfWar& fog, int x, int y, int bonus) {
+    return std::min(SightHeightOf(fog, x, y) + bonus + 2, 7);
+}
+
+// The ray test from a viewer whose eye height is known; the target cell itself is not tested.
+bool RayClear(const FogOfWar& fog, int vx, int vy, int eye, int tx, int ty) {
+    if (tx == vx && ty == vy) return true;
+    const int dx = tx - vx, dy = ty - vy;
+    if (std::abs(dx) > MaxSightRadius || std::abs(dy) > MaxSightRadius) return false;
+    const SightRay& ray = fog.Ray(dx, dy);
+    const int n = ray.count;
+    const int rise = SightHeightOf(fog, tx, ty) - eye;
+    const int8_t* heights = fog.passHeights.empty() ? nullptr : fog.passHeights.data();
+    for (int i = 0; i + 1 < n; ++i) {
+        const int px = vx + ray.points[i][0] - MaxSightRadius;
+        const int py = vy + ray.points[i][1] - MaxSightRadius;
+        if (!fog.InMap(px, py)) return false;
+        const int h = heights != nullptr ? heights[size_t(px) * fog.mapHeight + py]
+                                         : ComputeSightHeight(px, py);
+        if (h > eye + rise * (i + 1) / n) return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -297,19 +355,7 @@ bool HasLineOfSight(int tx, int ty, int vx, int vy, int bonus) {
     FogOfWar* fog = ActiveFog();
     if (fog == nullptr) return false;
     if (fog->lineOfSight == 0) return true;
-    if (tx == vx && ty == vy) return true;
-    const int dx = tx - vx, dy = ty - vy;
-    if (std::abs(dx) > MaxSightRadius || std::abs(dy) > MaxSightRadius) return false;
-    const SightRay& ray = fog->Ray(dx, dy);
-    const int n = ray.count;
-    const int viewerHeight = std::min(GetSightHeight(vx, vy) + bonus + 2, 7);
-    const int targetHeight = GetSightHeight(tx, ty);
-    for (int i = 0; i + 1 < n; ++i) {
-        const int px = vx + ray.points[i][0] - MaxSightRadius;
-        const int py = vy + ray.points[i][1] - MaxSightRadius;
-        if (!RayPointClear(*fog, viewerHeight, targetHeight, n, i + 1, px, py)) return false;
-    }
-    return true;
+    return RayClear(*fog, vx, vy, EyeHeight(*fog, vx, vy, bonus), tx, ty);
 }
 
 // --- Vision passes ----------------------------------------------------------------------------
@@ -353,6 +399,8 @@ bool UpdateSightFromViewer(int x, int y, int radius, int facing, int coneKind, i
     coneKind = std::clamp(coneKind, 0, SightConeKinds - 1);
     bool explored = false, any = false;
     int firstX = 0, lastX = 0;
+    const bool los = fog->lineOfSight != 0;
+    const int eye = los ? EyeHeight(*fog, x, y, heightBonus) : 0;
     const bool walked =
         WalkMask(fog->Mask(coneKind, radius, facing), x, y, radius, [&](int cx, int cy) {
             if (!fog->InMap(cx, cy)) return;
@@ -361,7 +409,7 @@ bool UpdateSightFromViewer(int x, int y, int radius, int facing, int coneKind, i
             if (!any) firstX = cx;
             any = true;
             lastX = cx;
-            if (!HasLineOfSight(cx, cy, x, y, heightBonus)) return;
+            if (los && !RayClear(*fog, x, y, eye, cx, cy)) return;
             c.seen = 1;
             c.mark = 1;
             if (c.explored == 0) {
@@ -387,10 +435,12 @@ bool RevealExploredFromUnit(int x, int y, int radius, int facing, int coneKind, 
     facing &= 7;
     coneKind = std::clamp(coneKind, 0, SightConeKinds - 1);
     bool explored = false;
+    const bool los = fog->lineOfSight != 0;
+    const int eye = los ? EyeHeight(*fog, x, y, heightBonus) : 0;
     WalkMask(fog->Mask(coneKind, radius, facing), x, y, radius, [&](int cx, int cy) {
         if (!fog->InMap(cx, cy)) return;
         FogCell& c = fog->Vision(cx, cy);
-        if (c.explored != 0 || !HasLineOfSight(cx, cy, x, y, heightBonus)) return;
+        if (c.explored != 0 || (los && !RayClear(*fog, x, y, eye, cx, cy))) return;
         c.explored = 1;
         MarkShroudBlocksDirty(cx, cy);
         explored = true;
@@ -454,6 +504,7 @@ void RunFogVisionPass(const std::vector<FogViewer>& viewers) {
     if (fog == nullptr || state.fogPassRunning) return;
     state.fogPassRunning = true;
     if (state.visionPhase % 5 == 0) {
+        PassHeights heights(*fog);
         for (const FogViewer& v : viewers) {
             UpdateSightFromViewer(v.x, v.y + v.footprintShift, v.radius, v.facing, v.coneKind, -1,
                                   0, v.heightBonus);
@@ -470,6 +521,7 @@ void RunShroudVisionPass(const std::vector<FogViewer>& viewers) {
     if (fog == nullptr) return;
     if (state.visionPhase % 5 == 0 && fog->mapHeight > 0) {
         bool explored = false;
+        PassHeights heights(*fog);
         for (const FogViewer& v : viewers) {
             explored |=
                 RevealExploredFromUnit(v.x, v.y, v.radius, v.facing, v.coneKind, -1, v.heightBonus);

@@ -106,6 +106,9 @@ public:
     std::array<std::array<uint8_t, 8>, 64> shroudRamp{};
     std::vector<SightMask> masks;  // (kind * 25 + r - 6) * 8 + facing
     std::vector<SightRay> rays;    // (dx + 30) * 61 + dy + 30
+    // The sight heights of the map's cells while a vision pass runs (empty otherwise): the
+    // passes test many rays over the same cells.
+    std::vector<int8_t> passHeights;
     int32_t blocksWide = 0, blocksHigh = 0;
     int32_t mapWidth = 0, mapHeight = 0;
 

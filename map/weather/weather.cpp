@@ -88,6 +88,12 @@ struct BackBuffer {
     int32_t pitch = 0;
     Display* display = nullptr;
     explicit BackBuffer(const MapView& v) {
+        // A surface handed to the view (the terrain's, a test's) is used as it is.
+        if (v.surfacePixels != nullptr) {
+            pixels = reinterpret_cast<uint8_t*>(v.surfacePixels);
+            pitch = v.surfacePitch;
+            return;
+        }
         display = GetDisplay();
         if (display == nullptr) return;
         uint8_t* p = display->LockPicture(0, nullptr, &pitch);
@@ -100,7 +106,7 @@ struct BackBuffer {
         pixels = p + static_cast<ptrdiff_t>(v.viewY) * pitch + v.viewX * 2;
     }
     ~BackBuffer() {
-        if (pixels != nullptr) display->UnlockPicture(0);
+        if (pixels != nullptr && display != nullptr) display->UnlockPicture(0);
     }
     uint16_t& At(int x, int y) {
         return reinterpret_cast<uint16_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch)[x];
