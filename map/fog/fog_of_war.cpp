@@ -339,13 +339,18 @@ bool RayClear(const FogOfWar& fog, int vx, int vy, int eye, int tx, int ty) {
     const int n = ray.count;
     const int rise = SightHeightOf(fog, tx, ty) - eye;
     const int8_t* heights = fog.passHeights.empty() ? nullptr : fog.passHeights.data();
+    // rise * step / n truncated toward zero, by a multiply: |rise * step| stays below 2^16 and
+    // n below 62, so floor(a * (2^32 / n + 1) / 2^32) equals floor(a / n) exactly.
+    const uint64_t magic = (uint64_t{1} << 32) / static_cast<uint64_t>(n) + 1;
+    const uint64_t magnitude = static_cast<uint64_t>(std::abs(rise));
     for (int i = 0; i + 1 < n; ++i) {
         const int px = vx + ray.points[i][0] - MaxSightRadius;
         const int py = vy + ray.points[i][1] - MaxSightRadius;
         if (!fog.InMap(px, py)) return false;
         const int h = heights != nullptr ? heights[size_t(px) * fog.mapHeight + py]
                                          : ComputeSightHeight(px, py);
-        if (h > eye + rise * (i + 1) / n) return false;
+        const int q = static_cast<int>((magnitude * static_cast<uint64_t>(i + 1) * magic) >> 32);
+        if (h > eye + (rise < 0 ? -q : q)) return false;
     }
     return true;
 }
