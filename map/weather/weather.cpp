@@ -669,11 +669,9 @@ bool LoadWeather(SavedGameStream& stream) {
         p.dead = 1;
         p.savedCount = 0;
     }
-    if (IsDayTime()) {
-        FadeToDay(2);
-    } else if (IsNightTime()) {
-        FadeToNight(2);
-    }
+    // The light comes back as it was saved, a fade in progress included, rather than through a
+    // new fade from the other end of the day.
+    ShowBank(*m, m->bankShown);
     return true;
 }
 

@@ -139,6 +139,13 @@ TEST_F(Weather, SavedChunkRoundTripsAndABadOneLoadsSafely) {
     EXPECT_EQ(tess::bytes::LoadU32(bytes.data()), tess::bytes::FourCC("SOLC"));
     EXPECT_EQ(tess::bytes::LoadU32(bytes.data() + 4), 52u);
     const int live = M().liveDrops;
+    FadeToNight(3);
+    for (int i = 0; i < 15; ++i) TimeOfDayTick();
+    const uint32_t bank = M().bankShown;
+    ASSERT_NE(bank, 0u);
+    out.Written().clear();
+    ASSERT_TRUE(SaveWeather(out));
+    bytes = out.Written();
 
     ASSERT_TRUE(CreateMapEffects());
     MemorySavedGameStream in(bytes.data() + 8, 44);
@@ -147,6 +154,12 @@ TEST_F(Weather, SavedChunkRoundTripsAndABadOneLoadsSafely) {
     EXPECT_EQ(M().liveDrops, live);
     EXPECT_EQ(M().storm, 1);
     EXPECT_EQ(M().rainChannel, -1);  // the sound waits for the next start
+    // The light is as it was saved, its fade still running.
+    EXPECT_EQ(M().bankShown, bank);
+    EXPECT_EQ(M().fadeState, 1);
+    MemorySavedGameStream again;
+    ASSERT_TRUE(SaveWeather(again));
+    EXPECT_EQ(again.Written(), bytes);
 
     // Hour 30, 5,000 drops, hour length 0 and a day clock running: clamped, no hang, no overrun.
     tess::bytes::StoreU16(bytes.data() + 8 + 2, 5000);
@@ -161,7 +174,6 @@ TEST_F(Weather, SavedChunkRoundTripsAndABadOneLoadsSafely) {
     EXPECT_LE(M().hour, 23);
     EXPECT_GE(M().hourLength, 1);
     EXPECT_EQ(M().firstFrame, 1);
-    IsNightTime();
     for (int i = 0; i < 200; ++i) {
         DrawWeatherLayer();
         TimeOfDayTick();
