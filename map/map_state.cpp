@@ -4,9 +4,12 @@
 
 #include <new>
 
+#include "map/effects/map_effects.h"
+#include "map/fog/fog_of_war.h"
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
 #include "map/paths/path_search_tables.h"
+#include "map/weather/weather.h"
 
 MapState::MapState() = default;
 MapState::~MapState() = default;

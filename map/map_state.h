@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "map/view/map_view.h"
 
 class PassGrid;
+class FogOfWar;
+struct MapEffectTables;
+struct MapEffects;
 struct PathSearchTables;
 
 inline constexpr int TerrainClassCount = 13;
@@ -47,6 +51,20 @@ struct MapState {
     uint32_t frameRateSum = 0;
     int32_t framesPerSecond = 60;
     int32_t frameSlowness = 0;
+
+    // The battle's fog of war (null when there is none), the program-wide fog shading table
+    // (65,536 colours x 4 levels, made by the first fog with a switch set) and the vision
+    // passes' phase counter (0..39) and re-entry flag.
+    std::unique_ptr<FogOfWar> fog;
+    std::unique_ptr<std::vector<uint16_t>> fogShading;
+    bool fogShading555 = false;
+    uint8_t visionPhase = 0;
+    bool fogPassRunning = false;
+
+    // The map effects' tables, from the game data's load to shutdown.
+    std::unique_ptr<MapEffectTables> effects;
+    // The battle's weather, light and overlay record (null when there is none).
+    std::unique_ptr<MapEffects> mapEffects;
 };
 
 MapState& GetMapState();

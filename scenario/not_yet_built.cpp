@@ -46,18 +46,6 @@ bool WriteMapSettingsChunk(SavedGameStream& stream) {
 bool ReadMapSettingsChunk(SavedGameStream& stream) {
     return SkipBody(stream, save_body::MapSettings);
 }
-bool SaveWeather(SavedGameStream& stream) {
-    return WriteZeroChunk(stream, "SOLC", save_body::Weather);
-}
-bool LoadWeather(SavedGameStream& stream) {
-    return SkipBody(stream, save_body::Weather);
-}
-bool SaveFogLayers(SavedGameStream& stream) {
-    return WriteZeroChunk(stream, "SFWC", save_body::Fog);
-}
-bool LoadFogLayers(SavedGameStream& stream) {
-    return SkipBody(stream, save_body::Fog);
-}
 void WriteSideSpecialitySlots(uint8_t out[168]) {
     std::fill(out, out + 168, uint8_t{0});
 }

@@ -16,9 +16,6 @@
 #include "world/units/unit.h"
 
 void PlaceScorchMark(int, int) {}
-int SpawnMapEffect(uint32_t, int, int, int) {
-    return -1;
-}
 bool HasWardAbility(const Unit*) {
     return false;
 }
@@ -31,18 +28,6 @@ int GetHeroSkillBonus7(const Unit*, int) {
 }
 int GetHeroSkillStatBonus(const Unit*) {
     return 0;
-}
-bool MapEffectsExist() {
-    return false;
-}
-bool IsNightTime() {
-    return false;
-}
-bool IsDayTime() {
-    return false;
-}
-bool IsWeatherActive() {
-    return false;
 }
 int FindStrongestEffect(const Unit*, int) {
     return 0;
@@ -176,8 +161,9 @@ int GetSideBuildBonus(int) {
 StrongestEffect FindStrongestEffectRecord(const Unit*, int) {
     return {};
 }
-bool IsCellExplored(int, int) {
-    return true;
+// Features carry no height of their own yet: the line of sight sees over them.
+int GetFeatureSightHeight(const WorldObject*) {
+    return 0;
 }
 void NotifyPanelObjectChanged(int, int, uint32_t) {}
 
@@ -224,7 +210,6 @@ WorldObject* SearchAutoTarget(WorldObject*, int, int, int, int, int, uint8_t&) {
 }
 void SpawnEffectAtCell(int, int, uint32_t, int, int, const char*) {}
 void RefreshMapCursorObject(int) {}
-void RemoveEffectsOfObject(MapSprite*) {}
 const SideBonusBlock* GetSideBonusBlock(int) {
     return nullptr;
 }

@@ -22,9 +22,11 @@ class Unit;
 class WorldObject;
 class Building;
 
-// A map effect of a registered type and variant on a cell (footprints, blood); -1 when the map
-// effects do not exist.
-int SpawnMapEffect(uint32_t code, int variant, int x, int y);
+// A map effect of a registered type and variant on a cell (footprints, blood), owned by a sprite
+// whose removal takes it away (or none); -1 when the map effects do not exist, else 1 when it was
+// made and 0 when it was refused (map/effects).
+class MapSprite;
+int SpawnMapEffect(uint32_t code, int variant, int x, int y, const MapSprite* owner = nullptr);
 // The battle map's scorch mark on a cell (nothing while the map effects do not exist).
 void PlaceScorchMark(int x, int y);
 // The ward of the combat records.
@@ -162,6 +164,8 @@ StrongestEffect FindStrongestEffectRecord(const Unit* unit, int modifier);
 // Whether the local player has explored a cell (true while there is no shroud); the control
 // panel told that an object (kind 0 unit, 1 building) changed.
 bool IsCellExplored(int x, int y);
+// The height a feature adds to its cell's terrain height for the line of sight.
+int GetFeatureSightHeight(const WorldObject* feature);
 void NotifyPanelObjectChanged(int kind, int side, uint32_t id);
 // A building's held flag (null for anything else) and whether its conversion runs
 // (world/conversion/hold_abilities.cpp).

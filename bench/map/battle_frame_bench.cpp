@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "bench/allocation_count.h"
+#include "map/fog/fog_of_war.h"
 #include "map/frame/render_frame.h"
 #include "map/map_state.h"
+#include "map/not_yet_built.h"
 #include "map/terrain/tile_bitmaps.h"
+#include "map/weather/weather.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
 #include "world/orders/orders.h"
@@ -36,7 +39,9 @@ std::vector<uint8_t> Bitmap(int width, int height) {
     return w.Take();
 }
 
-void BM_BattleFrame(benchmark::State& state) {
+// With `fogAndRain`: fog of war with line of sight and the shroud over the map (every fog
+// picture in place), a heavy rain of 512 drops and the vision passes of the sprite step.
+void RunBattleFrame(benchmark::State& state, bool fogAndRain) {
     world_test::WorldBuilder world(128);
     world.AddArmyType("AHSX", 0);
     world.AddBuildingType("BBHX", 2, 2);
@@ -75,6 +80,24 @@ void BM_BattleFrame(benchmark::State& state) {
     v.mapLoaded = 1;
     v.surfacePixels = screen.data();
     v.surfacePitch = 1024 * 2;
+    if (fogAndRain) {
+        FogOfWar* fog = MakeFogOfWar(1, 1, true);
+        for (int i = 0; i < FogPictureCount; ++i) {
+            auto& slot = fog->pictures[i];
+            slot.picture = std::make_unique<FogPicture>();
+            slot.picture->width = 96;
+            slot.picture->height = 72;
+            slot.picture->pixels.resize(96 * 72);
+            for (size_t p = 0; p < slot.picture->pixels.size(); ++p) {
+                slot.picture->pixels[p] = static_cast<uint8_t>((p % 96) / 12);
+            }
+            slot.loaded = 1;
+        }
+        CreateMapEffects();
+        StartHeavyRain();
+        StartHeavyRain();  // a running weather takes the target: 512 drops
+        for (int i = 0; i < 600; ++i) UpdateWeatherParticles();
+    }
     for (int i = 0; i < 3; ++i) {
         v.fullRedraw = 1;
         RenderMapView(&v, 0, -1, -1, -1, -1);
@@ -85,14 +108,25 @@ void BM_BattleFrame(benchmark::State& state) {
         RenderMapView(&v, 0, -1, -1, -1, -1);
         benchmark::DoNotOptimize(screen.data());
     }
+    if (fogAndRain) state.counters["drops"] = GetMapEffects()->liveDrops;
     state.counters["units"] = units;
     state.counters["buildings"] = buildings;
     state.counters["allocations"] = static_cast<double>(g_allocations.load() - before) /
                                     static_cast<double>(state.iterations());
     v.surfacePixels = nullptr;
+    FreeMapEffects();
+    FreeFogOfWar();
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+    RunBattleFrame(state, false);
+}
+void BM_BattleFrameFogShroudRain(benchmark::State& state) {
+    RunBattleFrame(state, true);
 }
 
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrameFogShroudRain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

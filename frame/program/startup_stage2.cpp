@@ -29,6 +29,7 @@
 #include "graphics/display/display.h"
 #include "graphics/text/outline_font.h"
 #include "heroes/battle_start/hero_start.h"
+#include "map/weather/weather.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 #include "world/objects/world_handlers.h"
@@ -312,6 +313,7 @@ bool InitialiseState() {
     BuildTrajectoryTables();
     InstallWorldHandlers();
     InstallHeroStartHandlers();
+    InstallWeatherHandlers();
     ResetGameClock();
     LoadOptionsDialogTexts();
     LoadSpecialityNames();

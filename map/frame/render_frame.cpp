@@ -16,6 +16,7 @@
 #include "map/terrain/terrain_draw.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "map/weather/weather.h"
 #include "platform/clock/clock.h"
 #include "world/sprites/sprite_manager.h"
 
@@ -126,6 +127,7 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
         return true;
     }
     if (IsWallChainActive()) view->fullRedraw = 1;
+    UpdateWeatherSoundVolume();
 
     if (display != nullptr) display->LockDisplay(1);
     MeasureFrameRate(tess::clock::TimeGetTime());
@@ -151,6 +153,11 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
             ListBoxEdges(view, dragLast);
         }
 
+        // The last frame's drops come off before anything is drawn; the light may change.
+        DrawWeatherLayer();
+        TimeOfDayTick();
+        UpdateLightning();
+
         if (IsFogOfWarOn()) {
             UpdateFogRegion(view->originX - 1, view->originY - 1, view->viewCellsWide + 2,
                             view->viewCellsHigh + 2, true);
@@ -175,6 +182,7 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
         }
     }
 
+    if (!noMap) UpdateWeatherParticles();
     if (view->ghostShown) DrawCursorObject(view);
     if (dragShown) {
         ListBoxEdges(view, dragNow);
@@ -186,7 +194,8 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
         }
     }
 
-    const bool wholeView = view->fullRedraw != 0;
+    // Rain draws over the whole view: while it falls the whole view is presented.
+    const bool wholeView = view->fullRedraw != 0 || IsWeatherActive();
     if (wholeView) {
         DrawViewBottomStrip(view, -1, 0, 0, 0);
     } else {

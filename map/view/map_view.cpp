@@ -416,6 +416,12 @@ uint8_t GetCellHeight(const MapView* view, int x, int y) {
     return c ? c->height : 0;
 }
 
+uint8_t GetBaseCellHeight(const MapView* view, int x, int y) {
+    const GridEntry* e = CellEntry(view, 0, x, y);
+    const TileCell* c = e != nullptr ? EntryCell(view, *e, x, y) : nullptr;
+    return c ? c->height : 0;
+}
+
 uint32_t GetBaseTileCode(const MapView* view, int x, int y) {
     const GridEntry* e = CellEntry(view, 0, x, y);
     if (e == nullptr || e->slot < 0 || e->slot >= MaxTileSlots) return 0;

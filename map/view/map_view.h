@@ -251,6 +251,8 @@ bool LoadGridTileBitmaps(MapView* view);
 uint8_t GetCellTerrainKind(const MapView* view, int x, int y);
 uint8_t GetCellPassability(const MapView* view, int x, int y);
 uint8_t GetCellHeight(const MapView* view, int x, int y);
+// The height of the base layer's tile alone (the overlay is not consulted).
+uint8_t GetBaseCellHeight(const MapView* view, int x, int y);
 uint32_t GetBaseTileCode(const MapView* view, int x, int y);
 uint16_t GetBaseTileIndex(const MapView* view, int x, int y);
 uint16_t GetOverlayTileIndex(const MapView* view, int x, int y);

@@ -190,7 +190,7 @@ void BuildingSprite::LayGroundMarks() {
             const char* mark = (kind == 8 || (kind == 0 && height >= 4)) ? "EDBI"
                                : kind == 1                               ? "EDBD"
                                                                          : "EDBA";
-            SpawnMapEffect(FourCC(mark), 0, x, y);
+            SpawnMapEffect(FourCC(mark), 0, x, y, this);
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "scenario/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/technology/tech_records.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -157,7 +158,8 @@ void MapSprite::PlaceSprite(int x, int y, WorldObject* o) {
     owner = o;
     if ((spriteClass == SpriteClassUnit || spriteClass == SpriteClassBuilding) && o != nullptr &&
         o->owner == LocalSide()) {
-        MarkSightStale(PixelToCellX(x), PixelToCellY(y), sightRadius + 3);
+        MarkSightStale(PixelToCellX(x), PixelToCellY(y),
+                       GetSideSightBonus(o->owner) + sightRadius + 3);
     }
     pixelX = static_cast<int16_t>(x);
     pixelY = static_cast<int16_t>(y);
