@@ -17,9 +17,6 @@ inline constexpr int SideCount = 7;
 void SetNetworkGameFlag(uint8_t) {}
 void EnterGameSetup(const LobbyLaunchRecord&, const HeroRecordBytes&, int) {}
 
-bool IsGameSetupOpen() {
-    return false;
-}
 int16_t GetSideOfPlayerIndex(int index) {
     return (index >= 0 && index < SideCount) ? static_cast<int16_t>(index) : -1;
 }
@@ -29,11 +26,7 @@ int16_t GetPlayerIndexOfSide(int side) {
 int16_t GetLocalPlayerIndex() {
     return 0;
 }
-void GameSetupPageNetMessage(const NetMessageHeader&, const uint8_t*, size_t) {}
 
-bool IsComputerSlot(int) {
-    return false;
-}
 int16_t GetSideColour(int side) {
     return static_cast<int16_t>(side);
 }

@@ -1,0 +1,80 @@
+// The state of the pre-game set-up screen of one machine, gathered in one record.
+//
+// The program keeps one; a test running several machines in one process gives each machine its
+// own and makes it current together with the machine's message state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "frontend/options_record.h"
+#include "frontend/setup/setup_records.h"
+
+inline constexpr int SetupChatLines = 3;
+inline constexpr size_t SetupChatLineMax = 79;
+
+struct GameSetupState {
+    // Roles.
+    uint8_t isHost = 0;
+    uint8_t awaitingAdmission = 0;
+    uint8_t singlePlayer = 0;
+    uint8_t inSync = 0;
+    int32_t joinPhase = 0;
+    uint8_t joinWaiting = 0;
+    // Screen.
+    uint8_t setupOpen = 0;
+    uint8_t pageEnabled = 1;
+    uint8_t controlsPrepared = 0;
+    int32_t hoverTarget = -1;
+    // Identity.
+    int32_t localSessionSlot = -1;
+    int32_t localSetupSlot = -1;
+    std::string localPlayerName;
+    int32_t localHeroLevel = 0;
+    // Scenario choice.
+    std::string scenarioTitle;
+    int32_t scenarioChecksum = -1;
+    GameRulesBlock setupRules;
+    GameRulesBlock scenarioRules;
+    int32_t playerCount = SetupSlotCount;
+    RandomMapSettings randomMap;
+    uint8_t randomMapChosen = 0;
+    uint8_t scenarioMissing = 0;
+    // Slots.
+    std::array<SetupSlot, SetupSlotCount> slots{};
+    std::array<int32_t, SetupSlotCount> slotKind{};
+    std::array<int32_t, SetupSlotCount> computerLevel{};
+    std::array<int32_t, SetupSlotCount> heroLevel{};
+    // The computer level that the scenario proposes for each side.
+    std::array<int16_t, SetupSlotCount> proposedLevel{};
+    uint8_t teamsAssigned = 0;
+    // The campaign battle's player count: its slots below it are taken.
+    int32_t campaignPlayerCount = 0;
+    std::array<int32_t, SetupSlotCount> savedTeams{};
+    // Panels: the own slot request made when the panels were built is pending.
+    uint8_t ownRequestPending = 0;
+    int32_t rememberedOwnSlot = -1;
+    int32_t expelSlot = 0;
+    // Game start.
+    uint32_t gameSeed = 0;
+    std::array<int16_t, SetupSlotCount> rolledRaces{};
+    std::array<uint8_t, SetupSlotCount> readyFlags{};
+    uint8_t randomMapEax = 0;
+    uint16_t resolutionChoice = 0;
+    uint16_t gameSpeed = 2;
+    AdvancedOptionsRecord advanced;
+    // Chat, newest first.
+    std::array<std::string, SetupChatLines> chat{};
+    int32_t chatReceived = 0;
+    int32_t busyCount = 0;
+    // The last notice window the set-up opened (169, 172, 168 ...), 0 none.
+    int32_t noticeWindow = 0;
+};
+
+// The current machine's set-up state.
+GameSetupState& GetGameSetupState();
+// Makes `state` current (null: the program's own). Returns the previous one.
+GameSetupState* SetCurrentGameSetupState(GameSetupState* state);
+// Resets the rules, slots, chat and random-map settings to their defaults.
+void ResetGameSetup();
