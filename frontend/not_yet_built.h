@@ -9,21 +9,13 @@
 #include "frontend/loading/loading_screen.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/setup/computer_heroes.h"
+#include "frontend/setup/game_start.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/slots/player_slots.h"
 #include "heroes/not_yet_built.h"
 
 struct LobbyLaunchRecord;
 struct NetMessageHeader;
-
-void SetNetworkGameFlag(uint8_t value);
-// Opens the pre-game set-up screen of a lobby-launched game.
-void EnterGameSetup(const LobbyLaunchRecord& launch, const HeroRecordBytes& hero, int flag);
-
-// The tables of session players and sides.
-int16_t GetSideOfPlayerIndex(int index);
-int16_t GetPlayerIndexOfSide(int side);
-int16_t GetLocalPlayerIndex();
 
 // A side's colour (0-7) from its side record; until the records exist, the side's number.
 int16_t GetSideColour(int side);

@@ -2,6 +2,7 @@
 
 #include "frontend/setup/setup_messages.h"
 
+#include "frontend/setup/game_start.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
 #include "messages/dispatch/net_message.h"
@@ -119,6 +120,7 @@ void InstallSetupMessageHandlers() {
     SetTableCheck(SetupClaim, CheckClaim);
     SetTableCheck(SetupComputerHero, CheckSetupSlot16);
     InstallSlotMessageHandlers();
+    InstallStartMessageHandlers();
 }
 
 void SendSetupToAll(int16_t code, const std::vector<uint8_t>& payload, bool executeLocally,

@@ -26,8 +26,16 @@ GameSetupState* SetCurrentGameSetupState(GameSetupState* state) {
 void ResetGameSetup() {
     GameSetupState& s = GetGameSetupState();
     s.setupRules = {};
-    s.scenarioRules = {};
-    s.randomMap = {};
+    s.setupRules.SetByte(3, 1);
+    s.setupRules.SetWord(0, 1);
+    s.setupRules.SetByte(9, 1);
+    s.setupRules.SetWord(rules::TechnologyLimit, 5);
+    s.scenarioRules = s.setupRules;
+    s.randomMap.resources = 1;
+    s.randomMap.size = 2;
+    s.randomMap.climate = 1;
+    s.randomMap.structures = 0;
+    s.randomMap.placements = 1;
     for (int i = 0; i < SetupSlotCount; ++i) {
         s.slots[i] = SetupSlot{};
         s.slots[i].colour = i;

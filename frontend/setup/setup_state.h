@@ -22,6 +22,8 @@ struct GameSetupState {
     uint8_t inSync = 0;
     int32_t joinPhase = 0;
     uint8_t joinWaiting = 0;
+    uint16_t connectionKind = 0;
+    uint8_t lobbyLaunched = 0;
     // Screen.
     uint8_t setupOpen = 0;
     uint8_t pageEnabled = 1;
@@ -60,10 +62,21 @@ struct GameSetupState {
     uint32_t gameSeed = 0;
     std::array<int16_t, SetupSlotCount> rolledRaces{};
     std::array<uint8_t, SetupSlotCount> readyFlags{};
+    uint8_t startSent = 0;
     uint8_t randomMapEax = 0;
     uint16_t resolutionChoice = 0;
     uint16_t gameSpeed = 2;
     AdvancedOptionsRecord advanced;
+    // The chosen scenario's file name (no folder, no extension); empty for a random map.
+    std::string scenarioFile;
+    // The local hero as the set-up was entered with it.
+    std::array<uint8_t, 5292> hero{};
+    uint8_t heroGiven = 0;
+    // The game's tables: side of each session player and session player of each side (-1
+    // none), and the local session player. They outlive the set-up screen.
+    std::array<int16_t, 7> sideOfPlayer{0, 1, 2, 3, 4, 5, 6};
+    std::array<int16_t, 7> playerOfSide{0, 1, 2, 3, 4, 5, 6};
+    int16_t localPlayerIndex = 0;
     // Chat, newest first.
     std::array<std::string, SetupChatLines> chat{};
     int32_t chatReceived = 0;

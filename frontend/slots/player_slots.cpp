@@ -104,6 +104,17 @@ void SendSetupChatLine(const std::string& text, uint16_t flags) {
     SendSetupToAll(SetupChat, WriteSetupChatLine(line), true);
 }
 
+void SendSetupChatFromEntry() {
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (!ui || !ui->IsWindowOpen(SetupWindowId)) return;
+    const char* entry = ui->GetControlText(SetupWindowId, slotctl::ChatEntry, 0);
+    std::string text = entry ? entry : "";
+    ui->SetEditText(SetupWindowId, slotctl::ChatEntry, 0, "");
+    if (text.empty()) return;
+    const GameSetupState& s = GetGameSetupState();
+    SendSetupChatLine(s.localPlayerName + ": " + text, 0);
+}
+
 void AnnounceSetupChange(int32_t stringId, uint8_t flag) {
     GameSetupState& s = GetGameSetupState();
     if (s.singlePlayer) return;

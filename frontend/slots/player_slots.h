@@ -66,6 +66,8 @@ void InstallSlotMessageHandlers();
 
 // Sends a request for an open slot on behalf of this machine's player.
 void RequestSlot(int slot);
+// Sends the chat entry's line and empties the entry.
+void SendSetupChatFromEntry();
 // Sends a chat line of text `text`.
 void SendSetupChatLine(const std::string& text, uint16_t flags);
 // Leaves the set-up after being expelled or losing the host: closes the session and the screen
