@@ -3,6 +3,7 @@
 #include "frontend/setup/setup_messages.h"
 
 #include "frontend/setup/game_start.h"
+#include "frontend/setup/setup_chat.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
 #include "messages/dispatch/net_message.h"
@@ -121,6 +122,7 @@ void InstallSetupMessageHandlers() {
     SetTableCheck(SetupComputerHero, CheckSetupSlot16);
     InstallSlotMessageHandlers();
     InstallStartMessageHandlers();
+    InstallChatMessageHandlers();
 }
 
 void SendSetupToAll(int16_t code, const std::vector<uint8_t>& payload, bool executeLocally,

@@ -81,6 +81,9 @@ struct GameSetupState {
     std::array<std::string, SetupChatLines> chat{};
     int32_t chatReceived = 0;
     int32_t busyCount = 0;
+    // The departure check: the set-up slot each session slot claims, and the answers so far.
+    std::array<int32_t, 8> claims{-1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t claimAnswers = 0;
     // The last notice window the set-up opened (169, 172, 168 ...), 0 none.
     int32_t noticeWindow = 0;
 };

@@ -112,7 +112,7 @@ void SendSetupChatFromEntry() {
     ui->SetEditText(SetupWindowId, slotctl::ChatEntry, 0, "");
     if (text.empty()) return;
     const GameSetupState& s = GetGameSetupState();
-    SendSetupChatLine(s.localPlayerName + ": " + text, 0);
+    SendSetupChatLine(s.localPlayerName + " - " + text, 0);
 }
 
 void AnnounceSetupChange(int32_t stringId, uint8_t flag) {
@@ -265,32 +265,9 @@ void HandlePlayerExpelled(const NetMessageHeader&, const uint8_t* payload, size_
     LeaveSetupWithNotice(ExpelledNoticeWindow);
 }
 
-void HandleSetupChat(const NetMessageHeader&, const uint8_t* payload, size_t size) {
-    SetupChatLine line;
-    if (!ReadSetupChatLine(payload, size, line)) return;
-    GameSetupState& s = GetGameSetupState();
-    // Announcements of a host change are for the players; the host already knows.
-    if ((line.flags >> 8) == 1) {
-        if (IsSetupHost()) return;
-        const bool onlyReady = (line.flags & 0xFF) == 1;
-        if (onlyReady && (s.localSetupSlot < 0 || s.slots[s.localSetupSlot].ready == 0)) return;
-    }
-    std::string text = line.text;
-    if (text.size() > SetupChatLineMax) text.resize(SetupChatLineMax);
-    for (int i = SetupChatLines - 1; i > 0; --i) s.chat[i] = s.chat[i - 1];
-    s.chat[0] = text;
-    ++s.chatReceived;
-    if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(SetupWindowId)) {
-        for (int i = 0; i < SetupChatLines; ++i) {
-            ui->SetControlText(SetupWindowId, 12013, i, s.chat[i].c_str());
-        }
-    }
-}
-
 void InstallSlotMessageHandlers() {
     SetNetCodeHandler(SetupSlotChange, HandleSlotChange);
     SetNetCodeHandler(SetupSlotRequest, HandleSlotRequest);
     SetNetCodeHandler(SetupSlotRefused, HandleSlotRequestRefused);
     SetNetCodeHandler(SetupPlayerExpelled, HandlePlayerExpelled);
-    SetNetCodeHandler(SetupChat, HandleSetupChat);
 }

@@ -61,7 +61,6 @@ void HandleSlotChange(const NetMessageHeader& header, const uint8_t* payload, si
 void HandleSlotRequest(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleSlotRequestRefused(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandlePlayerExpelled(const NetMessageHeader& header, const uint8_t* payload, size_t size);
-void HandleSetupChat(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void InstallSlotMessageHandlers();
 
 // Sends a request for an open slot on behalf of this machine's player.

@@ -4,6 +4,8 @@
 
 #include "frontend/menu/main_menu.h"
 #include "frontend/setup/setup_messages.h"
+#include "frontend/setup/setup_screen.h"
+#include "messages/not_yet_built.h"
 
 namespace {
 
@@ -28,6 +30,11 @@ SetupMachines::SetupMachines(int count) {
             s.localHeroLevel = 10 + i;
             s.localSessionSlot = (*this)[i].Session().GetLocalPlayerSlot();
         });
+        // The set-up hears of departures as the game would.
+        (*this)[i].state.hooks.isGameSetupOpen = [] { return IsGameSetupOpen(); };
+        (*this)[i].state.hooks.onPlayerLeft = [](int slot, const char* name) {
+            GameSetupPlayerLeft(slot, name);
+        };
     }
 }
 
