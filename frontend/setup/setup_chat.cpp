@@ -3,6 +3,7 @@
 #include "audio/sound/sound_sets.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
+#include "frontend/setup/admission.h"
 #include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/setup_messages.h"
@@ -33,7 +34,10 @@ void CloseBusyNotices() {
         }
     }
     s.pageEnabled = 1;
-    if (IsSetupHost()) RefreshAllSlotPanels();
+    if (IsSetupHost()) {
+        RefreshAllSlotPanels();
+        AdmitPendingJoins();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "frontend/setup/setup_messages.h"
 
+#include "frontend/setup/admission.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/setup_chat.h"
 #include "frontend/setup/setup_state.h"
@@ -123,6 +124,7 @@ void InstallSetupMessageHandlers() {
     InstallSlotMessageHandlers();
     InstallStartMessageHandlers();
     InstallChatMessageHandlers();
+    InstallAdmissionMessageHandlers();
 }
 
 void SendSetupToAll(int16_t code, const std::vector<uint8_t>& payload, bool executeLocally,

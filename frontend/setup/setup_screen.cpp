@@ -9,6 +9,7 @@
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/options_record.h"
+#include "frontend/setup/admission.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
@@ -239,6 +240,7 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
     s.resolutionChoice = program.options.resolution;
     s.advanced = program.advanced;
     ResetGameSetup();
+    ClearPendingJoins();
     s.heroGiven = hero != nullptr ? 1 : 0;
     if (hero) {
         std::copy(hero->begin(), hero->end(), s.hero.begin());

@@ -77,6 +77,11 @@ struct GameSetupState {
     std::array<int16_t, 7> sideOfPlayer{0, 1, 2, 3, 4, 5, 6};
     std::array<int16_t, 7> playerOfSide{0, 1, 2, 3, 4, 5, 6};
     int16_t localPlayerIndex = 0;
+    // Joiners waiting for admission while the host's page is busy (session player ids, -1 free).
+    std::array<int64_t, 6> deferredJoiners{-1, -1, -1, -1, -1, -1};
+    int16_t deferredCount = 0;
+    int16_t admitNesting = 0;
+    uint8_t admissionWaitShown = 0;
     // Chat, newest first.
     std::array<std::string, SetupChatLines> chat{};
     int32_t chatReceived = 0;
