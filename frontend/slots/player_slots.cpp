@@ -189,13 +189,15 @@ void HandleSlotChange(const NetMessageHeader&, const uint8_t* payload, size_t si
         }
         return;
     }
+    const int own = s.localSetupSlot;
+    const bool ownReady = own >= 0 && s.slots[own].ready != 0;
     if (CanStartSetupGame()) {
         UpdateStartButton();
         return;
     }
+    // Releases the local mark on this machine; the others hear of it below.
     UpdateStartButton();
-    const int own = s.localSetupSlot;
-    if (IsNetworkGame() && own >= 0 && slot != own && s.slots[own].ready != 0) {
+    if (IsNetworkGame() && own >= 0 && slot != own && ownReady) {
         SlotChangeMessage release;
         release.slot = static_cast<int16_t>(own);
         release.field = FieldReady;

@@ -465,7 +465,7 @@ void RefreshSlotPanel(int slot, const std::string& name) {
     switch (kind) {
         case SlotHuman:
             if (own) {
-                rec.name = s.localPlayerName;
+                rec.name = s.localPlayerName.substr(0, SetupPlayerNameMax);
                 rec.owner = s.localSessionSlot;
             } else {
                 rec.name = name.substr(0, SetupPlayerNameMax);

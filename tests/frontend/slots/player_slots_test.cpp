@@ -46,6 +46,8 @@ TEST(PlayerSlots, RequestsAreGrantedInArrivalOrderAndTheSecondIsRefused) {
     m.Settle();
     EXPECT_EQ(m.Setup(1).localSetupSlot, -1);
     EXPECT_EQ(m.Setup(0).slotKind[1], SlotOpen);
+    // Cora's hero name is longer than a slot holds.
+    m.Setup(2).localPlayerName = std::string(40, 'C');
     m.On(1, [] { RequestSlot(4); });
     m.On(2, [] { RequestSlot(4); });
     EXPECT_EQ(m.Setup(2).pageEnabled, 0);
@@ -57,6 +59,10 @@ TEST(PlayerSlots, RequestsAreGrantedInArrivalOrderAndTheSecondIsRefused) {
         EXPECT_EQ(m.Setup(i).slotKind[4], SlotHuman);
         EXPECT_EQ(m.Setup(i).slots[4].name, "Brin");
     }
+    ExpectSameSlots(m);
+    m.On(2, [] { RequestSlot(5); });
+    m.Settle();
+    EXPECT_EQ(m.Setup(0).slots[5].name, std::string(SetupPlayerNameMax, 'C'));
     ExpectSameSlots(m);
 }
 
