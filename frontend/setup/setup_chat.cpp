@@ -70,16 +70,22 @@ void OnChatLine(const NetMessageHeader&, const uint8_t* payload, size_t size) {
 }
 
 void OnHostLeft(const NetMessageHeader&, const uint8_t*, size_t) {
-    if (IsSetupHost()) return;
     GameSetupState& s = GetGameSetupState();
+    if (s.isHost || !s.setupOpen) return;
     s.joinWaiting = 0;
     if (InterfaceSystem* ui = Ui()) ui->CloseWindow(HeroInfoWindow);
     LeaveSetupWithNotice(HostLeftWindow);
 }
 
-void GameSetupPlayerLeft(int, const char*) {
-    if (!IsSetupHost()) return;
+void GameSetupPlayerLeft(int index, const char*) {
     GameSetupState& s = GetGameSetupState();
+    // The host's machine (the session's first player) left: the set-up it held ends here too,
+    // on the machine that takes over the session as on the others.
+    if (index == 0 && !s.isHost) {
+        OnHostLeft({}, nullptr, 0);
+        return;
+    }
+    if (!IsSetupHost()) return;
     s.claims.fill(-1);
     s.claimAnswers = 0;
     SendSetupToAll(SetupClaimsRequest, {}, true);

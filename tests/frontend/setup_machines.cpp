@@ -6,6 +6,7 @@
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_screen.h"
 #include "messages/not_yet_built.h"
+#include "messages/presence/player_presence.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ SetupMachines::SetupMachines(int count) {
         (*this)[i].state.hooks.onPlayerLeft = [](int slot, const char* name) {
             GameSetupPlayerLeft(slot, name);
         };
+        (*this)[i].state.hooks.onHostMigrated = [] { OnHostMigrated(); };
     }
 }
 

@@ -73,6 +73,19 @@ TEST(SetupChat, TheHostLeavingSendsEveryoneToItsNotice) {
     EXPECT_EQ(m.Setup(0).setupOpen, 1);
 }
 
+TEST(SetupChat, AHostThatVanishesEndsTheSetUpAsIfItHadLeft) {
+    SetupMachines m(3);
+    TakeSlots(m);
+    // The host's machine goes without a word: the session names a new host.
+    m.On(0, [&] { m[0].Session().CloseNetSession(); });
+    m.net.PumpUntil([&] { return m.Setup(1).noticeWindow != 0 && m.Setup(2).noticeWindow != 0; },
+                    400);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(m.Setup(i).noticeWindow, HostLeftWindow) << i;
+        EXPECT_EQ(m.Setup(i).setupOpen, 0) << i;
+    }
+}
+
 TEST(SetupChat, BusyNoticesCountAndTheHostsInStepClearsThem) {
     SetupMachines m(2);
     m.On(0, [] {
