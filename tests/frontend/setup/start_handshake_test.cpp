@@ -57,4 +57,27 @@ TEST(StartHandshake, ARandomMapStartReachesEveryMachineWithOneSeedAndOneMap) {
     SetNetCodeHandler(SetupStartGame, OnStartGame);
 }
 
+TEST(StartHandshake, AHostWaitingForAnAnswerGoesOnWhenThatPlayerLeaves) {
+    SetupMachines m(3);
+    for (int i = 0; i < 3; ++i) {
+        m.On(i, [&] { RequestSlot(i); });
+        m.Settle();
+    }
+    SetNetCodeHandler(SetupStartGame, RecordStart);
+    g_started.clear();
+    for (int i = 0; i < 3; ++i) m.On(i, [] { SetRandomMapChoice(1, 0, 1, 1, 0); });
+    // Cora's machine stops answering, then leaves the session.
+    m[2].raw = true;
+    m.On(0, [] { PressSetupStart(); });
+    m.Settle();
+    EXPECT_TRUE(g_started.empty());
+    EXPECT_EQ(m.Setup(0).readyFlags[2], 0);
+    m.On(2, [&] { m[2].Session().CloseNetSession(); });
+    m.net.PumpUntil([] { return !g_started.empty(); }, 400);
+    std::sort(g_started.begin(), g_started.end());
+    EXPECT_EQ(g_started, (std::vector<int>{0, 1}));
+    EXPECT_EQ(m.Setup(0).slotKind[2], SlotOpen);
+    SetNetCodeHandler(SetupStartGame, OnStartGame);
+}
+
 }  // namespace
