@@ -139,14 +139,11 @@ bool HostSession(const SetupSessionInfo& info) {
         if (!session->IsLobbyLaunched()) {
             session->SetLocalPlayerName(s.localPlayerName.c_str());
             const uint32_t limit = info.connectionKind == 1 ? 2 : 6;
-            if (session->OpenNetSession(info.sessionName.c_str(), limit, DispatchNetMessage) != 0) {
-                return false;
-            }
+            session->OpenNetSession(info.sessionName.c_str(), limit, DispatchNetMessage);
             NetSleep(500);
+            if (session->GetNetLastError() != NetErrorNone) return false;
         }
-        if (session->GetNetLastError() != NetErrorNone && !session->IsLocalPlayerCreated()) {
-            return false;
-        }
+        if (!session->IsLocalPlayerCreated()) return false;
         RefreshLocalSessionSlot();
     }
     s.isHost = 1;
@@ -175,7 +172,8 @@ int JoinSession(const SetupSessionInfo& info) {
     }
     if (!session->IsLobbyLaunched()) {
         session->SetLocalPlayerName(s.localPlayerName.c_str());
-        if (session->JoinNetSession(info.instance) != 0) {
+        session->JoinNetSession(info.instance);
+        if (!session->IsLocalPlayerCreated()) {
             closeJoining();
             return 0;
         }
