@@ -29,7 +29,3 @@ bool StartScenarioEditor() {
 bool IsQuestSettingOn() {
     return false;
 }
-bool EnterMultiplayerSetup(int, int) {
-    return false;
-}
-void StoreLocalHeroIdentity(const HeroRecordBytes&) {}

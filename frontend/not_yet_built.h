@@ -8,6 +8,7 @@
 
 #include "frontend/loading/loading_screen.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/multiplayer/multiplayer_screens.h"
 #include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/setup_screen.h"
@@ -29,7 +30,3 @@ bool OpenHeroRoster(int multiplayer, int back, int campaign);
 bool StartScenarioEditor();
 // The game's quest setting (false while the set-up does not keep it).
 bool IsQuestSettingOn();
-// The multiplayer set-up after a new hero; false while it cannot be opened.
-bool EnterMultiplayerSetup(int a, int b);
-// Gives the local player the hero's name and identity bytes.
-void StoreLocalHeroIdentity(const HeroRecordBytes& hero);

@@ -197,9 +197,8 @@ MultiplayerScreensState& GetMultiplayerScreensState() {
     return state;
 }
 
-void StoreLocalHeroIdentity() {
+void StoreLocalHeroIdentity(const HeroRecordBytes& hero) {
     MultiplayerScreensState& s = GetMultiplayerScreensState();
-    const HeroRecordBytes& hero = GetCurrentHeroRecord();
     tess::bytes::ByteReader r(hero.data() + HeroNameOffset, hero_offset::NameSize, "hero");
     s.heroName = r.Text(hero_offset::NameSize, "name");
     s.heroIdentity = tess::bytes::LoadU32(hero.data() + HeroIdentityOffset);
@@ -233,7 +232,7 @@ void SetConnectionScreenEnabled(uint8_t flag) {
     GetMultiplayerScreensState().connectionEnabled = flag;
 }
 
-void EnterMultiplayerSetup(uint8_t showConnectFailed, uint8_t showJoinFailed) {
+bool EnterMultiplayerSetup(int showConnectFailed, int showJoinFailed) {
     ReloadStoredHero();
     ReadMPOptions();
     MultiplayerScreensState& s = GetMultiplayerScreensState();
@@ -245,8 +244,11 @@ void EnterMultiplayerSetup(uint8_t showConnectFailed, uint8_t showJoinFailed) {
     const uint16_t choice = GetMPOptions().connectionChoice;
     s.info = SetupSessionInfo{};
     s.info.connectionKind = choice < 4 ? KindOfChoice[choice] : 2;
-    if (InterfaceSystem* ui = Ui()) {
-        ui->OpenWindow(ConnectionWindow, 0, 0, 10000, ConnectionScreenHandler);
+    InterfaceSystem* ui = Ui();
+    if (!ui || !ui->OpenWindow(ConnectionWindow, 0, 0, 10000, ConnectionScreenHandler)) {
+        return false;
+    }
+    {
         for (int32_t c : {Back, Continue, 235, 236, 237, 238}) Enable(ConnectionWindow, c, true);
         SetLabel(ConnectionWindow, Help, "");
         if (choice < 4) ui->SelectRadioButton(ConnectionWindow, 0, choice);
@@ -255,6 +257,7 @@ void EnterMultiplayerSetup(uint8_t showConnectFailed, uint8_t showJoinFailed) {
     if (showJoinFailed) ShowOnlineMessageBox(27);
     NetSleep(100);
     ShowScreenHelp(ConnectionHelpScreen, 0);
+    return true;
 }
 
 int32_t ConnectionScreenHandler(InterfaceEvent* event) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/setup/setup_screen.h"
+#include "heroes/records/hero_record.h"
 #include "interface/interface_types.h"
 #include "messages/session/net_session.h"
 
@@ -34,8 +35,10 @@ struct MultiplayerScreensState {
 };
 MultiplayerScreensState& GetMultiplayerScreensState();
 
-void EnterMultiplayerSetup(uint8_t showConnectFailed, uint8_t showJoinFailed);
-void StoreLocalHeroIdentity();
+// Opens the connection screen; false when it could not be opened.
+bool EnterMultiplayerSetup(int showConnectFailed, int showJoinFailed);
+// Remembers the hero's name and identity word.
+void StoreLocalHeroIdentity(const HeroRecordBytes& hero);
 void ReloadStoredHero();
 void CloseConnectionScreen();
 void SetConnectionScreenEnabled(uint8_t flag);

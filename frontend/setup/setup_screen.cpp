@@ -248,7 +248,11 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
     SetGameMode(info.connectionKind == ConnectionSinglePlayer ? GameModeSkirmish
                                                               : GameModeMultiplayer);
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
-        ui->OpenWindow(SetupWindowId, 0, 0, 100, GameSetupPage);
+        // Without its window there is no screen to enter: the caller stays where it is.
+        if (!ui->OpenWindow(SetupWindowId, 0, 0, 100, GameSetupPage)) {
+            CloseGameSetup();
+            return false;
+        }
         ui->SetControlState(SetupWindowId, 224, 0, state::Normal);
         ui->SetControlState(SetupWindowId, 245, 0, state::Disabled);
     }
