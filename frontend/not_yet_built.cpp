@@ -8,32 +8,6 @@
 
 #include "scenario/battle/battle_world.h"
 
-namespace {
-
-inline constexpr int SideCount = 7;
-
-}  // namespace
-
-void SetNetworkGameFlag(uint8_t) {}
-void EnterGameSetup(const LobbyLaunchRecord&, const HeroRecordBytes&, int) {}
-
-bool IsGameSetupOpen() {
-    return false;
-}
-int16_t GetSideOfPlayerIndex(int index) {
-    return (index >= 0 && index < SideCount) ? static_cast<int16_t>(index) : -1;
-}
-int16_t GetPlayerIndexOfSide(int side) {
-    return (side >= 0 && side < SideCount) ? static_cast<int16_t>(side) : -1;
-}
-int16_t GetLocalPlayerIndex() {
-    return 0;
-}
-void GameSetupPageNetMessage(const NetMessageHeader&, const uint8_t*, size_t) {}
-
-bool IsComputerSlot(int) {
-    return false;
-}
 int16_t GetSideColour(int side) {
     return static_cast<int16_t>(side);
 }
@@ -55,7 +29,3 @@ bool StartScenarioEditor() {
 bool IsQuestSettingOn() {
     return false;
 }
-bool EnterMultiplayerSetup(int, int) {
-    return false;
-}
-void StoreLocalHeroIdentity(const HeroRecordBytes&) {}

@@ -8,26 +8,16 @@
 
 #include "frontend/loading/loading_screen.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/multiplayer/multiplayer_screens.h"
 #include "frontend/setup/computer_heroes.h"
+#include "frontend/setup/game_start.h"
+#include "frontend/setup/setup_screen.h"
+#include "frontend/slots/player_slots.h"
 #include "heroes/not_yet_built.h"
 
 struct LobbyLaunchRecord;
 struct NetMessageHeader;
 
-void SetNetworkGameFlag(uint8_t value);
-// Opens the pre-game set-up screen of a lobby-launched game.
-void EnterGameSetup(const LobbyLaunchRecord& launch, const HeroRecordBytes& hero, int flag);
-
-// The set-up screen and the tables of session players and sides.
-bool IsGameSetupOpen();
-int16_t GetSideOfPlayerIndex(int index);
-int16_t GetPlayerIndexOfSide(int side);
-int16_t GetLocalPlayerIndex();
-// The set-up page's reaction to a host change while it is open.
-void GameSetupPageNetMessage(const NetMessageHeader& header, const uint8_t* payload, size_t size);
-
-// Whether a set-up slot is played by the computer; none is until the player slots exist.
-bool IsComputerSlot(int side);
 // A side's colour (0-7) from its side record; until the records exist, the side's number.
 int16_t GetSideColour(int side);
 
@@ -40,7 +30,3 @@ bool OpenHeroRoster(int multiplayer, int back, int campaign);
 bool StartScenarioEditor();
 // The game's quest setting (false while the set-up does not keep it).
 bool IsQuestSettingOn();
-// The multiplayer set-up after a new hero; false while it cannot be opened.
-bool EnterMultiplayerSetup(int a, int b);
-// Gives the local player the hero's name and identity bytes.
-void StoreLocalHeroIdentity(const HeroRecordBytes& hero);

@@ -3,7 +3,6 @@
 
 #include "messages/not_yet_built.h"
 
-void GameSetupPlayerLeft(int, const char*) {}
 void CompactPlayerIndexTables(int) {}
 void MovePlayerIndexSide(int, int) {}
 bool AreHeroScreensOpen() {

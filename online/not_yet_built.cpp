@@ -12,3 +12,6 @@ void StopOnlineService() {}
 bool IsOnlineBusy() {
     return false;
 }
+
+void ShowOnlineMessageBox(int32_t) {}
+void OpenOnlineLogin() {}

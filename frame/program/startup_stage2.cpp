@@ -344,7 +344,7 @@ int EnterThroughLobby(NetSession* session) {
     SetNetworkGameFlag(1);
     OpenScreen(0, FrontEndScreenHandler);
     PlayMusicTrack(0);
-    EnterGameSetup(launch, current, 1);
+    EnterGameSetup(SetupSessionInfoFromLaunch(launch), &current, true);
     return 0;
 }
 

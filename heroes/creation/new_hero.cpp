@@ -280,13 +280,11 @@ void ContinueAfterNewHero() {
     if (GetGameMode() == CampaignMode) {
         opened = EnterCampaignMap(1, 1);
     } else {
-        LobbyLaunchRecord launch;
-        launch.connectionKind = 4;  // single player
-        launch.hosting = 1;
-        const char single[] = "Single";
-        for (size_t i = 0; i < sizeof single; ++i) launch.sessionName[i] = single[i];
-        EnterGameSetup(launch, GetCurrentHeroRecord(), 0);
-        opened = IsGameSetupOpen();
+        SetupSessionInfo info;
+        info.connectionKind = ConnectionSinglePlayer;
+        info.host = 1;
+        info.sessionName = "Single";
+        opened = EnterGameSetup(info, &GetCurrentHeroRecord(), false) && IsGameSetupOpen();
     }
     WritePreselectedHero(name);
     // Until the screen of the mode exists the player returns to the main menu.

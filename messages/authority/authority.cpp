@@ -96,6 +96,11 @@ NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t
             return NetRefusal::None;
         case NetAuthority::Refused:
             return NetRefusal::NotAllowed;
+        case NetAuthority::Checked:
+            return info.senderCheck != nullptr &&
+                           info.senderCheck(senderSlot, hostSlot, payload, size)
+                       ? NetRefusal::None
+                       : NetRefusal::NotAllowed;
         case NetAuthority::HostOnly:
             return fromHost ? NetRefusal::None : notHost;
         case NetAuthority::RequestOrHost:

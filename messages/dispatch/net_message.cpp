@@ -282,6 +282,22 @@ bool SetNetCodeAuthority(int16_t code, NetAuthority authority, uint8_t sideOffse
     return true;
 }
 
+bool SetNetCodeSize(int16_t code, int16_t size, int16_t altSize) {
+    NetCodeInfo* info = FindNetCodeInfo(code);
+    if (!info) return false;
+    info->size = size;
+    info->altSize = altSize;
+    return true;
+}
+
+bool SetNetCodeSenderCheck(int16_t code, NetSenderCheck check) {
+    NetCodeInfo* info = FindNetCodeInfo(code);
+    if (!info) return false;
+    info->authority = NetAuthority::Checked;
+    info->senderCheck = check;
+    return true;
+}
+
 bool IsNetPayloadSizeAllowed(const NetCodeInfo& info, size_t size) {
     if (size > NetMaxMessageSize - NetHeaderSize) return false;
     if (info.size < 0) return true;

@@ -95,6 +95,8 @@ enum class NetAuthority : uint8_t {
     RequestOrHost,
     // Nothing in the game sends it: refused from the network.
     Refused,
+    // The code's own sender check decides (e.g. a payload that names the sender's session slot).
+    Checked,
 };
 
 // Tells a request of a RequestOrHost code from the host's decided message.
@@ -103,6 +105,10 @@ using NetRequestTest = bool (*)(const uint8_t* payload, size_t size);
 // Reads the side a payload names, for codes that do not carry it as a 16-bit field; -1 when the
 // payload names none.
 using NetSideReader = int (*)(const uint8_t* payload, size_t size);
+
+// For Checked codes: true when `senderSlot` may send the payload (`hostSlot` is the session's
+// host).
+using NetSenderCheck = bool (*)(int senderSlot, int hostSlot, const uint8_t* payload, size_t size);
 
 // Checks the counts and indices of a payload whose length already matched; false drops it.
 using NetPayloadCheck = bool (*)(const uint8_t* payload, size_t size);
@@ -124,6 +130,7 @@ struct NetCodeInfo {
     // For RequestOrHost codes: true when the payload is a request.
     NetRequestTest isRequest = nullptr;
     NetCodeHandler handler = nullptr;
+    NetSenderCheck senderCheck = nullptr;
     // The check its handler's installer gives, and the table's own check of the counts and
     // indices of the payload; both must pass.
     NetPayloadCheck check = nullptr;
@@ -137,6 +144,10 @@ NetCodeInfo* FindNetCodeInfo(int16_t code);
 bool SetNetCodeHandler(int16_t code, NetCodeHandler handler, NetPayloadCheck check = nullptr);
 // Sets who may send a code (later subsystems fill in their codes). False for an unknown code.
 bool SetNetCodeAuthority(int16_t code, NetAuthority authority, uint8_t sideOffset = 0);
+// Gives a code its payload sizes (as NetCodeInfo's size and altSize), and a Checked code its
+// sender check. False for an unknown code.
+bool SetNetCodeSize(int16_t code, int16_t size, int16_t altSize = -1);
+bool SetNetCodeSenderCheck(int16_t code, NetSenderCheck check);
 // True when a payload of `size` bytes is allowed for the entry.
 bool IsNetPayloadSizeAllowed(const NetCodeInfo& info, size_t size);
 

@@ -36,6 +36,7 @@ void SwitchWorld(MessagesState* state) {
     SetCurrentObjectPools(w ? w->pools.get() : nullptr);
     SetCurrentMapState(w ? &w->map : nullptr);
     SetCurrentSidesState(w ? &w->sides : nullptr);
+    SetCurrentGameSetupState(m != nullptr ? m->setup.get() : nullptr);
 }
 
 void RecordTestMessage(const NetMessageHeader& header, const uint8_t* payload, size_t) {

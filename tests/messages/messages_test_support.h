@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/setup/setup_state.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -37,6 +38,8 @@ struct TestMachine {
     int index = 0;
     MessagesState state;
     std::shared_ptr<MachineWorld> world;
+    // The machine's pre-game set-up, current whenever the machine is.
+    std::unique_ptr<GameSetupState> setup = std::make_unique<GameSetupState>();
     std::vector<Delivered> delivered;
     // Driven by the test through its session layer alone: never pumped by the network.
     bool raw = false;

@@ -1,0 +1,511 @@
+#include "frontend/multiplayer/multiplayer_screens.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "audio/sound/sound_sets.h"
+#include "frame/settings/rankings.h"
+#include "frame/texts/text_format.h"
+#include "frontend/menu/main_menu.h"
+#include "frontend/multiplayer/mp_options.h"
+#include "frontend/setup/setup_screen.h"
+#include "frontend/slots/player_slots.h"
+#include "heroes/archive/hero_archive.h"
+#include "interface/help/screen_help.h"
+#include "interface/interface_system.h"
+#include "messages/messages_state.h"
+#include "online/not_yet_built.h"
+#include "platform/bytes/bytes.h"
+
+namespace {
+
+constexpr int32_t Continue = 311;
+constexpr int32_t Back = 310;
+constexpr int32_t HostButton = 234;
+constexpr int32_t JoinButton = 233;
+constexpr int32_t FirstChoice = 235;
+constexpr int32_t Help = 12033;
+constexpr int32_t Cancel = 4;
+constexpr int32_t Ok = 5;
+constexpr int32_t Entry = 3020;
+constexpr int32_t Label = 12043;
+constexpr int32_t List = 9001;
+constexpr int32_t ListScroll = 6010;
+constexpr int32_t ConnectionHelpScreen = 11;
+constexpr size_t HeroIdentityOffset = 5266;
+constexpr uint16_t KindOfChoice[] = {1, 2, 3, ConnectionOnline};
+
+InterfaceSystem* Ui() {
+    return GetInterfaceSystem();
+}
+
+std::string Text(int32_t group, int32_t n) {
+    InterfaceSystem* ui = Ui();
+    const char* t = ui ? ui->GetInterfaceText(group, n) : nullptr;
+    return t ? t : "";
+}
+
+void Enable(int32_t w, int32_t c, bool on) {
+    if (InterfaceSystem* ui = Ui())
+        ui->SetControlState(w, c, 0, on ? state::Normal : state::Disabled);
+}
+
+std::string EntryText(int32_t w) {
+    InterfaceSystem* ui = Ui();
+    const char* t = ui ? ui->GetControlText(w, Entry, 0) : nullptr;
+    return t ? t : "";
+}
+
+void SetLabel(int32_t w, int32_t c, const std::string& text) {
+    if (InterfaceSystem* ui = Ui()) {
+        ui->SetControlText(w, c, 0, text.c_str());
+        ui->SetLabelAlignment(w, c, 0, 1);
+    }
+}
+
+void BackToConnection(uint8_t connectFailed, uint8_t joinFailed) {
+    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(ConnectionWindow);
+    if (NetSession* session = GetNetSession()) session->CloseNetSession();
+    EnterMultiplayerSetup(connectFailed, joinFailed);
+}
+
+bool InitConnection(uint16_t kind, const std::string& address) {
+    NetSession* session = GetNetSession();
+    if (!session) return false;
+    NetConnectionRecord record;
+    record.providerKind = kind;
+    record.address = address;
+    session->InitNetConnection(&record, 0);
+    return session->IsConnectionInitialised();
+}
+
+void OpenHostNameEntry() {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    s.connectionEnabled = 0;
+    InterfaceSystem* ui = Ui();
+    if (!ui) return;
+    ui->OpenWindow(HostNameWindow, 219, 173, 20000, HostNameHandler);
+    Enable(HostNameWindow, Cancel, true);
+    const std::string& name = GetMPOptions().hostGameName;
+    ui->SetEditState(HostNameWindow, Entry, 0, state::Normal);
+    ui->SetEditText(HostNameWindow, Entry, 0, name.c_str());
+    ui->SetEditFocus(HostNameWindow, Entry, 0, 1);
+    SetLabel(HostNameWindow, Label, Text(193, 4));
+    Enable(HostNameWindow, Ok, !name.empty() && name[0] != ' ');
+}
+
+void OpenJoinAddressEntry() {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    s.connectionEnabled = 0;
+    InterfaceSystem* ui = Ui();
+    if (!ui) return;
+    ui->OpenWindow(JoinAddressWindow, 219, 173, 20000, JoinAddressHandler);
+    Enable(JoinAddressWindow, Cancel, true);
+    const bool tcp = s.info.connectionKind == 3;
+    const std::string& text = tcp ? GetMPOptions().tcpAddress : GetMPOptions().phoneNumber;
+    ui->SetEditState(JoinAddressWindow, Entry, 0, state::Normal);
+    ui->SetEditText(JoinAddressWindow, Entry, 0, text.c_str());
+    ui->SetEditFocus(JoinAddressWindow, Entry, 0, 1);
+    SetLabel(JoinAddressWindow, Label, Text(193, tcp ? 5 : 6));
+    Enable(JoinAddressWindow, Ok, !text.empty());
+}
+
+void OpenSessionList() {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    s.foundCount = 0;
+    if (InterfaceSystem* ui = Ui()) {
+        ui->OpenWindow(SessionListWindow, 207, 95, 20000, SessionListHandler);
+        Enable(SessionListWindow, Cancel, true);
+        Enable(SessionListWindow, Ok, false);
+        ui->SetListState(SessionListWindow, List, 0, state::Normal);
+        ui->ClearList(SessionListWindow, List, 0);
+        SetLabel(SessionListWindow, Label, Text(193, 3));
+    }
+    RefreshSessionList();
+}
+
+void OpenHostOrJoin() {
+    if (InterfaceSystem* ui = Ui()) {
+        ui->OpenWindow(HostOrJoinWindow, 219, 173, 20000, HostOrJoinHandler);
+        for (int32_t c : {Cancel, JoinButton, HostButton}) Enable(HostOrJoinWindow, c, true);
+    }
+}
+
+void Continue_() {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    PlayClickSound();
+    if (s.info.connectionKind == ConnectionOnline) {
+        WriteMPOptions();
+        OpenOnlineLogin();
+        return;
+    }
+    s.connectionEnabled = 0;
+    OpenHostOrJoin();
+}
+
+// The join address confirmed: the games list opens for it.
+void ConfirmJoinAddress() {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    const std::string text = EntryText(JoinAddressWindow);
+    if (s.info.connectionKind == 3) GetMPOptions().tcpAddress = text.substr(0, 31);
+    if (s.info.connectionKind == 1) GetMPOptions().phoneNumber = text.substr(0, 31);
+    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(JoinAddressWindow);
+    if (!InitConnection(s.info.connectionKind, text)) {
+        BackToConnection(1, 0);
+        return;
+    }
+    OpenSessionList();
+    WriteMPOptions();
+}
+
+// The game name confirmed: the set-up opens as host.
+void ConfirmHostName(bool byEnter) {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    const std::string text = EntryText(HostNameWindow);
+    s.info.sessionName = text.substr(0, 32);
+    GetMPOptions().hostGameName = text.substr(0, 31);
+    WriteMPOptions();
+    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(HostNameWindow);
+    s.info.host = 1;
+    if (!InitConnection(s.info.connectionKind, "")) {
+        BackToConnection(1, 0);
+        return;
+    }
+    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(ConnectionWindow);
+    if (EnterGameSetup(s.info, &GetCurrentHeroRecord(), false)) return;
+    CloseSlotPanels();
+    CloseGameSetup();
+    if (NetSession* session = GetNetSession()) session->CloseNetSession();
+    if (byEnter && s.info.connectionKind == 1) {
+        EnterMainMenu();
+    } else {
+        EnterMultiplayerSetup(1, 0);
+    }
+}
+
+std::string RowText(const SessionListEntry& e) {
+    return FormatText("%s (%d/%d)", {TextArg(std::string(e.name, strnlen(e.name, sizeof e.name))),
+                                     TextArg(static_cast<int>(e.currentPlayers)),
+                                     TextArg(static_cast<int>(e.maxPlayers))});
+}
+
+}  // namespace
+
+MultiplayerScreensState& GetMultiplayerScreensState() {
+    static MultiplayerScreensState state;
+    return state;
+}
+
+void StoreLocalHeroIdentity(const HeroRecordBytes& hero) {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    tess::bytes::ByteReader r(hero.data() + HeroNameOffset, hero_offset::NameSize, "hero");
+    s.heroName = r.Text(hero_offset::NameSize, "name");
+    s.heroIdentity = tess::bytes::LoadU32(hero.data() + HeroIdentityOffset);
+}
+
+void ReloadStoredHero() {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    if (s.heroName.empty()) return;
+    const HeroRecordBytes& hero = GetCurrentHeroRecord();
+    tess::bytes::ByteReader r(hero.data() + HeroNameOffset, hero_offset::NameSize, "hero");
+    const std::string current = r.Text(hero_offset::NameSize, "name");
+    if (strcasecmp(current.c_str(), s.heroName.c_str()) == 0 &&
+        tess::bytes::LoadU32(hero.data() + HeroIdentityOffset) == s.heroIdentity) {
+        return;
+    }
+    LoadHeroRoster();
+    HeroRecord stored;
+    if (CopyRosterHeroByName(s.heroName, stored)) {
+        const std::vector<uint8_t> bytes = HeroRecordToBytes(stored);
+        if (bytes.size() == HeroRecordSize) {
+            std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
+        }
+    }
+}
+
+void CloseConnectionScreen() {
+    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(ConnectionWindow);
+}
+
+void SetConnectionScreenEnabled(uint8_t flag) {
+    GetMultiplayerScreensState().connectionEnabled = flag;
+}
+
+bool EnterMultiplayerSetup(int showConnectFailed, int showJoinFailed) {
+    ReloadStoredHero();
+    ReadMPOptions();
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    s.highlighted = -1;
+    s.frameCounter = 0;
+    s.tickDivider = 0;
+    LoadGlobalRankings(s.heroName);
+    s.connectionEnabled = 1;
+    const uint16_t choice = GetMPOptions().connectionChoice;
+    s.info = SetupSessionInfo{};
+    s.info.connectionKind = choice < 4 ? KindOfChoice[choice] : 2;
+    InterfaceSystem* ui = Ui();
+    if (!ui || !ui->OpenWindow(ConnectionWindow, 0, 0, 10000, ConnectionScreenHandler)) {
+        return false;
+    }
+    {
+        for (int32_t c : {Back, Continue, 235, 236, 237, 238}) Enable(ConnectionWindow, c, true);
+        SetLabel(ConnectionWindow, Help, "");
+        if (choice < 4) ui->SelectRadioButton(ConnectionWindow, 0, choice);
+    }
+    if (showConnectFailed) ShowOnlineMessageBox(1);
+    if (showJoinFailed) ShowOnlineMessageBox(27);
+    NetSleep(100);
+    ShowScreenHelp(ConnectionHelpScreen, 0);
+    return true;
+}
+
+int32_t ConnectionScreenHandler(InterfaceEvent* event) {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    if (!event || !s.connectionEnabled) return 0;
+    switch (event->code) {
+        case ev::Key:
+            if (event->controlId == 266) ShowScreenHelp(ConnectionHelpScreen, 1);
+            return 1;
+        case ev::Hover:
+            if (event->controlId == Continue || event->controlId == Back) {
+                s.highlighted = event->controlId == Continue ? 0 : 1;
+                SetLabel(ConnectionWindow, Help, Text(192, s.highlighted));
+            } else if (event->controlId >= FirstChoice && event->controlId < FirstChoice + 4) {
+                SetLabel(ConnectionWindow, Help, Text(192, 2 + event->controlId - FirstChoice));
+            } else if (event->controlId == -1) {
+                s.highlighted = -1;
+                SetLabel(ConnectionWindow, Help, "");
+            }
+            return 1;
+        case ev::OptionClick: {
+            const int32_t choice = event->value;
+            if (choice < 0 || choice > 3) return 1;
+            const uint32_t now = NetTimeNow();
+            const bool twice = s.choiceTimeSet && now < s.choiceTime;
+            s.choiceTime = now + 500;
+            s.choiceTimeSet = 1;
+            if (twice) {
+                Continue_();
+                return 1;
+            }
+            PlayClickSound();
+            s.info.connectionKind = KindOfChoice[choice];
+            GetMPOptions().connectionChoice = static_cast<uint16_t>(choice);
+            return 1;
+        }
+        case ev::Click:
+            if (event->controlId == Back) {
+                PlayClickSound();
+                CloseConnectionScreen();
+                if (NetSession* session = GetNetSession()) session->CloseNetSession();
+                EnterMainMenu();
+            } else if (event->controlId == Continue) {
+                Continue_();
+            } else if (event->controlId == HostButton) {
+                PlayClickSound();
+                s.info.host = 1;
+                OpenHostNameEntry();
+            }
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+int32_t HostOrJoinHandler(InterfaceEvent* event) {
+    if (!event || event->code != ev::Click) return 0;
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    PlayClickSound();
+    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(HostOrJoinWindow);
+    if (event->controlId == Cancel) {
+        s.connectionEnabled = 1;
+    } else if (event->controlId == JoinButton) {
+        s.info.host = 0;
+        if (s.info.connectionKind == 2) {
+            // IPX does not exist here: the connection answers "not ready".
+            if (!InitConnection(2, "")) {
+                BackToConnection(1, 0);
+                return 1;
+            }
+            OpenSessionList();
+        } else {
+            OpenJoinAddressEntry();
+        }
+    } else if (event->controlId == HostButton) {
+        s.info.host = 1;
+        OpenHostNameEntry();
+    }
+    return 1;
+}
+
+int32_t HostNameHandler(InterfaceEvent* event) {
+    if (!event) return 0;
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    if (event->code == ev::Click && event->controlId == Cancel) {
+        PlayClickSound();
+        if (InterfaceSystem* ui = Ui()) ui->CloseWindow(HostNameWindow);
+        s.connectionEnabled = 1;
+        return 1;
+    }
+    const std::string text = EntryText(HostNameWindow);
+    const bool usable = !text.empty() && text[0] != ' ';
+    if (event->code == ev::Click && event->controlId == Ok && usable) {
+        PlayClickSound();
+        ConfirmHostName(false);
+        return 1;
+    }
+    if ((event->code == ev::Click || event->code == ev::EntryKey) && event->controlId == Entry) {
+        if (event->value == key::Enter && usable) {
+            ConfirmHostName(true);
+            return 1;
+        }
+        s.info.sessionName = text.substr(0, 32);
+        GetMPOptions().hostGameName = text.substr(0, 31);
+        Enable(HostNameWindow, Ok, usable);
+        return 1;
+    }
+    return 0;
+}
+
+int32_t JoinAddressHandler(InterfaceEvent* event) {
+    if (!event) return 0;
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    if (event->code == ev::Click && event->controlId == Cancel) {
+        PlayClickSound();
+        if (InterfaceSystem* ui = Ui()) ui->CloseWindow(JoinAddressWindow);
+        s.connectionEnabled = 1;
+        return 1;
+    }
+    if (event->code == ev::Click && event->controlId == Ok) {
+        PlayClickSound();
+        ConfirmJoinAddress();
+        return 1;
+    }
+    if ((event->code == ev::Click || event->code == ev::EntryKey) && event->controlId == Entry) {
+        const std::string text = EntryText(JoinAddressWindow);
+        s.info.sessionName = text.substr(0, 32);
+        if (event->value == key::Enter && !text.empty()) {
+            CloseConnectionScreen();
+            ConfirmJoinAddress();
+            return 1;
+        }
+        Enable(JoinAddressWindow, Ok, !text.empty());
+        return 1;
+    }
+    return 0;
+}
+
+void OnSessionFound(const SessionListEntry& entry) {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    // The list holds 16 games; later answers of the same enumeration are not shown.
+    if (s.foundCount >= FoundSessionLimit) return;
+    s.found[s.foundCount++] = entry;
+    if (InterfaceSystem* ui = Ui(); ui && ui->IsWindowOpen(SessionListWindow)) {
+        ui->AddListItem(SessionListWindow, List, 0, RowText(entry).c_str());
+    }
+}
+
+bool SessionRowJoinable(int32_t row) {
+    const MultiplayerScreensState& s = GetMultiplayerScreensState();
+    if (row < 0 || row >= s.foundCount) return false;
+    return s.found[row].currentPlayers < s.found[row].maxPlayers;
+}
+
+bool ChooseSessionRow(int32_t row) {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    if (row < 0 || row >= s.foundCount) return false;
+    const SessionListEntry& e = s.found[row];
+    s.info.sessionName.assign(e.name, strnlen(e.name, sizeof e.name));
+    s.info.instance = e.instance;
+    s.info.host = 0;
+    return true;
+}
+
+namespace {
+
+int32_t SelectedRow() {
+    InterfaceSystem* ui = Ui();
+    if (!ui || !ui->IsWindowOpen(SessionListWindow)) return -1;
+    const char* text = ui->GetSelectedListText(SessionListWindow, List, 0);
+    if (!text) return -1;
+    const MultiplayerScreensState& s = GetMultiplayerScreensState();
+    for (int32_t i = 0; i < s.foundCount; ++i) {
+        if (RowText(s.found[i]) == text) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void RefreshSessionList() {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    InterfaceSystem* ui = Ui();
+    const bool shown = ui && ui->IsWindowOpen(SessionListWindow);
+    const int32_t scroll = shown ? ui->GetListScroll(SessionListWindow, List, 0) : 0;
+    const int32_t row = SelectedRow();
+    platform::session::SessionGuid remembered{};
+    const bool hadSelection = row >= 0;
+    if (hadSelection) remembered = s.found[row].instance;
+    s.foundCount = 0;
+    if (shown) ui->ClearList(SessionListWindow, List, 0);
+    NetSession* session = GetNetSession();
+    if (!session || session->EnumNetSessionsWait(OnSessionFound) != 0) return;
+    int32_t select = -1;
+    for (int32_t i = 0; i < s.foundCount; ++i) {
+        if (hadSelection && s.found[i].instance == remembered) select = i;
+    }
+    if (select < 0 && s.foundCount == 1) select = 0;
+    if (shown) {
+        if (select >= 0) {
+            ui->SelectListItemByText(SessionListWindow, List, 0, RowText(s.found[select]).c_str());
+        }
+        Enable(SessionListWindow, Ok, SessionRowJoinable(select));
+        ui->SetListScroll(SessionListWindow, List, 0, scroll);
+    }
+}
+
+int32_t SessionListHandler(InterfaceEvent* event) {
+    if (!event) return 0;
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    switch (event->code) {
+        case ev::ListSelect:
+            Enable(SessionListWindow, Ok, SessionRowJoinable(SelectedRow()));
+            return 1;
+        case ev::Tick:
+            if (s.refreshCounter++ >= 40) {
+                s.refreshCounter = 0;
+                RefreshSessionList();
+            }
+            return 0;
+        case ev::Click:
+            if (event->controlId == Ok) {
+                WriteMPOptions();
+                PlayClickSound();
+                const int32_t row = SelectedRow();
+                ChooseSessionRow(row < 0 ? 0 : row);
+                if (InterfaceSystem* ui = Ui()) {
+                    ui->CloseWindow(SessionListWindow);
+                    ui->CloseWindow(ConnectionWindow);
+                }
+                if (EnterGameSetup(s.info, &GetCurrentHeroRecord(), false)) return 1;
+                CloseSlotPanels();
+                CloseGameSetup();
+                if (NetSession* session = GetNetSession()) session->CloseNetSession();
+                EnterMultiplayerSetup(0, 1);
+            } else if (event->controlId == Cancel) {
+                if (NetSession* session = GetNetSession()) {
+                    session->RequestStopEnumeration();
+                    session->StopSessionEnumeration(OnSessionFound);
+                }
+                PlayClickSound();
+                if (InterfaceSystem* ui = Ui()) ui->CloseWindow(SessionListWindow);
+                if (NetSession* session = GetNetSession()) session->CloseNetSession();
+                CloseConnectionScreen();
+                EnterMultiplayerSetup(0, 0);
+            }
+            return 1;
+        default:
+            return 0;
+    }
+}

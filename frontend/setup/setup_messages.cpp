@@ -1,0 +1,166 @@
+// The dispatcher's view of the set-up messages: sizes, sender rules and index checks.
+
+#include "frontend/setup/setup_messages.h"
+
+#include "frontend/setup/admission.h"
+#include "frontend/setup/game_start.h"
+#include "frontend/setup/setup_chat.h"
+#include "frontend/setup/setup_state.h"
+#include "frontend/slots/player_slots.h"
+#include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+
+using tess::bytes::LoadU16;
+using tess::bytes::LoadU32;
+
+namespace {
+
+struct SetupCodeSize {
+    int16_t code;
+    int16_t size;
+};
+
+// Payload sizes; codes that nothing sends are refused from the network.
+constexpr SetupCodeSize Sizes[] = {
+    {3000, 68},  {3002, 2},  {3003, 44},  {3004, 2},   {3005, 60},  {3006, 4},   {3007, 2},
+    {3008, 276}, {3011, 8},  {3012, 102}, {3013, 0},   {3014, 0},   {3015, 124}, {3016, 124},
+    {3017, 2},   {3018, 2},  {3019, 2},   {3020, 0},   {3021, 480}, {3022, 124}, {3023, 4},
+    {3024, 2},   {3025, 0},  {3026, 0},   {3027, 4},   {3028, 16},  {3030, 2},   {3031, 2},
+    {3032, 2},   {3033, 32}, {3034, 12},  {3035, 112}, {3036, 60},  {3037, 44},  {3041, 0},
+    {3042, 0},   {3043, 8},  {3044, 16},  {3045, 8},   {3046, 14},
+};
+constexpr int16_t Unused[] = {3001, 3009, 3010, 3029, 3038, 3039, 3040};
+constexpr int16_t HostOnly[] = {3003, 3005, 3008, 3011, 3013, 3014, 3015, 3016, 3020,
+                                3021, 3022, 3028, 3031, 3033, 3041, 3042, 3044};
+// Codes whose payload starts with the sender's own 16-bit session slot.
+constexpr int16_t NamesSender16[] = {3002, 3004, 3007, 3017, 3018, 3019, 3023, 3024, 3030, 3032};
+// ... with its 32-bit session slot.
+constexpr int16_t NamesSender32[] = {3036, 3043};
+
+bool IsSetupSlotIndex(int32_t slot) {
+    return slot >= 0 && slot < SetupSlotCount;
+}
+bool IsSessionSlotIndex(int32_t slot) {
+    return slot >= 0 && slot < NetMaxPlayers;
+}
+
+bool SenderNamed16(int sender, int, const uint8_t* p, size_t) {
+    return static_cast<int16_t>(LoadU16(p)) == sender;
+}
+bool SenderNamed32(int sender, int, const uint8_t* p, size_t) {
+    return static_cast<int32_t>(LoadU32(p)) == sender;
+}
+// A slot change comes from the host, or from the player who holds that slot.
+bool SlotChangeSender(int sender, int host, const uint8_t* p, size_t) {
+    if (sender == host) return true;
+    const int16_t slot = static_cast<int16_t>(LoadU16(p));
+    return IsSetupSlotIndex(slot) && GetGameSetupState().slots[slot].owner == sender;
+}
+// A machine reports ready only for the slot its player holds.
+bool ReadySlotSender(int sender, int, const uint8_t* p, size_t) {
+    const int32_t slot = static_cast<int32_t>(LoadU32(p));
+    return IsSetupSlotIndex(slot) && GetGameSetupState().slots[slot].owner == sender;
+}
+
+bool CheckSessionSlot16(const uint8_t* p, size_t) {
+    return IsSessionSlotIndex(static_cast<int16_t>(LoadU16(p)));
+}
+bool CheckSlotChange(const uint8_t* p, size_t) {
+    const int16_t field = static_cast<int16_t>(LoadU16(p + 2));
+    return IsSetupSlotIndex(static_cast<int16_t>(LoadU16(p))) && field >= 0 &&
+           field <= SlotFieldLast;
+}
+bool CheckSetupSlot32(const uint8_t* p, size_t) {
+    return IsSetupSlotIndex(static_cast<int32_t>(LoadU32(p)));
+}
+bool CheckSetupSlot16(const uint8_t* p, size_t) {
+    return IsSetupSlotIndex(static_cast<int16_t>(LoadU16(p)));
+}
+bool CheckSlotRequest(const uint8_t* p, size_t) {
+    return IsSessionSlotIndex(static_cast<int32_t>(LoadU32(p))) &&
+           IsSetupSlotIndex(static_cast<int16_t>(LoadU16(p + 4)));
+}
+bool CheckExpelled(const uint8_t* p, size_t) {
+    return IsSetupSlotIndex(static_cast<int32_t>(LoadU32(p))) &&
+           IsSessionSlotIndex(static_cast<int32_t>(LoadU32(p + 4)));
+}
+bool CheckClaim(const uint8_t* p, size_t) {
+    const int32_t slot = static_cast<int32_t>(LoadU32(p + 4));
+    return IsSessionSlotIndex(static_cast<int32_t>(LoadU32(p))) &&
+           (slot == -1 || IsSetupSlotIndex(slot));
+}
+
+void SetTableCheck(int16_t code, NetPayloadCheck check) {
+    if (NetCodeInfo* info = FindNetCodeInfo(code)) info->rangeCheck = check;
+}
+
+}  // namespace
+
+void InstallSetupMessageHandlers() {
+    for (const SetupCodeSize& s : Sizes) {
+        SetNetCodeSize(s.code, s.size);
+        SetNetCodeAuthority(s.code, NetAuthority::Anyone);
+    }
+    for (int16_t code : Unused) {
+        SetNetCodeSize(code, 0);
+        SetNetCodeAuthority(code, NetAuthority::Refused);
+    }
+    for (int16_t code : HostOnly) SetNetCodeAuthority(code, NetAuthority::HostOnly);
+    for (int16_t code : NamesSender16) {
+        SetNetCodeSenderCheck(code, SenderNamed16);
+        SetTableCheck(code, CheckSessionSlot16);
+    }
+    for (int16_t code : NamesSender32) SetNetCodeSenderCheck(code, SenderNamed32);
+    SetNetCodeSenderCheck(SetupSlotChange, SlotChangeSender);
+    SetNetCodeSenderCheck(SetupRandomMapReady, ReadySlotSender);
+    SetTableCheck(SetupSlotChange, CheckSlotChange);
+    SetTableCheck(SetupRandomMapReady, CheckSetupSlot32);
+    SetTableCheck(SetupSlotRequest, CheckSlotRequest);
+    SetTableCheck(SetupPlayerExpelled, CheckExpelled);
+    SetTableCheck(SetupClaim, CheckClaim);
+    SetTableCheck(SetupComputerHero, CheckSetupSlot16);
+    InstallSlotMessageHandlers();
+    InstallStartMessageHandlers();
+    InstallChatMessageHandlers();
+    InstallAdmissionMessageHandlers();
+}
+
+void SendSetupToAll(int16_t code, const std::vector<uint8_t>& payload, bool executeLocally,
+                    bool flush) {
+    SendNetMessage(0, code, payload.data(), payload.size(), DispatchNetMessage, flush, false,
+                   executeLocally);
+}
+
+void SendSetupToSessionSlot(int sessionSlot, int16_t code, const std::vector<uint8_t>& payload) {
+    NetSession* session = GetNetSession();
+    if (!session || session->IsOffline() || sessionSlot == session->GetLocalPlayerSlot()) {
+        SendNetMessage(0, code, payload.data(), payload.size(), DispatchNetMessage, false, false,
+                       true);
+        return;
+    }
+    const int64_t id = session->GetPlayerIdBySlot(sessionSlot);
+    if (id <= 0) return;
+    SendNetMessage(static_cast<uint32_t>(id), code, payload.data(), payload.size(),
+                   DispatchNetMessage, false, false, false);
+}
+
+int SetupMessageSender() {
+    const NetDelivery* delivery = GetMessagesState().delivery;
+    if (delivery && delivery->fromNetwork) return delivery->senderSlot;
+    return RefreshLocalSessionSlot();
+}
+
+bool IsSetupHost() {
+    NetSession* session = GetNetSession();
+    if (!session || session->IsOffline()) return GetGameSetupState().isHost != 0;
+    return session->IsHosting();
+}
+
+int RefreshLocalSessionSlot() {
+    GameSetupState& s = GetGameSetupState();
+    NetSession* session = GetNetSession();
+    if (session && !session->IsOffline()) s.localSessionSlot = session->GetLocalPlayerSlot();
+    return s.localSessionSlot;
+}

@@ -1,0 +1,354 @@
+#include "frontend/setup/setup_screen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "audio/sound/sound_sets.h"
+#include "frame/texts/string_table.h"
+#include "frame/texts/text_format.h"
+#include "frontend/menu/main_menu.h"
+#include "frontend/options_record.h"
+#include "frontend/setup/admission.h"
+#include "frontend/setup/game_start.h"
+#include "frontend/setup/setup_messages.h"
+#include "frontend/setup/setup_state.h"
+#include "frontend/slots/player_slots.h"
+#include "interface/interface_system.h"
+#include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+
+namespace {
+
+constexpr int32_t SetupWindows[] = {253, 254, 296, 303, 304, 336};
+constexpr uint16_t GameModeSkirmish = 0;
+constexpr uint16_t GameModeMultiplayer = 1;
+
+int32_t NoticeEvent(InterfaceEvent* event) {
+    if (!event || event->code != ev::Click || event->controlId != 1) return 0;
+    PlayClickSound();
+    if (InterfaceSystem* ui = GetInterfaceSystem())
+        ui->CloseWindow(GetGameSetupState().noticeWindow);
+    EnterMainMenu();
+    return 1;
+}
+
+}  // namespace
+
+bool IsGameSetupOpen() {
+    return GetGameSetupState().setupOpen != 0;
+}
+
+int32_t GetSetupPlayerCount() {
+    return GetGameSetupState().playerCount;
+}
+
+bool GetRandomMapEaxFlag() {
+    return GetGameSetupState().randomMapEax != 0;
+}
+
+void CloseGameSetup() {
+    if (InterfaceSystem* ui = GetInterfaceSystem()) {
+        for (int32_t w : SetupWindows) ui->CloseWindow(w);
+    }
+    GetGameSetupState().setupOpen = 0;
+}
+
+void LeaveSetupWithNotice(int32_t window) {
+    if (NetSession* session = GetNetSession()) {
+        session->CloseNetSessionQuick();
+        session->CloseNetSession();
+    }
+    CloseSlotPanels();
+    CloseGameSetup();
+    GameSetupState& s = GetGameSetupState();
+    s.localSetupSlot = -1;
+    s.noticeWindow = window;
+    if (InterfaceSystem* ui = GetInterfaceSystem()) {
+        ui->OpenWindow(window, 100, 150, 1001, NoticeEvent);
+        ui->SetControlState(window, 1, 0, state::Normal);
+        ui->MakeTopWindowModal();
+    }
+}
+
+void GameSetupPageNetMessage(const NetMessageHeader&, const uint8_t*, size_t) {
+    if (!IsGameSetupOpen()) return;
+    LeaveSetupWithNotice(HostLeftWindow);
+}
+
+SetupSessionInfo SetupSessionInfoFromLaunch(const LobbyLaunchRecord& launch) {
+    SetupSessionInfo info;
+    info.connectionKind = launch.connectionKind;
+    info.host = launch.hosting;
+    info.sessionName.assign(launch.sessionName,
+                            strnlen(launch.sessionName, sizeof launch.sessionName));
+    info.instance = launch.instance;
+    return info;
+}
+
+void SetNetworkGameFlag(uint8_t value) {
+    GetGameSetupState().lobbyLaunched = value;
+}
+
+namespace {
+
+InterfaceSystem* PageUi() {
+    InterfaceSystem* ui = GetInterfaceSystem();
+    return ui && ui->IsWindowOpen(SetupWindowId) ? ui : nullptr;
+}
+
+void SetPageControl(int32_t control, int32_t instance, bool enabled) {
+    if (InterfaceSystem* ui = PageUi()) {
+        ui->SetControlState(SetupWindowId, control, instance,
+                            enabled ? state::Normal : state::Disabled);
+    }
+}
+
+std::string HeroName(const HeroRecordBytes& hero) {
+    tess::bytes::ByteReader reader(hero.data() + HeroNameOffset, hero_offset::NameSize, "hero");
+    return reader.Text(hero_offset::NameSize, "name");
+}
+
+int16_t HeroLevel(const HeroRecordBytes& hero) {
+    return static_cast<int16_t>(tess::bytes::LoadU16(hero.data() + hero_offset::Level));
+}
+
+// Ends the set-up after a failed opening: the panels and the screen close.
+bool FailEntry() {
+    CloseSlotPanels();
+    CloseGameSetup();
+    return false;
+}
+
+bool HostSession(const SetupSessionInfo& info) {
+    GameSetupState& s = GetGameSetupState();
+    NetSession* session = GetNetSession();
+    s.inSync = 1;
+    if (info.connectionKind == ConnectionSinglePlayer) {
+        // A single-player game runs on the session in its offline state: what is posted is only
+        // executed here.
+        if (session) {
+            session->InitNetConnection(nullptr, 1);
+            session->OpenNetSession("SinglePlayer", 1, DispatchNetMessage);
+        }
+        s.localSessionSlot = 0;
+    } else {
+        if (!session) return false;
+        if (!session->IsLobbyLaunched()) {
+            session->SetLocalPlayerName(s.localPlayerName.c_str());
+            const uint32_t limit = info.connectionKind == 1 ? 2 : 6;
+            session->OpenNetSession(info.sessionName.c_str(), limit, DispatchNetMessage);
+            NetSleep(500);
+            if (session->GetNetLastError() != NetErrorNone) return false;
+        }
+        if (!session->IsLocalPlayerCreated()) return false;
+        RefreshLocalSessionSlot();
+    }
+    s.isHost = 1;
+    s.joinPhase = -1;
+    s.singlePlayer = info.connectionKind == ConnectionSinglePlayer ? 1 : 0;
+    PrepareSetupPage();
+    return true;
+}
+
+// Joins the session and waits for this machine's slot in its player table. 1 joined, 0 failed,
+// -1 cancelled.
+int JoinSession(const SetupSessionInfo& info) {
+    GameSetupState& s = GetGameSetupState();
+    NetSession* session = GetNetSession();
+    s.awaitingAdmission = 1;
+    s.inSync = 0;
+    s.joinPhase = 0;
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (ui) ui->OpenWindow(JoiningWindow, 100, 150, 1001, nullptr);
+    auto closeJoining = [&] {
+        if (ui) ui->CloseWindow(JoiningWindow);
+    };
+    if (!session) {
+        closeJoining();
+        return 0;
+    }
+    if (!session->IsLobbyLaunched()) {
+        session->SetLocalPlayerName(s.localPlayerName.c_str());
+        session->JoinNetSession(info.instance);
+        if (!session->IsLocalPlayerCreated()) {
+            closeJoining();
+            return 0;
+        }
+    }
+    s.joinWaiting = 1;
+    const uint32_t start = NetTimeNow();
+    while (RefreshLocalSessionSlot() < 0) {
+        if (NetTimeNow() - start >= JoinTimeoutMs) {
+            s.joinWaiting = 0;
+            closeJoining();
+            return 0;
+        }
+        PumpNetMessages(DispatchNetMessage);
+        NetWaitRound();
+        if (!s.joinWaiting) {
+            closeJoining();
+            return -1;
+        }
+        NetSleep(100);
+    }
+    s.joinWaiting = 0;
+    PrepareSetupPage();
+    tess::bytes::ByteWriter w;
+    w.I16(static_cast<int16_t>(s.localSessionSlot));
+    SendSetupToAll(SetupJoinRequest, w.Take(), true);
+    return 1;
+}
+
+}  // namespace
+
+bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, bool reloadSounds) {
+    InstallSetupMessageHandlers();
+    GameSetupState& s = GetGameSetupState();
+    const uint8_t lobbyLaunched = s.lobbyLaunched;
+    s.isHost = 0;
+    s.awaitingAdmission = 0;
+    s.singlePlayer = 0;
+    s.inSync = 0;
+    s.joinPhase = 0;
+    s.joinWaiting = 0;
+    s.setupOpen = 1;
+    s.pageEnabled = 1;
+    s.controlsPrepared = 0;
+    s.hoverTarget = -1;
+    s.localSessionSlot = -1;
+    s.localSetupSlot = -1;
+    s.noticeWindow = 0;
+    s.startSent = 0;
+    s.randomMapChosen = 0;
+    s.scenarioFile.clear();
+    s.scenarioTitle.clear();
+    s.scenarioChecksum = -1;
+    s.playerCount = SetupSlotCount;
+    s.connectionKind = info.connectionKind;
+    s.lobbyLaunched = lobbyLaunched;
+    if (reloadSounds) {
+        LoadMenuSounds(1);
+        LoadInterfaceSounds(1);
+    }
+    const ProgramOptions& program = GetProgramOptions();
+    s.gameSpeed = program.options.gameSpeed;
+    s.resolutionChoice = program.options.resolution;
+    s.advanced = program.advanced;
+    ResetGameSetup();
+    ClearPendingJoins();
+    s.heroGiven = hero != nullptr ? 1 : 0;
+    if (hero) {
+        std::copy(hero->begin(), hero->end(), s.hero.begin());
+        s.localPlayerName = HeroName(*hero);
+        s.localHeroLevel = HeroLevel(*hero);
+    }
+    SetGameMode(info.connectionKind == ConnectionSinglePlayer ? GameModeSkirmish
+                                                              : GameModeMultiplayer);
+    if (InterfaceSystem* ui = GetInterfaceSystem()) {
+        // Without its window there is no screen to enter: the caller stays where it is.
+        if (!ui->OpenWindow(SetupWindowId, 0, 0, 100, GameSetupPage)) {
+            CloseGameSetup();
+            return false;
+        }
+        ui->SetControlState(SetupWindowId, 224, 0, state::Normal);
+        ui->SetControlState(SetupWindowId, 245, 0, state::Disabled);
+    }
+    if (info.host) {
+        if (!HostSession(info)) return FailEntry();
+        UpdateStartButton();
+        return true;
+    }
+    const int joined = JoinSession(info);
+    if (joined == 0) return FailEntry();
+    if (joined < 0) {
+        CloseGameSetup();
+        return true;
+    }
+    return true;
+}
+
+void PrepareSetupPage() {
+    GameSetupState& s = GetGameSetupState();
+    s.controlsPrepared = 1;
+    InterfaceSystem* ui = PageUi();
+    if (ui) {
+        if (s.singlePlayer) {
+            ui->SetEditState(SetupWindowId, slotctl::ChatEntry, 0, state::Disabled);
+            ui->OpenWindow(SinglePlayerChatCover, 500, 160, 121, nullptr);
+        } else {
+            ui->SetEditState(SetupWindowId, slotctl::ChatEntry, 0, state::Normal);
+            ui->SetEditText(SetupWindowId, slotctl::ChatEntry, 0, "");
+        }
+        const bool host = s.isHost != 0;
+        for (int i = 0; i < 6; ++i) {
+            SetPageControl(222, i, host && !(s.singlePlayer && i == 4) && !s.advanced.fixedRules);
+        }
+        SetPageControl(slotctl::Start, 0, false);
+        SetPageControl(slotctl::Leave, 0, true);
+    }
+    if (s.isHost) {
+        ResetSlotKinds();
+        BuildSlotPanels(SetupSlotCount);
+    }
+}
+
+void LeaveGameSetup() {
+    GameSetupState& s = GetGameSetupState();
+    if (!s.isHost && s.localSetupSlot >= 0) return;
+    PlayClickSound();
+    NetSleep(200);
+    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(JoiningWindow);
+    const int slot = s.localSetupSlot;
+    s.localSetupSlot = -1;
+    if (slot >= 0) s.slots[slot].owner = -1;
+    if (s.isHost) {
+        SendSetupToAll(SetupHostLeaving, {}, false, true);
+    } else {
+        SendSetupChatLine(
+            FormatText(GetString(StringPlayerLeft, nullptr, 0), {TextArg(s.localPlayerName)}), 0);
+    }
+    if (NetSession* session = GetNetSession()) {
+        session->CloseNetSessionQuick();
+        session->CloseNetSession();
+    }
+    CloseSlotPanels();
+    CloseGameSetup();
+    EnterMainMenu();
+}
+
+int32_t GameSetupPage(InterfaceEvent* event) {
+    if (!event) return 0;
+    GameSetupState& s = GetGameSetupState();
+    switch (event->code) {
+        case ev::Tick:
+            PumpNetMessages(DispatchNetMessage);
+            return 0;
+        case ev::EntryKey:
+            if (event->controlId == slotctl::ChatEntry && event->value == key::Enter &&
+                !s.singlePlayer) {
+                SendSetupChatFromEntry();
+                return 1;
+            }
+            return 0;
+        case ev::Click:
+            if (!s.pageEnabled) return 0;
+            if ((event->flags & EventRight) != 0) {
+                if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(296);
+                return 1;
+            }
+            if (event->controlId == slotctl::Start) {
+                PressSetupStart();
+                return 1;
+            }
+            if (event->controlId == slotctl::Leave) {
+                LeaveGameSetup();
+                return 1;
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}

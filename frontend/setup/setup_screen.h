@@ -1,0 +1,49 @@
+// The pre-game set-up screen (window 253): opening and closing it, and leaving it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "heroes/records/hero_record.h"
+#include "interface/interface_types.h"
+#include "platform/session/session.h"
+
+struct NetMessageHeader;
+struct LobbyLaunchRecord;
+
+// Connection kinds: 1-3 network connections, 4 a single-player game on a local session.
+inline constexpr uint16_t ConnectionSinglePlayer = 4;
+inline constexpr int32_t JoiningWindow = 171;
+inline constexpr int32_t SinglePlayerChatCover = 336;
+inline constexpr uint32_t JoinTimeoutMs = 60000;
+
+struct SetupSessionInfo {
+    uint16_t connectionKind = ConnectionSinglePlayer;
+    uint8_t host = 1;
+    std::string sessionName;  // at most 32 characters
+    platform::session::SessionGuid instance;
+};
+SetupSessionInfo SetupSessionInfoFromLaunch(const LobbyLaunchRecord& launch);
+
+// Opens the set-up screen, hosting or joining the session. True when the screen is open (or a
+// join was cancelled); false when the session was not opened or joined.
+bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, bool reloadSounds);
+// Marks the set-up as launched by a lobby.
+void SetNetworkGameFlag(uint8_t value);
+void PrepareSetupPage();
+int32_t GameSetupPage(InterfaceEvent* event);
+// The Leave button.
+void LeaveGameSetup();
+
+inline constexpr int32_t HostLeftWindow = 168;
+
+bool IsGameSetupOpen();
+int32_t GetSetupPlayerCount();
+bool GetRandomMapEaxFlag();
+// Closes the set-up's windows and marks the screen closed.
+void CloseGameSetup();
+// The set-up page's reaction to a host change while it is open: the host's state is gone with
+// it, so the set-up ends as when the host leaves.
+void GameSetupPageNetMessage(const NetMessageHeader& header, const uint8_t* payload, size_t size);

@@ -1,0 +1,101 @@
+// The state of the pre-game set-up screen of one machine, gathered in one record.
+//
+// The program keeps one; a test running several machines in one process gives each machine its
+// own and makes it current together with the machine's message state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "frontend/options_record.h"
+#include "frontend/setup/setup_records.h"
+
+inline constexpr int SetupChatLines = 3;
+inline constexpr size_t SetupChatLineMax = 79;
+
+struct GameSetupState {
+    // Roles.
+    uint8_t isHost = 0;
+    uint8_t awaitingAdmission = 0;
+    uint8_t singlePlayer = 0;
+    uint8_t inSync = 0;
+    int32_t joinPhase = 0;
+    uint8_t joinWaiting = 0;
+    uint16_t connectionKind = 0;
+    uint8_t lobbyLaunched = 0;
+    // Screen.
+    uint8_t setupOpen = 0;
+    uint8_t pageEnabled = 1;
+    uint8_t controlsPrepared = 0;
+    int32_t hoverTarget = -1;
+    // Identity.
+    int32_t localSessionSlot = -1;
+    int32_t localSetupSlot = -1;
+    std::string localPlayerName;
+    int32_t localHeroLevel = 0;
+    // Scenario choice.
+    std::string scenarioTitle;
+    int32_t scenarioChecksum = -1;
+    GameRulesBlock setupRules;
+    GameRulesBlock scenarioRules;
+    int32_t playerCount = SetupSlotCount;
+    RandomMapSettings randomMap;
+    uint8_t randomMapChosen = 0;
+    uint8_t scenarioMissing = 0;
+    // Slots.
+    std::array<SetupSlot, SetupSlotCount> slots{};
+    std::array<int32_t, SetupSlotCount> slotKind{};
+    std::array<int32_t, SetupSlotCount> computerLevel{};
+    std::array<int32_t, SetupSlotCount> heroLevel{};
+    // The computer level that the scenario proposes for each side.
+    std::array<int16_t, SetupSlotCount> proposedLevel{};
+    uint8_t teamsAssigned = 0;
+    // The campaign battle's player count: its slots below it are taken.
+    int32_t campaignPlayerCount = 0;
+    std::array<int32_t, SetupSlotCount> savedTeams{};
+    // Panels: the own slot request made when the panels were built is pending.
+    uint8_t ownRequestPending = 0;
+    int32_t rememberedOwnSlot = -1;
+    int32_t expelSlot = 0;
+    // Game start.
+    uint32_t gameSeed = 0;
+    std::array<int16_t, SetupSlotCount> rolledRaces{};
+    std::array<uint8_t, SetupSlotCount> readyFlags{};
+    uint8_t startSent = 0;
+    uint8_t randomMapEax = 0;
+    uint16_t resolutionChoice = 0;
+    uint16_t gameSpeed = 2;
+    AdvancedOptionsRecord advanced;
+    // The chosen scenario's file name (no folder, no extension); empty for a random map.
+    std::string scenarioFile;
+    // The local hero as the set-up was entered with it.
+    std::array<uint8_t, 5292> hero{};
+    uint8_t heroGiven = 0;
+    // The game's tables: side of each session player and session player of each side (-1
+    // none), and the local session player. They outlive the set-up screen.
+    std::array<int16_t, 7> sideOfPlayer{0, 1, 2, 3, 4, 5, 6};
+    std::array<int16_t, 7> playerOfSide{0, 1, 2, 3, 4, 5, 6};
+    int16_t localPlayerIndex = 0;
+    // Joiners waiting for admission while the host's page is busy (session player ids, -1 free).
+    std::array<int64_t, 6> deferredJoiners{-1, -1, -1, -1, -1, -1};
+    int16_t deferredCount = 0;
+    int16_t admitNesting = 0;
+    uint8_t admissionWaitShown = 0;
+    // Chat, newest first.
+    std::array<std::string, SetupChatLines> chat{};
+    int32_t chatReceived = 0;
+    int32_t busyCount = 0;
+    // The departure check: the set-up slot each session slot claims, and the answers so far.
+    std::array<int32_t, 8> claims{-1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t claimAnswers = 0;
+    // The last notice window the set-up opened (169, 172, 168 ...), 0 none.
+    int32_t noticeWindow = 0;
+};
+
+// The current machine's set-up state.
+GameSetupState& GetGameSetupState();
+// Makes `state` current (null: the program's own). Returns the previous one.
+GameSetupState* SetCurrentGameSetupState(GameSetupState* state);
+// Resets the rules, slots, chat and random-map settings to their defaults.
+void ResetGameSetup();

@@ -1,0 +1,105 @@
+// Any bytes as set-up messages arriving from other machines, at a host or at a joined machine:
+// records of (sender slot, code near the set-up range, payload length, payload) handed to the
+// session's receive path. Whatever arrives, nothing reads outside a payload and the set-up's
+// slot table keeps its bounds.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "frontend/menu/main_menu.h"
+#include "frontend/setup/setup_messages.h"
+#include "frontend/setup/setup_state.h"
+#include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
+#include "platform/session/session.h"
+
+namespace {
+
+struct Machine {
+    platform::session::LoopbackNetwork network;
+    // Sleeps (leaving the set-up waits) pass at once.
+    tess::clock::ManualClock clock{1000};
+    MessagesState state;
+};
+
+Machine& Setup() {
+    static Machine* m = [] {
+        auto* machine = new Machine();
+        SetCurrentMessagesState(&machine->state);
+        machine->state.clock = &machine->clock;
+        platform::session::SessionOptions options;
+        options.transports = &machine->network;
+        CreateNetSession(platform::session::SessionGuid{}, options);
+        SetGameMode(1);
+        InstallSetupMessageHandlers();
+        // Building a battle is not what is fuzzed here: the start message does nothing.
+        SetNetCodeHandler(SetupStartGame, nullptr);
+        return machine;
+    }();
+    return *m;
+}
+
+void CheckBounds(const GameSetupState& s) {
+    for (int i = 0; i < SetupSlotCount; ++i) {
+        if (s.slotKind[i] < SlotOpen || s.slotKind[i] > SlotClosed) __builtin_trap();
+        if (s.slots[i].name.size() > SetupPlayerNameMax) __builtin_trap();
+    }
+    if (s.localSetupSlot < -1 || s.localSetupSlot >= SetupSlotCount) __builtin_trap();
+    if (s.deferredCount < 0 || s.deferredCount > 6) __builtin_trap();
+    for (const std::string& line : s.chat) {
+        if (line.size() > SetupChatLineMax) __builtin_trap();
+    }
+    if (s.busyCount < 0) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Machine& m = Setup();
+    if (size < 1) return 0;
+    // The first byte: this machine hosts (bit 0), its join phase (bits 1-2), its session slot
+    // (bits 3-5).
+    auto setup = std::make_unique<GameSetupState>();
+    GameSetupState* previous = SetCurrentGameSetupState(setup.get());
+    ResetGameSetup();
+    setup->isHost = data[0] & 1;
+    setup->inSync = setup->isHost;
+    setup->setupOpen = 1;
+    static const int32_t Phases[] = {0, 10, 1, 2};
+    setup->joinPhase = setup->isHost ? -1 : Phases[(data[0] >> 1) & 3];
+    setup->localSessionSlot = (data[0] >> 3) & 7;
+    setup->localPlayerName = "Fuzz";
+    NetSession* session = m.state.session.get();
+    session->InitNetConnection(nullptr, 1);
+    if (setup->isHost) session->OpenNetSession("Fuzz", 6, DispatchNetMessage);
+
+    size_t at = 1;
+    while (size - at >= 4) {
+        const int sender = data[at] & 7;
+        const int16_t code = static_cast<int16_t>(2995 + data[at + 1] % 56);
+        const size_t length = tess::bytes::LoadU16(data + at + 2) % 512;
+        at += 4;
+        const size_t payloadSize = length < size - at ? length : size - at;
+        // Exactly the bytes that arrived, so that a read past them is seen.
+        std::vector<uint8_t> message(NetHeaderSize + payloadSize);
+        NetMessageHeader header;
+        header.code = code;
+        header.sender = static_cast<uint16_t>(sender);
+        WriteNetHeader(message.data(), header);
+        std::copy(data + at, data + at + payloadSize, message.data() + NetHeaderSize);
+        at += payloadSize;
+        NetDelivery delivery;
+        delivery.fromNetwork = true;
+        delivery.senderSlot = sender;
+        m.state.delivery = &delivery;
+        session->HandleNetMessage(message.data(), message.size(), DispatchNetMessage);
+        m.state.delivery = nullptr;
+        CheckBounds(*setup);
+    }
+    SetCurrentGameSetupState(previous);
+    return 0;
+}

@@ -1,0 +1,75 @@
+// The multiplayer screens' remembered choices and the games list.
+
+#include "frontend/multiplayer/multiplayer_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "frontend/multiplayer/mp_options.h"
+
+namespace {
+
+TEST(MPOptions, RoundTripAndTextsThatFillTheirFieldAreCut) {
+    MPOptionsRecord r;
+    r.connectionChoice = 2;
+    r.hostGameName = "LanTest";
+    r.tcpAddress = "127.0.0.1";
+    r.phoneNumber = std::string(40, '5');  // longer than the field: 31 kept
+    const std::vector<uint8_t> bytes = WriteMPOptionsRecord(r);
+    ASSERT_EQ(bytes.size(), MPOptionsRecordSize);
+    MPOptionsRecord back;
+    ASSERT_TRUE(ReadMPOptionsRecord(bytes.data(), bytes.size(), back));
+    EXPECT_EQ(back.connectionChoice, 2);
+    EXPECT_EQ(back.hostGameName, "LanTest");
+    EXPECT_EQ(back.tcpAddress, "127.0.0.1");
+    EXPECT_EQ(back.phoneNumber, std::string(31, '5'));
+
+    // A file whose texts have no terminator: each is cut to 31 characters.
+    std::vector<uint8_t> raw(MPOptionsRecordSize, 'a');
+    raw[0] = 3;
+    raw[1] = 0;
+    ASSERT_TRUE(ReadMPOptionsRecord(raw.data(), raw.size(), back));
+    EXPECT_EQ(back.connectionChoice, 3);
+    EXPECT_EQ(back.hostGameName, std::string(31, 'a'));
+    EXPECT_EQ(back.phoneNumber, std::string(31, 'a'));
+    // A short file changes nothing.
+    const MPOptionsRecord before = back;
+    EXPECT_FALSE(ReadMPOptionsRecord(raw.data(), 97, back));
+    EXPECT_EQ(back, before);
+}
+
+SessionListEntry Game(const char* name, uint16_t players, uint16_t limit, uint8_t id) {
+    SessionListEntry e;
+    std::strncpy(e.name, name, sizeof e.name - 1);
+    e.currentPlayers = players;
+    e.maxPlayers = limit;
+    e.instance.bytes[0] = id;
+    return e;
+}
+
+TEST(SessionList, KeepsSixteenGamesAndJoinsByTheGamesOwnName) {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    s.foundCount = 0;
+    // A name that fills its field: the row text "name (1/6)" is longer than a session name.
+    const std::string longName(31, 'L');
+    OnSessionFound(Game(longName.c_str(), 1, 6, 1));
+    OnSessionFound(Game("Full", 6, 6, 2));
+    for (int i = 0; i < 15; ++i) OnSessionFound(Game("More", 1, 6, static_cast<uint8_t>(10 + i)));
+    EXPECT_EQ(s.foundCount, FoundSessionLimit);
+    EXPECT_EQ(s.found[15].instance.bytes[0], 10 + 13);
+
+    EXPECT_TRUE(SessionRowJoinable(0));
+    EXPECT_FALSE(SessionRowJoinable(1));
+    EXPECT_FALSE(SessionRowJoinable(16));
+    EXPECT_FALSE(SessionRowJoinable(-1));
+    ASSERT_TRUE(ChooseSessionRow(0));
+    EXPECT_EQ(s.info.sessionName, longName);
+    EXPECT_EQ(s.info.instance.bytes[0], 1);
+    EXPECT_EQ(s.info.host, 0);
+    EXPECT_FALSE(ChooseSessionRow(16));
+    s.foundCount = 0;
+}
+
+}  // namespace

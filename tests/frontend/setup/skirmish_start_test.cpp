@@ -1,0 +1,86 @@
+// A skirmish on one machine: the set-up opens on the local session, the player takes a slot,
+// the player menu gives slot 1 to the computer, and Start builds the battle on the sample install.
+
+#include <gtest/gtest.h>
+
+#include "frontend/menu/main_menu.h"
+#include "frontend/options_record.h"
+#include "frontend/setup/game_start.h"
+#include "frontend/setup/setup_screen.h"
+#include "frontend/setup/setup_state.h"
+#include "frontend/slots/player_slots.h"
+#include "heroes/records/hero_record.h"
+#include "tests/scenario/battle_fixture.h"
+#include "world/sides/side_records.h"
+
+namespace {
+
+class SkirmishStart : public battletest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        if (IsSkipped()) return;
+        previous_ = SetCurrentGameSetupState(&setup_);
+    }
+    void TearDown() override {
+        SetCurrentGameSetupState(previous_);
+        SetGameMode(GameModeNone);
+        BattleTest::TearDown();
+    }
+    static HeroRecordBytes Hero() {
+        HeroRecord hero;
+        hero.name = "Tessa";
+        hero.race = 0;
+        hero.level = 7;
+        const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
+        HeroRecordBytes out{};
+        std::copy(bytes.begin(), bytes.end(), out.begin());
+        return out;
+    }
+    GameSetupState setup_;
+    GameSetupState* previous_ = nullptr;
+};
+
+TEST_F(SkirmishStart, TheComputerTakesSlotOneAndStartBuildsTheBattle) {
+    const HeroRecordBytes hero = Hero();
+    SetupSessionInfo info;  // connection kind 4, hosting
+    ASSERT_TRUE(EnterGameSetup(info, &hero, false));
+    EXPECT_TRUE(IsGameSetupOpen());
+    EXPECT_EQ(setup_.singlePlayer, 1);
+    EXPECT_EQ(setup_.localPlayerName, "Tessa");
+    EXPECT_EQ(GetGameMode(), 0);
+
+    // The player's own name heads the player menu of an open slot; below it the levels 1-6.
+    ASSERT_EQ(PlayerMenuLines(0).front(), "Tessa");
+    OnSlotKindChosen(0, 0);
+    EXPECT_EQ(setup_.localSetupSlot, 0);
+    EXPECT_EQ(setup_.slots[0].name, "Tessa");
+    EXPECT_FALSE(CanStartSetupGame());
+    OnSlotKindChosen(3, 1);  // no name line now: line 3 is level 4
+    EXPECT_TRUE(IsComputerSlot(1));
+    EXPECT_EQ(setup_.computerLevel[1], 4);
+    EXPECT_TRUE(CanStartSetupGame());
+
+    SetScenarioChoice(std::string(DefaultSampleMap));
+    PressSetupStart();
+    EXPECT_FALSE(IsGameSetupOpen());
+    EXPECT_TRUE(GetBattleState().lastError.empty()) << GetBattleState().lastError;
+    EXPECT_EQ(GetBattleState().currentScenarioName, std::string(DefaultSampleMap));
+    ASSERT_NE(GetSideRecord(1), nullptr);
+    EXPECT_EQ(GetSideRecord(0)->present, 1);
+    EXPECT_EQ(GetSideRecord(1)->present, 1);
+    EXPECT_EQ(GetSideRecord(2)->present, 0);
+    EXPECT_EQ(GetSideRecord(1)->aiLevel, 4);
+    EXPECT_TRUE(IsSideComputerControlled(1));
+    EXPECT_FALSE(IsSideComputerControlled(0));
+    EXPECT_EQ(GetSideOfPlayerIndex(GetLocalPlayerIndex()), 0);
+    EXPECT_EQ(GetPlayerIndexOfSide(1), -1);
+    // The hero went into its battle: its counters rose by one.
+    HeroRecord after;
+    std::string error;
+    ASSERT_TRUE(HeroRecordFromBytes(setup_.hero.data(), setup_.hero.size(), after, &error));
+    EXPECT_EQ(after.battlesPlayed, 1u);
+    EXPECT_EQ(after.battlesByRace[GetSideRecord(0)->race], 1);
+}
+
+}  // namespace
