@@ -7,8 +7,11 @@
 bool GetCampaignHeroBonus(int, CampaignHeroBonus&) {
     return false;
 }
-// Computer heroes are not generated yet: computer sides play without a hero.
-bool GenerateComputerHero(HeroRecord&, int) {
+// The campaign is not built: no presets, no campaign battle.
+bool GetCampaignHeroPreset(int, CampaignHeroPreset&) {
+    return false;
+}
+bool GetCampaignBattleKind(int&) {
     return false;
 }
 int GetKillingBlowChance(const Unit*) {

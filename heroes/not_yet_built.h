@@ -8,8 +8,10 @@
 #include <cstdint>
 
 #include "heroes/archive/hero_archive.h"
+#include "heroes/computer/computer_hero.h"
 #include "heroes/records/hero_record.h"
 #include "heroes/retinue/retinue_state.h"
+#include "heroes/sheet/speciality_table.h"
 #include "world/heroes/hero_block.h"
 
 class Unit;
@@ -23,9 +25,16 @@ struct CampaignHeroBonus {
     std::array<int16_t, 5> resistance{};  // damage types 0..4
 };
 bool GetCampaignHeroBonus(int side, CampaignHeroBonus& out);
-// A computer side's hero made up for the battle; false while it cannot be (the side then plays
-// without a hero).
-bool GenerateComputerHero(HeroRecord& out, int side);
+// The campaign's preset for a side's computer hero; false (nothing filled) when it has none.
+struct CampaignHeroPreset {
+    int16_t race = -1;
+    int16_t heroClass = -1;
+    int16_t profession = -1;
+    int16_t level = 0;
+};
+bool GetCampaignHeroPreset(int side, CampaignHeroPreset& out);
+// Whether the battle being fought is one of the campaign's own battles, with its kind.
+bool GetCampaignBattleKind(int& kind);
 // The percent chance of a unit's killing blow: 0 until the specialities exist.
 int GetKillingBlowChance(const Unit* unit);
 

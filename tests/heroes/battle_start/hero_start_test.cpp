@@ -195,8 +195,14 @@ TEST_F(HeroStart, TheLocalHeroStandsAtItsStartWithItsValuesInTheBlock) {
     EXPECT_GT(block.maxMana, 0);
     EXPECT_EQ(block.mana, block.maxMana);
     for (const ItemRecord& item : block.items) EXPECT_TRUE(item.IsEmpty());
-    // No computer hero is made yet, and side 1 is no side of this machine's player.
-    EXPECT_EQ(GetSideHeroUnit(1), nullptr);
+    // Side 1 is played by the computer: it gets a hero made up for the battle.
+    const Unit* computer = GetSideHeroUnit(1);
+    ASSERT_NE(computer, nullptr);
+    const PlayerHeroBlock& computerBlock = *GetPlayerHeroBlock(1);
+    EXPECT_EQ(computerBlock.heroUnitId, computer->id);
+    EXPECT_GE(computerBlock.level, 3);
+    EXPECT_LE(computerBlock.level, HeroMaxLevel);
+    EXPECT_FALSE(GetPlayerHeroName(1).empty());
 }
 
 TEST_F(HeroStart, NoFreeCellLeavesTheSideWithoutAHero) {
