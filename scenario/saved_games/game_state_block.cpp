@@ -2,6 +2,8 @@
 
 #include "frontend/menu/main_menu.h"
 #include "frontend/not_yet_built.h"
+#include "heroes/records/hero_record.h"
+#include "heroes/records/item_record.h"
 #include "map/map_state.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
@@ -10,6 +12,53 @@
 #include "world/units/unit.h"
 
 static_assert(GameRulesBytes == GameRulesSize);
+static_assert(game_state::HeroNames ==
+              game_state::HeroBlocks + HeroBlockSides * game_state::HeroBlockBytes);
+static_assert(PlayerHeroNameSize == 20);
+
+namespace {
+
+void WriteHeroBlock(tess::bytes::ByteWriter& w, const PlayerHeroBlock& b) {
+    w.I16(b.heroClass);
+    w.U32(b.heroUnitId);
+    w.U8(b.heroMissing);
+    for (int16_t v : b.values) w.I16(v);
+    for (int16_t v : b.schools) w.I16(v);
+    w.I16(b.maxMana);
+    w.I16(b.mana);
+    w.I32(b.experience);
+    w.I16(b.level);
+    for (const ItemRecord& item : b.items) WriteItemRecord(w, item);
+    w.I16(b.profession);
+    w.U8(b.heroDead);
+}
+
+// False (the reader failed, naming the field) when a value is outside what the battle may use.
+bool ReadHeroBlock(tess::bytes::ByteReader& r, PlayerHeroBlock& b) {
+    b.heroClass = r.I16("hero class");
+    b.heroUnitId = r.U32("hero unit id");
+    b.heroMissing = r.U8("hero missing") != 0;
+    for (int16_t& v : b.values) v = r.I16("hero value");
+    for (int16_t& v : b.schools) v = r.I16("hero school");
+    b.maxMana = r.I16("hero maximum mana");
+    b.mana = r.I16("hero mana");
+    b.experience = r.I32("hero experience");
+    b.level = r.I16("hero level");
+    if (r.Ok() && (b.level < 0 || b.level > HeroMaxLevel)) {
+        r.Fail("hero level", "outside 0..50");
+        return false;
+    }
+    for (ItemRecord& item : b.items) item = ReadItemRecord(r, true);
+    b.profession = r.I16("hero profession");
+    b.heroDead = r.U8("hero dead") != 0;
+    if (r.Ok() && (b.maxMana < 0 || b.mana < 0 || b.mana > b.maxMana)) {
+        r.Fail("hero mana", "outside 0..maximum");
+        return false;
+    }
+    return r.Ok();
+}
+
+}  // namespace
 
 void GameStateBlock::Write(tess::bytes::ByteWriter& w) const {
     const size_t start = w.Size();
@@ -36,6 +85,16 @@ void GameStateBlock::Write(tess::bytes::ByteWriter& w) const {
     w.U32(nextRunningNumber);
     for (int8_t r : heroRaces) w.U8(static_cast<uint8_t>(r));
     for (uint8_t t : towerBuilt) w.U8(t);
+    for (const PlayerHeroBlock& b : heroBlocks) WriteHeroBlock(w, b);
+    for (const std::string& n : heroNames) w.Text(n, PlayerHeroNameSize);
+    for (const auto& side : heroSpecialities) {
+        for (const SpecialitySlot& slot : side) {
+            w.U8(slot.taken);
+            w.I16(slot.index);
+        }
+    }
+    for (const auto& row : heroFlags) w.Bytes(row.data(), row.size());
+    for (uint16_t p : spellPower) w.U16(p);
     w.Zeros(save_body::GameState - (w.Size() - start));
 }
 
@@ -83,6 +142,30 @@ bool GameStateBlock::Read(tess::bytes::ByteReader& r) {
     b.nextRunningNumber = r.U32("next running number");
     for (int8_t& v : b.heroRaces) v = static_cast<int8_t>(r.U8("hero race"));
     for (uint8_t& v : b.towerBuilt) v = r.U8("tower built") != 0;
+    for (PlayerHeroBlock& block : b.heroBlocks) {
+        if (!ReadHeroBlock(r, block)) return false;
+    }
+    for (std::string& n : b.heroNames) n = r.Text(PlayerHeroNameSize, "hero name");
+    for (auto& side : b.heroSpecialities) {
+        for (SpecialitySlot& slot : side) {
+            slot.taken = r.U8("speciality taken") != 0;
+            slot.index = r.I16("speciality index");
+            if (r.Ok() && (slot.index < -1 || slot.index >= SpecialityTableSize)) {
+                r.Fail("speciality index", "outside the speciality table");
+                return false;
+            }
+        }
+    }
+    for (auto& row : b.heroFlags) {
+        for (uint8_t& v : row) v = r.U8("hero flag") != 0;
+    }
+    for (uint16_t& p : b.spellPower) {
+        p = r.U16("spell power level");
+        if (r.Ok() && p > 2) {
+            r.Fail("spell power level", "outside 0..2");
+            return false;
+        }
+    }
     r.Seek(start + save_body::GameState, "end of game state");
     if (!r.Ok()) return false;
     *this = b;
@@ -117,6 +200,12 @@ GameStateBlock CaptureGameState() {
         const Unit* hero = GetSideHeroUnit(side);
         b.heroIds[side] = hero != nullptr ? static_cast<int32_t>(hero->id) : -1;
     }
+    const HeroBlocksState& heroes = GetHeroBlocksState();
+    b.heroBlocks = heroes.blocks;
+    b.heroNames = heroes.names;
+    b.heroSpecialities = heroes.specialities;
+    b.heroFlags = heroes.flags;
+    b.spellPower = heroes.spellPowerLevel;
     return b;
 }
 
@@ -136,4 +225,17 @@ void ApplyGameState(const GameStateBlock& b) {
     }
     w.nextSpriteSerial = b.nextSpriteSerial;
     w.nextRunningNumber = b.nextRunningNumber;
+    HeroBlocksState& heroes = GetHeroBlocksState();
+    heroes.blocks = b.heroBlocks;
+    heroes.names = b.heroNames;
+    heroes.specialities = b.heroSpecialities;
+    heroes.flags = b.heroFlags;
+    heroes.spellPowerLevel = b.spellPower;
+    // The hero units come back by id: the registry is asked each time, so an id whose unit was
+    // not restored reaches nothing.
+    for (size_t side = 0; side < static_cast<size_t>(HeroBlockSides); ++side) {
+        const int32_t id = b.heroIds[side];
+        heroes.heroUnitId[side] = id >= 0 ? static_cast<uint32_t>(id) : 0;
+        heroes.heroUnitKnown[side] = id >= 0 ? 1 : 0;
+    }
 }

@@ -11,31 +11,38 @@
 
 #include "platform/bytes/bytes.h"
 #include "scenario/saved_games/saved_game_format.h"
+#include "world/heroes/hero_block.h"
 #include "world/sides/side_records.h"
 
 namespace game_state {
 // Offsets inside the block; everything after End is reserved and written as zeros.
 inline constexpr size_t MapPath = 0;  // text of 256 bytes
 inline constexpr size_t MapPathSize = 256;
-inline constexpr size_t MapWidth = 256;           // signed 16-bit
-inline constexpr size_t MapHeight = 258;          // signed 16-bit
-inline constexpr size_t LocalPlayer = 260;        // signed 16-bit
-inline constexpr size_t GameMode = 262;           // 16-bit
-inline constexpr size_t Rules = 264;              // 44 bytes
-inline constexpr size_t Sides = 308;              // 7 x 44 bytes
-inline constexpr size_t SideNames = 616;          // 7 x 20 bytes
-inline constexpr size_t SideOut = 756;            // 7 bytes
-inline constexpr size_t SideComputer = 763;       // 7 bytes
-inline constexpr size_t ResourceCaps = 770;       // 7 x 4 signed 16-bit
-inline constexpr size_t HeroIds = 828;            // 7 x signed 32-bit, -1 none
-inline constexpr size_t BattleStartClock = 856;   // 32-bit
-inline constexpr size_t BattlePlayTime = 860;     // 32-bit
-inline constexpr size_t Alliance = 864;           // 7 x 7 bytes
-inline constexpr size_t NextSpriteSerial = 916;   // signed 32-bit
-inline constexpr size_t NextRunningNumber = 920;  // 32-bit
-inline constexpr size_t HeroRaces = 924;          // 7 signed bytes
-inline constexpr size_t TowerBuilt = 931;         // 7 bytes
-inline constexpr size_t End = 938;
+inline constexpr size_t MapWidth = 256;            // signed 16-bit
+inline constexpr size_t MapHeight = 258;           // signed 16-bit
+inline constexpr size_t LocalPlayer = 260;         // signed 16-bit
+inline constexpr size_t GameMode = 262;            // 16-bit
+inline constexpr size_t Rules = 264;               // 44 bytes
+inline constexpr size_t Sides = 308;               // 7 x 44 bytes
+inline constexpr size_t SideNames = 616;           // 7 x 20 bytes
+inline constexpr size_t SideOut = 756;             // 7 bytes
+inline constexpr size_t SideComputer = 763;        // 7 bytes
+inline constexpr size_t ResourceCaps = 770;        // 7 x 4 signed 16-bit
+inline constexpr size_t HeroIds = 828;             // 7 x signed 32-bit, -1 none
+inline constexpr size_t BattleStartClock = 856;    // 32-bit
+inline constexpr size_t BattlePlayTime = 860;      // 32-bit
+inline constexpr size_t Alliance = 864;            // 7 x 7 bytes
+inline constexpr size_t NextSpriteSerial = 916;    // signed 32-bit
+inline constexpr size_t NextRunningNumber = 920;   // 32-bit
+inline constexpr size_t HeroRaces = 924;           // 7 signed bytes
+inline constexpr size_t TowerBuilt = 931;          // 7 bytes
+inline constexpr size_t HeroBlocks = 938;          // 7 x HeroBlockBytes
+inline constexpr size_t HeroBlockBytes = 1868;     // the fields in order, 11 item records of 164
+inline constexpr size_t HeroNames = 14014;         // 7 x 20 bytes
+inline constexpr size_t HeroSpecialities = 14154;  // 7 sides x 8 slots x (taken u8, index i16)
+inline constexpr size_t HeroFlags = 14322;         // 16 rows x 7 sides
+inline constexpr size_t SpellPower = 14434;        // 7 x 16-bit
+inline constexpr size_t End = 14448;
 }  // namespace game_state
 static_assert(game_state::End <= save_body::GameState);
 
@@ -61,11 +68,19 @@ struct GameStateBlock {
     uint32_t nextRunningNumber = 0;
     std::array<int8_t, SideRecordCount> heroRaces{};
     std::array<uint8_t, SideRecordCount> towerBuilt{};
+    // The sides' hero blocks and the tables beside them; the hero unit ids above put the blocks'
+    // units back.
+    std::array<PlayerHeroBlock, HeroBlockSides> heroBlocks{};
+    std::array<std::string, HeroBlockSides> heroNames{};
+    std::array<std::array<SpecialitySlot, HeroSpecialitySlots>, HeroBlockSides> heroSpecialities{};
+    std::array<std::array<uint8_t, HeroBlockSides>, PlayerFlagRows> heroFlags{};
+    std::array<uint16_t, HeroBlockSides> spellPower{};
 
     // Appends exactly save_body::GameState bytes.
     void Write(tess::bytes::ByteWriter& w) const;
     // Reads the block; false (with the reader's error) when it is short or a value is out of its
-    // range (a map side outside 1..256, a local player outside 0..6).
+    // range (a map side outside 1..256, a local player outside 0..6, a hero item that fails the
+    // item checks, a hero level outside 0..50, a speciality outside the table).
     bool Read(tess::bytes::ByteReader& r);
 };
 
