@@ -29,9 +29,6 @@ int GetHeroSkillBonus7(const Unit*, int) {
 int GetHeroSkillStatBonus(const Unit*) {
     return 0;
 }
-int FindStrongestEffect(const Unit*, int) {
-    return 0;
-}
 int CampaignCombatBonus(int) {
     return 0;
 }
@@ -84,7 +81,6 @@ int16_t GetExperienceValue(const Unit* unit) {
 void SetUnitWard(Unit* unit, bool on) {
     if (unit != nullptr && !on) unit->wardActive = 0;
 }
-void ClearEffectList(Unit*) {}
 void CloseHeroPopups() {}
 bool IsOnlinePlay() {
     return false;
@@ -158,9 +154,6 @@ bool IsSetupForbidding(uint32_t) {
 int GetSideBuildBonus(int) {
     return 0;
 }
-StrongestEffect FindStrongestEffectRecord(const Unit*, int) {
-    return {};
-}
 // Features carry no height of their own yet: the line of sight sees over them.
 int GetFeatureSightHeight(const WorldObject*) {
     return 0;
@@ -214,7 +207,6 @@ const SideBonusBlock* GetSideBonusBlock(int) {
     return nullptr;
 }
 void ShowMessageLineText(int, int, int) {}
-void PauseActiveEffects(Unit*, bool) {}
 int GetHeroBlockRank(int) {
     return -1;
 }

@@ -13,6 +13,9 @@
 #include "world/technology/tech_records.h"
 // Built: the sides' hero blocks.
 #include "world/heroes/hero_block.h"
+// Built: the units' active effects (ClearEffectList, FindStrongestEffect,
+// FindStrongestEffectRecord, PauseActiveEffects).
+#include "heroes/effects/effect_list.h"
 
 // The random particle trajectories, built once at start-up (world/particles).
 void BuildTrajectoryTables();
@@ -43,9 +46,7 @@ bool MapEffectsExist();
 bool IsNightTime();
 bool IsDayTime();
 bool IsWeatherActive();
-// Specialities, the strongest active effect of a modifier on a unit, the campaign bonuses and
-// the item bonus of the side's hero; 0 or false while none exist.
-int FindStrongestEffect(const Unit* unit, int modifier);
+// The campaign bonuses and the item bonus of the side's hero; 0 while none exist.
 int CampaignCombatBonus(int side);
 int CampaignSpeedBonus(int side);
 int SumHeroItemBonus(int side, int kind);
@@ -80,7 +81,6 @@ bool GainsKillValue(const Unit* unit);
 int16_t GetExperienceValue(const Unit* unit);
 bool HasItemSetBonus(int side, int set);
 void SetUnitWard(Unit* unit, bool on);
-void ClearEffectList(Unit* unit);
 void CloseHeroPopups();
 bool IsOnlinePlay();
 bool StoreHeroOnline();
@@ -155,12 +155,6 @@ int GetProductionGate(int gate);
 int GetSideProductionGate(int side);
 bool IsSetupForbidding(uint32_t code);
 int GetSideBuildBonus(int side);
-// The strongest active effect of a modifier on a unit with its three values (all 0 for none).
-struct StrongestEffect {
-    int strength = 0;
-    int values[3] = {0, 0, 0};
-};
-StrongestEffect FindStrongestEffectRecord(const Unit* unit, int modifier);
 // Whether the local player has explored a cell (true while there is no shroud); the control
 // panel told that an object (kind 0 unit, 1 building) changed.
 bool IsCellExplored(int x, int y);
@@ -215,8 +209,6 @@ struct SideBonusBlock;
 const SideBonusBlock* GetSideBonusBlock(int side);
 // A text of the string table on a message line for some seconds.
 void ShowMessageLineText(int textId, int line, int seconds);
-// The active effects of a unit, paused while it is off the map.
-void PauseActiveEffects(Unit* unit, bool paused);
 // The hero block of a side: its rank value (below 0: no title).
 int GetHeroBlockRank(int side);
 // --- The unit abilities that the battle's hot keys call -------------------------------------

@@ -5,6 +5,7 @@
 #include "ai/sectors/sector_graph.h"
 #include "battlescreen/groups/keyboard_state_chunk.h"
 #include "frame/program/game_clock.h"
+#include "heroes/effects/effect_list.h"
 #include "heroes/retinue/retinue_state.h"
 #include "map/map_state.h"
 #include "map/paths/pass_grid.h"
@@ -242,8 +243,16 @@ private:
         }
         ReadTag();
         while (Is("SSPC")) {
-            // Spell effects come back with their owner; until then they are read and dropped.
-            Body(save_body::SpellEffect);
+            // Spell effects come back with their owner; those of a unit that could not be
+            // rebuilt are read and skipped.
+            const uint8_t* effectBody = Body(save_body::SpellEffect);
+            if (effectBody == nullptr) return Fail(Where() + ": the \"SSPC\" body is cut short");
+            EffectChunkBody effect;
+            std::string why;
+            if (!ReadEffectChunkBody(effectBody, save_body::SpellEffect, effect, &why)) {
+                return Fail(Where() + ": " + why);
+            }
+            if (unit != nullptr) RestoreEffectRecord(unit, effect);
             ReadTag();
         }
         if (unit != nullptr) {

@@ -316,6 +316,11 @@ bool Unit::UnitUpdate(uint32_t now) {
         }
         changed = true;
     }
+    // Active effects run out once a second.
+    if (static_cast<int32_t>(now - nextEffectExpiry) >= 0) {
+        nextEffectExpiry = now + 1000;
+        if (EffectList_Expire(effects, now)) changed = true;
+    }
     (void)changed;  // the control panel learns of it once it exists
     return true;
 }
@@ -497,6 +502,7 @@ void Unit::ResetObject() {
     }
     OrderList_Clear(orders);
     path = nullptr;
+    EffectList_Clear(effects);
 }
 
 void Unit::RemoveFromWorld() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "heroes/effects/effect_list.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_list.h"
 
@@ -276,6 +277,9 @@ public:
     // The 1d100 roll of the unit's latest shot, the same on every machine (its action message
     // carries it); a missile's miss test reads it.
     uint8_t shotRoll = 1;
+    // The spells and abilities that currently change the unit, and when they were last expired.
+    EffectList effects;
+    uint32_t nextEffectExpiry = 0;
 
     Unit();
     ~Unit() override;

@@ -250,7 +250,8 @@ bool SaveUnitChunk(const Unit& unit, SavedGameStream& stream) {
     uint8_t body[UnitChunkBodySize];
     WriteUnitBody(unit, body);
     if (!stream.Write(body, sizeof body)) return false;
-    // The unit's spell effects come between body and orders once the effect lists exist.
+    // The unit's spell effects come between body and orders.
+    if (!SaveEffectChunks(unit, stream)) return false;
     return SaveOrderList(unit.orders, stream);
 }
 
