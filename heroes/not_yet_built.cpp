@@ -50,3 +50,13 @@ bool GatherFromDebris(Unit*, int) {
     return false;
 }
 void OpenHeroEditor(const HeroRecord&, uint8_t, int16_t) {}
+
+int GetSideHeroProfession(int) {
+    return 0;
+}
+bool SetCursorMode(int, uint32_t, int, int, int) {
+    return false;
+}
+bool OpenSpellOptionDialog(int, void (*)(int)) {
+    return false;
+}

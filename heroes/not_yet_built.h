@@ -64,3 +64,11 @@ bool GatherFromCorpses(Unit* unit, int flag);
 bool GatherFromDebris(Unit* unit, int flag);
 // The hero sheet: a hero's improvement points spent (new-hero mode 1 with a starting level).
 void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLevel);
+
+// What the spells call of parts not built yet: the profession of the side's hero (0 may use
+// every school), the battle screen's cursor modes (mode 9 places a building for a spell; false
+// while it cannot be entered) and the choice dialog of four options of a block with its callback
+// (false: not shown, the cast is cancelled).
+int GetSideHeroProfession(int side);
+bool SetCursorMode(int mode, uint32_t value, int radius, int x, int y);
+bool OpenSpellOptionDialog(int block, void (*callback)(int));

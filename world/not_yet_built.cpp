@@ -96,8 +96,6 @@ int GetBloodKind(const Unit*) {
     return 0;
 }
 
-void CastSpell(Unit*, int, int, const uint32_t[4]) {}
-
 bool IsMissileResistant(const Unit*) {
     return false;
 }
@@ -285,8 +283,5 @@ bool SummonAABA(Unit*, int, int, int, int32_t) {
     return false;
 }
 bool CastScare(Unit*, int) {
-    return false;
-}
-bool CheckUnitLimit(int, uint32_t) {
     return false;
 }

@@ -16,6 +16,8 @@
 // Built: the units' active effects (ClearEffectList, FindStrongestEffect,
 // FindStrongestEffectRecord, PauseActiveEffects).
 #include "heroes/effects/effect_list.h"
+// Built: casting (CastSpell).
+#include "heroes/spells/spell_casting.h"
 
 // The random particle trajectories, built once at start-up (world/particles).
 void BuildTrajectoryTables();
@@ -90,9 +92,6 @@ int GetBloodKind(const Unit* unit);
 
 class MapSprite;
 struct StatusRecord;
-
-// The attack step's call into parts not built yet: a hero's or caster's spell.
-void CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]);
 
 // The missile impact's call into parts not built yet: whether a unit shrugs off missiles.
 bool IsMissileResistant(const Unit* unit);
@@ -239,5 +238,3 @@ bool CastDoomstones(Unit* caster, int flag);
 bool CastStonecall(Unit* caster, int flag, int x, int y, int32_t target);
 bool SummonAABA(Unit* caster, int flag, int x, int y, int32_t target);
 bool CastScare(Unit* caster, int flag);
-// Whether a side may have one more unit of a code (the refusal announcement plays otherwise).
-bool CheckUnitLimit(int side, uint32_t code);

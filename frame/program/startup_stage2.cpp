@@ -29,6 +29,7 @@
 #include "graphics/display/display.h"
 #include "graphics/text/outline_font.h"
 #include "heroes/battle_start/hero_start.h"
+#include "heroes/spells/spell_casting.h"
 #include "map/weather/weather.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
@@ -313,6 +314,7 @@ bool InitialiseState() {
     BuildTrajectoryTables();
     InstallWorldHandlers();
     InstallHeroStartHandlers();
+    InstallSpellHandlers();
     InstallWeatherHandlers();
     ResetGameClock();
     LoadOptionsDialogTexts();

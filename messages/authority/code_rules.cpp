@@ -229,7 +229,10 @@ bool CheckSpawnEffect(const uint8_t* p, size_t n) {
     if (n < 321) return false;
     const int records = p[4];
     const int targets = p[5];
-    if (records > 2 || targets > EffectTargetCapacity) return false;
+    if (p[3] > 1 || records > 2 || targets > EffectTargetCapacity) return false;
+    // The spell number is the kind of the effect records; 255 marks an ability's.
+    if (p[6] > LastSpellNumber && p[6] != 255) return false;
+    if (LoadU16(p + 149) > LastEffectKind) return false;
     if (LoadU16(p) != 0xFFFF && (!IsId(LoadU16(p)) || !IsSide(p[2]))) return false;
     for (int i = 0; i < targets; ++i) {
         if (!IsSide(p[13 + i])) return false;
@@ -238,6 +241,21 @@ bool CheckSpawnEffect(const uint8_t* p, size_t n) {
     const int16_t kind = I16(p, 149);
     const int16_t a = I16(p, 153);
     return kind != 26 || (a >= 0 && a < MorphCodeTableSize);
+}
+int SpawnEffectRequestSide(const uint8_t* p, size_t n) {
+    if (n < 4 || p[3] != 1 || LoadU16(p) == 0xFFFF) return -1;
+    return SideOrNone(p[2]);
+}
+bool CheckSpellCast(const uint8_t* p, size_t n) {
+    if (n < 28) return false;
+    const int side = LoadU16(p + 2);
+    const uint32_t caster = LoadU32(p + 4);
+    const int16_t power = I16(p, 8);
+    const uint16_t action = LoadU16(p + 10);
+    if (LoadU16(p) > LastSpellNumber || power < -1 || power > 3) return false;
+    if (action != 0xFFFF && (action < 7 || action > 12)) return false;
+    // The caster must be an object of the side that casts.
+    return IsSide(side) && IsId(caster) && SideRunningObjectId(caster) == side;
 }
 bool CheckOwnerByte2(const uint8_t* p, size_t n) {
     if (n < 3 || !IsSide(p[2])) return false;

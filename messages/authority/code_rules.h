@@ -62,6 +62,10 @@ bool CheckMorphUnit(const uint8_t* p, size_t n);        // 500
 bool CheckMorphObject(const uint8_t* p, size_t n);      // 501
 bool CheckMorphGroup(const uint8_t* p, size_t n);       // 502
 bool CheckSpawnEffect(const uint8_t* p, size_t n);      // 503
+bool CheckSpellCast(const uint8_t* p, size_t n);        // 280
+// 503: a record sent for resolving (stage 1) names the caster's side, whose machine alone may
+// send it; a resolved record names none (the host's alone).
+int SpawnEffectRequestSide(const uint8_t* p, size_t n);
 bool CheckOwnerByte2(const uint8_t* p, size_t n);       // 504, 519 (and the carrier at 5)
 bool CheckPlaceBuilding(const uint8_t* p, size_t n);    // 505
 bool CheckUnitHitPoints(const uint8_t* p, size_t n);    // 506
@@ -87,5 +91,7 @@ inline constexpr int MorphGroupCapacity = 16;
 inline constexpr int GarrisonCommandCapacity = 4;
 inline constexpr int CarrierCapacity = 8;
 inline constexpr int MorphCodeTableSize = 20;
+inline constexpr int LastSpellNumber = 104;  // spells 0..102, abilities 103 and 104
+inline constexpr int LastEffectKind = 34;
 
 }  // namespace net_rules

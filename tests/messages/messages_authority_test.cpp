@@ -66,7 +66,13 @@ const Row Rows[] = {
     {275, 'H', nullptr, [](uint8_t* p) { StoreU32(p + 4, 9); }},
     {276, 'S', [](uint8_t* p) { StoreU32(p, RunnerObject); },
      [](uint8_t* p) { StoreU32(p, 0x3FFF); }},
-    {280, 'S', [](uint8_t* p) { Side16(p, 2); }, nullptr},
+    {280, 'S',
+     [](uint8_t* p) {
+         Side16(p, 2);
+         StoreU32(p + 4, RunnerObject);
+         StoreU16(p + 10, 0xFFFF);
+     },
+     [](uint8_t* p) { StoreU16(p, 200); }},
     {290, 'A', nullptr, nullptr},
     {291, 'H', nullptr, nullptr},
     {300, 'S', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 7); }},
@@ -118,7 +124,14 @@ const Row Rows[] = {
     {500, 'R', [](uint8_t* p) { StoreU16(p + 2, 0xFFFF); }, [](uint8_t* p) { p[4] = 7; }},
     {501, 'R', [](uint8_t* p) { StoreU16(p + 3, 0xFFFF); }, [](uint8_t* p) { p[2] = 7; }},
     {502, 'R', [](uint8_t* p) { StoreU16(p + 32, 0xFFFF); }, [](uint8_t* p) { p[64] = 17 << 3; }},
-    {503, 'R', [](uint8_t* p) { p[3] = 1; }, [](uint8_t* p) { p[5] = 25; }},
+    // A record for resolving comes from the caster's side's machine only.
+    {503, 'O',
+     [](uint8_t* p) {
+         Id16(p, 0, RunnerObject);
+         p[2] = RunnerSide;
+         p[3] = 1;
+     },
+     [](uint8_t* p) { p[5] = 25; }},
     {504, 'O', [](uint8_t* p) { p[2] = RunnerSide; }, [](uint8_t* p) { p[2] = 7; }},
     {505, 'R', [](uint8_t* p) { StoreU32(p, 0xFFFFFFFF); }, [](uint8_t* p) { StoreU32(p + 4, 7); }},
     {506, 'O', [](uint8_t* p) { StoreU16(p + 2, RunnerSide); },
