@@ -60,3 +60,6 @@ bool SetCursorMode(int, uint32_t, int, int, int) {
 bool OpenSpellOptionDialog(int, void (*)(int)) {
     return false;
 }
+int GetHeroBonus(const Unit*, int) {
+    return 0;
+}

@@ -72,3 +72,6 @@ void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLe
 int GetSideHeroProfession(int side);
 bool SetCursorMode(int mode, uint32_t value, int radius, int x, int y);
 bool OpenSpellOptionDialog(int block, void (*callback)(int));
+// A hero's stat from the hero block plus its skill 3; 0 for other units and while there is no
+// hero block.
+int GetHeroBonus(const Unit* hero, int stat);
