@@ -12,6 +12,7 @@
 
 #include "frontend/options/options_writer.h"
 #include "interface/dialogs/battle_menus.h"
+#include "interface/dialogs/spell_book_texts.h"
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
 #include "interface/windows/window_calls.h"
@@ -19,7 +20,12 @@
 class ControlPanel;
 class WorldObject;
 
-void LoadSpellTexts();
+// The battle keys: the key of a command (the spell book's school keys are commands 2 to 12; -1
+// for none), and the function keys F1..F8 (slot 0..7) of the current hero's spells: a spell
+// bound to a slot, and the key (1..8) a spell is bound to, 0 for none.
+int32_t GetCommandKey(int32_t command);
+void BindSpellToFunctionKey(int32_t slot, int32_t spell);
+int32_t GetSpellFunctionKey(int32_t spell);
 
 // --- the battle screen -------------------------------------------------------------------------
 // GameRunState: 0 halted (a message box), 1 cut-scene, 2 running.
