@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "frame/system/random_numbers.h"
+#include "heroes/abilities/abilities.h"
 #include "heroes/effects/effect_list.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/spell_casting.h"
@@ -215,7 +216,7 @@ const SpellRow Rows[] = {
     {.spell = 95, .area = Area::Aura, .sides = SidesAll, .objects = U, .life = Alive, .cast = "ECHC", .onTarget = "ECHC", .sound = 20, .kind = 31, .a = 2, .special = Special::Morph},
     {.spell = 96, .area = Area::Aura, .sides = SidesAll, .objects = U, .life = Alive, .cast = "ECHC", .onTarget = "ECHC", .sound = 20, .kind = 31, .a = 3, .special = Special::Morph},
     {.spell = 97, .area = Area::Aura, .sides = SidesAll, .objects = B, .life = Alive, .cast = "ECHC", .onTarget = "ECHC", .sound = 20, .kind = 31, .c = 1, .special = Special::MorphTower},
-    {.spell = 98, .special = Special::Elsewhere},
+    {.spell = 98, .special = Special::Elsewhere},  // the ability 103
     {.spell = 99, .special = Special::Elsewhere},
     {.spell = 100, .cast = "ECHC", .sound = 36, .kind = 32, .special = Special::LearnSpell},
     {.spell = 101, .area = Area::Aura, .sides = E, .objects = ObjectsAll, .life = Alive, .cast = "ECHW", .onTarget = "ECHW", .sound = 9, .kind = 16, .a = {50, 100, 150}, .b = 4, .type = "EMM4"},
@@ -332,11 +333,7 @@ int RollNonZero(int sides, int bonus) {
 }
 
 void Post(const SpellEffectRecord& r) {
-    uint8_t payload[SpellEffectRecordSize];
-    WriteSpellEffectRecord(r, payload);
-    // 1 is the host; the host itself runs the record here only.
-    SendNetMessage(1, NetCodeSpellEffect, payload, sizeof payload, DispatchNetMessage, false, false,
-                   true);
+    PostSpellEffect(r);
 }
 
 int CorpsesNear(const Unit* caster, int R, SpellEffectRecord& r) {
@@ -400,6 +397,14 @@ bool Acquire(const Unit* caster, int p) {
 }
 
 }  // namespace
+
+void PostSpellEffect(const SpellEffectRecord& r) {
+    uint8_t payload[SpellEffectRecordSize];
+    WriteSpellEffectRecord(r, payload);
+    // 1 is the host; the host itself runs the record here only.
+    SendNetMessage(1, NetCodeSpellEffect, payload, sizeof payload, DispatchNetMessage, false, false,
+                   true);
+}
 
 bool BuildSpellEffects(Unit* caster, int spell, int power, const uint32_t params[4],
                        std::vector<SpellEffectRecord>& out) {
@@ -581,6 +586,15 @@ bool BuildSpellEffects(Unit* caster, int spell, int power, const uint32_t params
 
 int RunSpellRoutine(Unit* caster, int spell, int power, const uint32_t parameters[4]) {
     if (caster == nullptr || !IsUnitRunLocally(caster)) return 0;
+    switch (spell) {
+        case 98:
+        case 103:
+            return UseAbilityEZ15(caster, power);
+        case 104:
+            return UseAbilityASSC(caster, power);
+        default:
+            break;
+    }
     std::vector<SpellEffectRecord> records;
     if (!BuildSpellEffects(caster, spell, power, parameters, records)) return 0;
     for (const SpellEffectRecord& r : records) Post(r);

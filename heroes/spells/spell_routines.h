@@ -13,3 +13,6 @@ class Unit;
 // nothing (a refused summon, a working death ward, no corpses, a spell built elsewhere).
 bool BuildSpellEffects(Unit* caster, int spell, int power, const uint32_t params[4],
                        std::vector<SpellEffectRecord>& out);
+
+// Posts a record to the host as message 503, executed here as well.
+void PostSpellEffect(const SpellEffectRecord& record);

@@ -282,13 +282,13 @@ TEST_F(SpellRoutines, EverySpellPostsTheRecordItsRowGives) {
             }
         }
     }
-    // Built with the abilities and the item spells.
-    for (int spell : {43, 44, 47, 50, 52, 81, 98, 99}) {
+    // The item spells and the two dialog spells post no record.
+    for (int spell : {43, 44, 47, 50, 52, 81, 99}) {
         covered[spell] = true;
         EXPECT_TRUE(Cast(spell, 1).empty()) << spell;
     }
-    // Told apart below.
-    for (int spell : {9, 20, 41, 48, 56, 59}) covered[spell] = true;
+    // Told apart below, and Drain Mana with the abilities.
+    for (int spell : {9, 20, 41, 48, 56, 59, 98}) covered[spell] = true;
     for (int spell = 0; spell < SpellCount; ++spell) EXPECT_TRUE(covered[spell]) << spell;
 }
 

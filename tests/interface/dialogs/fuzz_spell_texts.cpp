@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "frame/frame_state.h"
 #include "interface/dialogs/spell_book_texts.h"
 #include "tests/fuzz_folder.h"
 
@@ -16,7 +17,8 @@ const std::string& Folder() {
     static const std::string folder = [] {
         const std::string f = fuzzfolder::Make("tess-fuzz-spells");
         std::filesystem::create_directories(std::filesystem::path(f) / "English");
-        std::filesystem::current_path(f);
+        // The language folder is looked up by its full path: the working folder stays.
+        GetFrameState().commandLine.languageFolder = f + "/English/";
         return f;
     }();
     return folder;
