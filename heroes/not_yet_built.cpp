@@ -63,3 +63,6 @@ bool OpenSpellOptionDialog(int, void (*)(int)) {
 int GetHeroBonus(const Unit*, int) {
     return 0;
 }
+bool OpenTransmuteDialog(int) {
+    return false;
+}

@@ -75,3 +75,6 @@ bool OpenSpellOptionDialog(int block, void (*callback)(int));
 // A hero's stat from the hero block plus its skill 3; 0 for other units and while there is no
 // hero block.
 int GetHeroBonus(const Unit* hero, int stat);
+// The transmute dialog with a success percentage, installed as the map's cursor object (false:
+// not shown, nothing is transmuted).
+bool OpenTransmuteDialog(int successPercent);

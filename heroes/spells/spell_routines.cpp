@@ -11,6 +11,7 @@
 #include "heroes/effects/effect_list.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/spell_casting.h"
+#include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
@@ -398,6 +399,21 @@ bool Acquire(const Unit* caster, int p) {
 
 }  // namespace
 
+int CastTransmute(Unit* caster, int power) {
+    if (caster == nullptr || !IsUnitRunLocally(caster)) return 0;
+    if (!OpenTransmuteDialog(power <= 0 ? 50 : power == 1 ? 70 : 90)) return 0;
+    RefreshCommandPanel(1);
+    return 1;
+}
+
+int CastMorphResources(Unit* caster, int power) {
+    if (caster == nullptr || !IsUnitRunLocally(caster)) return 0;
+    const int percent = (power <= 0 ? 50 : power == 1 ? 60 : 70) + RollDice(1, 21, -11);
+    if (!OpenTransmuteDialog(percent)) return 0;
+    RefreshCommandPanel(1);
+    return 1;
+}
+
 void PostSpellEffect(const SpellEffectRecord& r) {
     uint8_t payload[SpellEffectRecordSize];
     WriteSpellEffectRecord(r, payload);
@@ -592,6 +608,10 @@ int RunSpellRoutine(Unit* caster, int spell, int power, const uint32_t parameter
             return UseAbilityEZ15(caster, power);
         case 104:
             return UseAbilityASSC(caster, power);
+        case 44:
+            return CastTransmute(caster, power);
+        case 99:
+            return CastMorphResources(caster, power);
         default:
             break;
     }

@@ -16,3 +16,7 @@ bool BuildSpellEffects(Unit* caster, int spell, int power, const uint32_t params
 
 // Posts a record to the host as message 503, executed here as well.
 void PostSpellEffect(const SpellEffectRecord& record);
+// Transmute (44) and Morph Resources (99) open the transmute dialog with a success percentage
+// of 50/70/90, or 50/60/70 and a roll of 1d21 - 11; 0 when it could not be shown.
+int CastTransmute(Unit* caster, int power);
+int CastMorphResources(Unit* caster, int power);
