@@ -284,13 +284,14 @@ void SpellBookDialog::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
     d->SetClipRect(cx, cy, cw, ch);
     for (int i = 0; i < 11; ++i) {
         const int frame = !record.schoolAvailable[i] ? 0 : (i == school ? tabFrame : 1);
-        DrawAnimationFrame(tabs, i, 0, frame, x + 58 + 45 * i, y + 78);
+        // One sheet: a row per school, a frame per look.
+        DrawAnimationFrame(tabs, 0, i, frame, x + 58 + 45 * i, y + 78);
     }
     for (int r = 0; r < RowCount(); ++r) {
         const int spell = BaseSpell() + r;
         const bool known = record.spellKnown[spell] != 0;
         const bool usable = known && record.spellCastable[spell];
-        DrawAnimationFrame(icons, 2 * school + (known ? 0 : 1), 0, r, x + 88, y + 145 + 19 * r);
+        DrawAnimationFrame(icons, 0, 2 * school + (known ? 0 : 1), r, x + 88, y + 145 + 19 * r);
         const int font = usable ? (r == hoverRow ? 10 : 9) : 11;
         d->DrawTextLeft(font, x + 104, y + 147 + 19 * r, texts.spells[spell].name.c_str());
     }

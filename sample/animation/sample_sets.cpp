@@ -232,6 +232,25 @@ void AddDialogFrame(SampleSets& out, const std::string& code, int w, int h, int 
     out.records.push_back(Record(code, r));
 }
 
+// A grid of plain frames: `frames` looks side by side in each of `rows` rows (a row per school
+// tab or row icon), each framed and lit a little more from frame to frame.
+void AddSheetGrid(SampleSets& out, const std::string& code, int w, int h, int frames, int rows,
+                  uint8_t colour) {
+    SpriteSheet s = NewSheet(w * frames, h * rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int f = 0; f < frames; ++f) {
+            const uint8_t tone = static_cast<uint8_t>(colour + (row % 8));
+            Rect(s, w * f, h * row, w, h, static_cast<uint8_t>(tone + 8));
+            Rect(s, w * f + 2, h * row + 2, w - 4, h - 4, static_cast<uint8_t>(tone + f % 6));
+        }
+    }
+    AnimationRecord r;
+    r.actions[0] = MakeAction(static_cast<int16_t>(w), static_cast<int16_t>(h), 0, 0,
+                              static_cast<uint8_t>(frames), 0, 0, 100);
+    out.pictures.push_back(Picture(code, 0, s, 'L'));
+    out.records.push_back(Record(code, r));
+}
+
 // The digits of the on-map displays: frames 0 to 9 the digits as seven segments, 10 a slash,
 // 11 a colon, each 7 x 11 with its top-left corner at the drawing point.
 void AddDigits(SampleSets& out, const std::string& code, uint8_t colour) {
@@ -313,8 +332,8 @@ SampleSets BuildSampleSets() {
                           "EDT1", "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02",
                           "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};
     for (const char* code : fire) AddEffect(out, code, 96, 15);
-    const char* magic[] = {"EMDI", "EZ12", "EMDP", "EMDG", "EMDS", "EMDD", "EMDR",
-                           "EZDW", "EMD4", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
+    const char* magic[] = {"EZ12", "EMDP", "EMDG", "EMDD", "EMDR", "EZDW",
+                           "EMD4", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
     for (const char* code : magic) AddEffect(out, code, 112, 13);
     // The missiles (arrows, bolts, fire, magic; "EMA0" is drawn with the fire above), the
     // particle carriers of the playback tables, the level-up light and two more glows.
@@ -340,6 +359,17 @@ SampleSets BuildSampleSets() {
     AddDigits(out, "ERNX", 176);
     AddDisplayPanels(out, "ERIX");
     AddDialogFrame(out, "EMDH", 500, 40, 1, 144);
+    // The spell book, its school tabs and row icons, and the effects the spells show.
+    AddDialogFrame(out, "EMDS", 600, 434, 1, 136);
+    AddSheetGrid(out, "EMDZ", 27, 30, 17, 11, 160);
+    AddSheetGrid(out, "EMDI", 14, 14, 10, 22, 112);
+    const char* spellEffects[] = {"EZ00", "EZ05", "EZ08", "EZ09", "EZ11", "EZ13", "EZ14", "EZ15",
+                                  "EZ16", "EZ17", "EZ18", "EZ19", "EZ20", "EZ22", "EZ23", "EZ24",
+                                  "EZ25", "EZ26", "EZ27", "EZ28", "EZ29", "EZ30", "EZ31", "EZ32",
+                                  "EZ33", "EZ34", "EZ35", "EZ36", "EZ37", "EZ39", "EZ40", "EZ44",
+                                  "EF04", "EBLS", "EILU", "EILE", "ERUC", "EISP", "EIST", "EIAR",
+                                  "EIFM", "EMIF", "ECHC", "ECHW", "EMIS", "EWTH"};
+    for (const char* code : spellEffects) AddEffect(out, code, 112, 13);
     return out;
 }
 

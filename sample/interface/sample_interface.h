@@ -6,3 +6,6 @@
 rsf::File SampleInterface();
 // The keyed texts of the hero pages ("Skills.cfg" of the language folder).
 std::string SampleSkillsText();
+
+// The language folder's "Spells.txt" of the sample.
+const char* SampleSpellsText();

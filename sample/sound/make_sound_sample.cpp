@@ -160,6 +160,18 @@ int main(int argc, char** argv) {
                                         std::exp(-t * 5);
                              })},
     };
+    // The spells' sounds "STEZ01.wav" to "STEZ47.wav": a short chime each, its pitch rising
+    // with the number and a shimmer of a fifth above.
+    for (int n = 1; n <= 47; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "STEZ%02d.wav", n);
+        const double f = 220.0 * std::pow(2.0, n / 12.0);
+        effects.push_back({name, Synth(0.5, [f](double t) {
+                               return 0.45 * std::exp(-t * 5) *
+                                      (std::sin(2 * Pi * f * t) +
+                                       0.35 * std::sin(2 * Pi * 1.5 * f * t));
+                           })});
+    }
     // The acknowledgement of the peasant: a short rising two-tone "yes".
     std::vector<Named> speech = {
         {"AHPXSelect0.wav", Synth(0.3,

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "frame/frame_state.h"
+#include "frame/texts/text_format.h"
+#include "frame/texts/text_layout.h"
 #include "heroes/records/item_record.h"
 #include "heroes/spells/spell_book_actions.h"
 #include "heroes/spells/spell_casting.h"
@@ -233,6 +236,31 @@ TEST_F(SpellBook, TextsWrapIntoFourLinesAndLoadCutToTheirFields) {
     EXPECT_EQ(GetSpellTexts().spells[67].name, "Spectral Horde");
     LoadSpellTexts();
     EXPECT_EQ(GetSpellTexts().spells[0].name, "");
+    ResetSpellTexts();
+}
+
+TEST(SpellTexts, TheSampleTextsLoadWithinTheirFields) {
+    const std::string saved = GetFrameState().commandLine.languageFolder;
+    GetFrameState().commandLine.languageFolder = std::string(TESS_SAMPLE_DIR) + "/English/";
+    SetTextWidthFunction(dialogtest::EightPerCharacter);
+    LoadSpellTexts();
+    const SpellTexts& t = GetSpellTexts();
+    EXPECT_EQ(t.plural[10], "Chaos Spells");
+    EXPECT_EQ(t.singular[0], "Common Spell");
+    EXPECT_EQ(t.spells[65].name, "Light/Darkness");
+    EXPECT_EQ(t.options[11], "Ancient");
+    EXPECT_EQ(t.costFormat, "%d Mana");
+    EXPECT_EQ(FormatText(t.successFormat, {55}), "Success: 55%");
+    EXPECT_EQ(FormatText(t.keyFormat, {3}), "( F3 )");
+    // A loaded format asking for a text gets a number: it prints as it stands.
+    EXPECT_EQ(FormatText("%s Mana", {5}), "%s Mana");
+    for (const SpellText& spell : t.spells) {
+        EXPECT_FALSE(spell.name.empty());
+        EXPECT_FALSE(spell.lines[0].empty()) << spell.name;
+        for (const std::string& line : spell.lines) EXPECT_LE(line.size() * 8, 180u) << line;
+    }
+    GetFrameState().commandLine.languageFolder = saved;
+    SetTextWidthFunction(nullptr);
     ResetSpellTexts();
 }
 
