@@ -121,15 +121,8 @@ bool HasStatusMark(const Unit*) {
 bool StatusIconsOverSelectionOnly() {
     return false;
 }
-void RaiseSideSpellLevel(int, int, int) {}
 bool GetLocalPlayerSpellFlag(int, int) {
     return false;
-}
-const char* GetSpellSchoolName(int) {
-    return "";
-}
-const char* GetSpellName(int) {
-    return "";
 }
 uint32_t GetRaceVariantCode(int, uint32_t code) {
     return code;

@@ -132,10 +132,11 @@ void InvalidatePanelSection(int section);
 void SendYieldStocks();
 // The two income bonus flags (0, 1) kept with a side's hero.
 bool GetHeroIncomeFlag(int side, int flag);
-// The side's level of a spell raised; whether the local player's flag n is set; a spell's school
-// and name (empty while there are none).
-void RaiseSideSpellLevel(int side, int spell, int amount);
+// Whether the local player's flag n is set.
 bool GetLocalPlayerSpellFlag(int side, int spell);
+// Built: the side's level of a spell raised (heroes/spells/spell_casting.cpp); a spell's singular
+// school name and its name, empty outside the table (interface/dialogs/spell_book_texts.cpp).
+void RaiseSideSpellLevel(int side, int spell, int amount);
 const char* GetSpellSchoolName(int spell);
 const char* GetSpellName(int spell);
 // The scenario events: their count and each one's condition kind.

@@ -118,6 +118,12 @@ bool SendPendingSpellCast() {
     return SendSpellCast(g_spells.pending);
 }
 
+void RaiseSideSpellLevel(int side, int spell, int amount) {
+    if (!ValidSide(side) || spell < 0 || spell >= SpellCount) return;
+    uint16_t& level = g_spells.levelBonus[side][spell];
+    level = static_cast<uint16_t>(std::clamp(level + amount, 0, 65535));
+}
+
 // --- Chance and power -----------------------------------------------------------------------
 
 int SpellCastChance(const Unit* caster, int spell) {

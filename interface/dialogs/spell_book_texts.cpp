@@ -5,6 +5,7 @@
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
 #include "graphics/display/display.h"
+#include "heroes/spells/spell_tables.h"
 
 namespace {
 
@@ -205,4 +206,12 @@ void WrapTextIntoLines(std::string_view text, std::array<std::string, 4>& lines,
         }
         if (!pending) break;
     }
+}
+
+const char* GetSpellName(int spell) {
+    return spell >= 0 && spell < 103 ? g_texts.spells[spell].name.c_str() : "";
+}
+
+const char* GetSpellSchoolName(int spell) {
+    return spell >= 0 && spell < 103 ? g_texts.singular[SpellSchool(spell)].c_str() : "";
 }

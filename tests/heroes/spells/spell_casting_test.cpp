@@ -11,6 +11,7 @@
 #include "tests/heroes/spells/spell_test_support.h"
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
+#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
@@ -87,7 +88,9 @@ TEST_F(SpellCasting, ChanceEdgesRollsAndSchools) {
     // A unit that is not a hero casts with skill 10: Shield has index 10, Armageddon 0.
     EXPECT_EQ(SpellCastChance(caster, 0), 60);
     EXPECT_EQ(SpellCastChance(caster, 32), 10);
-    GetSpellsState().levelBonus[0][0] = 10;
+    RaiseSideSpellLevel(0, 0, 10);  // the side was granted the spell
+    RaiseSideSpellLevel(0, 103, 10);
+    RaiseSideSpellLevel(9, 0, 10);
     EXPECT_EQ(SpellCastChance(caster, 0), 90);
 
     GetSpellsState().powerLevel[0] = 2;

@@ -17,6 +17,7 @@
 #include "messages/dispatch/net_message.h"
 #include "platform/clock/clock.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
+#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/units/unit.h"
 
@@ -248,6 +249,9 @@ TEST(SpellTexts, TheSampleTextsLoadWithinTheirFields) {
     EXPECT_EQ(t.plural[10], "Chaos Spells");
     EXPECT_EQ(t.singular[0], "Common Spell");
     EXPECT_EQ(t.spells[65].name, "Light/Darkness");
+    EXPECT_STREQ(GetSpellSchoolName(14), "Necromancy Spell");
+    EXPECT_STREQ(GetSpellName(14), "Raise Zombie");
+    EXPECT_STREQ(GetSpellName(103), "");
     EXPECT_EQ(t.options[11], "Ancient");
     EXPECT_EQ(t.costFormat, "%d Mana");
     EXPECT_EQ(FormatText(t.successFormat, {55}), "Success: 55%");
