@@ -37,23 +37,8 @@ void HeroHeartbeatTick() {}
 int GetSpellBookState(const Unit*) {
     return 0;
 }
-int GetSideSpellCount(int, int) {
-    return 0;
-}
-bool BeginSpellCast(Unit*, int, int) {
-    return false;
-}
-bool GatherFromCorpses(Unit*, int) {
-    return false;
-}
-bool GatherFromDebris(Unit*, int) {
-    return false;
-}
 void OpenHeroEditor(const HeroRecord&, uint8_t, int16_t) {}
 
-int GetSideHeroProfession(int) {
-    return 0;
-}
 bool SetCursorMode(int, uint32_t, int, int, int) {
     return false;
 }

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "heroes/abilities/abilities.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/computer/computer_hero.h"
 #include "heroes/records/hero_record.h"
 #include "heroes/retinue/retinue_state.h"
 #include "heroes/sheet/speciality_table.h"
+#include "heroes/spells/spell_casting.h"
 #include "world/heroes/hero_block.h"
 
 class Unit;
@@ -54,22 +56,16 @@ void CollectRetinue(int side);
 bool OpenHeroScreen(int mode, int points);
 // One step of the local hero's heartbeat sound, each frame of the battle view.
 void HeroHeartbeatTick();
-// What the battle keyboard asks of the spells: the spells the hero's spell book would show (0
-// none), a side's count of a spell, the start of a hero's cast, and the gathering abilities of
-// the corpse and debris gatherers (false while none exist).
+// What the battle keyboard asks of the spell book: the spells the hero's book would show (0
+// none). Built: a side's count of a spell, the start of a hero's cast
+// (heroes/spells/spell_casting.h) and the gathering abilities (heroes/abilities/abilities.h).
 int GetSpellBookState(const Unit* hero);
-int GetSideSpellCount(int side, int spell);
-bool BeginSpellCast(Unit* hero, int spell, int flag);
-bool GatherFromCorpses(Unit* unit, int flag);
-bool GatherFromDebris(Unit* unit, int flag);
 // The hero sheet: a hero's improvement points spent (new-hero mode 1 with a starting level).
 void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLevel);
 
-// What the spells call of parts not built yet: the profession of the side's hero (0 may use
-// every school), the battle screen's cursor modes (mode 9 places a building for a spell; false
-// while it cannot be entered) and the choice dialog of four options of a block with its callback
-// (false: not shown, the cast is cancelled).
-int GetSideHeroProfession(int side);
+// What the spells call of parts not built yet: the battle screen's cursor modes (mode 9 places a
+// building for a spell; false while it cannot be entered) and the choice dialog of four options of
+// a block with its callback (false: not shown, the cast is cancelled).
 bool SetCursorMode(int mode, uint32_t value, int radius, int x, int y);
 bool OpenSpellOptionDialog(int block, void (*callback)(int));
 // A hero's stat from the hero block plus its skill 3; 0 for other units and while there is no

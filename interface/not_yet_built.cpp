@@ -17,14 +17,6 @@ BattleScreenStandIn& StandIn() {
 }
 }  // namespace
 
-int32_t GetCommandKey(int32_t) {
-    return -1;
-}
-void BindSpellToFunctionKey(int32_t, int32_t) {}
-int32_t GetSpellFunctionKey(int32_t) {
-    return 0;
-}
-
 void SetGameRunState(int16_t state) {
     StandIn().runState = state;
 }

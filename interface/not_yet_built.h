@@ -20,13 +20,6 @@
 class ControlPanel;
 class WorldObject;
 
-// The battle keys: the key of a command (the spell book's school keys are commands 2 to 12; -1
-// for none), and the function keys F1..F8 (slot 0..7) of the current hero's spells: a spell
-// bound to a slot, and the key (1..8) a spell is bound to, 0 for none.
-int32_t GetCommandKey(int32_t command);
-void BindSpellToFunctionKey(int32_t slot, int32_t spell);
-int32_t GetSpellFunctionKey(int32_t spell);
-
 // --- the battle screen -------------------------------------------------------------------------
 // GameRunState: 0 halted (a message box), 1 cut-scene, 2 running.
 void SetGameRunState(int16_t state);

@@ -17,7 +17,9 @@
 // FindStrongestEffectRecord, PauseActiveEffects).
 #include "heroes/effects/effect_list.h"
 // Built: casting (CastSpell).
+#include "heroes/abilities/abilities.h"
 #include "heroes/spells/spell_casting.h"
+#include "heroes/spells/spell_entry_points.h"
 
 // The random particle trajectories, built once at start-up (world/particles).
 void BuildTrajectoryTables();
@@ -212,30 +214,6 @@ void ShowMessageLineText(int textId, int line, int seconds);
 // The hero block of a side: its rank value (below 0: no title).
 int GetHeroBlockRank(int side);
 // --- The unit abilities that the battle's hot keys call -------------------------------------
-// Each takes the caster and a flag passed on unchanged (the summons also the caster's cell and a
-// target id); false while the ability does not exist.
-bool CastHealGroup(Unit* caster, int flag);
-bool CastCallLightning(Unit* caster, int flag);
-bool CastRingOfFire(Unit* caster, int flag);
-bool CastNecroRingOfIce(Unit* caster, int flag);
-bool UseAbilityEZ15(Unit* caster, int flag);
-bool CastPillarOfFire(Unit* caster, int flag);
-bool CastRaiseZombie(Unit* caster, int flag, int x, int y, int32_t target);
-bool CastDarkstorm(Unit* caster, int flag);
-bool CastWhiteWard(Unit* caster, int flag);
-bool CastLightDarkness(Unit* caster, int flag);
-bool CastHandOfIce(Unit* caster, int flag);
-bool CastCure(Unit* caster, int flag);
-bool CastEntangle(Unit* caster, int flag);
-bool CastInvisibility(Unit* unit, int flag);
-bool CastBerserker(Unit* caster, int flag);
-bool UseAbilityASSC(Unit* caster, int flag);
-bool CastResistFire(Unit* caster, int flag);
-bool CastSummonImp(Unit* caster, int flag, int x, int y, int32_t target);
-bool CastDaemongate(Unit* caster, int flag, int x, int y, int32_t target);
-bool CastBanish(Unit* caster, int flag);
-bool CastEarthpower(Unit* caster, int flag);
-bool CastDoomstones(Unit* caster, int flag);
-bool CastStonecall(Unit* caster, int flag, int x, int y, int32_t target);
+// Built (heroes/spells/spell_entry_points.h, heroes/abilities/abilities.h), but for the summoning
+// below: false while it does not exist.
 bool SummonAABA(Unit* caster, int flag, int x, int y, int32_t target);
-bool CastScare(Unit* caster, int flag);

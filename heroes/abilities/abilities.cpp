@@ -92,7 +92,7 @@ void ShowGathered(int side, const int amounts[4]) {
     ShowScreenMessage(0, 0, 0, 0);
 }
 
-int PostGathering(Unit* unit, int kind, const int amounts[4]) {
+bool PostGathering(Unit* unit, int kind, const int amounts[4]) {
     ShowGathered(unit->owner, amounts);
     SpellEffectRecord r = AbilityRecord(unit, 0, SidesAll, ObjectsAll);
     r.lifeFilter = LifeAny;
@@ -105,13 +105,13 @@ int PostGathering(Unit* unit, int kind, const int amounts[4]) {
     r.D() = static_cast<uint16_t>(amounts[3]);
     r.E() = static_cast<uint16_t>(amounts[2]);
     PostSpellEffect(r);
-    return 1;
+    return true;
 }
 
 }  // namespace
 
-int UseAbilityEZ15(Unit* unit, int power) {
-    if (unit == nullptr || !IsUnitRunLocally(unit)) return 0;
+bool UseAbilityEZ15(Unit* unit, int power) {
+    if (unit == nullptr || !IsUnitRunLocally(unit)) return false;
     int radius = 10;
     if (unit->IsHero()) {
         radius = std::min(GetAuraRadius(unit, 1), 19);
@@ -123,11 +123,11 @@ int UseAbilityEZ15(Unit* unit, int power) {
     r.casterEffect = r.targetEffect = FourCC("EZ15");
     r.kind = 1;
     PostSpellEffect(r);
-    return 1;
+    return true;
 }
 
-int UseAbilityASSC(Unit* unit, int) {
-    if (unit == nullptr || !IsUnitRunLocally(unit)) return 0;
+bool UseAbilityASSC(Unit* unit, int) {
+    if (unit == nullptr || !IsUnitRunLocally(unit)) return false;
     int radius = 10, damage = 50;
     StatusRecord attack;
     unit->FillStatusRecord(&attack, 0);
@@ -142,13 +142,13 @@ int UseAbilityASSC(Unit* unit, int) {
     r.C() = static_cast<uint16_t>(radius);
     r.typeCode = FourCC(assc ? "EMA4" : "EMA1");
     PostSpellEffect(r);
-    return 1;
+    return true;
 }
 
-int SummonAGBA(Unit* unit, int power, int x, int y, int32_t) {
-    if (unit == nullptr || !IsUnitRunLocally(unit)) return 0;
+bool SummonAGBA(Unit* unit, int power, int x, int y, int32_t) {
+    if (unit == nullptr || !IsUnitRunLocally(unit)) return false;
     const int side = unit->owner;
-    if (!CheckUnitLimit(side, FourCC("AGBA"))) return 0;
+    if (!CheckUnitLimit(side, FourCC("AGBA"))) return false;
     const SidePopulation population = GetSidePopulation(side);
     const int count = population.unitCount + 1 == population.limit ? 2 : 4;
     int t = power <= 0 ? 0 : power == 1 ? 10 : power == 2 ? 20 : 40;
@@ -174,11 +174,11 @@ int SummonAGBA(Unit* unit, int power, int x, int y, int32_t) {
         r.cellY[i] = static_cast<int16_t>(y);
     }
     PostSpellEffect(r);
-    return 1;
+    return true;
 }
 
-int GatherFromCorpses(Unit* unit, int) {
-    if (unit == nullptr || !IsUnitRunLocally(unit)) return 0;
+bool GatherFromCorpses(Unit* unit, int) {
+    if (unit == nullptr || !IsUnitRunLocally(unit)) return false;
     const Finds f = Look(unit, false);
     int amounts[4] = {};
     for (int i = 0; i < f.piles; ++i) amounts[0] += RollDice(1, 20, 0);
@@ -187,8 +187,8 @@ int GatherFromCorpses(Unit* unit, int) {
     return PostGathering(unit, 28, amounts);
 }
 
-int GatherFromDebris(Unit* unit, int power) {
-    if (unit == nullptr || !IsUnitRunLocally(unit)) return 0;
+bool GatherFromDebris(Unit* unit, int power) {
+    if (unit == nullptr || !IsUnitRunLocally(unit)) return false;
     const Finds f = Look(unit, true);
     const int16_t n = static_cast<int16_t>(std::max(power, 0) + 1);
     int amounts[4] = {};
@@ -228,6 +228,6 @@ bool PressGatherButton(Unit* unit, int button) {
     if (used[button] && now - stamps[button] < 1000) return false;
     used[button] = true;
     stamps[button] = now;
-    if (button == 0) return GatherFromCorpses(unit, 0) != 0;
-    return GatherFromDebris(unit, 0) != 0;
+    if (button == 0) return GatherFromCorpses(unit, 0);
+    return GatherFromDebris(unit, 0);
 }

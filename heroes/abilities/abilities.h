@@ -8,12 +8,12 @@
 
 class Unit;
 
-// Non-zero when a record was posted.
-int UseAbilityEZ15(Unit* unit, int power);
-int UseAbilityASSC(Unit* unit, int power);
-int SummonAGBA(Unit* unit, int power, int x, int y, int32_t planValue);
-int GatherFromCorpses(Unit* unit, int power);
-int GatherFromDebris(Unit* unit, int power);
+// True when a record was posted.
+bool UseAbilityEZ15(Unit* unit, int power);
+bool UseAbilityASSC(Unit* unit, int power);
+bool SummonAGBA(Unit* unit, int power, int x, int y, int32_t planValue);
+bool GatherFromCorpses(Unit* unit, int power);
+bool GatherFromDebris(Unit* unit, int power);
 
 // The command panel's gathering buttons: each at most once per 1000 ms of real time, a stamp of
 // its own per button (0 corpses, 1 debris). False while the button's time has not come.

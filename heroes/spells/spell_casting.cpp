@@ -13,6 +13,7 @@
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -124,6 +125,11 @@ void RaiseSideSpellLevel(int side, int spell, int amount) {
     level = static_cast<uint16_t>(std::clamp(level + amount, 0, 65535));
 }
 
+int GetSideSpellCount(int side, int spell) {
+    if (!ValidSide(side) || spell < 0 || spell >= SpellCount) return 0;
+    return g_spells.levelBonus[side][spell];
+}
+
 // --- Chance and power -----------------------------------------------------------------------
 
 int SpellCastChance(const Unit* caster, int spell) {
@@ -140,8 +146,10 @@ int SpellPowerForRoll(const Unit* caster, int spell, int chance, int roll) {
     if (caster == nullptr || roll > chance) return -1;
     const int side = caster->owner;
     if (!ValidSide(side)) return 0;
-    if (!CanLearnSpellSchool(SpellSchool(spell), GetSideHeroProfession(side))) return 0;
-    return g_spells.powerLevel[side];
+    const PlayerHeroBlock* block = GetPlayerHeroBlock(side);
+    const int profession = block != nullptr ? block->profession : 0;
+    if (!CanLearnSpellSchool(SpellSchool(spell), profession)) return 0;
+    return GetSpellPowerLevel(side);
 }
 
 // --- Preparing what a spell needs ------------------------------------------------------------

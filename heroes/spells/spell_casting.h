@@ -55,10 +55,10 @@ struct SpellAction {
     uint32_t flag = 0;
 };
 
-// The per-side casting values of a battle. Tests call ResetSpellsState for fresh ones.
+// The per-side casting values of a battle (the power levels and professions are the hero
+// blocks'). Tests call ResetSpellsState for fresh ones.
 struct SpellsState {
     PendingSpellCast pending;
-    uint16_t powerLevel[SpellSideCount] = {};
     int16_t chanceBonus[SpellSideCount] = {};  // also the spell book's one-shot bonus
     uint16_t levelBonus[SpellSideCount][SpellCount] = {};
     uint32_t summonUnitCode = 0;  // the local side's current summon, for the unit limit
@@ -71,6 +71,9 @@ PendingSpellCast& GetPendingSpellCast();
 bool SendPendingSpellCast();
 // Message 280 to every machine, executed here as well.
 bool SendSpellCast(const PendingSpellCast& cast);
+
+// A side's level bonus of a spell: the hot keys take a non-zero value as the spell available.
+int GetSideSpellCount(int side, int spell);
 
 // The success chance in percent of a caster's cast before the side's bonus.
 int SpellCastChance(const Unit* caster, int spell);

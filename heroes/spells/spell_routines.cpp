@@ -605,9 +605,9 @@ int RunSpellRoutine(Unit* caster, int spell, int power, const uint32_t parameter
     switch (spell) {
         case 98:
         case 103:
-            return UseAbilityEZ15(caster, power);
+            return UseAbilityEZ15(caster, power) ? 1 : 0;
         case 104:
-            return UseAbilityASSC(caster, power);
+            return UseAbilityASSC(caster, power) ? 1 : 0;
         case 44:
             return CastTransmute(caster, power);
         case 99:

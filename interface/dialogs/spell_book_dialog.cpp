@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "battlescreen/keys/key_map.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
@@ -207,7 +208,7 @@ bool SpellBookDialog::OnKey(InterfaceEvent* event) {
     const int32_t k = event->controlId;
     if (k >= key::F1 && k < key::F1 + 8) {
         if (hoverRow < 0 || !record.spellKnown[BaseSpell() + hoverRow]) return false;
-        BindSpellToFunctionKey(k - key::F1, BaseSpell() + hoverRow);
+        BindSpellToFunctionKey(k - key::F1, static_cast<int16_t>(BaseSpell() + hoverRow));
         Invalidate();
         return true;
     }
@@ -216,7 +217,7 @@ bool SpellBookDialog::OnKey(InterfaceEvent* event) {
         return true;
     }
     for (int i = 0; i <= 10; ++i) {
-        if (k != GetCommandKey(2 + i)) continue;
+        if (k != static_cast<int32_t>(GetCommandKey(2 + i))) continue;
         if (record.schoolAvailable[i]) {
             LastSpellSchool() = i;
             school = static_cast<uint16_t>(i);
@@ -310,7 +311,7 @@ void SpellBookDialog::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
             d->DrawTextCentered(11, x + 401, y + 265,
                                 FormatText(texts.successFormat, {chance}).c_str());
         }
-        const int fkey = GetSpellFunctionKey(spell);
+        const int fkey = GetSpellFunctionKey(static_cast<int16_t>(spell));
         if (fkey >= 1 && fkey <= 8) {
             d->DrawTextCentered(11, x + 401, y + 295, FormatText(texts.keyFormat, {fkey}).c_str());
         }

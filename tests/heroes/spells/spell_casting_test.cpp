@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "heroes/spells/spell_tables.h"
+#include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "tests/heroes/spells/spell_test_support.h"
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
+#include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
@@ -93,7 +95,7 @@ TEST_F(SpellCasting, ChanceEdgesRollsAndSchools) {
     RaiseSideSpellLevel(9, 0, 10);
     EXPECT_EQ(SpellCastChance(caster, 0), 90);
 
-    GetSpellsState().powerLevel[0] = 2;
+    GetHeroBlocksState().spellPowerLevel[0] = 2;
     EXPECT_EQ(SpellPowerForRoll(caster, 0, 60, 60), 2) << "a roll equal to the chance succeeds";
     EXPECT_EQ(SpellPowerForRoll(caster, 0, 60, 61), -1);
     spelltest::SetProfession(3);  // pyromancy
@@ -244,7 +246,12 @@ TEST(SpellCastingMachines, ACastRunsAsAnOrderEverywhereAndTheNewManaFollows) {
 
     // The cast runs on A, whose machine runs the caster; B learns the new mana.
     net.On(a, [&] { CastSpell(onA, 2, -1, onA->spellParameters); });
-    net.On(a, [&] { EXPECT_EQ(spelltest::Mana(0), 40); });
+    net.On(a, [&] {
+        EXPECT_EQ(spelltest::Mana(0), 40);
+        // The running machine tells the others the new mana (message 517).
+        BroadcastUnitMana(onA);
+    });
+
     ASSERT_TRUE(net.PumpUntil(
         [&] {
             int mana = 0;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tests/messages/messages_test_support.h"
+#include "world/heroes/hero_block.h"
 
 namespace {
 
@@ -26,9 +27,6 @@ bool GetHeroBlockMana(int side, int& current, int& maximum) {
 void AddSideHeroMana(int side, int amount) {
     g_mana[{MachineKey(), side}] += amount;
 }
-int GetSideHeroProfession(int) {
-    return g_profession;
-}
 
 namespace spelltest {
 
@@ -40,10 +38,12 @@ int Mana(int side) {
 }
 void SetProfession(int profession) {
     g_profession = profession;
+    GetPlayerHeroBlock(0)->profession = static_cast<int16_t>(profession);
 }
 void ResetHeroBlocks() {
     g_mana.clear();
     g_profession = 0;
+    ::ResetHeroBlocks();
 }
 
 }  // namespace spelltest
