@@ -34,6 +34,9 @@ WorldObject* GetSideHeroObject(int side);
 void SetPanelHoverObject(WorldObject* object);
 // The minimap's rectangle on the screen; false while there is no control panel.
 bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
+// The minimap window's event handler, and one step of the panel's map alert inset.
+int MinimapWindowHandler(int event, int control);
+void AdvanceMapAlertInset(ControlPanel* panel);
 
 // The command panel and the unit and building actions that the keyboard reaches. The buttons
 // report false while no panel exists; the actions take -1 for "the selection".

@@ -52,13 +52,10 @@ bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius) {
 
 void SetUnitAIScript(Unit*, int, int32_t) {}
 
-void NotifyPanelUnitChanged(const Unit*, int) {}
-
 int GetAuraRadius(const Unit* unit, int) {
     return unit != nullptr ? unit->record.U8(unit_record::AuraRadius) : 0;
 }
 
-void InvalidatePanelSection(int) {}
 void SendYieldStocks() {}
 bool GetHeroIncomeFlag(int, int) {
     return false;
@@ -165,7 +162,6 @@ StrongestEffect FindStrongestEffectRecord(const Unit*, int) {
 int GetFeatureSightHeight(const WorldObject*) {
     return 0;
 }
-void NotifyPanelObjectChanged(int, int, uint32_t) {}
 
 // --- What the buildings call -----------------------------------------------------------------
 
@@ -203,7 +199,6 @@ int ListBuildingProducts(const Building* building, ProductEntry* out, int max) {
     }
     return n;
 }
-void ShowPanelSelection(int) {}
 void PlayCachedSound(int) {}
 WorldObject* SearchAutoTarget(WorldObject*, int, int, int, int, int, uint8_t&) {
     return nullptr;
