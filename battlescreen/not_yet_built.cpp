@@ -34,6 +34,13 @@ int MinimapWindowHandler(int, int) {
 }
 // The alert inset is not built yet: nothing is shown, so nothing advances.
 void AdvanceMapAlertInset(ControlPanel*) {}
+// The info box, the info pages and the minimap's layers are not built yet: the panel picture
+// shows through.
+void DrawPanelInfoBox(ControlPanel*, int) {}
+void DrawPanelInfoPage(ControlPanel*) {}
+void InitPanelMinimap(int, int) {}
+void DrawMinimapLayer(int) {}
+void DrawMinimapViewRect() {}
 
 // Orders given on the battlefield wait for the command executor: nothing is carried out.
 void ExecuteBattleCommand(BattleCommand&) {}

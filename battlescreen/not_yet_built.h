@@ -37,6 +37,14 @@ bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
 // The minimap window's event handler, and one step of the panel's map alert inset.
 int MinimapWindowHandler(int event, int control);
 void AdvanceMapAlertInset(ControlPanel* panel);
+// The panel's info box (0 restores what lies under it, 1 draws it) and the info area's page.
+void DrawPanelInfoBox(ControlPanel* panel, int draw);
+void DrawPanelInfoPage(ControlPanel* panel);
+// The minimap of the battle map prepared at a screen point, one of its layers redrawn (the
+// MinimapLayer numbers of battlescreen/panel/panel_drawing.h) and its view rectangle.
+void InitPanelMinimap(int x, int y);
+void DrawMinimapLayer(int layer);
+void DrawMinimapViewRect();
 
 // The command panel and the unit and building actions that the keyboard reaches. The buttons
 // report false while no panel exists; the actions take -1 for "the selection".

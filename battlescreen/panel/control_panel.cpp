@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/panel_drawing.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/program/entry_state.h"
@@ -273,6 +274,8 @@ bool ControlPanel::SectionScreenRect(int section, PanelRect& out) const {
 }
 
 void ControlPanel::Tick() {
+    // The paint pass reads the words and the draw-now bytes.
+    const PanelWorldLock lock;
     ControlPanelGlobals& g = GetControlPanelGlobals();
     g.minimapStepCounter = static_cast<int16_t>(g.minimapStepCounter + 1);
     if (g.minimapStepCounter > 18) g.minimapStepCounter = 0;
