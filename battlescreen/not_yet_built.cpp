@@ -32,8 +32,6 @@ bool CanFight(const WorldObject* object) {
 int MinimapWindowHandler(int, int) {
     return 0;
 }
-// The alert inset is not built yet: nothing is shown, so nothing advances.
-void AdvanceMapAlertInset(ControlPanel*) {}
 // The info box, the info pages and the minimap's layers are not built yet: the panel picture
 // shows through.
 void DrawPanelInfoBox(ControlPanel*, int) {}

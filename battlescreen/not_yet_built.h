@@ -34,9 +34,8 @@ WorldObject* GetSideHeroObject(int side);
 void SetPanelHoverObject(WorldObject* object);
 // The minimap's rectangle on the screen; false while there is no control panel.
 bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
-// The minimap window's event handler, and one step of the panel's map alert inset.
+// The minimap window's event handler.
 int MinimapWindowHandler(int event, int control);
-void AdvanceMapAlertInset(ControlPanel* panel);
 // The panel's info box (0 restores what lies under it, 1 draws it) and the info area's page.
 void DrawPanelInfoBox(ControlPanel* panel, int draw);
 void DrawPanelInfoPage(ControlPanel* panel);

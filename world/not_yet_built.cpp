@@ -69,7 +69,6 @@ uint16_t GetGameTypeWord() {
 }
 
 void QueueUnitAttacked(Unit*, WorldObject*) {}
-void ShowMapAlertInset(int, int) {}
 bool GainsKillValue(const Unit*) {
     return false;
 }

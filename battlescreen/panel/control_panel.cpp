@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/alert_inset.h"
 #include "battlescreen/panel/panel_drawing.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
