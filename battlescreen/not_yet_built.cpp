@@ -32,9 +32,7 @@ bool CanFight(const WorldObject* object) {
 int MinimapWindowHandler(int, int) {
     return 0;
 }
-// The info box, the info pages and the minimap's layers are not built yet: the panel picture
-// shows through.
-void DrawPanelInfoBox(ControlPanel*, int) {}
+// The info pages and the minimap's layers are not built yet: the panel picture shows through.
 void DrawPanelInfoPage(ControlPanel*) {}
 void InitPanelMinimap(int, int) {}
 void DrawMinimapLayer(int) {}

@@ -36,8 +36,7 @@ void SetPanelHoverObject(WorldObject* object);
 bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
 // The minimap window's event handler.
 int MinimapWindowHandler(int event, int control);
-// The panel's info box (0 restores what lies under it, 1 draws it) and the info area's page.
-void DrawPanelInfoBox(ControlPanel* panel, int draw);
+// The info area's page.
 void DrawPanelInfoPage(ControlPanel* panel);
 // The minimap of the battle map prepared at a screen point, one of its layers redrawn (the
 // MinimapLayer numbers of battlescreen/panel/panel_drawing.h) and its view rectangle.

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interface/texts/info_texts.h"
+
 class WorldObject;
 
 inline constexpr int PanelSectionCount = 6;
@@ -88,6 +90,16 @@ public:
     void SetPanelHoverObject(const WorldObject* object);
     void SetPanelPinnedObject(const WorldObject* object);
 
+    // The info box: kind 0 a command button (icon, 1 when disabled), 2 the portrait area (region,
+    // stat), 3 the info area (area, sub-area), 4 and 5 the side panels. The same box shown again
+    // changes nothing; a box with nothing to show hides the one shown.
+    void ShowPanelInfo(int kind, int a, int b);
+    // Shows a box already built and placed, hiding the one shown first.
+    void ShowPlacedInfo(int kind, int a, int b, const PlacedInfoBox& box);
+    void HidePanelInfo();
+    // Marks every section that a screen rectangle touches (edges included).
+    void InvalidatePanelUnderRect(const PanelRect& rect);
+
     uint8_t loaded = 0;
     int32_t panelTop = 456;
     int32_t pictureRow = 45;
@@ -134,6 +146,7 @@ public:
     uint16_t infoArg1 = 0;
     uint16_t infoArg2 = 0;
     uint8_t infoShown = 0;
+    PlacedInfoBox infoBox;
     std::array<PanelRect, 2> restoreRects{};
     std::array<uint8_t, 2> restoreNow{};
     std::array<uint8_t, 2> restoreDirty{};

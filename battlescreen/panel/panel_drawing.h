@@ -15,6 +15,9 @@ class ControlPanel;
 inline constexpr int32_t ControlPanelPaintId = 21087;
 
 void DrawControlPanel();
+// The info box: mode 0 restores the panel picture under it (and under the area a hidden box
+// left), mode 1 draws the box shown.
+void DrawPanelInfoBox(ControlPanel* panel, int mode);
 // One command button: its cell in the grid, the empty cell for an icon below 1, the disabled
 // look over the empty cell, or the pressed or normal look.
 void DrawCommandButton(const ControlPanel& panel, int icon, int slot, bool pressed, bool enabled);

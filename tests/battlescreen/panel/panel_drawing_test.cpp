@@ -120,6 +120,11 @@ protected:
     virtual int Width() const { return 800; }
     uint16_t Pixel(int x, int y) { return fixture_.Pixel(0, x, y); }
     uint16_t Colour(Rgb24 c) { return fixture_.Colour(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF); }
+    void ClearDirty() {
+        panel_->Tick();
+        panel_->dirty.fill(0);
+        panel_->restoreDirty.fill(0);
+    }
     void Paint(std::initializer_list<int> sections) {
         for (const int s : sections) panel_->drawNow[s] = 1;
         DrawControlPanel();
@@ -217,6 +222,63 @@ TEST_F(PanelDrawingTest, PlayersButtonIsUnavailableInTheTutorial) {
     Paint({3});
     EXPECT_EQ(Pixel(px, py), Colour(ButtonLook(3)));
     EXPECT_EQ(Pixel(panel_->saveButton.x + 20, panel_->saveButton.y + 20), Colour(ButtonLook(0)));
+}
+
+bool SameRect(const PanelRect& r, int x, int y, int w, int h) {
+    return r.x == x && r.y == y && r.width == w && r.height == h;
+}
+
+TEST_F(PanelDrawingTest, InfoBoxShownReplacedAndHiddenWithItsRestoreRectangles) {
+    PlacedInfoBox first;
+    first.x = 660;
+    first.y = 420;
+    first.width = 100;
+    first.height = 40;  // over the command grid (y 453) and the battlefield above it
+    PlacedInfoBox second = first;
+    second.x = 300;
+    second.y = 500;  // over the info area only
+    ClearDirty();
+
+    panel_->ShowPlacedInfo(0, 2, 0, first);
+    EXPECT_TRUE(panel_->infoShown);
+    EXPECT_TRUE(SameRect(panel_->restoreRects[0], 660, 420, 100, 40));
+    EXPECT_EQ(panel_->restoreDirty, (std::array<uint8_t, 2>{1, 0}));
+    panel_->Tick();
+    Paint({});
+    const uint16_t frame = Colour(0xDCB478);
+    EXPECT_EQ(Pixel(665, 459), frame);  // the bottom edge, inside the strip
+    EXPECT_NE(Pixel(665, 455), Colour(Background));
+    EXPECT_EQ(panel_->restoreNow[0], 0);
+
+    // The same box again changes nothing.
+    panel_->ShowPanelInfo(0, 2, 0);
+    EXPECT_TRUE(SameRect(panel_->restoreRects[0], 660, 420, 100, 40));
+
+    // Replaced: the first box's area is to be restored and the grid under it redrawn.
+    ClearDirty();
+    panel_->ShowPlacedInfo(0, 3, 0, second);
+    EXPECT_TRUE(SameRect(panel_->restoreRects[1], 660, 420, 100, 40));
+    EXPECT_TRUE(SameRect(panel_->restoreRects[0], 300, 500, 100, 40));
+    EXPECT_EQ(panel_->dirty[0], 1);
+    EXPECT_EQ(panel_->dirty[3], 0);
+    // Hidden before the panel drew: the area to restore grows to hold both boxes.
+    panel_->HidePanelInfo();
+    EXPECT_FALSE(panel_->infoShown);
+    EXPECT_TRUE(SameRect(panel_->restoreRects[1], 300, 420, 460, 120));
+    EXPECT_EQ(panel_->dirty[3], 1);
+    panel_->HidePanelInfo();  // hiding twice changes nothing
+    EXPECT_TRUE(SameRect(panel_->restoreRects[1], 300, 420, 460, 120));
+
+    panel_->Tick();
+    panel_->icons.fill(0);
+    DrawControlPanel();
+    EXPECT_EQ(panel_->restoreNow, (std::array<uint8_t, 2>{0, 0}));
+    EXPECT_EQ(Pixel(305, 520), Colour(Background));  // the info area under the second box
+
+    // A kind that builds nothing hides a shown box.
+    panel_->ShowPlacedInfo(0, 2, 0, first);
+    panel_->ShowPanelInfo(1, 0, 0);
+    EXPECT_FALSE(panel_->infoShown);
 }
 
 TEST(PanelMinimapLayers, StepsNameTheirLayers) {
