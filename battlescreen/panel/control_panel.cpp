@@ -1,8 +1,11 @@
 #include "battlescreen/panel/control_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "audio/sound/audio_state.h"
+#include "audio/video/video_player.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/alert_inset.h"
 #include "battlescreen/panel/panel_drawing.h"
@@ -56,6 +59,22 @@ WorldObject* FindKeyedObject(int owner, uint32_t id) {
     ObjectRegistry* registry = GetObjectRegistry();
     if (registry == nullptr || owner < 0) return nullptr;
     return registry->GetObjectById(id, owner);
+}
+
+// While the speech video of a selected character plays, its rectangle within the info area is
+// left to the video; otherwise nothing is excluded.
+PanelRect SpeechVideoRect(const ControlPanel& panel) {
+    const VideoPlayer* video = GetAudioState().characterVideo;
+    if (video == nullptr || !video->open) return PanelRect{};
+    const int width = video->displayWidth > 0 ? video->displayWidth : video->videoWidth;
+    const int height = video->displayHeight > 0 ? video->displayHeight : video->videoHeight;
+    const int areaTop = panel.infoRect.y + panel.panelTop;
+    const int left = std::max<int>(video->x, panel.infoRect.x);
+    const int top = std::max<int>(video->y, areaTop);
+    const int right = std::min<int>(video->x + width, panel.infoRect.x + panel.infoRect.width);
+    const int bottom = std::min<int>(video->y + height, areaTop + panel.infoRect.height);
+    if (right <= left || bottom <= top) return PanelRect{};
+    return Rect(left, top, right - left, bottom - top);
 }
 
 void RefreshPopupDialog() {
@@ -285,6 +304,7 @@ void ControlPanel::Tick() {
 
     if (g.alertActive) AdvanceMapAlertInset(this);
 
+    excludedRect = SpeechVideoRect(*this);
     for (const int section : {1, 2, 3, 0, 4, 5}) {
         if (!dirty[section]) continue;
         PanelRect r;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "audio/sound/audio_state.h"
+#include "audio/video/video_player.h"
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/not_yet_built.h"
 #include "frontend/menu/main_menu.h"
@@ -141,6 +143,31 @@ TEST_F(ControlPanelTest, InvalidatePanelMarksSidePanelsOnlyWhereTheyExist) {
         FreeControlPanel();
         Marks().clear();
     }
+}
+
+TEST_F(ControlPanelTest, SpeechVideoKeepsItsRectangleInTheInfoArea) {
+    ControlPanel& panel = MakePanel(800);
+    ClearMarks(panel);
+    VideoPlayer video;
+    video.open = 1;
+    video.x = 400;
+    video.y = 470;
+    video.videoWidth = 100;
+    video.videoHeight = 80;
+    GetAudioState().characterVideo = &video;
+    panel.InvalidatePanelSection(3);
+    panel.Tick();
+    GetAudioState().characterVideo = nullptr;
+    // The info area (304, 452, 342, 144) in four strips around the video.
+    const std::vector<Mark> strips = {
+        {304, 452, 342, 18}, {304, 550, 342, 46}, {304, 470, 96, 80}, {500, 470, 146, 80}};
+    // The minimap's step marks the minimap on every tick; the info area's marks follow.
+    auto infoMarks = [] { return std::vector<Mark>(Marks().begin() + 1, Marks().end()); };
+    EXPECT_EQ(infoMarks(), strips);
+    Marks().clear();
+    panel.InvalidatePanelSection(3);
+    panel.Tick();
+    EXPECT_EQ(infoMarks(), (std::vector<Mark>{{304, 452, 342, 144}}));
 }
 
 TEST_F(ControlPanelTest, SetPanelValueChangesOnlyOnANewValue) {
