@@ -109,3 +109,5 @@ void BM_ControlPanelTick(benchmark::State& state) {
 BENCHMARK(BM_ControlPanelTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
