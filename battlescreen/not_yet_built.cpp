@@ -9,12 +9,6 @@
 #include "platform/clock/clock.h"
 #include "world/buildings/building.h"
 
-ControlPanel* GetControlPanel() {
-    return nullptr;
-}
-void ControlPanelTick(ControlPanel*) {}
-void InvalidatePanel(ControlPanel*) {}
-void FreeControlPanel() {}
 // The tiles animate after the edge scrolling of every step.
 void EdgeScrollStep() {
     AnimateTerrainTiles(GetMapView(), tess::clock::TimeGetTime());
@@ -25,10 +19,6 @@ bool IsBattleScreenOpen() {
 }
 void LeaveBattleScreen() {}
 
-// Until the panel exists there is nothing to make: the battle goes on without it.
-bool CreateControlPanel() {
-    return true;
-}
 void EnterBattleScreen() {}
 bool GetDragRect(int16_t&, int16_t&, int16_t&, int16_t&) {
     return false;
@@ -38,10 +28,15 @@ bool CanFight(const WorldObject* object) {
     const Building* building = AsBuilding(object);
     return building != nullptr && building->HasBuildingValue();
 }
-void SetPanelHoverObject(WorldObject*) {}
-bool GetMinimapRect(int16_t&, int16_t&, int16_t&, int16_t&) {
-    return false;
+// The small map's mouse handling is not built yet: no event is used up.
+int MinimapWindowHandler(int, int) {
+    return 0;
 }
+// The info pages and the minimap's layers are not built yet: the panel picture shows through.
+void DrawPanelInfoPage(ControlPanel*) {}
+void InitPanelMinimap(int, int) {}
+void DrawMinimapLayer(int) {}
+void DrawMinimapViewRect() {}
 
 // Orders given on the battlefield wait for the command executor: nothing is carried out.
 void ExecuteBattleCommand(BattleCommand&) {}

@@ -32,11 +32,6 @@ uint8_t IsBattleLogicActive() {
 bool IsDragSelecting() {
     return false;
 }
-int32_t GetSelectionKind() {
-    return 0;
-}
-void SetPanelValue(ControlPanel*, int32_t, int32_t) {}
-void RefreshCommandPanel(int32_t) {}
 
 uint8_t IsBattleOutcomeShown() {
     return StandIn().outcomeShown;

@@ -1,5 +1,6 @@
 #include "interface/screen_handlers.h"
 
+#include "battlescreen/panel/panel_drawing.h"
 #include "frame/program/main_loop.h"
 #include "frontend/credits/credits.h"
 #include "interface/help/screen_help.h"
@@ -89,6 +90,9 @@ int32_t InterfacePaintHook(const int32_t* record) {
             break;
         case CreditsPaintId:
             DrawCredits();
+            break;
+        case ControlPanelPaintId:
+            DrawControlPanel();
             break;
         default:
             // The other paint ids belong to the front end, the online screens, the campaign

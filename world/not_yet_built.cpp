@@ -49,13 +49,10 @@ bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius) {
 
 void SetUnitAIScript(Unit*, int, int32_t) {}
 
-void NotifyPanelUnitChanged(const Unit*, int) {}
-
 int GetAuraRadius(const Unit* unit, int) {
     return unit != nullptr ? unit->record.U8(unit_record::AuraRadius) : 0;
 }
 
-void InvalidatePanelSection(int) {}
 void SendYieldStocks() {}
 bool GetHeroIncomeFlag(int, int) {
     return false;
@@ -69,7 +66,6 @@ uint16_t GetGameTypeWord() {
 }
 
 void QueueUnitAttacked(Unit*, WorldObject*) {}
-void ShowMapAlertInset(int, int) {}
 bool GainsKillValue(const Unit*) {
     return false;
 }
@@ -149,7 +145,6 @@ int GetSideBuildBonus(int) {
 int GetFeatureSightHeight(const WorldObject*) {
     return 0;
 }
-void NotifyPanelObjectChanged(int, int, uint32_t) {}
 
 // --- What the buildings call -----------------------------------------------------------------
 
@@ -187,7 +182,6 @@ int ListBuildingProducts(const Building* building, ProductEntry* out, int max) {
     }
     return n;
 }
-void ShowPanelSelection(int) {}
 void PlayCachedSound(int) {}
 WorldObject* SearchAutoTarget(WorldObject*, int, int, int, int, int, uint8_t&) {
     return nullptr;

@@ -1,6 +1,7 @@
 #include "frame/program/main_loop.h"
 
 #include "audio/video/video_player.h"
+#include "battlescreen/panel/panel_drawing.h"
 #include "frame/frame_state.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_services.h"
@@ -113,7 +114,11 @@ void BackgroundPump() {
     AdvanceGameClock();
     PumpVideos();
     // Received game messages are executed here.
-    PumpNetMessages(DispatchNetMessage);
+    {
+        // Handlers change units, buildings and the selection that the panel's paint reads.
+        const PanelWorldLock lock;
+        PumpNetMessages(DispatchNetMessage);
+    }
     if (GetFrameState().commandLine.soundEnabled) {
         if (SoundSystem* sound = GetSoundSystem()) ReapFinishedSounds(sound);
         MainLoopState& loop = Loop();

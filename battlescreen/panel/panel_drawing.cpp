@@ -1,0 +1,297 @@
+#include "battlescreen/panel/panel_drawing.h"
+
+#include <algorithm>
+
+#include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/control_panel.h"
+#include "frontend/menu/main_menu.h"
+#include "graphics/display/display.h"
+#include "interface/dialogs/popup_dialog.h"
+#include "map/paths/pass_grid.h"
+#include "map/view/map_view.h"
+#include "world/heroes/hero_block.h"
+#include "world/objects/object_registry.h"
+#include "world/objects/world_object.h"
+#include "world/sides/side_records.h"
+#include "world/units/unit.h"
+
+namespace {
+
+constexpr int32_t BackBuffer = 0;
+constexpr int32_t StripPicture = 102;
+constexpr int32_t PiecesPicture = 321;
+constexpr int32_t PanelButtonsLooks = 461;
+constexpr uint8_t SaveGameDialogKind = 13;
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+constexpr Rgb SideColours[8] = {{200, 0, 0},  {0, 0, 200},   {0, 200, 0},     {150, 0, 200},
+                                {50, 50, 50}, {200, 150, 0}, {125, 125, 125}, {0, 0, 0}};
+
+Rgb ColourOfSide(int side) {
+    const SideRecord* record = GetSideRecord(side);
+    const int colour = record != nullptr ? record->colour : side;
+    return SideColours[colour >= 0 && colour < 8 ? colour : 0];
+}
+
+// The panel picture under a screen rectangle: row 45 of the picture lies on the panel top.
+void RestoreFromPanelPicture(Display& display, const ControlPanel& panel, const PanelRect& r,
+                             bool keyed) {
+    const int32_t sourceY = r.y - panel.panelTop + panel.pictureRow;
+    if (keyed) {
+        display.DrawPicture(panel.panelPicture, r.x, sourceY, r.width, r.height, BackBuffer, r.x,
+                            r.y);
+    } else {
+        display.CopyPicture(panel.panelPicture, r.x, sourceY, r.width, r.height, BackBuffer, r.x,
+                            r.y);
+    }
+}
+
+void DrawSidePanel(Display& display, ControlPanel& panel, bool right) {
+    PanelRect r;
+    if (!panel.SectionScreenRect(right ? 4 : 5, r)) return;
+    const int owner = right ? panel.rightOwner : panel.leftOwner;
+    const uint32_t id = right ? panel.rightId : panel.leftId;
+    ObjectRegistry* registry = GetObjectRegistry();
+    WorldObject* object =
+        registry != nullptr && owner >= 0 ? registry->GetObjectById(id, owner) : nullptr;
+    if (object == nullptr) {
+        // The object is gone: the panel forgets it.
+        if (right) {
+            panel.SetPanelHoverObject(nullptr);
+        } else {
+            panel.SetPanelPinnedObject(nullptr);
+        }
+        return;
+    }
+    const Rgb c = ColourOfSide(object->owner);
+    display.DrawRectOutlineRGB(BackBuffer, r.x + 3, r.y + 3, r.width - 6, r.height - 6, c.r, c.g,
+                               c.b);
+    display.DrawRectOutlineRGB(BackBuffer, r.x + 27, r.y + 109, 46, 8, c.r, c.g, c.b);
+    const int hitPoints = object->GetHitPoints();
+    const int full = object->GetMaxHitPoints(1);
+    // A full value of 0 or less has no strip to show.
+    if (full > 0 && hitPoints >= 0) {
+        const int k = std::clamp(15 - hitPoints * 15 / full, 0, 15);
+        display.CopyPicture(StripPicture, 97, 7 * k, 44, 7, BackBuffer, r.x + 28, r.y + 110);
+    }
+    if (hitPoints <= 0) {
+        if (right) {
+            panel.SetPanelHoverObject(nullptr);
+        } else {
+            panel.SetPanelPinnedObject(nullptr);
+        }
+    }
+}
+
+void DrawCommandGrid(Display& display, const ControlPanel& panel) {
+    const PanelRect& g = panel.commandGrid;
+    const int slot = panel.hoverButton;
+    const int32_t sourceX = slot >= 0 && slot < CommandSlotCount ? (slot + 1) * 134 : 0;
+    const int32_t sourceY = slot >= 0 && panel.pressedLook ? 134 : 0;
+    display.CopyPicture(panel.buttonsPicture, sourceX, sourceY, 134, 134, BackBuffer, g.x, g.y);
+    for (int s = 0; s < CommandSlotCount; ++s) {
+        const int icon = panel.icons[s];
+        if (icon < 1) {
+            DrawCommandButton(panel, 0, s, true, false);
+        } else if (!panel.enabled[s]) {
+            DrawCommandButton(panel, icon, s, true, false);
+        } else {
+            DrawCommandButton(panel, icon, s, s == slot && panel.pressedLook != 0, true);
+        }
+    }
+}
+
+void DrawMinimapSection(ControlPanel& panel) {
+    ControlPanelGlobals& globals = GetControlPanelGlobals();
+    if (!globals.panelShown) {
+        const bool fog = BattleFogSetting();
+        const bool shroud = BattleShroudSetting();
+        panel.words[PanelWordMinimapStep] = fog && shroud ? 14 : fog ? 13 : shroud ? 12 : 15;
+        InitPanelMinimap(panel.minimapRect.x, panel.minimapRect.y);
+        globals.panelShown = 1;
+    }
+    MinimapLayer layers[6];
+    const int count = MinimapLayersForStep(panel.words[PanelWordMinimapStep], layers);
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i) DrawMinimapLayer(layers[i]);
+    DrawMinimapViewRect();
+}
+
+// Up to three digits of a value, right to left from the ones.
+void DrawDigits(Display& display, int value, int32_t rightX, int32_t y, int32_t step,
+                int32_t sourceX, int32_t sourceY, int32_t width, int32_t height) {
+    const int ones = value % 10;
+    const int tens = value / 10 % 10;
+    const int hundreds = value / 100 % 10;
+    const int digits[3] = {ones, tens, hundreds};
+    const int n = hundreds != 0 ? 3 : tens != 0 ? 2 : 1;
+    for (int i = 0; i < n; ++i) {
+        display.CopyPicture(PiecesPicture, sourceX + digits[i] * step, sourceY, width, height,
+                            BackBuffer, rightX - i * step, y);
+    }
+}
+
+void DrawPortraitArea(Display& display, ControlPanel& panel) {
+    const int local = LocalSide();
+    const WorldObject* hero = GetSideHeroObject(local);
+    if (hero == nullptr) panel.words[PanelWordPortraitPage] = 0;
+    const int32_t ax = panel.portraitRect.x;
+    const int32_t ay = panel.portraitRect.y;
+    const int page = panel.words[PanelWordPortraitPage];
+    if (page >= 1 && page <= 3) {
+        display.CopyPicture(HeroPortraitPicture, 208 + 104 * page, 0, 104, 122, BackBuffer, ax, ay);
+        return;
+    }
+    if (page != 0) return;
+    const int hitPoints = hero != nullptr ? hero->GetHitPoints() : 0;
+    if (hero == nullptr || hitPoints <= 0) {
+        display.CopyPicture(HeroPortraitPicture, 208, 0, 104, 122, BackBuffer, ax, ay);
+    } else {
+        const int full = std::max<int>(const_cast<WorldObject*>(hero)->GetMaxHitPoints(1), 1);
+        const int k = std::clamp(122 - hitPoints * 122 / full, 0, 122);
+        if (k > 0) display.CopyPicture(HeroPortraitPicture, 104, 0, 104, k, BackBuffer, ax, ay);
+        if (k < 122) {
+            display.CopyPicture(HeroPortraitPicture, 0, k, 104, 122 - k, BackBuffer, ax, ay + k);
+        }
+    }
+    const PlayerHeroBlock* block = GetPlayerHeroBlock(local);
+    if (block == nullptr) return;
+    const int mana = std::max<int>(block->mana, 0);
+    // A maximum of 0 shows an empty gauge.
+    const int f = block->maxMana > 0 ? std::clamp(mana * 20 / block->maxMana, 0, 20) : 0;
+    if (f != 0) {
+        display.CopyPicture(PiecesPicture, 306, 94 - f, 17, f, BackBuffer, ax + 85, ay + 52 - f);
+    }
+    const int n = mana / 100 % 10 != 0 ? 3 : mana / 10 % 10 != 0 ? 2 : 1;
+    DrawDigits(display, mana, ax + 89 + n * 5 / 2, ay + 57, 5, 32 * 5, 33, 5, 7);
+}
+
+void DrawPanelButtons(Display& display, const ControlPanel& panel) {
+    const uint16_t mode = GetGameMode();
+    const int32_t playersX = mode == 2 || mode == 3 ? 123 : 41 * panel.playersButtonLook;
+    display.DrawPicture(PanelButtonsLooks, playersX, 0, 41, 41, BackBuffer, panel.playersButton.x,
+                        panel.playersButton.y);
+    const int32_t saveX =
+        FindInstalledDialog(SaveGameDialogKind) != nullptr ? 123 : 41 * panel.saveButtonLook;
+    display.DrawPicture(PanelButtonsLooks, saveX, 41, 41, 41, BackBuffer, panel.saveButton.x,
+                        panel.saveButton.y);
+}
+
+}  // namespace
+
+int MinimapLayersForStep(int step, MinimapLayer* out) {
+    using L = MinimapLayer;
+    auto put = [out](std::initializer_list<L> layers) {
+        int n = 0;
+        for (const L layer : layers) out[n++] = layer;
+        return n;
+    };
+    switch (step) {
+        case 5:
+            return put({L::MinimapStructures});
+        case 6:
+            return put({L::MinimapStructures, L::MinimapUnits});
+        case 7:
+            return put({L::MinimapStructures, L::MinimapFog});
+        case 8:
+            return put({L::MinimapStructures, L::MinimapShroud});
+        case 9:
+            return put({L::MinimapStructures, L::MinimapFog, L::MinimapShroud});
+        case 10:
+            return put({L::MinimapStructures, L::MinimapUnits, L::MinimapFog, L::MinimapShroud});
+        case 11:
+            return put({L::MinimapFeatures});
+        case 12:
+            return put({L::MinimapTerrain, L::MinimapStructures, L::MinimapUnits,
+                        L::MinimapFeatures, L::MinimapShroud});
+        case 13:
+            return put({L::MinimapTerrain, L::MinimapStructures, L::MinimapUnits,
+                        L::MinimapFeatures, L::MinimapFog});
+        case 14:
+            return put({L::MinimapTerrain, L::MinimapStructures, L::MinimapUnits,
+                        L::MinimapFeatures, L::MinimapFog, L::MinimapShroud});
+        case 15:
+            return put(
+                {L::MinimapTerrain, L::MinimapStructures, L::MinimapUnits, L::MinimapFeatures});
+        default:
+            return 0;
+    }
+}
+
+void DrawCommandButton(const ControlPanel& panel, int icon, int slot, bool pressed, bool enabled) {
+    Display* display = GetDisplay();
+    if (display == nullptr || slot < 0 || slot >= CommandSlotCount) return;
+    const int r = slot / 3;
+    const int c = slot % 3;
+    const int32_t x = panel.commandGrid.x + 43 * c + 8;
+    const int32_t y = panel.commandGrid.y + 43 * r + 8;
+    if (icon < 1 || !enabled) {
+        display->DrawPicture(panel.buttonsPicture, 43 * c + 8, 43 * r + 142, 38, 38, BackBuffer, x,
+                             y);
+        if (icon < 1) return;
+    }
+    const int32_t row = !enabled ? 64 : pressed ? 32 : 0;
+    display->DrawPicture(panel.iconsPicture, (icon - 1) * 32, row, 32, 32, BackBuffer, x, y);
+}
+
+void DrawControlPanel() {
+    Display* display = GetDisplay();
+    ControlPanel* panel = GetControlPanel();
+    if (display == nullptr || panel == nullptr || display->IsBlackedOut()) return;
+    display->SetClipRect(panel->stripX, panel->stripY, panel->stripWidth, panel->stripHeight);
+    if (panel->restoreNow[0] || panel->restoreNow[1]) DrawPanelInfoBox(panel, 0);
+
+    PanelRect r;
+    const bool videoInInfo = panel->excludedRect.width > 0 && panel->excludedRect.height > 0;
+    if (panel->drawNow[3] && !videoInInfo && panel->SectionScreenRect(3, r)) {
+        RestoreFromPanelPicture(*display, *panel, r, true);
+    }
+    if (panel->drawNow[4] && panel->SectionScreenRect(4, r)) {
+        RestoreFromPanelPicture(*display, *panel, r, false);
+    }
+    if (panel->drawNow[5] && panel->SectionScreenRect(5, r)) {
+        RestoreFromPanelPicture(*display, *panel, r, false);
+    }
+
+    if (GetMapView() != nullptr) {
+        if (panel->drawNow[4]) {
+            panel->drawNow[4] = 0;
+            DrawSidePanel(*display, *panel, true);
+        }
+        if (panel->drawNow[5]) {
+            panel->drawNow[5] = 0;
+            DrawSidePanel(*display, *panel, false);
+        }
+        if (panel->drawNow[0]) {
+            panel->drawNow[0] = 0;
+            DrawCommandGrid(*display, *panel);
+        }
+        if (panel->drawNow[1] && GetPassGrid() != nullptr) {
+            panel->drawNow[1] = 0;
+            DrawMinimapSection(*panel);
+        }
+        if (panel->drawNow[2]) {
+            panel->drawNow[2] = 0;
+            DrawPortraitArea(*display, *panel);
+        }
+        if (panel->drawNow[3]) {
+            panel->drawNow[3] = 0;
+            DrawPanelInfoPage(panel);
+            DrawPanelButtons(*display, *panel);
+        }
+    }
+    if (panel->restoreNow[0] || panel->infoShown) DrawPanelInfoBox(panel, 1);
+}
+
+PanelWorldLock::PanelWorldLock() {
+    Display* display = GetDisplay();
+    if (display == nullptr || !display->OnMainThread()) return;
+    display->AcquireDisplayLock();
+    display_ = display;
+}
+
+PanelWorldLock::~PanelWorldLock() {
+    if (display_ != nullptr) display_->ReleaseDisplayLock();
+}

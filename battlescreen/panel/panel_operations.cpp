@@ -1,0 +1,111 @@
+// The panel's operations as the rest of the game reaches them: each one tests the global panel and
+// does nothing while no battle has one.
+#include <new>
+
+#include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/control_panel.h"
+#include "frontend/menu/main_menu.h"
+#include "interface/not_yet_built.h"
+#include "world/not_yet_built.h"
+#include "world/objects/object_registry.h"
+#include "world/objects/world_object.h"
+#include "world/selection/selection.h"
+#include "world/units/unit.h"
+
+ControlPanel* GetControlPanel() {
+    return GetControlPanelGlobals().panel;
+}
+
+bool CreateControlPanel() {
+    FreeControlPanel();
+    ControlPanel* panel = new (std::nothrow) ControlPanel(GetResolutionWidth());
+    GetControlPanelGlobals().panel = panel;
+    if (panel == nullptr) return false;
+    panel->LoadControlPanelBitmaps();
+    return true;
+}
+
+void FreeControlPanel() {
+    ControlPanelGlobals& g = GetControlPanelGlobals();
+    if (g.panel == nullptr) return;
+    g.panel->ReleaseControlPanel();
+    delete g.panel;
+    g.panel = nullptr;
+}
+
+void ControlPanelTick(ControlPanel* panel) {
+    if (panel != nullptr) panel->Tick();
+}
+
+void InvalidatePanel(ControlPanel* panel) {
+    if (panel != nullptr) panel->InvalidatePanel();
+}
+
+void SetPanelValue(ControlPanel* panel, int32_t word, int32_t value) {
+    if (panel != nullptr) panel->SetPanelValue(word, value);
+}
+
+void InvalidatePanelSection(int section) {
+    if (ControlPanel* panel = GetControlPanel()) panel->InvalidatePanelSection(section);
+}
+
+int32_t GetSelectionKind() {
+    if (GetObjectRegistry() == nullptr) return 0;
+    const WorldObject* head = GetSelectionHead();
+    if (head == nullptr) return 0;
+    const uint16_t kind = head->GetKind();
+    if (kind == ObjectKindBuildingValue) return 5;
+    if (kind != ObjectKindUnitValue) return 0;
+    return CountSelection() > 1 ? 4 : 3;
+}
+
+// The nine buttons' contents follow the page; until they are filled the rebuild resets the
+// pointer's button and redraws the grid.
+void RefreshCommandPanel(int32_t resetPointer) {
+    ControlPanel* panel = GetControlPanel();
+    if (panel == nullptr || GetObjectRegistry() == nullptr) return;
+    if (resetPointer) {
+        panel->hoverButton = -1;
+        panel->pressedLook = 0;
+    }
+    panel->InvalidatePanelSection(0);
+}
+
+void NotifyPanelObjectChanged(int kind, int side, uint32_t id) {
+    if (ControlPanel* panel = GetControlPanel()) panel->NotifyPanelUnitChanged(kind, side, id);
+}
+
+// Kind 1 reports that the unit joined or left the selection: the info and command pages follow
+// the selection before the unit's own change is handled.
+void NotifyPanelUnitChanged(const Unit* unit, int kind) {
+    ControlPanel* panel = GetControlPanel();
+    if (panel == nullptr || unit == nullptr) return;
+    if (kind == 1) {
+        const int page = GetSelectionKind();
+        panel->SetPanelValue(PanelWordInfoPage, page);
+        panel->SetPanelValue(PanelWordCommandPage, page);
+        panel->InvalidatePanelSection(PanelWordInfoPage);
+    }
+    panel->NotifyPanelUnitChanged(0, unit->owner, unit->id);
+}
+
+void ShowPanelSelection(int kind) {
+    ControlPanel* panel = GetControlPanel();
+    if (panel == nullptr) return;
+    panel->SetPanelValue(PanelWordInfoPage, kind);
+    panel->SetPanelValue(PanelWordCommandPage, kind);
+}
+
+void SetPanelHoverObject(WorldObject* object) {
+    if (ControlPanel* panel = GetControlPanel()) panel->SetPanelHoverObject(object);
+}
+
+bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height) {
+    const ControlPanel* panel = GetControlPanel();
+    if (panel == nullptr) return false;
+    x = panel->minimapRect.x;
+    y = panel->minimapRect.y;
+    width = panel->minimapRect.width;
+    height = panel->minimapRect.height;
+    return true;
+}

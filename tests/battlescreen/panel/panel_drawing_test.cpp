@@ -1,0 +1,399 @@
+// The panel painted into the back buffer of an in-memory display, and painted from another
+// thread while the main thread kills and removes the objects it shows.
+#include "battlescreen/panel/panel_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "battlescreen/battle_screen_state.h"
+#include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/control_panel.h"
+#include "frontend/menu/main_menu.h"
+#include "scenario/battle/battle_world.h"
+#include "tests/graphics/graphics_fixture.h"
+#include "tests/world/world_builder.h"
+#include "world/heroes/hero_block.h"
+#include "world/not_yet_built.h"
+#include "world/objects/object_pools.h"
+#include "world/objects/object_registry.h"
+#include "world/selection/selection.h"
+#include "world/units/unit.h"
+
+namespace {
+
+constexpr Rgb24 Background = 0x101010;
+// Command grid: lit looks in the top row, pressed looks and empty cells below.
+constexpr Rgb24 GridLit = 0x404040;
+constexpr Rgb24 GridLitSlot0 = 0x606060;
+constexpr Rgb24 GridPressedRow = 0x202020;
+constexpr Rgb24 IconNormal = 0xF80000;
+constexpr Rgb24 IconPressed = 0x00F800;
+constexpr Rgb24 IconDisabled = 0x0000F8;
+constexpr Rgb24 PortraitColour = 0xF8F800;
+constexpr Rgb24 PortraitDrained = 0x787878;
+constexpr Rgb24 PortraitNoHero = 0x500050;
+constexpr Rgb24 GaugeColour = 0x00F8F8;
+
+// A strip band's colour: k 0..15 in the red channel.
+Rgb24 StripColour(int k) {
+    return static_cast<Rgb24>((k * 16) << 16 | 0x0808);
+}
+// Digit d of the small number font.
+Rgb24 DigitColour(int d) {
+    return static_cast<Rgb24>(0x080000 | (d * 24 + 8) << 8);
+}
+// Looks 0..3 of the players and save buttons.
+Rgb24 ButtonLook(int look) {
+    return static_cast<Rgb24>(0x000008 | (look * 60 + 8) << 16);
+}
+
+PictureRecord Record(const char* file, int width, int height, uint8_t keyed = 0) {
+    PictureRecord r;
+    r.label = file;
+    r.archiveName = graphicstest::TestArchive;
+    r.fileName = file;
+    r.width = width;
+    r.height = height;
+    r.colourKeyed = keyed;
+    return r;
+}
+
+CatalogueWriter PanelCatalogue() {
+    CatalogueWriter w;
+    w.SetPictureFile(PanelPicture, Record("ControlPanel_800.bmp", 800, 195),
+                     EncodeBmp24(RgbImage(800, 195, Background)));
+    w.AddMember(graphicstest::TestArchive, "ControlPanel_1024.bmp",
+                EncodeBmp24(RgbImage(1024, 195, Background)));
+    RgbImage grid(1340, 268, GridLit);
+    grid.Fill(134, 0, 134, 134, GridLitSlot0);
+    grid.Fill(0, 134, 1340, 134, GridPressedRow);
+    w.SetPictureFile(PanelButtonsPicture, Record("Buttons_ControlPanel.bmp", 1340, 268),
+                     EncodeBmp24(grid));
+    RgbImage icons(4 * 32, 96, IconNormal);
+    icons.Fill(0, 32, 128, 32, IconPressed);
+    icons.Fill(0, 64, 128, 32, IconDisabled);
+    w.SetPictureFile(PanelIconsPicture, Record("Icons_ControlPanel.bmp", 128, 96, 1),
+                     EncodeBmp24(icons));
+    RgbImage strips(141, 112, Background);
+    for (int k = 0; k <= 15; ++k) strips.Fill(97, 7 * k, 44, 7, StripColour(k));
+    w.SetPictureFile(102, Record("Strips.bmp", 141, 112), EncodeBmp24(strips));
+    RgbImage pieces(330, 140, Background);
+    for (int d = 0; d < 10; ++d) pieces.Fill((d + 32) * 5, 33, 5, 7, DigitColour(d));
+    pieces.Fill(306, 74, 17, 20, GaugeColour);
+    w.SetPictureFile(321, Record("Pieces.bmp", 330, 140), EncodeBmp24(pieces));
+    RgbImage portrait(624, 122, Background);
+    portrait.Fill(0, 0, 104, 122, PortraitColour);
+    portrait.Fill(104, 0, 104, 122, PortraitDrained);
+    portrait.Fill(208, 0, 104, 122, PortraitNoHero);
+    w.SetPictureFile(HeroPortraitPicture, Record("HeroPic0_Panel.bmp", 624, 122),
+                     EncodeBmp24(portrait));
+    RgbImage looks(164, 82, Background);
+    for (int look = 0; look < 4; ++look) looks.Fill(41 * look, 0, 41, 82, ButtonLook(look));
+    w.SetPictureFile(461, Record("PanelButtons.bmp", 164, 82, 1), EncodeBmp24(looks));
+    return w;
+}
+
+class PanelDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetBattleScreenState();
+        ResetBattleState();
+        ResetHeroBlocks();
+        GetControlPanelGlobals() = ControlPanelGlobals{};
+        SetGameMode(0);
+        ASSERT_TRUE(fixture_.Start(PanelCatalogue(), Width() == 800 ? 1 : 2)) << fixture_.Failure();
+        world_ = std::make_unique<world_test::WorldBuilder>();
+        world_->AddArmyType("AUIX", 0);
+        SetResolutionWidth(static_cast<uint16_t>(Width()));
+        ASSERT_TRUE(CreateControlPanel());
+        panel_ = GetControlPanel();
+    }
+    void TearDown() override {
+        FreeControlPanel();
+        world_.reset();
+        ResetHeroBlocks();
+        SetGameMode(0);
+    }
+    virtual int Width() const { return 800; }
+    uint16_t Pixel(int x, int y) { return fixture_.Pixel(0, x, y); }
+    uint16_t Colour(Rgb24 c) { return fixture_.Colour(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF); }
+    void ClearDirty() {
+        panel_->Tick();
+        panel_->dirty.fill(0);
+        panel_->restoreDirty.fill(0);
+    }
+    void Paint(std::initializer_list<int> sections) {
+        for (const int s : sections) panel_->drawNow[s] = 1;
+        DrawControlPanel();
+    }
+
+    graphicstest::GraphicsFixture fixture_{tess::display::PixelFormat::Rgb565};
+    std::unique_ptr<world_test::WorldBuilder> world_;
+    ControlPanel* panel_ = nullptr;
+};
+
+TEST_F(PanelDrawingTest, CommandGridShowsLitPressedDisabledAndEmptyButtons) {
+    panel_->icons = {1, 2, 0, 3, 0, 0, 0, 0, 4};
+    panel_->enabled = {1, 0, 0, 1, 0, 0, 0, 0, 1};
+    panel_->hoverButton = 0;
+    panel_->pressedLook = 1;
+    Paint({0});
+    const int gx = panel_->commandGrid.x;
+    const int gy = panel_->commandGrid.y;
+    auto cell = [&](int slot) {
+        return Pixel(gx + 43 * (slot % 3) + 8 + 16, gy + 43 * (slot / 3) + 8 + 16);
+    };
+    EXPECT_EQ(Pixel(gx + 1, gy + 1), Colour(GridPressedRow));  // pressed look of slot 0's image
+    EXPECT_EQ(cell(0), Colour(IconPressed));
+    EXPECT_EQ(cell(1), Colour(IconDisabled));
+    EXPECT_EQ(cell(2), Colour(GridPressedRow));  // the empty cell
+    EXPECT_EQ(cell(3), Colour(IconNormal));
+    EXPECT_EQ(cell(8), Colour(IconNormal));
+
+    // Under the pointer without the pressed look: slot 0's lit image, its icon normal.
+    panel_->pressedLook = 0;
+    Paint({0});
+    EXPECT_EQ(Pixel(gx + 1, gy + 1), Colour(GridLitSlot0));
+    EXPECT_EQ(cell(0), Colour(IconNormal));
+    panel_->hoverButton = -1;
+    Paint({0});
+    EXPECT_EQ(Pixel(gx + 1, gy + 1), Colour(GridLit));
+    EXPECT_EQ(panel_->drawNow[0], 0);
+}
+
+TEST_F(PanelDrawingTest, HeroPortraitDrainsAndShowsManaDigits) {
+    Unit* hero = world_->AddUnit("AUIX", LocalSide(), 5, 5, 10);
+    ASSERT_NE(hero, nullptr);
+    hero->record.SetI16(unit_record::MaxHitPoints, 10);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    SetSideHeroUnit(LocalSide(), hero, 0);
+    PlayerHeroBlock* block = GetPlayerHeroBlock(LocalSide());
+    ASSERT_NE(block, nullptr);
+    const int ax = panel_->portraitRect.x;
+    const int ay = panel_->portraitRect.y;
+
+    struct Case {
+        int mana, maxMana;
+        std::vector<int> digits;  // left to right
+        int gauge;
+    };
+    const Case cases[] = {{7, 700, {7}, 0},
+                          {70, 700, {7, 0}, 2},
+                          {700, 700, {7, 0, 0}, 20},
+                          {5, 0, {5}, 0}};  // no maximum: an empty gauge
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mana);
+        block->mana = static_cast<int16_t>(c.mana);
+        block->maxMana = static_cast<int16_t>(c.maxMana);
+        fixture_.FillPicture(0, 0);
+        Paint({2});
+        const int n = static_cast<int>(c.digits.size());
+        const int right = ax + 89 + n * 5 / 2;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(Pixel(right - 5 * (n - 1 - i) + 2, ay + 60), Colour(DigitColour(c.digits[i])))
+                << i;
+        }
+        EXPECT_NE(Pixel(right - 5 * n + 2, ay + 60), Colour(DigitColour(0)));
+        EXPECT_EQ(Pixel(ax + 90, ay + 51) == Colour(GaugeColour), c.gauge > 0);
+        if (c.gauge > 0) EXPECT_EQ(Pixel(ax + 90, ay + 52 - c.gauge), Colour(GaugeColour));
+    }
+
+    // Full health: the colour portrait; half: drained from the top; dead: the no-hero image.
+    EXPECT_EQ(Pixel(ax + 2, ay + 2), Colour(PortraitColour));
+    hero->record.SetI16(unit_record::HitPoints, 5);
+    Paint({2});
+    EXPECT_EQ(Pixel(ax + 2, ay + 60), Colour(PortraitDrained));
+    EXPECT_EQ(Pixel(ax + 2, ay + 62), Colour(PortraitColour));
+    hero->record.SetI16(unit_record::HitPoints, 0);
+    Paint({2});
+    EXPECT_EQ(Pixel(ax + 2, ay + 2), Colour(PortraitNoHero));
+}
+
+TEST_F(PanelDrawingTest, PlayersButtonIsUnavailableInTheTutorial) {
+    panel_->playersButtonLook = 1;
+    Paint({3});
+    const int px = panel_->playersButton.x + 20;
+    const int py = panel_->playersButton.y + 20;
+    EXPECT_EQ(Pixel(px, py), Colour(ButtonLook(1)));
+    SetGameMode(3);
+    Paint({3});
+    EXPECT_EQ(Pixel(px, py), Colour(ButtonLook(3)));
+    EXPECT_EQ(Pixel(panel_->saveButton.x + 20, panel_->saveButton.y + 20), Colour(ButtonLook(0)));
+}
+
+bool SameRect(const PanelRect& r, int x, int y, int w, int h) {
+    return r.x == x && r.y == y && r.width == w && r.height == h;
+}
+
+TEST_F(PanelDrawingTest, InfoBoxShownReplacedAndHiddenWithItsRestoreRectangles) {
+    PlacedInfoBox first;
+    first.x = 660;
+    first.y = 420;
+    first.width = 100;
+    first.height = 40;  // over the command grid (y 453) and the battlefield above it
+    PlacedInfoBox second = first;
+    second.x = 300;
+    second.y = 500;  // over the info area only
+    ClearDirty();
+
+    panel_->ShowPlacedInfo(0, 2, 0, first);
+    EXPECT_TRUE(panel_->infoShown);
+    EXPECT_TRUE(SameRect(panel_->restoreRects[0], 660, 420, 100, 40));
+    EXPECT_EQ(panel_->restoreDirty, (std::array<uint8_t, 2>{1, 0}));
+    panel_->Tick();
+    Paint({});
+    const uint16_t frame = Colour(0xDCB478);
+    EXPECT_EQ(Pixel(665, 459), frame);  // the bottom edge, inside the strip
+    EXPECT_NE(Pixel(665, 455), Colour(Background));
+    EXPECT_EQ(panel_->restoreNow[0], 0);
+
+    // The same box again changes nothing.
+    panel_->ShowPanelInfo(0, 2, 0);
+    EXPECT_TRUE(SameRect(panel_->restoreRects[0], 660, 420, 100, 40));
+
+    // Replaced: the first box's area is to be restored and the grid under it redrawn.
+    ClearDirty();
+    panel_->ShowPlacedInfo(0, 3, 0, second);
+    EXPECT_TRUE(SameRect(panel_->restoreRects[1], 660, 420, 100, 40));
+    EXPECT_TRUE(SameRect(panel_->restoreRects[0], 300, 500, 100, 40));
+    EXPECT_EQ(panel_->dirty[0], 1);
+    EXPECT_EQ(panel_->dirty[3], 0);
+    // Hidden before the panel drew: the area to restore grows to hold both boxes.
+    panel_->HidePanelInfo();
+    EXPECT_FALSE(panel_->infoShown);
+    EXPECT_TRUE(SameRect(panel_->restoreRects[1], 300, 420, 460, 120));
+    EXPECT_EQ(panel_->dirty[3], 1);
+    panel_->HidePanelInfo();  // hiding twice changes nothing
+    EXPECT_TRUE(SameRect(panel_->restoreRects[1], 300, 420, 460, 120));
+
+    panel_->Tick();
+    panel_->icons.fill(0);
+    DrawControlPanel();
+    EXPECT_EQ(panel_->restoreNow, (std::array<uint8_t, 2>{0, 0}));
+    EXPECT_EQ(Pixel(305, 520), Colour(Background));  // the info area under the second box
+
+    // A kind that builds nothing hides a shown box.
+    panel_->ShowPlacedInfo(0, 2, 0, first);
+    panel_->ShowPanelInfo(1, 0, 0);
+    EXPECT_FALSE(panel_->infoShown);
+}
+
+TEST(PanelMinimapLayers, StepsNameTheirLayers) {
+    struct Case {
+        int step;
+        std::vector<MinimapLayer> layers;
+    };
+    const Case cases[] = {
+        {5, {MinimapStructures}},
+        {6, {MinimapStructures, MinimapUnits}},
+        {10, {MinimapStructures, MinimapUnits, MinimapFog, MinimapShroud}},
+        {14,
+         {MinimapTerrain, MinimapStructures, MinimapUnits, MinimapFeatures, MinimapFog,
+          MinimapShroud}},
+        {16, {}},
+        {17, {}},
+    };
+    for (const Case& c : cases) {
+        MinimapLayer out[6];
+        const int n = MinimapLayersForStep(c.step, out);
+        EXPECT_EQ(std::vector<MinimapLayer>(out, out + n), c.layers) << c.step;
+    }
+}
+
+// A wider screen, with the side panels.
+class SidePanelDrawingTest : public PanelDrawingTest {
+protected:
+    int Width() const override { return 1024; }
+};
+
+TEST_F(SidePanelDrawingTest, HealthStripByHitPointsAndDeadObjectsDropped) {
+    Unit* unit = world_->AddUnit("AUIX", 1, 5, 5, 10);
+    ASSERT_NE(unit, nullptr);
+    unit->record.SetI16(unit_record::MaxHitPoints, 10);
+    SetPanelHoverObject(unit);
+    PanelRect r;
+    ASSERT_TRUE(panel_->SectionScreenRect(4, r));
+    struct Case {
+        int hitPoints, band;
+    };
+    // k = 15 - hp * 15 / full.
+    for (const Case c : {Case{10, 0}, Case{5, 8}, Case{1, 14}}) {
+        unit->record.SetI16(unit_record::HitPoints, static_cast<int16_t>(c.hitPoints));
+        Paint({4});
+        EXPECT_EQ(Pixel(r.x + 28 + 10, r.y + 110 + 3), Colour(StripColour(c.band))) << c.hitPoints;
+    }
+    // A full value of 0 draws no strip and divides by nothing.
+    unit->record.SetI16(unit_record::MaxHitPoints, 0);
+    Paint({4});
+    EXPECT_EQ(Pixel(r.x + 28 + 10, r.y + 110 + 3), Colour(Background));
+    EXPECT_EQ(panel_->rightOwner, 1);
+    unit->record.SetI16(unit_record::MaxHitPoints, 10);
+    unit->record.SetI16(unit_record::HitPoints, 0);
+    Paint({4});
+    EXPECT_EQ(panel_->rightOwner, -1);
+    EXPECT_EQ(panel_->dirty[4], 1);
+}
+
+TEST_F(SidePanelDrawingTest, StressPaintWhileSelectedUnitsAreKilledAndRemoved) {
+    // The paint pass of another thread under the display mutex, as the render thread runs it.
+    Display& display = fixture_.display();
+    std::atomic<bool> stop{false};
+    std::atomic<int> passes{0};
+    std::thread painter([&] {
+        while (!stop.load()) {
+            display.LockDisplay(1);
+            if (ControlPanel* panel = GetControlPanel()) {
+                panel->drawNow.fill(1);
+                DrawControlPanel();
+            }
+            display.LockDisplay(0);
+            passes.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    Unit* hero = world_->AddUnit("AUIX", LocalSide(), 2, 2);
+    ASSERT_NE(hero, nullptr);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    SetSideHeroUnit(LocalSide(), hero, 0);
+    ASSERT_EQ(GetSideHeroObject(LocalSide()), hero);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Unit*> units;
+        {
+            const PanelWorldLock lock;
+            for (int i = 0; i < 4; ++i) {
+                Unit* u = world_->AddUnit("AUIX", LocalSide(), 4 + 2 * i, 6 + round % 10);
+                if (u == nullptr) continue;
+                units.push_back(u);
+                if (units.size() == 1) {
+                    u->SelectObject(0);
+                } else {
+                    u->ToggleSelection(0);
+                }
+            }
+            panel_->SetPanelPinnedObject(units.empty() ? nullptr : units.front());
+        }
+        ControlPanelTick(panel_);
+        // The step that kills and removes them holds the lock, as the simulation does.
+        for (Unit* u : units) {
+            const PanelWorldLock lock;
+            u->record.SetI16(unit_record::HitPoints, 0);
+            u->DeselectObject();
+            NotifyPanelObjectChanged(0, u->owner, u->id);
+            world_->Registry().RemoveObject(u);
+            ReleaseObject(u);
+        }
+        ControlPanelTick(panel_);
+    }
+    // Let the painter see the final state at least once.
+    const int seen = passes.load();
+    while (passes.load() < seen + 2) std::this_thread::yield();
+    stop.store(true);
+    painter.join();
+    EXPECT_EQ(CountSelection(), 0);
+    EXPECT_EQ(panel_->leftOwner, -1);
+}
+
+}  // namespace
