@@ -3,10 +3,6 @@
 
 #include "battlescreen/not_yet_built.h"
 
-#include "battlescreen/commands/battle_command.h"
-#include "map/terrain/terrain_draw.h"
-#include "map/view/map_view.h"
-#include "platform/clock/clock.h"
 #include "world/buildings/building.h"
 
 ControlPanel* GetControlPanel() {
@@ -15,23 +11,10 @@ ControlPanel* GetControlPanel() {
 void ControlPanelTick(ControlPanel*) {}
 void InvalidatePanel(ControlPanel*) {}
 void FreeControlPanel() {}
-// The tiles animate after the edge scrolling of every step.
-void EdgeScrollStep() {
-    AnimateTerrainTiles(GetMapView(), tess::clock::TimeGetTime());
-}
-void TogglePause(uint8_t) {}
-bool IsBattleScreenOpen() {
-    return false;
-}
-void LeaveBattleScreen() {}
 
 // Until the panel exists there is nothing to make: the battle goes on without it.
 bool CreateControlPanel() {
     return true;
-}
-void EnterBattleScreen() {}
-bool GetDragRect(int16_t&, int16_t&, int16_t&, int16_t&) {
-    return false;
 }
 // A stand-in for the test of the four combat values: a building that shoots (a tower) fights.
 bool CanFight(const WorldObject* object) {
@@ -42,9 +25,6 @@ void SetPanelHoverObject(WorldObject*) {}
 bool GetMinimapRect(int16_t&, int16_t&, int16_t&, int16_t&) {
     return false;
 }
-
-// Orders given on the battlefield wait for the command executor: nothing is carried out.
-void ExecuteBattleCommand(BattleCommand&) {}
 
 // No command panel or unit action exists yet: no button runs and nothing is done.
 bool RunCommandButtonByIcon(int) {
@@ -61,3 +41,13 @@ void MarkSelectedUnits(int) {}
 void BroadcastUnitMana(Unit*) {}
 void SendBuildingAreaEffect(Building*) {}
 void CastMajorHealingFromBuilding(Building*) {}
+
+// The control panel's window and its parts: until it exists the strip hears nothing.
+int32_t PanelCommand(InterfaceEvent*) {
+    return 0;
+}
+void PanelPointerMoved(ControlPanel*, InterfaceEvent*) {}
+void ForgetPanelPointedObject() {}
+void RedrawPanelMinimap() {}
+void OpenUnitScriptMenu() {}
+void OpenBuildingProducts() {}

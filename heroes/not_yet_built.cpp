@@ -49,4 +49,11 @@ bool GatherFromCorpses(Unit*, int) {
 bool GatherFromDebris(Unit*, int) {
     return false;
 }
+
+bool IsHeroScreenOpen() {
+    return false;
+}
+bool SendPendingSpellCast(int16_t, int16_t) {
+    return false;
+}
 void OpenHeroEditor(const HeroRecord&, uint8_t, int16_t) {}

@@ -64,3 +64,8 @@ bool GatherFromCorpses(Unit* unit, int flag);
 bool GatherFromDebris(Unit* unit, int flag);
 // The hero sheet: a hero's improvement points spent (new-hero mode 1 with a starting level).
 void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLevel);
+// The hero screen is open over the battle.
+bool IsHeroScreenOpen();
+// The pending spell cast takes the target cell and goes to every machine as message 280; false
+// while no spell is being cast.
+bool SendPendingSpellCast(int16_t x, int16_t y);

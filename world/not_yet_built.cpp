@@ -298,3 +298,12 @@ bool CastScare(Unit*, int) {
 bool CheckUnitLimit(int, uint32_t) {
     return false;
 }
+bool IsSpriteManagerBusy(const SpriteManager*) {
+    return false;
+}
+void RefreshSprite(MapSprite*) {}
+void MoveNeutralCritters() {}
+bool FindFreeCellNextTo(WorldObject*, int, uint32_t, int& x, int& y) {
+    x = y = -1;
+    return false;
+}

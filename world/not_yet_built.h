@@ -249,3 +249,12 @@ bool SummonAABA(Unit* caster, int flag, int x, int y, int32_t target);
 bool CastScare(Unit* caster, int flag);
 // Whether a side may have one more unit of a code (the refusal announcement plays otherwise).
 bool CheckUnitLimit(int side, uint32_t code);
+// The sprite manager is busy (its rows are being rebuilt): the computer players wait.
+class SpriteManager;
+bool IsSpriteManagerBusy(const SpriteManager* sprites);
+// A sprite's refresh operation (a talking unit's mouth).
+void RefreshSprite(MapSprite* sprite);
+// The host's wandering of the neutral side's roaming creatures.
+void MoveNeutralCritters();
+// A free cell next to a target for the unit of owner and id; false (x and y -1) when none.
+bool FindFreeCellNextTo(WorldObject* target, int owner, uint32_t id, int& x, int& y);
