@@ -28,6 +28,10 @@ bool IsDrawn(int r, int g, int b) {
     return r + g + b > 60 && !IsRestBackground(r, g, b);
 }
 
+bool IsFigureDark(int r, int g, int b) {
+    return r < 50 && g < 50 && b < 50;
+}
+
 bool IsStoneGrey(int r, int g, int b) {
     return r > 70 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
 }
@@ -189,26 +193,40 @@ TEST(ProgramBattleScreen, TheSampleBattleIsDrawnAndThePointerAtTheEdgeScrollsIt)
     run.CloseAndExpectCleanExit();
 }
 
-// The player's own road through the battle: select, move, pause and the game menu. It waits for
-// the battlefield mouse schemes (a click orders nothing until they land) and for the key map and
-// the battle keyboard (the pause key and Alt+G); enable it by removing DISABLED_ once both are on
-// main.
-TEST(ProgramBattleScreen, DISABLED_SelectMovePauseAndTheGameMenu) {
+// Greenfield's side-0 troops stand at cells (13, 21), (16, 21) and (19, 21); with the view at
+// (4, 7) and 32 x 24 pixel cells the middle one is at (400, 348). Cell (10, 12) is open ground.
+constexpr Area UnitArea{384, 330, 32, 36};
+constexpr Area TargetArea{176, 100, 64, 48};
+
+// Scheme A: a left click selects the unit under the pointer (its selection mark is drawn), a right
+// click on open ground walks the selection there.
+TEST(ProgramBattleScreen, ALeftClickSelectsAUnitAndARightClickWalksItToOpenGround) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartBattle());
-    // Greenfield's side-0 troops stand at cells (13, 21), (16, 21) and (19, 21); with the view at
-    // (4, 7) and 32 x 24 pixel cells the middle one is at (400, 348). Cell (10, 12) is open ground.
-    constexpr Area UnitArea{384, 330, 32, 36};
-    constexpr Area TargetArea{192, 120, 32, 24};
     const uint64_t unitBefore = run.Hash(UnitArea);
     ASSERT_EQ(run.Click(400, 348, 1), 0);
     EXPECT_TRUE(run.WaitForChange(UnitArea, unitBefore, 5)) << "no selection mark";
 
-    const uint64_t targetBefore = run.Hash(TargetArea);
-    const uint64_t unitSelected = run.Hash(UnitArea);
+    // The figures are dark on the lighter ground: none stands on the target cell yet.
+    EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << run.Describe(TargetArea);
     ASSERT_EQ(run.Click(208, 132, 3), 0);
-    EXPECT_TRUE(run.WaitForChange(UnitArea, unitSelected, 10)) << "the unit did not leave";
+    run.MoveTo(400, 200);
+    EXPECT_TRUE(run.WaitForPixels(TargetArea, IsFigureDark, 40, 20)) << "the unit did not arrive";
+    run.CloseAndExpectCleanExit();
+}
+
+// The pause key of the sample key map and the game menu. It waits for the battle's screen
+// messages (the pause text is not drawn yet) and for the game menu's options dialog, whose rows
+// it clicks; its still-picture check needs an area that no idle animation touches. Enable it by
+// removing DISABLED_ once those are on main.
+TEST(ProgramBattleScreen, DISABLED_PauseKeyAndTheGameMenu) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle());
+    ASSERT_EQ(run.Click(400, 348, 1), 0);
+    const uint64_t targetBefore = run.Hash(TargetArea);
+    ASSERT_EQ(run.Click(208, 132, 3), 0);
 
     // 'l' pauses (the sample key map moved the pause from F12): the walking unit stands still.
     run.MoveTo(400, 200);
