@@ -13,3 +13,5 @@ bool RequestUnitTransform(Unit*, uint32_t, const int16_t*) {
 bool IsRecentlyCaptured(const WorldObject*) {
     return false;
 }
+
+void SetWaitingUnitsTarget(uint32_t) {}

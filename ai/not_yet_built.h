@@ -20,3 +20,5 @@ bool RequestUnitTransform(Unit* unit, uint32_t code, const int16_t costs[4]);
 class WorldObject;
 class Building;
 bool IsRecentlyCaptured(const WorldObject* building);
+// The unit AI scripts' target for the units waiting on it (an object id).
+void SetWaitingUnitsTarget(uint32_t objectId);

@@ -32,3 +32,6 @@ bool IsPortraitVideoPlaying() {
     return false;
 }
 void ClosePortraitVideo() {}
+
+// No ambient loop plays until they are built.
+void UpdateAmbientSounds() {}

@@ -40,3 +40,5 @@ void OnCharacterVideoEnd(uint8_t finished);
 // when it is playing.
 bool IsPortraitVideoPlaying();
 void ClosePortraitVideo();
+// The battle's ambient loops follow the effect volume at once.
+void UpdateAmbientSounds();

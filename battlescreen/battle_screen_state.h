@@ -45,6 +45,8 @@ struct BattleScreenState {
     uint8_t battleStartTimerOn = 0;
     uint32_t battleStartTimerSeconds = 0;
     uint8_t panelButtonHeld = 0;
+    uint8_t aiStepCounter = 0;
+    uint32_t victoryCounterRefreshTime = 0;
 
     // --- cursor modes, placement, waypoints and the wall chain
     uint16_t cursorMode = 0;  // 65535 after the screen was left

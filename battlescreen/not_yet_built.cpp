@@ -3,26 +3,8 @@
 
 #include "battlescreen/not_yet_built.h"
 
-#include "battlescreen/commands/battle_command.h"
-#include "map/terrain/terrain_draw.h"
-#include "map/view/map_view.h"
-#include "platform/clock/clock.h"
 #include "world/buildings/building.h"
 
-// The tiles animate after the edge scrolling of every step.
-void EdgeScrollStep() {
-    AnimateTerrainTiles(GetMapView(), tess::clock::TimeGetTime());
-}
-void TogglePause(uint8_t) {}
-bool IsBattleScreenOpen() {
-    return false;
-}
-void LeaveBattleScreen() {}
-
-void EnterBattleScreen() {}
-bool GetDragRect(int16_t&, int16_t&, int16_t&, int16_t&) {
-    return false;
-}
 // A stand-in for the test of the four combat values: a building that shoots (a tower) fights.
 bool CanFight(const WorldObject* object) {
     const Building* building = AsBuilding(object);
@@ -38,9 +20,6 @@ void InitPanelMinimap(int, int) {}
 void DrawMinimapLayer(int) {}
 void DrawMinimapViewRect() {}
 
-// Orders given on the battlefield wait for the command executor: nothing is carried out.
-void ExecuteBattleCommand(BattleCommand&) {}
-
 // No command panel or unit action exists yet: no button runs and nothing is done.
 bool RunCommandButtonByIcon(int) {
     return false;
@@ -53,6 +32,15 @@ void RotateFormationPrev(int) {}
 void SelectNextIdleBuilder(int) {}
 void DrinkDwarvenBrew(int) {}
 void MarkSelectedUnits(int) {}
-void BroadcastUnitMana(Unit*) {}
 void SendBuildingAreaEffect(Building*) {}
 void CastMajorHealingFromBuilding(Building*) {}
+
+// The control panel's window and its parts: until it exists the strip hears nothing.
+int32_t PanelCommand(InterfaceEvent*) {
+    return 0;
+}
+void PanelPointerMoved(ControlPanel*, InterfaceEvent*) {}
+void ForgetPanelPointedObject() {}
+void RedrawPanelMinimap() {}
+void OpenUnitScriptMenu() {}
+void OpenBuildingProducts() {}

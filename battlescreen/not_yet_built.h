@@ -4,24 +4,20 @@
 
 #include <cstdint>
 
+#include "battlescreen/screen/battle_screen.h"
+#include "battlescreen/view/view_scroll.h"
+
 class ControlPanel;
+struct InterfaceEvent;
 
 ControlPanel* GetControlPanel();
 void ControlPanelTick(ControlPanel* panel);
 void InvalidatePanel(ControlPanel* panel);
 // The release of the control panel (the object is deleted and its pointer cleared).
 void FreeControlPanel();
-void EdgeScrollStep();
-void TogglePause(uint8_t showMessage);
-// BattleScreenOpen: a battle is being played.
-bool IsBattleScreenOpen();
-void LeaveBattleScreen();
 // The control panel of a battle made with its bitmaps (false when it cannot be made), and the
 // battle screen entered.
 bool CreateControlPanel();
-void EnterBattleScreen();
-// The drag selection box of this frame (view pixels); false when none is shown.
-bool GetDragRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
 
 // --- what the cursor modes and the mouse schemes call of parts not built yet
 class WorldObject;
@@ -55,6 +51,16 @@ void RotateFormationPrev(int unit);
 void SelectNextIdleBuilder(int from);
 void DrinkDwarvenBrew(int unit);
 void MarkSelectedUnits(int unit);
-void BroadcastUnitMana(Unit* unit);
 void SendBuildingAreaEffect(Building* building);
 void CastMajorHealingFromBuilding(Building* building);
+
+// --- the control panel ---------------------------------------------------------------------------
+// The panel strip's window callback.
+int32_t PanelCommand(InterfaceEvent* event);
+void PanelPointerMoved(ControlPanel* panel, InterfaceEvent* event);
+// The panel forgets the object it pointed at; the panel redraws its small map.
+void ForgetPanelPointedObject();
+void RedrawPanelMinimap();
+// The unit script menu at the pointer, and the selected building's product list in its dialog.
+void OpenUnitScriptMenu();
+void OpenBuildingProducts();

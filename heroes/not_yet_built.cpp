@@ -39,9 +39,6 @@ int GetSpellBookState(const Unit*) {
 }
 void OpenHeroEditor(const HeroRecord&, uint8_t, int16_t) {}
 
-bool SetCursorMode(int, uint32_t, int, int, int) {
-    return false;
-}
 bool OpenSpellOptionDialog(int, void (*)(int)) {
     return false;
 }
@@ -49,5 +46,8 @@ int GetHeroBonus(const Unit*, int) {
     return 0;
 }
 bool OpenTransmuteDialog(int) {
+    return false;
+}
+bool IsHeroScreenOpen() {
     return false;
 }

@@ -63,10 +63,8 @@ int GetSpellBookState(const Unit* hero);
 // The hero sheet: a hero's improvement points spent (new-hero mode 1 with a starting level).
 void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLevel);
 
-// What the spells call of parts not built yet: the battle screen's cursor modes (mode 9 places a
-// building for a spell; false while it cannot be entered) and the choice dialog of four options of
-// a block with its callback (false: not shown, the cast is cancelled).
-bool SetCursorMode(int mode, uint32_t value, int radius, int x, int y);
+// What the spells call of parts not built yet: the choice dialog of four options of a block with
+// its callback (false: not shown, the cast is cancelled).
 bool OpenSpellOptionDialog(int block, void (*callback)(int));
 // A hero's stat from the hero block plus its skill 3; 0 for other units and while there is no
 // hero block.
@@ -74,3 +72,5 @@ int GetHeroBonus(const Unit* hero, int stat);
 // The transmute dialog with a success percentage, installed as the map's cursor object (false:
 // not shown, nothing is transmuted).
 bool OpenTransmuteDialog(int successPercent);
+// The hero screen is open over the battle.
+bool IsHeroScreenOpen();

@@ -7,8 +7,6 @@
 namespace {
 // What the battle screen's operations keep until it is built.
 struct BattleScreenStandIn {
-    int16_t runState = 2;
-    uint8_t logicActive = 0;
     uint8_t outcomeShown = 0;
 };
 BattleScreenStandIn& StandIn() {
@@ -16,22 +14,6 @@ BattleScreenStandIn& StandIn() {
     return state;
 }
 }  // namespace
-
-void SetGameRunState(int16_t state) {
-    StandIn().runState = state;
-}
-int16_t GetGameRunState() {
-    return StandIn().runState;
-}
-void SetBattleLogicActive(uint8_t active) {
-    StandIn().logicActive = active;
-}
-uint8_t IsBattleLogicActive() {
-    return StandIn().logicActive;
-}
-bool IsDragSelecting() {
-    return false;
-}
 
 uint8_t IsBattleOutcomeShown() {
     return StandIn().outcomeShown;
@@ -44,8 +26,6 @@ void SetBattleOutcomeShown(uint8_t shown) {
 void SetScreenMessageText(const char*, int32_t) {}
 void ShowScreenMessage(int32_t, int32_t, int32_t, int32_t) {}
 
-// The battle screen's started flag, which a load clears while the battle is rebuilt.
-void SetBattleScreenStarted(uint8_t) {}
 void ShowBattleMessageDialog() {}
 
 void PlayTerrainAmbience(int32_t) {}

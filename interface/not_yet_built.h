@@ -21,13 +21,9 @@ class ControlPanel;
 class WorldObject;
 
 // --- the battle screen -------------------------------------------------------------------------
-// GameRunState: 0 halted (a message box), 1 cut-scene, 2 running.
-void SetGameRunState(int16_t state);
-int16_t GetGameRunState();
-void SetBattleLogicActive(uint8_t active);
-uint8_t IsBattleLogicActive();
-// A rubber-band selection is being dragged.
-bool IsDragSelecting();
+// Built in battlescreen/screen/battle_screen.h and battlescreen/view/view_scroll.h.
+#include "battlescreen/screen/battle_screen.h"
+#include "battlescreen/view/view_scroll.h"
 // The panel page of what is selected, the control panel's state words and the command panel.
 int32_t GetSelectionKind();
 void SetPanelValue(ControlPanel* panel, int32_t word, int32_t value);
@@ -42,13 +38,13 @@ void InvalidateInfoBox();
 
 // --- dialogs of later work
 // ------------------------------------------------------------------------
-// The battle screen's started flag (cleared while a saved game is loaded).
-void SetBattleScreenStarted(uint8_t started);
 // Built in scenario/saved_games/saved_games.h and interface/dialogs/load_game_dialog.h; declared
 // here as well for the callers that include this header.
 bool SavedGameExists();
 bool SaveGame();
 bool OpenLoadGameDialog(bool allowLoading);
+// The victory conditions dialog of a battle's first frame: installed as the popup when `install`
+// is set and it has a text to show, else deleted at once.
 // The battle's objectives as a message dialog.
 void ShowBattleMessageDialog();
 

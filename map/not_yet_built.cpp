@@ -11,3 +11,6 @@ bool SendChatLine(uint16_t) {
 }
 void StartUnitRings(int, const PlayerHeroEntry*) {}
 void StopUnitRings() {}
+void SetWaypointMarkersShown(int32_t) {}
+void FlashWaypointMarkers() {}
+void RechargeSites() {}

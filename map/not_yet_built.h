@@ -57,3 +57,9 @@ bool SendChatLine(uint16_t target);
 struct PlayerHeroEntry;
 void StartUnitRings(int count, const PlayerHeroEntry* heroes);
 void StopUnitRings();
+// The selection's waypoint markers: shown while Shift or Alt is held (1) or hidden (0), and
+// flashed for 500 ms unless shown.
+void SetWaypointMarkersShown(int32_t shown);
+void FlashWaypointMarkers();
+// The sites recharge (every 18th running tick).
+void RechargeSites();

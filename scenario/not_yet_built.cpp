@@ -14,7 +14,6 @@ void FreeCampaignProvinces() {}
 
 void SiteEnter(int, int, MapSprite*) {}
 
-void SetBattleStartTimer(int, uint32_t) {}
 void ShowSideCounters(int) {}
 
 // Saved-game chunks of owners not built yet: the writers keep the file's layout with zero bodies
@@ -56,3 +55,10 @@ bool IsBattleDecided() {
 bool EnterCampaignMap(int, int) {
     return false;
 }
+
+// No cut-scene runs until they are built.
+void EndCutScene() {}
+MapSprite* GetTalkingUnitSprite() {
+    return nullptr;
+}
+void ReportCommandButtonUse(int32_t) {}

@@ -48,9 +48,7 @@ bool GetSideScenarioCounter(int side, int16_t& value);
 // A site entered by a sprite is handled.
 void SiteEnter(int owner, int siteIndex, MapSprite* sprite);
 
-// The battle-start countdown (mode, seconds), the side counters shown, and the quests' completed
-// counts cleared.
-void SetBattleStartTimer(int mode, uint32_t seconds);
+// The side counters shown, and the quests' completed counts cleared.
 void ShowSideCounters(int on);
 void ClearQuestsCompleted();
 
@@ -76,3 +74,11 @@ void ReadSideSpecialitySlots(const uint8_t in[168]);
 bool IsBattleDecided();
 // Opens the campaign map (after a new hero: both flags 1); false while it cannot be opened.
 bool EnterCampaignMap(int load, int show);
+// The cut-scene: Space, Enter or Escape ends it; its speech stops and its object is freed.
+void EndCutScene();
+// The sprite of the unit that is talking (cut-scene speech), null when none.
+MapSprite* GetTalkingUnitSprite();
+// The battle-start countdown (mode, seconds) is built in battlescreen/screen/battle_screen.h.
+#include "battlescreen/screen/battle_screen.h"
+// The scenario events hear that a command icon was used.
+void ReportCommandButtonUse(int32_t icon);

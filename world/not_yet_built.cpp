@@ -200,3 +200,12 @@ int GetHeroBlockRank(int) {
 bool SummonAABA(Unit*, int, int, int, int32_t) {
     return false;
 }
+bool IsSpriteManagerBusy(const SpriteManager*) {
+    return false;
+}
+void RefreshSprite(MapSprite*) {}
+void MoveNeutralCritters() {}
+bool FindFreeCellNextTo(WorldObject*, int, uint32_t, int& x, int& y) {
+    x = y = -1;
+    return false;
+}

@@ -217,3 +217,12 @@ int GetHeroBlockRank(int side);
 // Built (heroes/spells/spell_entry_points.h, heroes/abilities/abilities.h), but for the summoning
 // below: false while it does not exist.
 bool SummonAABA(Unit* caster, int flag, int x, int y, int32_t target);
+// The sprite manager is busy (its rows are being rebuilt): the computer players wait.
+class SpriteManager;
+bool IsSpriteManagerBusy(const SpriteManager* sprites);
+// A sprite's refresh operation (a talking unit's mouth).
+void RefreshSprite(MapSprite* sprite);
+// The host's wandering of the neutral side's roaming creatures.
+void MoveNeutralCritters();
+// A free cell next to a target for the unit of owner and id; false (x and y -1) when none.
+bool FindFreeCellNextTo(WorldObject* target, int owner, uint32_t id, int& x, int& y);

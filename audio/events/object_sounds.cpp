@@ -53,7 +53,7 @@ int VoiceLevel() {
 }
 
 int32_t EffectsVolume() {
-    return GetProgramOptions().options.soundVolume;
+    return GetEffectsVolume();
 }
 
 PositionalSoundState& Counters() {

@@ -50,6 +50,8 @@ struct PositionalSoundState {
     int32_t announcementCounter = 40;
     int32_t readyCounter = 40;
     int32_t lastLimit = -1;
+    // While the game is paused the effects are silent; the options keep their volume.
+    uint8_t pausedMute = 0;
 };
 
 inline constexpr int InterfaceSoundSlotCount = 34;

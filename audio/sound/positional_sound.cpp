@@ -23,7 +23,7 @@ int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
 }
 
 int32_t EffectsVolume() {
-    return GetProgramOptions().options.soundVolume;
+    return GetEffectsVolume();
 }
 
 // Sets the volume of the cell's distance and the pan of its column on a loaded channel.
@@ -34,6 +34,14 @@ void PlaceChannel(SoundSystem& sound, int32_t channel, int32_t x, int32_t y) {
 }
 
 }  // namespace
+
+void SetEffectsPausedMute(uint8_t muted) {
+    Positional().pausedMute = muted;
+}
+
+int32_t GetEffectsVolume() {
+    return Positional().pausedMute ? 0 : GetProgramOptions().options.soundVolume;
+}
 
 void BuildDistanceVolumeTable() {
     PositionalSoundState& p = Positional();

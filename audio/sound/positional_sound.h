@@ -8,6 +8,10 @@
 #include <string>
 
 void BuildDistanceVolumeTable();
+// The pause's mute: while set, the effect volume reads 0 (the options' volume stays as chosen).
+void SetEffectsPausedMute(uint8_t muted);
+// The options' effect volume, 0 while the pause mutes the effects.
+int32_t GetEffectsVolume();
 void BuildPanTable();
 // Sets the four pass counters to their starting values (a new battle's sprite manager).
 void ResetSoundPassCounters();

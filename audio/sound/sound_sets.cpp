@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/sound/audio_state.h"
+#include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_catalogue.h"
 #include "frontend/options_record.h"
 
@@ -53,8 +54,7 @@ void FreeSlot(SoundSystem& sound, int32_t slot) {
 void SetSlotVolume(int32_t slot) {
     SoundSystem* sound = Sound();
     const int32_t channel = Sets().interfaceSlots[slot];
-    if (sound && channel != -1)
-        sound->SetSoundVolume(channel, GetProgramOptions().options.soundVolume);
+    if (sound && channel != -1) sound->SetSoundVolume(channel, GetEffectsVolume());
 }
 
 int32_t CacheFixed(SoundSystem& sound, int32_t id, const char* file) {

@@ -8,6 +8,7 @@
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/not_yet_built.h"
 #include "heroes/not_yet_built.h"
+#include "heroes/spells/spell_casting.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"

@@ -77,7 +77,7 @@ int GameTick(uint32_t now) {
     AdvanceGameClock();
     if (GetGameState() == 1) {
         if (MapView* view = GetMapView()) {
-            EdgeScrollStep();
+            EdgeScrollTick();
             if (ControlPanel* panel = GetControlPanel()) ControlPanelTick(panel);
             ApplyPendingScroll(view);
             // The per-frame work of sprites and orders runs inside this drawing.

@@ -4,6 +4,7 @@
 
 #include "audio/events/object_sounds.h"
 #include "audio/sound/positional_sound.h"
+#include "battlescreen/cursor/cursor_modes.h"
 #include "battlescreen/not_yet_built.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/not_yet_built.h"
@@ -358,10 +359,9 @@ bool StartSpellCast(Unit* caster, int spell, int power, uint8_t* requesterTarget
             const int radius = hero != nullptr && hero->GetHitPoints() > 0 ? CappedAura(hero) : 5;
             const int cx = caster->sprite != nullptr ? caster->sprite->cellX : 0;
             const int cy = caster->sprite != nullptr ? caster->sprite->cellY : 0;
-            if (SetCursorMode(9, action.value, radius, cx, cy)) {
-                if (requesterTargeting != nullptr) *requesterTargeting = 1;
-                SetPanelValue(GetControlPanel(), 0, 6);
-            }
+            SetCursorMode(9, action.value, radius, cx, cy);
+            if (requesterTargeting != nullptr) *requesterTargeting = 1;
+            SetPanelValue(GetControlPanel(), 0, 6);
             return true;
         }
         case SpellActionSummon: {

@@ -370,6 +370,8 @@ public:
     // The mouse position on the desktop: the client origin plus the position in game pixels.
     // Any thread may ask (the software cursor is drawn on the render thread).
     bool GetCursorPos(int32_t& x, int32_t& y) const;
+    // Whether a key (virtual-key code) is held down now, as the last key messages left it.
+    bool IsKeyHeld(uint32_t virtualKey) const;
     bool SetCursorPos(int32_t x, int32_t y);
     // SM_* values; 0 for an index that is not known.
     int GetSystemMetrics(int index) const;

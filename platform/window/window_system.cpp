@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,8 @@ constexpr uint32_t MinTimerMs = 10;
 
 struct WindowSystem::State {
     explicit State(clock::Clock& c) : clock(c) {}
+
+    std::array<uint8_t, 256> keysHeld{};
 
     struct Timer {
         uint32_t id;
@@ -395,6 +398,8 @@ void WindowSystem::HandleInput(const InputEvent& event) {
         emit(WM_ACTIVATE, WA_INACTIVE, 0);
         emit(WM_ACTIVATEAPP, 0, 0);
         emit(WM_KILLFOCUS, 0, 0);
+        // Keys let go while another window had the focus are never reported.
+        s.keysHeld.fill(0);
     };
 
     switch (event.kind) {
@@ -404,6 +409,7 @@ void WindowSystem::HandleInput(const InputEvent& event) {
             const uint32_t vk = VirtualKeyFromSdlKey(event.key);
             if (vk == 0) break;
             const bool down = event.kind == InputEvent::Kind::KeyDown;
+            s.keysHeld[vk & 0xFF] = down ? 1 : 0;
             const bool alt = (event.keyMods & KeyModAlt) != 0 || vk == VK_MENU;
             const bool ctrl = (event.keyMods & KeyModCtrl) != 0;
             // Alt without Control (AltGr is Control+Alt) and F10 go to the system keys.
@@ -786,6 +792,10 @@ bool WindowSystem::GetCursorPos(int32_t& x, int32_t& y) const {
     x = static_cast<int32_t>(static_cast<uint32_t>(packed));
     y = static_cast<int32_t>(static_cast<uint32_t>(packed >> 32));
     return true;
+}
+
+bool WindowSystem::IsKeyHeld(uint32_t virtualKey) const {
+    return virtualKey < 256 && state_->keysHeld[virtualKey] != 0;
 }
 
 bool WindowSystem::SetCursorPos(int32_t x, int32_t y) {

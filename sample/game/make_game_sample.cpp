@@ -1,7 +1,7 @@
 // Writes the start-up content of the strategy game into an install folder: the eight archives
 // that start-up opens, the string table "English\GAME.TXT", the settings file "Data\Game.ini"
-// the empty hero archive "Data\Data.rsq" (a new player starts with hero creation) and a few
-// naming sets "NamingSets\*.nam".
+// the battle's key map "English\KeyMap.txt", the empty hero archive "Data\Data.rsq" (a new player
+// starts with hero creation) and a few naming sets "NamingSets\*.nam".
 //
 // Usage: make_game_sample <install folder>
 //
@@ -159,6 +159,18 @@ std::string StringTable() {
         {830, "Click to continue"},
         {831, "or press Esc"},
         {853, "Saved game replaced"},
+        // The battle screen's messages: the tooltip levels, the pause and the game speeds, a
+        // screenshot.
+        {67, "Tooltips: off"},
+        {68, "Tooltips: short"},
+        {69, "Tooltips: full"},
+        {88, "Game paused"},
+        {89, "Game speed: slowest"},
+        {90, "Game speed: slow"},
+        {91, "Game speed: normal"},
+        {92, "Game speed: fast"},
+        {93, "Game speed: fastest"},
+        {186, "Screenshot saved"},
         {836, "The video system could not be started."},
         // What the battle's messages show: a side out of the game, a player gone, the changes
         // of an ability (raised, then lowered), the start of a countdown, a surrender.
@@ -234,6 +246,25 @@ std::vector<std::pair<std::string, std::string>> NamingSets() {
     };
 }
 
+// The battle's key map: 58 command keys, then 31 hot keys, one a line with CRLF line ends. The
+// pause (command key 41) is on 'l' instead of F12.
+std::string KeyMap() {
+    const char* const keys[] = {
+        // command keys 0..57
+        "f", "s", "c", "h", "n", "p", "d", "a", "s", "i", "r", "e", "x", "b", "o", "w", "k", "e",
+        "a", "f", "h", "H", "CTRL H", "s", "i", "q", "`", "ALT S", "ALT L", "ALT Q", "ALT R", "c",
+        "r", "=", "-", "ALT G", "p", "CTRL C", "m", "x", "ALT H", "l", "A", "g", "CTRL D", "ALT O",
+        "CTRL V", "CTRL A", "CTRL Z", "CTRL S", "CTRL T", "CTRL F", "ALT D", "+", "ALT V", ".",
+        "PAGEUP", "CTRL N",
+        // hot keys 0..30
+        "H", "L", "F", "I", "M", "P", "Z", "N", "W", "Y", "X", "U", "E", "V", "B", "K", "S", "T",
+        "J", "O", "Q", "I", "D", "B", "E", "Z", "Z", "D", "S", "B", "S"};
+    static_assert(sizeof(keys) / sizeof(keys[0]) == 89, "58 command keys and 31 hot keys");
+    std::string out;
+    for (const char* key : keys) out += std::string(key) + "\r\n";
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,6 +292,7 @@ int main(int argc, char** argv) {
     ok = WriteFile(root / "Data" / "Data.rsq", BuildArchive({})) && ok;
     ok = WriteFile(root / "Data" / "Game.ini", Bytes(GameIni())) && ok;
     ok = WriteFile(root / "English" / "GAME.TXT", Bytes(StringTable())) && ok;
+    ok = WriteFile(root / "English" / "KeyMap.txt", Bytes(KeyMap())) && ok;
     for (const auto& [name, text] : NamingSets()) {
         ok = WriteFile(root / "NamingSets" / name, Bytes(text)) && ok;
     }

@@ -1,0 +1,259 @@
+// The sample battle as a person plays it: the real game on a copy of the sample content, the
+// start-up videos skipped with Escape, the menu's skirmish choice clicked, and then the battle
+// screen: its first frame prepared by the screen's tick, the battlefield drawn, and the view
+// scrolled by the pointer at the window's edge.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/programs/program_harness.h"
+
+namespace {
+
+using namespace tess_test;
+
+constexpr Area BackgroundArea{200, 440, 100, 20};
+constexpr Area SkirmishButton{10, 240, 156, 60};
+// The battlefield above the panel strip (800 x 450 at this width).
+constexpr Area FieldArea{40, 40, 720, 380};
+constexpr Area KeepArea{368, 170, 64, 50};
+constexpr Area ShiftedKeepArea{496, 170, 64, 50};
+
+bool IsRestBackground(int r, int g, int b) {
+    return std::abs(r - 0x14) <= 12 && std::abs(g - 0x50) <= 12 && std::abs(b - 0x5A) <= 12;
+}
+
+// Neither the black of an empty screen nor the menu's backdrop.
+bool IsDrawn(int r, int g, int b) {
+    return r + g + b > 60 && !IsRestBackground(r, g, b);
+}
+
+bool IsFigureDark(int r, int g, int b) {
+    return r < 50 && g < 50 && b < 50;
+}
+
+bool IsStoneGrey(int r, int g, int b) {
+    return r > 70 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
+}
+
+struct BattleRun {
+    XServer server;
+    GameFolders folders;
+    std::unique_ptr<Child> game;
+    ::Display* x = nullptr;
+    Window window = 0;
+
+    ~BattleRun() {
+        if (x) XCloseDisplay(x);
+    }
+
+    std::string Diagnostics() const {
+        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
+               (game ? game->Stderr() : std::string());
+    }
+    std::string Id() const { return std::to_string(window); }
+
+    void MoveTo(int gx, int gy) {
+        int wx = 0, wy = 0;
+        GameToWindow(x, window, gx, gy, wx, wy);
+        Xdotool(server.Name(),
+                "mousemove --window " + Id() + " " + std::to_string(wx) + " " + std::to_string(wy));
+    }
+    int Click(int gx, int gy, int button) {
+        MoveTo(gx + 2, gy);
+        MoveTo(gx, gy);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return Xdotool(server.Name(), "click " + std::to_string(button));
+    }
+    void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
+
+    uint64_t Hash(Area area) {
+        uint64_t h = 1469598103934665603ull;
+        CountWindowPixels(x, window, area, [&](int r, int g, int b) {
+            h = (h ^ uint64_t(r << 16 | g << 8 | b)) * 1099511628211ull;
+            return false;
+        });
+        return h;
+    }
+
+    // The area's mean colour and its grass share, for failure messages.
+    std::string Describe(Area area) {
+        long r = 0, g = 0, b = 0, n = 0;
+        const int drawn = CountWindowPixels(x, window, area, [&](int pr, int pg, int pb) {
+            r += pr, g += pg, b += pb, ++n;
+            return IsDrawn(pr, pg, pb);
+        });
+        if (n == 0) return "nothing read";
+        return "mean " + std::to_string(r / n) + "," + std::to_string(g / n) + "," +
+               std::to_string(b / n) + ", drawn " + std::to_string(drawn) + " of " +
+               std::to_string(n);
+    }
+
+    int Count(Area area, const PixelTest& test) { return CountWindowPixels(x, window, area, test); }
+
+    bool WaitForPixels(Area area, const PixelTest& test, int least, int seconds) {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end && game->Running()) {
+            if (CountWindowPixels(x, window, area, test) >= least) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // Waits until the area's picture differs from `before`.
+    bool WaitForChange(Area area, uint64_t before, int seconds) {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end && game->Running()) {
+            if (Hash(area) != before) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // Starts the game on Greenfield and goes through the videos and the menu into the battle.
+    ::testing::AssertionResult StartBattle() {
+        if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
+        auto env = GameEnvironment(folders);
+        env["DISPLAY"] = server.Name();
+        env["SDL_VIDEODRIVER"] = std::string("x11");
+        env["ALSOFT_DRIVERS"] = std::string("null");
+        env["TESSARUND_SAMPLE_MAP"] = std::string("Greenfield");
+        game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()}, folders.Install(),
+                                       env, true);
+        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
+        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
+            return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();
+        x = XOpenDisplay(server.Name().c_str());
+        if (!x) return ::testing::AssertionFailure() << "no X connection";
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+        for (int i = 0; i < 200 && !window; ++i) {
+            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
+            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!window) return ::testing::AssertionFailure() << "no window";
+        Xdotool(server.Name(), "windowfocus " + Id());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Key("Escape");
+        if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
+            return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Key("Escape");
+        if (!WaitForPixels(BackgroundArea, IsRestBackground, 1000, 15))
+            return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        Key("Escape");  // the menu's first-visit help
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        MoveTo(400, 300);
+        if (Click(SkirmishButton.x + SkirmishButton.width / 2,
+                  SkirmishButton.y + SkirmishButton.height / 2, 1) != 0)
+            return ::testing::AssertionFailure() << "xdotool failed";
+        // The screen's tick prepares the first frame once the map is loaded.
+        if (!WaitForLogLine(folders, *game, "The battle's first frame: view at 4, 7.", 30))
+            return ::testing::AssertionFailure() << "no first frame\n" << Diagnostics();
+        MoveTo(400, 300);
+        return ::testing::AssertionSuccess();
+    }
+
+    void CloseAndExpectCleanExit() {
+        SendCloseRequest(x, window);
+        const std::optional<int> status = game->Wait(30);
+        ASSERT_TRUE(status.has_value()) << "the close request did not end the game\n"
+                                        << Diagnostics();
+        ASSERT_TRUE(WIFEXITED(*status)) << Diagnostics();
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << Diagnostics();
+    }
+};
+
+bool Usable() {
+    return std::getenv("DISPLAY") != nullptr &&
+           std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+TEST(ProgramBattleScreen, TheSampleBattleIsDrawnAndThePointerAtTheEdgeScrollsIt) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle());
+    // The terrain covers the field, and side 0's keep stands at its start cell (16, 16): with the
+    // view at (4, 7) and 32 x 24 pixel cells, at (384, 216).
+    EXPECT_TRUE(run.WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 20))
+        << "no keep: " << run.Describe(KeepArea) << "\n"
+        << run.Diagnostics();
+    const int area = FieldArea.width * FieldArea.height;
+    EXPECT_GE(run.Count(FieldArea, IsDrawn), area * 9 / 10)
+        << "the battlefield is not drawn: " << run.Describe(FieldArea);
+
+    // The outermost pixel column of the window scrolls the view left, as far as the map's edge
+    // (4 cells): the keep moves 128 pixels to the right.
+    run.MoveTo(0, 200);
+    EXPECT_TRUE(run.WaitForPixels(ShiftedKeepArea, IsStoneGrey,
+                                  ShiftedKeepArea.width * ShiftedKeepArea.height / 4, 10))
+        << "the view did not scroll: " << run.Describe(ShiftedKeepArea);
+    EXPECT_LT(run.Count(KeepArea, IsStoneGrey), KeepArea.width * KeepArea.height / 8);
+    run.MoveTo(400, 200);
+    run.CloseAndExpectCleanExit();
+}
+
+// Greenfield's side-0 troops stand at cells (13, 21), (16, 21) and (19, 21); with the view at
+// (4, 7) and 32 x 24 pixel cells the middle one is at (400, 348). Cell (10, 12) is open ground.
+constexpr Area UnitArea{384, 330, 32, 36};
+constexpr Area TargetArea{176, 100, 64, 48};
+
+// Scheme A: a left click selects the unit under the pointer (its selection mark is drawn), a right
+// click on open ground walks the selection there.
+TEST(ProgramBattleScreen, ALeftClickSelectsAUnitAndARightClickWalksItToOpenGround) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle());
+    const uint64_t unitBefore = run.Hash(UnitArea);
+    ASSERT_EQ(run.Click(400, 348, 1), 0);
+    EXPECT_TRUE(run.WaitForChange(UnitArea, unitBefore, 5)) << "no selection mark";
+
+    // The figures are dark on the lighter ground: none stands on the target cell yet.
+    EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << run.Describe(TargetArea);
+    ASSERT_EQ(run.Click(208, 132, 3), 0);
+    run.MoveTo(400, 200);
+    EXPECT_TRUE(run.WaitForPixels(TargetArea, IsFigureDark, 40, 20)) << "the unit did not arrive";
+    run.CloseAndExpectCleanExit();
+}
+
+// The pause key of the sample key map and the game menu. It waits for the battle's screen
+// messages (the pause text is not drawn yet) and for the game menu's options dialog, whose rows
+// it clicks; its still-picture check needs an area that no idle animation touches. Enable it by
+// removing DISABLED_ once those are on main.
+TEST(ProgramBattleScreen, DISABLED_PauseKeyAndTheGameMenu) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle());
+    ASSERT_EQ(run.Click(400, 348, 1), 0);
+    const uint64_t targetBefore = run.Hash(TargetArea);
+    ASSERT_EQ(run.Click(208, 132, 3), 0);
+
+    // 'l' pauses (the sample key map moved the pause from F12): the walking unit stands still.
+    run.MoveTo(400, 200);
+    run.Key("l");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t paused = run.Hash(FieldArea);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(run.Hash(FieldArea), paused) << "the battle moved while paused";
+    run.Key("F12");  // no longer the pause key: still paused
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(run.Hash(FieldArea), paused) << "F12 still toggles the pause";
+    run.Key("l");
+    EXPECT_TRUE(run.WaitForChange(TargetArea, targetBefore, 20)) << "the unit did not arrive";
+
+    // Alt+G opens the game menu; its options row, a scroll-speed cell and Escape write the speed.
+    run.Key("alt+g");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const fs::path options =
+        run.folders.Home() / "Documents" / "Vornhalt Tessarund II" / "Options.dat";
+    const std::string optionsBefore = ReadFile(options);
+    ASSERT_EQ(run.Click(400, 240, 1), 0);  // the options row
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(run.Click(330, 180, 1), 0);  // the fastest scroll-speed cell
+    run.Key("Escape");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_NE(ReadFile(options), optionsBefore) << "Options.dat was not written";
+    run.CloseAndExpectCleanExit();
+}
+
+}  // namespace
