@@ -9,6 +9,7 @@
 #include "battlescreen/commands/battle_command.h"
 #include "battlescreen/cursor/cursor_modes.h"
 #include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/panel_drawing.h"
 #include "battlescreen/screen/battle_screen.h"
 #include "battlescreen/view/view_scroll.h"
 #include "frame/program/game_clock.h"
@@ -155,6 +156,8 @@ bool RunningStep(InterfaceEvent* event, uint32_t now) {
         return false;
     }
     if (s.gameRunState == RunningRunState) {
+        // The panel paints on the render thread from these objects: they change under the lock.
+        const PanelWorldLock lock;
         s.spritePassPhase = static_cast<int16_t>((s.spritePassPhase + 1) % 5);
         if (s.spritePassPhase == 0) {
             if (SpriteManager* sprites = GetSpriteManager()) sprites->ForEachVisibleSprite();
@@ -237,8 +240,11 @@ void BattleScreenTick(InterfaceEvent* event) {
     }
     if (s.gameRunState == RunningRunState) {
         if (view && s.battleStarted == 1) {
-            DeliverResourceTransfers(now);
-            RunAISteps();
+            {
+                const PanelWorldLock lock;
+                DeliverResourceTransfers(now);
+                RunAISteps();
+            }
             if (!firstFrame) {
                 RenderMapView(view, 0, -1, -1, -1, -1);
                 if (s.occupancyCheckTicks > 200) {

@@ -194,9 +194,10 @@ TEST(ProgramBattleScreen, TheSampleBattleIsDrawnAndThePointerAtTheEdgeScrollsIt)
 }
 
 // Greenfield's side-0 troops stand at cells (13, 21), (16, 21) and (19, 21); with the view at
-// (4, 7) and 32 x 24 pixel cells the middle one is at (400, 348). Cell (10, 12) is open ground.
+// (4, 7) and 32 x 24 pixel cells the middle one is at (400, 348). Cell (12, 19), at (272, 300), is
+// open ground within the troops' sight, so the fog of war does not darken it.
 constexpr Area UnitArea{384, 330, 32, 36};
-constexpr Area TargetArea{176, 100, 64, 48};
+constexpr Area TargetArea{248, 280, 48, 40};
 
 // Scheme A: a left click selects the unit under the pointer (its selection mark is drawn), a right
 // click on open ground walks the selection there.
@@ -210,7 +211,7 @@ TEST(ProgramBattleScreen, ALeftClickSelectsAUnitAndARightClickWalksItToOpenGroun
 
     // The figures are dark on the lighter ground: none stands on the target cell yet.
     EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << run.Describe(TargetArea);
-    ASSERT_EQ(run.Click(208, 132, 3), 0);
+    ASSERT_EQ(run.Click(272, 300, 3), 0);
     run.MoveTo(400, 200);
     EXPECT_TRUE(run.WaitForPixels(TargetArea, IsFigureDark, 40, 20)) << "the unit did not arrive";
     run.CloseAndExpectCleanExit();
@@ -226,7 +227,7 @@ TEST(ProgramBattleScreen, DISABLED_PauseKeyAndTheGameMenu) {
     ASSERT_TRUE(run.StartBattle());
     ASSERT_EQ(run.Click(400, 348, 1), 0);
     const uint64_t targetBefore = run.Hash(TargetArea);
-    ASSERT_EQ(run.Click(208, 132, 3), 0);
+    ASSERT_EQ(run.Click(272, 300, 3), 0);
 
     // 'l' pauses (the sample key map moved the pause from F12): the walking unit stands still.
     run.MoveTo(400, 200);
