@@ -38,9 +38,7 @@ std::unique_ptr<ClassPageState>& Holder() {
 }
 
 const char* Text(int32_t group, int32_t n) {
-    InterfaceSystem* ui = GetInterfaceSystem();
-    const char* t = ui ? ui->GetInterfaceText(group, n) : nullptr;
-    return t ? t : "";
+    return PageText(group, n);
 }
 
 std::string Signed(int v) {
@@ -56,20 +54,13 @@ void ShowClass(int32_t position) {
 }
 
 void HoverButton(InterfaceSystem& ui, int32_t index, int sound) {
-    ClassPageState& s = GetClassPageState();
-    if (s.buttons.highlighted == index) return;
-    PlayPageSound(sound);
-    s.buttons.ClearHighlight(s.buttons.highlighted);
-    s.buttons.highlighted = index;
-    s.buttons.Highlight(index);
+    if (!GetClassPageState().buttons.MoveHighlight(index, sound)) return;
     ui.SetLabelAlignment(W, InfoLine, 0, 1);
     ui.SetControlText(W, InfoLine, 0, Text(HoverGroup, index));
 }
 
 void EndHighlight() {
-    ClassPageState& s = GetClassPageState();
-    s.buttons.ClearHighlight(s.buttons.highlighted);
-    s.buttons.ResetHover();
+    GetClassPageState().buttons.EndHighlight();
 }
 
 void Hover(InterfaceSystem& ui, const InterfaceEvent& e) {

@@ -42,9 +42,7 @@ std::unique_ptr<NamePageState>& Holder() {
 }
 
 const char* Text(int32_t group, int32_t n) {
-    InterfaceSystem* ui = GetInterfaceSystem();
-    const char* t = ui ? ui->GetInterfaceText(group, n) : nullptr;
-    return t ? t : "";
+    return PageText(group, n);
 }
 
 std::string EntryText(int32_t control, size_t limit) {
@@ -95,12 +93,7 @@ void StepPortrait(int32_t step) {
 }
 
 void HoverButton(InterfaceSystem& ui, int32_t index, int slot) {
-    NamePageState& s = GetNamePageState();
-    if (s.buttons.highlighted == index) return;
-    PlayPageSound(slot);
-    s.buttons.ClearHighlight(s.buttons.highlighted);
-    s.buttons.highlighted = index;
-    s.buttons.Highlight(index);
+    if (!GetNamePageState().buttons.MoveHighlight(index, slot)) return;
     ui.SetLabelAlignment(W, InfoLine, 0, 1);
     ui.SetControlText(W, InfoLine, 0, Text(HoverGroup, index));
 }

@@ -91,3 +91,23 @@ void PageButtons::ResetHover() {
     highlighted = animated = -1;
     frame = tick = 0;
 }
+
+bool PageButtons::MoveHighlight(int32_t index, int sound) {
+    if (highlighted == index) return false;
+    PlayPageSound(sound);
+    ClearHighlight(highlighted);
+    highlighted = index;
+    Highlight(index);
+    return true;
+}
+
+void PageButtons::EndHighlight() {
+    ClearHighlight(highlighted);
+    ResetHover();
+}
+
+const char* PageText(int32_t group, int32_t n) {
+    InterfaceSystem* ui = GetInterfaceSystem();
+    const char* t = ui ? ui->GetInterfaceText(group, n) : nullptr;
+    return t ? t : "";
+}

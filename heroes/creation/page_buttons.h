@@ -17,6 +17,8 @@ inline constexpr int PageClickSound = 1;
 inline constexpr int HighlightLeftSound = 3;
 inline constexpr int HighlightRightSound = 4;
 void PlayPageSound(int slot);
+// Entry n of an interface text group, empty when there is none.
+const char* PageText(int32_t group, int32_t n);
 
 struct PageButtonLook {
     int32_t control;
@@ -49,6 +51,10 @@ public:
     void Tick();
     // Drops the highlight of every button and the animation counters.
     void ResetHover();
+    // Moves the highlight to a button with its sound; false when it is highlighted already.
+    bool MoveHighlight(int32_t index, int sound);
+    // Ends the highlight and the hover counters.
+    void EndHighlight();
 
     bool IsEnabled(int32_t index) const { return Valid(index) && enabled_[Slot(index)] != 0; }
     int32_t window = 0;

@@ -41,9 +41,7 @@ std::unique_ptr<ProfessionPageState>& Holder() {
 }
 
 const char* Text(int32_t group, int32_t n) {
-    InterfaceSystem* ui = GetInterfaceSystem();
-    const char* t = ui ? ui->GetInterfaceText(group, n) : nullptr;
-    return t ? t : "";
+    return PageText(group, n);
 }
 
 std::string Plus(int v) {
@@ -89,20 +87,13 @@ const char* SchoolHintText(int16_t hint) {
 }
 
 void HoverButton(InterfaceSystem& ui, int32_t index, int sound) {
-    ProfessionPageState& s = GetProfessionPageState();
-    if (s.buttons.highlighted == index) return;
-    PlayPageSound(sound);
-    s.buttons.ClearHighlight(s.buttons.highlighted);
-    s.buttons.highlighted = index;
-    s.buttons.Highlight(index);
+    if (!GetProfessionPageState().buttons.MoveHighlight(index, sound)) return;
     ui.SetLabelAlignment(W, InfoLine, 0, 1);
     ui.SetControlText(W, InfoLine, 0, Text(HoverGroup, index));
 }
 
 void EndHighlight() {
-    ProfessionPageState& s = GetProfessionPageState();
-    s.buttons.ClearHighlight(s.buttons.highlighted);
-    s.buttons.ResetHover();
+    GetProfessionPageState().buttons.EndHighlight();
 }
 
 void Hover(InterfaceSystem& ui, const InterfaceEvent& e) {

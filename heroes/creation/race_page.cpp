@@ -69,9 +69,7 @@ std::unique_ptr<RacePageState>& Holder() {
 }
 
 const char* Text(int32_t group, int32_t n) {
-    InterfaceSystem* ui = GetInterfaceSystem();
-    const char* t = ui ? ui->GetInterfaceText(group, n) : nullptr;
-    return t ? t : "";
+    return PageText(group, n);
 }
 
 void ShowInfo(InterfaceSystem& ui, const std::string& text) {
@@ -85,12 +83,7 @@ void SetRace(int16_t race) {
 }
 
 void HoverButton(InterfaceSystem& ui, int32_t index, int slot) {
-    RacePageState& s = GetRacePageState();
-    if (s.buttons.highlighted == index) return;
-    PlayPageSound(slot);
-    s.buttons.ClearHighlight(s.buttons.highlighted);
-    s.buttons.highlighted = index;
-    s.buttons.Highlight(index);
+    if (!GetRacePageState().buttons.MoveHighlight(index, slot)) return;
     ShowInfo(ui, Text(HoverGroup, index));
 }
 
