@@ -35,9 +35,6 @@ int CampaignCombatBonus(int) {
 int CampaignSpeedBonus(int) {
     return 0;
 }
-int SumHeroItemBonus(int, int) {
-    return 0;
-}
 // Without the hero block a troop with the hold ability, and the flag bearer, hold for 45 s within
 // 4 cells; heroes cannot use it yet.
 bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius) {

@@ -53,7 +53,6 @@ bool IsWeatherActive();
 // The campaign bonuses and the item bonus of the side's hero; 0 while none exist.
 int CampaignCombatBonus(int side);
 int CampaignSpeedBonus(int side);
-int SumHeroItemBonus(int side, int kind);
 // The hold ability's time in seconds and radius in cells; false when the unit cannot use it.
 bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius);
 

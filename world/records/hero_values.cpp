@@ -1,6 +1,9 @@
 #include "world/records/hero_values.h"
 
+#include <algorithm>
+
 #include "world/not_yet_built.h"
+#include "world/types/item_tables.h"
 #include "world/units/unit.h"
 
 int GetHeroCostStat(int side) {
@@ -13,6 +16,30 @@ int GetHeroCostStat(int side) {
 int GetHeroStatB(int side) {
     if (GetSideHeroUnit(side) == nullptr) return 0;
     return GetHeroBlockStat(side, HeroStatSecond) + SumHeroItemBonus(side, HeroStatSecond);
+}
+
+int SumHeroItemBonus(int side, int stat) {
+    const Unit* hero = GetSideHeroUnit(side);
+    const PlayerHeroBlock* block = GetPlayerHeroBlock(side);
+    if (hero == nullptr || hero->GetHitPoints() < 0 || block == nullptr) return 0;
+    int sum = 0;
+    for (size_t slot = 0; slot < 7; ++slot) {
+        const ItemRecord& item = block->items[slot];
+        if (item.IsEmpty()) continue;
+        const int id = item.partType[0];
+        if (id > TreasurePartBase) {
+            if (GetTreasureColumn3(id - TreasurePartBase) == stat)
+                sum += GetTreasureColumn4(id - TreasurePartBase);
+            continue;
+        }
+        for (size_t part = 0; part < 3; ++part) {
+            if (item.partType[part] == stat) {
+                sum += item.bonus[part];
+                break;
+            }
+        }
+    }
+    return static_cast<int16_t>(std::clamp(sum, -32768, 32767));
 }
 
 bool HasItemSetBonus(int side, int set) {

@@ -11,5 +11,9 @@ inline constexpr int HeroStatTrade = 11;
 int GetHeroCostStat(int side);
 // The hero's second stat (with skill 8) plus the items' bonus.
 int GetHeroStatB(int side);
+// The bonus of a stat from the living hero's equipped items (slots 0..6): a bonus item adds the
+// value of its first part of that type; a treasure (first part type 100 + t) its table stat and
+// value.
+int SumHeroItemBonus(int side, int stat);
 // At least three equipped treasures (ids from 100) of one set ((id - 100) / 3) on a living hero.
 bool HasItemSetBonus(int side, int set);

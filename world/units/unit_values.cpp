@@ -7,6 +7,7 @@
 #include "world/buildings/work_orders.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
+#include "world/records/hero_values.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"

@@ -18,6 +18,7 @@
 #include "tests/heroes/hero_test_util.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/heroes/hero_block.h"
+#include "world/records/hero_values.h"
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"
 
@@ -222,6 +223,32 @@ TEST_F(HeroStart, AnUnreadableCurrentHeroLeadsNoSide) {
     ASSERT_TRUE(StartScenarioGame("Greenfield"));
     CreatePendingObjects();
     EXPECT_EQ(GetSideHeroUnit(0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeroStart, TheWornItemsOfALivingHeroAddTheirStatBonuses) {
+    GetCurrentHeroRecord() = herotest::HeroArray(TestHero(0, 8, 0));
+    ASSERT_TRUE(StartScenarioGame("Greenfield"));
+    EXPECT_EQ(SumHeroItemBonus(0, 9), 0);  // no hero unit yet
+    CreatePendingObjects();
+    ASSERT_NE(GetSideHeroUnit(0), nullptr);
+    PlayerHeroBlock& block = *GetPlayerHeroBlock(0);
+    block.items[2].slotInUse = 1;
+    block.items[2].partType = {3, 9, 9};
+    block.items[2].bonus = {2, 4, 5};  // only the first part of a type counts
+    block.items[5].slotInUse = 1;
+    block.items[5].partType = {9, -1, -1};
+    block.items[5].bonus = {-1, 0, 0};
+    block.items[8].slotInUse = 1;  // the pack adds nothing
+    block.items[8].partType = {9, -1, -1};
+    block.items[8].bonus = {7, 0, 0};
+    EXPECT_EQ(SumHeroItemBonus(0, 9), 3);
+    EXPECT_EQ(SumHeroItemBonus(0, 3), 2);
+    EXPECT_EQ(SumHeroItemBonus(0, 4), 0);
+    EXPECT_EQ(SumHeroItemBonus(1, 9), 0);
 }
 
 }  // namespace
