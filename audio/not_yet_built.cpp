@@ -21,9 +21,6 @@ int32_t GetUnitSpellEffectSound(const Unit*) {
 bool GetBuildingCharacterName(const WorldObject*, std::string&) {
     return false;
 }
-bool IsBuildingFinished(const WorldObject*) {
-    return true;
-}
 void OnCharacterVideoEnd(uint8_t) {
     GetAudioState().characterVideo = nullptr;
 }

@@ -29,10 +29,8 @@ void StopBuildingFireSound(MapSprite* sprite);
 bool IsActiveSideHeroName(const std::string& name);
 // The sound number of the spell effect on a unit (-1 none).
 int32_t GetUnitSpellEffectSound(const Unit* unit);
-// A building's character and whether it is finished (buildings count as finished until their
-// construction exists).
+// A building's character.
 bool GetBuildingCharacterName(const WorldObject* building, std::string& name);
-bool IsBuildingFinished(const WorldObject* building);
 // The battle screen's end of a building's character video: it forgets the video.
 void OnCharacterVideoEnd(uint8_t finished);
 

@@ -19,9 +19,7 @@ void ReturnToOnlineLobby() {}
 bool OpenHeroRoster(int multiplayer, int, int campaign) {
     const char* map = std::getenv("TESSARUND_SAMPLE_MAP");
     if (multiplayer != 0 || campaign != 0 || map == nullptr) return false;
-    // A start that fails has already gone back to the menu with its message.
-    StartSampleBattle(map);
-    return true;
+    return StartSampleBattle(map);
 }
 bool StartScenarioEditor() {
     return false;

@@ -12,7 +12,7 @@
 #include "heroes/computer/computer_hero.h"
 #include "heroes/records/hero_record.h"
 #include "heroes/retinue/retinue_state.h"
-#include "heroes/sheet/speciality_table.h"
+#include "heroes/sheet/talent_table.h"
 #include "heroes/spells/spell_casting.h"
 #include "world/heroes/hero_block.h"
 

@@ -59,9 +59,6 @@ bool IsBattleWithoutHeroes() {
 bool IsLocalHeroAlive() {
     return false;
 }
-bool IsBattleStartHandshakeDone() {
-    return true;
-}
 int32_t GetLocalHeroMastery() {
     return 0;
 }

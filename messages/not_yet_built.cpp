@@ -9,4 +9,3 @@ bool AreHeroScreensOpen() {
     return false;
 }
 void NotifyPopupOfHostChange() {}
-void OnBattleStarted() {}

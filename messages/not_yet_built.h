@@ -11,8 +11,8 @@ void MovePlayerIndexSide(int fromIndex, int toIndex);
 bool AreHeroScreensOpen();
 // Interface: a popup of the map view that waits for the host is told it changed.
 void NotifyPopupOfHostChange();
-// Battle screen: what the battle's start shows (the cursor object removed, the start countdown,
-// the victory conditions).
+// Built by the battle screen: what the battle's start shows (the cursor object removed, the start
+// countdown, the victory conditions).
 void OnBattleStarted();
 
 // Who runs what, which the world's code has long reached through this header.

@@ -12,6 +12,7 @@
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "world/buildings/building.h"
 #include "world/combat/statuses.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"

@@ -36,6 +36,7 @@
 #include "map/weather/weather.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
+#include "messages/presence/player_presence.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
@@ -219,6 +220,23 @@ void WaitForPlayers() {
 }
 
 }  // namespace
+
+// Every machine has loaded the battle (513): the waiting box goes, the start countdown runs and
+// a multiplayer game shows its victory conditions.
+void OnBattleStarted() {
+    MapView* view = GetMapView();
+    if (view != nullptr) ClearMapCursorObject(view);
+    InvalidatePanel(GetControlPanel());
+    if (S().battleStartTimerOn) {
+        ResyncMapTimerClock();
+        StartMapTimer(S().battleStartTimerSeconds, -1);
+    }
+    if (GetGameMode() == NetworkGameMode) OpenVictoryConditionsAtStart();
+}
+
+bool IsBattleStartHandshakeDone() {
+    return HasBattleStarted();
+}
 
 void BattleScreenTick(InterfaceEvent* event) {
     if (event == nullptr || GetObjectRegistry() == nullptr) return;

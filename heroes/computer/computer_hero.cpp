@@ -15,7 +15,7 @@
 #include "frontend/setup/computer_heroes.h"
 #include "heroes/items/item_generation.h"
 #include "heroes/not_yet_built.h"
-#include "heroes/sheet/speciality_table.h"
+#include "heroes/sheet/talent_table.h"
 #include "interface/not_yet_built.h"
 #include "scenario/battle/battle_world.h"
 #include "world/heroes/hero_block.h"

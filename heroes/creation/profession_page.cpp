@@ -14,7 +14,7 @@
 #include "heroes/creation/class_tables.h"
 #include "heroes/creation/race_page.h"
 #include "heroes/not_yet_built.h"
-#include "heroes/sheet/speciality_table.h"
+#include "heroes/sheet/talent_table.h"
 #include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"

@@ -878,3 +878,8 @@ void Building::RemoveFromWorld() {
     OrderList_Clear(orders);
     WorldObject::RemoveFromWorld();
 }
+
+bool IsBuildingFinished(const WorldObject* object) {
+    const Building* building = AsBuilding(object);
+    return building == nullptr || building->working == 0 || building->workPercent >= 90;
+}

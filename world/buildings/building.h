@@ -267,6 +267,10 @@ inline constexpr int16_t NetCodeCreateObject = 250;
 inline constexpr int16_t NetCodeBuildingUpgrade = 252;
 inline constexpr int16_t NetCodeBuildRequest = 270;
 inline constexpr int16_t NetCodeTrainingReport = 272;
+// Whether an object counts as a finished building for its select sound: anything but a building
+// under construction or training short of 90 percent.
+bool IsBuildingFinished(const WorldObject* object);
+
 inline constexpr int16_t NetCodeConstructionComplete = 273;
 inline constexpr int16_t NetCodeGarrison = 276;
 inline constexpr int16_t NetCodeTowerShot = 311;

@@ -8,7 +8,7 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/records/hero_record.h"
-#include "heroes/sheet/speciality_table.h"
+#include "heroes/sheet/talent_table.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/records/level_tables.h"

@@ -14,7 +14,9 @@
 #include "frame/program/game_clock.h"
 #include "interface/dialogs/popup_dialog.h"
 #include "interface/interface_types.h"
+#include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
+#include "messages/presence/player_presence.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
 #include "world/orders/order_list.h"
@@ -263,6 +265,22 @@ TEST(BattleScreenValues, HeroItemAndReadyPayloadsByteForByte) {
     const auto ready = BuildBattleReadyPayload(3);
     EXPECT_EQ(ready[0], 3);
     EXPECT_EQ(ready[1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The host's "all loaded" message ends the wait: the waiting box goes, and only then is the
+// handshake done.
+TEST_F(BattleScreen, TheAllLoadedMessageRemovesTheWaitingBox) {
+    ClearPlayerSyncFlags();
+    EXPECT_FALSE(IsBattleStartHandshakeDone());
+    ASSERT_NE(GetMapCursorObject(view()), nullptr);
+    HandleBattleStart({}, nullptr, 0);
+    EXPECT_TRUE(IsBattleStartHandshakeDone());
+    EXPECT_EQ(GetMapCursorObject(view()), nullptr);
+    ClearPlayerSyncFlags();
 }
 
 }  // namespace

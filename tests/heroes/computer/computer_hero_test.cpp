@@ -13,7 +13,7 @@
 #include "frontend/setup/computer_heroes.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/heroes_state.h"
-#include "heroes/sheet/speciality_table.h"
+#include "heroes/sheet/talent_table.h"
 #include "scenario/battle/battle_world.h"
 #include "tests/heroes/hero_test_util.h"
 #include "world/sides/side_records.h"

@@ -5,7 +5,7 @@
 #include "heroes/creation/class_page.h"
 #include "heroes/creation/class_tables.h"
 #include "heroes/creation/profession_page.h"
-#include "heroes/sheet/speciality_table.h"
+#include "heroes/sheet/talent_table.h"
 #include "tests/heroes/creation/creation_fixture.h"
 
 using namespace herotest;

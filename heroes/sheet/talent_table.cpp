@@ -1,4 +1,4 @@
-#include "heroes/sheet/speciality_table.h"
+#include "heroes/sheet/talent_table.h"
 
 #include <array>
 
