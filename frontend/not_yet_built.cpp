@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "heroes/archive/hero_archive.h"
 #include "scenario/battle/battle_world.h"
 
 int16_t GetSideColour(int side) {
@@ -15,10 +16,13 @@ int16_t GetSideColour(int side) {
 void ClearCampaignBattleFlag() {}
 void ReturnToOnlineLobby() {}
 // Until the hero roster and the set-up exist, the skirmish choice of a game started with a
-// sample map named in TESSARUND_SAMPLE_MAP ("make run") goes straight into that battle.
+// sample map named in TESSARUND_SAMPLE_MAP ("make run") goes straight into that battle, played by
+// the hero the roster would open on: the user's preselected one, when the user has heroes (the
+// hero names the battle's saved game).
 bool OpenHeroRoster(int multiplayer, int, int campaign) {
     const char* map = std::getenv("TESSARUND_SAMPLE_MAP");
     if (multiplayer != 0 || campaign != 0 || map == nullptr) return false;
+    ReadPreselectedHero(GetCurrentHeroRecord());
     return StartSampleBattle(map);
 }
 bool StartScenarioEditor() {

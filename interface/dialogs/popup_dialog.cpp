@@ -76,9 +76,12 @@ void PopupDialog::DrawFrame(uint16_t animation, int32_t frame, int32_t px, int32
                             int32_t cy, int32_t cw, int32_t ch) {
     Display* d = GetDisplay();
     if (!d) return;
-    d->SetClipRect(cx, cy, cw, ch);
-    DrawAnimationFrame(animation, 0, 0, frame, px, py);
-    d->SetClipRect(0, 0, 0, 0);
+    // The animation draw does not read the display's clip rectangle: the dialog's is handed to it,
+    // or redrawing one part of the dialog would paint the frame over the texts and pictures of
+    // the parts drawn before it.
+    AnimationManager* m = GetAnimationManager();
+    if (m == nullptr || cw <= 0 || ch <= 0) return;
+    m->DrawAnimationFrame(animation, 0, -1, 0, frame, px, py, cx, cy, cw, ch, -1, -1, -1);
 }
 
 bool CloseButton::Press(PopupDialog& d, const InterfaceEvent& e) {

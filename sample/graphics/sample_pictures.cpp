@@ -22,10 +22,9 @@ struct SheetSize {
 };
 
 constexpr SheetSize Sheets[] = {
-    {85, 1600, 64, 0},  {102, 1120, 816, 1}, {126, 242, 173, 1}, {321, 256, 48, 1},
-    {486, 320, 200, 0}, {531, 192, 192, 1},  {532, 192, 192, 1}, {533, 256, 64, 1},
-    {537, 800, 600, 0}, {538, 800, 600, 0},  {540, 256, 64, 1},  {549, 160, 120, 1},
-    {572, 320, 200, 0},
+    {85, 1600, 64, 0},  {102, 1120, 816, 1}, {321, 256, 48, 1},  {486, 320, 200, 0},
+    {531, 192, 192, 1}, {532, 192, 192, 1},  {533, 256, 64, 1},  {537, 800, 600, 0},
+    {538, 800, 600, 0}, {540, 256, 64, 1},   {549, 160, 120, 1}, {572, 320, 200, 0},
 };
 
 constexpr int32_t DrawnNumbers[] = {
@@ -245,6 +244,14 @@ void AddSamplePictures(CatalogueWriter& writer) {
             s.number, Record(s.number, FileName(s.number, "BMP"), s.width, s.height, s.colourKeyed),
             EncodeBmp16(DrawPicture(s.number, s.width, s.height, s.colourKeyed != 0)));
     }
+    // The saved game's preview frame (242 x 173): its black inside is where the preview shows.
+    RgbImage previewFrame(242, 173, 0);
+    for (int32_t ring = 0; ring < 3; ++ring) {
+        previewFrame.Frame(ring, ring, 242 - 2 * ring, 173 - 2 * ring,
+                           ring == 1 ? 0xE0C060 : 0x806020);
+    }
+    writer.SetPictureFile(126, Record(126, FileName(126, "BMP"), 242, 173, 1),
+                          EncodeBmp16(previewFrame));
 
     // Animated picture 1: a lamp of four frames side by side in picture 39, 16 x 16 each.
     AnimatedPictureRecord lamp;
