@@ -10,15 +10,8 @@ bool CanFight(const WorldObject* object) {
     const Building* building = AsBuilding(object);
     return building != nullptr && building->HasBuildingValue();
 }
-// The small map's mouse handling is not built yet: no event is used up.
-int MinimapWindowHandler(int, int) {
-    return 0;
-}
-// The info pages and the minimap's layers are not built yet: the panel picture shows through.
+// The info pages are not built yet: the panel picture shows through.
 void DrawPanelInfoPage(ControlPanel*) {}
-void InitPanelMinimap(int, int) {}
-void DrawMinimapLayer(int) {}
-void DrawMinimapViewRect() {}
 
 // No command panel or unit action exists yet: no button runs and nothing is done.
 bool RunCommandButtonByIcon(int) {
@@ -41,6 +34,5 @@ int32_t PanelCommand(InterfaceEvent*) {
 }
 void PanelPointerMoved(ControlPanel*, InterfaceEvent*) {}
 void ForgetPanelPointedObject() {}
-void RedrawPanelMinimap() {}
 void OpenUnitScriptMenu() {}
 void OpenBuildingProducts() {}

@@ -30,15 +30,10 @@ WorldObject* GetSideHeroObject(int side);
 void SetPanelHoverObject(WorldObject* object);
 // The minimap's rectangle on the screen; false while there is no control panel.
 bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
-// The minimap window's event handler.
-int MinimapWindowHandler(int event, int control);
 // The info area's page.
 void DrawPanelInfoPage(ControlPanel* panel);
-// The minimap of the battle map prepared at a screen point, one of its layers redrawn (the
-// MinimapLayer numbers of battlescreen/panel/panel_drawing.h) and its view rectangle.
-void InitPanelMinimap(int x, int y);
-void DrawMinimapLayer(int layer);
-void DrawMinimapViewRect();
+// The panel's minimap and its window (built: battlescreen/minimap).
+#include "battlescreen/minimap/panel_minimap.h"
 
 // The command panel and the unit and building actions that the keyboard reaches. The buttons
 // report false while no panel exists; the actions take -1 for "the selection".
@@ -58,9 +53,8 @@ void CastMajorHealingFromBuilding(Building* building);
 // The panel strip's window callback.
 int32_t PanelCommand(InterfaceEvent* event);
 void PanelPointerMoved(ControlPanel* panel, InterfaceEvent* event);
-// The panel forgets the object it pointed at; the panel redraws its small map.
+// The panel forgets the object it pointed at.
 void ForgetPanelPointedObject();
-void RedrawPanelMinimap();
 // The unit script menu at the pointer, and the selected building's product list in its dialog.
 void OpenUnitScriptMenu();
 void OpenBuildingProducts();

@@ -22,8 +22,9 @@ void CreateFogOfWar(uint8_t fog, uint8_t shroud);
 #include "map/displays/on_map_displays.h"
 #include "map/frame/render_frame.h"
 
-// The release of the minimap's pictures and of the fog of war (deleted, pointer cleared).
-void FreeMinimapPictures();
+// The minimap (built: map/minimap).
+#include "map/minimap/minimap.h"
+// The release of the fog of war (deleted, pointer cleared).
 void FreeFogOfWar();
 // True when the local player sees the cell through the fog of war.
 bool IsCellVisible(int32_t x, int32_t y);

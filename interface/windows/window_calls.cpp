@@ -14,6 +14,14 @@ void OpenWindow(int window, int x, int y, int depth, WindowEventFunction eventFu
     ui->OpenWindow(window, x, y, depth, std::move(callback));
 }
 
+void OpenWindow(int window, int x, int y, int depth, WindowEventHandler handler) {
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (!ui) return;
+    WindowCallback callback;
+    if (handler) callback = handler;
+    ui->OpenWindow(window, x, y, depth, std::move(callback));
+}
+
 void CloseWindow(int window) {
     if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(window);
 }

@@ -9,6 +9,10 @@ using WindowEventFunction = int (*)(int event, int control);
 
 // Opens a window at (x, y) with its controls at `depth` plus their own depth offsets.
 void OpenWindow(int window, int x, int y, int depth, WindowEventFunction eventFunction);
+// The same with a handler that hears the whole event: its point, buttons, flags and time.
+struct InterfaceEvent;
+using WindowEventHandler = int32_t (*)(InterfaceEvent* event);
+void OpenWindow(int window, int x, int y, int depth, WindowEventHandler handler);
 void CloseWindow(int window);
 void SetControlText(int window, int control, int index, const char* text);
 // An offset of 4000, 4000 hides the picture.

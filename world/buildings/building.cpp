@@ -233,6 +233,7 @@ void Building::Init(int16_t o, MapSprite* s, uint32_t i) {
 
 void Building::InitBuilding(const BuildingRecord& r, int16_t o, MapSprite* s, uint32_t i) {
     InitWorldObject(o, s, NoObjectId);
+    alternativeColour = 0;
     ObjectRegistry* registry = GetObjectRegistry();
     const int32_t requested = static_cast<int32_t>(i);
     if (requested == -1) {

@@ -113,6 +113,9 @@ public:
     uint8_t assigned = 0;
     int16_t assignment = -1;
     uint16_t furtherValue = 0xFFFF;
+    // The small map marks the building in the alternative colour set. (Its last-seen owner there
+    // is the second further owner word, ownerWords[1].)
+    uint8_t alternativeColour = 0;
 
     Building();
     ~Building() override;

@@ -139,6 +139,8 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
                     uint8_t retinueFlag, uint16_t slot) {
     InitWorldObject(side, spr, NoObjectId);
     kind = ObjectKindUnitValue;
+    concealed = ownerOnly = alternativeColour = 0;
+    colourSide = -1;
     ObjectRegistry* registry = GetObjectRegistry();
     if (newId == -1) {
         const int32_t allocated = registry != nullptr ? registry->AllocObjectId(side) : -1;

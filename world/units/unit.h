@@ -268,6 +268,13 @@ public:
     int16_t orderingValue = 0;
     // Set on a unit made by an illusion spell: it leaves no footprints and no wake.
     uint8_t illusion = 0;
+    // The small map: a concealed unit is left off it (unless it shows only to its owner, the
+    // local player), an owner-only unit shows only to the side whose colour it shows, the
+    // alternative colour set marks it, and that side (-1: its owner).
+    uint8_t concealed = 0;
+    uint8_t ownerOnly = 0;
+    uint8_t alternativeColour = 0;
+    int16_t colourSide = -1;
     // The computer player's request to raise the ward, and the AI-wish byte.
     uint8_t wardRequest = 0;
     uint8_t aiWish = 0;
