@@ -51,8 +51,9 @@ Channels Split(uint16_t c, bool is555) {
     if (is555) return {c >> 10 & 0x1F, c >> 5 & 0x1F, c & 0x1F};
     return {c >> 11 & 0x1F, c >> 6 & 0x1F, c & 0x1F};
 }
+// 5-5-5 colours carry the top bit, as every pixel of that layout on this display does.
 uint16_t Pack(int32_t r, int32_t g, int32_t b, bool is555) {
-    return static_cast<uint16_t>(is555 ? r << 10 | g << 5 | b : r << 11 | g << 6 | b);
+    return static_cast<uint16_t>(is555 ? 0x8000 | r << 10 | g << 5 | b : r << 11 | g << 6 | b);
 }
 
 // Adds up the channels of a cell's 32 x 24 pixels of a tile bitmap; see-through pixels (255) of

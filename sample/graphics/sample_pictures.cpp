@@ -8,6 +8,7 @@
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/graphics/frontend_pictures.h"
 #include "sample/graphics/menu_pictures.h"
+#include "sample/graphics/minimap_pictures.h"
 #include "sample/graphics/sample_text.h"
 
 namespace {
@@ -263,6 +264,7 @@ void AddSamplePictures(CatalogueWriter& writer) {
     for (int32_t f = 0; f < 4; ++f) lamp.frames[static_cast<size_t>(f)] = {f * 16, 0, 150};
     writer.SetAnimatedPicture(1, lamp);
 
+    AddMinimapPictures(writer);
     AddMenuPictures(writer);
     AddFrontEndPictures(writer);
     AddHeroPictures(writer);
