@@ -13,6 +13,7 @@
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/map/minimap/minimap_catalogue.h"
 #include "tests/map/terrain/terrain_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
@@ -23,38 +24,6 @@
 namespace {
 
 using tess::display::PixelFormat;
-
-constexpr Rgb24 SmallIconColour = 0x00F800;
-constexpr Rgb24 LargeIconColour = 0xF8F800;
-
-PictureRecord Record(const char* file, int width, int height, uint8_t keyed) {
-    PictureRecord r;
-    r.label = file;
-    r.archiveName = graphicstest::TestArchive;
-    r.fileName = file;
-    r.width = width;
-    r.height = height;
-    r.colourKeyed = keyed;
-    return r;
-}
-
-CatalogueWriter MinimapCatalogue(int layerSide = MinimapSide) {
-    CatalogueWriter w;
-    for (const int32_t n : MinimapPictures) {
-        if (n == MinimapBlankPicture) continue;
-        w.SetBlankPicture(n, "layer", layerSide, layerSide);
-    }
-    w.SetBlankPicture(ScenarioPreviewPicture, "preview", MinimapSide, MinimapSide);
-    w.SetPictureFile(MinimapBlankPicture, Record("Blank.bmp", MinimapSide, MinimapSide, 1),
-                     EncodeBmp24(RgbImage(MinimapSide, MinimapSide, Magenta)));
-    // Icons of one colour each, with a magenta first column that the key leaves out.
-    RgbImage small(30, 5, SmallIconColour);
-    RgbImage large(40, 8, LargeIconColour);
-    small.Fill(5, 0, 1, 5, Magenta);
-    w.SetPictureFile(MinimapSmallIconPicture, Record("Small.bmp", 30, 5, 1), EncodeBmp24(small));
-    w.SetPictureFile(MinimapLargeIconPicture, Record("Large.bmp", 40, 8, 1), EncodeBmp24(large));
-    return w;
-}
 
 // The tile bitmap's pixel index of a cell of the square: one palette colour per cell, 0..189 over
 // the first square and its part 3.
