@@ -9,6 +9,7 @@
 
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/commands/battle_command.h"
+#include "battlescreen/mouse/mouse_schemes.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/alert_inset.h"
 #include "battlescreen/panel/control_panel.h"
@@ -22,6 +23,7 @@
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/map/minimap/minimap_catalogue.h"
 #include "tests/world/world_builder.h"
+#include "world/selection/selection.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"
 
@@ -218,6 +220,38 @@ TEST_F(PanelMinimapTest, CentringAndOrderingButtonsFollowTheMouseScheme) {
     other.controlId = MinimapControl;
     MinimapWindowHandler(&other);
     EXPECT_EQ(GetMapView()->pendingOriginX, 0);
+}
+
+// The real first scheme behind the window, its answer and record kept and nothing executed.
+bool SchemeAResult = false;
+BattleCommand SchemeACommand;
+bool RecordSchemeA(int32_t event, uint8_t left, int32_t x, int32_t y, uint8_t flags,
+                   BattleCommand& command, uint8_t seventh) {
+    SchemeAResult = BattleMouseHandlerA(event, left, x, y, flags, command, seventh);
+    SchemeACommand = command;
+    return false;
+}
+
+TEST_F(PanelMinimapTest, ARightPressOrdersTheSelectionToTheMinimapCell) {
+    GetProgramOptions().options.mouseScheme = 1;
+    GetBattleScreenState().mouseSchemeHandler = RecordSchemeA;
+    Unit* own = world_->AddUnit("AUIX", LocalSide(), 5, 5);
+    ASSERT_NE(own, nullptr);
+    ClearSelection();
+    own->selected = 1;
+    LinkIntoSelection(own);
+    InterfaceEvent press;
+    press.code = ev::Press;
+    press.controlId = MinimapControl;
+    press.flags = 2;
+    press.x = MinimapX + 64;
+    press.y = MinimapY + 32;
+    MinimapWindowHandler(&press);
+    ASSERT_TRUE(SchemeAResult);
+    EXPECT_NE(SchemeACommand.kind, 0);
+    EXPECT_EQ(SchemeACommand.x, 64);
+    EXPECT_EQ(SchemeACommand.y, 32);
+    ClearSelection();
 }
 
 }  // namespace
