@@ -5,34 +5,26 @@
 
 #include "world/buildings/building.h"
 
-// A stand-in for the test of the four combat values: a building that shoots (a tower) fights.
-bool CanFight(const WorldObject* object) {
-    const Building* building = AsBuilding(object);
-    return building != nullptr && building->HasBuildingValue();
-}
 // The info pages are not built yet: the panel picture shows through.
 void DrawPanelInfoPage(ControlPanel*) {}
 
-// No command panel or unit action exists yet: no button runs and nothing is done.
-bool RunCommandButtonByIcon(int) {
+// No unit type carries the brew flag until the army types give it.
+bool HasBrewFlag(const Unit*) {
     return false;
 }
-bool RunCommandButton(int) {
+// These dialogs do not exist yet: none can be shown.
+bool OpenBuildingDialog(const ProductListRecord&) {
     return false;
 }
-void RotateFormationNext(int) {}
-void RotateFormationPrev(int) {}
-void SelectNextIdleBuilder(int) {}
-void DrinkDwarvenBrew(int) {}
-void MarkSelectedUnits(int) {}
-void SendBuildingAreaEffect(Building*) {}
-void CastMajorHealingFromBuilding(Building*) {}
-
-// The control panel's window and its parts: until it exists the strip hears nothing.
-int32_t PanelCommand(InterfaceEvent*) {
-    return 0;
+bool OpenRepairDialog(Building*) {
+    return false;
 }
-void PanelPointerMoved(ControlPanel*, InterfaceEvent*) {}
-void ForgetPanelPointedObject() {}
-void OpenUnitScriptMenu() {}
-void OpenBuildingProducts() {}
+bool OpenUnitScriptDialog(int32_t, int32_t) {
+    return false;
+}
+// No enemy search around a building exists yet: none is found, so nothing is cast.
+bool AreEnemiesNear(const Building*) {
+    return false;
+}
+// The healing spell of buildings is not built yet.
+void CastMajorHealing(Building*, int) {}

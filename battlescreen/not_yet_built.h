@@ -21,8 +21,6 @@ bool CreateControlPanel();
 
 // --- what the cursor modes and the mouse schemes call of parts not built yet
 class WorldObject;
-// A fighting building (any of its combat values above 0).
-bool CanFight(const WorldObject* object);
 // Built elsewhere: the set-up's quest setting (front end) and a side's hero unit (hero blocks).
 bool IsQuestSettingOn();
 WorldObject* GetSideHeroObject(int side);
@@ -35,26 +33,18 @@ void DrawPanelInfoPage(ControlPanel* panel);
 // The panel's minimap and its window (built: battlescreen/minimap).
 #include "battlescreen/minimap/panel_minimap.h"
 
-// The command panel and the unit and building actions that the keyboard reaches. The buttons
-// report false while no panel exists; the actions take -1 for "the selection".
+// --- what the command buttons call of parts not built yet
 class Unit;
 class Building;
-bool RunCommandButtonByIcon(int icon);
-bool RunCommandButton(int slot);
-void RotateFormationNext(int unit);
-void RotateFormationPrev(int unit);
-void SelectNextIdleBuilder(int from);
-void DrinkDwarvenBrew(int unit);
-void MarkSelectedUnits(int unit);
-void SendBuildingAreaEffect(Building* building);
-void CastMajorHealingFromBuilding(Building* building);
-
-// --- the control panel ---------------------------------------------------------------------------
-// The panel strip's window callback.
-int32_t PanelCommand(InterfaceEvent* event);
-void PanelPointerMoved(ControlPanel* panel, InterfaceEvent* event);
-// The panel forgets the object it pointed at.
-void ForgetPanelPointedObject();
-// The unit script menu at the pointer, and the selected building's product list in its dialog.
-void OpenUnitScriptMenu();
-void OpenBuildingProducts();
+struct ProductListRecord;
+// A unit whose type lets it drink the dwarven brew.
+bool HasBrewFlag(const Unit* unit);
+// The building dialog over a product list, the repair dialog of a building and the unit AI
+// script dialog at a screen point; false while they cannot be shown.
+bool OpenBuildingDialog(const ProductListRecord& record);
+bool OpenRepairDialog(Building* building);
+bool OpenUnitScriptDialog(int32_t x, int32_t y);
+// A hostile unit stands near the building.
+bool AreEnemiesNear(const Building* building);
+// The major healing around a building.
+void CastMajorHealing(Building* building, int power);

@@ -5,6 +5,8 @@
 #include "ai/not_yet_built.h"
 #include "audio/events/object_sounds.h"
 #include "battlescreen/battle_screen_state.h"
+#include "battlescreen/buttons/building_actions.h"
+#include "battlescreen/buttons/unit_actions.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/screen/battle_screen.h"
 #include "frontend/not_yet_built.h"

@@ -2,6 +2,7 @@
 
 #include "battlescreen/cursor/pointer_objects.h"
 
+#include "battlescreen/buttons/building_actions.h"
 #include "battlescreen/not_yet_built.h"
 #include "world/buildings/building.h"
 #include "world/sprites/sprite_manager.h"

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "battlescreen/battle_screen_state.h"
+#include "battlescreen/buttons/command_panel.h"
+#include "battlescreen/buttons/unit_actions.h"
 #include "battlescreen/groups/unit_groups.h"
 #include "battlescreen/keys/hotkey_commands.h"
 #include "battlescreen/keys/key_map.h"

@@ -6,6 +6,8 @@
 
 #include "audio/sound/positional_sound.h"
 #include "battlescreen/battle_screen_state.h"
+#include "battlescreen/buttons/building_actions.h"
+#include "battlescreen/buttons/unit_actions.h"
 #include "battlescreen/not_yet_built.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/spell_casting.h"

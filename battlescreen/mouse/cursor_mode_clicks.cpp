@@ -4,6 +4,7 @@
 #include "battlescreen/mouse/cursor_mode_clicks.h"
 
 #include "battlescreen/battle_screen_state.h"
+#include "battlescreen/buttons/building_actions.h"
 #include "battlescreen/commands/battle_command.h"
 #include "battlescreen/cursor/click_markers.h"
 #include "battlescreen/cursor/cursor_modes.h"

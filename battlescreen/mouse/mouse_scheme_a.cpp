@@ -2,6 +2,7 @@
 // under the pointer.
 
 #include "battlescreen/battle_screen_state.h"
+#include "battlescreen/buttons/building_actions.h"
 #include "battlescreen/commands/battle_command.h"
 #include "battlescreen/cursor/click_markers.h"
 #include "battlescreen/cursor/pointer_objects.h"

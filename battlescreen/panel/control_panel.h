@@ -30,6 +30,9 @@ inline constexpr int PanelWordMinimapStep = 1;
 inline constexpr int PanelWordPortraitPage = 2;
 inline constexpr int PanelWordInfoPage = 3;
 
+// A command button's action, called with the slot number.
+using CommandAction = void (*)(int slot);
+
 struct PanelRect {
     int16_t x = 0;
     int16_t y = 0;
@@ -128,6 +131,7 @@ public:
     uint16_t pressedLook = 0;
     uint8_t buttonHeld = 0;
     std::array<int16_t, CommandSlotCount> icons{};
+    std::array<CommandAction, CommandSlotCount> actions{};
     std::array<uint8_t, CommandSlotCount> enabled{};
     uint32_t portraitRevertTime = 0;
     uint32_t heroClickTime = 0;

@@ -59,18 +59,6 @@ int32_t GetSelectionKind() {
     return CountSelection() > 1 ? 4 : 3;
 }
 
-// The nine buttons' contents follow the page; until they are filled the rebuild resets the
-// pointer's button and redraws the grid.
-void RefreshCommandPanel(int32_t resetPointer) {
-    ControlPanel* panel = GetControlPanel();
-    if (panel == nullptr || GetObjectRegistry() == nullptr) return;
-    if (resetPointer) {
-        panel->hoverButton = -1;
-        panel->pressedLook = 0;
-    }
-    panel->InvalidatePanelSection(0);
-}
-
 void NotifyPanelObjectChanged(int kind, int side, uint32_t id) {
     if (ControlPanel* panel = GetControlPanel()) panel->NotifyPanelUnitChanged(kind, side, id);
 }

@@ -7,6 +7,7 @@
 #include "battlescreen/keys/key_map.h"
 #include "battlescreen/mouse/mouse_schemes.h"
 #include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/panel_input.h"
 #include "frame/program/game_clock.h"
 #include "frame/texts/string_table.h"
 #include "frontend/menu/main_menu.h"

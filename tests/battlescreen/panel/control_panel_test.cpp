@@ -186,8 +186,9 @@ TEST_F(ControlPanelTest, SetPanelValueChangesOnlyOnANewValue) {
     EXPECT_EQ(panel.hoverButton, 4);
     EXPECT_EQ(panel.pressedLook, 2);
 
-    panel.SetPanelValue(PanelWordCommandPage, 3);  // a new page rebuilds the buttons
-    EXPECT_EQ(panel.words[0], 3);
+    // A new page rebuilds the buttons (the formation page needs no selection).
+    panel.SetPanelValue(PanelWordCommandPage, 7);
+    EXPECT_EQ(panel.words[0], 7);
     EXPECT_EQ(panel.dirty[0], 1);
     EXPECT_EQ(panel.hoverButton, -1);
     EXPECT_EQ(panel.pressedLook, 0);

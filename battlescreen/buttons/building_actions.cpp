@@ -1,0 +1,293 @@
+#include "battlescreen/buttons/building_actions.h"
+
+#include "audio/sound/positional_sound.h"
+#include "audio/sound/sound_system.h"
+#include "battlescreen/buttons/command_messages.h"
+#include "battlescreen/buttons/command_panel.h"
+#include "battlescreen/buttons/product_lists.h"
+#include "battlescreen/buttons/unit_actions.h"
+#include "battlescreen/not_yet_built.h"
+#include "frontend/options_record.h"
+#include "heroes/not_yet_built.h"
+#include "interface/dialogs/popup_dialog.h"
+#include "interface/not_yet_built.h"
+#include "map/view/map_view.h"
+#include "map/view/view_geometry.h"
+#include "platform/bytes/bytes.h"
+#include "world/buildings/building.h"
+#include "world/conversion/hold_abilities.h"
+#include "world/heroes/hero_block.h"
+#include "world/not_yet_built.h"
+#include "world/selection/selection.h"
+#include "world/sides/side_records.h"
+#include "world/sprites/map_sprite.h"
+#include "world/technology/tech_records.h"
+#include "world/units/unit.h"
+
+namespace {
+
+using tess::bytes::FourCC;
+
+constexpr int TransmuteTitleText = 116;
+
+Building* Head() {
+    return AsBuilding(GetSelectionHead());
+}
+
+int SlotIcon(int slot) {
+    const ControlPanel* panel = GetControlPanel();
+    if (panel == nullptr || slot < 0 || slot >= CommandSlotCount) return 0;
+    return panel->icons[slot];
+}
+
+void SetPage(int page) {
+    if (ControlPanel* panel = GetControlPanel()) panel->SetPanelValue(PanelWordCommandPage, page);
+}
+
+bool Owns(const char* code) {
+    return PlayerOwnsCode(LocalSide(), FourCC(code)) != 0;
+}
+
+int Stock(int side, int resource) {
+    return GetSideResourceStock(side, resource);
+}
+
+bool CaptureRuns(const Building* b) {
+    return GetConversionPercent(b) > 0;
+}
+
+void PlayErrorSound() {
+    if (SoundSystem* sound = GetSoundSystem()) {
+        sound->PlaySoundFile("Error.wav", 0, 0, 64.0f, GetProgramOptions().options.soundVolume, 0);
+    }
+}
+
+struct BuyMember {
+    int icon;
+    const char* codes[3];
+    int cap;
+    uint32_t period;
+    int resource;
+    int cost;
+    const char* unit;
+};
+constexpr BuyMember BuyMembers[4] = {
+    {20, {"BPDU", "BPCG", "BAPR"}, 10, 3000, ResourceGold, 25, "ABBX"},
+    {68, {"BAS0", "BAS1", "BAS2"}, 8, 3000, ResourceGold, 30, "AVBX"},
+    {73, {"BPAH"}, 1, 1000, ResourceCrystal, 125, "AUKX"},
+    {74, {"BPAH"}, 1, 1000, ResourceCrystal, 250, "AUXX"},
+};
+
+}  // namespace
+
+BuildingActionStamps& GetBuildingActionStamps() {
+    static BuildingActionStamps stamps;
+    return stamps;
+}
+
+bool IsTraining(const Building* building) {
+    return building != nullptr && building->working != 0 && building->worker != nullptr;
+}
+
+bool CanFight(const WorldObject* object) {
+    const Building* building = AsBuilding(object);
+    return building != nullptr && building->HasBuildingValue();
+}
+
+void OpenBuildingProducts() {
+    PlayInterfaceClick();
+    SetPage(5);
+    Building* b = Head();
+    if (b != nullptr && b->GetKind() == ObjectKindBuildingValue && !CaptureRuns(b)) {
+        MapView* view = GetMapView();
+        const PopupDialog* dialog = GetMapCursorObject(view);
+        if (dialog != nullptr && dialog->kind == dialogkind::TutorialText) {
+            ClearMapCursorObject(view);
+        }
+        ProductListRecord record;
+        ListBuildingProducts(b, record);
+        OpenBuildingDialog(record);
+    }
+    RefreshCommandPanel(1);
+}
+
+void OpenBuildingProductsButton(int) {
+    OpenBuildingProducts();
+}
+
+void StopBuilding(int) {
+    Building* b = Head();
+    if (b == nullptr) return;
+    const bool training = IsTraining(b);
+    if (training) {
+        b->SendTrainingReport();
+    } else if (b->HasPendingPurchase()) {
+        b->CancelPendingPurchase();
+    }
+    if (!training && b->HasBuildingValue()) b->ClearForcedTowerTarget();
+    if (CaptureRuns(b)) StopConversion(b);
+    PlayInterfaceClick();
+    SetPage(GetSelectionKind());
+    RefreshCommandPanel(1);
+}
+
+void SelectTrainee(int) {
+    Building* b = Head();
+    if (b != nullptr && IsTraining(b) && b->worker != nullptr) b->worker->SelectObject(1);
+}
+
+void HoldAroundBuilding(int) {
+    Building* b = Head();
+    if (b != nullptr && !CaptureRuns(b)) HoldUnitsAroundBuilding(b);
+}
+
+void OpenRepairDialogButton(int) {
+    Building* b = Head();
+    if (b == nullptr) return;
+    PlayInterfaceClick();
+    SetPage(5);
+    OpenRepairDialog(b);
+    RefreshCommandPanel(1);
+}
+
+void ReleaseGarrisonButton(int) {
+    if (Building* b = Head()) b->SendGarrisonCommand(-1, 0);
+}
+
+void BuyUnitsAtBuilding(int slot) {
+    const int icon = SlotIcon(slot);
+    const BuyMember* member = nullptr;
+    int index = 0;
+    for (; index < 4; ++index) {
+        if (BuyMembers[index].icon == icon) {
+            member = &BuyMembers[index];
+            break;
+        }
+    }
+    Building* b = Head();
+    if (member == nullptr || b == nullptr) return;
+    const int side = LocalSide();
+    const int n = std::min(GetLocalPopulationLimit() - GetLocalPopulationCount(), member->cap);
+    if (n < 1) return;
+    if (!PassThrottle(GetBuildingActionStamps().buy[index], member->period)) return;
+    if (Stock(side, member->resource) < n * member->cost) {
+        PlayAnnouncement(member->resource == ResourceGold ? 17 : 20);
+        return;
+    }
+    bool codeFits = false;
+    for (const char* code : member->codes) {
+        if (code != nullptr && b->Code() == FourCC(code)) codeFits = true;
+    }
+    if (b->GetKind() != ObjectKindBuildingValue || b->owner != side || !codeFits) return;
+    int x = -1, y = -1;
+    b->GetRallyExit(x, y);
+    if (x < 0) return;
+    const int total = n * member->cost;
+    SendSpending(b->owner, member->resource == ResourceGold ? total : 0, 0,
+                 member->resource == ResourceCrystal ? total : 0, 0);
+    for (int i = 0; i < n; ++i) {
+        uint8_t payload[ObjectRequestSize];
+        WriteObjectRequest(payload, b->owner, FourCC(member->unit), x, y);
+        SendToHost(NetCodeObjectRequest, payload, sizeof payload);
+    }
+    InvalidateMapView(GetMapView());
+    if (member->resource == ResourceCrystal) {
+        PlayInterfaceClick();
+        SetPage(5);
+    }
+}
+
+void RaiseUnitAtBuilding(int) {
+    Building* b = Head();
+    if (b == nullptr) return;
+    uint8_t payload[TransformUnitSize];
+    WriteRaiseAtBuilding(payload, static_cast<uint16_t>(b->id), b->owner,
+                         b->sprite != nullptr ? b->sprite->cellX : 0,
+                         b->sprite != nullptr ? b->sprite->cellY : 0);
+    SendToHost(NetCodeRaiseAtBuilding, payload, sizeof payload);
+    PlayInterfaceClick();
+}
+
+void OpenTransmuteDialogButton(int) {
+    PlayInterfaceClick();
+    SetPage(5);
+    MapView* view = GetMapView();
+    const PopupDialog* dialog = GetMapCursorObject(view);
+    if (dialog != nullptr && dialog->kind == dialogkind::TutorialText) ClearMapCursorObject(view);
+    (void)TransmuteTitleText;
+    OpenTransmuteDialog(PlayerHasSpeciality(LocalSide(), 89) ? 66 : 50);
+    RefreshCommandPanel(1);
+}
+
+void CastBuildingEffect(int slot) {
+    Building* b = Head();
+    if (b == nullptr) return;
+    int crystal = 0;
+    uint16_t variant = 0;
+    switch (SlotIcon(slot)) {
+        case 9:
+            crystal = 40;
+            break;
+        case 23:
+            crystal = 100;
+            variant = IsWeatherActive() ? 3 : 2;
+            break;
+        case 71:
+            crystal = 80;
+            variant = IsDayTime() ? 5 : 4;
+            break;
+        default:
+            return;
+    }
+    const int side = LocalSide();
+    if (Stock(side, ResourceCrystal) < crystal) {
+        PlayAnnouncement(20);
+        return;
+    }
+    SendSpending(side, 0, 0, crystal, 0);
+    SendEffectRecordToHost(BuildingEffectRecord(static_cast<uint16_t>(b->id), b->owner, variant));
+    PlayInterfaceClick();
+    SetPage(5);
+}
+
+void CastMajorHealingFromBuilding(Building* building) {
+    if (building == nullptr) return;
+    SendSpending(building->owner, 0, 0, IsSideComputerControlled(building->owner) ? 300 : 400, 0);
+    CastMajorHealing(building, 1);
+}
+
+void SendBuildingAreaEffect(Building* building) {
+    if (building == nullptr) return;
+    SendSpending(building->owner, 0, 0, 200, 0);
+    SendEffectRecordToHost(AreaEffectRecord(static_cast<uint16_t>(building->id), building->owner));
+}
+
+void UseMajorHealingButton(int) {
+    Building* b = Head();
+    if (b == nullptr) return;
+    if (!PassThrottle(GetBuildingActionStamps().majorHealing, 1000)) return;
+    if (Stock(LocalSide(), ResourceCrystal) < 400) {
+        PlayAnnouncement(20);
+        return;
+    }
+    CastMajorHealingFromBuilding(b);
+    PlayInterfaceClick();
+    SetPage(5);
+}
+
+void UseAreaEffectButton(int) {
+    Building* b = Head();
+    if (b == nullptr || IsTraining(b)) return;
+    if (!PassThrottle(GetBuildingActionStamps().areaEffect, 1000)) return;
+    if (Stock(LocalSide(), ResourceCrystal) < 200) {
+        PlayAnnouncement(20);
+        return;
+    }
+    if (!AreEnemiesNear(b)) {
+        PlayErrorSound();
+        return;
+    }
+    SendBuildingAreaEffect(b);
+    SetPage(5);
+    RefreshCommandPanel(1);
+}
