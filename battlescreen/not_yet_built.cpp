@@ -5,8 +5,6 @@
 
 #include "world/buildings/building.h"
 
-// The info pages are not built yet: the panel picture shows through.
-void DrawPanelInfoPage(ControlPanel*) {}
 
 // No unit type carries the brew flag until the army types give it.
 bool HasBrewFlag(const Unit*) {

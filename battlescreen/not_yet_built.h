@@ -28,8 +28,6 @@ WorldObject* GetSideHeroObject(int side);
 void SetPanelHoverObject(WorldObject* object);
 // The minimap's rectangle on the screen; false while there is no control panel.
 bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
-// The info area's page.
-void DrawPanelInfoPage(ControlPanel* panel);
 // The panel's minimap and its window (built: battlescreen/minimap).
 #include "battlescreen/minimap/panel_minimap.h"
 

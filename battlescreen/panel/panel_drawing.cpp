@@ -4,6 +4,7 @@
 
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
+#include "battlescreen/panel/info_pages.h"
 #include "frontend/menu/main_menu.h"
 #include "graphics/display/display.h"
 #include "interface/dialogs/popup_dialog.h"

@@ -9,6 +9,7 @@
 #include "sample/graphics/frontend_pictures.h"
 #include "sample/graphics/menu_pictures.h"
 #include "sample/graphics/minimap_pictures.h"
+#include "sample/graphics/panel_pictures.h"
 #include "sample/graphics/sample_text.h"
 
 namespace {
@@ -268,4 +269,5 @@ void AddSamplePictures(CatalogueWriter& writer) {
     AddMenuPictures(writer);
     AddFrontEndPictures(writer);
     AddHeroPictures(writer);
+    AddPanelPictures(writer);
 }

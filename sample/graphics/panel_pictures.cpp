@@ -1,0 +1,239 @@
+#include "sample/graphics/panel_pictures.h"
+
+#include <cstdio>
+#include <string>
+
+#include "sample/graphics/catalogue_writer.h"
+#include "sample/graphics/sample_text.h"
+
+namespace {
+
+constexpr Rgb24 PanelStone = 0x3A3530;
+constexpr Rgb24 PanelDark = 0x201C18;
+constexpr Rgb24 PanelEdge = 0x8A7A60;
+constexpr int32_t PanelPictureHeight = 195;
+constexpr int32_t IconCount = 80;
+
+PictureRecord Record(int32_t n, const std::string& fileName, int32_t width, int32_t height,
+                     uint8_t keyed) {
+    PictureRecord r;
+    char label[32];
+    std::snprintf(label, sizeof label, "Panel %d", n);
+    r.label = label;
+    r.archiveName = SamplePictureArchive;
+    r.fileName = fileName;
+    r.width = width;
+    r.height = height;
+    r.releasePriority = 2;
+    r.colourKeyed = keyed;
+    r.purgeable = 1;
+    return r;
+}
+
+Rgb24 Hue(int32_t n, int32_t brightness) {
+    const int32_t r = (n * 73) % 150 + brightness;
+    const int32_t g = (n * 151) % 150 + brightness;
+    const int32_t b = (n * 199) % 150 + brightness;
+    auto c = [](int32_t v) { return static_cast<Rgb24>(v > 255 ? 255 : v); };
+    return (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+// The panel background for a screen width: the 800-wide design centred (H), with recessed wells
+// for the minimap, the portrait, the info area and the command grid, and side wells at 1024 and
+// more. Row 45 lies on the panel top.
+RgbImage PanelBackground(int32_t width) {
+    RgbImage image(width, PanelPictureHeight, PanelDark);
+    const int32_t h = (width - 800) / 2;
+    const int32_t top = 45;
+    image.Gradient(0, 0, width, PanelPictureHeight, PanelStone, PanelDark);
+    image.Fill(0, top - 6, width, 2, PanelEdge);
+    auto well = [&](int32_t x, int32_t y, int32_t w, int32_t ht) {
+        image.Fill(x - 2, y - 2, w + 4, ht + 4, PanelEdge);
+        image.Fill(x, y, w, ht, 0x0C0A08);
+    };
+    well(h + 20, top, 128, 128);
+    well(h + 181, top + 5, 104, 122);
+    well(h + 304, top - 4, 342, 144);
+    well(h + 649, top - 3, 134, 134);
+    if (width >= 1024) {
+        well(h + 803, top - 2, 101, 132);
+        well(h - 104, top - 2, 101, 132);
+    }
+    return image;
+}
+
+// Picture 188: ten 134 x 134 grid images side by side; image column k + 1 lights button k; row 0
+// the lit look, row 1 the pressed look; the empty cells of the row below.
+RgbImage CommandGrid() {
+    RgbImage image(1340, 268, PanelDark);
+    for (int32_t look = 0; look < 10; ++look) {
+        for (int32_t row = 0; row < 2; ++row) {
+            const int32_t ox = look * 134;
+            const int32_t oy = row * 134;
+            image.Fill(ox, oy, 134, 134, 0x2A2520);
+            image.Frame(ox, oy, 134, 134, PanelEdge);
+            for (int32_t s = 0; s < 9; ++s) {
+                const int32_t cx = ox + 43 * (s % 3) + 6;
+                const int32_t cy = oy + 43 * (s / 3) + 6;
+                const bool lit = look == s + 1;
+                image.Fill(cx, cy, 42, 42, lit ? (row == 0 ? 0xE0C060 : 0x806020) : 0x141210);
+            }
+        }
+    }
+    return image;
+}
+
+// Picture 189: icon i (1-80) at column (i - 1) x 32; rows normal, pressed and disabled.
+RgbImage CommandIcons(SampleTextPainter& words) {
+    RgbImage image(IconCount * 32, 96, Magenta);
+    for (int32_t i = 1; i <= IconCount; ++i) {
+        const int32_t x = (i - 1) * 32;
+        const Rgb24 colour = Hue(i * 7, 60);
+        for (int32_t row = 0; row < 3; ++row) {
+            const int32_t y = row * 32;
+            const Rgb24 body = row == 2 ? 0x606060 : colour;
+            image.Fill(x + 2 + (row == 1 ? 1 : 0), y + 2 + (row == 1 ? 1 : 0), 28, 28, body);
+            image.Frame(x + 2, y + 2, 28, 28, row == 1 ? 0xFFFFFF : 0x101010);
+            if (words.Ok()) {
+                words.Centred(image, x + 2, y + 2, 28, 28, std::to_string(i),
+                              row == 2 ? 0x303030 : 0xFFFFFF);
+            }
+        }
+    }
+    return image;
+}
+
+// A 3 x 5 digit font painted into cells.
+constexpr const char* Digits[10] = {
+    "111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
+    "111100111001111", "111100111101111", "111001001001001", "111101111101111", "111101111001111"};
+
+void PaintDigit(RgbImage& image, int32_t x, int32_t y, int d, int32_t scale, Rgb24 colour) {
+    for (int32_t r = 0; r < 5; ++r) {
+        for (int32_t c = 0; c < 3; ++c) {
+            if (Digits[d][r * 3 + c] == '1')
+                image.Fill(x + c * scale, y + r * scale, scale, 1, colour);
+        }
+    }
+}
+
+// Picture 321: the small pieces read by position (digits, gauges, icons, bars, badges, stars).
+RgbImage SmallPieces() {
+    RgbImage image(400, 180, Magenta);
+    for (int d = 0; d < 10; ++d) {
+        image.Fill((d + 32) * 5, 33, 5, 7, 0x101010);
+        PaintDigit(image, (d + 32) * 5 + 1, 34, d, 1, 0xFFFFFF);
+        image.Fill(184 + 6 * d, 25, 6, 8, 0x101010);
+        PaintDigit(image, 184 + 6 * d + 1, 26, d, 1, 0xFFE080);
+    }
+    image.Gradient(306, 74, 17, 20, 0x4080FF, 0x1030A0);  // mana gauge
+    image.Fill(306, 96, 12, 12, 0xFFD040);                // level star
+    for (int k = 0; k < 8; ++k) image.Fill(45 + 17 * (k < 5 ? k : 3), 128, 17, 14, Hue(k, 80));
+    image.Disc(178, 133, 7, 0x4080FF);  // mana icon
+    image.Fill(186, 125, 16, 16, 0x90A040);
+    image.Fill(202, 125, 16, 16, 0x808080);  // garrison icon
+    image.Fill(218, 125, 16, 16, 0xA06040);
+    for (int s = 0; s < 20; ++s) image.Fill((s + 5) * 16, 40, 15, 15, Hue(s + 40, 60));
+    for (int v = 0; v < 10; ++v) image.Fill(0, 108 + 6 * v, 5 + 4 * v, 5, 0x40C040);
+    for (int c = 0; c < 6; ++c) image.Disc(208 + 16 * c, 8, 6, Hue(c + 20, 90));
+    image.Fill(260, 19, 18, 21, 0xC0C0C0);
+    image.Fill(278, 19, 18, 21, 0xE0A040);
+    image.Fill(296, 19, 29, 21, 0x40A0E0);
+    image.Fill(323, 74, 17, 17, 0xB08040);
+    for (int l = 0; l < 8; ++l) image.Fill(40 * l + 5, 142, 36, 30, Hue(l + 60, 70));
+    image.Fill(130, 128, 14 * 5, 14, 0xE040E0);
+    return image;
+}
+
+// Picture 324: the hero portrait sheet (colour, drained, no hero, then three page backgrounds).
+RgbImage HeroPortraitSheet(int32_t portrait, SampleTextPainter& words) {
+    RgbImage image(624, 122, 0);
+    const Rgb24 face = Hue(portrait * 11 + 3, 90);
+    for (int32_t k = 0; k < 6; ++k) {
+        const int32_t x = 104 * k;
+        const Rgb24 back = k == 1 ? 0x303030 : k == 2 ? 0x181018 : Hue(k + 30, 20);
+        image.Fill(x, 0, 104, 122, back);
+        image.Frame(x, 0, 104, 122, PanelEdge);
+    }
+    image.Disc(52, 50, 30, face);
+    image.Disc(104 + 52, 50, 30, 0x707070);
+    if (words.Ok()) {
+        words.Centred(image, 0, 90, 104, 24, "Hero " + std::to_string(portrait), 0xFFFFFF);
+        words.Centred(image, 208, 40, 104, 24, "No hero", 0x808080);
+    }
+    return image;
+}
+
+void AddFile(CatalogueWriter& writer, int32_t number, const std::string& file,
+             const RgbImage& image, uint8_t keyed) {
+    writer.SetPictureFile(number, Record(number, file, image.width, image.height, keyed),
+                          EncodeBmp16(image));
+}
+
+}  // namespace
+
+void AddPanelPictures(CatalogueWriter& writer) {
+    SampleTextPainter words(11);
+    AddFile(writer, 85, "ControlPanel_800.bmp", PanelBackground(800), 1);
+    for (const int32_t width : {1024, 1280, 1600}) {
+        writer.AddMember(SamplePictureArchive, "ControlPanel_" + std::to_string(width) + ".bmp",
+                         EncodeBmp16(PanelBackground(width)));
+    }
+    AddFile(writer, 188, "Buttons_ControlPanel.bmp", CommandGrid(), 0);
+    AddFile(writer, 189, "Icons_ControlPanel.bmp", CommandIcons(words), 1);
+    AddFile(writer, 321, "Pieces_ControlPanel.bmp", SmallPieces(), 1);
+
+    AddFile(writer, 324, "HeroPic0_Panel.bmp", HeroPortraitSheet(0, words), 0);
+    for (int32_t p = 1; p < 10; ++p) {
+        writer.AddMember(SamplePictureArchive, "HeroPic" + std::to_string(p) + "_Panel.bmp",
+                         EncodeBmp16(HeroPortraitSheet(p, words)));
+    }
+
+    // The players and save buttons: looks normal, under the pointer, pressed, unavailable.
+    RgbImage buttons(164, 82, Magenta);
+    for (int32_t look = 0; look < 4; ++look) {
+        const Rgb24 shade = look == 3   ? 0x404040
+                            : look == 2 ? 0x806020
+                            : look == 1 ? 0xE0C060
+                                        : 0xA08040;
+        for (int32_t row = 0; row < 2; ++row) {
+            buttons.Fill(41 * look + 2, 41 * row + 2, 37, 37, shade);
+            buttons.Frame(41 * look + 2, 41 * row + 2, 37, 37, 0x101010);
+            if (words.Ok()) {
+                words.Centred(buttons, 41 * look + 2, 41 * row + 2, 37, 37, row == 0 ? "P" : "S",
+                              0x101010);
+            }
+        }
+    }
+    AddFile(writer, 461, "Buttons_Players.bmp", buttons, 1);
+
+    // The alert inset: sixteen frames of a widening ring, then the empty frame.
+    RgbImage inset(64 * 18, 64, Magenta);
+    for (int32_t k = 1; k <= 16; ++k) {
+        inset.Disc(64 * k + 32, 32, 2 + k * 2, 0xFF4020);
+        inset.Disc(64 * k + 32, 32, k * 2, Magenta);
+    }
+    AddFile(writer, 109, "AlertInset.bmp", inset, 1);
+
+    // The races' power-up pictures: one 32 x 50 picture per entry of the race's list (small),
+    // 64 x 64 (large).
+    const char* const races[12] = {"Human",    "Dwarf", "Undead",    "Barbarian",
+                                   "Minotaur", "Orc",   "HighElf",   "WoodElf",
+                                   "DarkElf",  "Fey",   "DarkDwarf", "Daemon"};
+    for (int race = 0; race < 12; ++race) {
+        RgbImage small(32 * 24, 50, 0);
+        RgbImage large(64 * 24, 64, 0);
+        for (int32_t n = 0; n < 24; ++n) {
+            small.Fill(32 * n + 1, 1, 30, 48, Hue(race * 24 + n, 50));
+            large.Fill(64 * n + 2, 2, 60, 60, Hue(race * 24 + n, 50));
+        }
+        const std::string name = std::string("Powerups") + races[race];
+        if (race == 0) {
+            AddFile(writer, 465, name + ".bmp", large, 0);
+            AddFile(writer, 466, name + "_Small.bmp", small, 0);
+        } else {
+            writer.AddMember(SamplePictureArchive, name + ".bmp", EncodeBmp16(large));
+            writer.AddMember(SamplePictureArchive, name + "_Small.bmp", EncodeBmp16(small));
+        }
+    }
+}
