@@ -8,6 +8,7 @@
 
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/buttons/unit_actions.h"
+#include "battlescreen/cursor/cursor_modes.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/panel/panel_input.h"
@@ -88,6 +89,9 @@ protected:
 };
 
 TEST_F(CommandPanel, TheSelectionChoosesThePage) {
+    // A new panel is empty until its first rebuild, which shows the idle-builder button.
+    EXPECT_EQ(Icons(), (std::vector<int>(9, 0)));
+    RefreshCommandPanel(1);
     EXPECT_EQ(Icons(), (std::vector<int>{0, 0, 0, 0, 0, 28, 0, 0, 0}));
     Unit* own = world.AddUnit("AHSW", 0, 4, 4);
     Unit* second = world.AddUnit("AHSW", 0, 5, 4);
@@ -109,4 +113,107 @@ TEST_F(CommandPanel, TheSelectionChoosesThePage) {
     EXPECT_EQ(panel->words[PanelWordCommandPage], 0);
     EXPECT_EQ(panel->icons[5], 28);
 }
+
+TEST_F(CommandPanel, HitTestOverTheGrid) {
+    // The grid at 800 x 600 lies at (649, 453), 134 pixels each way: columns of 45, 45 and 44.
+    for (int slot = 0; slot < 9; ++slot) Put(slot, slot + 1, true);
+    Put(4, 5, false);
+    Put(8, 0, true);
+    struct Case {
+        int x, y;
+        bool acceptDisabled;
+        int slot;
+    };
+    const Case cases[] = {
+        {649, 453, false, 0},  {693, 453, false, 0},  {694, 453, false, 1},
+        {739, 497, false, 2},  {782, 453, false, 2},  {783, 453, false, -1},  // right edge out
+        {649, 586, false, 6},  {649, 587, false, -1},                         // bottom edge out
+        {648, 500, false, -1}, {700, 500, false, -1},                         // left, disabled
+        {700, 500, true, 4},   {760, 560, true, -1},                          // empty slot
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CommandButtonAtPoint(*panel, c.x, c.y, c.acceptDisabled), c.slot)
+            << c.x << ", " << c.y;
+    }
+    SetBattleOutcomeShown(1);
+    EXPECT_EQ(CommandButtonAtPoint(*panel, 660, 460, true), -1);
+    SetBattleOutcomeShown(0);
+}
+
+TEST_F(CommandPanel, PressDragOffDragBackAndRelease) {
+    Put(0, 1, true);
+    Put(1, 2, true);
+    InterfaceEvent press = Event(ev::Press, 660, 460);
+    EXPECT_TRUE(PanelButtonPressed(*panel, press));
+    EXPECT_EQ(panel->hoverButton, 0);
+    EXPECT_EQ(panel->pressedLook, 1);
+    EXPECT_TRUE(ranSlots.empty()) << "a button runs on release";
+
+    InterfaceEvent off = Event(ev::HeldMove, 710, 460);  // over slot 1
+    PanelPointerMoved(panel, &off);
+    EXPECT_EQ(panel->hoverButton, 0);
+    EXPECT_EQ(panel->pressedLook, 0) << "dragged off: drawn unpressed";
+    InterfaceEvent outside = Event(ev::HeldMove, 400, 300);
+    PanelPointerMoved(panel, &outside);
+    EXPECT_EQ(panel->pressedLook, 0);
+    InterfaceEvent back = Event(ev::HeldMove, 662, 462);
+    PanelPointerMoved(panel, &back);
+    EXPECT_EQ(panel->pressedLook, 1) << "dragged back: pressed again";
+
+    InterfaceEvent release = Event(ev::Click, 662, 462);
+    EXPECT_TRUE(PanelButtonReleased(*panel, release));
+    EXPECT_EQ(ranSlots, (std::vector<int>{0}));
+    EXPECT_EQ(reportedIcons, (std::vector<int32_t>{1}));
+    EXPECT_EQ(panel->buttonHeld, 0);
+    EXPECT_EQ(panel->pressedLook, 0);
+
+    // Released over another button: nothing runs, and that button stays highlighted.
+    EXPECT_TRUE(PanelButtonPressed(*panel, press));
+    InterfaceEvent elsewhere = Event(ev::Click, 710, 460);
+    EXPECT_TRUE(PanelButtonReleased(*panel, elsewhere));
+    EXPECT_EQ(ranSlots.size(), 1u);
+    EXPECT_EQ(panel->hoverButton, 1);
+}
+
+TEST_F(CommandPanel, RunningReportsTheIconNowInTheSlot) {
+    panel->icons[1] = 18;
+    panel->actions[1] = OpenFormations;
+    panel->enabled[1] = 1;
+    EXPECT_TRUE(RunCommandButton(1));
+    EXPECT_EQ(panel->words[PanelWordCommandPage], 7);
+    EXPECT_EQ(reportedIcons, (std::vector<int32_t>{35})) << "slot 1 of the formation page";
+
+    // Disabled and empty buttons run and report nothing.
+    reportedIcons.clear();
+    Put(2, 3, false);
+    EXPECT_FALSE(RunCommandButton(2));
+    panel->actions[3] = nullptr;
+    EXPECT_FALSE(RunCommandButton(3));
+    EXPECT_FALSE(RunCommandButton(9));
+    EXPECT_TRUE(reportedIcons.empty());
+    EXPECT_TRUE(ranSlots.empty());
+
+    // By icon: the first enabled slot showing it.
+    Put(4, 40, false);
+    Put(6, 40, true);
+    Put(7, 40, true);
+    EXPECT_TRUE(RunCommandButtonByIcon(40));
+    EXPECT_EQ(ranSlots, (std::vector<int>{6}));
+    EXPECT_FALSE(RunCommandButtonByIcon(77));
+}
+
+TEST_F(CommandPanel, TheMoveButtonOpensTheTargetingPageAndBackReturns) {
+    Unit* own = world.AddUnit("AHSW", 0, 4, 4);
+    ASSERT_TRUE(own->SelectObject(0));
+    ASSERT_EQ(panel->icons[1], 2);
+    EXPECT_TRUE(RunCommandButton(1));
+    EXPECT_EQ(panel->words[PanelWordCommandPage], 6);
+    EXPECT_EQ(GetBattleScreenState().cursorMode, 1);
+    EXPECT_EQ(Icons(), (std::vector<int>{16, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(RunCommandButtonByIcon(16));
+    EXPECT_EQ(panel->words[PanelWordCommandPage], 3);
+    EXPECT_EQ(GetBattleScreenState().cursorMode, 0);
+    EXPECT_EQ(panel->icons[1], 2);
+}
+
 }  // namespace
