@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "battlescreen/battle_screen_state.h"
@@ -214,6 +215,76 @@ TEST_F(CommandPanel, TheMoveButtonOpensTheTargetingPageAndBackReturns) {
     EXPECT_EQ(panel->words[PanelWordCommandPage], 3);
     EXPECT_EQ(GetBattleScreenState().cursorMode, 0);
     EXPECT_EQ(panel->icons[1], 2);
+}
+
+TEST_F(CommandPanel, AbilitySlotsInTheirOrder) {
+    for (const char* code : {"AUIX", "AEBX", "AAGX", "AHGW"}) world.AddArmyType(code, 0);
+    struct Member {
+        const char* code;
+        int x;
+        bool hero, holder;
+        int mana;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Member> members;
+        std::vector<int> icons;
+        std::vector<int> enabled;
+    };
+    const Case cases[] = {
+        {"a hero builds (no second list); its book has no spell",
+         {{"AHSW", 2, true, false, 0}},
+         {8, 31, 0},
+         {0, 1, 0}},
+        {"one holder", {{"AUIX", 2, false, true, 0}}, {6, 0, 0}, {1, 0, 0}},
+        {"a mixed group turns beside one ability",
+         {{"AUIX", 2, false, true, 0}, {"AHSW", 3, false, false, 0}},
+         {6, 42, 43},
+         {1, 1, 1}},
+        {"a mixed group without abilities",
+         {{"AUIX", 2, false, false, 0}, {"AHSW", 3, false, false, 0}},
+         {42, 43, 0},
+         {1, 1, 0}},
+        {"mana for the first spell only", {{"AHGW", 2, false, false, 35}}, {49, 57, 0}, {1, 0, 0}},
+        {"debris gatherer", {{"AAGX", 2, false, false, 0}}, {76, 0, 0}, {1, 0, 0}},
+        {"four close AEBX merge",
+         {{"AEBX", 2, false, false, 0},
+          {"AEBX", 3, false, false, 0},
+          {"AEBX", 4, false, false, 0},
+          {"AEBX", 5, false, false, 0}},
+         {13, 0, 0},
+         {0, 0, 0}},
+        {"three AEBX do not",
+         {{"AEBX", 2, false, false, 0}, {"AEBX", 3, false, false, 0}, {"AEBX", 4, false, false, 0}},
+         {0, 0, 0},
+         {0, 0, 0}},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearSelection();
+        row += 2;
+        bool first = true;
+        for (const Member& m : c.members) {
+            Unit* unit = world.AddUnit(m.code, 0, m.x, row);
+            ASSERT_NE(unit, nullptr);
+            if (m.hero) unit->record.SetU8(unit_record::HeroFlag, 1);
+            unit->holdAbility = m.holder ? 1 : 0;
+            unit->mana = static_cast<int16_t>(m.mana);
+            unit->maxMana = m.mana > 0 ? 100 : 0;
+            ASSERT_TRUE(first ? unit->SelectObject(0) : unit->ToggleSelection(0));
+            first = false;
+        }
+        int16_t icons[3];
+        CommandAction actions[3];
+        uint8_t enabled[3];
+        const int16_t used =
+            FillUnitAbilityButtons(c.members.size() > 1 ? 4 : 3, icons, actions, enabled);
+        EXPECT_EQ(std::vector<int>(icons, icons + 3), c.icons);
+        EXPECT_EQ(std::vector<int>(enabled, enabled + 3), c.enabled);
+        EXPECT_EQ(used,
+                  std::count_if(c.icons.begin(), c.icons.end(), [](int i) { return i != 0; }));
+    }
 }
 
 }  // namespace
