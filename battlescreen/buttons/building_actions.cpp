@@ -18,6 +18,7 @@
 #include "world/conversion/hold_abilities.h"
 #include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_registry.h"
 #include "world/selection/selection.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
@@ -83,6 +84,14 @@ constexpr BuyMember BuyMembers[4] = {
 BuildingActionStamps& GetBuildingActionStamps() {
     static BuildingActionStamps stamps;
     return stamps;
+}
+
+int LocalPopulationRoom() {
+    ObjectRegistry* registry = GetObjectRegistry();
+    if (registry == nullptr) return 0;
+    uint32_t units = 0, limit = 0;
+    registry->CountPlayerUnits(LocalSide(), units, limit);
+    return static_cast<int>(limit) - static_cast<int>(units);
 }
 
 bool IsTraining(const Building* building) {
@@ -167,7 +176,7 @@ void BuyUnitsAtBuilding(int slot) {
     Building* b = Head();
     if (member == nullptr || b == nullptr) return;
     const int side = LocalSide();
-    const int n = std::min(GetLocalPopulationLimit() - GetLocalPopulationCount(), member->cap);
+    const int n = std::min(LocalPopulationRoom(), member->cap);
     if (n < 1) return;
     if (!PassThrottle(GetBuildingActionStamps().buy[index], member->period)) return;
     if (Stock(side, member->resource) < n * member->cost) {

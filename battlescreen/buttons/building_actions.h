@@ -26,6 +26,8 @@ void CastMajorHealingFromBuilding(Building* building);
 void SendBuildingAreaEffect(Building* building);
 // A building that fights: its tower's attack value is above 0.
 bool CanFight(const class WorldObject* object);
+// The local side's population limit less its population count (0 without a battle).
+int LocalPopulationRoom();
 // A building under training: a unit inside it trains.
 bool IsTraining(const Building* building);
 

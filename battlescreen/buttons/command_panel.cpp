@@ -3,6 +3,7 @@
 #include "battlescreen/buttons/building_actions.h"
 #include "battlescreen/buttons/unit_actions.h"
 #include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/panel_drawing.h"
 #include "interface/dialogs/popup_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
@@ -58,7 +59,7 @@ int Stock(int resource) {
 }
 
 bool PopulationRoom() {
-    return GetLocalPopulationLimit() > GetLocalPopulationCount();
+    return LocalPopulationRoom() > 0;
 }
 
 // The slots of one page as they are filled.
@@ -411,6 +412,8 @@ int16_t FillUnitAbilityButtons(int kind, int16_t* icons, CommandAction* actions,
 void RefreshCommandPanel(int32_t resetPointer) {
     ControlPanel* panel = GetControlPanel();
     if (panel == nullptr || GetObjectRegistry() == nullptr) return;
+    // The paint pass reads the slots.
+    const PanelWorldLock lock;
     if (resetPointer) {
         panel->hoverButton = -1;
         panel->pressedLook = 0;
@@ -480,6 +483,8 @@ bool RunCommandButton(int slot) {
     if (panel == nullptr || slot < 0 || slot >= CommandSlotCount) return false;
     const CommandAction action = panel->actions[slot];
     if (action == nullptr || !panel->enabled[slot]) return false;
+    // The actions change the units and the selection that the paint pass reads.
+    const PanelWorldLock lock;
     action(slot);
     // The action may have rebuilt the panel (or ended the battle): the icon now in the slot.
     if (ControlPanel* after = GetControlPanel()) ReportCommandButtonUse(after->icons[slot]);
@@ -491,6 +496,7 @@ bool RunCommandButtonByIcon(int icon) {
     if (panel == nullptr) return false;
     for (int slot = 0; slot < CommandSlotCount; ++slot) {
         if (panel->icons[slot] != icon || !panel->enabled[slot]) continue;
+        const PanelWorldLock lock;
         if (const CommandAction action = panel->actions[slot]) action(slot);
         if (ControlPanel* after = GetControlPanel()) ReportCommandButtonUse(after->icons[slot]);
         return true;

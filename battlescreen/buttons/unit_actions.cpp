@@ -468,8 +468,9 @@ void DrinkDwarvenBrew(int) {
     uint8_t payload[TimedConditionListSize];
     const size_t size = WriteUnitList(payload, NetCodeBrew, units, n, 0);
     SendToAll(NetCodeBrew, payload, size);
-    if (first != nullptr && PassThrottle(GetUnitActionStamps().brewSound, 1000)) {
-        PlaySoundAtPoint("DwarvenBrew.wav", CellX(first), CellY(first));
+    if (first != nullptr && first->sprite != nullptr &&
+        PassThrottle(GetUnitActionStamps().brewSound, 1000)) {
+        PlaySoundAtPoint("DwarvenBrew.wav", first->sprite->pixelX, first->sprite->pixelY);
     }
 }
 

@@ -27,8 +27,8 @@ PictureRecord Record(const char* file, int width, int height, uint8_t keyed) {
     return r;
 }
 
-// A panel of a wide screen over a battle with a hero, both side panels showing a unit, and nine
-// enabled buttons.
+// A panel of a wide screen over a battle with a hero, both side panels showing a unit, one unit
+// selected (its info page) and nine enabled buttons.
 struct PanelBench {
     graphicstest::GraphicsFixture fixture{tess::display::PixelFormat::Rgb565};
     std::unique_ptr<world_test::WorldBuilder> world;
@@ -70,6 +70,8 @@ struct PanelBench {
         }
         panel->SetPanelHoverObject(other);
         panel->SetPanelPinnedObject(hero);
+        Unit* selected = world->AddUnit("AUIX", LocalSide(), 6, 6);
+        if (selected == nullptr || !selected->SelectObject(0)) return;
         for (int s = 0; s < CommandSlotCount; ++s) {
             panel->icons[static_cast<size_t>(s)] = static_cast<int16_t>(s + 1);
             panel->enabled[static_cast<size_t>(s)] = 1;
