@@ -14,9 +14,12 @@
 #include "interface/interface_types.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
 #include "tests/world/world_builder.h"
+#include "world/buildings/building.h"
 #include "world/heroes/hero_block.h"
+#include "world/orders/order_list.h"
 #include "world/selection/selection.h"
 #include "world/units/unit.h"
 
@@ -189,6 +192,42 @@ TEST_F(PanelInput, PackingPutsLargeUnitsFirstAndTheRestAfterThem) {
     const std::vector<int> firstRows(cells, cells + 16);
     EXPECT_EQ(firstRows,
               (std::vector<int>{1, 1, 2, 0, -1, -1, -1, -1, 1, 1, 2, -1, -1, -1, -1, -1}));
+}
+
+TEST_F(PanelInput, InfoAreaHitTestOnTheBuildingPage) {
+    world.AddBuildingType("BPDU", 2, 2);
+    Building* b = world.AddBuilding("BPDU", LocalSide(), 20, 20);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->SelectObject(0));
+    ASSERT_EQ(Word(PanelWordInfoPage), 5);
+    // Nothing in hand: no boxes.
+    EXPECT_EQ(InfoAreaHitTest(*panel, 316, 524, nullptr), -1);
+    b->SetProductionCode(tess::bytes::FourCC("AUIX"));
+    for (int i = 0; i < 7; ++i) {
+        OrderNode node;
+        node.type = OrderPurchase;
+        node.targetId = tess::bytes::FourCC("AUIX");
+        ASSERT_TRUE(OrderList_Append(b->orders, node));
+    }
+    struct Case {
+        int x, y, code;
+    };
+    // Boxes from (315 + 41 k, 523), 32 x 50, at most six; the check box strip from (390, 478).
+    const Case cases[] = {{315, 523, 34}, {346, 572, 34}, {347, 523, -1},
+                          {356, 530, 35}, {520, 530, 39}, {561, 530, -1},
+                          {390, 478, 54}, {517, 491, 54}, {518, 491, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(InfoAreaHitTest(*panel, c.x, c.y, nullptr), c.code) << c.x << ", " << c.y;
+    }
+    // With two queued purchases only three boxes answer.
+    OrderList_Clear(b->orders);
+    for (int i = 0; i < 2; ++i) {
+        OrderNode node;
+        node.type = OrderPurchase;
+        ASSERT_TRUE(OrderList_Append(b->orders, node));
+    }
+    EXPECT_EQ(InfoAreaHitTest(*panel, 397, 530, nullptr), 36);
+    EXPECT_EQ(InfoAreaHitTest(*panel, 438, 530, nullptr), -1);
 }
 
 TEST(InfoPages, StatTexts) {
