@@ -305,6 +305,7 @@ void ControlPanel::Tick() {
     if (g.alertActive) AdvanceMapAlertInset(this);
 
     excludedRect = SpeechVideoRect(*this);
+    if (dirty[3]) LoadOwnPicture();
     for (const int section : {1, 2, 3, 0, 4, 5}) {
         if (!dirty[section]) continue;
         PanelRect r;
@@ -330,6 +331,25 @@ void ControlPanel::Tick() {
         const PanelRect& r = restoreRects[i];
         MarkScreenRect(r.x, r.y, r.width, r.height);
     }
+}
+
+void ControlPanel::LoadOwnPicture() {
+    const WorldObject* head = GetSelectionHead();
+    if (words[PanelWordInfoPage] != 3 || head == nullptr ||
+        head->GetKind() != ObjectKindUnitValue) {
+        return;
+    }
+    const Unit* unit = static_cast<const Unit*>(head);
+    const std::string name = unit->record.Name();
+    if (unit->ownPortrait == 0 || !IsPlainPortraitName(name.c_str(), name.size()) ||
+        name == ownPictureName) {
+        return;
+    }
+    Display* display = GetDisplay();
+    if (display == nullptr) return;
+    display->SetPictureFile(464, (name + ".bmp").c_str());
+    display->LoadPicture(464);
+    ownPictureName = name;
 }
 
 void ControlPanel::RefreshPanelSelection(bool recompute) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "interface/texts/info_texts.h"
 
@@ -87,6 +88,8 @@ public:
     void InvalidatePanelSection(int section);
     void InvalidatePanel();
     void Tick();
+    // Picture 464 gets the selected unit's own picture ("<name>.bmp") when its name is plain.
+    void LoadOwnPicture();
     void RefreshPanelSelection(bool recompute);
     // kind 0 a unit changed, 1 a building changed, 2 the hero's values.
     void NotifyPanelUnitChanged(int kind, int owner, uint32_t id);
@@ -158,6 +161,8 @@ public:
     uint16_t frameCounter = 0;
     ControlPanelLayout layout;
     PanelRect fullScreen;
+    // The unit name whose own picture picture 464 holds (loaded by the tick, on the main thread).
+    std::string ownPictureName;
 
     // The screen rectangle of a section (the relative ones placed at the panel top); false for a
     // side panel that is absent or a number outside 0-5.

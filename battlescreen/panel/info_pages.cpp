@@ -173,11 +173,8 @@ void DrawUnitPage(Display& d, ControlPanel& panel, Unit* unit) {
     }
     const bool video = panel.excludedRect.width > 0 && panel.excludedRect.height > 0;
     if (!video) {
-        if (unit->ownPortrait != 0 &&
-            IsPlainPortraitName(unit->record.Name().c_str(), unit->record.Name().size())) {
+        if (unit->ownPortrait != 0 && unit->record.Name() == panel.ownPictureName) {
             // The unit's own picture fills the portrait's place (104 x 122) at anchor 1.
-            d.SetPictureFile(OwnPicture, (unit->record.Name() + ".bmp").c_str());
-            d.LoadPicture(OwnPicture);
             d.CopyPicture(OwnPicture, 0, 0, 104, 122, BackBuffer, panel.anchors[0].x - 52,
                           t + panel.anchors[0].y - 61);
         } else {

@@ -397,3 +397,28 @@ TEST_F(SidePanelDrawingTest, StressPaintWhileSelectedUnitsAreKilledAndRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+// A unit with its own picture: the tick loads "<name>.bmp" into picture 464 only for a plain name.
+TEST_F(PanelDrawingTest, AUnitsOwnPictureIsLoadedOnlyUnderAPlainName) {
+    struct Case {
+        const char* name;
+        const char* loaded;
+    };
+    const Case cases[] = {{"Bold Anna", "Bold Anna"}, {"..\\Data\\x", ""}, {"a/b", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel_->ownPictureName.clear();
+        Unit* unit = world_->AddUnit("AUIX", LocalSide(), 3, 3);
+        ASSERT_NE(unit, nullptr);
+        unit->ownPortrait = 1;
+        unit->record.SetName(c.name);
+        ASSERT_TRUE(unit->SelectObject(0));
+        panel_->InvalidatePanelSection(3);
+        panel_->Tick();
+        EXPECT_EQ(panel_->ownPictureName, c.loaded);
+    }
+}
+
+}  // namespace
