@@ -27,6 +27,9 @@ void ReportCommandButtonUse(int32_t icon) {
     reportedIcons.push_back(icon);
 }
 
+// The codes the local player owns (the unit actions' test holds them).
+extern std::vector<uint32_t> ownedCodes;
+
 // The local player's side.
 int localSide = 0;
 int LocalSide() {
@@ -63,6 +66,7 @@ protected:
         world.AddArmyType("AHSW", 0);
         reportedIcons.clear();
         ranSlots.clear();
+        ownedCodes.clear();
     }
     void TearDown() override {
         FreeControlPanel();

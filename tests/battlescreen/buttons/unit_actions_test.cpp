@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "battlescreen/battle_screen_state.h"
@@ -30,6 +31,22 @@ int SendNetMessage(uint32_t to, int16_t code, const void* data, size_t size,
     const auto* p = static_cast<const uint8_t*>(data);
     posted.push_back({to, code, std::vector<uint8_t>(p, p + size)});
     return 0;
+}
+
+// Owned codes, the brew flag and the sounds at a point are the test's own as well.
+std::vector<uint32_t> ownedCodes;
+int PlayerOwnsCode(int, uint32_t code) {
+    for (const uint32_t c : ownedCodes) {
+        if (c == code) return 1;
+    }
+    return 0;
+}
+bool HasBrewFlag(const Unit*) {
+    return true;
+}
+std::vector<std::string> pointSounds;
+void PlaySoundAtPoint(const std::string& name, int32_t, int32_t) {
+    pointSounds.push_back(name);
 }
 
 namespace {
@@ -159,6 +176,8 @@ protected:
         ResetBattleScreenState();
         ResetBattleState();
         posted.clear();
+        ownedCodes.clear();
+        pointSounds.clear();
         GetUnitActionStamps() = UnitActionStamps{};
         world.AddArmyType("AUIX", 0);
     }
@@ -240,6 +259,38 @@ TEST_F(UnitActions, SacrificeIsThrottledForThreeSeconds) {
     EXPECT_EQ(posted[1].bytes[5], 3) << "one target per selected unit";
     SacrificeSelection(0);
     EXPECT_EQ(posted.size(), 2u) << "a second press within three seconds sends nothing";
+}
+
+TEST_F(UnitActions, SacrificeTakesAtMostTwentyFourUnits) {
+    Select("AUIX", 30);
+    SacrificeSelection(0);
+    ASSERT_EQ(Codes(), (std::vector<int16_t>{NetCodeSpendResources, NetCodeSpellEffect}));
+    EXPECT_EQ(posted[1].bytes[5], 24);
+    int crystal = 0;
+    for (int k = 0; k < 4; ++k) crystal += LoadU16(posted[0].bytes.data() + 2 + 2 * k);
+    EXPECT_EQ(crystal, 24 * 5);
+    // The owners stay in their 24 bytes: the id list begins untouched at 37.
+    std::string why;
+    SpellEffectRecord back;
+    EXPECT_TRUE(ReadSpellEffectRecord(posted[1].bytes.data(), posted[1].bytes.size(), back, &why))
+        << why;
+}
+
+TEST_F(UnitActions, BrewNeedsGoldAndItsSoundIsThrottled) {
+    Select("AUIX", 3);
+    DrinkDwarvenBrew(-1);
+    EXPECT_TRUE(posted.empty()) << "without PDRU nothing happens";
+    ownedCodes = {FourCC("PDRU")};
+    SetStocks(59, 0, 0, 0);
+    DrinkDwarvenBrew(-1);
+    EXPECT_TRUE(posted.empty()) << "20 gold per unit";
+    SetStocks(60, 0, 0, 0);
+    DrinkDwarvenBrew(-1);
+    DrinkDwarvenBrew(-1);
+    EXPECT_EQ(Codes(), (std::vector<int16_t>{NetCodeBrew, NetCodeBrew}));
+    EXPECT_EQ(posted[0].bytes.size(), UnitListSize);
+    EXPECT_EQ(LoadU16(posted[0].bytes.data()), 3);
+    EXPECT_EQ(pointSounds, (std::vector<std::string>{"DwarvenBrew.wav"})) << "one sound a second";
 }
 
 TEST_F(UnitActions, ThrottlePassesOncePerPeriod) {
