@@ -293,6 +293,25 @@ TEST_F(UnitActions, BrewNeedsGoldAndItsSoundIsThrottled) {
     EXPECT_EQ(pointSounds, (std::vector<std::string>{"DwarvenBrew.wav"})) << "one sound a second";
 }
 
+TEST_F(UnitActions, NextIdleBuilderWrapsOnlyFromASelectedBuilder) {
+    // Heroes can construct; the first one is the first object of side 0's list.
+    std::vector<Unit*> builders;
+    for (int i = 0; i < 3; ++i) {
+        builders.push_back(world.AddUnit("AUIX", 0, 3 + 2 * i, 3));
+        builders.back()->record.SetU8(unit_record::HeroFlag, 1);
+        builders.back()->state = ObjectStateIdle;
+    }
+    builders[1]->state = ObjectStateIdle + 1;  // busy
+    ClearSelection();
+    SelectNextIdleBuilder(-1);
+    EXPECT_TRUE(builders[0]->IsSelected()) << "a fresh search looks at the list's first object";
+    SelectNextIdleBuilder(-1);
+    EXPECT_TRUE(builders[2]->IsSelected()) << "the busy one is passed by";
+    SelectNextIdleBuilder(-1);
+    EXPECT_TRUE(builders[0]->IsSelected()) << "from a selected builder the search wraps";
+    EXPECT_EQ(CountSelection(), 1);
+}
+
 TEST_F(UnitActions, ThrottlePassesOncePerPeriod) {
     uint32_t stamp = 0;
     EXPECT_TRUE(PassThrottle(stamp, 1000));
