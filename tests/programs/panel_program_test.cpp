@@ -234,6 +234,7 @@ TEST(ProgramControlPanel, AKeypadKeyRunsItsSlot) {
     run.MoveTo(400, 200);
     // Keypad 8 is the middle of the top row: slot 1, the move button, which opens the targeting
     // page (only the back button in slot 0).
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const uint64_t move = run.Hash(IconCell(1));
     const uint64_t stop = run.Hash(IconCell(0));
     run.Key("KP_8");
@@ -241,8 +242,12 @@ TEST(ProgramControlPanel, AKeypadKeyRunsItsSlot) {
     EXPECT_TRUE(run.WaitForChange(IconCell(0), stop, 5)) << "no back button";
     // Keypad 7 runs slot 0, the back button: the unit page returns.
     run.Key("KP_7");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(run.Hash(IconCell(1)), move) << "the unit page did not return";
+    bool back = false;
+    for (int i = 0; i < 50 && !back; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        back = run.Hash(IconCell(1)) == move;
+    }
+    EXPECT_TRUE(back) << "the unit page did not return";
     run.CloseAndExpectCleanExit();
 }
 
