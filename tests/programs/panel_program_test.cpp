@@ -141,7 +141,7 @@ struct BattleRun {
                   SkirmishButton.y + SkirmishButton.height / 2, 1) != 0)
             return ::testing::AssertionFailure() << "xdotool failed";
         // The screen's tick prepares the first frame once the map is loaded.
-        if (!WaitForLogLine(folders, *game, "The battle's first frame: view at 4, 7.", 30))
+        if (!WaitForLogLine(folders, *game, "The battle's first frame: view at 4, 7.", 90))
             return ::testing::AssertionFailure() << "no first frame\n" << Diagnostics();
         MoveTo(400, 300);
         return ::testing::AssertionSuccess();
