@@ -29,8 +29,6 @@ namespace {
 
 using tess::bytes::FourCC;
 
-constexpr int TransmuteTitleText = 116;
-
 Building* Head() {
     return AsBuilding(GetSelectionHead());
 }
@@ -43,10 +41,6 @@ int SlotIcon(int slot) {
 
 void SetPage(int page) {
     if (ControlPanel* panel = GetControlPanel()) panel->SetPanelValue(PanelWordCommandPage, page);
-}
-
-bool Owns(const char* code) {
-    return PlayerOwnsCode(LocalSide(), FourCC(code)) != 0;
 }
 
 int Stock(int side, int resource) {
@@ -223,7 +217,6 @@ void OpenTransmuteDialogButton(int) {
     MapView* view = GetMapView();
     const PopupDialog* dialog = GetMapCursorObject(view);
     if (dialog != nullptr && dialog->kind == dialogkind::TutorialText) ClearMapCursorObject(view);
-    (void)TransmuteTitleText;
     OpenTransmuteDialog(PlayerHasSpeciality(LocalSide(), 89) ? 66 : 50);
     RefreshCommandPanel(1);
 }

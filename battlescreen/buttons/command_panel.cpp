@@ -26,8 +26,6 @@ namespace {
 
 using tess::bytes::FourCC;
 
-constexpr uint8_t ScriptDialogKind = 15;
-
 Unit* AsUnit(WorldObject* object) {
     return object != nullptr && object->GetKind() == ObjectKindUnitValue
                ? static_cast<Unit*>(object)

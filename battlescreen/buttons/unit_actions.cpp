@@ -48,8 +48,6 @@ namespace {
 using tess::bytes::FourCC;
 namespace w = tess::window;
 
-constexpr uint8_t AIScriptDialogKind = 15;
-
 Unit* AsUnit(WorldObject* object) {
     return object != nullptr && object->GetKind() == ObjectKindUnitValue
                ? static_cast<Unit*>(object)

@@ -6,7 +6,6 @@
 #include "battlescreen/buttons/building_actions.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
-#include "frame/program/game_clock.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
@@ -297,7 +296,6 @@ void DrawBuildingPage(Display& d, ControlPanel& panel, Building* b) {
     const int t = panel.panelTop;
     const int bx = h + 304;
     const bool own = b->owner == LocalSide();
-    const uint32_t now = GetGameClock();
     if (b->GetGarrisonCapacity(0) > 0 && own) {
         d.DrawPicture(GarrisonPicture, 0, 0, 309, 129, BackBuffer, bx + 3, t - 3);
         DrawPortrait(b, 3, bx + 9, t + 21);
@@ -388,7 +386,6 @@ void DrawBuildingPage(Display& d, ControlPanel& panel, Building* b) {
         d.CopyPicture(PiecesPicture, 323, 74, 17, 17, BackBuffer, h + 480, t + 89);
         DrawProgressBox(d, std::clamp<int>(b->workPercent, 0, 100), h + 510, t + 79);
     }
-    (void)now;
 }
 
 }  // namespace
