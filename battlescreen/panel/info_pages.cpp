@@ -333,7 +333,14 @@ void DrawBuildingPage(Display& d, ControlPanel& panel, Building* b) {
             if (code == ProductionWaiting) {
                 d.DrawPicture(TilesPicture, 392 + 32 * panel.frameCounter, 619, 32, 50, BackBuffer,
                               x, y);
-            } else if ((code & 0xFF) != 'A') {
+            } else if ((code & 0xFF) == 'A') {
+                const uint16_t slot = FindAnimation(code);
+                if (AnimationManager* animations = GetAnimationManager();
+                    animations != nullptr && slot != NoAnimationSlotFound) {
+                    animations->DrawAnimationFrame(slot, 8, -1, 0, 1, x, y, 0, 0, 1600, 1200, -1,
+                                                   -1, 0);
+                }
+            } else {
                 const int n = GetRacePowerupIndex(code);
                 if (n >= 0) {
                     d.CopyPicture(PowerupsSmallPicture, 32 * n, 0, 32, 50, BackBuffer, x, y);
