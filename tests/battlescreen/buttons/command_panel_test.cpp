@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "battlescreen/battle_screen_state.h"
@@ -14,10 +15,13 @@
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/panel/panel_input.h"
 #include "frontend/menu/main_menu.h"
+#include "interface/dialogs/popup_dialog.h"
 #include "interface/interface_types.h"
 #include "interface/not_yet_built.h"
+#include "map/view/map_view.h"
 #include "scenario/battle/battle_world.h"
 #include "tests/world/world_builder.h"
+#include "world/buildings/building.h"
 #include "world/selection/selection.h"
 #include "world/units/unit.h"
 
@@ -289,6 +293,33 @@ TEST_F(CommandPanel, AbilitySlotsInTheirOrder) {
         EXPECT_EQ(used,
                   std::count_if(c.icons.begin(), c.icons.end(), [](int i) { return i != 0; }));
     }
+}
+
+// A dialog of a given kind installed over the battle view.
+void Install(uint8_t kind) {
+    auto dialog = std::make_unique<PopupDialog>(100, 100, 10, 10);
+    dialog->kind = kind;
+    EXPECT_EQ(SetMapCursorObject(GetMapView(), std::move(dialog)), nullptr);
+}
+
+TEST_F(CommandPanel, TheBackButtonWaitsForAMessageBox) {
+    Unit* own = world.AddUnit("AHSW", 0, 4, 4);
+    ASSERT_TRUE(own->SelectObject(0));
+    Install(dialogkind::Message);
+    panel->SetPanelValue(PanelWordCommandPage, 6);
+    EXPECT_EQ(panel->icons[0], 0) << "the message box is answered first";
+    ClearMapCursorObject(GetMapView());
+    RefreshCommandPanel(1);
+    EXPECT_EQ(panel->icons[0], 16);
+    // A foreign building shows the idle-builder button, and the back button over a dialog.
+    world.AddBuildingType("BPDU", 2, 2);
+    Building* foreign = world.AddBuilding("BPDU", 1, 20, 20);
+    ASSERT_TRUE(foreign->SelectObject(0));
+    EXPECT_EQ(Icons(), (std::vector<int>{0, 0, 0, 0, 0, 28, 0, 0, 0}));
+    Install(dialogkind::GameMenu);
+    RefreshCommandPanel(1);
+    EXPECT_EQ(Icons(), (std::vector<int>{0, 0, 0, 0, 0, 28, 0, 0, 16}));
+    ClearMapCursorObject(GetMapView());
 }
 
 }  // namespace
