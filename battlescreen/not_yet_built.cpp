@@ -5,7 +5,6 @@
 
 #include "world/buildings/building.h"
 
-
 // No unit type carries the brew flag until the army types give it.
 bool HasBrewFlag(const Unit*) {
     return false;
