@@ -2,9 +2,11 @@
 // unit of a small battle (with a kept target, an ally, enemies and a building around it) and run
 // for a number of steps on a clock that advances, hits queued between the steps. The world is
 // emptied after each input.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "ai/ai_state.h"
 #include "ai/scripts/unit_ai_scripts.h"
@@ -22,7 +24,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tess::clock::ManualClock clock{100000};
     static world_test::WorldBuilder world(32);
+    static uint16_t firstIds[SideCount] = {};
     static bool once = [] {
+        std::copy(std::begin(world.Registry().nextIds), std::end(world.Registry().nextIds),
+                  firstIds);
         tess::clock::InstallClock(&clock);
         world.AddArmyType("AHSX", 0);
         world.AddArmyType("AHBX", 0, 2, 2);
@@ -74,5 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.Sprites().ClearSpriteRows();
     EmptyObjectPools();
     ClearPassGridOccupants(&world.Grid(), 0);
+    // Every input starts from the same ids, or the sides' blocks would run out.
+    std::copy(std::begin(firstIds), std::end(firstIds), world.Registry().nextIds);
     return 0;
 }

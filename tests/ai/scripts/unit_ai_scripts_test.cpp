@@ -12,6 +12,7 @@
 #include "ai/not_yet_built.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "sample/ai/sample_unit_scripts.h"
 #include "tests/ai/ai_fixture.h"
 #include "world/not_yet_built.h"
 #include "world/orders/orders.h"
@@ -124,6 +125,17 @@ TEST(UnitAIScriptFile, TextsEndInsideTheirFields) {
     EXPECT_EQ(header.description, std::string(199, 'n'));
     EXPECT_EQ(body.rules[0].name, std::string(19, 'r'));
     EXPECT_EQ(body.rules[0].busy, GuardBody().rules[0].busy);
+}
+
+TEST(UnitAIScriptFile, TheSampleGuardReads) {
+    const std::vector<uint8_t> file = sampleai::GuardScriptFile();
+    UnitAIScriptHeader header;
+    UnitAIScriptBody body;
+    std::string error;
+    ASSERT_TRUE(ReadUnitAIScript(file.data(), file.size(), "Guard.uai", header, body, &error))
+        << error;
+    EXPECT_TRUE(body.rules[0].enabled && body.rules[1].enabled);
+    EXPECT_EQ(body.defaultAction.kind, 9);
 }
 
 class UnitAIScriptLibrary : public ai_test::AiFixture {
