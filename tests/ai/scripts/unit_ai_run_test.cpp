@@ -103,6 +103,57 @@ TEST_F(UnitAIStep, ARuleWithoutUsedConditionsNeverFires) {
     EXPECT_EQ(unit->orders.head, nullptr);
 }
 
+TEST_F(UnitAIStep, ConditionsAndTheirSense) {
+    // The unit at 30,30 (100 of 120 hit points: 83 %), a friend 10 cells away as the kept
+    // target, an enemy next to the friend; the guard square is 20 cells round 30,30.
+    Unit* friendUnit = world->AddUnit("AHSX", 0, 40, 30, 100);
+    Unit* enemy = world->AddUnit("AHSX", 1, 41, 30, 100);
+    ASSERT_TRUE(friendUnit && enemy);
+    struct Case {
+        const char* what;
+        UnitAICondition condition;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"alive", {2, SubjectSelf, 0, 0, 1, 1}, true},
+        {"not alive", {2, SubjectSelf, 0, 0, 1, 0}, false},
+        {"83 % below 90", {5, SubjectSelf, 0, 90, 1, 1}, true},
+        {"83 % below 83", {5, SubjectSelf, 0, 83, 1, 1}, false},
+        {"target nearer than 20", {8, SubjectKeptTarget, 0, 20, 1, 1}, true},
+        {"target not nearer than 20", {8, SubjectKeptTarget, 0, 20, 1, 0}, false},
+        {"target nearer than 10", {8, SubjectKeptTarget, 0, 10, 1, 1}, false},
+        {"no hero on the map", {2, SubjectHero, 0, 0, 1, 1}, false},
+        {"no hero, negated", {2, SubjectHero, 0, 0, 1, 0}, false},
+        {"unknown subject", {2, 7, 0, 0, 1, 1}, false},
+        {"an enemy touches the target", {7, SubjectKeptTarget, 0, 0, 1, 1}, true},
+        {"no enemy touches the unit", {7, SubjectSelf, 0, 0, 1, 1}, false},
+        {"kind outside the table holds", {9, SubjectSelf, 0, 0, 1, 0}, true},
+        {"guard area: inside", {2, SubjectKeptTarget, 1, 0, 1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        UnitAIScriptBody body;
+        body.rules[0] = Rule(100, Do(0));
+        body.rules[0].conditions[2] = c.condition;
+        Attach(body);
+        unit->aiState.keptTarget = static_cast<int32_t>(friendUnit->id);
+        OrderList_Clear(unit->orders);
+        RunUnitAI(unit);
+        EXPECT_EQ(unit->orders.head != nullptr, c.fires) << c.what;
+    }
+    // Outside the guard square a guard-area condition fails whatever its sense.
+    for (uint8_t sense : {0, 1}) {
+        UnitAIScriptBody body;
+        body.rules[0] = Rule(100, Do(0));
+        body.rules[0].conditions[2] = UnitAICondition{2, SubjectKeptTarget, 1, 0, 1, sense};
+        Attach(body);
+        SetGuardCell(5, 5);
+        unit->aiState.keptTarget = static_cast<int32_t>(friendUnit->id);
+        OrderList_Clear(unit->orders);
+        RunUnitAI(unit);
+        EXPECT_EQ(unit->orders.head, nullptr) << int{sense};
+    }
+}
+
 TEST_F(UnitAIStep, OnlyBusyRulesOverrideAPlayersOrder) {
     UnitAIScriptBody body;
     body.rules[0] = Rule(100, Do(0));
