@@ -75,9 +75,10 @@ const UnitAIScriptBody& ScriptOf(const Unit* unit) {
     return Library()->bodies[static_cast<size_t>(unit->aiScript)];
 }
 
+// Empty for a unit without a script or a cell.
 Square GuardSquare(const Unit* unit) {
     int x = 0, y = 0;
-    if (!GuardCellOf(unit, x, y)) return {};
+    if (!IsUnitAIScriptNumber(unit->aiScript) || !GuardCellOf(unit, x, y)) return {};
     return Around(x, y, ScriptOf(unit).leash);
 }
 

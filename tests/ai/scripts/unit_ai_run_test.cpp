@@ -227,6 +227,8 @@ TEST_F(UnitAIStep, TheGuardSquareIsCutAtTheMapsEdges) {
         EXPECT_EQ(IsInGuardArea(unit, other), c.inside) << c.x << "," << c.y;
     }
     EXPECT_TRUE(IsInGuardArea(unit, unit));
+    SetUnitAIScript(unit, -1, -1);
+    EXPECT_FALSE(IsInGuardArea(unit, world->AddUnit("AHSX", 1, 60, 61, 100))) << "no script";
 }
 
 TEST_F(UnitAIStep, HitsAreRememberedForFourSecondsOncePruned) {
