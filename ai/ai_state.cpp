@@ -4,6 +4,7 @@
 
 #include "ai/manager/ai_manager.h"
 #include "ai/personalities/ai_settings.h"
+#include "ai/scripts/unit_ai_scripts.h"
 #include "ai/sectors/sector_graph.h"
 
 AIState::AIState() = default;

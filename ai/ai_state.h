@@ -6,10 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SectorGraph;
 struct AISettings;
 struct AIManager;
+struct UnitAIScripts;
+struct AIScriptListEntry;
 
 struct AIState {
     AIState();
@@ -34,6 +37,10 @@ struct AIState {
     std::array<uint16_t, 144> armyValues{};
     std::array<uint16_t, 200> buildingValues{};
     std::array<std::array<uint16_t, 100>, 100> distances{};
+    // The unit AI script library, made on first use and kept for the program's run, and the
+    // cached list of its scripts that the menus read.
+    std::unique_ptr<UnitAIScripts> unitScripts;
+    std::vector<AIScriptListEntry> scriptList;
     // Game time of the last search for a new home, shared by all computer players.
     int32_t lastHomeSearch = -1000000;
 };

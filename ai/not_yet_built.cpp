@@ -3,8 +3,6 @@
 
 #include "ai/not_yet_built.h"
 
-void LoadAIScriptList() {}
-void FreeAIScriptList() {}
 void AIUseAbilities(int) {}
 void AIRepairBuildings(int) {}
 bool RequestUnitTransform(Unit*, uint32_t, const int16_t*) {
@@ -14,4 +12,10 @@ bool IsRecentlyCaptured(const WorldObject*) {
     return false;
 }
 
-void SetWaitingUnitsTarget(uint32_t) {}
+// The building's own enemy search for the unit AI's conditions: none until buildings have one.
+WorldObject* FindEnemyNearBuilding(Building*, int, int, int, int) {
+    return nullptr;
+}
+bool UseSpecialAbility(WorldObject*) {
+    return false;
+}

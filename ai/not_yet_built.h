@@ -7,6 +7,7 @@
 // The computer players of a battle (CreateAIManager, FreeAIManager) are built.
 #include "ai/manager/ai_manager.h"
 
+// The cached list of unit AI scripts for the menus (built in ai/scripts).
 void LoadAIScriptList();
 void FreeAIScriptList();
 // The automatic use of abilities and the repair pass of a computer side.
@@ -20,5 +21,9 @@ bool RequestUnitTransform(Unit* unit, uint32_t code, const int16_t costs[4]);
 class WorldObject;
 class Building;
 bool IsRecentlyCaptured(const WorldObject* building);
-// The unit AI scripts' target for the units waiting on it (an object id).
+// The unit AI scripts' target for the units waiting on it (an object id); built in ai/scripts.
 void SetWaitingUnitsTarget(uint32_t objectId);
+// A building's search for an enemy inside a square of cells (left, right, top, bottom).
+WorldObject* FindEnemyNearBuilding(Building* building, int left, int right, int top, int bottom);
+// One try of an object's special ability; true when it used one.
+bool UseSpecialAbility(WorldObject* object);

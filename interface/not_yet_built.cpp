@@ -68,12 +68,6 @@ std::string GetSelectionSlotName(int32_t) {
 int32_t GetSelectionHeadLevel() {
     return -1;
 }
-std::string GetAIScriptName(int32_t) {
-    return {};
-}
-std::string GetAIScriptDescription(int32_t) {
-    return {};
-}
 uint32_t GetSelectionHeadStatus() {
     return 0;
 }

@@ -44,8 +44,6 @@ bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius) {
     return unit->holdAbility != 0 || unit->Code() == tess::bytes::FourCC("AAPH");
 }
 
-void SetUnitAIScript(Unit*, int, int32_t) {}
-
 int GetAuraRadius(const Unit* unit, int) {
     return unit != nullptr ? unit->record.U8(unit_record::AuraRadius) : 0;
 }
@@ -62,7 +60,6 @@ uint16_t GetGameTypeWord() {
     return 0;
 }
 
-void QueueUnitAttacked(Unit*, WorldObject*) {}
 bool GainsKillValue(const Unit*) {
     return false;
 }
@@ -100,7 +97,6 @@ int32_t GetBuildingRallyScript(const Building*) {
 void SortProductEntries(ProductEntry*, int, int) {}
 void MarkRetinueSlotLost(int16_t, int16_t, int16_t) {}
 void ResetBuildingSyncStamps(Building*) {}
-void RunUnitAI(Unit*) {}
 void RunBuildingAI(Building*) {}
 bool OfferPileItems(GroundItem*) {
     return false;

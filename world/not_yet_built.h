@@ -57,7 +57,10 @@ int CampaignSpeedBonus(int side);
 bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius);
 
 // The computer player's unit AI: gives a unit a script (with a target id, -1 for none).
+// A number outside the script library means none. Built by the computer player (ai/scripts),
+// as is whether the library exists yet.
 void SetUnitAIScript(Unit* unit, int script, int32_t target);
+bool UnitAIScriptsExist();
 
 // Tells the control panel that a unit changed (kind 0 values, 1 selection).
 void NotifyPanelUnitChanged(const Unit* unit, int kind);

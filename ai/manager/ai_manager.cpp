@@ -9,6 +9,7 @@
 #include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
 #include "ai/races/race_players.h"
+#include "ai/scripts/unit_ai_scripts.h"
 #include "ai/sectors/sector_graph.h"
 #include "frame/system/user_folders.h"
 #include "frontend/setup/computer_heroes.h"
@@ -105,6 +106,8 @@ void FreeAIManager() {
     state.manager.reset();
     // The personalities live as long as the computer players of the battle.
     FreeAllAISettings();
+    // The hits the unit AI remembers name objects of the battle that ends.
+    ClearAttackedQueue();
 }
 
 void AIManagerTick() {

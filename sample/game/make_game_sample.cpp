@@ -260,6 +260,25 @@ std::string StringTable() {
         {91, "Game speed: normal"},
         {92, "Game speed: fast"},
         {93, "Game speed: fastest"},
+        // The built-in unit AI scripts: a name and a description each.
+        {637, "Skittish"},
+        {638, "Runs from enemies and from whoever strikes it, then returns to its post."},
+        {639, "Defend position"},
+        {640, "Strikes whatever comes close and never leaves its place."},
+        {641, "Hero guard"},
+        {642, "Fights enemies near its post and returns there afterwards."},
+        {643, "Guard here"},
+        {644, "Attacks enemies in range and returns to where it was left."},
+        {645, "Aggressive"},
+        {646, "Attacks every enemy it sees and follows it."},
+        {647, "Roaming hunter"},
+        {648, "Wanders the map and attacks every enemy it meets."},
+        {649, "Wanderer"},
+        {650, "Wanders the map without fighting on its own."},
+        {651, "Escort"},
+        {652, "Stays close to the unit it guards and attacks what threatens it."},
+        {653, "Escort with abilities"},
+        {654, "Stays close to the unit it guards, fights for it and uses its abilities."},
     };
     std::string out = "1000\n";
     char prefix[16];

@@ -733,8 +733,8 @@ std::string NamesCfgText() {
          "[EVENT_LOSE] The battle is lost.\n"
          "[CAI_Defensive] Guards its lands and strikes back\n"
          "[CAI_Aggressive] Attacks early and often\n"
-         "[CUAI_NAME_Guard] Guard\n"
-         "[CUAI_DESC_Guard] Stays at its post and fights what comes near\n";
+         "[CUAI_NAME_Guard.uai] Guard\n"
+         "[CUAI_DESC_Guard.uai] Stays at its post and fights what comes near\n";
     return t;
 }
 

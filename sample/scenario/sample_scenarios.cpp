@@ -133,10 +133,20 @@ bool NearStart(const SampleScenario& s, int x, int y, int distance) {
     return false;
 }
 
+// Six Crowns has a rock wall of 140 cells across its upper half (open at both ends), so that a
+// route from the upper starts to the south must go round it, and a lake west of its centre.
+int16_t LandmarkTile(const SampleScenario& s, int column, int row) {
+    if (s.width != 192 || s.height != 192) return -1;
+    if (row == 7 && column >= 3 && column <= 16) return Rock;
+    if (column >= 4 && column <= 6 && row >= 9 && row <= 11) return Water;
+    return -1;
+}
+
 // The terrain square of the grid at (column, row).
 int16_t SquareTile(const SampleScenario& s, int column, int row) {
     const int x = column * 10 + 5, y = row * 10 + 5;
     if (NearStart(s, x, y, 12)) return GrassAnimated;
+    if (const int16_t landmark = LandmarkTile(s, column, row); landmark >= 0) return landmark;
     const uint32_t h = Mix(static_cast<uint32_t>(column), static_cast<uint32_t>(row));
     if (NearStart(s, x, y, 25)) return Grass;
     if (h % 11 == 0) return Water;

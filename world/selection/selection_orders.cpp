@@ -107,7 +107,6 @@ void SetSelectionAIScript(int n) {
     for (WorldObject* o = GetSelectionHead(); o != nullptr; o = o->selectionNext) {
         if (Unit* u = AsUnit(o)) {
             SetUnitAIScript(u, n, -1);
-            u->aiScript = static_cast<uint16_t>(n);
         } else if (o->kind == ObjectKindBuildingValue) {
             SetBuildingRallyScript(static_cast<Building*>(o), n, 1);
         }

@@ -171,7 +171,17 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
     orders.headChanged = 0;
 
     armyTypeIndex = FindArmyCfgIndex(Code());
-    aiScript = 0;
+    // Heroes take the hero script, other units their type's default script (255 none), once
+    // the script library exists.
+    aiScript = -1;
+    aiState = UnitAIState{};
+    if (UnitAIScriptsExist()) {
+        const ArmyTypeRecord* ownType = FindArmyType(Code());
+        const int script = IsHero()             ? 2
+                           : ownType != nullptr ? ownType->U8(ArmyField::DefaultUnitAIScript)
+                                                : 255;
+        SetUnitAIScript(this, script == 255 ? -1 : script, -1);
+    }
     creationByte = 1;
     facing = 0;
     nextManaTick = 0;
@@ -311,7 +321,7 @@ bool Unit::UnitUpdate(uint32_t now) {
                 sprite->DetachChildSprite(attachedSprite);
             }
             attachedSprite = nullptr;
-            aiScript = transformScript;
+            aiScript = static_cast<int16_t>(transformScript);
         } else if (now >= transformNextDamage) {
             transformNextDamage = now + transformPeriod;
             if (IsNetHost()) ChangeHitPoints(GetHitPoints() - transformDamage, nullptr, 1);

@@ -136,6 +136,20 @@ inline constexpr uint32_t UnitFlagSlowMana = 1u << 23;
 // A carrier: the units of carriedIds travel aboard.
 inline constexpr uint32_t UnitFlagCarrier = 1u << 24;
 
+// What a unit's AI script remembers between steps: the last action kind (-1 after a reset),
+// the patrol corner, whether a keep-target script waits for its target, the kept target's id,
+// the attacker it last turned on (-1 none) and the guard cell (x | y << 16; either half 0xFFFF:
+// none, the unit's own cell is used).
+struct UnitAIState {
+    int16_t lastAction = -1;
+    int16_t patrolCorner = 0;
+    uint32_t reserved = 0;
+    uint8_t waiting = 0;
+    int32_t keptTarget = -1;
+    int32_t aiTarget = -1;
+    uint32_t guardCell = 0xFFFFFFFF;
+};
+
 class Unit : public WorldObject {
 public:
     UnitRecord record{};
@@ -148,7 +162,9 @@ public:
     uint32_t combineGroup[4] = {};
     uint8_t following = 0;
     WorldObject* followed = nullptr;
-    uint16_t aiScript = 0;
+    // The unit AI script's number (-1 none) and the state of its steps.
+    int16_t aiScript = -1;
+    UnitAIState aiState{};
     uint8_t aiArea[6] = {};
     PathPlanner* path = nullptr;  // the planner of the current move (owned by its order node)
     WorldObject* actionTarget = nullptr;

@@ -142,7 +142,7 @@ void WriteUnitBody(const Unit& u, uint8_t out[UnitChunkBodySize]) {
     w.U8(u.waiting);
     w.U8(u.inside);
     w.Zeros(2);
-    w.U16(u.aiScript);
+    w.U16(static_cast<uint16_t>(u.aiScript));
     w.Zeros(16);
     w.U16(u.pendingHitPoints);
     w.Zeros(2);
@@ -295,13 +295,6 @@ bool LoadUnitChunk(Unit* unit, const uint8_t* body, size_t size, std::string* er
     if (script < -1 || script > MaxUnitAIScriptIndex) {
         return fail("field 'script index' at offset 330: " + std::to_string(script));
     }
-    for (size_t offset : {size_t{14}, size_t{122}}) {
-        const uint16_t number = tess::bytes::LoadU16(body + offset);
-        if (number > MaxUnitAIScriptIndex) {
-            return fail("field 'unit AI script' at offset " + std::to_string(offset) + ": " +
-                        std::to_string(number));
-        }
-    }
     RemoteStateSlot current, pending;
     if (!ReadRemoteStateSlot(body + 212, current) || !ReadRemoteStateSlot(body + 242, pending)) {
         return fail("remote state slot of an unknown kind");
@@ -316,7 +309,9 @@ bool LoadUnitChunk(Unit* unit, const uint8_t* body, size_t size, std::string* er
     const uint8_t waiting = r.U8("waiting");
     u.inside = r.U8("inside");
     r.Skip(2, "reserved");
-    u.aiScript = r.U16("unit AI script");
+    // A number outside the library means no script.
+    const uint16_t scriptNumber = r.U16("unit AI script");
+    u.aiScript = scriptNumber < MaxUnitAIScriptNumber ? static_cast<int16_t>(scriptNumber) : -1;
     r.Skip(16, "reserved");
     u.pendingHitPoints = r.U16("pending hit points");
     r.Skip(2, "reserved");
@@ -351,6 +346,7 @@ bool LoadUnitChunk(Unit* unit, const uint8_t* body, size_t size, std::string* er
     r.Skip(1, "reserved");
     u.transformDamage = r.U16("timed condition strength");
     u.transformScript = r.U16("script to restore");
+    if (u.transformScript >= MaxUnitAIScriptNumber) u.transformScript = 0xFFFF;
     u.transformNextDamage = r.U32("condition next tick");
     u.transformPeriod = r.U32("condition period");
     u.transformEnd = r.U32("condition end");

@@ -22,6 +22,8 @@ inline constexpr int16_t NetCodeUnitNetState = 518;
 inline constexpr size_t UnitNetStatePayloadSize = 30;
 // The highest unit AI script index a saved unit may name.
 inline constexpr int32_t MaxUnitAIScriptIndex = 255;
+// Unit AI script numbers at or above this (the library's size) mean none when loaded.
+inline constexpr uint16_t MaxUnitAIScriptNumber = 100;
 
 void WriteRemoteStateSlot(const RemoteStateSlot& slot, uint8_t out[RemoteStateSlotSize]);
 // False for a slot of an unknown kind.

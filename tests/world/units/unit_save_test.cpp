@@ -125,7 +125,6 @@ TEST(UnitSaveChunk, DamagedBodiesAreRefusedAndLeaveTheUnitAlone) {
         {"negative carried count", 318, {0xFF, 0xFF}},
         {"carried id beyond the registry", 300, {0xB0, 0x36}},  // 14000
         {"script index", 330, {0x00, 0x01, 0, 0}},              // 256
-        {"script number", 14, {0x00, 0x04}},
         {"current slot kind", 212, {7}},
         {"pending slot kind", 242, {0}},
     };
@@ -142,6 +141,31 @@ TEST(UnitSaveChunk, DamagedBodiesAreRefusedAndLeaveTheUnitAlone) {
     EXPECT_FALSE(LoadUnitChunk(target, nullptr, UnitChunkBodySize));
     EXPECT_EQ(Body(*target), before);
     EXPECT_TRUE(LoadUnitChunk(target, good.data(), good.size()));  // the undamaged body loads
+}
+
+// A script number beyond the library (none is written as 0xFFFF) loads as no script.
+TEST(UnitSaveChunk, ScriptNumbersOutsideTheLibraryLoadAsNone) {
+    WorldBuilder world;
+    Unit* source = world.AddUnit("AHSW", 0, 5, 5);
+    Unit* target = world.AddUnit("AHSW", 0, 9, 9);
+    ASSERT_TRUE(source && target);
+    source->aiScript = -1;
+    EXPECT_EQ(tess::bytes::LoadU16(Body(*source).data() + 14), 0xFFFF);
+    struct Case {
+        uint16_t stored;
+        int16_t script;
+        uint16_t restored;
+    };
+    for (const Case& c : {Case{5, 5, 5}, Case{99, 99, 99}, Case{100, -1, 0xFFFF},
+                          Case{1024, -1, 0xFFFF}, Case{0xFFFF, -1, 0xFFFF}}) {
+        std::vector<uint8_t> body = Body(*source);
+        tess::bytes::StoreU16(body.data() + 14, c.stored);
+        tess::bytes::StoreU16(body.data() + 122, c.stored);
+        std::string error;
+        ASSERT_TRUE(LoadUnitChunk(target, body.data(), body.size(), &error)) << c.stored << error;
+        EXPECT_EQ(target->aiScript, c.script) << c.stored;
+        EXPECT_EQ(target->transformScript, c.restored) << c.stored;
+    }
 }
 
 TEST(UnitNetState, NewerStampsOnlyAndAHeldUnitStops) {
