@@ -8,6 +8,7 @@
 #include "map/messages/overlay_buffer.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "map/weather/weather.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
@@ -69,6 +70,8 @@ void StartUnitRings(int count, const PlayerHeroEntry* heroes) {
         o->rings[i].id = heroes[i].id;
     }
     o->ringsShown = 1;
+    // The saved weather chunk carries the flag.
+    if (MapEffects* effects = GetMapEffects()) effects->ringsShown = 1;
     RecomputeUnitRings();
     o->ringFadeFrames = 0;
     o->ringRecomputeCounter = 0;
@@ -80,6 +83,7 @@ void StopUnitRings() {
     if (o == nullptr) return;
     o->ringsShown = 0;
     o->ringFadeFrames = RingFadeFrames;
+    if (MapEffects* effects = GetMapEffects()) effects->ringsShown = 0;
 }
 
 bool IsUnitRingsActive() {

@@ -14,6 +14,7 @@
 #include "frame/frame_state.h"
 #include "frontend/setup/setup_state.h"
 #include "graphics/display/display.h"
+#include "map/frame/render_frame.h"
 #include "map/map_state.h"
 #include "map/not_yet_built.h"
 #include "map/view/map_view.h"
@@ -449,6 +450,26 @@ TEST_F(Overlays, AFlashShowsOnlyTheFirstOrderAsAMarkerFor500Ms) {
     AnimateWaypointMarkers();
     EXPECT_FALSE(AreWaypointMarkersActive());
     ClearSelectionList();
+}
+
+TEST_F(Overlays, TheBattleFrameTakesItsOverlaysOffBeforeItDrawsThemAgain) {
+    MapView& v = *GetMapView();
+    v.lastOriginX = v.originX;
+    v.lastOriginY = v.originY;
+    v.fullRedraw = 0;
+    v.redrawPending = 0;
+    Unit* hero = Hero(10, 12, 4);
+    PlayerHeroEntry entry{0, hero->id, 0};
+    StartUnitRings(1, &entry);
+    SetScreenMessageText("Game paused", -1);
+    ShowScreenMessage(2, 1, -1, -1);
+    ASSERT_TRUE(RenderMapView(&v, 0, -1, -1, -1, -1));
+    EXPECT_GT(Changed(240, 275, 640, 305), 1000) << "the box";
+    EXPECT_GT(Changed(0, 306, 640, 480), 100) << "the ring below it";
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(RenderMapView(&v, 0, -1, -1, -1, -1));
+    StopUnitRings();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(RenderMapView(&v, 0, -1, -1, -1, -1));
+    EXPECT_EQ(Changed(0, 0, 640, 480), 0);
 }
 
 }  // namespace
