@@ -48,7 +48,7 @@ sampleanim::SpriteSheet FilledSheet(int width, int height, uint8_t index) {
     return s;
 }
 
-class Overlays : public ::testing::Test {
+class ScreenOverlays : public ::testing::Test {
 protected:
     void SetUp() override {
         previousSides_ = SetCurrentSidesState(&sides_);
@@ -129,7 +129,7 @@ protected:
     uint16_t background_ = 0;
 };
 
-TEST_F(Overlays, MessageBoxesCountDownAndLeaveNoPixelOnceGone) {
+TEST_F(ScreenOverlays, MessageBoxesCountDownAndLeaveNoPixelOnceGone) {
     struct Case {
         int placement, line;
         int x, y;  // a pixel inside the box (screen)
@@ -157,7 +157,7 @@ TEST_F(Overlays, MessageBoxesCountDownAndLeaveNoPixelOnceGone) {
     EXPECT_EQ(Changed(640, 0, ScreenWidth, ScreenHeight), 0);
 }
 
-TEST_F(Overlays, AMessageUntilReplacedStaysAndOthersValuesDoNothing) {
+TEST_F(ScreenOverlays, AMessageUntilReplacedStaysAndOthersValuesDoNothing) {
     ShowScreenMessage(4, 3, -1, -1);  // no such placement
     ShowScreenMessage(1, 3, -1, 6);   // no such line: placement 1
     EXPECT_EQ(GetMapOverlays()->placement, 1);
@@ -175,7 +175,7 @@ TEST_F(Overlays, AMessageUntilReplacedStaysAndOthersValuesDoNothing) {
     EXPECT_EQ(ChangedAnywhere(), 0);
 }
 
-TEST_F(Overlays, ARingTurnsFollowsItsHeroAndLeavesNoPixelOnceStopped) {
+TEST_F(ScreenOverlays, ARingTurnsFollowsItsHeroAndLeavesNoPixelOnceStopped) {
     Unit* hero = Hero(10, 10, 3);
     PlayerHeroEntry entry;
     entry.side = 0;
@@ -201,7 +201,7 @@ TEST_F(Overlays, ARingTurnsFollowsItsHeroAndLeavesNoPixelOnceStopped) {
     EXPECT_EQ(ChangedAnywhere(), 0);
 }
 
-TEST_F(Overlays, ARingOfAHeroThatLeftTheWorldIsStillPutBack) {
+TEST_F(ScreenOverlays, ARingOfAHeroThatLeftTheWorldIsStillPutBack) {
     Unit* hero = Hero(8, 8, 2);
     PlayerHeroEntry entry{0, hero->id, 0};
     StartUnitRings(1, &entry);
@@ -214,7 +214,7 @@ TEST_F(Overlays, ARingOfAHeroThatLeftTheWorldIsStillPutBack) {
     StopUnitRings();
 }
 
-TEST_F(Overlays, OnlyFiveRingStylesExistAndRadiiStopAt19) {
+TEST_F(ScreenOverlays, OnlyFiveRingStylesExistAndRadiiStopAt19) {
     struct Case {
         uint8_t style, radius;
         bool ring;
@@ -239,7 +239,7 @@ TEST_F(Overlays, OnlyFiveRingStylesExistAndRadiiStopAt19) {
     }
 }
 
-TEST_F(Overlays, ARingUnderAMessageComesBackWhole) {
+TEST_F(ScreenOverlays, ARingUnderAMessageComesBackWhole) {
     Unit* hero = Hero(8, 14, 4);
     PlayerHeroEntry entry{0, hero->id, 0};
     StartUnitRings(1, &entry);
@@ -251,7 +251,7 @@ TEST_F(Overlays, ARingUnderAMessageComesBackWhole) {
     EXPECT_EQ(ChangedAnywhere(), 0);
 }
 
-TEST_F(Overlays, TheChatLineTakesTheGamesLettersUpTo78) {
+TEST_F(ScreenOverlays, TheChatLineTakesTheGamesLettersUpTo78) {
     MapOverlays& o = *GetMapOverlays();
     TypeChatCharacter(0);
     EXPECT_EQ(o.main.shown, 1);
@@ -285,7 +285,7 @@ struct SentChat {
     }
 };
 
-TEST_F(Overlays, AChatLineGoesToItsRecipientsAndASpaceIsNotSent) {
+TEST_F(ScreenOverlays, AChatLineGoesToItsRecipientsAndASpaceIsNotSent) {
     SetNetCodeHandler(NetCodeChatLine, SentChat::Record);
     SentChat::Payloads().clear();
     // Side 0 (local) with side 1 (a person) and side 2 (computer) on team 1; side 3 a person on
@@ -349,7 +349,7 @@ std::vector<uint8_t> ChatPayload(const std::string& text, int16_t side, uint8_t 
     return p;
 }
 
-TEST_F(Overlays, ReceivedChatLinesFromTheRightMachineOnly) {
+TEST_F(ScreenOverlays, ReceivedChatLinesFromTheRightMachineOnly) {
     struct Case {
         const char* name;
         int senderSlot;
@@ -385,7 +385,7 @@ TEST_F(Overlays, ReceivedChatLinesFromTheRightMachineOnly) {
     }
 }
 
-TEST_F(Overlays, ASelectedUnitsQueuedOrdersShowAsAChainFromTheUnit) {
+TEST_F(ScreenOverlays, ASelectedUnitsQueuedOrdersShowAsAChainFromTheUnit) {
     Unit* unit = world_->AddUnit("AHSX", 0, 2, 2);
     OrderNode move;
     move.type = OrderMove;
@@ -427,7 +427,7 @@ TEST_F(Overlays, ASelectedUnitsQueuedOrdersShowAsAChainFromTheUnit) {
     ClearSelectionList();
 }
 
-TEST_F(Overlays, AFlashShowsOnlyTheFirstOrderAsAMarkerFor500Ms) {
+TEST_F(ScreenOverlays, AFlashShowsOnlyTheFirstOrderAsAMarkerFor500Ms) {
     tess::clock::ManualClock& clock = fixture_.clock();
     Unit* unit = world_->AddUnit("AHSX", 0, 2, 2);
     OrderNode move;
@@ -452,7 +452,7 @@ TEST_F(Overlays, AFlashShowsOnlyTheFirstOrderAsAMarkerFor500Ms) {
     ClearSelectionList();
 }
 
-TEST_F(Overlays, TheBattleFrameTakesItsOverlaysOffBeforeItDrawsThemAgain) {
+TEST_F(ScreenOverlays, TheBattleFrameTakesItsOverlaysOffBeforeItDrawsThemAgain) {
     MapView& v = *GetMapView();
     v.lastOriginX = v.originX;
     v.lastOriginY = v.originY;
