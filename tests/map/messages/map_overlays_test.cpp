@@ -28,6 +28,7 @@
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/sprites/sprite_test_support.h"
 #include "tests/world/world_builder.h"
+#include "world/buildings/building.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_list.h"
 #include "world/sides/side_records.h"
@@ -470,6 +471,74 @@ TEST_F(ScreenOverlays, TheBattleFrameTakesItsOverlaysOffBeforeItDrawsThemAgain) 
     StopUnitRings();
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(RenderMapView(&v, 0, -1, -1, -1, -1));
     EXPECT_EQ(Changed(0, 0, 640, 480), 0);
+}
+
+TEST_F(ScreenOverlays, EachKindOfOrderHasItsMarker) {
+    Unit* target = world_->AddUnit("AHSX", 1, 12, 6);
+    struct Case {
+        int16_t order;
+        bool withTarget;
+        int16_t kind;  // 0: no marker
+        int toX, toY, widen;
+    };
+    const Case cases[] = {
+        {OrderPatrolLeg, false, 4, 8 * 32 + 16, 9 * 24 + 12, 5},
+        {OrderMove, false, 4, 8 * 32 + 16, 9 * 24 + 12, 5},
+        {OrderQuestVisit, false, 4, 8 * 32 + 16, 9 * 24 + 12, 5},
+        {OrderToBuild, false, 5, 8 * 32 + 16, 9 * 24 + 12, 5},
+        {OrderActOnTarget, true, 6, 12 * 32 + 16, 6 * 24 + 12, 16},
+        {OrderActOnTarget, false, 0, 0, 0, 0},
+        {OrderTimedAction, false, 7, 2 * 32 + 16, 2 * 24 + 12, 16},
+        {OrderHoldAbility, false, 7, 2 * 32 + 16, 2 * 24 + 12, 16},
+        {OrderUnload, false, 17, 2 * 32 + 16, 2 * 24 + 12, 16},
+        {OrderWait, false, 0, 0, 0, 0},
+        {OrderCast, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("order " + std::to_string(c.order));
+        Unit* unit = world_->AddUnit("AHSX", 0, 2, 2);
+        ASSERT_NE(unit, nullptr);
+        OrderNode node;
+        node.type = c.order;
+        node.x = 8;
+        node.y = 9;
+        node.targetId = c.withTarget ? target->id : 9999;
+        node.targetOwner = c.withTarget ? target->owner : 1;
+        ASSERT_TRUE(OrderList_Append(unit->orders, node));
+        LinkIntoSelection(unit);
+        CollectMarkerSegments();
+        const MapOverlays& o = *GetMapOverlays();
+        ASSERT_EQ(o.segmentCount, c.kind != 0 ? 1 : 0);
+        if (c.kind != 0) {
+            const MarkerSegment& s = o.segments[0];
+            EXPECT_EQ(s.kind, c.kind);
+            EXPECT_EQ(s.toX, c.toX);
+            EXPECT_EQ(s.toY, c.toY);
+            EXPECT_EQ(s.left, std::min(s.fromX, s.toX) - c.widen);
+            EXPECT_EQ(s.bottom, std::max(s.fromY, s.toY) + c.widen);
+        }
+        ClearSelectionList();
+        OrderList_Clear(unit->orders);
+    }
+
+    // A building leads from its exit cell to its rally point; an enemy's selection shows nothing.
+    world_->AddBuildingType("BBHX", 2, 2);
+    Building* keep = world_->AddBuilding("BBHX", 0, 14, 14);
+    ASSERT_NE(keep, nullptr);
+    keep->SetRallyPoint(4, 16);
+    LinkIntoSelection(keep);
+    CollectMarkerSegments();
+    ASSERT_EQ(GetMapOverlays()->segmentCount, 1);
+    int ex = 0, ey = 0;
+    keep->GetBuildingExitCell(ex, ey);
+    EXPECT_EQ(GetMapOverlays()->segments[0].fromX, ex * 32 + 16);
+    EXPECT_EQ(GetMapOverlays()->segments[0].toX, 4 * 32 + 16);
+    EXPECT_EQ(GetMapOverlays()->segments[0].toY, 16 * 24 + 12);
+    ClearSelectionList();
+    LinkIntoSelection(target);
+    CollectMarkerSegments();
+    EXPECT_EQ(GetMapOverlays()->segmentCount, 0);
+    ClearSelectionList();
 }
 
 }  // namespace
