@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "frame/frame_state.h"
 #include "frontend/setup/setup_state.h"
 #include "graphics/display/display.h"
+#include "graphics/text/outline_font.h"
+#include "graphics/text/text_draw.h"
 #include "map/frame/render_frame.h"
 #include "map/map_state.h"
 #include "map/not_yet_built.h"
@@ -539,6 +542,30 @@ TEST_F(ScreenOverlays, EachKindOfOrderHasItsMarker) {
     CollectMarkerSegments();
     EXPECT_EQ(GetMapOverlays()->segmentCount, 0);
     ClearSelectionList();
+}
+
+TEST_F(ScreenOverlays, TheChatLineStopsBelow420PixelsInItsFont) {
+    // Six outline fonts, the chat's (6) among them.
+    std::string ini = "[FONTSYSTEM]\nNumFonts=6\n";
+    for (int n = 1; n <= 6; ++n) {
+        ini += "[FONT." + std::to_string(n) +
+               "]\nPointSize=16\nBaseline=14\nColorRed=255\nFile=DejaVuSans.ttf\n";
+    }
+    std::ofstream(fixture_.Folder() + "/Font.ini") << ini;
+    ASSERT_TRUE(
+        GetFontManager().Load(fixture_.Folder() + "/Font.ini", "/usr/share/fonts/truetype/dejavu/"))
+        << GetFontManager().LastError();
+    for (int i = 0; i < ChatMaxLength; ++i) TypeChatCharacter('W');
+    const MapOverlays& o = *GetMapOverlays();
+    const std::string typed(o.chatText);
+    EXPECT_LT(o.chatLength, ChatMaxLength) << "wide letters stop the line first";
+    EXPECT_LT(GetTextWidth(MessageFont, typed.c_str()), ChatMaxWidth);
+    EXPECT_GE(GetTextWidth(MessageFont, (typed + "W").c_str()), ChatMaxWidth);
+    // A narrower letter is taken exactly when it still fits.
+    const bool fits = GetTextWidth(MessageFont, (typed + ".").c_str()) < ChatMaxWidth;
+    TypeChatCharacter('.');
+    EXPECT_EQ(std::string(o.chatText), fits ? typed + "." : typed);
+    GetFontManager().Shutdown();
 }
 
 }  // namespace
