@@ -329,7 +329,7 @@ TEST_F(ScreenOverlays, AChatLineGoesToItsRecipientsAndASpaceIsNotSent) {
     InstallChatHandler();
 }
 
-// Dispatches a 290 as if the machine in `sender` had sent it.
+// Dispatches a 290 as if the machine in `sender` had sent it (-1: posted here).
 void Deliver(int sender, const std::vector<uint8_t>& payload) {
     std::vector<uint8_t> message(NetHeaderSize + payload.size());
     NetMessageHeader header;
@@ -339,7 +339,7 @@ void Deliver(int sender, const std::vector<uint8_t>& payload) {
     NetDelivery delivery;
     delivery.fromNetwork = true;
     delivery.senderSlot = sender;
-    GetMessagesState().delivery = &delivery;
+    GetMessagesState().delivery = sender >= 0 ? &delivery : nullptr;
     DispatchNetMessage(message.data(), message.size());
     GetMessagesState().delivery = nullptr;
 }
@@ -363,6 +363,7 @@ TEST_F(ScreenOverlays, ReceivedChatLinesFromTheRightMachineOnly) {
         bool dropped;
     };
     const Case cases[] = {
+        {"posted here", -1, ChatPayload("me", 0, 1), 0, ": me", false},
         {"its own side", 1, ChatPayload("hi", 1, 1), 1, ": hi", false},
         {"another machine's side", 2, ChatPayload("hi", 1, 1), -1, "", true},
         {"the neutral side", 1, ChatPayload("hi", 6, 1), -1, "", true},
