@@ -68,7 +68,7 @@ struct RingEntry {
     uint8_t active = 0;
 };
 
-// One piece of the markers: a dotted line from a point to an end marker (map pixels).
+// One stretch of the markers: a dotted line from a point to an end marker (map pixels).
 struct MarkerSegment {
     int16_t kind = 0;  // 4 move, 5 build, 6 act on a target, 7 action at a point, 17 wait
     uint8_t markerOnly = 0;

@@ -1,5 +1,5 @@
 // Any bytes as chat messages (290) from another machine, as keys typed into the chat line and as
-// the lines sent: the first byte of each 92-byte piece names the sending machine and what is done
+// the lines sent: the first byte of each 92-byte record names the sending machine and what is done
 // with the rest. The boxes are drawn into a memory surface and taken off again; nothing may read
 // or write outside the record, the surface or the message.
 #include <cstddef>
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t Piece = 2 + ChatPayloadSize;
+constexpr size_t RecordSize = 2 + ChatPayloadSize;
 
 void Deliver(int sender, const uint8_t* payload, size_t size) {
     std::vector<uint8_t> message(NetHeaderSize + size);
@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.placement = o.placementDrawn = -1;
     o.chatLength = 0;
     o.chatText[0] = '\0';
-    for (size_t at = 0; at < size; at += Piece) {
+    for (size_t at = 0; at < size; at += RecordSize) {
         const uint8_t* p = data + at;
-        const size_t n = std::min(Piece, size - at);
+        const size_t n = std::min(RecordSize, size - at);
         if (n < 2) break;
         const int sender = p[0] & 7;
         switch (p[0] >> 3 & 3) {
