@@ -218,7 +218,7 @@ TEST(ProgramBattleScreen, ALeftClickSelectsAUnitAndARightClickWalksItToOpenGroun
     run.CloseAndExpectCleanExit();
 }
 
-// The pause text's box (placement 2 at this width), and the figures' part of the field below
+// The pause text's box (placement 2 at this width), and the stretch of the field below
 // it: the sample ground is an animated tile that goes on turning while the game is paused, so the
 // still-picture check looks at the dark figure pixels only (no figure of the sample idles).
 constexpr Area PauseTextArea{240, 275, 480, 30};
