@@ -23,9 +23,6 @@ void SetBattleOutcomeShown(uint8_t shown) {
 }
 // The end of a battle belongs to the scenario code: nothing ends until it is built.
 
-void SetScreenMessageText(const char*, int32_t) {}
-void ShowScreenMessage(int32_t, int32_t, int32_t, int32_t) {}
-
 void ShowBattleMessageDialog() {}
 
 void PlayTerrainAmbience(int32_t) {}

@@ -30,9 +30,8 @@ void SetPanelValue(ControlPanel* panel, int32_t word, int32_t value);
 void RefreshCommandPanel(int32_t rebuild);
 
 // --- the battle map ------------------------------------------------------------------------------
-// The battle view's screen message: its text (-1: the default time), then shown.
-void SetScreenMessageText(const char* text, int32_t time);
-void ShowScreenMessage(int32_t a, int32_t b, int32_t c, int32_t d);
+// The battle view's screen messages (built: map/messages).
+#include "map/messages/map_overlays.h"
 // Redraws or hides the info box of the battle view.
 void InvalidateInfoBox();
 

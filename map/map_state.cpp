@@ -6,6 +6,7 @@
 
 #include "map/effects/map_effects.h"
 #include "map/fog/fog_of_war.h"
+#include "map/messages/map_overlays.h"
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
 #include "map/paths/path_search_tables.h"

@@ -15,6 +15,7 @@ class PassGrid;
 class FogOfWar;
 struct MapEffectTables;
 struct MapEffects;
+struct MapOverlays;
 struct PathSearchTables;
 
 inline constexpr int TerrainClassCount = 13;
@@ -65,6 +66,9 @@ struct MapState {
     std::unique_ptr<MapEffectTables> effects;
     // The battle's weather, light and overlay record (null when there is none).
     std::unique_ptr<MapEffects> mapEffects;
+    // The battle's screen messages, chat line, waypoint markers and unit rings (made and freed
+    // with the map effects).
+    std::unique_ptr<MapOverlays> overlays;
 };
 
 MapState& GetMapState();

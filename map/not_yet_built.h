@@ -49,18 +49,7 @@ void UpdateFogRegion(int x, int y, int width, int height, bool listChanges);
 void UpdateShroudRegion(int x, int y, int width, int height, bool listChanges);
 void DrawFogRect(const DirtyRect* rect);
 void DrawShroudRect(const DirtyRect* rect);
-// The battle's chat line: a key typed into the line being written (0 shows it empty), and the
-// line sent to the recipients (0 every player, 1 the allies, 2 the players not allied); false
-// while the chat does not exist.
-void TypeChatCharacter(int32_t key);
-bool SendChatLine(uint16_t target);
-// The rings drawn around the local player's heroes (the entries of CollectPlayerHeroes).
-struct PlayerHeroEntry;
-void StartUnitRings(int count, const PlayerHeroEntry* heroes);
-void StopUnitRings();
-// The selection's waypoint markers: shown while Shift or Alt is held (1) or hidden (0), and
-// flashed for 500 ms unless shown.
-void SetWaypointMarkersShown(int32_t shown);
-void FlashWaypointMarkers();
+// The chat line, the unit rings and the waypoint markers (built: map/messages).
+#include "map/messages/map_overlays.h"
 // The sites recharge (every 18th running tick).
 void RechargeSites();

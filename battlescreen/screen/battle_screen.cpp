@@ -87,8 +87,8 @@ void KeyEvent(InterfaceEvent* event) {
     }
     if (key == ScreenshotKey) {
         if (Display* display = GetDisplay()) display->SaveScreenshot(-1, 0, 0, 0, nullptr);
-        SetScreenMessageText(GetString(ScreenshotText, nullptr, 0), 2000);
-        ShowScreenMessage(2, 2000, -1, -1);
+        SetScreenMessageText(GetString(ScreenshotText, nullptr, 0), -1);
+        ShowScreenMessage(2, 2, -1, -1);
     }
     if (S().gameRunState == RunningRunState) PollBattleKeys(static_cast<uint16_t>(key));
 }

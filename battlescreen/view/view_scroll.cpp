@@ -24,7 +24,7 @@ namespace w = tess::window;
 namespace {
 
 inline constexpr int32_t PausedText = 88;
-inline constexpr int32_t PauseMessageMs = 3000;
+inline constexpr int32_t PauseMessageSeconds = 3;
 
 BattleScreenState& S() {
     return GetBattleScreenState();
@@ -139,8 +139,8 @@ void TogglePause(uint8_t showMessage) {
     BuildDistanceVolumeTable();
     UpdateAmbientSounds();
     if (showMessage) {
-        SetScreenMessageText(GetString(PausedText + GetGameSpeed(), nullptr, 0), PauseMessageMs);
-        ShowScreenMessage(2, PauseMessageMs, -1, -1);
+        SetScreenMessageText(GetString(PausedText + GetGameSpeed(), nullptr, 0), -1);
+        ShowScreenMessage(2, PauseMessageSeconds, -1, -1);
     }
 }
 

@@ -14,8 +14,13 @@
 #include "bench/battle_scene.h"
 #include "map/fog/fog_of_war.h"
 #include "map/frame/render_frame.h"
+#include "map/messages/map_overlays.h"
 #include "map/not_yet_built.h"
 #include "map/weather/weather.h"
+#include "world/objects/object_registry.h"
+#include "world/sprites/map_sprite.h"
+#include "world/units/unit.h"
+#include "world/units/unit_resume.h"
 
 namespace {
 
@@ -69,7 +74,44 @@ void BM_BattleFrameFogShroudRain(benchmark::State& state) {
     RunBattleFrame(state, true);
 }
 
+// The whole frame with the main message shown and rings around three heroes in the view.
+void BM_BattleFrameMessageAndRings(benchmark::State& state) {
+    bench_scene::BattleScene scene;
+    MapView& v = *GetMapView();
+    CreateMapEffects();
+    PlayerHeroEntry heroes[3];
+    int count = 0;
+    for (WorldObject* o = GetObjectRegistry()->sideHeads[0]; o != nullptr && count < 3;
+         o = o->sideNext) {
+        if (o->kind != ObjectKindUnitValue || o->sprite == nullptr) continue;
+        const int x = o->sprite->cellX - v.originX, y = o->sprite->cellY - v.originY;
+        if (x < 4 || y < 4 || x >= v.viewCellsWide - 4 || y >= v.viewCellsHigh - 4) continue;
+        Unit* hero = static_cast<Unit*>(o);
+        hero->record.SetU8(unit_record::HeroFlag, 1);
+        hero->record.SetU8(unit_record::AuraRadius, 6);
+        heroes[count++] = {0, hero->id, 0};
+    }
+    StartUnitRings(count, heroes);
+    SetScreenMessageText("Game paused", -1);
+    ShowScreenMessage(2, -1, -1, -1);
+    for (int i = 0; i < 3; ++i) {
+        v.fullRedraw = 1;
+        RenderMapView(&v, 0, -1, -1, -1, -1);
+    }
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state) {
+        v.fullRedraw = 1;
+        RenderMapView(&v, 0, -1, -1, -1, -1);
+        benchmark::DoNotOptimize(scene.screen.data());
+    }
+    state.counters["rings"] = count;
+    state.counters["allocations"] = static_cast<double>(g_allocations.load() - before) /
+                                    static_cast<double>(state.iterations());
+    FreeMapEffects();
+}
+
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrameMessageAndRings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleFrameFogShroudRain)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "map/displays/on_map_displays.h"
 #include "map/map_links.h"
 #include "map/map_state.h"
+#include "map/messages/map_overlays.h"
 #include "map/not_yet_built.h"
 #include "map/terrain/terrain_draw.h"
 #include "map/view/map_view.h"
@@ -140,6 +141,8 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
         if (display != nullptr) display->FillRectRGB(0, x, y, width, height, 0, 0, 0);
         DrawViewBottomStrip(view, -1, 0, 0, 0);
     } else {
+        // The boxes come off before the scroll moves the picture under them.
+        RestoreUnderMessages();
         if (view->originX != view->lastOriginX || view->originY != view->lastOriginY) {
             moved = ScrollPicture(view, display);
         }
@@ -153,10 +156,13 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
             ListBoxEdges(view, dragLast);
         }
 
-        // The last frame's drops come off before anything is drawn; the light may change.
+        // The last frame's rings and drops come off before anything is drawn; the light may
+        // change; the markers' last boxes are drawn again.
+        RestoreUnderUnitRings();
         DrawWeatherLayer();
         TimeOfDayTick();
         UpdateLightning();
+        if (AreWaypointMarkersActive()) InvalidateMarkerSegments();
 
         if (IsFogOfWarOn()) {
             UpdateFogRegion(view->originX - 1, view->originY - 1, view->viewCellsWide + 2,
@@ -182,7 +188,12 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
         }
     }
 
-    if (!noMap) UpdateWeatherParticles();
+    if (!noMap) {
+        UpdateWeatherParticles();
+        DrawUnitRings();
+        if (AreWaypointMarkersActive()) AnimateWaypointMarkers();
+        DrawMainMessage();
+    }
     if (view->ghostShown) DrawCursorObject(view);
     if (dragShown) {
         ListBoxEdges(view, dragNow);
@@ -194,8 +205,11 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
         }
     }
 
-    // Rain draws over the whole view: while it falls the whole view is presented.
-    const bool wholeView = view->fullRedraw != 0 || IsWeatherActive();
+    // Rain, rings and messages draw over the whole view: while any of them is shown (or a ring
+    // or message is still clearing) the whole view is presented. The last two count their
+    // clearing frames down when asked, so they are asked once per frame.
+    const bool wholeView =
+        view->fullRedraw != 0 || IsWeatherActive() || IsUnitRingsActive() || MessagesNeedRedraw();
     if (wholeView) {
         DrawViewBottomStrip(view, -1, 0, 0, 0);
     } else {

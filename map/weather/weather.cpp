@@ -14,6 +14,7 @@
 #include "map/fog/fog_of_war.h"
 #include "map/map_links.h"
 #include "map/map_state.h"
+#include "map/messages/map_overlays.h"
 #include "map/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
@@ -220,12 +221,14 @@ bool CreateMapEffects() {
     m.referenceTime = GetGameClock();
     // A new battle starts without the marks of the last one.
     ClearMapEffectInstances();
+    CreateMapOverlays();
     return true;
 }
 
 void FreeMapEffects() {
     ReleaseWeatherSounds();
     GetMapState().mapEffects.reset();
+    FreeMapOverlays();
 }
 
 bool MapEffectsExist() {

@@ -359,6 +359,9 @@ SampleSets BuildSampleSets() {
     AddDigits(out, "ERNX", 176);
     AddDisplayPanels(out, "ERIX");
     AddDialogFrame(out, "EMDH", 500, 40, 1, 144);
+    // The boxes of the battle view's screen messages, one per placement.
+    for (const char* code : {"ETX0", "ETX1", "ETX2", "ETX3"})
+        AddDialogFrame(out, code, 480, 30, 1, 128);
     // The spell book, its school tabs and row icons, and the effects the spells show.
     AddDialogFrame(out, "EMDS", 600, 434, 1, 136);
     AddSheetGrid(out, "EMDZ", 27, 30, 17, 11, 160);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "tests/programs/program_harness.h"
 
@@ -217,43 +218,103 @@ TEST(ProgramBattleScreen, ALeftClickSelectsAUnitAndARightClickWalksItToOpenGroun
     run.CloseAndExpectCleanExit();
 }
 
-// The pause key of the sample key map and the game menu. It waits for the battle's screen
-// messages (the pause text is not drawn yet) and for the game menu's options dialog, whose rows
-// it clicks; its still-picture check needs an area that no idle animation touches. Enable it by
-// removing DISABLED_ once those are on main.
-TEST(ProgramBattleScreen, DISABLED_PauseKeyAndTheGameMenu) {
+// The pause text's box (placement 2 at this width), and the stretch of the field below
+// it: the sample ground is an animated tile that goes on turning while the game is paused, so the
+// still-picture check looks at the dark figure pixels only (no figure of the sample idles).
+constexpr Area PauseTextArea{240, 275, 480, 30};
+constexpr Area FiguresArea{200, 310, 400, 90};
+// The game menu and its options dialog stand at (380, 12) at this width.
+constexpr int MenuX = 380, MenuY = 12;
+constexpr Area MenuArea{MenuX, MenuY, 400, 431};
+// The options record's scroll-speed word in "Options.dat".
+constexpr size_t ScrollSpeedOffset = 22;
+
+// Where the black pixels of the figures' bodies are in an area (their translucent shadows take
+// the turning ground's colours).
+uint64_t FigureHash(BattleRun& run, Area area) {
+    uint64_t h = 1469598103934665603ull, index = 0;
+    run.Count(area, [&](int r, int g, int b) {
+        if (r + g + b < 24) h = (h ^ index) * 1099511628211ull;
+        ++index;
+        return false;
+    });
+    return h;
+}
+
+// The share of an area's pixels that have its most common colour.
+double CommonColourShare(BattleRun& run, Area area) {
+    std::map<int, int> counts;
+    int total = 0;
+    run.Count(area, [&](int r, int g, int b) {
+        ++counts[r << 16 | g << 8 | b];
+        ++total;
+        return false;
+    });
+    int most = 0;
+    for (const auto& [colour, n] : counts) most = std::max(most, n);
+    return total > 0 ? double(most) / total : 0.0;
+}
+
+// The pause key of the sample key map and the game menu.
+TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartBattle());
     ASSERT_EQ(run.Click(400, 348, 1), 0);
-    const uint64_t targetBefore = run.Hash(TargetArea);
-    ASSERT_EQ(run.Click(272, 300, 3), 0);
-
-    // 'l' pauses (the sample key map moved the pause from F12): the walking unit stands still.
     run.MoveTo(400, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const uint64_t targetBefore = run.Hash(TargetArea);
+    const double boxShareBefore = CommonColourShare(run, PauseTextArea);
+    const uint64_t standing = FigureHash(run, FiguresArea);
+    ASSERT_EQ(run.Click(272, 300, 3), 0);
+    run.MoveTo(400, 200);
+    bool walking = false;
+    for (int i = 0; i < 100 && !walking; ++i) {
+        walking = FigureHash(run, FiguresArea) != standing;
+        if (!walking) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(walking) << "the unit did not set off";
+
+    // 'l' pauses (the sample key map moved the pause from F12): the pause text is shown in its
+    // box and the walking unit stands still.
     run.Key("l");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const uint64_t paused = run.Hash(FieldArea);
+    const double boxShare = std::max(0.6, boxShareBefore + 0.2);
+    bool boxShown = false;
+    for (int i = 0; i < 50 && !boxShown; ++i) {
+        boxShown = CommonColourShare(run, PauseTextArea) > boxShare;
+        if (!boxShown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(boxShown) << "no pause box: " << run.Describe(PauseTextArea);
+    const uint64_t paused = FigureHash(run, FiguresArea);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(run.Hash(FieldArea), paused) << "the battle moved while paused";
+    EXPECT_EQ(FigureHash(run, FiguresArea), paused) << "the battle moved while paused";
     run.Key("F12");  // no longer the pause key: still paused
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(run.Hash(FieldArea), paused) << "F12 still toggles the pause";
+    EXPECT_EQ(FigureHash(run, FiguresArea), paused) << "F12 still toggles the pause";
     run.Key("l");
     EXPECT_TRUE(run.WaitForChange(TargetArea, targetBefore, 20)) << "the unit did not arrive";
 
     // Alt+G opens the game menu; its options row, a scroll-speed cell and Escape write the speed.
-    run.Key("alt+g");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const fs::path options =
         run.folders.Home() / "Documents" / "Vornhalt Tessarund II" / "Options.dat";
     const std::string optionsBefore = ReadFile(options);
-    ASSERT_EQ(run.Click(400, 240, 1), 0);  // the options row
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_EQ(run.Click(330, 180, 1), 0);  // the fastest scroll-speed cell
+    const uint64_t menuBefore = run.Hash(MenuArea);
+    run.Key("alt+g");
+    ASSERT_TRUE(run.WaitForChange(MenuArea, menuBefore, 5)) << "no game menu";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const uint64_t menu = run.Hash(MenuArea);
+    ASSERT_EQ(run.Click(MenuX + 193, MenuY + 84 + 37 * 3 + 15, 1), 0);  // the options row
+    ASSERT_TRUE(run.WaitForChange(MenuArea, menu, 5)) << "no options dialog";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(run.Click(MenuX + 286 + 30, MenuY + 92 + 8, 1), 0);  // the fastest scroll speed
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     run.Key("Escape");
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_NE(ReadFile(options), optionsBefore) << "Options.dat was not written";
+    const std::string optionsAfter = ReadFile(options);
+    EXPECT_NE(optionsAfter, optionsBefore) << "Options.dat was not written";
+    ASSERT_GT(optionsAfter.size(), ScrollSpeedOffset + 1);
+    EXPECT_EQ(optionsAfter[ScrollSpeedOffset], 5) << "not the fastest scroll speed";
+    EXPECT_EQ(optionsAfter[ScrollSpeedOffset + 1], 0);
     run.CloseAndExpectCleanExit();
 }
 
