@@ -98,7 +98,6 @@ int32_t GetBuildingRallyScript(const Building*) {
 }
 
 void SortProductEntries(ProductEntry*, int, int) {}
-void MarkRetinueSlotLost(int16_t, int16_t, int16_t) {}
 void ResetBuildingSyncStamps(Building*) {}
 void RunUnitAI(Unit*) {}
 void RunBuildingAI(Building*) {}

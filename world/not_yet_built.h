@@ -103,7 +103,8 @@ int32_t GetBuildingRallyScript(const Building* building);
 // The battle screen sorts a product list for a side.
 struct ProductEntry;
 void SortProductEntries(ProductEntry* entries, int count, int side);
-// The hero's retinue: a slot's unit was lost, with the killer's type value and side (-1 none).
+// Built (heroes/retinue/retinue_collect.cpp): the hero's retinue lost a slot's unit, with the
+// killer's army type index and side (-1 none).
 void MarkRetinueSlotLost(int16_t slot, int16_t killerValue, int16_t killerOwner);
 // The network stamps of a building.
 void ResetBuildingSyncStamps(Building* building);

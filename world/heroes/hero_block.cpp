@@ -162,6 +162,12 @@ int GetHeroBlockLevel(int side) {
     return block != nullptr ? block->level : 0;
 }
 
+int GetLevel(const Unit* unit) {
+    if (unit == nullptr) return 0;
+    if (unit->IsHero()) return GetHeroBlockLevel(unit->owner);
+    return unit->record.I16(unit_record::Rank);
+}
+
 int16_t GetSideHeroLevel(int side) {
     return static_cast<int16_t>(GetHeroBlockLevel(side));
 }

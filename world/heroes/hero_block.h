@@ -91,3 +91,5 @@ int GetHeroEquippedItemId(int side, int slot);
 int GetHeroBlockLevel(int side);
 int16_t GetSideHeroLevel(int side);
 void SetSideHeroDead(int side);
+// A unit's level: the rank of a troop, the hero block's level of a hero.
+int GetLevel(const Unit* unit);
