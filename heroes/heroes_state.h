@@ -9,6 +9,7 @@
 
 #include "heroes/records/hero_record.h"
 #include "heroes/retinue/retinue_state.h"
+#include "world/units/unit.h"
 
 // A loaded hero and the position of its entry in the index: the two differ once an entry before
 // it was skipped (a missing or damaged member), and deleting must remove the hero's own entry.
@@ -35,6 +36,9 @@ struct HeroesState {
     int currentItemKind = 0;       // the item kind row that item operations use
     std::array<BattleHero, 7> battleHeroes{};
     RetinueState retinue;
+    // The candidates collected after the last battle (CollectedUnits); army type index -1 marks
+    // an empty slot.
+    std::array<UnitRecord, 8> collectedUnits{};
 };
 
 HeroesState& GetHeroesState();

@@ -22,13 +22,6 @@ void LoadSpecialityNames() {}
 uint32_t GetLocalHeroCode() {
     return 0;
 }
-void GetLocalRetinueSyncData(uint8_t itemSlots[8], uint32_t values[11]) {
-    for (int i = 0; i < 8; ++i) itemSlots[i] = 0;
-    for (int i = 0; i < 11; ++i) values[i] = 0;
-}
-void SetSideRetinueSyncData(int, const uint8_t[8], const uint32_t[11]) {}
-
-void CollectRetinue(int) {}
 bool OpenHeroScreen(int, int) {
     return false;
 }

@@ -45,14 +45,12 @@ void LoadSpecialityNames();
 // The four-letter type code of the local player's hero in the battle, 0 when there is none.
 uint32_t GetLocalHeroCode();
 
-// The retinue data exchanged before the start: one byte per item slot and eleven values of the
-// local side, and the same handed over for another side.
-void GetLocalRetinueSyncData(uint8_t itemSlots[8], uint32_t values[11]);
-void SetSideRetinueSyncData(int side, const uint8_t itemSlots[8], const uint32_t values[11]);
+// Built: the retinue data exchanged before the start (heroes/retinue/retinue_sync.h); the
+// retinue collected at the end is heroes/retinue/retinue_collect.h.
+#include "heroes/retinue/retinue_sync.h"
 
-// The retinue collected again at the end, and the hero screen opened with army points (false
-// while it cannot be opened: the battle is prepared at once).
-void CollectRetinue(int side);
+// The hero screen opened with army points (false while it cannot be opened: the battle is
+// prepared at once).
 bool OpenHeroScreen(int mode, int points);
 // One step of the local hero's heartbeat sound, each frame of the battle view.
 void HeroHeartbeatTick();

@@ -55,6 +55,13 @@ bool IsBattleDecided() {
 bool EnterCampaignMap(int, int) {
     return false;
 }
+// The campaign is not built: no province, no special battle.
+bool GetCurrentProvince(ProvinceRecord&) {
+    return false;
+}
+bool IsCampaignSpecialBattle() {
+    return false;
+}
 
 // No cut-scene runs until they are built.
 void EndCutScene() {}

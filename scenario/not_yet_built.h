@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The loading screen that the battle's loads report their progress to (front end).
 #include "frontend/not_yet_built.h"
@@ -74,6 +75,14 @@ void ReadSideSpecialitySlots(const uint8_t in[168]);
 bool IsBattleDecided();
 // Opens the campaign map (after a new hero: both flags 1); false while it cannot be opened.
 bool EnterCampaignMap(int load, int show);
+// The campaign province being fought over (false: none selected, or the campaign's special
+// battle), and whether the campaign battle is its special battle.
+struct ProvinceRecord {
+    int16_t owner = -1;  // the race holding it; outside 0..11 none
+    std::string name;
+};
+bool GetCurrentProvince(ProvinceRecord& out);
+bool IsCampaignSpecialBattle();
 // The cut-scene: Space, Enter or Escape ends it; its speech stops and its object is freed.
 void EndCutScene();
 // The sprite of the unit that is talking (cut-scene speech), null when none.

@@ -23,9 +23,6 @@ bool IsWardActive(const Unit*) {
     return false;
 }
 
-int GetHeroSkillBonus7(const Unit*, int) {
-    return 0;
-}
 int GetHeroSkillStatBonus(const Unit*) {
     return 0;
 }
@@ -35,18 +32,7 @@ int CampaignCombatBonus(int) {
 int CampaignSpeedBonus(int) {
     return 0;
 }
-// Without the hero block a troop with the hold ability, and the flag bearer, hold for 45 s within
-// 4 cells; heroes cannot use it yet.
-bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius) {
-    seconds = 45;
-    radius = 4;
-    if (unit == nullptr || unit->IsHero()) return false;
-    return unit->holdAbility != 0 || unit->Code() == tess::bytes::FourCC("AAPH");
-}
 
-int GetAuraRadius(const Unit* unit, int) {
-    return unit != nullptr ? unit->record.U8(unit_record::AuraRadius) : 0;
-}
 
 void SendYieldStocks() {}
 bool GetHeroIncomeFlag(int, int) {
@@ -60,9 +46,6 @@ uint16_t GetGameTypeWord() {
     return 0;
 }
 
-bool GainsKillValue(const Unit*) {
-    return false;
-}
 // A troop's experience; heroes have no kill value until the hero block exists.
 int16_t GetExperienceValue(const Unit* unit) {
     if (unit == nullptr || unit->IsHero()) return 0;
@@ -95,7 +78,6 @@ int32_t GetBuildingRallyScript(const Building*) {
 }
 
 void SortProductEntries(ProductEntry*, int, int) {}
-void MarkRetinueSlotLost(int16_t, int16_t, int16_t) {}
 void ResetBuildingSyncStamps(Building*) {}
 void RunBuildingAI(Building*) {}
 bool OfferPileItems(GroundItem*) {
@@ -185,9 +167,6 @@ const SideBonusBlock* GetSideBonusBlock(int) {
     return nullptr;
 }
 void ShowMessageLineText(int, int, int) {}
-int GetHeroBlockRank(int) {
-    return -1;
-}
 
 // No unit ability exists yet: nothing is cast, and no summon is allowed.
 bool SummonAABA(Unit*, int, int, int, int32_t) {

@@ -41,8 +41,9 @@ bool HasWardAbility(const Unit* unit);
 bool IsWardActive(const Unit* unit);
 
 // The side's hero unit (null while none is known), and the hero values of the hero abilities and
-// combat records: the hero's stat bonus 7 of a kind, the skill bonus of its stat, the eleven
-// skills and the mana of the side's hero block.
+// combat records: the hero's leadership (stat 7 with its bonuses; built in
+// world/heroes/hero_unit_values.cpp), the skill bonus of its stat, the eleven skills and the mana
+// of the side's hero block.
 int GetHeroSkillBonus7(const Unit* hero, int kind);
 int GetHeroSkillStatBonus(const Unit* hero);
 // The map effects' time of day and weather; false while none exist.
@@ -53,7 +54,8 @@ bool IsWeatherActive();
 // The campaign bonuses and the item bonus of the side's hero; 0 while none exist.
 int CampaignCombatBonus(int side);
 int CampaignSpeedBonus(int side);
-// The hold ability's time in seconds and radius in cells; false when the unit cannot use it.
+// The hold ability's time in seconds and radius in cells; false when the unit cannot use it
+// (built in world/heroes/hero_unit_values.cpp).
 bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius);
 
 // The computer player's unit AI: gives a unit a script (with a target id, -1 for none).
@@ -65,8 +67,8 @@ bool UnitAIScriptsExist();
 // Tells the control panel that a unit changed (kind 0 values, 1 selection).
 void NotifyPanelUnitChanged(const Unit* unit, int kind);
 
-// The aura radius of the combat records (mode 1 the effective one): the record's radius until
-// they exist.
+// The aura radius in cells (mode 1 the effective one): a hero's from its block, effects and items
+// (built in world/heroes/hero_unit_values.cpp); a troop's from its record for now.
 int GetAuraRadius(const Unit* unit, int mode);
 
 // What the combat code asks of parts not built yet: the target a unit is acting on, the tower
@@ -76,7 +78,8 @@ uint16_t GetGameTypeWord();
 
 // Combat's calls into parts not built yet: the computer player's damage tally and attack event,
 // the control panel's map alert, the statistics' kill and event counters, the quest counters,
-// the combat records' kill value, experience value, item set bonus and
+// the combat records' kill value (GainsKillValue: built in world/heroes/hero_unit_values.cpp),
+// experience value, item set bonus and
 // ward, the hero block's level, hero-dead byte and mana, the effect list, the hero popups, the
 // online hero store, the unit's reaction to an attack, the blood kind of a figure, and the
 // building damage and destruction.
@@ -106,7 +109,8 @@ int32_t GetBuildingRallyScript(const Building* building);
 // The battle screen sorts a product list for a side.
 struct ProductEntry;
 void SortProductEntries(ProductEntry* entries, int count, int side);
-// The hero's retinue: a slot's unit was lost, with the killer's type value and side (-1 none).
+// Built (heroes/retinue/retinue_collect.cpp): the hero's retinue lost a slot's unit, with the
+// killer's army type index and side (-1 none).
 void MarkRetinueSlotLost(int16_t slot, int16_t killerValue, int16_t killerOwner);
 // The network stamps of a building.
 void ResetBuildingSyncStamps(Building* building);
@@ -213,7 +217,8 @@ struct SideBonusBlock;
 const SideBonusBlock* GetSideBonusBlock(int side);
 // A text of the string table on a message line for some seconds.
 void ShowMessageLineText(int textId, int line, int seconds);
-// The hero block of a side: its rank value (below 0: no title).
+// The hero block of a side: its rank value (below 0: no title; built in
+// world/heroes/hero_unit_values.cpp).
 int GetHeroBlockRank(int side);
 // --- The unit abilities that the battle's hot keys call -------------------------------------
 // Built (heroes/spells/spell_entry_points.h, heroes/abilities/abilities.h), but for the summoning

@@ -147,6 +147,10 @@ std::vector<uint8_t> HeroRecordToBytes(const HeroRecord& record);
 bool HeroRecordFromBytes(const uint8_t* data, size_t size, HeroRecord& out, std::string* error,
                          std::string_view source = {}, bool check = true);
 
+// What storing a hero after a battle sets: its experience to its level's threshold, and battles
+// played to at least 1 and at least the battles won.
+void PrepareHeroForStore(HeroRecord& hero);
+
 RetinueEntry ReadRetinueEntry(tess::bytes::ByteReader& in, bool check);
 void WriteRetinueEntry(tess::bytes::ByteWriter& out, const RetinueEntry& entry);
 FallenRetinueEntry ReadFallenRetinueEntry(tess::bytes::ByteReader& in, bool check);

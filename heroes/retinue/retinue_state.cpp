@@ -22,6 +22,16 @@ void ResetRetinueState() {
     s.purchase.extraShown = 0;
     s.purchase.extraBought.fill(0);
     s.purchase.extraType.fill(-1);
+    for (UnitRecord& r : GetHeroesState().collectedUnits) {
+        r.SetI16(unit_record::Rank, 0);
+        tess::bytes::StoreU32(&r.bytes[unit_record::Experience], 0);
+        r.SetI16(unit_record::ArmyTypeIndex, -1);
+        r.SetI16(unit_record::Owner, -1);
+        r.SetU8(unit_record::HeroFlag, 0);
+        r.SetI16(unit_record::HitPoints, 0);
+        r.SetU8(62, 0);  // the first state byte after the name
+        r.SetU8(unit_record::CustomValues, 0);
+    }
     s.loadingSavedGame = loading;
 }
 

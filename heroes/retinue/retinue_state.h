@@ -34,7 +34,7 @@ struct RetinueState {
 };
 
 RetinueState& GetRetinueState();
-// Clears the purchase and the selection before a new game (not a saved one).
+// Clears the purchase, the selection and the candidates before a new game (not a saved one).
 void ResetRetinueState();
 
 uint8_t GetRetinueSelectionFlag(int i);

@@ -1,7 +1,7 @@
 // Writes the start-up content of the strategy game into an install folder: the eight archives
 // that start-up opens, the string table "English\GAME.TXT", the settings file "Data\Game.ini"
 // the battle's key map "English\KeyMap.txt", the empty hero archive "Data\Data.rsq" (a new player
-// starts with hero creation) and a few naming sets "NamingSets\*.nam".
+// starts with hero creation) and the naming sets "NamingSets\*.nam".
 //
 // Usage: make_game_sample <install folder>
 //
@@ -300,9 +300,8 @@ std::string GameIni() {
            "Version=1.0\n";
 }
 
-// A few naming sets: each a "[RULES]" section of cumulative percentages and the sections they
-// join, then the sections with one name part per line. The other sets fall back to the fixed
-// name.
+// The sixteen naming sets: each a "[RULES]" section of cumulative percentages and the sections
+// they join, then the sections with one name part per line.
 std::vector<std::pair<std::string, std::string>> NamingSets() {
     return {
         {"Standard.nam",
@@ -326,6 +325,54 @@ std::vector<std::pair<std::string, std::string>> NamingSets() {
          "[RULES]\n100 [START] [END]\n"
          "[START]\nPip\nThis\nWil\nMoss\n"
          "[END]\nkin\nlet\nwhisk\nbell\n"},
+        {"GenericEvil.nam",
+         "[RULES]\n70 [START] [END]\n100 [START] [END] [TITLE]\n"
+         "[START]\nGor\nMal\nSkar\nVex\nUrg\n"
+         "[END]\nnak\ngul\nthrax\nmog\n"
+         "[TITLE]\n the Cruel\n the Black\n Bonegrinder\n"},
+        {"KnightlyMale.nam",
+         "[RULES]\n100 [FIRST] [OF] [PLACE]\n"
+         "[FIRST]\nSir Aldric\nSir Bevan\nSir Colm\nSir Edris\n"
+         "[OF]\n of \n"
+         "[PLACE]\nHollowmere\nStonebridge\nAshford\nWestmarch\n"},
+        {"KnightlyFemale.nam",
+         "[RULES]\n100 [FIRST] [OF] [PLACE]\n"
+         "[FIRST]\nDame Aveline\nDame Brisa\nDame Corra\n"
+         "[OF]\n of \n"
+         "[PLACE]\nHollowmere\nStonebridge\nAshford\n"},
+        {"ElvenFemale.nam",
+         "[RULES]\n100 [START] [END]\n"
+         "[START]\nAe\nLi\nNi\nSae\n"
+         "[END]\nriel\nwen\nlith\nthiel\n"},
+        {"DwarvenMale.nam",
+         "[RULES]\n100 [START] [END]\n"
+         "[START]\nBor\nDag\nGrim\nHald\n"
+         "[END]\nolf\nak\nbek\ndrun\n"},
+        {"DwarvenFemale.nam",
+         "[RULES]\n100 [START] [END]\n"
+         "[START]\nBri\nDag\nHel\nSig\n"
+         "[END]\nda\nrun\nna\nhild\n"},
+        {"WizardMale.nam",
+         "[RULES]\n100 [START] [END]\n"
+         "[START]\nAl\nMer\nZan\nQuil\n"
+         "[END]\nbaran\nodin\nthos\nvarr\n"},
+        {"WizardFemale.nam",
+         "[RULES]\n100 [START] [END]\n"
+         "[START]\nIs\nMor\nSyl\nVa\n"
+         "[END]\nadora\nwenna\nphine\nrella\n"},
+        {"BarbarianMale.nam",
+         "[RULES]\n100 [START] [END]\n"
+         "[START]\nKor\nRag\nTor\nUl\n"
+         "[END]\ngar\nnok\nvald\nrik\n"},
+        {"BarbarianFemale.nam",
+         "[RULES]\n100 [START] [END]\n"
+         "[START]\nBry\nKar\nTy\nVol\n"
+         "[END]\nga\nra\nhild\nwyn\n"},
+        {"Draconic.nam",
+         "[RULES]\n100 [START] [MIDDLE] [END]\n"
+         "[START]\nVy\nAz\nKha\nSzo\n"
+         "[MIDDLE]\nra\nmir\nth\n"
+         "[END]\nxes\nrax\nnith\nzar\n"},
     };
 }
 

@@ -45,6 +45,60 @@ ArmySample Troop(std::string code, std::string classLetters, std::string races, 
     return s;
 }
 
+// The Human and Orc troops that the battle start's tables name: the army offers of the hero
+// screen, the retinue recruits, the hero substitutes and the computer armies. Appended behind the
+// first troops, whose places the sample scenarios use.
+void AddTableTroops(std::vector<ArmySample>& a) {
+    struct Row {
+        const char* code;
+        const char* classLetters;
+        const char* races;
+        const char* name;
+        const char* abbreviation;
+        int16_t hitPoints, combat, speed, damage, range;
+        uint16_t missileKind;
+        uint8_t footprint;
+        uint16_t armyValue;
+    };
+    static constexpr Row Rows[] = {
+        // Humans.
+        {"AHBX", "S-H-----", Human, "Levy", "Lev", 40, 4, 10, 3, 0, 0, 1, 1},
+        {"AAEG", "S-H-----", Human, "War Hound", "Hnd", 35, 6, 15, 4, 0, 0, 1, 2},
+        {"AHIX", "M-H-----", Human, "Pikeman", "Pik", 60, 8, 10, 6, 0, 0, 1, 3},
+        {"AHMX", "M-H--I--", Human, "Crossbowman", "Xbw", 45, 7, 10, 6, 6, 0, 1, 3},
+        {"AHCX", "L-H-----", Human, "Cavalier", "Cav", 110, 12, 14, 9, 0, 0, 2, 5},
+        {"AHDX", "M-H-----", Human, "Templar", "Tmp", 90, 13, 11, 10, 0, 0, 1, 6},
+        {"AHEX", "M-H--I--", Human, "Battle Mage", "Mag", 50, 9, 10, 8, 5, 3, 1, 6},
+        {"AHJX", "L-H-----", Human, "Lancer", "Lan", 130, 15, 15, 12, 0, 0, 2, 8},
+        {"AHGR", "M-H-----", Human, "Lord Marshal", "Msh", 180, 18, 12, 14, 0, 0, 1, 10},
+        {"AHGW", "M-H--I--", Human, "Warden Captain", "Wdn", 150, 16, 12, 12, 6, 0, 1, 9},
+        {"AHGB", "M-H-----", Human, "Guard Captain", "Grd", 170, 17, 11, 13, 0, 0, 1, 9},
+        // Orcs.
+        {"AOBX", "S-O-----", Orc, "Grunt", "Gru", 45, 4, 10, 4, 0, 0, 1, 1},
+        {"AOSX", "S-O--I--", Orc, "Slinger", "Sli", 40, 5, 11, 4, 5, 2, 1, 2},
+        {"AOIX", "M-O-----", Orc, "Brute", "Bru", 75, 9, 9, 8, 0, 0, 1, 3},
+        {"AOXX", "M-O--I--", Orc, "Axe Thrower", "Axe", 55, 8, 10, 7, 5, 2, 1, 4},
+        {"AOJX", "L-O-----", Orc, "Boar Rider", "Boa", 120, 13, 14, 11, 0, 0, 2, 6},
+        {"AOOX", "L-O-----", Orc, "Ogre", "Ogr", 200, 15, 9, 16, 0, 0, 2, 8},
+        {"AOGX", "M-O-----", Orc, "Warchief", "Wch", 190, 18, 12, 15, 0, 0, 1, 10},
+    };
+    for (const Row& r : Rows) {
+        a.push_back(Troop(r.code, r.classLetters, r.races, r.name, r.abbreviation,
+                          {.hitPoints = r.hitPoints,
+                           .combat = r.combat,
+                           .speed = r.speed,
+                           .damage = r.damage,
+                           .missileKind = r.missileKind,
+                           .range = r.range,
+                           .time = static_cast<int16_t>(20 + 4 * r.armyValue),
+                           .prices = {static_cast<uint16_t>(40 + 15 * r.armyValue),
+                                      static_cast<uint16_t>(5 * r.armyValue), 0, 0},
+                           .footprint = r.footprint,
+                           .attackLayers = static_cast<uint16_t>(r.range > 0 ? 3 : 1),
+                           .armyValue = r.armyValue}));
+    }
+}
+
 std::vector<ArmySample> MakeArmies() {
     std::vector<ArmySample> a;
     // Humans.
@@ -226,6 +280,7 @@ std::vector<ArmySample> MakeArmies() {
                        .footprint = 2,
                        .attackLayers = 3,
                        .armyValue = 8}));
+    AddTableTroops(a);
     return a;
 }
 
@@ -510,6 +565,7 @@ ArmyTypeRecord MakeArmyRecord(const ArmySample& sample) {
     r.SetI16(F::MovementRatios + 4, 3);
     r.SetI16(F::MovementRatios + 6, 2);
     r.SetU16(F::ArmyValue, s.armyValue);
+    r.SetI16(F::ArmyPointCost, static_cast<int16_t>(s.armyValue));
     r.SetU16(F::WorkerValue, s.work > 0 ? 1 : 0);
     r.SetU16(F::AttackLayers, s.attackLayers);
     return r;

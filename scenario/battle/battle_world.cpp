@@ -17,6 +17,7 @@
 #include "heroes/battle_start/hero_start.h"
 #include "heroes/battle_start/troop_start.h"
 #include "heroes/not_yet_built.h"
+#include "heroes/retinue/retinue_collect.h"
 #include "interface/help/help_texts.h"
 #include "interface/not_yet_built.h"
 #include "map/map_state.h"
@@ -99,6 +100,15 @@ std::array<uint8_t, GameRulesSize>& GetBattleGameRules() {
 
 int GetBattleGameType() {
     return RulesU16(GetBattleGameRules(), game_rules::GameType);
+}
+
+bool WasShortBattle() {
+    return GetBattleState().shortBattle != 0;
+}
+
+std::string GetMapDisplayName() {
+    const BattleState& battle = GetBattleState();
+    return battle.randomMap != 0 ? std::string("Random") : battle.mapSettings.Name();
 }
 
 void FreeBattleWorld(bool freeSprites) {
@@ -471,7 +481,8 @@ void EndBattle(int32_t, uint8_t showResults, uint8_t freeSprites) {
     BattleState& battle = GetBattleState();
     battle.battlePlayTime += GetGameClock() - battle.battleStartClock;
     battle.shortBattle = battle.battlePlayTime < ShortBattleLimitMs ? 1 : 0;
-    CollectRetinue(LocalSide());
+    ClearCollectedUnits(GetCollectedUnits());
+    CollectRetinue(LocalSide(), GetCollectedUnits());
     FreeMinimapPictures();
     LeaveBattleScreen();
     FreeBattleWorld(freeSprites != 0);

@@ -90,3 +90,7 @@ int16_t GetEnemyPreference(int side, int other);
 // Centres the view on a cell, clamped to the map.
 void CentreViewOnCell(int x, int y);
 int GetBattleGameType();
+// Whether the battle that ended lasted less than ShortBattleLimitMs.
+bool WasShortBattle();
+// The map's name for display: "Random" for a random map, else the scenario's name.
+std::string GetMapDisplayName();

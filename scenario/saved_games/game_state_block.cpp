@@ -237,5 +237,6 @@ void ApplyGameState(const GameStateBlock& b) {
         const int32_t id = b.heroIds[side];
         heroes.heroUnitId[side] = id >= 0 ? static_cast<uint32_t>(id) : 0;
         heroes.heroUnitKnown[side] = id >= 0 ? 1 : 0;
+        heroes.heroRegeneration[side] = heroes.heroUnitKnown[side];
     }
 }

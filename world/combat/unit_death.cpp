@@ -196,6 +196,15 @@ void SendHeroDeath(Unit* unit) {
 
 // The hero module alone turns the hero's name into archive members and paths.
 void SaveHeroOnDeath() {
+    // The fallen hero is stored as the end of a battle stores it: experience at its level's
+    // threshold, battles played not below the battles won.
+    HeroRecordBytes& bytes = GetCurrentHeroRecord();
+    HeroRecord hero;
+    if (HeroRecordFromBytes(bytes.data(), bytes.size(), hero, nullptr, "current hero")) {
+        PrepareHeroForStore(hero);
+        const std::vector<uint8_t> updated = HeroRecordToBytes(hero);
+        std::copy(updated.begin(), updated.end(), bytes.begin());
+    }
     if (IsOnlinePlay()) {
         StoreHeroOnline();
         return;

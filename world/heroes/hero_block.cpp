@@ -51,6 +51,7 @@ void SetSideHeroUnit(int side, Unit* unit, int heroClass) {
     PlayerHeroBlock& block = s.blocks[static_cast<size_t>(side)];
     s.heroUnitId[static_cast<size_t>(side)] = unit->id;
     s.heroUnitKnown[static_cast<size_t>(side)] = 1;
+    s.heroRegeneration[static_cast<size_t>(side)] = 1;
     block.heroUnitId = unit->id;
     block.heroClass = static_cast<int16_t>(heroClass);
     block.heroDead = 0;
@@ -160,6 +161,16 @@ int GetHeroEquippedItemId(int side, int slot) {
 int GetHeroBlockLevel(int side) {
     const PlayerHeroBlock* block = GetPlayerHeroBlock(side);
     return block != nullptr ? block->level : 0;
+}
+
+int GetLevel(const Unit* unit) {
+    if (unit == nullptr) return 0;
+    if (unit->IsHero()) return GetHeroBlockLevel(unit->owner);
+    return unit->record.I16(unit_record::Rank);
+}
+
+uint8_t GetHeroRegenerationFlag(int side) {
+    return ValidSide(side) ? GetHeroBlocksState().heroRegeneration[static_cast<size_t>(side)] : 0;
 }
 
 int16_t GetSideHeroLevel(int side) {

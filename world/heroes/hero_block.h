@@ -52,6 +52,9 @@ struct HeroBlocksState {
     // freed unit is never reached through a stale pointer.
     std::array<uint32_t, HeroBlockSides> heroUnitId{};
     std::array<uint8_t, HeroBlockSides> heroUnitKnown{};
+    // Set once a side's hero was created for the battle: the side's troops heal faster while
+    // their hero lives.
+    std::array<uint8_t, HeroBlockSides> heroRegeneration{};
 };
 
 HeroBlocksState& GetHeroBlocksState();
@@ -91,3 +94,7 @@ int GetHeroEquippedItemId(int side, int slot);
 int GetHeroBlockLevel(int side);
 int16_t GetSideHeroLevel(int side);
 void SetSideHeroDead(int side);
+// A unit's level: the rank of a troop, the hero block's level of a hero.
+int GetLevel(const Unit* unit);
+// The side's hero-regeneration byte (0 outside the sides).
+uint8_t GetHeroRegenerationFlag(int side);

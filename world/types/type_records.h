@@ -132,6 +132,7 @@ inline constexpr size_t WorkerValue = 202;    // u16
 inline constexpr size_t LaunchOffsets = 204;  // 8 x (i16 x, i16 y), assigned: per facing
 inline constexpr size_t AttackLayers = 256;   // u16: 1 lower, 2 both (buildings below), 3 both
 inline constexpr size_t VoiceCount = 258;     // u16, assigned: 0..4 Select and Order voices
+inline constexpr size_t ArmyPointCost = 260;  // i16, assigned: the price in army points
 }  // namespace ArmyField
 
 // ---------------------------------------------------------------------------------------------

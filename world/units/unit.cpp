@@ -395,6 +395,10 @@ bool Unit::RegenerateHealth(uint32_t now) {
     }
     if (GetHitPoints() < maxHp) {
         int32_t interval = GetRegenerationIntervalForStat(2);
+        // A living hero of a side whose hero was created for the battle speeds its troops.
+        const Unit* hero = GetSideHeroUnit(owner);
+        if (hero != nullptr && hero->GetHitPoints() > 0 && GetHeroRegenerationFlag(owner) != 0)
+            interval = interval * 2 / 3;
         int level = PlayerOwnsCode(owner, tess::bytes::FourCC("PRGX"));
         if (IsCode(Code(), "AOMX") && level < 4) level = 4;
         interval = DivideIntervalByLevel(interval, level);

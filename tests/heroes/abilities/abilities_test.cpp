@@ -12,6 +12,7 @@
 #include "platform/clock/clock.h"
 #include "tests/heroes/spells/spell_test_support.h"
 #include "tests/world/world_builder.h"
+#include "world/heroes/hero_block.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
@@ -77,6 +78,8 @@ TEST_F(Abilities, DrainManaReachesByAuraAndPowerForHeroesOnly) {
     };
     const Case cases[] = {
         {false, 0, 10}, {false, 2, 10}, {true, 0, 19}, {true, 1, 38}, {true, 2, 76}};
+    // A hero's aura is its block's aura stat (value 10).
+    GetHeroBlocksState().blocks[0].values[9] = 19;
     for (const Case& c : cases) {
         unit->record.SetU8(unit_record::HeroFlag, c.hero ? 1 : 0);
         ASSERT_EQ(UseAbilityEZ15(unit, c.power), 1);
@@ -86,6 +89,7 @@ TEST_F(Abilities, DrainManaReachesByAuraAndPowerForHeroesOnly) {
         EXPECT_EQ(Last().sideFilter, SidesEnemies);
         EXPECT_EQ(Last().casterEffect, FourCC("EZ15"));
     }
+    GetHeroBlocksState().blocks[0].values[9] = 0;
     // Spell 98 and ability 103 are the same drain.
     const uint32_t none[4] = {};
     g_posted.clear();

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <set>
 
+#include "frame/system/naming_sets.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/battle_start/troop_start.h"
+#include "heroes/retinue/retinue_collect.h"
+#include "heroes/retinue/retinue_sync.h"
 #include "map/map_state.h"
 #include "messages/creation/object_creation.h"
 #include "messages/dispatch/net_message.h"
@@ -249,6 +252,40 @@ TEST_F(HeroStart, TheWornItemsOfALivingHeroAddTheirStatBonuses) {
     EXPECT_EQ(SumHeroItemBonus(0, 3), 2);
     EXPECT_EQ(SumHeroItemBonus(0, 4), 0);
     EXPECT_EQ(SumHeroItemBonus(1, 9), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample's army table holds every Human and Orc troop that the start's tables name, and each
+// naming set of the sample gives names.
+TEST_F(HeroStart, TheSampleHoldsTheStartTablesHumanAndOrcTroopsAndEveryNamingSet) {
+    ASSERT_TRUE(StartScenarioGame("Greenfield"));
+    std::set<uint32_t> named;
+    for (int race : {0, 5}) {
+        named.insert(GetHeroSubstituteCode(race));
+        for (int row = 0; row < 7; ++row) named.insert(GetArmyOfferCode(race, row));
+        for (int roll = 0; roll < 10; ++roll) named.insert(GetRetinueGiftCode(race, roll));
+        for (int size = 1; size <= 8; ++size)
+            for (int variant = 0; variant < 4; ++variant)
+                for (uint32_t code : GetComputerArmyGroup(race, size, variant)) named.insert(code);
+    }
+    named.insert(FourCC("AHJX"));
+    named.insert(FourCC("AOOX"));
+    int checked = 0;
+    for (uint32_t code : named) {
+        const std::string text = tess::bytes::FourCCText(code);
+        if (text.rfind("AH", 0) != 0 && text.rfind("AO", 0) != 0 && text != "AAEG") continue;
+        EXPECT_NE(FindArmyType(code), nullptr) << text;
+        ++checked;
+    }
+    EXPECT_GE(checked, 18);
+    for (int16_t set = 0; set < NamingSetCount; ++set) {
+        const std::string name = GenerateName(set);
+        EXPECT_FALSE(name.empty()) << set;
+        EXPECT_NE(name, "Sirian") << set;
+    }
 }
 
 }  // namespace

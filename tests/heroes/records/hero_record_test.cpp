@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "heroes/archive/hero_archive.h"
 #include "platform/bytes/bytes.h"
+#include "tests/heroes/hero_test_util.h"
+#include "world/combat/unit_combat.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;
@@ -197,6 +200,39 @@ TEST(HeroRecords, ACheckedRecordRefusesFieldsOutsideTheirTables) {
     HeroRecord out;
     EXPECT_TRUE(HeroRecordFromBytes(b.data(), b.size(), out, nullptr));
     EXPECT_EQ(out.items[0].partType[0], 77);
+}
+
+// A hero stored after a battle, or when it falls, gets its level's experience threshold and at
+// least one battle played, and never fewer battles played than won.
+TEST(HeroRecords, AStoredHeroHasItsThresholdAndAtLeastItsWonBattlesPlayed) {
+    struct Case {
+        uint32_t played, won, playedAfter;
+    };
+    const Case cases[] = {{0, 0, 1}, {2, 5, 5}, {7, 3, 7}};
+    for (const Case& c : cases) {
+        HeroRecord hero;
+        hero.level = 6;
+        hero.experience = 3;
+        hero.battlesPlayed = c.played;
+        hero.battlesWon = c.won;
+        PrepareHeroForStore(hero);
+        EXPECT_EQ(hero.battlesPlayed, c.playedAfter) << c.played << " " << c.won;
+        EXPECT_EQ(hero.battlesWon, c.won);
+        EXPECT_EQ(hero.experience, 120);  // the threshold of level 6
+    }
+
+    // The fallen hero's record is fixed before it is stored.
+    herotest::HeroHome home;
+    HeroRecord fallen = herotest::MakeHero("Ann");
+    fallen.level = 4;
+    fallen.battlesWon = 2;
+    GetCurrentHeroRecord() = herotest::HeroArray(fallen);
+    SaveHeroOnDeath();
+    HeroRecord stored;
+    const HeroRecordBytes& bytes = GetCurrentHeroRecord();
+    ASSERT_TRUE(HeroRecordFromBytes(bytes.data(), bytes.size(), stored, nullptr));
+    EXPECT_EQ(stored.experience, 40);
+    EXPECT_EQ(stored.battlesPlayed, 2u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
+#include "world/heroes/hero_block.h"
 
 namespace {
 
@@ -75,6 +76,30 @@ TEST_F(UnitCore, CreationCutsTheRankAndManaComesEverySecondUpdate) {
     unit->nextManaTick = 0;
     for (uint32_t now = 20000; now <= 30000; now += 1000) unit->UnitUpdate(now);
     EXPECT_EQ(unit->mana, 0);
+}
+
+// A side whose hero was created for the battle heals a third faster while that hero lives.
+TEST_F(UnitCore, ALivingHeroOfTheSideShortensTheHealingInterval) {
+    ResetHeroBlocks();
+    Unit* unit = world.AddUnit("AHSW", 0, 4, 4, 100);
+    Unit* hero = world.AddUnit("AHHX", 0, 8, 8, 200);
+    Unit* other = world.AddUnit("AOSW", 1, 12, 12, 100);
+    ASSERT_TRUE(unit != nullptr && hero != nullptr && other != nullptr);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    const auto interval = [](Unit* u) {
+        u->record.SetI16(unit_record::HitPoints, 50);
+        u->nextRegenerationTick = 0;
+        u->RegenerateHealth(20000);
+        return u->nextRegenerationTick - 20000;
+    };
+    EXPECT_EQ(interval(unit), 18000);  // no hero yet
+    SetSideHeroUnit(0, hero, 0);
+    EXPECT_EQ(GetHeroRegenerationFlag(0), 1);
+    EXPECT_EQ(interval(unit), 12000);
+    EXPECT_EQ(interval(other), 18000);  // another side's troops
+    hero->record.SetI16(unit_record::HitPoints, 0);
+    EXPECT_EQ(interval(unit), 18000);  // a dead hero heals nobody
+    ResetHeroBlocks();
 }
 
 TEST_F(UnitCore, PoisonDrainsToAnEighthAndEndsAfterTenMinutes) {

@@ -1,0 +1,154 @@
+// The hero values of units: the hold ability's time and radius, the aura, the leadership, the
+// special defence, the kill value and the title rank.
+
+#include "world/heroes/hero_unit_values.h"
+
+#include <gtest/gtest.h>
+
+#include "frontend/menu/main_menu.h"
+#include "heroes/sheet/talent_table.h"
+#include "platform/bytes/bytes.h"
+#include "tests/world/world_builder.h"
+#include "world/heroes/hero_block.h"
+#include "world/not_yet_built.h"
+#include "world/sides/sides_state.h"
+#include "world/technology/tech_records.h"
+#include "world/technology/upgrade_effects.h"
+#include "world/units/unit.h"
+
+namespace {
+
+using tess::bytes::FourCC;
+
+constexpr int Side = 2;  // not the local side: its specialities are the block's
+
+class HeroUnitValues : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetHeroBlocks();
+        ResetTechRecords();
+        for (const char* code : {"PHOC", "PDAO", "PBLP", "PMO0"}) RegisterTechCode(FourCC(code));
+        hero = world.AddUnit("AHHX", Side, 10, 10, 200);
+        hero->record.SetU8(unit_record::HeroFlag, 1);
+        SetSideHeroUnit(Side, hero, 3);
+    }
+    void TearDown() override {
+        ResetHeroBlocks();
+        ResetTechRecords();
+        ResetSidesState();
+        SetGameMode(GameModeNone);
+    }
+    static void SetStat(int stat, int value) {
+        GetPlayerHeroBlock(Side)->values[static_cast<size_t>(stat - 1)] =
+            static_cast<int16_t>(value);
+    }
+    static void TakeSpeciality(int slot, int effect) {
+        for (int index = 0; index < 116; ++index) {
+            if (GetSpecialityEffectNumber(index) == effect) {
+                GetHeroBlocksState().specialities[Side][static_cast<size_t>(slot)] = {
+                    1, static_cast<int16_t>(index)};
+                return;
+            }
+        }
+        FAIL() << "no speciality of effect " << effect;
+    }
+    Unit* Troop(const char* code, bool hold = false) {
+        Unit* u = world.AddUnit(code, Side, 3 + placed++, 3);
+        u->holdAbility = hold ? 1 : 0;
+        return u;
+    }
+    world_test::WorldBuilder world;
+    Unit* hero = nullptr;
+    int placed = 0;
+};
+
+TEST_F(HeroUnitValues, HoldTimeAndRadiusForHeroesAndTroops) {
+    int seconds = 0, radius = 0;
+    const auto params = [&](const Unit* u) { return GetHoldAbilityParams(u, seconds, radius); };
+
+    // A hero's time comes from its hold level (6 or below: 45 s), its radius from its aura.
+    SetStat(4, 3);
+    SetStat(10, 7);
+    ASSERT_TRUE(params(hero));
+    EXPECT_EQ(seconds, 45);
+    EXPECT_EQ(radius, 7);
+    SetStat(4, 12);
+    SetStat(10, 25);
+    ASSERT_TRUE(params(hero));
+    EXPECT_EQ(seconds, 30);
+    EXPECT_EQ(radius, 19);
+    EXPECT_EQ(GetHoldAbilityLevel(hero), 12);
+
+    // Troops need the ability; a hero of hold level above 10 shortens their time, to 20 at least.
+    EXPECT_FALSE(params(Troop("AHSX")));
+    const Unit* holder = Troop("AHSX", true);
+    ASSERT_TRUE(params(holder));
+    EXPECT_EQ(seconds, 45 - 2);
+    EXPECT_EQ(radius, 4);
+    EXPECT_EQ(GetHoldAbilityLevel(holder), 5);
+    SetStat(4, 60);
+    ASSERT_TRUE(params(holder));
+    EXPECT_EQ(seconds, 20);
+    SetStat(4, 0);
+    hero->record.SetI16(unit_record::HitPoints, 0);  // a dead hero shortens nothing
+    ASSERT_TRUE(params(holder));
+    EXPECT_EQ(seconds, 45);
+
+    // Each quarter off: the upgrade, AWGX, the tutorial; the flag bearer keeps the defaults.
+    EXPECT_TRUE(params(Troop("AWGX", true)));
+    EXPECT_EQ(seconds, 33);
+    AcquireCode(Side, FourCC("PHOC"));
+    SetGameMode(3);
+    EXPECT_TRUE(params(Troop("AWGX", true)));
+    EXPECT_EQ(seconds, 18);  // 45 -> 33 -> 24 -> 18
+    EXPECT_TRUE(params(Troop("AAPH")));
+    EXPECT_EQ(seconds, 45);
+    EXPECT_FALSE(GetHoldAbilityParams(nullptr, seconds, radius));
+}
+
+TEST_F(HeroUnitValues, AuraLeadershipKillValueAndRank) {
+    SetStat(10, 6);
+    EXPECT_EQ(GetAuraRadius(hero, 1), 6);
+    SetUpgradeFlag(Side, FlagPDKL);
+    EXPECT_EQ(GetAuraRadius(hero, 1), 14);
+
+    SetStat(7, 5);
+    Troop("AHEX");
+    Troop("AHEX");
+    world.AddUnit("AHEX", 1, 20, 20);  // another side's
+    EXPECT_EQ(GetHeroSkillBonus7(hero, 1), 7);
+    AcquireCode(Side, FourCC("PMO0"));  // the first level of PMOX
+    EXPECT_EQ(GetHeroSkillBonus7(hero, 1), 9);
+    EXPECT_EQ(GetHeroSkillBonus7(Troop("AHSX"), 1), 0);
+
+    EXPECT_TRUE(GainsKillValue(Troop("AUKX")));
+    EXPECT_TRUE(GainsKillValue(Troop("AUXX")));
+    EXPECT_FALSE(GainsKillValue(Troop("AHSX")));
+
+    EXPECT_EQ(GetHeroBlockRank(Side), 3);
+    EXPECT_EQ(GetHeroBlockRank(9), -1);
+}
+
+TEST_F(HeroUnitValues, SpecialDefenceOfHeroesAndTroops) {
+    struct Case {
+        std::vector<int> effects;
+        int defence;
+    };
+    const Case cases[] = {{{}, 0},       {{15}, 4},     {{58}, 4},
+                          {{15, 58}, 8}, {{59, 61}, 8}, {{15, 58, 59, 60, 61, 53}, 23}};
+    for (const Case& c : cases) {
+        for (auto& slot : GetHeroBlocksState().specialities[Side]) slot = {};
+        for (size_t k = 0; k < c.effects.size(); ++k)
+            TakeSpeciality(static_cast<int>(k), c.effects[k]);
+        EXPECT_EQ(GetSpecialDefence(hero), c.defence) << c.effects.size();
+    }
+    const Unit* guard = Troop("AKJX");
+    EXPECT_EQ(GetSpecialDefence(guard), 4);
+    EXPECT_EQ(GetSpecialDefence(Troop("AHSX")), 0);
+    AcquireCode(Side, FourCC("PDAO"));
+    EXPECT_EQ(GetSpecialDefence(guard), 7);
+    AcquireCode(Side, FourCC("PBLP"));
+    EXPECT_EQ(GetSpecialDefence(guard), 10);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// What a unit's hero values add to its abilities: the aura radius, the hold ability's level and
+// its time and radius, the leadership skill, the special defence, the kill value and the title
+// rank of the side's hero. (GetAuraRadius, GetHoldAbilityParams, GetHeroSkillBonus7,
+// GainsKillValue and GetHeroBlockRank are declared with their callers in world/not_yet_built.h.)
+#pragma once
+
+class Unit;
+
+// The hold ability's level: 5 for a troop with the hold ability (0 without), a hero's block stat 4
+// with its items' stat 4.
+int GetHoldAbilityLevel(const Unit* unit);
+// The special defence: a hero's from its side's specialities and item set 3, a troop's from its
+// type and the side's upgrades.
+int GetSpecialDefence(const Unit* unit);
