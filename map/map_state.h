@@ -65,6 +65,8 @@ struct MapState {
     std::unique_ptr<MapEffectTables> effects;
     // The battle's weather, light and overlay record (null when there is none).
     std::unique_ptr<MapEffects> mapEffects;
+    // The site table's active flag, set once the battle's players are placed.
+    bool sitesActive = false;
 };
 
 MapState& GetMapState();

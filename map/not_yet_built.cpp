@@ -12,4 +12,3 @@ void StartUnitRings(int, const PlayerHeroEntry*) {}
 void StopUnitRings() {}
 void SetWaypointMarkersShown(int32_t) {}
 void FlashWaypointMarkers() {}
-void RechargeSites() {}

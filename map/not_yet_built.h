@@ -62,5 +62,3 @@ void StopUnitRings();
 // flashed for 500 ms unless shown.
 void SetWaypointMarkersShown(int32_t shown);
 void FlashWaypointMarkers();
-// The sites recharge (every 18th running tick).
-void RechargeSites();

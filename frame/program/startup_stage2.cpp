@@ -30,6 +30,7 @@
 #include "graphics/text/outline_font.h"
 #include "heroes/battle_start/hero_start.h"
 #include "heroes/spells/spell_casting.h"
+#include "map/sites/map_sites.h"
 #include "map/weather/weather.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
@@ -316,6 +317,7 @@ bool InitialiseState() {
     InstallHeroStartHandlers();
     InstallSpellHandlers();
     InstallWeatherHandlers();
+    InstallSiteHandlers();
     ResetGameClock();
     LoadOptionsDialogTexts();
     LoadSpecialityNames();

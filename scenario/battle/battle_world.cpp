@@ -23,6 +23,7 @@
 #include "map/not_yet_built.h"
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
+#include "map/sites/map_sites.h"
 #include "map/view/map_view.h"
 #include "messages/creation/object_creation.h"
 #include "messages/dispatch/start_sync.h"
@@ -453,6 +454,8 @@ bool PrepareBattle() {
     } else {
         PlaceRetinueUnitsLocal();
     }
+    SetupSites();
+    ActivateSites();
     view->fullRedraw = 1;
     FreeScenarioEvents();
     InitEvents();
