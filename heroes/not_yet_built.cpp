@@ -32,7 +32,6 @@ void CollectRetinue(int) {}
 bool OpenHeroScreen(int, int) {
     return false;
 }
-void HeroHeartbeatTick() {}
 // No spell book or cast exists yet: nothing to show, nothing cast or gathered.
 int GetSpellBookState(const Unit*) {
     return 0;

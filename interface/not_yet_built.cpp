@@ -28,8 +28,6 @@ void ShowScreenMessage(int32_t, int32_t, int32_t, int32_t) {}
 
 void ShowBattleMessageDialog() {}
 
-void PlayTerrainAmbience(int32_t) {}
-
 int32_t GetSideColour(int16_t side) {
     return side >= 0 ? side : 0;
 }

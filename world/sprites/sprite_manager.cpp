@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/ambience/ambience.h"
 #include "audio/sound/audio_state.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/program/game_clock.h"
@@ -253,6 +254,7 @@ bool SpriteManager::UpdateAllSprites() {
     }
     ObjectRegistry* registry = GetObjectRegistry();
     if (registry != nullptr) registry->TickWaitingUnits();
+    UpdateAmbientSounds();
     RunUnitStatusPass();
 
     hundredFrames = static_cast<uint16_t>((hundredFrames + 1) % 100);
@@ -705,6 +707,7 @@ SpriteManager* GetSpriteManager() {
 }
 
 SpriteManager* CreateSpriteManager(int rowCount) {
+    StopBattleAmbience();
     DeleteSpriteManager();
     GetWorldObjectsState().spriteManager = new SpriteManager(rowCount);
     // The battle's sounds: distance and pan tables, the pass counters, and the slots cleared when
@@ -723,7 +726,9 @@ SpriteManager* CreateSpriteManager(int rowCount) {
 }
 
 void ResetSpriteManager(SpriteManager* manager) {
-    if (manager != nullptr) manager->ClearSpriteRows();
+    if (manager == nullptr) return;
+    if (manager == GetSpriteManager()) StopBattleAmbience();
+    manager->ClearSpriteRows();
 }
 
 void DeleteSpriteManager() {
