@@ -444,7 +444,8 @@ void UpdateLightning() {
         const int r = RollDice(1, 6, 0);
         letter = r == 1 ? 'L' : r <= 3 ? 'M' : 'H';
     }
-    const std::string name = std::string("\\SoundFX\\Weather\\Lightning") + letter +
+    // Relative to the install folder, as the rain is.
+    const std::string name = std::string("SoundFX\\Weather\\Lightning") + letter +
                              std::to_string(RollDice(1, 2, 0)) + ".wav";
     if (SoundSystem* s = Sounds()) {
         m->thunderChannel = s->OpenSoundStream(name, 60);
