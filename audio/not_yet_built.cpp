@@ -1,17 +1,10 @@
 // Operations of the sound and video system that are not built yet, with minimal bodies until
-// they are: no ambient or fire slot is ever held, no side has a hero name, and no video plays.
+// they are: no side has a hero name, and no video plays.
 
 #include "audio/not_yet_built.h"
 
 #include "audio/sound/audio_state.h"
 
-void ClaimAmbientSlot(MapSprite*) {}
-void UpdateAmbientSlot(MapSprite*) {}
-bool DropAmbientSlot(MapSprite*) {
-    return false;
-}
-void StartBuildingFireSound(MapSprite*) {}
-void StopBuildingFireSound(MapSprite*) {}
 bool IsActiveSideHeroName(const std::string&) {
     return false;
 }
@@ -29,6 +22,3 @@ bool IsPortraitVideoPlaying() {
     return false;
 }
 void ClosePortraitVideo() {}
-
-// No ambient loop plays until they are built.
-void UpdateAmbientSounds() {}

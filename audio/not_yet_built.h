@@ -17,14 +17,9 @@ class MapSprite;
 class Unit;
 class WorldObject;
 
-// The ambient slots of the battle's movement sounds: a sprite claims one, keeps it up to date and
-// drops it (false when it held none, its channel untouched).
-void ClaimAmbientSlot(MapSprite* sprite);
-void UpdateAmbientSlot(MapSprite* sprite);
-bool DropAmbientSlot(MapSprite* sprite);
-// The fire slots of burning buildings.
-void StartBuildingFireSound(MapSprite* sprite);
-void StopBuildingFireSound(MapSprite* sprite);
+// The ambient and fire slots, the sound pass and the terrain stream are built:
+// audio/ambience/ambience.h.
+#include "audio/ambience/ambience.h"
 // Whether a name is the hero name of an active side of the battle.
 bool IsActiveSideHeroName(const std::string& name);
 // The sound number of the spell effect on a unit (-1 none).
@@ -38,5 +33,3 @@ void OnCharacterVideoEnd(uint8_t finished);
 // when it is playing.
 bool IsPortraitVideoPlaying();
 void ClosePortraitVideo();
-// The battle's ambient loops follow the effect volume at once.
-void UpdateAmbientSounds();

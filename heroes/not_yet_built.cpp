@@ -25,7 +25,6 @@ uint32_t GetLocalHeroCode() {
 bool OpenHeroScreen(int, int) {
     return false;
 }
-void HeroHeartbeatTick() {}
 // No spell book or cast exists yet: nothing to show, nothing cast or gathered.
 int GetSpellBookState(const Unit*) {
     return 0;

@@ -52,8 +52,8 @@ uint32_t GetLocalHeroCode();
 // The hero screen opened with army points (false while it cannot be opened: the battle is
 // prepared at once).
 bool OpenHeroScreen(int mode, int points);
-// One step of the local hero's heartbeat sound, each frame of the battle view.
-void HeroHeartbeatTick();
+// The local hero's heartbeat (HeroHeartbeatTick) is built: audio/ambience/ambience.h.
+#include "audio/ambience/ambience.h"
 // What the battle keyboard asks of the spell book: the spells the hero's book would show (0
 // none). Built: a side's count of a spell, the start of a hero's cast
 // (heroes/spells/spell_casting.h) and the gathering abilities (heroes/abilities/abilities.h).

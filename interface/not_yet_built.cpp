@@ -25,8 +25,6 @@ void SetBattleOutcomeShown(uint8_t shown) {
 
 void ShowBattleMessageDialog() {}
 
-void PlayTerrainAmbience(int32_t) {}
-
 int32_t GetSideColour(int16_t side) {
     return side >= 0 ? side : 0;
 }

@@ -57,7 +57,8 @@ bool StartTutorialBattle(const std::string& scenarioPath, const uint8_t* setting
                          const std::string& scenarioText, const uint8_t* sideRecords);
 
 // --- sound ---------------------------------------------------------------------------------------
-void PlayTerrainAmbience(int32_t restart);
+// The terrain stream is built: audio/ambience/ambience.h.
+#include "audio/ambience/ambience.h"
 
 // --- side records --------------------------------------------------------------------------------
 // The colour number of a side (its shield's frame).

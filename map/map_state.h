@@ -69,6 +69,8 @@ struct MapState {
     // The battle's screen messages, chat line, waypoint markers and unit rings (made and freed
     // with the map effects).
     std::unique_ptr<MapOverlays> overlays;
+    // The site table's active flag, set once the battle's players are placed.
+    bool sitesActive = false;
 };
 
 MapState& GetMapState();

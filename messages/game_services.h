@@ -19,7 +19,7 @@
 #include "graphics/sprites/sprite_preload.h"
 #include "heroes/not_yet_built.h"
 #include "interface/not_yet_built.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "messages/not_yet_built.h"

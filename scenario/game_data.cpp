@@ -14,7 +14,7 @@
 #include "graphics/sprites/memory_budget.h"
 #include "graphics/sprites/sprite_preload.h"
 #include "interface/help/help_texts.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
 #include "world/types/cfg_reading.h"

@@ -12,8 +12,6 @@
 
 void FreeCampaignProvinces() {}
 
-void SiteEnter(int, int, MapSprite*) {}
-
 void ShowSideCounters(int) {}
 
 // Saved-game chunks of owners not built yet: the writers keep the file's layout with zero bodies

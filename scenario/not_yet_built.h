@@ -46,9 +46,6 @@ void SetEventFlag(int16_t flag, uint8_t value);
 // A side's scenario counter: false when it is not shown, else its value.
 bool GetSideScenarioCounter(int side, int16_t& value);
 
-// A site entered by a sprite is handled.
-void SiteEnter(int owner, int siteIndex, MapSprite* sprite);
-
 // The side counters shown, and the quests' completed counts cleared.
 void ShowSideCounters(int on);
 void ClearQuestsCompleted();

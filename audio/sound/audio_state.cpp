@@ -4,7 +4,7 @@
 
 #include "audio/music/music.h"
 #include "heroes/not_yet_built.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/ambience/ambience.h"
 #include "audio/sound/sound_system.h"
 
 inline constexpr int CatalogueEntryCount = 2909;
@@ -146,6 +147,8 @@ struct AudioState {
     SoundWorldHooks world;
     // The character video of a selected building while it plays (the video list owns it).
     VideoPlayer* characterVideo = nullptr;
+    // The running battle's terrain stream and heartbeat.
+    BattleAmbienceState ambience;
     ~AudioState();
 };
 

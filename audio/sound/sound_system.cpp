@@ -406,6 +406,11 @@ int32_t SoundSystem::OpenSoundStream(const std::string& path, int32_t priority) 
     if (c < 0) return -1;
     SoundChannel& ch = channels[c];
     ch.stream = device_->OpenStream(path);
+    if (!ch.stream) {
+        // A file that cannot be opened gives no stream: the caller hears of it.
+        ResetChannel(ch);
+        return -1;
+    }
     ch.isStream = 1;
     ch.allocated = 1;
     ch.priority = priority;

@@ -23,7 +23,7 @@
 #include "interface/dialogs/popup_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/cursor/placement_ghost.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"

@@ -14,7 +14,7 @@
 #include "heroes/spells/spell_casting.h"
 #include "interface/dialogs/popup_dialog.h"
 #include "map/cursor/placement_ghost.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "scenario/not_yet_built.h"
 #include "world/buildings/building.h"

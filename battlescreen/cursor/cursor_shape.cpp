@@ -9,7 +9,7 @@
 #include "frontend/options/options_writer.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "world/buildings/building.h"

@@ -24,7 +24,7 @@
 #include "interface/dialogs/popup_dialog.h"
 #include "interface/interface_system.h"
 #include "interface/not_yet_built.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"

@@ -15,7 +15,7 @@
 #include "battlescreen/mouse/cursor_mode_clicks.h"
 #include "battlescreen/mouse/mouse_schemes.h"
 #include "frontend/options_record.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "world/not_yet_built.h"

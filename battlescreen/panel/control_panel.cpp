@@ -18,7 +18,7 @@
 #include "interface/dialogs/popup_dialog.h"
 #include "interface/not_yet_built.h"
 #include "interface/windows/window_calls.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"

@@ -16,7 +16,7 @@
 #include "interface/not_yet_built.h"
 #include "map/cursor/placement_ghost.h"
 #include "map/fog/fog_of_war.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "world/buildings/building.h"

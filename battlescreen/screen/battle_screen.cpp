@@ -18,7 +18,7 @@
 #include "interface/interface_system.h"
 #include "interface/interface_types.h"
 #include "interface/not_yet_built.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "scenario/cutscenes/cut_scene.h"
 #include "scenario/not_yet_built.h"

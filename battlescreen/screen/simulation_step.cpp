@@ -28,8 +28,9 @@
 #include "interface/not_yet_built.h"
 #include "map/cursor/placement_ghost.h"
 #include "map/displays/on_map_displays.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/paths/path_planner.h"
+#include "map/sites/map_sites.h"
 #include "map/terrain/terrain_draw.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
@@ -130,6 +131,7 @@ bool RunningStep(InterfaceEvent* event, uint32_t now) {
             SetWaypointMarkersShown(1);
         }
         if (s.battleLogicActive != 1) return false;
+        RandomWeatherTick(GetGameClock());
         if (++s.siteEventTicks >= 18) {
             RechargeSites();
             EventsTick();

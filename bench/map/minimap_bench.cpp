@@ -7,8 +7,8 @@
 
 #include "bench/battle_scene.h"
 #include "map/fog/fog_of_war.h"
+#include "map/map_operations.h"
 #include "map/minimap/minimap.h"
-#include "map/not_yet_built.h"
 #include "tests/graphics/graphics_fixture.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "heroes/not_yet_built.h"
 #include "interface/help/help_texts.h"
 #include "interface/not_yet_built.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"

@@ -31,6 +31,7 @@
 #include "heroes/battle_start/hero_start.h"
 #include "heroes/spells/spell_casting.h"
 #include "map/messages/map_overlays.h"
+#include "map/sites/map_sites.h"
 #include "map/weather/weather.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
@@ -318,6 +319,7 @@ bool InitialiseState() {
     InstallSpellHandlers();
     InstallWeatherHandlers();
     InstallChatHandler();
+    InstallSiteHandlers();
     ResetGameClock();
     LoadOptionsDialogTexts();
     LoadSpecialityNames();

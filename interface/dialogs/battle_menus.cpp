@@ -15,7 +15,7 @@
 #include "interface/dialogs/load_game_dialog.h"
 #include "interface/dialogs/message_dialogs.h"
 #include "interface/not_yet_built.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "messages/dispatch/net_message.h"

@@ -7,7 +7,7 @@
 #include "interface/dialogs/dialog_network.h"
 #include "interface/interface_system.h"
 #include "interface/not_yet_built.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"

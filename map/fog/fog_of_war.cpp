@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "map/map_links.h"
+#include "map/map_operations.h"
 #include "map/map_state.h"
-#include "map/not_yet_built.h"
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
@@ -291,16 +291,48 @@ public:
     explicit PassHeights(FogOfWar& fog) : fog_(fog) {
         if (fog.lineOfSight == 0 || !fog.passHeights.empty()) return;
         fog.passHeights.resize(size_t(fog.mapWidth) * fog.mapHeight);
+        fog.passBlocksHigh = (fog.mapHeight + 7) / 8;
+        fog.passBlockMax.assign(size_t((fog.mapWidth + 7) / 8) * fog.passBlocksHigh, -128);
+        // ComputeSightHeight for every cell, the base heights a column at a time.
+        const MapView* view = GetMapView();
+        const PassGrid* grid = GetPassGrid();
+        std::vector<uint8_t> base(size_t(fog.mapHeight));
         for (int x = 0; x < fog.mapWidth; ++x) {
+            GetBaseColumnHeights(view, x, fog.mapHeight, base.data());
             for (int y = 0; y < fog.mapHeight; ++y) {
-                fog.passHeights[size_t(x) * fog.mapHeight + y] =
-                    static_cast<int8_t>(std::clamp(ComputeSightHeight(x, y), -128, 127));
+                int height = base[size_t(y)];
+                if (grid != nullptr && grid->InMap(x, y)) {
+                    const WorldObject* occupant = grid->Cell(0, x, y).occupant;
+                    if (occupant != nullptr && GetObjectKind(occupant) == 2) {
+                        height += GetFeatureSightHeight(occupant);
+                    }
+                }
+                const auto h = static_cast<int8_t>(std::clamp(height, -128, 127));
+                fog.passHeights[size_t(x) * fog.mapHeight + y] = h;
+                int8_t& top = fog.passBlockMax[size_t(x / 8) * fog.passBlocksHigh + y / 8];
+                top = std::max(top, h);
             }
         }
         owner_ = true;
+        if (fog.rayOffsetsHeight != fog.mapHeight) {
+            fog.rayOffsets.assign(fog.rays.size() * MaxSightRayPoints, 0);
+            fog.rayCounts.assign(fog.rays.size(), 0);
+            for (size_t r = 0; r < fog.rays.size(); ++r) {
+                const SightRay& ray = fog.rays[r];
+                fog.rayCounts[r] = ray.count;
+                for (int i = 0; i < ray.count; ++i) {
+                    fog.rayOffsets[r * MaxSightRayPoints + i] =
+                        static_cast<int16_t>((ray.points[i][0] - MaxSightRadius) * fog.mapHeight +
+                                             ray.points[i][1] - MaxSightRadius);
+                }
+            }
+            fog.rayOffsetsHeight = fog.mapHeight;
+        }
     }
     ~PassHeights() {
-        if (owner_) fog_.passHeights.clear();
+        if (!owner_) return;
+        fog_.passHeights.clear();
+        fog_.passBlockMax.clear();
     }
     PassHeights(const PassHeights&) = delete;
     PassHeights& operator=(const PassHeights&) = delete;
@@ -330,8 +362,52 @@ int EyeHeight(const FogOfWar& fog, int x, int y, int bonus) {
     return std::min(SightHeightOf(fog, x, y) + bonus + 2, 7);
 }
 
+// The highest pass height within `radius` cells of (x, y) (a little beyond: whole squares of
+// the pass's 8 x 8 table); 127 when the pass keeps no heights.
+int PassCeiling(const FogOfWar& fog, int x, int y, int radius) {
+    if (fog.passBlockMax.empty()) return 127;
+    const int bx0 = std::max(x - radius, 0) / 8, bx1 = std::min(x + radius, fog.mapWidth - 1) / 8;
+    const int by0 = std::max(y - radius, 0) / 8, by1 = std::min(y + radius, fog.mapHeight - 1) / 8;
+    int top = -128;
+    for (int bx = bx0; bx <= bx1; ++bx) {
+        for (int by = by0; by <= by1; ++by) {
+            top = std::max<int>(top, fog.passBlockMax[size_t(bx) * fog.passBlocksHigh + by]);
+        }
+    }
+    return top;
+}
+
+// The ray test of RayClear over the pass heights, for a viewer and target both on the map (a
+// ray's cells lie between its two ends, so every cell is on the map too). `at` points to the
+// viewer's pass height. Point i + 1 of n blocks when h > eye + trunc(rise * (i + 1) / n), which
+// for integers is (h - eye) * n > rise * (i + 1), plus n - 1 when the rise is negative.
+inline bool FastRayClear(const FogOfWar& fog, const int8_t* at, int eye, int dx, int dy, int rise,
+                         int ceiling) {
+    const size_t ray = size_t((dx + MaxSightRadius) * SightRaySide + dy + MaxSightRadius);
+    const int n = fog.rayCounts[ray];
+    // The test is loosest at the first point of a rising ray and the last of a falling one:
+    // when even the highest cell around passes there, every point passes.
+    if ((ceiling - eye) * n <= (rise >= 0 ? rise : rise * (n - 1) + n - 1)) return true;
+    const int16_t* offsets = &fog.rayOffsets[ray * MaxSightRayPoints];
+    if (rise < 0) {
+        // A falling ray is most often blocked near its target, where its test is strictest: the
+        // points are tried from that end (the answer does not depend on the order).
+        int limit = rise * (n - 1) + n - 1;
+        for (int i = n - 2; i >= 0; --i, limit -= rise) {
+            if ((at[offsets[i]] - eye) * n > limit) return false;
+        }
+        return true;
+    }
+    int limit = rise;
+    for (int i = 0; i + 1 < n; ++i, limit += rise) {
+        if ((at[offsets[i]] - eye) * n > limit) return false;
+    }
+    return true;
+}
+
 // The ray test from a viewer whose eye height is known; the target cell itself is not tested.
-bool RayClear(const FogOfWar& fog, int vx, int vy, int eye, int tx, int ty) {
+// `ceiling` is a height that no cell of the ray exceeds (127 when unknown).
+bool RayClear(const FogOfWar& fog, int vx, int vy, int eye, int tx, int ty, int ceiling = 127) {
     if (tx == vx && ty == vy) return true;
     const int dx = tx - vx, dy = ty - vy;
     if (std::abs(dx) > MaxSightRadius || std::abs(dy) > MaxSightRadius) return false;
@@ -339,6 +415,11 @@ bool RayClear(const FogOfWar& fog, int vx, int vy, int eye, int tx, int ty) {
     const int n = ray.count;
     const int rise = SightHeightOf(fog, tx, ty) - eye;
     const int8_t* heights = fog.passHeights.empty() ? nullptr : fog.passHeights.data();
+    if (heights != nullptr && fog.rayOffsetsHeight == fog.mapHeight && fog.InMap(vx, vy) &&
+        fog.InMap(tx, ty)) {
+        return FastRayClear(fog, heights + size_t(vx) * fog.mapHeight + vy, eye, dx, dy, rise,
+                            ceiling);
+    }
     // rise * step / n truncated toward zero, by a multiply: |rise * step| stays below 2^16 and
     // n below 62, so floor(a * (2^32 / n + 1) / 2^32) equals floor(a / n) exactly.
     const uint64_t magic = (uint64_t{1} << 32) / static_cast<uint64_t>(n) + 1;
@@ -366,10 +447,11 @@ bool HasLineOfSight(int tx, int ty, int vx, int vy, int bonus) {
 // --- Vision passes ----------------------------------------------------------------------------
 
 namespace {
-// Calls visit(x, y) for every cell of the mask around (x, y) (cells off the layer included;
-// the visitor decides). False when the mask is empty.
-template <typename Visit>
-bool WalkMask(const SightMask& mask, int x, int y, int radius, Visit visit) {
+// Calls segment(x, y, count) for every run of the mask's cells around (x, y) within one column:
+// cells (x, y) to (x, y + count - 1), in the mask's order (cells off the layer included; the
+// caller decides). False when the mask is empty.
+template <typename Segment>
+bool WalkMaskColumns(const SightMask& mask, int x, int y, int radius, Segment segment) {
     const std::vector<uint16_t>& e = mask.entries;
     if (e.size() < 3 || e[2] == 0) return false;
     const int side = 2 * radius + 1;
@@ -378,9 +460,12 @@ bool WalkMask(const SightMask& mask, int x, int y, int radius, Visit visit) {
     for (size_t i = 2; i < e.size() && e[i] != 0; ++i) {
         const int n = e[i];
         if (visiting) {
-            for (int k = 0; k < n; ++k) {
-                visit(x + mx - radius, y + my - radius);
-                if (++my == side) {
+            for (int left = n; left > 0;) {
+                const int m = std::min(left, side - my);
+                segment(x + mx - radius, y + my - radius, m);
+                left -= m;
+                my += m;
+                if (my == side) {
                     my = 0;
                     ++mx;
                 }
@@ -392,6 +477,14 @@ bool WalkMask(const SightMask& mask, int x, int y, int radius, Visit visit) {
         visiting = !visiting;
     }
     return true;
+}
+
+// Calls visit(x, y) for every cell of the mask around (x, y), as WalkMaskColumns orders them.
+template <typename Visit>
+bool WalkMask(const SightMask& mask, int x, int y, int radius, Visit visit) {
+    return WalkMaskColumns(mask, x, y, radius, [&](int cx, int cy, int count) {
+        for (int k = 0; k < count; ++k) visit(cx, cy + k);
+    });
 }
 }  // namespace
 
@@ -406,23 +499,43 @@ bool UpdateSightFromViewer(int x, int y, int radius, int facing, int coneKind, i
     int firstX = 0, lastX = 0;
     const bool los = fog->lineOfSight != 0;
     const int eye = los ? EyeHeight(*fog, x, y, heightBonus) : 0;
-    const bool walked =
-        WalkMask(fog->Mask(coneKind, radius, facing), x, y, radius, [&](int cx, int cy) {
-            if (!fog->InMap(cx, cy)) return;
-            FogCell& c = fog->Vision(cx, cy);
-            if (c.recheck == 0) return;
-            if (!any) firstX = cx;
-            any = true;
-            lastX = cx;
-            if (los && !RayClear(*fog, x, y, eye, cx, cy)) return;
-            c.seen = 1;
-            c.mark = 1;
-            if (c.explored == 0) {
-                c.explored = 1;
-                MarkShroudBlocksDirty(cx, cy);
-                explored = true;
+    const int ceiling = los ? PassCeiling(*fog, x, y, radius) : 127;
+    // Within a pass the rays run over the pass heights without further checks.
+    const int8_t* at = nullptr;
+    if (los && !fog->passHeights.empty() && fog->rayOffsetsHeight == fog->mapHeight &&
+        fog->InMap(x, y)) {
+        at = fog->passHeights.data() + size_t(x) * fog->mapHeight + y;
+    }
+    const bool walked = WalkMaskColumns(
+        fog->Mask(coneKind, radius, facing), x, y, radius, [&](int cx, int cy, int count) {
+            if (cx < 0 || cx >= fog->mapWidth) return;
+            const int y0 = std::max(cy, 0), y1 = std::min(cy + count, fog->mapHeight);
+            FogCell* column = &fog->Vision(cx, 0);
+            const int8_t* targets =
+                at != nullptr ? fog->passHeights.data() + size_t(cx) * fog->mapHeight : nullptr;
+            for (int ty = y0; ty < y1; ++ty) {
+                FogCell& c = column[ty];
+                if (c.recheck == 0) continue;
+                if (!any) firstX = cx;
+                any = true;
+                lastX = cx;
+                if (at != nullptr) {
+                    if ((cx != x || ty != y) &&
+                        !FastRayClear(*fog, at, eye, cx - x, ty - y, targets[ty] - eye, ceiling)) {
+                        continue;
+                    }
+                } else if (los && !RayClear(*fog, x, y, eye, cx, ty, ceiling)) {
+                    continue;
+                }
+                c.seen = 1;
+                c.mark = 1;
+                if (c.explored == 0) {
+                    c.explored = 1;
+                    MarkShroudBlocksDirty(cx, ty);
+                    explored = true;
+                }
+                c.recheck = 0;
             }
-            c.recheck = 0;
         });
     if (!walked) return false;
     if (any) {
@@ -442,10 +555,11 @@ bool RevealExploredFromUnit(int x, int y, int radius, int facing, int coneKind, 
     bool explored = false;
     const bool los = fog->lineOfSight != 0;
     const int eye = los ? EyeHeight(*fog, x, y, heightBonus) : 0;
+    const int ceiling = los ? PassCeiling(*fog, x, y, radius) : 127;
     WalkMask(fog->Mask(coneKind, radius, facing), x, y, radius, [&](int cx, int cy) {
         if (!fog->InMap(cx, cy)) return;
         FogCell& c = fog->Vision(cx, cy);
-        if (c.explored != 0 || (los && !RayClear(*fog, x, y, eye, cx, cy))) return;
+        if (c.explored != 0 || (los && !RayClear(*fog, x, y, eye, cx, cy, ceiling))) return;
         c.explored = 1;
         MarkShroudBlocksDirty(cx, cy);
         explored = true;

@@ -109,6 +109,14 @@ public:
     // The sight heights of the map's cells while a vision pass runs (empty otherwise): the
     // passes test many rays over the same cells.
     std::vector<int8_t> passHeights;
+    // Each ray point's offset from the viewer in passHeights (x * mapHeight + y), made for the
+    // map height `rayOffsetsHeight` by the first pass that needs them.
+    std::vector<int16_t> rayOffsets;
+    std::vector<uint8_t> rayCounts;  // each ray's point count, compact for the passes
+    int32_t rayOffsetsHeight = -1;
+    // The highest of passHeights in each square of 8 x 8 cells (x / 8 * passBlocksHigh + y / 8).
+    std::vector<int8_t> passBlockMax;
+    int32_t passBlocksHigh = 0;
     int32_t blocksWide = 0, blocksHigh = 0;
     int32_t mapWidth = 0, mapHeight = 0;
 

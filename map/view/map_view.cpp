@@ -422,6 +422,17 @@ uint8_t GetBaseCellHeight(const MapView* view, int x, int y) {
     return c ? c->height : 0;
 }
 
+void GetBaseColumnHeights(const MapView* view, int x, int count, uint8_t* out) {
+    for (int y = 0; y < count;) {
+        const int end = std::min(count, (y / CellsPerSquare + 1) * CellsPerSquare);
+        const GridEntry* e = CellEntry(view, 0, x, y);
+        for (; y < end; ++y) {
+            const TileCell* c = e != nullptr ? EntryCell(view, *e, x, y) : nullptr;
+            out[y] = c ? c->height : 0;
+        }
+    }
+}
+
 uint32_t GetBaseTileCode(const MapView* view, int x, int y) {
     const GridEntry* e = CellEntry(view, 0, x, y);
     if (e == nullptr || e->slot < 0 || e->slot >= MaxTileSlots) return 0;

@@ -253,6 +253,8 @@ uint8_t GetCellPassability(const MapView* view, int x, int y);
 uint8_t GetCellHeight(const MapView* view, int x, int y);
 // The height of the base layer's tile alone (the overlay is not consulted).
 uint8_t GetBaseCellHeight(const MapView* view, int x, int y);
+// GetBaseCellHeight of the cells (x, 0) to (x, count - 1), read a square at a time.
+void GetBaseColumnHeights(const MapView* view, int x, int count, uint8_t* out);
 uint32_t GetBaseTileCode(const MapView* view, int x, int y);
 uint16_t GetBaseTileIndex(const MapView* view, int x, int y);
 uint16_t GetOverlayTileIndex(const MapView* view, int x, int y);

@@ -13,9 +13,9 @@
 #include "map/effects/map_effects.h"
 #include "map/fog/fog_of_war.h"
 #include "map/map_links.h"
+#include "map/map_operations.h"
 #include "map/map_state.h"
 #include "map/messages/map_overlays.h"
-#include "map/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
@@ -447,7 +447,8 @@ void UpdateLightning() {
         const int r = RollDice(1, 6, 0);
         letter = r == 1 ? 'L' : r <= 3 ? 'M' : 'H';
     }
-    const std::string name = std::string("\\SoundFX\\Weather\\Lightning") + letter +
+    // Relative to the install folder, as the rain is.
+    const std::string name = std::string("SoundFX\\Weather\\Lightning") + letter +
                              std::to_string(RollDice(1, 2, 0)) + ".wav";
     if (SoundSystem* s = Sounds()) {
         m->thunderChannel = s->OpenSoundStream(name, 60);

@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
         if (!add(install / "GameData.rsq", m)) return 1;
     for (const sampleanim::Member& m : sets.pictures)
         if (!add(install / "GamePicts.rsq", m)) return 1;
+    for (const sampleanim::Member& m : sampleanim::BuildFogPictures())
+        if (!add(install / "GamePicts.rsq", m)) return 1;
     std::ofstream(work / "sets.stamp")
         << sets.records.size() << " sets, " << sets.pictures.size() << " frame pictures\n";
     return 0;

@@ -1,6 +1,9 @@
 #include "sample/animation/sample_sets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "platform/bytes/bytes.h"
 #include "sample/animation/animation_writer.h"
@@ -315,7 +318,89 @@ void AddDisplayPanels(SampleSets& out, const std::string& code) {
     out.records.push_back(Record(code, r));
 }
 
+// Marks left on the ground: footprints (a pair per facing, the ninth row hooves), two looks of
+// blood, and the building marks of fire, rubble and ice; each frame is a variant.
+void AddGroundMark(SampleSets& out, const std::string& code, int w, int h, int rows, int frames,
+                   const std::function<void(SpriteSheet&, int, int, int)>& draw) {
+    SpriteSheet s = NewSheet(w * frames, h * rows);
+    for (int row = 0; row < rows; ++row)
+        for (int f = 0; f < frames; ++f) draw(s, w * f, h * row, row * frames + f);
+    AnimationRecord r;
+    r.actions[0] =
+        MakeAction(static_cast<int16_t>(w), static_cast<int16_t>(h), static_cast<int16_t>(w / 2),
+                   static_cast<int16_t>(h / 2), static_cast<uint8_t>(frames), 0, 0, 100);
+    out.pictures.push_back(Picture(code, 0, s, 'L'));
+    out.records.push_back(Record(code, r));
+}
+
+void AddGroundMarks(SampleSets& out) {
+    AddGroundMark(out, "EDFS", 32, 32, 9, 4, [](SpriteSheet& s, int ox, int oy, int n) {
+        const int facing = n / 4;
+        const double a = facing * Pi / 4, side = 5 + n % 4;
+        const double fx = std::sin(a), fy = -std::cos(a);
+        for (int foot = -1; foot <= 1; foot += 2) {
+            const double x = 16 + foot * side * -fy + fx * 4 * foot;
+            const double y = 16 + foot * side * fx + fy * 4 * foot;
+            Ellipse(s, ox, oy, x, y, facing == 8 ? 4 : 3, facing == 8 ? 4 : 5, 48 + 1);
+        }
+    });
+    AddGroundMark(out, "EDBL", 32, 32, 2, 8, [](SpriteSheet& s, int ox, int oy, int n) {
+        Ellipse(s, ox, oy, 16, 16, 7 + n % 3, 5 + n % 2, 144 + 2, 4);
+        for (int i = 0; i < 3 + n % 4; ++i)
+            Ellipse(s, ox, oy, 6 + (i * 7 + n * 3) % 20, 6 + (i * 5 + n) % 20, 2, 2, 144 + 4);
+    });
+    const std::pair<const char*, uint8_t> marks[] = {{"EDBA", 0}, {"EDBD", 64}, {"EDBI", 80}};
+    for (const auto& [code, tone] : marks) {
+        AddGroundMark(out, code, 64, 48, 1, 10, [t = tone](SpriteSheet& s, int ox, int oy, int n) {
+            Ellipse(s, ox, oy, 32, 24, 26 - n % 3, 18 - n % 4, static_cast<uint8_t>(t + 2), 6);
+            for (int i = 0; i < 5; ++i)
+                Ellipse(s, ox, oy, 14 + (i * 11 + n * 5) % 36, 12 + (i * 7 + n * 3) % 24, 3, 2,
+                        static_cast<uint8_t>(t + 1));
+        });
+    }
+}
+
 }  // namespace
+
+std::vector<Member> BuildFogPictures() {
+    constexpr int W = 96, H = 72;
+    // Densities 0 (fully fogged) to 7 (clear) by the distance inside the fogged shape, with a
+    // few speckles of colour along the soft edge.
+    auto picture = [&](const std::string& name, const std::function<double(int, int)>& depth) {
+        SpriteSheet s = NewSheet(W, H);
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const double d = depth(x, y);  // pixels beyond the shape's edge; < 0 inside
+                int v = static_cast<int>(std::clamp((d + 16) / 4.0, 0.0, 7.0));
+                if (v == 3 && (x * 3 + y * 5) % 23 == 0) v = 9;
+                s.Put(x, y, static_cast<uint8_t>(v));
+            }
+        }
+        return Member{name + ".BMP", EncodeBitmap(s)};
+    };
+    std::vector<Member> out;
+    // "fog1" to "fog4": fog in the top left corner reaching ever farther.
+    for (int i = 0; i < 4; ++i) {
+        const double reach = 30 + 22 * i;
+        out.push_back(picture("fog" + std::to_string(i + 1), [reach](int x, int y) {
+            return std::hypot(x, y * 4.0 / 3) - reach;
+        }));
+    }
+    // "fog5" to "fog7": a band along the top, deeper to the right.
+    for (int i = 0; i < 3; ++i) {
+        out.push_back(picture("fog" + std::to_string(i + 5),
+                              [i](int x, int y) { return y - (12 + 10 * i + x * (i + 1) / 8.0); }));
+    }
+    // "fog8", "fog9", "fogA": a band along the left, deeper towards the bottom.
+    const char* const left[3] = {"fog8", "fog9", "fogA"};
+    for (int i = 0; i < 3; ++i) {
+        out.push_back(
+            picture(left[i], [i](int x, int y) { return x - (16 + 12 * i + y * (i + 1) / 6.0); }));
+    }
+    // "fogB": the whole block, fogged (or, inverted, clear).
+    out.push_back(picture("fogB", [](int, int) { return -100.0; }));
+    return out;
+}
 
 SampleSets BuildSampleSets() {
     SampleSets out;
@@ -373,6 +458,7 @@ SampleSets BuildSampleSets() {
                                   "EF04", "EBLS", "EILU", "EILE", "ERUC", "EISP", "EIST", "EIAR",
                                   "EIFM", "EMIF", "ECHC", "ECHW", "EMIS", "EWTH"};
     for (const char* code : spellEffects) AddEffect(out, code, 112, 13);
+    AddGroundMarks(out);
     return out;
 }
 

@@ -20,5 +20,7 @@ struct SampleSets {
 // Unit figures (peasant, swordsman, orc warrior, the human hero) with 8 facings, a keep, the
 // effect sets the battle preloads and the two interface sets.
 SampleSets BuildSampleSets();
+// The eleven fog pictures "fog1.BMP" to "fogB.BMP" (96 x 72, 8 bits) for "GamePicts.rsq".
+std::vector<Member> BuildFogPictures();
 
 }  // namespace sampleanim

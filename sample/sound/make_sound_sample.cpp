@@ -172,6 +172,23 @@ int main(int argc, char** argv) {
                                        0.35 * std::sin(2 * Pi * 1.5 * f * t));
                            })});
     }
+    // The sites' summoning sounds: a bright rising pair and a hollow neutral one.
+    effects.push_back({"GoodSelect.wav", Synth(0.35, [](double t) {
+                           return 0.5 * std::sin(2 * Pi * (t < 0.15 ? 523 : 784) * t) *
+                                  std::exp(-t * 5);
+                       })});
+    effects.push_back({"NeutralSelect.wav", Synth(0.35, [](double t) {
+                           return 0.5 * std::sin(2 * Pi * 392 * t) * std::exp(-t * 6);
+                       })});
+    // The hero's heartbeat: a double thump, quick and slow.
+    const auto heartbeat = [](double gap) {
+        return [gap](double t) {
+            const double a = std::exp(-t * 30), b = t > gap ? std::exp(-(t - gap) * 30) : 0.0;
+            return 0.8 * std::sin(2 * Pi * 55 * t) * (a + 0.7 * b);
+        };
+    };
+    effects.push_back({"HeartBeatFast.wav", Synth(0.25, heartbeat(0.1))});
+    effects.push_back({"HeartBeatSlow.wav", Synth(0.4, heartbeat(0.16))});
     // The acknowledgement of the peasant: a short rising two-tone "yes".
     std::vector<Named> speech = {
         {"AHPXSelect0.wav", Synth(0.3,
@@ -197,6 +214,41 @@ int main(int argc, char** argv) {
         if (!add(install / "SoundFX.rsq", n)) return 1;
     for (const Named& n : speech)
         if (!add(install / "English" / "GameSpeech.rsq", n)) return 1;
+
+    // Loose files the weather and the terrain ambience stream: rain, six thunders from light to
+    // heavy, and a loop for each climate and for the day.
+    std::vector<std::pair<fs::path, snd::DecodedSound>> loose;
+    loose.push_back({"Weather/Rain.wav", Synth(2.0, [&](double) { return 0.3 * Noise(seed); })});
+    const char* const strengths = "LMH";
+    for (int s = 0; s < 3; ++s) {
+        for (int d = 1; d <= 2; ++d) {
+            const double loud = 0.4 + 0.25 * s, low = 40.0 + 10 * d;
+            loose.push_back(
+                {std::string("Weather/Lightning") + strengths[s] + std::to_string(d) + ".wav",
+                 Synth(1.5, [&seed, loud, low](double t) {
+                     return loud * std::exp(-t * 2.5) *
+                            (0.6 * Noise(seed) + 0.4 * std::sin(2 * Pi * low * t));
+                 })});
+        }
+    }
+    const std::pair<const char*, double> climates[] = {
+        {"Plains", 0.15}, {"Prairie", 0.2}, {"Desert", 0.1}, {"Arctic", 0.25}, {"Coast", 0.3}};
+    for (const auto& [name, wind] : climates) {
+        loose.push_back(
+            {std::string("Terrain/") + name + ".wav", Synth(3.0, [&seed, w = wind](double t) {
+                 return w * Noise(seed) * (0.6 + 0.4 * std::sin(2 * Pi * 0.5 * t));
+             })});
+    }
+    loose.push_back({"Terrain/Birds.wav", Synth(3.0, [](double t) {
+                         const double chirp = std::fmod(t, 0.7);
+                         return chirp < 0.12 ? 0.3 * std::sin(2 * Pi * (2500 + 8000 * chirp) * t)
+                                             : 0.0;
+                     })});
+    for (const auto& [name, sound] : loose) {
+        const fs::path path = install / "SoundFX" / name;
+        fs::create_directories(path.parent_path());
+        if (!WriteBytes(path, snd::WriteWaveImage(sound))) return 1;
+    }
 
     const double A = 220, C = 261.63, D = 293.66, E = 329.63, G = 392.0;
     const bool music =

@@ -20,10 +20,11 @@
 #include "heroes/retinue/retinue_collect.h"
 #include "interface/help/help_texts.h"
 #include "interface/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/map_state.h"
-#include "map/not_yet_built.h"
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
+#include "map/sites/map_sites.h"
 #include "map/view/map_view.h"
 #include "messages/creation/object_creation.h"
 #include "messages/dispatch/start_sync.h"
@@ -463,6 +464,8 @@ bool PrepareBattle() {
     } else {
         PlaceRetinueUnitsLocal();
     }
+    SetupSites();
+    ActivateSites();
     view->fullRedraw = 1;
     FreeScenarioEvents();
     InitEvents();

@@ -9,7 +9,7 @@
 #include "frontend/options_record.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/view_pictures.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"

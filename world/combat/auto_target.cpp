@@ -5,7 +5,7 @@
 
 #include "frontend/menu/main_menu.h"
 #include "map/map_links.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/paths/pass_grid.h"
 #include "platform/bytes/bytes.h"
 #include "world/not_yet_built.h"

@@ -3,7 +3,7 @@
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"

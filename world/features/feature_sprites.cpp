@@ -5,7 +5,7 @@
 #include "frame/system/random_numbers.h"
 #include "frontend/options_record.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "scenario/not_yet_built.h"
 #include "world/features/feature_chunks.h"
 #include "world/sprites/map_sprite.h"

@@ -7,7 +7,7 @@
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/view_pictures.h"
 #include "map/map_links.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "graphics/sprites/animation_set.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
 #include "map/view/map_view.h"

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/ambience/ambience.h"
 #include "audio/sound/audio_state.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/program/game_clock.h"
 #include "map/fog/fog_of_war.h"
 #include "map/map_links.h"
+#include "map/map_operations.h"
 #include "map/map_state.h"
-#include "map/not_yet_built.h"
 #include "map/paths/pass_grid.h"
 #include "map/view/view_geometry.h"
 #include "scenario/not_yet_built.h"
@@ -253,6 +254,7 @@ bool SpriteManager::UpdateAllSprites() {
     }
     ObjectRegistry* registry = GetObjectRegistry();
     if (registry != nullptr) registry->TickWaitingUnits();
+    UpdateAmbientSounds();
     RunUnitStatusPass();
 
     hundredFrames = static_cast<uint16_t>((hundredFrames + 1) % 100);
@@ -705,6 +707,7 @@ SpriteManager* GetSpriteManager() {
 }
 
 SpriteManager* CreateSpriteManager(int rowCount) {
+    StopBattleAmbience();
     DeleteSpriteManager();
     GetWorldObjectsState().spriteManager = new SpriteManager(rowCount);
     // The battle's sounds: distance and pan tables, the pass counters, and the slots cleared when
@@ -723,7 +726,9 @@ SpriteManager* CreateSpriteManager(int rowCount) {
 }
 
 void ResetSpriteManager(SpriteManager* manager) {
-    if (manager != nullptr) manager->ClearSpriteRows();
+    if (manager == nullptr) return;
+    if (manager == GetSpriteManager()) StopBattleAmbience();
+    manager->ClearSpriteRows();
 }
 
 void DeleteSpriteManager() {

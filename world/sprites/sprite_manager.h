@@ -40,6 +40,7 @@ struct AmbientSoundSlot {
     uint8_t flag = 0;
     uint16_t soundNumber = 0xFFFF;
     MapSprite* sprite = nullptr;
+    uint8_t onWater = 0;  // a movement slot playing its water sound
 };
 
 class SpriteManager {

@@ -5,7 +5,7 @@
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/view_pictures.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"

@@ -8,7 +8,7 @@
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "interface/not_yet_built.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "messages/session/net_session.h"

@@ -7,8 +7,8 @@
 #include "frame/program/game_clock.h"
 #include "frontend/options_record.h"
 #include "map/map_links.h"
+#include "map/map_operations.h"
 #include "map/map_state.h"
-#include "map/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "map/map_operations.h"
 #include "map/map_state.h"
-#include "map/not_yet_built.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"

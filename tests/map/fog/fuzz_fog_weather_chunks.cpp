@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "map/fog/fog_of_war.h"
+#include "map/map_operations.h"
 #include "map/map_state.h"
-#include "map/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "map/weather/weather.h"
 #include "scenario/not_yet_built.h"

@@ -2,11 +2,12 @@
 // vision passes: cells seen, confirmed, and returned to fog after a viewer leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "map/map_operations.h"
 #include "map/map_state.h"
-#include "map/not_yet_built.h"
 #include "tests/map/fog/fog_test_support.h"
 
 namespace {
@@ -159,6 +160,58 @@ TEST(VisionPass, AWalkersOldCellsReturnToFogUnlessReseen) {
     EXPECT_EQ(fog.Vision(5, 10).explored, 1);  // explored stays
     EXPECT_EQ(fog.Vision(15, 10).seen, 1);     // re-confirmed by the viewer that stayed
     EXPECT_EQ(fog.Vision(50, 45).seen, 1);
+}
+
+// The passes read the heights from a table made for the pass and try the rays in their own
+// order; what they see must be what each viewer sees alone with the heights read cell by cell,
+// for viewers on uneven ground, at the map's edges and beyond them, of every cone and radius.
+TEST(VisionPass, APassSeesExactlyWhatItsViewersSeeOneByOne) {
+    for (const bool shroud : {false, true}) {
+        FogOfWar& fog = MakeFog(shroud ? 0 : 1, shroud ? 1 : 0, true);
+        for (int x = 0; x < 10; ++x) {
+            for (int y = 0; y < 10; ++y) {
+                fogtest::SetHeight(x, y, static_cast<uint8_t>((x * 7 + y * 3) % 7));
+            }
+        }
+        std::vector<FogViewer> viewers;
+        for (int i = 0; i < 40; ++i) {
+            viewers.push_back(
+                {(i * 13) % 72 - 4, (i * 29) % 72 - 4, 0, 6 + i % 25, i % 8, i % 5, i % 4});
+        }
+        const auto reset = [&] {
+            ClearVision(fog);
+            std::fill(fog.fogBlocks.dirty.begin(), fog.fogBlocks.dirty.end(), 0);
+            std::fill(fog.shroudBlocks.dirty.begin(), fog.shroudBlocks.dirty.end(), 0);
+        };
+        reset();
+        for (const FogViewer& v : viewers) {
+            if (shroud) {
+                RevealExploredFromUnit(v.x, v.y, v.radius, v.facing, v.coneKind, -1, v.heightBonus);
+            } else {
+                UpdateSightFromViewer(v.x, v.y, v.radius, v.facing, v.coneKind, -1, 0,
+                                      v.heightBonus);
+            }
+        }
+        const std::vector<FogCell> alone = fog.vision;
+        const std::vector<uint8_t> fogDirty = fog.fogBlocks.dirty;
+        reset();
+        GetMapState().visionPhase = 0;
+        if (shroud) {
+            RunShroudVisionPass(viewers);
+        } else {
+            RunFogVisionPass(viewers);
+        }
+        int seen = 0, differing = 0;
+        for (size_t i = 0; i < alone.size(); ++i) {
+            const FogCell &a = alone[i], &b = fog.vision[i];
+            seen += a.explored;
+            differing += a.seen != b.seen || a.explored != b.explored || a.recheck != b.recheck ||
+                         a.mark != b.mark;
+        }
+        EXPECT_EQ(differing, 0) << (shroud ? "shroud" : "fog");
+        EXPECT_GT(seen, 1000);
+        if (!shroud) EXPECT_EQ(fog.fogBlocks.dirty, fogDirty);
+    }
 }
 
 TEST(VisionPass, ShroudOnlyExploresAndNeverUnsees) {

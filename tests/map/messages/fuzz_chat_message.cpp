@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "map/map_operations.h"
 #include "map/map_state.h"
 #include "map/messages/map_overlays.h"
-#include "map/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"

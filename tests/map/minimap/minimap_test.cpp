@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "map/fog/fog_of_war.h"
-#include "map/not_yet_built.h"
+#include "map/map_operations.h"
 #include "map/terrain/tile_bitmaps.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"

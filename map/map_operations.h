@@ -1,6 +1,6 @@
-// Operations of the battle map that are not built yet, with minimal bodies in not_yet_built.cpp
-// until they are. (The map view record, the view geometry and the passability grid are built:
-// map/map_view.h, map/view_geometry.h, map/pass_grid.h.)
+// Operations of the battle map that other subsystems call: effects, fog and shroud, the frame,
+// displays, the small map, messages and sites. (The map view record, the view geometry and the
+// passability grid: map/map_view.h, map/view_geometry.h, map/pass_grid.h.)
 #pragma once
 
 #include <cstdint>
@@ -52,4 +52,4 @@ void DrawShroudRect(const DirtyRect* rect);
 // The chat line, the unit rings and the waypoint markers (built: map/messages).
 #include "map/messages/map_overlays.h"
 // The sites recharge (every 18th running tick).
-void RechargeSites();
+#include "map/sites/map_sites.h"
