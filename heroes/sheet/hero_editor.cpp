@@ -168,6 +168,13 @@ HeroEditorState& GetHeroEditorState() {
     return *Holder();
 }
 
+SheetScreenLock::SheetScreenLock() {
+    if (Display* d = GetDisplay()) d->AcquireDisplayLock();
+}
+SheetScreenLock::~SheetScreenLock() {
+    if (Display* d = GetDisplay()) d->ReleaseDisplayLock();
+}
+
 void SetSheetGameStart(SheetGameStart start) {
     GameStart() = start ? start : StartGameFromSetup;
 }
@@ -201,18 +208,21 @@ void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLe
     s.snapshot = s.hero;
     InitHeroEditorState();
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (ui) {
-        ui->OpenWindow(W, 0, 0, 1001, HeroSheetHandler);
-        ui->SetLabelAlignment(W, Title, 0, 1);
+    {
+        SheetScreenLock lock;
+        if (ui) {
+            ui->OpenWindow(W, 0, 0, 1001, HeroSheetHandler);
+            ui->SetLabelAlignment(W, Title, 0, 1);
+        }
+        s.open = 1;
+        ShowPoints();
+        ResetTabs();
+        s.silentClick = 1;
+        s.page = sheetpage::Skills;
+        OpenSkillsPage();
+        if (ui) ui->SetControlState(W, Back, 0, s.newHeroMode ? state::Normal : state::Disabled);
     }
-    s.open = 1;
-    ShowPoints();
-    ResetTabs();
-    s.silentClick = 1;
-    s.page = sheetpage::Skills;
-    OpenSkillsPage();
     if (d) d->ShowMouseCursor();
-    if (ui) ui->SetControlState(W, Back, 0, s.newHeroMode ? state::Normal : state::Disabled);
     ShowScreenHelp(HelpScreen, 0);
 }
 
@@ -388,6 +398,7 @@ void SaveEditedHero(int32_t controlId) {
     if (page == sheetpage::SpellBook && !s.spellBookAvailable) return;
     ClickSound();
     if (page == s.page) return;
+    SheetScreenLock lock;
     CloseSheetPage();
     s.page = page;
     OpenPage(page);
@@ -403,6 +414,7 @@ void CloseSheetPage() {
 
 void CloseHeroSheet() {
     HeroEditorState& s = GetHeroEditorState();
+    SheetScreenLock lock;
     CloseSheetPage();
     if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(W)) ui->CloseWindow(W);
     s.open = 0;

@@ -144,6 +144,16 @@ void ClearSheetDescription();
 using SheetGameStart = bool (*)();
 void SetSheetGameStart(SheetGameStart start);
 
+// Holds the display lock while windows of the sheet open, close or change under the render
+// thread.
+class SheetScreenLock {
+public:
+    SheetScreenLock();
+    ~SheetScreenLock();
+    SheetScreenLock(const SheetScreenLock&) = delete;
+    SheetScreenLock& operator=(const SheetScreenLock&) = delete;
+};
+
 // The pages.
 void OpenStatsPage();
 int32_t StatsPageHandler(InterfaceEvent* event);

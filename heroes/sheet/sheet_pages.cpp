@@ -147,8 +147,10 @@ void ClosePopup() {
     HeroEditorState& s = S();
     s.popupTicks = 0;
     s.popupShown = 0;
-    if (InterfaceSystem* ui = Ui(); ui && ui->IsWindowOpen(SpellPopupWindow))
+    if (InterfaceSystem* ui = Ui(); ui && ui->IsWindowOpen(SpellPopupWindow)) {
+        SheetScreenLock lock;
         ui->CloseWindow(SpellPopupWindow);
+    }
 }
 
 bool NodeNeededByKnown(int32_t j) {
@@ -731,6 +733,7 @@ int32_t SpellBookPageHandler(InterfaceEvent* event) {
             if (!under || under->controlId < SpellNode || under->controlId >= SpellNode + 10) break;
             const int32_t spell = 3 + 10 * sc + (under->controlId - SpellNode);
             SpellPopupPlace(x, y);
+            SheetScreenLock lock;
             ui->OpenWindow(SpellPopupWindow, 5000, 5000, 33000, SpellPopupHandler);
             ui->HideWindow(SpellPopupWindow, 0, 0, false);
             ui->SetLabelAlignment(SpellPopupWindow, PopupName, 0, 1);

@@ -279,6 +279,10 @@ constexpr SheetButtonPlace SheetButtonPlaces[] = {{327, 21424, 21425, 132, 641, 
                                                   {355, 21449, 21450, 111, 647, 370, 90},
                                                   {356, 21451, 21452, 108, 649, 491, 90}};
 
+// The state pictures of the pages (highlight bars, slots, school tabs and spell nodes) are read
+// from the large sample sheet at the offsets the pages choose.
+constexpr int32_t SheetStatePicture = 102;
+
 void AddSheetTexts(std::vector<std::vector<std::string>>& g) {
     g[157] = {"Keep these gains and go on", "Attributes", "Skills", "Specialities", "Spell book"};
     g[158] = {"", "", "", "", "%d point", "%d points"};
@@ -309,15 +313,15 @@ void AddSheetWindows(rsf::File& f) {
     d.push_back(rsf::Button(357, 5, 100, 28));
     for (int32_t k = 0; k < 7; ++k) {
         d.push_back(rsf::Button(336 + k, 4, 300, 30, 0, -1, 0, 0, 0, BodyFont));
-        d.push_back(rsf::Picture(21466 + k, 25, 28, 33));
+        d.push_back(rsf::Picture(21466 + k, 22, 28, 33, SheetStatePicture));
     }
     for (int32_t j = 0; j < 10; ++j) {
         d.push_back(rsf::Button(343 + j, 5, 90, 48));
-        d.push_back(rsf::Picture(21456 + j, 25, 90, 48));
+        d.push_back(rsf::Picture(21456 + j, 22, 90, 48, SheetStatePicture));
     }
-    d.push_back(rsf::Picture(21445, 25, 300, 4));
-    d.push_back(rsf::Picture(21446, 25, 300, 4));
-    d.push_back(rsf::Picture(21453, 25, 100, 30));
+    d.push_back(rsf::Picture(21445, 22, 300, 4, SheetStatePicture));
+    d.push_back(rsf::Picture(21446, 22, 300, 4, SheetStatePicture));
+    d.push_back(rsf::Picture(21453, 22, 100, 30, SheetStatePicture));
     d.push_back(rsf::Shape(21399, 19, 300, 160, Rgb(20, 20, 40)));
 
     auto& sheet = f.windows[329].controls;

@@ -316,3 +316,21 @@ TEST_F(HeroSheet, AcceptStoresAfterABattleAndStartsTheGameForANewHero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroSheet, HoveringARowShowsItsTextsFromTheSkillsFileReadEachTime) {
+    std::filesystem::create_directories("English");
+    const std::string text = "[SKILL_HEAD_003] Lore\n[SKILL_TEXT_003] Knowing old things\n";
+    frametest::WriteBytes("English/Skills.cfg", frametest::Bytes(text.begin(), text.end()));
+    OpenHeroEditor(Hero(8), 0, -1);
+    Send(SkillsPageHandler, ev::Hover, Raise, 3);
+    EXPECT_EQ(Text(HeroSheetWindow, Heading), "Lore") << "row 3 shows skill record 4";
+    EXPECT_EQ(Text(HeroSheetWindow, Body, 0), "Knowing old things");
+    std::filesystem::remove("English/Skills.cfg");
+    Send(SkillsPageHandler, ev::Hover, SkillRow, 3);
+    EXPECT_EQ(Text(HeroSheetWindow, Heading), "") << "no file: an empty box";
+    EXPECT_EQ(Text(HeroSheetWindow, Body, 0), "");
+}
+
+}  // namespace
