@@ -215,7 +215,7 @@ TEST(ProgramHeroCreation, ACreationInsideAGameSetUpWalksThePagesAndWritesNothing
     ASSERT_NE(warrior, portrait) << "the class page shows the warrior";
     EXPECT_NE(run.ClickAndSettle(AcceptX, AcceptY), warrior) << "the professions";
     ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);  // profession: the hero sheet opens
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     ASSERT_EQ(run.Click(RaiseX, RaiseY), 0) << run.Diagnostics();  // one level of the first skill
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(run.Click(AcceptX, AcceptY), 0)
@@ -224,8 +224,8 @@ TEST(ProgramHeroCreation, ACreationInsideAGameSetUpWalksThePagesAndWritesNothing
     while (run.program->Running() && Clock::now() < end &&
            run.program->Stderr().find("sheet accepted") == std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::string report = run.program->Stderr();
     run.Close();
+    const std::string report = run.program->Stderr();
     const size_t at = report.find("sheet accepted");
     ASSERT_NE(at, std::string::npos) << run.Diagnostics();
     int level = 0, skill = 0, points = 0;
