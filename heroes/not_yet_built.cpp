@@ -18,7 +18,6 @@ int GetKillingBlowChance(const Unit*) {
     return 0;
 }
 void ClearHeroSpecialityTable() {}
-void LoadSpecialityNames() {}
 uint32_t GetLocalHeroCode() {
     return 0;
 }
@@ -29,7 +28,10 @@ bool OpenHeroScreen(int, int) {
 int GetSpellBookState(const Unit*) {
     return 0;
 }
-void OpenHeroEditor(const HeroRecord&, uint8_t, int16_t) {}
+// The end-of-battle screen is not built: no hero gained a level.
+int GetHeroLevelsGained() {
+    return 0;
+}
 
 bool OpenSpellOptionDialog(int, void (*)(int)) {
     return false;

@@ -12,6 +12,7 @@
 #include "heroes/computer/computer_hero.h"
 #include "heroes/records/hero_record.h"
 #include "heroes/retinue/retinue_state.h"
+#include "heroes/sheet/hero_editor.h"
 #include "heroes/sheet/talent_table.h"
 #include "heroes/spells/spell_casting.h"
 #include "world/heroes/hero_block.h"
@@ -41,7 +42,6 @@ bool GetCampaignBattleKind(int& kind);
 int GetKillingBlowChance(const Unit* unit);
 
 void ClearHeroSpecialityTable();
-void LoadSpecialityNames();
 // The four-letter type code of the local player's hero in the battle, 0 when there is none.
 uint32_t GetLocalHeroCode();
 
@@ -58,8 +58,9 @@ bool OpenHeroScreen(int mode, int points);
 // none). Built: a side's count of a spell, the start of a hero's cast
 // (heroes/spells/spell_casting.h) and the gathering abilities (heroes/abilities/abilities.h).
 int GetSpellBookState(const Unit* hero);
-// The hero sheet: a hero's improvement points spent (new-hero mode 1 with a starting level).
-void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLevel);
+// The hero sheet (heroes/sheet/hero_editor.h) and the levels the local hero gained in the last
+// battle, which the end-of-battle screen will report.
+int GetHeroLevelsGained();
 
 // What the spells call of parts not built yet: the choice dialog of four options of a block with
 // its callback (false: not shown, the cast is cancelled).

@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include "frame/settings/command_line.h"
+#include "frame/texts/keyed_text.h"
+#include "frame/texts/text_format.h"
+
 namespace {
 
 struct Row {
@@ -168,8 +172,8 @@ std::vector<SpecialityRecord> BuildTable() {
     return table;
 }
 
-const std::vector<SpecialityRecord>& Table() {
-    static const std::vector<SpecialityRecord> table = BuildTable();
+std::vector<SpecialityRecord>& Table() {
+    static std::vector<SpecialityRecord> table = BuildTable();
     return table;
 }
 
@@ -193,4 +197,16 @@ std::vector<int16_t> MatchingSpecialities(int16_t race, int16_t profession) {
         if (match) list.push_back(static_cast<int16_t>(i));
     }
     return list;
+}
+
+void LoadSpecialityNames() {
+    KeyedTextFile file;
+    if (!file.Load(GetLanguageFolder() + "Skills.cfg")) return;
+    std::vector<SpecialityRecord>& t = Table();
+    for (size_t i = 0; i < t.size(); ++i) {
+        std::string name;
+        if (!CfgGetText(file, FormatText("[SPECL_HEAD_%03d]", {static_cast<int>(i)}), name, 64))
+            name.clear();
+        t[i].name = name;
+    }
 }

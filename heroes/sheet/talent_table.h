@@ -24,3 +24,6 @@ const SpecialityRecord& GetSpecialityRecord(int index);
 std::vector<int16_t> MatchingSpecialities(int16_t race, int16_t profession);
 // The effect number of an entry, -1 for an index outside the table.
 int GetSpecialityEffectNumber(int index);
+// Replaces the names from "[SPECL_HEAD_%03d]" of the language folder's Skills.cfg; without the
+// file the built-in names stay, a missing key leaves an empty name.
+void LoadSpecialityNames();

@@ -141,10 +141,9 @@ RgbImage HeroPageImage(int32_t n, const std::string& name, SampleTextPainter& wo
     return image;
 }
 
-// A button of 83 pixels: its cover (the still look, then the disabled look) and its strip.
+// A button of the hero pages: its cover (the still look, then the disabled look) and its strip.
 void AddSmallButton(CatalogueWriter& writer, int32_t cover, int32_t strip, const char* word,
-                    Rgb24 colour, SampleTextPainter& words) {
-    const int32_t w = 83;
+                    Rgb24 colour, SampleTextPainter& words, int32_t w = 83) {
     RgbImage still(2 * w, HeroButtonHeight, colour);
     still.Fill(w, 0, w, HeroButtonHeight, 0x404040);
     still.Frame(0, 0, w, HeroButtonHeight, 0xFFFFFF);
@@ -196,6 +195,12 @@ void AddHeroPictures(CatalogueWriter& writer) {
                           EncodeBmp16(icons));
     AddSmallButton(writer, 634, 635, "Next", 0x406080, words);
     AddSmallButton(writer, 636, 637, "Prev", 0x406080, words);
+    // The hero sheet's Accept and its four tabs.
+    AddSmallButton(writer, 641, 642, "Accept", 0x406040, words, 132);
+    AddSmallButton(writer, 643, 644, "Attributes", 0x604020, words, 107);
+    AddSmallButton(writer, 645, 646, "Skills", 0x604020, words, 112);
+    AddSmallButton(writer, 647, 648, "Specials", 0x604020, words, 111);
+    AddSmallButton(writer, 649, 650, "Spells", 0x604020, words, 108);
 }
 
 }  // namespace

@@ -266,12 +266,142 @@ void AddHeroCreationWindows(rsf::File& f) {
     f.windows[280].controls = {{21398, 0, 0, 0, 0}, {20101, 0, 10, 30, 1}, {1, 0, 240, 140, 2}};
 }
 
+// --- the hero sheet ----------------------------------------------------------------------------
+
+// The sheet's animated buttons: hot area, cover and strip controls, frame width, the cover's
+// picture (the strip's is the next number) and place.
+struct SheetButtonPlace {
+    int32_t control, cover, strip, width, picture, x, y;
+};
+constexpr SheetButtonPlace SheetButtonPlaces[] = {{327, 21424, 21425, 132, 641, 608, 540},
+                                                  {354, 21454, 21455, 107, 643, 131, 90},
+                                                  {353, 21447, 21448, 112, 645, 248, 90},
+                                                  {355, 21449, 21450, 111, 647, 370, 90},
+                                                  {356, 21451, 21452, 108, 649, 491, 90}};
+
+// The state pictures of the pages (highlight bars, slots, school tabs and spell nodes) are read
+// from the large sample sheet at the offsets the pages choose.
+constexpr int32_t SheetStatePicture = 102;
+
+void AddSheetTexts(std::vector<std::vector<std::string>>& g) {
+    g[157] = {"Keep these gains and go on", "Attributes", "Skills", "Specialities", "Spell book"};
+    g[158] = {"", "", "", "", "%d point", "%d points"};
+    g[162] = {"", "", "", "", "Cost %d"};
+    g[272] = {"Light", "Death", "Fire", "Nature", "Alchemy", "Summoning", "Illusion", "Runes"};
+    g[273] = {"Ice", "Chaos"};
+}
+
+void AddSheetWindows(rsf::File& f) {
+    auto& d = f.definitions;
+    d.push_back(rsf::Button(22, 5, 132, HeroButtonHeight));
+    for (const SheetButtonPlace& b : SheetButtonPlaces) {
+        if (b.control != 327) {
+            d.push_back(rsf::Button(b.control, 5, b.width, HeroButtonHeight));
+            d.push_back(rsf::Picture(b.cover, 22, b.width, HeroButtonHeight, b.picture));
+            d.push_back(rsf::Picture(b.strip, 22, b.width, HeroButtonHeight, b.picture + 1));
+        }
+    }
+    d.push_back(rsf::Label(12037, 80, 24, -1, 0, BodyFont));
+    d.push_back(rsf::Label(12066, 250, 24, -1, 0, BodyFont));
+    d.push_back(rsf::Label(12067, 250, 18, -1, 0, SmallFont));
+    d.push_back(rsf::Label(12039, 280, 24, -1, 0, BodyFont));
+    d.push_back(rsf::Label(12043, 280, 18, -1, 0, SmallFont));
+    d.push_back(rsf::Button(334, 4, 24, 24, 0, 0, 1));
+    d.push_back(rsf::Button(335, 4, 24, 24, 0, 0, 0));
+    d.push_back(rsf::Button(358, 5, 300, 28));
+    d.push_back(rsf::Button(359, 5, 300, 28));
+    d.push_back(rsf::Button(357, 5, 100, 28));
+    for (int32_t k = 0; k < 7; ++k) {
+        d.push_back(rsf::Button(336 + k, 4, 300, 30, 0, -1, 0, 0, 0, BodyFont));
+        d.push_back(rsf::Picture(21466 + k, 22, 28, 33, SheetStatePicture));
+    }
+    for (int32_t j = 0; j < 10; ++j) {
+        d.push_back(rsf::Button(343 + j, 5, 90, 48));
+        d.push_back(rsf::Picture(21456 + j, 22, 90, 48, SheetStatePicture));
+    }
+    d.push_back(rsf::Picture(21445, 22, 300, 4, SheetStatePicture));
+    d.push_back(rsf::Picture(21446, 22, 300, 4, SheetStatePicture));
+    d.push_back(rsf::Picture(21453, 22, 100, 30, SheetStatePicture));
+    d.push_back(rsf::Shape(21399, 19, 300, 160, Rgb(20, 20, 40)));
+
+    auto& sheet = f.windows[329].controls;
+    sheet = {{21396, 0, 0, 0, 0},
+             {12033, 0, 100, 50, 2},
+             {12037, 0, 650, 50, 2},
+             {12066, 0, 530, 140, 2},
+             {22, 0, 60, 540, 5}};
+    for (int32_t line = 0; line < 8; ++line)
+        sheet.push_back({12067, line, 530, 170 + 18 * line, 2});
+    for (const SheetButtonPlace& b : SheetButtonPlaces) {
+        sheet.push_back({b.strip, 0, b.x, b.y, 3});
+        sheet.push_back({b.cover, 0, b.x, b.y, 4});
+        sheet.push_back({b.control, 0, b.x, b.y, 5});
+    }
+    f.windows[329].moveEvents = f.windows[329].timerEvents = f.windows[329].keyEvents = 1;
+
+    // 331 the attributes, 330 the skills: a row per value with lower and raise, value, price
+    // and the hover area, the highlight bars between the rows.
+    for (const int32_t w : {331, 330}) {
+        auto& page = f.windows[static_cast<size_t>(w)].controls;
+        const int32_t rows = w == 331 ? 4 : 10;
+        for (int32_t row = 0; row < rows; ++row) {
+            const int32_t y = 20 + 34 * row;
+            page.push_back({w == 331 ? 358 : 359, row, 0, y, 1});
+            if (w == 331) page.push_back({12090 + row, 0, 10, y, 2});
+            page.push_back({12064, row, 150, y, 2});
+            page.push_back({12062, row, 220, y, 2});
+            page.push_back({334, row, 300, y, 3});
+            page.push_back({335, row, 330, y, 3});
+        }
+        for (int32_t i = 0; i < rows - 1; ++i) page.push_back({21445, i, 0, 50 + 34 * i, 2});
+        page.push_back({21446, 0, 0, 14, 2});
+        page.push_back({21446, 1, 0, 20 + 34 * rows, 2});
+        f.windows[static_cast<size_t>(w)].moveEvents = 1;
+    }
+    // 332 the specialities: seven slots with their state pictures.
+    auto& specialities = f.windows[332].controls;
+    for (int32_t k = 0; k < 7; ++k) {
+        specialities.push_back({21466 + k, 0, 0, 20 + 40 * k, 1});
+        specialities.push_back({336 + k, 0, 40, 20 + 40 * k, 2});
+    }
+    f.windows[332].moveEvents = 1;
+    // 335 the spell book's frame, 333 its content: the school tabs, the level with lower and
+    // raise, and the tree of ten spells (four, three, two, one).
+    f.windows[335].controls = {{21399, 0, 0, 0, 0}};
+    auto& book = f.windows[333].controls;
+    book = {{12064, 0, 20, 330, 2},
+            {12062, 0, 150, 330, 2},
+            {334, 0, 260, 330, 3},
+            {335, 0, 290, 330, 3}};
+    for (int32_t school = 0; school < 10; ++school) {
+        book.push_back({21453, school, 0, 30 * school, 1});
+        book.push_back({357, school, 0, 30 * school, 2});
+    }
+    constexpr int32_t rowStart[] = {0, 4, 7, 9};
+    for (int32_t j = 0; j < 10; ++j) {
+        const int32_t tier = j < 4 ? 0 : j < 7 ? 1 : j < 9 ? 2 : 3;
+        const int32_t x = 110 + 45 * tier + 95 * (j - rowStart[tier]);
+        const int32_t y = 250 - 75 * tier;
+        book.push_back({21456 + j, j, x, y, 1});
+        book.push_back({343 + j, j, x, y, 3});
+        book.push_back({12063, 2 * j, x, y + 4, 2});
+        book.push_back({12063, 2 * j + 1, x, y + 24, 2});
+    }
+    f.windows[333].moveEvents = f.windows[333].timerEvents = 1;
+    // 302 the spell's popup.
+    f.windows[302].controls = {{21399, 0, 0, 0, 0}, {12039, 0, 10, 10, 1}};
+    for (int32_t line = 0; line < 4; ++line)
+        f.windows[302].controls.push_back({12043, line, 10, 50 + 20 * line, 1});
+    f.windows[302].moveEvents = 1;
+}
+
 }  // namespace
 
 rsf::File SampleInterface() {
     rsf::File f;
     f.textGroups = Texts();
     AddHeroCreationTexts(f.textGroups);
+    AddSheetTexts(f.textGroups);
     f.windows.resize(LastWindowId + 1);
 
     // --- control definitions --------------------------------------------------------------
@@ -295,7 +425,7 @@ rsf::File SampleInterface() {
         rsf::Picture(21343, 16, 16, 0),
         rsf::Label(20100, 400, 40, 0, 1, BodyFont),
         // Victory or defeat and statistics.
-        rsf::Label(327, 300, 24, -1, 0, BodyFont),
+        rsf::Button(327, 5, 132, 40),  // the sheet's Accept; the victory window's title area
         rsf::Label(329, 300, 24, -1, 0, BodyFont),
         rsf::Label(224, 300, 24, -1, 0, BodyFont),
         rsf::Label(12012, 300, 20, -1, 0, SmallFont),
@@ -304,8 +434,8 @@ rsf::File SampleInterface() {
         rsf::Label(12035, 300, 20, -1, 0, SmallFont),
         rsf::Label(12063, 120, 20, -1, 0, SmallFont),
         rsf::Label(12064, 120, 20, -1, 0, SmallFont),
-        rsf::Picture(21424, 25, 64, 64),
-        rsf::Picture(21425, 25, 64, 64),
+        rsf::Picture(21424, 22, 132, 40, 641),
+        rsf::Picture(21425, 22, 132, 40, 642),
         rsf::Picture(21432, 25, 64, 64),
         rsf::Picture(21433, 25, 64, 64),
         rsf::Picture(21435, 25, 64, 64),
@@ -478,6 +608,7 @@ rsf::File SampleInterface() {
             page.push_back({15009 + race, 0, 300, 100 + 20 * race, 1});
     }
     AddHeroCreationWindows(f);
+    AddSheetWindows(f);
     return f;
 }
 
@@ -503,6 +634,12 @@ std::string SampleSkillsText() {
         text += std::string("[SKILL_HEAD_") + key + "] " + skills[k] + "\n";
         text += std::string("[SKILL_TEXT_") + key + "] " + skills[k] +
                 " grows with practice and with the attributes behind it.\n";
+    }
+    for (int n = 0; n < 116; ++n) {
+        std::snprintf(key, sizeof key, "%03d", n);
+        text += std::string("[SPECL_HEAD_") + key + "] Gift " + key + "\n";
+        text += std::string("[SPECL_TEXT_") + key +
+                "] A gift is learnt once and kept for good; some raise a skill or a school.\n";
     }
     for (int p = 0; p < 20; ++p) {
         std::snprintf(key, sizeof key, "%03d", p);

@@ -1,7 +1,9 @@
 // A small program for the whole-program test of hero creation: the game's own start-up on a real
 // X display, then a creation opened over the front end's screen in place of the main menu (the
 // hero roster that leads there is not part of the program yet). With "--setup" the creation is
-// one made inside a game set-up. A close request ends it through the game's own shutdown.
+// one made inside a game set-up; its hero sheet's Accept then reports the hero on stderr instead
+// of starting a game (the set-up that would hold it is not open). A close request ends it through
+// the game's own shutdown.
 //
 // Run it in an install folder without the start-up videos, so that the first screen comes at
 // once.
@@ -17,6 +19,7 @@
 #include "frame/system/logs.h"
 #include "frontend/menu/main_menu.h"
 #include "heroes/creation/new_hero.h"
+#include "heroes/sheet/hero_editor.h"
 #include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
@@ -25,6 +28,13 @@
 #include "platform/window/window.h"
 
 namespace {
+
+bool ReportSheetAccepted() {
+    const HeroRecord& hero = GetHeroEditorState().hero;
+    std::fprintf(stderr, "sheet accepted: level %d, first skill %d, points %d\n", hero.level,
+                 hero.skills[0].current, hero.improvementPoints);
+    return false;
+}
 
 int Run(ProgramInstance& instance, bool setupCreation) {
     ProgramState& state = GetProgramState();
@@ -38,6 +48,7 @@ int Run(ProgramInstance& instance, bool setupCreation) {
     }
     CloseScreenHelp();
     if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(MainMenuWindowId);
+    SetSheetGameStart(ReportSheetAccepted);
     OpenRaceChoice(0, setupCreation ? 1 : 0);
     // The creation's first help stays closed, so that the test's clicks reach the page.
     CloseScreenHelp();

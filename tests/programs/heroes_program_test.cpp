@@ -2,7 +2,7 @@
 // X with a creation open. Real clicks step the race and the portrait and accept, real keys type
 // the name; the hero then lies in the user folder's hero archive with its index entry and is the
 // preselected hero. A creation inside a game set-up walks through the class and profession pages
-// and writes nothing.
+// and the hero sheet, spends a point there, and writes nothing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "frame/frame_state.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/heroes_state.h"
+#include "heroes/sheet/hero_editor.h"
 #include "tests/programs/program_harness.h"
 
 namespace {
@@ -24,6 +25,9 @@ constexpr int AcceptX = 674, AcceptY = 560;
 constexpr int NextX = 278, NextY = 450;
 // The name entry of the name page (240 x 24 at (400, 135)).
 constexpr int NameX = 520, NameY = 147;
+// The raise button of the hero sheet's first skill row (24 x 24 at (330, 20) of the skills page,
+// which opens at (131, 133)).
+constexpr int RaiseX = 473, RaiseY = 165;
 
 std::string ProgramUnderTest() {
     const char* dir = std::getenv("TESS_TEST_BIN_DIR");
@@ -210,9 +214,27 @@ TEST(ProgramHeroCreation, ACreationInsideAGameSetUpWalksThePagesAndWritesNothing
     const long warrior = run.ClickAndSettle(AcceptX, AcceptY);  // name
     ASSERT_NE(warrior, portrait) << "the class page shows the warrior";
     EXPECT_NE(run.ClickAndSettle(AcceptX, AcceptY), warrior) << "the professions";
-    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);  // profession
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);  // profession: the hero sheet opens
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    ASSERT_EQ(run.Click(RaiseX, RaiseY), 0) << run.Diagnostics();  // one level of the first skill
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0)
+        << "running " << run.program->Running() << run.Diagnostics();  // the sheet
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (run.program->Running() && Clock::now() < end &&
+           run.program->Stderr().find("sheet accepted") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     run.Close();
+    const std::string report = run.program->Stderr();
+    const size_t at = report.find("sheet accepted");
+    ASSERT_NE(at, std::string::npos) << run.Diagnostics();
+    int level = 0, skill = 0, points = 0;
+    ASSERT_EQ(
+        std::sscanf(report.c_str() + at, "sheet accepted: level %d, first skill %d, points %d",
+                    &level, &skill, &points),
+        3);
+    // A new hero's first skill level costs one point of the starting level's budget.
+    EXPECT_EQ(points, StartingBudget(static_cast<int16_t>(level)) - 1) << report;
     EXPECT_EQ(ReadFile(archive), before);
     EXPECT_FALSE(fs::exists(run.UserFolder() / "PreselectedHero.txt"));
 }
