@@ -6,6 +6,7 @@
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "sample/gamedata/sample_gamedata.h"
+#include "sample/scenario/trial_scenario.h"
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_file.h"
 #include "scenario/random_maps/map_pieces.h"
@@ -91,7 +92,8 @@ void WriteBuilding(ByteWriter& w, const std::string& code, int side, int x, int 
     w.Bytes(record.bytes.data(), record.bytes.size());
 }
 
-void WriteUnit(ByteWriter& w, const std::string& code, int side, int x, int y) {
+void WriteUnit(ByteWriter& w, const std::string& code, int side, int x, int y,
+               const std::string& ownName = "") {
     const auto& armies = samplegamedata::Armies();
     const int16_t index = ArmyIndex(code);
     const int16_t hitPoints = armies[static_cast<size_t>(index)].stats.hitPoints;
@@ -105,6 +107,10 @@ void WriteUnit(ByteWriter& w, const std::string& code, int side, int x, int y) {
     record.SetI16(unit_record::MaxHitPoints, hitPoints);
     record.SetI16(unit_record::HitPoints, hitPoints);
     record.SetI16(unit_record::Owner, static_cast<int16_t>(side));
+    if (!ownName.empty()) {
+        record.SetName(ownName);
+        record.bytes[unit_record::CustomValues] = 1;
+    }
     w.Bytes(record.bytes.data(), record.bytes.size());
 }
 
@@ -203,6 +209,8 @@ const std::vector<SampleScenario>& Scenarios() {
         {"LongValley", "Long Valley", "Four camps strung along a narrow valley.", 64, 128, 4, true,
          -1},
         {"SixCrowns", "Six Crowns", "Six realms share a wide land.", 192, 192, 6, false, -1},
+        {TrialName, "Trial", "Hold the field for one minute. Visit the shrine for a quest.", 64, 64,
+         2, false, -1, true},
     };
     return list;
 }
@@ -267,6 +275,10 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
         for (int t = 0; t < 3; ++t) WriteUnit(w, kit.troops[t], side, x - 3 + 3 * t, y + 5);
     }
     WriteBuilding(w, "BRG2", NeutralSide, s.width / 2, s.height / 2);
+    if (s.scripted) {
+        WriteUnit(w, "AHSX", 0, TrialCaptainX, TrialCaptainY, TrialCaptain);
+        WriteBuilding(w, "BMSH", NeutralSide, TrialShrineX, TrialShrineY);
+    }
     int trees = 0;
     for (int y = 2; y < s.height - 2; y += 3) {
         for (int x = 2; x < s.width - 2; x += 3) {
@@ -280,10 +292,11 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
     }
 
     Chunk(w, "EVSH", EventTableBytes);
-    ScenarioEvent first;
-    InitNewEvent(first);
-    w.Bytes(first.bytes.data(), first.bytes.size());
-    w.Zeros(EventTableBytes - ScenarioEventSize);
+    std::vector<ScenarioEvent> events(1);
+    InitNewEvent(events[0]);
+    if (s.scripted) events = TrialEvents();
+    for (const ScenarioEvent& e : events) w.Bytes(e.bytes.data(), e.bytes.size());
+    w.Zeros(EventTableBytes - ScenarioEventSize * events.size());
     Chunk(w, "ECSH", 280);
     w.Zeros(280);
     Chunk(w, "ENDX", 0);

@@ -36,21 +36,35 @@ struct BattleRun {
     }
     std::string Id() const { return std::to_string(window); }
 
-    int Click(Area area) {
+    int Click(Area area) { return ClickAt(area.x + area.width / 2, area.y + area.height / 2, 1); }
+    void MoveTo(int gx, int gy) {
         int wx = 0, wy = 0;
-        GameToWindow(x, window, area.x + area.width / 2, area.y + area.height / 2, wx, wy);
-        Xdotool(server.Name(), "mousemove --window " + Id() + " " + std::to_string(wx + 2) + " " +
-                                   std::to_string(wy));
+        GameToWindow(x, window, gx, gy, wx, wy);
         Xdotool(server.Name(),
                 "mousemove --window " + Id() + " " + std::to_string(wx) + " " + std::to_string(wy));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return Xdotool(server.Name(), "click 1");
     }
+    int ClickAt(int gx, int gy, int button) {
+        MoveTo(gx + 2, gy);
+        MoveTo(gx, gy);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return Xdotool(server.Name(), "click " + std::to_string(button));
+    }
+    void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
+    int Count(Area area, const PixelTest& test) { return CountWindowPixels(x, window, area, test); }
 
     bool WaitForPixels(Area area, const PixelTest& test, int least, int seconds) {
         const auto end = Clock::now() + std::chrono::seconds(seconds);
         while (Clock::now() < end && game->Running()) {
             if (CountWindowPixels(x, window, area, test) >= least) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    bool WaitForNoPixels(Area area, const PixelTest& test, int most, int seconds) {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end && game->Running()) {
+            if (const int n = CountWindowPixels(x, window, area, test); n >= 0 && n <= most)
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
@@ -141,6 +155,65 @@ TEST(ProgramScenario, ABadSampleNameGoesBackToTheMenuWithTheReason) {
     ASSERT_EQ(run.Click(SkirmishButton), 0);
     EXPECT_TRUE(WaitForLogLine(run.folders, *run.game, "not a plain scenario name", 30))
         << run.Diagnostics();
+    run.CloseAndExpectCleanExit();
+}
+
+// The Trial (64 x 64, laid out as Greenfield): side 0's start (16, 16) with the view at (4, 7)
+// and 32 x 24 pixel cells, so cell (x, y) is drawn centred at (32 (x - 4) + 16, 24 (y - 7) + 12).
+constexpr Area VictoryTitleArea{330, 88, 140, 30};
+// The left edge of an event page's text, beside its picture (the page stands at the view's
+// right).
+constexpr Area PageTextArea{583, 112, 45, 110};
+constexpr Area OutcomeTextArea{300, 325, 200, 50};
+
+// The golden title font of the boxes.
+bool IsGolden(int r, int g, int b) {
+    return r > 190 && g > 140 && b < 120;
+}
+// Light page text: the grass around it is red-brown, with little green.
+bool IsPageText(int r, int g, int b) {
+    return r > 150 && g > 150 && b > 120;
+}
+
+TEST(ProgramScenario, TheTrialShowsItsVictoryBoxItsEventMessagesAndItsOutcome) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartToMenu("Trial"));
+    ASSERT_EQ(run.Click(SkirmishButton), 0);
+    ASSERT_TRUE(
+        WaitForLogLine(run.folders, *run.game, "The battle's first frame: view at 4, 7.", 30))
+        << run.Diagnostics();
+
+    // The victory conditions box holds the battle until Enter closes it.
+    ASSERT_TRUE(run.WaitForPixels(VictoryTitleArea, IsGolden, 20, 20))
+        << "no victory conditions box\n"
+        << run.Diagnostics();
+    run.MoveTo(400, 440);  // the pointer away from the boxes
+    run.Key("Return");
+    EXPECT_TRUE(run.WaitForNoPixels(VictoryTitleArea, IsGolden, 2, 10))
+        << "Enter did not close the victory conditions box";
+    EXPECT_EQ(run.Count(PageTextArea, IsPageText), 0) << "an event page before its time";
+
+    // Ten seconds into the battle the timer event's page opens; Escape closes it.
+    ASSERT_TRUE(run.WaitForPixels(PageTextArea, IsPageText, 30, 30))
+        << "no page from the timer event\n"
+        << run.Diagnostics();
+    run.Key("Escape");
+    ASSERT_TRUE(run.WaitForNoPixels(PageTextArea, IsPageText, 0, 10)) << "the page stayed";
+
+    // A troop of side 0 at (13, 21), sent to cell (10, 19) in the crossing (9-11, 18-20), brings
+    // the area event's page.
+    ASSERT_EQ(run.ClickAt(304, 348, 1), 0);
+    ASSERT_EQ(run.ClickAt(208, 300, 3), 0);
+    run.MoveTo(400, 440);
+    EXPECT_TRUE(run.WaitForPixels(PageTextArea, IsPageText, 30, 30))
+        << "no page from the crossing\n"
+        << run.Diagnostics();
+    run.Key("Escape");
+
+    // The one-minute countdown ends in side 0's victory: the outcome box.
+    EXPECT_TRUE(run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 90)) << "no outcome box\n"
+                                                                      << run.Diagnostics();
     run.CloseAndExpectCleanExit();
 }
 
