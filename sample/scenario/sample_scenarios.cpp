@@ -92,8 +92,7 @@ void WriteBuilding(ByteWriter& w, const std::string& code, int side, int x, int 
     w.Bytes(record.bytes.data(), record.bytes.size());
 }
 
-void WriteUnit(ByteWriter& w, const std::string& code, int side, int x, int y,
-               const std::string& ownName = "") {
+void WriteUnit(ByteWriter& w, const std::string& code, int side, int x, int y) {
     const auto& armies = samplegamedata::Armies();
     const int16_t index = ArmyIndex(code);
     const int16_t hitPoints = armies[static_cast<size_t>(index)].stats.hitPoints;
@@ -107,10 +106,6 @@ void WriteUnit(ByteWriter& w, const std::string& code, int side, int x, int y,
     record.SetI16(unit_record::MaxHitPoints, hitPoints);
     record.SetI16(unit_record::HitPoints, hitPoints);
     record.SetI16(unit_record::Owner, static_cast<int16_t>(side));
-    if (!ownName.empty()) {
-        record.SetName(ownName);
-        record.bytes[unit_record::CustomValues] = 1;
-    }
     w.Bytes(record.bytes.data(), record.bytes.size());
 }
 
@@ -275,10 +270,7 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
         for (int t = 0; t < 3; ++t) WriteUnit(w, kit.troops[t], side, x - 3 + 3 * t, y + 5);
     }
     WriteBuilding(w, "BRG2", NeutralSide, s.width / 2, s.height / 2);
-    if (s.scripted) {
-        WriteUnit(w, "AHSX", 0, TrialCaptainX, TrialCaptainY, TrialCaptain);
-        WriteBuilding(w, "BMSH", NeutralSide, TrialShrineX, TrialShrineY);
-    }
+    if (s.scripted) WriteBuilding(w, "BMSH", NeutralSide, TrialShrineX, TrialShrineY);
     int trees = 0;
     for (int y = 2; y < s.height - 2; y += 3) {
         for (int x = 2; x < s.width - 2; x += 3) {

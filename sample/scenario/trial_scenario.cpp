@@ -15,6 +15,7 @@ using tess::bytes::StoreU32;
 // Action kinds the Trial uses.
 constexpr uint16_t ActionVictory = 3;
 constexpr uint16_t ActionSpeech = 7;
+constexpr uint16_t ActionNamedUnit = 20;
 constexpr uint16_t ActionMessage = 21;
 constexpr uint16_t ActionCutScene = 26;
 constexpr uint16_t ActionCountdown = 27;
@@ -91,9 +92,15 @@ std::vector<ScenarioEvent> TrialEvents() {
     Action(intro, 1, ActionSpeech, TrialLine, 1);
     events.push_back(intro);
 
-    // The countdown starts at once; when it runs out it raises the victory flag.
+    // The countdown starts at once; when it runs out it raises the victory flag. The captain
+    // joins side 0 at the same time: a game makes the units of the scenario file from their
+    // types, which gives them no names, so a named unit comes from an event.
     ScenarioEvent countdown = TimerEvent("Countdown", 0);
     Action(countdown, 0, ActionCountdown, "", TrialVictoryFlag, TrialCountdownMinutes);
+    Action(countdown, 1, ActionNamedUnit, TrialCaptain, 0, 0,
+           static_cast<int32_t>(tess::bytes::FourCC("AHSX")));
+    countdown.SetI32(ScenarioEvent::Slot(1, action_field::CellX), TrialCaptainX);
+    countdown.SetI32(ScenarioEvent::Slot(1, action_field::CellY), TrialCaptainY);
     events.push_back(countdown);
 
     // Side 0 wins as soon as the flag is up.
