@@ -8,10 +8,13 @@
 
 #include "frame/system/random_numbers.h"
 #include "frontend/options_record.h"
+#include "interface/interface_system.h"
 #include "map/view/map_view.h"
 #include "messages/creation/object_creation.h"
 #include "platform/bytes/bytes.h"
+#include "sample/interface/sample_interface.h"
 #include "sample/scenario/sample_scenarios.h"
+#include "tests/interface/interface_fixture.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/buildings/building.h"
 #include "world/sides/side_records.h"
@@ -110,6 +113,37 @@ TEST_F(RandomMap, ARandomBattleStartsAndFailsCleanlyWithoutPieces) {
     EXPECT_FALSE(StartSampleBattle("Random128"));
     EXPECT_EQ(GetMapView(), nullptr);
     EXPECT_NE(GetBattleState().lastError.find("Random"), std::string::npos);
+}
+
+// The progress window shows from the start of the generation to the end of the population, and
+// goes when the generation fails; the editor's silent generation shows none.
+TEST_F(RandomMap, TheProgressWindowStaysFromTheGenerationToThePopulationOrTheFailure) {
+    ASSERT_TRUE(CreateInterfaceSystem());
+    InterfaceTables tables;
+    InterfaceLoadError error;
+    ASSERT_TRUE(BuildTables(SampleInterface(), tables, error)) << error.detail;
+    ASSERT_TRUE(GetInterfaceSystem()->InitWithTables(std::move(tables), nullptr));
+    InterfaceSystem& ui = *GetInterfaceSystem();
+
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    SeedSetupRandom(5);
+    ASSERT_TRUE(GenerateRandomMap(2, 1, 64, 0, 0, 0, 0)) << GetRandomMapState().lastError;
+    EXPECT_TRUE(ui.IsWindowOpen(RandomMapProgressWindow));
+    EXPECT_EQ(GetRandomMapState().progressWindowOpen, 1);
+    PopulateRandomMap();
+    EXPECT_FALSE(ui.IsWindowOpen(RandomMapProgressWindow));
+    EXPECT_EQ(GetRandomMapState().progressWindowOpen, 0);
+
+    FreeBattleWorld(true);
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    ASSERT_TRUE(GenerateRandomMap(2, 1, 64, 0, 0, 0, 1));
+    EXPECT_FALSE(ui.IsWindowOpen(RandomMapProgressWindow)) << "the silent generation";
+
+    WritePieces({});
+    EXPECT_FALSE(GenerateRandomMap(2, 1, 64, 0, 0, 0, 0));
+    EXPECT_FALSE(ui.IsWindowOpen(RandomMapProgressWindow)) << "left open by a failure";
+    EXPECT_EQ(GetRandomMapState().progressWindowOpen, 0);
+    DeleteInterfaceSystem();
 }
 
 TEST_F(RandomMap, ExportKeepsTheEdgeCodesOfAnEarlierFile) {
