@@ -29,6 +29,7 @@
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
 #include "scenario/game_data.h"
+#include "scenario/random_maps/treasure.h"
 #include "scenario/start/start_position.h"
 #include "world/buildings/records_from_types.h"
 #include "world/objects/object_pools.h"
@@ -569,6 +570,7 @@ bool PopulateRandomMap() {
                 break;
             }
         }
+        PlaceRandomMapTreasure(s.mapSize);
     }
     CloseRandomMapProgress();
     return true;
