@@ -191,6 +191,15 @@ TEST(RandomMapTreasure, MessagesCarryTheirFieldsAtTheirOffsets) {
     EXPECT_EQ(EncodeTreasureCount(9002, 2), countBytes);
 }
 
+// Both words of the game generator from the seed (seeding sets one; the other is what came
+// before, possibly a reseed from the clock), spread so that small seeds do not start it on a run
+// of small numbers.
+void SeedBothGameWords(uint32_t seed) {
+    SeedGameRandom(0x2545F491u);
+    NextGameRandom();
+    SeedGameRandom(0x9E3779B9u * seed);
+}
+
 std::vector<std::pair<int16_t, std::vector<uint8_t>>> g_treasure;
 void RecordTreasure(int16_t code, const uint8_t* p, size_t size) {
     g_treasure.emplace_back(code, std::vector<uint8_t>(p, p + size));
@@ -220,9 +229,12 @@ TEST_F(RandomMap, TreasureLiesOnFreeCellsAndChestsAreFilledAndCounted) {
         }
     }
     int piles = 0, chests = 0;
-    for (uint32_t seed = 1; seed <= 20; ++seed) {
+    // Seeds until both kinds have been seen (and at least ten); the ids the messages took are
+    // not registered here, so the next ids are counted again from the registry each time.
+    for (uint32_t seed = 1; seed <= 200 && (seed <= 10 || piles == 0 || chests == 0); ++seed) {
         g_treasure.clear();
-        SeedGameRandom(seed);
+        GetObjectRegistry()->RecountNextIds();
+        SeedBothGameWords(seed);
         const int placed = PlaceRandomMapTreasure(256);
         EXPECT_LE(placed, 6);
         int sites = 0;
@@ -272,7 +284,7 @@ TEST_F(RandomMap, TreasureLiesOnFreeCellsAndChestsAreFilledAndCounted) {
     MarkCellsBlocked(GetPassGrid(), 0, 0, 256, 256);
     for (uint32_t seed = 1; seed <= 5; ++seed) {
         g_treasure.clear();
-        SeedGameRandom(seed);
+        SeedBothGameWords(seed);
         EXPECT_EQ(PlaceRandomMapTreasure(256), 0);
         EXPECT_TRUE(g_treasure.empty());
     }
