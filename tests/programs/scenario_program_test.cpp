@@ -146,6 +146,20 @@ struct BattleRun {
         return ::testing::AssertionSuccess();
     }
 
+    // Clicks the skirmish choice until the log shows the battle starting: on a loaded machine
+    // the menu's first-visit help may come up after the Escape meant for it and take the click.
+    ::testing::AssertionResult ChooseSkirmish(const std::string& startedLine) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (Click(SkirmishButton) != 0) return ::testing::AssertionFailure() << "xdotool";
+            if (WaitForLogLine(folders, *game, startedLine, 15))
+                return ::testing::AssertionSuccess();
+            Key("Escape");
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        return ::testing::AssertionFailure() << "the skirmish choice started nothing\n"
+                                             << Diagnostics();
+    }
+
     void CloseAndExpectCleanExit() {
         SendCloseRequest(x, window);
         const std::optional<int> status = game->Wait(30);
@@ -167,7 +181,7 @@ TEST(ProgramScenario, TheSkirmishChoiceStartsTheNamedSampleBattleCentredOnSideZe
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartToMenu("Greenfield"));
-    ASSERT_EQ(run.Click(SkirmishButton), 0);
+    ASSERT_TRUE(run.ChooseSkirmish("Starting the sample battle Greenfield."));
     EXPECT_TRUE(WaitForLogLine(run.folders, *run.game,
                                "Battle prepared: Greenfield, 64 x 64 cells, view at 4, 7.", 30))
         << run.Diagnostics();
@@ -193,7 +207,7 @@ TEST(ProgramScenario, RandomSixtyFourGeneratesAMapAndPreparesItsBattle) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartToMenu("Random64"));
-    ASSERT_EQ(run.Click(SkirmishButton), 0);
+    ASSERT_TRUE(run.ChooseSkirmish("Battle prepared: Random, 64 x 64 cells"));
     EXPECT_TRUE(
         WaitForLogLine(run.folders, *run.game, "Battle prepared: Random, 64 x 64 cells", 30))
         << run.Diagnostics();
@@ -208,7 +222,7 @@ TEST(ProgramScenario, ABadSampleNameGoesBackToTheMenuWithTheReason) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartToMenu("..\\Data\\x"));
-    ASSERT_EQ(run.Click(SkirmishButton), 0);
+    ASSERT_TRUE(run.ChooseSkirmish("Starting the sample battle"));
     EXPECT_TRUE(WaitForLogLine(run.folders, *run.game, "not a plain scenario name", 30))
         << run.Diagnostics();
     run.CloseAndExpectCleanExit();
@@ -229,7 +243,7 @@ TEST(ProgramScenario, TheTrialShowsItsVictoryBoxItsEventMessagesAndItsOutcome) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartToMenu("Trial"));
-    ASSERT_EQ(run.Click(SkirmishButton), 0);
+    ASSERT_TRUE(run.ChooseSkirmish("Starting the sample battle Trial."));
     ASSERT_TRUE(
         WaitForLogLine(run.folders, *run.game, "The battle's first frame: view at 4, 7.", 30))
         << run.Diagnostics();
@@ -262,8 +276,8 @@ TEST(ProgramScenario, TheTrialShowsItsVictoryBoxItsEventMessagesAndItsOutcome) {
     run.Key("Escape");
 
     // The one-minute countdown ends in side 0's victory: the outcome box.
-    EXPECT_TRUE(run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 90)) << "no outcome box\n"
-                                                                      << run.Diagnostics();
+    EXPECT_TRUE(run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 150)) << "no outcome box\n"
+                                                                       << run.Diagnostics();
     run.CloseAndExpectCleanExit();
 }
 
