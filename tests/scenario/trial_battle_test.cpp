@@ -14,6 +14,7 @@
 #include "scenario/cutscenes/cut_scene.h"
 #include "scenario/events/event_state.h"
 #include "scenario/events/event_table.h"
+#include "scenario/quests/quests.h"
 #include "tests/heroes/hero_test_util.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/buildings/building.h"
@@ -114,6 +115,34 @@ TEST_F(TrialBattle, TheHeroOrderedOntoTheShrineGetsItsQuestOffered) {
     EXPECT_EQ(dialog->mode, 0);
     EXPECT_EQ(dialog->giverId, shrine->id);
     EXPECT_EQ(tess::bytes::LoadU16(dialog->quest.data() + quest_record::Kind), kind);
+}
+
+// The shrine offers its kill quest or its riddle; the riddle's answer comes from the quest texts
+// and is taken in any letter case.
+TEST_F(TrialBattle, TheShrinesRiddleTakesItsAnswerFromTheQuestTexts) {
+    StartTrial();
+    Building* shrine = FindBuilding(NeutralSide, FourCC("BMSH"));
+    ASSERT_NE(shrine, nullptr);
+    bool kill = false, riddle = false;
+    for (int draw = 0; draw < 200 && !(kill && riddle); ++draw) {
+        shrine->questWaiting = 0;
+        ASSERT_TRUE(LoadBuildingQuests(shrine, 0));
+        const uint8_t* record = shrine->questRecord;
+        ASSERT_NE(record, nullptr);
+        const uint16_t kind = tess::bytes::LoadU16(record + quest_record::Kind);
+        if (kind == 1) {
+            kill = true;
+            continue;
+        }
+        ASSERT_EQ(kind, 4);
+        riddle = true;
+        EXPECT_TRUE(QuestAnswerMatches(record, "mountain"));
+        EXPECT_TRUE(QuestAnswerMatches(record, "MOUNTAIN"));
+        EXPECT_FALSE(QuestAnswerMatches(record, "hill"));
+        EXPECT_FALSE(CheckQuestCondition(0, record)) << "a riddle is answered, never counted";
+    }
+    EXPECT_TRUE(kill);
+    EXPECT_TRUE(riddle);
 }
 
 }  // namespace
