@@ -278,6 +278,9 @@ TEST(ProgramScenario, TheTrialShowsItsVictoryBoxItsEventMessagesAndItsOutcome) {
     // The one-minute countdown ends in side 0's victory: the outcome box.
     EXPECT_TRUE(run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 150)) << "no outcome box\n"
                                                                        << run.Diagnostics();
+    // The units moving beneath redraw parts of the box: its text stays.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_GE(run.Count(OutcomeTextArea, IsGolden), 20) << "the outcome text was painted over";
     run.CloseAndExpectCleanExit();
 }
 
