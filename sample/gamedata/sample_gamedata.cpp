@@ -836,8 +836,9 @@ std::vector<ArchiveMember> GameDataArchiveMembers() {
 }
 
 std::vector<uint8_t> QuestFileBytes() {
-    // One quest of the wayside shrine: kill three enemy units within five minutes, for gold.
-    std::vector<uint8_t> q(QuestRecordSize, 0);
+    // The quests of the wayside shrine: kill three enemy units within five minutes, for gold;
+    // or answer the keeper's riddle (its answer is the "ANSW" text), for stone and crystal.
+    std::vector<uint8_t> q(2 * QuestRecordSize, 0);
     auto put16 = [&](size_t offset, int16_t v) {
         tess::bytes::StoreU16(q.data() + offset, static_cast<uint16_t>(v));
     };
@@ -849,6 +850,15 @@ std::vector<uint8_t> QuestFileBytes() {
     put16(1988, 150);  // gold
     q[quest_record::Enabled] = 1;
     for (size_t c = 0; c < 9; ++c) q[quest_record::Chances + c] = 100;
+    const size_t r = QuestRecordSize;
+    put16(r + quest_record::TimeLimit, 120);
+    put16(r + quest_record::WaitTime, 240);
+    put16(r + quest_record::Kind, 4);
+    q[r + 1982] = 1;           // reward resources
+    put16(r + 1988 + 4, 100);  // stone
+    put16(r + 1988 + 6, 50);   // crystal
+    q[r + quest_record::Enabled] = 1;
+    for (size_t c = 0; c < 9; ++c) q[r + quest_record::Chances + c] = 100;
     return q;
 }
 
@@ -866,7 +876,15 @@ std::string QuestCfgText() {
            "[BMSH_000_CONT] The raiders still roam near ~NAME~.\n"
            "[BMSH_000_CMPL] ~NAME~ is safe again. Take this gold.\n"
            "[BMSH_000_REPT] Come back when you have dealt with the raiders.\n"
-           "[BMSH_000_ANSW] -\n";
+           "[BMSH_000_ANSW] -\n"
+           "[BMSH_001_NAME] The Keeper's Riddle\n"
+           "[BMSH_001_NEWQ] The keeper of ~NAME~ asks: what has roots nobody sees, rises "
+           "above the trees, and never grows?\n"
+           "[BMSH_001_INST] Answer the keeper's riddle.\n"
+           "[BMSH_001_CONT] The keeper of ~NAME~ still waits for your answer.\n"
+           "[BMSH_001_CMPL] The keeper of ~NAME~ smiles and opens the shrine's store.\n"
+           "[BMSH_001_REPT] That is not the answer. Think again.\n"
+           "[BMSH_001_ANSW] Mountain\n";
 }
 
 bool WriteSampleGameData(const std::string& folder, std::string& error) {

@@ -23,7 +23,10 @@ constexpr const char* ScreenHelpText =
 
 constexpr const char* TutorialCfgText =
     "/ Tutorial page texts by page name, used when the page has no text file in Data.\n"
-    "[Welcome_TEXT] Welcome to the battle. Select your units with the left button.\n";
+    "[Welcome_TEXT] Welcome to the battle. Select your units with the left button.\n"
+    "[TrialWelcome_TEXT] Hold the field for one minute. Send a unit to the crossing west of "
+    "your keep.\n"
+    "[TrialCrossing_TEXT] Your scouts have reached the crossing. The road lies open.\n";
 
 constexpr const char* TutorialPageText =
     "Your builders gather gold and stone. Click a builder, then a gold mine, to start.\n";

@@ -476,6 +476,8 @@ rsf::File SampleInterface() {
         rsf::Picture(21476, 25, 480, 256),
         // The loading screen: the background, the caption, the players panel, names and progress.
         rsf::Picture(21442, 22, 800, 600, 453),
+        // The random map's progress window: its picture in the middle of the screen.
+        rsf::Picture(21477, 22, 320, 200, 572),
         rsf::Label(12048, 600, 24, -1, 0, BodyFont),
         rsf::Picture(21418, 22, 300, 200, 620),
         rsf::Label(12009, 180, 20, -1, 0, SmallFont),
@@ -568,6 +570,8 @@ rsf::File SampleInterface() {
     f.windows[294].timerEvents = 1;
     f.windows[295].controls = {{21476, 0, 0, 0, 0}};
     f.windows[295].timerEvents = 1;
+    // 291: the progress window while a random map is made.
+    f.windows[291].controls = {{21477, 0, 240, 200, 0}};
     // 278: the loading screen.
     auto& loading = f.windows[278].controls;
     loading = {{21442, 0, 0, 0, 0},

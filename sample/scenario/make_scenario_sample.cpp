@@ -1,6 +1,7 @@
 // Writes the sample scenarios into the install folder's "Scenario" folder, their titles and
 // descriptions into "English\Scenario.cfg", the map pieces of random maps into "RandomData.rsq"
-// and the empty dialogue archive "DialogData.rsq".
+// and the empty dialogue archive "DialogData.rsq"; for the Trial's events the cut-scene in
+// "NIS", "English\Victory.cfg", "English\Events.txt" and "Items.rsq".
 //
 // Usage: make_scenario_sample <install folder>
 #include <cstdio>
@@ -9,9 +10,14 @@
 
 #include "sample/gamedata/sample_gamedata.h"
 #include "sample/scenario/sample_scenarios.h"
+#include "sample/scenario/trial_scenario.h"
 #include "scenario/files/scenario_file.h"
 
 namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(path.parent_path());
@@ -50,6 +56,15 @@ int main(int argc, char** argv) {
                std::vector<uint8_t>(cfg.begin(), cfg.end())) ||
         !Write(install / "DialogData.rsq", samplegamedata::BuildArchive({}))) {
         std::fprintf(stderr, "make_scenario_sample: cannot write the scenario texts\n");
+        return 1;
+    }
+    namespace ss = samplescenario;
+    if (!Write(install / "NIS" / ss::TrialCutScene, ss::TrialCutSceneBytes()) ||
+        !Write(install / "English" / "Victory.cfg", Bytes(ss::VictoryCfgText())) ||
+        !Write(install / "English" / "Events.txt", Bytes(ss::EventsTxtText())) ||
+        !Write(install / "Items.rsq",
+               samplegamedata::BuildArchive({{ss::TrialItem, ss::TrialItemBytes()}}))) {
+        std::fprintf(stderr, "make_scenario_sample: cannot write the Trial's files\n");
         return 1;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "sample/gamedata/sample_gamedata.h"
+#include "sample/scenario/trial_scenario.h"
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_file.h"
 #include "scenario/random_maps/map_pieces.h"
@@ -203,6 +204,8 @@ const std::vector<SampleScenario>& Scenarios() {
         {"LongValley", "Long Valley", "Four camps strung along a narrow valley.", 64, 128, 4, true,
          -1},
         {"SixCrowns", "Six Crowns", "Six realms share a wide land.", 192, 192, 6, false, -1},
+        {TrialName, "Trial", "Hold the field for one minute. Visit the shrine for a quest.", 64, 64,
+         2, false, -1, true},
     };
     return list;
 }
@@ -267,6 +270,7 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
         for (int t = 0; t < 3; ++t) WriteUnit(w, kit.troops[t], side, x - 3 + 3 * t, y + 5);
     }
     WriteBuilding(w, "BRG2", NeutralSide, s.width / 2, s.height / 2);
+    if (s.scripted) WriteBuilding(w, "BMSH", NeutralSide, TrialShrineX, TrialShrineY);
     int trees = 0;
     for (int y = 2; y < s.height - 2; y += 3) {
         for (int x = 2; x < s.width - 2; x += 3) {
@@ -280,10 +284,11 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
     }
 
     Chunk(w, "EVSH", EventTableBytes);
-    ScenarioEvent first;
-    InitNewEvent(first);
-    w.Bytes(first.bytes.data(), first.bytes.size());
-    w.Zeros(EventTableBytes - ScenarioEventSize);
+    std::vector<ScenarioEvent> events(1);
+    InitNewEvent(events[0]);
+    if (s.scripted) events = TrialEvents();
+    for (const ScenarioEvent& e : events) w.Bytes(e.bytes.data(), e.bytes.size());
+    w.Zeros(EventTableBytes - ScenarioEventSize * events.size());
     Chunk(w, "ECSH", 280);
     w.Zeros(280);
     Chunk(w, "ENDX", 0);

@@ -19,6 +19,8 @@ struct SampleScenario {
     bool inverted = false;
     // A side whose start is chosen at the battle's preparation (-1 none).
     int randomStartSide = -1;
+    // The Trial's events, captain and shrine in place of the bare default event.
+    bool scripted = false;
 };
 
 const std::vector<SampleScenario>& Scenarios();

@@ -189,8 +189,25 @@ int main(int argc, char** argv) {
     };
     effects.push_back({"HeartBeatFast.wav", Synth(0.25, heartbeat(0.1))});
     effects.push_back({"HeartBeatSlow.wav", Synth(0.4, heartbeat(0.16))});
-    // The acknowledgement of the peasant: a short rising two-tone "yes".
+    // The outcome of a battle: a rising fanfare and a falling call.
+    effects.push_back({"Victory.wav", Synth(0.9, [](double t) {
+                           const double f = t < 0.3 ? 523.25 : (t < 0.6 ? 659.25 : 783.99);
+                           return 0.5 * std::sin(2 * Pi * f * t) * std::exp(-t * 1.5);
+                       })});
+    effects.push_back({"Defeat.wav", Synth(0.9, [](double t) {
+                           const double f = t < 0.45 ? 392.0 : 261.63;
+                           return 0.5 * std::sin(2 * Pi * f * t) * std::exp(-t * 1.5);
+                       })});
+    // The acknowledgement of the peasant: a short rising two-tone "yes". The Trial's captain
+    // hails his troops: a spoken-like line of gliding tones.
     std::vector<Named> speech = {
+        {"TrialHail.wav", Synth(1.2,
+                                [](double t) {
+                                    const double f = 180 + 60 * std::sin(2 * Pi * 3 * t);
+                                    return 0.5 * std::sin(2 * Pi * f * t) *
+                                           (0.6 + 0.4 * std::sin(2 * Pi * 5 * t)) *
+                                           std::exp(-t * 0.8);
+                                })},
         {"AHPXSelect0.wav", Synth(0.3,
                                   [](double t) {
                                       return 0.6 * std::sin(2 * Pi * (t < 0.15 ? 330 : 440) * t) *

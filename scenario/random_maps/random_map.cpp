@@ -13,7 +13,9 @@
 #include "frame/texts/text_format.h"
 #include "frontend/not_yet_built.h"
 #include "frontend/options_record.h"
+#include "graphics/display/display.h"
 #include "heroes/not_yet_built.h"
+#include "interface/interface_system.h"
 #include "interface/not_yet_built.h"
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
@@ -27,6 +29,7 @@
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
 #include "scenario/game_data.h"
+#include "scenario/random_maps/treasure.h"
 #include "scenario/start/start_position.h"
 #include "world/buildings/records_from_types.h"
 #include "world/objects/object_pools.h"
@@ -173,7 +176,42 @@ uint32_t CodeOf(const char* text) {
     return FourCC(text);
 }
 
+// The generation may load many pictures: the cache may hold this much more meanwhile.
+constexpr int64_t ProgressCacheRaise = 10000000;
+constexpr int32_t ProgressWindowDepth = 33333;
+constexpr int32_t WaitCursor = 5;
+constexpr int32_t ArrowCursor = 1;
+
+void OpenRandomMapProgress(RandomMapState& s) {
+    if (s.silent != 0 || s.progressWindowOpen != 0) return;
+    Display* display = GetDisplay();
+    if (display != nullptr) {
+        s.keptCacheLimit = display->CacheLimit();
+        display->SetCacheLimit(s.keptCacheLimit + ProgressCacheRaise);
+    }
+    s.progressWindowOpen = 1;
+    // The render thread keeps presenting the window while the main thread works.
+    if (InterfaceSystem* ui = GetInterfaceSystem())
+        ui->OpenWindow(RandomMapProgressWindow, 0, 0, ProgressWindowDepth, RandomMapWindowEvent);
+}
+
 }  // namespace
+
+int RandomMapWindowEvent(InterfaceEvent*) {
+    return 1;
+}
+
+void CloseRandomMapProgress() {
+    RandomMapState& s = GetRandomMapState();
+    if (s.progressWindowOpen == 0) return;
+    s.progressWindowOpen = 0;
+    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(RandomMapProgressWindow);
+    if (Display* display = GetDisplay()) {
+        display->UnloadPicture(RandomMapProgressPicture);
+        display->SetMouseCursor(ArrowCursor);
+        display->SetCacheLimit(s.keptCacheLimit);
+    }
+}
 
 bool BuildRandomMapFromPieces(int terrainKind) {
     RandomMapState& s = GetRandomMapState();
@@ -209,9 +247,16 @@ bool GenerateRandomMap(int, int terrainKind, int mapSize, int optionA, int densi
         s.lastError = std::string(RandomDataArchive) + " cannot be opened";
         return false;
     }
+    if (s.silent == 0) {
+        if (Display* display = GetDisplay()) display->SetMouseCursor(WaitCursor);
+    }
+    OpenRandomMapProgress(s);
     const bool built = BuildRandomMapFromPieces(terrainKind);
     archives->CloseArchive(RandomDataArchive);
-    if (!built) return false;
+    if (!built) {
+        CloseRandomMapProgress();
+        return false;
+    }
     for (int side = 0; side < SideRecordCount; ++side) {
         if (SideRecord* r = GetSideRecord(side)) r->randomStart = 1;
     }
@@ -525,7 +570,9 @@ bool PopulateRandomMap() {
                 break;
             }
         }
+        PlaceRandomMapTreasure(s.mapSize);
     }
+    CloseRandomMapProgress();
     return true;
 }
 
@@ -579,8 +626,10 @@ bool StartRandomMapGame(int size, int optionA, int terrainKind, int density, int
     ResetRetinueState();
     RebuildPathCostGrid();
     if (GetGameMode() == 1) {
+        CloseRandomMapProgress();
         ShowWaitForPlayers();
     } else if (!PrepareBattle()) {
+        CloseRandomMapProgress();
         return FailBattleStart("Random: the battle could not be prepared");
     }
     battle.gameInProgress = 1;

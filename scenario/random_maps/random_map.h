@@ -15,6 +15,8 @@ inline constexpr int MaxMapRestarts = 50;
 inline constexpr int MaxPieceDraws = 2000;
 inline constexpr int MaxTreasureDraws = 1000;
 
+struct InterfaceEvent;
+
 struct RandomMapState {
     int mapSize = 64;
     int terrainKind = 0;
@@ -28,7 +30,14 @@ struct RandomMapState {
     std::array<std::array<PieceDescriptor, MaxPieceGrid>, MaxPieceGrid> descriptors{};
     int restarts = 0;
     std::string lastError;
+    // The progress window (291) from the generation to the end of the population; the control
+    // panel does not draw while it is open. The display's picture-cache limit before it.
+    uint8_t progressWindowOpen = 0;
+    int64_t keptCacheLimit = 0;
 };
+
+inline constexpr int32_t RandomMapProgressWindow = 291;
+inline constexpr int32_t RandomMapProgressPicture = 572;
 
 RandomMapState& GetRandomMapState();
 
@@ -41,6 +50,12 @@ bool BuildRandomMapFromPieces(int terrainKind);
 // The starts of the present sides, the default event, and on the host the buildings, resource
 // sites and animals.
 bool PopulateRandomMap();
+
+// Closes the progress window when it is open and puts the picture-cache limit back (the end
+// of the population, a failed start, the wait for the other players).
+void CloseRandomMapProgress();
+// The progress window's event handler.
+int RandomMapWindowEvent(InterfaceEvent* event);
 
 // The building placement of a random map (each building through the object-creation message).
 bool PlaceBuildingForSide(uint32_t code, int side, int x, int y, bool upgrade);

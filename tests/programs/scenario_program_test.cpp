@@ -1,7 +1,8 @@
 // A sample battle as a person starts it: the real game on a copy of the sample content with a
 // sample map named as "make run MAP=..." names it, the start-up videos skipped with Escape, the
-// menu's skirmish choice clicked, the battle world prepared from the scenario with the view on
-// side 0's start, and the window's close button ending the program.
+// menu's skirmish choice clicked, the battle world prepared from the scenario and drawn with the
+// view on side 0's start, and the window's close button ending the program. The scripted "Trial"
+// is played through its victory box, its event pages and its outcome.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,28 @@ constexpr Area SkirmishButton{10, 240, 156, 60};
 
 bool IsRestBackground(int r, int g, int b) {
     return std::abs(r - 0x14) <= 12 && std::abs(g - 0x50) <= 12 && std::abs(b - 0x5A) <= 12;
+}
+
+// The battle view on the sample maps (64 x 64, side 0 at (16, 16)): the view's origin is (4, 7)
+// and cells are 32 x 24 pixels, so cell (x, y) is drawn centred at (32 (x - 4) + 16,
+// 24 (y - 7) + 12).
+constexpr Area FieldArea{40, 40, 720, 380};
+constexpr Area KeepArea{368, 170, 64, 50};
+// Cells (8, 9) to (9, 10): animated grass, nothing placed on it.
+constexpr Area GrassArea{128, 48, 64, 48};
+// The title of the victory conditions box.
+constexpr Area VictoryTitleArea{330, 88, 140, 30};
+
+// Neither the black of an empty screen nor the menu's backdrop.
+bool IsDrawn(int r, int g, int b) {
+    return r + g + b > 60 && !IsRestBackground(r, g, b);
+}
+bool IsStoneGrey(int r, int g, int b) {
+    return r > 70 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
+}
+// The golden title font of the boxes.
+bool IsGolden(int r, int g, int b) {
+    return r > 190 && g > 140 && b < 120;
 }
 
 struct BattleRun {
@@ -36,21 +59,51 @@ struct BattleRun {
     }
     std::string Id() const { return std::to_string(window); }
 
-    int Click(Area area) {
+    int Click(Area area) { return ClickAt(area.x + area.width / 2, area.y + area.height / 2, 1); }
+    void MoveTo(int gx, int gy) {
         int wx = 0, wy = 0;
-        GameToWindow(x, window, area.x + area.width / 2, area.y + area.height / 2, wx, wy);
-        Xdotool(server.Name(), "mousemove --window " + Id() + " " + std::to_string(wx + 2) + " " +
-                                   std::to_string(wy));
+        GameToWindow(x, window, gx, gy, wx, wy);
         Xdotool(server.Name(),
                 "mousemove --window " + Id() + " " + std::to_string(wx) + " " + std::to_string(wy));
+    }
+    int ClickAt(int gx, int gy, int button) {
+        MoveTo(gx + 2, gy);
+        MoveTo(gx, gy);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return Xdotool(server.Name(), "click 1");
+        return Xdotool(server.Name(), "click " + std::to_string(button));
+    }
+    void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
+    int Count(Area area, const PixelTest& test) { return CountWindowPixels(x, window, area, test); }
+    uint64_t Hash(Area area) {
+        uint64_t h = 1469598103934665603ull;
+        CountWindowPixels(x, window, area, [&](int r, int g, int b) {
+            h = (h ^ uint64_t(r << 16 | g << 8 | b)) * 1099511628211ull;
+            return false;
+        });
+        return h;
+    }
+    bool WaitForChange(Area area, uint64_t before, int seconds) {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end && game->Running()) {
+            if (Hash(area) != before) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
     }
 
     bool WaitForPixels(Area area, const PixelTest& test, int least, int seconds) {
         const auto end = Clock::now() + std::chrono::seconds(seconds);
         while (Clock::now() < end && game->Running()) {
             if (CountWindowPixels(x, window, area, test) >= least) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    bool WaitForNoPixels(Area area, const PixelTest& test, int most, int seconds) {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end && game->Running()) {
+            if (const int n = CountWindowPixels(x, window, area, test); n >= 0 && n <= most)
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
@@ -93,6 +146,20 @@ struct BattleRun {
         return ::testing::AssertionSuccess();
     }
 
+    // Clicks the skirmish choice until the log shows the battle starting: on a loaded machine
+    // the menu's first-visit help may come up after the Escape meant for it and take the click.
+    ::testing::AssertionResult ChooseSkirmish(const std::string& startedLine) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (Click(SkirmishButton) != 0) return ::testing::AssertionFailure() << "xdotool";
+            if (WaitForLogLine(folders, *game, startedLine, 15))
+                return ::testing::AssertionSuccess();
+            Key("Escape");
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        return ::testing::AssertionFailure() << "the skirmish choice started nothing\n"
+                                             << Diagnostics();
+    }
+
     void CloseAndExpectCleanExit() {
         SendCloseRequest(x, window);
         const std::optional<int> status = game->Wait(30);
@@ -114,12 +181,25 @@ TEST(ProgramScenario, TheSkirmishChoiceStartsTheNamedSampleBattleCentredOnSideZe
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartToMenu("Greenfield"));
-    ASSERT_EQ(run.Click(SkirmishButton), 0);
+    ASSERT_TRUE(run.ChooseSkirmish("Starting the sample battle Greenfield."));
     EXPECT_TRUE(WaitForLogLine(run.folders, *run.game,
                                "Battle prepared: Greenfield, 64 x 64 cells, view at 4, 7.", 30))
         << run.Diagnostics();
-    // The screenshot checks of the battle view (the keep at the start, the animated tile) come
-    // with the drawing of the map view.
+    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "The battle's first frame", 30))
+        << run.Diagnostics();
+    ASSERT_TRUE(run.WaitForPixels(VictoryTitleArea, IsGolden, 20, 20)) << "no victory box";
+    run.MoveTo(400, 440);
+    run.Key("Return");
+    ASSERT_TRUE(run.WaitForNoPixels(VictoryTitleArea, IsGolden, 2, 10));
+
+    // Side 0's keep marks the start at the view's centre, (16, 16) drawn at (384, 216).
+    EXPECT_TRUE(run.WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 10))
+        << "no keep at the centre";
+    EXPECT_GE(run.Count(FieldArea, IsDrawn), FieldArea.width * FieldArea.height * 9 / 10)
+        << "the battlefield is not drawn";
+    // The grass around the starts is animated: a patch with nothing on it changes by itself.
+    const uint64_t before = run.Hash(GrassArea);
+    EXPECT_TRUE(run.WaitForChange(GrassArea, before, 10)) << "the animated grass stands still";
     run.CloseAndExpectCleanExit();
 }
 
@@ -127,10 +207,14 @@ TEST(ProgramScenario, RandomSixtyFourGeneratesAMapAndPreparesItsBattle) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartToMenu("Random64"));
-    ASSERT_EQ(run.Click(SkirmishButton), 0);
+    ASSERT_TRUE(run.ChooseSkirmish("Battle prepared: Random, 64 x 64 cells"));
     EXPECT_TRUE(
         WaitForLogLine(run.folders, *run.game, "Battle prepared: Random, 64 x 64 cells", 30))
         << run.Diagnostics();
+    // The generated map is drawn over the whole field.
+    EXPECT_TRUE(
+        run.WaitForPixels(FieldArea, IsDrawn, FieldArea.width * FieldArea.height * 9 / 10, 30))
+        << "no generated map on the screen";
     run.CloseAndExpectCleanExit();
 }
 
@@ -138,9 +222,65 @@ TEST(ProgramScenario, ABadSampleNameGoesBackToTheMenuWithTheReason) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartToMenu("..\\Data\\x"));
-    ASSERT_EQ(run.Click(SkirmishButton), 0);
+    ASSERT_TRUE(run.ChooseSkirmish("Starting the sample battle"));
     EXPECT_TRUE(WaitForLogLine(run.folders, *run.game, "not a plain scenario name", 30))
         << run.Diagnostics();
+    run.CloseAndExpectCleanExit();
+}
+
+// The Trial is laid out as Greenfield.
+// The left edge of an event page's text, beside its picture (the page stands at the view's
+// right).
+constexpr Area PageTextArea{583, 112, 45, 110};
+constexpr Area OutcomeTextArea{300, 325, 200, 50};
+
+// Light page text: the grass around it is red-brown, with little green.
+bool IsPageText(int r, int g, int b) {
+    return r > 150 && g > 150 && b > 120;
+}
+
+TEST(ProgramScenario, TheTrialShowsItsVictoryBoxItsEventMessagesAndItsOutcome) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartToMenu("Trial"));
+    ASSERT_TRUE(run.ChooseSkirmish("Starting the sample battle Trial."));
+    ASSERT_TRUE(
+        WaitForLogLine(run.folders, *run.game, "The battle's first frame: view at 4, 7.", 30))
+        << run.Diagnostics();
+
+    // The victory conditions box holds the battle until Enter closes it.
+    ASSERT_TRUE(run.WaitForPixels(VictoryTitleArea, IsGolden, 20, 20))
+        << "no victory conditions box\n"
+        << run.Diagnostics();
+    run.MoveTo(400, 440);  // the pointer away from the boxes
+    run.Key("Return");
+    EXPECT_TRUE(run.WaitForNoPixels(VictoryTitleArea, IsGolden, 2, 10))
+        << "Enter did not close the victory conditions box";
+    EXPECT_EQ(run.Count(PageTextArea, IsPageText), 0) << "an event page before its time";
+
+    // Ten seconds into the battle the timer event's page opens; Escape closes it.
+    ASSERT_TRUE(run.WaitForPixels(PageTextArea, IsPageText, 30, 30))
+        << "no page from the timer event\n"
+        << run.Diagnostics();
+    run.Key("Escape");
+    ASSERT_TRUE(run.WaitForNoPixels(PageTextArea, IsPageText, 0, 10)) << "the page stayed";
+
+    // A troop of side 0 at (13, 21), sent to cell (10, 19) in the crossing (9-11, 18-20), brings
+    // the area event's page.
+    ASSERT_EQ(run.ClickAt(304, 348, 1), 0);
+    ASSERT_EQ(run.ClickAt(208, 300, 3), 0);
+    run.MoveTo(400, 440);
+    EXPECT_TRUE(run.WaitForPixels(PageTextArea, IsPageText, 30, 30))
+        << "no page from the crossing\n"
+        << run.Diagnostics();
+    run.Key("Escape");
+
+    // The one-minute countdown ends in side 0's victory: the outcome box.
+    EXPECT_TRUE(run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 150)) << "no outcome box\n"
+                                                                       << run.Diagnostics();
+    // The units moving beneath redraw parts of the box: its text stays.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_GE(run.Count(OutcomeTextArea, IsGolden), 20) << "the outcome text was painted over";
     run.CloseAndExpectCleanExit();
 }
 

@@ -2,8 +2,10 @@
 // chooses), read into a harness world: a small tile table, the passability grid, registry and
 // sprite rows of the world tests' builder at the largest map size (the header sets the map's
 // own), the neutral side and two sides present. The reader may refuse the file or stop early;
-// what it makes is cleared again.
+// what it makes is cleared again. The set-up screens' readers (side records, computer-player
+// slots, preview) read the same bytes first.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_load.h"
+#include "scenario/files/scenario_setup_readers.h"
 #include "tests/world/world_builder.h"
 #include "world/objects/object_pools.h"
 #include "world/sides/side_records.h"
@@ -42,6 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static world_test::WorldBuilder world(MaxMapCells);
     std::vector<uint8_t> file(data + 1, data + size);
     if (data[0] & 1) file = InvertScenarioBytes(file);
+    {
+        const std::vector<uint8_t> plain = PlainScenarioBytes(file);
+        std::array<uint8_t, SetupSideRecordsSize> sides{};
+        ReadScenarioSideRecords(plain, sides);
+        std::array<uint8_t, SetupSlotRecordsSize> slots{};
+        ReadScenarioAISettings(plain, slots);
+        std::array<uint16_t, ScenarioPreviewPixels> preview{};
+        const std::vector<uint16_t> mask(ScenarioPreviewPixels, ColourKey565);
+        ReadScenarioPreview(plain, preview, (data[0] & 2) != 0, (data[0] & 4) ? &mask : nullptr);
+    }
     ResetBattleState();
     ResetEventTable();
     MapView* view = GetMapView();

@@ -372,18 +372,28 @@ TEST_F(ScenarioGameDataSample, TheInstalledQuestShrineHasWholeQuestsAndTexts) {
     std::vector<std::vector<uint8_t>> quests;
     std::string error;
     ASSERT_TRUE(ParseQuestFile("BMSH.dat", bytes, quests, &error)) << error;
-    ASSERT_EQ(quests.size(), 1u);
-    EXPECT_EQ(quests[0][quest_record::Enabled], 1);
-    EXPECT_EQ(tess::bytes::LoadU16(&quests[0][quest_record::Kind]), 1);
-    for (int cell = 0; cell < 9; ++cell) EXPECT_EQ(quests[0][quest_record::Chances + cell], 100);
+    // A kill quest and a riddle.
+    ASSERT_EQ(quests.size(), 2u);
+    const uint16_t kinds[2] = {1, 4};
+    for (size_t k = 0; k < quests.size(); ++k) {
+        EXPECT_EQ(quests[k][quest_record::Enabled], 1);
+        EXPECT_EQ(tess::bytes::LoadU16(&quests[k][quest_record::Kind]), kinds[k]);
+        for (int cell = 0; cell < 9; ++cell)
+            EXPECT_EQ(quests[k][quest_record::Chances + cell], 100);
+    }
 
     KeyedTextFile texts;
     ASSERT_TRUE(texts.Load((Root() / "English/Quest.cfg").string()));
     std::string name;
     ASSERT_TRUE(CfgGetText(texts, "[BMSH_000_NAME]", name, 160));
     EXPECT_EQ(name, "The Shrine's Trouble");
-    for (const char* key : {"[BMSH_000_NEWQ]", "[BMSH_000_INST]", "[BMSH_000_CONT]",
-                            "[BMSH_000_CMPL]", "[BMSH_000_REPT]"}) {
+    std::string answer;
+    ASSERT_TRUE(CfgGetText(texts, "[BMSH_001_ANSW]", answer, 16));
+    EXPECT_EQ(answer, "Mountain");
+    for (const char* key :
+         {"[BMSH_000_NEWQ]", "[BMSH_000_INST]", "[BMSH_000_CONT]", "[BMSH_000_CMPL]",
+          "[BMSH_000_REPT]", "[BMSH_001_NEWQ]", "[BMSH_001_INST]", "[BMSH_001_CONT]",
+          "[BMSH_001_CMPL]", "[BMSH_001_REPT]"}) {
         std::string text;
         EXPECT_TRUE(CfgGetText(texts, key, text, 356)) << key;
     }

@@ -8,12 +8,20 @@
 
 #include "frame/system/random_numbers.h"
 #include "frontend/options_record.h"
+#include "heroes/records/item_record.h"
+#include "interface/interface_system.h"
+#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "messages/creation/object_creation.h"
+#include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
+#include "sample/interface/sample_interface.h"
 #include "sample/scenario/sample_scenarios.h"
+#include "scenario/random_maps/treasure.h"
+#include "tests/interface/interface_fixture.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/buildings/building.h"
+#include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
@@ -110,6 +118,176 @@ TEST_F(RandomMap, ARandomBattleStartsAndFailsCleanlyWithoutPieces) {
     EXPECT_FALSE(StartSampleBattle("Random128"));
     EXPECT_EQ(GetMapView(), nullptr);
     EXPECT_NE(GetBattleState().lastError.find("Random"), std::string::npos);
+}
+
+// The progress window shows from the start of the generation to the end of the population, and
+// goes when the generation fails; the editor's silent generation shows none.
+TEST_F(RandomMap, TheProgressWindowStaysFromTheGenerationToThePopulationOrTheFailure) {
+    ASSERT_TRUE(CreateInterfaceSystem());
+    InterfaceTables tables;
+    InterfaceLoadError error;
+    ASSERT_TRUE(BuildTables(SampleInterface(), tables, error)) << error.detail;
+    ASSERT_TRUE(GetInterfaceSystem()->InitWithTables(std::move(tables), nullptr));
+    InterfaceSystem& ui = *GetInterfaceSystem();
+
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    SeedSetupRandom(5);
+    ASSERT_TRUE(GenerateRandomMap(2, 1, 64, 0, 0, 0, 0)) << GetRandomMapState().lastError;
+    EXPECT_TRUE(ui.IsWindowOpen(RandomMapProgressWindow));
+    EXPECT_EQ(GetRandomMapState().progressWindowOpen, 1);
+    PopulateRandomMap();
+    EXPECT_FALSE(ui.IsWindowOpen(RandomMapProgressWindow));
+    EXPECT_EQ(GetRandomMapState().progressWindowOpen, 0);
+
+    FreeBattleWorld(true);
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    ASSERT_TRUE(GenerateRandomMap(2, 1, 64, 0, 0, 0, 1));
+    EXPECT_FALSE(ui.IsWindowOpen(RandomMapProgressWindow)) << "the silent generation";
+
+    WritePieces({});
+    EXPECT_FALSE(GenerateRandomMap(2, 1, 64, 0, 0, 0, 0));
+    EXPECT_FALSE(ui.IsWindowOpen(RandomMapProgressWindow)) << "left open by a failure";
+    EXPECT_EQ(GetRandomMapState().progressWindowOpen, 0);
+    DeleteInterfaceSystem();
+}
+
+TEST(RandomMapTreasure, MessagesCarryTheirFieldsAtTheirOffsets) {
+    using tess::bytes::LoadU16;
+    using tess::bytes::LoadU32;
+    const auto pile = EncodeTreasurePile(12, 40, 9001, 15, 250, 2);
+    const std::array<uint8_t, 30> pileBytes = {12, 0, 0,   0, 40, 0, 0, 0, 0x29, 0x23,
+                                               0,  0, 0,   1, 0,  0, 0, 0, 0,    1,
+                                               15, 0, 250, 0, 2,  0, 0, 0, 0,    0};
+    EXPECT_EQ(pile, pileBytes);
+    // A chest has no type or amount, and kind 4.
+    const auto chest = EncodeTreasurePile(3, 4, 9002, 16, 300, TreasureChestKind);
+    EXPECT_EQ(chest[19], 0);
+    EXPECT_EQ(LoadU16(&chest[20]), 0);
+    EXPECT_EQ(LoadU16(&chest[22]), 0);
+    EXPECT_EQ(LoadU16(&chest[24]), 4);
+
+    ItemRecord item;
+    item.partType = {1, -1, -1};
+    item.bonus = {2, 0, 0};
+    item.name = "Ring";
+    item.slotInUse = 1;
+    item.cellX = 3;
+    item.cellY = 4;
+    const auto stored = EncodeTreasureItem(item, 1, 9002, 2);
+    tess::bytes::ByteReader in(stored.data(), ItemRecordSize, "item");
+    const ItemRecord back = ReadItemRecord(in, true);
+    ASSERT_TRUE(in.Ok());
+    EXPECT_EQ(back.name, "Ring");
+    EXPECT_EQ(back.cellX, 3);
+    EXPECT_EQ(back.cellY, 4);
+    EXPECT_EQ(LoadU16(&stored[164]), 0xFFFF);
+    EXPECT_EQ(LoadU16(&stored[166]), 1);
+    EXPECT_EQ(LoadU32(&stored[168]), 9002u);
+    EXPECT_EQ(stored[172], 1);
+    EXPECT_EQ(stored[173], 0);
+    EXPECT_EQ(LoadU16(&stored[174]), 2);
+    for (size_t i = 176; i < stored.size(); ++i) EXPECT_EQ(stored[i], 0) << i;
+    const std::array<uint8_t, 6> countBytes = {0x2A, 0x23, 0, 0, 2, 0};
+    EXPECT_EQ(EncodeTreasureCount(9002, 2), countBytes);
+}
+
+// Both words of the game generator from the seed (seeding sets one; the other is what came
+// before, possibly a reseed from the clock), spread so that small seeds do not start it on a run
+// of small numbers.
+void SeedBothGameWords(uint32_t seed) {
+    SeedGameRandom(0x2545F491u);
+    NextGameRandom();
+    SeedGameRandom(0x9E3779B9u * seed);
+}
+
+std::vector<std::pair<int16_t, std::vector<uint8_t>>> g_treasure;
+void RecordTreasure(int16_t code, const uint8_t* p, size_t size) {
+    g_treasure.emplace_back(code, std::vector<uint8_t>(p, p + size));
+}
+
+// On a 256 map the host lays piles and chests on level, dry, free cells, each with a new id of
+// the neutral side; a chest is announced, filled item by item and counted.
+TEST_F(RandomMap, TreasureLiesOnFreeCellsAndChestsAreFilledAndCounted) {
+    using tess::bytes::LoadU16;
+    using tess::bytes::LoadU32;
+    SetNetCodeHandler(401, [](const NetMessageHeader&, const uint8_t* p, size_t n) {
+        RecordTreasure(401, p, n);
+    });
+    SetNetCodeHandler(403, [](const NetMessageHeader&, const uint8_t* p, size_t n) {
+        RecordTreasure(403, p, n);
+    });
+    SetNetCodeHandler(407, [](const NetMessageHeader&, const uint8_t* p, size_t n) {
+        RecordTreasure(407, p, n);
+    });
+    ASSERT_TRUE(CreateBattleWorld(256, 256, 1));
+    SeedSetupRandom(3);
+    ASSERT_TRUE(GenerateRandomMap(2, 1, 256, 0, 0, 0, 1));
+    // The sample's grass stands at height 1: here the ground is level.
+    for (TileDefinition& tile : GetMapView()->tiles) {
+        for (TileCell& cell : tile.cells) {
+            if (cell.kind != 3) cell.height = 0;
+        }
+    }
+    int piles = 0, chests = 0;
+    // Seeds until both kinds have been seen (and at least ten); the ids the messages took are
+    // not registered here, so the next ids are counted again from the registry each time.
+    for (uint32_t seed = 1; seed <= 200 && (seed <= 10 || piles == 0 || chests == 0); ++seed) {
+        g_treasure.clear();
+        GetObjectRegistry()->RecountNextIds();
+        SeedBothGameWords(seed);
+        const int placed = PlaceRandomMapTreasure(256);
+        EXPECT_LE(placed, 6);
+        int sites = 0;
+        for (size_t i = 0; i < g_treasure.size(); ++i) {
+            const auto& [code, p] = g_treasure[i];
+            if (code != 401) continue;
+            ++sites;
+            const int x = static_cast<int>(LoadU32(&p[0])), y = static_cast<int>(LoadU32(&p[4]));
+            EXPECT_EQ(GetCellHeight(GetMapView(), x, y), 0);
+            EXPECT_NE(GetCellTerrainKind(GetMapView(), x, y), 3);
+            EXPECT_FALSE(IsCellOccupied(GetPassGrid(), x, y, 0, true, true, nullptr, nullptr));
+            const uint32_t id = LoadU32(&p[8]);
+            EXPECT_EQ(SideOfObjectId(id), NeutralSide);
+            const int kind = LoadU16(&p[24]);
+            if (kind != TreasureChestKind) {
+                ++piles;
+                const int type = LoadU16(&p[20]);
+                ASSERT_GE(type, 14);
+                ASSERT_LE(type, 17);
+                EXPECT_EQ(kind, (std::array<int, 4>{0, 2, 1, 3})[static_cast<size_t>(type - 14)]);
+                EXPECT_GE(LoadU16(&p[22]), 101);
+                EXPECT_LE(LoadU16(&p[22]), 400);
+                continue;
+            }
+            ++chests;
+            // Then per item: 403 with its index, and 407 with the chest's count.
+            const int count = LoadU16(&g_treasure.at(i + 1).second[174]);
+            ASSERT_TRUE(count == 1 || count == 2);
+            for (int j = 0; j < count; ++j) {
+                const auto& item = g_treasure.at(i + 1 + 2 * static_cast<size_t>(j));
+                const auto& tally = g_treasure.at(i + 2 + 2 * static_cast<size_t>(j));
+                ASSERT_EQ(item.first, 403);
+                EXPECT_EQ(LoadU16(&item.second[166]), j);
+                EXPECT_EQ(LoadU32(&item.second[168]), id);
+                EXPECT_EQ(LoadU32(&item.second[132]), static_cast<uint32_t>(x));
+                ASSERT_EQ(tally.first, 407);
+                EXPECT_EQ(LoadU32(&tally.second[0]), id);
+                EXPECT_EQ(LoadU16(&tally.second[4]), count);
+            }
+        }
+        EXPECT_EQ(sites, placed);
+    }
+    EXPECT_GT(piles, 0);
+    EXPECT_GT(chests, 0);
+
+    // Without a free cell the draws end at their bound and nothing is laid.
+    MarkCellsBlocked(GetPassGrid(), 0, 0, 256, 256);
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+        g_treasure.clear();
+        SeedBothGameWords(seed);
+        EXPECT_EQ(PlaceRandomMapTreasure(256), 0);
+        EXPECT_TRUE(g_treasure.empty());
+    }
 }
 
 TEST_F(RandomMap, ExportKeepsTheEdgeCodesOfAnEarlierFile) {

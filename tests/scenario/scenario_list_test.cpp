@@ -27,12 +27,12 @@ protected:
 TEST_F(ScenarioListing, TheScanWordFiltersBySizeAndPlayersAndSortsByTitle) {
     ScenarioList list;
     ASSERT_TRUE(list.Scan(0x0200));
-    EXPECT_EQ(Titles(list),
-              (std::vector<std::string>{"Greenfield", "Long Valley", "Six Crowns", "Three Fords"}));
+    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Greenfield", "Long Valley", "Six Crowns",
+                                                      "Three Fords", "Trial"}));
     ASSERT_TRUE(list.Scan(0x0202));  // 128 wide
     EXPECT_EQ(Titles(list), std::vector<std::string>{"Three Fords"});
     ASSERT_TRUE(list.Scan(0x0210 | 0x0100));  // exactly 2 or 6 players
-    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Greenfield", "Six Crowns"}));
+    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Greenfield", "Six Crowns", "Trial"}));
     EXPECT_EQ(list.FindTitle("six crowns"), 1);
     EXPECT_EQ(list.FindName("SIXCROWNS.scn"), 1);
     EXPECT_EQ(list.GetPath(-1), "");
@@ -48,10 +48,10 @@ TEST_F(ScenarioListing, ANameInTwoFoldersIsListedOnceAndOverlongNamesAreLeftOut)
     AddUserScenario(longName, greenfield);
     ScenarioList list;
     ASSERT_TRUE(list.Scan(0));
-    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Count(), 5);
     FileList files;
     ASSERT_TRUE(files.Scan(FolderScenarios, "*.SCN", nullptr, 0));
-    EXPECT_EQ(files.Count(), 5);  // the four samples and the user's Greenfield
+    EXPECT_EQ(files.Count(), 6);  // the five samples and the user's Greenfield
     EXPECT_NE(Log().find(longName + ".SCN is left out"), std::string::npos);
 }
 

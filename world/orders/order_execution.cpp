@@ -14,6 +14,8 @@
 #include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/quests/quests.h"
+#include "world/buildings/building.h"
 #include "world/conversion/hold_abilities.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
@@ -506,7 +508,9 @@ bool StartOrderAction(Unit* unit) {
             // The timed action of a unit is its hold: every machine plays it.
             PostHoldEnemies(FigureOf(unit));
             break;
-        case ActionQuestVisit:
+        case ActionQuestVisit: {
+            // Finishing the order clears the unit's target: the giver is taken first.
+            Building* giver = AsBuilding(unit->action.target);
             unit->questVisited = 1;
             AckStop(unit);
             unit->state = ObjectStateIdle;
@@ -514,7 +518,9 @@ bool StartOrderAction(Unit* unit) {
                 FinishOrder(unit, unit->orders.head);
                 OrderList_PopFront(unit->orders);
             }
+            VisitQuestGiver(unit, giver);
             break;
+        }
         default:
             // Attacks, builds, casts and entries are started by the figure and the combat,
             // construction and garrison code.

@@ -9,6 +9,7 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
 #include "world/types/building_types.h"
+#include "world/units/unit.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;
@@ -187,6 +188,13 @@ PathPlanner* CreatePathPlanner(WorldObject* unit) {
 
 void FreePathPlanner(PathPlanner* planner) {
     if (planner == nullptr) return;
+    // A unit's path is the planner of the order it walks for, which other units' path finding
+    // reads: it goes with the planner, whichever way the order ends.
+    WorldObject* owner = planner->unit;
+    if (owner != nullptr && owner->kind == ObjectKindUnitValue &&
+        static_cast<Unit*>(owner)->path == planner) {
+        static_cast<Unit*>(owner)->path = nullptr;
+    }
     FreePathBuffer(*planner);
     delete planner;
 }

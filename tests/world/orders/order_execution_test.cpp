@@ -491,6 +491,35 @@ TEST_F(OrderExecution, UnitsWalkAroundPlacedUnitsAndBuildings) {
               std::make_pair(int16_t{12}, int16_t{5}));
 }
 
+// Other units' path finding reads a walking unit's path: it never outlives the order's planner,
+// however the order ends (replaced by a new order, or finished at its target).
+TEST_F(OrderExecution, AUnitsPathGoesWithTheOrderThatPlannedIt) {
+    world->AddBuildingType("BMSH", 2, 2);
+    Unit* hero = world->AddUnit("AHSW", 0, 5, 5);
+    Building* shrine = world->AddBuilding("BMSH", 6, 15, 12);
+    ASSERT_TRUE(hero && shrine);
+    hero->record.SetI16(unit_record::Speed, 20);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+
+    ASSERT_TRUE(HeroOrderOnTarget(hero, shrine, 0));
+    RunFrames(10);
+    ASSERT_NE(hero->path, nullptr) << "the hero is not walking to the shrine";
+    OrderMoveTo(hero, 5, 12, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false, nullptr);
+    const OrderNode* head = hero->orders.head;
+    EXPECT_TRUE(hero->path == nullptr || (head != nullptr && hero->path == head->planner))
+        << "the path of the replaced order is left behind";
+    RunFrames(400);
+
+    // A visit ends at the building, and its planner with it.
+    ASSERT_TRUE(HeroOrderOnTarget(hero, shrine, 0));
+    RunFrames(10);
+    ASSERT_NE(hero->path, nullptr);
+    RunFrames(600);
+    EXPECT_NE(hero->questVisited, 0) << "the hero did not reach the shrine";
+    EXPECT_EQ(hero->orders.head, nullptr);
+    EXPECT_EQ(hero->path, nullptr);
+}
+
 TEST_F(OrderExecution, UnitStatusIsTakenFromTheHostOrTheUnitsRunnerOnly) {
     Unit* unit = world->AddUnit("AHSW", 0, 5, 5);
     ASSERT_NE(unit, nullptr);
