@@ -29,6 +29,7 @@
 #include "graphics/display/display.h"
 #include "graphics/text/outline_font.h"
 #include "heroes/battle_start/hero_start.h"
+#include "heroes/items/item_piles.h"
 #include "heroes/spells/spell_casting.h"
 #include "map/messages/map_overlays.h"
 #include "map/weather/weather.h"
@@ -316,6 +317,7 @@ bool InitialiseState() {
     InstallWorldHandlers();
     InstallHeroStartHandlers();
     InstallSpellHandlers();
+    InstallItemPileHandlers();
     InstallWeatherHandlers();
     InstallChatHandler();
     ResetGameClock();

@@ -54,7 +54,7 @@ bool OfferSpellOptions(int block) {
     return true;
 }
 
-ItemRecord MakeSpellItem(int category, int level) {
+ItemRecord MakeOfferedItem(int category, int level) {
     ItemRecord item;
     for (int attempt = 0; attempt < 500; ++attempt) {
         GenerateItem(item, level >= 6, false, false);
@@ -73,7 +73,7 @@ ItemRecord MakeSpellItem(int category, int level) {
 
 bool OfferSpellItems(int level) {
     const std::array<int, 4> categories = DistinctRolls<4>(10, -1);
-    for (int i = 0; i < 4; ++i) g_offer.items[i] = MakeSpellItem(categories[i], level);
+    for (int i = 0; i < 4; ++i) g_offer.items[i] = MakeOfferedItem(categories[i], level);
     return OfferSpellOptions(SpellOptionItems);
 }
 

@@ -16,6 +16,7 @@
 #include "graphics/sprites/memory_budget.h"
 #include "heroes/battle_start/hero_start.h"
 #include "heroes/battle_start/troop_start.h"
+#include "heroes/items/item_piles.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/retinue/retinue_collect.h"
 #include "interface/help/help_texts.h"
@@ -167,6 +168,7 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     FreeSectorGraph();
     FreeFogOfWar();
     ResetHeroBlocks();
+    ResetItemPiles();
     PumpOnlineDuringLoad();
 
     if (playMode != 0) {

@@ -1,0 +1,190 @@
+#include "heroes/items/item_piles.h"
+
+#include <gtest/gtest.h>
+
+#include "heroes/spells/item_spells.h"
+#include "heroes/spells/spell_book_actions.h"
+#include "messages/dispatch/net_message.h"
+#include "platform/bytes/bytes.h"
+#include "tests/world/world_builder.h"
+#include "world/objects/world_object.h"
+#include "world/units/unit.h"
+
+using tess::bytes::LoadU16;
+using tess::bytes::LoadU32;
+
+namespace {
+
+ItemRecord TestItem(int bonus) {
+    ItemRecord item;
+    item.partType = {1, -1, -1};
+    item.bonus = {bonus, 0, 0};
+    item.kind = 3;
+    item.kindCopy = 3;
+    item.name = "Ring of testing";
+    item.slotInUse = 1;
+    return item;
+}
+
+int PileCountOn(int x, int y) {
+    const GroundItem* pile = FindPileOnCell(x, y);
+    return pile != nullptr ? PileItemCount(*pile) : -1;
+}
+
+TEST(ItemPileMessages, FieldsSitAtTheirOffsets) {
+    CreatePileMessage c;
+    c.cellX = 300;
+    c.cellY = 7;
+    c.pileId = -1;
+    c.madeOnHost = 1;
+    c.choiceIndex = 2;
+    c.side = 3;
+    c.ownSpriteValues = 1;
+    c.spriteValues[3] = 0xBEEF;
+    c.animation = 9;
+    uint8_t a[CreatePilePayloadSize];
+    WriteCreatePile(c, a);
+    EXPECT_EQ(LoadU32(a + 8), 0xFFFFFFFFu);
+    EXPECT_EQ(a[12], 1);
+    EXPECT_EQ(LoadU16(a + 14), 2);
+    EXPECT_EQ(LoadU16(a + 16), 3);
+    EXPECT_EQ(a[19], 1);
+    EXPECT_EQ(LoadU16(a + 26), 0xBEEF);
+    EXPECT_EQ(LoadU16(a + 28), 9);
+    const CreatePileMessage back = ReadCreatePile(a);
+    EXPECT_EQ(back.cellX, 300);
+    EXPECT_EQ(back.pileId, -1);
+    EXPECT_EQ(back.spriteValues[3], 0xBEEF);
+
+    StoreItemMessage s;
+    s.item = TestItem(2);
+    s.serial = 5;
+    s.slot = 3;
+    s.carrierId = 0x01020304;
+    s.placeKind = 1;
+    s.serialGiven = 1;
+    s.pileCount = 4;
+    s.side = 2;
+    s.storeInBlock = 1;
+    uint8_t b[StoreItemPayloadSize];
+    WriteStoreItem(s, b);
+    EXPECT_EQ(LoadU32(b + 28), 3u) << "the item's kind";
+    EXPECT_EQ(LoadU16(b + 164), 5);
+    EXPECT_EQ(LoadU16(b + 166), 3);
+    EXPECT_EQ(LoadU32(b + 168), 0x01020304u);
+    EXPECT_EQ(b[172], 1);
+    EXPECT_EQ(b[173], 1);
+    EXPECT_EQ(LoadU16(b + 174), 4);
+    EXPECT_EQ(LoadU16(b + 181), 2);
+    EXPECT_EQ(b[183], 1);
+    StoreItemMessage r;
+    ASSERT_TRUE(ReadStoreItem(b, sizeof b, r));
+    EXPECT_EQ(r.item.name, "Ring of testing");
+    EXPECT_EQ(r.carrierId, 0x01020304u);
+    EXPECT_FALSE(ReadStoreItem(b, sizeof b - 1, r));
+}
+
+class ItemPiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetItemPiles();
+        InstallItemPileHandlers();
+        world.AddArmyType("AHSX", 0);
+        caster = world.AddUnit("AHSX", 0, 10, 10);
+        GetSpellItemOffer().items[1] = TestItem(3);
+        GetSpellItemOffer().chosenIndex = 1;
+    }
+    void TearDown() override {
+        SetNetCodeHandler(NetCodeCreatePile, nullptr);
+        SetNetCodeHandler(NetCodeStoreItem, nullptr);
+        ResetItemPiles();
+    }
+    world_test::WorldBuilder world;
+    Unit* caster = nullptr;
+};
+
+TEST_F(ItemPiles, MadeItemsFillTheCastersPileThenANeighbour) {
+    for (int n = 1; n <= 4; ++n) {
+        ASSERT_EQ(MakeSpellItem(caster, 0), 1);
+        EXPECT_EQ(PileCountOn(10, 10), n);
+    }
+    const GroundItem* pile = FindPileOnCell(10, 10);
+    ASSERT_NE(pile, nullptr);
+    EXPECT_EQ(pile->owner, NeutralSide);
+    EXPECT_EQ(FindPile(pile->id), pile);
+    for (int slot = 0; slot < PileSlots; ++slot) {
+        const ItemRecord item = GetPileItem(*pile, slot);
+        EXPECT_EQ(item.bonus[0], 3);
+        EXPECT_EQ(item.cellX, 10);
+        EXPECT_EQ(item.cellY, 10);
+    }
+    EXPECT_EQ(FirstFreePileSlot(*pile), -1);
+    // The fifth goes to the right-hand neighbour, the spells 43, 47, 50 and 52 the same way.
+    ASSERT_EQ(CastItemSpell(caster, 1), 1);
+    EXPECT_EQ(PileCountOn(11, 10), 1);
+    EXPECT_EQ(PileCountOn(10, 10), 4);
+    EXPECT_EQ(GetPileCount(), 2);
+}
+
+TEST_F(ItemPiles, WithEveryNeighbourClosedANewPileLiesOnTheCastersCell) {
+    world.SetTerrain([](int x, int y) -> uint8_t { return x == 10 && y == 10 ? 0 : 12; });
+    Unit* hemmed = world.AddUnit("AHSX", 0, 10, 10);
+    ASSERT_NE(hemmed, nullptr);
+    for (int n = 0; n < 5; ++n) ASSERT_EQ(MakeSpellItem(hemmed, 0), 1);
+    EXPECT_EQ(GetPileCount(), 2);
+    int onCell = 0;
+    for (int x = 9; x <= 11; ++x)
+        for (int y = 9; y <= 11; ++y) onCell += FindPileOnCell(x, y) != nullptr ? 1 : 0;
+    EXPECT_EQ(onCell, 1) << "both piles lie on the caster's cell";
+}
+
+TEST_F(ItemPiles, AnItemForAPileNotYetMadeWaitsForThePile) {
+    auto store = [&](int slot, int bonus, int count) {
+        StoreItemMessage s;
+        s.item = TestItem(bonus);
+        s.serial = static_cast<int16_t>(slot);
+        s.slot = static_cast<int16_t>(slot);
+        s.carrierId = 900;
+        s.pileCount = static_cast<int16_t>(count);
+        uint8_t b[StoreItemPayloadSize];
+        WriteStoreItem(s, b);
+        HandleStoreItem(NetMessageHeader{}, b, sizeof b);
+    };
+    store(0, 1, 1);
+    store(1, 2, 2);
+    EXPECT_EQ(FindPile(900), nullptr);
+    CreatePileMessage c;
+    c.cellX = 4;
+    c.cellY = 6;
+    c.pileId = 900;
+    uint8_t a[CreatePilePayloadSize];
+    WriteCreatePile(c, a);
+    HandleCreatePile(NetMessageHeader{}, a, sizeof a);
+    const GroundItem* pile = FindPile(900);
+    ASSERT_NE(pile, nullptr);
+    EXPECT_EQ(GetPileItem(*pile, 0).bonus[0], 1);
+    EXPECT_EQ(GetPileItem(*pile, 1).bonus[0], 2);
+    // The held messages run newest first: the count is the older message's.
+    EXPECT_EQ(PileItemCount(*pile), 1);
+    // A count below 1 hides the pile, which stays on the map.
+    store(0, 1, 0);
+    EXPECT_TRUE(IsPileHidden(*pile));
+    EXPECT_EQ(FindPileOnCell(4, 6), pile);
+}
+
+TEST_F(ItemPiles, NoPileBeyondTheLimit) {
+    for (int n = 0; n < PileLimit; ++n) {
+        CreatePileMessage c;
+        c.cellX = n % 30;
+        c.cellY = n / 30;
+        c.pileId = 1000 + n;
+        uint8_t a[CreatePilePayloadSize];
+        WriteCreatePile(c, a);
+        HandleCreatePile(NetMessageHeader{}, a, sizeof a);
+    }
+    EXPECT_EQ(GetPileCount(), PileLimit);
+    EXPECT_EQ(MakeSpellItem(caster, 0), 0);
+    EXPECT_EQ(FindPileOnCell(10, 10), nullptr);
+}
+
+}  // namespace
