@@ -15,6 +15,7 @@
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
+#include "world/placement/object_placement.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 
@@ -342,6 +343,16 @@ bool PlaceItemOnCell(const ItemRecord& item, int x, int y, int side) {
     WriteCreatePile(m, payload);
     Post(NetCodeCreatePile, payload, sizeof payload);
     return true;
+}
+
+bool PlaceItemAtOrNear(const ItemRecord& item, int x, int y, int side) {
+    const GroundItem* pile = FindPileOnCell(x, y);
+    if (pile == nullptr || (!IsPileHidden(*pile) && PileItemCount(*pile) < PileSlots)) {
+        return PlaceItemOnCell(item, x, y, side);
+    }
+    int fx = 0, fy = 0;
+    if (!FindFreeCellNear(x, y, fx, fy, 1, 0)) return false;
+    return PlaceItemOnCell(item, fx, fy, side);
 }
 
 void HandleCreatePile(const NetMessageHeader&, const uint8_t* payload, size_t size) {

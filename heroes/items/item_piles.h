@@ -79,6 +79,10 @@ bool SendItemToPile(const GroundItem& pile, const ItemRecord& item, int side);
 // 401 comes back to this machine. False when no pile can be made.
 bool PlaceItemOnCell(const ItemRecord& item, int x, int y, int side);
 
+// Puts an item on a cell as the scenario's events do: into the pile lying there, or, when that
+// pile is full or hidden, into a new pile on the free cell nearest to it.
+bool PlaceItemAtOrNear(const ItemRecord& item, int x, int y, int side);
+
 void HandleCreatePile(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleStoreItem(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void InstallItemPileHandlers();

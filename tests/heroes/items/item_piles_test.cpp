@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+
+#include "frame/archives/archive_manager.h"
+#include "frame/frame_state.h"
 #include "heroes/spells/item_spells.h"
 #include "heroes/spells/spell_book_actions.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/events/event_world.h"
+#include "scenario/quests/quests.h"
+#include "tests/frame/frame_test_util.h"
 #include "tests/world/world_builder.h"
+#include "world/buildings/quest_record.h"
 #include "world/objects/world_object.h"
 #include "world/units/unit.h"
 
@@ -185,6 +194,56 @@ TEST_F(ItemPiles, NoPileBeyondTheLimit) {
     EXPECT_EQ(GetPileCount(), PileLimit);
     EXPECT_EQ(MakeSpellItem(caster, 0), 0);
     EXPECT_EQ(FindPileOnCell(10, 10), nullptr);
+}
+
+// A scenario's event places an item from "Items.rsq" by name; a quest's reward item lies by the
+// unit that completed the quest.
+TEST_F(ItemPiles, EventsAndQuestsPutTheirItemsOnTheGround) {
+    frametest::TempWorkFolder folder;
+    tess::bytes::ByteWriter crown;
+    WriteItemRecord(crown, TestItem(4));
+    frametest::WriteBytes("Items.rsq", frametest::BuildArchive({{"Crown", "Crown", crown.Take()},
+                                                                {"Short", "Short", {1, 2, 3}}}));
+    GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
+    ArchiveManager& archives = *GetFrameState().archiveManager;
+    archives.InitArchiveManager();
+    ASSERT_GE(archives.OpenArchive("Items.rsq", false, false), 0);
+
+    EventWorld events;
+    events.PlaceItem("Nothing", 5, 5);
+    events.PlaceItem("Short", 5, 5);
+    EXPECT_EQ(FindPileOnCell(5, 5), nullptr) << "no item without a whole record";
+    for (int n = 1; n <= 4; ++n) events.PlaceItem("Crown", 5, 5);
+    ASSERT_EQ(PileCountOn(5, 5), 4);
+    EXPECT_EQ(GetPileItem(*FindPileOnCell(5, 5), 3).bonus[0], 4);
+    // A full pile: the next item lies in a new pile on a free cell nearby.
+    events.PlaceItem("Crown", 5, 5);
+    EXPECT_EQ(GetPileCount(), 2);
+    int nearby = 0;
+    for (int x = 3; x <= 7; ++x)
+        for (int y = 3; y <= 7; ++y) nearby += PileCountOn(x, y) == 1 ? 1 : 0;
+    EXPECT_EQ(nearby, 1);
+
+    std::array<uint8_t, QuestRecordSize> quest{};
+    quest[quest_reward::Item] = 1;
+    tess::bytes::StoreU16(quest.data() + quest_reward::ItemParts, 2);
+    tess::bytes::StoreU16(quest.data() + quest_reward::ItemBonuses, 3);
+    tess::bytes::StoreU16(quest.data() + quest_reward::ItemKind, 8);
+    HeroQuestState& q = GetWorldObjectsState().heroQuests[0];
+    q = HeroQuestState{};
+    q.running = 1;
+    q.quest = quest;
+    CompleteSideQuest(0, 20, 20);
+    q = HeroQuestState{};
+    const GroundItem* reward = FindPileOnCell(20, 20);
+    ASSERT_NE(reward, nullptr);
+    const ItemRecord item = GetPileItem(*reward, 0);
+    EXPECT_EQ(item.partType[0], 2);
+    EXPECT_EQ(item.bonus[0], 3);
+    EXPECT_EQ(item.kind, 9);
+    EXPECT_EQ(item.cellX, 20);
+
+    GetFrameState().archiveManager.reset();
 }
 
 }  // namespace
