@@ -1,8 +1,6 @@
 #include "heroes/items/item_piles.h"
 
 #include <algorithm>
-#include <deque>
-#include <list>
 #include <vector>
 
 #include "map/paths/pass_grid.h"
@@ -30,26 +28,9 @@ constexpr uint32_t PileSpriteCode = 0x50414D49;  // "IMAP"
 constexpr int SpriteDefaults[3] = {0, 4, 1};
 constexpr int16_t NoSerial = -1;
 
-struct HeldStore {
-    uint32_t pileId = 0;
-    std::vector<uint8_t> payload;
-};
-
-// Items this machine wants in a pile that it asked the host to make: sent as soon as the pile's
-// 401 comes back for the same side and cell.
-struct WaitingItems {
-    int side = 0;
-    int cellX = 0, cellY = 0;
-    std::vector<ItemRecord> items;
-};
-
-struct PileState {
-    int count = 0;
-    uint16_t serialCounter = 0;
-    std::list<HeldStore> held;  // newest first
-    std::deque<WaitingItems> waiting;
-};
-PileState g_piles;
+ItemPilesState& Piles() {
+    return GetWorldObjectsState().itemPiles;
+}
 
 bool ActsAsHost() {
     return GetNetSession() == nullptr || IsNetHost();
@@ -92,8 +73,8 @@ void ApplyStore(const StoreItemMessage& m, const uint8_t* payload) {
     }
     GroundItem* pile = FindPile(m.carrierId);
     if (pile == nullptr) {
-        g_piles.held.push_front(
-            HeldStore{m.carrierId, std::vector<uint8_t>(payload, payload + StoreItemPayloadSize)});
+        Piles().held.push_front(HeldPileItem{
+            m.carrierId, std::vector<uint8_t>(payload, payload + StoreItemPayloadSize)});
         return;
     }
     SetPileItem(*pile, m.slot, m.item);
@@ -147,27 +128,27 @@ void CreatePile(const CreatePileMessage& m) {
     sprite->PlaceSprite(m.cellX * CellWidth + CellWidth / 2, m.cellY * CellHeight + CellHeight / 2,
                         pile);
     StorePileOnCell(*pile);
-    ++g_piles.count;
+    ++Piles().count;
 
     // Held items for this pile, newest first.
-    for (auto it = g_piles.held.begin(); it != g_piles.held.end();) {
+    for (auto it = Piles().held.begin(); it != Piles().held.end();) {
         if (it->pileId != pile->id) {
             ++it;
             continue;
         }
         const std::vector<uint8_t> payload = std::move(it->payload);
-        it = g_piles.held.erase(it);
+        it = Piles().held.erase(it);
         StoreItemMessage held;
         if (ReadStoreItem(payload.data(), payload.size(), held)) ApplyStore(held, payload.data());
     }
 
     // The pile this machine asked for: its items follow.
-    auto waiting = std::find_if(g_piles.waiting.begin(), g_piles.waiting.end(), [&](const auto& w) {
+    auto waiting = std::find_if(Piles().waiting.begin(), Piles().waiting.end(), [&](const auto& w) {
         return w.side == m.side && w.cellX == m.cellX && w.cellY == m.cellY;
     });
-    if (waiting != g_piles.waiting.end()) {
-        const WaitingItems items = std::move(*waiting);
-        g_piles.waiting.erase(waiting);
+    if (waiting != Piles().waiting.end()) {
+        const ItemsWaitingForPile items = std::move(*waiting);
+        Piles().waiting.erase(waiting);
         SendItems(*pile, items.items, items.side);
     }
 }
@@ -299,11 +280,11 @@ GroundItem* FindPileOnCell(int x, int y) {
 }
 
 int GetPileCount() {
-    return g_piles.count;
+    return Piles().count;
 }
 
 void ResetItemPiles() {
-    g_piles = PileState{};
+    Piles() = ItemPilesState{};
 }
 
 bool SendItemToPile(const GroundItem& pile, const ItemRecord& item, int side) {
@@ -333,8 +314,8 @@ bool PlaceItemOnCell(const ItemRecord& item, int x, int y, int side) {
     }
     // A new pile: the host decides its id; its items follow its creation here.
     const PassGrid* grid = GetPassGrid();
-    if (grid == nullptr || !grid->InMap(x, y) || g_piles.count >= PileLimit) return false;
-    g_piles.waiting.push_back(WaitingItems{side, x, y, {item}});
+    if (grid == nullptr || !grid->InMap(x, y) || Piles().count >= PileLimit) return false;
+    Piles().waiting.push_back(ItemsWaitingForPile{side, x, y, {item}});
     CreatePileMessage m;
     m.cellX = x;
     m.cellY = y;
@@ -356,7 +337,7 @@ bool PlaceItemAtOrNear(const ItemRecord& item, int x, int y, int side) {
 }
 
 void HandleCreatePile(const NetMessageHeader&, const uint8_t* payload, size_t size) {
-    if (size < CreatePilePayloadSize || g_piles.count == PileLimit) return;
+    if (size < CreatePilePayloadSize || Piles().count == PileLimit) return;
     CreatePile(ReadCreatePile(payload));
 }
 
@@ -366,10 +347,10 @@ void HandleStoreItem(const NetMessageHeader&, const uint8_t* payload, size_t siz
     if (m.serial == NoSerial) {
         if (!ActsAsHost()) return;
         if (m.serialGiven == 0)
-            m.serial = static_cast<int16_t>(g_piles.serialCounter++ & 0x7F);
+            m.serial = static_cast<int16_t>(Piles().serialCounter++ & 0x7F);
         else
             m.serial = m.item.inPlayIndex;
-        if (m.serial == NoSerial) m.serial = static_cast<int16_t>(g_piles.serialCounter++ & 0x7F);
+        if (m.serial == NoSerial) m.serial = static_cast<int16_t>(Piles().serialCounter++ & 0x7F);
         uint8_t decided[StoreItemPayloadSize];
         WriteStoreItem(m, decided);
         Post(NetCodeStoreItem, decided, sizeof decided);

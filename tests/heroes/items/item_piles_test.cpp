@@ -14,6 +14,7 @@
 #include "scenario/events/event_world.h"
 #include "scenario/quests/quests.h"
 #include "tests/frame/frame_test_util.h"
+#include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/quest_record.h"
 #include "world/objects/world_object.h"
@@ -244,6 +245,58 @@ TEST_F(ItemPiles, EventsAndQuestsPutTheirItemsOnTheGround) {
     EXPECT_EQ(item.cellX, 20);
 
     GetFrameState().archiveManager.reset();
+}
+
+// Two machines: side 0 is played on A (the host), side 1 on B. B's hero makes an item: the host
+// gives the new pile its id, and the item reaches the pile on both machines.
+TEST(ItemPilesMachines, AnItemMadeOnAClientLiesInTheSamePileEverywhere) {
+    TestNetwork net;
+    TestMachine& a = net.AddMachine();
+    TestMachine& b = net.AddMachine();
+    GiveOwnWorld(a);
+    GiveOwnWorld(b);
+    ASSERT_TRUE(net.Host(a, "Alda"));
+    ASSERT_TRUE(net.Join(b, "Brin"));
+    std::unique_ptr<world_test::WorldBuilder> worldA, worldB;
+    Unit* caster = nullptr;
+    net.On(a, [&] {
+        worldA = std::make_unique<world_test::WorldBuilder>();
+        InstallItemPileHandlers();
+    });
+    net.On(b, [&] {
+        worldB = std::make_unique<world_test::WorldBuilder>();
+        worldB->AddArmyType("AHSX", 0);
+        caster = worldB->AddUnit("AHSX", 1, 5, 5);
+        InstallItemPileHandlers();
+    });
+    ASSERT_NE(caster, nullptr);
+    GetSpellItemOffer().items[0] = TestItem(2);
+    GetSpellItemOffer().chosenIndex = 0;
+    net.On(b, [&] { EXPECT_EQ(MakeSpellItem(caster, 0), 1); });
+
+    auto pileOn = [&](TestMachine& m) {
+        const GroundItem* pile = nullptr;
+        net.On(m, [&] { pile = FindPileOnCell(5, 5); });
+        return pile;
+    };
+    ASSERT_TRUE(net.PumpUntil(
+        [&] {
+            const GroundItem* onA = pileOn(a);
+            const GroundItem* onB = pileOn(b);
+            return onA != nullptr && onB != nullptr && PileItemCount(*onA) == 1 &&
+                   PileItemCount(*onB) == 1;
+        },
+        500));
+    const GroundItem* onA = pileOn(a);
+    const GroundItem* onB = pileOn(b);
+    EXPECT_EQ(onA->id, onB->id);
+    EXPECT_EQ(GetPileItem(*onA, 0).bonus[0], 2);
+    EXPECT_EQ(GetPileItem(*onB, 0).bonus[0], 2);
+    net.On(a, [&] { EXPECT_EQ(GetPileCount(), 1); });
+    net.On(b, [&] { EXPECT_EQ(GetPileCount(), 1); });
+
+    net.On(a, [&] { worldA.reset(); });
+    net.On(b, [&] { worldB.reset(); });
 }
 
 }  // namespace
