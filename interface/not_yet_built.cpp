@@ -79,6 +79,9 @@ bool OpenSpellBookDialog(Unit*) {
 bool OpenHeroItemsDialog(Unit*) {
     return false;
 }
+bool OpenPileItemsDialog(GroundItem*) {
+    return false;
+}
 bool OpenPlayersDialog() {
     return false;
 }

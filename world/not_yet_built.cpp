@@ -80,9 +80,6 @@ int32_t GetBuildingRallyScript(const Building*) {
 void SortProductEntries(ProductEntry*, int, int) {}
 void ResetBuildingSyncStamps(Building*) {}
 void RunBuildingAI(Building*) {}
-bool OfferPileItems(GroundItem*) {
-    return false;
-}
 bool IsSpeakingUnit(const Unit*) {
     return false;
 }

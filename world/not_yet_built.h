@@ -121,7 +121,8 @@ void InvalidatePopulationDisplay();
 // The computer player's step of a unit's AI script, and a building's own AI step.
 void RunUnitAI(Unit* unit);
 void RunBuildingAI(Building* building);
-// The army choice over an item pile, installed as the map's cursor object (false: not shown).
+// The hero's item dialog over an item pile, installed as the map's cursor object (false: not
+// shown). Built in heroes/items/pile_offers.cpp.
 class GroundItem;
 bool OfferPileItems(GroundItem* pile);
 // What a figure's drawing asks of parts not built yet: the control group (0..9, -1 none) of a

@@ -9,6 +9,8 @@
 #include "frame/frame_state.h"
 #include "heroes/spells/item_spells.h"
 #include "heroes/spells/spell_book_actions.h"
+#include "interface/dialogs/popup_dialog.h"
+#include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/events/event_world.h"
@@ -17,6 +19,7 @@
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/quest_record.h"
+#include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/units/unit.h"
 
@@ -195,6 +198,28 @@ TEST_F(ItemPiles, NoPileBeyondTheLimit) {
     EXPECT_EQ(GetPileCount(), PileLimit);
     EXPECT_EQ(MakeSpellItem(caster, 0), 0);
     EXPECT_EQ(FindPileOnCell(10, 10), nullptr);
+}
+
+// A hero by a pile: a tutorial text gives way to the offer, any other dialog keeps its place.
+TEST_F(ItemPiles, AnOfferGivesWayOnlyToATutorialText) {
+    ASSERT_EQ(MakeSpellItem(caster, 0), 1);
+    GroundItem* pile = FindPileOnCell(10, 10);
+    ASSERT_NE(pile, nullptr);
+    struct Shown : PopupDialog {
+        explicit Shown(uint8_t k) : PopupDialog(100, 80, 0, 0) { kind = k; }
+    };
+    MapView* view = GetMapView();
+    ASSERT_EQ(SetMapCursorObject(view, std::make_unique<Shown>(dialogkind::Message)), nullptr);
+    EXPECT_FALSE(OfferPileItems(pile));
+    ASSERT_NE(GetMapCursorObject(view), nullptr);
+    EXPECT_EQ(GetMapCursorObject(view)->kind, dialogkind::Message);
+    ClearMapCursorObject(view);
+    ASSERT_EQ(SetMapCursorObject(view, std::make_unique<Shown>(dialogkind::TutorialText)), nullptr);
+    OfferPileItems(pile);
+    const PopupDialog* after = GetMapCursorObject(view);
+    EXPECT_TRUE(after == nullptr || after->kind != dialogkind::TutorialText);
+    ClearMapCursorObject(view);
+    EXPECT_FALSE(OfferPileItems(nullptr));
 }
 
 // A scenario's event places an item from "Items.rsq" by name; a quest's reward item lies by the
