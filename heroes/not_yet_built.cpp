@@ -35,9 +35,6 @@ void OpenHeroEditor(const HeroRecord&, uint8_t, int16_t) {}
 bool OpenSpellOptionDialog(int, void (*)(int)) {
     return false;
 }
-int GetHeroBonus(const Unit*, int) {
-    return 0;
-}
 bool OpenTransmuteDialog(int) {
     return false;
 }

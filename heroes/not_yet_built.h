@@ -15,6 +15,7 @@
 #include "heroes/sheet/talent_table.h"
 #include "heroes/spells/spell_casting.h"
 #include "world/heroes/hero_block.h"
+#include "world/records/hero_values.h"
 
 class Unit;
 
@@ -64,9 +65,6 @@ void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLe
 // What the spells call of parts not built yet: the choice dialog of four options of a block with
 // its callback (false: not shown, the cast is cancelled).
 bool OpenSpellOptionDialog(int block, void (*callback)(int));
-// A hero's stat from the hero block plus its skill 3; 0 for other units and while there is no
-// hero block.
-int GetHeroBonus(const Unit* hero, int stat);
 // The transmute dialog with a success percentage, installed as the map's cursor object (false:
 // not shown, nothing is transmuted).
 bool OpenTransmuteDialog(int successPercent);

@@ -165,10 +165,6 @@ const SideBonusBlock* GetSideBonusBlock(int) {
 }
 void ShowMessageLineText(int, int, int) {}
 
-// No unit ability exists yet: nothing is cast, and no summon is allowed.
-bool SummonAABA(Unit*, int, int, int, int32_t) {
-    return false;
-}
 bool IsSpriteManagerBusy(const SpriteManager*) {
     return false;
 }

@@ -222,8 +222,7 @@ void ShowMessageLineText(int textId, int line, int seconds);
 // world/heroes/hero_unit_values.cpp).
 int GetHeroBlockRank(int side);
 // --- The unit abilities that the battle's hot keys call -------------------------------------
-// Built (heroes/spells/spell_entry_points.h, heroes/abilities/abilities.h), but for the summoning
-// below: false while it does not exist.
+// Built (heroes/spells/spell_entry_points.h, heroes/abilities/abilities.h).
 bool SummonAABA(Unit* caster, int flag, int x, int y, int32_t target);
 // The sprite manager is busy (its rows are being rebuilt): the computer players wait.
 class SpriteManager;
