@@ -32,9 +32,6 @@ int GetSpellBookState(const Unit*) {
 }
 void OpenHeroEditor(const HeroRecord&, uint8_t, int16_t) {}
 
-bool OpenSpellOptionDialog(int, void (*)(int)) {
-    return false;
-}
 bool OpenTransmuteDialog(int) {
     return false;
 }

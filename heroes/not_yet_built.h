@@ -62,9 +62,7 @@ int GetSpellBookState(const Unit* hero);
 // The hero sheet: a hero's improvement points spent (new-hero mode 1 with a starting level).
 void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLevel);
 
-// What the spells call of parts not built yet: the choice dialog of four options of a block with
-// its callback (false: not shown, the cast is cancelled).
-bool OpenSpellOptionDialog(int block, void (*callback)(int));
+// What the spells call of parts not built yet:
 // The transmute dialog with a success percentage, installed as the map's cursor object (false:
 // not shown, nothing is transmuted).
 bool OpenTransmuteDialog(int successPercent);
