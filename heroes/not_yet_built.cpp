@@ -32,9 +32,6 @@ int GetSpellBookState(const Unit*) {
 }
 void OpenHeroEditor(const HeroRecord&, uint8_t, int16_t) {}
 
-bool OpenTransmuteDialog(int) {
-    return false;
-}
 bool IsHeroScreenOpen() {
     return false;
 }

@@ -62,9 +62,5 @@ int GetSpellBookState(const Unit* hero);
 // The hero sheet: a hero's improvement points spent (new-hero mode 1 with a starting level).
 void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLevel);
 
-// What the spells call of parts not built yet:
-// The transmute dialog with a success percentage, installed as the map's cursor object (false:
-// not shown, nothing is transmuted).
-bool OpenTransmuteDialog(int successPercent);
 // The hero screen is open over the battle.
 bool IsHeroScreenOpen();

@@ -12,6 +12,7 @@
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/item_spells.h"
 #include "heroes/spells/spell_casting.h"
+#include "interface/dialogs/transmute_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
