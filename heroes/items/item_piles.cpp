@@ -73,13 +73,16 @@ void ApplyStore(const StoreItemMessage& m, const uint8_t* payload) {
     }
     GroundItem* pile = FindPile(m.carrierId);
     if (pile == nullptr) {
+        if (Piles().held.size() >= HeldPileItemLimit) return;
         Piles().held.push_front(HeldPileItem{
             m.carrierId, std::vector<uint8_t>(payload, payload + StoreItemPayloadSize)});
         return;
     }
     SetPileItem(*pile, m.slot, m.item);
-    StoreU16(pile->record.bytes.data() + PileCountOffset, static_cast<uint16_t>(m.pileCount));
-    pile->record.bytes[PileHiddenOffset] = m.pileCount < 1 ? 1 : 0;
+    // A pile holds four items at most, whatever count a peer names.
+    const int16_t count = std::min<int16_t>(m.pileCount, PileSlots);
+    StoreU16(pile->record.bytes.data() + PileCountOffset, static_cast<uint16_t>(count));
+    pile->record.bytes[PileHiddenOffset] = count < 1 ? 1 : 0;
     if (pile->sprite != nullptr) pile->sprite->InvalidateSprite();
     StorePileOnCell(*pile);
 }
@@ -98,6 +101,8 @@ void CreatePile(const CreatePileMessage& m) {
         return;
     }
     if (m.madeOnHost != 0 && IsNetHost()) return;
+    // A pile is made once: a repeated 401 would give two objects one id.
+    if (FindPile(static_cast<uint32_t>(m.pileId)) != nullptr) return;
     const PassGrid* grid = GetPassGrid();
     if (grid == nullptr || !grid->InMap(m.cellX, m.cellY)) return;
     ItemSprite* sprite =

@@ -18,6 +18,9 @@ inline constexpr size_t StoreItemPayloadSize = 184;
 inline constexpr int PileSlots = 4;
 // A machine that has made this many piles makes no more.
 inline constexpr int PileLimit = 50;
+// Item messages held for piles not made yet: as many as the ground items' pool can hold items;
+// beyond that, what a peer sends for piles that never come is dropped.
+inline constexpr size_t HeldPileItemLimit = 200 * 4;
 // The pile block inside the ground item's record: four item records, the count, the hidden and
 // the value bytes.
 inline constexpr size_t PileCountOffset = PileSlots * ItemRecordSize;  // u16

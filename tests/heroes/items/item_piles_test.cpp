@@ -183,6 +183,23 @@ TEST_F(ItemPiles, AnItemForAPileNotYetMadeWaitsForThePile) {
     store(0, 1, 0);
     EXPECT_TRUE(IsPileHidden(*pile));
     EXPECT_EQ(FindPileOnCell(4, 6), pile);
+    // A repeated 401 makes no second pile of the same id; a peer's count stays within 4.
+    HandleCreatePile(NetMessageHeader{}, a, sizeof a);
+    EXPECT_EQ(GetPileCount(), 1);
+    store(2, 3, 9);
+    EXPECT_EQ(PileItemCount(*pile), PileSlots);
+    EXPECT_FALSE(IsPileHidden(*pile));
+    // Items for piles that never come are held up to a limit.
+    for (size_t n = 0; n < HeldPileItemLimit + 10; ++n) {
+        StoreItemMessage s;
+        s.item = TestItem(1);
+        s.serial = 1;
+        s.carrierId = 5000 + static_cast<uint32_t>(n);
+        uint8_t b[StoreItemPayloadSize];
+        WriteStoreItem(s, b);
+        HandleStoreItem(NetMessageHeader{}, b, sizeof b);
+    }
+    EXPECT_EQ(GetWorldObjectsState().itemPiles.held.size(), HeldPileItemLimit);
 }
 
 TEST_F(ItemPiles, NoPileBeyondTheLimit) {
