@@ -25,5 +25,7 @@ struct ItemPilesState {
     int count = 0;
     uint16_t serialCounter = 0;
     std::list<HeldPileItem> held;  // newest first
+    // Piles announced before this machine's battle world stood (whole 401 payloads), newest first.
+    std::list<std::vector<uint8_t>> heldPiles;
     std::deque<ItemsWaitingForPile> waiting;
 };

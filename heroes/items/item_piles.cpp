@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "map/paths/pass_grid.h"
+#include "map/view/map_view.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
@@ -288,6 +289,13 @@ int GetPileCount() {
     return Piles().count;
 }
 
+void StartItemPiles() {
+    ItemPilesState& piles = Piles();
+    piles.count = 0;
+    piles.serialCounter = 0;
+    piles.waiting.clear();
+}
+
 void ResetItemPiles() {
     Piles() = ItemPilesState{};
 }
@@ -343,6 +351,19 @@ bool PlaceItemAtOrNear(const ItemRecord& item, int x, int y, int side) {
 
 void HandleCreatePile(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < CreatePilePayloadSize || Piles().count == PileLimit) return;
+    ItemPilesState& piles = Piles();
+    // Before the battle world stands the pile waits for it; the animation sets are not needed, as
+    // the pile's sprite finds its pictures when it is drawn.
+    if (GetPassGrid() == nullptr || GetMapView() == nullptr || GetObjectRegistry() == nullptr ||
+        GetSpriteManager() == nullptr) {
+        if (piles.heldPiles.size() < HeldPileLimit) {
+            piles.heldPiles.emplace_front(payload, payload + CreatePilePayloadSize);
+        }
+        return;
+    }
+    std::list<std::vector<uint8_t>> earlier = std::move(piles.heldPiles);
+    piles.heldPiles.clear();
+    for (const std::vector<uint8_t>& held : earlier) CreatePile(ReadCreatePile(held.data()));
     CreatePile(ReadCreatePile(payload));
 }
 

@@ -21,6 +21,8 @@ inline constexpr int PileLimit = 50;
 // Item messages held for piles not made yet: as many as the ground items' pool can hold items;
 // beyond that, what a peer sends for piles that never come is dropped.
 inline constexpr size_t HeldPileItemLimit = 200 * 4;
+// Piles announced before the battle world stands, at most as many as a machine makes.
+inline constexpr size_t HeldPileLimit = PileLimit;
 // The pile block inside the ground item's record: four item records, the count, the hidden and
 // the value bytes.
 inline constexpr size_t PileCountOffset = PileSlots * ItemRecordSize;  // u16
@@ -70,9 +72,12 @@ int FirstFreePileSlot(const GroundItem& pile);
 // The pile of an object id, and the pile lying on a cell; null when none.
 GroundItem* FindPile(uint32_t id);
 GroundItem* FindPileOnCell(int x, int y);
-// Piles made on this machine in the battle, and the start of a battle (no piles counted, no held
-// messages).
+// Piles made on this machine in the battle.
 int GetPileCount();
+// A new battle: no piles counted, no serials given, no items waiting for a pile asked for. What
+// peers announced before this machine's world stood stays held for it.
+void StartItemPiles();
+// The end of a battle: everything, the held messages too.
 void ResetItemPiles();
 
 // Posts 403 putting an item into the next free slot of a pile; false when the pile is full.

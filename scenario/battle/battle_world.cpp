@@ -126,6 +126,7 @@ void FreeBattleWorld(bool freeSprites) {
     if (freeSprites) DiscardAnimationManager();
     FreeFogOfWar();
     DiscardPassGrid();
+    ResetItemPiles();
     GetBattleState().worldPrepared = 0;
 }
 
@@ -168,7 +169,7 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     FreeSectorGraph();
     FreeFogOfWar();
     ResetHeroBlocks();
-    ResetItemPiles();
+    StartItemPiles();
     PumpOnlineDuringLoad();
 
     if (playMode != 0) {

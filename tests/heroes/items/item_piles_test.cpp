@@ -202,6 +202,28 @@ TEST_F(ItemPiles, AnItemForAPileNotYetMadeWaitsForThePile) {
     EXPECT_EQ(GetWorldObjectsState().itemPiles.held.size(), HeldPileItemLimit);
 }
 
+// A pile announced before this machine's battle view stands is made with the next announcement.
+TEST_F(ItemPiles, APileAnnouncedBeforeTheViewStandsIsMadeLater) {
+    auto announce = [](int x, int32_t id) {
+        CreatePileMessage c;
+        c.cellX = x;
+        c.cellY = 3;
+        c.pileId = id;
+        uint8_t a[CreatePilePayloadSize];
+        WriteCreatePile(c, a);
+        HandleCreatePile(NetMessageHeader{}, a, sizeof a);
+    };
+    DiscardMapView();
+    announce(2, 700);
+    EXPECT_EQ(FindPile(700), nullptr);
+    StartItemPiles();  // the battle starts
+    ASSERT_NE(CreateMapView(0, 0, 800, 600, 0, 0, 800, 450, 32, 32), nullptr);
+    announce(5, 701);
+    EXPECT_NE(FindPile(700), nullptr);
+    EXPECT_NE(FindPile(701), nullptr);
+    EXPECT_EQ(GetPileCount(), 2);
+}
+
 TEST_F(ItemPiles, NoPileBeyondTheLimit) {
     for (int n = 0; n < PileLimit; ++n) {
         CreatePileMessage c;
