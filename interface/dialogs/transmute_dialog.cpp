@@ -28,6 +28,7 @@ constexpr int16_t Amounts[6] = {50, 100, 200, 300, 400, 500};
 // The amount column's rows, from its top edge.
 constexpr int32_t AmountRowTop[7] = {130, 158, 185, 212, 239, 266, 293};
 constexpr int32_t FirstKindStringId = 119;
+constexpr int32_t MarketTitleStringId = 116;
 constexpr int16_t SummaryFont = 5;
 constexpr uint8_t Outline[3] = {220, 180, 100};
 
@@ -318,11 +319,23 @@ void TransmuteDialog::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
     d->SetClipRect(0, 0, 0, 0);
 }
 
-bool OpenTransmuteDialog(int successPercent) {
+namespace {
+
+bool InstallTransmuteDialog(const std::string& title, int successPercent, bool closeAfter) {
     MapView* view = GetMapView();
     if (view == nullptr) return false;
     ClearMapCursorObject(view);
     const int16_t percent = static_cast<int16_t>(std::clamp(successPercent, 0, 1000));
     return SetMapCursorObject(
-               view, std::make_unique<TransmuteDialog>("Transmute", percent, true)) == nullptr;
+               view, std::make_unique<TransmuteDialog>(title, percent, closeAfter)) == nullptr;
+}
+
+}  // namespace
+
+bool OpenTransmuteDialog(int successPercent) {
+    return InstallTransmuteDialog("Transmute", successPercent, true);
+}
+
+bool OpenMarketTransmuteDialog(int successPercent) {
+    return InstallTransmuteDialog(DialogString(MarketTitleStringId), successPercent, false);
 }

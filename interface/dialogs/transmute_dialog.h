@@ -78,3 +78,5 @@ bool TransmuteResources(int side, int fromKind, int toKind, int16_t amount, int1
 // The spells' transmute dialog ("Transmute", closed after one conversion) in place of any
 // installed dialog; false when there is no map view.
 bool OpenTransmuteDialog(int successPercent);
+// The market's: titled with string 116, open until closed or left after a conversion by click.
+bool OpenMarketTransmuteDialog(int successPercent);

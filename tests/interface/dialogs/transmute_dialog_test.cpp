@@ -173,6 +173,12 @@ TEST_F(Transmute, NothingIsSentForMoreThanTheSideHolds) {
     ASSERT_NE(Installed(), nullptr);
     EXPECT_EQ(Installed()->kind, TransmuteDialogKind);
     EXPECT_EQ(static_cast<TransmuteDialog*>(Installed())->percent, 70);
+    EXPECT_EQ(static_cast<TransmuteDialog*>(Installed())->closeAfterConvert, 1);
+    // The market's dialog takes the place of the spell's and stays open after a conversion.
+    EXPECT_TRUE(OpenMarketTransmuteDialog(66));
+    ASSERT_NE(Installed(), nullptr);
+    EXPECT_EQ(static_cast<TransmuteDialog*>(Installed())->percent, 66);
+    EXPECT_EQ(static_cast<TransmuteDialog*>(Installed())->closeAfterConvert, 0);
 }
 
 }  // namespace
