@@ -33,15 +33,6 @@ int GetHeroLevelsGained() {
     return 0;
 }
 
-bool OpenSpellOptionDialog(int, void (*)(int)) {
-    return false;
-}
-int GetHeroBonus(const Unit*, int) {
-    return 0;
-}
-bool OpenTransmuteDialog(int) {
-    return false;
-}
 bool IsHeroScreenOpen() {
     return false;
 }

@@ -16,6 +16,7 @@
 #include "heroes/sheet/talent_table.h"
 #include "heroes/spells/spell_casting.h"
 #include "world/heroes/hero_block.h"
+#include "world/records/hero_values.h"
 
 class Unit;
 
@@ -62,14 +63,5 @@ int GetSpellBookState(const Unit* hero);
 // battle, which the end-of-battle screen will report.
 int GetHeroLevelsGained();
 
-// What the spells call of parts not built yet: the choice dialog of four options of a block with
-// its callback (false: not shown, the cast is cancelled).
-bool OpenSpellOptionDialog(int block, void (*callback)(int));
-// A hero's stat from the hero block plus its skill 3; 0 for other units and while there is no
-// hero block.
-int GetHeroBonus(const Unit* hero, int stat);
-// The transmute dialog with a success percentage, installed as the map's cursor object (false:
-// not shown, nothing is transmuted).
-bool OpenTransmuteDialog(int successPercent);
 // The hero screen is open over the battle.
 bool IsHeroScreenOpen();

@@ -77,6 +77,9 @@ bool OpenSpellBookDialog(Unit*) {
 bool OpenHeroItemsDialog(Unit*) {
     return false;
 }
+bool OpenPileItemsDialog(GroundItem*) {
+    return false;
+}
 bool OpenPlayersDialog() {
     return false;
 }

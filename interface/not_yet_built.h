@@ -126,6 +126,9 @@ bool OpenSpellBookDialog(Unit* hero);
 // The hero's item dialog with no ground item (kind 4).
 inline constexpr uint8_t HeroItemsDialogKind = 4;
 bool OpenHeroItemsDialog(Unit* hero);
+// The hero's item dialog offering a pile's items (kind 4), installed as the map's cursor object.
+class GroundItem;
+bool OpenPileItemsDialog(GroundItem* pile);
 // The quest dialog of a mode over a side's quest record (built in interface/dialogs,
 // quest_dialog.h).
 bool OpenQuestDialog(int mode, int side);

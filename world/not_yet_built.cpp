@@ -79,9 +79,6 @@ int32_t GetBuildingRallyScript(const Building*) {
 void SortProductEntries(ProductEntry*, int, int) {}
 void ResetBuildingSyncStamps(Building*) {}
 void RunBuildingAI(Building*) {}
-bool OfferPileItems(GroundItem*) {
-    return false;
-}
 bool IsSpeakingUnit(const Unit*) {
     return false;
 }
@@ -167,10 +164,6 @@ const SideBonusBlock* GetSideBonusBlock(int) {
 }
 void ShowMessageLineText(int, int, int) {}
 
-// No unit ability exists yet: nothing is cast, and no summon is allowed.
-bool SummonAABA(Unit*, int, int, int, int32_t) {
-    return false;
-}
 bool IsSpriteManagerBusy(const SpriteManager*) {
     return false;
 }

@@ -121,7 +121,8 @@ void InvalidatePopulationDisplay();
 // The computer player's step of a unit's AI script, and a building's own AI step.
 void RunUnitAI(Unit* unit);
 void RunBuildingAI(Building* building);
-// The army choice over an item pile, installed as the map's cursor object (false: not shown).
+// The hero's item dialog over an item pile, installed as the map's cursor object (false: not
+// shown). Built in heroes/items/pile_offers.cpp.
 class GroundItem;
 bool OfferPileItems(GroundItem* pile);
 // What a figure's drawing asks of parts not built yet: the control group (0..9, -1 none) of a
@@ -221,8 +222,7 @@ void ShowMessageLineText(int textId, int line, int seconds);
 // world/heroes/hero_unit_values.cpp).
 int GetHeroBlockRank(int side);
 // --- The unit abilities that the battle's hot keys call -------------------------------------
-// Built (heroes/spells/spell_entry_points.h, heroes/abilities/abilities.h), but for the summoning
-// below: false while it does not exist.
+// Built (heroes/spells/spell_entry_points.h, heroes/abilities/abilities.h).
 bool SummonAABA(Unit* caster, int flag, int x, int y, int32_t target);
 // The sprite manager is busy (its rows are being rebuilt): the computer players wait.
 class SpriteManager;

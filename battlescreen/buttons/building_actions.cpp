@@ -10,6 +10,7 @@
 #include "frontend/options_record.h"
 #include "heroes/not_yet_built.h"
 #include "interface/dialogs/popup_dialog.h"
+#include "interface/dialogs/transmute_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
@@ -217,7 +218,7 @@ void OpenTransmuteDialogButton(int) {
     MapView* view = GetMapView();
     const PopupDialog* dialog = GetMapCursorObject(view);
     if (dialog != nullptr && dialog->kind == dialogkind::TutorialText) ClearMapCursorObject(view);
-    OpenTransmuteDialog(PlayerHasSpeciality(LocalSide(), 89) ? 66 : 50);
+    OpenMarketTransmuteDialog(PlayerHasSpeciality(LocalSide(), 89) ? 66 : 50);
     RefreshCommandPanel(1);
 }
 

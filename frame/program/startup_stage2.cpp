@@ -29,6 +29,7 @@
 #include "graphics/display/display.h"
 #include "graphics/text/outline_font.h"
 #include "heroes/battle_start/hero_start.h"
+#include "heroes/items/item_piles.h"
 #include "heroes/spells/spell_casting.h"
 #include "map/messages/map_overlays.h"
 #include "map/sites/map_sites.h"
@@ -317,6 +318,7 @@ bool InitialiseState() {
     InstallWorldHandlers();
     InstallHeroStartHandlers();
     InstallSpellHandlers();
+    InstallItemPileHandlers();
     InstallWeatherHandlers();
     InstallChatHandler();
     InstallSiteHandlers();

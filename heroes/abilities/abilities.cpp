@@ -177,6 +177,10 @@ bool SummonAGBA(Unit* unit, int power, int x, int y, int32_t) {
     return true;
 }
 
+bool SummonAABA(Unit* unit, int power, int x, int y, int32_t planValue) {
+    return SummonAGBA(unit, power, x, y, planValue);
+}
+
 bool GatherFromCorpses(Unit* unit, int) {
     if (unit == nullptr || !IsUnitRunLocally(unit)) return false;
     const Finds f = Look(unit, false);

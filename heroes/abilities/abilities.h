@@ -12,6 +12,8 @@ class Unit;
 bool UseAbilityEZ15(Unit* unit, int power);
 bool UseAbilityASSC(Unit* unit, int power);
 bool SummonAGBA(Unit* unit, int power, int x, int y, int32_t planValue);
+// The battle keys' name of the same summoning (their key for it checks the unit limit itself).
+bool SummonAABA(Unit* unit, int power, int x, int y, int32_t planValue);
 bool GatherFromCorpses(Unit* unit, int power);
 bool GatherFromDebris(Unit* unit, int power);
 

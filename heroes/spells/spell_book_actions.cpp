@@ -7,6 +7,7 @@
 #include "heroes/items/item_tables.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/spell_casting.h"
+#include "interface/dialogs/spell_option_dialog.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 
@@ -54,7 +55,7 @@ bool OfferSpellOptions(int block) {
     return true;
 }
 
-ItemRecord MakeSpellItem(int category, int level) {
+ItemRecord MakeOfferedItem(int category, int level) {
     ItemRecord item;
     for (int attempt = 0; attempt < 500; ++attempt) {
         GenerateItem(item, level >= 6, false, false);
@@ -73,7 +74,7 @@ ItemRecord MakeSpellItem(int category, int level) {
 
 bool OfferSpellItems(int level) {
     const std::array<int, 4> categories = DistinctRolls<4>(10, -1);
-    for (int i = 0; i < 4; ++i) g_offer.items[i] = MakeSpellItem(categories[i], level);
+    for (int i = 0; i < 4; ++i) g_offer.items[i] = MakeOfferedItem(categories[i], level);
     return OfferSpellOptions(SpellOptionItems);
 }
 

@@ -29,7 +29,7 @@ bool OfferSpellOptions(int block);
 bool OfferSpellItems(int level);
 // The item of a category and level: up to 500 random tries, then one built of three different
 // bonus kinds whose amounts add up to the level (at most 5 each).
-ItemRecord MakeSpellItem(int category, int level);
+ItemRecord MakeOfferedItem(int category, int level);
 
 void OnWeatherChosen(int index);
 void OnSummonChosen(int index);

@@ -10,7 +10,9 @@
 #include "heroes/abilities/abilities.h"
 #include "heroes/effects/effect_list.h"
 #include "heroes/not_yet_built.h"
+#include "heroes/spells/item_spells.h"
 #include "heroes/spells/spell_casting.h"
+#include "interface/dialogs/transmute_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
@@ -612,6 +614,13 @@ int RunSpellRoutine(Unit* caster, int spell, int power, const uint32_t parameter
             return CastTransmute(caster, power);
         case 99:
             return CastMorphResources(caster, power);
+        case 43:
+        case 47:
+        case 50:
+        case 52:
+            return CastItemSpell(caster, power);
+        case 81:
+            return MakeSpellItem(caster, power);
         default:
             break;
     }

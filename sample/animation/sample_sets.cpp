@@ -418,7 +418,7 @@ SampleSets BuildSampleSets() {
                           "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};
     for (const char* code : fire) AddEffect(out, code, 96, 15);
     const char* magic[] = {"EZ12", "EMDP", "EMDG", "EMDD", "EMDR", "EZDW",
-                           "EMD4", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
+                           "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
     for (const char* code : magic) AddEffect(out, code, 112, 13);
     // The missiles (arrows, bolts, fire, magic; "EMA0" is drawn with the fire above), the
     // particle carriers of the playback tables, the level-up light and two more glows.
@@ -449,6 +449,9 @@ SampleSets BuildSampleSets() {
         AddDialogFrame(out, code, 480, 30, 1, 128);
     // The spell book, its school tabs and row icons, and the effects the spells show.
     AddDialogFrame(out, "EMDS", 600, 434, 1, 136);
+    // The spells' option choice and the transmute dialog.
+    AddDialogFrame(out, "EMD4", 320, 431, 1, 140);
+    AddDialogFrame(out, "EMDX", 400, 431, 1, 140);
     AddSheetGrid(out, "EMDZ", 27, 30, 17, 11, 160);
     AddSheetGrid(out, "EMDI", 14, 14, 10, 22, 112);
     const char* spellEffects[] = {"EZ00", "EZ05", "EZ08", "EZ09", "EZ11", "EZ13", "EZ14", "EZ15",

@@ -16,6 +16,7 @@
 #include "graphics/sprites/memory_budget.h"
 #include "heroes/battle_start/hero_start.h"
 #include "heroes/battle_start/troop_start.h"
+#include "heroes/items/item_piles.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/retinue/retinue_collect.h"
 #include "interface/help/help_texts.h"
@@ -126,6 +127,7 @@ void FreeBattleWorld(bool freeSprites) {
     if (freeSprites) DiscardAnimationManager();
     FreeFogOfWar();
     DiscardPassGrid();
+    ResetItemPiles();
     GetBattleState().worldPrepared = 0;
 }
 
@@ -168,6 +170,7 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     FreeSectorGraph();
     FreeFogOfWar();
     ResetHeroBlocks();
+    StartItemPiles();
     PumpOnlineDuringLoad();
 
     if (playMode != 0) {

@@ -7,8 +7,11 @@
 
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
+#include "frame/archives/archive_manager.h"
+#include "frame/frame_state.h"
 #include "frame/texts/keyed_text.h"
 #include "frontend/options_record.h"
+#include "heroes/items/item_piles.h"
 #include "interface/dialogs/popup_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/displays/on_map_displays.h"
@@ -35,6 +38,9 @@
 #include "world/units/unit_resume.h"
 
 namespace {
+
+// The archive of the items that events place, by member name.
+constexpr const char* ItemArchive = "Items.rsq";
 
 EventObjectRef RefOf(WorldObject* o) {
     EventObjectRef r;
@@ -174,7 +180,20 @@ void EventWorld::PlayLocalOutcome(bool victory) {
         PlayDefeat();
     }
 }
-void EventWorld::PlaceItem(const std::string&, int, int) {}
+void EventWorld::PlaceItem(const std::string& name, int x, int y) {
+    ArchiveManager* archives = GetArchiveManager();
+    if (archives == nullptr) return;
+    const int handle = archives->OpenArchiveEntry(ItemArchive, name);
+    if (handle < 0) return;
+    uint8_t bytes[ItemRecordSize];
+    const int64_t n = archives->ReadArchiveEntry(handle, bytes, sizeof bytes);
+    archives->CloseArchiveEntry(handle);
+    if (n != static_cast<int64_t>(ItemRecordSize)) return;
+    tess::bytes::ByteReader in(bytes, sizeof bytes, ItemArchive);
+    const ItemRecord item = ReadItemRecord(in, true);
+    if (!in.Ok()) return;
+    PlaceItemAtOrNear(item, x, y, NeutralSide);
+}
 std::vector<EventObjectRef> EventWorld::NamedObjects(const std::string& name) {
     std::vector<EventObjectRef> found;
     ObjectRegistry* registry = GetObjectRegistry();

@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "audio/sound/positional_sound.h"
+#include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
+#include "heroes/items/item_piles.h"
+#include "heroes/items/item_tables.h"
 #include "interface/dialogs/popup_dialog.h"
 #include "interface/dialogs/quest_dialog.h"
 #include "interface/not_yet_built.h"
@@ -19,6 +22,7 @@
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
+#include "world/placement/object_placement.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
@@ -177,6 +181,28 @@ bool AcceptQuest(Unit* unit, Building* building, const uint8_t* record, bool ann
     return true;
 }
 
+ItemRecord QuestRewardItem(const uint8_t* record, int cellX, int cellY) {
+    static constexpr int PartOf[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 9, 63};
+    static constexpr int KindOf[11] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 8, 10};
+    int32_t parts[3];
+    int32_t bonuses[3];
+    for (int i = 0; i < 3; ++i) {
+        const int a = static_cast<int16_t>(LoadU16(record + quest_reward::ItemParts + 2 * i));
+        const int part = a >= 0 && a < 13 ? PartOf[a] : -1;
+        const bool present = part >= 1 && part <= ItemPartTypeCount;
+        parts[i] = present ? part : -1;
+        const int d = static_cast<int16_t>(LoadU16(record + quest_reward::ItemBonuses + 2 * i));
+        bonuses[i] = present ? std::clamp(d, -5, 5) : 0;
+    }
+    const int k = static_cast<int16_t>(LoadU16(record + quest_reward::ItemKind));
+    ItemRecord item;
+    FinalizeItem(item, bonuses, parts, k >= 0 && k < 11 ? KindOf[k] : 0, RollDice(1, 5, -1));
+    item.slotInUse = 1;
+    item.cellX = cellX;
+    item.cellY = cellY;
+    return item;
+}
+
 void CompleteSideQuest(int side, int cellX, int cellY) {
     HeroQuestState* q = QuestOf(side);
     if (q == nullptr || !q->running) return;
@@ -224,6 +250,15 @@ void CompleteSideQuest(int side, int cellX, int cellY) {
         const uint8_t* name = r + quest_reward::NamedNameAt;
         const std::string text(name, std::find(name, name + 79, uint8_t{0}));
         w.CreateUnit(side, CodeText(r, quest_reward::NamedType), cellX, cellY, text);
+    }
+    if (r[quest_reward::Item]) {
+        // The pile lies on the free cell nearest the completing unit.
+        int x = cellX, y = cellY;
+        if (!FindFreeCellNear(cellX, cellY, x, y, 1, 0)) {
+            x = cellX;
+            y = cellY;
+        }
+        PlaceItemOnCell(QuestRewardItem(r, x, y), x, y, side);
     }
     if (r[quest_reward::Code]) {
         uint8_t p[8];

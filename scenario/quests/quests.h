@@ -7,25 +7,30 @@
 #include <cstdint>
 #include <string>
 
+#include "heroes/records/item_record.h"
+
 class Unit;
 class Building;
 class WorldObject;
 
 // Reward fields of the quest record.
 namespace quest_reward {
-inline constexpr size_t Resources = 1982;   // u8 flag
-inline constexpr size_t NamedUnit = 1983;   // u8 flag
-inline constexpr size_t Units = 1984;       // u8 flag
-inline constexpr size_t Code = 1985;        // u8 flag
-inline constexpr size_t Item = 1986;        // u8 flag
-inline constexpr size_t Amounts = 1988;     // 4 x i16: gold, metal, stone, crystal
-inline constexpr size_t NamedType = 1996;   // text of 6
-inline constexpr size_t NamedLevel = 2002;  // i16
-inline constexpr size_t UnitCount = 2004;   // i16
-inline constexpr size_t UnitType = 2006;    // text of 6
-inline constexpr size_t UnitLevel = 2012;   // i16
-inline constexpr size_t RewardCode = 2016;  // text of 6
-inline constexpr size_t NamedNameAt = 80;   // within the name text
+inline constexpr size_t Resources = 1982;    // u8 flag
+inline constexpr size_t NamedUnit = 1983;    // u8 flag
+inline constexpr size_t Units = 1984;        // u8 flag
+inline constexpr size_t Code = 1985;         // u8 flag
+inline constexpr size_t Item = 1986;         // u8 flag
+inline constexpr size_t Amounts = 1988;      // 4 x i16: gold, metal, stone, crystal
+inline constexpr size_t NamedType = 1996;    // text of 6
+inline constexpr size_t NamedLevel = 2002;   // i16
+inline constexpr size_t UnitCount = 2004;    // i16
+inline constexpr size_t UnitType = 2006;     // text of 6
+inline constexpr size_t UnitLevel = 2012;    // i16
+inline constexpr size_t RewardCode = 2016;   // text of 6
+inline constexpr size_t ItemKind = 2022;     // i16 k
+inline constexpr size_t ItemParts = 2024;    // 3 x i16 a, b, c
+inline constexpr size_t ItemBonuses = 2030;  // 3 x i16 d, e, f
+inline constexpr size_t NamedNameAt = 80;    // within the name text
 }  // namespace quest_reward
 
 inline constexpr int QuestKindPay = 0;
@@ -34,6 +39,10 @@ inline constexpr size_t QuestAnswerLimit = 15;
 
 // The resource of a kind-0 quest's letter ("G", "M", "C", "S", either case); -1 for another.
 int QuestResourceIndex(const uint8_t* record);
+// The reward item of a quest record, lying at (cellX, cellY): the record's part and kind fields
+// mapped to the item tables' numbers (a field outside its table gives no part, kind 0).
+ItemRecord QuestRewardItem(const uint8_t* record, int cellX, int cellY);
+
 // The riddle's answer (at most 15 characters) and the typed text, compared without letter case
 // in the game's code page.
 bool QuestAnswerMatches(const uint8_t* record, const std::string& typed);

@@ -126,12 +126,12 @@ ShotChoice ChooseShot(Unit* unit, const StatusRecord& attack) {
 }
 
 void Unit::AttackStep(int event) {
-    if (event == FigureCasting && pendingSpell < 0) event = FigureAttacking;
+    if (event == FigureCasting && spellNumber < 0) event = FigureAttacking;
     if (event == FigureCasting) {
         if (!casting) return;
         casting = 0;
         if (!IsUnitRunLocally(this) && spellPower >= 0) return;
-        CastSpell(this, pendingSpell, spellPower, spellParameters);
+        CastSpell(this, spellNumber, spellPower, spellParameters);
         return;
     }
     if (event != FigureAttacking) return;

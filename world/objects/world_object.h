@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "heroes/items/item_pile_state.h"
 #include "world/heroes/hero_block.h"
 
 class MapSprite;
@@ -239,6 +240,8 @@ struct WorldObjectsState {
     HeroQuestState heroQuests[SideCount];
     // The sides' hero blocks and hero tables.
     HeroBlocksState heroBlocks;
+    // The item piles of the battle.
+    ItemPilesState itemPiles;
     // A tower unit of the side appeared after the battle's first two minutes.
     uint8_t towerBuilt[SideCount] = {};
     // The battle world's registry and sprite manager (null when there is none).

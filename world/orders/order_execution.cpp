@@ -508,6 +508,10 @@ bool StartOrderAction(Unit* unit) {
             // The timed action of a unit is its hold: every machine plays it.
             PostHoldEnemies(FigureOf(unit));
             break;
+        case ActionCast:
+            // The spell is released at the cast animation's moment (the unit's attack step).
+            if (UnitSprite* figure = FigureOf(unit)) figure->StartCastAnimation(-1);
+            break;
         case ActionQuestVisit: {
             // Finishing the order clears the unit's target: the giver is taken first.
             Building* giver = AsBuilding(unit->action.target);

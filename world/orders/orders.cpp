@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "audio/events/object_sounds.h"
 #include "frame/program/game_clock.h"
 #include "map/map_links.h"
 #include "platform/bytes/bytes.h"
@@ -268,14 +269,16 @@ bool OrderPatrol(Unit* unit, const uint32_t* points, int count) {
 bool OrderCastSpell(Unit* unit, int16_t spell, uint16_t value, const uint32_t* parameters) {
     if (unit == nullptr || unit->inside) return false;
     const OrderNode* head = unit->orders.head;
-    if (head != nullptr && head->type == OrderCast &&
+    // A cast already released (casting flag clear) no longer holds back a new one.
+    if (head != nullptr && head->type == OrderCast && unit->casting != 0 &&
         head->targetId == static_cast<uint32_t>(static_cast<uint16_t>(spell))) {
         return true;
     }
+    if (unit->owner == LocalSide()) PlayLordVoice(0);
     unit->casting = 1;
     unit->castPending = 1;
     unit->spellNumber = spell;
-    unit->spellValue = value;
+    unit->spellPower = static_cast<int16_t>(value);
     if (parameters != nullptr) {
         for (int i = 0; i < 4; ++i) unit->spellParameters[i] = parameters[i];
     }

@@ -18,6 +18,12 @@ int GetHeroStatB(int side) {
     return GetHeroBlockStat(side, HeroStatSecond) + SumHeroItemBonus(side, HeroStatSecond);
 }
 
+int GetHeroBonus(const Unit* hero, int) {
+    if (hero == nullptr || !hero->IsHero()) return 0;
+    return GetHeroBlockStat(hero->owner, HeroStatBonus) +
+           SumHeroItemBonus(hero->owner, HeroStatBonus);
+}
+
 int SumHeroItemBonus(int side, int stat) {
     const Unit* hero = GetSideHeroUnit(side);
     const PlayerHeroBlock* block = GetPlayerHeroBlock(side);

@@ -17,3 +17,7 @@ int GetHeroStatB(int side);
 int SumHeroItemBonus(int side, int stat);
 // At least three equipped treasures (ids from 100) of one set ((id - 100) / 3) on a living hero.
 bool HasItemSetBonus(int side, int set);
+// A hero's bonus stat (stat 3 of its side's block) plus its items' bonus to it; 0 for a unit
+// that is not a hero. The mode of the hero pages (1) reads the same value.
+class Unit;
+int GetHeroBonus(const Unit* hero, int mode);

@@ -81,6 +81,7 @@ constexpr uint32_t UnitAirLayerB = 1u << 21;
 
 // The frame counts of the figure sequences come from data: no entry may run past the table.
 constexpr int MaxStepIndex = SpriteStepCapacity - 1;
+constexpr int StandingCastFrames = 8;  // 400 ms
 
 uint32_t FourCC(const char* s) {
     return tess::bytes::FourCC(s);
@@ -551,6 +552,14 @@ bool UnitSprite::StepUnitSprite(uint32_t now) {
     if (r >= lastStep) {
         const int finished = sequence;
         lastApplied = r;
+        // A cast whose animation has no moment of its own (no cast frames, or the moment lies
+        // beyond them) is released as the animation ends: otherwise the cast order would
+        // restart the animation for ever and the spell would never be cast.
+        if (sequence == FigureCasting && !actionEffectApplied && unit != nullptr &&
+            unit->casting != 0) {
+            actionEffectApplied = 1;
+            unit->AttackStep(FigureCasting);
+        }
         const bool next = unit == nullptr || ExecuteCurrentOrder(unit, finished);
         // The order code may have started a new action, which then owns the table.
         if (lastApplied == r && next && unit != nullptr && !unit->IsDead() &&
@@ -619,7 +628,7 @@ void UnitSprite::StartAttackAnimation(int direction, int speed) {
     const bool noWalkAnimation = (TypeFlags(type) & TypeNoWalkAnimation) != 0;
     if (unit->IsHero() && HasModifiedAttack(unit)) {
         sequence = FigureCasting;
-        unit->pendingSpell = -1;
+        unit->spellNumber = -1;
     } else {
         sequence = FigureAttacking;
     }
@@ -658,13 +667,21 @@ void UnitSprite::StartCastAnimation(int direction) {
     if (SpriteManager* m = GetSpriteManager()) m->RemoveFromActiveList(this);
     if (direction == -1) direction = row;
     sequence = FigureCasting;
-    const int frames = std::min(FrameCount(animationSlot, FigureCasting), MaxStepIndex);
+    int frames = std::min(FrameCount(animationSlot, FigureCasting), MaxStepIndex);
+    // A figure without cast frames still takes the cast's time, standing, so that the spell is
+    // released by the step and not inside the order code that started the cast.
+    const bool standing = frames == 0;
+    if (standing) frames = StandingCastFrames;
     const uint32_t now = GetGameClock();
     for (int i = 0; i <= frames; ++i) {
         steps[i] = SpriteStep{};
         steps[i].time = now + 50u * static_cast<uint32_t>(i);
         steps[i].facing = static_cast<uint16_t>(direction & 7);
-        steps[i].frame = static_cast<int16_t>(i == frames ? 0 : i);
+        if (standing) {
+            steps[i].sequenceOverride = FigureStanding;
+        } else {
+            steps[i].frame = static_cast<int16_t>(i == frames ? 0 : i);
+        }
     }
     lastStep = frames;
     actionEffectApplied = 0;

@@ -179,8 +179,9 @@ public:
     // Casting.
     uint8_t casting = 0;
     uint8_t castPending = 0;
-    int16_t spellNumber = 0;
-    uint16_t spellValue = 0;
+    // The pending cast: its spell (negative for none) and power level (negative: the cast failed).
+    int16_t spellNumber = -1;
+    int16_t spellPower = 0;
     uint32_t spellParameters[4] = {};
     int32_t nextManaTick = 0;
     uint8_t leadershipSelector = 0;
@@ -249,7 +250,6 @@ public:
     uint8_t statusCountdown = 0;
     uint8_t leadershipCountdown = 0;
     uint8_t diseaseTicks = 0;
-    int16_t spellPower = 0;
     uint8_t holdAbility = 0;
     // Ward of the combat records.
     uint8_t wardActive = 0;
@@ -294,7 +294,6 @@ public:
     // The computer player's request to raise the ward, and the AI-wish byte.
     uint8_t wardRequest = 0;
     uint8_t aiWish = 0;
-    int16_t pendingSpell = -1;
     // Attack wind-up: low 16 bits frames, high 16 bits extra milliseconds per frame.
     uint32_t attackWindUp = 0;
     // The 1d100 roll of the unit's latest shot, the same on every machine (its action message

@@ -9,6 +9,10 @@
 #include "heroes/heroes_state.h"
 #include "heroes/items/item_generation.h"
 #include "heroes/items/item_tables.h"
+#include "tests/world/world_builder.h"
+#include "world/heroes/hero_block.h"
+#include "world/records/hero_values.h"
+#include "world/units/unit.h"
 
 namespace {
 
@@ -153,6 +157,41 @@ TEST(HeroItems, ThreePartItemsTakeANameFromTheSampleNamingSets) {
     }
     std::filesystem::current_path(previous);
     EXPECT_GT(named, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// A hero's bonus stat is its block's stat 3 plus the bonus its equipped items give to stat 3;
+// items in the pack and units that are not heroes add nothing.
+TEST(HeroItems, AHerosBonusStatCountsItsEquippedItems) {
+    ResetHeroBlocks();
+    world_test::WorldBuilder world;
+    world.AddArmyType("AHSX", 0);
+    Unit* hero = world.AddUnit("AHSX", 2, 4, 4);
+    Unit* soldier = world.AddUnit("AHSX", 2, 6, 4);
+    ASSERT_TRUE(hero != nullptr && soldier != nullptr);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    SetSideHeroUnit(2, hero, 0);
+    PlayerHeroBlock& block = *GetPlayerHeroBlock(2);
+    block.values[HeroStatBonus - 1] = 6;
+    EXPECT_EQ(GetHeroBonus(hero, 1), 6);
+    auto item = [](int part, int bonus) {
+        ItemRecord r;
+        r.partType = {5, part, -1};
+        r.bonus = {1, bonus, 0};
+        r.slotInUse = 1;
+        return r;
+    };
+    block.items[0] = item(HeroStatBonus, 2);
+    block.items[3] = item(HeroStatBonus, -1);
+    block.items[8] = item(HeroStatBonus, 4);  // in the pack
+    block.items[1] = item(7, 5);
+    EXPECT_EQ(GetHeroBonus(hero, 1), 7);
+    EXPECT_EQ(GetHeroBonus(soldier, 1), 0);
+    EXPECT_EQ(GetHeroBonus(nullptr, 1), 0);
+    ResetHeroBlocks();
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
+#include "frame/program/game_clock.h"
+#include "heroes/spells/spell_effect_record.h"
 #include "heroes/spells/spell_tables.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
@@ -50,8 +53,8 @@ protected:
     }
     // The cast that arrived here as message 280 and became the caster's cast order.
     PendingSpellCast Arrived() const {
-        return SpellCastFromTargetWords(
-            caster->spellNumber, static_cast<int16_t>(caster->spellValue), caster->spellParameters);
+        return SpellCastFromTargetWords(caster->spellNumber, caster->spellPower,
+                                        caster->spellParameters);
     }
 
     world_test::WorldBuilder world;
@@ -183,6 +186,56 @@ TEST_F(SpellCasting, PlacementsWaitForTheCursorWhichCompletesAndSendsThePendingC
     EXPECT_EQ(sent.flag, pending.flag) << "the reserved object id travels along";
 }
 
+std::vector<SpellEffectRecord> g_effects;
+void RecordEffect(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    SpellEffectRecord r;
+    if (ReadSpellEffectRecord(payload, size, r, nullptr)) g_effects.push_back(r);
+}
+
+// The whole road of a cast in one machine: message 280, the cast order, the figure's cast
+// animation, and the release at its end that charges the mana and posts the spell's record.
+TEST_F(SpellCasting, ACastOrderCastsTheSpellWhenItsAnimationEnds) {
+    world.AddUnit("AUIX", 1, 8, 5);  // an enemy within the aura
+    SetNetCodeHandler(NetCodeSpellEffect, RecordEffect);
+    auto runFigures = [&](uint32_t until) {
+        for (uint32_t t = GetGameClock(); t <= until; t += 10) {
+            SetGameClock(t);
+            world.Sprites().UpdateAllSprites();
+        }
+    };
+    struct Case {
+        int spell;
+        int power;
+        int manaAfter;
+        size_t posted;
+    };
+    // Hand of Flame at power 1, then failed (the mana is spent, nothing is cast), then again:
+    // the released order of the first cast does not hold back a cast of the same spell.
+    const Case cases[] = {{23, 1, 40, 1}, {23, -1, 30, 0}, {23, 2, 20, 1}};
+    SetGameClock(1000);
+    spelltest::SetMana(0, 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "power " << c.power);
+        g_effects.clear();
+        const int before = spelltest::Mana(0);
+        ASSERT_TRUE(StartSpellCast(caster, c.spell, c.power, nullptr));
+        ASSERT_NE(caster->orders.head, nullptr);
+        EXPECT_EQ(caster->orders.head->type, OrderCast);
+        EXPECT_EQ(caster->action.type, ActionCast);
+        EXPECT_EQ(spelltest::Mana(0), before) << "nothing is spent before the release";
+        runFigures(GetGameClock() + 1000);
+        EXPECT_EQ(spelltest::Mana(0), c.manaAfter);
+        ASSERT_EQ(g_effects.size(), c.posted);
+        if (c.posted == 1) {
+            EXPECT_EQ(g_effects[0].spell, c.spell);
+            EXPECT_EQ(g_effects[0].casterId, caster->id);
+        }
+        EXPECT_EQ(caster->casting, 0);
+        EXPECT_EQ(caster->orders.head, nullptr) << "the cast order is done";
+    }
+    SetNetCodeHandler(NetCodeSpellEffect, nullptr);
+}
+
 TEST(SpellCastRecord, FieldsSitAtTheirOffsets) {
     PendingSpellCast c;
     c.spell = 42;
@@ -241,16 +294,12 @@ TEST(SpellCastingMachines, ACastRunsAsAnOrderEverywhereAndTheNewManaFollows) {
 
     net.On(a, [&] { ASSERT_TRUE(BeginSpellCast(onA, 2)); });
     ASSERT_TRUE(net.PumpUntil([&] { return onB->spellNumber == 2; }, 500));
-    EXPECT_EQ(onB->spellValue, onA->spellValue) << "the roll travels with the cast";
+    EXPECT_EQ(onB->spellPower, onA->spellPower) << "the roll travels with the cast";
     EXPECT_EQ(onB->orders.head->type, OrderCast);
 
     // The cast runs on A, whose machine runs the caster; B learns the new mana.
     net.On(a, [&] { CastSpell(onA, 2, -1, onA->spellParameters); });
-    net.On(a, [&] {
-        EXPECT_EQ(spelltest::Mana(0), 40);
-        // The running machine tells the others the new mana (message 517).
-        BroadcastUnitMana(onA);
-    });
+    net.On(a, [&] { EXPECT_EQ(spelltest::Mana(0), 40); });
 
     ASSERT_TRUE(net.PumpUntil(
         [&] {

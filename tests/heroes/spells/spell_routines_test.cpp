@@ -11,6 +11,8 @@
 #include "heroes/effects/effect_list.h"
 #include "heroes/spells/spell_casting.h"
 #include "heroes/spells/spell_effect_record.h"
+#include "interface/dialogs/popup_dialog.h"
+#include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
 #include "tests/heroes/spells/spell_test_support.h"
@@ -59,6 +61,8 @@ protected:
         GetObjectRegistry()->UpdatePlayerCounts(0);
     }
     void TearDown() override {
+        // The transmute spells leave their dialog installed over the view.
+        ClearMapCursorObject(GetMapView());
         SetNetCodeHandler(NetCodeSpellEffect, nullptr);
         GetRegistryHooks().buildingHousing = nullptr;
     }

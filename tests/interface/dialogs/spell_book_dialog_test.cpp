@@ -271,7 +271,7 @@ TEST(SpellTexts, TheSampleTextsLoadWithinTheirFields) {
 TEST(SpellItems, FailedTriesBuildAnItemWhoseAmountsAddUpToTheLevel) {
     for (int level : {1, 5, 7, 12, 15}) {
         // No random item has category 50: every try fails.
-        const ItemRecord item = MakeSpellItem(50, level);
+        const ItemRecord item = MakeOfferedItem(50, level);
         EXPECT_EQ(item.kind, 50);
         int sum = 0;
         for (int i = 0; i < 3; ++i) {

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "../events/fake_event_world.h"
+#include "heroes/records/item_record.h"
+#include "platform/bytes/bytes.h"
 #include "world/buildings/quest_record.h"
 #include "world/objects/world_object.h"
 
@@ -111,6 +113,45 @@ TEST_F(Quests, RiddleAnswersCompareWithoutCase) {
     EXPECT_FALSE(QuestAnswerMatches(record.data(), "\xE4pfel!"));
     std::memset(record.data() + quest_record::Target, 'a', 16);  // unterminated
     EXPECT_TRUE(QuestAnswerMatches(record.data(), std::string(15, 'A')));
+}
+
+}  // namespace
+
+namespace {
+
+// The item fields a..c pick parts through a table of 13, k the kind through a table of 11; a
+// field outside its table gives no part (kind 0), the bonuses stay within -5..5.
+TEST_F(Quests, RewardItemFieldsMapThroughTheirTables) {
+    struct Case {
+        int16_t a[3], d[3], k;
+        int32_t parts[3], bonuses[3], kind;
+    };
+    const Case cases[] = {
+        {{1, 9, 11}, {2, -3, 5}, 8, {1, 10, 9}, {2, -3, 5}, 9},
+        {{10, 12, 13}, {7, 4, 4}, 10, {11, -1, -1}, {5, 0, 0}, 10},
+        {{0, -1, 3}, {1, 1, -9}, 11, {-1, -1, 3}, {0, 0, -5}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "k " << c.k);
+        for (int i = 0; i < 3; ++i) {
+            tess::bytes::StoreU16(record.data() + quest_reward::ItemParts + 2 * i,
+                                  static_cast<uint16_t>(c.a[i]));
+            tess::bytes::StoreU16(record.data() + quest_reward::ItemBonuses + 2 * i,
+                                  static_cast<uint16_t>(c.d[i]));
+        }
+        tess::bytes::StoreU16(record.data() + quest_reward::ItemKind, static_cast<uint16_t>(c.k));
+        const ItemRecord item = QuestRewardItem(record.data(), 7, 9);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(item.partType[i], c.parts[i]);
+            EXPECT_EQ(item.bonus[i], c.bonuses[i]);
+        }
+        EXPECT_EQ(item.kind, c.kind);
+        EXPECT_GE(item.pictureVariant, 0);
+        EXPECT_LE(item.pictureVariant, 4);
+        EXPECT_EQ(item.cellX, 7);
+        EXPECT_EQ(item.cellY, 9);
+        EXPECT_FALSE(item.IsEmpty());
+    }
 }
 
 }  // namespace
