@@ -240,10 +240,10 @@ TEST_F(CommandPanel, AbilitySlotsInTheirOrder) {
         std::vector<int> enabled;
     };
     const Case cases[] = {
-        {"a hero builds (no second list); its book has no spell",
+        {"a hero holds first, then builds (no second list); its book has no spell",
          {{"AHSW", 2, true, false, 0}},
-         {8, 31, 0},
-         {0, 1, 0}},
+         {6, 8, 31},
+         {1, 0, 1}},
         {"one holder", {{"AUIX", 2, false, true, 0}}, {6, 0, 0}, {1, 0, 0}},
         {"a mixed group turns beside one ability",
          {{"AUIX", 2, false, true, 0}, {"AHSW", 3, false, false, 0}},

@@ -32,6 +32,7 @@
 #include "tests/graphics/sprites/sprite_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
+#include "world/heroes/hero_block.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_list.h"
 #include "world/sides/side_records.h"
@@ -56,6 +57,7 @@ class ScreenOverlays : public ::testing::Test {
 protected:
     void SetUp() override {
         previousSides_ = SetCurrentSidesState(&sides_);
+        ResetHeroBlocks();
         CatalogueWriter writer;
         writer.SetBlankPicture(102, "markers", 512, 600, 1);
         ASSERT_TRUE(fixture_.Start(writer, 1)) << fixture_.Failure();
@@ -98,6 +100,7 @@ protected:
         world_.reset();
         GetFrameState().archiveManager.reset();
         GetGameSetupState().localPlayerIndex = 0;
+        ResetHeroBlocks();
         SetCurrentSidesState(previousSides_);
     }
 
@@ -119,10 +122,13 @@ protected:
     }
     int ChangedAnywhere() { return Changed(0, 0, ScreenWidth, ScreenHeight); }
 
+    // A hero of side 0 whose aura reaches `aura` cells: a hero's aura is its side's hero block
+    // stat 10, not its record's radius byte.
     Unit* Hero(int x, int y, uint8_t aura) {
         Unit* u = world_->AddUnit("AHSX", 0, x, y);
         u->record.SetU8(unit_record::HeroFlag, 1);
-        u->record.SetU8(unit_record::AuraRadius, aura);
+        constexpr int AuraStat = 10;
+        GetPlayerHeroBlock(0)->values[AuraStat - 1] = aura;
         return u;
     }
 
