@@ -3,7 +3,9 @@
 
 #include "world/objects/object_registry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "frame/program/game_clock.h"
@@ -475,6 +477,17 @@ ObjectRegistry* GetObjectRegistry() {
     return GetWorldObjectsState().registry;
 }
 
+namespace {
+
+// The status pass's source lists index the registry's pool: a new or deleted pool leaves them
+// empty.
+void ForgetStatusSourceLists(WorldObjectsState& s) {
+    std::fill(std::begin(s.leadershipSources), std::end(s.leadershipSources), int16_t{-1});
+    std::fill(std::begin(s.auraSources), std::end(s.auraSources), int16_t{-1});
+}
+
+}  // namespace
+
 ObjectRegistry* CreateObjectRegistry() {
     DeleteObjectRegistry();
     GetWorldObjectsState().registry = new ObjectRegistry();
@@ -485,6 +498,7 @@ void DeleteObjectRegistry() {
     WorldObjectsState& s = GetWorldObjectsState();
     delete s.registry;
     s.registry = nullptr;
+    ForgetStatusSourceLists(s);
 }
 
 void RegistryClear(ObjectRegistry* registry) {

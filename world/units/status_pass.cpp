@@ -164,7 +164,10 @@ void BuildStatusSourceLists() {
     for (int side = 0; side < SideCount; ++side) {
         if (!SideTakesPart(side)) continue;
         for (int16_t* head : {&st.leadershipSources[side], &st.auraSources[side]}) {
-            for (int16_t i = *head; i != NoSource;) {
+            // A list that leaves the pool or reaches a free record (a pool loaded after the
+            // list was made) ends there.
+            for (int16_t i = *head;
+                 i >= 0 && i < StatusSourceCapacity && registry->statusSources[i].used != 0;) {
                 const int16_t next = ReadSource(registry->statusSources[i]).next;
                 registry->statusSources[i].used = 0;
                 i = next;

@@ -12,6 +12,7 @@
 #include "platform/session/session.h"
 #include "tests/world/world_builder.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_registry.h"
 #include "world/orders/orders.h"
 #include "world/units/unit.h"
 
@@ -121,6 +122,20 @@ TEST_F(StatusPass, HeldUnitsLoseTheirOrdersOnlyWhenHeldAlone) {
     EXPECT_NE(both->orders.head, nullptr);
     EXPECT_EQ(held->Condition(), 0);
     EXPECT_EQ(both->Condition(), 0);
+}
+
+// A pool that no longer holds the lists' records (a loaded registry's): the next pass starts its
+// lists afresh and the auras still act.
+TEST_F(StatusPass, ListsIntoAPoolThatNoLongerHoldsThemEndAndAreMadeAgain) {
+    Unit* victim = world->AddUnit("AHSW", 0, 5, 5);
+    AuraUnit(1, 6, 5, 2, 20, 3);
+    Pass();
+    ASSERT_EQ(victim->Condition(), StatusHeld);
+    for (StatusSourceRecord& r : GetObjectRegistry()->statusSources) r = StatusSourceRecord{};
+    victim->statusCountdown = 1;
+    Pass();  // the countdown ends, then the aura takes hold again
+    EXPECT_EQ(victim->Condition(), StatusHeld);
+    EXPECT_EQ(victim->statusCountdown, 15);
 }
 
 TEST_F(StatusPass, NothingMovesWhileTheGameIsHaltedOrPaused) {
