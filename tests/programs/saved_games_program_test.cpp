@@ -23,7 +23,6 @@ using namespace tess_test;
 constexpr Area BackgroundArea{200, 440, 100, 20};
 constexpr Area SkirmishButton{10, 240, 156, 60};
 constexpr Area KeepArea{368, 170, 64, 50};
-constexpr Area FieldArea{40, 40, 720, 380};
 // The load dialog at 800 x 600: the preview inside its frame.
 constexpr Area PreviewArea{456, 88, 236, 167};
 
@@ -203,11 +202,12 @@ bool Usable() {
            std::system("command -v xdotool >/dev/null 2>&1") == 0;
 }
 
-// The keep's stone in the field: a picture of the view that no animation touches (the grass and
-// the units move; the keep does not), to tell the saved view from another.
+// The keep's stone: a picture of the view that no animation touches (the grass and the units
+// move, and the screen messages come and go over the field; the keep does not), to tell the saved
+// view from another.
 std::vector<bool> StoneMask(SaveRun& run) {
     std::vector<bool> mask;
-    run.Count(FieldArea, [&](int r, int g, int b) {
+    run.Count(KeepArea, [&](int r, int g, int b) {
         mask.push_back(IsStoneGrey(r, g, b));
         return false;
     });
@@ -234,7 +234,18 @@ TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
     run.Key("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    const std::vector<bool> atSaving = StoneMask(run);
+    // The boxes take a moment to go: the shot at saving is the keep once it no longer changes.
+    std::vector<bool> atSaving = StoneMask(run);
+    EXPECT_TRUE(run.WaitFor(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::vector<bool> now = StoneMask(run);
+            const bool still = now == atSaving;
+            atSaving = std::move(now);
+            return still;
+        },
+        10))
+        << "the keep does not stand still";
     ASSERT_GT(Ones(atSaving), KeepArea.width * KeepArea.height / 4) << "no keep in the view";
     run.Key("alt+s");
     const fs::path saved = run.SavedGames() / "Ann.ZV2";
