@@ -6,160 +6,24 @@
 
 #include <cmath>
 
-#include "tests/programs/program_harness.h"
+#include "tests/programs/battle_run.h"
 
 namespace {
 
 using namespace tess_test;
-
-constexpr Area BackgroundArea{200, 440, 100, 20};
-constexpr Area SkirmishButton{10, 240, 156, 60};
-// The battlefield above the panel strip (800 x 450 at this width).
-
-bool IsRestBackground(int r, int g, int b) {
-    return std::abs(r - 0x14) <= 12 && std::abs(g - 0x50) <= 12 && std::abs(b - 0x5A) <= 12;
-}
 
 // Neither the black of an empty screen nor the menu's backdrop.
 bool IsDrawn(int r, int g, int b) {
     return r + g + b > 60 && !IsRestBackground(r, g, b);
 }
 
-bool IsFigureDark(int r, int g, int b) {
-    return r < 50 && g < 50 && b < 50;
+// The area's mean colour and its drawn share, for failure messages.
+std::string Describe(BattleRun& run, Area area) {
+    return run.Describe(area, "drawn", IsDrawn);
 }
 
-struct BattleRun {
-    XServer server;
-    GameFolders folders;
-    std::unique_ptr<Child> game;
-    ::Display* x = nullptr;
-    Window window = 0;
-
-    ~BattleRun() {
-        if (x) XCloseDisplay(x);
-    }
-
-    std::string Diagnostics() const {
-        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
-               (game ? game->Stderr() : std::string());
-    }
-    std::string Id() const { return std::to_string(window); }
-
-    void MoveTo(int gx, int gy) {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, gx, gy, wx, wy);
-        Xdotool(server.Name(),
-                "mousemove --window " + Id() + " " + std::to_string(wx) + " " + std::to_string(wy));
-    }
-    int Click(int gx, int gy, int button) {
-        MoveTo(gx + 2, gy);
-        MoveTo(gx, gy);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return Xdotool(server.Name(), "click " + std::to_string(button));
-    }
-    void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
-
-    uint64_t Hash(Area area) {
-        uint64_t h = 1469598103934665603ull;
-        CountWindowPixels(x, window, area, [&](int r, int g, int b) {
-            h = (h ^ uint64_t(r << 16 | g << 8 | b)) * 1099511628211ull;
-            return false;
-        });
-        return h;
-    }
-
-    // The area's mean colour and its grass share, for failure messages.
-    std::string Describe(Area area) {
-        long r = 0, g = 0, b = 0, n = 0;
-        const int drawn = CountWindowPixels(x, window, area, [&](int pr, int pg, int pb) {
-            r += pr, g += pg, b += pb, ++n;
-            return IsDrawn(pr, pg, pb);
-        });
-        if (n == 0) return "nothing read";
-        return "mean " + std::to_string(r / n) + "," + std::to_string(g / n) + "," +
-               std::to_string(b / n) + ", drawn " + std::to_string(drawn) + " of " +
-               std::to_string(n);
-    }
-
-    int Count(Area area, const PixelTest& test) { return CountWindowPixels(x, window, area, test); }
-
-    bool WaitForPixels(Area area, const PixelTest& test, int least, int seconds) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end && game->Running()) {
-            if (CountWindowPixels(x, window, area, test) >= least) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    // Waits until the area's picture differs from `before`.
-    bool WaitForChange(Area area, uint64_t before, int seconds) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end && game->Running()) {
-            if (Hash(area) != before) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    // Starts the game on Greenfield and goes through the videos and the menu into the battle.
-    ::testing::AssertionResult StartBattle() {
-        if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
-        auto env = GameEnvironment(folders);
-        env["DISPLAY"] = server.Name();
-        env["SDL_VIDEODRIVER"] = std::string("x11");
-        env["ALSOFT_DRIVERS"] = std::string("null");
-        env["TESSARUND_SAMPLE_MAP"] = std::string("Greenfield");
-        game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()}, folders.Install(),
-                                       env, true);
-        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
-        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
-            return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();
-        x = XOpenDisplay(server.Name().c_str());
-        if (!x) return ::testing::AssertionFailure() << "no X connection";
-        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        for (int i = 0; i < 200 && !window; ++i) {
-            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!window) return ::testing::AssertionFailure() << "no window";
-        Xdotool(server.Name(), "windowfocus " + Id());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Key("Escape");
-        if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
-            return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Key("Escape");
-        if (!WaitForPixels(BackgroundArea, IsRestBackground, 1000, 15))
-            return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        Key("Escape");  // the menu's first-visit help
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        MoveTo(400, 300);
-        if (Click(SkirmishButton.x + SkirmishButton.width / 2,
-                  SkirmishButton.y + SkirmishButton.height / 2, 1) != 0)
-            return ::testing::AssertionFailure() << "xdotool failed";
-        // The screen's tick prepares the first frame once the map is loaded.
-        if (!WaitForLogLine(folders, *game, "The battle's first frame: view at 4, 7.", 90))
-            return ::testing::AssertionFailure() << "no first frame\n" << Diagnostics();
-        MoveTo(400, 300);
-        return ::testing::AssertionSuccess();
-    }
-
-    void CloseAndExpectCleanExit() {
-        SendCloseRequest(x, window);
-        const std::optional<int> status = game->Wait(30);
-        ASSERT_TRUE(status.has_value()) << "the close request did not end the game\n"
-                                        << Diagnostics();
-        ASSERT_TRUE(WIFEXITED(*status)) << Diagnostics();
-        EXPECT_EQ(WEXITSTATUS(*status), 0) << Diagnostics();
-    }
-};
-
-bool Usable() {
-    return std::getenv("DISPLAY") != nullptr &&
-           std::system("command -v xdotool >/dev/null 2>&1") == 0;
+bool IsFigureDark(int r, int g, int b) {
+    return r < 50 && g < 50 && b < 50;
 }
 
 // At 800 x 600 the panel top is 456; the info area starts at x 304, the command grid at
@@ -199,7 +63,7 @@ bool IsInfoFrame(int r, int g, int b) {
 TEST(ProgramControlPanel, ASelectedUnitFillsThePanelAndItsMoveButtonWalksIt) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
-    ASSERT_TRUE(run.StartBattle());
+    ASSERT_TRUE(run.StartBattle(90));
     ASSERT_TRUE(SelectUnit(run));
     // The unit page shows six buttons; the ability slots of the sample unit stay empty.
     for (int slot = 0; slot < 6; ++slot) {
@@ -219,7 +83,7 @@ TEST(ProgramControlPanel, ASelectedUnitFillsThePanelAndItsMoveButtonWalksIt) {
     const uint64_t grid = run.Hash(GridArea);
     ASSERT_EQ(run.Click(IconCell(1).x + 16, IconCell(1).y + 16, 1), 0);
     EXPECT_TRUE(run.WaitForChange(GridArea, grid, 5)) << "the targeting page did not open";
-    EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << run.Describe(TargetArea);
+    EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << Describe(run, TargetArea);
     ASSERT_EQ(run.Click(272, 300, 1), 0);
     run.MoveTo(400, 200);
     EXPECT_TRUE(run.WaitForPixels(TargetArea, IsFigureDark, 40, 20)) << "the unit did not arrive";
@@ -229,7 +93,7 @@ TEST(ProgramControlPanel, ASelectedUnitFillsThePanelAndItsMoveButtonWalksIt) {
 TEST(ProgramControlPanel, AKeypadKeyRunsItsSlot) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
-    ASSERT_TRUE(run.StartBattle());
+    ASSERT_TRUE(run.StartBattle(90));
     ASSERT_TRUE(SelectUnit(run));
     run.MoveTo(400, 200);
     // Keypad 8 is the middle of the top row: slot 1, the move button, which opens the targeting

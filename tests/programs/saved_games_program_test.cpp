@@ -14,21 +14,15 @@
 #include "heroes/creation/new_hero.h"
 #include "heroes/heroes_state.h"
 #include "heroes/records/hero_record.h"
-#include "tests/programs/program_harness.h"
+#include "tests/programs/battle_run.h"
 
 namespace {
 
 using namespace tess_test;
 
-constexpr Area BackgroundArea{200, 440, 100, 20};
-constexpr Area SkirmishButton{10, 240, 156, 60};
 constexpr Area KeepArea{368, 170, 64, 50};
 // The load dialog at 800 x 600: the preview inside its frame.
 constexpr Area PreviewArea{456, 88, 236, 167};
-
-bool IsRestBackground(int r, int g, int b) {
-    return std::abs(r - 0x14) <= 12 && std::abs(g - 0x50) <= 12 && std::abs(b - 0x5A) <= 12;
-}
 
 bool IsStoneGrey(int r, int g, int b) {
     return r > 70 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
@@ -63,149 +57,44 @@ bool StoreUserHero(const GameFolders& folders, const std::string& name) {
     return stored;
 }
 
-struct SaveRun {
-    XServer server;
-    GameFolders folders;
-    std::unique_ptr<Child> game;
-    ::Display* x = nullptr;
-    Window window = 0;
+fs::path SavedGames(const BattleRun& run) {
+    return run.folders.Home() / "Documents" / "Vornhalt Tessarund II" / "Saved Games";
+}
 
-    ~SaveRun() {
-        if (x) XCloseDisplay(x);
-    }
-
-    fs::path SavedGames() const {
-        return folders.Home() / "Documents" / "Vornhalt Tessarund II" / "Saved Games";
-    }
-    std::string Diagnostics() const {
-        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
-               (game ? game->Stderr() : std::string());
-    }
-    std::string Id() const { return std::to_string(window); }
-
-    void MoveTo(int gx, int gy) {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, gx, gy, wx, wy);
-        Xdotool(server.Name(),
-                "mousemove --window " + Id() + " " + std::to_string(wx) + " " + std::to_string(wy));
-    }
-    int Click(int gx, int gy, int button) {
-        MoveTo(gx + 2, gy);
-        MoveTo(gx, gy);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return Xdotool(server.Name(), "click " + std::to_string(button));
-    }
-    void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
-
-    int Count(Area area, const PixelTest& test) { return CountWindowPixels(x, window, area, test); }
-
-    uint64_t Hash(Area area) {
-        uint64_t h = 1469598103934665603ull;
-        CountWindowPixels(x, window, area, [&](int r, int g, int b) {
-            h = (h ^ uint64_t(r << 16 | g << 8 | b)) * 1099511628211ull;
-            return false;
-        });
-        return h;
-    }
-
-    // Writes the whole game screen as a PPM picture beside the test (for a failure's diagnosis).
-    void Screenshot(const std::string& name) {
-        const Area all{0, 0, GameScreenWidth, GameScreenHeight};
-        std::vector<uint8_t> rgb;
-        int pixels = 0;
-        CountWindowPixels(x, window, all, [&](int r, int g, int b) {
-            rgb.insert(rgb.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
-            ++pixels;
-            return false;
-        });
-        int left = 0, top = 0, right = 0, bottom = 0;
-        GameToWindow(x, window, 0, 0, left, top);
-        GameToWindow(x, window, GameScreenWidth, GameScreenHeight, right, bottom);
-        const int width = right - left;
-        if (width <= 0 || pixels % width != 0) return;
-        std::FILE* f = std::fopen((name + ".ppm").c_str(), "wb");
-        if (!f) return;
-        std::fprintf(f, "P6\n%d %d\n255\n", width, pixels / width);
-        std::fwrite(rgb.data(), 1, rgb.size(), f);
-        std::fclose(f);
-    }
-
-    bool WaitFor(const std::function<bool()>& done, int seconds) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end && game->Running()) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+// Writes the whole game screen as a PPM picture beside the test (for a failure's diagnosis).
+void Screenshot(BattleRun& run, const std::string& name) {
+    const Area all{0, 0, GameScreenWidth, GameScreenHeight};
+    std::vector<uint8_t> rgb;
+    int pixels = 0;
+    run.Count(all, [&](int r, int g, int b) {
+        rgb.insert(rgb.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
+        ++pixels;
         return false;
-    }
-    bool WaitForPixels(Area area, const PixelTest& test, int least, int seconds) {
-        return WaitFor([&] { return Count(area, test) >= least; }, seconds);
-    }
+    });
+    int left = 0, top = 0, right = 0, bottom = 0;
+    GameToWindow(run.x, run.window, 0, 0, left, top);
+    GameToWindow(run.x, run.window, GameScreenWidth, GameScreenHeight, right, bottom);
+    const int width = right - left;
+    if (width <= 0 || pixels % width != 0) return;
+    std::FILE* f = std::fopen((name + ".ppm").c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", width, pixels / width);
+    std::fwrite(rgb.data(), 1, rgb.size(), f);
+    std::fclose(f);
+}
 
-    // Starts the game on Greenfield and goes through the videos and the menu into the battle.
-    ::testing::AssertionResult StartBattle() {
-        if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
-        auto env = GameEnvironment(folders);
-        env["DISPLAY"] = server.Name();
-        env["SDL_VIDEODRIVER"] = std::string("x11");
-        env["ALSOFT_DRIVERS"] = std::string("null");
-        env["TESSARUND_SAMPLE_MAP"] = std::string("Greenfield");
-        game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()}, folders.Install(),
-                                       env, true);
-        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
-        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
-            return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();
-        x = XOpenDisplay(server.Name().c_str());
-        if (!x) return ::testing::AssertionFailure() << "no X connection";
-        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        for (int i = 0; i < 200 && !window; ++i) {
-            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!window) return ::testing::AssertionFailure() << "no window";
-        Xdotool(server.Name(), "windowfocus " + Id());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Key("Escape");
-        if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
-            return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Key("Escape");
-        if (!WaitForPixels(BackgroundArea, IsRestBackground, 1000, 15))
-            return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        Key("Escape");  // the menu's first-visit help
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        MoveTo(400, 300);
-        if (Click(SkirmishButton.x + SkirmishButton.width / 2,
-                  SkirmishButton.y + SkirmishButton.height / 2, 1) != 0)
-            return ::testing::AssertionFailure() << "xdotool failed";
-        if (!WaitForLogLine(folders, *game, "The battle's first frame: view at 4, 7.", 30))
-            return ::testing::AssertionFailure() << "no first frame\n" << Diagnostics();
-        MoveTo(400, 300);
-        if (!WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 20))
-            return ::testing::AssertionFailure() << "no keep\n" << Diagnostics();
-        return ::testing::AssertionSuccess();
-    }
-
-    void CloseAndExpectCleanExit() {
-        SendCloseRequest(x, window);
-        const std::optional<int> status = game->Wait(30);
-        ASSERT_TRUE(status.has_value()) << "the close request did not end the game\n"
-                                        << Diagnostics();
-        ASSERT_TRUE(WIFEXITED(*status)) << Diagnostics();
-        EXPECT_EQ(WEXITSTATUS(*status), 0) << Diagnostics();
-    }
-};
-
-bool Usable() {
-    return std::getenv("DISPLAY") != nullptr &&
-           std::system("command -v xdotool >/dev/null 2>&1") == 0;
+// Starts the battle and waits until the keep is drawn.
+::testing::AssertionResult StartBattle(BattleRun& run) {
+    if (auto started = run.StartBattle(); !started) return started;
+    if (!run.WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 20))
+        return ::testing::AssertionFailure() << "no keep\n" << run.Diagnostics();
+    return ::testing::AssertionSuccess();
 }
 
 // The keep's stone: a picture of the view that no animation touches (the grass and the units
 // move, and the screen messages come and go over the field; the keep does not), to tell the saved
 // view from another.
-std::vector<bool> StoneMask(SaveRun& run) {
+std::vector<bool> StoneMask(BattleRun& run) {
     std::vector<bool> mask;
     run.Count(KeepArea, [&](int r, int g, int b) {
         mask.push_back(IsStoneGrey(r, g, b));
@@ -224,9 +113,9 @@ constexpr int RestX = 700, RestY = 400;
 
 TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
-    SaveRun run;
+    BattleRun run;
     ASSERT_TRUE(StoreUserHero(run.folders, "Ann"));
-    ASSERT_TRUE(run.StartBattle());
+    ASSERT_TRUE(StartBattle(run));
     // The scenario's victory conditions open over the battle with two pages; Escape turns them.
     run.MoveTo(RestX, RestY);
     run.Key("Escape");
@@ -248,9 +137,9 @@ TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
         << "the keep does not stand still";
     ASSERT_GT(Ones(atSaving), KeepArea.width * KeepArea.height / 4) << "no keep in the view";
     run.Key("alt+s");
-    const fs::path saved = run.SavedGames() / "Ann.ZV2";
+    const fs::path saved = SavedGames(run) / "Ann.ZV2";
     EXPECT_TRUE(run.WaitFor([&] { return fs::exists(saved) && fs::file_size(saved) > 84040; }, 15))
-        << "no saved game in " << run.SavedGames() << "\n"
+        << "no saved game in " << SavedGames(run) << "\n"
         << run.Diagnostics();
 
     // The window's rightmost pixel column scrolls the view right: the keep leaves to the left, out
@@ -278,7 +167,7 @@ TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_LT(run.Count(PreviewArea, IsBlack), previewPixels / 10) << "the preview is black";
     EXPECT_GT(run.Count(PreviewArea, IsStoneGrey), 100) << "the preview shows no keep";
-    if (HasFailure()) run.Screenshot("saved_games_dialog");
+    if (HasFailure()) Screenshot(run, "saved_games_dialog");
 
     // A click on the load text loads the saved battle: the keep stands where it stood.
     ASSERT_EQ(run.Click(LoadTextX, LoadTextY, 1), 0);
@@ -287,7 +176,7 @@ TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
         << "the saved view did not come back: " << Ones(StoneMask(run)) << " stone pixels, "
         << Ones(atSaving) << " at saving\n"
         << run.Diagnostics();
-    if (HasFailure()) run.Screenshot("saved_games_loaded");
+    if (HasFailure()) Screenshot(run, "saved_games_loaded");
     run.CloseAndExpectCleanExit();
 }
 
