@@ -15,3 +15,7 @@ bool IsOnlineBusy() {
 
 void ShowOnlineMessageBox(int32_t) {}
 void OpenOnlineLogin() {}
+// Until the online front end exists no game is arranged through it.
+OnlineGameFlags GetOnlineGameFlags() {
+    return {};
+}

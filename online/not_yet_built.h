@@ -19,3 +19,10 @@ bool IsOnlineBusy();
 void ShowOnlineMessageBox(int32_t id);
 // Opens the online service's login; nothing until the online front end exists.
 void OpenOnlineLogin();
+// Whether the current game was arranged through the online service, and whether such a game
+// keeps its heroes in the online hero store (a ranked game).
+struct OnlineGameFlags {
+    uint8_t arrangedOnline = 0;
+    uint8_t heroesStoredOnline = 0;
+};
+OnlineGameFlags GetOnlineGameFlags();

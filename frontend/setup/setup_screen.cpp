@@ -10,6 +10,7 @@
 #include "frontend/menu/main_menu.h"
 #include "frontend/options_record.h"
 #include "frontend/setup/admission.h"
+#include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t SetupWindows[] = {253, 254, 296, 303, 304, 336};
+constexpr int32_t SetupWindows[] = {253, 254, 293, 296, 303, 304, 306, 336};
 constexpr uint16_t GameModeSkirmish = 0;
 constexpr uint16_t GameModeMultiplayer = 1;
 
@@ -282,10 +283,6 @@ void PrepareSetupPage() {
             ui->SetEditState(SetupWindowId, slotctl::ChatEntry, 0, state::Normal);
             ui->SetEditText(SetupWindowId, slotctl::ChatEntry, 0, "");
         }
-        const bool host = s.isHost != 0;
-        for (int i = 0; i < 6; ++i) {
-            SetPageControl(222, i, host && !(s.singlePlayer && i == 4) && !s.advanced.fixedRules);
-        }
         SetPageControl(slotctl::Start, 0, false);
         SetPageControl(slotctl::Leave, 0, true);
     }
@@ -293,6 +290,7 @@ void PrepareSetupPage() {
         ResetSlotKinds();
         BuildSlotPanels(SetupSlotCount);
     }
+    PrepareSetupOptions();
 }
 
 void LeaveGameSetup() {
@@ -322,6 +320,7 @@ void LeaveGameSetup() {
 int32_t GameSetupPage(InterfaceEvent* event) {
     if (!event) return 0;
     GameSetupState& s = GetGameSetupState();
+    if (SetupOptionsPageEvent(event)) return 1;
     switch (event->code) {
         case ev::Tick:
             PumpNetMessages(DispatchNetMessage);

@@ -52,4 +52,5 @@ void ResetGameSetup() {
     s.chatReceived = 0;
     s.busyCount = 0;
     s.scenarioMissing = 0;
+    s.options = SetupOptionsMemory{};
 }

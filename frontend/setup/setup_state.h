@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frontend/options_record.h"
+#include "frontend/setup/game_options_state.h"
 #include "frontend/setup/setup_records.h"
 
 inline constexpr int SetupChatLines = 3;
@@ -91,6 +92,8 @@ struct GameSetupState {
     int32_t claimAnswers = 0;
     // The last notice window the set-up opened (169, 172, 168 ...), 0 none.
     int32_t noticeWindow = 0;
+    // The option windows and what the game types and fixed rules took over.
+    SetupOptionsMemory options;
 };
 
 // The current machine's set-up state.
