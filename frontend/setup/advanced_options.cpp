@@ -95,8 +95,8 @@ void ApplyFixedLineUp() {
     s.slots[0].race = RandomRace;
     s.slots[0].team = 0;
     s.slots[0].option = 0;
-    const char* randomTitle = GetString(RandomMapTitleString, nullptr, 0);
-    if (randomTitle && s.scenarioTitle == randomTitle) s.playerCount = FixedLineUpPlayers;
+    const std::string randomTitle = GetString(RandomMapTitleString, nullptr, 0);
+    if (!randomTitle.empty() && s.scenarioTitle == randomTitle) s.playerCount = FixedLineUpPlayers;
     const int count = std::min(s.playerCount, SetupSlotCount);
     for (int i = 1; i < count; ++i) {
         s.slotKind[i] = SlotComputer;
