@@ -1,13 +1,14 @@
 // Any bytes as set-up messages arriving from other machines, at a host or at a joined machine:
 // records of (sender slot, code near the set-up range, payload length, payload) handed to the
 // session's receive path. Whatever arrives, nothing reads outside a payload and the set-up's
-// slot table keeps its bounds.
+// slot table and settings keep their bounds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "frontend/menu/main_menu.h"
+#include "frontend/setup/game_options.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
 #include "messages/dispatch/net_message.h"
@@ -54,6 +55,16 @@ void CheckBounds(const GameSetupState& s) {
         if (line.size() > SetupChatLineMax) __builtin_trap();
     }
     if (s.busyCount < 0) __builtin_trap();
+    // Settings are stored only within their ranges.
+    const int16_t type = s.setupRules.Word(rules::GameType);
+    const int16_t limit = s.setupRules.Word(rules::TechnologyLimit);
+    if (type < 0 || type > GameTypeLast || limit < 0 || limit > TechnologyLimitMax)
+        __builtin_trap();
+    if (s.gameSpeed > GameSpeedMax) __builtin_trap();
+    if (s.randomMap.size < 0 || s.randomMap.size > 4 || s.randomMap.climate < 0 ||
+        s.randomMap.climate > 10)
+        __builtin_trap();
+    if (s.playerCount < 1 || s.playerCount > SetupSlotCount) __builtin_trap();
 }
 
 }  // namespace
