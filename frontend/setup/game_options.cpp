@@ -675,6 +675,7 @@ void PrepareSetupOptions() {
     const bool host = IsSetupHost();
     if (InterfaceSystem* ui = OpenUi(SetupWindowId)) {
         ui->OpenWindow(RandomMapWindowId, 30, 22, 1000, host ? RandomMapSettingsEvent : nullptr);
+        ui->SetScrollRange(SetupWindowId, optctl::RulesBar, 0, 0, RulesOffset26Max, 1);
         ui->SetControlState(SetupWindowId, optctl::Advanced, 0, state::Normal);
         ui->SetControlState(SetupWindowId, optctl::RuleFlags, 0, state::Normal);
         if (!host) {

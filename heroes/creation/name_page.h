@@ -24,7 +24,8 @@ inline constexpr int32_t MessageText = 20101;
 }  // namespace namecontrol
 
 // Text group of the messages of window 280: 0 the name is taken, 1 the hero cannot be stored.
-inline constexpr int32_t HeroMessageGroup = 236;
+// (Group 236 holds the set-up's advanced options.)
+inline constexpr int32_t HeroMessageGroup = 275;
 
 struct NamePageState {
     HeroRecord hero;

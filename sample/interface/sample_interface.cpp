@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "sample/interface/sample_setup_options.h"
+
 namespace {
 
 using rsf::Rgb;
@@ -18,7 +20,7 @@ constexpr int32_t SmallFont = 2;
 
 // Text groups: 0 common words, 1 the test page, 2 tooltips; from 171 on the front end's captions.
 std::vector<std::vector<std::string>> Texts() {
-    std::vector<std::vector<std::string>> groups(275);
+    std::vector<std::vector<std::string>> groups(276);
     groups[0] = {"OK", "Cancel", "Yes", "No"};
     groups[1] = {"Interface test page", "Press me", "Pressed", "Quit", "?"};
     groups[2] = {"Answers a click of the mouse"};
@@ -149,7 +151,7 @@ void AddHeroCreationTexts(std::vector<std::vector<std::string>>& g) {
               "The hero is kept but not saved.",          "Only victories are remembered.",
               "The hero is saved whenever it falls.",     "Every scar is written down.",
               "A fallen hero is gone for good.",          "Its files are deleted with it."};
-    g[236] = {"A hero of that name exists already. Choose another name.",
+    g[275] = {"A hero of that name exists already. Choose another name.",
               "The hero could not be stored. Nothing was changed; try again."};
     // Each race's description: up to seven short texts.
     const std::vector<std::pair<int32_t, std::string>> races = {
@@ -613,6 +615,7 @@ rsf::File SampleInterface() {
     }
     AddHeroCreationWindows(f);
     AddSheetWindows(f);
+    AddSampleSetupOptionWindows(f);
     return f;
 }
 
