@@ -589,6 +589,16 @@ void RefreshSetupOptions() {
     }
 }
 
+void ShowTechnologyLabel() {
+    const int16_t limit = GetGameSetupState().setupRules.Word(rules::TechnologyLimit);
+    SetLabel(SetupWindowId, optctl::PickerValue, 1,
+             limit == 0 ? Text(174, 0) : Text(174, 2) + " " + std::to_string(limit));
+}
+
+void ApplyGameTypeTeamLock() {
+    ApplyTeamLock(GetGameSetupState().setupRules.Word(rules::GameType));
+}
+
 void ShowSetupOptionHelp(int32_t control, int32_t instance) {
     GameSetupState& s = GetGameSetupState();
     std::vector<std::string> lines;
@@ -596,7 +606,8 @@ void ShowSetupOptionHelp(int32_t control, int32_t instance) {
     switch (control) {
         case optctl::Picker: {
             if (instance < 0 || instance >= PickerCount) return;
-            lines.push_back(Text(179, instance));
+            // Texts 3-5 of the heading group belong to the rules region of the page.
+            lines.push_back(Text(179, 0));
             if (instance == 0) {
                 lines.push_back(type < 8 ? Text(196, type) : Text(197, type - 8));
             } else {

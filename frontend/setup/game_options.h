@@ -106,6 +106,10 @@ void CloseResolutionWarning();
 
 // Captions, states and locks of the pickers, the rules bar and the random-map controls.
 void RefreshSetupOptions();
+// The technology label (value label 1 of the pickers), shown after a scenario is loaded.
+void ShowTechnologyLabel();
+// Locks the teams for the current game type (4-9) or gives the saved ones back.
+void ApplyGameTypeTeamLock();
 // The three-line help of the page for a picker, the speed, resolution and option buttons.
 void ShowSetupOptionHelp(int32_t control, int32_t instance);
 void ClearSetupHelp(int32_t control);
