@@ -613,9 +613,9 @@ rsf::File SampleInterface() {
         for (int32_t race = 0; race < 12; ++race)
             page.push_back({15009 + race, 0, 300, 100 + 20 * race, 1});
     }
+    AddSampleSetupOptionWindows(f);
     AddHeroCreationWindows(f);
     AddSheetWindows(f);
-    AddSampleSetupOptionWindows(f);
     return f;
 }
 
