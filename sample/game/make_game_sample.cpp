@@ -159,6 +159,16 @@ std::string StringTable() {
         {830, "Click to continue"},
         {831, "or press Esc"},
         {853, "Saved game replaced"},
+        // The set-up's option changes told in the chat, and the computer hero and hero popup.
+        {847, "The host changed the random map settings."},
+        {848, "The host changed the game options."},
+        {849, "The host changed the advanced options."},
+        {850, "The host changed the rule flags."},
+        {492, "Any"},
+        {499, "Automatic"},
+        {500, "Answered in %d ms"},
+        {634, "Standard personality"},
+        {636, "Personality: %s"},
         // The battle screen's messages: the tooltip levels, the pause and the game speeds, a
         // screenshot.
         {67, "Tooltips: off"},
@@ -279,16 +289,6 @@ std::string StringTable() {
         {652, "Stays close to the unit it guards and attacks what threatens it."},
         {653, "Escort with abilities"},
         {654, "Stays close to the unit it guards, fights for it and uses its abilities."},
-        // The set-up's option changes told in the chat, and the computer hero and hero popup.
-        {847, "The host changed the random map settings."},
-        {848, "The host changed the game options."},
-        {849, "The host changed the advanced options."},
-        {850, "The host changed the rule flags."},
-        {492, "Any"},
-        {499, "Automatic"},
-        {500, "Answered in %d ms"},
-        {634, "Standard personality"},
-        {636, "Personality: %s"},
     };
     std::string out = "1000\n";
     char prefix[16];

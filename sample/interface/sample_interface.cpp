@@ -5,8 +5,6 @@
 
 #include <cstdio>
 
-#include "sample/interface/sample_setup_options.h"
-
 namespace {
 
 using rsf::Rgb;

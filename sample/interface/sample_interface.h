@@ -9,3 +9,6 @@ std::string SampleSkillsText();
 
 // The language folder's "Spells.txt" of the sample.
 const char* SampleSpellsText();
+
+// The windows of the set-up's options (254, 293, 303, 306) and their texts.
+void AddSampleSetupOptionWindows(rsf::File& f);

@@ -1,9 +1,9 @@
 // The sample's windows of the set-up's options: the random-map settings (254), the resolution
 // warning (293), the advanced options (303) and the rule flags (306), with the text groups that
 // the option pickers, their pop-ups, captions and help come from.
-#include "sample/interface/sample_setup_options.h"
-
 #include <algorithm>
+
+#include "sample/interface/sample_interface.h"
 
 namespace {
 
