@@ -565,6 +565,7 @@ rsf::File SampleInterface() {
         optionsWindow.push_back({b.control, 0, b.x, b.y, 5});
     }
     f.windows[281].moveEvents = f.windows[281].timerEvents = f.windows[281].keyEvents = 1;
+    AddSampleSetupOptionWindows(f);
     // 294 and 295: the credits' frame (a click anywhere closes them) and the scrolling text.
     f.windows[294].controls = {{21441, 0, 0, 0, 0}, {246, 0, 0, 0, 1}};
     f.windows[294].timerEvents = 1;
@@ -611,7 +612,6 @@ rsf::File SampleInterface() {
         for (int32_t race = 0; race < 12; ++race)
             page.push_back({15009 + race, 0, 300, 100 + 20 * race, 1});
     }
-    AddSampleSetupOptionWindows(f);
     AddHeroCreationWindows(f);
     AddSheetWindows(f);
     return f;
