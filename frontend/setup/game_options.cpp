@@ -651,7 +651,8 @@ int32_t SetupOptionsPageEvent(InterfaceEvent* event) {
         OnRulesBarChanged(event->value);
         return 1;
     }
-    if (event->code != ev::Click || !s.pageEnabled) return 0;
+    // A right click belongs to the page (it closes the hero popup).
+    if (event->code != ev::Click || !s.pageEnabled || (event->flags & EventRight) != 0) return 0;
     switch (event->controlId) {
         case optctl::Picker:
             if (!MayChangeOptions()) return 1;
