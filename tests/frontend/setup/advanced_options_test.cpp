@@ -25,15 +25,32 @@ namespace {
 
 constexpr const char* RandomTitle = "Random map";
 
+// A user data folder of the test's own, where the advanced options file is written.
+class TempUserRoot {
+public:
+    TempUserRoot() {
+        folder_ = fs::temp_directory_path() / ("setup_options_" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        saved_ = GetFrameState().folders.userRoot;
+        GetFrameState().folders.userRoot = folder_.string();
+    }
+    ~TempUserRoot() {
+        GetFrameState().folders.userRoot = saved_;
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    const fs::path& Folder() const { return folder_; }
+
+private:
+    fs::path folder_;
+    std::string saved_;
+};
+
 // A single-player set-up with a user folder of its own, the random map's title in the string
 // table, and a line-up of every kind.
 class FixedRules : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("fixed_rules_" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-        savedRoot_ = GetFrameState().folders.userRoot;
-        GetFrameState().folders.userRoot = folder_.string();
         GetFrameState().stringTable.texts[287] = RandomTitle;
         m_.On(0, [] {
             SetGameMode(0);
@@ -59,12 +76,7 @@ protected:
         });
         before_ = m_.Setup(0);
     }
-    void TearDown() override {
-        GetFrameState().folders.userRoot = savedRoot_;
-        GetFrameState().stringTable.texts.erase(287);
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
+    void TearDown() override { GetFrameState().stringTable.texts.erase(287); }
 
     void SetFixedRules(bool on) {
         m_.On(0, [&] {
@@ -75,7 +87,7 @@ protected:
         m_.Settle();
     }
     std::vector<uint8_t> File() {
-        std::ifstream in(folder_ / "AdvancedOptions.dat", std::ios::binary);
+        std::ifstream in(root_.Folder() / "AdvancedOptions.dat", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
     void ExpectLineUpAsBefore() {
@@ -88,10 +100,9 @@ protected:
         for (int i = 0; i < SetupSlotCount; ++i) EXPECT_EQ(s.slots[i], before_.slots[i]) << i;
     }
 
+    TempUserRoot root_;
     SetupMachines m_{1};
     GameSetupState before_;
-    fs::path folder_;
-    std::string savedRoot_;
 };
 
 TEST_F(FixedRules, ARandomMapGetsTheFixedLineUpAndGivesTheOldOneBack) {
@@ -280,6 +291,7 @@ TEST(RuleFlags, FlagSixIsClosedByAFixedLevelAndByGameTypeThree) {
 }
 
 TEST(AdvancedOptions, AJoinedMachineOnlyLooksAndFixedRulesAreNotOffered) {
+    TempUserRoot root;
     SetupMachines m(2);
     m.On(0, [] {
         OpenAdvancedOptionsWindow();
