@@ -33,7 +33,6 @@ int CampaignSpeedBonus(int) {
     return 0;
 }
 
-void SendYieldStocks() {}
 bool GetHeroIncomeFlag(int, int) {
     return false;
 }
