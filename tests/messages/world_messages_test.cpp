@@ -1,0 +1,286 @@
+// World messages on machines with battle worlds of their own: buildings handed to another side,
+// a group transformation, the effect record's target search, and stamped healing.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "messages/world/world_handlers.h"
+#include "platform/bytes/bytes.h"
+#include "tests/messages/messages_test_support.h"
+#include "tests/world/world_builder.h"
+#include "world/buildings/building.h"
+#include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
+#include "world/units/unit.h"
+
+namespace {
+
+using tess::bytes::FourCC;
+using tess::bytes::StoreU16;
+using tess::bytes::StoreU32;
+
+constexpr const char* Soldier = "AHSX";
+constexpr const char* Knight = "AHKX";
+constexpr const char* Hall = "BHBA";
+
+// Three machines, each with its own battle world holding the same objects with the same ids.
+struct ThreeWorlds {
+    explicit ThreeWorlds(int lossPercent = 0) : net(Conditions(lossPercent)) {
+        for (int i = 0; i < 3; ++i) machines[i] = &net.AddMachine();
+        for (int i = 0; i < 3; ++i) {
+            GiveOwnWorld(*machines[i]);
+            net.On(*machines[i], [&] {
+                worlds[i] = std::make_unique<world_test::WorldBuilder>();
+                if (i == 0) {
+                    worlds[i]->AddArmyType(Soldier, 0);
+                    worlds[i]->AddArmyType(Knight, 0);
+                    worlds[i]->AddBuildingType(Hall, 2, 2);
+                }
+            });
+        }
+        ok = net.Host(*machines[0], "Alda") && net.Join(*machines[1], "Brin") &&
+             net.Join(*machines[2], "Cora");
+    }
+    ~ThreeWorlds() {
+        for (int i = 2; i >= 0; --i) net.On(*machines[i], [&] { worlds[i].reset(); });
+    }
+    static platform::session::LoopbackConditions Conditions(int lossPercent) {
+        platform::session::LoopbackConditions c;
+        c.lossPercent = lossPercent;
+        c.seed = 3407;
+        return c;
+    }
+    // Runs `work` on every machine.
+    template <typename Work>
+    void OnEach(Work work) {
+        for (int i = 0; i < 3; ++i) net.On(*machines[i], [&] { work(i); });
+    }
+    bool Idle() {
+        return net.PumpUntil(
+            [&] {
+                for (TestMachine* m : machines) {
+                    if (m->state.reliable.KeptCount() != 0) return false;
+                }
+                return true;
+            },
+            4000);
+    }
+
+    TestNetwork net;
+    TestMachine* machines[3] = {};
+    std::unique_ptr<world_test::WorldBuilder> worlds[3];
+    bool ok = false;
+};
+
+void Post(TestNetwork& net, TestMachine& from, uint32_t to, int16_t code,
+          const std::vector<uint8_t>& payload) {
+    net.On(from, [&] {
+        SendNetMessage(to, code, payload.data(), payload.size(), DispatchNetMessage, false, false,
+                       true);
+    });
+}
+
+int g_ownerChanges[3] = {};
+
+void CountOwnerChange(const NetMessageHeader& header, const uint8_t* payload, size_t size) {
+    ++g_ownerChanges[CurrentTestMachine()->index];
+    HandleBuildingOwnerChange(header, payload, size);
+}
+
+// Side 2 takes a building: with the list for the host alone, the host's owner change reaches
+// everyone; with the list for everyone, each machine changes the owner itself. Either way every
+// machine changes it exactly once.
+TEST(MessagesWorldMachines, TransferListChangesTheOwnerOncePerMachine) {
+    for (const uint8_t everyone : {0, 1}) {
+        SCOPED_TRACE(everyone ? "to everyone" : "to the host");
+        std::fill(std::begin(g_ownerChanges), std::end(g_ownerChanges), 0);
+        ThreeWorlds w;
+        ASSERT_TRUE(w.ok);
+        uint32_t hallId = 0;
+        w.OnEach([&](int i) { hallId = w.worlds[i]->AddBuilding(Hall, 1, 8, 8)->id; });
+        w.OnEach([&](int) { SetSidePresent(2, true); });
+        SetNetCodeHandler(NetCodeOwnerChange, CountOwnerChange);
+        std::vector<uint8_t> list(19, 0);
+        list[0] = 2;
+        list[1] = 1;
+        list[2] = everyone;
+        StoreU16(list.data() + 3, static_cast<uint16_t>(hallId));
+        // Side 2's machine takes side 1's building.
+        Post(w.net, *w.machines[2], 0, NetCodeTransferBuildings, list);
+        ASSERT_TRUE(w.Idle());
+        w.OnEach([&](int i) {
+            SCOPED_TRACE(::testing::Message() << "machine " << i);
+            const WorldObject* hall = GetObjectRegistry()->GetObjectById(hallId, 2);
+            ASSERT_NE(hall, nullptr);
+            EXPECT_EQ(hall->owner, 2);
+            EXPECT_EQ(GetObjectRegistry()->entries[hallId].currentOwner, 2);
+            EXPECT_EQ(g_ownerChanges[i], everyone ? 0 : 1);
+            EXPECT_EQ(w.machines[i]->state.drops.Total(), 0u);
+        });
+        SetNetCodeHandler(NetCodeOwnerChange, HandleBuildingOwnerChange);
+    }
+}
+
+int Gold(int side) {
+    return GetSideResourceStock(side, ResourceGold);
+}
+
+// Side 1 turns three soldiers into knights with one request on a network that loses one
+// datagram in ten: every machine replaces the three with the host's ids and takes the price once.
+TEST(MessagesWorldMachines, GroupTransformationPaysOnce) {
+    ThreeWorlds w(10);
+    ASSERT_TRUE(w.ok);
+    std::vector<uint32_t> oldIds;
+    std::vector<int> goldBefore;
+    w.OnEach([&](int i) {
+        oldIds.clear();
+        for (int k = 0; k < 3; ++k)
+            oldIds.push_back(w.worlds[i]->AddUnit(Soldier, 1, 4 + k, 6)->id);
+        goldBefore.push_back(Gold(1));
+    });
+    std::vector<uint8_t> group(109, 0);
+    for (int k = 0; k < 3; ++k) {
+        StoreU16(group.data() + 2 * k, static_cast<uint16_t>(oldIds[k]));
+        StoreU16(group.data() + 32 + 2 * k, 0xFFFF);
+        group[69 + k] = static_cast<uint8_t>(4 + k);
+        group[85 + k] = 9;
+    }
+    group[64] = static_cast<uint8_t>((3 << 3) | 1);
+    StoreU32(group.data() + 65, FourCC(Knight));
+    StoreU16(group.data() + 101, 30);  // gold
+    Post(w.net, *w.machines[1], w.machines[0]->Id(), 502, group);
+    ASSERT_TRUE(w.Idle());
+    w.OnEach([&](int i) {
+        SCOPED_TRACE(::testing::Message() << "machine " << i);
+        EXPECT_EQ(Gold(1), std::max(goldBefore[i] - 30, 0));
+        int knights = 0, soldiers = 0;
+        for (WorldObject* o = GetObjectRegistry()->sideHeads[1]; o != nullptr; o = o->sideNext) {
+            if (o->kind != ObjectKindUnitValue || o->IsDead() || o->sprite == nullptr) continue;
+            const uint32_t code = o->sprite->code;
+            knights += code == FourCC(Knight);
+            soldiers += code == FourCC(Soldier) && o->inside == 0;
+        }
+        EXPECT_EQ(knights, 3);
+        EXPECT_EQ(soldiers, 0);
+        for (uint32_t id = 2003; id < 2006; ++id) {
+            EXPECT_NE(GetObjectRegistry()->GetObjectById(id, 1), nullptr) << "id " << id;
+        }
+        // (Datagrams lost during the joins may leave unknown senders; nothing is refused.)
+        EXPECT_EQ(w.machines[i]->state.drops.malformed + w.machines[i]->state.drops.notAllowed, 0u);
+    });
+
+    // The same group with ids already filled in, from a machine that is not the host: refused
+    // everywhere, nothing changes and nothing is paid.
+    std::vector<int> goldAfter;
+    w.OnEach([&](int) { goldAfter.push_back(Gold(1)); });
+    for (int k = 0; k < 3; ++k) StoreU16(group.data() + 32 + 2 * k, 2100 + k);
+    Post(w.net, *w.machines[2], 0, 502, group);
+    ASSERT_TRUE(w.net.PumpUntil(
+        [&] {
+            return w.machines[0]->state.drops.notAllowed == 1 &&
+                   w.machines[1]->state.drops.notAllowed == 1;
+        },
+        2000, 20));
+    for (int i = 0; i < 2; ++i) {
+        w.net.On(*w.machines[i], [&] {
+            EXPECT_EQ(GetObjectRegistry()->GetObjectById(2100, 1), nullptr);
+            EXPECT_EQ(Gold(1), goldAfter[i]);
+        });
+    }
+}
+
+// An effect record to be completed by the host: the source, a radius, kind 2 (healing by A).
+std::vector<uint8_t> HealingRequest(const Unit* source, int radius, int amount) {
+    std::vector<uint8_t> r(321, 0);
+    StoreU16(r.data(), static_cast<uint16_t>(source->id));
+    r[2] = static_cast<uint8_t>(source->owner);
+    r[3] = 1;
+    r[8] = static_cast<uint8_t>(radius);
+    StoreU16(r.data() + 149, 2);
+    StoreU16(r.data() + 151, 0xFFFF);
+    StoreU16(r.data() + 153, static_cast<uint16_t>(amount));
+    return r;
+}
+
+class MessagesWorldEffects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_.AddArmyType(Soldier, 0);
+        host_ = &net_.AddMachine();
+        net_.On(*host_, [&] {
+            host_->Session().InitNetConnection(nullptr, 1);
+            host_->Session().OpenNetSession("Solo", 1, DispatchNetMessage);
+        });
+    }
+
+    world_test::WorldBuilder world_;
+    TestNetwork net_;
+    TestMachine* host_ = nullptr;
+};
+
+// The host's search visits the rows y - r to y + r, both included, and stops at the map's edge:
+// a wounded soldier on the last row of the circle, or on the map's last row, is healed; one a
+// row further is not.
+TEST_F(MessagesWorldEffects, SearchCoversTheWholeCircleUpToTheMapsEdge) {
+    struct Case {
+        int sourceY;
+        int targetY;
+        bool healed;
+    };
+    const Case cases[] = {
+        {10, 13, true},   // the row y + r
+        {10, 7, true},    // the row y - r
+        {10, 14, false},  // outside
+        {29, 31, true},   // the map's last row
+        {2, 0, true},     // the map's first row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "source row " << c.sourceY << ", target row " << c.targetY);
+        Unit* source = world_.AddUnit(Soldier, 1, 10, c.sourceY);
+        Unit* target = world_.AddUnit(Soldier, 1, 10, c.targetY, 4);
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(target, nullptr);
+        target->record.SetI16(unit_record::MaxHitPoints, 10);
+        const std::vector<uint8_t> request = HealingRequest(source, 3, 5);
+        Post(net_, *host_, 0, 503, request);
+        EXPECT_EQ(target->GetHitPoints(), c.healed ? 9 : 4);
+        for (Unit* u : {source, target}) {
+            u->TakeOffMap();
+            u->state = ObjectStateDead;
+        }
+    }
+}
+
+// A completed healing record carries its stamp: applied twice, it heals once.
+TEST_F(MessagesWorldEffects, HealingWithTheSameStampAppliesOnce) {
+    Unit* target = world_.AddUnit(Soldier, 1, 5, 5, 4);
+    ASSERT_NE(target, nullptr);
+    std::vector<uint8_t> record(321, 0);
+    StoreU16(record.data(), 0xFFFF);
+    record[5] = 1;
+    record[13] = 1;
+    StoreU16(record.data() + 37, static_cast<uint16_t>(target->id));
+    StoreU16(record.data() + 149, 2);
+    StoreU16(record.data() + 153, 9);
+    StoreU32(record.data() + 301, 5000);
+    // Without a source and a caster effect the record does nothing at all.
+    Post(net_, *host_, 0, 503, record);
+    EXPECT_EQ(target->GetHitPoints(), 4);
+    StoreU16(record.data(), static_cast<uint16_t>(target->id));
+    record[2] = 1;
+    Post(net_, *host_, 0, 503, record);
+    EXPECT_EQ(target->GetHitPoints(), 9);
+    target->record.SetI16(unit_record::HitPoints, 3);
+    Post(net_, *host_, 0, 503, record);
+    EXPECT_EQ(target->GetHitPoints(), 3);
+    StoreU32(record.data() + 301, 5001);
+    Post(net_, *host_, 0, 503, record);
+    EXPECT_EQ(target->GetHitPoints(), 9);
+}
+
+}  // namespace
