@@ -65,6 +65,13 @@ void HandleGarrisonCommand(const NetMessageHeader&, const uint8_t* payload, size
 void HandleUngarrisonUnit(const NetMessageHeader&, const uint8_t* payload, size_t size);
 void HandlePlaceReleasedUnit(const NetMessageHeader&, const uint8_t* payload, size_t size);
 
+// --- Map and view (event actions) -------------------------------------------------------------
+void HandlePlaceFeature(const NetMessageHeader&, const uint8_t* payload, size_t size);
+void HandleCenterView(const NetMessageHeader&, const uint8_t* payload, size_t size);
+void HandleRevealArea(const NetMessageHeader&, const uint8_t* payload, size_t size);
+void HandleObjectToggle(const NetMessageHeader&, const uint8_t* payload, size_t size);
+void HandleObjectLimit(const NetMessageHeader&, const uint8_t* payload, size_t size);
+
 // --- The ability and spell effect record ------------------------------------------------------
 void HandleSpawnEffect(const NetMessageHeader&, const uint8_t* payload, size_t size);
 // The map rows a search of `radius` cells around row y visits: y - radius .. y + radius, clipped

@@ -1,7 +1,9 @@
 // Any bytes as game messages arriving from other machines: records of (sender slot, code, payload
 // length, payload) handed to the session's receive path on a small two-side world, as host or as
 // a client. Whatever arrives, nothing reads outside a payload, and objects are only ever created
-// with ids inside their owner's block.
+// with ids inside their owner's block. The world holds what the world messages act on: units of
+// both sides (one wounded, one dead), buildings of both sides and a neutral one, and a second
+// army type to transform into.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,10 +17,13 @@
 #include "platform/clock/clock.h"
 #include "platform/session/session.h"
 #include "tests/world/world_builder.h"
+#include "world/buildings/building.h"
 #include "world/combat/combat_install.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/sides/resource_messages.h"
+#include "world/sides/side_records.h"
+#include "world/sprites/map_sprite.h"
 #include "world/technology/upgrade_effects.h"
 
 namespace {
@@ -36,11 +41,15 @@ void NewWorld(Machine& m) {
     m.world.reset();
     m.world = std::make_unique<world_test::WorldBuilder>(32);
     m.world->AddArmyType("AHSX", 0);
+    m.world->AddArmyType("AHKX", 0);
     m.world->AddBuildingType("BHQX", 2, 2);
     m.world->AddUnit("AHSX", 0, 4, 4);
     m.world->AddUnit("AHSX", 1, 20, 20);
     m.world->AddBuilding("BHQX", 0, 8, 8);
     m.world->AddBuilding("BHQX", 1, 24, 24);
+    m.world->AddUnit("AHSX", 1, 21, 20, 3);
+    m.world->AddUnit("AHSX", 0, 5, 4, 0);
+    m.world->AddBuilding("BHQX", 6, 14, 14);
 }
 
 Machine& Setup() {
@@ -48,6 +57,8 @@ Machine& Setup() {
         auto* machine = new Machine();
         SetCurrentMessagesState(&machine->state);
         machine->state.clock = &machine->clock;
+        // The view's smooth moves wait between steps: on this clock the waits take no time.
+        tess::clock::InstallClock(&machine->clock);
         InstallCombat();
         InstallOrderExecution();
         InstallSideResourceHandlers();
@@ -83,6 +94,19 @@ uint64_t WorldSignature() {
             mix(static_cast<uint64_t>(o->owner));
             mix(o->state);
             mix(o->kind);
+            mix(static_cast<uint64_t>(o->GetHitPoints()));
+            mix(o->inside);
+            if (o->sprite != nullptr)
+                mix(static_cast<uint64_t>(o->sprite->cellX << 16 | o->sprite->cellY));
+            if (const Building* b = AsBuilding(o)) {
+                mix(static_cast<uint64_t>(b->garrisonCount));
+                mix(static_cast<uint64_t>(b->GetYieldStock()));
+            }
+        }
+    }
+    for (int side = 0; side < SideCount; ++side) {
+        for (int resource = 0; resource < 4; ++resource) {
+            mix(static_cast<uint64_t>(GetSideResourceStock(side, resource)));
         }
     }
     for (const RegistryEntry& e : registry->entries) mix(e.inUse ? e.deathTime + 2 : 0);
