@@ -242,7 +242,7 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
                  HandleYieldStocks),
             With(Checked(OrHost(Side(Code(532, 200), 194)), CheckUnitList), HandleCrystallizeList),
             Host(Code(533, 81)),
-            Checked(Side(Code(540, 2), 0), CheckSide16At0),
+            With(Checked(Side(Code(540, 2), 0), CheckSide16At0), HandleSideSurrender),
             Code(541, 2),
             Side(Code(598, 12), 8),
             OrHost(Side(Code(599, 24), 20)),

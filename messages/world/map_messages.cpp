@@ -1,21 +1,31 @@
 // Event actions that act on the map and the view: a feature placed, the view centred (at once or
-// step by step), an area revealed; and two object messages that nothing in the game sends (they
-// are refused from the network and act only when posted here).
+// step by step), an area revealed; a side's surrender; and two object messages that nothing in
+// the game sends (they are refused from the network and act only when posted here).
 
 #include <cstdlib>
 
+#include "audio/sound/positional_sound.h"
+#include "frame/texts/string_table.h"
+#include "frame/texts/text_format.h"
+#include "frontend/not_yet_built.h"
 #include "map/fog/fog_of_war.h"
 #include "map/frame/render_frame.h"
+#include "map/map_links.h"
+#include "map/messages/map_overlays.h"
 #include "map/minimap/minimap.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
+#include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
 #include "messages/world/world_handlers.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "world/heroes/hero_block.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
+#include "world/sides/sides_state.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
@@ -27,6 +37,9 @@ namespace {
 
 constexpr int NeutralSideIndex = 6;
 constexpr uint32_t SmoothStepMs = 40;
+constexpr int SurrenderText = 504;
+constexpr int SurrenderSeconds = 3;
+constexpr int AnnouncementEnemyGone = 11;
 
 int LocalPlayer() {
     const NetGameHooks& hooks = GetMessagesState().hooks;
@@ -136,5 +149,39 @@ void HandleObjectLimit(const NetMessageHeader&, const uint8_t* payload, size_t s
     const int limit = static_cast<int16_t>(LoadU16(payload + 2));
     if (limit >= 0 && limit < carrier->carriedCount) {
         carrier->carriedCount = static_cast<int16_t>(limit);
+    }
+}
+
+namespace {
+
+// The name a side plays under: the one its hero announced, else the set-up's.
+const std::string& SideDisplayName(int side) {
+    const std::string& hero = GetPlayerHeroName(side);
+    if (!hero.empty()) return hero;
+    return GetSidesState().resources.names[static_cast<size_t>(side)];
+}
+
+}  // namespace
+
+// 540: the side that gives up.
+void HandleSideSurrender(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 2) return;
+    const int side = static_cast<int16_t>(LoadU16(payload));
+    if (side < 0 || side > NeutralSideIndex || IsSideOut(side)) return;
+    SetSideOut(side, true);
+    HideSideMapCounter(side);
+    char buffer[256];
+    const char* format = GetString(SurrenderText, buffer, sizeof buffer);
+    const std::string text = FormatText(format != nullptr ? format : "", {SideDisplayName(side)});
+    SetScreenMessageText(text.c_str(), side);
+    ShowScreenMessage(0, SurrenderSeconds, GetSideColour(side), side);
+    const int local = LocalPlayer();
+    if (side == local || AreSidesAllied(local, side)) return;
+    for (int s = 0; s < NeutralSideIndex; ++s) {
+        if (s == side || s == local || !IsSidePresent(s) || IsSideOut(s)) continue;
+        if (!AreSidesAllied(local, s)) {
+            PlayAnnouncement(AnnouncementEnemyGone);
+            return;
+        }
     }
 }

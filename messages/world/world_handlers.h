@@ -71,6 +71,8 @@ void HandleCenterView(const NetMessageHeader&, const uint8_t* payload, size_t si
 void HandleRevealArea(const NetMessageHeader&, const uint8_t* payload, size_t size);
 void HandleObjectToggle(const NetMessageHeader&, const uint8_t* payload, size_t size);
 void HandleObjectLimit(const NetMessageHeader&, const uint8_t* payload, size_t size);
+// A side gives up: out of the game, its name on the screen.
+void HandleSideSurrender(const NetMessageHeader&, const uint8_t* payload, size_t size);
 
 // --- The ability and spell effect record ------------------------------------------------------
 void HandleSpawnEffect(const NetMessageHeader&, const uint8_t* payload, size_t size);

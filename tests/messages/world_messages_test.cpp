@@ -284,3 +284,30 @@ TEST_F(MessagesWorldEffects, HealingWithTheSameStampAppliesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A side that gives up is out of the game on every machine, at once and only once.
+TEST(MessagesWorldMachines, SurrenderTakesTheSideOutEverywhere) {
+    ThreeWorlds w;
+    ASSERT_TRUE(w.ok);
+    w.OnEach([&](int) {
+        for (int side = 0; side < 3; ++side) SetSidePresent(side, true);
+    });
+    // Side 2's machine gives up.
+    Post(w.net, *w.machines[2], 0, 540, {2, 0});
+    ASSERT_TRUE(w.Idle());
+    w.OnEach([&](int i) {
+        SCOPED_TRACE(::testing::Message() << "machine " << i);
+        EXPECT_TRUE(IsSideOut(2));
+        EXPECT_FALSE(IsSideOut(1));
+        EXPECT_EQ(w.machines[i]->state.drops.Total(), 0u);
+    });
+    // Another machine cannot give up for side 2's neighbour.
+    Post(w.net, *w.machines[1], 0, 540, {0, 0});
+    ASSERT_TRUE(
+        w.net.PumpUntil([&] { return w.machines[2]->state.drops.notAllowed == 1; }, 2000, 20));
+    w.net.On(*w.machines[2], [] { EXPECT_FALSE(IsSideOut(0)); });
+}
+
+}  // namespace
