@@ -23,6 +23,11 @@ void HandleBuildingOwnerChange(const NetMessageHeader&, const uint8_t* payload, 
 void HandleObjectStateRequest(const NetMessageHeader&, const uint8_t* payload, size_t size);
 void HandleDestroyObject(const NetMessageHeader&, const uint8_t* payload, size_t size);
 void HandleYieldStocks(const NetMessageHeader&, const uint8_t* payload, size_t size);
+// Construction sites, the work inside a building and its completion, finished buildings placed.
+void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, size_t size);
+void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t size);
+void HandleWorkComplete(const NetMessageHeader&, const uint8_t* payload, size_t size);
+void HandlePlaceBuilding(const NetMessageHeader&, const uint8_t* payload, size_t size);
 // Posts 323 (the building, its new owner, the time) to all, executed here too.
 void SendBuildingOwnerChange(const Building* building, int newOwner);
 // Applies an owner change here alone (what 323 does on every machine).

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "map/view/map_view.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "messages/world/world_handlers.h"
@@ -308,6 +309,66 @@ TEST(MessagesWorldMachines, SurrenderTakesTheSideOutEverywhere) {
     ASSERT_TRUE(
         w.net.PumpUntil([&] { return w.machines[2]->state.drops.notAllowed == 1; }, 2000, 20));
     w.net.On(*w.machines[2], [] { EXPECT_FALSE(IsSideOut(0)); });
+}
+
+}  // namespace
+
+namespace {
+
+// Passable plain of one height over the whole map, where buildings may stand.
+void LayPlain() {
+    MapView* view = GetMapView();
+    ResetMapGrid(view);
+    TileDefinition& tile = view->tiles[1];
+    tile.code = FourCC("TGRA");
+    tile.footprint = 1;
+    for (TileCell& cell : tile.cells) cell = TileCell{0, 0, 1, 0};
+    for (int y = 0; y < view->mapHeight; y += 20) {
+        for (int x = 0; x < view->mapWidth; x += 20) SetMapTile(view, x, y, 1);
+    }
+}
+
+// A builder of side 1 asks for a construction site: every machine makes it with the host's id,
+// under construction at 1 hit point with the builder inside, and only side 1's machine pays. A
+// second site on the same cell is not made.
+TEST(MessagesWorldMachines, ConstructionSiteAppearsOnceWithTheHostsId) {
+    ThreeWorlds w;
+    ASSERT_TRUE(w.ok);
+    uint32_t builderId = 0;
+    std::vector<int> goldBefore;
+    w.OnEach([&](int i) {
+        LayPlain();
+        builderId = w.worlds[i]->AddUnit(Soldier, 1, 6, 6)->id;
+        goldBefore.push_back(Gold(1));
+    });
+    std::vector<uint8_t> site(25, 0);
+    StoreU16(site.data(), 0xFFFF);
+    StoreU32(site.data() + 2, FourCC(Hall));
+    StoreU16(site.data() + 6, 40);  // gold
+    StoreU32(site.data() + 14, 30000);
+    StoreU32(site.data() + 18, 1u | (builderId << 16));
+    site[22] = 10;
+    site[23] = 10;
+    Post(w.net, *w.machines[1], w.machines[0]->Id(), 270, site);
+    ASSERT_TRUE(w.Idle());
+    const uint32_t siteId = builderId + 1;
+    w.OnEach([&](int i) {
+        SCOPED_TRACE(::testing::Message() << "machine " << i);
+        const Building* b = AsBuilding(GetObjectRegistry()->GetObjectById(siteId, 1));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->owner, 1);
+        EXPECT_EQ(b->working, 1);
+        EXPECT_EQ(b->GetHitPoints(), 1);
+        ASSERT_NE(b->worker, nullptr);
+        EXPECT_EQ(b->worker->id, builderId);
+        EXPECT_NE(b->worker->inside, 0);
+        EXPECT_EQ(Gold(1), i == 1 ? std::max(goldBefore[i] - 40, 0) : goldBefore[i]);
+    });
+    // The host's answer once more, with a new id for the same cell: nothing more is made.
+    StoreU16(site.data(), static_cast<uint16_t>(siteId + 1));
+    Post(w.net, *w.machines[0], 0, 270, site);
+    ASSERT_TRUE(w.Idle());
+    w.OnEach([&](int) { EXPECT_EQ(GetObjectRegistry()->GetObjectById(siteId + 1, 1), nullptr); });
 }
 
 }  // namespace
