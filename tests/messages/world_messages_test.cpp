@@ -372,3 +372,38 @@ TEST(MessagesWorldMachines, ConstructionSiteAppearsOnceWithTheHostsId) {
 }
 
 }  // namespace
+
+namespace {
+
+class MessagesWorldGarrison : public MessagesWorldEffects {};
+
+// A tower keeps one id per garrison place: a unit taking two places fills the last free ones,
+// and one that finds no place left stays outside. The count never passes the four ids.
+TEST_F(MessagesWorldGarrison, TowerCountNeverPassesItsFourIds) {
+    world_.AddBuildingType("BHTX", 1, 1);
+    struct Case {
+        int16_t before;
+        int16_t after;
+        bool inside;
+    };
+    const Case cases[] = {{0, 2, true}, {3, 4, true}, {4, 4, false}};
+    int column = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.before << " inside before");
+        Building* tower = world_.AddBuilding("BHTX", 1, column, 4);
+        Unit* worker = world_.AddUnit("AABX", 1, column, 8);
+        column += 4;
+        ASSERT_NE(tower, nullptr);
+        ASSERT_NE(worker, nullptr);
+        tower->garrisonCount = c.before;
+        for (int k = 0; k < c.before; ++k) tower->garrisonIds[k] = 7;
+        std::vector<uint8_t> payload(4);
+        StoreU32(payload.data(), worker->id | (1u << 14) | (tower->id << 18));
+        Post(net_, *host_, 0, 276, payload);
+        EXPECT_EQ(tower->garrisonCount, c.after);
+        EXPECT_EQ(worker->inside != 0, c.inside);
+        for (int k = c.before; k < c.after; ++k) EXPECT_EQ(tower->garrisonIds[k], worker->id);
+    }
+}
+
+}  // namespace
