@@ -144,7 +144,7 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Host(Code(0, 44)),
             With(Checked(Host(Code(1, 12)), CheckPlayerLeftSlot), HandlePlayerSlotToComputer),
             With(Host(Code(8, 0, 4)), HandleHostChanged),
-            Checked(Request(Code(250, 59), IdMinusOneAt0), CheckOwnerWord4),
+            With(Checked(Request(Code(250, 59), IdMinusOneAt0), CheckOwnerWord4), HandleSpawnUnit),
             OrHost(SideRead(Code(251, 8), FirstWordSide)),
             Checked(OrHost(SideRead(Code(252, 12), SideInWord4)), CheckOwnerWord4),
             With(Checked(Request(Code(253, 137), IdMinusOneAt0), CheckOwnerWord4), QueueUnitCreate),

@@ -24,6 +24,8 @@
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/placement/object_placement.h"
+#include "world/selection/free_cell.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
@@ -46,6 +48,7 @@ constexpr int16_t CodeSpawnEffect = 503;
 constexpr size_t RecordSize = 321;
 constexpr int Targets = 24;
 constexpr int NeutralSideIndex = 6;
+constexpr int16_t CodePlaceBuilding = 505;
 
 // The record's bytes with named fields.
 struct Record {
@@ -202,6 +205,161 @@ void RequestTransform(const Unit* unit, uint32_t code) {
     RequestMorphUnit(p, sizeof p);
 }
 
+bool IsEffectAtCellCode(uint32_t code) {
+    for (const char* c : {"EZ18", "EZ14", "EZ08", "EZ35", "EZ34", "EZ40"}) {
+        if (code == FourCC(c)) return true;
+    }
+    return false;
+}
+
+bool IsWaterSummon(uint32_t code) {
+    for (const char* c : {"ASWC", "ASFC", "ASFM", "ASWP", "ASFP", "ASWM"}) {
+        if (code == FourCC(c)) return true;
+    }
+    return false;
+}
+
+bool AtUnitLimit(int side) {
+    const ObjectRegistry* registry = GetObjectRegistry();
+    return registry == nullptr || !registry->CanAddPopulation(side, 1);
+}
+
+int32_t NewId(int side) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    return registry != nullptr && side >= 0 && side < SideCount ? registry->AllocObjectId(side)
+                                                                : -1;
+}
+
+// A spawn record of the effect: the impact effect on the new unit (at its cell for the codes
+// that stand on the ground), no garrison cell, no script.
+SpawnRecord EffectSpawn(const Record& r, int32_t id, int side, uint32_t code, int x, int y) {
+    SpawnRecord spawn;
+    spawn.id = id;
+    spawn.owner = side;
+    spawn.code = code;
+    spawn.x = static_cast<int16_t>(x);
+    spawn.y = static_cast<int16_t>(y);
+    spawn.effect = r.U32(145);
+    spawn.effectAtCell = IsEffectAtCellCode(spawn.effect) ? 1 : 0;
+    return spawn;
+}
+
+// Kinds 6, 21 and 24: A units of the object code around the target cells. False drops the
+// record (no id left).
+bool Summon(Record& r) {
+    const int side = r.SourceOwner();
+    const uint32_t code = r.U32(297);
+    const int steps = std::min(r.A() & 0xFF, Targets);
+    for (int i = 0; i < steps; ++i) {
+        if (AtUnitLimit(side)) break;
+        const int32_t id = NewId(side);
+        if (id < 0) return false;
+        int x = 0, y = 0;
+        if (!FindFreeCellNear(r.CellX(i), r.CellY(i), x, y, std::max<int>(r.C(), 1),
+                              IsWaterSummon(code) ? 2 : 0)) {
+            continue;
+        }
+        SpawnRecord spawn = EffectSpawn(r, id, side, code, x, y);
+        spawn.experience = r.B();
+        spawn.lifetime = r.U32(137);
+        if (r.Kind() == 24) spawn.name = "Illusion_Data_Only";
+        PostSpawnRecord(spawn);
+    }
+    return true;
+}
+
+// Kind 5: the dead targets rise for the caster's side.
+bool RaiseDead(Record& r) {
+    const int side = r.SourceOwner();
+    for (int i = 0; i < r.TargetCount(); ++i) {
+        Unit* body = AsUnit(Find(r.TargetId(i), r.TargetOwner(i)));
+        if (body == nullptr || body->sprite == nullptr || body->IsIllusion() ||
+            body->lifetimeEnd != 0) {
+            r.SetValue(i, 0);
+            continue;
+        }
+        if (AtUnitLimit(side)) break;
+        const int32_t id = NewId(side);
+        if (id < 0) return false;
+        int x = 0, y = 0;
+        if (!FindFreeCellNear(PixelToCellX(body->sprite->pixelX),
+                              PixelToCellY(body->sprite->pixelY), x, y, 1, 0)) {
+            continue;
+        }
+        SpawnRecord spawn = EffectSpawn(r, id, side, body->sprite->code, x, y);
+        spawn.effectAtCell = 0;
+        spawn.experience = GetExperienceValue(body);
+        if (body->IsHero() || body->record.U8(unit_record::CustomValues) != 0) {
+            spawn.name = body->GetObjectName();
+        }
+        PostSpawnRecord(spawn);
+    }
+    return true;
+}
+
+// Kind 25: units that fail their roll become animals of the neutral side.
+bool TurnIntoAnimals(Record& r) {
+    for (int i = 0; i < r.TargetCount(); ++i) {
+        Unit* u = AsUnit(Find(r.TargetId(i), r.TargetOwner(i)));
+        if (u == nullptr || u->sprite == nullptr || u->GetHitPoints() <= 0) continue;
+        const int threshold = (u->ResistanceStat() - r.A() + 10) * 5;
+        if (RollDice(1, 100, 0) <= threshold || u->IsHero() || IsCritterType(u)) {
+            r.SetValue(i, 0);
+            continue;
+        }
+        const int cx = u->sprite->cellX, cy = u->sprite->cellY;
+        const bool flying = (u->flags & (1u << 21)) != 0;
+        const bool big = (u->flags & (3u << 30)) != 0;
+        RunRemoveUnit(static_cast<uint16_t>(u->id), u->owner,
+                      RemoveEverywhere | RemoveHostDecides | RemoveDropOrders);
+        const int32_t id = NewId(NeutralSideIndex);
+        if (id < 0) return false;
+        int x = 0, y = 0;
+        if (FindFreeCellNear(cx, cy, x, y, 1, 0)) {
+            const char* animal = flying ? "ACGO"
+                                 : big  ? (i % 2 == 0 ? "ACCA" : "ACCO")
+                                        : (i % 2 == 0 ? "ACSH" : "ACPE");
+            SpawnRecord spawn = EffectSpawn(r, id, NeutralSideIndex, FourCC(animal), x, y);
+            spawn.notCounted = 1;
+            PostSpawnRecord(spawn);
+        }
+        r.SetValue(i, 0);
+        StoreU16(r.b + 201 + 2 * i, static_cast<uint16_t>(cx));
+        StoreU16(r.b + 249 + 2 * i, static_cast<uint16_t>(cy));
+    }
+    return true;
+}
+
+// Kind 7: a building of the object code at the first target cell, for the effect's lifetime.
+bool PlaceEffectBuilding(const Record& r) {
+    const int32_t id = NewId(r.SourceOwner());
+    if (id < 0) return false;
+    uint8_t p[36] = {};
+    StoreU32(p, static_cast<uint32_t>(id));
+    StoreU32(p + 4, static_cast<uint32_t>(r.SourceOwner()));
+    StoreU32(p + 8, r.U32(297));
+    StoreU16(p + 12, static_cast<uint16_t>(r.CellX(0)));
+    StoreU16(p + 14, static_cast<uint16_t>(r.CellY(0)));
+    StoreU32(p + 28, r.U32(145));
+    StoreU32(p + 32, r.U32(137));
+    SendNetMessage(0, CodePlaceBuilding, p, sizeof p, DispatchNetMessage, false, false, true);
+    return true;
+}
+
+// Kind 18: each living unit's target cell becomes the free cell nearest to it.
+void FindTeleportCells(Record& r) {
+    for (int i = 0; i < r.TargetCount(); ++i) {
+        Unit* u = AsUnit(Find(r.TargetId(i), r.TargetOwner(i)));
+        if (u == nullptr || u->sprite == nullptr || u->GetHitPoints() <= 0) continue;
+        const FreeCellResult cell =
+            FindFreeCell(r.CellX(i), r.CellY(i), GetUnitMovementKind(u) == 1 ? 1 : 0, nullptr, 0,
+                         true, GetUnitFootprintSize(u), u->sprite->cellX, u->sprite->cellY);
+        if (!cell.Found()) continue;
+        StoreU16(r.b + 201 + 2 * i, static_cast<uint16_t>(cell.x));
+        StoreU16(r.b + 249 + 2 * i, static_cast<uint16_t>(cell.y));
+    }
+}
+
 const char* const TransformCodes[20] = {"AOSX", "AKIX", "AHIX", "AEIX", "AOIX", "ABIX", "AUJX",
                                         "AHMX", "AMIX", "AULX", "ADJX", "AUMX", "AHGW", "AKNX",
                                         "ABGX", "AMMX", "ADGX", "AHGR", "AEGX", "AWGX"};
@@ -253,6 +411,23 @@ bool CompleteSpawnEffect(Record& r) {
         case 16:
             r.SetValue(3, RollDice(1, 100, 0));
             break;
+        case 18:
+            FindTeleportCells(r);
+            break;
+        case 7:
+            if (!PlaceEffectBuilding(r)) return false;
+            break;
+        case 6:
+        case 21:
+        case 24:
+            if (!Summon(r)) return false;
+            break;
+        case 5:
+            if (!RaiseDead(r)) return false;
+            break;
+        case 25:
+            if (!TurnIntoAnimals(r)) return false;
+            break;
         case 26: {
             if (r.A() < 0 || r.A() >= 20) return false;
             r.SetValue(1, 15);
@@ -270,6 +445,14 @@ bool CompleteSpawnEffect(Record& r) {
             for (int i = 0; i < count; ++i) {
                 RunRemoveUnit(r.TargetId(i), r.TargetOwner(i),
                               RemoveHostDecides | RemoveDropOrders);
+            }
+            if (r.B() != 0) {
+                const int32_t id = NewId(r.SourceOwner());
+                if (id < 0) return false;
+                int x = 0, y = 0;
+                if (FindFreeCellNear(r.CellX(0), r.CellY(0), x, y, 1, 0)) {
+                    PostSpawnRecord(EffectSpawn(r, id, r.SourceOwner(), r.U32(297), x, y));
+                }
             }
             break;
         default:
@@ -407,6 +590,16 @@ void Apply(const Record& r) {
                     affected[i] = true;
                 }
                 break;
+            case 18:
+                if (u != nullptr && u->sprite != nullptr) {
+                    u->sprite->InvalidateSprite();
+                    ClearTerrainMarks(u, 0);
+                    u->sprite->MoveSpriteToTile(r.CellX(i), r.CellY(i));
+                    u->MarkOnGrid(0);
+                    u->sprite->InvalidateSprite();
+                    affected[i] = true;
+                }
+                break;
             default:
                 break;
         }
@@ -474,7 +667,7 @@ void Apply(const Record& r) {
         }
     }
     if (casterSprite != nullptr) {
-        PlayUnitAcknowledge(casterSprite, 10, -1);
+        PlayUnitAcknowledge(casterSprite, 0, 10);
         PlayNumberedSound(r.b[7], casterSprite->pixelX, casterSprite->pixelY);
     }
 }

@@ -52,27 +52,18 @@ WorldObject* Registered(int64_t id) {
     return registry->GetObjectById(id, -1);
 }
 
-// Creates the new unit with the host's id at the cell, unless that id already names an object
-// here (a repeated message makes no second unit).
-Unit* SpawnUnit(int32_t id, int owner, uint32_t code, int cellX, int cellY, int experience) {
-    ObjectRegistry* registry = GetObjectRegistry();
-    if (registry == nullptr || id < 0 || id >= ObjectIdCount || owner < 0 || owner >= SideCount) {
-        return nullptr;
-    }
-    if (registry->entries[id].inUse && registry->entries[id].object != nullptr) return nullptr;
-    UnitRecord record;
-    InitUnitStats(owner, code, record);
-    UnitSprite* sprite = AllocUnitSprite(code, 0, 0, 0, -1);
-    if (sprite == nullptr) return nullptr;
-    Unit* unit = AllocUnit(record, static_cast<int16_t>(owner), sprite, id, 0, 0);
-    if (unit == nullptr) {
-        ReleasePooledObject(sprite);
-        return nullptr;
-    }
-    sprite->PlaceSpriteAtTile(cellX, cellY, unit);
-    unit->MarkOnGrid(0);
-    if (experience > 0) GainExperience(unit, static_cast<int16_t>(experience));
-    return unit;
+// The new unit of a transformation, made as a spawn record (no effect, no name, no lifetime).
+Unit* SpawnMorphed(int32_t id, int owner, uint32_t code, int cellX, int cellY, int experience,
+                   bool counted) {
+    SpawnRecord r;
+    r.id = id;
+    r.owner = owner;
+    r.code = code;
+    r.x = static_cast<int16_t>(cellX);
+    r.y = static_cast<int16_t>(cellY);
+    r.experience = static_cast<int16_t>(experience);
+    r.notCounted = counted ? 0 : 1;
+    return SpawnUnit(r);
 }
 
 void MorphEffect(WorldObject* object, bool sound) {
@@ -113,7 +104,7 @@ bool MorphOne(uint16_t oldId, int32_t newId, int owner, uint32_t code, int cellX
         experience = std::max(GetExperienceValue(old) - reduction, 0);
         TakeUnitOffMap(old, false);
     }
-    *made = SpawnUnit(newId, owner, code, cellX, cellY, experience);
+    *made = SpawnMorphed(newId, owner, code, cellX, cellY, experience, false);
     return selected;
 }
 
@@ -177,7 +168,7 @@ void HandleMorphObject(const NetMessageHeader&, const uint8_t* payload, size_t s
         MorphEffect(old, true);
         DestroyObject(old);
     }
-    Unit* made = SpawnUnit(newId, owner, LoadU32(payload + 5), payload[9], payload[10], 0);
+    Unit* made = SpawnMorphed(newId, owner, LoadU32(payload + 5), payload[9], payload[10], 0, true);
     Pay(owner, payload + 11);
     if (owner == LocalSide()) {
         if (ObjectRegistry* registry = GetObjectRegistry()) {

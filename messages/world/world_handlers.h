@@ -5,10 +5,39 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "messages/dispatch/net_message.h"
 
 class Building;
+class Unit;
+
+// --- Units spawned with the host's id ---------------------------------------------------------
+inline constexpr size_t SpawnRecordSize = 59;
+inline constexpr size_t SpawnNameSize = 24;
+struct SpawnRecord {
+    int32_t id = -1;  // -1 asks the host
+    int owner = 0;
+    uint32_t code = 0;
+    int16_t x = 0, y = 0;  // cell
+    int16_t experience = 0;
+    uint8_t effectAtCell = 0;
+    std::string name;  // empty, a custom name, or the illusion marker
+    int16_t garrisonX = -1, garrisonY = -1;
+    uint32_t effect = 0;
+    uint32_t lifetime = 0;  // ms, 0 unlimited
+    uint8_t notCounted = 0;
+    int8_t aiScript = -1;
+    uint16_t waitValue = 0;
+};
+void WriteSpawnRecord(const SpawnRecord& record, uint8_t out[SpawnRecordSize]);
+bool ReadSpawnRecord(const uint8_t* payload, size_t size, SpawnRecord& record);
+// Posts 250 to all, executed here too.
+void PostSpawnRecord(const SpawnRecord& record);
+// What 250 does on every machine: the unit with the record's id near its cell, unless that id
+// already names an object here. Null when nothing was made.
+Unit* SpawnUnit(const SpawnRecord& record);
+void HandleSpawnUnit(const NetMessageHeader&, const uint8_t* payload, size_t size);
 
 // --- Buildings and object states --------------------------------------------------------------
 inline constexpr int16_t NetCodeTransferBuildings = 260;
