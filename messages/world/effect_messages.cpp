@@ -8,8 +8,13 @@
 #include "audio/events/object_sounds.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/system/random_numbers.h"
+#include "frame/texts/string_table.h"
+#include "frame/texts/text_format.h"
+#include "frontend/not_yet_built.h"
 #include "map/map_links.h"
+#include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
+#include "map/weather/weather.h"
 #include "messages/authority/authority.h"
 #include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
@@ -461,6 +466,95 @@ bool CompleteSpawnEffect(Record& r) {
     return true;
 }
 
+// Kind 4: day or night, and the weather, by A.
+void ChangeDaylight(int a) {
+    if (GetMapEffects() == nullptr || a < 0 || a > 5) return;
+    constexpr int FadeValue = 3;
+    const bool day = a == 2 || a == 3 || a == 5;
+    if (day && IsNightTime()) FadeToDay(FadeValue);
+    if (!day && IsDayTime()) FadeToNight(FadeValue);
+    switch (a) {
+        case 0:
+        case 2:
+            EndWeather();
+            break;
+        case 1:
+        case 3:
+            if (!IsWeatherActive()) StartLightRain();
+            break;
+        default:
+            if (!IsWeatherActive()) {
+                StartRain();
+                StartLightStorm();
+            }
+            break;
+    }
+}
+
+// Kind 31: one value of a unit or building changed by `by`, kept within its bounds.
+bool ChangeStat(WorldObject* o, int which, int by) {
+    auto bump = [by](int16_t value, int low, int high) {
+        return static_cast<int16_t>(std::clamp(value + by, low, high));
+    };
+    if (Unit* u = AsUnit(o)) {
+        UnitRecord& rec = u->record;
+        switch (which) {
+            case 0:
+                rec.SetI16(unit_record::CombatValue,
+                           bump(rec.I16(unit_record::CombatValue), 1, 99));
+                return true;
+            case 1:
+                rec.SetI16(unit_record::Speed, bump(rec.I16(unit_record::Speed), 1, 99));
+                return true;
+            case 2:
+                rec.SetI16(unit_record::MaxHitPoints,
+                           bump(rec.I16(unit_record::MaxHitPoints), 1, 999));
+                rec.SetI16(unit_record::HitPoints, bump(rec.I16(unit_record::HitPoints), 1, 999));
+                return true;
+            case 3:
+                rec.SetI16(unit_record::Damage, bump(rec.I16(unit_record::Damage), 1, 999));
+                return true;
+            default:
+                return false;
+        }
+    }
+    Building* b = AsBuilding(o);
+    if (b == nullptr) return false;
+    switch (which) {
+        case 0:
+            b->SetRecI16(building_record::AttackStrength,
+                         bump(b->RecI16(building_record::AttackStrength), 1, 99));
+            return true;
+        case 1:
+            b->SetRecI16(building_record::FireRate,
+                         bump(b->RecI16(building_record::FireRate), 1, 99));
+            return true;
+        case 2:
+            b->SetRecI16(building_record::MaxHitPoints,
+                         bump(b->RecI16(building_record::MaxHitPoints), 1, 999));
+            b->SetRecI16(building_record::HitPoints,
+                         bump(b->RecI16(building_record::HitPoints), 1, 999));
+            return true;
+        case 3:
+            b->SetRecI16(building_record::TowerAttack,
+                         bump(b->RecI16(building_record::TowerAttack), 1, 999));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The caster's side sees what its stat change did, in its colour for 4 s.
+void ShowStatChangeText(int side, int which, int by, bool second) {
+    static const int texts[2][4] = {{239, 242, 240, 241}, {243, 246, 244, 245}};
+    if (which < 0 || which > 3) return;
+    char buffer[256];
+    const char* format = GetString(texts[second ? 1 : 0][which], buffer, sizeof buffer);
+    const std::string text = FormatText(format != nullptr ? format : "", {by});
+    SetScreenMessageText(text.c_str(), -1);
+    ShowScreenMessage(0, 4, GetSideColour(side), -1);
+}
+
 void SpawnAt(int x, int y, uint32_t code, int rowOffset) {
     if (code != 0) SpawnEffectAtCell(x, y, code, 1, rowOffset, nullptr);
 }
@@ -590,6 +684,12 @@ void Apply(const Record& r) {
                     affected[i] = true;
                 }
                 break;
+            case 31:
+                if (ChangeStat(o, r.A(), r.B())) {
+                    affected[i] = true;
+                    NotifyPanelObjectChanged(r.C() == 1 ? 1 : 0, o->owner, o->id);
+                }
+                break;
             case 18:
                 if (u != nullptr && u->sprite != nullptr) {
                     u->sprite->InvalidateSprite();
@@ -605,6 +705,14 @@ void Apply(const Record& r) {
         }
     }
     switch (r.Kind()) {
+        case 4:
+            ChangeDaylight(r.A());
+            break;
+        case 31:
+            if (r.SourceOwner() == LocalSide()) {
+                ShowStatChangeText(r.SourceOwner(), r.A(), r.B(), r.C() == 1);
+            }
+            break;
         case 5:
             ClearCorpsesAround(cx, cy, r.Radius(), true, false);
             break;

@@ -467,3 +467,45 @@ TEST(MessagesWorldMachines, SummoningMakesTheSameUnitsEverywhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stat change moves one value of each living target by B and keeps it within its bounds.
+TEST_F(MessagesWorldEffects, StatChangeStaysWithinItsBounds) {
+    struct Case {
+        int16_t a;
+        int16_t b;
+        size_t field;
+        int16_t before;
+        int16_t after;
+    };
+    const Case cases[] = {
+        {2, 5, unit_record::MaxHitPoints, 10, 15},
+        {0, -200, unit_record::CombatValue, 12, 1},
+        {3, 2000, unit_record::Damage, 7, 999},
+        {7, 5, unit_record::Speed, 9, 9},  // no such stat: nothing changes
+    };
+    Unit* caster = world_.AddUnit(Soldier, 1, 3, 3);
+    ASSERT_NE(caster, nullptr);
+    int column = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "stat " << c.a << " by " << c.b);
+        Unit* target = world_.AddUnit(Soldier, 1, column++, 9);
+        ASSERT_NE(target, nullptr);
+        target->record.SetI16(c.field, c.before);
+        std::vector<uint8_t> r(321, 0);
+        StoreU16(r.data(), static_cast<uint16_t>(caster->id));
+        r[2] = 1;
+        r[5] = 1;
+        r[13] = 1;
+        StoreU16(r.data() + 37, static_cast<uint16_t>(target->id));
+        StoreU16(r.data() + 149, 31);
+        StoreU16(r.data() + 151, 0xFFFF);
+        StoreU16(r.data() + 153, static_cast<uint16_t>(c.a));
+        StoreU16(r.data() + 155, static_cast<uint16_t>(c.b));
+        Post(net_, *host_, 0, 503, r);
+        EXPECT_EQ(target->record.I16(c.field), c.after);
+    }
+}
+
+}  // namespace
