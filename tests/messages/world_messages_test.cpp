@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "map/view/map_view.h"
+#include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "messages/world/world_handlers.h"
 #include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
@@ -506,6 +508,48 @@ TEST_F(MessagesWorldEffects, StatChangeStaysWithinItsBounds) {
         Post(net_, *host_, 0, 503, r);
         EXPECT_EQ(target->record.I16(c.field), c.after);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Corpses within the circle are cleared up to its last row y + r; one a row further stays.
+TEST_F(MessagesWorldEffects, CorpsesAreClearedUpToTheCirclesLastRow) {
+    Unit* onEdge = world_.AddUnit(Soldier, 1, 10, 13, 0);
+    Unit* beyond = world_.AddUnit(Soldier, 1, 10, 14, 0);
+    Unit* alive = world_.AddUnit(Soldier, 1, 10, 12);
+    ASSERT_NE(onEdge, nullptr);
+    ASSERT_NE(beyond, nullptr);
+    ASSERT_NE(alive, nullptr);
+    ClearCorpsesAround(10, 10, 3, true, false);
+    EXPECT_NE(onEdge->inside, 0);
+    EXPECT_EQ(beyond->inside, 0);
+    EXPECT_EQ(alive->inside, 0);
+}
+
+int g_recreations = 0;
+
+// A machine that lacks an object gets its whole record once the object has stood for 2 s on the
+// clock its registration was taken on; asked sooner, the host stays silent.
+TEST_F(MessagesWorldEffects, ObjectRecordIsSentOnceTheObjectHasStoodTwoSeconds) {
+    tess::clock::InstallClock(&net_.clock);
+    Unit* unit = world_.AddUnit(Soldier, 1, 4, 4);
+    ASSERT_NE(unit, nullptr);
+    g_recreations = 0;
+    SetNetCodeHandler(254,
+                      [](const NetMessageHeader&, const uint8_t*, size_t) { ++g_recreations; });
+    std::vector<uint8_t> ask(5, 0);
+    StoreU32(ask.data(), unit->id);
+    ask[4] = 1;
+    net_.clock.Advance(1500);
+    Post(net_, *host_, 0, 320, ask);
+    EXPECT_EQ(g_recreations, 0);
+    net_.clock.Advance(1000);
+    Post(net_, *host_, 0, 320, ask);
+    EXPECT_EQ(g_recreations, 1);
+    SetNetCodeHandler(NetCodeUnitRecreate, HandleUnitRecreate);
+    tess::clock::InstallClock(nullptr);
 }
 
 }  // namespace
