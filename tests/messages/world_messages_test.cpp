@@ -30,9 +30,19 @@ constexpr const char* Soldier = "AHSX";
 constexpr const char* Knight = "AHKX";
 constexpr const char* Hall = "BHBA";
 
+// Suites that run before these in the same program may have replaced the handlers they watch.
+void ReinstallWorldHandlers() {
+    SetNetCodeHandler(NetCodeTransferBuildings, HandleBuildingTransferList);
+    SetNetCodeHandler(NetCodeOwnerChange, HandleBuildingOwnerChange);
+    SetNetCodeHandler(320, HandleObjectStateRequest);
+    SetNetCodeHandler(507, HandleRemoveUnit);
+    SetNetCodeHandler(NetCodeUnitRecreate, HandleUnitRecreate);
+}
+
 // Three machines, each with its own battle world holding the same objects with the same ids.
 struct ThreeWorlds {
     explicit ThreeWorlds(int lossPercent = 0) : net(Conditions(lossPercent)) {
+        ReinstallWorldHandlers();
         for (int i = 0; i < 3; ++i) machines[i] = &net.AddMachine();
         for (int i = 0; i < 3; ++i) {
             GiveOwnWorld(*machines[i]);
@@ -212,6 +222,7 @@ std::vector<uint8_t> HealingRequest(const Unit* source, int radius, int amount) 
 class MessagesWorldEffects : public ::testing::Test {
 protected:
     void SetUp() override {
+        ReinstallWorldHandlers();
         world_.AddArmyType(Soldier, 0);
         host_ = &net_.AddMachine();
         net_.On(*host_, [&] {
