@@ -25,7 +25,9 @@
 #include "world/combat/damage_resistance.h"
 #include "world/combat/statuses.h"
 #include "world/effects/emission.h"
+#include "world/effects/playback_tables.h"
 #include "world/heroes/hero_block.h"
+#include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -555,6 +557,29 @@ void ShowStatChangeText(int side, int which, int by, bool second) {
     ShowScreenMessage(0, 4, GetSideColour(side), -1);
 }
 
+// Kind 16: a missile from the caster to a target, with the host's roll as the caster's shot.
+void LaunchEffectMissile(const Record& r, WorldObject* caster, WorldObject* target) {
+    if (caster == nullptr || caster->sprite == nullptr || target->sprite == nullptr) return;
+    uint32_t code = r.U32(297);
+    if (code == 0) {
+        StatusRecord attack;
+        caster->FillStatusRecord(&attack, 0);
+        code = SubstituteAnimCode(attack, FourCC("EDUM"), caster->owner);
+    }
+    if (Unit* shooter = AsUnit(caster)) shooter->shotRoll = static_cast<uint8_t>(r.D() & 0xFF);
+    const MissilePlayback playback = GetMissilePlayback(code);
+    MissileSprite* missile = AllocMissile(playback.animation, caster->sprite, target->sprite, 20,
+                                          r.C(), playback.style, 0, 0, -1, -1, -1);
+    if (missile == nullptr) return;  // a full pool gives no missile
+    missile->SetMissileDamage(r.B(), r.A());
+    missile->LaunchMissile();
+    if (playback.hasRecord) {
+        std::copy(std::begin(playback.record), std::end(playback.record), missile->playback);
+        missile->hasPlayback = 1;
+    }
+    if (SpriteManager* manager = GetSpriteManager()) manager->AddToActiveList(missile);
+}
+
 void SpawnAt(int x, int y, uint32_t code, int rowOffset) {
     if (code != 0) SpawnEffectAtCell(x, y, code, 1, rowOffset, nullptr);
 }
@@ -684,6 +709,9 @@ void Apply(const Record& r) {
                     affected[i] = true;
                 }
                 break;
+            case 16:
+                LaunchEffectMissile(r, caster, o);
+                break;
             case 31:
                 if (ChangeStat(o, r.A(), r.B())) {
                     affected[i] = true;
@@ -747,10 +775,17 @@ void Apply(const Record& r) {
         SpawnLightAtCell(cx, cy, colour, 2, 1);
     }
     const uint32_t targetEffect = r.U32(133), impact = r.U32(145);
+    MapSprite* visuals[Targets] = {};
     for (int i = 0; i < count; ++i) {
         WorldObject* o = targets[i];
         if (o != nullptr && affected[i] && o->sprite != nullptr && targetEffect != 0) {
-            SpawnEffectAtCell(o->sprite->cellX, o->sprite->cellY, targetEffect, 0, 1, nullptr);
+            // The effect rides on the target: it follows the figure as one of its children.
+            if (EffectSprite* e = AllocEffectSprite(targetEffect, 0, 0, 0, 0, -1)) {
+                e->PlaceSprite(o->sprite->pixelX, o->sprite->pixelY, nullptr);
+                e->MoveSpriteToTile(o->sprite->cellX, o->sprite->cellY + 1);
+                o->sprite->AttachChildSprite(e);
+                visuals[i] = e;
+            }
         }
         if (impact == 0) continue;
         if (o != nullptr && o->sprite != nullptr) {
@@ -769,7 +804,7 @@ void Apply(const Record& r) {
         }
         for (int i = 0; i < count; ++i) {
             if (Unit* u = AsUnit(targets[i])) {
-                AddEffect(u, words, now + duration, nullptr, r.b[6]);
+                AddEffect(u, words, now + duration, p == 0 ? visuals[i] : nullptr, r.b[6]);
                 affected[i] = true;
             }
         }
