@@ -99,9 +99,9 @@ void RunRemoveUnit(uint16_t id, int owner, uint8_t bits) {
         if (object->kind == ObjectKindUnitValue) {
             if (static_cast<Unit*>(object)->IsHero()) return;
             if ((bits & RemoveEverywhere) != 0) {
-                const uint8_t payload[3] = {static_cast<uint8_t>(id & 0xFF),
-                                            static_cast<uint8_t>(id >> 8),
-                                            static_cast<uint8_t>(bits & ~RemoveHostDecides)};
+                const uint8_t payload[3] = {
+                    static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8),
+                    static_cast<uint8_t>((owner & 0xF) | (bits & ~RemoveHostDecides))};
                 SendNetMessage(0, CodeRemoveUnit, payload, sizeof payload, DispatchNetMessage,
                                false, false, true);
                 return;

@@ -564,3 +564,39 @@ TEST_F(MessagesWorldEffects, ObjectRecordIsSentOnceTheObjectHasStoodTwoSeconds) 
 }
 
 }  // namespace
+
+namespace {
+
+// Stamped hit points: the newer of two updates stays, whatever the order they arrive in.
+TEST_F(MessagesWorldEffects, OlderHitPointUpdateIsIgnored) {
+    Unit* unit = world_.AddUnit(Soldier, 1, 4, 4);
+    ASSERT_NE(unit, nullptr);
+    auto update = [&](int hitPoints, uint32_t stamp) {
+        std::vector<uint8_t> p(8, 0);
+        StoreU16(p.data(), static_cast<uint16_t>(unit->id));
+        StoreU16(p.data() + 2, static_cast<uint16_t>((hitPoints << 4) | 1));
+        StoreU32(p.data() + 4, stamp);
+        Post(net_, *host_, 0, 506, p);
+    };
+    update(7, 200);
+    EXPECT_EQ(unit->GetHitPoints(), 7);
+    update(3, 100);
+    EXPECT_EQ(unit->GetHitPoints(), 7);
+}
+
+// Removal decided by the host: a hero is never removed; another unit leaves the map everywhere.
+TEST_F(MessagesWorldEffects, HostNeverRemovesAHero) {
+    for (const bool hero : {true, false}) {
+        SCOPED_TRACE(hero ? "hero" : "soldier");
+        Unit* unit = world_.AddUnit(Soldier, 1, hero ? 4 : 8, 4);
+        ASSERT_NE(unit, nullptr);
+        unit->record.SetU8(unit_record::HeroFlag, hero ? 1 : 0);
+        const std::vector<uint8_t> p = {
+            static_cast<uint8_t>(unit->id & 0xFF), static_cast<uint8_t>(unit->id >> 8),
+            static_cast<uint8_t>(1 | RemoveEverywhere | RemoveHostDecides)};
+        Post(net_, *host_, 0, 507, p);
+        EXPECT_EQ(unit->IsDead(), !hero);
+    }
+}
+
+}  // namespace
