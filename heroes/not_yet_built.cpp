@@ -21,9 +21,6 @@ void ClearHeroSpecialityTable() {}
 uint32_t GetLocalHeroCode() {
     return 0;
 }
-bool OpenHeroScreen(int, int) {
-    return false;
-}
 // No spell book or cast exists yet: nothing to show, nothing cast or gathered.
 int GetSpellBookState(const Unit*) {
     return 0;
@@ -31,8 +28,4 @@ int GetSpellBookState(const Unit*) {
 // The end-of-battle screen is not built: no hero gained a level.
 int GetHeroLevelsGained() {
     return 0;
-}
-
-bool IsHeroScreenOpen() {
-    return false;
 }

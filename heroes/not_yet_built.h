@@ -50,9 +50,8 @@ uint32_t GetLocalHeroCode();
 // retinue collected at the end is heroes/retinue/retinue_collect.h.
 #include "heroes/retinue/retinue_sync.h"
 
-// The hero screen opened with army points (false while it cannot be opened: the battle is
-// prepared at once).
-bool OpenHeroScreen(int mode, int points);
+// The hero and army screen is built: heroes/hero_screen/hero_screen.h.
+#include "heroes/hero_screen/hero_screen.h"
 // The local hero's heartbeat (HeroHeartbeatTick) is built: audio/ambience/ambience.h.
 #include "audio/ambience/ambience.h"
 // What the battle keyboard asks of the spell book: the spells the hero's book would show (0
@@ -62,6 +61,3 @@ int GetSpellBookState(const Unit* hero);
 // The hero sheet (heroes/sheet/hero_editor.h) and the levels the local hero gained in the last
 // battle, which the end-of-battle screen will report.
 int GetHeroLevelsGained();
-
-// The hero screen is open over the battle.
-bool IsHeroScreenOpen();

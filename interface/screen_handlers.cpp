@@ -3,6 +3,8 @@
 #include "battlescreen/panel/panel_drawing.h"
 #include "frame/program/main_loop.h"
 #include "frontend/credits/credits.h"
+#include "heroes/hero_screen/hero_screen.h"
+#include "heroes/hero_screen/retinue_viewer.h"
 #include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "online/not_yet_built.h"
@@ -93,6 +95,18 @@ int32_t InterfacePaintHook(const int32_t* record) {
             break;
         case ControlPanelPaintId:
             DrawControlPanel();
+            break;
+        case heroscreen::RetinueFigurePaint:
+            if (IsHeroScreenOpen()) DrawRetinueRowUnits(record);
+            break;
+        case heroscreen::LowerFigurePaint:
+            if (IsHeroScreenOpen()) DrawCandidateRowUnits(record);
+            break;
+        case viewercontrol::SlotPaint:
+            if (IsRetinueViewerOpen()) DrawRetinueSlot(record[1]);
+            break;
+        case viewercontrol::SelectedPaint:
+            if (IsRetinueViewerOpen()) DrawSelectedRetinueUnit();
             break;
         default:
             // The other paint ids belong to the front end, the online screens, the campaign

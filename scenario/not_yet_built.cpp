@@ -60,6 +60,16 @@ bool GetCurrentProvince(ProvinceRecord&) {
 bool IsCampaignSpecialBattle() {
     return false;
 }
+// No campaign: no provinces restrict the special units, no points screen.
+bool LoadCampaign() {
+    return false;
+}
+bool CanRaceHireSpecialUnit(int, int) {
+    return true;
+}
+bool OpenCampaignPointsScreen(int) {
+    return false;
+}
 
 // No cut-scene runs until they are built.
 void EndCutScene() {}

@@ -80,6 +80,13 @@ struct ProvinceRecord {
 };
 bool GetCurrentProvince(ProvinceRecord& out);
 bool IsCampaignSpecialBattle();
+// Loads the campaign's province table; false while there is no campaign.
+bool LoadCampaign();
+// Whether a race may hire a special unit (army type index): not when a province that offers it
+// is held by another race.
+bool CanRaceHireSpecialUnit(int race, int typeIndex);
+// Opens the campaign points screen over the hero and army screen; false while it cannot.
+bool OpenCampaignPointsScreen(int armyPoints);
 // The cut-scene: Space, Enter or Escape ends it; its speech stops and its object is freed.
 void EndCutScene();
 // The sprite of the unit that is talking (cut-scene speech), null when none.
