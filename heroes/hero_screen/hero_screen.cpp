@@ -102,15 +102,16 @@ std::string CostText(int32_t cost) {
     return FormatText(Text(169, 7), {cost});
 }
 
-void ShowRowText(InterfaceSystem& ui, int32_t window, const std::string& name, int32_t combat,
-                 const std::string& cost) {
-    ui.SetControlText(window, RowName, 0, name.c_str());
-    ui.SetControlText(window, RowNumber, 0, FormatText("%d", {combat}).c_str());
-    ui.SetControlText(window, RowCost, 0, cost.c_str());
+// A row window's controls carry the row as their instance.
+void ShowRowText(InterfaceSystem& ui, int32_t window, int32_t row, const std::string& name,
+                 int32_t combat, const std::string& cost) {
+    ui.SetControlText(window, RowName, row, name.c_str());
+    ui.SetControlText(window, RowNumber, row, FormatText("%d", {combat}).c_str());
+    ui.SetControlText(window, RowCost, row, cost.c_str());
 }
 
-void BlankRow(InterfaceSystem& ui, int32_t window) {
-    for (int32_t c : {RowName, RowNumber, RowCost}) ui.SetControlText(window, c, 0, "");
+void BlankRow(InterfaceSystem& ui, int32_t window, int32_t row) {
+    for (int32_t c : {RowName, RowNumber, RowCost}) ui.SetControlText(window, c, row, "");
 }
 
 std::string UnitName(const UnitRecord& r) {
@@ -146,52 +147,54 @@ void RefreshRetinueRow(InterfaceSystem& ui, int32_t i) {
     const int32_t w = RetinueRowWindow + i;
     UnitRecord r;
     if (!RetinueRowRecord(i, r)) {
-        BlankRow(ui, w);
+        BlankRow(ui, w, i);
         const bool receives = !s.armyPage && s.slotAvailable[static_cast<size_t>(i)];
-        ui.SetControlState(w, RowTake, 0, receives ? state::Normal : state::Disabled);
-        ui.SetControlState(w, RowRename, 0, state::Disabled);
+        ui.SetControlState(w, RowTake, i, receives ? state::Normal : state::Disabled);
+        ui.SetControlState(w, RowRename, i, state::Disabled);
         return;
     }
     const std::string cost =
         s.armyPage ? CostText(EntryCost(s.hero.retinue[static_cast<size_t>(i)])) : "";
-    ShowRowText(ui, w, UnitName(r), r.I16(ur::CombatValue), cost);
+    ShowRowText(ui, w, i, UnitName(r), r.I16(ur::CombatValue), cost);
     if (s.armyPage) {
         ui.SetControlState(
-            w, RowTake, 0,
+            w, RowTake, i,
             s.retinueAffordable[static_cast<size_t>(i)] ? state::Normal : state::Disabled);
-        ui.SetControlState(w, RowRename, 0, state::Disabled);
+        ui.SetControlState(w, RowRename, i, state::Disabled);
     } else {
-        ui.SetControlState(w, RowTake, 0, state::Normal);
-        ui.SetControlState(w, RowRename, 0, state::Normal);
+        ui.SetControlState(w, RowTake, i, state::Normal);
+        ui.SetControlState(w, RowRename, i, state::Normal);
     }
 }
 
 void RefreshLowerRow(InterfaceSystem& ui, int32_t i) {
     HeroScreenState& s = GetHeroScreenState();
     const int32_t w = LowerRowWindow + i;
-    ui.SetControlState(w, RowTake, 0, state::Normal);
-    ui.SetControlState(w, RowRename, 0, state::Disabled);
+    ui.SetControlState(w, RowTake, i, state::Normal);
+    ui.SetControlState(w, RowRename, i, state::Disabled);
     if (s.armyPage) {
         const ArmyPurchase& p = GetRetinueState().purchase;
         const int32_t type = p.offeredType[static_cast<size_t>(i)];
         if (type < 0) {
-            BlankRow(ui, w);
+            BlankRow(ui, w, i);
             return;
         }
-        const std::string abbreviation = GetArmyAbbreviation(type);
+        const char* known = GetArmyAbbreviation(type);
+        const std::string abbreviation = known ? known : "";
         const int32_t bought = p.bought[static_cast<size_t>(i)];
         const std::string name =
             bought >= 1 ? FormatText("%s (%d)", {abbreviation, bought}) : abbreviation;
         const ArmyTypeRecord* t = FindArmyType(GetArmyCode(type));
-        ShowRowText(ui, w, name, t ? t->I16(ArmyField::CombatValue) : 0, CostText(TypeCost(type)));
+        ShowRowText(ui, w, i, name, t ? t->I16(ArmyField::CombatValue) : 0,
+                    CostText(TypeCost(type)));
         return;
     }
     UnitRecord r;
     if (!LowerRowRecord(i, r)) {
-        BlankRow(ui, w);
+        BlankRow(ui, w, i);
         return;
     }
-    ShowRowText(ui, w, UnitName(r), r.I16(ur::CombatValue), "");
+    ShowRowText(ui, w, i, UnitName(r), r.I16(ur::CombatValue), "");
 }
 
 void PlaceButtons() {
@@ -313,7 +316,11 @@ bool OpenHeroScreen(int armyPage, int points) {
     const HeroRecordBytes& bytes = GetCurrentHeroRecord();
     if (!HeroRecordFromBytes(bytes.data(), bytes.size(), hero, nullptr, "current hero", false))
         return false;
-    Holder() = std::make_unique<HeroScreenState>();
+    {
+        // The paint hooks may be reading the state of a screen still shown.
+        ScreenLock lock;
+        Holder() = std::make_unique<HeroScreenState>();
+    }
     HeroScreenState& s = GetHeroScreenState();
     s.hero = std::move(hero);
     s.armyPage = armyPage != 0;

@@ -332,7 +332,8 @@ void ShowUnitInfoPopup(int32_t window, int32_t x, int32_t y) {
         r.SetI16(ur::Rank, 0);
         r.SetI16(ur::ArmyTypeIndex, static_cast<int16_t>(type));
         NormaliseRetinueRecord(GetArmyCode(type), r);
-        name = GetArmyAbbreviation(type);
+        const char* known = GetArmyAbbreviation(type);
+        name = known ? known : "";
     } else {
         if (!LowerRowRecord(index - HeroScreenRows, r)) return;
         name = r.Name();

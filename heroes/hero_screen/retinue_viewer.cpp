@@ -96,12 +96,10 @@ RetinueViewerState& GetRetinueViewerState() {
 
 bool OpenRetinueViewer() {
     ChangeCacheLimit(RetinueViewerCacheBytes);
-    Holder() = std::make_unique<RetinueViewerState>();
-    RetinueViewerState& s = GetRetinueViewerState();
     HeroRecord hero;
     const HeroRecordBytes& bytes = GetCurrentHeroRecord();
-    if (HeroRecordFromBytes(bytes.data(), bytes.size(), hero, nullptr, "current hero", false))
-        s.fallen = hero.fallen;
+    const bool read =
+        HeroRecordFromBytes(bytes.data(), bytes.size(), hero, nullptr, "current hero", false);
     InterfaceSystem* ui = GetInterfaceSystem();
     Display* d = GetDisplay();
     bool opened = false;
@@ -110,6 +108,9 @@ bool OpenRetinueViewer() {
         ViewerLock lock;
         opened = ui && ui->OpenWindow(W, 0, 0, ViewerDepth, RetinueViewerHandler);
         if (opened) {
+            RetinueViewerState& s = GetRetinueViewerState();
+            s.fallen = {};
+            if (read) s.fallen = hero.fallen;
             s.open = 1;
             FillRetinueViewer();
         }

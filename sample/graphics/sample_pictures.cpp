@@ -7,6 +7,7 @@
 
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/graphics/frontend_pictures.h"
+#include "sample/graphics/hero_screen_pictures.h"
 #include "sample/graphics/menu_pictures.h"
 #include "sample/graphics/minimap_pictures.h"
 #include "sample/graphics/panel_pictures.h"
@@ -275,4 +276,5 @@ void AddSamplePictures(CatalogueWriter& writer) {
     AddFrontEndPictures(writer);
     AddHeroPictures(writer);
     AddPanelPictures(writer);
+    AddHeroScreenPictures(writer);
 }

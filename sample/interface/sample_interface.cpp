@@ -614,6 +614,7 @@ rsf::File SampleInterface() {
     }
     AddHeroCreationWindows(f);
     AddSheetWindows(f);
+    AddHeroScreenSample(f);
     return f;
 }
 

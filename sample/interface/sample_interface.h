@@ -4,6 +4,8 @@
 #include "sample/interface/rsf_writer.h"
 
 rsf::File SampleInterface();
+// The hero and army screen and the retinue viewer, added to the file.
+void AddHeroScreenSample(rsf::File& f);
 // The keyed texts of the hero pages ("Skills.cfg" of the language folder).
 std::string SampleSkillsText();
 
