@@ -50,7 +50,7 @@ RgbImage PageBackground(Rgb24 top, Rgb24 bottom, const char* heading, SampleText
     image.Frame(85, 115, 310, 380, 0xE0C080);
     image.Frame(409, 115, 310, 380, 0xE0C080);
     image.Frame(0, 0, ScreenWidth, ScreenHeight, 0xFFFFFF);
-    words.Centred(image, 0, 500, ScreenWidth, 30, heading, 0xFFFFFF);
+    words.Centred(image, 0, 545, ScreenWidth, 30, heading, 0xFFFFFF);
     return image;
 }
 

@@ -1,0 +1,137 @@
+// A small program for the whole-program test of the hero and army screen: the game's own
+// start-up on a real X display, then the screen opened over the front end in place of the main
+// menu (the hero roster that leads to a battle is not part of the program yet) on a stored hero
+// with retinue units, a hall of the fallen and candidates from a battle. "--army" opens the army
+// page with 30 points, otherwise the retinue page opens. A close request ends it through the
+// game's own shutdown.
+//
+// Run it in an install folder without the start-up videos, so that the first screen comes at
+// once.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "frame/frame_state.h"
+#include "frame/program/entry.h"
+#include "frame/program/entry_state.h"
+#include "frame/program/main_loop.h"
+#include "frame/settings/ini_file.h"
+#include "frontend/menu/main_menu.h"
+#include "heroes/archive/hero_archive.h"
+#include "heroes/hero_screen/hero_screen.h"
+#include "heroes/retinue/retinue_collect.h"
+#include "interface/help/screen_help.h"
+#include "interface/interface_system.h"
+#include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
+#include "platform/display/display_device.h"
+#include "platform/session/session.h"
+#include "platform/window/window.h"
+#include "scenario/game_data.h"
+#include "world/units/unit.h"
+
+namespace {
+
+namespace ur = unit_record;
+
+UnitRecord Record(const char* name, int level) {
+    UnitRecord r;
+    r.SetI16(ur::ArmyTypeIndex, 0);
+    r.SetI16(ur::Rank, static_cast<int16_t>(level));
+    r.SetI16(ur::CombatValue, static_cast<int16_t>(10 + level));
+    r.SetName(name);
+    return r;
+}
+
+// A hero with two retinue units, three fallen ones and a candidate waiting below.
+void PrepareHero() {
+    HeroRecord h;
+    h.name = "Ann";
+    h.race = 0;
+    h.raceGroup = 0;
+    h.level = 6;
+    h.skills[5] = {20, 20, 20};
+    const char* names[] = {"Bran", "Cael"};
+    for (int i = 0; i < 2; ++i) {
+        RetinueEntry& e = h.retinue[static_cast<size_t>(i)];
+        e.inUse = 1;
+        e.battlesSurvived = 2;
+        e.unitCode = tess::bytes::FourCC("AHBX");
+        const UnitRecord r = Record(names[i], 2 + i);
+        std::copy(r.bytes.begin(), r.bytes.end(), e.unit.begin());
+    }
+    for (FallenRetinueEntry& f : h.fallen) f = EmptyFallenEntry();
+    const char* fallen[] = {"Dara", "Eamon", "Fial"};
+    for (int i = 0; i < 3; ++i) {
+        FallenRetinueEntry& f = h.fallen[static_cast<size_t>(i)];
+        f.used = 1;
+        f.battlefield = "Greenfield";
+        f.unitCode = tess::bytes::FourCC("AHBX");
+        const UnitRecord r = Record(fallen[i], 3 * i);
+        std::copy(r.bytes.begin(), r.bytes.end(), f.unit.begin());
+    }
+    const std::vector<uint8_t> bytes = HeroRecordToBytes(h);
+    std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
+    StoreNewHero(GetCurrentHeroRecord());
+    ClearCollectedUnits(GetCollectedUnits());
+    GetCollectedUnits()[0] = Record("Recruit", 1);
+}
+
+int Run(ProgramInstance& instance, bool army) {
+    ProgramState& state = GetProgramState();
+    state.instance = &instance;
+    state.commandLine.clear();
+    state.showCommand = tess::window::SW_SHOWNORMAL;
+    if (StartupStage1() != 0 || StartupStage2() != 0) {
+        ReleaseAfterFailedStartup();
+        std::fprintf(stderr, "hero_screen_check: the start-up failed (see Startup.log)\n");
+        return StartupFailedExitCode;
+    }
+    CloseScreenHelp();
+    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(MainMenuWindowId);
+    // The army types behind the offers and prices, as the set-up's battle start has them.
+    if (LoadGameData() != 1) std::fprintf(stderr, "hero_screen_check: no game data\n");
+    PrepareHero();
+    if (!OpenHeroScreen(army ? 1 : 0, army ? 30 : 0)) {
+        std::fprintf(stderr, "hero_screen_check: the screen did not open\n");
+        return 2;
+    }
+    // The screen's first help stays closed, so that the test's clicks reach it.
+    CloseScreenHelp();
+    std::printf("hero screen\n");
+    std::fflush(stdout);
+    const int exitCode = RunMessageLoop();
+    return ShutdownGame() == 0 ? exitCode : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool army = argc > 1 && std::strcmp(argv[1], "--army") == 0;
+    if (!tess::window::RealDisplayAvailable()) {
+        std::fprintf(stderr, "hero_screen_check: no display\n");
+        return 2;
+    }
+    tess::clock::Clock& clock = tess::clock::CurrentClock();
+    tess::clock::ThreadTimerService timers;
+    std::unique_ptr<tess::window::WindowSystem> windows =
+        tess::window::CreateSdlWindowSystem(clock);
+    std::unique_ptr<tess::display::DisplayDevice> screen;
+    if (windows) screen = tess::display::CreateSdlDisplayDevice(*windows);
+    if (!windows || !screen) {
+        std::fprintf(stderr, "hero_screen_check: the window system did not start\n");
+        return 2;
+    }
+    // The screen prepares an offline session only: the transport opens no socket.
+    platform::session::UdpTransportFactory udp;
+
+    CreateStartupLog();
+    ProgramInstance instance;
+    instance.windows = windows.get();
+    instance.displayDevice = screen.get();
+    instance.timers = &timers;
+    instance.transports = &udp;
+    const int exitCode = Run(instance, army);
+    GetFrameState().gameIni.reset();
+    return exitCode;
+}
