@@ -444,6 +444,7 @@ void RefreshHeroScreen() {
         RefreshLowerRow(*ui, i);
     }
     const ArmyPurchase& p = GetRetinueState().purchase;
+    ui->SetControlState(W, RetinueName, 0, state::Normal);
     ui->SetControlState(W, NextExtra, 0,
                         s.armyPage && p.extraCount >= 2 ? state::Normal : state::Disabled);
     std::string points;
