@@ -461,8 +461,24 @@ void RedrawHeroScreen() {
     RefreshHeroScreen();
 }
 
+void DrawHeroScreenButtonFrame(int32_t button) {
+    GetHeroScreenState().buttons.DrawFrame(button);
+}
+
+void HighlightHeroScreenButton(int32_t button) {
+    GetHeroScreenState().buttons.Highlight(button);
+}
+
+void ClearHeroScreenButtonHighlight(int32_t button) {
+    GetHeroScreenState().buttons.ClearHighlight(button);
+}
+
 void ExchangeCampaignPoints(int32_t armyPoints, int32_t campaignPoints) {
     HeroScreenState& s = GetHeroScreenState();
+    // Points the hero does not have are not spent: the count would wrap around to billions.
+    if (armyPoints < 0 || campaignPoints < 0 ||
+        static_cast<uint32_t>(campaignPoints) > s.hero.campaignPoints)
+        return;
     s.hero.campaignPoints -= static_cast<uint32_t>(campaignPoints);
     GetRetinueState().purchase.pointsAvailable += armyPoints;
     StoreHeroScreenHero();

@@ -98,7 +98,13 @@ void ResumeHeroScreen();
 void CloseHeroScreen(bool releaseAnimations);
 void RefreshHeroScreen();
 void RedrawHeroScreen();
-// Campaign points turned into army points by the campaign points screen.
+// The big buttons (0 the viewer, 1 Done): the strip's current frame, the cover moved away, and
+// both pictures back in place.
+void DrawHeroScreenButtonFrame(int32_t button);
+void HighlightHeroScreenButton(int32_t button);
+void ClearHeroScreenButtonHighlight(int32_t button);
+// Campaign points turned into army points by the campaign points screen; nothing happens when
+// the hero has fewer campaign points than asked.
 void ExchangeCampaignPoints(int32_t armyPoints, int32_t campaignPoints);
 
 // The offers of the army page for the local hero's race.

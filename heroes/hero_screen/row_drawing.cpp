@@ -4,6 +4,7 @@
 // only read the screen's state and draw animation frames the main thread loaded before.
 
 #include "frame/texts/text_format.h"
+#include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "heroes/hero_screen/hero_screen.h"
 #include "heroes/retinue/retinue_state.h"
@@ -61,8 +62,13 @@ void DrawUnitFigure(uint32_t code, int32_t x, int32_t y, int32_t column) {
     if (!animations || code == 0) return;
     const uint16_t slot = animations->FindAnimation(code);
     if (slot == 0xFFFF || !animations->LoadedPicture(slot, FigureAction)) return;
+    // The composing thread holds the display lock already; taking it again (it counts) keeps
+    // a figure drawn from anywhere else from meeting a presentation half-way.
+    Display* display = GetDisplay();
+    if (display) display->LockDisplay(1);
     animations->DrawAnimationFrame(slot, FigureAction, -1, 0, column, x, y, -1, -1, -1, -1, -1, -1,
                                    -1);
+    if (display) display->LockDisplay(0);
 }
 
 void LoadRowFigures() {

@@ -319,6 +319,30 @@ TEST_F(HeroScreen, DoneWorksOnlyAfterASecondAndTheOpeningDropsQueuedInputButNotT
     EXPECT_FALSE(IsHeroScreenOpen());
 }
 
+TEST_F(HeroScreen, CampaignPointsBuyArmyPointsOnlyWhenTheHeroHasThem) {
+    HeroRecord h = Hero();
+    h.campaignPoints = 10;
+    UseHero(h);
+    ASSERT_TRUE(StoreNewHero(GetCurrentHeroRecord()));
+    ASSERT_TRUE(OpenHeroScreen(1, 20));
+    struct Case {
+        int army, campaign;
+        uint32_t campaignLeft;
+        int available;
+    };
+    for (const Case& c :
+         {Case{5, 4, 6, 25}, Case{9, 7, 6, 25}, Case{3, -1, 6, 25}, Case{6, 6, 0, 31}}) {
+        ExchangeCampaignPoints(c.army, c.campaign);
+        EXPECT_EQ(CurrentHero().campaignPoints, c.campaignLeft) << c.campaign;
+        EXPECT_EQ(Purchase().pointsAvailable, c.available) << c.campaign;
+    }
+    EXPECT_EQ(PointsText(), "0/31");
+    LoadHeroRoster();
+    HeroRecord stored;
+    ASSERT_TRUE(CopyRosterHeroByName("Hal", stored));
+    EXPECT_EQ(stored.campaignPoints, 0u) << "the hero is saved with the exchange";
+}
+
 // --- the retinue viewer -------------------------------------------------------------------------
 
 class RetinueViewer : public HeroScreen {
