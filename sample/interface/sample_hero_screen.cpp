@@ -28,8 +28,7 @@ void AddTexts(std::vector<std::vector<std::string>>& g) {
     retinue[2] = "Move the units of the battle into your retinue";
     retinue[3] = "Units left below are lost";
     retinue[4] = "Unnamed";
-    g[169] = {"Fell at %s", "Move", "Name",  "Name the retinue",
-              "Next",       "",     "1 point", "%d points"};
+    g[169] = {"Fell at %s", "Move", "Name", "Name the retinue", "Next", "", "1 point", "%d points"};
     g[174] = {"Army points", "", "", "", "", "Army points, technology level %d"};
 }
 
