@@ -98,8 +98,7 @@ int Run(ProgramInstance& instance, bool army) {
     }
     // The screen's first help stays closed, so that the test's clicks reach it.
     CloseScreenHelp();
-    std::printf("hero screen\n");
-    std::fflush(stdout);
+    std::fprintf(stderr, "hero screen open\n");
     const int exitCode = RunMessageLoop();
     return ShutdownGame() == 0 ? exitCode : 0;
 }

@@ -59,7 +59,19 @@ struct ScreenRun {
             window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
             XWindowAttributes a{};
             if (window && XGetWindowAttributes(x, window, &a) && a.map_state == IsViewable)
+                return ScreenOpened(end);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // The program reports the screen once it opened; the first frames then reach the window.
+    bool ScreenOpened(Clock::time_point end) {
+        while (Clock::now() < end && program->Running()) {
+            program->Wait(0);
+            if (program->Stderr().find("hero screen open") != std::string::npos) {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
                 return true;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
