@@ -87,6 +87,7 @@ void BuildArmyOffers(int) {
 }
 
 void ToggleRetinueSelection(int32_t slot) {
+    HeroScreenLock lock;
     HeroScreenState& s = GetHeroScreenState();
     if (slot < 0 || slot >= HeroScreenRows) return;
     const size_t i = static_cast<size_t>(slot);
@@ -105,6 +106,7 @@ void ToggleRetinueSelection(int32_t slot) {
 }
 
 void BuyOfferedUnit(int32_t row, bool buy) {
+    HeroScreenLock lock;
     if (row < 0 || row >= HeroScreenRows) return;
     ArmyPurchase& p = GetRetinueState().purchase;
     const size_t i = static_cast<size_t>(row);
@@ -130,6 +132,7 @@ void BuyOfferedUnit(int32_t row, bool buy) {
 }
 
 void ShowNextExtraOffer() {
+    HeroScreenLock lock;
     ArmyPurchase& p = GetRetinueState().purchase;
     if (p.extraCount <= 0) return;
     p.extraShown = static_cast<int16_t>((p.extraShown + 1) % p.extraCount);

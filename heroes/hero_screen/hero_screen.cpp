@@ -479,6 +479,7 @@ void ExchangeCampaignPoints(int32_t armyPoints, int32_t campaignPoints) {
     if (armyPoints < 0 || campaignPoints < 0 ||
         static_cast<uint32_t>(campaignPoints) > s.hero.campaignPoints)
         return;
+    ScreenLock lock;
     s.hero.campaignPoints -= static_cast<uint32_t>(campaignPoints);
     GetRetinueState().purchase.pointsAvailable += armyPoints;
     StoreHeroScreenHero();

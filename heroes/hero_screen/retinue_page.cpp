@@ -259,7 +259,6 @@ int32_t RetinueRowHandler(InterfaceEvent* event) {
     const int32_t slot = event->instance;
     if (event->controlId == RowTake) {
         if (s.armyPage) {
-            HeroScreenLock lock;
             ToggleRetinueSelection(slot);
         } else {
             ClickRetinueRow(slot);
@@ -277,7 +276,6 @@ int32_t CandidateRowHandler(InterfaceEvent* event) {
     if (RowCommonEvent(*event) || event->code != ev::Click) return 1;
     if (event->controlId != RowTake) return 1;
     if (s.armyPage) {
-        HeroScreenLock lock;
         BuyOfferedUnit(event->instance, (event->flags & EventRight) == 0);
     } else {
         ClickLowerRow(event->instance);

@@ -319,6 +319,26 @@ TEST_F(HeroScreen, DoneWorksOnlyAfterASecondAndTheOpeningDropsQueuedInputButNotT
     EXPECT_FALSE(IsHeroScreenOpen());
 }
 
+TEST_F(HeroScreen, TheInformationPopupPausesTheRowsUntilThePointerMoves) {
+    HeroRecord h = Hero();
+    h.retinue[1] = Entry("AHBX", 2, "Bran");
+    UseHero(h);
+    ASSERT_TRUE(OpenHeroScreen(1, 30));
+    ShowUnitInfoPopup(RetinueRowWindow + 1, 300, 200);
+    ASSERT_TRUE(Ui().IsWindowOpen(UnitInfoWindow));
+    EXPECT_EQ(Text(UnitInfoWindow, InfoLine, 0), "Bran");
+    EXPECT_NE(Text(UnitInfoWindow, InfoLine, 1).find("15"), std::string::npos) << "combat value";
+    Send(RetinueRowHandler, ev::Click, RowTake, 1);
+    EXPECT_EQ(GetRetinueState().selection[1], 0) << "the rows wait while the popup shows";
+    Send(RetinueRowHandler, ev::Move, -1);
+    EXPECT_FALSE(Ui().IsWindowOpen(UnitInfoWindow));
+    Send(RetinueRowHandler, ev::Click, RowTake, 1);
+    EXPECT_EQ(GetRetinueState().selection[1], 1);
+    // An empty row has nothing to show.
+    ShowUnitInfoPopup(RetinueRowWindow + 5, 300, 200);
+    EXPECT_FALSE(Ui().IsWindowOpen(UnitInfoWindow));
+}
+
 TEST_F(HeroScreen, CampaignPointsBuyArmyPointsOnlyWhenTheHeroHasThem) {
     HeroRecord h = Hero();
     h.campaignPoints = 10;
