@@ -96,7 +96,8 @@ int SideOfHero(uint32_t heroId) {
 
 void Hold(int16_t code, uint32_t pileId, const uint8_t* payload, size_t size) {
     if (Piles().held.size() >= HeldPileItemLimit) return;
-    Piles().held.push_front(HeldPileItem{pileId, std::vector<uint8_t>(payload, payload + size), code});
+    Piles().held.push_front(
+        HeldPileItem{pileId, std::vector<uint8_t>(payload, payload + size), code});
 }
 
 // The pile's count (hidden below 1), its sprite redrawn and the pile its cell's object again.
@@ -565,8 +566,7 @@ void WritePileCount(uint32_t pileId, int16_t count, uint8_t out[PileCountPayload
     StoreU16(out + 4, static_cast<uint16_t>(count));
 }
 
-void WriteDropHeroItems(int16_t side, int32_t x, int32_t y,
-                        uint8_t out[DropHeroItemsPayloadSize]) {
+void WriteDropHeroItems(int16_t side, int32_t x, int32_t y, uint8_t out[DropHeroItemsPayloadSize]) {
     StoreU16(out, static_cast<uint16_t>(side));
     tess::bytes::StoreU32(out + 2, static_cast<uint32_t>(x));
     tess::bytes::StoreU32(out + 6, static_cast<uint32_t>(y));
