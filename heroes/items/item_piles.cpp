@@ -475,7 +475,7 @@ void WriteCreateItem(const CreateItemMessage& m, uint8_t out[CreateItemPayloadSi
     w.U16(m.serial);
     w.U16(m.slot);
     w.I16(m.level);
-    w.U16(m.count);
+    w.U8(m.count);
     w.U8(m.extra);
     std::copy(w.Buffer().begin(), w.Buffer().end(), out);
 }
@@ -491,7 +491,7 @@ CreateItemMessage ReadCreateItem(const uint8_t in[CreateItemPayloadSize]) {
     m.serial = r.U16("serial");
     m.slot = r.U16("slot");
     m.level = r.I16("level");
-    m.count = r.U16("count");
+    m.count = r.U8("count");
     m.extra = r.U8("extra");
     return m;
 }
@@ -534,7 +534,6 @@ void WriteRemoveItem(const RemoveItemMessage& m, uint8_t out[RemoveItemPayloadSi
     w.I16(m.slot);
     w.U16(m.marker);
     w.I16(m.pileCount);
-    w.Zeros(1);
     std::copy(w.Buffer().begin(), w.Buffer().end(), out);
 }
 
@@ -864,7 +863,9 @@ void HandleDropHeroItems(const NetMessageHeader&, const uint8_t* payload, size_t
     }
     if (next < items.size()) {
         int px = x, py = y;
-        if (here != nullptr && !FindFreeCellNear(x, y, px, py, 1, 0)) {
+        // A pile is no obstacle to the search: a cell that holds one is no place for another.
+        if (here != nullptr &&
+            (!FindFreeCellNear(x, y, px, py, 1, 0) || FindPileOnCell(px, py) != nullptr)) {
             px = grid->InMap(x + 1, y) ? x + 1 : x - 1;
             py = y;
         }

@@ -96,7 +96,9 @@ struct CreateItemMessage {
     uint16_t serial = 0xFFFF;  // 0xFFFF asks the host for a serial
     uint16_t slot = 0;
     int16_t level = 0;
-    uint16_t count = 0;
+    // The count's word at 39 overlaps the byte at 40 within the 41 bytes: a pile's count (at most
+    // 4) is its low byte.
+    uint8_t count = 0;
     uint8_t extra = 0;
 };
 void WriteCreateItem(const CreateItemMessage& m, uint8_t out[CreateItemPayloadSize]);
