@@ -70,10 +70,12 @@ void SendStore(const ItemRecord& item, uint8_t kind, uint32_t carrier, int slot,
     Post(NetCodeStoreItem, p, sizeof p);
 }
 
+// The pile the grid holds for a cell; a unit standing on a pile takes its place on the grid, so
+// then the pile lying there.
 GroundItem* PileOnCell(const PassGrid& grid, int x, int y) {
     WorldObject* o = grid.Cell(0, x, y).occupant;
-    return o != nullptr && o->GetKind() == ObjectKindGroundItem ? static_cast<GroundItem*>(o)
-                                                                : nullptr;
+    if (o != nullptr && o->GetKind() == ObjectKindGroundItem) return static_cast<GroundItem*>(o);
+    return FindPileOnCell(x, y);
 }
 
 bool HasItems(const PileContents& c) {
