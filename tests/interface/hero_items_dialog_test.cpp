@@ -43,7 +43,7 @@ ItemRecord Item(int kind, int bonus = 1) {
     return item;
 }
 
-class HeroItems : public ::testing::Test {
+class ItemsDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetItemPiles();
@@ -127,15 +127,15 @@ protected:
     int piles = 0;
 };
 
-class FullMap : public HeroItems {
+class ItemsDialogFullMap : public ItemsDialog {
 protected:
-    FullMap() {
+    ItemsDialogFullMap() {
         cells = 4;
         heroCell = 1;
     }
 };
 
-TEST(HeroItemsSlots, EquipmentSlotsTakeOnlyTheirTypes) {
+TEST(ItemsDialogSlots, EquipmentSlotsTakeOnlyTheirTypes) {
     // Item type: the one equipment slot (or two) that takes it.
     const std::vector<std::pair<int, std::vector<int>>> fits = {
         {6, {0}}, {7, {0}},    {2, {1}},     {3, {1}}, {0, {2}}, {1, {2}}, {4, {3}},
@@ -161,7 +161,7 @@ TEST(HeroItemsSlots, EquipmentSlotsTakeOnlyTheirTypes) {
 }
 
 // A swap only when each item fits where the other was; clicks on an empty slot pick nothing.
-TEST_F(HeroItems, PickAndSwapFollowTheSlotRules) {
+TEST_F(ItemsDialog, PickAndSwapFollowTheSlotRules) {
     Block().items[8] = Item(6);
     Block().items[1] = Item(2);
     HeroItemsDialog* d = Open(nullptr);
@@ -185,7 +185,7 @@ TEST_F(HeroItems, PickAndSwapFollowTheSlotRules) {
     EXPECT_TRUE(g_sent.empty()) << "nothing is sent before the dialog is done";
 }
 
-TEST_F(HeroItems, ADoubleClickSendsAnOfferToTheFirstSlotThatTakesIt) {
+TEST_F(ItemsDialog, ADoubleClickSendsAnOfferToTheFirstSlotThatTakesIt) {
     GroundItem* pile = MakePile(10, 11, {Item(5, 1), Item(5, 2)});
     ASSERT_NE(pile, nullptr);
     Block().items[4] = Item(10);
@@ -209,7 +209,7 @@ TEST_F(HeroItems, ADoubleClickSendsAnOfferToTheFirstSlotThatTakesIt) {
 
 // "i" closes the dialog and sends the new contents: the pile's former items and the hero's
 // filled slots removed, the offers and the hero's items stored again, then the pile given back.
-TEST_F(HeroItems, TheKeyCommitsWhatMovedAndCloses) {
+TEST_F(ItemsDialog, TheKeyCommitsWhatMovedAndCloses) {
     GroundItem* pile = MakePile(11, 10, {Item(3, 1), Item(11, 2)});
     Block().items[9] = Item(12, 3);
     HeroItemsDialog* d = Open(pile);
@@ -241,7 +241,7 @@ TEST_F(HeroItems, TheKeyCommitsWhatMovedAndCloses) {
     }
 }
 
-TEST_F(HeroItems, TheHerosDeathCommitsAndCloses) {
+TEST_F(ItemsDialog, TheHerosDeathCommitsAndCloses) {
     GroundItem* pile = MakePile(9, 9, {Item(3, 4)});
     HeroItemsDialog* d = Open(pile);
     ASSERT_NE(d, nullptr);
@@ -257,7 +257,7 @@ TEST_F(HeroItems, TheHerosDeathCommitsAndCloses) {
 }
 
 // Offers in slots 12 and 14 reach the pile packed into its first two slots, in their order.
-TEST_F(HeroItems, OffersArePackedInTheirOrder) {
+TEST_F(ItemsDialog, OffersArePackedInTheirOrder) {
     GroundItem* pile = MakePile(11, 11, {});
     Block().items[7] = Item(3, 4);
     Block().items[8] = Item(3, 5);
@@ -278,7 +278,7 @@ TEST_F(HeroItems, OffersArePackedInTheirOrder) {
     EXPECT_TRUE(Block().items[7].IsEmpty());
 }
 
-TEST_F(HeroItems, AGoldPileNearbyPaysAndOffersNothing) {
+TEST_F(ItemsDialog, AGoldPileNearbyPaysAndOffersNothing) {
     GroundItem* pile = MakePile(9, 10, {});
     ItemRecord gold;
     gold.kind = 14;
@@ -298,7 +298,7 @@ TEST_F(HeroItems, AGoldPileNearbyPaysAndOffersNothing) {
 }
 
 // Walking three cells from the pile sends the changes and empties the offers; the dialog stays.
-TEST_F(HeroItems, WalkingAwayCommitsAndKeepsTheDialog) {
+TEST_F(ItemsDialog, WalkingAwayCommitsAndKeepsTheDialog) {
     GroundItem* pile = MakePile(10, 11, {Item(3, 5)});
     HeroItemsDialog* d = Open(nullptr);
     ASSERT_NE(d, nullptr);
@@ -325,7 +325,7 @@ TEST_F(HeroItems, WalkingAwayCommitsAndKeepsTheDialog) {
 
 // With no pile near, an item given up waits for a pile the host makes by the hero, and reaches
 // it when the pile's creation comes back.
-TEST_F(HeroItems, AnItemGivenUpWithNoPileNearGoesIntoANewPile) {
+TEST_F(ItemsDialog, AnItemGivenUpWithNoPileNearGoesIntoANewPile) {
     Block().items[2] = Item(0, 3);
     HeroItemsDialog* d = Open(nullptr);
     ASSERT_NE(d, nullptr);
@@ -351,7 +351,7 @@ TEST_F(HeroItems, AnItemGivenUpWithNoPileNearGoesIntoANewPile) {
 }
 
 // On a full map the search for a pile cell ends: the offers stay and nothing is sent.
-TEST_F(FullMap, TheSearchForACellEnds) {
+TEST_F(ItemsDialogFullMap, TheSearchForACellEnds) {
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             if (x != 1 || y != 1) ASSERT_NE(world->AddUnit("AHSX", side, x, y), nullptr);
