@@ -74,12 +74,6 @@ std::vector<uint32_t> GetTechCodesOfRace(int32_t) {
 bool OpenSpellBookDialog(Unit*) {
     return false;
 }
-bool OpenHeroItemsDialog(Unit*) {
-    return false;
-}
-bool OpenPileItemsDialog(GroundItem*) {
-    return false;
-}
 bool OpenPlayersDialog() {
     return false;
 }

@@ -123,7 +123,8 @@ int32_t GetVictoryConditionNumber();
 // Each dialog is made and installed over the battle view; false while it cannot be shown.
 class Unit;
 bool OpenSpellBookDialog(Unit* hero);
-// The hero's item dialog with no ground item (kind 4).
+// The hero's item dialog with no ground item (kind 4) (built in interface/dialogs,
+// hero_items_dialog.h).
 inline constexpr uint8_t HeroItemsDialogKind = 4;
 bool OpenHeroItemsDialog(Unit* hero);
 // The hero's item dialog offering a pile's items (kind 4), installed as the map's cursor object.

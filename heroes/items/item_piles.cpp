@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "heroes/archive/hero_archive.h"
+#include "heroes/items/item_tables.h"
+#include "heroes/records/hero_record.h"
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
@@ -17,6 +20,7 @@
 #include "world/placement/object_placement.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/units/unit.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;
@@ -55,37 +59,263 @@ void SendItems(const GroundItem& pile, const std::vector<ItemRecord>& items, int
     for (const ItemRecord& item : items) SendItemToPile(pile, item, side);
 }
 
-void ApplyStore(const StoreItemMessage& m, const uint8_t* payload) {
+void MarkSlotEmpty(ItemRecord& item) {
+    item = ItemRecord{};
+    item.slotInUse = -1;
+    item.inPlayIndex = NoSerial;
+}
+
+void ClearTracking(int serial) {
+    if (serial >= 0 && serial < TrackedItemSerials) {
+        Piles().tracking[static_cast<size_t>(serial)] = PileTrackingEntry{};
+    }
+}
+
+void Track(int serial, const MapSprite* sprite, uint32_t carrierId, const ItemRecord& item,
+           int slot, bool onGround) {
+    if (serial < 0 || serial >= TrackedItemSerials) return;
+    PileTrackingEntry& e = Piles().tracking[static_cast<size_t>(serial)];
+    if (sprite != nullptr) {
+        e.x = static_cast<uint16_t>(sprite->cellX);
+        e.y = static_cast<uint16_t>(sprite->cellY);
+    }
+    e.itemCode = item.slotInUse;
+    e.slot = static_cast<uint16_t>(slot);
+    e.carrierId = carrierId;
+    e.hasCarrier = 1;
+    e.onGround = onGround ? 1 : 0;
+}
+
+int SideOfHero(uint32_t heroId) {
+    for (int side = 0; side < 6; ++side) {
+        const WorldObject* hero = GetSideHeroObject(side);
+        if (hero != nullptr && hero->id == heroId) return side;
+    }
+    return -1;
+}
+
+void Hold(int16_t code, uint32_t pileId, const uint8_t* payload, size_t size) {
+    if (Piles().held.size() >= HeldPileItemLimit) return;
+    Piles().held.push_front(
+        HeldPileItem{pileId, std::vector<uint8_t>(payload, payload + size), code});
+}
+
+// The pile's count (hidden below 1), its sprite redrawn and the pile its cell's object again.
+void SetPileCount(GroundItem& pile, int16_t count) {
+    StoreU16(pile.record.bytes.data() + PileCountOffset, static_cast<uint16_t>(count));
+    pile.record.bytes[PileHiddenOffset] = count < 1 ? 1 : 0;
+    if (pile.sprite != nullptr) pile.sprite->InvalidateSprite();
+    StorePileOnCell(pile);
+}
+
+enum class Applied { Done, NoPile, Refused };
+
+Applied ApplyStore(const StoreItemMessage& m) {
     if (m.placeKind == 0) {
-        PlayerHeroBlock* block = GetPlayerHeroBlock(m.side);
-        if (block == nullptr || m.slot < 0 || m.slot >= HeroBlockItems) return;
+        if (m.slot < 0 || m.slot >= HeroBlockItems) return Applied::Refused;
+        const size_t slot = static_cast<size_t>(m.slot);
         if (m.storeInBlock != 0) {
-            block->items[static_cast<size_t>(m.slot)] = m.item;
-            return;
-        }
-        for (int side = 0; side < 6; ++side) {
-            const WorldObject* hero = GetSideHeroObject(side);
-            if (hero != nullptr && hero->id == m.carrierId) {
-                GetPlayerHeroBlock(side)->items[static_cast<size_t>(m.slot)] = m.item;
-                return;
+            PlayerHeroBlock* block = GetPlayerHeroBlock(m.side);
+            if (block == nullptr) return Applied::Refused;
+            block->items[slot] = m.item;
+            if (const WorldObject* hero = GetSideHeroObject(m.side)) {
+                Track(m.serial, hero->sprite, hero->id, m.item, m.slot, false);
             }
         }
-        return;
+        const int side = SideOfHero(m.carrierId);
+        if (side < 0) return Applied::Done;
+        GetPlayerHeroBlock(side)->items[slot] = m.item;
+        Track(m.serial, GetSideHeroObject(side)->sprite, m.carrierId, m.item, m.slot, false);
+        return Applied::Done;
+    }
+    if (m.placeKind != 1 || m.slot < 0 || m.slot >= PileSlots || m.pileCount > PileSlots) {
+        return Applied::Refused;
     }
     GroundItem* pile = FindPile(m.carrierId);
+    if (pile == nullptr) return Applied::NoPile;
+    SetPileItem(*pile, m.slot, m.item);
+    SetPileCount(*pile, m.pileCount);
+    Track(m.serial, pile->sprite, pile->id, m.item, m.slot, true);
+    return Applied::Done;
+}
+
+void StoreOrHold(const StoreItemMessage& m, int16_t code, const uint8_t* payload, size_t size) {
+    if (ApplyStore(m) == Applied::NoPile) Hold(code, m.carrierId, payload, size);
+}
+
+Applied ApplyRemove(const RemoveItemMessage& m) {
+    if (m.placeKind == 1) {
+        if (m.slot < 0 || m.slot >= PileSlots || m.pileCount > PileSlots) return Applied::Refused;
+        GroundItem* pile = FindPile(m.carrierId);
+        if (pile == nullptr) return Applied::NoPile;
+        ItemRecord item = GetPileItem(*pile, m.slot);
+        ClearTracking(item.inPlayIndex);
+        MarkSlotEmpty(item);
+        SetPileItem(*pile, m.slot, item);
+        SetPileCount(*pile, m.pileCount);
+        return Applied::Done;
+    }
+    if (m.placeKind != 0 || m.slot < 0 || m.slot >= HeroBlockItems) return Applied::Refused;
+    const int side = SideOfHero(m.carrierId);
+    if (side < 0) return Applied::Refused;
+    ItemRecord& item = GetPlayerHeroBlock(side)->items[static_cast<size_t>(m.slot)];
+    ClearTracking(item.inPlayIndex);
+    MarkSlotEmpty(item);
+    return Applied::Done;
+}
+
+// Whether a 400's item is one the item tables know; the record it makes.
+bool MakeCreatedItem(const CreateItemMessage& m, ItemRecord& out) {
+    FinalizeItem(out, m.bonuses.data(), m.partTypes.data(), m.kind, m.level);
+    out.inPlayIndex = static_cast<int16_t>(m.serial);
+    ByteWriter w;
+    WriteItemRecord(w, out);
+    ByteReader r(w.Buffer().data(), w.Buffer().size(), "message 400");
+    ReadItemRecord(r, true);
+    return r.Ok();
+}
+
+void ApplyCreateItem(const CreateItemMessage& m, const uint8_t* payload) {
+    if (m.count > PileSlots) return;
+    StoreItemMessage store;
+    if (!MakeCreatedItem(m, store.item)) return;
+    store.serial = static_cast<int16_t>(m.serial);
+    store.slot = static_cast<int16_t>(m.slot);
+    store.carrierId = m.carrierId;
+    store.placeKind = m.placeKind;
+    store.serialGiven = 1;
+    store.pileCount = static_cast<int16_t>(m.count);
+    StoreOrHold(store, NetCodeCreateItem, payload, CreateItemPayloadSize);
+}
+
+void ApplyStorePayload(const uint8_t* payload, size_t size) {
+    StoreItemMessage m;
+    if (ReadStoreItem(payload, size, m)) StoreOrHold(m, NetCodeStoreItem, payload, size);
+}
+
+void ApplyRemovePayload(const uint8_t* payload) {
+    const RemoveItemMessage m = ReadRemoveItem(payload);
+    if (ApplyRemove(m) == Applied::NoPile) {
+        Hold(NetCodeRemoveItem, m.carrierId, payload, RemoveItemPayloadSize);
+    }
+}
+
+void ApplyPileVisibility(const uint8_t* payload) {
+    const int32_t id = static_cast<int32_t>(tess::bytes::LoadU32(payload + 1));
+    if (id < 0) return;
+    GroundItem* pile = FindPile(static_cast<uint32_t>(id));
     if (pile == nullptr) {
-        if (Piles().held.size() >= HeldPileItemLimit) return;
-        Piles().held.push_front(HeldPileItem{
-            m.carrierId, std::vector<uint8_t>(payload, payload + StoreItemPayloadSize)});
+        Hold(NetCodePileVisibility, static_cast<uint32_t>(id), payload, PileVisibilityPayloadSize);
         return;
     }
-    SetPileItem(*pile, m.slot, m.item);
-    // A pile holds four items at most, whatever count a peer names.
-    const int16_t count = std::min<int16_t>(m.pileCount, PileSlots);
-    StoreU16(pile->record.bytes.data() + PileCountOffset, static_cast<uint16_t>(count));
-    pile->record.bytes[PileHiddenOffset] = count < 1 ? 1 : 0;
-    if (pile->sprite != nullptr) pile->sprite->InvalidateSprite();
+    pile->record.bytes[PileHiddenOffset] = payload[0];
     StorePileOnCell(*pile);
+    if (pile->sprite != nullptr) pile->sprite->InvalidateSprite();
+}
+
+void ApplyPileValue(const uint8_t* payload) {
+    const int32_t id = static_cast<int32_t>(tess::bytes::LoadU32(payload + 1));
+    if (id < 0) return;
+    GroundItem* pile = FindPile(static_cast<uint32_t>(id));
+    if (pile == nullptr) {
+        Hold(NetCodePileValue, static_cast<uint32_t>(id), payload, PileValuePayloadSize);
+        return;
+    }
+    pile->record.bytes[PileValueOffset] = payload[0];
+}
+
+void ApplyPileCount(const uint8_t* payload) {
+    const int32_t id = static_cast<int32_t>(tess::bytes::LoadU32(payload));
+    const int16_t count = static_cast<int16_t>(LoadU16(payload + 4));
+    if (id < 0 || count > PileSlots) return;
+    GroundItem* pile = FindPile(static_cast<uint32_t>(id));
+    if (pile == nullptr) {
+        Hold(NetCodePileCount, static_cast<uint32_t>(id), payload, PileCountPayloadSize);
+        return;
+    }
+    SetPileCount(*pile, count);
+}
+
+void ApplyMoveItem(const uint8_t* payload);
+
+// A held message once its pile stands, through the handler of its code (requests excepted: a
+// held message was decided already).
+void Replay(const HeldPileItem& held) {
+    const uint8_t* p = held.payload.data();
+    const size_t n = held.payload.size();
+    switch (held.code) {
+        case NetCodeCreateItem:
+            if (n >= CreateItemPayloadSize) ApplyCreateItem(ReadCreateItem(p), p);
+            break;
+        case NetCodeMoveItem:
+            if (n >= MoveItemPayloadSize) ApplyMoveItem(p);
+            break;
+        case NetCodeStoreItem:
+            ApplyStorePayload(p, n);
+            break;
+        case NetCodeRemoveItem:
+            if (n >= RemoveItemPayloadSize) ApplyRemovePayload(p);
+            break;
+        case NetCodePileVisibility:
+            if (n >= PileVisibilityPayloadSize) ApplyPileVisibility(p);
+            break;
+        case NetCodePileValue:
+            if (n >= PileValuePayloadSize) ApplyPileValue(p);
+            break;
+        case NetCodePileCount:
+            if (n >= PileCountPayloadSize) ApplyPileCount(p);
+            break;
+        default:
+            break;
+    }
+}
+
+void ApplyMoveItem(const uint8_t* payload) {
+    const MoveItemMessage m = ReadMoveItem(payload);
+    const PileTrackingEntry* entry = GetPileTracking(m.serial);
+    ItemRecord item;
+    bool found = false;
+    if (entry != nullptr && entry->onGround != 0) {
+        const GroundItem* pile = FindPile(entry->carrierId);
+        if (pile != nullptr && pile->id == m.sourceCarrier && m.sourceSlot >= 0 &&
+            m.sourceSlot < PileSlots) {
+            item = GetPileItem(*pile, m.sourceSlot);
+            found = true;
+        }
+    } else {
+        const int side = SideOfHero(m.sourceCarrier);
+        if (side >= 0 && m.sourceSlot >= 0 && m.sourceSlot < HeroBlockItems) {
+            item = GetPlayerHeroBlock(side)->items[static_cast<size_t>(m.sourceSlot)];
+            found = true;
+        }
+    }
+    if (!found) return;
+    RemoveItemMessage remove;
+    remove.placeKind = m.sourceKind;
+    remove.carrierId = m.sourceCarrier;
+    remove.slot = m.sourceSlot;
+    remove.marker = static_cast<uint16_t>(m.serial);
+    remove.pileCount = static_cast<int16_t>(m.sourceCount);
+    StoreItemMessage store;
+    store.item = item;
+    store.serial = m.serial;
+    store.slot = static_cast<int16_t>(m.destinationSlot);
+    store.carrierId = static_cast<uint32_t>(static_cast<int32_t>(m.destinationCarrier));
+    store.placeKind = m.destinationKind;
+    store.pileCount = static_cast<int16_t>(m.destinationCount);
+    store.serialGiven = 1;
+    uint8_t removeBytes[RemoveItemPayloadSize];
+    uint8_t storeBytes[StoreItemPayloadSize];
+    WriteRemoveItem(remove, removeBytes);
+    WriteStoreItem(store, storeBytes);
+    const Applied removed = ApplyRemove(remove);
+    if (removed == Applied::Done) {
+        StoreOrHold(store, NetCodeStoreItem, storeBytes, sizeof storeBytes);
+    } else if (removed == Applied::NoPile) {
+        // Both wait for the source pile, the removal replayed first.
+        Hold(NetCodeStoreItem, m.sourceCarrier, storeBytes, sizeof storeBytes);
+        Hold(NetCodeRemoveItem, m.sourceCarrier, removeBytes, sizeof removeBytes);
+    }
 }
 
 void CreatePile(const CreatePileMessage& m) {
@@ -136,16 +366,16 @@ void CreatePile(const CreatePileMessage& m) {
     StorePileOnCell(*pile);
     ++Piles().count;
 
-    // Held items for this pile, newest first.
+    // Held messages for this pile, newest first.
+    const uint32_t pileId = pile->id;
     for (auto it = Piles().held.begin(); it != Piles().held.end();) {
-        if (it->pileId != pile->id) {
+        if (it->pileId != pileId) {
             ++it;
             continue;
         }
-        const std::vector<uint8_t> payload = std::move(it->payload);
+        const HeldPileItem held = std::move(*it);
         it = Piles().held.erase(it);
-        StoreItemMessage held;
-        if (ReadStoreItem(payload.data(), payload.size(), held)) ApplyStore(held, payload.data());
+        Replay(held);
     }
 
     // The pile this machine asked for: its items follow.
@@ -156,6 +386,12 @@ void CreatePile(const CreatePileMessage& m) {
         const ItemsWaitingForPile items = std::move(*waiting);
         Piles().waiting.erase(waiting);
         SendItems(*pile, items.items, items.side);
+    }
+    // The pile this machine's items dialog asked for: the items it left follow.
+    const PendingPileOffer& offer = Piles().offer;
+    if (offer.pending != 0 && m.side == LocalSide() && m.cellX == offer.cellX &&
+        m.cellY == offer.cellY) {
+        SendPendingOffers(pileId);
     }
 }
 
@@ -229,12 +465,126 @@ bool ReadStoreItem(const uint8_t* in, size_t size, StoreItemMessage& out) {
     return r.Ok();
 }
 
+void WriteCreateItem(const CreateItemMessage& m, uint8_t out[CreateItemPayloadSize]) {
+    ByteWriter w;
+    w.I32(m.kind);
+    for (int32_t v : m.bonuses) w.I32(v);
+    for (int32_t v : m.partTypes) w.I32(v);
+    w.U8(m.placeKind);
+    w.U32(m.carrierId);
+    w.U16(m.serial);
+    w.U16(m.slot);
+    w.I16(m.level);
+    w.U8(m.count);
+    w.U8(m.extra);
+    std::copy(w.Buffer().begin(), w.Buffer().end(), out);
+}
+
+CreateItemMessage ReadCreateItem(const uint8_t in[CreateItemPayloadSize]) {
+    ByteReader r(in, CreateItemPayloadSize, "message 400");
+    CreateItemMessage m;
+    m.kind = r.I32("kind");
+    for (int32_t& v : m.bonuses) v = r.I32("bonus");
+    for (int32_t& v : m.partTypes) v = r.I32("part type");
+    m.placeKind = r.U8("place kind");
+    m.carrierId = r.U32("carrier id");
+    m.serial = r.U16("serial");
+    m.slot = r.U16("slot");
+    m.level = r.I16("level");
+    m.count = r.U8("count");
+    m.extra = r.U8("extra");
+    return m;
+}
+
+void WriteMoveItem(const MoveItemMessage& m, uint8_t out[MoveItemPayloadSize]) {
+    ByteWriter w;
+    w.U8(m.sourceKind);
+    w.U32(m.sourceCarrier);
+    w.I16(m.sourceSlot);
+    w.U8(m.destinationKind);
+    w.I16(m.destinationCarrier);
+    w.U16(m.destinationSlot);
+    w.I16(m.serial);
+    w.U8(m.relay);
+    w.U16(m.sourceCount);
+    w.U16(m.destinationCount);
+    std::copy(w.Buffer().begin(), w.Buffer().end(), out);
+}
+
+MoveItemMessage ReadMoveItem(const uint8_t in[MoveItemPayloadSize]) {
+    ByteReader r(in, MoveItemPayloadSize, "message 402");
+    MoveItemMessage m;
+    m.sourceKind = r.U8("source kind");
+    m.sourceCarrier = r.U32("source carrier");
+    m.sourceSlot = r.I16("source slot");
+    m.destinationKind = r.U8("destination kind");
+    m.destinationCarrier = r.I16("destination carrier");
+    m.destinationSlot = r.U16("destination slot");
+    m.serial = r.I16("serial");
+    m.relay = r.U8("relay");
+    m.sourceCount = r.U16("source count");
+    m.destinationCount = r.U16("destination count");
+    return m;
+}
+
+void WriteRemoveItem(const RemoveItemMessage& m, uint8_t out[RemoveItemPayloadSize]) {
+    ByteWriter w;
+    w.U8(m.placeKind);
+    w.U32(m.carrierId);
+    w.I16(m.slot);
+    w.U16(m.marker);
+    w.I16(m.pileCount);
+    std::copy(w.Buffer().begin(), w.Buffer().end(), out);
+}
+
+RemoveItemMessage ReadRemoveItem(const uint8_t in[RemoveItemPayloadSize]) {
+    ByteReader r(in, RemoveItemPayloadSize, "message 404");
+    RemoveItemMessage m;
+    m.placeKind = r.U8("place kind");
+    m.carrierId = r.U32("carrier id");
+    m.slot = r.I16("slot");
+    m.marker = r.U16("serial marker");
+    m.pileCount = r.I16("pile count");
+    return m;
+}
+
+void WritePileVisibility(uint8_t hidden, uint32_t pileId, uint16_t value,
+                         uint8_t out[PileVisibilityPayloadSize]) {
+    out[0] = hidden;
+    tess::bytes::StoreU32(out + 1, pileId);
+    StoreU16(out + 5, value);
+}
+
+void WritePileValue(int8_t value, uint32_t pileId, uint8_t out[PileValuePayloadSize]) {
+    out[0] = static_cast<uint8_t>(value);
+    tess::bytes::StoreU32(out + 1, pileId);
+}
+
+void WritePileCount(uint32_t pileId, int16_t count, uint8_t out[PileCountPayloadSize]) {
+    tess::bytes::StoreU32(out, pileId);
+    StoreU16(out + 4, static_cast<uint16_t>(count));
+}
+
+void WriteDropHeroItems(int16_t side, int32_t x, int32_t y, uint8_t out[DropHeroItemsPayloadSize]) {
+    StoreU16(out, static_cast<uint16_t>(side));
+    tess::bytes::StoreU32(out + 2, static_cast<uint32_t>(x));
+    tess::bytes::StoreU32(out + 6, static_cast<uint32_t>(y));
+}
+
+void WriteClearHeroItemSlots(int16_t side, uint8_t out[ClearHeroItemSlotsPayloadSize]) {
+    StoreU16(out, static_cast<uint16_t>(side));
+}
+
 int PileItemCount(const GroundItem& pile) {
     return static_cast<int16_t>(LoadU16(pile.record.bytes.data() + PileCountOffset));
 }
 
 bool IsPileHidden(const GroundItem& pile) {
     return pile.record.bytes[PileHiddenOffset] != 0;
+}
+
+int8_t GetPileValue(const GroundItem& pile) {
+    return static_cast<int8_t>(pile.record.bytes[PileValueOffset]);
 }
 
 ItemRecord GetPileItem(const GroundItem& pile, int slot) {
@@ -289,11 +639,18 @@ int GetPileCount() {
     return Piles().count;
 }
 
+const PileTrackingEntry* GetPileTracking(int serial) {
+    if (serial < 0 || serial >= TrackedItemSerials) return nullptr;
+    return &Piles().tracking[static_cast<size_t>(serial)];
+}
+
 void StartItemPiles() {
     ItemPilesState& piles = Piles();
     piles.count = 0;
     piles.serialCounter = 0;
+    piles.tracking.fill(PileTrackingEntry{});
     piles.waiting.clear();
+    piles.offer = PendingPileOffer{};
 }
 
 void ResetItemPiles() {
@@ -350,7 +707,8 @@ bool PlaceItemAtOrNear(const ItemRecord& item, int x, int y, int side) {
 }
 
 void HandleCreatePile(const NetMessageHeader&, const uint8_t* payload, size_t size) {
-    if (size < CreatePilePayloadSize || Piles().count == PileLimit) return;
+    // At the limit no machine makes another pile, so that every machine holds the same ones.
+    if (size < CreatePilePayloadSize || Piles().count >= PileLimit) return;
     ItemPilesState& piles = Piles();
     // Before the battle world stands the pile waits for it; the animation sets are not needed, as
     // the pile's sprite finds its pictures when it is drawn.
@@ -365,6 +723,28 @@ void HandleCreatePile(const NetMessageHeader&, const uint8_t* payload, size_t si
     piles.heldPiles.clear();
     for (const std::vector<uint8_t>& held : earlier) CreatePile(ReadCreatePile(held.data()));
     CreatePile(ReadCreatePile(payload));
+}
+
+void HandleCreateItem(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < CreateItemPayloadSize) return;
+    CreateItemMessage m = ReadCreateItem(payload);
+    const int slots = m.placeKind == 0 ? HeroBlockItems : m.placeKind == 1 ? PileSlots : 0;
+    if (m.slot >= slots || m.count > PileSlots) return;
+    if (m.serial == 0xFFFF) {
+        if (!ActsAsHost()) return;
+        m.serial = static_cast<uint16_t>(Piles().serialCounter++ & 0x7F);
+        uint8_t decided[CreateItemPayloadSize];
+        WriteCreateItem(m, decided);
+        Post(NetCodeCreateItem, decided, sizeof decided);
+        return;
+    }
+    ApplyCreateItem(m, payload);
+}
+
+void HandleMoveItem(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    // Only this machine's own code moves items this way: the move is applied here and nowhere
+    // else, whatever its relay byte says.
+    if (size >= MoveItemPayloadSize) ApplyMoveItem(payload);
 }
 
 void HandleStoreItem(const NetMessageHeader&, const uint8_t* payload, size_t size) {
@@ -382,10 +762,155 @@ void HandleStoreItem(const NetMessageHeader&, const uint8_t* payload, size_t siz
         Post(NetCodeStoreItem, decided, sizeof decided);
         return;
     }
-    ApplyStore(m, payload);
+    ApplyStorePayload(payload, size);
+}
+
+void HandleRemoveItem(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < RemoveItemPayloadSize) return;
+    RemoveItemMessage m = ReadRemoveItem(payload);
+    if (m.marker == 0xFFFF) {
+        if (!ActsAsHost()) return;
+        m.marker = RemoveItemDecided;
+        uint8_t decided[RemoveItemPayloadSize];
+        WriteRemoveItem(m, decided);
+        Post(NetCodeRemoveItem, decided, sizeof decided);
+        return;
+    }
+    ApplyRemovePayload(payload);
+}
+
+void HandlePileVisibility(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size >= PileVisibilityPayloadSize) ApplyPileVisibility(payload);
+}
+
+void HandlePileValue(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size >= PileValuePayloadSize) ApplyPileValue(payload);
+}
+
+void HandlePileCount(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size >= PileCountPayloadSize) ApplyPileCount(payload);
+}
+
+namespace {
+
+// A pile the host makes for a fallen hero's items: announced to the others as made already.
+GroundItem* MakeHostPile(int x, int y, int side) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    if (registry == nullptr) return nullptr;
+    CreatePileMessage m;
+    m.cellX = x;
+    m.cellY = y;
+    m.pileId = registry->AllocObjectId(NeutralSide);
+    if (m.pileId < 0) return nullptr;
+    m.side = static_cast<uint16_t>(side);
+    CreatePile(m);
+    GroundItem* pile = FindPile(static_cast<uint32_t>(m.pileId));
+    if (pile == nullptr) return nullptr;
+    m.madeOnHost = 1;
+    uint8_t payload[CreatePilePayloadSize];
+    WriteCreatePile(m, payload);
+    Post(NetCodeCreatePile, payload, sizeof payload);
+    return pile;
+}
+
+void SendDroppedItem(const GroundItem& pile, int slot, int count, ItemRecord item, int side) {
+    StoreItemMessage m;
+    m.item = item;
+    m.item.cellX = pile.CellX();
+    m.item.cellY = pile.CellY();
+    m.serial = static_cast<int16_t>(Piles().serialCounter++ & 0x7F);
+    m.slot = static_cast<int16_t>(slot);
+    m.carrierId = pile.id;
+    m.placeKind = 1;
+    m.serialGiven = 1;
+    m.pileCount = static_cast<int16_t>(count);
+    m.side = static_cast<int16_t>(side);
+    uint8_t payload[StoreItemPayloadSize];
+    WriteStoreItem(m, payload);
+    Post(NetCodeStoreItem, payload, sizeof payload);
+}
+
+}  // namespace
+
+void HandleDropHeroItems(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < DropHeroItemsPayloadSize || !ActsAsHost()) return;
+    const int side = static_cast<int16_t>(LoadU16(payload));
+    const int x = static_cast<int32_t>(tess::bytes::LoadU32(payload + 2));
+    const int y = static_cast<int32_t>(tess::bytes::LoadU32(payload + 6));
+    const PlayerHeroBlock* block = GetPlayerHeroBlock(side);
+    const PassGrid* grid = GetPassGrid();
+    if (block == nullptr || side == NeutralSide || grid == nullptr || !grid->InMap(x, y)) return;
+    std::vector<ItemRecord> items;
+    for (int slot = FirstDroppedHeroSlot; slot <= LastDroppedHeroSlot; ++slot) {
+        if (!block->items[static_cast<size_t>(slot)].IsEmpty()) {
+            items.push_back(block->items[static_cast<size_t>(slot)]);
+        }
+    }
+    if (items.empty()) return;
+
+    GroundItem* here = FindPileOnCell(x, y);
+    const int room = here != nullptr ? PileSlots - PileItemCount(*here) : 0;
+    const bool needsPile = static_cast<int>(items.size()) > std::max(room, 0);
+    // Without room for every item the hero keeps them all: none is lost or found twice.
+    if (needsPile && Piles().count >= PileLimit) return;
+    size_t next = 0;
+    if (here != nullptr) {
+        int count = PileItemCount(*here);
+        for (int slot = 0; slot < PileSlots && next < items.size() && count < PileSlots; ++slot) {
+            if (!GetPileItem(*here, slot).IsEmpty()) continue;
+            SendDroppedItem(*here, slot, ++count, items[next++], side);
+        }
+    }
+    if (next < items.size()) {
+        int px = x, py = y;
+        // A pile is no obstacle to the search: a cell that holds one is no place for another.
+        if (here != nullptr &&
+            (!FindFreeCellNear(x, y, px, py, 1, 0) || FindPileOnCell(px, py) != nullptr)) {
+            px = grid->InMap(x + 1, y) ? x + 1 : x - 1;
+            py = y;
+        }
+        GroundItem* pile = MakeHostPile(px, py, side);
+        if (pile == nullptr) return;
+        for (int slot = 0; next < items.size(); ++slot) {
+            SendDroppedItem(*pile, slot, slot + 1, items[next++], side);
+        }
+    }
+    uint8_t clear[ClearHeroItemSlotsPayloadSize];
+    WriteClearHeroItemSlots(static_cast<int16_t>(side), clear);
+    Post(NetCodeClearHeroItemSlots, clear, sizeof clear);
+}
+
+void HandleClearHeroItemSlots(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < ClearHeroItemSlotsPayloadSize) return;
+    const int side = static_cast<int16_t>(LoadU16(payload));
+    PlayerHeroBlock* block = GetPlayerHeroBlock(side);
+    if (block == nullptr) return;
+    for (int slot = FirstDroppedHeroSlot; slot <= LastDroppedHeroSlot; ++slot) {
+        EmptyHeroBlockItem(block->items[static_cast<size_t>(slot)]);
+    }
+    if (side != LocalSide()) return;
+    // The fallen hero's stored record loses the items it left on the ground.
+    HeroRecordBytes& bytes = GetCurrentHeroRecord();
+    HeroRecord hero;
+    if (HeroRecordFromBytes(bytes.data(), bytes.size(), hero, nullptr, "current hero")) {
+        for (int slot = FirstDroppedHeroSlot; slot <= LastDroppedHeroSlot; ++slot) {
+            EmptyHeroBlockItem(hero.items[static_cast<size_t>(slot)]);
+        }
+        const std::vector<uint8_t> updated = HeroRecordToBytes(hero);
+        std::copy(updated.begin(), updated.end(), bytes.begin());
+    }
+    SaveHeroFile();
 }
 
 void InstallItemPileHandlers() {
+    SetNetCodeHandler(NetCodeCreateItem, HandleCreateItem);
     SetNetCodeHandler(NetCodeCreatePile, HandleCreatePile);
+    SetNetCodeHandler(NetCodeMoveItem, HandleMoveItem);
     SetNetCodeHandler(NetCodeStoreItem, HandleStoreItem);
+    SetNetCodeHandler(NetCodeRemoveItem, HandleRemoveItem);
+    SetNetCodeHandler(NetCodePileVisibility, HandlePileVisibility);
+    SetNetCodeHandler(NetCodePileValue, HandlePileValue);
+    SetNetCodeHandler(NetCodePileCount, HandlePileCount);
+    SetNetCodeHandler(NetCodeDropHeroItems, HandleDropHeroItems);
+    SetNetCodeHandler(NetCodeClearHeroItemSlots, HandleClearHeroItemSlots);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/bytes/bytes.h"
 #include "sample/animation/animation_writer.h"
+#include "sample/animation/item_dialog_sets.h"
 
 namespace sampleanim {
 namespace {
@@ -199,23 +200,6 @@ void AddEffect(SampleSets& out, const std::string& code, uint8_t colour, uint8_t
     }
     AnimationRecord r;
     r.actions[0] = MakeAction(48, 48, 24, 24, Frames, 0, glowMode, 60);
-    out.pictures.push_back(Picture(code, 0, s, 'L'));
-    out.records.push_back(Record(code, r));
-}
-
-// The interface sets: a turning marker of eight frames.
-void AddInterface(SampleSets& out, const std::string& code, uint8_t colour) {
-    constexpr int Frames = 8;
-    SpriteSheet s = NewSheet(32 * Frames, 32);
-    for (int f = 0; f < Frames; ++f) {
-        const double a = f * Pi / 4;
-        Ellipse(s, 32 * f, 0, 16, 16, 13, 13, static_cast<uint8_t>(colour + 4), 0);
-        Ellipse(s, 32 * f, 0, 16, 16, 9, 9, Transparent);
-        Line(s, 32 * f, 0, 16, 16, 16 + 12 * std::cos(a), 16 + 12 * std::sin(a),
-             static_cast<uint8_t>(colour + 14));
-    }
-    AnimationRecord r;
-    r.actions[0] = MakeAction(32, 32, 16, 16, Frames, 0, 0, 80);
     out.pictures.push_back(Picture(code, 0, s, 'L'));
     out.records.push_back(Record(code, r));
 }
@@ -417,7 +401,7 @@ SampleSets BuildSampleSets() {
                           "EDT1", "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02",
                           "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};
     for (const char* code : fire) AddEffect(out, code, 96, 15);
-    const char* magic[] = {"EZ12", "EMDP", "EMDG", "EMDD", "EMDR", "EZDW",
+    const char* magic[] = {"EZ12", "EMDP", "EMDG", "EMDR", "EZDW",
                            "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
     for (const char* code : magic) AddEffect(out, code, 112, 13);
     // The missiles (arrows, bolts, fire, magic; "EMA0" is drawn with the fire above), the
@@ -429,8 +413,7 @@ SampleSets BuildSampleSets() {
                               "EPA5", "EPA6", "EZ06", "EZ07", "ELIT"};
     for (const char* code : carriers) AddEffect(out, code, 144, 13);
     AddEffect(out, "FWTR", 128, 13);  // the fountain: a feature whose six frames play in turn
-    AddInterface(out, "IDLG", 160);
-    AddInterface(out, "IMAP", 128);
+    AddItemDialogSets(out);
     // The popup dialogs' pictures: close button, confirmation, options, victory and defeat boxes
     // and the side shields.
     AddDialogFrame(out, "EMDC", 30, 30, 3, 160);

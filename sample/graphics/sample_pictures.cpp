@@ -8,6 +8,7 @@
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/graphics/frontend_pictures.h"
 #include "sample/graphics/hero_screen_pictures.h"
+#include "sample/graphics/item_dialog_pictures.h"
 #include "sample/graphics/menu_pictures.h"
 #include "sample/graphics/minimap_pictures.h"
 #include "sample/graphics/panel_pictures.h"
@@ -248,9 +249,11 @@ void AddSamplePictures(CatalogueWriter& writer) {
         }
     }
     for (const SheetSize& s : Sheets) {
+        RgbImage sheet = DrawPicture(s.number, s.width, s.height, s.colourKeyed != 0);
+        if (s.number == ItemDialogSheetPicture) DrawItemDialogPieces(sheet);
         writer.SetPictureFile(
             s.number, Record(s.number, FileName(s.number, "BMP"), s.width, s.height, s.colourKeyed),
-            EncodeBmp16(DrawPicture(s.number, s.width, s.height, s.colourKeyed != 0)));
+            EncodeBmp16(sheet));
     }
     // The saved game's preview frame (242 x 173): its black inside is where the preview shows.
     RgbImage previewFrame(242, 173, 0);

@@ -6,6 +6,7 @@
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "sample/gamedata/sample_gamedata.h"
+#include "sample/scenario/sample_item_piles.h"
 #include "sample/scenario/trial_scenario.h"
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_file.h"
@@ -268,6 +269,11 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
         WriteBuilding(w, kit.keep, side, x, y);
         WriteBuilding(w, kit.works, side, x + 6, y - 4);
         for (int t = 0; t < 3; ++t) WriteUnit(w, kit.troops[t], side, x - 3 + 3 * t, y + 5);
+    }
+    {
+        int x = 0, y = 0;
+        StartCell(s, 0, x, y);
+        WriteSampleItemPile(w, x, y);
     }
     WriteBuilding(w, "BRG2", NeutralSide, s.width / 2, s.height / 2);
     if (s.scripted) WriteBuilding(w, "BMSH", NeutralSide, TrialShrineX, TrialShrineY);

@@ -108,8 +108,9 @@ protected:
         GetSpellItemOffer().chosenIndex = 1;
     }
     void TearDown() override {
-        SetNetCodeHandler(NetCodeCreatePile, nullptr);
-        SetNetCodeHandler(NetCodeStoreItem, nullptr);
+        for (int16_t code = NetCodeCreateItem; code <= NetCodeClearHeroItemSlots; ++code) {
+            SetNetCodeHandler(code, nullptr);
+        }
         ResetItemPiles();
     }
     world_test::WorldBuilder world;
@@ -183,10 +184,13 @@ TEST_F(ItemPiles, AnItemForAPileNotYetMadeWaitsForThePile) {
     store(0, 1, 0);
     EXPECT_TRUE(IsPileHidden(*pile));
     EXPECT_EQ(FindPileOnCell(4, 6), pile);
-    // A repeated 401 makes no second pile of the same id; a peer's count stays within 4.
+    // A repeated 401 makes no second pile of the same id; a peer's count above 4 is refused.
     HandleCreatePile(NetMessageHeader{}, a, sizeof a);
     EXPECT_EQ(GetPileCount(), 1);
     store(2, 3, 9);
+    EXPECT_EQ(PileItemCount(*pile), 0);
+    EXPECT_TRUE(GetPileItem(*pile, 2).IsEmpty());
+    store(2, 3, 4);
     EXPECT_EQ(PileItemCount(*pile), PileSlots);
     EXPECT_FALSE(IsPileHidden(*pile));
     // Items for piles that never come are held up to a limit.

@@ -1,0 +1,112 @@
+// The hero items dialog in the sample battle as a person uses it: a stored hero leads side 0, is
+// selected with its key and sent beside the item pile that lies a few steps from the start; the
+// dialog offers the pile's items, one is swapped into the hero's carried slot with two clicks, and
+// "i" closes the dialog. Pointer and keys through xdotool, the dialog read from the window.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "frame/archives/archive_manager.h"
+#include "frame/frame_state.h"
+#include "heroes/archive/hero_archive.h"
+#include "heroes/creation/new_hero.h"
+#include "heroes/heroes_state.h"
+#include "heroes/records/hero_record.h"
+#include "tests/programs/battle_run.h"
+
+namespace {
+
+using namespace tess_test;
+namespace fs = std::filesystem;
+
+// The battle view (origin at cell (4, 7), cells 32 x 24 pixels): cell (x, y) is drawn centred at
+// (32 (x - 4) + 16, 24 (y - 7) + 12). The pile lies at (11, 13); the hero goes to (11, 14).
+constexpr int BesideThePileX = 32 * (11 - 4) + 16, BesideThePileY = 24 * (14 - 7) + 12;
+// The dialog at 800 pixels wide stands at (380, 12); the middles of its slots.
+constexpr int DialogX = 380, DialogY = 12;
+constexpr Area SlotMiddle(int dx, int dy) {
+    return Area{DialogX + dx + 10, DialogY + dy + 10, 30, 30};
+}
+constexpr Area CarriedSlot = SlotMiddle(233, 64);  // hero slot 7
+constexpr Area FirstOffer = SlotMiddle(233, 258);  // offer slot 11
+
+// Stores a new hero "Ida" in the user folder and makes it the preselected one, through the game's
+// own archive code.
+bool StoreHero(const fs::path& installFolder, const fs::path& userFolder) {
+    fs::create_directories(userFolder);
+    // The empty archive the game's start-up gives a new user.
+    fs::copy_file(installFolder / "Data" / "Data.rsq", userFolder / "HeroData.rsq");
+    ResetFrameState();
+    ResetHeroesState();
+    GetFrameState().folders.userRoot = userFolder.string();
+    GetFrameState().folders.installFolder = userFolder.string();
+    GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
+    GetArchiveManager()->InitArchiveManager();
+    InitNewHero();
+    HeroRecord hero;
+    GetNewHero(hero);
+    hero.name = "Ida";
+    const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
+    HeroRecordBytes record{};
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    const bool stored = StoreNewHero(record) && WritePreselectedHero("Ida");
+    if (!stored) ADD_FAILURE() << GetHeroesState().lastArchiveError;
+    ResetHeroesState();
+    ResetFrameState();
+    return stored;
+}
+
+// An empty slot shows its well: one colour all over its middle. An item's icon breaks it.
+bool Uniform(BattleRun& run, Area area) {
+    int first = -1, total = 0;
+    const int same = run.Count(area, [&](int r, int g, int b) {
+        const int colour = r << 16 | g << 8 | b;
+        if (first < 0) first = colour;
+        ++total;
+        return colour == first;
+    });
+    return total > 0 && same == total;
+}
+
+TEST(ProgramHeroItems, AnOfferedItemIsSwappedIntoTheHerosSlotWithClicks) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(StoreHero(run.folders.Install(),
+                          run.folders.Home() / "Documents" / "Vornhalt Tessarund II"));
+    ASSERT_TRUE(run.StartBattle());
+
+    // The hero, selected by its key, walks beside the pile; standing there it is offered the
+    // pile's items (or "i" opens the dialog, which finds the pile around the hero).
+    // The scenario's title box holds the battle until Enter closes it.
+    run.MoveTo(100, 560);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.Key("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    run.Key("ctrl+h");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(run.Click(BesideThePileX, BesideThePileY, 3), 0);
+    run.MoveTo(100, 560);
+    const auto dialogShown = [&] { return Uniform(run, CarriedSlot) && !Uniform(run, FirstOffer); };
+    if (!run.WaitFor(dialogShown, 20)) {
+        run.Key("i");
+        ASSERT_TRUE(run.WaitFor(dialogShown, 10)) << "no items dialog with the pile's items\n"
+                                                  << run.Diagnostics();
+    }
+
+    // Pick the offered ring, then click the empty carried slot: the two swap.
+    ASSERT_EQ(run.Click(FirstOffer.x + 5, FirstOffer.y + 5, 1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_EQ(run.Click(CarriedSlot.x + 5, CarriedSlot.y + 5, 1), 0);
+    run.MoveTo(100, 560);
+    EXPECT_TRUE(
+        run.WaitFor([&] { return !Uniform(run, CarriedSlot) && Uniform(run, FirstOffer); }, 10))
+        << "the ring did not move into the carried slot\n"
+        << run.Diagnostics();
+
+    // "i" sends the changes and closes the dialog.
+    run.Key("i");
+    EXPECT_TRUE(run.WaitFor([&] { return !Uniform(run, FirstOffer); }, 10)) << "the dialog stayed";
+    run.CloseAndExpectCleanExit();
+}
+
+}  // namespace
