@@ -5,6 +5,7 @@
 #include "frontend/setup/admission.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
+#include "frontend/setup/hero_popup.h"
 #include "frontend/setup/setup_chat.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
@@ -33,12 +34,12 @@ constexpr SetupCodeSize Sizes[] = {
     {3042, 0},   {3043, 8},  {3044, 16},  {3045, 8},   {3046, 14},
 };
 constexpr int16_t Unused[] = {3001, 3009, 3010, 3029, 3038, 3039, 3040};
-constexpr int16_t HostOnly[] = {3003, 3005, 3006, 3008, 3011, 3013, 3014, 3015, 3016, 3020,
-                                3021, 3022, 3028, 3031, 3033, 3041, 3042, 3044, 3045, 3046};
+constexpr int16_t HostOnly[] = {3003, 3005, 3006, 3008, 3011, 3013, 3014, 3015, 3016, 3020, 3021,
+                                3022, 3028, 3031, 3033, 3041, 3042, 3044, 3045, 3046, 3037};
 // Codes whose payload starts with the sender's own 16-bit session slot.
 constexpr int16_t NamesSender16[] = {3002, 3004, 3007, 3017, 3018, 3019, 3023, 3024, 3030, 3032};
 // ... with its 32-bit session slot.
-constexpr int16_t NamesSender32[] = {3036, 3043};
+constexpr int16_t NamesSender32[] = {3036, 3043, 3034};
 
 bool IsSetupSlotIndex(int32_t slot) {
     return slot >= 0 && slot < SetupSlotCount;
@@ -127,12 +128,14 @@ void InstallSetupMessageHandlers() {
     SetTableCheck(SetupPlayerExpelled, CheckExpelled);
     SetTableCheck(SetupClaim, CheckClaim);
     SetTableCheck(SetupComputerHero, CheckSetupSlot16);
+    SetTableCheck(SetupHeroInfoRequest, CheckSlotRequest);
     SetTableCheck(SetupSettingChange, CheckSetting);
     InstallSlotMessageHandlers();
     InstallStartMessageHandlers();
     InstallChatMessageHandlers();
     InstallAdmissionMessageHandlers();
     InstallGameOptionHandlers();
+    InstallHeroPopupHandlers();
 }
 
 void SendSetupToAll(int16_t code, const std::vector<uint8_t>& payload, bool executeLocally,
