@@ -18,6 +18,8 @@ constexpr int32_t PageFrame = 21740;
 constexpr int32_t ListFrame = 21741;
 constexpr int32_t PortraitControl = 21742;
 constexpr int32_t PageTextGroup = 224;
+// The captions of the level buttons.
+constexpr int32_t LevelButtonGroup = 261;
 
 void Define(rsf::File& f, const rsf::Definition& d) {
     const bool known = std::any_of(f.definitions.begin(), f.definitions.end(),
@@ -47,10 +49,11 @@ void AddTexts(rsf::File& f) {
               {"Blade dancer", "Wild rider", "Pathfinder", "Nightstalker", "Silent blade", "Singer",
                "Rune carver", "Life weaver"});
     FillGroup(f, 247, {"Spirit talker", "Trader", "Frost weaver", "Dread knight"});
-    // Lines 0-3 take the name or level; 4-6 are the captions; 7-8 the level buttons.
+    // Lines 0-3 take the name or level; 4-6 are the captions.
     FillGroup(f, PageTextGroup,
               {"Race: %s", "Class: %s", "Profession: %s", "Level: %s", "Hero", "Personality",
-               "Statistics", "Up", "Down"});
+               "Statistics"});
+    FillGroup(f, LevelButtonGroup, {"Up", "Down"});
     FillGroup(f, 234, {"", "", "", "", "", "", "Unknown fate"});
 }
 
@@ -72,8 +75,8 @@ void AddDefinitions(rsf::File& f) {
         rsf::Button(323, 4, 200, 22, 0, -1, 0, 0, 0, SmallFont),
         rsf::Button(324, 4, 200, 22, 0, -1, 0, 0, 0, SmallFont),
         rsf::Button(325, 4, 260, 22, 0, -1, 0, 0, 0, SmallFont),
-        rsf::Button(362, 4, 60, 22, 0, PageTextGroup, 7, 0, 0, SmallFont),
-        rsf::Button(363, 4, 60, 22, 0, PageTextGroup, 8, 0, 0, SmallFont),
+        rsf::Button(362, 4, 60, 22, 0, LevelButtonGroup, 0, 0, 0, SmallFont),
+        rsf::Button(363, 4, 60, 22, 0, LevelButtonGroup, 1, 0, 0, SmallFont),
         rsf::Button(321, 4, 120, 24, 0, 0, 0, 13, 0, BodyFont),
         rsf::Button(253, 4, 120, 24, 0, 0, 0, 13, 0, BodyFont),
         rsf::Button(299, 4, 120, 24, 0, 0, 0, 13, 0, BodyFont),
