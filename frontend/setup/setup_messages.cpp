@@ -2,6 +2,8 @@
 
 #include "frontend/setup/setup_messages.h"
 
+#include <iterator>
+
 #include "frontend/setup/admission.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
@@ -99,6 +101,24 @@ bool CheckSetting(const uint8_t* p, size_t) {
                                static_cast<int16_t>(LoadU16(p + 2)));
 }
 
+// The host's rules block holds a game type and a technology limit the pickers can show.
+bool CheckRulesBlock(const uint8_t* p, size_t) {
+    const int16_t type = static_cast<int16_t>(LoadU16(p + rules::GameType));
+    const int16_t limit = static_cast<int16_t>(LoadU16(p + rules::TechnologyLimit));
+    return type >= 0 && type <= GameTypeLast && limit >= 0 && limit <= TechnologyLimitMax;
+}
+
+// The random-map settings of the start message, each in the range its picker offers.
+bool CheckRandomMapStart(const uint8_t* p, size_t) {
+    constexpr int16_t Order[] = {SettingMapPlacements, SettingMapStructures, SettingMapSize,
+                                 SettingMapResources, SettingMapClimate};
+    for (size_t k = 0; k < std::size(Order); ++k) {
+        if (!IsValidSetupSetting(Order[k], static_cast<int16_t>(LoadU16(p + 4 + 2 * k))))
+            return false;
+    }
+    return true;
+}
+
 void SetTableCheck(int16_t code, NetPayloadCheck check) {
     if (NetCodeInfo* info = FindNetCodeInfo(code)) info->rangeCheck = check;
 }
@@ -129,6 +149,8 @@ void InstallSetupMessageHandlers() {
     SetTableCheck(SetupClaim, CheckClaim);
     SetTableCheck(SetupComputerHero, CheckSetupSlot16);
     SetTableCheck(SetupHeroInfoRequest, CheckSlotRequest);
+    SetTableCheck(SetupRules, CheckRulesBlock);
+    SetTableCheck(SetupRandomMapStart, CheckRandomMapStart);
     SetTableCheck(SetupSettingChange, CheckSetting);
     InstallSlotMessageHandlers();
     InstallStartMessageHandlers();
