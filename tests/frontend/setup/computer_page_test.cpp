@@ -16,6 +16,7 @@
 #include "frame/frame_state.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
+#include "frontend/slots/player_slots.h"
 #include "heroes/creation/class_tables.h"
 #include "heroes/creation/new_hero.h"
 #include "platform/bytes/bytes.h"
@@ -187,6 +188,24 @@ TEST_F(ComputerPageMachines, OnlyTheHostsBareAiNamesAreKept) {
     // The longest name that leaves room for its terminator is kept.
     SendRecord(0, std::string(28, 'y') + ".AI");
     EXPECT_EQ(Record(1).personalityFile, std::string(28, 'y') + ".AI");
+}
+
+TEST_F(ComputerPageMachines, ARaceChangeOfTheSlotClearsItsPersonalityEverywhere) {
+    SendRecord(0, "Builder.ai");
+    m.On(0, [] {
+        SlotChangeMessage change;
+        change.slot = 2;
+        change.field = FieldRace;
+        change.value = 4;
+        change.owner = -1;
+        change.computerLevel = -1;
+        SendSlotChange(change);
+    });
+    m.Settle();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m.Setup(i).slots[2].race, 4) << i;
+        EXPECT_EQ(Record(i).personalityFile, "") << i;
+    }
 }
 
 TEST(ComputerPage, TheScenarioSlotChunkKeepsOnlyBareAiNames) {
