@@ -1,6 +1,16 @@
 #include "frontend/setup/computer_heroes.h"
 
+#include "frontend/setup/setup_state.h"
 #include "platform/bytes/bytes.h"
+#include "platform/files/files.h"
+
+bool IsSafePersonalityFileName(std::string_view name) {
+    constexpr std::string_view Extension = ".ai";
+    if (name.size() <= Extension.size() || name.size() >= PersonalityFileFieldSize) return false;
+    const std::string_view end = name.substr(name.size() - Extension.size());
+    const bool ai = end[0] == '.' && (end[1] | 0x20) == 'a' && (end[2] | 0x20) == 'i';
+    return ai && tess::files::IsSafeFileName(name);
+}
 
 bool ReadComputerHeroSettings(tess::bytes::ByteReader& r, ComputerHeroSettings& out) {
     ComputerHeroSettings v;
@@ -10,8 +20,7 @@ bool ReadComputerHeroSettings(tess::bytes::ByteReader& r, ComputerHeroSettings& 
     v.level = r.I16("level");
     v.spare = r.I16("spare");
     v.personalityFile = r.Text(PersonalityFileFieldSize, "personalityFile");
-    if (v.personalityFile.size() >= PersonalityFileFieldSize)
-        v.personalityFile.resize(PersonalityFileFieldSize - 1);
+    if (!IsSafePersonalityFileName(v.personalityFile)) v.personalityFile.clear();
     if (!r.Ok()) return false;
     out = std::move(v);
     return true;
@@ -27,8 +36,7 @@ void WriteComputerHeroSettings(tess::bytes::ByteWriter& w, const ComputerHeroSet
 }
 
 ComputerHeroSlots& GetComputerHeroSettings() {
-    static ComputerHeroSlots slots;
-    return slots;
+    return GetGameSetupState().computerHeroes;
 }
 
 void ResetComputerHeroSettings() {

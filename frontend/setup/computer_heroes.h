@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tess::bytes {
 class ByteReader;
@@ -29,11 +30,17 @@ struct ComputerHeroSettings {
 };
 static_assert(5 * sizeof(int16_t) + PersonalityFileFieldSize == ComputerHeroSettingsSize);
 
-// Field by field; a reader without 42 bytes fails naming the field and leaves `out` unchanged.
+// Whether a personality file name from a scenario or another machine may be looked up: a bare
+// file name (no folder, no "..", no control character) ending in ".ai", at most 31 characters.
+bool IsSafePersonalityFileName(std::string_view name);
+
+// Field by field; a reader without 42 bytes fails naming the field and leaves `out` unchanged. A
+// personality name that is not terminated inside its field or not a safe ".ai" name is cleared.
 bool ReadComputerHeroSettings(tess::bytes::ByteReader& reader, ComputerHeroSettings& out);
 void WriteComputerHeroSettings(tess::bytes::ByteWriter& writer, const ComputerHeroSettings& in);
 
 using ComputerHeroSlots = std::array<ComputerHeroSettings, ComputerHeroSlotCount>;
+// The current machine's six records (they live in its set-up state).
 ComputerHeroSlots& GetComputerHeroSettings();
 // The main menu's reset: race, class, profession and level "any", the spare field and the
 // personality file cleared.

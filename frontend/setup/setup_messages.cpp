@@ -2,9 +2,12 @@
 
 #include "frontend/setup/setup_messages.h"
 
+#include <iterator>
+
 #include "frontend/setup/admission.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
+#include "frontend/setup/hero_popup.h"
 #include "frontend/setup/setup_chat.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
@@ -33,12 +36,12 @@ constexpr SetupCodeSize Sizes[] = {
     {3042, 0},   {3043, 8},  {3044, 16},  {3045, 8},   {3046, 14},
 };
 constexpr int16_t Unused[] = {3001, 3009, 3010, 3029, 3038, 3039, 3040};
-constexpr int16_t HostOnly[] = {3003, 3005, 3006, 3008, 3011, 3013, 3014, 3015, 3016, 3020,
-                                3021, 3022, 3028, 3031, 3033, 3041, 3042, 3044, 3045, 3046};
+constexpr int16_t HostOnly[] = {3003, 3005, 3006, 3008, 3011, 3013, 3014, 3015, 3016, 3020, 3021,
+                                3022, 3028, 3031, 3033, 3041, 3042, 3044, 3045, 3046, 3037};
 // Codes whose payload starts with the sender's own 16-bit session slot.
 constexpr int16_t NamesSender16[] = {3002, 3004, 3007, 3017, 3018, 3019, 3023, 3024, 3030, 3032};
 // ... with its 32-bit session slot.
-constexpr int16_t NamesSender32[] = {3036, 3043};
+constexpr int16_t NamesSender32[] = {3036, 3043, 3034};
 
 bool IsSetupSlotIndex(int32_t slot) {
     return slot >= 0 && slot < SetupSlotCount;
@@ -98,6 +101,24 @@ bool CheckSetting(const uint8_t* p, size_t) {
                                static_cast<int16_t>(LoadU16(p + 2)));
 }
 
+// The host's rules block holds a game type and a technology limit the pickers can show.
+bool CheckRulesBlock(const uint8_t* p, size_t) {
+    const int16_t type = static_cast<int16_t>(LoadU16(p + rules::GameType));
+    const int16_t limit = static_cast<int16_t>(LoadU16(p + rules::TechnologyLimit));
+    return type >= 0 && type <= GameTypeLast && limit >= 0 && limit <= TechnologyLimitMax;
+}
+
+// The random-map settings of the start message, each in the range its picker offers.
+bool CheckRandomMapStart(const uint8_t* p, size_t) {
+    constexpr int16_t Order[] = {SettingMapPlacements, SettingMapStructures, SettingMapSize,
+                                 SettingMapResources, SettingMapClimate};
+    for (size_t k = 0; k < std::size(Order); ++k) {
+        if (!IsValidSetupSetting(Order[k], static_cast<int16_t>(LoadU16(p + 4 + 2 * k))))
+            return false;
+    }
+    return true;
+}
+
 void SetTableCheck(int16_t code, NetPayloadCheck check) {
     if (NetCodeInfo* info = FindNetCodeInfo(code)) info->rangeCheck = check;
 }
@@ -127,12 +148,16 @@ void InstallSetupMessageHandlers() {
     SetTableCheck(SetupPlayerExpelled, CheckExpelled);
     SetTableCheck(SetupClaim, CheckClaim);
     SetTableCheck(SetupComputerHero, CheckSetupSlot16);
+    SetTableCheck(SetupHeroInfoRequest, CheckSlotRequest);
+    SetTableCheck(SetupRules, CheckRulesBlock);
+    SetTableCheck(SetupRandomMapStart, CheckRandomMapStart);
     SetTableCheck(SetupSettingChange, CheckSetting);
     InstallSlotMessageHandlers();
     InstallStartMessageHandlers();
     InstallChatMessageHandlers();
     InstallAdmissionMessageHandlers();
     InstallGameOptionHandlers();
+    InstallHeroPopupHandlers();
 }
 
 void SendSetupToAll(int16_t code, const std::vector<uint8_t>& payload, bool executeLocally,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frontend/options_record.h"
+#include "frontend/setup/computer_page_state.h"
 #include "frontend/setup/game_options_state.h"
 #include "frontend/setup/setup_records.h"
 
@@ -94,6 +95,9 @@ struct GameSetupState {
     int32_t noticeWindow = 0;
     // The option windows and what the game types and fixed rules took over.
     SetupOptionsMemory options;
+    // The computer players' heroes and personalities, their page and the hero popup.
+    ComputerHeroSlots computerHeroes{};
+    ComputerPageState computerPage;
 };
 
 // The current machine's set-up state.

@@ -166,6 +166,8 @@ void HandleSlotChange(const NetMessageHeader&, const uint8_t* payload, size_t si
             break;
         case FieldRace:
             s.slots[slot].race = m.value;
+            // A personality file is made for one race.
+            s.computerHeroes[slot].personalityFile.clear();
             ShowSlotLook(slot);
             break;
         case FieldOption:

@@ -4,6 +4,7 @@
 
 #include "audio/sound/sound_sets.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/setup/hero_popup.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
@@ -415,8 +416,15 @@ int32_t SlotPanelEvent(int slot, InterfaceEvent* event) {
     if (s.advanced.fixedRules) return 1;
     if (!s.pageEnabled || !event) return 0;
     if (event->code == ev::Click || event->code == ev::CheckClick) {
-        if ((event->flags & EventRight) != 0) return 1;
+        if ((event->flags & EventRight) != 0) {
+            CloseHeroInfo();
+            return 1;
+        }
         HandleSlotPanelClick(event->controlId, slot, event->x, event->y);
+        return 1;
+    }
+    if (event->code == ev::RightDown) {
+        OpenHeroInfo(slot);
         return 1;
     }
     return 0;

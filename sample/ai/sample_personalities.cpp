@@ -63,7 +63,10 @@ std::vector<uint8_t> PersonalityFile(Personality personality) {
     w.U32(4);
     w.U32(static_cast<uint32_t>(ai_settings::ParameterBytes));
     w.Text("AIED_V1.0", 10);
-    w.Text(v.name, 26);
+    // The name, then the race the personality was made for: the aggressive one plays any race,
+    // the builder race 0.
+    w.Text(v.name, 22);
+    w.I32(personality == Personality::Aggressive ? -1 : 0);
     w.Bytes(settings.body.data(), settings.body.size());
     return w.Take();
 }

@@ -184,7 +184,8 @@ void AddPanelPictures(CatalogueWriter& writer) {
     AddFile(writer, 321, "Pieces_ControlPanel.bmp", SmallPieces(), 1);
 
     AddFile(writer, 324, "HeroPic0_Panel.bmp", HeroPortraitSheet(0, words), 0);
-    for (int32_t p = 1; p < 10; ++p) {
+    // Every portrait number a hero can show (the computer heroes' numbers reach 31).
+    for (int32_t p = 1; p < 43; ++p) {
         writer.AddMember(SamplePictureArchive, "HeroPic" + std::to_string(p) + "_Panel.bmp",
                          EncodeBmp16(HeroPortraitSheet(p, words)));
     }

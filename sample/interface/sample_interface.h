@@ -14,3 +14,5 @@ const char* SampleSpellsText();
 
 // The windows of the set-up's options (254, 293, 303, 306) and their texts.
 void AddSampleSetupOptionWindows(rsf::File& f);
+// The computer player page (322), the hero popup (296) and the personality list (337).
+void AddSampleComputerPageWindows(rsf::File& f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "frontend/setup/computer_heroes.h"
 #include "graphics/display/display.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
@@ -93,6 +94,13 @@ bool ReadScenarioAISettings(const std::vector<uint8_t>& plain,
         uint8_t* record = out.data() + slot * SetupSlotRecordSize;
         std::fill_n(record, 10, uint8_t{0xFF});
         if (!read) record[10] = 0;
+        // The personality name is looked up as a file: a name not terminated in its field or
+        // not a bare ".ai" file name is dropped.
+        uint8_t* name = record + 10;
+        const size_t field = SetupSlotRecordSize - 10;
+        const size_t length = static_cast<size_t>(std::find(name, name + field, 0) - name);
+        const std::string_view text(reinterpret_cast<const char*>(name), length);
+        if (length > 0 && !IsSafePersonalityFileName(text)) std::fill_n(name, field, uint8_t{0});
     }
     return read;
 }

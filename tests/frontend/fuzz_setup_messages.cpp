@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/menu/main_menu.h"
+#include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
@@ -65,6 +66,11 @@ void CheckBounds(const GameSetupState& s) {
         s.randomMap.climate > 10)
         __builtin_trap();
     if (s.playerCount < 1 || s.playerCount > SetupSlotCount) __builtin_trap();
+    // Personality names are kept only as bare ".ai" names.
+    for (const ComputerHeroSettings& hero : s.computerHeroes) {
+        if (!hero.personalityFile.empty() && !IsSafePersonalityFileName(hero.personalityFile))
+            __builtin_trap();
+    }
 }
 
 }  // namespace
@@ -73,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Machine& m = Setup();
     if (size < 1) return 0;
     // The first byte: this machine hosts (bit 0), its join phase (bits 1-2), its session slot
-    // (bits 3-5).
+    // (bits 3-5), and bits 6-7 as below.
     auto setup = std::make_unique<GameSetupState>();
     GameSetupState* previous = SetCurrentGameSetupState(setup.get());
     ResetGameSetup();
@@ -84,6 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setup->joinPhase = setup->isHost ? -1 : Phases[(data[0] >> 1) & 3];
     setup->localSessionSlot = (data[0] >> 3) & 7;
     setup->localPlayerName = "Fuzz";
+    // Bit 6: a hero popup is waiting for its answer; bit 7: this machine holds slot 0, so it
+    // answers questions about it.
+    setup->computerPage.heroInfoOpen = (data[0] >> 6) & 1;
+    if (data[0] & 0x80) {
+        setup->localSetupSlot = 0;
+        setup->slotKind[0] = SlotHuman;
+        setup->slots[0].owner = setup->localSessionSlot;
+    }
     NetSession* session = m.state.session.get();
     session->InitNetConnection(nullptr, 1);
     if (setup->isHost) session->OpenNetSession("Fuzz", 6, DispatchNetMessage);

@@ -1,5 +1,5 @@
-// The computer heroes' 42-byte record: written and read back field by field, text cut to its
-// field, a short buffer refused.
+// The computer heroes' 42-byte record: written and read back field by field, an unterminated
+// name cleared, a short buffer refused.
 #include "frontend/setup/computer_heroes.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +27,11 @@ TEST(FrontendComputerHeroes, RecordRoundTripsInFortyTwoBytes) {
     ASSERT_TRUE(ReadComputerHeroSettings(r, back));
     EXPECT_EQ(back, hero);
 
-    // A name that fills its field without a terminator is cut to 31 characters.
+    // A name that fills its field without a terminator names no file: it is cleared.
     std::vector<uint8_t> bytes(ComputerHeroSettingsSize, 'x');
     tess::bytes::ByteReader full(bytes.data(), bytes.size(), "SAIH");
     ASSERT_TRUE(ReadComputerHeroSettings(full, back));
-    EXPECT_EQ(back.personalityFile, std::string(31, 'x'));
+    EXPECT_EQ(back.personalityFile, "");
 
     tess::bytes::ByteReader shortReader(bytes.data(), 41, "SAIH");
     ComputerHeroSettings unchanged = hero;
