@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "ai/abilities/abilities.h"
+
 struct SectorGraph;
 struct AISettings;
 struct AIManager;
@@ -43,6 +45,8 @@ struct AIState {
     std::vector<AIScriptListEntry> scriptList;
     // Game time of the last search for a new home, shared by all computer players.
     int32_t lastHomeSearch = -1000000;
+    // The sides' ability and repair passes of the battle.
+    AbilityPassState abilityPasses;
 };
 
 AIState& GetAIState();

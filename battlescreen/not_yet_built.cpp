@@ -19,9 +19,5 @@ bool OpenRepairDialog(Building*) {
 bool OpenUnitScriptDialog(int32_t, int32_t) {
     return false;
 }
-// No enemy search around a building exists yet: none is found, so nothing is cast.
-bool AreEnemiesNear(const Building*) {
-    return false;
-}
 // The healing spell of buildings is not built yet.
 void CastMajorHealing(Building*, int) {}

@@ -42,7 +42,5 @@ bool HasBrewFlag(const Unit* unit);
 bool OpenBuildingDialog(const ProductListRecord& record);
 bool OpenRepairDialog(Building* building);
 bool OpenUnitScriptDialog(int32_t x, int32_t y);
-// A hostile unit stands near the building.
-bool AreEnemiesNear(const Building* building);
 // The major healing around a building.
 void CastMajorHealing(Building* building, int power);

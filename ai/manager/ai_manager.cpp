@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ai/abilities/abilities.h"
 #include "ai/ai_state.h"
 #include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
@@ -108,6 +109,7 @@ void FreeAIManager() {
     FreeAllAISettings();
     // The hits the unit AI remembers name objects of the battle that ends.
     ClearAttackedQueue();
+    ResetAbilityPasses();
 }
 
 void AIManagerTick() {

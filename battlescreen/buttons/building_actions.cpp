@@ -1,5 +1,6 @@
 #include "battlescreen/buttons/building_actions.h"
 
+#include "ai/abilities/abilities.h"
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
 #include "battlescreen/buttons/command_messages.h"

@@ -8,6 +8,7 @@
 #include "frame/frame_state.h"
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
+#include "frontend/menu/main_menu.h"
 #include "frontend/not_yet_built.h"
 #include "map/map_links.h"
 #include "map/paths/pass_grid.h"
@@ -172,16 +173,19 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
 
     armyTypeIndex = FindArmyCfgIndex(Code());
     // Heroes take the hero script, other units their type's default script (255 none), once
-    // the script library exists.
+    // the script library exists; in the tutorial the other sides' units take script 1.
     aiScript = -1;
     aiState = UnitAIState{};
+    const ArmyTypeRecord* ownType = FindArmyType(Code());
     if (UnitAIScriptsExist()) {
-        const ArmyTypeRecord* ownType = FindArmyType(Code());
-        const int script = IsHero()             ? 2
+        const int script = IsHero()                                    ? 2
+                           : GetGameMode() == 3 && side != LocalSide() ? 1
                            : ownType != nullptr ? ownType->U8(ArmyField::DefaultUnitAIScript)
                                                 : 255;
         SetUnitAIScript(this, script == 255 ? -1 : script, -1);
     }
+    // Whether the automatic ability pass looks at the unit at all.
+    aiWish = ownType != nullptr ? ownType->U8(ArmyField::AiWish) : 0;
     creationByte = 1;
     facing = 0;
     nextManaTick = 0;
