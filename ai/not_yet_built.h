@@ -15,5 +15,5 @@ void FreeAIScriptList();
 // Whether a building was captured recently and is still protected.
 class WorldObject;
 bool IsRecentlyCaptured(const WorldObject* building);
-// The unit AI scripts' target for the units waiting on it (an object id); built in ai/scripts.
-void SetWaitingUnitsTarget(uint32_t objectId);
+// The unit AI scripts (SetWaitingUnitsTarget among them) are built.
+#include "ai/scripts/unit_ai_scripts.h"

@@ -149,4 +149,6 @@ void PruneAttackedQueue();
 // Forgets every attacked event: the battle world they refer to ends.
 void ClearAttackedQueue();
 bool AnyUnitWaitingForTarget();
+// The units that wait for a target (an object id) take it as their kept target.
+void SetWaitingUnitsTarget(uint32_t objectId);
 bool IsInGuardArea(const Unit* unit, const WorldObject* subject);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ai/scripts/unit_ai_scripts.h"
 #include "audio/events/object_sounds.h"
 #include "frame/program/game_clock.h"
 #include "map/map_links.h"
@@ -152,7 +153,11 @@ Unit* SpawnUnit(const SpawnRecord& r) {
     if (r.lifetime != 0) unit->lifetimeEnd = GetGameClock() + r.lifetime;
     if (illusion) unit->illusion = 1;
     registry->UpdatePlayerCounts(r.owner);
-    if (r.aiScript >= 0) SetUnitAIScript(unit, r.aiScript, -1);
+    if (r.aiScript >= 0) {
+        SetUnitAIScript(unit, r.aiScript, -1);
+        // The record's value is the target of the units that wait for one.
+        if (AnyUnitWaitingForTarget()) SetWaitingUnitsTarget(r.waitValue);
+    }
     if (r.garrisonX >= 0 && r.garrisonY >= 0 && IsPlayerRunLocally(r.owner)) {
         Building* b = OwnBuildingAt(r.owner, r.garrisonX, r.garrisonY);
         if (b != nullptr && b->garrisonCount >= 0 && b->garrisonCount < GarrisonSlots &&
