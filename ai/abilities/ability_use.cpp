@@ -264,7 +264,8 @@ constexpr CodeRoutines Dispatch[] = {
     {{"AMMX"}, {25, 16}, {2}},    {{"AONX"}, {12}, {11, 2}},    {{"AWNX"}, {12}, {11}},
     {{"AUBX"}, {28}, {}},         {{"AUGX"}, {}, {19}},         {{"AVGX"}, {}, {21}},
     {{"AWJX", "AWKX"}, {7}, {}},  {{"ADOX"}, {15}, {22}},       {{"BPCA", "BPMT"}, {}, {9, 24}},
-    {{"BPHE"}, {}, {6}},
+    // "BPHE" (routine 6) stays out while a building's major healing casts nothing: the side
+    // would pay its crystal every pass for no healing.
 };
 
 const CodeRoutines* RoutinesOf(uint32_t code) {
