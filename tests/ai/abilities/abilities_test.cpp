@@ -35,7 +35,7 @@ void Record(const NetMessageHeader& header, const uint8_t* payload, size_t size)
     g_sent.push_back({header.code, std::vector<uint8_t>(payload, payload + size)});
 }
 
-constexpr int16_t RecordedCodes[] = {274, 514, 515, NetCodeSpellEffect};
+constexpr int16_t RecordedCodes[] = {274, 500, 514, 515, NetCodeSpellEffect};
 
 class Abilities : public ai_test::AiFixture {
 protected:
@@ -272,6 +272,22 @@ TEST_F(Abilities, PatientSideRepairsEveryDamagedBuildingInOnePass) {
     g_sent.clear();
     AIRepairBuildings(1);
     EXPECT_EQ(SentCount(274), 0);
+}
+
+// A transformation is asked of the host only when every one of the side's stocks covers its cost.
+TEST_F(Abilities, TransformRequestNeedsEveryStock) {
+    Unit* u = world->AddUnit("AHSX", 1, 20, 20, 50);
+    const int16_t costs[4] = {100, 50, 20, 10};
+    SideRecord* side = GetSideRecord(1);
+    for (int short_ = -1; short_ < 4; ++short_) {
+        SCOPED_TRACE(short_);
+        for (int r = 0; r < 4; ++r) {
+            side->stocks[static_cast<size_t>(r)] = static_cast<int16_t>(costs[r] - (r == short_));
+        }
+        g_sent.clear();
+        EXPECT_EQ(RequestUnitTransform(u, ai_test::FourCC("AHAX"), costs), short_ < 0);
+        EXPECT_EQ(SentCount(500), short_ < 0 ? 1 : 0);
+    }
 }
 
 }  // namespace
