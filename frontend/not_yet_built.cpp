@@ -15,15 +15,16 @@ int16_t GetSideColour(int side) {
 
 void ClearCampaignBattleFlag() {}
 void ReturnToOnlineLobby() {}
-// Until the hero roster and the set-up exist, the skirmish choice of a game started with a
-// sample map named in TESSARUND_SAMPLE_MAP ("make run") goes straight into that battle, played by
-// the hero the roster would open on: the user's preselected one, when the user has heroes (the
-// hero names the battle's saved game).
-bool OpenHeroRoster(int multiplayer, int, int campaign) {
+// The battle is played by the hero the roster would open on: the user's preselected one, when
+// the user has heroes (the hero names the battle's saved game). This goes once the set-up road
+// exists.
+bool StartSampleMapStandIn(int multiplayer, int campaign, bool& started) {
+    started = false;
     const char* map = std::getenv("TESSARUND_SAMPLE_MAP");
     if (multiplayer != 0 || campaign != 0 || map == nullptr) return false;
     ReadPreselectedHero(GetCurrentHeroRecord());
-    return StartSampleBattle(map);
+    started = StartSampleBattle(map);
+    return true;
 }
 bool StartScenarioEditor() {
     return false;

@@ -21,6 +21,9 @@ void ClearHeroSpecialityTable() {}
 uint32_t GetLocalHeroCode() {
     return 0;
 }
+bool OpenCampaignMapFromRoster(const SetupSessionInfo&, int, int) {
+    return false;
+}
 // No spell book or cast exists yet: nothing to show, nothing cast or gathered.
 int GetSpellBookState(const Unit*) {
     return 0;

@@ -52,6 +52,11 @@ uint32_t GetLocalHeroCode();
 
 // The hero and army screen is built: heroes/hero_screen/hero_screen.h.
 #include "heroes/hero_screen/hero_screen.h"
+
+struct SetupSessionInfo;
+// The campaign map entered from the hero roster with its session; false while the campaign
+// cannot be opened.
+bool OpenCampaignMapFromRoster(const SetupSessionInfo& session, int flagA, int flagB);
 // The local hero's heartbeat (HeroHeartbeatTick) is built: audio/ambience/ambience.h.
 #include "audio/ambience/ambience.h"
 // What the battle keyboard asks of the spell book: the spells the hero's book would show (0

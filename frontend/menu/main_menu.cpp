@@ -17,6 +17,7 @@
 #include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/memory_budget.h"
+#include "heroes/roster/hero_roster.h"
 #include "interface/help/screen_help.h"
 #include "interface/help/tutorial_start.h"
 #include "interface/interface_system.h"
@@ -362,19 +363,23 @@ void RunMainMenuChoice(int32_t index) {
             CloseMenu();
             s.gameMode = 2;
             s.playingOnline = 0;
-            if (!OpenHeroRoster(0, 0, 1)) EnterMainMenu();
+            if (!OpenHeroRoster(0, 1)) EnterMainMenu();
             break;
         case 1:
             Wait(ChoiceWaitMs);
             s.gameMode = 0;
             s.playingOnline = 0;
             CloseMenu();
-            if (!OpenHeroRoster(0, 0, 0)) EnterMainMenu();
+            if (bool started = false; StartSampleMapStandIn(0, 0, started)) {
+                if (!started) EnterMainMenu();
+            } else if (!OpenHeroRoster(0, 0)) {
+                EnterMainMenu();
+            }
             break;
         case 2:
             Wait(ChoiceWaitMs);
             CloseMenu();
-            if (!OpenHeroRoster(1, 0, 0)) {
+            if (!OpenHeroRoster(1, 0)) {
                 EnterMainMenu();
                 break;
             }

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "sample/interface/sample_roster.h"
+
 namespace {
 
 using rsf::Rgb;
@@ -174,8 +176,10 @@ void AddHeroButtonDefinitions(std::vector<rsf::Definition>& d) {
     d.push_back(rsf::Picture(21410, 22, 83, HeroButtonHeight, PreviousStripPicture));
     d.push_back(rsf::Button(317, 5, 800, 600));
     d.push_back(rsf::Button(320, 5, 150, 24));
-    d.push_back(rsf::Shape(21396, 21, 800, 600, Rgb(40, 30, 20), Rgb(90, 70, 40), Rgb(20, 15, 10)));
-    d.push_back(rsf::Picture(21397, 22, 240, 300, HeroPagePicture));
+    // The pages' backdrop and picture (ids of this sample only: the roster's buttons own 21395 to
+    // 21402).
+    d.push_back(rsf::Shape(21596, 21, 800, 600, Rgb(40, 30, 20), Rgb(90, 70, 40), Rgb(20, 15, 10)));
+    d.push_back(rsf::Picture(21597, 22, 240, 300, HeroPagePicture));
     d.push_back(rsf::Label(12051, 360, 28, -1, 0, BodyFont));
     d.push_back(rsf::Label(12052, 360, 24, -1, 0, BodyFont));
     d.push_back(rsf::Label(12053, 380, 18, -1, 0, SmallFont));
@@ -187,7 +191,7 @@ void AddHeroButtonDefinitions(std::vector<rsf::Definition>& d) {
     d.push_back(
         rsf::TextEntry(3023, 6, 240, 24, 15, BodyFont, false, 0, 0, 0, false, Rgb(20, 20, 30)));
     d.push_back(rsf::Button(318, 4, 240, 28, 0, 234, 0, 0, 0, BodyFont));
-    d.push_back(rsf::Shape(21398, 19, 600, 200, Rgb(30, 40, 70)));
+    d.push_back(rsf::Shape(21598, 19, 600, 200, Rgb(30, 40, 70)));
     d.push_back(rsf::Label(20101, 580, 48, 236, 0, BodyFont));
     d.push_back(rsf::Button(319, 5, 150, 24));
     d.push_back(rsf::Label(12050, 60, 24, -1, 0, BodyFont));
@@ -214,9 +218,9 @@ void PlaceHeroButtons(std::vector<rsf::Placement>& c) {
 void AddHeroCreationWindows(rsf::File& f) {
     AddHeroButtonDefinitions(f.definitions);
     auto& race = f.windows[319].controls;
-    race = {{21396, 0, 0, 0, 0},
+    race = {{21596, 0, 0, 0, 0},
             {317, 0, 0, 0, 1},
-            {21397, 0, 80, 110, 2},
+            {21597, 0, 80, 110, 2},
             {12051, 0, 400, 60, 2},
             {12033, 0, 100, 500, 2}};
     for (int32_t a = 0; a < 4; ++a) {
@@ -230,7 +234,7 @@ void AddHeroCreationWindows(rsf::File& f) {
     f.windows[319].moveEvents = f.windows[319].timerEvents = f.windows[319].keyEvents = 1;
 
     auto& name = f.windows[318].controls;
-    name = {{21396, 0, 0, 0, 0},     {317, 0, 0, 0, 1},       {21397, 0, 80, 110, 2},
+    name = {{21596, 0, 0, 0, 0},     {317, 0, 0, 0, 1},       {21597, 0, 80, 110, 2},
             {12052, 0, 400, 60, 2},  {12033, 0, 100, 500, 2}, {12007, 0, 400, 480, 2},
             {12094, 0, 400, 110, 2}, {12095, 0, 400, 170, 2}, {3022, 0, 400, 135, 5},
             {3023, 0, 400, 195, 5},  {318, 0, 400, 240, 5}};
@@ -242,7 +246,7 @@ void AddHeroCreationWindows(rsf::File& f) {
     // the extra row of the casters (317) or the two school rows (320), and the description.
     for (const int32_t w : {317, 320}) {
         auto& page = f.windows[static_cast<size_t>(w)].controls;
-        page = {{21396, 0, 0, 0, 0},    {317, 0, 0, 0, 1},       {21397, 0, 80, 110, 2},
+        page = {{21596, 0, 0, 0, 0},    {317, 0, 0, 0, 1},       {21597, 0, 80, 110, 2},
                 {12051, 0, 400, 60, 2}, {12033, 0, 100, 500, 2}, {12007, 0, 400, 480, 2},
                 {21415, 0, 700, 40, 2}};
         const int32_t rows = w == 317 ? 5 : 6;
@@ -263,7 +267,7 @@ void AddHeroCreationWindows(rsf::File& f) {
             f.windows[static_cast<size_t>(w)].keyEvents = 1;
     }
 
-    f.windows[280].controls = {{21398, 0, 0, 0, 0}, {20101, 0, 10, 30, 1}, {1, 0, 240, 140, 2}};
+    f.windows[280].controls = {{21598, 0, 0, 0, 0}, {20101, 0, 10, 30, 1}, {1, 0, 240, 140, 2}};
 }
 
 // --- the hero sheet ----------------------------------------------------------------------------
@@ -322,10 +326,10 @@ void AddSheetWindows(rsf::File& f) {
     d.push_back(rsf::Picture(21445, 22, 300, 4, SheetStatePicture));
     d.push_back(rsf::Picture(21446, 22, 300, 4, SheetStatePicture));
     d.push_back(rsf::Picture(21453, 22, 100, 30, SheetStatePicture));
-    d.push_back(rsf::Shape(21399, 19, 300, 160, Rgb(20, 20, 40)));
+    d.push_back(rsf::Shape(21599, 19, 300, 160, Rgb(20, 20, 40)));
 
     auto& sheet = f.windows[329].controls;
-    sheet = {{21396, 0, 0, 0, 0},
+    sheet = {{21596, 0, 0, 0, 0},
              {12033, 0, 100, 50, 2},
              {12037, 0, 650, 50, 2},
              {12066, 0, 530, 140, 2},
@@ -367,7 +371,7 @@ void AddSheetWindows(rsf::File& f) {
     f.windows[332].moveEvents = 1;
     // 335 the spell book's frame, 333 its content: the school tabs, the level with lower and
     // raise, and the tree of ten spells (four, three, two, one).
-    f.windows[335].controls = {{21399, 0, 0, 0, 0}};
+    f.windows[335].controls = {{21599, 0, 0, 0, 0}};
     auto& book = f.windows[333].controls;
     book = {{12064, 0, 20, 330, 2},
             {12062, 0, 150, 330, 2},
@@ -389,7 +393,7 @@ void AddSheetWindows(rsf::File& f) {
     }
     f.windows[333].moveEvents = f.windows[333].timerEvents = 1;
     // 302 the spell's popup.
-    f.windows[302].controls = {{21399, 0, 0, 0, 0}, {12039, 0, 10, 10, 1}};
+    f.windows[302].controls = {{21599, 0, 0, 0, 0}, {12039, 0, 10, 10, 1}};
     for (int32_t line = 0; line < 4; ++line)
         f.windows[302].controls.push_back({12043, line, 10, 50 + 20 * line, 1});
     f.windows[302].moveEvents = 1;
@@ -514,12 +518,12 @@ rsf::File SampleInterface() {
     editor.moveEvents = editor.timerEvents = editor.keyEvents = 1;
 
     // --- windows --------------------------------------------------------------------------
-    // 1: the test page.
-    f.windows[1].controls = {{500, 0, 0, 0, 0},    {501, 0, 0, 0, 1},
-                             {502, 0, 10, 10, 2},  {503, 0, 120, 80, 2, 2, 0},
-                             {504, 0, 10, 160, 2}, {266, 0, 350, 120, 2}};
-    f.windows[1].keyEvents = 1;
-    f.windows[1].timerEvents = 1;
+    // The test page, at a window id that the game's screens leave free.
+    auto& testPage = f.windows[SampleTestPageWindow];
+    testPage.controls = {{500, 0, 0, 0, 0},          {501, 0, 0, 0, 1},    {502, 0, 10, 10, 2},
+                         {503, 0, 120, 80, 2, 2, 0}, {504, 0, 10, 160, 2}, {266, 0, 350, 120, 2}};
+    testPage.keyEvents = 1;
+    testPage.timerEvents = 1;
     // 16: the screen help.
     f.windows[16].controls = {{21019, 0, 0, 0, 0}, {246, 0, 0, 0, 1}};
     f.windows[16].moveEvents = f.windows[16].timerEvents = f.windows[16].keyEvents = 1;
@@ -616,6 +620,7 @@ rsf::File SampleInterface() {
     AddHeroCreationWindows(f);
     AddSheetWindows(f);
     AddHeroScreenSample(f);
+    AddRosterWindows(f);
     return f;
 }
 

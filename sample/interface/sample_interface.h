@@ -3,6 +3,9 @@
 
 #include "sample/interface/rsf_writer.h"
 
+// The interface test page of the sample, at a window id that no screen of the game uses.
+inline constexpr int32_t SampleTestPageWindow = 60;
+
 rsf::File SampleInterface();
 // The hero and army screen and the retinue viewer, added to the file.
 void AddHeroScreenSample(rsf::File& f);

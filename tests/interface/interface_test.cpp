@@ -212,14 +212,16 @@ TEST(InterfaceFile, SampleInterfaceOpensEveryWindowAndScreen) {
     InterfaceSystem ui(&g);
     ASSERT_TRUE(ui.InitWithTables(std::move(tables), nullptr));
     for (int32_t s : {0, 1, 6}) EXPECT_TRUE(ui.OpenScreen(s, nullptr)) << s;
-    for (int32_t w : {1, 16, 123, 126, 168, 252, 279, 304, 309, 323, 324, 325, 326, 327, 328}) {
+    for (int32_t w : {SampleTestPageWindow, 16, 123, 126, 168, 252, 279, 304, 309, 323, 324, 325,
+                      326, 327, 328}) {
         EXPECT_TRUE(ui.OpenWindow(w, 0, 0, 100, nullptr)) << w;
         EXPECT_TRUE(ui.CloseWindow(w)) << w;
     }
-    EXPECT_STREQ(ui.GetControlText(1, 502, 0), nullptr);  // closed again
-    ui.OpenWindow(1, 200, 150, 100, nullptr);
-    EXPECT_STREQ(ui.GetControlText(1, 502, 0), "Interface test page");
-    EXPECT_STREQ(ui.GetControlText(1, 503, 0), "Press me");
+    constexpr int32_t Page = SampleTestPageWindow;
+    EXPECT_STREQ(ui.GetControlText(Page, 502, 0), nullptr);  // closed again
+    ui.OpenWindow(Page, 200, 150, 100, nullptr);
+    EXPECT_STREQ(ui.GetControlText(Page, 502, 0), "Interface test page");
+    EXPECT_STREQ(ui.GetControlText(Page, 503, 0), "Press me");
 }
 
 // --- screens and windows -----------------------------------------------------------------------

@@ -29,8 +29,8 @@ protected:
         ASSERT_TRUE(ui_->InitWithTables(std::move(tables), InterfacePaintHook));
         ASSERT_TRUE(ui_->OpenScreen(0, FrontEndScreenHandler));
         // The test page at (200, 150): its button 503 at (320, 230), 160 x 32.
-        ASSERT_TRUE(ui_->OpenWindow(1, 200, 150, 100, nullptr));
-        ASSERT_TRUE(ui_->SetControlState(1, 503, 0, state::Normal));
+        ASSERT_TRUE(ui_->OpenWindow(SampleTestPageWindow, 200, 150, 100, nullptr));
+        ASSERT_TRUE(ui_->SetControlState(SampleTestPageWindow, 503, 0, state::Normal));
     }
     void TearDown() override {
         SetHoverCursorEnabled(1);

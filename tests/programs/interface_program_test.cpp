@@ -1,5 +1,5 @@
 // The interface as a person meets it: the game started up to its interface on a copy of the
-// sample content under X, with the interface file's test page (window 1) open. Its title is drawn
+// sample content under X, with the interface file's test page (window 60) open. Its title is drawn
 // through the fonts, the game's own cursor follows the mouse, and its button answers a real click
 // and its hot key (xdotool) through the window procedure and the input dispatch.
 #include <gtest/gtest.h>

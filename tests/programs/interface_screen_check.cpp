@@ -29,7 +29,8 @@
 
 namespace {
 
-constexpr int32_t TestPage = 1;
+// The sample interface's test page (SampleTestPageWindow of the sample).
+constexpr int32_t TestPage = 60;
 constexpr int32_t TestButton = 503;
 // Where the page (400 x 200) opens on the 800 x 600 screen, and the depth of its layers.
 constexpr int32_t PageX = 200;

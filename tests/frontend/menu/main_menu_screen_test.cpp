@@ -8,6 +8,7 @@
 #include "frontend/options/options_writer.h"
 #include "frontend/setup/computer_heroes.h"
 #include "graphics/display/display.h"
+#include "heroes/creation/race_page.h"
 #include "messages/messages_state.h"
 #include "tests/frontend/frontend_fixture.h"
 
@@ -148,9 +149,10 @@ TEST_F(FrontendMainMenu, ChoicesWhoseScreensAreMissingComeBackToTheMenu) {
         int32_t openWindow;  // another window the choice opened, 0 none
     };
     const Case cases[] = {
-        {0, true, 0},  // campaign: no hero roster yet
-        {1, true, 0},  // skirmish
-        {2, true, 0},  // multiplayer
+        // Campaign, skirmish and multiplayer: no hero is stored, so hero creation opens.
+        {0, false, RacePageWindow},
+        {1, false, RacePageWindow},
+        {2, false, RacePageWindow},
         {4, true, 0},  // tutorial: no tutorial scenario here
         {5, true, 0},  // editor: the loading screen shows and closes again
         {6, false, OptionsWindowId},
