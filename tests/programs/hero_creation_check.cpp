@@ -1,9 +1,8 @@
 // A small program for the whole-program test of hero creation: the game's own start-up on a real
-// X display, then a creation opened over the front end's screen in place of the main menu (the
-// hero roster that leads there is not part of the program yet). With "--setup" the creation is
-// one made inside a game set-up; its hero sheet's Accept then reports the hero on stderr instead
-// of starting a game (the set-up that would hold it is not open). A close request ends it through
-// the game's own shutdown.
+// X display, then a creation opened over the front end's screen in place of the main menu. With
+// "--setup" the creation is one made inside a game set-up (the set-up screen that opens it is not
+// reached from here); its hero sheet's Accept then reports the hero on stderr instead of starting
+// a game. A close request ends it through the game's own shutdown.
 //
 // Run it in an install folder without the start-up videos, so that the first screen comes at
 // once.

@@ -1,16 +1,12 @@
-// Hero creation as a person meets it: the game started up on a copy of the sample content under
-// X with a creation open. Real clicks step the race and the portrait and accept, real keys type
-// the name; the hero then lies in the user folder's hero archive with its index entry and is the
-// preselected hero. A creation inside a game set-up walks through the class and profession pages
-// and the hero sheet, spends a point there, and writes nothing.
+// Hero creation inside a game set-up as a person meets it: the game started up on a copy of the
+// sample content under X with such a creation open. Real clicks and keys walk through the race,
+// name, class and profession pages and the hero sheet, spend a point there, and nothing is
+// written. (A creation from the main menu is reached through the hero roster:
+// roster_program_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "frame/archives/archive_manager.h"
-#include "frame/frame_state.h"
-#include "heroes/archive/hero_archive.h"
-#include "heroes/heroes_state.h"
 #include "heroes/sheet/hero_editor.h"
 #include "tests/programs/program_harness.h"
 
@@ -18,11 +14,10 @@ namespace {
 
 using namespace tess_test;
 
-// The page picture (240 x 300 at (80, 110)), the accept button (132 x 40 at (608, 540)) and the
-// next button (83 x 40 at (237, 430)) of every creation page.
+// The page picture (240 x 300 at (80, 110)) and the accept button (132 x 40 at (608, 540)) of
+// every creation page.
 constexpr Area PictureArea{80, 110, 240, 300};
 constexpr int AcceptX = 674, AcceptY = 560;
-constexpr int NextX = 278, NextY = 450;
 // The name entry of the name page (240 x 24 at (400, 135)).
 constexpr int NameX = 520, NameY = 147;
 // The raise button of the hero sheet's first skill row (24 x 24 at (330, 20) of the skills page,
@@ -114,16 +109,6 @@ struct CreationRun {
                                           "mousemove --window " + id + " " + std::to_string(wx) +
                                           " " + std::to_string(wy) + " sleep 0.2 click 1");
     }
-    // Clicks until the picture changes from `before` (a click while the page is still being
-    // built may go unseen, and a person clicks again); the new sum.
-    long ClickForChange(int gx, int gy, long before) {
-        long now = before;
-        for (int attempt = 0; attempt < 3 && now == before; ++attempt) {
-            if (Click(gx, gy) != 0) break;
-            now = WaitForPictureChange(before, 5);
-        }
-        return now;
-    }
     // Clicks and gives the next page time to come; the picture's sum then.
     long ClickAndSettle(int gx, int gy) {
         if (Click(gx, gy) != 0) return -1;
@@ -150,52 +135,8 @@ struct CreationRun {
     }
 };
 
-// The heroes the user folder's archive lists, read through the game's own archive code.
-std::vector<std::string> StoredIndex(const fs::path& userFolder, std::string& firstHero) {
-    ResetFrameState();
-    ResetHeroesState();
-    GetFrameState().folders.userRoot = userFolder.string();
-    GetFrameState().folders.installFolder = userFolder.string();
-    GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
-    GetArchiveManager()->InitArchiveManager();
-    LoadHeroRoster();
-    const HeroIndex& index = GetHeroesState().indexCopy;
-    firstHero = GetHeroesState().roster.empty() ? "" : GetHeroesState().roster[0].record.name;
-    std::vector<std::string> names(index.entries.begin(), index.entries.begin() + index.count);
-    ResetHeroesState();
-    ResetFrameState();
-    return names;
-}
-
 bool Ready() {
     return std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
-
-TEST(ProgramHeroCreation, AHeroMadeWithMouseAndKeysIsStoredInTheUserFolder) {
-    if (!Ready()) GTEST_SKIP() << "no X display or no xdotool";
-    CreationRun run;
-    ASSERT_TRUE(run.Start(false)) << run.Diagnostics();
-    const long human = run.WaitForPictureChange(0, 30);
-    ASSERT_NE(human, 0) << run.Diagnostics();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const long dwarf = run.ClickForChange(NextX, NextY, human);
-    EXPECT_NE(dwarf, human) << "the next race shows its own picture";
-    const long portrait = run.ClickForChange(AcceptX, AcceptY, dwarf);
-    ASSERT_NE(portrait, dwarf) << "the name page shows the first portrait";
-    ASSERT_EQ(run.Type("Ann:Lee"), 0);
-    EXPECT_NE(run.ClickForChange(NextX, NextY, portrait), portrait);
-    ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);
-
-    const fs::path preselected = run.UserFolder() / "PreselectedHero.txt";
-    const auto end = Clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(preselected) && Clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    run.Close();
-    ASSERT_TRUE(fs::exists(preselected)) << run.Diagnostics();
-    EXPECT_EQ(ReadFile(preselected), "Ann_Lee");
-    std::string first;
-    EXPECT_EQ(StoredIndex(run.UserFolder(), first), (std::vector<std::string>{"Ann_Lee.hro"}));
-    EXPECT_EQ(first, "Ann_Lee");
 }
 
 TEST(ProgramHeroCreation, ACreationInsideAGameSetUpWalksThePagesAndWritesNothing) {
