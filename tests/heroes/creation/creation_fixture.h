@@ -34,6 +34,9 @@ namespace herotest {
 inline CatalogueWriter PagePictureCatalogue() {
     CatalogueWriter writer;
     writer.SetBlankPicture(HeroPagePicture, "page", 240, 300);
+    // The roster's saved-game preview and its detail panel's portrait.
+    writer.SetBlankPicture(126, "preview", 242, 173);
+    writer.SetBlankPicture(324, "panel portrait", 624, 122);
     return writer;
 }
 

@@ -81,6 +81,8 @@ protected:
         }
     }
     void Click(int32_t window, int32_t control) { Send(window, ev::Click, control); }
+    // Draws every open window's controls once, as the render thread would.
+    void Compose() { GetDisplay()->PresentFrame(1, 1, 1, 1); }
     void TypePassword(const char* text) {
         Ui().SetEditText(PasswordWindow, PasswordEntry, 0, text);
         Send(PasswordWindow, ev::EntryKey, PasswordEntry, 'x');
@@ -163,6 +165,7 @@ TEST_F(Roster, ThePasswordPassesInAnyLetterCaseAndAnEmptyOneIsNeverAsked) {
     Click(R, rosterctl::StartButton);
     ASSERT_TRUE(Ui().IsWindowOpen(PasswordWindow));
     EXPECT_EQ(Ui().FindControl(PasswordWindow, PasswordEntry, 0)->masked, 1);
+    Compose();
     Send(R, ev::Click, rosterctl::BackButton);
     EXPECT_TRUE(Ui().IsWindowOpen(R)) << "the roster takes no event behind the dialog";
     TypePassword("secrex");
@@ -194,10 +197,12 @@ TEST_F(Roster, TheSavedGameIsOfferedOutsideMultiplayerOnly) {
     Click(R, rosterctl::StartButton);
     ASSERT_TRUE(Ui().IsWindowOpen(SavedGameFoundWindow));
     EXPECT_TRUE(Ui().IsWindowModal(SavedGameFoundWindow));
+    Compose();
     Click(SavedGameFoundWindow, ContinueSaved);
     ASSERT_TRUE(Ui().IsWindowOpen(SavedGamePreviewWindow));
     EXPECT_EQ(Text(SavedGamePreviewWindow, PreviewTexts, 0), "Ann  -  Greenfield");
     EXPECT_EQ(Text(SavedGamePreviewWindow, PreviewTexts, 1), "12:00:00  -  Tue, Dec 15, 2026");
+    Compose();
     Click(SavedGamePreviewWindow, ClosePreview);
     EXPECT_FALSE(Ui().IsWindowOpen(SavedGamePreviewWindow));
     EXPECT_EQ(GetRosterState().active, 1);
@@ -231,6 +236,7 @@ TEST_F(Roster, DeletingTheSecondOfThreeKeepsTheOthersAndTheirFiles) {
     Click(R, rosterctl::NextButton);
     Send(R, ev::Key, key::Delete);
     ASSERT_TRUE(Ui().IsWindowOpen(DeleteHeroWindow));
+    Compose();
     Click(DeleteHeroWindow, Cancel);
     EXPECT_EQ(Listed().size(), 3u);
     Send(R, ev::Key, key::Delete);
@@ -262,6 +268,41 @@ TEST_F(Roster, AProtectedHeroIsDeletedOnlyWithItsPasswordAndTheLastGivesWayToCre
     Click(PasswordWindow, Accept);
     EXPECT_TRUE(Listed().empty());
     EXPECT_TRUE(Ui().IsWindowOpen(RacePageWindow));
+}
+
+TEST_F(Roster, TheDetailPanelListsSkillsAttributesAndSchoolsInItsOrder) {
+    HeroRecord hero = MakeHero("Ann", 1);
+    hero.level = 5;
+    hero.heroMode = 3;
+    for (int16_t k = 0; k < 10; ++k) {
+        hero.skills[static_cast<size_t>(k)].current = static_cast<int16_t>(10 + k);
+        hero.schools[static_cast<size_t>(k)].current = static_cast<int16_t>(30 + k);
+    }
+    for (int16_t k = 0; k < 4; ++k) hero.attributes[static_cast<size_t>(k)].current = 20 + k;
+    Store({hero});
+    ASSERT_TRUE(OpenHeroRoster(0, 0));
+    InterfaceEvent below = Event(ev::RightDown, -1);
+    below.y = 500;
+    HeroRosterHandler(&below);
+    EXPECT_FALSE(Ui().IsWindowOpen(HeroPanelWindow)) << "the button row opens no panel";
+    InterfaceEvent press = Event(ev::RightDown, -1);
+    press.y = 200;
+    HeroRosterHandler(&press);
+    ASSERT_TRUE(Ui().IsWindowOpen(HeroPanelWindow));
+    Compose();
+    constexpr int32_t P = HeroPanelWindow;
+    EXPECT_EQ(Text(P, PanelName), "Ann");
+    EXPECT_EQ(Text(P, PanelLines, 0), "Race: " + GroupText(132, 1));
+    EXPECT_EQ(Text(P, PanelLines, 3), "Level: 5");
+    EXPECT_EQ(Text(P, PanelLines, 12), GroupText(234, 3));
+    const int expected[24] = {10, 11, 12, 15, 16, 14, 13, 18, 17, 19, 20, 22,
+                              21, 23, 30, 31, 32, 33, 36, 37, 38, 34, 35, 39};
+    for (int32_t row = 0; row < 24; ++row)
+        EXPECT_EQ(Text(P, PanelValues, row), std::to_string(expected[row])) << row;
+    EXPECT_EQ(GetDisplay()->GetPictureTables()->catalogue.pictures[PanelPortraitPicture].fileName,
+              "HeroPic21_Panel.bmp");
+    Send(R, ev::LeftDown, -1);
+    EXPECT_FALSE(Ui().IsWindowOpen(HeroPanelWindow));
 }
 
 TEST_F(Roster, ARecordNamedOutsideTheFolderIsNotListedAndTouchesNoFile) {
