@@ -3,6 +3,8 @@
 // saved game's question and preview, and deleting with the confirmation.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "heroes/creation/race_page.h"
 #include "heroes/roster/hero_roster.h"
 #include "platform/files/files.h"
@@ -138,6 +140,32 @@ TEST_F(Roster, TheArrowsAndTheWheelFollowThePosition) {
     Click(R, rosterctl::PreviousButton);
     EXPECT_EQ(Shown(), "Ann");
     EXPECT_EQ(State(R, rosterctl::PreviousButton), state::Disabled);
+
+    // A hovered arrow that the step disables loses its hover and its description.
+    Click(R, rosterctl::NextButton);
+    Send(R, ev::Hover, rosterctl::NextButton);
+    EXPECT_EQ(Text(R, Description), GroupText(128, NextAction));
+    EXPECT_EQ(Offset(R, 21397).first, 1000) << "the cover moves away from the strip";
+    Click(R, rosterctl::NextButton);
+    EXPECT_EQ(Shown(), "Cy");
+    EXPECT_EQ(Text(R, Description), "");
+    EXPECT_EQ(Offset(R, 21397), std::make_pair(83, 0));
+    EXPECT_EQ(GetRosterState().buttons.highlighted, -1);
+}
+
+TEST_F(Roster, StartHandsTheHeroToTheGameOfEachMode) {
+    Store({MakeHero("Ann")});
+    for (const auto& [multiplayer, campaign] : {std::pair{0, 0}, {0, 1}, {1, 0}}) {
+        SCOPED_TRACE(multiplayer * 2 + campaign);
+        std::remove("PreselectedHero.txt");
+        GetCurrentHeroRecord().fill(0);
+        SetRosterFlag(0);
+        ASSERT_TRUE(OpenHeroRoster(multiplayer, campaign));
+        Click(R, rosterctl::StartButton);
+        EXPECT_TRUE(HandedOver("Ann"));
+        EXPECT_EQ(GetRosterFlag(), 1);
+        EXPECT_TRUE(GetHeroesState().roster.empty()) << "the roster's list is freed";
+    }
 }
 
 TEST_F(Roster, TheRowsCapTheExperienceAndEndTheLevelsAtFifty) {
