@@ -1,5 +1,6 @@
 #include "sample/interface/sample_roster.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,10 @@ constexpr int32_t PanelPortraitControl = 21613;
 constexpr int32_t DialogLine = 21614;  // four lines of the dialog texts, one control each
 constexpr int32_t RowCaption = 21620;  // eight row captions, one control each
 
-void AddDefinitions(std::vector<rsf::Definition>& d) {
+// Adds the definitions whose ids no other screen of the sample defined (shared controls such as
+// the dialogs' OK and Cancel keep the first definition).
+void AddDefinitions(std::vector<rsf::Definition>& all) {
+    std::vector<rsf::Definition> d;
     for (const ButtonPlace& b : Buttons) {
         d.push_back(rsf::Button(b.control, 5, b.width, ButtonHeight));
         if (b.picture == 0) continue;  // defined with the hero pages
@@ -103,6 +107,11 @@ void AddDefinitions(std::vector<rsf::Definition>& d) {
     d.push_back(rsf::Label(12044, 150, 20, -1, 0, BodyFont));
     d.push_back(rsf::Label(12058, 60, 18, -1, 0, SmallFont));
     d.push_back(rsf::Label(12059, 300, 18, -1, 0, SmallFont));
+    for (const rsf::Definition& def : d) {
+        const bool known = std::any_of(all.begin(), all.end(),
+                                       [&](const rsf::Definition& e) { return e.id == def.id; });
+        if (!known) all.push_back(def);
+    }
 }
 
 void AddRoster(rsf::File& f) {
