@@ -77,28 +77,6 @@ const HeroRosterNode* ShownNode() {
     }
 }
 
-std::string RaceName(int16_t race) {
-    return race >= 0 && race < 8 ? GroupText(132, race) : GroupText(245, race - 8);
-}
-
-bool SpecialClassRace(int16_t race) {
-    return race >= 6 && race <= 8;
-}
-
-std::string ClassName(const HeroRecord& hero) {
-    if (hero.heroClass < 0) return GetString(NoClassText, nullptr, 0);
-    return GroupText(SpecialClassRace(hero.race) ? 222 : 91, hero.heroClass);
-}
-
-std::string ProfessionName(const HeroRecord& hero) {
-    const int16_t p = hero.profession;
-    if (p < 0) return GetString(NoClassText, nullptr, 0);
-    const bool special = SpecialClassRace(hero.race);
-    if (p < 8) return GroupText(special ? 218 : 8, p);
-    if (p < 16) return GroupText(special ? 219 : 9, p - 8);
-    return GroupText(special ? 247 : 246, p - 16);
-}
-
 // "%sHeroPic.bmp" when the portrait archive holds the hero's own picture, else the portrait of
 // its number. The name has passed the hero-name path rule.
 std::string PortraitFile(const HeroRecord& hero, const char* ownPattern, const char* numbered) {
@@ -233,7 +211,26 @@ void LeaveRoster() {
     s.open = 0;
 }
 
-// The current hero's name becomes the shown hero's (the saved game is named after it).
+}  // namespace
+
+std::string HeroRaceName(int16_t race) {
+    return race >= 0 && race < 8 ? GroupText(132, race) : GroupText(245, race - 8);
+}
+
+std::string HeroClassName(const HeroRecord& hero) {
+    if (hero.heroClass < 0) return GetString(NoClassText, nullptr, 0);
+    return GroupText((hero.race >= 6 && hero.race <= 8) ? 222 : 91, hero.heroClass);
+}
+
+std::string HeroProfessionName(const HeroRecord& hero) {
+    const int16_t p = hero.profession;
+    if (p < 0) return GetString(NoClassText, nullptr, 0);
+    const bool special = (hero.race >= 6 && hero.race <= 8);
+    if (p < 8) return GroupText(special ? 218 : 8, p);
+    if (p < 16) return GroupText(special ? 219 : 9, p - 8);
+    return GroupText(special ? 247 : 246, p - 16);
+}
+
 void NameCurrentHero(const std::string& name) {
     HeroRecordBytes& current = GetCurrentHeroRecord();
     std::fill_n(current.begin() + HeroNameOffset, hero_offset::NameSize, uint8_t{0});
@@ -241,7 +238,7 @@ void NameCurrentHero(const std::string& name) {
                 current.begin() + HeroNameOffset);
 }
 
-void PrepareLocalSession(const char* sessionName) {
+void PrepareLocalRosterSession(const char* sessionName) {
     RosterState& s = GetRosterState();
     s.session = SetupSessionInfo{};
     s.session.connectionKind = ConnectionSinglePlayer;
@@ -253,8 +250,6 @@ void PrepareLocalSession(const char* sessionName) {
         session->InitNetConnection(&connection, 1);
     }
 }
-
-}  // namespace
 
 RosterState::RosterState() = default;
 RosterState::~RosterState() = default;
@@ -356,10 +351,10 @@ bool DrawShownHero() {
         ui->SetLabelAlignment(W, Name, 0, 1);
         ui->SetControlText(W, Name, 0, hero.name.c_str());
         const std::string rows[RowCount] = {
-            RaceName(hero.race),
+            HeroRaceName(hero.race),
             std::to_string(hero.level),
-            ClassName(hero),
-            ProfessionName(hero),
+            HeroClassName(hero),
+            HeroProfessionName(hero),
             std::to_string(hero.battlesPlayed),
             std::to_string(hero.battlesWon),
             std::to_string(ShownExperience(hero.experience)),
@@ -505,7 +500,7 @@ void HandOverShownHero() {
     bool opened = false;
     if (s.campaign) {
         WritePreselectedHero(name);
-        PrepareLocalSession(NewGameSessionName);
+        PrepareLocalRosterSession(NewGameSessionName);
         CloseRosterWindows();
         opened = OpenCampaignMapFromRoster(s.session, 0, 1);
         FreeHeroRoster();
@@ -515,7 +510,7 @@ void HandOverShownHero() {
         opened = EnterMultiplayerSetup(0, 0);
         FreeHeroRoster();
     } else {
-        PrepareLocalSession(NewGameSessionName);
+        PrepareLocalRosterSession(NewGameSessionName);
         CloseRosterWindows();
         opened = EnterGameSetup(s.session, &GetCurrentHeroRecord(), false) && IsGameSetupOpen();
         WritePreselectedHero(name);

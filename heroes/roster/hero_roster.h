@@ -122,6 +122,16 @@ bool HeroHasSavedGame(const std::string& heroName);
 // What the roster's rows show for a hero's experience and for the next level's experience.
 int32_t ShownExperience(int32_t experience);
 std::string NextLevelExperienceText(int16_t level);
+// The current hero's name becomes `name` (its saved game is named after it).
+void NameCurrentHero(const std::string& name);
+// The session of a single-player game or of the campaign: kind 4, host, the given name, and the
+// local connection that sends nothing.
+void PrepareLocalRosterSession(const char* sessionName);
+// The names the roster shows: race, class and profession (the string table's "none" text while
+// the class or the profession is not chosen).
+std::string HeroRaceName(int16_t race);
+std::string HeroClassName(const HeroRecord& hero);
+std::string HeroProfessionName(const HeroRecord& hero);
 // The typed password against the stored one, letters compared without regard to case (stored
 // heroes rely on it).
 bool PasswordMatches(const std::string& typed, const std::string& stored);

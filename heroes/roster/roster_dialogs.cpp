@@ -8,7 +8,6 @@
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/system/logs.h"
-#include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frontend/multiplayer/multiplayer_screens.h"
 #include "graphics/display/display.h"
@@ -17,8 +16,6 @@
 #include "heroes/heroes_state.h"
 #include "heroes/roster/hero_roster.h"
 #include "interface/interface_system.h"
-#include "messages/messages_state.h"
-#include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
 #include "scenario/saved_games/saved_game_header.h"
 #include "scenario/saved_games/saved_games.h"
@@ -33,7 +30,6 @@ constexpr int32_t BusyCursor = 5;
 constexpr int32_t NormalCursor = 1;
 constexpr int32_t ModeGroup = 234;
 constexpr int32_t PanelGroup = 224;
-constexpr int32_t NoClassText = 294;
 // The front end's description line, emptied after a hero is deleted.
 constexpr int32_t FrontEndButtonsWindow = 209;
 constexpr int32_t FrontEndDescription = 12034;
@@ -117,15 +113,7 @@ void LoadShownHeroGame() {
     std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
     s.heroInPlay = 1;
     StoreLocalHeroIdentity(GetCurrentHeroRecord());
-    s.session = SetupSessionInfo{};
-    s.session.connectionKind = ConnectionSinglePlayer;
-    s.session.host = 1;
-    s.session.sessionName = LoadedGameSessionName;
-    if (NetSession* session = GetNetSession()) {
-        NetConnectionRecord connection;
-        connection.providerKind = 2;
-        session->InitNetConnection(&connection, 1);
-    }
+    PrepareLocalRosterSession(LoadedGameSessionName);
     const int multiplayer = s.multiplayer;
     const int campaign = s.campaign;
     CloseRosterWindows();
@@ -135,21 +123,6 @@ void LoadShownHeroGame() {
     // The hero stays where it was: the roster comes back, the reason is in the log.
     LogLine(StartupLog(), "Hero roster: the saved game was not loaded: " + GetSavedGameError());
     OpenHeroRoster(multiplayer, campaign);
-}
-
-std::string ClassText(const HeroRecord& hero) {
-    return hero.heroClass < 0
-               ? std::string(GetString(NoClassText, nullptr, 0))
-               : PageText(hero.race >= 6 && hero.race <= 8 ? 222 : 91, hero.heroClass);
-}
-
-std::string ProfessionText(const HeroRecord& hero) {
-    const int16_t p = hero.profession;
-    if (p < 0) return GetString(NoClassText, nullptr, 0);
-    const bool special = hero.race >= 6 && hero.race <= 8;
-    if (p < 8) return PageText(special ? 218 : 8, p);
-    if (p < 16) return PageText(special ? 219 : 9, p - 8);
-    return PageText(special ? 247 : 246, p - 16);
 }
 
 }  // namespace
@@ -185,13 +158,7 @@ int32_t SavedGameQuestionHandler(InterfaceEvent* event) {
 bool OpenSavedGamePreview() {
     RosterState& s = GetRosterState();
     InterfaceSystem* ui = Ui();
-    if (const HeroRosterNode* node = SelectedNode()) {
-        HeroRecordBytes& current = GetCurrentHeroRecord();
-        std::fill_n(current.begin() + HeroNameOffset, hero_offset::NameSize, uint8_t{0});
-        std::copy_n(node->record.name.begin(),
-                    std::min(node->record.name.size(), hero_offset::NameSize - 1),
-                    current.begin() + HeroNameOffset);
-    }
+    if (const HeroRosterNode* node = SelectedNode()) NameCurrentHero(node->record.name);
     s.preview = std::make_unique<SavedGameHeader>();
     // The header names the file's summary and date; a header that cannot be read opens nothing.
     if (!ReadSavedGameHeader(*s.preview)) {
@@ -359,12 +326,11 @@ void OpenHeroPanel() {
         ui->SetControlText(W, PanelCaptions, k, PageText(PanelGroup, 4 + k));
     ui->SetControlText(W, PanelEmptyA, 0, "");
     ui->SetControlText(W, PanelEmptyB, 0, "");
-    const std::string race =
-        hero.race >= 0 && hero.race < 8 ? PageText(132, hero.race) : PageText(245, hero.race - 8);
+    const std::string race = HeroRaceName(hero.race);
     const std::string lines[4] = {
         FormatText(PageText(PanelGroup, 0), {race}),
-        FormatText(PageText(PanelGroup, 1), {ClassText(hero)}),
-        FormatText(PageText(PanelGroup, 2), {ProfessionText(hero)}),
+        FormatText(PageText(PanelGroup, 1), {HeroClassName(hero)}),
+        FormatText(PageText(PanelGroup, 2), {HeroProfessionName(hero)}),
         FormatText(PageText(PanelGroup, 3), {static_cast<int>(hero.level)}),
     };
     for (int32_t row = 0; row < 4; ++row)
