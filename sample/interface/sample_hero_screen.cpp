@@ -96,12 +96,12 @@ void AddScreen(rsf::File& f) {
         f.windows[static_cast<size_t>(w)].moveEvents = 1;
         f.windows[static_cast<size_t>(w)].timerEvents = 1;
     }
-    f.windows[250].controls = {{21399, 0, 0, 0, 0}, {3017, 0, 30, 60, 1}};
+    f.windows[250].controls = {{21599, 0, 0, 0, 0}, {3017, 0, 30, 60, 1}};
     f.windows[250].keyEvents = 1;
-    f.windows[251].controls = {{21399, 0, 0, 0, 0}, {3018, 0, 30, 60, 1}};
+    f.windows[251].controls = {{21599, 0, 0, 0, 0}, {3018, 0, 30, 60, 1}};
     f.windows[251].keyEvents = 1;
     auto& popup = f.windows[300].controls;
-    popup = {{21399, 0, 0, 0, 0}};
+    popup = {{21599, 0, 0, 0, 0}};
     for (int32_t line = 0; line < 7; ++line) popup.push_back({12057, line, 10, 5 + 20 * line, 1});
     f.windows[300].moveEvents = 1;
 }
