@@ -132,19 +132,22 @@ void AddRoster(rsf::File& f) {
 
     // 296: the detail panel: portrait, name, mode, the texts around race, class, profession and
     // level, and the 24 values in three columns under their captions.
-    auto& panel = f.windows[296].controls;
-    panel = {{PanelBackdrop, 0, 0, 0, 0}, {PanelPortraitControl, 0, 16, 16, 1},
-             {12055, 0, 136, 16, 1},      {12043, 12, 136, 48, 1},
-             {12059, 0, 136, 130, 1},     {12048, 0, 16, 456, 1}};
-    for (int32_t row = 0; row < 4; ++row) panel.push_back({12043, row, 136, 68 + 16 * row, 1});
-    for (int32_t column = 0; column < 3; ++column)
-        panel.push_back({12044, column, 16 + 170 * column, 150, 1});
-    for (int32_t row = 0; row < 24; ++row) {
-        const int32_t column = row < 10 ? 0 : row < 14 ? 1 : 2;
-        const int32_t first = column == 0 ? 0 : column == 1 ? 10 : 14;
-        panel.push_back({12058, row, 16 + 170 * column, 176 + 24 * (row - first), 1});
+    // The set-up's hero popup shares the window: a layout it placed first stays.
+    if (f.windows[296].controls.empty()) {
+        auto& panel = f.windows[296].controls;
+        panel = {{PanelBackdrop, 0, 0, 0, 0}, {PanelPortraitControl, 0, 16, 16, 1},
+                 {12055, 0, 136, 16, 1},      {12043, 12, 136, 48, 1},
+                 {12059, 0, 136, 130, 1},     {12048, 0, 16, 456, 1}};
+        for (int32_t row = 0; row < 4; ++row) panel.push_back({12043, row, 136, 68 + 16 * row, 1});
+        for (int32_t column = 0; column < 3; ++column)
+            panel.push_back({12044, column, 16 + 170 * column, 150, 1});
+        for (int32_t row = 0; row < 24; ++row) {
+            const int32_t column = row < 10 ? 0 : row < 14 ? 1 : 2;
+            const int32_t first = column == 0 ? 0 : column == 1 ? 10 : 14;
+            panel.push_back({12058, row, 16 + 170 * column, 176 + 24 * (row - first), 1});
+        }
+        f.windows[296].moveEvents = 1;
     }
-    f.windows[296].moveEvents = 1;
 
     // 261: the delete confirmation; 260: the password dialog.
     f.windows[261].controls = {{DialogBackdrop, 0, 0, 0, 0},
