@@ -616,6 +616,7 @@ rsf::File SampleInterface() {
     AddHeroCreationWindows(f);
     AddSheetWindows(f);
     AddHeroScreenSample(f);
+    AddSampleSetupWindows(f);
     return f;
 }
 
