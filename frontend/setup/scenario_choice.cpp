@@ -4,6 +4,7 @@
 #include "frontend/setup/scenario_choice.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr int32_t RandomMapTitleString = 287;
 constexpr int32_t HeroInfoWindow = 296;
 constexpr int32_t WaitCursor = 5;
+constexpr int32_t SizeFilterTexts = 215;
+constexpr int32_t PlayerFilterTexts = 217;
 
 InterfaceSystem* PageUi() {
     InterfaceSystem* ui = GetInterfaceSystem();
@@ -258,6 +261,14 @@ void FillScenarioList() {
     ui->SelectListItemByText(SetupWindowId, scenarioctl::List, 0, s.scenarioTitle.c_str());
     ui->SetControlPictureOffset(SetupWindowId, 21354, 0, t.sizeFilter * 32, 0);
     ui->SetControlPictureOffset(SetupWindowId, 21355, 0, t.playerFilter * 32, 0);
+    // The filters also name their state on their buttons.
+    for (const auto& [control, group, value] :
+         {std::tuple{scenarioctl::SizeFilter, SizeFilterTexts, t.sizeFilter},
+          std::tuple{scenarioctl::PlayerFilter, PlayerFilterTexts, t.playerFilter}}) {
+        if (const char* text = ui->GetInterfaceText(group, value)) {
+            ui->SetButtonText(SetupWindowId, control, 0, text);
+        }
+    }
 }
 
 void ChooseRandomMapAtEntry() {
@@ -273,6 +284,7 @@ void ChooseRandomMapAtEntry() {
     s.scenarioFile.clear();
     s.randomMapChosen = 1;
     s.playerCount = SetupSlotCount;
+    ShowScenarioTitle();
 }
 
 void ProposeScenarioRow(int32_t row) {

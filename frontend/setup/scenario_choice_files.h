@@ -13,6 +13,8 @@ std::string ScenarioFileNameOfTitle(const std::string& title);
 bool ReadScenarioHeaderOfTitle(const std::string& title, ScenarioHeader& out);
 // Takes the header's rules as the rules in force (the fixed line-up's values forced in).
 void TakeScenarioRules(const ScenarioHeader& header);
+// The title label: the title, and a scenario's size in a multiplayer game.
+void ShowScenarioTitle();
 // The preview of a random map: a black picture.
 void ShowBlankScenarioPreview();
 // The players of the session that answer a proposal (1 in a single-player game).

@@ -194,7 +194,9 @@ bool LoadScenarioFile() {
     return true;
 }
 
-void ShowTitle() {
+}  // namespace
+
+void ShowScenarioTitle() {
     GameSetupState& s = GetGameSetupState();
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui || !ui->IsWindowOpen(SetupWindowId)) return;
@@ -210,8 +212,6 @@ void ShowTitle() {
     }
     ui->SelectListItemByText(SetupWindowId, scenarioctl::List, 0, s.scenarioTitle.c_str());
 }
-
-}  // namespace
 
 void TakeScenarioRules(const ScenarioHeader& header) {
     GameSetupState& s = GetGameSetupState();
@@ -247,7 +247,7 @@ void LoadChosenScenario() {
     s.scenarioMissing = 0;
     if (!(s.singlePlayer && s.busyCount > 0)) s.pageEnabled = 1;
     if (IsSetupHost()) UpdateStartButton();
-    ShowTitle();
+    ShowScenarioTitle();
     if (!s.inSync) {
         s.inSync = 1;
         if (InterfaceSystem* ui = GetInterfaceSystem(); ui && !s.singlePlayer) {

@@ -76,6 +76,10 @@ void AddTexts(rsf::File& f) {
              {"Open this slot again", "A hard computer player", "Take this slot", "",
               "Choose who plays here", "A computer player"});
     SetGroup(f, 210, {"Go on without the players who lack the map"});
+    // The scenario list's filters: map size, then players.
+    SetGroup(f, 215, {"Size 64", "Size 128", "Size 192", "Size 256", "Any size"});
+    SetGroup(f, 217,
+             {"2 players", "3 players", "4 players", "5 players", "6 players", "Any players"});
     SetGroup(f, 214,
              {"Passive", "Easy", "Normal", "Hard", "Harder", "Hardest", "Expert", "Master"});
     SetGroup(f, 232, {"Computer: "});
@@ -128,9 +132,9 @@ void AddDefinitions(rsf::File& f) {
         rsf::Button(249, 4, 150, 20, 0, -1, 0, 0, 0, SmallFont),
         rsf::Button(260, 4, 120, 20, 0, 237, 0, 0, 0, SmallFont),
         rsf::Button(277, 4, 120, 20, 0, 237, 1, 0, 0, SmallFont),
-        rsf::Button(245, 4, 260, 20, 0, 210, 0, 0, 0, SmallFont),
-        rsf::Button(247, 4, 125, 20, 0, -1, 0, 0, 0, SmallFont),
-        rsf::Button(248, 4, 125, 20, 0, -1, 0, 0, 0, SmallFont),
+        rsf::Button(245, 4, 260, 20, 0, NoticeGroup2, 7, 0, 0, SmallFont),
+        rsf::Button(247, 4, 125, 20, 0, 215, 4, 0, 0, SmallFont),
+        rsf::Button(248, 4, 125, 20, 0, 217, 5, 0, 0, SmallFont),
         rsf::ScrollBar(6007, 9, 150, 16, 0, 10, 1),
         rsf::List(9016, 10, 260, 120, 18, 0, BodyFont),
         rsf::TextEntry(3010, 6, 280, 22, 78, SmallFont, false, 0, 0, 0, false, Rgb(20, 20, 30)),
@@ -174,7 +178,7 @@ void AddMultiplayerWindows(rsf::File& f) {
     // 274: the connection screen, full size, with the four choices and the glowing buttons.
     auto& c = W(f, 274).controls;
     c = {{SetupBackdrop, 0, 0, 0, 0}, {12033, 0, 100, 450, 2}};
-    for (int32_t i = 0; i < 4; ++i) c.push_back({235 + i, 0, 250, 200 + 40 * i, 2});
+    for (int32_t i = 0; i < 4; ++i) c.push_back({235 + i, i, 250, 200 + 40 * i, 2});
     c.push_back({234, 0, 340, 540, 2});
     c.push_back({ContinueStrip, 0, 608, 540, 3});
     c.push_back({ContinueStill, 0, 608, 540, 4});
