@@ -57,4 +57,16 @@ TEST_F(SetupPageScreenTest, TheConnectionScreenLeadsToTheHostsNameEntry) {
     Ui().CloseWindow(HostNameWindow);
 }
 
+TEST_F(SetupPageScreenTest, EveryWindowOfTheScreensOpensAndIsDrawn) {
+    const uint32_t before = fixture_.display().PresentedFrameCount();
+    for (int32_t w : {162, 168, 169, 170, 171, 172, 253, 273, 274, 275, 276, 277, 284, 285, 286,
+                      287, 290, 336}) {
+        ASSERT_TRUE(Ui().OpenWindow(w, 0, 0, 100, nullptr)) << w;
+        fixture_.clock().Advance(100);
+        fixture_.display().RenderThreadStep();
+        EXPECT_TRUE(Ui().CloseWindow(w)) << w;
+    }
+    EXPECT_GT(fixture_.display().PresentedFrameCount(), before);
+}
+
 }  // namespace
