@@ -16,11 +16,14 @@ using namespace tess_test;
 
 // The connection screen: the TCP/IP choice and Continue.
 constexpr int TcpX = 300, TcpY = 290;
+constexpr Area TcpBox{250, 280, 20, 20};
 constexpr int ContinueX = 674, ContinueY = 560;
 // Host in window 273, the name entry and OK of window 276 (both at (219, 173)).
 constexpr int HostX = 399, HostY = 295;
 constexpr int NameX = 399, NameY = 275;
 constexpr int NameOkX = 479, NameOkY = 385;
+constexpr Area SmallWindow{219, 173, 362, 254};
+constexpr Area NameEntry{249, 263, 300, 24};
 // The set-up page: the scenario preview's frame, slot 0's player button, the chat's lines and
 // entry, Leave.
 constexpr Area PreviewFrame{26, 16, 134, 134};
@@ -114,6 +117,16 @@ struct SetupRun {
                                           "mousemove --window " + id + " " + std::to_string(wx) +
                                           " " + std::to_string(wy) + " sleep 0.2 click 1");
     }
+    // Clicks until what `area` shows changes (a click while the screen is still being built may
+    // go unseen, and a person clicks again); false when it never does.
+    bool ClickForChange(int gx, int gy, Area area) {
+        const long before = Signature(area);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (Click(gx, gy) != 0) return false;
+            if (WaitFor([&] { return Signature(area) != before; }, 3)) return true;
+        }
+        return false;
+    }
     int Type(const std::string& text, bool enter) {
         const std::string id = std::to_string(window);
         if (Xdotool(server.Name(), "windowfocus --sync " + id) != 0) return 1;
@@ -145,13 +158,13 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatAndLeaveAnswer)
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_EQ(run.Count(PreviewFrame, Gold), 0) << "no set-up page yet";
 
-    ASSERT_EQ(run.Click(TcpX, TcpY), 0);
-    ASSERT_EQ(run.Click(ContinueX, ContinueY), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_EQ(run.Click(HostX, HostY), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(run.ClickForChange(TcpX, TcpY, TcpBox)) << "TCP/IP not chosen";
+    ASSERT_TRUE(run.ClickForChange(ContinueX, ContinueY, SmallWindow)) << "no host or join";
+    ASSERT_TRUE(run.ClickForChange(HostX, HostY, SmallWindow)) << "no name entry";
+    const long noName = run.Signature(NameEntry);
     ASSERT_EQ(run.Click(NameX, NameY), 0);
     ASSERT_EQ(run.Type("LanTest", false), 0);
+    ASSERT_TRUE(run.WaitFor([&] { return run.Signature(NameEntry) != noName; }, 5));
     ASSERT_EQ(run.Click(NameOkX, NameOkY), 0);
     ASSERT_TRUE(run.WaitFor([&] { return run.Count(PreviewFrame, Gold) > 200; }, 15))
         << "the set-up page did not open" << run.Diagnostics();
