@@ -284,6 +284,7 @@ void ChooseRandomMapAtEntry() {
     s.scenarioFile.clear();
     s.randomMapChosen = 1;
     s.playerCount = SetupSlotCount;
+    ShowBlankScenarioPreview();
     ShowScenarioTitle();
 }
 

@@ -40,10 +40,15 @@ ScenarioTransferState& Transfer() {
 void ShowPreview(const std::array<uint16_t, ScenarioPreviewPixels>* pixels) {
     Display* d = GetDisplay();
     if (d == nullptr || !d->EnsurePictureLoaded(PreviewPicture)) return;
+    // The render thread draws the picture: its pixels change under the display lock.
+    d->AcquireDisplayLock();
     tess::display::Surface* surface = d->GetPictureSurface(PreviewPicture);
     int32_t pitch = 0;
     uint8_t* bits = d->LockPicture(PreviewPicture, nullptr, &pitch);
-    if (bits == nullptr) return;
+    if (bits == nullptr) {
+        d->ReleaseDisplayLock();
+        return;
+    }
     const int32_t width = surface ? std::min(surface->Width(), ScenarioPreviewSide) : 0;
     const int32_t height = surface ? std::min(surface->Height(), ScenarioPreviewSide) : 0;
     for (int32_t row = 0; row < height; ++row) {
@@ -54,6 +59,7 @@ void ShowPreview(const std::array<uint16_t, ScenarioPreviewPixels>* pixels) {
         }
     }
     d->UnlockPicture(PreviewPicture);
+    d->ReleaseDisplayLock();
     d->InvalidateScreenRect(PreviewX, PreviewY, PreviewArea, PreviewArea);
 }
 

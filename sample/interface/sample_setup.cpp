@@ -33,6 +33,7 @@ constexpr int32_t ChatCover = 21564;
 constexpr int32_t SmallWindowFrame = 21565;
 constexpr int32_t ListFrame = 21566;
 constexpr int32_t ChatFrame = 21567;
+constexpr int32_t PreviewPicture = 21568;    // shows display picture 430, the scenario's preview
 constexpr int32_t FirstNoticeLabel = 20110;  // 20110-20118: one label per notice text
 
 void Define(rsf::File& f, const rsf::Definition& d) {
@@ -105,6 +106,7 @@ void AddDefinitions(rsf::File& f) {
         rsf::Shape(SmallWindowFrame, 19, 362, 254, Rgb(30, 40, 70)),
         rsf::Shape(ListFrame, 18, 262, 122, Rgb(199, 145, 57)),
         rsf::Shape(ChatFrame, 18, 290, 100, Rgb(199, 145, 57)),
+        rsf::Picture(PreviewPicture, 22, 128, 128, 430),
         // Buttons shared by small windows: back or cancel, OK.
         rsf::Button(4, 4, 120, 24, 0, NoticeGroup2, 6, 27, 0, BodyFont),
         rsf::Button(5, 4, 120, 24, 0, 0, 0, 13, 0, BodyFont),
@@ -214,6 +216,7 @@ void AddSetupPage(rsf::File& f) {
     c = {{SetupBackdrop, 0, 0, 0, 0},
          {224, 0, 0, 0, 1},
          {PreviewFrame, 0, 28, 18, 2},
+         {PreviewPicture, 0, 29, 19, 2},
          {12001, 0, 170, 4, 2},
          {12032, 0, 170, 28, 2},
          // The scenario list with its filters and the proceed button.

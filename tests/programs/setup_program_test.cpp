@@ -2,8 +2,8 @@
 // copy of the sample content under X with the connection screen open (the hero roster that leads
 // there is not part of the program yet). Real clicks choose TCP/IP, go on and host; real keys name
 // the game; the set-up page opens. On it a slot's player button opens the player menu and its
-// first line gives the slot to the player, a chat line appears once typed, and Leave returns to
-// the main menu.
+// first line gives the slot to the player, a chat line appears once typed, a scenario picked from
+// the list shows its preview, and Leave returns to the main menu.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -32,6 +32,9 @@ constexpr Area PlayerCaption{26, 203, 150, 24};
 constexpr Area ChatLines{505, 163, 280, 66};
 constexpr int ChatX = 645, ChatY = 246;
 constexpr int LeaveX = 126, LeaveY = 560;
+// The scenario list's second row (the first is the random map) and the preview picture.
+constexpr int SecondRowX = 600, SecondRowY = 57;
+constexpr Area Preview{29, 19, 128, 128};
 // The player menu opens at the pointer, its frame in the same gold as the page's frames.
 constexpr Area MenuArea{80, 210, 260, 180};
 
@@ -150,7 +153,7 @@ bool Ready() {
     return std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null 2>&1") == 0;
 }
 
-TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatAndLeaveAnswer) {
+TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAnswer) {
     if (!Ready()) GTEST_SKIP() << "no X display or no xdotool";
     SetupRun run;
     ASSERT_TRUE(run.Start()) << run.Diagnostics();
@@ -191,6 +194,14 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatAndLeaveAnswer)
     ASSERT_EQ(run.Type("hello", true), 0);
     EXPECT_TRUE(run.WaitFor([&] { return run.Signature(ChatLines) != noChat; }, 5))
         << "no chat line" << run.Diagnostics();
+
+    // A scenario picked from the list: alone in the game, the host has it at once; its preview
+    // replaces the random map's black one.
+    const auto green = [](int r, int g, int b) { return g > 110 && r < 130 && b < 130; };
+    ASSERT_EQ(run.Count(Preview, green), 0);
+    ASSERT_EQ(run.Click(SecondRowX, SecondRowY), 0);
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(Preview, green) > 2000; }, 10))
+        << "no scenario preview" << run.Diagnostics();
 
     // Leave: back to the main menu, the page gone.
     ASSERT_EQ(run.Click(LeaveX, LeaveY), 0);
