@@ -8,6 +8,7 @@
 
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
+#include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/scenario_choice_files.h"
 #include "frontend/setup/setup_messages.h"
@@ -100,6 +101,8 @@ void ChooseRandomMap(const ScenarioProposal& p) {
         SendSetupToAll(SetupNotBusy, {}, true);
     }
     ShowBlankScenarioPreview();
+    // The random map's settings stand over the preview.
+    PrepareSetupOptions();
     LoadChosenScenario();
 }
 
@@ -188,11 +191,12 @@ bool ReadScenarioProposal(const uint8_t* data, size_t size, ScenarioProposal& ou
     r.Skip(2, "spare");
     p.identifier = r.I32("identifying word");
     p.gameSpeed = r.I16("game speed");
-    p.randomMap.placements = r.I16("placements");
-    p.randomMap.structures = r.I16("structures");
-    p.randomMap.size = r.I16("size");
-    p.randomMap.resources = r.I16("resources");
-    p.randomMap.climate = r.I16("climate");
+    // The random-map settings, each within its values (the highest meaning "random").
+    p.randomMap.placements = std::clamp<int16_t>(r.I16("placements"), 0, 5);
+    p.randomMap.structures = std::clamp<int16_t>(r.I16("structures"), 0, 5);
+    p.randomMap.size = std::clamp<int16_t>(r.I16("size"), 0, 4);
+    p.randomMap.resources = std::clamp<int16_t>(r.I16("resources"), 0, 3);
+    p.randomMap.climate = std::clamp<int16_t>(r.I16("climate"), 0, 10);
     if (!r.Ok()) return false;
     out = p;
     return true;
@@ -461,6 +465,7 @@ void OnSnapshot(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     s.gameSpeed = static_cast<uint16_t>(std::clamp<int16_t>(p.gameSpeed, 0, 4));
     RefreshAllSlotPanels();
     PrepareSetupPage();
+    ApplyGameTypeTeamLock();
     // The machine is in step once the choice is loaded here: a missing file is fetched from the
     // host alone, and the load ends the busy notice the admission raised everywhere.
     TakeChoice(p);

@@ -7,6 +7,7 @@
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/setup/computer_heroes.h"
+#include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/scenario_choice.h"
 #include "frontend/setup/scenario_choice_files.h"
@@ -253,6 +254,9 @@ void LoadChosenScenario() {
     s.scenarioMissing = 0;
     if (!(s.singlePlayer && s.busyCount > 0)) s.pageEnabled = 1;
     if (IsSetupHost()) UpdateStartButton();
+    ShowTechnologyLabel();
+    ApplyGameTypeTeamLock();
+    RefreshSetupOptions();
     ShowScenarioTitle();
     if (!s.inSync) {
         s.inSync = 1;

@@ -24,9 +24,9 @@ constexpr int NameX = 399, NameY = 275;
 constexpr int NameOkX = 479, NameOkY = 385;
 constexpr Area SmallWindow{219, 173, 362, 254};
 constexpr Area NameEntry{249, 263, 300, 24};
-// The set-up page: the scenario preview's frame, slot 0's player button, the chat's lines and
+// The set-up page: the scenario list's frame, slot 0's player button, the chat's lines and
 // entry, Leave.
-constexpr Area PreviewFrame{26, 16, 134, 134};
+constexpr Area ListFrame{517, 27, 266, 126};
 constexpr int PlayerX = 101, PlayerY = 215;
 constexpr Area PlayerCaption{26, 203, 150, 24};
 constexpr Area ChatLines{505, 163, 280, 66};
@@ -159,7 +159,7 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
     ASSERT_TRUE(run.Start()) << run.Diagnostics();
     // The start-up's last steps settle before the first click.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    ASSERT_EQ(run.Count(PreviewFrame, Gold), 0) << "no set-up page yet";
+    ASSERT_EQ(run.Count(ListFrame, Gold), 0) << "no set-up page yet";
 
     ASSERT_TRUE(run.ClickForChange(TcpX, TcpY, TcpBox)) << "TCP/IP not chosen";
     ASSERT_TRUE(run.ClickForChange(ContinueX, ContinueY, SmallWindow)) << "no host or join";
@@ -169,7 +169,7 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
     ASSERT_EQ(run.Type("LanTest", false), 0);
     ASSERT_TRUE(run.WaitFor([&] { return run.Signature(NameEntry) != noName; }, 5));
     ASSERT_EQ(run.Click(NameOkX, NameOkY), 0);
-    ASSERT_TRUE(run.WaitFor([&] { return run.Count(PreviewFrame, Gold) > 200; }, 15))
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, Gold) > 200; }, 15))
         << "the set-up page did not open" << run.Diagnostics();
     // The game's name is remembered for the next time, with the TCP/IP choice.
     const std::string options = ReadFile(run.UserFolder() / "MPOptions.dat");
@@ -196,16 +196,16 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
         << "no chat line" << run.Diagnostics();
 
     // A scenario picked from the list: alone in the game, the host has it at once; its preview
-    // replaces the random map's black one.
+    // replaces the random map's settings and black picture.
     const auto green = [](int r, int g, int b) { return g > 110 && r < 130 && b < 130; };
-    ASSERT_EQ(run.Count(Preview, green), 0);
+    const int randomMap = run.Count(Preview, green);
     ASSERT_EQ(run.Click(SecondRowX, SecondRowY), 0);
-    EXPECT_TRUE(run.WaitFor([&] { return run.Count(Preview, green) > 2000; }, 10))
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(Preview, green) > randomMap + 2000; }, 10))
         << "no scenario preview" << run.Diagnostics();
 
     // Leave: back to the main menu, the page gone.
     ASSERT_EQ(run.Click(LeaveX, LeaveY), 0);
-    EXPECT_TRUE(run.WaitFor([&] { return run.Count(PreviewFrame, Gold) < 50; }, 10))
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, Gold) < 50; }, 10))
         << "the set-up page is still shown" << run.Diagnostics();
     EXPECT_TRUE(run.program->Running()) << run.Diagnostics();
     run.Close();

@@ -33,7 +33,9 @@ TEST(Admission, JoinersPassEveryPhaseAndOneWaitsWhileTheHostIsBusy) {
         OnSlotKindChosen(2, 3);  // a computer at level 3 in slot 3
         GameSetupState& s = GetGameSetupState();
         s.slots[3].team = 2;
-        s.setupRules.SetWord(rules::GameType, 7);
+        // A game type that leaves the teams to the players: the joiner's snapshot locks the
+        // teams of the types that assign them, which this host never did.
+        s.setupRules.SetWord(rules::GameType, 3);
         s.advanced.fixedHeroLevel = 12;
     });
     m.Settle();
