@@ -55,6 +55,7 @@ void ResetAnswers() {
     t.requested.fill(0);
     t.answered.fill(0);
     t.has.fill(1);
+    t.replied.fill(0);
     t.answerCount = 0;
     t.proceedArmed = 0;
 }
@@ -378,7 +379,8 @@ void OnScenarioAnswer(const NetMessageHeader&, const uint8_t* payload, size_t si
     ScenarioTransferState& t = Transfer();
     const int16_t slot = static_cast<int16_t>(tess::bytes::LoadU16(payload));
     const int16_t has = static_cast<int16_t>(tess::bytes::LoadU16(payload + 2));
-    if (slot < 0 || slot >= TransferSessionSlots) return;
+    if (slot < 0 || slot >= TransferSessionSlots || t.replied[slot]) return;
+    t.replied[slot] = 1;
     t.has[slot] = has != 0 ? 1 : 0;
     ++t.answerCount;
     if (t.answerCount < SetupSessionPlayerCount()) return;

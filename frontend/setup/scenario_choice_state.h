@@ -49,6 +49,8 @@ struct ScenarioTransferState {
     std::array<uint8_t, TransferSessionSlots> has{1, 1, 1, 1, 1, 1, 1, 1};
     // Joined players that received the host's snapshot and so take part in the agreement.
     std::array<uint8_t, TransferSessionSlots> served{};
+    // Who answered the current proposal (3023): a machine's answer counts once.
+    std::array<uint8_t, TransferSessionSlots> replied{};
     int32_t answerCount = 0;
     uint8_t sending = 0;
     uint8_t proceedArmed = 0;

@@ -252,6 +252,27 @@ TEST(ScenarioTransfer, ChunksOutsideTheirLimitsAreDroppedAndCounted) {
     EXPECT_EQ(t.m.Dropped(0), refused + 1);
 }
 
+TEST(ScenarioTransfer, AMachineAnswersAProposalOnce) {
+    ScenarioMachines t(3);
+    t.m.On(0, [] {
+        ScenarioTransferState& s = GetGameSetupState().transfer;
+        s.current.title = MapName;
+        const auto answer = [](uint8_t slot, uint8_t has) {
+            const uint8_t payload[4] = {slot, 0, has, 0};
+            OnScenarioAnswer(NetMessageHeader{}, payload, sizeof payload);
+        };
+        // Brin's answer twice: the host still waits for the others.
+        answer(1, 0);
+        answer(1, 0);
+        EXPECT_EQ(s.answerCount, 1);
+        EXPECT_EQ(s.proceedArmed, 0);
+        answer(0, 1);
+        answer(2, 1);
+        EXPECT_EQ(s.answerCount, 3);
+        EXPECT_EQ(s.proceedArmed, 1);  // Brin lacks the map: the host may go on without it
+    });
+}
+
 TEST(ScenarioRecords, ProposalKeepsItsFieldsAndClampsTheTechnologyLimit) {
     ScenarioProposal p;
     p.title = std::string(120, 'T');
