@@ -71,6 +71,15 @@ void OnScenarioChunk(const NetMessageHeader& header, const uint8_t* payload, siz
 void OnScenarioLoad(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void OnSnapshotRequest(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void OnSnapshot(const NetMessageHeader& header, const uint8_t* payload, size_t size);
+// The host sends the chosen file to those that asked (and 3020 to all) once every machine taking
+// part has answered.
+void SendWhenEveryoneAnswered();
+// A player left the session: its answers go, and those behind it move up a slot as the
+// session's table does.
+void ForgetScenarioPlayer(int sessionSlot);
+// A departure while the host waits for answers about the chosen file: the host checks again
+// rather than wait for the one who left.
+void RecheckScenarioAnswers();
 // Takes the agreed choice into the set-up: rules, sides, slots and preview.
 void LoadChosenScenario();
 void InstallScenarioMessageHandlers();

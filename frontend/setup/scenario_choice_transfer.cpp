@@ -95,7 +95,14 @@ void NoteAnswer(const uint8_t* payload, size_t size, bool wantsFile) {
     if (slot < 0 || slot >= TransferSessionSlots) return;
     t.answered[slot] = 1;
     if (wantsFile) t.requested[slot] = 1;
-    if (t.sending || !EveryoneAnswered()) return;
+    SendWhenEveryoneAnswered();
+}
+
+}  // namespace
+
+void SendWhenEveryoneAnswered() {
+    ScenarioTransferState& t = Transfer();
+    if (!IsSetupHost() || t.sending || !EveryoneAnswered()) return;
     std::vector<int> targets;
     for (int i = 0; i < TransferSessionSlots; ++i) {
         if (t.requested[i] && i != RefreshLocalSessionSlot()) targets.push_back(i);
@@ -104,6 +111,28 @@ void NoteAnswer(const uint8_t* payload, size_t size, bool wantsFile) {
     if (!targets.empty()) SendScenarioFile(targets);
     SendSetupToAll(SetupScenarioLoad, {}, true, true);
 }
+
+void ForgetScenarioPlayer(int sessionSlot) {
+    ScenarioTransferState& t = Transfer();
+    if (sessionSlot < 0 || sessionSlot >= TransferSessionSlots) return;
+    // The session's table closes up behind a player who left: so do the answers.
+    for (auto* table : {&t.requested, &t.answered, &t.served, &t.replied}) {
+        std::copy(table->begin() + sessionSlot + 1, table->end(), table->begin() + sessionSlot);
+        table->back() = 0;
+    }
+    std::copy(t.has.begin() + sessionSlot + 1, t.has.end(), t.has.begin() + sessionSlot);
+    t.has.back() = 1;
+}
+
+void RecheckScenarioAnswers() {
+    const ScenarioTransferState& t = Transfer();
+    const int local = RefreshLocalSessionSlot();
+    // Only while the host itself waits for the others' answers about the chosen file.
+    if (t.loaded || local < 0 || local >= TransferSessionSlots || !t.answered[local]) return;
+    SendWhenEveryoneAnswered();
+}
+
+namespace {
 
 // Writes the received chunks as "<title>.SCN" into the user's scenario folder.
 bool WriteReceivedScenario() {

@@ -252,6 +252,27 @@ TEST(ScenarioTransfer, ChunksOutsideTheirLimitsAreDroppedAndCounted) {
     EXPECT_EQ(t.m.Dropped(0), refused + 1);
 }
 
+TEST(ScenarioTransfer, APlayerWhoLeavesInsteadOfAnsweringIsNotWaitedFor) {
+    ScenarioMachines t(3);
+    const std::vector<uint8_t> hosts = ScenarioBytes(0x5151);
+    WriteAll(t.MapFile(0), hosts);
+    WriteAll(t.MapFile(2), hosts);
+    t.m.On(0, [] { GetGameSetupState().transfer.served = {1, 1, 1, 0, 0, 0, 0, 0}; });
+    t.Propose();
+    t.m.On(0, [] {
+        InterfaceEvent proceed = Click(scenarioctl::Proceed);
+        ScenarioChoicePageEvent(&proceed);
+    });
+    t.m.Settle();
+    ASSERT_EQ(t.m.Setup(0).transfer.loaded, 0);  // Brin has not answered
+    t.m.On(1, [&] { t.m[1].Session().CloseNetSession(); });
+    t.m.net.PumpUntil([&] { return t.m.Setup(0).transfer.loaded == 1; }, 400);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(t.m.Setup(i).transfer.loaded, 1) << i;
+        EXPECT_EQ(t.m.Setup(i).pageEnabled, 1) << i;
+    }
+}
+
 TEST(ScenarioTransfer, AMachineAnswersAProposalOnce) {
     ScenarioMachines t(3);
     t.m.On(0, [] {
