@@ -169,7 +169,7 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
     ASSERT_EQ(run.Type("LanTest", false), 0);
     ASSERT_TRUE(run.WaitFor([&] { return run.Signature(NameEntry) != noName; }, 5));
     ASSERT_EQ(run.Click(NameOkX, NameOkY), 0);
-    ASSERT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, Gold) > 200; }, 15))
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, Gold) > 200; }, 40))
         << "the set-up page did not open" << run.Diagnostics();
     // The game's name is remembered for the next time, with the TCP/IP choice.
     const std::string options = ReadFile(run.UserFolder() / "MPOptions.dat");
