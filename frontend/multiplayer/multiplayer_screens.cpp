@@ -249,7 +249,11 @@ bool EnterMultiplayerSetup(int showConnectFailed, int showJoinFailed) {
         return false;
     }
     {
-        for (int32_t c : {Back, Continue, 235, 236, 237, 238}) Enable(ConnectionWindow, c, true);
+        for (int32_t c : {Back, Continue}) Enable(ConnectionWindow, c, true);
+        // The four choices are controls 235-238, instances 0-3 of option group 0.
+        for (int32_t i = 0; i < 4; ++i) {
+            ui->SetControlState(ConnectionWindow, FirstChoice + i, i, state::Normal);
+        }
         SetLabel(ConnectionWindow, Help, "");
         if (choice < 4) ui->SelectRadioButton(ConnectionWindow, 0, choice);
     }

@@ -36,7 +36,8 @@ bool InCampaign() {
     return GetGameMode() == GameModeCampaign;
 }
 
-// The values a fixed line-up forces into a rules block.
+}  // namespace
+
 void ApplyFixedRules(GameRulesBlock& r) {
     r.SetByte(3, 1);
     r.SetByte(9, 0);
@@ -47,6 +48,8 @@ void ApplyFixedRules(GameRulesBlock& r) {
     for (size_t offset : {29, 31, 33, 35, 37, 41}) r.SetByte(offset, 0);
     r.SetByte(39, 1);
 }
+
+namespace {
 
 // Every taken slot that a person plays has answered the random-map start.
 bool AllPeopleReady() {

@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <string>
 
+struct GameRulesBlock;
 struct NetMessageHeader;
+
+// The values a fixed line-up forces into a rules block.
+void ApplyFixedRules(GameRulesBlock& r);
 
 // The campaign's way to choose a random map or a scenario file.
 void SetRandomMapChoice(int climate, int size, int placements, int resources, int structures);

@@ -6,6 +6,7 @@
 #include "frontend/setup/admission.h"
 #include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/game_start.h"
+#include "frontend/setup/scenario_choice.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_state.h"
@@ -79,6 +80,7 @@ void OnHostLeft(const NetMessageHeader&, const uint8_t*, size_t) {
 
 void GameSetupPlayerLeft(int index, const char*) {
     GameSetupState& s = GetGameSetupState();
+    ForgetScenarioPlayer(index);
     // The host's machine (the session's first player) left: the set-up it held ends here too,
     // on the machine that takes over the session as on the others.
     if (index == 0 && !s.isHost) {
@@ -133,6 +135,7 @@ void OnSlotClaim(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     }
     // A start that waits for the departed player's answer goes on without it.
     RecheckRandomMapReady();
+    RecheckScenarioAnswers();
 }
 
 void OnBusyBegin(const NetMessageHeader&, const uint8_t*, size_t) {

@@ -8,6 +8,7 @@
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/hero_popup.h"
+#include "frontend/setup/scenario_choice.h"
 #include "frontend/setup/setup_chat.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
@@ -119,6 +120,12 @@ bool CheckRandomMapStart(const uint8_t* p, size_t) {
     return true;
 }
 
+// A scenario chunk: a count, an index below it, at most 472 valid bytes, a session slot.
+bool CheckScenarioChunk(const uint8_t* p, size_t size) {
+    ScenarioChunkMessage m;
+    return ReadScenarioChunk(p, size, m) && IsSessionSlotIndex(m.target);
+}
+
 void SetTableCheck(int16_t code, NetPayloadCheck check) {
     if (NetCodeInfo* info = FindNetCodeInfo(code)) info->rangeCheck = check;
 }
@@ -152,12 +159,14 @@ void InstallSetupMessageHandlers() {
     SetTableCheck(SetupRules, CheckRulesBlock);
     SetTableCheck(SetupRandomMapStart, CheckRandomMapStart);
     SetTableCheck(SetupSettingChange, CheckSetting);
+    SetTableCheck(SetupScenarioChunk, CheckScenarioChunk);
     InstallSlotMessageHandlers();
     InstallStartMessageHandlers();
     InstallChatMessageHandlers();
     InstallAdmissionMessageHandlers();
     InstallGameOptionHandlers();
     InstallHeroPopupHandlers();
+    InstallScenarioMessageHandlers();
 }
 
 void SendSetupToAll(int16_t code, const std::vector<uint8_t>& payload, bool executeLocally,

@@ -12,6 +12,7 @@
 #include "frontend/setup/admission.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
+#include "frontend/setup/scenario_choice.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
@@ -228,6 +229,7 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
     s.scenarioTitle.clear();
     s.scenarioChecksum = -1;
     s.playerCount = SetupSlotCount;
+    s.transfer = ScenarioTransferState{};
     s.connectionKind = info.connectionKind;
     s.lobbyLaunched = lobbyLaunched;
     if (reloadSounds) {
@@ -257,8 +259,11 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
         ui->SetControlState(SetupWindowId, 224, 0, state::Normal);
         ui->SetControlState(SetupWindowId, 245, 0, state::Disabled);
     }
+    FillScenarioList();
     if (info.host) {
         if (!HostSession(info)) return FailEntry();
+        ChooseRandomMapAtEntry();
+        FillScenarioList();
         UpdateStartButton();
         return true;
     }
@@ -332,12 +337,15 @@ int32_t GameSetupPage(InterfaceEvent* event) {
                 return 1;
             }
             return 0;
+        case ev::ListSelect:
+            return ScenarioChoicePageEvent(event);
         case ev::Click:
             if (!s.pageEnabled) return 0;
             if ((event->flags & EventRight) != 0) {
                 if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(296);
                 return 1;
             }
+            if (ScenarioChoicePageEvent(event)) return 1;
             if (event->controlId == slotctl::Start) {
                 PressSetupStart();
                 return 1;

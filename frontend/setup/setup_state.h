@@ -11,6 +11,7 @@
 #include "frontend/options_record.h"
 #include "frontend/setup/computer_page_state.h"
 #include "frontend/setup/game_options_state.h"
+#include "frontend/setup/scenario_choice_state.h"
 #include "frontend/setup/setup_records.h"
 
 inline constexpr int SetupChatLines = 3;
@@ -98,6 +99,8 @@ struct GameSetupState {
     // The computer players' heroes and personalities, their page and the hero popup.
     ComputerHeroSlots computerHeroes{};
     ComputerPageState computerPage;
+    // Scenario proposals, answers and the file transfer.
+    ScenarioTransferState transfer;
 };
 
 // The current machine's set-up state.

@@ -564,6 +564,12 @@ void BuildSlotPanels(int count) {
         if (ui) {
             ui->OpenWindow(PanelOf(i), 22, 201 + 31 * i, 110,
                            [i](InterfaceEvent* e) { return SlotPanelEvent(i, e); });
+            // A panel opens with its player button alone usable.
+            for (int32_t c :
+                 {slotctl::Race, slotctl::Option, slotctl::Ready, slotctl::Team4, slotctl::Team5}) {
+                ui->SetControlState(PanelOf(i), c, 0, state::Disabled);
+            }
+            ui->SetControlState(PanelOf(i), slotctl::Player, 0, state::Normal);
         }
         if (s.singlePlayer) s.slots[i].ready = 1;
         ShowSlotLook(i);

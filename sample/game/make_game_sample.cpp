@@ -186,6 +186,12 @@ std::string StringTable() {
         // of an ability (raised, then lowered), the start of a countdown, a surrender.
         {192, "%s has been defeated."},
         {237, "%s has left the game."},
+        // The pre-game set-up: a player in step, the lobby's text, the random map, slot changes.
+        {226, "%s has joined the game."},
+        {238, "Lobby: %s"},
+        {287, "Random map"},
+        {845, "You changed your slot: please check that you are still ready."},
+        {846, "The host changed a slot: please check that you are still ready."},
         {239, "Combat value raised by %d."},
         {240, "Hit points raised by %d."},
         {241, "Damage raised by %d."},

@@ -621,6 +621,7 @@ rsf::File SampleInterface() {
     AddSheetWindows(f);
     AddHeroScreenSample(f);
     AddRosterWindows(f);
+    AddSampleSetupWindows(f);
     return f;
 }
 

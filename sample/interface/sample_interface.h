@@ -9,6 +9,8 @@ inline constexpr int32_t SampleTestPageWindow = 60;
 rsf::File SampleInterface();
 // The hero and army screen and the retinue viewer, added to the file.
 void AddHeroScreenSample(rsf::File& f);
+// The multiplayer screens, the pre-game set-up page, its slot panels and notices.
+void AddSampleSetupWindows(rsf::File& f);
 // The keyed texts of the hero pages ("Skills.cfg" of the language folder).
 std::string SampleSkillsText();
 

@@ -1,15 +1,18 @@
 // Any bytes as set-up messages arriving from other machines, at a host or at a joined machine:
 // records of (sender slot, code near the set-up range, payload length, payload) handed to the
-// session's receive path. Whatever arrives, nothing reads outside a payload and the set-up's
-// slot table and settings keep their bounds.
+// session's receive path. Whatever arrives, nothing reads outside a payload, the set-up's slot
+// table and settings keep their bounds, and scenario chunks never write outside the machine's
+// own scenario folder nor hold more than the count they announced.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "frame/frame_state.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/game_options.h"
+#include "frontend/setup/scenario_choice.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
 #include "messages/dispatch/net_message.h"
@@ -18,6 +21,7 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "platform/session/session.h"
+#include "tests/fuzz_folder.h"
 
 namespace {
 
@@ -31,6 +35,11 @@ struct Machine {
 Machine& Setup() {
     static Machine* m = [] {
         auto* machine = new Machine();
+        // A received scenario is written into the user folder's "Scenario": a folder of the
+        // target's own.
+        const std::string folder = fuzzfolder::Make("fuzz_setup_messages");
+        GetFrameState().folders.userRoot = folder;
+        GetFrameState().folders.installFolder = folder;
         SetCurrentMessagesState(&machine->state);
         machine->state.clock = &machine->clock;
         platform::session::SessionOptions options;
@@ -71,6 +80,13 @@ void CheckBounds(const GameSetupState& s) {
         if (!hero.personalityFile.empty() && !IsSafePersonalityFileName(hero.personalityFile))
             __builtin_trap();
     }
+    const ScenarioTransferState& t = s.transfer;
+    if (t.expectedChunks > MaxScenarioChunks || t.chunks.size() > t.expectedChunks)
+        __builtin_trap();
+    for (const auto& [index, bytes] : t.chunks) {
+        if (index >= t.expectedChunks || bytes.size() > ScenarioChunkDataSize) __builtin_trap();
+    }
+    if (t.technologyLimit < 0 || t.technologyLimit > MaxTechnologyLimit) __builtin_trap();
 }
 
 }  // namespace
@@ -86,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setup->isHost = data[0] & 1;
     setup->inSync = setup->isHost;
     setup->setupOpen = 1;
-    static const int32_t Phases[] = {0, 10, 1, 2};
+    static const int32_t Phases[] = {0, 10, 3, 2};
     setup->joinPhase = setup->isHost ? -1 : Phases[(data[0] >> 1) & 3];
     setup->localSessionSlot = (data[0] >> 3) & 7;
     setup->localPlayerName = "Fuzz";
@@ -98,6 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         setup->slotKind[0] = SlotHuman;
         setup->slots[0].owner = setup->localSessionSlot;
     }
+    // Bit 6 also: a scenario file is awaited; bit 7 also: a scenario file is chosen (else the
+    // random map).
+    if ((data[0] >> 7) & 1) {
+        setup->scenarioTitle = setup->scenarioFile = "FuzzMap";
+    } else {
+        ChooseRandomMapAtEntry();
+    }
+    setup->transfer.downloadPending = (data[0] >> 6) & 1;
     NetSession* session = m.state.session.get();
     session->InitNetConnection(nullptr, 1);
     if (setup->isHost) session->OpenNetSession("Fuzz", 6, DispatchNetMessage);

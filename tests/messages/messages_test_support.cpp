@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/frame_state.h"
 #include "map/map_state.h"
 #include "platform/bytes/bytes.h"
 #include "world/objects/object_pools.h"
@@ -37,6 +38,7 @@ void SwitchWorld(MessagesState* state) {
     SetCurrentMapState(w ? &w->map : nullptr);
     SetCurrentSidesState(w ? &w->sides : nullptr);
     SetCurrentGameSetupState(m != nullptr ? m->setup.get() : nullptr);
+    if (m != nullptr && !m->userRoot.empty()) GetFrameState().folders.userRoot = m->userRoot;
 }
 
 void RecordTestMessage(const NetMessageHeader& header, const uint8_t* payload, size_t) {

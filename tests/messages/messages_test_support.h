@@ -54,6 +54,9 @@ struct TestMachine {
     int localSide = 0;
     bool setupOpen = false;
     bool gameInProgress = false;
+    // When set, the user folder of the frame while the machine is current (each computer has
+    // its own files).
+    std::string userRoot;
 
     NetSession& Session() { return *state.session; }
     uint32_t Id() { return state.session->GetLocalPlayerId(); }

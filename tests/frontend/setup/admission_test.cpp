@@ -33,7 +33,9 @@ TEST(Admission, JoinersPassEveryPhaseAndOneWaitsWhileTheHostIsBusy) {
         OnSlotKindChosen(2, 3);  // a computer at level 3 in slot 3
         GameSetupState& s = GetGameSetupState();
         s.slots[3].team = 2;
-        s.setupRules.SetWord(rules::GameType, 7);
+        // A game type that leaves the teams to the players: the joiner's snapshot locks the
+        // teams of the types that assign them, which this host never did.
+        s.setupRules.SetWord(rules::GameType, 3);
         s.advanced.fixedHeroLevel = 12;
     });
     m.Settle();
@@ -41,7 +43,7 @@ TEST(Admission, JoinersPassEveryPhaseAndOneWaitsWhileTheHostIsBusy) {
     m.Settle();
     const GameSetupState& host = m.Setup(0);
     const GameSetupState& brin = m.Setup(1);
-    EXPECT_EQ(brin.joinPhase, 3);
+    EXPECT_EQ(brin.joinPhase, 4);  // the snapshot taken
     EXPECT_EQ(brin.awaitingAdmission, 0);
     EXPECT_EQ(brin.slotKind, host.slotKind);
     EXPECT_EQ(brin.computerLevel[3], 3);
@@ -67,7 +69,7 @@ TEST(Admission, JoinersPassEveryPhaseAndOneWaitsWhileTheHostIsBusy) {
     // Brin is in step: the notice ends and Cora is admitted.
     m.On(1, [] { SendSetupToAll(SetupNotBusy, {}, true); });
     m.Settle();
-    EXPECT_EQ(m.Setup(2).joinPhase, 3);
+    EXPECT_EQ(m.Setup(2).joinPhase, 4);
     EXPECT_EQ(m.Setup(2).admissionWaitShown, 0);
     EXPECT_EQ(m.Setup(2).slots[0], host.slots[0]);
     EXPECT_EQ(host.deferredCount, 0);

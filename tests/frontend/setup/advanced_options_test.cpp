@@ -237,7 +237,7 @@ TEST(RuleFlags, LockedFlagsStayAndAJoinedMachineOnlyLooks) {
     EXPECT_EQ(m.Setup(0).deferredCount, 1);
     m.On(0, [] { RuleFlagsOk(); });
     m.Settle();
-    EXPECT_EQ(m.Setup(2).joinPhase, 3);
+    EXPECT_EQ(m.Setup(2).joinPhase, 4);  // past the admission, the snapshot taken
     EXPECT_EQ(m.Setup(0).deferredCount, 0);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(m.Setup(i).setupRules.Byte(29), 1) << i;

@@ -1,5 +1,6 @@
 // Entering the set-up over the loopback network: the host opens the session with the limit of
-// its connection kind, a joiner joins by the game's instance, waits for its slot and is admitted.
+// its connection kind, a joiner joins by the game's instance, waits for its slot, is admitted and
+// takes the host's snapshot.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,13 @@ TEST(SetupEntry, AJoinerOfATwoPlayerGameIsAdmittedAndAThirdIsRefused) {
     net.PumpAll(60, 5);
     EXPECT_EQ(b.setup->localSessionSlot, 1);
     EXPECT_EQ(b.setup->awaitingAdmission, 0);
-    EXPECT_EQ(b.setup->joinPhase, 3);
+    // Past the admission the joiner takes the host's snapshot (the random map chosen at entry)
+    // and is in step; its load ends the busy notice the admission raised on the host.
+    EXPECT_EQ(b.setup->joinPhase, 4);
+    EXPECT_EQ(b.setup->inSync, 1);
+    EXPECT_EQ(b.setup->randomMapChosen, 1);
+    EXPECT_EQ(a.setup->busyCount, 0);
+    EXPECT_EQ(a.setup->pageEnabled, 1);
 
     // The game is full: the third machine's entry fails and leaves no set-up open.
     net.On(c, [&] { opened = EnterGameSetup(join, nullptr, false); });

@@ -1,0 +1,72 @@
+// The set-up page and the multiplayer windows on the sample interface: a skirmish opens the page
+// with its six slot panels and the cover over the chat, Leave returns to the menu; the connection
+// screen leads to the host's name entry with its caption.
+
+#include <gtest/gtest.h>
+
+#include "frontend/multiplayer/multiplayer_screens.h"
+#include "frontend/setup/setup_screen.h"
+#include "frontend/setup/setup_state.h"
+#include "frontend/slots/player_slots.h"
+#include "tests/frontend/frontend_fixture.h"
+
+namespace {
+
+class SetupPageScreenTest : public FrontendScreenTest {
+protected:
+    void TearDown() override {
+        CloseSlotPanels();
+        CloseGameSetup();
+        SetGameMode(GameModeNone);
+        FrontendScreenTest::TearDown();
+    }
+};
+
+TEST_F(SetupPageScreenTest, ASkirmishOpensThePageWithSixPanelsAndLeaveReturnsToTheMenu) {
+    SetupSessionInfo info;
+    info.connectionKind = ConnectionSinglePlayer;
+    info.host = 1;
+    ASSERT_TRUE(EnterGameSetup(info, nullptr, false));
+    EXPECT_TRUE(Ui().IsWindowOpen(SetupWindowId));
+    for (int32_t w = SlotPanelWindowFirst; w < SlotPanelWindowFirst + 6; ++w)
+        EXPECT_TRUE(Ui().IsWindowOpen(w)) << w;
+    EXPECT_TRUE(Ui().IsWindowOpen(SinglePlayerChatCover));
+    // The player button names the slot's state from the sample's texts.
+    const char* caption = Ui().GetControlText(SlotPanelWindowFirst + 1, slotctl::Player, 0);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_STRNE(caption, "");
+
+    InterfaceEvent leave = Event(ev::Click, slotctl::Leave);
+    GameSetupPage(&leave);
+    EXPECT_FALSE(Ui().IsWindowOpen(SetupWindowId));
+    EXPECT_FALSE(Ui().IsWindowOpen(SlotPanelWindowFirst));
+    EXPECT_TRUE(Ui().IsWindowOpen(MainMenuWindowId));
+}
+
+TEST_F(SetupPageScreenTest, TheConnectionScreenLeadsToTheHostsNameEntry) {
+    ASSERT_TRUE(EnterMultiplayerSetup(0, 0));
+    ASSERT_TRUE(Ui().IsWindowOpen(ConnectionWindow));
+    InterfaceEvent next = Event(ev::Click, 311);
+    ConnectionScreenHandler(&next);
+    ASSERT_TRUE(Ui().IsWindowOpen(HostOrJoinWindow));
+    InterfaceEvent host = Event(ev::Click, 234);
+    HostOrJoinHandler(&host);
+    ASSERT_TRUE(Ui().IsWindowOpen(HostNameWindow));
+    EXPECT_STREQ(Ui().GetControlText(HostNameWindow, 12043, 0), "Name of the game to host");
+    CloseConnectionScreen();
+    Ui().CloseWindow(HostNameWindow);
+}
+
+TEST_F(SetupPageScreenTest, EveryWindowOfTheScreensOpensAndIsDrawn) {
+    const uint32_t before = fixture_.display().PresentedFrameCount();
+    for (int32_t w : {162, 168, 169, 170, 171, 172, 253, 273, 274, 275, 276, 277, 284, 285, 286,
+                      287, 290, 336}) {
+        ASSERT_TRUE(Ui().OpenWindow(w, 0, 0, 100, nullptr)) << w;
+        fixture_.clock().Advance(100);
+        fixture_.display().RenderThreadStep();
+        EXPECT_TRUE(Ui().CloseWindow(w)) << w;
+    }
+    EXPECT_GT(fixture_.display().PresentedFrameCount(), before);
+}
+
+}  // namespace
