@@ -25,7 +25,3 @@ uint32_t GetLocalHeroCode() {
 int GetSpellBookState(const Unit*) {
     return 0;
 }
-// The end-of-battle screen is not built: no hero gained a level.
-int GetHeroLevelsGained() {
-    return 0;
-}
