@@ -289,6 +289,10 @@ std::string StringTable() {
         {652, "Stays close to the unit it guards and attacks what threatens it."},
         {653, "Escort with abilities"},
         {654, "Stays close to the unit it guards, fights for it and uses its abilities."},
+        // The end of a battle and the objectives message.
+        {189, "Objectives"},
+        {592, "Your saved game of this battle was deleted."},
+        {674, "You received %s."},
     };
     std::string out = "1000\n";
     char prefix[16];

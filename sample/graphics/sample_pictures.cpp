@@ -12,6 +12,7 @@
 #include "sample/graphics/menu_pictures.h"
 #include "sample/graphics/minimap_pictures.h"
 #include "sample/graphics/panel_pictures.h"
+#include "sample/graphics/result_pictures.h"
 #include "sample/graphics/sample_text.h"
 
 namespace {
@@ -280,4 +281,5 @@ void AddSamplePictures(CatalogueWriter& writer) {
     AddHeroPictures(writer);
     AddPanelPictures(writer);
     AddHeroScreenPictures(writer);
+    AddResultPictures(writer);
 }
