@@ -243,10 +243,14 @@ void ShowBattleResult(uint8_t won) {
     SetSystemKeysEnabled(1);
     Display* d = GetDisplay();
     if (d) d->SetBlackout(0);
-    // The hero keeps its items as they stood at the end of the battle.
+    // The hero keeps its items as they stood at the end of the battle. A battle in which the
+    // local hero never took the field has no items in its block: the record keeps its own.
     HeroRecord hero;
-    if (CurrentHero(hero)) {
-        if (const PlayerHeroBlock* block = GetPlayerHeroBlock(LocalSide())) {
+    const int localSide = LocalSide();
+    const bool heroFought = localSide >= 0 && localSide < HeroBlockSides &&
+                            GetHeroBlocksState().heroUnitKnown[static_cast<size_t>(localSide)] != 0;
+    if (heroFought && CurrentHero(hero)) {
+        if (const PlayerHeroBlock* block = GetPlayerHeroBlock(localSide)) {
             hero.items = block->items;
             StoreCurrentHero(hero);
         }

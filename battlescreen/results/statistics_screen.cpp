@@ -71,7 +71,7 @@ std::string InterfaceText(int32_t group, int32_t n) {
 }
 
 void UnhoverBack(int32_t id) {
-    if (id != BackButton) return;
+    if (id != StatisticsBack) return;
     if (InterfaceSystem* ui = Ui()) {
         ui->SetControlPictureOffset(StatisticsWindow, ContinueLight, 0, 0, 0);
         ui->SetControlPictureOffset(StatisticsWindow, ContinueStrip, 0, 0, 0);
@@ -79,13 +79,13 @@ void UnhoverBack(int32_t id) {
 }
 
 void HoverBack(int32_t id) {
-    if (id != BackButton) return;
+    if (id != StatisticsBack) return;
     if (InterfaceSystem* ui = Ui())
         ui->SetControlPictureOffset(StatisticsWindow, ContinueLight, 0, HiddenLight, 0);
 }
 
 void AnimateBack(int32_t id) {
-    if (id != BackButton) return;
+    if (id != StatisticsBack) return;
     if (InterfaceSystem* ui = Ui())
         ui->SetControlPictureOffset(StatisticsWindow, ContinueStrip, 0,
                                     GetStatisticsScreenState().frame * ButtonFrameWidth, 0);
@@ -243,7 +243,7 @@ void OpenStatisticsScreen(uint8_t won) {
     if (!ui) return;
     s.barStep = 0;
     ui->OpenWindow(StatisticsWindow, 0, 0, 30000, StatisticsWindowHandler);
-    for (int32_t id : {330, 331, 332, 333, BackButton, ResultBackground})
+    for (int32_t id : {330, 331, 332, 333, StatisticsBack, ResultBackground})
         ui->SetControlState(StatisticsWindow, id, 0, 0);
     Hint("");
     s.won = won;
@@ -365,7 +365,7 @@ int32_t StatisticsWindowHandler(InterfaceEvent* event) {
             if (event->controlId == HelpKey) ShowScreenHelp(StatisticsHelpScreen, 1);
             break;
         case ev::Click:
-            if (event->controlId == BackButton) {
+            if (event->controlId == StatisticsBack) {
                 Display* d = GetDisplay();
                 if (d) d->BeginScreenUpdate();
                 PlaySlot(SlotMenuClick);
@@ -389,12 +389,12 @@ int32_t StatisticsWindowHandler(InterfaceEvent* event) {
             break;
         case ev::Hover: {
             const int32_t id = event->controlId;
-            if (id == BackButton) {
-                if (s.hover == BackButton) break;
+            if (id == StatisticsBack) {
+                if (s.hover == StatisticsBack) break;
                 PlaySlot(HighlightRightSound);
                 if (s.hover != -1) UnhoverBack(s.hover);
-                s.hover = BackButton;
-                HoverBack(BackButton);
+                s.hover = StatisticsBack;
+                HoverBack(StatisticsBack);
                 Hint(InterfaceText(271, s.won ? 0 : 1));
             } else if (id >= FirstPageButton && id < FirstPageButton + StatisticsPages) {
                 static constexpr int32_t Hints[] = {2, 5, 4, 3};
