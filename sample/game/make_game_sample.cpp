@@ -293,6 +293,19 @@ std::string StringTable() {
         {189, "Objectives"},
         {592, "Your saved game of this battle was deleted."},
         {674, "You received %s."},
+        // The panel's dialogs: transmute, give resources and repair.
+        {116, "Transmute resources"},
+        {119, "%d gold"},
+        {120, "%d metal"},
+        {121, "%d stone"},
+        {122, "%d crystal"},
+        {295, "Give resources"},
+        {296, "Amount"},
+        {297, "Resource"},
+        {298, "Player"},
+        {299, "Sent."},
+        {323, "Normal repair"},
+        {324, "Fast repair"},
     };
     std::string out = "1000\n";
     char prefix[16];

@@ -123,7 +123,10 @@ void AddResultWindows(rsf::File& f) {
         auto& p = f.windows[static_cast<size_t>(325 + page)].controls;
         p.clear();
         if (page == 1) p.push_back({21438, 0, 124, RowTop - 4, 1});
-        for (int32_t row = 0; row < Rows; ++row) {
+        // A window holds at most 64 controls: the resource page's ten columns leave room for six
+        // rows only, so a seventh side shows on the other pages.
+        const int32_t rows = page == 1 ? Rows - 1 : Rows;
+        for (int32_t row = 0; row < rows; ++row) {
             const int32_t y = RowTop + RowHeight * row;
             for (int32_t column = 0; column < Columns[page]; ++column)
                 p.push_back({15009 + row, column, GaugeLeft + GaugeStep * column, y, 2});
