@@ -409,7 +409,10 @@ void CloseResultWindow() {
 }
 
 int GetHeroLevelsGained() {
-    return GetBattleResultState().levelsGained;
+    // Levels count only after a battle in which the hero rose: the editor opened at any other
+    // time must not add the level that LevelsGained starts with.
+    const BattleResultState& s = GetBattleResultState();
+    return s.heroLevelUp == 1 ? s.levelsGained : 0;
 }
 
 void HoverResultButton(int32_t id) {

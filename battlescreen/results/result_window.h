@@ -33,6 +33,7 @@ void FillBattleResultWindow();
 void DeactivateResultWindow();
 void ReactivateResultWindow();
 void CloseResultWindow();
+// The levels the local hero rose in the last battle; 0 when it did not rise.
 int GetHeroLevelsGained();
 void HoverResultButton(int32_t id);
 void UnhoverResultButton(int32_t id);

@@ -68,6 +68,11 @@ TEST_F(ResultScreens, TheFillShowsTheGainTheNewLevelsAndDeletesTheSavedGameOfAGa
     EXPECT_EQ(Text(ResultWindow, ResultCountLabel, 2), "10");
     EXPECT_EQ(Text(ResultWindow, CaptionLabel, 0), GroupText(1, 2));  // four levels
     EXPECT_EQ(GetHeroLevelsGained(), 4);
+    // A battle without a rise hands the hero editor no level.
+    UseHero(10, 0);
+    ShowBattleResult(1);
+    EXPECT_EQ(Text(ResultWindow, CaptionLabel, 0), "");
+    EXPECT_EQ(GetHeroLevelsGained(), 0);
     EXPECT_FALSE(std::filesystem::exists("Saved Games/Ann.ZV2"));
 }
 
