@@ -147,4 +147,29 @@ TEST_F(ResultScreens, TheStatisticsGrowTheirGaugesSwitchPagesAndGiveTheWindowBac
     EXPECT_EQ(Text(ResultWindow, CaptionLabel, 1), GroupText(271, 7));
 }
 
+TEST_F(ResultScreens, ATutorialGoesStraightToTheMenuAndALostHerosContinueToo) {
+    UseHero(10, 0);
+    SetGameMode(3);
+    ShowBattleResult(1);
+    EXPECT_FALSE(Ui().IsWindowOpen(ResultWindow));
+    EXPECT_TRUE(Ui().IsWindowOpen(MainMenuWindowId));
+
+    // A hero deleted for its death shows no values, and continue leaves for the menu.
+    SetGameMode(0);
+    GetPlayerHeroBlock(0)->heroDead = 1;
+    HeroRecord hero = MakeHero("Ann");
+    hero.level = 10;
+    hero.heroMode = 3;
+    GetCurrentHeroRecord() = HeroArray(hero);
+    WriteHeroArchive({"Ann.hro"}, {{"Ann.hro", HeroBytes(hero)}});
+    ShowBattleResult(0);
+    ASSERT_TRUE(Ui().IsWindowOpen(ResultWindow));
+    EXPECT_EQ(GetBattleResultState().heroLost, 1);
+    EXPECT_EQ(Text(ResultWindow, ResultCountLabel, 2), GroupText(265, 5));
+    EXPECT_FALSE(GetArchiveManager()->ArchiveHasEntry(HeroArchivePath(), "Ann.hro"));
+    Result(ev::Click, ContinueButton);
+    EXPECT_FALSE(Ui().IsWindowOpen(ResultWindow));
+    EXPECT_TRUE(Ui().IsWindowOpen(MainMenuWindowId));
+}
+
 }  // namespace
