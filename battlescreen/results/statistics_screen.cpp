@@ -294,6 +294,8 @@ void ShowStatisticsPage(int32_t page) {
         ui->OpenWindow(w, 0, 0, 30001, nullptr);
     }
     const int32_t rows = RowsShown();
+    // The gauges' colour and length are read by the render thread.
+    const ScopedDisplayLock lock(ui->Graphics());
     for (int32_t r = 0; r < rows; ++r) {
         const bool used = r < s.rowCount;
         const StatisticsRow& row = s.table[static_cast<size_t>(r)];
@@ -345,6 +347,7 @@ void AnimateStatisticsBars() {
     const int32_t step = s.barStep < 61 ? 15 : s.barStep < 91 ? 5 : 1;
     const int32_t w = FirstStatisticsPage + s.page;
     const size_t p = static_cast<size_t>(s.page);
+    const ScopedDisplayLock lock(ui->Graphics());
     for (int32_t r = 0; r < s.rowCount; ++r) {
         for (int column = 0; column < PageColumns[p]; ++column) {
             if (r == 0 && IsLocalVictimColumn(s.page, column)) continue;
