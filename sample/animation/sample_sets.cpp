@@ -435,12 +435,6 @@ SampleSets BuildSampleSets() {
     // The spells' option choice and the transmute dialog.
     AddDialogFrame(out, "EMD4", 320, 431, 1, 140);
     AddDialogFrame(out, "EMDX", 400, 431, 1, 140);
-    // The players dialog, the AI script list's frame strips, the repair offers (normal and fast,
-    // each available or not) and the building dialog's owned and in-production overlays.
-    AddDialogFrame(out, "EMDA", 400, 431, 1, 148);
-    AddDialogFrame(out, "EMDB", 380, 24, 3, 132);
-    AddSheetGrid(out, "EMDF", 308, 120, 2, 2, 120);
-    AddDialogFrame(out, "EMDT", 56, 56, 3, 168);
     AddSheetGrid(out, "EMDZ", 27, 30, 17, 11, 160);
     AddSheetGrid(out, "EMDI", 14, 14, 10, 22, 112);
     const char* spellEffects[] = {"EZ00", "EZ05", "EZ08", "EZ09", "EZ11", "EZ13", "EZ14", "EZ15",
