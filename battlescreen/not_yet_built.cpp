@@ -21,3 +21,22 @@ bool OpenUnitScriptDialog(int32_t, int32_t) {
 }
 // The healing spell of buildings is not built yet.
 void CastMajorHealing(Building*, int) {}
+// No campaign exists yet: no reward, no province, no campaign message.
+bool GetCampaignReward(CampaignReward&) {
+    return false;
+}
+void GiveRewardProvince(int16_t, int16_t) {}
+void ApplyCampaignVictory() {}
+void AddProvinceIncome() {}
+bool GetCampaignMessage(std::string&) {
+    return false;
+}
+// The online service does not exist yet: nothing is reported.
+void ReportOnlineVictory() {}
+void ReportOnlineDefeat() {}
+// The hero roster does not start games yet.
+uint8_t GetRosterFlag() {
+    return 0;
+}
+// No item choice exists yet: the item stays with the reward.
+void GiveItemToHero(const ItemRecord&) {}

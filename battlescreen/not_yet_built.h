@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "battlescreen/screen/battle_screen.h"
 #include "battlescreen/view/view_scroll.h"
@@ -44,3 +45,23 @@ bool OpenRepairDialog(Building* building);
 bool OpenUnitScriptDialog(int32_t x, int32_t y);
 // The major healing around a building.
 void CastMajorHealing(Building* building, int power);
+
+// --- what the end of a battle calls of parts not built yet
+struct CampaignReward;
+struct ItemRecord;
+// The campaign's reward block for the battle (false, block untouched: no campaign reward).
+bool GetCampaignReward(CampaignReward& out);
+// A rewarded province given to a race, stored with the campaign profile.
+void GiveRewardProvince(int16_t province, int16_t race);
+// The online service's outcome report of a battle (sends nothing outside its games).
+void ReportOnlineVictory();
+void ReportOnlineDefeat();
+// Whether the game was started through the hero roster.
+uint8_t GetRosterFlag();
+// The campaign's victory steps after a won campaign battle.
+void ApplyCampaignVictory();
+void AddProvinceIncome();
+// Hands an item to the current hero (with every pack slot taken it opens the item choice).
+void GiveItemToHero(const ItemRecord& item);
+// The campaign's own message of the scenario (false: none).
+bool GetCampaignMessage(std::string& text);

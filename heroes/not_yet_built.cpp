@@ -28,7 +28,3 @@ bool OpenCampaignMapFromRoster(const SetupSessionInfo&, int, int) {
 int GetSpellBookState(const Unit*) {
     return 0;
 }
-// The end-of-battle screen is not built: no hero gained a level.
-int GetHeroLevelsGained() {
-    return 0;
-}

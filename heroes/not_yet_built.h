@@ -64,5 +64,5 @@ bool OpenCampaignMapFromRoster(const SetupSessionInfo& session, int flagA, int f
 // (heroes/spells/spell_casting.h) and the gathering abilities (heroes/abilities/abilities.h).
 int GetSpellBookState(const Unit* hero);
 // The hero sheet (heroes/sheet/hero_editor.h) and the levels the local hero gained in the last
-// battle, which the end-of-battle screen will report.
+// battle (built: battlescreen/results/result_window.h).
 int GetHeroLevelsGained();

@@ -21,10 +21,6 @@ uint8_t IsBattleOutcomeShown() {
 void SetBattleOutcomeShown(uint8_t shown) {
     StandIn().outcomeShown = shown;
 }
-// The end of a battle belongs to the scenario code: nothing ends until it is built.
-
-void ShowBattleMessageDialog() {}
-
 int32_t GetSideColour(int16_t side) {
     return side >= 0 ? side : 0;
 }

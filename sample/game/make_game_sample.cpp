@@ -295,6 +295,23 @@ std::string StringTable() {
         {652, "Stays close to the unit it guards and attacks what threatens it."},
         {653, "Escort with abilities"},
         {654, "Stays close to the unit it guards, fights for it and uses its abilities."},
+        // The end of a battle and the objectives message.
+        {189, "Objectives"},
+        {592, "Your saved game of this battle was deleted."},
+        {674, "You received %s."},
+        // The panel's dialogs: transmute, give resources and repair.
+        {116, "Transmute resources"},
+        {119, "%d gold"},
+        {120, "%d metal"},
+        {121, "%d stone"},
+        {122, "%d crystal"},
+        {295, "Give resources"},
+        {296, "Amount"},
+        {297, "Resource"},
+        {298, "Player"},
+        {299, "Sent."},
+        {323, "Normal repair"},
+        {324, "Fast repair"},
     };
     std::string out = "1000\n";
     char prefix[16];

@@ -13,6 +13,7 @@
 #include "sample/graphics/minimap_pictures.h"
 #include "sample/graphics/panel_pictures.h"
 #include "sample/graphics/roster_pictures.h"
+#include "sample/graphics/result_pictures.h"
 #include "sample/graphics/sample_text.h"
 
 namespace {
@@ -282,4 +283,5 @@ void AddSamplePictures(CatalogueWriter& writer) {
     AddPanelPictures(writer);
     AddHeroScreenPictures(writer);
     AddRosterPictures(writer);
+    AddResultPictures(writer);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "sample/interface/sample_roster.h"
+#include "sample/interface/sample_results.h"
 
 namespace {
 
@@ -406,6 +407,7 @@ rsf::File SampleInterface() {
     f.textGroups = Texts();
     AddHeroCreationTexts(f.textGroups);
     AddSheetTexts(f.textGroups);
+    AddResultTexts(f.textGroups);
     f.windows.resize(LastWindowId + 1);
 
     // --- control definitions --------------------------------------------------------------
@@ -429,27 +431,14 @@ rsf::File SampleInterface() {
         rsf::Picture(21343, 16, 16, 0),
         rsf::Label(20100, 400, 40, 0, 1, BodyFont),
         // Victory or defeat and statistics.
-        rsf::Button(327, 5, 132, 40),  // the sheet's Accept; the victory window's title area
-        rsf::Label(329, 300, 24, -1, 0, BodyFont),
-        rsf::Label(224, 300, 24, -1, 0, BodyFont),
-        rsf::Label(12012, 300, 20, -1, 0, SmallFont),
+        // The sheet's Accept, the result window's continue and the statistics' back button.
+        rsf::Button(327, 5, 132, 40),
         rsf::Label(12062, 120, 20, -1, 0, SmallFont),
-        rsf::Label(12014, 160, 20, -1, 0, SmallFont),
         rsf::Label(12035, 300, 20, -1, 0, SmallFont),
         rsf::Label(12063, 120, 20, -1, 0, SmallFont),
         rsf::Label(12064, 120, 20, -1, 0, SmallFont),
         rsf::Picture(21424, 22, 132, 40, 641),
         rsf::Picture(21425, 22, 132, 40, 642),
-        rsf::Picture(21432, 25, 64, 64),
-        rsf::Picture(21433, 25, 64, 64),
-        rsf::Picture(21435, 25, 64, 64),
-        rsf::Picture(21436, 25, 64, 64),
-        rsf::Picture(21437, 25, 64, 64),
-        rsf::Picture(21438, 25, 64, 64),
-        rsf::Button(330, 4, 120, 24, 0, 0, 0),
-        rsf::Button(331, 4, 120, 24, 0, 0, 1),
-        rsf::Button(332, 4, 120, 24, 0, 0, 2),
-        rsf::Button(333, 4, 120, 24, 0, 0, 3),
         // The test page: a frame, a title, a button that answers a click, a status label.
         rsf::Shape(500, 19, 400, 200, Rgb(30, 40, 70)),
         rsf::Shape(501, 18, 400, 200, Rgb(199, 145, 57)),
@@ -499,8 +488,6 @@ rsf::File SampleInterface() {
         f.definitions.push_back(rsf::Picture(b.still, 22, 156, 60, b.stillPicture));
         f.definitions.push_back(rsf::Picture(b.strip, 22, 156, 60, b.stripPicture));
     }
-    for (int32_t race = 0; race < 12; ++race)
-        f.definitions.push_back(rsf::Gauge(15009 + race, 120, 16, 0, 31, SmallFont));
 
     // --- screens --------------------------------------------------------------------------
     f.screens.resize(ScreenCount);
@@ -594,29 +581,8 @@ rsf::File SampleInterface() {
     // picks the line under the pointer.
     f.windows[304].moveEvents = 1;
     f.windows[304].controls = {{9021, 0, 0, 0, 1}, {21014, 0, 0, 0, 2}, {274, 0, 0, 0, 3}};
-    // 323: victory or defeat.
-    auto& victory = f.windows[323].controls;
-    victory = {{327, 0, 250, 40, 1},    {329, 0, 250, 70, 1},    {224, 0, 250, 100, 1},
-               {12012, 0, 250, 130, 1}, {12014, 0, 100, 500, 1}, {12014, 1, 560, 500, 1},
-               {12035, 0, 250, 160, 1}, {21424, 0, 40, 40, 1},   {21425, 0, 696, 40, 1},
-               {21432, 0, 40, 400, 1},  {21433, 0, 696, 400, 1}};
-    for (int32_t k = 0; k < 6; ++k) victory.push_back({12062, k, 250, 200 + 30 * k, 1});
-    // 324: the battle statistics.
-    auto& statistics = f.windows[324].controls;
-    statistics = {{330, 0, 40, 540, 1},   {331, 0, 200, 540, 1}, {332, 0, 360, 540, 1},
-                  {333, 0, 520, 540, 1},  {327, 0, 250, 20, 1},  {224, 0, 250, 50, 1},
-                  {12014, 0, 250, 80, 1}, {21437, 0, 40, 20, 1}};
-    for (int32_t k = 0; k < 6; ++k) statistics.push_back({12063, k, 40, 120 + 40 * k, 1});
-    // 325 to 328: the statistics pages.
-    for (int32_t w = 325; w <= 328; ++w) {
-        auto& page = f.windows[static_cast<size_t>(w)].controls;
-        page = {{12064, 0, 40, 20, 1},
-                {21435, 0, 40, 60, 1},
-                {21436, 0, 120, 60, 1},
-                {21438, 0, 200, 60, 1}};
-        for (int32_t race = 0; race < 12; ++race)
-            page.push_back({15009 + race, 0, 300, 100 + 20 * race, 1});
-    }
+    // 323 to 328: victory or defeat and the battle statistics.
+    AddResultWindows(f);
     AddHeroCreationWindows(f);
     AddSheetWindows(f);
     AddHeroScreenSample(f);

@@ -6,6 +6,7 @@
 #include "ai/sectors/sector_graph.h"
 #include "battlescreen/keys/key_map.h"
 #include "battlescreen/not_yet_built.h"
+#include "battlescreen/results/result_window.h"
 #include "frame/program/entry.h"
 #include "frame/program/game_clock.h"
 #include "frame/system/logs.h"
@@ -483,7 +484,7 @@ bool PrepareBattle() {
     return true;
 }
 
-void EndBattle(int32_t, uint8_t showResults, uint8_t freeSprites) {
+void EndBattle(int32_t result, uint8_t showResults, uint8_t freeSprites) {
     BattleState& battle = GetBattleState();
     battle.battlePlayTime += GetGameClock() - battle.battleStartClock;
     battle.shortBattle = battle.battlePlayTime < ShortBattleLimitMs ? 1 : 0;
@@ -493,8 +494,11 @@ void EndBattle(int32_t, uint8_t showResults, uint8_t freeSprites) {
     LeaveBattleScreen();
     FreeBattleWorld(freeSprites != 0);
     battle.gameInProgress = 0;
-    (void)showResults;
-    EnterMainMenu(0, 1);
+    if (showResults == 1) {
+        ShowBattleResult(result != 0 ? 1 : 0);
+    } else {
+        EnterMainMenu(0, 1);
+    }
 }
 
 void DropPlayer(int side) {

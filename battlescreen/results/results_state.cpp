@@ -1,0 +1,10 @@
+#include "battlescreen/results/results_state.h"
+
+BattleResultState& GetBattleResultState() {
+    static BattleResultState state;
+    return state;
+}
+
+void ResetBattleResultState() {
+    GetBattleResultState() = BattleResultState{};
+}

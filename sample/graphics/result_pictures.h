@@ -1,0 +1,24 @@
+// The pictures of the end-of-battle windows: the victory and defeat backgrounds, the statistics
+// button, the statistics backdrop, tab marker, row marks and frame, and the gauge bars by side
+// colour.
+#pragma once
+
+#include <cstdint>
+
+class CatalogueWriter;
+
+inline constexpr int32_t ResultBackgroundPicture = 587;
+// The defeat background's colour at the top of the window; the victory one's.
+inline constexpr uint32_t DefeatBackgroundColour = 0x5A1418;
+inline constexpr uint32_t VictoryBackgroundColour = 0x1E4A78;
+inline constexpr int32_t StatisticsCoverPicture = 700;
+inline constexpr int32_t StatisticsStripPicture = 701;
+inline constexpr int32_t StatisticsMarksPicture = 702;
+inline constexpr int32_t StatisticsTabPicture = 703;
+inline constexpr int32_t StatisticsFramePicture = 704;
+inline constexpr int32_t StatisticsBackdropPicture = 705;
+inline constexpr uint32_t StatisticsBackdropColour = 0x18283C;
+// The gauges' bars: pictures 579 to 584 by side colour, 593 for a row without a side.
+inline constexpr int32_t EmptyBarPicture = 593;
+
+void AddResultPictures(CatalogueWriter& writer);
