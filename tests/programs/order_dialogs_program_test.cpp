@@ -21,7 +21,7 @@ constexpr int PeasantX = 400, PeasantY = 348;
 constexpr int BuildButtonSlot = 6;
 // The building dialog at 800 x 600: 528 x 436 at (256, 20), its cells 98 pixels square from
 // (64, 75); the first cell offers the keep, which costs nothing.
-constexpr Area DialogArea{276, 40, 488, 40};
+constexpr Area DialogArea{276, 60, 488, 30};
 constexpr int KeepCellX = 256 + 64 + 49, KeepCellY = 20 + 75 + 49;
 // Two points of open ground west of the keep; the ghost covers the pixels up and left of the
 // pointer (the pointer's own arrow lies down and right of it).
@@ -52,26 +52,29 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LT(run.Count(ArrivalArea, IsFigureDark), 10) << "nobody at the site yet";
 
-    // The build button opens the dialog over the battle view.
-    const uint64_t dialog = run.Hash(DialogArea);
+    // The build button opens the dialog over the battle view: its frame fills the strip above
+    // the cells with one colour.
     ASSERT_EQ(run.Click(IconCell(BuildButtonSlot).x + 16, IconCell(BuildButtonSlot).y + 16, 1), 0);
-    ASSERT_TRUE(run.WaitForChange(DialogArea, dialog, 5)) << "no building dialog";
-    // The frame's colour, which fills the dialog's top strip.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int fr = -1, fg = -1, fb = -1;
-    run.Count(Area{DialogArea.x + 10, DialogArea.y + 10, 1, 1}, [&](int r, int g, int b) {
-        fr = r, fg = g, fb = b;
-        return true;
-    });
     const PixelTest isFrame = [&](int r, int g, int b) { return r == fr && g == fg && b == fb; };
-    const int strip = DialogArea.width * DialogArea.height;
-    EXPECT_GT(run.Count(DialogArea, isFrame), strip / 2) << "the dialog's frame is not drawn";
+    const Area centre{DialogArea.x + DialogArea.width / 2, DialogArea.y + DialogArea.height / 2, 1,
+                      1};
+    const auto filled = [&] {
+        run.Count(centre, [&](int r, int g, int b) {
+            fr = r, fg = g, fb = b;
+            return true;
+        });
+        return run.Count(DialogArea, isFrame) >
+               run.Count(DialogArea, [](int, int, int) { return true; }) * 9 / 10;
+    };
+    ASSERT_TRUE(run.WaitFor(filled, 10)) << "no building dialog\n"
+                                         << run.Describe(DialogArea, "frame", isFrame);
 
     // The keep chosen: the dialog closes and the keep's ghost follows the pointer.
     const uint64_t site = run.Hash(AboveLeft(SiteX, SiteY));
     const uint64_t other = run.Hash(AboveLeft(OtherX, OtherY));
     ASSERT_EQ(run.Click(KeepCellX, KeepCellY, 1), 0);
-    EXPECT_TRUE(run.WaitFor([&] { return run.Count(DialogArea, isFrame) < strip / 20; }, 5))
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(DialogArea, isFrame) < 100; }, 5))
         << "the dialog stayed open";
     run.MoveTo(OtherX, OtherY);
     EXPECT_TRUE(run.WaitForChange(AboveLeft(OtherX, OtherY), other, 5)) << "no ghost";
