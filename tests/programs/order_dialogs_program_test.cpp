@@ -14,7 +14,7 @@ using namespace tess_test;
 Area IconCell(int slot) {
     return Area{649 + 43 * (slot % 3) + 8, 453 + 43 * (slot / 3) + 8, 32, 32};
 }
-constexpr Area NameArea{449, 470, 168, 20};
+constexpr Area GridArea{649, 453, 134, 134};
 // Greenfield's middle side-0 unit, the peasant, at (400, 348); its build button is the first
 // ability slot, 6.
 constexpr int PeasantX = 400, PeasantY = 348;
@@ -37,44 +37,61 @@ bool IsFigureDark(int r, int g, int b) {
     return r < 50 && g < 50 && b < 50;
 }
 
+// A dialog's frame colour: the colour at the middle of a strip of the frame.
+struct FrameColour {
+    int r = -1, g = -1, b = -1;
+    bool operator()(int pr, int pg, int pb) const { return pr == r && pg == g && pb == b; }
+};
+// Waits until nine tenths of the strip show one colour, the frame's.
+bool WaitForFrame(BattleRun& run, Area strip, FrameColour& frame) {
+    const Area centre{strip.x + strip.width / 2, strip.y + strip.height / 2, 1, 1};
+    return run.WaitFor(
+        [&] {
+            run.Count(centre, [&](int r, int g, int b) {
+                frame = FrameColour{r, g, b};
+                return true;
+            });
+            const int all = run.Count(strip, [](int, int, int) { return true; });
+            return run.Count(strip, frame) > all * 9 / 10;
+        },
+        10);
+}
+
+// Closes the scenario's description box that the battle opens with, then selects what stands at
+// a point and waits until the command panel shows its buttons.
+::testing::AssertionResult Select(BattleRun& run, int x, int y) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (run.Click(400, 150, 1) != 0) return ::testing::AssertionFailure() << "xdotool failed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t name = run.Hash(GridArea);
+    if (run.Click(x, y, 1) != 0) return ::testing::AssertionFailure() << "xdotool failed";
+    if (!run.WaitForChange(GridArea, name, 10)) {
+        return ::testing::AssertionFailure() << "nothing selected\n" << run.Diagnostics();
+    }
+    run.MoveTo(400, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return ::testing::AssertionSuccess();
+}
+
 TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartBattle(90));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_EQ(run.Click(400, 150, 1), 0);  // closes the scenario's description box
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const uint64_t name = run.Hash(NameArea);
-    ASSERT_EQ(run.Click(PeasantX, PeasantY, 1), 0);
-    ASSERT_TRUE(run.WaitForChange(NameArea, name, 10)) << "the peasant was not selected\n"
-                                                       << run.Diagnostics();
-    run.MoveTo(400, 200);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(Select(run, PeasantX, PeasantY));
     EXPECT_LT(run.Count(ArrivalArea, IsFigureDark), 10) << "nobody at the site yet";
 
     // The build button opens the dialog over the battle view: its frame fills the strip above
-    // the cells with one colour.
+    // the cells.
     ASSERT_EQ(run.Click(IconCell(BuildButtonSlot).x + 16, IconCell(BuildButtonSlot).y + 16, 1), 0);
-    int fr = -1, fg = -1, fb = -1;
-    const PixelTest isFrame = [&](int r, int g, int b) { return r == fr && g == fg && b == fb; };
-    const Area centre{DialogArea.x + DialogArea.width / 2, DialogArea.y + DialogArea.height / 2, 1,
-                      1};
-    const auto filled = [&] {
-        run.Count(centre, [&](int r, int g, int b) {
-            fr = r, fg = g, fb = b;
-            return true;
-        });
-        return run.Count(DialogArea, isFrame) >
-               run.Count(DialogArea, [](int, int, int) { return true; }) * 9 / 10;
-    };
-    ASSERT_TRUE(run.WaitFor(filled, 10)) << "no building dialog\n"
-                                         << run.Describe(DialogArea, "frame", isFrame);
+    FrameColour frame;
+    ASSERT_TRUE(WaitForFrame(run, DialogArea, frame)) << "no building dialog\n"
+                                                      << run.Describe(DialogArea, "frame", frame);
 
     // The keep chosen: the dialog closes and the keep's ghost follows the pointer.
     const uint64_t site = run.Hash(AboveLeft(SiteX, SiteY));
     const uint64_t other = run.Hash(AboveLeft(OtherX, OtherY));
     ASSERT_EQ(run.Click(KeepCellX, KeepCellY, 1), 0);
-    EXPECT_TRUE(run.WaitFor([&] { return run.Count(DialogArea, isFrame) < 100; }, 5))
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(DialogArea, frame) < 100; }, 5))
         << "the dialog stayed open";
     run.MoveTo(OtherX, OtherY);
     EXPECT_TRUE(run.WaitForChange(AboveLeft(OtherX, OtherY), other, 5)) << "no ghost";
@@ -90,6 +107,37 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
     EXPECT_TRUE(run.WaitForPixels(ArrivalArea, IsFigureDark, 40, 20))
         << "the peasant did not walk to the site\n"
         << run.Describe(ArrivalArea, "dark", IsFigureDark);
+    run.CloseAndExpectCleanExit();
+}
+
+// Side 0's damaged barracks: its repair button (slot 6) opens the repair dialog.
+constexpr int BarracksX = 208, BarracksY = 136;
+constexpr int RepairButtonSlot = 6;
+// The repair dialog at 800 x 600: 400 x 431 at (380, 12); the strip above its offers (below the
+// battle view's message box, whose colour the sample frame shares), and the normal offer from
+// (46, 72).
+constexpr Area RepairStrip{400, 50, 360, 25};
+constexpr int NormalOfferX = 380 + 100, NormalOfferY = 12 + 100;
+constexpr int CloseX = 380 + 91 + 15, CloseY = 12 + 369 + 15;
+
+TEST(ProgramOrderDialogs, TheRepairButtonOfADamagedBuildingOpensTheRepairDialog) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle(90));
+    ASSERT_TRUE(Select(run, BarracksX, BarracksY));
+    ASSERT_EQ(run.Click(IconCell(RepairButtonSlot).x + 16, IconCell(RepairButtonSlot).y + 16, 1),
+              0);
+    FrameColour frame;
+    ASSERT_TRUE(WaitForFrame(run, RepairStrip, frame)) << "no repair dialog\n"
+                                                       << run.Describe(RepairStrip, "frame", frame);
+    // The battle starts with 20 of each resource: the normal offer (60 gold for 40 % damage)
+    // cannot be paid, so a click on it leaves the dialog open; the close button closes it.
+    ASSERT_EQ(run.Click(NormalOfferX, NormalOfferY, 1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_GT(run.Count(RepairStrip, frame), 100) << "the dialog closed on an offer it refused";
+    ASSERT_EQ(run.Click(CloseX, CloseY, 1), 0);
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(RepairStrip, frame) < 100; }, 5))
+        << "the close button did not close the dialog";
     run.CloseAndExpectCleanExit();
 }
 
