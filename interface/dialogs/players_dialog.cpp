@@ -31,7 +31,7 @@ std::string SideName(int side) {
     return GetSidesState().resources.names[static_cast<size_t>(side)].substr(0, SideNameSize);
 }
 
-// Where the recipient's side is played: its player's machine, the host for a side with none.
+// Where the recipient's side is played: its player's machine, the host (1) for a side with none.
 uint32_t MachineOfSide(int side) {
     const int16_t slot = GetGameSetupState().playerOfSide[static_cast<size_t>(side)];
     NetSession* session = GetNetSession();
@@ -40,6 +40,14 @@ uint32_t MachineOfSide(int side) {
         if (id > 0) return static_cast<uint32_t>(id);
     }
     return 1;
+}
+
+// The gift goes to the recipient's machine alone: it runs here only when this is that machine
+// (or when there is no network game).
+bool IsThisMachine(uint32_t machine) {
+    const NetSession* session = GetNetSession();
+    if (session == nullptr || session->IsOffline()) return true;
+    return machine == 1 ? session->IsHosting() : machine == session->GetLocalPlayerId();
 }
 
 }  // namespace
@@ -94,8 +102,9 @@ bool PlayersDialog::SendGift() {
     const int stock = StockOfRow[resourceRow];
     if (GetSideResourceStock(side, stock) < amount) return false;
     const auto payload = EncodeResourceGift(resourceRow, amount, recipient);
-    SendDialogMessageTo(MachineOfSide(recipient), ResourceGiftMessage, payload.data(),
-                        payload.size());
+    const uint32_t machine = MachineOfSide(recipient);
+    SendDialogMessageTo(machine, ResourceGiftMessage, payload.data(), payload.size(),
+                        IsThisMachine(machine));
     int16_t spent[4] = {};
     spent[stock] = amount;
     SpendPlayerResources(side, spent);

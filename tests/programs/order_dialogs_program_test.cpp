@@ -1,7 +1,8 @@
-// The building dialog in the sample battle as a person uses it: the real game on a copy of the
+// The order dialogs in the sample battle as a person uses them: the real game on a copy of the
 // sample content, entered through the menu's skirmish choice; the peasant's build button opens
-// the dialog, a chosen building follows the pointer as a ghost, and a click on open ground sends
-// the peasant to build it.
+// the building dialog, a chosen building follows the pointer as a ghost, and a click on open
+// ground sends the peasant to build it; the damaged barracks' repair button opens the repair
+// dialog.
 #include <gtest/gtest.h>
 
 #include "tests/programs/battle_run.h"
