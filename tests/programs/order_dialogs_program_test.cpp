@@ -2,7 +2,7 @@
 // sample content, entered through the menu's skirmish choice; the peasant's build button opens
 // the building dialog, a chosen building follows the pointer as a ghost, and a click on open
 // ground sends the peasant to build it; the damaged barracks' repair button opens the repair
-// dialog.
+// dialog; the script list and the players dialog open from the panel.
 #include <gtest/gtest.h>
 
 #include "tests/programs/battle_run.h"
@@ -139,6 +139,41 @@ TEST(ProgramOrderDialogs, TheRepairButtonOfADamagedBuildingOpensTheRepairDialog)
     ASSERT_EQ(run.Click(CloseX, CloseY, 1), 0);
     EXPECT_TRUE(run.WaitFor([&] { return run.Count(RepairStrip, frame) < 100; }, 5))
         << "the close button did not close the dialog";
+    run.CloseAndExpectCleanExit();
+}
+
+// The peasant's script button (slot 5) opens the unit script list at the pointer, kept inside
+// the battle view: at 800 x 600 it stands at (412, 202) and is 200 pixels wide; Esc closes it.
+// The panel's players button opens the players dialog at (380, 12); Esc closes it too.
+constexpr int ScriptButtonSlot = 5;
+constexpr Area ScriptListArea{432, 240, 160, 120};
+constexpr int PlayersButtonX = 624, PlayersButtonY = 499;
+constexpr Area PlayersStrip{400, 46, 360, 20};
+
+TEST(ProgramOrderDialogs, TheScriptListAndThePlayersDialogOpenFromThePanelAndEscCloses) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle(90));
+    ASSERT_TRUE(Select(run, PeasantX, PeasantY));
+    const uint64_t field = run.Hash(ScriptListArea);
+    ASSERT_EQ(run.Click(IconCell(ScriptButtonSlot).x + 16, IconCell(ScriptButtonSlot).y + 16, 1),
+              0);
+    run.MoveTo(100, 100);
+    ASSERT_TRUE(run.WaitForChange(ScriptListArea, field, 5)) << "no script list";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t list = run.Hash(ScriptListArea);
+    run.Key("Escape");
+    EXPECT_TRUE(run.WaitForChange(ScriptListArea, list, 5)) << "Esc did not close the list";
+
+    ASSERT_EQ(run.Click(PlayersButtonX, PlayersButtonY, 1), 0);
+    FrameColour frame;
+    ASSERT_TRUE(WaitForFrame(run, PlayersStrip, frame))
+        << "no players dialog\n"
+        << run.Describe(PlayersStrip, "frame", frame);
+    run.MoveTo(100, 100);
+    run.Key("Escape");
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(PlayersStrip, frame) < 100; }, 5))
+        << "Esc did not close the players dialog";
     run.CloseAndExpectCleanExit();
 }
 
