@@ -247,9 +247,8 @@ bool TransmuteDialog::OnButtonUp(InterfaceEvent* event) {
 bool TransmuteDialog::OnTick(InterfaceEvent* event) {
     if (!event) return false;
     DialogTooltipCheck(*this, *event);
-    const uint32_t now = tess::clock::TimeGetTime();
-    if (static_cast<int32_t>(now - nextRefresh) > 0) {
-        nextRefresh = now + 1000;
+    if (static_cast<int32_t>(event->time - nextRefresh) > 0) {
+        nextRefresh = event->time + 1000;
         UpdateTransmuteState();
     }
     return false;

@@ -206,4 +206,19 @@ TEST_F(Transmute, NoPercentageConvertsNothingAndALongTitleIsCut) {
     EXPECT_EQ(cut.title, title.substr(0, 39));
 }
 
+TEST_F(Transmute, AStoredChoiceConvertsFromTheFirstRefreshOn) {
+    GetTransmuteChoice() = TransmuteChoice{0, 1, 1, 100};
+    SetHolding(0, 100);
+    auto* d = Install<TransmuteDialog>("Transmute", 50, false);
+    EXPECT_EQ(d->canConvert, 0);
+    InterfaceEvent tick = At(ev::Tick, 0, 0);
+    tick.time = d->nextRefresh;
+    d->OnTick(&tick);
+    EXPECT_EQ(d->canConvert, 0) << "not before the refresh time has passed";
+    tick.time = d->nextRefresh + 1;
+    d->OnTick(&tick);
+    EXPECT_EQ(d->canConvert, 1);
+    EXPECT_EQ(d->nextRefresh, tick.time + 1000);
+}
+
 }  // namespace
