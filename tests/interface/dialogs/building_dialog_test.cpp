@@ -206,4 +206,27 @@ TEST_F(BuildingDialogs, CostsAreDrawnBottomUpInDigitsAndOverlaysMarkOwnedAndBusy
     EXPECT_NE(Pixel(left + 1, bottom - 42 + 1), FrameColour(6, 0)) << "no third cost";
 }
 
+TEST_F(BuildingDialogs, TheDialogFollowsItsBuildingAsTheSelectionHead) {
+    Building* other = world_->AddBuilding("BBHX", side_, 20, 20);
+    ASSERT_NE(other, nullptr);
+    ObjectRegistry& registry = world_->Registry();
+    registry.selectionHead = barracks_;
+    auto* d = Install<BuildingDialog>(Products({{"AHSX", 10}}), false);
+    d->OnSelectionChanged();
+    EXPECT_EQ(Installed(), d);
+    // Another building at the head: the next refresh closes the dialog.
+    registry.selectionHead = other;
+    InterfaceEvent tick = At(ev::Tick, 0, 0);
+    tick.time = d->nextRefresh + 1;
+    d->OnTick(&tick);
+    EXPECT_EQ(Installed(), nullptr);
+    // And a change of the selection closes it at once.
+    registry.selectionHead = barracks_;
+    d = Install<BuildingDialog>(Products({{"AHSX", 10}}), false);
+    registry.selectionHead = nullptr;
+    d->OnSelectionChanged();
+    EXPECT_EQ(Installed(), nullptr);
+    registry.selectionHead = nullptr;
+}
+
 }  // namespace
