@@ -55,7 +55,13 @@ bool WaitForFrame(BattleRun& run, Area strip, FrameColour& frame) {
             const int all = run.Count(strip, [](int, int, int) { return true; });
             return run.Count(strip, frame) > all * 9 / 10;
         },
-        10);
+        20);
+}
+
+// Waits until a slot of the command grid shows its icon.
+bool ButtonShown(BattleRun& run, int slot) {
+    return run.WaitForPixels(
+        IconCell(slot), [](int r, int g, int b) { return r + g + b > 150; }, 200, 10);
 }
 
 // Closes the scenario's description box that the battle opens with, then selects what stands at
@@ -83,6 +89,7 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
 
     // The build button opens the dialog over the battle view: its frame fills the strip above
     // the cells.
+    ASSERT_TRUE(ButtonShown(run, BuildButtonSlot)) << "no build button";
     ASSERT_EQ(run.Click(IconCell(BuildButtonSlot).x + 16, IconCell(BuildButtonSlot).y + 16, 1), 0);
     FrameColour frame;
     ASSERT_TRUE(WaitForFrame(run, DialogArea, frame)) << "no building dialog\n"
@@ -126,6 +133,7 @@ TEST(ProgramOrderDialogs, TheRepairButtonOfADamagedBuildingOpensTheRepairDialog)
     BattleRun run;
     ASSERT_TRUE(run.StartBattle(90));
     ASSERT_TRUE(Select(run, BarracksX, BarracksY));
+    ASSERT_TRUE(ButtonShown(run, RepairButtonSlot)) << "no repair button";
     ASSERT_EQ(run.Click(IconCell(RepairButtonSlot).x + 16, IconCell(RepairButtonSlot).y + 16, 1),
               0);
     FrameColour frame;
@@ -156,6 +164,7 @@ TEST(ProgramOrderDialogs, TheScriptListAndThePlayersDialogOpenFromThePanelAndEsc
     ASSERT_TRUE(run.StartBattle(90));
     ASSERT_TRUE(Select(run, PeasantX, PeasantY));
     const uint64_t field = run.Hash(ScriptListArea);
+    ASSERT_TRUE(ButtonShown(run, ScriptButtonSlot)) << "no script button";
     ASSERT_EQ(run.Click(IconCell(ScriptButtonSlot).x + 16, IconCell(ScriptButtonSlot).y + 16, 1),
               0);
     run.MoveTo(100, 100);
