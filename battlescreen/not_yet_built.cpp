@@ -9,16 +9,6 @@
 bool HasBrewFlag(const Unit*) {
     return false;
 }
-// These dialogs do not exist yet: none can be shown.
-bool OpenBuildingDialog(const ProductListRecord&) {
-    return false;
-}
-bool OpenRepairDialog(Building*) {
-    return false;
-}
-bool OpenUnitScriptDialog(int32_t, int32_t) {
-    return false;
-}
 // The healing spell of buildings is not built yet.
 void CastMajorHealing(Building*, int) {}
 // No campaign exists yet: no reward, no province, no campaign message.

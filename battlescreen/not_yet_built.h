@@ -39,7 +39,8 @@ struct ProductListRecord;
 // A unit whose type lets it drink the dwarven brew.
 bool HasBrewFlag(const Unit* unit);
 // The building dialog over a product list, the repair dialog of a building and the unit AI
-// script dialog at a screen point; false while they cannot be shown.
+// script dialog at a screen point; false while they cannot be shown (built in interface/dialogs:
+// building_dialog.h, repair_dialog.h, ai_script_dialog.h).
 bool OpenBuildingDialog(const ProductListRecord& record);
 bool OpenRepairDialog(Building* building);
 bool OpenUnitScriptDialog(int32_t x, int32_t y);

@@ -70,6 +70,3 @@ std::vector<uint32_t> GetTechCodesOfRace(int32_t) {
 bool OpenSpellBookDialog(Unit*) {
     return false;
 }
-bool OpenPlayersDialog() {
-    return false;
-}

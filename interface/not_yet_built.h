@@ -133,6 +133,7 @@ bool OpenPileItemsDialog(GroundItem* pile);
 // The quest dialog of a mode over a side's quest record (built in interface/dialogs,
 // quest_dialog.h).
 bool OpenQuestDialog(int mode, int side);
+// The players dialog (built in interface/dialogs, players_dialog.h).
 bool OpenPlayersDialog();
 // The victory conditions box on request (built in interface/dialogs,
 // victory_conditions_dialog.h).

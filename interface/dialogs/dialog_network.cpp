@@ -12,6 +12,12 @@ void SendDialogMessage(int16_t code, const uint8_t* payload, size_t size, bool f
                    true);
 }
 
+void SendDialogMessageTo(uint32_t to, int16_t code, const uint8_t* payload, size_t size,
+                         bool executeHere) {
+    SendNetMessage(to, code, payload, size, g_handler ? g_handler : DispatchNetMessage, false,
+                   false, executeHere);
+}
+
 void SetDialogMessageHandler(NetMessageHandler handler) {
     g_handler = handler;
 }

@@ -127,13 +127,14 @@ void TransmuteDialog::UpdateTransmuteState() {
 }
 
 int16_t TransmuteDialog::ComputeTransmuteAmount() const {
-    if (fromKind < 0 || toKind < 0 || amountChoice < 0) return 0;
+    // Without a percentage nothing comes back: nothing is taken either.
+    if (fromKind < 0 || toKind < 0 || amountChoice < 0 || percent <= 0) return 0;
     const int side = LocalSide();
     int taken = std::min<int>(amount, GetTransmuteHolding(side, fromKind));
     const int gain = taken * percent / 100;
     const int holding = GetTransmuteHolding(side, toKind);
     const int cap = GetTransmuteCap(side, toKind);
-    if (holding + gain > cap && percent > 0) taken = (cap - holding) * 100 / percent;
+    if (holding + gain > cap) taken = (cap - holding) * 100 / percent;
     // Above the cap already: nothing is converted.
     return static_cast<int16_t>(std::max(taken, 0));
 }
@@ -246,9 +247,8 @@ bool TransmuteDialog::OnButtonUp(InterfaceEvent* event) {
 bool TransmuteDialog::OnTick(InterfaceEvent* event) {
     if (!event) return false;
     DialogTooltipCheck(*this, *event);
-    const uint32_t now = tess::clock::TimeGetTime();
-    if (static_cast<int32_t>(now - nextRefresh) > 0) {
-        nextRefresh = now + 1000;
+    if (static_cast<int32_t>(event->time - nextRefresh) > 0) {
+        nextRefresh = event->time + 1000;
         UpdateTransmuteState();
     }
     return false;

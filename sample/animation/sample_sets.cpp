@@ -178,6 +178,11 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
     r.actions[8].extraSize = 1;
     SpriteSheet icon = NewSheet(140, 48 + 230);
     draw(icon, 0, 100);
+    // The large pictures of the building dialog's cells: 3 the building offered, 4 out of reach.
+    Rect(icon, 0, 48 + 50, 90, 90, static_cast<uint8_t>(body + 9));
+    Rect(icon, 6, 48 + 56, 78, 78, static_cast<uint8_t>(body + 5));
+    Rect(icon, 0, 48 + 140, 90, 90, 16 + 4);
+    Rect(icon, 6, 48 + 146, 78, 78, 16 + 2);
     out.pictures.push_back(Picture(code, 8, icon, 'L'));
     out.records.push_back(Record(code, r));
 }
@@ -285,11 +290,12 @@ void AddDigits(SampleSets& out, const std::string& code, uint8_t colour) {
 }
 
 // The icons and backgrounds of the on-map displays, one row per kind: 0 to 3 the resource
-// counters, 8 the population, 9 the countdown, 10 to 15 the sides' counter rows; each 60 x 20.
+// counters, 4 to 7 the cost icons of gold, stone, metal and crystal, 8 the population, 9 the
+// countdown, 10 to 15 the sides' counter rows; each 60 x 20.
 void AddDisplayPanels(SampleSets& out, const std::string& code) {
     constexpr int W = 60, H = 20, Rows = 16;
-    const uint8_t colours[Rows] = {96,  112, 128, 144, 0,  0,  0,   0,
-                                   160, 176, 48,  64,  80, 96, 112, 128};
+    const uint8_t colours[Rows] = {96,  112, 128, 144, 96, 144, 112, 128,
+                                   160, 176, 48,  64,  80, 96,  112, 128};
     SpriteSheet s = NewSheet(W, H * Rows);
     for (int row = 0; row < Rows; ++row) {
         if (colours[row] == 0) continue;
@@ -401,8 +407,7 @@ SampleSets BuildSampleSets() {
                           "EDT1", "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02",
                           "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};
     for (const char* code : fire) AddEffect(out, code, 96, 15);
-    const char* magic[] = {"EZ12", "EMDP", "EMDG", "EMDR", "EZDW",
-                           "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
+    const char* magic[] = {"EZ12", "EMDG", "EZDW", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
     for (const char* code : magic) AddEffect(out, code, 112, 13);
     // The missiles (arrows, bolts, fire, magic; "EMA0" is drawn with the fire above), the
     // particle carriers of the playback tables, the level-up light and two more glows.
@@ -435,6 +440,15 @@ SampleSets BuildSampleSets() {
     // The spells' option choice and the transmute dialog.
     AddDialogFrame(out, "EMD4", 320, 431, 1, 140);
     AddDialogFrame(out, "EMDX", 400, 431, 1, 140);
+    // The order dialogs: building grid, its cell overlays (owned, -, in production), repair and
+    // its two offers (a row per look: can be ordered, cannot), the players' gifts and the unit
+    // script list's five strips.
+    AddDialogFrame(out, "EMDP", 528, 436, 1, 140);
+    AddDialogFrame(out, "EMDT", 98, 98, 3, 176);
+    AddDialogFrame(out, "EMDR", 400, 431, 1, 144);
+    AddSheetGrid(out, "EMDF", 275, 121, 2, 2, 128);
+    AddDialogFrame(out, "EMDA", 400, 431, 1, 136);
+    AddDialogFrame(out, "EMDB", 200, 16, 5, 144);
     AddSheetGrid(out, "EMDZ", 27, 30, 17, 11, 160);
     AddSheetGrid(out, "EMDI", 14, 14, 10, 22, 112);
     const char* spellEffects[] = {"EZ00", "EZ05", "EZ08", "EZ09", "EZ11", "EZ13", "EZ14", "EZ15",

@@ -70,10 +70,13 @@ void Chunk(ByteWriter& w, const char* tag, size_t bodySize) {
     w.U32(static_cast<uint32_t>(8 + bodySize));
 }
 
-void WriteBuilding(ByteWriter& w, const std::string& code, int side, int x, int y) {
+// `health` in per cent of the type's hit points.
+void WriteBuilding(ByteWriter& w, const std::string& code, int side, int x, int y,
+                   int health = 100) {
     int index = 0;
     const samplegamedata::BuildingSample* sample = FindBuilding(code, index);
-    const int16_t hitPoints = sample != nullptr ? sample->stats.hitPoints : 200;
+    const int16_t full = sample != nullptr ? sample->stats.hitPoints : 200;
+    const int16_t hitPoints = static_cast<int16_t>(full * health / 100);
     Chunk(w, "BLDH", 132);
     w.U32(FourCC(code.c_str()));
     w.Zeros(12);
@@ -85,7 +88,7 @@ void WriteBuilding(ByteWriter& w, const std::string& code, int side, int x, int 
     r[building_record::Marker] = 1;
     const std::string name = sample != nullptr ? sample->name.substr(0, 19) : code;
     std::copy(name.begin(), name.end(), r + building_record::Name);
-    tess::bytes::StoreU16(r + building_record::MaxHitPoints, static_cast<uint16_t>(hitPoints));
+    tess::bytes::StoreU16(r + building_record::MaxHitPoints, static_cast<uint16_t>(full));
     tess::bytes::StoreU16(r + building_record::HitPoints, static_cast<uint16_t>(hitPoints));
     tess::bytes::StoreU16(r + building_record::OwnerCopy, static_cast<uint16_t>(side));
     tess::bytes::StoreU16(r + building_record::RallyX, 0xFFFF);
@@ -269,6 +272,8 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
         WriteBuilding(w, kit.keep, side, x, y);
         WriteBuilding(w, kit.works, side, x + 6, y - 4);
         for (int t = 0; t < 3; ++t) WriteUnit(w, kit.troops[t], side, x - 3 + 3 * t, y + 5);
+        // A barracks that took damage, for the repair of side 0's buildings.
+        if (side == 0) WriteBuilding(w, Races[side] == 0 ? "BBHX" : "BBOX", side, x - 6, y - 4, 60);
     }
     {
         int x = 0, y = 0;

@@ -181,4 +181,44 @@ TEST_F(Transmute, NothingIsSentForMoreThanTheSideHolds) {
     EXPECT_EQ(static_cast<TransmuteDialog*>(Installed())->closeAfterConvert, 0);
 }
 
+TEST_F(Transmute, TheMessagesCarryTheSideAndGoldMetalStoneCrystalByteForByte) {
+    SetHolding(2, 300);  // stone
+    EXPECT_TRUE(TransmuteResources(side, 2, 3, 200, 70));
+    ASSERT_EQ(Sent().size(), 2u);
+    // Header first, then the payload: side, gold, metal, stone, crystal.
+    const std::vector<uint8_t> take(Sent()[0].end() - 10, Sent()[0].end());
+    const std::vector<uint8_t> give(Sent()[1].end() - 10, Sent()[1].end());
+    EXPECT_EQ(tess::bytes::LoadU16(Sent()[0].data()), 510);
+    EXPECT_EQ(tess::bytes::LoadU16(Sent()[1].data()), 509);
+    const uint8_t s = static_cast<uint8_t>(side);
+    EXPECT_EQ(take, (std::vector<uint8_t>{s, 0, 0, 0, 0, 0, 200, 0, 0, 0}));
+    EXPECT_EQ(give, (std::vector<uint8_t>{s, 0, 0, 0, 0, 0, 0, 0, 140, 0}));
+}
+
+TEST_F(Transmute, NoPercentageConvertsNothingAndALongTitleIsCut) {
+    SetHolding(0, 500);
+    TransmuteDialog none("Transmute", 0, true);
+    Choose(&none, 0, 1, 5);
+    EXPECT_EQ(none.canConvert, 1);
+    EXPECT_EQ(none.ComputeTransmuteAmount(), 0);
+    const std::string title(60, 'x');
+    TransmuteDialog cut(title, 50, false);
+    EXPECT_EQ(cut.title, title.substr(0, 39));
+}
+
+TEST_F(Transmute, AStoredChoiceConvertsFromTheFirstRefreshOn) {
+    GetTransmuteChoice() = TransmuteChoice{0, 1, 1, 100};
+    SetHolding(0, 100);
+    auto* d = Install<TransmuteDialog>("Transmute", 50, false);
+    EXPECT_EQ(d->canConvert, 0);
+    InterfaceEvent tick = At(ev::Tick, 0, 0);
+    tick.time = d->nextRefresh;
+    d->OnTick(&tick);
+    EXPECT_EQ(d->canConvert, 0) << "not before the refresh time has passed";
+    tick.time = d->nextRefresh + 1;
+    d->OnTick(&tick);
+    EXPECT_EQ(d->canConvert, 1);
+    EXPECT_EQ(d->nextRefresh, tick.time + 1000);
+}
+
 }  // namespace

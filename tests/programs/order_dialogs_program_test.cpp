@@ -1,0 +1,189 @@
+// The order dialogs in the sample battle as a person uses them: the real game on a copy of the
+// sample content, entered through the menu's skirmish choice; the peasant's build button opens
+// the building dialog, a chosen building follows the pointer as a ghost, and a click on open
+// ground sends the peasant to build it; the damaged barracks' repair button opens the repair
+// dialog; the script list and the players dialog open from the panel.
+#include <gtest/gtest.h>
+
+#include "tests/programs/battle_run.h"
+
+namespace {
+
+using namespace tess_test;
+
+// At 800 x 600 the command grid starts at (649, 453) with 43-pixel steps, icons 8 pixels in.
+Area IconCell(int slot) {
+    return Area{649 + 43 * (slot % 3) + 8, 453 + 43 * (slot / 3) + 8, 32, 32};
+}
+constexpr Area GridArea{649, 453, 134, 134};
+// Greenfield's middle side-0 unit, the peasant, at (400, 348); its build button is the first
+// ability slot, 6.
+constexpr int PeasantX = 400, PeasantY = 348;
+constexpr int BuildButtonSlot = 6;
+// The building dialog at 800 x 600: 528 x 436 at (256, 20), its cells 98 pixels square from
+// (64, 75); the first cell offers the keep, which costs nothing.
+constexpr Area DialogArea{276, 60, 488, 30};
+constexpr int KeepCellX = 256 + 64 + 49, KeepCellY = 20 + 75 + 49;
+// Two points of open ground west of the keep; the ghost covers the pixels up and left of the
+// pointer (the pointer's own arrow lies down and right of it).
+constexpr int SiteX = 240, SiteY = 290;
+constexpr int OtherX = 150, OtherY = 200;
+Area AboveLeft(int x, int y) {
+    return Area{x - 40, y - 40, 20, 20};
+}
+// Where the peasant stands once it has walked to the site.
+constexpr Area ArrivalArea{215, 285, 50, 50};
+
+bool IsFigureDark(int r, int g, int b) {
+    return r < 50 && g < 50 && b < 50;
+}
+
+// A dialog's frame colour: the colour at the middle of a strip of the frame.
+struct FrameColour {
+    int r = -1, g = -1, b = -1;
+    bool operator()(int pr, int pg, int pb) const { return pr == r && pg == g && pb == b; }
+};
+// Waits until nine tenths of the strip show one colour, the frame's.
+bool WaitForFrame(BattleRun& run, Area strip, FrameColour& frame) {
+    const Area centre{strip.x + strip.width / 2, strip.y + strip.height / 2, 1, 1};
+    return run.WaitFor(
+        [&] {
+            run.Count(centre, [&](int r, int g, int b) {
+                frame = FrameColour{r, g, b};
+                return true;
+            });
+            const int all = run.Count(strip, [](int, int, int) { return true; });
+            return run.Count(strip, frame) > all * 9 / 10;
+        },
+        20);
+}
+
+// Waits until a slot of the command grid shows its icon.
+bool ButtonShown(BattleRun& run, int slot) {
+    return run.WaitForPixels(
+        IconCell(slot), [](int r, int g, int b) { return r + g + b > 150; }, 200, 10);
+}
+
+// Closes the scenario's description box that the battle opens with, then selects what stands at
+// a point and waits until the command panel shows its buttons.
+::testing::AssertionResult Select(BattleRun& run, int x, int y) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (run.Click(400, 150, 1) != 0) return ::testing::AssertionFailure() << "xdotool failed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t name = run.Hash(GridArea);
+    if (run.Click(x, y, 1) != 0) return ::testing::AssertionFailure() << "xdotool failed";
+    if (!run.WaitForChange(GridArea, name, 10)) {
+        return ::testing::AssertionFailure() << "nothing selected\n" << run.Diagnostics();
+    }
+    run.MoveTo(400, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle(90));
+    ASSERT_TRUE(Select(run, PeasantX, PeasantY));
+    EXPECT_LT(run.Count(ArrivalArea, IsFigureDark), 10) << "nobody at the site yet";
+
+    // The build button opens the dialog over the battle view: its frame fills the strip above
+    // the cells.
+    ASSERT_TRUE(ButtonShown(run, BuildButtonSlot)) << "no build button";
+    ASSERT_EQ(run.Click(IconCell(BuildButtonSlot).x + 16, IconCell(BuildButtonSlot).y + 16, 1), 0);
+    FrameColour frame;
+    ASSERT_TRUE(WaitForFrame(run, DialogArea, frame)) << "no building dialog\n"
+                                                      << run.Describe(DialogArea, "frame", frame);
+
+    // The keep chosen: the dialog closes and the keep's ghost follows the pointer.
+    const uint64_t site = run.Hash(AboveLeft(SiteX, SiteY));
+    const uint64_t other = run.Hash(AboveLeft(OtherX, OtherY));
+    ASSERT_EQ(run.Click(KeepCellX, KeepCellY, 1), 0);
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(DialogArea, frame) < 100; }, 5))
+        << "the dialog stayed open";
+    run.MoveTo(OtherX, OtherY);
+    EXPECT_TRUE(run.WaitForChange(AboveLeft(OtherX, OtherY), other, 5)) << "no ghost";
+    run.MoveTo(SiteX + 2, SiteY);
+    run.MoveTo(SiteX, SiteY);
+    EXPECT_TRUE(run.WaitForChange(AboveLeft(SiteX, SiteY), site, 5)) << "the ghost did not follow";
+    EXPECT_TRUE(run.WaitFor([&] { return run.Hash(AboveLeft(OtherX, OtherY)) == other; }, 5))
+        << "the ghost stayed behind";
+
+    // A click on the ground sends the peasant there to build.
+    ASSERT_EQ(run.Click(SiteX, SiteY, 1), 0);
+    run.MoveTo(600, 200);
+    EXPECT_TRUE(run.WaitForPixels(ArrivalArea, IsFigureDark, 40, 20))
+        << "the peasant did not walk to the site\n"
+        << run.Describe(ArrivalArea, "dark", IsFigureDark);
+    run.CloseAndExpectCleanExit();
+}
+
+// Side 0's damaged barracks: its repair button (slot 6) opens the repair dialog.
+constexpr int BarracksX = 208, BarracksY = 136;
+constexpr int RepairButtonSlot = 6;
+// The repair dialog at 800 x 600: 400 x 431 at (380, 12); the strip above its offers (below the
+// battle view's message box, whose colour the sample frame shares), and the normal offer from
+// (46, 72).
+constexpr Area RepairStrip{400, 50, 360, 25};
+constexpr int NormalOfferX = 380 + 100, NormalOfferY = 12 + 100;
+constexpr int CloseX = 380 + 91 + 15, CloseY = 12 + 369 + 15;
+
+TEST(ProgramOrderDialogs, TheRepairButtonOfADamagedBuildingOpensTheRepairDialog) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle(90));
+    ASSERT_TRUE(Select(run, BarracksX, BarracksY));
+    ASSERT_TRUE(ButtonShown(run, RepairButtonSlot)) << "no repair button";
+    ASSERT_EQ(run.Click(IconCell(RepairButtonSlot).x + 16, IconCell(RepairButtonSlot).y + 16, 1),
+              0);
+    FrameColour frame;
+    ASSERT_TRUE(WaitForFrame(run, RepairStrip, frame)) << "no repair dialog\n"
+                                                       << run.Describe(RepairStrip, "frame", frame);
+    // The battle starts with 20 of each resource: the normal offer (60 gold for 40 % damage)
+    // cannot be paid, so a click on it leaves the dialog open; the close button closes it.
+    ASSERT_EQ(run.Click(NormalOfferX, NormalOfferY, 1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_GT(run.Count(RepairStrip, frame), 100) << "the dialog closed on an offer it refused";
+    ASSERT_EQ(run.Click(CloseX, CloseY, 1), 0);
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(RepairStrip, frame) < 100; }, 5))
+        << "the close button did not close the dialog";
+    run.CloseAndExpectCleanExit();
+}
+
+// The peasant's script button (slot 5) opens the unit script list at the pointer, kept inside
+// the battle view: at 800 x 600 it stands at (412, 202) and is 200 pixels wide; Esc closes it.
+// The panel's players button opens the players dialog at (380, 12); Esc closes it too.
+constexpr int ScriptButtonSlot = 5;
+constexpr Area ScriptListArea{432, 240, 160, 120};
+constexpr int PlayersButtonX = 624, PlayersButtonY = 499;
+constexpr Area PlayersStrip{400, 46, 360, 20};
+
+TEST(ProgramOrderDialogs, TheScriptListAndThePlayersDialogOpenFromThePanelAndEscCloses) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle(90));
+    ASSERT_TRUE(Select(run, PeasantX, PeasantY));
+    const uint64_t field = run.Hash(ScriptListArea);
+    ASSERT_TRUE(ButtonShown(run, ScriptButtonSlot)) << "no script button";
+    ASSERT_EQ(run.Click(IconCell(ScriptButtonSlot).x + 16, IconCell(ScriptButtonSlot).y + 16, 1),
+              0);
+    run.MoveTo(100, 100);
+    ASSERT_TRUE(run.WaitForChange(ScriptListArea, field, 5)) << "no script list";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t list = run.Hash(ScriptListArea);
+    run.Key("Escape");
+    EXPECT_TRUE(run.WaitForChange(ScriptListArea, list, 5)) << "Esc did not close the list";
+
+    ASSERT_EQ(run.Click(PlayersButtonX, PlayersButtonY, 1), 0);
+    FrameColour frame;
+    ASSERT_TRUE(WaitForFrame(run, PlayersStrip, frame))
+        << "no players dialog\n"
+        << run.Describe(PlayersStrip, "frame", frame);
+    run.MoveTo(100, 100);
+    run.Key("Escape");
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(PlayersStrip, frame) < 100; }, 5))
+        << "Esc did not close the players dialog";
+    run.CloseAndExpectCleanExit();
+}
+
+}  // namespace
