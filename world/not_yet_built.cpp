@@ -15,7 +15,6 @@
 #include "world/units/build_options.h"
 #include "world/units/unit.h"
 
-void PlaceScorchMark(int, int) {}
 bool HasWardAbility(const Unit*) {
     return false;
 }

@@ -34,7 +34,8 @@ class Building;
 // made and 0 when it was refused (map/effects).
 class MapSprite;
 int SpawnMapEffect(uint32_t code, int variant, int x, int y, const MapSprite* owner = nullptr);
-// The battle map's scorch mark on a cell (nothing while the map effects do not exist).
+// The battle map's scorch mark on a cell, when the map effects exist and define one (built in
+// world/missiles/missile_flight.cpp).
 void PlaceScorchMark(int x, int y);
 // The ward of the combat records.
 bool HasWardAbility(const Unit* unit);
