@@ -181,18 +181,11 @@ bool IsBuildingConversionRunning(const WorldObject* object);
 int GetSideAILevel(int side);
 // The side's owned codes and technology counters.
 void LowerTechCounter(int side, uint32_t code);
-// Per-side statistics events.
-inline constexpr int GameEventBuildingCompleted = 3;
-inline constexpr int GameEventBuildingLost = 4;
-inline constexpr int GameEventBuildingKilled = 5;
-void CountGameEvent(int side, int kind, const WorldObject* object);
 // Scenario events and the campaign: quest counters, the side's campaign bonus for units, and the
 // preparation of a quest for a side (false: the quest cannot be given;
 // world/buildings/quest_availability.cpp).
 int CampaignUnitBonus(int side);
 bool PrepareQuest(int side, const uint8_t* quest, int number);
-// The products a building offers (the command panel's list): up to `max` entries.
-int ListBuildingProducts(const Building* building, ProductEntry* out, int max);
 // The control panel: an object changed (kind 1), the selection page shown, the map alert inset
 // at a cell.
 void ShowPanelSelection(int kind);
