@@ -15,13 +15,6 @@
 #include "world/units/build_options.h"
 #include "world/units/unit.h"
 
-bool HasWardAbility(const Unit*) {
-    return false;
-}
-bool IsWardActive(const Unit*) {
-    return false;
-}
-
 int GetHeroSkillStatBonus(const Unit*) {
     return 0;
 }
@@ -47,9 +40,6 @@ uint16_t GetGameTypeWord() {
 int16_t GetExperienceValue(const Unit* unit) {
     if (unit == nullptr || unit->IsHero()) return 0;
     return static_cast<int16_t>(unit->record.I16(unit_record::Experience));
-}
-void SetUnitWard(Unit* unit, bool on) {
-    if (unit != nullptr && !on) unit->wardActive = 0;
 }
 void CloseHeroPopups() {}
 bool IsOnlinePlay() {

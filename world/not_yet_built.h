@@ -37,9 +37,8 @@ int SpawnMapEffect(uint32_t code, int variant, int x, int y, const MapSprite* ow
 // The battle map's scorch mark on a cell, when the map effects exist and define one (built in
 // world/missiles/missile_flight.cpp).
 void PlaceScorchMark(int x, int y);
-// The ward of the combat records.
-bool HasWardAbility(const Unit* unit);
-bool IsWardActive(const Unit* unit);
+// Built: the ward and the abilities a unit takes from its type.
+#include "world/records/unit_abilities.h"
 
 // The side's hero unit (null while none is known), and the hero values of the hero abilities and
 // combat records: the hero's leadership (stat 7 with its bonuses; built in
@@ -90,7 +89,6 @@ void UpdateQuestCounters(int kind, int side, WorldObject* victim);
 bool GainsKillValue(const Unit* unit);
 int16_t GetExperienceValue(const Unit* unit);
 bool HasItemSetBonus(int side, int set);
-void SetUnitWard(Unit* unit, bool on);
 void CloseHeroPopups();
 bool IsOnlinePlay();
 bool StoreHeroOnline();
