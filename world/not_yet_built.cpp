@@ -15,14 +15,6 @@
 #include "world/units/build_options.h"
 #include "world/units/unit.h"
 
-void PlaceScorchMark(int, int) {}
-bool HasWardAbility(const Unit*) {
-    return false;
-}
-bool IsWardActive(const Unit*) {
-    return false;
-}
-
 int GetHeroSkillStatBonus(const Unit*) {
     return 0;
 }
@@ -48,9 +40,6 @@ uint16_t GetGameTypeWord() {
 int16_t GetExperienceValue(const Unit* unit) {
     if (unit == nullptr || unit->IsHero()) return 0;
     return static_cast<int16_t>(unit->record.I16(unit_record::Experience));
-}
-void SetUnitWard(Unit* unit, bool on) {
-    if (unit != nullptr && !on) unit->wardActive = 0;
 }
 void CloseHeroPopups() {}
 bool IsOnlinePlay() {
@@ -122,36 +111,10 @@ int GetSideAILevel(int) {
     return 0;
 }
 void LowerTechCounter(int, uint32_t) {}
-void CountGameEvent(int, int, const WorldObject*) {}
 int CampaignUnitBonus(int) {
     return 0;
 }
 
-// Until the command panel lists products with their availability and prices, a building offers
-// what the production table gives its owner's race, at the list prices and times of the types.
-int ListBuildingProducts(const Building* building, ProductEntry* out, int max) {
-    if (building == nullptr || out == nullptr) return 0;
-    const uint32_t code = building->Code();
-    const int race = GetSideRace(building->owner);
-    int n = 0;
-    for (int slot = 0; slot < ProductionSlotCount && n < max; ++slot) {
-        const uint32_t product = GetProductionCode(race, code, slot);
-        if (product == 0) continue;
-        ProductEntry e;
-        e.available = 1;
-        e.code = product;
-        if (const ArmyTypeRecord* army = FindArmyType(product)) {
-            for (int r = 0; r < 4; ++r) e.cost.costs[r] = army->U16(ArmyField::ListPrices + 2 * r);
-            e.cost.time = army->U16(ArmyField::ProductionTime);
-        } else if (const BuildingTypeRecord* type = FindBuildingType(product)) {
-            for (int r = 0; r < 4; ++r)
-                e.cost.costs[r] = type->U16(BuildingField::ListPrices + 2 * r);
-            e.cost.time = type->U16(BuildingField::ConstructionTime);
-        }
-        out[n++] = e;
-    }
-    return n;
-}
 void PlayCachedSound(int) {}
 WorldObject* SearchAutoTarget(WorldObject*, int, int, int, int, int, uint8_t&) {
     return nullptr;

@@ -34,11 +34,11 @@ class Building;
 // made and 0 when it was refused (map/effects).
 class MapSprite;
 int SpawnMapEffect(uint32_t code, int variant, int x, int y, const MapSprite* owner = nullptr);
-// The battle map's scorch mark on a cell (nothing while the map effects do not exist).
+// The battle map's scorch mark on a cell, when the map effects exist and define one (built in
+// world/missiles/missile_flight.cpp).
 void PlaceScorchMark(int x, int y);
-// The ward of the combat records.
-bool HasWardAbility(const Unit* unit);
-bool IsWardActive(const Unit* unit);
+// Built: the ward and the abilities a unit takes from its type.
+#include "world/records/unit_abilities.h"
 
 // The side's hero unit (null while none is known), and the hero values of the hero abilities and
 // combat records: the hero's leadership (stat 7 with its bonuses; built in
@@ -89,7 +89,6 @@ void UpdateQuestCounters(int kind, int side, WorldObject* victim);
 bool GainsKillValue(const Unit* unit);
 int16_t GetExperienceValue(const Unit* unit);
 bool HasItemSetBonus(int side, int set);
-void SetUnitWard(Unit* unit, bool on);
 void CloseHeroPopups();
 bool IsOnlinePlay();
 bool StoreHeroOnline();
@@ -180,18 +179,11 @@ bool IsBuildingConversionRunning(const WorldObject* object);
 int GetSideAILevel(int side);
 // The side's owned codes and technology counters.
 void LowerTechCounter(int side, uint32_t code);
-// Per-side statistics events.
-inline constexpr int GameEventBuildingCompleted = 3;
-inline constexpr int GameEventBuildingLost = 4;
-inline constexpr int GameEventBuildingKilled = 5;
-void CountGameEvent(int side, int kind, const WorldObject* object);
 // Scenario events and the campaign: quest counters, the side's campaign bonus for units, and the
 // preparation of a quest for a side (false: the quest cannot be given;
 // world/buildings/quest_availability.cpp).
 int CampaignUnitBonus(int side);
 bool PrepareQuest(int side, const uint8_t* quest, int number);
-// The products a building offers (the command panel's list): up to `max` entries.
-int ListBuildingProducts(const Building* building, ProductEntry* out, int max);
 // The control panel: an object changed (kind 1), the selection page shown, the map alert inset
 // at a cell.
 void ShowPanelSelection(int kind);

@@ -44,6 +44,8 @@ struct MapEffectTables {
     int32_t timeHead = NoEffect;
     // The type numbers of the built-in types, in registration order (-1 when not registered).
     std::array<int16_t, BuiltInEffectTypes> builtIn{};
+    // The type of the fire breath's scorch mark (-1 when the data define none).
+    int16_t scorchMarkType = NoEffect;
 };
 
 // The tables (null before AllocEffectTables or after FreeEffectTables).

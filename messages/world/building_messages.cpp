@@ -181,10 +181,10 @@ void ChangeBuildingOwner(Building* b, int newOwner) {
         SpawnEffectAtCell(b->sprite->cellX, b->sprite->cellY + 6, tess::bytes::FourCC("EZ01"), 1, 0,
                           nullptr);
     }
-    CountGameEvent(newOwner, EventBuildingTaken, b);
+    CountGameEvent(b->typeIndex, EventBuildingTaken, newOwner, -1, 0);
     if (!b->HasResourceYield()) {
-        CountGameEvent(oldOwner, EventBuildingLost, b);
-        CountGameEvent(newOwner, EventBuildingGained, b);
+        CountGameEvent(b->typeIndex, EventBuildingLost, oldOwner, -1, 0);
+        CountGameEvent(b->typeIndex, EventBuildingGained, newOwner, -1, 0);
     }
     b->CancelPendingPurchase();
     StopConversion(b);

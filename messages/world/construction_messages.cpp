@@ -223,7 +223,7 @@ void HandlePlaceBuilding(const NetMessageHeader&, const uint8_t* payload, size_t
     Building* b = MakeBuilding(id, owner, code, x, y, 0);
     if (b == nullptr) return;
     b->MarkOnGrid(0);
-    if (!b->HasResourceYield()) CountGameEvent(owner, 1, b);
+    if (!b->HasResourceYield()) CountGameEvent(b->typeIndex, StatGained, owner, -1, 0);
     b->SetHitPoints(b->GetMaxHitPoints(1));
     const uint32_t lifetime = LoadU32(payload + 32);
     if (lifetime != 0) b->lifetimeEnd = GetGameClock() + lifetime;

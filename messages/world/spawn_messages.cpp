@@ -141,7 +141,7 @@ Unit* SpawnUnit(const SpawnRecord& r) {
         return nullptr;
     }
     if (r.owner == LocalSide()) PlayUnitAcknowledge(sprite, 0, 6);
-    if (r.notCounted == 0) CountGameEvent(r.owner, StatGainedKind, unit);
+    if (r.notCounted == 0) CountKill(unit->armyTypeIndex, StatGainedKind, r.owner, -1);
     sprite->PlaceSpriteAtTile(cell.x, cell.y, unit);
     unit->MarkOnGrid(0);
     if (r.experience > 0) GainExperience(unit, r.experience);

@@ -4,6 +4,7 @@ tess_add_test(world_orders_tests
             ${CMAKE_CURRENT_LIST_DIR}/orders/order_execution_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/unit_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/experience_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/units/unit_abilities_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/unit_save_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/status_pass_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/unit_helpers_test.cpp

@@ -1,11 +1,11 @@
 #include "world/buildings/building.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "audio/not_yet_built.h"
 #include "audio/sound/positional_sound.h"
+#include "battlescreen/buttons/product_lists.h"
 #include "battlescreen/not_yet_built.h"
 #include "frame/program/game_clock.h"
 #include "frontend/menu/main_menu.h"
@@ -569,13 +569,17 @@ void Building::DeliverProduct(uint32_t, bool& delivered) {
 bool Building::StartProduction(uint32_t code) {
     const char family = CodeLetter(code, 0);
     if (family != 'A' && family != 'P' && family != 'R' && family != 'B') return true;
-    ProductEntry products[ProductionSlotCount];
-    const int count = ListBuildingProducts(this, products, ProductionSlotCount);
-    const ProductEntry* entry = nullptr;
-    for (int k = 0; k < count && k < ProductionSlotCount; ++k) {
-        if (products[k].code == code && products[k].available) entry = &products[k];
+    // The code must be on offer as the command panel lists it, at a known price.
+    ProductListRecord offer;
+    ListBuildingProducts(this, offer);
+    bool offered = false;
+    for (int k = 0; k < ProductListEntries; ++k) {
+        offered =
+            offered || (offer.present[k] != 0 && offer.codes[k] == code && offer.status[k] != 0);
     }
-    if (entry == nullptr) return false;
+    ProductEntry listed;
+    if (!offered || !GetProductionCost(code, Code(), owner, listed.cost)) return false;
+    const ProductEntry* entry = &listed;
     uint32_t seconds = entry->cost.time;
     if (!IsSideComputerControlled(owner)) {
         for (int r = 0; r < 4; ++r) {
@@ -658,7 +662,7 @@ void Building::CancelQueuedPurchase(int n) {
 void Building::CompleteConstruction() {
     repairing = 0;
     nearlyDoneSound = 0;
-    CountGameEvent(owner, GameEventBuildingCompleted, this);
+    CountGameEvent(typeIndex, StatGained, owner, -1, 0);
     if (BuildingSprite* s = SpriteOf(this)) {
         s->sequence = 0;
         s->frame = 0;

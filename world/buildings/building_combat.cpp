@@ -545,7 +545,7 @@ void Building::BuildingDestroyed(WorldObject* attacker, int silent, int attacker
     const bool tutorial = GetGameMode() == 3;
     repairing = 0;
     const bool yields = HasResourceYield();
-    if (!yields && !silent) CountGameEvent(owner, GameEventBuildingLost, this);
+    if (!yields && !silent) CountGameEvent(typeIndex, StatLost, owner, -1, 0);
     // A worker inside a site steps out below it and its build order ends.
     if (working && worker != nullptr) {
         Unit* unit = worker;
@@ -570,9 +570,9 @@ void Building::BuildingDestroyed(WorldObject* attacker, int silent, int attacker
                              : nullptr;
     if (attacker == nullptr) {
         if (attackerOwner >= 0 && attackerOwner <= 5 && attackerOwner != owner)
-            CountGameEvent(attackerOwner, GameEventBuildingKilled, this);
+            CountGameEvent(typeIndex, StatKilled, attackerOwner, owner, 0);
     } else if (!silent && (attackerUnit != nullptr || attackerBuilding != nullptr)) {
-        if (!yields || tutorial) CountGameEvent(attacker->owner, GameEventBuildingKilled, this);
+        if (!yields || tutorial) CountGameEvent(typeIndex, StatKilled, attacker->owner, owner, 0);
         if (attackerUnit != nullptr) GainExperience(attackerUnit, HasBuildingValue() ? 4 : 3);
     }
     if (attacker != nullptr && !silent && !yields) {

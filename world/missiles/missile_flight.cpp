@@ -6,6 +6,7 @@
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/options_record.h"
+#include "map/effects/map_effects.h"
 #include "map/map_links.h"
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
@@ -435,6 +436,12 @@ void MissileSprite::MissileAreaHit(WorldObject* object) {
                            NetCodeSpawnUnit, p, sizeof p, DispatchNetMessage, false, false, true);
         }
     }
+}
+
+void PlaceScorchMark(int x, int y) {
+    const MapEffectTables* tables = GetMapEffectTables();
+    if (tables == nullptr || tables->scorchMarkType < 0) return;
+    SpawnMapEffectOfType(tables->scorchMarkType, x, y, nullptr);
 }
 
 void MissileSprite::BreathHitCell(int x, int y) {

@@ -192,8 +192,7 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
     nextRegenerationTick = 0;
     leadershipSelector = 0;
     mana = maxMana = 0;
-    plusFour = 0;
-    plusFourEnd = 0;
+    wardActive = 0;
     flags = 0;
     SetUnitFlags(this);
     diseasePenalty = diseased = poisoned = 0;
@@ -264,6 +263,12 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
     std::fill(std::begin(carriedIds), std::end(carriedIds), int16_t{-1});
     lastCowTime = 0;
     shotRoll = 1;
+    wardEnd = 0;
+    wardAbility = wardRequest = 0;
+    wardSprite = nullptr;
+    armyWordPair = 0;
+    aiWish = 0;
+    InitUnitAbilities(this);
     if (Rank() > 7) record.SetI16(unit_record::Rank, 7);
     waitCounter = -1;
     waiting = 0;
@@ -304,8 +309,8 @@ bool Unit::UnitUpdate(uint32_t now) {
     }
     if (actionRunning && actionEnd > actionStart && now < actionEnd) changed = true;
     if (speedBonus && now > speedBonusEnd) speedBonus = 0;
-    if (plusFour && now > plusFourEnd) {
-        plusFour = 0;
+    if (wardActive && now > wardEnd) {
+        SetUnitWard(this, false);
         changed = true;
     }
     if (secondMark && now > secondMarkEnd) {
@@ -516,6 +521,13 @@ void Unit::ResetObject() {
     if (attachedSprite != nullptr) {
         MapSprite* effect = attachedSprite;
         attachedSprite = nullptr;
+        if (sprite != nullptr) sprite->DetachChildSprite(effect);
+        effect->RemoveSprite();
+        ReleasePooledObject(effect);
+    }
+    if (wardSprite != nullptr) {
+        MapSprite* effect = wardSprite;
+        wardSprite = nullptr;
         if (sprite != nullptr) sprite->DetachChildSprite(effect);
         effect->RemoveSprite();
         ReleasePooledObject(effect);

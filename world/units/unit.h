@@ -216,7 +216,7 @@ public:
     uint32_t transformPeriod = 0;
     uint32_t transformEnd = 0;
     MapSprite* attachedSprite = nullptr;
-    // Speed bonus, lifetime, second timed mark, plus-four bonus.
+    // Speed bonus, lifetime, second timed mark.
     // The stat buff: flag, speed bonus, end time, and its resistance bonuses.
     uint8_t speedBonus = 0;
     uint8_t speedBonusAmount = 0;
@@ -226,8 +226,6 @@ public:
     uint32_t lifetimeEnd = 0;
     uint8_t secondMark = 0;
     uint32_t secondMarkEnd = 0;
-    uint8_t plusFour = 0;
-    uint32_t plusFourEnd = 0;
     uint16_t targetSize = 0;
     int16_t mana = 0;
     int16_t maxMana = 0;
@@ -255,6 +253,7 @@ public:
     uint8_t wardActive = 0;
     uint8_t wardAbility = 0;
     uint32_t wardEnd = 0;
+    MapSprite* wardSprite = nullptr;
     uint8_t abilityMark = 0;
     uint16_t impactSoundKind = 0;
     uint16_t threatValue = 0;

@@ -148,7 +148,7 @@ int16_t GetCombatValue(const Unit* unit, int mode) {
     if (Bit(f, 23) && PlayerHasSpeciality(unit->owner, 67)) v += 4;
     v += FindStrongestEffect(unit, 1);
     if (unit->IsHero()) v += CampaignCombatBonus(unit->owner) + SumHeroItemBonus(unit->owner, 1);
-    if (unit->plusFour) v += 4;
+    if (unit->wardActive) v += 4;
     if (unit->transformActive && unit->transformKind == 2) v += 6;
     const Unit* hero = GetSideHeroUnit(unit->owner);
     if (hero != nullptr && hero->GetHitPoints() >= 1 && !unit->IsHero()) {
@@ -184,7 +184,7 @@ int16_t GetSpeed(const Unit* unit, int mode) {
     if (Bit(f, 23) && PlayerHasSpeciality(unit->owner, 67)) v += 2;
     if (unit->IsHero()) v += CampaignSpeedBonus(unit->owner) + SumHeroItemBonus(unit->owner, 5);
     if (unit->speedBonus) v += unit->speedBonusAmount;
-    if (unit->plusFour) v += 4;
+    if (unit->wardActive) v += 4;
     if (!unit->IsHero()) v += TypeBonus(unit, 1);
     if (unit->transformActive && unit->transformKind == 2) v += 4;
     if (condition & ConditionCapValues) v = std::min(v, static_cast<int>(start));

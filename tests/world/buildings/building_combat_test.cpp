@@ -6,6 +6,7 @@
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
+#include "world/sides/sides_state.h"
 #include "world/units/unit.h"
 
 using building_test::BuildingWorld;
@@ -32,6 +33,31 @@ protected:
         b->ApplyBuildingDamage(attacker, damage);
     }
 };
+
+TEST_F(WorldBuildingCombat, CompletionLossAndKillReachTheSidesStatistics) {
+    for (int side : {0, 1}) SetSidePresent(side, true);
+    ResetStatistics();
+    AddType("BHBA", 3, 3, 100);
+    Building* b = Make("BHBA", 0, 10, 10);
+    Unit* attacker = world->AddUnit("AHSW", 1, 14, 10);
+    ASSERT_TRUE(b && attacker);
+    const size_t type = b->typeIndex;
+    b->CompleteConstruction();
+    b->BuildingDestroyed(attacker, 0, attacker->owner);
+    const SideStatisticsState& stats = GetSidesState().statistics;
+    const SideBuildingStatistics& own = stats.buildings[0];
+    const SideBuildingStatistics& enemy = stats.buildings[1];
+    EXPECT_EQ(own.gained, 1);
+    EXPECT_EQ(own.gainedByType[type], 1);
+    EXPECT_EQ(own.lost, 1);
+    EXPECT_EQ(own.standingByType[type], 0);
+    EXPECT_EQ(own.destroyed, 0);
+    EXPECT_EQ(enemy.destroyed, 1);
+    EXPECT_EQ(enemy.destroyedByType[type], 1);
+    EXPECT_EQ(enemy.destructionMatrix[0][0], 1);
+    EXPECT_EQ(enemy.destructionMatrix[0][1 + type], 1);
+    EXPECT_EQ(enemy.lost, 0);
+}
 
 TEST_F(WorldBuildingCombat, TablesOfShotIntervalsAndHitChances) {
     EXPECT_EQ(ShotIntervalForRate(0), 6000);

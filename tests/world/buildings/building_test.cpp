@@ -8,6 +8,7 @@
 #include "tests/world/buildings/building_fixture.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
 #include "world/types/type_tables_state.h"
 
 using building_test::BuildingWorld;
@@ -144,6 +145,9 @@ TEST_F(WorldBuildingProduction, CancellingQueuedPurchases) {
 TEST_F(WorldBuildingProduction, UpgradesAndResearchGoToEveryMachine) {
     GetTypeTablesState().buildings.productions[0].products[3] = FourCC("BHBB");
     AddType("BHBB");
+    // Research has its price now that the product list is the command panel's.
+    const int16_t stock[4] = {1000, 1000, 1000, 1000};
+    AddPlayerResources(0, stock);
     for (const char* code : {"PHUP", "BHBB"}) {
         ASSERT_TRUE(barracks->StartProduction(FourCC(code))) << code;
     }

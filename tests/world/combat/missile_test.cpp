@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "frame/program/game_clock.h"
+#include "frontend/options_record.h"
+#include "map/effects/map_effects.h"
+#include "map/map_links.h"
+#include "map/map_operations.h"
+#include "map/view/map_view.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/combat/combat_fixture.h"
@@ -155,6 +160,54 @@ TEST_F(WorldCombatMissiles, ABreathBurnsAtMostEightObjects) {
     for (Unit* u : victims) hurt += u->GetHitPoints() < 100 ? 1 : 0;
     EXPECT_EQ(hurt, 8);
     ReleasePooledObject(breath);
+}
+
+TEST_F(WorldCombatMissiles, ABreathScorchesItsCellsExceptOnWaterAndRockKinds) {
+    const OptionsRecord saved = GetProgramOptions().options;
+    GetProgramOptions().options.mapEffects = 1;
+    struct Case {
+        uint8_t terrainKind;
+        bool scorchDefined;
+        bool marked;
+    };
+    const Case cases[] = {{0, true, true},  {2, true, true},  {3, true, false}, {5, true, false},
+                          {6, true, false}, {7, true, false}, {0, false, false}};
+    int row = 2;
+    for (const Case& c : cases) {
+        row += 3;  // each case's dragon on a row of its own
+        MapView& view = *GetMapView();
+        view.tileCount = 1;
+        for (TileCell& cell : view.tiles[0].cells) cell = {0, c.terrainKind, 1, 0};
+        ASSERT_TRUE(AllocEffectTables(128, 2048));
+        MapEffectTables& tables = *GetMapEffectTables();
+        if (c.scorchDefined) {
+            tables.scorchMarkType =
+                static_cast<int16_t>(RegisterEffectType(FourCC("EDSC"), 0, 0, false, true, 4, 40));
+        }
+        Unit* dragon = AddFighter("AHSW", 0, 5, row, 3);
+        ASSERT_NE(dragon, nullptr);
+        MissileSprite* breath =
+            AllocMissileEx(FourCC("EMF1"), dragon->sprite, 15, row, 0, 0, 0, 0, 0, -1, -1, -1);
+        ASSERT_NE(breath, nullptr);
+        breath->SetMissileDamage(2, 40);
+        breath->LaunchMissile();
+        Fly(breath);
+        int marks = 0;
+        for (const MapEffectInstance& e : tables.instances) {
+            if (e.inUse == 0) continue;
+            ++marks;
+            EXPECT_EQ(e.type, tables.scorchMarkType);
+            EXPECT_EQ(e.owner, nullptr) << "a scorch mark outlives the breath";
+        }
+        if (c.marked) {
+            EXPECT_GT(marks, 0) << "kind " << int(c.terrainKind);
+        } else {
+            EXPECT_EQ(marks, 0) << "kind " << int(c.terrainKind) << " defined " << c.scorchDefined;
+        }
+        ReleasePooledObject(breath);
+    }
+    FreeEffectTables();
+    GetProgramOptions().options = saved;
 }
 
 TEST_F(WorldCombatMissiles, AMeteorHurtsEverySideInItsSquareItsOwnIncluded) {
