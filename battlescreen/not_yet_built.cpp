@@ -24,9 +24,5 @@ bool GetCampaignMessage(std::string&) {
 // The online service does not exist yet: nothing is reported.
 void ReportOnlineVictory() {}
 void ReportOnlineDefeat() {}
-// The hero roster does not start games yet.
-uint8_t GetRosterFlag() {
-    return 0;
-}
 // No item choice exists yet: the item stays with the reward.
 void GiveItemToHero(const ItemRecord&) {}

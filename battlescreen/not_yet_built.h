@@ -57,8 +57,6 @@ void GiveRewardProvince(int16_t province, int16_t race);
 // The online service's outcome report of a battle (sends nothing outside its games).
 void ReportOnlineVictory();
 void ReportOnlineDefeat();
-// Whether the game was started through the hero roster.
-uint8_t GetRosterFlag();
 // The campaign's victory steps after a won campaign battle.
 void ApplyCampaignVictory();
 void AddProvinceIncome();

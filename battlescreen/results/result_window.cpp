@@ -23,6 +23,7 @@
 #include "heroes/creation/class_page.h"
 #include "heroes/creation/profession_page.h"
 #include "heroes/not_yet_built.h"
+#include "heroes/roster/hero_roster.h"
 #include "heroes/sheet/hero_editor.h"
 #include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
