@@ -12,8 +12,8 @@
 #include "sample/graphics/menu_pictures.h"
 #include "sample/graphics/minimap_pictures.h"
 #include "sample/graphics/panel_pictures.h"
-#include "sample/graphics/roster_pictures.h"
 #include "sample/graphics/result_pictures.h"
+#include "sample/graphics/roster_pictures.h"
 #include "sample/graphics/sample_text.h"
 
 namespace {

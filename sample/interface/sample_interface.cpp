@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "sample/interface/sample_roster.h"
 #include "sample/interface/sample_results.h"
+#include "sample/interface/sample_roster.h"
 
 namespace {
 
