@@ -331,7 +331,7 @@ void OpenHeroPanel() {
         FormatText(PageText(PanelGroup, 0), {race}),
         FormatText(PageText(PanelGroup, 1), {HeroClassName(hero)}),
         FormatText(PageText(PanelGroup, 2), {HeroProfessionName(hero)}),
-        FormatText(PageText(PanelGroup, 3), {static_cast<int>(hero.level)}),
+        FormatText(PageText(PanelGroup, 3), {std::to_string(hero.level)}),
     };
     for (int32_t row = 0; row < 4; ++row)
         ui->SetControlText(W, PanelLines, row, lines[row].c_str());

@@ -31,8 +31,10 @@ void AddTexts(std::vector<std::vector<std::string>>& g) {
     g[128] = {"Start a game with this hero", "Make a new hero",
               "Show the hero before",        "Show the next hero",
               "Go on with the saved game",   "Return to the main menu"};
-    g[224] = {"Race: %s", "Class: %s",  "Profession: %s", "Level: %d",
-              "Skills",   "Attributes", "Schools"};
+    // Shared with the set-up's computer hero page and hero popup, which give the level as text
+    // (a number or "automatic").
+    g[224] = {"Race: %s", "Class: %s",   "Profession: %s", "Level: %s",
+              "Hero",     "Personality", "Statistics"};
     g[CaptionGroup] = {"Race",    "Level",     "Class",      "Profession",
                        "Battles", "Victories", "Experience", "Next level"};
     g[DialogGroup] = {"This hero has a saved game.",
