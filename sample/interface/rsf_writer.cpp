@@ -1,5 +1,6 @@
 #include "sample/interface/rsf_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -165,6 +166,20 @@ std::string WriteInterfaceTexts(const File& file) {
         }
     }
     return out;
+}
+
+void DefineOnce(File& file, const Definition& definition) {
+    const bool known = std::any_of(file.definitions.begin(), file.definitions.end(),
+                                   [&](const Definition& e) { return e.id == definition.id; });
+    if (!known) file.definitions.push_back(definition);
+}
+
+void FillEmptyTexts(File& file, size_t group, const std::vector<std::string>& texts) {
+    if (file.textGroups.size() <= group) file.textGroups.resize(group + 1);
+    std::vector<std::string>& g = file.textGroups[group];
+    if (g.size() < texts.size()) g.resize(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (g[i].empty()) g[i] = texts[i];
 }
 
 }  // namespace rsf

@@ -91,6 +91,12 @@ Definition Shape(int32_t id, int32_t style, int32_t width, int32_t height, int32
                  int32_t second = 0, int32_t third = 0);
 Definition Picture(int32_t id, int32_t style, int32_t width, int32_t height, int32_t picture = 0);
 
+// Adds a control definition unless one with its id is already there: several screens of the
+// sample share controls, and the first screen to define one keeps it.
+void DefineOnce(File& file, const Definition& definition);
+// Fills the texts of a group that are still empty, leaving those another screen set.
+void FillEmptyTexts(File& file, size_t group, const std::vector<std::string>& texts);
+
 std::vector<uint8_t> WriteInterfaceFile(const File& file);
 // One line per text, group after group: a nine-character prefix, then the text.
 std::string WriteInterfaceTexts(const File& file);

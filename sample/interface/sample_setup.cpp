@@ -37,9 +37,7 @@ constexpr int32_t PreviewPicture = 21568;    // shows display picture 430, the s
 constexpr int32_t FirstNoticeLabel = 20110;  // 20110-20118: one label per notice text
 
 void Define(rsf::File& f, const rsf::Definition& d) {
-    const bool known = std::any_of(f.definitions.begin(), f.definitions.end(),
-                                   [&](const rsf::Definition& e) { return e.id == d.id; });
-    if (!known) f.definitions.push_back(d);
+    rsf::DefineOnce(f, d);
 }
 
 void SetGroup(rsf::File& f, size_t group, std::vector<std::string> texts) {

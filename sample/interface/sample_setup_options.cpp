@@ -23,18 +23,11 @@ constexpr int32_t RuleFlagsFrame = 21573;
 constexpr int32_t WarningText = 20125;
 
 void Define(rsf::File& f, const rsf::Definition& d) {
-    const bool known = std::any_of(f.definitions.begin(), f.definitions.end(),
-                                   [&](const rsf::Definition& e) { return e.id == d.id; });
-    if (!known) f.definitions.push_back(d);
+    rsf::DefineOnce(f, d);
 }
 
-// Fills the texts of a group that are still empty, leaving those another screen set.
 void FillGroup(rsf::File& f, size_t group, const std::vector<std::string>& texts) {
-    if (f.textGroups.size() <= group) f.textGroups.resize(group + 1);
-    std::vector<std::string>& g = f.textGroups[group];
-    if (g.size() < texts.size()) g.resize(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-        if (g[i].empty()) g[i] = texts[i];
+    rsf::FillEmptyTexts(f, group, texts);
 }
 
 void AddTexts(rsf::File& f) {
