@@ -119,7 +119,7 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
 }
 
 // Side 0's damaged barracks: its repair button (slot 6) opens the repair dialog.
-constexpr int BarracksX = 208, BarracksY = 136;
+constexpr int BarracksX = 560, BarracksY = 280;
 constexpr int RepairButtonSlot = 6;
 // The repair dialog at 800 x 600: 400 x 431 at (380, 12); the strip above its offers (below the
 // battle view's message box, whose colour the sample frame shares), and the normal offer from
