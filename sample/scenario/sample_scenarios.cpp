@@ -272,9 +272,10 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
         WriteBuilding(w, kit.keep, side, x, y);
         WriteBuilding(w, kit.works, side, x + 6, y - 4);
         for (int t = 0; t < 3; ++t) WriteUnit(w, kit.troops[t], side, x - 3 + 3 * t, y + 5);
-        // A barracks that took damage, for the repair of side 0's buildings; it stands east of
-        // the item pile, whose cells and the cell below it stay open.
-        if (side == 0) WriteBuilding(w, Races[side] == 0 ? "BBHX" : "BBOX", side, x + 5, y + 2, 60);
+        // On Greenfield a barracks that took damage, for the repair of side 0's buildings; it
+        // stands east of the item pile, whose cells and the cell below it stay open.
+        if (side == 0 && s.name == "Greenfield")
+            WriteBuilding(w, Races[side] == 0 ? "BBHX" : "BBOX", side, x + 5, y + 2, 60);
     }
     {
         int x = 0, y = 0;
