@@ -9,8 +9,6 @@
 bool HasBrewFlag(const Unit*) {
     return false;
 }
-// The healing spell of buildings is not built yet.
-void CastMajorHealing(Building*, int) {}
 // No campaign exists yet: no reward, no province, no campaign message.
 bool GetCampaignReward(CampaignReward&) {
     return false;

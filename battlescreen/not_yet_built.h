@@ -44,8 +44,6 @@ bool HasBrewFlag(const Unit* unit);
 bool OpenBuildingDialog(const ProductListRecord& record);
 bool OpenRepairDialog(Building* building);
 bool OpenUnitScriptDialog(int32_t x, int32_t y);
-// The major healing around a building.
-void CastMajorHealing(Building* building, int power);
 
 // --- what the end of a battle calls of parts not built yet
 struct CampaignReward;

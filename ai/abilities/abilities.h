@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "ai/abilities/hero_abilities.h"
+
 class Building;
 class Unit;
 class WorldObject;
@@ -52,5 +54,7 @@ struct AbilityPassState {
     std::array<uint32_t, 7> nextAbilityTime{};
     std::array<uint32_t, 7> nextRepairTime{};
     std::array<int16_t, 7> idleRepairPasses{};
+    // The heroes' spell kits, made once a battle.
+    HeroAbilityKits heroKits;
 };
 void ResetAbilityPasses();

@@ -264,8 +264,7 @@ constexpr CodeRoutines Dispatch[] = {
     {{"AMMX"}, {25, 16}, {2}},    {{"AONX"}, {12}, {11, 2}},    {{"AWNX"}, {12}, {11}},
     {{"AUBX"}, {28}, {}},         {{"AUGX"}, {}, {19}},         {{"AVGX"}, {}, {21}},
     {{"AWJX", "AWKX"}, {7}, {}},  {{"ADOX"}, {15}, {22}},       {{"BPCA", "BPMT"}, {}, {9, 24}},
-    // "BPHE" (routine 6) stays out while a building's major healing casts nothing: the side
-    // would pay its crystal every pass for no healing.
+    {{"BPHE"}, {}, {6}},
 };
 
 const CodeRoutines* RoutinesOf(uint32_t code) {
@@ -310,8 +309,7 @@ bool UseSpecialAbility(WorldObject* object) {
     t.unit = ai_world::UnitOf(object);
     t.owner = object->owner;
     t.radius = local ? 6 : 7;
-    // The heroes' own spell use is not part of this pass yet.
-    if (t.unit != nullptr && t.unit->IsHero()) return false;
+    if (t.unit != nullptr && t.unit->IsHero()) return UseHeroAbilities(t.unit);
     if (object->sprite == nullptr) return false;
     t.x = object->sprite->cellX;
     t.y = object->sprite->cellY;
@@ -351,6 +349,7 @@ void AIUseAbilities(int side) {
     const SideRecord* record = GetSideRecord(side);
     const int level = record != nullptr ? record->aiLevel : 0;
     if ((level == 1 || level == 2) && RollDice(1, 20, 0) != 1) return;
+    if (passes.heroKits.filled == 0) InitHeroAbilityKits();
     const ObjectRegistry* registry = GetObjectRegistry();
     bool used = false;
     for (WorldObject* o = registry != nullptr ? registry->sideHeads[side] : nullptr;

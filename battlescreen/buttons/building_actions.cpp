@@ -10,6 +10,7 @@
 #include "battlescreen/not_yet_built.h"
 #include "frontend/options_record.h"
 #include "heroes/not_yet_built.h"
+#include "heroes/spells/spell_entry_points.h"
 #include "interface/dialogs/popup_dialog.h"
 #include "interface/dialogs/transmute_dialog.h"
 #include "interface/not_yet_built.h"

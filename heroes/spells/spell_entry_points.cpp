@@ -1,6 +1,11 @@
 #include "heroes/spells/spell_entry_points.h"
 
+#include <vector>
+
 #include "heroes/spells/spell_casting.h"
+#include "heroes/spells/spell_routines.h"
+#include "messages/authority/authority.h"
+#include "world/objects/world_object.h"
 
 namespace {
 
@@ -84,4 +89,11 @@ bool CastDaemongate(Unit* caster, int power, int x, int y, int32_t planValue) {
 }
 bool CastStonecall(Unit* caster, int power, int x, int y, int32_t planValue) {
     return CastAt(caster, 82, power, x, y, planValue);
+}
+bool CastMajorHealing(WorldObject* caster, int power) {
+    if (caster == nullptr || !IsUnitRunLocally(caster)) return false;
+    std::vector<SpellEffectRecord> records;
+    if (!BuildObjectSpellEffects(caster, 10, power, records)) return false;
+    for (const SpellEffectRecord& r : records) PostSpellEffect(r);
+    return true;
 }

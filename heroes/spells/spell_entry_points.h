@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Unit;
+class WorldObject;
 
 bool CastHealGroup(Unit* caster, int power);
 bool CastCallLightning(Unit* caster, int power);
@@ -29,3 +30,6 @@ bool CastRaiseZombie(Unit* caster, int power, int x, int y, int32_t planValue);
 bool CastSummonImp(Unit* caster, int power, int x, int y, int32_t planValue);
 bool CastDaemongate(Unit* caster, int power, int x, int y, int32_t planValue);
 bool CastStonecall(Unit* caster, int power, int x, int y, int32_t planValue);
+// Major Healing from any caster, a building too (the temple's healing): every hurt friendly unit
+// of the map; false when nothing was posted (the caster is not run here).
+bool CastMajorHealing(WorldObject* caster, int power);

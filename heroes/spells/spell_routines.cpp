@@ -312,6 +312,37 @@ void SetArea(SpellEffectRecord& r, const SpellRow& row, const Unit* caster, int 
     r.radius = static_cast<uint8_t>(std::min(radius, 255));
 }
 
+// The fields every record of a row carries, before its area and its special work.
+SpellEffectRecord RecordOfRow(const SpellRow& row, uint32_t casterId, int side, int spell, int p) {
+    SpellEffectRecord r;
+    r.casterId = static_cast<uint16_t>(casterId);
+    r.side = static_cast<uint8_t>(side);
+    r.spell = static_cast<uint8_t>(spell);
+    r.sound = row.sound;
+    r.sideFilter = static_cast<uint8_t>(row.sides[p]);
+    r.objectFilter = row.objects;
+    r.casterAllowed = row.casterAllowed;
+    r.lifeFilter = row.life;
+    r.excludedFlags = row.excluded;
+    r.requiredFlags = row.required;
+    r.slotCount = static_cast<uint8_t>(row.slots[p]);
+    for (int w = 0; w < 6; ++w) {
+        r.slots[0][w] = row.slot0[w][p];
+        r.slots[1][w] = row.slot1[w][p];
+    }
+    r.visualCode = Code(row.visual);
+    r.duration = static_cast<uint32_t>(row.seconds[p]) * 1000u;
+    r.casterEffect = Code(row.cast);
+    r.targetEffect = Code(row.onTarget);
+    r.kind = static_cast<uint16_t>(row.kind[p]);
+    r.colour = row.colour;
+    r.A() = static_cast<uint16_t>(row.a[p]);
+    r.B() = static_cast<uint16_t>(row.b[p]);
+    r.C() = static_cast<uint16_t>(row.c[p]);
+    r.typeCode = Code(row.type);
+    return r;
+}
+
 bool HeroAlive(int side) {
     const Unit* hero = GetSideHeroUnit(side);
     return hero != nullptr && hero->GetHitPoints() > 0;
@@ -435,32 +466,7 @@ bool BuildSpellEffects(Unit* caster, int spell, int power, const uint32_t params
     const int planX = static_cast<int>(params[2] & 0xFFFF),
               planY = static_cast<int>(params[2] >> 16);
 
-    SpellEffectRecord r;
-    r.casterId = static_cast<uint16_t>(caster->id);
-    r.side = static_cast<uint8_t>(side);
-    r.spell = static_cast<uint8_t>(spell);
-    r.sound = row.sound;
-    r.sideFilter = static_cast<uint8_t>(row.sides[p]);
-    r.objectFilter = row.objects;
-    r.casterAllowed = row.casterAllowed;
-    r.lifeFilter = row.life;
-    r.excludedFlags = row.excluded;
-    r.requiredFlags = row.required;
-    r.slotCount = static_cast<uint8_t>(row.slots[p]);
-    for (int w = 0; w < 6; ++w) {
-        r.slots[0][w] = row.slot0[w][p];
-        r.slots[1][w] = row.slot1[w][p];
-    }
-    r.visualCode = Code(row.visual);
-    r.duration = static_cast<uint32_t>(row.seconds[p]) * 1000u;
-    r.casterEffect = Code(row.cast);
-    r.targetEffect = Code(row.onTarget);
-    r.kind = static_cast<uint16_t>(row.kind[p]);
-    r.colour = row.colour;
-    r.A() = static_cast<uint16_t>(row.a[p]);
-    r.B() = static_cast<uint16_t>(row.b[p]);
-    r.C() = static_cast<uint16_t>(row.c[p]);
-    r.typeCode = Code(row.type);
+    SpellEffectRecord r = RecordOfRow(row, caster->id, side, spell, p);
     SetArea(r, row, caster, p);
     if (row.kind[p] == 16) r.C() = static_cast<uint16_t>(R);
 
@@ -597,6 +603,26 @@ bool BuildSpellEffects(Unit* caster, int spell, int power, const uint32_t params
             r.A() = RollDice(1, 100, 0) >= need ? 1 : 0;
             break;
         }
+    }
+    out.push_back(r);
+    return true;
+}
+
+bool BuildObjectSpellEffects(const WorldObject* caster, int spell, int power,
+                             std::vector<SpellEffectRecord>& out) {
+    out.clear();
+    if (caster == nullptr || spell < 0 || spell >= SpellCount) return false;
+    const SpellRow& row = Rows[spell];
+    // Without a unit's aura or cell to list, only a spell that searches its own radius can come
+    // from any object.
+    if (row.area != Area::WholeMap && row.area != Area::Fixed) return false;
+    if (row.special != Special::None && row.special != Special::HealBonus) return false;
+    const int p = std::clamp(power, 0, 3);
+    const int side = caster->owner;
+    SpellEffectRecord r = RecordOfRow(row, caster->id, side, spell, p);
+    r.radius = row.area == Area::WholeMap ? 255 : row.fixedRadius;
+    if (row.special == Special::HealBonus && GetPlayerFlagTable(2, side) != 0) {
+        r.A() = static_cast<uint16_t>(r.A() + 50);
     }
     out.push_back(r);
     return true;

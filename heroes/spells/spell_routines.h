@@ -8,11 +8,17 @@
 #include "heroes/spells/spell_effect_record.h"
 
 class Unit;
+class WorldObject;
 
 // The records of a cast (Sunshine has two), in posting order; false when the spell posts
 // nothing (a refused summon, a working death ward, no corpses, a spell built elsewhere).
 bool BuildSpellEffects(Unit* caster, int spell, int power, const uint32_t params[4],
                        std::vector<SpellEffectRecord>& out);
+
+// The record of a spell that any object may cast, a building too: only spells that search their
+// own radius (the whole map or a fixed one) and need nothing of a unit; false for the others.
+bool BuildObjectSpellEffects(const WorldObject* caster, int spell, int power,
+                             std::vector<SpellEffectRecord>& out);
 
 // Posts a record to the host as message 503, executed here as well.
 void PostSpellEffect(const SpellEffectRecord& record);
