@@ -39,7 +39,7 @@ void RecordCast(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size >= PendingSpellCastSize) g_casts.push_back(ReadPendingSpellCast(payload).spell);
 }
 
-class HeroAbilities : public ai_test::AiFixture {
+class AiHeroAbilities : public ai_test::AiFixture {
 protected:
     void SetUp() override {
         AiFixture::SetUp();
@@ -83,7 +83,7 @@ protected:
 
 // The school entries by level: "above", "between" and "outside" ranges, a later entry of a slot
 // winning. School 6 writes slots 1, 3, 4, 7 and 8; the enabled word puts spell 0 in slot 4 first.
-TEST_F(HeroAbilities, ComputerKitFollowsSchoolsAndLevels) {
+TEST_F(AiHeroAbilities, ComputerKitFollowsSchoolsAndLevels) {
     struct Case {
         int level;
         std::vector<std::pair<int, int>> slots;  // slot, spell (-1 empty)
@@ -110,7 +110,7 @@ TEST_F(HeroAbilities, ComputerKitFollowsSchoolsAndLevels) {
 }
 
 // Spells 101 and 102 are the last two of the table: a level-10 chaos hero carries both.
-TEST_F(HeroAbilities, KitTakesTheTableLastSpellsAndNoCommonOnesWithoutTheEnabledWord) {
+TEST_F(AiHeroAbilities, KitTakesTheTableLastSpellsAndNoCommonOnesWithoutTheEnabledWord) {
     Hero(1, 20, 20, 10, {{10, 5}});
     InitHeroAbilityKits();
     EXPECT_EQ(Kit(1).enabled, 0);
@@ -122,7 +122,7 @@ TEST_F(HeroAbilities, KitTakesTheTableLastSpellsAndNoCommonOnesWithoutTheEnabled
 
 // The local hero's slots come from the spells its record knows (spell n is flag n - 3); the last
 // known spell of a slot's list wins. Another human side gets no kit.
-TEST_F(HeroAbilities, LocalKitTakesTheLastKnownSpellOfEachList) {
+TEST_F(AiHeroAbilities, LocalKitTakesTheLastKnownSpellOfEachList) {
     HeroRecordBytes& record = GetCurrentHeroRecord();
     for (int spell : {21, 39, 101, 15, 4}) record[hero_offset::KnownSpells + spell - 3] = 1;
     Hero(0, 20, 20, 5, {{0, 6}});
@@ -141,7 +141,7 @@ TEST_F(HeroAbilities, LocalKitTakesTheLastKnownSpellOfEachList) {
 
 // The kits are made once a battle; a hero that was not on the map then gets its kit when it
 // first acts.
-TEST_F(HeroAbilities, HeroAppearingLaterGetsItsKit) {
+TEST_F(AiHeroAbilities, HeroAppearingLaterGetsItsKit) {
     InitHeroAbilityKits();
     EXPECT_EQ(Kit(1).made, 0);
     Unit* hero = Hero(1, 20, 20, 8, {{0, 6}, {1, 6}});
@@ -154,7 +154,7 @@ TEST_F(HeroAbilities, HeroAppearingLaterGetsItsKit) {
 // Which slot a computer hero casts from: enemies call for the combat slots, the hero's wounds
 // for slot 10, and with nothing to do only peacetime slots remain, while the mana is above the
 // reserve target.
-TEST_F(HeroAbilities, StepCastsTheFirstSlotThatIsReadyAndCalledFor) {
+TEST_F(AiHeroAbilities, StepCastsTheFirstSlotThatIsReadyAndCalledFor) {
     // A spell of its own in every slot; none needs a cell or a choice.
     const int spells[HeroKitSlots] = {21, 15, 11, 64, 8, 5, 3, 25, 7, 34, 4, 26};
     struct Case {
@@ -222,7 +222,7 @@ TEST_F(HeroAbilities, StepCastsTheFirstSlotThatIsReadyAndCalledFor) {
 
 // A new reserve target lies between the current and the maximum mana; a hero above its maximum
 // keeps its mana as the target instead of rolling a die of no sides.
-TEST_F(HeroAbilities, ReserveTargetIsDrawnBetweenManaAndMaximum) {
+TEST_F(AiHeroAbilities, ReserveTargetIsDrawnBetweenManaAndMaximum) {
     Unit* hero = Hero(1, 20, 20, 8, {{0, 6}}, 300);
     PlayerHeroBlock* block = GetPlayerHeroBlock(1);
     block->mana = 120;
@@ -260,7 +260,7 @@ public:
 // Every roll gives a reward that reaches the side: an upgrade code (one in ten), one strong unit
 // (three in ten), a troop of at least two, or both kinds of unit. The giver goes back to waiting
 // and the side's quest ends.
-TEST_F(HeroAbilities, QuestRewardReachesTheSideAndTheGiverWaits) {
+TEST_F(AiHeroAbilities, QuestRewardReachesTheSideAndTheGiverWaits) {
     world->AddBuildingType("BQST", 2, 2);
     RecordingWorld recording;
     SetEventWorld(&recording);

@@ -30,7 +30,7 @@ void RecordSpending(const NetMessageHeader&, const uint8_t* payload, size_t size
     g_spent.emplace_back(payload, payload + size);
 }
 
-class MajorHealing : public ai_test::AiFixture {
+class AiTempleHealing : public ai_test::AiFixture {
 protected:
     void SetUp() override {
         AiFixture::SetUp();
@@ -64,7 +64,7 @@ protected:
 
 // Two soldiers at 50 of 120 weigh 8: the computer's temple heals them and the far one, pays 300
 // crystal once, and with the 100 left cannot heal again.
-TEST_F(MajorHealing, ComputerTemplePaysOnceAndHealsEveryHurtFriend) {
+TEST_F(AiTempleHealing, ComputerTemplePaysOnceAndHealsEveryHurtFriend) {
     Building* temple = world->AddBuilding("BPHE", 1, 20, 20);
     ASSERT_NE(temple, nullptr);
     AcquireCode(1, ai_test::FourCC("PELC"));
@@ -94,7 +94,7 @@ TEST_F(MajorHealing, ComputerTemplePaysOnceAndHealsEveryHurtFriend) {
 }
 
 // A human side's temple costs 400; power 1 heals 150.
-TEST_F(MajorHealing, HumanSidePaysFourHundred) {
+TEST_F(AiTempleHealing, HumanSidePaysFourHundred) {
     Building* temple = world->AddBuilding("BPHE", 0, 20, 20);
     ASSERT_NE(temple, nullptr);
     Unit* hurt = Hurt(0, 22, 23, 30);
