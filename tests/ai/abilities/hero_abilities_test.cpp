@@ -139,10 +139,11 @@ TEST_F(AiHeroAbilities, LocalKitTakesTheLastKnownSpellOfEachList) {
     EXPECT_EQ(Slot(2, 1), -1);
 }
 
-// The kits are made once a battle; a hero that was not on the map then gets its kit when it
-// first acts.
+// The first ability pass of the battle makes the kits; a hero that was not on the map then gets
+// its kit when it first acts.
 TEST_F(AiHeroAbilities, HeroAppearingLaterGetsItsKit) {
-    InitHeroAbilityKits();
+    AIUseAbilities(1);
+    EXPECT_EQ(GetAIState().abilityPasses.heroKits.filled, 1);
     EXPECT_EQ(Kit(1).made, 0);
     Unit* hero = Hero(1, 20, 20, 8, {{0, 6}, {1, 6}});
     UseHeroAbilities(hero);
