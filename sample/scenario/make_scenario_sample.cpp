@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "sample/gamedata/sample_gamedata.h"
+#include "sample/scenario/ai_scenarios.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "sample/scenario/trial_scenario.h"
 #include "scenario/files/scenario_file.h"
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
                std::vector<uint8_t>(cfg.begin(), cfg.end())) ||
         !Write(install / "DialogData.rsq", samplegamedata::BuildArchive({}))) {
         std::fprintf(stderr, "make_scenario_sample: cannot write the scenario texts\n");
+        return 1;
+    }
+    if (std::string error; !samplescenario::WriteAIScenarios(install.string(), error)) {
+        std::fprintf(stderr, "make_scenario_sample: %s\n", error.c_str());
         return 1;
     }
     namespace ss = samplescenario;

@@ -70,49 +70,6 @@ void Chunk(ByteWriter& w, const char* tag, size_t bodySize) {
     w.U32(static_cast<uint32_t>(8 + bodySize));
 }
 
-// `health` in per cent of the type's hit points.
-void WriteBuilding(ByteWriter& w, const std::string& code, int side, int x, int y,
-                   int health = 100) {
-    int index = 0;
-    const samplegamedata::BuildingSample* sample = FindBuilding(code, index);
-    const int16_t full = sample != nullptr ? sample->stats.hitPoints : 200;
-    const int16_t hitPoints = static_cast<int16_t>(full * health / 100);
-    Chunk(w, "BLDH", 132);
-    w.U32(FourCC(code.c_str()));
-    w.Zeros(12);
-    w.I32(PixelX(x));
-    w.I32(PixelY(y));
-    BuildingRecord record;
-    uint8_t* r = record.bytes.data();
-    tess::bytes::StoreU16(r + building_record::TypeNumber, static_cast<uint16_t>(index));
-    r[building_record::Marker] = 1;
-    const std::string name = sample != nullptr ? sample->name.substr(0, 19) : code;
-    std::copy(name.begin(), name.end(), r + building_record::Name);
-    tess::bytes::StoreU16(r + building_record::MaxHitPoints, static_cast<uint16_t>(full));
-    tess::bytes::StoreU16(r + building_record::HitPoints, static_cast<uint16_t>(hitPoints));
-    tess::bytes::StoreU16(r + building_record::OwnerCopy, static_cast<uint16_t>(side));
-    tess::bytes::StoreU16(r + building_record::RallyX, 0xFFFF);
-    tess::bytes::StoreU16(r + building_record::RallyY, 0xFFFF);
-    w.Bytes(record.bytes.data(), record.bytes.size());
-}
-
-void WriteUnit(ByteWriter& w, const std::string& code, int side, int x, int y) {
-    const auto& armies = samplegamedata::Armies();
-    const int16_t index = ArmyIndex(code);
-    const int16_t hitPoints = armies[static_cast<size_t>(index)].stats.hitPoints;
-    Chunk(w, "ARMH", 132);
-    w.U32(FourCC(code.c_str()));
-    w.U32(static_cast<uint32_t>(side));
-    w.I32(PixelX(x));
-    w.I32(PixelY(y));
-    UnitRecord record;
-    record.SetI16(unit_record::ArmyTypeIndex, index);
-    record.SetI16(unit_record::MaxHitPoints, hitPoints);
-    record.SetI16(unit_record::HitPoints, hitPoints);
-    record.SetI16(unit_record::Owner, static_cast<int16_t>(side));
-    w.Bytes(record.bytes.data(), record.bytes.size());
-}
-
 void WriteFeature(ByteWriter& w, const char* code, int x, int y) {
     Chunk(w, "FTRH", 24);
     w.U32(FourCC(code));
@@ -198,6 +155,48 @@ void WritePreview(ByteWriter& w, const SampleScenario& s, const MapView& view) {
 }
 
 }  // namespace
+
+// `health` in per cent of the type's hit points.
+void WriteBuilding(ByteWriter& w, const std::string& code, int side, int x, int y, int health) {
+    int index = 0;
+    const samplegamedata::BuildingSample* sample = FindBuilding(code, index);
+    const int16_t full = sample != nullptr ? sample->stats.hitPoints : 200;
+    const int16_t hitPoints = static_cast<int16_t>(full * health / 100);
+    Chunk(w, "BLDH", 132);
+    w.U32(FourCC(code.c_str()));
+    w.Zeros(12);
+    w.I32(PixelX(x));
+    w.I32(PixelY(y));
+    BuildingRecord record;
+    uint8_t* r = record.bytes.data();
+    tess::bytes::StoreU16(r + building_record::TypeNumber, static_cast<uint16_t>(index));
+    r[building_record::Marker] = 1;
+    const std::string name = sample != nullptr ? sample->name.substr(0, 19) : code;
+    std::copy(name.begin(), name.end(), r + building_record::Name);
+    tess::bytes::StoreU16(r + building_record::MaxHitPoints, static_cast<uint16_t>(full));
+    tess::bytes::StoreU16(r + building_record::HitPoints, static_cast<uint16_t>(hitPoints));
+    tess::bytes::StoreU16(r + building_record::OwnerCopy, static_cast<uint16_t>(side));
+    tess::bytes::StoreU16(r + building_record::RallyX, 0xFFFF);
+    tess::bytes::StoreU16(r + building_record::RallyY, 0xFFFF);
+    w.Bytes(record.bytes.data(), record.bytes.size());
+}
+
+void WriteUnit(ByteWriter& w, const std::string& code, int side, int x, int y) {
+    const auto& armies = samplegamedata::Armies();
+    const int16_t index = ArmyIndex(code);
+    const int16_t hitPoints = armies[static_cast<size_t>(index)].stats.hitPoints;
+    Chunk(w, "ARMH", 132);
+    w.U32(FourCC(code.c_str()));
+    w.U32(static_cast<uint32_t>(side));
+    w.I32(PixelX(x));
+    w.I32(PixelY(y));
+    UnitRecord record;
+    record.SetI16(unit_record::ArmyTypeIndex, index);
+    record.SetI16(unit_record::MaxHitPoints, hitPoints);
+    record.SetI16(unit_record::HitPoints, hitPoints);
+    record.SetI16(unit_record::Owner, static_cast<int16_t>(side));
+    w.Bytes(record.bytes.data(), record.bytes.size());
+}
 
 const std::vector<SampleScenario>& Scenarios() {
     static const std::vector<SampleScenario> list = {

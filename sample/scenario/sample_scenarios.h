@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes/bytes.h"
+
 namespace samplescenario {
 
 struct SampleScenario {
@@ -33,6 +35,11 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& scenario);
 void StartCell(const SampleScenario& scenario, int side, int& x, int& y);
 // The keep that marks each side's start.
 const char* KeepCode(int side);
+// A building's or a unit's chunk of a scenario file at a cell; `health` in per cent of the
+// type's hit points.
+void WriteBuilding(tess::bytes::ByteWriter& w, const std::string& code, int side, int x, int y,
+                   int health = 100);
+void WriteUnit(tess::bytes::ByteWriter& w, const std::string& code, int side, int x, int y);
 
 std::string ScenarioCfgText();
 

@@ -1,0 +1,104 @@
+// A battle of computer players without a window, for tests and benchmarks: a sample scenario of
+// the built install started through StartScenarioGame on the single-play session, every side
+// played by the computer, then the program's own tick (every 25 ms) and the interface timer's
+// step (every 50 ms: the background pump and the battle screen's tick) driven on a manual
+// clock. No display exists, so a tick costs what the game logic costs. The battle is decided
+// when the scenario events report a winner; past a limit of game time the run fails with each
+// side's counts. Every message the game executes is folded into a hash.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock/clock.h"
+#include "platform/session/session.h"
+
+namespace headless {
+
+struct BattleOptions {
+    std::string scenario;
+    uint32_t seed = 1;
+    // The computer level of every side; -1 keeps what the scenario gives each side.
+    int level = -1;
+    // Game speed 1-5 (3: one game millisecond per millisecond).
+    int16_t speed = 3;
+};
+
+struct SideCounts {
+    int units = 0;
+    int buildings = 0;
+    bool out = false;
+};
+
+struct BattleResult {
+    bool decided = false;
+    int winner = -1;
+    uint32_t gameMs = 0;
+    uint64_t ticks = 0;
+    uint64_t messageHash = 0;
+    uint64_t messages = 0;
+    std::array<SideCounts, 6> sides{};
+    // Why the battle did not start, or what stood when the time ran out.
+    std::string report;
+};
+
+// Folds every message the game executes into a hash: the code's handler is wrapped for as long
+// as the recorder lives.
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    uint64_t Hash() const;
+    uint64_t Count() const;
+    // The side named by the last victory report (-1 none) and whether a side reported defeat.
+    int Winner() const;
+};
+
+class HeadlessBattle {
+public:
+    HeadlessBattle();
+    ~HeadlessBattle();
+    HeadlessBattle(const HeadlessBattle&) = delete;
+    HeadlessBattle& operator=(const HeadlessBattle&) = delete;
+
+    // Starts the scenario; false with the reason in Result().report.
+    bool Start(const BattleOptions& options);
+    // One 25 ms step of real time: the program's tick, and on every second step the interface
+    // timer's; true once the battle is decided.
+    bool Step();
+    // Steps until the battle is decided or `maxGameMs` of game time passed.
+    const BattleResult& RunUntilDecided(uint32_t maxGameMs);
+    // Steps until `gameMs` of game time passed (or the battle is decided).
+    void RunFor(uint32_t gameMs);
+
+    const BattleResult& Result();
+    // Each side's units and buildings, and whether it is out.
+    std::string CountsText();
+    tess::clock::ManualClock& Clock() { return clock_; }
+
+private:
+    void Prepare();
+    void Restore();
+    void Count();
+
+    tess::clock::ManualClock clock_{100000};
+    platform::session::LoopbackNetwork loopback_;
+    std::unique_ptr<MessageRecorder> recorder_;
+    std::filesystem::path root_;
+    std::filesystem::path previous_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+    BattleResult result_;
+    uint32_t startGameMs_ = 0;
+    uint64_t steps_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace headless
