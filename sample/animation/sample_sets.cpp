@@ -130,6 +130,8 @@ void AddFigure(SampleSets& out, const std::string& code, const FigureLook& look)
     r.actions[0].spriteValueA = 24;  // health bar above the head
     r.actions[0].spriteValueB = 44;
     r.actions[3].frameTime = 200;
+    // The attack's blow lands as its second frame shows (the world reads the field as a frame).
+    r.actions[2].frameTime = 2;
     r.actions[8] = MakeAction(48, 48, 0, 0, 1, 0, 0, 100);
     r.actions[8].extraSize = 2;
     out.pictures.push_back(Picture(code, 8, IconSheet(look, 48), 'L'));

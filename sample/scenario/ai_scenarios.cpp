@@ -20,7 +20,8 @@ using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;
 using tess::bytes::FourCC;
 
-constexpr size_t SideRecordBytes = 44;
+// The starting-resources option of the computer battles: 600 of each resource.
+constexpr int16_t StockLevel = 3;
 
 struct Chunk {
     uint32_t tag = 0;
@@ -144,6 +145,10 @@ AIScenarioFile Skirmish() {
         for (int i = 0; i < 6; ++i) WriteUnit(objects, added[i], side, x - 5 + 2 * i, y + 7);
     }
     file.Add(objects.Take());
+    std::vector<SideRecord> sides = file.Sides();
+    for (int side = 0; side < 2; ++side)
+        sides[static_cast<size_t>(side)].startingLevel = StockLevel;
+    file.SetSides(sides);
     file.SetPersonalities({Builder, Aggressive});
     return {plain.name, plain.title, plain.description, file.Join()};
 }
@@ -160,6 +165,7 @@ AIScenarioFile ComputerCrowns() {
     for (int side = 0; side < 6; ++side) {
         sides[static_cast<size_t>(side)].aiLevel = 3;
         sides[static_cast<size_t>(side)].editorF = 1;
+        sides[static_cast<size_t>(side)].startingLevel = StockLevel;
     }
     file.SetSides(sides);
     file.SetPersonalities({Aggressive, Builder, Aggressive, Builder, Aggressive, Builder});

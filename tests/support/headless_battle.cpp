@@ -69,6 +69,7 @@ struct Recording {
     uint64_t hash = 1469598103934665603ull;
     uint64_t count = 0;
     int winner = -1;
+    std::vector<RecordedMessage>* log = nullptr;
 };
 Recording* recording = nullptr;
 
@@ -84,6 +85,10 @@ void RecordAndRun(const NetMessageHeader& header, const uint8_t* payload, size_t
     Fold(r.hash, static_cast<uint8_t>(code >> 8));
     for (size_t i = 0; i < size; ++i) Fold(r.hash, payload[i]);
     ++r.count;
+    if (r.log != nullptr) {
+        r.log->push_back(
+            {header.code, GetGameClock(), std::vector<uint8_t>(payload, payload + size)});
+    }
     if (header.code == NetCodeBattleOutcome && size >= 3 && payload[2] != 0) {
         r.winner = static_cast<int16_t>(tess::bytes::LoadU16(payload));
     }
@@ -114,12 +119,25 @@ void ResetBattleWorldState() {
     ResetOutcome();
 }
 
-// The scenario's personality names for the computer players, as the set-up takes them.
-void TakeScenarioPersonalities(const std::string& scenario) {
+// What the set-up takes from the scenario for each side: its starting resources, its proposed
+// computer level and its computer player's personality.
+void TakeScenarioSetup(const std::string& scenario, int players) {
     ResetComputerHeroSettings();
     std::vector<uint8_t> plain;
     std::string reason;
     if (!ReadScenarioSetupBytes(scenario, plain, reason)) return;
+    std::array<uint8_t, SetupSideRecordsSize> sideBytes{};
+    if (ReadScenarioSideRecords(plain, sideBytes)) {
+        tess::bytes::ByteReader in(sideBytes.data(), sideBytes.size(), "SIDH");
+        for (int side = 0; side < players; ++side) {
+            SideRecord read;
+            SideRecord* r = GetSideRecord(side);
+            if (!read.Read(in) || r == nullptr) break;
+            r->startingLevel = read.startingLevel;
+            SetStartingResources(*r, side);
+            if (read.aiLevel != 0) r->aiLevel = read.aiLevel;
+        }
+    }
     std::array<uint8_t, SetupSlotRecordsSize> records{};
     if (!ReadScenarioAISettings(plain, records)) return;
     tess::bytes::ByteReader in(records.data(), records.size(), "SAIH");
@@ -134,9 +152,10 @@ void TakeScenarioPersonalities(const std::string& scenario) {
 
 // --- MessageRecorder ---------------------------------------------------------------------------
 
-MessageRecorder::MessageRecorder() {
+MessageRecorder::MessageRecorder(std::vector<RecordedMessage>* log) {
     static Recording state;
     state = Recording{};
+    state.log = log;
     recording = &state;
     for (int code = FirstCode; code <= LastCode; ++code) {
         NetCodeInfo* info = FindNetCodeInfo(static_cast<int16_t>(code));
@@ -267,7 +286,7 @@ bool HeadlessBattle::Start(const BattleOptions& options) {
     const int players = std::clamp(header.PlayerCount(), 2, PlayableSides);
     ApplySinglePlayerSetup(players);
     for (int side = 0; side < players; ++side) SetSideComputerControlled(side, true);
-    TakeScenarioPersonalities(options.scenario);
+    TakeScenarioSetup(options.scenario, players);
     InstallWorldHandlers();
     // Side 0 is this machine's: its hero is the current hero.
     HeroRecord hero;
@@ -287,7 +306,7 @@ bool HeadlessBattle::Start(const BattleOptions& options) {
         // the others do.
         if (r->aiLevel == 0) r->aiLevel = 3;
     }
-    recorder_ = std::make_unique<MessageRecorder>();
+    recorder_ = std::make_unique<MessageRecorder>(options.keepMessages ? &result_.log : nullptr);
     startGameMs_ = GetGameClock();
     steps_ = 0;
     return true;

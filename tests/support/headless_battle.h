@@ -27,12 +27,20 @@ struct BattleOptions {
     int level = -1;
     // Game speed 1-5 (3: one game millisecond per millisecond).
     int16_t speed = 3;
+    // Keep every executed message (to find where two runs part).
+    bool keepMessages = false;
 };
 
 struct SideCounts {
     int units = 0;
     int buildings = 0;
     bool out = false;
+};
+
+struct RecordedMessage {
+    int16_t code = 0;
+    uint32_t gameMs = 0;
+    std::vector<uint8_t> payload;
 };
 
 struct BattleResult {
@@ -42,6 +50,8 @@ struct BattleResult {
     uint64_t ticks = 0;
     uint64_t messageHash = 0;
     uint64_t messages = 0;
+    // Every executed message in order, when the options keep them.
+    std::vector<RecordedMessage> log;
     std::array<SideCounts, 6> sides{};
     // Why the battle did not start, or what stood when the time ran out.
     std::string report;
@@ -51,7 +61,7 @@ struct BattleResult {
 // as the recorder lives.
 class MessageRecorder {
 public:
-    MessageRecorder();
+    explicit MessageRecorder(std::vector<RecordedMessage>* log = nullptr);
     ~MessageRecorder();
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;

@@ -104,6 +104,8 @@ void MapSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_
     sound = SpriteSoundState{};
     orderFlashKind = -1;
     orderFlashEnd = 0;
+    // A pool slot taken again starts its shots at serial 0, as a fresh sprite does.
+    shotCounter = 0;
     actionEffectApplied = 0;
     fogged = 0;
     depthOffset = 0;
