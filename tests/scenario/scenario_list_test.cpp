@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sample/scenario/ai_scenarios.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "tests/scenario/battle_fixture.h"
 
@@ -27,17 +28,19 @@ protected:
 TEST_F(ScenarioListing, TheScanWordFiltersBySizeAndPlayersAndSortsByTitle) {
     ScenarioList list;
     ASSERT_TRUE(list.Scan(0x0200));
-    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Greenfield", "Long Valley", "Six Crowns",
-                                                      "Three Fords", "Trial"}));
+    EXPECT_EQ(Titles(list),
+              (std::vector<std::string>{"Crowns at War", "Greenfield", "Last Keep", "Long Valley",
+                                        "Six Crowns", "Three Fords", "Trial", "Two Banners"}));
     ASSERT_TRUE(list.Scan(0x0202));  // 128 wide
     EXPECT_EQ(Titles(list), std::vector<std::string>{"Three Fords"});
     ASSERT_TRUE(list.Scan(0x0210 | 0x0100));  // exactly 2 or 6 players
-    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Greenfield", "Six Crowns", "Trial"}));
-    EXPECT_EQ(list.FindTitle("six crowns"), 1);
-    EXPECT_EQ(list.FindName("SIXCROWNS.scn"), 1);
+    EXPECT_EQ(Titles(list), (std::vector<std::string>{"Crowns at War", "Greenfield", "Last Keep",
+                                                      "Six Crowns", "Trial", "Two Banners"}));
+    EXPECT_EQ(list.FindTitle("six crowns"), 3);
+    EXPECT_EQ(list.FindName("SIXCROWNS.scn"), 3);
     EXPECT_EQ(list.GetPath(-1), "");
     EXPECT_EQ(list.GetPath(list.Count()), "");
-    EXPECT_NE(list.GetPath(0).find("Greenfield.SCN"), std::string::npos);
+    EXPECT_NE(list.GetPath(1).find("Greenfield.SCN"), std::string::npos);
     EXPECT_EQ(list.GetTitle(list.Count()), "");
 }
 
@@ -48,10 +51,12 @@ TEST_F(ScenarioListing, ANameInTwoFoldersIsListedOnceAndOverlongNamesAreLeftOut)
     AddUserScenario(longName, greenfield);
     ScenarioList list;
     ASSERT_TRUE(list.Scan(0));
-    EXPECT_EQ(list.Count(), 5);
+    const int samples = static_cast<int>(samplescenario::Scenarios().size() +
+                                         samplescenario::AIScenarioFiles().size());
+    EXPECT_EQ(list.Count(), samples);
     FileList files;
     ASSERT_TRUE(files.Scan(FolderScenarios, "*.SCN", nullptr, 0));
-    EXPECT_EQ(files.Count(), 6);  // the five samples and the user's Greenfield
+    EXPECT_EQ(files.Count(), samples + 1);  // the samples and the user's Greenfield
     EXPECT_NE(Log().find(longName + ".SCN is left out"), std::string::npos);
 }
 

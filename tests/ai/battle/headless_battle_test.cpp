@@ -52,7 +52,7 @@ std::string FirstDifference(const std::vector<headless::RecordedMessage>& a,
     return a.size() == b.size() ? "" : ": one run has more messages";
 }
 
-class HeadlessSkirmish : public ::testing::Test {
+class AIHeadlessSkirmish : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(std::filesystem::path(TESS_SAMPLE_INSTALL_DIR) / "Scenario" /
@@ -62,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(HeadlessSkirmish, RunsToItsEndTheSameWayForASeedAndOtherwiseForAnother) {
+TEST_F(AIHeadlessSkirmish, RunsToItsEndTheSameWayForASeedAndOtherwiseForAnother) {
     const Outcome first = PlaySkirmish(1234);
     ASSERT_TRUE(first.decided);
     EXPECT_TRUE(first.winner == 0 || first.winner == 1) << first.winner;
