@@ -35,7 +35,7 @@ void BM_SixSideThink(benchmark::State& state) {
         return;
     }
     // Mid-battle: the armies are out and the first fights have begun.
-    battle.RunFor(4 * 60 * 1000);
+    battle.RunFor(90 * 1000);
     double worst = 0, total = 0;
     int64_t thinks = 0;
     for (auto _ : state) {

@@ -124,7 +124,18 @@ const SampleScenario* FindPlain(const std::string& name) {
     return nullptr;
 }
 
-// Each side's start also holds a barracks, two more workers and four more troops.
+// A barracks, two more workers and four more troops at a side's start.
+void AddArmyAtStart(ByteWriter& objects, const SampleScenario& plain, int side) {
+    int x = 0, y = 0;
+    StartCell(plain, side, x, y);
+    const bool human = side % 2 == 0;
+    WriteBuilding(objects, human ? "BBHX" : "BBOX", side, x + 5, y + 2);
+    const char* added[6] = {human ? "AHPX" : "AOPX", human ? "AHPX" : "AOPX",
+                            human ? "AHSX" : "AOWX", human ? "AHSX" : "AOWX",
+                            human ? "AHAX" : "AOCX", human ? "AHAX" : "AOCX"};
+    for (int i = 0; i < 6; ++i) WriteUnit(objects, added[i], side, x - 5 + 2 * i, y + 7);
+}
+
 AIScenarioFile Skirmish() {
     const SampleScenario plain{SkirmishName,
                                "Two Banners",
@@ -134,16 +145,7 @@ AIScenarioFile Skirmish() {
                                2};
     ScenarioChunks file(BuildScenarioFile(plain));
     ByteWriter objects;
-    for (int side = 0; side < 2; ++side) {
-        int x = 0, y = 0;
-        StartCell(plain, side, x, y);
-        const bool human = side == 0;
-        WriteBuilding(objects, human ? "BBHX" : "BBOX", side, x + 5, y + 2);
-        const char* added[6] = {human ? "AHPX" : "AOPX", human ? "AHPX" : "AOPX",
-                                human ? "AHSX" : "AOWX", human ? "AHSX" : "AOWX",
-                                human ? "AHAX" : "AOCX", human ? "AHAX" : "AOCX"};
-        for (int i = 0; i < 6; ++i) WriteUnit(objects, added[i], side, x - 5 + 2 * i, y + 7);
-    }
+    for (int side = 0; side < 2; ++side) AddArmyAtStart(objects, plain, side);
     file.Add(objects.Take());
     std::vector<SideRecord> sides = file.Sides();
     for (int side = 0; side < 2; ++side)
@@ -172,7 +174,8 @@ AIScenarioFile ComputerCrowns() {
     return {plain.name, plain.title, plain.description, file.Join()};
 }
 
-// Side 0 (a person's) keeps only its keep; side 1, computer only, has its level locked.
+// Side 0 (a person's) keeps only its keep; side 1, computer only, has its level locked and an
+// army to build on.
 AIScenarioFile LastKeep() {
     const SampleScenario plain{
         LastKeepName, "Last Keep", "Your keep stands alone against an Orc warlord.", 64, 64, 2};
@@ -185,7 +188,11 @@ AIScenarioFile LastKeep() {
         kept.push_back(std::move(c));
     }
     file.chunks = std::move(kept);
+    ByteWriter objects;
+    AddArmyAtStart(objects, plain, 1);
+    file.Add(objects.Take());
     std::vector<SideRecord> sides = file.Sides();
+    sides[1].startingLevel = StockLevel;
     sides[0].editorE = 1;
     sides[1].aiLevel = LastKeepComputerLevel;
     sides[1].editorD = 1;

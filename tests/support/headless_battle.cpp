@@ -285,7 +285,9 @@ bool HeadlessBattle::Start(const BattleOptions& options) {
     if (!ReadScenarioHeaderByName(options.scenario, header, reason)) return fail(reason);
     const int players = std::clamp(header.PlayerCount(), 2, PlayableSides);
     ApplySinglePlayerSetup(players);
-    for (int side = 0; side < players; ++side) SetSideComputerControlled(side, true);
+    const int firstComputerSide = options.idlePersonOnSideZero ? 1 : 0;
+    for (int side = firstComputerSide; side < players; ++side)
+        SetSideComputerControlled(side, true);
     TakeScenarioSetup(options.scenario, players);
     InstallWorldHandlers();
     // Side 0 is this machine's: its hero is the current hero.
@@ -298,7 +300,7 @@ bool HeadlessBattle::Start(const BattleOptions& options) {
     std::copy_n(heroBytes.begin(), std::min(heroBytes.size(), current.size()), current.begin());
     if (!StartScenarioGame(options.scenario)) return fail(GetBattleState().lastError);
     CreatePendingObjects();
-    for (int side = 0; side < players; ++side) {
+    for (int side = firstComputerSide; side < players; ++side) {
         SideRecord* r = GetSideRecord(side);
         if (r == nullptr) continue;
         if (options.level >= 0) r->aiLevel = static_cast<uint16_t>(options.level);

@@ -1,10 +1,10 @@
 // A battle of computer players without a window, for tests and benchmarks: a sample scenario of
 // the built install started through StartScenarioGame on the single-play session, every side
-// played by the computer, then the program's own tick (every 25 ms) and the interface timer's
-// step (every 50 ms: the background pump and the battle screen's tick) driven on a manual
-// clock. No display exists, so a tick costs what the game logic costs. The battle is decided
-// when the scenario events report a winner; past a limit of game time the run fails with each
-// side's counts. Every message the game executes is folded into a hash.
+// played by the computer (or side 0 left to an idle person), then the program's own tick (every 25
+// ms) and the interface timer's step (every 50 ms: the background pump and the battle screen's
+// tick) driven on a manual clock. No display exists, so a tick costs what the game logic costs. The
+// battle is decided when the scenario events report a winner; past a limit of game time the run
+// fails with each side's counts. Every message the game executes is folded into a hash.
 #pragma once
 
 #include <array>
@@ -27,6 +27,8 @@ struct BattleOptions {
     int level = -1;
     // Game speed 1-5 (3: one game millisecond per millisecond).
     int16_t speed = 3;
+    // Side 0 is left to a person who gives no input; the other sides are the computer's.
+    bool idlePersonOnSideZero = false;
     // Keep every executed message (to find where two runs part).
     bool keepMessages = false;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "sample/scenario/ai_scenarios.h"
+#include "world/sides/side_records.h"
 
 namespace {
 
@@ -75,6 +76,27 @@ TEST_F(AIHeadlessSkirmish, RunsToItsEndTheSameWayForASeedAndOtherwiseForAnother)
 
     const Outcome other = PlaySkirmish(98765);
     EXPECT_NE(other.hash, first.hash) << "another seed played the same battle";
+}
+
+// The small map: side 0 keeps only its keep, and a person who gives no input loses it to the
+// computer side at the level the scenario locks.
+TEST_F(AIHeadlessSkirmish, AnIdlePersonWithALoneKeepLosesToTheLevelSixSide) {
+    headless::HeadlessBattle battle;
+    headless::BattleOptions options;
+    options.scenario = samplescenario::LastKeepName;
+    options.seed = 77;
+    options.idlePersonOnSideZero = true;
+    ASSERT_TRUE(battle.Start(options)) << battle.Result().report;
+    EXPECT_EQ(GetSideRecord(1)->aiLevel, samplescenario::LastKeepComputerLevel);
+    EXPECT_FALSE(IsSideComputerControlled(0));
+    const headless::BattleResult& start = battle.Result();
+    EXPECT_EQ(start.sides[0].buildings, 1) << "side 0 holds only its keep";
+    EXPECT_GT(start.sides[1].buildings, 1);
+
+    const headless::BattleResult& r = battle.RunUntilDecided(SkirmishLimitMs);
+    ASSERT_TRUE(r.decided) << r.report;
+    EXPECT_EQ(r.winner, 1);
+    EXPECT_TRUE(r.sides[0].out);
 }
 
 }  // namespace
