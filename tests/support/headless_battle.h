@@ -70,7 +70,7 @@ public:
 
     uint64_t Hash() const;
     uint64_t Count() const;
-    // The side named by the last victory report (-1 none) and whether a side reported defeat.
+    // The side named by the last victory report (-1 none).
     int Winner() const;
 };
 
