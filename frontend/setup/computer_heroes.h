@@ -23,7 +23,7 @@ struct ComputerHeroSettings {
     int16_t heroClass = -1;       // 0-3; -1 any
     int16_t profession = -1;      // 0-19; -1 any
     int16_t level = -1;           // 3-50; -1 automatic
-    int16_t spare = -1;           // carried along, not used by the set-up
+    int16_t spare = -1;           // carried along; each scenario choice sets it to 0
     std::string personalityFile;  // at most 31 characters; empty: the default personality
 
     bool operator==(const ComputerHeroSettings&) const = default;

@@ -8,6 +8,7 @@
 
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
+#include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/scenario_choice_files.h"
@@ -57,6 +58,7 @@ void ResetAnswers() {
     t.has.fill(1);
     t.replied.fill(0);
     t.answerCount = 0;
+    t.answersDecided = 0;
     t.proceedArmed = 0;
 }
 
@@ -145,6 +147,9 @@ void TakeChoice(const ScenarioProposal& p) {
     s.pageEnabled = 0;
     s.scenarioMissing = 0;
     CloseWindow(HeroInfoWindow);
+    // The one field of the computer heroes that the set-up itself never sets: a new choice
+    // starts it from zero, as the main menu's reset leaves it.
+    for (ComputerHeroSettings& hero : GetComputerHeroSettings()) hero.spare = 0;
     t.loaded = 0;
     t.saved = p;
     s.scenarioTitle = p.title;
@@ -157,6 +162,24 @@ void TakeChoice(const ScenarioProposal& p) {
 
 void SendChoice() {
     SendSetupToAll(SetupScenarioAgreed, WriteScenarioProposal(Transfer().current), true, true);
+}
+
+// Once every machine of the session answered the proposal: when all hold the file the choice
+// goes out, otherwise the host may go on without those that lack it (245). A machine that left
+// took its answer with it, so the answers are counted afresh each time.
+void DecideOnAnswers() {
+    GameSetupState& s = GetGameSetupState();
+    ScenarioTransferState& t = Transfer();
+    t.answerCount = static_cast<int32_t>(std::count(t.replied.begin(), t.replied.end(), 1));
+    if (t.answersDecided || t.answerCount == 0 || t.answerCount < SetupSessionPlayerCount()) return;
+    t.answersDecided = 1;
+    if (std::find(t.has.begin(), t.has.end(), 0) != t.has.end()) {
+        s.scenarioMissing = 1;
+        t.proceedArmed = 1;
+        SetProceedEnabled(true);
+        return;
+    }
+    SendChoice();
 }
 
 }  // namespace
@@ -375,23 +398,17 @@ void OnScenarioProposed(const NetMessageHeader&, const uint8_t* payload, size_t 
 
 void OnScenarioAnswer(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (!IsSetupHost() || size < 4) return;
-    GameSetupState& s = GetGameSetupState();
     ScenarioTransferState& t = Transfer();
     const int16_t slot = static_cast<int16_t>(tess::bytes::LoadU16(payload));
     const int16_t has = static_cast<int16_t>(tess::bytes::LoadU16(payload + 2));
     if (slot < 0 || slot >= TransferSessionSlots || t.replied[slot]) return;
     t.replied[slot] = 1;
     t.has[slot] = has != 0 ? 1 : 0;
-    ++t.answerCount;
-    if (t.answerCount < SetupSessionPlayerCount()) return;
-    const bool someLack = std::find(t.has.begin(), t.has.end(), 0) != t.has.end();
-    if (someLack) {
-        s.scenarioMissing = 1;
-        t.proceedArmed = 1;
-        SetProceedEnabled(true);
-        return;
-    }
-    SendChoice();
+    DecideOnAnswers();
+}
+
+void RecheckProposalAnswers() {
+    if (IsSetupHost()) DecideOnAnswers();
 }
 
 void OnScenarioChosen(const NetMessageHeader&, const uint8_t* payload, size_t size) {

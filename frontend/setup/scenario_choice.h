@@ -80,6 +80,9 @@ void ForgetScenarioPlayer(int sessionSlot);
 // A departure while the host waits for answers about the chosen file: the host checks again
 // rather than wait for the one who left.
 void RecheckScenarioAnswers();
+// A departure while the host waits for the answers to its proposal: the host counts the answers
+// of those still there and goes on when none is missing.
+void RecheckProposalAnswers();
 // Takes the agreed choice into the set-up: rules, sides, slots and preview.
 void LoadChosenScenario();
 void InstallScenarioMessageHandlers();

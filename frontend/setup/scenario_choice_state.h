@@ -52,7 +52,12 @@ struct ScenarioTransferState {
     // Who answered the current proposal (3023): a machine's answer counts once.
     std::array<uint8_t, TransferSessionSlots> replied{};
     int32_t answerCount = 0;
+    // The host has acted on the answers to the current proposal (sent the choice or offered to
+    // go on without some): a later departure does not act on them again.
+    uint8_t answersDecided = 0;
     uint8_t sending = 0;
+    // Machines that asked for the file alone (3024) while it was being sent: served after it.
+    std::array<uint8_t, TransferSessionSlots> directQueued{};
     uint8_t proceedArmed = 0;
     uint8_t downloadPending = 0;
     uint8_t loaded = 0;

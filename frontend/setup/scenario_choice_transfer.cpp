@@ -57,7 +57,7 @@ bool EveryoneAnswered() {
 }
 
 // Sends the chosen file to each of `targets`, chunk by chunk. False when it cannot be sent.
-bool SendScenarioFile(const std::vector<int>& targets) {
+bool SendChunks(const std::vector<int>& targets) {
     GameSetupState& s = GetGameSetupState();
     ScenarioTransferState& t = Transfer();
     const std::string path = FindScenarioPath(s.scenarioFile, false);
@@ -80,12 +80,28 @@ bool SendScenarioFile(const std::vector<int>& targets) {
         for (int target : targets) {
             m.target = static_cast<int16_t>(target);
             SendSetupToSessionSlot(target, SetupScenarioChunk, WriteScenarioChunk(m));
+            // Messages that arrive meanwhile are handled here, while `sending` is set.
             PumpNetMessages(DispatchNetMessage);
             NetSleep(pause);
         }
     }
     t.sending = 0;
     return true;
+}
+
+// Sends the file to `targets`, then to every machine that asked for it alone while it was
+// being sent (each once, in slot order). False when the first sending failed.
+bool SendScenarioFile(const std::vector<int>& targets) {
+    ScenarioTransferState& t = Transfer();
+    const bool sent = SendChunks(targets);
+    for (int slot = 0; slot < TransferSessionSlots; ++slot) {
+        if (!t.directQueued[slot]) continue;
+        t.directQueued[slot] = 0;
+        SendChunks({slot});
+        // A request queued while this one was sent may name an earlier slot.
+        slot = -1;
+    }
+    return sent;
 }
 
 void NoteAnswer(const uint8_t* payload, size_t size, bool wantsFile) {
@@ -116,7 +132,7 @@ void ForgetScenarioPlayer(int sessionSlot) {
     ScenarioTransferState& t = Transfer();
     if (sessionSlot < 0 || sessionSlot >= TransferSessionSlots) return;
     // The session's table closes up behind a player who left: so do the answers.
-    for (auto* table : {&t.requested, &t.answered, &t.served, &t.replied}) {
+    for (auto* table : {&t.requested, &t.answered, &t.served, &t.replied, &t.directQueued}) {
         std::copy(table->begin() + sessionSlot + 1, table->end(), table->begin() + sessionSlot);
         table->back() = 0;
     }
@@ -125,6 +141,7 @@ void ForgetScenarioPlayer(int sessionSlot) {
 }
 
 void RecheckScenarioAnswers() {
+    RecheckProposalAnswers();
     const ScenarioTransferState& t = Transfer();
     const int local = RefreshLocalSessionSlot();
     // Only while the host itself waits for the others' answers about the chosen file.
@@ -213,9 +230,15 @@ void OnScenarioRequest(const NetMessageHeader&, const uint8_t* payload, size_t s
 }
 
 void OnScenarioRequestDirect(const NetMessageHeader&, const uint8_t* payload, size_t size) {
-    if (!IsSetupHost() || size < 2 || Transfer().sending) return;
+    if (!IsSetupHost() || size < 2) return;
     const int16_t slot = static_cast<int16_t>(tess::bytes::LoadU16(payload));
     if (slot < 0 || slot >= TransferSessionSlots || slot == RefreshLocalSessionSlot()) return;
+    ScenarioTransferState& t = Transfer();
+    // The host is in the middle of sending (this arrived through its pumping): served after.
+    if (t.sending) {
+        t.directQueued[slot] = 1;
+        return;
+    }
     SendScenarioFile({slot});
 }
 

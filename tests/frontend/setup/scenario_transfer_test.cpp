@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "frame/frame_state.h"
+#include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/scenario_choice.h"
 #include "frontend/setup/setup_messages.h"
 #include "platform/bytes/bytes.h"
@@ -292,6 +293,77 @@ TEST(ScenarioTransfer, AMachineAnswersAProposalOnce) {
         EXPECT_EQ(s.answerCount, 3);
         EXPECT_EQ(s.proceedArmed, 1);  // Brin lacks the map: the host may go on without it
     });
+}
+
+TEST(ScenarioTransfer, APlayerWhoLeavesBeforeAnsweringTheProposalIsNotWaitedFor) {
+    ScenarioMachines t(3);
+    const std::vector<uint8_t> hosts = ScenarioBytes(0x6161);
+    WriteAll(t.MapFile(0), hosts);
+    WriteAll(t.MapFile(2), hosts);
+    t.m.On(0, [] { GetGameSetupState().transfer.served = {1, 1, 1, 0, 0, 0, 0, 0}; });
+    // Brin's machine no longer handles anything: the proposal stays unanswered there.
+    t.m[1].raw = true;
+    t.Propose();
+    ASSERT_EQ(t.m.Setup(0).transfer.answerCount, 2);  // the host's and Cora's
+    ASSERT_EQ(t.m.Setup(0).transfer.answersDecided, 0);
+
+    t.m.On(1, [&] { t.m[1].Session().CloseNetSession(); });
+    t.m.net.PumpUntil([&] { return t.m.Setup(2).transfer.loaded == 1; }, 400);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(t.m.Setup(i).transfer.loaded, 1) << i;
+        EXPECT_EQ(t.m.Setup(i).scenarioChecksum, 0x6161) << i;
+    }
+    EXPECT_EQ(t.m.Setup(0).transfer.proceedArmed, 0);  // both left hold the map
+}
+
+TEST(ScenarioTransfer, AMachineAskingAloneWhileTheFileIsSentIsServedAfterIt) {
+    ScenarioMachines t(3);
+    const std::vector<uint8_t> hosts = ScenarioBytes(0x7171);
+    WriteAll(t.MapFile(0), hosts);
+    // Cora has not received the host's snapshot: she takes no part in the agreement and, not
+    // in step, asks for the file alone.
+    t.m.On(0, [] { GetGameSetupState().transfer.served = {1, 1, 0, 0, 0, 0, 0, 0}; });
+    t.Propose();
+    t.m.On(0, [] {
+        InterfaceEvent proceed = Click(scenarioctl::Proceed);
+        ScenarioChoicePageEvent(&proceed);
+    });
+    t.m.Settle();
+    t.m.On(2, [] { GetGameSetupState().inSync = 0; });
+    // Both ask before the host handles either: Brin's request starts the sending, and Cora's
+    // arrives while the host pumps between chunks.
+    t.m.On(1, [] { FetchChosenScenario(); });
+    t.m.On(2, [] { FetchChosenScenario(); });
+    t.m.Settle(300);
+    EXPECT_EQ(ReadAll(t.MapFile(1)), hosts);
+    EXPECT_EQ(ReadAll(t.MapFile(2)), hosts);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t.m.Setup(i).transfer.loaded, 1) << i;
+    EXPECT_EQ(t.m.Setup(2).transfer.downloadPending, 0);
+    EXPECT_EQ(t.m.Setup(0).transfer.directQueued, (std::array<uint8_t, 8>{}));
+}
+
+TEST(ScenarioTransfer, AChoiceClearsTheComputerHeroesFlagFieldOnEveryMachine) {
+    SetupMachines m(3);
+    for (int i = 0; i < 3; ++i) {
+        m.On(i, [] {
+            for (ComputerHeroSettings& hero : GetComputerHeroSettings()) {
+                hero = ComputerHeroSettings{};
+                hero.race = 3;
+                hero.personalityFile = "Builder.ai";
+            }
+        });
+    }
+    ScenarioProposal p;
+    p.title = RandomProposalTitle;
+    m.On(0, [&] { SendSetupToAll(SetupScenarioAgreed, WriteScenarioProposal(p), true, true); });
+    m.Settle();
+    for (int i = 0; i < 3; ++i) {
+        for (const ComputerHeroSettings& hero : m.Setup(i).computerHeroes) {
+            EXPECT_EQ(hero.spare, 0) << i;
+            EXPECT_EQ(hero.race, 3) << i;
+            EXPECT_EQ(hero.personalityFile, "Builder.ai") << i;
+        }
+    }
 }
 
 TEST(ScenarioRecords, ProposalKeepsItsFieldsAndClampsTheTechnologyLimit) {
