@@ -341,8 +341,9 @@ int32_t AdvancedOptionsWindowEvent(InterfaceEvent* event) {
                 PlayClickSound();
                 std::vector<std::string> lines;
                 for (int i = 0; i <= GameSpeedMax; ++i) lines.push_back(Text(212, i));
+                // Every line ended by a line feed: the pop-up drops an unended last line.
                 std::string text;
-                for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+                for (const std::string& line : lines) text += line + "\n";
                 if (InterfaceSystem* ui = GetInterfaceSystem())
                     ui->ShowTextPopup(text.c_str(), event->x - 15, event->y, SpeedChosen, 0, 0, 0);
                 return 1;

@@ -136,8 +136,9 @@ void ShowPortrait(int32_t race) {
 
 void ShowPopupMenu(const std::vector<std::string>& lines, int32_t y,
                    TextPopupCallbackFunction callback) {
-    std::string text = StringText(StringAny);
-    for (const std::string& line : lines) text += "\n" + line;
+    // Every line ended by a line feed: the pop-up drops an unended last line.
+    std::string text = StringText(StringAny) + "\n";
+    for (const std::string& line : lines) text += line + "\n";
     if (InterfaceSystem* ui = GetInterfaceSystem())
         ui->ShowTextPopup(text.c_str(), MenuX, y, callback, 0, 0, 0);
 }

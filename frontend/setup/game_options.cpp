@@ -27,6 +27,8 @@ constexpr int32_t PickerStripFrame = 20;
 constexpr int32_t StripFrameFree = 11;
 constexpr int32_t StripInstanceRulesBar = 6;
 constexpr int32_t PopupOffsetX = 15;
+// The help label's instances, one line each.
+constexpr int32_t HelpLineCount = 3;
 
 // Rules block offsets the options use besides those of setup_records.h.
 constexpr size_t Option1Word = 0;
@@ -72,12 +74,10 @@ void SetLabel(int32_t window, int32_t control, int32_t instance, const std::stri
         ui->SetControlText(window, control, instance, text.c_str());
 }
 
+// A pop-up's text: the pop-up takes only lines ended by a line feed, the last one too.
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i) text += '\n';
-        text += lines[i];
-    }
+    for (const std::string& line : lines) text += line + '\n';
     return text;
 }
 
@@ -629,15 +629,19 @@ void ShowSetupOptionHelp(int32_t control, int32_t instance) {
             return;
     }
     s.hoverTarget = control;
-    if (InterfaceSystem* ui = OpenUi(SetupWindowId)) {
-        ui->SetLabelAlignment(SetupWindowId, optctl::Help, 0, 1);
-        ui->SetControlText(SetupWindowId, optctl::Help, 0, JoinLines(lines).c_str());
+    // One line in each of the three labels (a label draws no line break).
+    for (int32_t line = 0; line < HelpLineCount; ++line) {
+        if (InterfaceSystem* ui = OpenUi(SetupWindowId))
+            ui->SetLabelAlignment(SetupWindowId, optctl::Help, line, 1);
+        SetLabel(SetupWindowId, optctl::Help, line,
+                 line < static_cast<int32_t>(lines.size()) ? lines[static_cast<size_t>(line)] : "");
     }
 }
 
 void ClearSetupHelp(int32_t) {
     GetGameSetupState().hoverTarget = -1;
-    SetLabel(SetupWindowId, optctl::Help, 0, "");
+    for (int32_t line = 0; line < HelpLineCount; ++line)
+        SetLabel(SetupWindowId, optctl::Help, line, "");
 }
 
 int32_t SetupOptionsPageEvent(InterfaceEvent* event) {

@@ -131,12 +131,10 @@ bool PlayerMenuHasName(int slot) {
     return slot == s.localSetupSlot || s.localSetupSlot < 0;
 }
 
+// A pop-up's text: the pop-up takes only lines ended by a line feed, the last one too.
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i) text += '\n';
-        text += lines[i];
-    }
+    for (const std::string& line : lines) text += line + '\n';
     return text;
 }
 

@@ -66,6 +66,31 @@ TEST_F(SetupOptionsScreen, TheRandomMapSettingsShowTheirValuesOverThePage) {
     Draw();
 }
 
+TEST_F(SetupOptionsScreen, TheGameTypePopupListsEveryTypeAndTheHelpTakesOneLinePerLabel) {
+    // A skirmish offers the types 0-11 (12 is the network duel): the last line is a type too.
+    InterfaceEvent open = Event(ev::Click, optctl::Picker, 0);
+    open.x = 245;
+    open.y = 70;
+    GameSetupPage(&open);
+    ASSERT_TRUE(Ui().IsWindowOpen(TextPopupWindow));
+    const TextPopupState& popup = Ui().TextPopup();
+    EXPECT_EQ(popup.height, 12 * 20);
+    // The help names the picker and the current type's description, each in its own label.
+    EXPECT_EQ(Caption(SetupWindowId, optctl::Help, 0), "Game options");
+    EXPECT_EQ(Caption(SetupWindowId, optctl::Help, 1), Ui().GetInterfaceText(196, 0));
+    EXPECT_EQ(Caption(SetupWindowId, optctl::Help, 2), "");
+    const int32_t x = popup.x + 5, y = popup.y + 11 * 20 + 5;
+    Ui().InterfaceMouseMove(x, y, 0);
+    Ui().InterfaceLeftButtonDown(x, y, 0);
+    Ui().InterfaceLeftButtonUp(x, y, 0);
+    EXPECT_FALSE(Ui().IsWindowOpen(TextPopupWindow));
+    EXPECT_EQ(GetGameSetupState().setupRules.Word(rules::GameType), 11);
+    EXPECT_EQ(Caption(SetupWindowId, optctl::Picker, 0), Ui().GetInterfaceText(173, 3));
+    ClearSetupHelp(optctl::Picker);
+    for (int32_t line = 0; line < 3; ++line)
+        EXPECT_EQ(Caption(SetupWindowId, optctl::Help, line), "") << line;
+}
+
 TEST_F(SetupOptionsScreen, TheAdvancedWindowAnswersClicksAndOkSavesTheFile) {
     InterfaceEvent open = Event(ev::Click, optctl::Advanced);
     GameSetupPage(&open);
