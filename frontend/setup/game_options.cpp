@@ -694,6 +694,8 @@ void PrepareSetupOptions() {
         ui->SetScrollRange(SetupWindowId, optctl::RulesBar, 0, 0, RulesOffset26Max, 1);
         ui->SetControlState(SetupWindowId, optctl::Advanced, 0, state::Normal);
         ui->SetControlState(SetupWindowId, optctl::RuleFlags, 0, state::Normal);
+        // Each machine picks the resolution it plays at (the choice is not sent).
+        ui->SetControlState(SetupWindowId, optctl::Resolution, 0, state::Normal);
         if (!host) {
             for (int i = 0; i < PickerCount; ++i)
                 SetLabel(SetupWindowId, optctl::PickerValue, i, "");

@@ -11,169 +11,16 @@
 #include "frame/frame_state.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/heroes_state.h"
-#include "tests/programs/program_harness.h"
+#include "tests/programs/hero_creation_steps.h"
 
 namespace {
 
 using namespace tess_test;
 
-// The menu's backdrop and its skirmish button.
-constexpr Area MenuBackground{200, 440, 100, 20};
-constexpr Area SkirmishButton{10, 240, 156, 60};
-// The creation pages' picture (240 x 300 at (80, 110)) and the roster's portrait (at (280, 125)).
-constexpr Area PagePicture{80, 110, 240, 300};
+// The roster's portrait (at (280, 125)).
 constexpr Area RosterPortrait{280, 125, 240, 300};
-constexpr Area WholeScreen{0, 0, 800, 600};
-// The creation pages' accept and next buttons, and the name entry of the name page.
-constexpr int AcceptX = 674, AcceptY = 560;
-constexpr int NextX = 278, NextY = 450;
-constexpr int NameX = 520, NameY = 147;
 // The confirmation (at (137, 57)): its accepting button (120 x 24 at (120, 140)).
 constexpr int ConfirmX = 137 + 180, ConfirmY = 57 + 152;
-
-bool IsMenuBackground(int r, int g, int b) {
-    return std::abs(r - 0x14) <= 12 && std::abs(g - 0x50) <= 12 && std::abs(b - 0x5A) <= 12;
-}
-bool IsWhite(int r, int g, int b) {
-    return r > 240 && g > 240 && b > 240;
-}
-
-struct GameRun {
-    XServer& server;
-    GameFolders& folders;
-    std::unique_ptr<Child> game;
-    ::Display* x = nullptr;
-    Window window = 0;
-
-    ~GameRun() {
-        if (x) XCloseDisplay(x);
-    }
-    fs::path UserFolder() const { return folders.Home() / "Documents" / "Vornhalt Tessarund II"; }
-    std::string Id() const { return std::to_string(window); }
-    std::string Diagnostics() const {
-        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
-               (game ? game->Stderr() : std::string());
-    }
-
-    // Starts the game and goes through the videos to the menu (closing its help on the first
-    // visit of the user folder).
-    ::testing::AssertionResult StartToMenu(bool firstVisit) {
-        auto env = GameEnvironment(folders);
-        env["DISPLAY"] = server.Name();
-        env["SDL_VIDEODRIVER"] = std::string("x11");
-        env["ALSOFT_DRIVERS"] = std::string("null");
-        env["TESSARUND_SAMPLE_MAP"] = std::nullopt;
-        game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()}, folders.Install(),
-                                       env, true);
-        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
-        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
-            return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();
-        if (!x) x = XOpenDisplay(server.Name().c_str());
-        if (!x) return ::testing::AssertionFailure() << "no X connection";
-        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        window = 0;
-        for (int i = 0; i < 200 && !window; ++i) {
-            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!window) return ::testing::AssertionFailure() << "no window";
-        Xdotool(server.Name(), "windowfocus " + Id());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Key("Escape");
-        if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
-            return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Key("Escape");
-        if (!WaitFor([&] { return Count(MenuBackground, IsMenuBackground) >= 1000; }, 15))
-            return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
-        if (firstVisit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            Key("Escape");
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
-    // A screen's first visit shows its help over it; Escape closes it after its guard time (and
-    // does nothing on the hero screens without it).
-    void CloseFirstVisitHelp() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        Key("Escape");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    int Count(Area area, const PixelTest& test) { return CountWindowPixels(x, window, area, test); }
-    uint64_t Hash(Area area) {
-        uint64_t h = 1469598103934665603ull;
-        CountWindowPixels(x, window, area, [&](int r, int g, int b) {
-            h = (h ^ uint64_t(r << 16 | g << 8 | b)) * 1099511628211ull;
-            return false;
-        });
-        return h;
-    }
-    bool WaitFor(const std::function<bool()>& done, int seconds) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end && game->Running()) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    // Parks the pointer away from the pictures, so that the cursor is not counted.
-    void Park() {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, 770, 20, wx, wy);
-        XWarpPointer(x, 0, window, 0, 0, 0, 0, wx, wy);
-        XFlush(x);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    // Waits until the area shows a framed picture that stays the same and differs from
-    // `before`; its hash, or `before` when none came.
-    uint64_t WaitForPicture(Area area, uint64_t before, int seconds) {
-        uint64_t last = 0;
-        const bool ok = WaitFor(
-            [&] {
-                Park();
-                const uint64_t now = Hash(area);
-                const bool settled = now != before && now == last && Count(area, IsWhite) > 100;
-                last = now;
-                return settled;
-            },
-            seconds);
-        return ok ? last : before;
-    }
-    int Click(int gx, int gy) {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, gx, gy, wx, wy);
-        // The pointer comes from elsewhere, as a person's hand does, so the screen sees it enter.
-        return Xdotool(server.Name(), "mousemove --window " + Id() + " " + std::to_string(wx / 2) +
-                                          " " + std::to_string(wy / 2) + " sleep 0.2 " +
-                                          "mousemove --window " + Id() + " " + std::to_string(wx) +
-                                          " " + std::to_string(wy) + " sleep 0.2 click 1");
-    }
-    // Clicks until the area's picture changes from `before` (a click while a page is still
-    // being built may go unseen, and a person clicks again); the new hash.
-    uint64_t ClickForChange(int gx, int gy, Area area, uint64_t before) {
-        uint64_t now = before;
-        for (int attempt = 0; attempt < 3 && now == before; ++attempt) {
-            if (Click(gx, gy) != 0) break;
-            now = WaitForPicture(area, before, 5);
-        }
-        return now;
-    }
-    int Type(const std::string& text) {
-        if (Click(NameX, NameY) != 0) return 1;
-        if (Xdotool(server.Name(), "windowfocus --sync " + Id()) != 0) return 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return Xdotool(server.Name(), "type --delay 80 '" + text + "'");
-    }
-    void Close() {
-        SendCloseRequest(x, window);
-        const std::optional<int> status = game->Wait(30);
-        ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Diagnostics();
-    }
-};
 
 // The members the user folder's hero index lists, read through the game's own archive code.
 std::vector<std::string> StoredIndex(const fs::path& userFolder) {
@@ -191,12 +38,8 @@ std::vector<std::string> StoredIndex(const fs::path& userFolder) {
     return names;
 }
 
-bool Ready() {
-    return std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
-
 TEST(ProgramHeroRoster, AHeroMadeFromTheMenuIsListedAfterARestartAndDeletedWithTheDeleteKey) {
-    if (!Ready()) GTEST_SKIP() << "no X display or no xdotool";
+    if (!XdotoolReady()) GTEST_SKIP() << "no X display or no xdotool";
     XServer server;
     ASSERT_FALSE(server.Name().empty());
     GameFolders folders;
@@ -205,22 +48,7 @@ TEST(ProgramHeroRoster, AHeroMadeFromTheMenuIsListedAfterARestartAndDeletedWithT
         GameRun run{server, folders};
         ASSERT_TRUE(run.StartToMenu(true));
         // No hero is stored: the skirmish opens the race page of hero creation.
-        ASSERT_EQ(run.Click(SkirmishButton.x + 78, SkirmishButton.y + 30), 0);
-        run.CloseFirstVisitHelp();
-        const uint64_t human = run.WaitForPicture(PagePicture, 0, 30);
-        ASSERT_NE(human, 0u) << run.Diagnostics();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        run.Park();
-        racePage = run.Hash(WholeScreen);
-        const uint64_t dwarf = run.ClickForChange(NextX, NextY, PagePicture, human);
-        EXPECT_NE(dwarf, human) << "the next race shows its own picture";
-        ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);
-        run.CloseFirstVisitHelp();
-        const uint64_t portrait = run.WaitForPicture(PagePicture, dwarf, 15);
-        ASSERT_NE(portrait, dwarf) << "the name page shows the first portrait";
-        ASSERT_EQ(run.Type("Ann"), 0);
-        EXPECT_NE(run.ClickForChange(NextX, NextY, PagePicture, portrait), portrait);
-        ASSERT_EQ(run.Click(AcceptX, AcceptY), 0);
+        ASSERT_TRUE(CreateHeroFromSkirmish(run, "Ann", &racePage));
         const fs::path preselected = run.UserFolder() / "PreselectedHero.txt";
         run.WaitFor([&] { return fs::exists(preselected); }, 20);
         run.Close();

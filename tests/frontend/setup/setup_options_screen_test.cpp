@@ -126,6 +126,7 @@ TEST_F(SetupOptionsScreen, TheAdvancedWindowAnswersClicksAndOkSavesTheFile) {
 }
 
 TEST_F(SetupOptionsScreen, AHigherResolutionWarnsAndItsButtonGivesThePageBack) {
+    EXPECT_EQ(Ui().GetControlState(SetupWindowId, optctl::Resolution, 0), state::Normal);
     GetProgramOptions().options.resolutionWarning = 1;
     OnResolutionChosen(2);
     EXPECT_EQ(GetGameSetupState().resolutionChoice, 2);
