@@ -108,7 +108,8 @@ TEST_F(ComputerPageScreen, TheHostEditsAComputerHeroAndItsPersonality) {
 
     ClickControl(w, cpuctl::Race);
     EXPECT_EQ(Ui().TextPopup().callback, &OnHeroRaceChosen);
-    PickPopupLine(1);  // Human
+    EXPECT_EQ(Ui().TextPopup().height, (1 + 12) * 20);  // "any" and the twelve races
+    PickPopupLine(1);                                   // Human
     EXPECT_EQ(Caption(w, cpuctl::Race), "Human");
     EXPECT_TRUE(Enabled(w, cpuctl::Class));
     OnHeroClassChosen(1, 0, 0, 0);
