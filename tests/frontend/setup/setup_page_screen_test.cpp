@@ -35,6 +35,14 @@ TEST_F(SetupPageScreenTest, ASkirmishOpensThePageWithSixPanelsAndLeaveReturnsToT
     const char* caption = Ui().GetControlText(SlotPanelWindowFirst + 1, slotctl::Player, 0);
     ASSERT_NE(caption, nullptr);
     EXPECT_STRNE(caption, "");
+    // Its menu offers every line, the last ("Closed") too.
+    InterfaceEvent player = Event(ev::Click, slotctl::Player);
+    player.x = 100;
+    player.y = 250;
+    SlotPanelEvent(1, &player);
+    ASSERT_TRUE(Ui().IsWindowOpen(TextPopupWindow));
+    EXPECT_EQ(Ui().TextPopup().height, static_cast<int32_t>(PlayerMenuLines(1).size()) * 20);
+    Ui().CloseWindow(TextPopupWindow);
 
     InterfaceEvent leave = Event(ev::Click, slotctl::Leave);
     GameSetupPage(&leave);
