@@ -15,9 +15,6 @@
 #include "world/units/build_options.h"
 #include "world/units/unit.h"
 
-int GetHeroSkillStatBonus(const Unit*) {
-    return 0;
-}
 int CampaignCombatBonus(int) {
     return 0;
 }
@@ -29,19 +26,11 @@ bool GetHeroIncomeFlag(int, int) {
     return false;
 }
 
-WorldObject* GetCurrentTarget(const Unit* unit) {
-    return unit != nullptr ? unit->action.target : nullptr;
-}
-uint16_t GetGameTypeWord() {
-    return 0;
-}
-
 // A troop's experience; heroes have no kill value until the hero block exists.
 int16_t GetExperienceValue(const Unit* unit) {
     if (unit == nullptr || unit->IsHero()) return 0;
     return static_cast<int16_t>(unit->record.I16(unit_record::Experience));
 }
-void CloseHeroPopups() {}
 bool IsOnlinePlay() {
     return false;
 }
@@ -59,17 +48,9 @@ int GetBloodKind(const Unit*) {
 bool IsMissileResistant(const Unit*) {
     return false;
 }
-void SetBuildingRallyScript(Building*, int, int) {}
-int32_t GetBuildingRallyScript(const Building*) {
-    return -1;
-}
 
 void SortProductEntries(ProductEntry*, int, int) {}
 void ResetBuildingSyncStamps(Building*) {}
-void RunBuildingAI(Building*) {}
-bool IsSpeakingUnit(const Unit*) {
-    return false;
-}
 bool HasStatusMark(const Unit*) {
     return false;
 }
@@ -83,11 +64,6 @@ uint32_t GetRaceVariantCode(int, uint32_t code) {
     return code;
 }
 void ScaleBuildingValues(int, int) {}
-void SwitchFogOfWarOff() {}
-// Full technology until the set-up's rules reach the battle.
-int GetTechLevelSetting() {
-    return 5;
-}
 int GetProductionGate(int) {
     return 0;
 }
@@ -107,19 +83,11 @@ int GetFeatureSightHeight(const WorldObject*) {
 
 // --- What the buildings call -----------------------------------------------------------------
 
-int GetSideAILevel(int) {
-    return 0;
-}
 void LowerTechCounter(int, uint32_t) {}
 int CampaignUnitBonus(int) {
     return 0;
 }
 
-void PlayCachedSound(int) {}
-WorldObject* SearchAutoTarget(WorldObject*, int, int, int, int, int, uint8_t&) {
-    return nullptr;
-}
-void SpawnEffectAtCell(int, int, uint32_t, int, int, const char*) {}
 void RefreshMapCursorObject(int) {}
 const SideBonusBlock* GetSideBonusBlock(int) {
     return nullptr;

@@ -41,9 +41,9 @@ void PlaceScorchMark(int x, int y);
 #include "world/records/unit_abilities.h"
 
 // The side's hero unit (null while none is known), and the hero values of the hero abilities and
-// combat records: the hero's leadership (stat 7 with its bonuses; built in
-// world/heroes/hero_unit_values.cpp), the skill bonus of its stat, the eleven skills and the mana
-// of the side's hero block.
+// combat records: the hero's leadership (stat 7 with its bonuses) and the skill bonus of its second
+// stat (both built in world/heroes/hero_unit_values.cpp), the eleven skills and the mana of the
+// side's hero block.
 int GetHeroSkillBonus7(const Unit* hero, int kind);
 int GetHeroSkillStatBonus(const Unit* hero);
 // The map effects' time of day and weather; false while none exist.
@@ -67,12 +67,12 @@ bool UnitAIScriptsExist();
 // Tells the control panel that a unit changed (kind 0 values, 1 selection).
 void NotifyPanelUnitChanged(const Unit* unit, int kind);
 
-// The aura radius in cells (mode 1 the effective one): a hero's from its block, effects and items
-// (built in world/heroes/hero_unit_values.cpp); a troop's from its record for now.
+// The aura radius in cells (mode 1 the effective one): a hero's from its block, effects and items,
+// a troop's 8 (9 on a computer side); built in world/heroes/hero_unit_values.cpp.
 int GetAuraRadius(const Unit* unit, int mode);
 
-// What the combat code asks of parts not built yet: the target a unit is acting on, the tower
-// target of a building, whether a conversion holds a building, and the set-up's game type word.
+// Built: the target a unit is acting on (world/units/unit_helpers.cpp) and the battle's game type
+// word from its rules block (world/technology/battle_rules.cpp).
 WorldObject* GetCurrentTarget(const Unit* unit);
 uint16_t GetGameTypeWord();
 
@@ -101,7 +101,7 @@ struct StatusRecord;
 
 // The missile impact's call into parts not built yet: whether a unit shrugs off missiles.
 bool IsMissileResistant(const Unit* unit);
-// The buildings' tower target chosen by the player, and the rally script of a building (-1 none).
+// Built (world/buildings/building.cpp): the rally script a building keeps (-1 none).
 void SetBuildingRallyScript(Building* building, int script, int mode);
 int32_t GetBuildingRallyScript(const Building* building);
 
@@ -117,7 +117,8 @@ void ResetBuildingSyncStamps(Building* building);
 int32_t GetQuestTimeLimit(const uint8_t* quest);
 // The battle map's population box is drawn again.
 void InvalidatePopulationDisplay();
-// The computer player's step of a unit's AI script, and a building's own AI step.
+// The computer player's step of a unit's AI script, and a building's own AI step (its tower
+// target; built in world/buildings/building_combat.cpp).
 void RunUnitAI(Unit* unit);
 void RunBuildingAI(Building* building);
 // The hero's item dialog over an item pile, installed as the map's cursor object (false: not
@@ -127,7 +128,8 @@ bool OfferPileItems(GroundItem* pile);
 // What a figure's drawing asks of parts not built yet: the control group (0..9, -1 none) of a
 // unit id, whether a unit is the speaking unit (its character video plays or it speaks in a
 // cut-scene), the status mark of the periodic checks and the sprite manager's flag for icons
-// over the selection only. The control group is answered by the battle screen's unit groups.
+// over the selection only. The control group is answered by the battle screen's unit groups, the
+// speaking unit by the cut-scenes (built in world/sprites/unit_figure_draw.cpp).
 int GetUnitGroup(uint32_t id);
 bool IsSpeakingUnit(const Unit* unit);
 bool HasStatusMark(const Unit* unit);
@@ -154,9 +156,10 @@ int GetScenarioEventConditionKind(int index);
 uint32_t GetRaceVariantCode(int race, uint32_t code);
 // Two values of each completed building of a side scaled by percent.
 void ScaleBuildingValues(int side, int percent);
-// The fog of war and shroud switched off.
+// The fog of war and shroud switched off (built in world/technology/upgrade_effects.cpp).
 void SwitchFogOfWarOff();
-// The set-up's tech level setting, its three production gates (0 open), a side's own gate, and
+// The set-up's tech level setting (built: the battle's rules block,
+// world/technology/battle_rules.cpp), its three production gates (0 open), a side's own gate, and
 // whether it forbids a code (AADR, BAE0-BAE2); the scenario's build bonus of a side.
 int GetTechLevelSetting();
 int GetProductionGate(int gate);
@@ -175,7 +178,7 @@ uint8_t* GetBuildingHeldFlag(WorldObject* object);
 bool IsBuildingConversionRunning(const WorldObject* object);
 
 // --- What the buildings call of parts not built yet -----------------------------------------
-// Spends a side's resources (gold, metal, crystal, stone); the AI level (0..7) of a side.
+// Built (world/sides/side_records.cpp): the AI level (0..7) of a side.
 int GetSideAILevel(int side);
 // The side's owned codes and technology counters.
 void LowerTechCounter(int side, uint32_t code);
@@ -187,13 +190,11 @@ bool PrepareQuest(int side, const uint8_t* quest, int number);
 // The control panel: an object changed (kind 1), the selection page shown, the map alert inset
 // at a cell.
 void ShowPanelSelection(int kind);
-// A cached interface sound on a sound channel at the options' sound volume.
+// A cached sound on a sound channel at the options' sound volume (built in
+// world/buildings/building.cpp).
 void PlayCachedSound(int index);
-// The registry's automatic target search in a square of cells around a searcher; null when
-// nothing is found.
-WorldObject* SearchAutoTarget(WorldObject* searcher, int owner, int left, int top, int right,
-                              int bottom, uint8_t& searchState);
-// An effect of the battle map at a cell (detached, a row offset, a sound at the cell).
+// An effect of the effect table at a cell (detached, a row offset, a sound at the cell; built in
+// world/effects/emission.cpp).
 void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset, const char* sound);
 // The map cursor object of a kind, refreshed when what lies under it changed.
 void RefreshMapCursorObject(int kind);

@@ -97,7 +97,12 @@ uint8_t IsPlayMode() {
 }
 
 std::array<uint8_t, GameRulesSize>& GetBattleGameRules() {
-    static std::array<uint8_t, GameRulesSize> rules{};
+    // Until a set-up hands its rules over, the battle has the set-up's defaults: full technology.
+    static std::array<uint8_t, GameRulesSize> rules = [] {
+        std::array<uint8_t, GameRulesSize> r{};
+        r[game_rules::TechnologyLimit] = 5;
+        return r;
+    }();
     return rules;
 }
 
@@ -150,6 +155,7 @@ void ApplySinglePlayerSetup(int players) {
     rules.fill(0);
     rules[game_rules::Fog] = 2;
     rules[game_rules::Shroud] = 1;
+    rules[game_rules::TechnologyLimit] = 5;
     SetGameMode(0);
     // Single play runs on the session in its offline state: what is posted is only executed
     // here, and this machine is the host that hands out the ids of what the battle creates.

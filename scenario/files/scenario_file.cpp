@@ -42,6 +42,9 @@ ScenarioHeader MakeScenarioHeader(std::string_view name, int width, int height, 
     h.bytes[scenario_header::HeroesFlag] = 1;
     h.bytes[scenario_header::DefaultVictory] = 1;
     h.bytes[scenario_header::PreviewFlag] = 1;
+    // A new scenario's rules allow every technology level, as the set-up's own rules do; a set-up
+    // that takes the scenario's rules over would otherwise forbid all production.
+    h.bytes[scenario_header::Rules + 18] = 5;
     return h;
 }
 

@@ -268,17 +268,28 @@ private:
     bool Children(MapSprite* parent) {
         while (Is("SDIE")) {
             const uint8_t* b = Body(save_body::ChildEffect);
+            if (b == nullptr) return Fail(Where() + ": the \"SDIE\" body is cut short");
+            EffectSprite* effect = nullptr;
             if (parent != nullptr) {
-                EffectSprite* effect = AllocEffectSprite(LoadU32(b + 8), 0, 0, 0, 0, I32At(b + 12));
+                effect = AllocEffectSprite(LoadU32(b + 8), 0, 0, 0, 0, I32At(b + 12));
                 if (effect != nullptr) {
                     effect->pixelX = static_cast<int16_t>(I32At(b));
                     effect->pixelY = static_cast<int16_t>(I32At(b + 4));
+                    effect->basePalette = b[16] != 0 ? 1 : 0;
                     parent->AttachChildSprite(effect);
                 }
             }
             ReadTag();
             if (Is("SEMC")) {
-                Body(save_body::Emitter);
+                // The effect's particle emitter goes on where it was.
+                const uint8_t* e = Body(save_body::Emitter);
+                if (e == nullptr) return Fail(Where() + ": the \"SEMC\" body is cut short");
+                tess::bytes::ByteReader r(e, save_body::Emitter, "SEMC");
+                PlaybackRecord playback;
+                if (effect != nullptr && playback.Read(r) && r.Ok()) {
+                    effect->playback = playback;
+                    effect->hasEmitter = 1;
+                }
                 ReadTag();
             }
         }
@@ -309,7 +320,7 @@ private:
                 RestoreFlameChunk(sprite, b, save_body::BuildingEffect);
                 ReadTag();
             } else if (Is("SDIE")) {
-                Children(sprite);
+                if (!Children(sprite)) return false;
             } else {
                 return Fail(Where() + ": not part of a building's group");
             }

@@ -5,10 +5,12 @@
 
 #include "audio/not_yet_built.h"
 #include "audio/sound/positional_sound.h"
+#include "audio/sound/sound_system.h"
 #include "battlescreen/buttons/product_lists.h"
 #include "battlescreen/not_yet_built.h"
 #include "frame/program/game_clock.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/options_record.h"
 #include "map/view/map_view.h"
 #include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
@@ -291,6 +293,7 @@ void Building::InitBuilding(const BuildingRecord& r, int16_t o, MapSprite* s, ui
     forcedTarget = 0;
     nextShotTime = 0;
     searchState = 0;
+    rallyScript = -1;
     held = 0;
     typeAnnounced = 0;
     netStamp = netValue = 0;
@@ -887,4 +890,23 @@ void Building::RemoveFromWorld() {
 bool IsBuildingFinished(const WorldObject* object) {
     const Building* building = AsBuilding(object);
     return building == nullptr || building->working == 0 || building->workPercent >= 90;
+}
+
+void SetBuildingRallyScript(Building* building, int script, int) {
+    if (building != nullptr) building->rallyScript = script;
+}
+
+int32_t GetBuildingRallyScript(const Building* building) {
+    return building != nullptr ? building->rallyScript : -1;
+}
+
+// A cached sound on a free (or stolen) channel at the options' sound volume, released when it
+// ends.
+void PlayCachedSound(int index) {
+    SoundSystem* sound = GetSoundSystem();
+    if (sound == nullptr) return;
+    const int32_t channel = sound->LoadSoundChannel(index, 100, 0, 0);
+    if (channel < 0) return;
+    sound->SetSoundVolume(channel, GetProgramOptions().options.soundVolume);
+    sound->StartSoundChannel(channel, 0, 1);
 }

@@ -105,6 +105,9 @@ public:
     uint32_t netStamp = 0;
     uint32_t netValue = 0;
     uint8_t repeatProduction = 0;
+    // The unit AI script chosen for the building while it was selected (-1 none); kept in memory
+    // only, as the saved building record has no place for it.
+    int32_t rallyScript = -1;
     // Conversion.
     uint8_t converting = 0;
     uint16_t conversionRadius = 0;

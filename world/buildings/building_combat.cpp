@@ -245,6 +245,11 @@ void Building::ClearTowerTarget() {
     nextShotTime = 0;
 }
 
+// A building's own step of its side's AI pass: a tower chooses its target.
+void RunBuildingAI(Building* building) {
+    if (building != nullptr && !building->IsDead()) building->AcquireTowerTarget();
+}
+
 bool Building::AcquireTowerTarget() {
     if (RecI16(building_record::TowerAttack) <= 0) return true;
     const ObjectRegistry* r = GetObjectRegistry();
@@ -260,8 +265,12 @@ bool Building::AcquireTowerTarget() {
     StatusRecord status;
     FillStatusRecord(&status, 1);
     const int range = status.values[2];
-    WorldObject* found = SearchAutoTarget(this, owner, s->centreX - range, s->centreY - range,
-                                          s->centreX + range, s->centreY + range, searchState);
+    ObjectRegistry* registry = GetObjectRegistry();
+    WorldObject* found =
+        registry != nullptr
+            ? registry->SearchAutoTarget(owner, s->centreX - range, s->centreX + range,
+                                         s->centreY - range, s->centreY + range, this, searchState)
+            : nullptr;
     if (found == nullptr) {
         ClearTowerTarget();
         return true;

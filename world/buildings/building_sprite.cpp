@@ -22,6 +22,7 @@
 #include "world/sides/side_records.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/sprites/unit_figure_draw.h"
+#include "world/sprites/unit_figure_save.h"
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
 
@@ -581,6 +582,11 @@ bool BuildingSprite::SaveSprite(SavedGameStream& stream) {
     uint8_t body[BuildingSpriteBodySize];
     WriteBuildingSpriteBody(body);
     if (!WriteChunk(stream, "SDSB", std::vector<uint8_t>(body, body + sizeof body))) return false;
+    // The effects riding on the building, as a figure writes its own; detached ones end by
+    // themselves and are not kept.
+    for (MapSprite* child = childHead; child != nullptr; child = child->nextSibling) {
+        if (child->detached == 0 && !WriteChildEffect(*child, stream)) return false;
+    }
     for (int i = 0; i < DamageMarkCount; ++i) {
         if (damageMarks[i] == nullptr) continue;
         ByteWriter w;

@@ -4,9 +4,14 @@
 
 #include "audio/not_yet_built.h"
 #include "audio/sound/positional_sound.h"
+#include "battlescreen/not_yet_built.h"
 #include "frame/program/game_clock.h"
 #include "heroes/not_yet_built.h"
+#include "interface/dialogs/popup_dialog.h"
+#include "interface/dialogs/quest_dialog.h"
+#include "interface/not_yet_built.h"
 #include "map/map_links.h"
+#include "map/view/map_view.h"
 #include "messages/messages_state.h"
 #include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
@@ -182,6 +187,16 @@ void SendObjectDeath(int32_t id, int32_t killerId) {
     StoreU32(p + 4, static_cast<uint32_t>(time));
     StoreU16(p + 8, static_cast<uint16_t>(killerId));
     SendNetMessage(0, NetCodeObjectDeath, p, sizeof p, DispatchNetMessage, false, false, true);
+}
+
+// The local hero fell: its item dialog or a quest dialog open over the map closes, and the panel
+// shows the hero's page anew.
+void CloseHeroPopups() {
+    const PopupDialog* open = GetMapCursorObject(GetMapView());
+    if (open != nullptr && (open->kind == HeroItemsDialogKind || open->kind == QuestDialogKind)) {
+        ClearMapCursorObject(GetMapView());
+    }
+    InvalidatePanel(GetControlPanel());
 }
 
 void SendHeroDeath(Unit* unit) {

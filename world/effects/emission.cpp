@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "audio/sound/positional_sound.h"
 #include "frontend/options_record.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "world/effects/playback_tables.h"
+#include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/particles/particle_sprite.h"
 #include "world/sprites/map_sprite.h"
@@ -83,6 +85,22 @@ EffectSprite* StartTableEffectOnFigure(MapSprite* figure, uint32_t code) {
         effect->hasEmitter = 1;
     }
     return effect;
+}
+
+void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset,
+                       const char* sound) {
+    uint32_t animation = code;
+    PlaybackRecord record;
+    const bool emitter = GetEffectPlayback(code, animation, record);
+    EffectSprite* effect = AllocEffectSprite(animation, 0, 0, 0, detached != 0 ? 1 : 0, -1);
+    if (effect == nullptr) return;
+    effect->PlaceSprite(CellCenterPixelX(x), CellCenterPixelY(y), nullptr);
+    if (rowOffset != 0) effect->MoveSpriteToTile(x, y + rowOffset);
+    if (emitter) {
+        effect->playback = record;
+        effect->hasEmitter = 1;
+    }
+    if (sound != nullptr && sound[0] != '\0') PlaySoundAtPoint(sound, x, y);
 }
 
 uint8_t GetEffectBasePaletteFlag(const MapSprite* effect) {

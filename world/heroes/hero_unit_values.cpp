@@ -61,13 +61,19 @@ int ThreeQuarters(int seconds) {
 int GetAuraRadius(const Unit* unit, int) {
     if (unit == nullptr) return 0;
     const int side = unit->owner;
-    // A troop still answers its record's radius, through which the spells' tests give troop
-    // casters their reach; the rule's 8 (9 on a computer side) waits for them.
-    if (!unit->IsHero()) return unit->record.U8(unit_record::AuraRadius);
+    // A troop reaches 8 cells, 9 on a computer side; the auras that troops spread read their
+    // record's radius instead (the status pass).
+    if (!unit->IsHero()) return IsSideComputerControlled(side) ? 9 : 8;
     int radius = GetHeroBlockStat(side, HeroStatAura) + FindStrongestEffect(unit, 10) +
                  SumHeroItemBonus(side, HeroStatAura);
     if (HasUpgradeFlag(side, FlagPDKL)) radius += DarkLordAura;
     return radius;
+}
+
+// The skill bonus of the hero's second stat, from the hero skill table.
+int GetHeroSkillStatBonus(const Unit* hero) {
+    if (hero == nullptr || !hero->IsHero()) return 0;
+    return GetHeroSkillTableValue(GetHeroStatB(hero->owner));
 }
 
 int GetHoldAbilityLevel(const Unit* unit) {

@@ -113,6 +113,11 @@ SideRecord* GetSideRecord(int side) {
     return IsValidSide(side) ? &Res().records[static_cast<size_t>(side)] : nullptr;
 }
 
+int GetSideAILevel(int side) {
+    const SideRecord* r = GetSideRecord(side);
+    return r != nullptr ? std::min<int>(r->aiLevel, 7) : 0;
+}
+
 void BuildAllianceTable() {
     for (int a = 0; a < SideRecordCount; ++a) {
         for (int b = 0; b < SideRecordCount; ++b) {

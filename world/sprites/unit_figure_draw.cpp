@@ -9,6 +9,7 @@
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"
+#include "scenario/cutscenes/cut_scene.h"
 #include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
@@ -64,6 +65,13 @@ void DrawWakes(MapSprite& figure, const MapView* view) {
 }
 
 }  // namespace
+
+// The figure that a running cut-scene has made talk (units have no character video of their
+// own: only buildings show one). The pointer is only compared, never followed.
+bool IsSpeakingUnit(const Unit* unit) {
+    if (unit == nullptr || unit->sprite == nullptr) return false;
+    return GetCutSceneState().talking == static_cast<const void*>(unit->sprite);
+}
 
 bool ComputeFigureRing(int ringClass, bool localPlayer, int rank, int hitPoints, int maxHitPoints,
                        uint16_t manaBarLevel, FigureRing& out) {

@@ -7,7 +7,9 @@
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
+#include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
+#include "map/fog/fog_of_war.h"
 #include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
@@ -295,6 +297,18 @@ void GrantRandomSpell(int side, int table) {
         FormatText(GetString(text, nullptr, 0), {GetSpellSchoolName(spell), GetSpellName(spell)})
             .c_str(),
         7);
+}
+
+// The local side sees the whole map from now on: the fog and the shroud are switched off. The
+// render thread draws the fog, so the flags change under the display mutex.
+void SwitchFogOfWarOff() {
+    FogOfWar* fog = GetFogOfWar();
+    if (fog == nullptr) return;
+    Display* display = GetDisplay();
+    if (display != nullptr) display->LockDisplay(1);
+    fog->fogOn = 0;
+    fog->shroudOn = 0;
+    if (display != nullptr) display->LockDisplay(0);
 }
 
 void AcquireCode(int side, uint32_t code) {

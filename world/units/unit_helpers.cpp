@@ -106,6 +106,11 @@ WorldObject* Unit::AcquireAutoTarget(int left, int right, int top, int bottom, b
     return nullptr;
 }
 
+// The object the unit's current action works on (its order's target), null when none.
+WorldObject* GetCurrentTarget(const Unit* unit) {
+    return unit != nullptr ? unit->action.target : nullptr;
+}
+
 void Unit::SetAIScriptTarget(int32_t targetId) {
     if (targetId == static_cast<int32_t>(id)) return;
     SetUnitAIScript(this, 7, targetId);

@@ -5,6 +5,7 @@
 
 #include "tests/messages/messages_test_support.h"
 #include "world/heroes/hero_block.h"
+#include "world/units/unit.h"
 
 namespace {
 
@@ -26,6 +27,12 @@ bool GetHeroBlockMana(int side, int& current, int& maximum) {
 }
 void AddSideHeroMana(int side, int amount) {
     g_mana[{MachineKey(), side}] += amount;
+}
+
+// The spells' casters here are troops that carry their reach in their record (the game gives
+// troops 8 or 9 cells and heroes their block's aura).
+int GetAuraRadius(const Unit* unit, int) {
+    return unit != nullptr ? unit->record.U8(unit_record::AuraRadius) : 0;
 }
 
 namespace spelltest {

@@ -23,7 +23,9 @@
 #include "tests/scenario/saved_games/saved_game_fixture.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
+#include "world/effects/playback_tables.h"
 #include "world/objects/object_pools.h"
+#include "world/objects/object_registry.h"
 #include "world/orders/order_list.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"
@@ -64,6 +66,44 @@ TEST_F(SavedGameWorld, SaveLoadRestoresTheBattle) {
     ASSERT_NE(Digest(), before);
     ASSERT_TRUE(LoadGame(0, true)) << GetSavedGameError();
     EXPECT_EQ(Digest(), before);
+}
+
+// The first building of a side in the registry.
+Building* FirstBuilding(int side) {
+    for (WorldObject* o = GetObjectRegistry()->sideHeads[side]; o != nullptr; o = o->sideNext) {
+        if (o->kind == ObjectKindBuildingValue) return static_cast<Building*>(o);
+    }
+    return nullptr;
+}
+
+TEST_F(SavedGameWorld, AnEffectOnABuildingComesBackWithItsEmitter) {
+    Building* keep = FirstBuilding(1);
+    ASSERT_NE(keep, nullptr);
+    uint32_t animation = 0;
+    PlaybackRecord record;
+    ASSERT_TRUE(GetEffectPlayback(tess::bytes::FourCC("EBLS"), animation, record));
+    EffectSprite* glow = AllocEffectSprite(animation, 0, 0, 0, 0, 91);
+    ASSERT_NE(glow, nullptr);
+    glow->playback = record;
+    glow->hasEmitter = 1;
+    glow->basePalette = 1;
+    glow->PlaceSprite(keep->sprite->pixelX + 4, keep->sprite->pixelY - 20, nullptr);
+    keep->sprite->AttachChildSprite(glow);
+    ASSERT_TRUE(SaveGame()) << GetSavedGameError();
+    ASSERT_TRUE(LoadGame(0, true)) << GetSavedGameError();
+
+    keep = FirstBuilding(1);
+    ASSERT_NE(keep, nullptr);
+    const MapSprite* child = keep->sprite->childHead;
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(child->spriteClass, SpriteClassEffect);
+    const auto* back = static_cast<const EffectSprite*>(child);
+    EXPECT_EQ(back->code, animation);
+    EXPECT_EQ(back->pixelX, keep->sprite->pixelX + 4);
+    EXPECT_EQ(back->basePalette, 1);
+    EXPECT_EQ(back->hasEmitter, 1);
+    EXPECT_EQ(back->playback.pixelDy, record.pixelDy);
+    EXPECT_EQ(child->nextSibling, nullptr);
 }
 
 TEST_F(SavedGameWorld, SaveLoadSaveGivesTheSameContent) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "frontend/options_record.h"
+#include "scenario/battle/battle_world.h"
 #include "tests/world/buildings/building_fixture.h"
 #include "world/missiles/missile_sprite.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
+#include "world/selection/selection.h"
 #include "world/sides/sides_state.h"
 #include "world/units/unit.h"
+#include "world/units/unit_resume.h"
 
 using building_test::BuildingWorld;
 using tess::bytes::FourCC;
@@ -98,6 +101,50 @@ TEST_F(WorldBuildingCombat, ATowerWithATargetFiresAtItsIntervalThroughTheHost) {
     enemy->sprite->MoveSpriteToTile(12, 12);
     EXPECT_FALSE(tower->TowerFire(1, static_cast<int32_t>(enemy->id)));
     EXPECT_EQ(Messages(311).size(), 2u);
+}
+
+TEST_F(WorldBuildingCombat, TheSidesAIPassGivesATowerTheEnemyInItsRange) {
+    Building* tower = Tower(0, 10, 10);
+    FindBuildingType(FourCC("BHTW"))->SetU16(BuildingField::AttackLayers, 3);  // both layers
+    Unit* near = world->AddUnit("AOGR", 1, 13, 12);
+    Unit* far = world->AddUnit("AOGR", 1, 28, 28);
+    ASSERT_TRUE(tower && near && far);
+    RunPlayerObjectAI(0);
+    EXPECT_EQ(tower->hasTarget, 1);
+    EXPECT_EQ(tower->forcedTarget, 0);
+    EXPECT_EQ(tower->targetId, static_cast<int32_t>(near->id));
+    EXPECT_EQ(tower->targetOwner, 1);
+
+    // Once the enemy has walked off, the next pass finds nobody in range.
+    near->sprite->MoveSpriteToTile(28, 2);
+    RunPlayerObjectAI(0);
+    EXPECT_EQ(tower->hasTarget, 0);
+    EXPECT_EQ(tower->targetId, -1);
+}
+
+TEST_F(WorldBuildingCombat, TheFlagStandsOnlyInTheGameTypeThatMakesItIndestructible) {
+    AddType("BMFL", 1, 1, 100);
+    Building* flag = Make("BMFL", 0, 10, 10);
+    ASSERT_NE(flag, nullptr);
+    auto& rules = GetBattleGameRules();
+    const auto saved = rules;
+    tess::bytes::StoreU16(rules.data() + game_rules::GameType, 12);
+    flag->ChangeHitPoints(40, nullptr, 1);
+    EXPECT_EQ(flag->GetHitPoints(), 100);
+    tess::bytes::StoreU16(rules.data() + game_rules::GameType, 11);
+    flag->ChangeHitPoints(40, nullptr, 1);
+    EXPECT_EQ(flag->GetHitPoints(), 40);
+    rules = saved;
+}
+
+TEST_F(WorldBuildingCombat, ASelectedBuildingKeepsTheAIScriptItWasGiven) {
+    Building* tower = Tower(0, 10, 10);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_TRUE(tower->SelectObject(0));
+    EXPECT_EQ(GetSelectionAIScript(), -1);
+    SetSelectionAIScript(4);
+    EXPECT_EQ(GetSelectionAIScript(), 4);
+    ClearSelection();
 }
 
 TEST_F(WorldBuildingCombat, GarrisonAddsToTheTowerAndDamageMarksComeAtTheirThresholds) {

@@ -7,7 +7,9 @@
 #include "tests/world/buildings/building_fixture.h"
 #include "tests/world/memory_stream.h"
 #include "world/buildings/quest_record.h"
+#include "world/effects/playback_tables.h"
 #include "world/objects/object_pools.h"
+#include "world/sprites/unit_figure_save.h"
 
 using building_test::BuildingWorld;
 using tess::bytes::FourCC;
@@ -174,6 +176,61 @@ TEST_F(WorldBuildingSave, SpriteChunksRoundTripWithTheirFlames) {
     s->WriteScenarioRecord(scenario);
     ASSERT_EQ(scenario.bytes.size(), BuildingScenarioChunkSize);
     EXPECT_EQ(LoadU32(scenario.bytes.data()), FourCC("BLDH"));
+}
+
+TEST_F(WorldBuildingSave, EffectsRidingOnTheBuildingAreSavedBeforeItsFlames) {
+    Building* b = Sample();
+    auto* s = static_cast<BuildingSprite*>(b->sprite);
+    // An attached effect with an emitter, an attached plain one and a detached one.
+    uint32_t animation = 0;
+    PlaybackRecord record;
+    ASSERT_TRUE(GetEffectPlayback(FourCC("EBLS"), animation, record));
+    EffectSprite* glow = AllocEffectSprite(animation, 0, 0, 0, 0, 71);
+    EffectSprite* plain = AllocEffectSprite(FourCC("EZ43"), 0, 0, 0, 0, 72);
+    EffectSprite* passing = AllocEffectSprite(FourCC("EZ44"), 0, 0, 0, 1, 73);
+    ASSERT_TRUE(glow && plain && passing);
+    glow->playback = record;
+    glow->hasEmitter = 1;
+    plain->basePalette = 1;
+    for (EffectSprite* e : {glow, plain, passing}) {
+        e->PlaceSprite(s->pixelX + 5, s->pixelY - 30, nullptr);
+        s->AttachChildSprite(e);
+    }
+    s->AddDamageMark(1);
+    MemoryStream stream;
+    ASSERT_TRUE(s->SaveSprite(stream));
+
+    // The tags in order, each chunk's size counting its header.
+    std::vector<uint32_t> tags;
+    std::vector<size_t> at;
+    for (size_t o = 0; o + 8 <= stream.bytes.size() && tags.size() < 8;) {
+        tags.push_back(LoadU32(stream.bytes.data() + o));
+        at.push_back(o);
+        if (tags.back() == FourCC("SDAB")) break;
+        o += LoadU32(stream.bytes.data() + o + 4);
+    }
+    std::vector<uint32_t> children;
+    for (size_t k = 0; k < tags.size(); ++k) {
+        if (tags[k] != FourCC("SDIE")) continue;
+        const uint8_t* c = stream.bytes.data() + at[k];
+        EXPECT_EQ(LoadU32(c + 4), ChildEffectChunkSize);
+        EXPECT_EQ(static_cast<int32_t>(LoadU32(c + 8)), s->pixelX + 5);
+        EXPECT_EQ(static_cast<int32_t>(LoadU32(c + 12)), s->pixelY - 30);
+        children.push_back(LoadU32(c + 16));
+        EXPECT_EQ(c[24], LoadU32(c + 16) == FourCC("EZ43") ? 1 : 0);
+    }
+    // Each attached effect once (the child list's own order), the detached one never; the
+    // emitter right after its effect; the flame after the children; the building last.
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_NE(children[0], children[1]);
+    for (uint32_t code : children) EXPECT_TRUE(code == animation || code == FourCC("EZ43"));
+    ASSERT_EQ(tags.size(), 6u);
+    EXPECT_EQ(tags[0], FourCC("SDSB"));
+    const size_t glowAt = tags[1] == FourCC("SDIE") && children[0] == animation ? 1 : 2;
+    EXPECT_EQ(tags[glowAt + 1], FourCC("SEMC"));
+    EXPECT_EQ(LoadU32(stream.bytes.data() + at[glowAt + 1] + 4), EmitterChunkSize);
+    EXPECT_EQ(tags[4], FourCC("SBFR"));
+    EXPECT_EQ(tags[5], FourCC("SDAB"));
 }
 
 TEST_F(WorldBuildingSave, QuestFilesAreWholeRecordsAndRacesFindTheirCells) {

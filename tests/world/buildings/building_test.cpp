@@ -165,6 +165,26 @@ TEST_F(WorldBuildingProduction, UpgradesAndResearchGoToEveryMachine) {
     EXPECT_EQ(barracks->GetHitPoints(), 100);
 }
 
+TEST_F(WorldBuildingProduction, AComputerSidesResearchIsQuickerFromAILevelFour) {
+    const int16_t stock[4] = {5000, 5000, 5000, 5000};
+    AddPlayerResources(0, stock);
+    SetSideComputerControlled(0, true);
+    auto researchTime = [&](int level) {
+        GetSideRecord(0)->aiLevel = static_cast<uint16_t>(level);
+        barracks->SetProductionCode(0);
+        EXPECT_TRUE(barracks->StartProduction(FourCC("PHUP"))) << level;
+        return barracks->RecU32(building_record::ProductionEnd) - barracks->ProductionStart();
+    };
+    const uint32_t full = researchTime(3);  // whole seconds, in milliseconds
+    ASSERT_GT(full, 0u);
+    EXPECT_EQ(researchTime(0), full);
+    EXPECT_EQ(researchTime(4), full / 1000 * 90 / 100 * 1000);
+    EXPECT_EQ(researchTime(5), full / 1000 * 80 / 100 * 1000);
+    EXPECT_EQ(researchTime(6), full / 1000 * 70 / 100 * 1000);
+    EXPECT_EQ(researchTime(7), full);
+    SetSideComputerControlled(0, false);
+}
+
 class WorldBuildingConstruction : public BuildingWorld {};
 
 TEST_F(WorldBuildingConstruction, ProgressRaisesHitPointsAndChangesPicturesOnceAtTheirThresholds) {

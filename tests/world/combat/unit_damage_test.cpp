@@ -2,6 +2,7 @@
 
 #include "frame/program/game_clock.h"
 #include "heroes/not_yet_built.h"
+#include "interface/dialogs/popup_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"
@@ -153,6 +154,24 @@ TEST_F(WorldCombatDamage, AFallenLocalHeroIsSavedOrDeletedOnceByItsMode) {
         EXPECT_EQ(GetRecorded().heroesDeleted, c.deleted) << "mode " << c.mode;
         EXPECT_EQ(GetPlayerStatCounter(0, 3), heroKillsBefore);
         EXPECT_EQ(GetRecorded().heroDeathMessages, 0);
+    }
+}
+
+TEST_F(WorldCombatDamage, AFallenLocalHeroClosesItsItemAndQuestDialogsOnly) {
+    Unit* hero = AddFighter("AHSW", LocalSide(), 5, 5, 4);
+    ASSERT_NE(hero, nullptr);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    struct Case {
+        uint8_t kind;
+        bool closed;
+    };
+    for (const Case& c : {Case{HeroItemsDialogKind, true}, Case{5, true}, Case{8, false}}) {
+        auto dialog = std::make_unique<PopupDialog>(100, 100, 0, 0);
+        dialog->kind = c.kind;
+        ASSERT_EQ(SetMapCursorObject(GetMapView(), std::move(dialog)), nullptr);
+        SendHeroDeath(hero);
+        EXPECT_EQ(GetMapCursorObject(GetMapView()) == nullptr, c.closed) << int(c.kind);
+        ClearMapCursorObject(GetMapView());
     }
 }
 

@@ -4,23 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "graphics/sprites/pixel_ops.h"
+#include "scenario/cutscenes/cut_scene.h"
 #include "tests/world/drawing/drawing_fixture.h"
+#include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/unit_figure_draw.h"
 #include "world/units/unit.h"
 
-// The control groups and the speaking unit come from parts not built yet; the tests give them
-// here. The program links with multiple definitions allowed and its own objects first, so these
-// bodies stand in for the game library's.
+// The control groups come from the battle screen; the tests give them here. The program links
+// with multiple definitions allowed and its own objects first, so this body stands in for the
+// game library's.
 namespace {
 int g_group = -1;
-const Unit* g_speaker = nullptr;
 }  // namespace
 int GetUnitGroup(uint32_t) {
     return g_group;
-}
-bool IsSpeakingUnit(const Unit* unit) {
-    return unit != nullptr && unit == g_speaker;
 }
 
 namespace {
@@ -135,7 +133,9 @@ TEST_F(FigureDrawing, GroupDigitSitsAboveTheRingOfOwnUnitsOnly) {
 
 TEST_F(FigureDrawing, SpeakingUnitBlinksItsOwnRingWithoutBars) {
     Unit* unit = AddFigure(LocalSide(), 10);
-    g_speaker = unit;
+    // The figure a cut-scene made talk is the speaking unit.
+    GetCutSceneState().talking = unit->sprite;
+    ASSERT_TRUE(IsSpeakingUnit(unit));
     fixture_.clock().Set(1000);  // shown from 1000 to 1249
     unit->sprite->DrawSprite(nullptr);
     EXPECT_EQ(Px(RingX, RingY), RingSource(330, 408));
@@ -144,7 +144,8 @@ TEST_F(FigureDrawing, SpeakingUnitBlinksItsOwnRingWithoutBars) {
     fixture_.clock().Set(1250);
     unit->sprite->DrawSprite(nullptr);
     EXPECT_EQ(Px(RingX, RingY), background_);
-    g_speaker = nullptr;
+    GetCutSceneState().talking = nullptr;
+    EXPECT_FALSE(IsSpeakingUnit(unit));
 }
 
 TEST_F(FigureDrawing, SpeakingRingUsesItsOwnSourceAndBlinks) {

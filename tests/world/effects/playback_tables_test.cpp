@@ -7,9 +7,12 @@
 #include "frame/program/game_clock.h"
 #include "frontend/options_record.h"
 #include "platform/bytes/bytes.h"
+#include "tests/world/world_builder.h"
+#include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_manager.h"
 
 using tess::bytes::FourCC;
 
@@ -114,6 +117,33 @@ TEST(WorldEffects, ExplosionEffectsMadeTogetherStartTheirAnimations300MsApart) {
     }
     EXPECT_EQ(steps, 15);
     EmptyObjectPools();
+}
+
+TEST(WorldEffects, AnEffectAtACellStandsAtItsCentreInTheRowOfItsOffset) {
+    world_test::WorldBuilder world;
+    auto effectInRow = [&](int row) -> EffectSprite* {
+        for (MapSprite* s = world.Sprites().GetRowSprites(row); s != nullptr; s = s->rowNext) {
+            if (s->spriteClass == SpriteClassEffect) return static_cast<EffectSprite*>(s);
+        }
+        return nullptr;
+    };
+    // A code of the effect table plays its replacement animation with the table's emitter.
+    SpawnEffectAtCell(5, 6, FourCC("EBLS"), 1, 2, nullptr);
+    EffectSprite* blessing = effectInRow(8);
+    ASSERT_NE(blessing, nullptr);
+    EXPECT_EQ(blessing->code, FourCC("EZ21"));
+    EXPECT_EQ(blessing->cellX, 5);
+    EXPECT_EQ(blessing->pixelX, CellCenterPixelX(5));
+    EXPECT_EQ(blessing->pixelY, CellCenterPixelY(6));
+    EXPECT_EQ(blessing->hasEmitter, 1);
+    EXPECT_EQ(effectInRow(6), nullptr);
+    // Any other code is its own animation, without emitter, in its own cell's row.
+    SpawnEffectAtCell(9, 12, FourCC("EZ43"), 1, 0, nullptr);
+    EffectSprite* plain = effectInRow(12);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->code, FourCC("EZ43"));
+    EXPECT_EQ(plain->cellX, 9);
+    EXPECT_EQ(plain->hasEmitter, 0);
 }
 
 TEST(WorldEffects, AShortLightShowsItsTableAndEndsAtStepSix) {

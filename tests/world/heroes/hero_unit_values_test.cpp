@@ -11,10 +11,12 @@
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
+#include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/technology/tech_records.h"
 #include "world/technology/upgrade_effects.h"
 #include "world/units/unit.h"
+#include "world/units/unit_values.h"
 
 namespace {
 
@@ -111,6 +113,13 @@ TEST_F(HeroUnitValues, AuraLeadershipKillValueAndRank) {
     EXPECT_EQ(GetAuraRadius(hero, 1), 6);
     SetUpgradeFlag(Side, FlagPDKL);
     EXPECT_EQ(GetAuraRadius(hero, 1), 14);
+    // Troops reach 8 cells, one more on a computer side; the PDKL flag is the heroes' alone.
+    Unit* troop = Troop("AHSX");
+    troop->record.SetU8(unit_record::AuraRadius, 3);
+    EXPECT_EQ(GetAuraRadius(troop, 1), 8);
+    SetSideComputerControlled(Side, true);
+    EXPECT_EQ(GetAuraRadius(troop, 1), 9);
+    SetSideComputerControlled(Side, false);
 
     SetStat(7, 5);
     Troop("AHEX");
@@ -127,6 +136,22 @@ TEST_F(HeroUnitValues, AuraLeadershipKillValueAndRank) {
 
     EXPECT_EQ(GetHeroBlockRank(Side), 3);
     EXPECT_EQ(GetHeroBlockRank(9), -1);
+}
+
+TEST_F(HeroUnitValues, SkillsAddTheSkillTablesBonusOfTheSecondStat) {
+    GetPlayerHeroBlock(Side)->schools[3] = 5;
+    struct Case {
+        int secondStat, skill;
+    };
+    // The table's low end takes away, its high end (from 31 every fifth point) adds.
+    for (const Case& c :
+         {Case{0, 5 - 10}, Case{10, 5}, Case{20, 5 + 3}, Case{99, 5 + 22}, Case{150, 5 + 22}}) {
+        SetStat(8, c.secondStat);
+        EXPECT_EQ(GetHeroSkillValue(hero, 3), c.skill) << c.secondStat;
+    }
+    // A skill the hero has not learnt stays 0 whatever its stats; a troop answers 10.
+    EXPECT_EQ(GetHeroSkillValue(hero, 4), 0);
+    EXPECT_EQ(GetHeroSkillValue(Troop("AHSX"), 3), 10);
 }
 
 TEST_F(HeroUnitValues, SpecialDefenceOfHeroesAndTroops) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "map/map_operations.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/battle/battle_world.h"
 #include "tests/world/world_builder.h"
 #include "world/records/combat_records.h"
 #include "world/records/level_tables.h"
@@ -160,6 +162,40 @@ TEST_F(WorldTechnology, ProductionSlotsFollowTheTechLevel) {
                   c.available)
             << c.techLevel << " " << c.requirement;
     }
+}
+
+TEST_F(WorldTechnology, TheTechLevelIsTheBattleRulesTechnologyLimit) {
+    auto& rules = GetBattleGameRules();
+    const auto saved = rules;
+    struct Case {
+        uint16_t limit;
+        int level;
+    };
+    for (const Case& c : {Case{0, 0}, Case{2, 2}, Case{5, 5}, Case{40, 5}}) {
+        tess::bytes::StoreU16(rules.data() + game_rules::TechnologyLimit, c.limit);
+        EXPECT_EQ(GetTechLevel(), c.level) << c.limit;
+    }
+    // No technology at all: not even a product without requirement can be ordered.
+    tess::bytes::StoreU16(rules.data() + game_rules::TechnologyLimit, 0);
+    EXPECT_FALSE(IsProductionSlotAvailable(0, FourCC("AHMX"), GetTechLevel(), 0));
+    // The single-player set-up that the sample battles start from allows everything.
+    ApplySinglePlayerSetup(2);
+    EXPECT_EQ(GetTechLevel(), 5);
+    rules = saved;
+}
+
+TEST_F(WorldTechnology, RevealingTheMapLiftsOnlyTheLocalSidesFogAndShroud) {
+    world_test::WorldBuilder world;
+    CreateFogOfWar(1, 1);
+    ASSERT_TRUE(IsFogOfWarOn() && IsShroudOn());
+    RegisterTechCode(FourCC("PFAR"));
+    const int other = LocalSide() == 0 ? 1 : 0;
+    AcquireCode(other, FourCC("PFAR"));
+    EXPECT_TRUE(IsFogOfWarOn() && IsShroudOn());
+    AcquireCode(LocalSide(), FourCC("PFAR"));
+    EXPECT_FALSE(IsFogOfWarOn());
+    EXPECT_FALSE(IsShroudOn());
+    FreeFogOfWar();
 }
 
 TEST_F(WorldTechnology, PowerupIndexOfTheFirstCodeAndOfAMissingOneAreBothZero) {
