@@ -119,6 +119,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     bool Running() {
         if (exited_) return false;
         int status = 0;

@@ -1,0 +1,492 @@
+// Two copies of the game on one machine play a network game against each other, as two people on
+// a local network do: each has its own home folder, hero archive (heroes "Host" and "Guest") and
+// X server, and runs with the multiplayer log on ("LOG"). Real clicks and keys only: each goes
+// from the menu's multiplayer choice through the hero roster to the connection screen and picks
+// TCP/IP; the host opens "LanTest", the guest joins address 127.0.0.1 and picks the game from the
+// list. The host keeps the random map; both take a slot and mark it ready; the host starts. Both
+// windows then show the loading screen, both multiplayer logs hold the same seed, map values and
+// sides, and each hero has one battle more.
+//
+// The programs use the game's own session port. The test runs them in a network of its own (a
+// private network namespace with only the loopback interface, where the system allows one), so
+// that another test or program hosting on that port at the same time meets neither of them.
+#include <gtest/gtest.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <memory>
+#include <regex>
+#include <set>
+
+#include "frame/archives/archive_manager.h"
+#include "frame/frame_state.h"
+#include "heroes/archive/hero_archive.h"
+#include "heroes/creation/new_hero.h"
+#include "heroes/heroes_state.h"
+#include "heroes/records/hero_record.h"
+#include "platform/session/session.h"
+#include "tests/programs/program_harness.h"
+
+namespace {
+
+using namespace tess_test;
+
+// The menu's backdrop and its multiplayer choice; the roster's portrait; the glowing button at the
+// bottom right (the roster's Start, the connection screen's Continue, the set-up's Start).
+constexpr Area MenuBackground{200, 440, 100, 20};
+constexpr int MultiplayerX = 88, MultiplayerY = 360;
+constexpr Area RosterPortrait{280, 125, 240, 300};
+constexpr int CornerX = 674, CornerY = 560;
+// The connection screen's TCP/IP choice.
+constexpr int TcpX = 300, TcpY = 290;
+constexpr Area TcpBox{250, 280, 20, 20};
+// Host or join (window 273 at (219, 173)), and the entry and OK of the name and address windows.
+constexpr Area SmallWindow{219, 173, 362, 254};
+constexpr int JoinX = 399, JoinY = 245;
+constexpr int HostX = 399, HostY = 295;
+constexpr int EntryX = 399, EntryY = 275;
+constexpr Area EntryArea{249, 263, 300, 24};
+constexpr int EntryOkX = 479, EntryOkY = 385;
+// The games list (window 275 at (207, 95)): its first row and OK.
+constexpr Area FirstGameRow{227, 130, 300, 18};
+constexpr int FirstGameX = 377, FirstGameY = 139;
+constexpr int ListOkX = 467, ListOkY = 317;
+// The set-up page: the scenario list's frame and first row (the random map); a slot panel's player
+// button and ready mark (panel i at (22, 201 + 31 i)).
+constexpr Area ListFrame{517, 27, 266, 126};
+constexpr int RandomMapX = 600, RandomMapY = 39;
+constexpr int PlayerX = 101, ReadyX = 472;
+constexpr int SlotY(int slot) {
+    return 215 + 31 * slot;
+}
+constexpr Area PlayerCaption(int slot) {
+    return Area{26, 203 + 31 * slot, 150, 24};
+}
+constexpr Area ReadyMark(int slot) {
+    return Area{462, 205 + 31 * slot, 20, 20};
+}
+// The loading screen's background, below its players panel and beside its texts.
+constexpr Area LoadingBackground{20, 480, 200, 40};
+
+bool IsMenuBackground(int r, int g, int b) {
+    return std::abs(r - 0x14) <= 12 && std::abs(g - 0x50) <= 12 && std::abs(b - 0x5A) <= 12;
+}
+bool IsLoadingBackground(int r, int g, int b) {
+    return std::abs(r - 0x3C) <= 12 && std::abs(g - 0x28) <= 12 && std::abs(b - 0x14) <= 12;
+}
+bool IsWhite(int r, int g, int b) {
+    return r > 240 && g > 240 && b > 240;
+}
+bool IsGold(int r, int g, int b) {
+    return r > 170 && g > 115 && g < 175 && b < 95;
+}
+
+// Moves the test (and so every program and X server it starts) into a network of its own with the
+// loopback interface up. False where the system allows no private network: the test then runs on
+// the machine's own.
+bool EnterPrivateNetwork() {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
+    const auto write = [](const char* path, const std::string& text) {
+        std::ofstream out(path);
+        out << text;
+        return static_cast<bool>(out.flush());
+    };
+    // The user keeps its own ids inside, so that the files the programs write stay its own.
+    write("/proc/self/setgroups", "deny");
+    if (!write("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !write("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+        return false;
+    }
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags |= IFF_UP;
+    up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    ::close(fd);
+    return up;
+}
+
+// A private Xvfb of 1024 x 768 in true colour for one program.
+class OwnXServer {
+public:
+    OwnXServer() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) ::dup2(null, 2);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                     "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~OwnXServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// Stores a new hero in the user folder's archive through the game's own archive code and makes it
+// the preselected one.
+bool StoreHero(const GameFolders& folders, const fs::path& user, const std::string& name) {
+    fs::create_directories(user);
+    fs::copy_file(folders.Install() / "Data" / "Data.rsq", user / "HeroData.rsq");
+    ResetFrameState();
+    ResetHeroesState();
+    GetFrameState().folders.userRoot = user.string();
+    GetFrameState().folders.installFolder = folders.Install().string();
+    GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
+    GetArchiveManager()->InitArchiveManager();
+    HeroRecord hero;
+    ApplyNewHeroDefaults(hero);
+    hero.name = name;
+    hero.level = 1;
+    const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
+    HeroRecordBytes record{};
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    const bool stored = StoreNewHero(record) && WritePreselectedHero(name);
+    ResetHeroesState();
+    ResetFrameState();
+    return stored;
+}
+
+// The battles a stored hero has played, read through the game's own archive code; -1 when the
+// hero is not stored.
+long BattlesPlayed(const fs::path& user, const std::string& name) {
+    ResetFrameState();
+    ResetHeroesState();
+    GetFrameState().folders.userRoot = user.string();
+    GetFrameState().folders.installFolder = user.string();
+    GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
+    GetArchiveManager()->InitArchiveManager();
+    LoadHeroRoster();
+    HeroRecord hero;
+    const long battles = CopyRosterHeroByName(name, hero) ? long(hero.battlesPlayed) : -1;
+    ResetHeroesState();
+    ResetFrameState();
+    return battles;
+}
+
+// The local UDP ports of the sockets a process holds (from /proc, in the test's network).
+std::set<int> UdpPortsOf(pid_t pid) {
+    std::set<std::string> inodes;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = fs::read_symlink(fd.path(), ec).string();
+        if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+    }
+    std::set<int> ports;
+    std::istringstream table(ReadFile("/proc/net/udp"));
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, user, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> user >>
+            timeout >> inode;
+        const size_t colon = local.find(':');
+        if (inodes.count(inode) && colon != std::string::npos)
+            ports.insert(std::stoi(local.substr(colon + 1), nullptr, 16));
+    }
+    return ports;
+}
+
+// The lines of a multiplayer log that describe the game's start.
+std::vector<std::string> StartLines(const std::string& log) {
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        static const std::regex start("(Game start: .*|Side [0-9]: race .*)");
+        std::smatch m;
+        if (std::regex_search(line, m, start)) lines.push_back(m[1]);
+    }
+    return lines;
+}
+
+// One player's copy of the game: its X server, folders, program and window.
+struct Machine {
+    std::string hero;
+    OwnXServer server;
+    GameFolders folders;
+    std::unique_ptr<Child> game;
+    ::Display* x = nullptr;
+    Window window = 0;
+
+    explicit Machine(std::string heroName) : hero(std::move(heroName)) {}
+    ~Machine() {
+        if (x) XCloseDisplay(x);
+    }
+    fs::path UserFolder() const { return folders.Home() / "Documents" / "Vornhalt Tessarund II"; }
+    std::string Id() const { return std::to_string(window); }
+    std::string MultiplayerLog() const {
+        return ReadFile(UserFolder() / "Tessarund_Multiplayer_000.log");
+    }
+    std::string Diagnostics() const {
+        return hero + ":\n" + ReadFile(folders.StartupLog()) + "\n--- multiplayer log:\n" +
+               MultiplayerLog() + "\n--- stderr:\n" + (game ? game->Stderr() : std::string());
+    }
+
+    // Starts the game with the multiplayer log on and goes through the videos to the menu,
+    // closing its first-visit help.
+    ::testing::AssertionResult StartToMenu() {
+        if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
+        if (!StoreHero(folders, UserFolder(), hero))
+            return ::testing::AssertionFailure() << "hero not stored";
+        auto env = GameEnvironment(folders);
+        env["DISPLAY"] = server.Name();
+        env["SDL_VIDEODRIVER"] = std::string("x11");
+        env["ALSOFT_DRIVERS"] = std::string("null");
+        env["TESSARUND_SAMPLE_MAP"] = std::nullopt;
+        game = std::make_unique<Child>(std::vector<std::string>{ProgramPath(), "LOG"},
+                                       folders.Install(), env, true);
+        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
+        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
+            return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();
+        x = XOpenDisplay(server.Name().c_str());
+        if (!x) return ::testing::AssertionFailure() << "no X connection";
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+        for (int i = 0; i < 200 && !window; ++i) {
+            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
+            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!window) return ::testing::AssertionFailure() << "no window";
+        Xdotool(server.Name(), "windowfocus " + Id());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Key("Escape");
+        if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
+            return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Key("Escape");
+        if (!WaitFor([&] { return Count(MenuBackground, IsMenuBackground) >= 1000; }, 15))
+            return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
+        CloseFirstVisitHelp();
+        return ::testing::AssertionSuccess();
+    }
+
+    void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
+    // A screen's first visit shows its help over it; Escape closes it after its guard time.
+    void CloseFirstVisitHelp() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Key("Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    int Count(Area area, const PixelTest& test) { return CountWindowPixels(x, window, area, test); }
+    // Parks the pointer away from what is measured.
+    void Park() {
+        int wx = 0, wy = 0;
+        GameToWindow(x, window, 790, 590, wx, wy);
+        XWarpPointer(x, 0, window, 0, 0, 0, 0, wx, wy);
+        XFlush(x);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    uint64_t Hash(Area area) {
+        uint64_t h = 1469598103934665603ull;
+        CountWindowPixels(x, window, area, [&](int r, int g, int b) {
+            h = (h ^ uint64_t(r << 16 | g << 8 | b)) * 1099511628211ull;
+            return false;
+        });
+        return h;
+    }
+    uint64_t ParkedHash(Area area) {
+        Park();
+        return Hash(area);
+    }
+    bool WaitFor(const std::function<bool()>& done, int seconds) {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end && game->Running()) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    int Click(int gx, int gy) {
+        int wx = 0, wy = 0;
+        GameToWindow(x, window, gx, gy, wx, wy);
+        // The pointer comes from elsewhere, as a person's hand does, so the screen sees it enter.
+        return Xdotool(server.Name(), "mousemove --window " + Id() + " " + std::to_string(wx / 2) +
+                                          " " + std::to_string(wy / 2) + " sleep 0.2 " +
+                                          "mousemove --window " + Id() + " " + std::to_string(wx) +
+                                          " " + std::to_string(wy) + " sleep 0.2 click 1");
+    }
+    // Clicks until what `area` shows changes (a click while a screen is still being built may go
+    // unseen, and a person clicks again); false when it never does.
+    bool ClickForChange(int gx, int gy, Area area) {
+        const uint64_t before = ParkedHash(area);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (Click(gx, gy) != 0) return false;
+            if (WaitFor([&] { return ParkedHash(area) != before; }, 4)) return true;
+        }
+        return false;
+    }
+    // Types into the entry at (gx, gy).
+    bool Type(int gx, int gy, const std::string& text) {
+        if (Click(gx, gy) != 0) return false;
+        if (Xdotool(server.Name(), "windowfocus --sync " + Id()) != 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return Xdotool(server.Name(), "type --delay 80 '" + text + "'") == 0;
+    }
+
+    // From the menu through the roster to the connection screen, TCP/IP chosen and confirmed:
+    // host or join is asked.
+    ::testing::AssertionResult GoToHostOrJoin() {
+        if (Click(MultiplayerX, MultiplayerY) != 0) return ::testing::AssertionFailure() << "xdo";
+        CloseFirstVisitHelp();
+        // The roster shows the stored hero's portrait; its Start leads to the connection screen.
+        if (!WaitFor([&] { return Count(RosterPortrait, IsWhite) > 100; }, 30))
+            return ::testing::AssertionFailure() << "no roster\n" << Diagnostics();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!ClickForChange(CornerX, CornerY, RosterPortrait))
+            return ::testing::AssertionFailure() << "the roster did not start\n" << Diagnostics();
+        CloseFirstVisitHelp();
+        if (!ClickForChange(TcpX, TcpY, TcpBox))
+            return ::testing::AssertionFailure() << "TCP/IP not chosen\n" << Diagnostics();
+        if (!ClickForChange(CornerX, CornerY, SmallWindow))
+            return ::testing::AssertionFailure() << "no host or join\n" << Diagnostics();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Waits for the set-up page (its scenario list's gold frame); its first-visit help closed.
+    bool WaitForSetup() {
+        if (!WaitFor([&] { return Count(ListFrame, IsGold) > 200; }, 60)) return false;
+        CloseFirstVisitHelp();
+        return true;
+    }
+
+    void Close() {
+        SendCloseRequest(x, window);
+        const std::optional<int> status = game->Wait(60);
+        ASSERT_TRUE(status.has_value()) << hero << " did not end after the close request";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Diagnostics();
+    }
+};
+
+bool Ready() {
+    return std::system("command -v xdotool >/dev/null 2>&1") == 0 &&
+           std::system("command -v Xvfb >/dev/null 2>&1") == 0;
+}
+
+TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
+    if (!Ready()) GTEST_SKIP() << "no xdotool or no Xvfb";
+    const bool ownNetwork = EnterPrivateNetwork();
+    if (!ownNetwork) std::fprintf(stderr, "No private network: the machine's own is used.\n");
+    Machine host("Host");
+    Machine guest("Guest");
+    ASSERT_TRUE(host.StartToMenu());
+    ASSERT_TRUE(guest.StartToMenu());
+    ASSERT_TRUE(host.GoToHostOrJoin());
+    ASSERT_TRUE(guest.GoToHostOrJoin());
+
+    // The host names the game and opens the set-up.
+    ASSERT_TRUE(host.ClickForChange(HostX, HostY, SmallWindow)) << host.Diagnostics();
+    const uint64_t noName = host.ParkedHash(EntryArea);
+    ASSERT_TRUE(host.Type(EntryX, EntryY, "LanTest"));
+    ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(EntryArea) != noName; }, 5));
+    ASSERT_EQ(host.Click(EntryOkX, EntryOkY), 0);
+    ASSERT_TRUE(host.WaitForSetup()) << "the host's set-up did not open\n" << host.Diagnostics();
+
+    // The guest asks at the loopback address; the list shows the game, which it picks and joins.
+    ASSERT_TRUE(guest.ClickForChange(JoinX, JoinY, SmallWindow)) << guest.Diagnostics();
+    const uint64_t noAddress = guest.ParkedHash(EntryArea);
+    ASSERT_TRUE(guest.Type(EntryX, EntryY, "127.0.0.1"));
+    ASSERT_TRUE(guest.WaitFor([&] { return guest.ParkedHash(EntryArea) != noAddress; }, 5));
+    const uint64_t emptyList = guest.ParkedHash(FirstGameRow);
+    ASSERT_EQ(guest.Click(EntryOkX, EntryOkY), 0);
+    ASSERT_TRUE(guest.WaitFor([&] { return guest.ParkedHash(FirstGameRow) != emptyList; }, 30))
+        << "the games list shows no game\n"
+        << guest.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(guest.Click(FirstGameX, FirstGameY), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(guest.Click(ListOkX, ListOkY), 0);
+    ASSERT_TRUE(guest.WaitForSetup()) << "the guest's set-up did not open\n"
+                                      << guest.Diagnostics() << host.Diagnostics();
+
+    // Two programs on one machine: only the host listens on the game's session port; the guest's
+    // socket has a port of its own.
+    const std::set<int> hostPorts = UdpPortsOf(host.game->Pid());
+    const std::set<int> guestPorts = UdpPortsOf(guest.game->Pid());
+    EXPECT_EQ(hostPorts.count(platform::session::DefaultSessionPort), 1u);
+    EXPECT_EQ(guestPorts.count(platform::session::DefaultSessionPort), 0u);
+    EXPECT_FALSE(guestPorts.empty());
+
+    // The host keeps the random map (its list's first row); both take a slot and mark it ready.
+    ASSERT_EQ(host.Click(RandomMapX, RandomMapY), 0);
+    const uint64_t openSlot = host.ParkedHash(PlayerCaption(0));
+    ASSERT_EQ(host.Click(PlayerX, SlotY(0)), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_EQ(host.Click(PlayerX, SlotY(0) + 10), 0);
+    ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(PlayerCaption(0)) != openSlot; }, 10))
+        << "the host did not take slot 0\n"
+        << host.Diagnostics();
+    ASSERT_TRUE(guest.ClickForChange(PlayerX, SlotY(1), PlayerCaption(1)))
+        << "the guest did not take slot 1\n"
+        << guest.Diagnostics();
+    ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(PlayerCaption(1)) != openSlot; }, 10))
+        << "the host does not see the guest's slot\n"
+        << host.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t guestNotReady = host.ParkedHash(ReadyMark(1));
+    ASSERT_TRUE(guest.ClickForChange(ReadyX, SlotY(1), ReadyMark(1))) << "the guest's ready mark\n"
+                                                                      << guest.Diagnostics();
+    ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(ReadyMark(1)) != guestNotReady; }, 5))
+        << "the host does not see the guest ready\n"
+        << host.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(host.ClickForChange(ReadyX, SlotY(0), ReadyMark(0))) << "the host's ready mark\n"
+                                                                     << host.Diagnostics();
+
+    // Start: both windows go from the set-up to the loading screen.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_EQ(host.Click(CornerX, CornerY), 0);
+    bool hostLoading = false, guestLoading = false;
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end && !(hostLoading && guestLoading) && host.game->Running() &&
+           guest.game->Running()) {
+        hostLoading = hostLoading || host.Count(LoadingBackground, IsLoadingBackground) > 2000;
+        guestLoading = guestLoading || guest.Count(LoadingBackground, IsLoadingBackground) > 2000;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    EXPECT_TRUE(hostLoading) << host.Diagnostics();
+    EXPECT_TRUE(guestLoading) << guest.Diagnostics();
+
+    // Both logs describe the same game.
+    std::vector<std::string> hostStart, guestStart;
+    host.WaitFor([&] { return (hostStart = StartLines(host.MultiplayerLog())).size() >= 3; }, 60);
+    guest.WaitFor([&] { return (guestStart = StartLines(guest.MultiplayerLog())).size() >= 3; },
+                  60);
+    ASSERT_GE(hostStart.size(), 3u) << host.Diagnostics();
+    EXPECT_NE(hostStart[0].find("map random"), std::string::npos) << hostStart[0];
+    EXPECT_EQ(hostStart, guestStart) << host.Diagnostics() << guest.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    host.Close();
+    guest.Close();
+
+    // Each hero has played one battle more.
+    EXPECT_EQ(BattlesPlayed(host.UserFolder(), "Host"), 1);
+    EXPECT_EQ(BattlesPlayed(guest.UserFolder(), "Guest"), 1);
+}
+
+}  // namespace
