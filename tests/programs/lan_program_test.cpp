@@ -5,7 +5,7 @@
 // TCP/IP; the host opens "LanTest", the guest joins address 127.0.0.1 and picks the game from the
 // list. The host keeps the random map; both take a slot and mark it ready; the host starts. Both
 // windows then show the loading screen, both multiplayer logs hold the same seed, map values and
-// sides, and each hero has one battle more.
+// sides, both battles begin with no message dropped, and each hero has one battle more.
 //
 // The programs use the game's own session port. The test runs them in a network of its own (a
 // private network namespace with only the loopback interface, where the system allows one), so
@@ -480,7 +480,17 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     ASSERT_GE(hostStart.size(), 3u) << host.Diagnostics();
     EXPECT_NE(hostStart[0].find("map random"), std::string::npos) << hostStart[0];
     EXPECT_EQ(hostStart, guestStart) << host.Diagnostics() << guest.Diagnostics();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Both battles begin.
+    EXPECT_TRUE(WaitForLogLine(host.folders, *host.game, "The battle's first frame", 90))
+        << host.Diagnostics();
+    EXPECT_TRUE(WaitForLogLine(guest.folders, *guest.game, "The battle's first frame", 90))
+        << guest.Diagnostics();
+    // The two programs' messages pass each other's checks: none was dropped.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(host.MultiplayerLog().find("Dropped message"), std::string::npos)
+        << host.Diagnostics();
+    EXPECT_EQ(guest.MultiplayerLog().find("Dropped message"), std::string::npos)
+        << guest.Diagnostics();
     host.Close();
     guest.Close();
 
