@@ -3,9 +3,10 @@
 // X server, and runs with the multiplayer log on ("LOG"). Real clicks and keys only: each goes
 // from the menu's multiplayer choice through the hero roster to the connection screen and picks
 // TCP/IP; the host opens "LanTest", the guest joins address 127.0.0.1 and picks the game from the
-// list. The host keeps the random map; both take a slot and mark it ready; the host starts. Both
-// windows then show the loading screen, both multiplayer logs hold the same seed, map values and
-// sides, both battles begin with no message dropped, and each hero has one battle more.
+// list. The host picks a scenario and then the random map; both take a slot and mark it ready; the
+// host starts. Both windows then show the loading screen, both multiplayer logs hold the same seed,
+// map values and sides, both battles begin with no message dropped, and each hero has one battle
+// more.
 //
 // The programs use the game's own session port. The test runs them in a network of its own (a
 // private network namespace with only the loopback interface, where the system allows one), so
@@ -53,10 +54,13 @@ constexpr int EntryOkX = 479, EntryOkY = 385;
 constexpr Area FirstGameRow{227, 130, 300, 18};
 constexpr int FirstGameX = 377, FirstGameY = 139;
 constexpr int ListOkX = 467, ListOkY = 317;
-// The set-up page: the scenario list's frame and first row (the random map); a slot panel's player
-// button and ready mark (panel i at (22, 201 + 31 i)).
+// The set-up page: the scenario list's frame, its first row (the random map) and second (a
+// scenario), the map's preview; a slot panel's player button and ready mark (panel i at
+// (22, 201 + 31 i)).
 constexpr Area ListFrame{517, 27, 266, 126};
 constexpr int RandomMapX = 600, RandomMapY = 39;
+constexpr int ScenarioX = 600, ScenarioY = 57;
+constexpr Area Preview{29, 19, 128, 128};
 constexpr int PlayerX = 101, ReadyX = 472;
 constexpr int SlotY(int slot) {
     return 215 + 31 * slot;
@@ -78,6 +82,10 @@ bool IsLoadingBackground(int r, int g, int b) {
 }
 bool IsWhite(int r, int g, int b) {
     return r > 240 && g > 240 && b > 240;
+}
+// The sample scenarios' previews are green; the random map's is black.
+bool IsPreviewGreen(int r, int g, int b) {
+    return g > 110 && r < 130 && b < 130;
 }
 bool IsGold(int r, int g, int b) {
     return r > 170 && g > 115 && g < 175 && b < 95;
@@ -432,8 +440,25 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     EXPECT_EQ(guestPorts.count(platform::session::DefaultSessionPort), 0u);
     EXPECT_FALSE(guestPorts.empty());
 
-    // The host keeps the random map (its list's first row); both take a slot and mark it ready.
+    // The host picks a scenario, which both pages then show, and the random map again: each a
+    // choice the two programs agree on.
+    const int randomPreview = host.Count(Preview, IsPreviewGreen);
+    const auto scenarioShown = [&](Machine& m) {
+        return m.WaitFor([&] { return m.Count(Preview, IsPreviewGreen) > randomPreview + 2000; },
+                         15);
+    };
+    const auto randomShown = [&](Machine& m) {
+        return m.WaitFor([&] { return m.Count(Preview, IsPreviewGreen) < randomPreview + 200; },
+                         15);
+    };
+    ASSERT_EQ(host.Click(ScenarioX, ScenarioY), 0);
+    ASSERT_TRUE(scenarioShown(host)) << "no scenario preview\n" << host.Diagnostics();
+    ASSERT_TRUE(scenarioShown(guest)) << "no scenario preview\n" << guest.Diagnostics();
     ASSERT_EQ(host.Click(RandomMapX, RandomMapY), 0);
+    ASSERT_TRUE(randomShown(host)) << "the scenario stays\n" << host.Diagnostics();
+    ASSERT_TRUE(randomShown(guest)) << "the scenario stays\n" << guest.Diagnostics();
+
+    // Both take a slot and mark it ready.
     const uint64_t openSlot = host.ParkedHash(PlayerCaption(0));
     ASSERT_EQ(host.Click(PlayerX, SlotY(0)), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
