@@ -2,11 +2,11 @@
 // a local network do: each has its own home folder, hero archive (heroes "Host" and "Guest") and
 // X server, and runs with the multiplayer log on ("LOG"). Real clicks and keys only: each goes
 // from the menu's multiplayer choice through the hero roster to the connection screen and picks
-// TCP/IP; the host opens "LanTest", the guest joins address 127.0.0.1 and picks the game from the
-// list. The host picks a scenario and then the random map; both take a slot and mark it ready; the
-// host starts. Both windows then show the loading screen, both multiplayer logs hold the same seed,
-// map values and sides, both battles begin with no message dropped, and each hero has one battle
-// more.
+// TCP/IP; the guest asks at address 127.0.0.1, the host opens "LanTest", and the guest picks the
+// game from the list when it appears. The host picks a scenario and then the random map; both take
+// a slot and mark it ready; the host starts. Both windows then show the loading screen, both
+// multiplayer logs hold the same seed, map values and sides, both battles begin with no message
+// dropped, and each hero has one battle more.
 //
 // The programs use the game's own session port. The test runs them in a network of its own (a
 // private network namespace with only the loopback interface, where the system allows one), so
@@ -50,7 +50,8 @@ constexpr int HostX = 399, HostY = 295;
 constexpr int EntryX = 399, EntryY = 275;
 constexpr Area EntryArea{249, 263, 300, 24};
 constexpr int EntryOkX = 479, EntryOkY = 385;
-// The games list (window 275 at (207, 95)): its first row and OK.
+// The games list (window 275 at (207, 95)): the window, its first row and OK.
+constexpr Area GamesList{207, 95, 362, 254};
 constexpr Area FirstGameRow{227, 130, 300, 18};
 constexpr int FirstGameX = 377, FirstGameY = 139;
 constexpr int ListOkX = 467, ListOkY = 317;
@@ -407,6 +408,15 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     ASSERT_TRUE(host.GoToHostOrJoin());
     ASSERT_TRUE(guest.GoToHostOrJoin());
 
+    // The guest asks at the loopback address before any game is open: its list stays empty.
+    ASSERT_TRUE(guest.ClickForChange(JoinX, JoinY, SmallWindow)) << guest.Diagnostics();
+    const uint64_t noAddress = guest.ParkedHash(EntryArea);
+    ASSERT_TRUE(guest.Type(EntryX, EntryY, "127.0.0.1"));
+    ASSERT_TRUE(guest.WaitFor([&] { return guest.ParkedHash(EntryArea) != noAddress; }, 5));
+    ASSERT_TRUE(guest.ClickForChange(EntryOkX, EntryOkY, GamesList)) << guest.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const uint64_t emptyList = guest.ParkedHash(FirstGameRow);
+
     // The host names the game and opens the set-up.
     ASSERT_TRUE(host.ClickForChange(HostX, HostY, SmallWindow)) << host.Diagnostics();
     const uint64_t noName = host.ParkedHash(EntryArea);
@@ -415,13 +425,7 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     ASSERT_EQ(host.Click(EntryOkX, EntryOkY), 0);
     ASSERT_TRUE(host.WaitForSetup()) << "the host's set-up did not open\n" << host.Diagnostics();
 
-    // The guest asks at the loopback address; the list shows the game, which it picks and joins.
-    ASSERT_TRUE(guest.ClickForChange(JoinX, JoinY, SmallWindow)) << guest.Diagnostics();
-    const uint64_t noAddress = guest.ParkedHash(EntryArea);
-    ASSERT_TRUE(guest.Type(EntryX, EntryY, "127.0.0.1"));
-    ASSERT_TRUE(guest.WaitFor([&] { return guest.ParkedHash(EntryArea) != noAddress; }, 5));
-    const uint64_t emptyList = guest.ParkedHash(FirstGameRow);
-    ASSERT_EQ(guest.Click(EntryOkX, EntryOkY), 0);
+    // The guest's list finds the game when it looks again; the guest picks it and joins.
     ASSERT_TRUE(guest.WaitFor([&] { return guest.ParkedHash(FirstGameRow) != emptyList; }, 30))
         << "the games list shows no game\n"
         << guest.Diagnostics();
