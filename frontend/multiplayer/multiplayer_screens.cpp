@@ -426,28 +426,19 @@ bool ChooseSessionRow(int32_t row) {
     return true;
 }
 
-namespace {
-
-int32_t SelectedRow() {
+int32_t SelectedSessionRow() {
     InterfaceSystem* ui = Ui();
     if (!ui || !ui->IsWindowOpen(SessionListWindow)) return -1;
-    const char* text = ui->GetSelectedListText(SessionListWindow, List, 0);
-    if (!text) return -1;
-    const MultiplayerScreensState& s = GetMultiplayerScreensState();
-    for (int32_t i = 0; i < s.foundCount; ++i) {
-        if (RowText(s.found[i]) == text) return i;
-    }
-    return -1;
+    const int32_t row = ui->GetControlValue(SessionListWindow, List, 0);
+    return row >= 0 && row < GetMultiplayerScreensState().foundCount ? row : -1;
 }
-
-}  // namespace
 
 void RefreshSessionList() {
     MultiplayerScreensState& s = GetMultiplayerScreensState();
     InterfaceSystem* ui = Ui();
     const bool shown = ui && ui->IsWindowOpen(SessionListWindow);
     const int32_t scroll = shown ? ui->GetListScroll(SessionListWindow, List, 0) : 0;
-    const int32_t row = SelectedRow();
+    const int32_t row = SelectedSessionRow();
     platform::session::SessionGuid remembered{};
     const bool hadSelection = row >= 0;
     if (hadSelection) remembered = s.found[row].instance;
@@ -461,9 +452,7 @@ void RefreshSessionList() {
     }
     if (select < 0 && s.foundCount == 1) select = 0;
     if (shown) {
-        if (select >= 0) {
-            ui->SelectListItemByText(SessionListWindow, List, 0, RowText(s.found[select]).c_str());
-        }
+        if (select >= 0) ui->SetControlValue(SessionListWindow, List, 0, select);
         Enable(SessionListWindow, Ok, SessionRowJoinable(select));
         ui->SetListScroll(SessionListWindow, List, 0, scroll);
     }
@@ -474,7 +463,7 @@ int32_t SessionListHandler(InterfaceEvent* event) {
     MultiplayerScreensState& s = GetMultiplayerScreensState();
     switch (event->code) {
         case ev::ListSelect:
-            Enable(SessionListWindow, Ok, SessionRowJoinable(SelectedRow()));
+            Enable(SessionListWindow, Ok, SessionRowJoinable(SelectedSessionRow()));
             return 1;
         case ev::Tick:
             if (s.refreshCounter++ >= 40) {
@@ -486,7 +475,7 @@ int32_t SessionListHandler(InterfaceEvent* event) {
             if (event->controlId == Ok) {
                 WriteMPOptions();
                 PlayClickSound();
-                const int32_t row = SelectedRow();
+                const int32_t row = SelectedSessionRow();
                 ChooseSessionRow(row < 0 ? 0 : row);
                 if (InterfaceSystem* ui = Ui()) {
                     ui->CloseWindow(SessionListWindow);

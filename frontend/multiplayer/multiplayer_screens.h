@@ -57,3 +57,6 @@ void RefreshSessionList();
 bool SessionRowJoinable(int32_t row);
 // Takes a row's game as the one to join: its name (not the row's text) and instance.
 bool ChooseSessionRow(int32_t row);
+// The games list's selected row, -1 when none. Rows are told apart by their place, not their
+// text: two games of one name and player count show the same text.
+int32_t SelectedSessionRow();

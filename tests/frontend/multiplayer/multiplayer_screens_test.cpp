@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/multiplayer/mp_options.h"
+#include "tests/frontend/frontend_fixture.h"
 
 namespace {
 
@@ -69,6 +70,25 @@ TEST(SessionList, KeepsSixteenGamesAndJoinsByTheGamesOwnName) {
     EXPECT_EQ(s.info.instance.bytes[0], 1);
     EXPECT_EQ(s.info.host, 0);
     EXPECT_FALSE(ChooseSessionRow(16));
+    s.foundCount = 0;
+}
+
+class GamesList : public FrontendScreenTest {};
+
+TEST_F(GamesList, TheRowPickedIsJoinedWhenTwoGamesShowTheSameText) {
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    s.foundCount = 0;
+    ASSERT_TRUE(Ui().OpenWindow(SessionListWindow, 207, 95, 20000, SessionListHandler));
+    // Two hosts on one network both call their game "LanTest": both rows read "LanTest (1/6)".
+    OnSessionFound(Game("LanTest", 1, 6, 1));
+    OnSessionFound(Game("LanTest", 1, 6, 2));
+    EXPECT_EQ(SelectedSessionRow(), -1);
+    Ui().SetControlValue(SessionListWindow, 9001, 0, 1);
+    ASSERT_EQ(SelectedSessionRow(), 1);
+    ASSERT_TRUE(ChooseSessionRow(SelectedSessionRow()));
+    EXPECT_EQ(s.info.instance.bytes[0], 2) << "the second game, not the first of that text";
+    Ui().CloseWindow(SessionListWindow);
+    EXPECT_EQ(SelectedSessionRow(), -1);
     s.foundCount = 0;
 }
 
