@@ -133,8 +133,13 @@ bool CheckBuildRequest(const uint8_t* p, size_t n) {
 bool CheckSide16At0(const uint8_t* p, size_t n) {
     return n >= 2 && IsSide(I16(p, 0));
 }
-bool CheckSide16At4(const uint8_t* p, size_t n) {
-    return n >= 6 && IsSide(I16(p, 4)) && IsId(I16(p, 0));
+bool CheckBuildingOrder(const uint8_t* p, size_t n) {
+    if (n < 20 || !IsSide(I16(p, 4)) || !IsId(I16(p, 0))) return false;
+    // A negative amount would add to the stocks it is meant to spend from.
+    for (size_t r = 0; r < 4; ++r) {
+        if (I16(p, 12 + 2 * r) < 0) return false;
+    }
+    return true;
 }
 bool CheckTwoObjectIds14(const uint8_t* p, size_t n) {
     if (n < 4) return false;

@@ -40,7 +40,7 @@ bool CheckOwnerWord4(const uint8_t* p, size_t n);       // 250, 252, 253, 254, 2
 bool CheckTransferList(const uint8_t* p, size_t n);     // 260
 bool CheckBuildRequest(const uint8_t* p, size_t n);     // 270
 bool CheckSide16At0(const uint8_t* p, size_t n);        // 300, 408, 409, 455, 540, 601
-bool CheckSide16At4(const uint8_t* p, size_t n);        // 274
+bool CheckBuildingOrder(const uint8_t* p, size_t n);    // 274: also no negative amount
 bool CheckTwoObjectIds14(const uint8_t* p, size_t n);   // 276, 522
 bool CheckObjectId32At0(const uint8_t* p, size_t n);    // 320, 600
 bool CheckOwnerChange(const uint8_t* p, size_t n);      // 323

@@ -159,7 +159,7 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             With(Checked(OrHost(SideRead(Code(272, 26), SideOfObject32At0)), CheckObjectId32At0),
                  HandleWorkProgress),
             With(Checked(OrHost(Side(Code(273, 14), 4)), CheckObjectId32At0), HandleWorkComplete),
-            Checked(Side(Code(274, 20), 4), CheckSide16At4),
+            With(Checked(Side(Code(274, 20), 4), CheckBuildingOrder), HandleBuildingOrder),
             With(Checked(Host(Code(275, 141)), CheckOwnerWord4), HandleObjectRecreate),
             With(Checked(SideRead(Code(276, 4), SideOfObject14At0), CheckTwoObjectIds14),
                  HandleGarrison),

@@ -20,6 +20,7 @@
 #include "world/combat/unit_combat.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
@@ -218,6 +219,26 @@ void HandleBuildingOwnerChange(const NetMessageHeader&, const uint8_t* payload, 
     if (size < 6) return;
     Building* b = AsBuilding(LiveObject(static_cast<int32_t>(LoadU32(payload))));
     ChangeBuildingOwner(b, LoadU16(payload + 4));
+}
+
+// 274: building id (16 bits, then 16 spare); owner side; the repair's three values (kind, hit
+// points to restore, seconds); the four amounts it costs. Every machine spends the amounts from
+// the owner's stocks and starts the repair. An order naming a side that does not own the building
+// changes nothing: the table let in the named side's machine, not necessarily the owner's.
+void HandleBuildingOrder(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < BuildingOrderSize) return;
+    Building* b = AsBuilding(LiveObject(static_cast<int16_t>(LoadU16(payload))));
+    const int side = static_cast<int16_t>(LoadU16(payload + 4));
+    if (b == nullptr || b->owner != side) return;
+    int16_t amounts[4] = {};
+    bool any = false;
+    for (size_t r = 0; r < 4; ++r) {
+        amounts[r] = static_cast<int16_t>(LoadU16(payload + 12 + 2 * r));
+        any = any || amounts[r] != 0;
+    }
+    if (any) SpendPlayerResources(side, amounts);
+    b->StartRepair(LoadU16(payload + 6), static_cast<int16_t>(LoadU16(payload + 8)),
+                   static_cast<int16_t>(LoadU16(payload + 10)));
 }
 
 // 320 on the host: a machine does not know an object.

@@ -135,6 +135,12 @@ void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, si
     FootprintOf(code, w, h);
     Building* b = MakeBuilding(id, owner, code, x, top + (h - 1) / 2, ConstructionSequence);
     if (b == nullptr) return;
+    // The site fades in over the ground on every machine that shows it (the sprite itself decides
+    // whether animations are on and the site is near the view).
+    if (b->sprite != nullptr && b->sprite->spriteClass == SpriteClassBuilding) {
+        static_cast<BuildingSprite*>(b->sprite)->StartBuildingCrossfade(-1, 0, ConstructionSequence,
+                                                                        0, 15, -1, 1);
+    }
     Unit* builder = AsUnit(LiveObject((word >> 16) & 0x3FFF));
     if (builder != nullptr && builder->owner == owner && builder->inside == 0) {
         builder->TakeOffMap();

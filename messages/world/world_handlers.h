@@ -49,6 +49,10 @@ inline constexpr uint32_t ObjectStateMinAgeMs = 2000;
 
 void HandleBuildingTransferList(const NetMessageHeader&, const uint8_t* payload, size_t size);
 void HandleBuildingOwnerChange(const NetMessageHeader&, const uint8_t* payload, size_t size);
+// 274: a building's repair ordered by its owner's machine, paid and started on every machine.
+inline constexpr int16_t NetCodeBuildingOrder = 274;
+inline constexpr size_t BuildingOrderSize = 20;
+void HandleBuildingOrder(const NetMessageHeader&, const uint8_t* payload, size_t size);
 void HandleObjectStateRequest(const NetMessageHeader&, const uint8_t* payload, size_t size);
 void HandleDestroyObject(const NetMessageHeader&, const uint8_t* payload, size_t size);
 void HandleYieldStocks(const NetMessageHeader&, const uint8_t* payload, size_t size);

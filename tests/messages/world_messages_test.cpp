@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/options_record.h"
 #include "map/view/map_view.h"
 #include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
@@ -16,6 +17,7 @@
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
+#include "world/buildings/building_sprite.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"
@@ -341,12 +343,23 @@ void LayPlain() {
     }
 }
 
+// Buildings' cross-fades run only with the animation option on.
+struct ScopedAnimationOption {
+    ScopedAnimationOption() : saved(GetProgramOptions().options.spriteEffects) {
+        GetProgramOptions().options.spriteEffects = 1;
+    }
+    ~ScopedAnimationOption() { GetProgramOptions().options.spriteEffects = saved; }
+    uint8_t saved;
+};
+
 // A builder of side 1 asks for a construction site: every machine makes it with the host's id,
-// under construction at 1 hit point with the builder inside, and only side 1's machine pays. A
+// under construction at 1 hit point with the builder inside, fading in, and only side 1's machine
+// pays. A
 // second site on the same cell is not made.
 TEST(MessagesWorldMachines, ConstructionSiteAppearsOnceWithTheHostsId) {
     ThreeWorlds w;
     ASSERT_TRUE(w.ok);
+    ScopedAnimationOption animations;
     uint32_t builderId = 0;
     std::vector<int> goldBefore;
     w.OnEach([&](int i) {
@@ -376,6 +389,13 @@ TEST(MessagesWorldMachines, ConstructionSiteAppearsOnceWithTheHostsId) {
         EXPECT_EQ(b->worker->id, builderId);
         EXPECT_NE(b->worker->inside, 0);
         EXPECT_EQ(Gold(1), i == 1 ? std::max(goldBefore[i] - 40, 0) : goldBefore[i]);
+        // The site fades in from the bare ground to its first construction picture.
+        const auto* sprite = static_cast<const BuildingSprite*>(b->sprite);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->fadeRunning, 1);
+        EXPECT_EQ(sprite->fadeOldSequence, -1);
+        EXPECT_EQ(sprite->fadeNewSequence, 5);
+        EXPECT_EQ(sprite->fadeLevel, 15);
     });
     // The host's answer once more, with a new id for the same cell: nothing more is made.
     StoreU16(site.data(), static_cast<uint16_t>(siteId + 1));
@@ -596,6 +616,116 @@ TEST_F(MessagesWorldEffects, HostNeverRemovesAHero) {
             static_cast<uint8_t>(1 | RemoveEverywhere | RemoveHostDecides)};
         Post(net_, *host_, 0, 507, p);
         EXPECT_EQ(unit->IsDead(), !hero);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A repair order as the repair dialog sends it: normal kind, the hit points to restore, the
+// seconds, and gold alone as its price.
+std::vector<uint8_t> RepairOrder(uint32_t buildingId, int side, int16_t hitPoints, int16_t seconds,
+                                 int16_t gold) {
+    std::vector<uint8_t> p(20, 0);
+    StoreU32(p.data(), buildingId);
+    StoreU16(p.data() + 4, static_cast<uint16_t>(side));
+    StoreU16(p.data() + 8, static_cast<uint16_t>(hitPoints));
+    StoreU16(p.data() + 10, static_cast<uint16_t>(seconds));
+    StoreU16(p.data() + 12, static_cast<uint16_t>(gold));
+    return p;
+}
+
+Building* DamagedHall(world_test::WorldBuilder& world, int side, int x) {
+    Building* hall = world.AddBuilding(Hall, side, x, 8);
+    if (hall == nullptr) return nullptr;
+    hall->SetRecI16(building_record::MaxHitPoints, 100);
+    hall->SetHitPoints(60);
+    const int16_t stock[4] = {500, 0, 0, 0};
+    AddPlayerResources(side, stock);
+    return hall;
+}
+
+// Single play: the order pays its price once and starts the repair; an order for a dead id, for a
+// building its side does not own, with a negative price or cut short changes nothing.
+TEST_F(MessagesWorldEffects, RepairOrderPaysOnceAndStartsTheRepair) {
+    world_.AddBuildingType(Hall, 2, 2);
+    tess::clock::InstallClock(&net_.clock);
+    Building* hall = DamagedHall(world_, 0, 8);
+    ASSERT_NE(hall, nullptr);
+    const int before = Gold(0);
+    Post(net_, *host_, 0, NetCodeBuildingOrder, RepairOrder(hall->id, 0, 40, 45, 30));
+    EXPECT_EQ(Gold(0), before - 30);
+    EXPECT_EQ(hall->repairing, 1);
+    EXPECT_EQ(hall->repairAmount, 40);
+    EXPECT_EQ(hall->repairEnd, hall->repairStart + 45000);
+
+    Building* other = DamagedHall(world_, 0, 14);
+    ASSERT_NE(other, nullptr);
+    std::vector<uint8_t> shortOrder = RepairOrder(other->id, 0, 40, 45, 30);
+    shortOrder.resize(12);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> order;
+    };
+    const Case cases[] = {
+        {"dead id", RepairOrder(other->id + 40, 0, 40, 45, 30)},
+        {"not the owner", RepairOrder(other->id, 1, 40, 45, 30)},
+        {"negative price", RepairOrder(other->id, 0, 40, 45, -30)},
+        {"cut short", shortOrder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int gold = Gold(0);
+        Post(net_, *host_, 0, NetCodeBuildingOrder, c.order);
+        EXPECT_EQ(Gold(0), gold);
+        EXPECT_EQ(other->repairing, 0);
+    }
+    tess::clock::InstallClock(nullptr);
+}
+
+// Side 1's machine orders a repair on a network that loses one datagram in ten: every machine
+// takes the price once and repairs. Another machine's order for side 1 is refused everywhere.
+TEST(MessagesWorldMachines, RepairOrderPaysOnceOnEveryMachine) {
+    ThreeWorlds w(10);
+    ASSERT_TRUE(w.ok);
+    uint32_t hallId = 0;
+    std::vector<int> goldBefore;
+    w.OnEach([&](int i) {
+        Building* hall = DamagedHall(*w.worlds[i], 1, 8);
+        ASSERT_NE(hall, nullptr);
+        hallId = hall->id;
+        goldBefore.push_back(Gold(1));
+    });
+    Post(w.net, *w.machines[1], 0, NetCodeBuildingOrder, RepairOrder(hallId, 1, 40, 45, 30));
+    ASSERT_TRUE(w.Idle());
+    w.OnEach([&](int i) {
+        SCOPED_TRACE(::testing::Message() << "machine " << i);
+        const Building* hall = AsBuilding(GetObjectRegistry()->GetObjectById(hallId, 1));
+        ASSERT_NE(hall, nullptr);
+        EXPECT_EQ(hall->repairing, 1);
+        EXPECT_EQ(hall->repairAmount, 40);
+        EXPECT_EQ(Gold(1), goldBefore[i] - 30);
+        EXPECT_EQ(w.machines[i]->state.drops.malformed + w.machines[i]->state.drops.notAllowed, 0u);
+    });
+
+    std::vector<int> goldAfter;
+    w.OnEach([&](int) {
+        AsBuilding(GetObjectRegistry()->GetObjectById(hallId, 1))->repairing = 0;
+        goldAfter.push_back(Gold(1));
+    });
+    Post(w.net, *w.machines[2], 0, NetCodeBuildingOrder, RepairOrder(hallId, 1, 40, 45, 30));
+    ASSERT_TRUE(w.net.PumpUntil(
+        [&] {
+            return w.machines[0]->state.drops.notAllowed == 1 &&
+                   w.machines[1]->state.drops.notAllowed == 1;
+        },
+        2000, 20));
+    for (int i = 0; i < 2; ++i) {
+        w.net.On(*w.machines[i], [&] {
+            EXPECT_EQ(AsBuilding(GetObjectRegistry()->GetObjectById(hallId, 1))->repairing, 0);
+            EXPECT_EQ(Gold(1), goldAfter[i]);
+        });
     }
 }
 
