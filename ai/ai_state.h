@@ -50,4 +50,8 @@ struct AIState {
 };
 
 AIState& GetAIState();
+// Makes `state` current (null: the program's own), so that a test can run several machines in
+// one process. Returns the previous one.
+AIState* SetCurrentAIState(AIState* state);
+// A fresh state in place of the current one.
 void ResetAIState();

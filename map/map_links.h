@@ -15,7 +15,7 @@
 #include "graphics/sprites/memory_budget.h"
 #include "graphics/sprites/sprite_preload.h"
 #include "map/sites/map_sites.h"
-#include "messages/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
 

@@ -22,7 +22,7 @@
 #include "map/map_operations.h"
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
-#include "messages/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "online/not_yet_built.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"

@@ -23,6 +23,9 @@ void LeaveBattleScreen();
 bool IsBattleScreenOpen();
 // The screen callback; always 0.
 int32_t BattleScreenHandler(InterfaceEvent* event);
+// Every machine has loaded the battle (message 513): what the battle's start shows.
+void OnBattleStarted();
+
 // The tick event: one simulation step, the first frame once, the popup's tick.
 void BattleScreenTick(InterfaceEvent* event);
 

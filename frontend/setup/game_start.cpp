@@ -377,3 +377,31 @@ int16_t GetPlayerIndexOfSide(int side) {
 int16_t GetLocalPlayerIndex() {
     return GetGameSetupState().localPlayerIndex;
 }
+
+void CompactPlayerIndexTables(int index) {
+    GameSetupState& s = GetGameSetupState();
+    const int count = static_cast<int>(s.sideOfPlayer.size());
+    if (index < 0 || index >= count) return;
+    for (int i = index; i < count - 1; ++i) s.sideOfPlayer[i] = s.sideOfPlayer[i + 1];
+    s.sideOfPlayer[count - 1] = -1;
+    for (int16_t& player : s.playerOfSide) {
+        // Left as it was, the departed side's entry would name the player who moved into it.
+        if (player == index) {
+            player = -1;
+        } else if (player > index) {
+            --player;
+        }
+    }
+    if (s.localPlayerIndex > index) --s.localPlayerIndex;
+}
+
+void MovePlayerIndexSide(int index, int sourceIndex) {
+    GameSetupState& s = GetGameSetupState();
+    const int count = static_cast<int>(s.sideOfPlayer.size());
+    if (index < 0 || index >= count || sourceIndex < 0 || sourceIndex >= count) return;
+    const int16_t side = s.sideOfPlayer[sourceIndex];
+    s.sideOfPlayer[index] = side;
+    if (side >= 0 && side < static_cast<int>(s.playerOfSide.size())) {
+        s.playerOfSide[side] = static_cast<int16_t>(index);
+    }
+}

@@ -37,3 +37,9 @@ bool StartGameFromSetup();
 int16_t GetSideOfPlayerIndex(int index);
 int16_t GetPlayerIndexOfSide(int side);
 int16_t GetLocalPlayerIndex();
+// A player left a session closed to new players: the session players after `index` move down by
+// one, as the session's own table does. The departed player's side keeps no player.
+void CompactPlayerIndexTables(int index);
+// The session copied the new host's entry (at `sourceIndex`) to `index` (0): that index plays
+// the new host's side from now on.
+void MovePlayerIndexSide(int index, int sourceIndex);

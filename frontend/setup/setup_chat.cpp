@@ -14,7 +14,6 @@
 #include "interface/interface_system.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 

@@ -17,5 +17,7 @@ void OnBusyBegin(const NetMessageHeader& header, const uint8_t* payload, size_t 
 void OnBusyEnd(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void OnBusyClear(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void OnComputerHeroSettings(const NetMessageHeader& header, const uint8_t* payload, size_t size);
+// A player left while the set-up is open: the set-up's own reaction.
+void GameSetupPlayerLeft(int index, const char* name);
 void ShowChatLines();
 void InstallChatMessageHandlers();

@@ -5,13 +5,16 @@
 #include <string>
 
 #include "ai/manager/ai_manager.h"
+#include "battlescreen/screen/battle_screen.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
+#include "frontend/setup/game_start.h"
+#include "frontend/setup/setup_chat.h"
+#include "heroes/hero_screen/hero_screen.h"
 #include "interface/not_yet_built.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "world/conversion/conversion.h"
@@ -81,7 +84,7 @@ void OnPlayerLeft(int index, const char* name) {
     }
     const int side = state.hooks.sideOfPlayerIndex(index);
     const bool inGame = state.hooks.isGameInProgress();
-    if ((!inGame || IsWaitingForPlayers() || AreHeroScreensOpen()) && index == 0) {
+    if ((!inGame || IsWaitingForPlayers() || IsHeroScreenOpen()) && index == 0) {
         TearDownNetworkGame();
         return;
     }
@@ -117,10 +120,9 @@ void OnHostMigrated() {
         return;
     }
     if (!state.hooks.isGameInProgress()) return;
-    if (state.localGameOver) {
-        NotifyPopupOfHostChange();
-        return;
-    }
+    // After the local game ended only the outcome box is left, and it needs nothing from a new
+    // host.
+    if (state.localGameOver) return;
     ResetSyncStamps();
     if (ObjectRegistry* registry = GetObjectRegistry()) registry->RecountNextIds();
     RecreateAIManager();

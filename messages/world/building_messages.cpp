@@ -11,7 +11,6 @@
 #include "messages/authority/authority.h"
 #include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "messages/world/world_handlers.h"
 #include "platform/bytes/bytes.h"

@@ -8,7 +8,6 @@
 #include "frame/program/game_clock.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "messages/world/world_handlers.h"
 #include "platform/bytes/bytes.h"

@@ -16,7 +16,6 @@
 #include "map/view/map_view.h"
 #include "map/weather/weather.h"
 #include "messages/authority/authority.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "messages/world/world_handlers.h"
 #include "platform/bytes/bytes.h"

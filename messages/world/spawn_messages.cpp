@@ -9,7 +9,6 @@
 #include "frame/program/game_clock.h"
 #include "map/map_links.h"
 #include "messages/authority/authority.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "messages/world/world_handlers.h"
 #include "platform/bytes/bytes.h"
@@ -17,6 +16,7 @@
 #include "world/buildings/records_from_types.h"
 #include "world/buildings/work_orders.h"
 #include "world/combat/combat_state.h"
+#include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -145,6 +145,12 @@ Unit* SpawnUnit(const SpawnRecord& r) {
     sprite->PlaceSpriteAtTile(cell.x, cell.y, unit);
     unit->MarkOnGrid(0);
     if (r.experience > 0) GainExperience(unit, r.experience);
+    // A living hero lends the new unit its level's bonus; animals take none.
+    const Unit* hero = GetSideHeroUnit(r.owner);
+    if (hero != nullptr && !hero->IsDead() && !IsCritterType(unit)) {
+        const uint16_t bonus = GetLevelBonus(GetSideHeroLevel(r.owner));
+        if (bonus > 0) GainExperience(unit, static_cast<int16_t>(bonus));
+    }
     if (r.effect != 0) {
         const MapSprite* at = unit->sprite;
         SpawnEffectAtCell(at->cellX, at->cellY, r.effect, r.effectAtCell ? 1 : 0,

@@ -11,7 +11,6 @@
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "messages/authority/authority.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "messages/world/world_handlers.h"
 #include "platform/bytes/bytes.h"

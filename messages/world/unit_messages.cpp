@@ -6,7 +6,6 @@
 
 #include "audio/sound/positional_sound.h"
 #include "messages/authority/authority.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "messages/world/world_handlers.h"
 #include "platform/bytes/bytes.h"

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "frontend/menu/main_menu.h"
+#include "frontend/setup/setup_chat.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_screen.h"
-#include "messages/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "messages/presence/player_presence.h"
 
 namespace {

@@ -234,7 +234,7 @@ TEST(MessagesCreationMachines, ClientsUnitAppearsOnceWithTheHostsIdOnEveryMachin
         GiveOwnWorld(*machines[i]);
         net.On(*machines[i], [&] {
             worlds[i] = std::make_unique<world_test::WorldBuilder>();
-            if (i == 0) worlds[i]->AddArmyType(Soldier, 0);
+            worlds[i]->AddArmyType(Soldier, 0);
         });
     }
     ASSERT_TRUE(net.Host(a, "Alda"));

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
+#include "frontend/setup/setup_state.h"
+#include "heroes/hero_screen/hero_screen.h"
 #include "map/map_state.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
@@ -149,6 +152,82 @@ TEST(MessagesPresence, BattleStartsWhenTheRemainingPlayersAreReady) {
     ASSERT_TRUE(
         net.PumpUntil([&] { return a.state.battleStarted && b.state.battleStarted; }, 2000));
     EXPECT_EQ(a.droppedSides, std::vector<int>{2});
+}
+
+// Players 0, 1 and 2 of a session play sides 3, 1 and 4; this machine is player 2.
+void SetIndexTables() {
+    GameSetupState& s = GetGameSetupState();
+    s.sideOfPlayer = {3, 1, 4, -1, -1, -1, -1};
+    s.playerOfSide = {-1, 1, -1, 0, 2, -1, -1};
+    s.localPlayerIndex = 2;
+}
+
+// Player 1 leaves: once the session is closed to new players the game's tables close up behind
+// it as the session's own table does, and its side keeps no player; before that they stay.
+TEST(MessagesPresence, DepartureClosesUpTheIndexTablesOfAClosedSession) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        TestNetwork net;
+        TestMachine& m = net.AddMachine();
+        UseRealPresence(m);
+        m.sideActive[1] = true;
+        OpenOffline(net, m);
+        net.On(m, [&] {
+            SetIndexTables();
+            if (closed) m.Session().DisableNewPlayers();
+            OnPlayerLeft(1, "Brin");
+            const GameSetupState& s = GetGameSetupState();
+            using Table = std::array<int16_t, 7>;
+            const Table sides =
+                closed ? Table{3, 4, -1, -1, -1, -1, -1} : Table{3, 1, 4, -1, -1, -1, -1};
+            const Table players =
+                closed ? Table{-1, -1, -1, 0, 1, -1, -1} : Table{-1, 1, -1, 0, 2, -1, -1};
+            EXPECT_EQ(s.sideOfPlayer, sides);
+            EXPECT_EQ(s.playerOfSide, players);
+            EXPECT_EQ(s.localPlayerIndex, closed ? 1 : 2);
+        });
+    }
+}
+
+// The new host's side becomes the side of player 0, whose entry the session gave the new host.
+TEST(MessagesPresence, HostChangeGivesPlayerZeroTheNewHostsSide) {
+    TestNetwork net;
+    TestMachine& m = net.AddMachine();
+    m.gameInProgress = true;
+    OpenOffline(net, m);
+    net.On(m, [&] {
+        SetIndexTables();
+        uint8_t payload[4];
+        tess::bytes::StoreU32(payload, 2);
+        HandleHostChanged(NetMessageHeader{}, payload, sizeof payload);
+        EXPECT_EQ(GetGameSetupState().sideOfPlayer[0], 4);
+        EXPECT_EQ(GetGameSetupState().playerOfSide[4], 0);
+    });
+}
+
+// The host leaves during a game: with the hero screen open the network game is to be torn down
+// (as while waiting for the start); with it closed the host's side goes on as a computer side.
+TEST(MessagesPresence, HostLeavingWhileTheHeroScreenIsOpenTearsDown) {
+    for (const bool heroScreen : {false, true}) {
+        SCOPED_TRACE(heroScreen ? "hero screen open" : "hero screen closed");
+        TestNetwork net;
+        TestMachine& m = net.AddMachine();
+        UseRealPresence(m);
+        m.localSide = 1;
+        m.sideActive[0] = m.sideActive[1] = true;
+        m.gameInProgress = true;
+        OpenOffline(net, m);
+        GetHeroScreenState().open = heroScreen ? 1 : 0;
+        net.On(m, [&] {
+            SetSideComputerControlled(0, false);
+            OnPlayerLeft(0, "Alda");
+            EXPECT_EQ(m.state.startSync.tearDownRequested, heroScreen ? 1 : 0);
+            EXPECT_EQ(IsSideComputerControlled(0), !heroScreen);
+            m.state.startSync.tearDownRequested = 0;
+        });
+        GetHeroScreenState().open = 0;
+        net.On(m, [] { SetSideComputerControlled(0, false); });
+    }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <cstring>
 
+#include "ai/ai_state.h"
 #include "frame/frame_state.h"
 #include "map/map_state.h"
 #include "platform/bytes/bytes.h"
+#include "world/combat/combat_state.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/world_object.h"
 #include "world/sides/sides_state.h"
+#include "world/types/type_tables_state.h"
 
 namespace ps = platform::session;
 
@@ -16,6 +19,13 @@ struct MachineWorld {
     std::unique_ptr<ObjectPools> pools = std::make_unique<ObjectPools>();
     MapState map;
     SidesState sides;
+    CombatState combat;
+    // The computer players and the sector graph of the machine's battle.
+    std::unique_ptr<AIState> ai = std::make_unique<AIState>();
+    // Every machine loaded the same data files: its tables start as the ones current when it got
+    // its world.
+    std::unique_ptr<TypeTablesState> types =
+        std::make_unique<TypeTablesState>(GetTypeTablesState());
 };
 
 namespace {
@@ -37,6 +47,9 @@ void SwitchWorld(MessagesState* state) {
     SetCurrentObjectPools(w ? w->pools.get() : nullptr);
     SetCurrentMapState(w ? &w->map : nullptr);
     SetCurrentSidesState(w ? &w->sides : nullptr);
+    SetCurrentCombatState(w ? &w->combat : nullptr);
+    SetCurrentAIState(w ? w->ai.get() : nullptr);
+    SetCurrentTypeTablesState(w ? w->types.get() : nullptr);
     SetCurrentGameSetupState(m != nullptr ? m->setup.get() : nullptr);
     if (m != nullptr && !m->userRoot.empty()) GetFrameState().folders.userRoot = m->userRoot;
 }

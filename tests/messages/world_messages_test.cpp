@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/sectors/sector_graph.h"
 #include "frontend/options_record.h"
 #include "map/view/map_view.h"
 #include "messages/creation/object_creation.h"
@@ -18,6 +19,8 @@
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
 #include "world/buildings/building_sprite.h"
+#include "world/combat/combat_state.h"
+#include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"
@@ -50,11 +53,9 @@ struct ThreeWorlds {
             GiveOwnWorld(*machines[i]);
             net.On(*machines[i], [&] {
                 worlds[i] = std::make_unique<world_test::WorldBuilder>();
-                if (i == 0) {
-                    worlds[i]->AddArmyType(Soldier, 0);
-                    worlds[i]->AddArmyType(Knight, 0);
-                    worlds[i]->AddBuildingType(Hall, 2, 2);
-                }
+                worlds[i]->AddArmyType(Soldier, 0);
+                worlds[i]->AddArmyType(Knight, 0);
+                worlds[i]->AddBuildingType(Hall, 2, 2);
             });
         }
         ok = net.Host(*machines[0], "Alda") && net.Join(*machines[1], "Brin") &&
@@ -726,6 +727,69 @@ TEST(MessagesWorldMachines, RepairOrderPaysOnceOnEveryMachine) {
             EXPECT_EQ(AsBuilding(GetObjectRegistry()->GetObjectById(hallId, 1))->repairing, 0);
             EXPECT_EQ(Gold(1), goldAfter[i]);
         });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each machine keeps its own battle: a unit counted by every machine is counted once on each,
+// and every machine keeps the sector graph of its own map (one shared graph would belong to the
+// last machine that built it).
+TEST(MessagesWorldMachines, EachMachineKeepsItsOwnCountsAndSectorGraph) {
+    ThreeWorlds w;
+    ASSERT_TRUE(w.ok);
+    w.OnEach([&](int i) {
+        w.worlds[i]->AddArmyType("AHEX", 0);
+        GetCombatState().ahexCount[1] = 0;
+    });
+    SpawnRecord request;
+    request.owner = 1;
+    request.code = FourCC("AHEX");
+    request.x = 12;
+    request.y = 12;
+    w.net.On(*w.machines[1], [&] { PostSpawnRecord(request); });
+    ASSERT_TRUE(w.Idle());
+    w.OnEach([&](int i) {
+        SCOPED_TRACE(::testing::Message() << "machine " << i);
+        EXPECT_EQ(GetCombatState().ahexCount[1], 1);
+        EXPECT_TRUE(SectorGraphExists());
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// A spawned unit gains its record's experience and, while its side's hero lives, the bonus of
+// the hero's level (9 at level 10); an animal gains no bonus.
+TEST_F(MessagesWorldEffects, SpawnedUnitGainsTheLivingHerosLevelBonus) {
+    world_.AddArmyType("ACSH", 0);
+    Unit* hero = world_.AddUnit(Knight, 1, 2, 2);
+    ASSERT_NE(hero, nullptr);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    GetPlayerHeroBlock(1)->level = 10;
+    struct Case {
+        const char* code;
+        bool withHero;
+        int experience;
+    };
+    const Case cases[] = {{Soldier, false, 3}, {Soldier, true, 12}, {"ACSH", true, 3}};
+    int32_t id = 3000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.code << (c.withHero ? " with hero" : ""));
+        if (c.withHero) SetSideHeroUnit(1, hero, 0);
+        SpawnRecord r;
+        r.id = id++;
+        r.owner = 1;
+        r.code = FourCC(c.code);
+        r.x = 10;
+        r.y = 10;
+        r.experience = 3;
+        Unit* unit = SpawnUnit(r);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->record.I16(unit_record::Experience), c.experience);
     }
 }
 

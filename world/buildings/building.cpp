@@ -12,7 +12,7 @@
 #include "frontend/menu/main_menu.h"
 #include "frontend/options_record.h"
 #include "map/view/map_view.h"
-#include "messages/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"

@@ -9,7 +9,7 @@
 #include "frame/program/game_clock.h"
 #include "map/map_links.h"
 #include "map/view/map_view.h"
-#include "messages/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"

@@ -4,7 +4,7 @@
 
 #include "audio/events/object_sounds.h"
 #include "map/paths/pass_grid.h"
-#include "messages/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
 #include "world/effects/playback_tables.h"
 #include "world/not_yet_built.h"

@@ -1,7 +1,7 @@
 #include <cstdint>
 
+#include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
-#include "messages/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "world/combat/combat_install.h"
 #include "world/combat/unit_combat.h"

@@ -10,5 +10,8 @@ struct CombatState {
 };
 
 CombatState& GetCombatState();
+// Makes `state` current (null: the program's own), so that a test can run several machines in
+// one process. Returns the previous one.
+CombatState* SetCurrentCombatState(CombatState* state);
 // Back to the state of a new battle.
 void ResetCombatState();

@@ -12,8 +12,8 @@
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"
 #include "map/view/map_view.h"
+#include "messages/authority/authority.h"
 #include "messages/messages_state.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "world/combat/combat_effects.h"
@@ -167,9 +167,19 @@ void TakeAnimal(Unit* victim, Unit* killer) {
 
 }  // namespace
 
+namespace {
+CombatState* g_currentCombat = nullptr;
+}  // namespace
+
 CombatState& GetCombatState() {
     static CombatState state;
-    return state;
+    return g_currentCombat != nullptr ? *g_currentCombat : state;
+}
+
+CombatState* SetCurrentCombatState(CombatState* state) {
+    CombatState* previous = g_currentCombat;
+    g_currentCombat = state;
+    return previous;
 }
 void ResetCombatState() {
     GetCombatState() = CombatState{};

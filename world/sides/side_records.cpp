@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "interface/not_yet_built.h"
-#include "messages/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"

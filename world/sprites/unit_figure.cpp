@@ -16,7 +16,7 @@
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
-#include "messages/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"

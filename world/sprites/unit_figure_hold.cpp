@@ -3,9 +3,9 @@
 
 #include "world/sprites/unit_figure_hold.h"
 
+#include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "world/objects/object_registry.h"

@@ -22,4 +22,8 @@ struct TypeTablesState {
 };
 
 TypeTablesState& GetTypeTablesState();
+// Makes `state` current (null: the program's own), so that a test can run several machines in
+// one process, each with the tables it loaded. Returns the previous one.
+TypeTablesState* SetCurrentTypeTablesState(TypeTablesState* state);
+// Empty tables in place of the current ones.
 void ResetTypeTablesState();

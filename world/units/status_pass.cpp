@@ -7,7 +7,7 @@
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"
-#include "messages/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
 #include "world/combat/statuses.h"
 #include "world/not_yet_built.h"

@@ -12,7 +12,7 @@
 #include "frontend/not_yet_built.h"
 #include "map/map_links.h"
 #include "map/paths/pass_grid.h"
-#include "messages/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"

@@ -1,7 +1,7 @@
 #include "world/units/unit_resume.h"
 
 #include "map/map_links.h"
-#include "messages/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "frame/program/game_clock.h"
+#include "messages/authority/authority.h"
 #include "messages/messages_state.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"

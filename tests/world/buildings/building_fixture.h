@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "frame/program/game_clock.h"
+#include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/session/session.h"

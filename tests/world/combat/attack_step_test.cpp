@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/program/game_clock.h"
-#include "messages/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/combat/combat_fixture.h"

@@ -8,9 +8,9 @@
 
 #include "frame/program/game_clock.h"
 #include "heroes/not_yet_built.h"
+#include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
-#include "messages/not_yet_built.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "world/combat/combat_install.h"
