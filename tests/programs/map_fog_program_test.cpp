@@ -22,6 +22,8 @@ constexpr int WalkX = 208, WalkY = 132;
 constexpr int BackX = 400, BackY = 300;
 constexpr Area UnitArea{UnitX - 16, UnitY - 18, 32, 36};
 constexpr Area GoalArea{GoalX - 16, GoalY - 12, 32, 24};
+// The title of the victory conditions box that opens over the first frame.
+constexpr Area VictoryTitleArea{330, 88, 140, 30};
 
 // Fogged ground: its colour taken out, not black.
 bool IsGrey(int r, int g, int b) {
@@ -33,13 +35,19 @@ bool IsBlack(int r, int g, int b) {
 bool IsColoured(int r, int g, int b) {
     return std::max({r, g, b}) - std::min({r, g, b}) > 24;
 }
+bool IsGolden(int r, int g, int b) {
+    return r > 190 && g > 140 && b < 120;
+}
 
-// Disabled: in the sample battle the selected unit does not set off for (10, 12) (nor for
-// (5, 10)), while it does walk to (12, 19) with the same clicks; enable it once that is found.
-TEST(ProgramMapFog, DISABLED_AWalkingUnitTurnsTheGroundAtItsGoalFromGreyToColour) {
+TEST(ProgramMapFog, AWalkingUnitTurnsTheGroundAtItsGoalFromGreyToColour) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartBattle());
+    // The victory conditions box holds the first click: Enter closes it, as a player does.
+    ASSERT_TRUE(run.WaitForPixels(VictoryTitleArea, IsGolden, 20, 20)) << "no victory box";
+    run.Key("Return");
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(VictoryTitleArea, IsGolden) <= 2; }, 10))
+        << "Enter did not close the victory box";
     const int area = GoalArea.width * GoalArea.height;
     const uint64_t unitBefore = run.Hash(UnitArea);
     ASSERT_EQ(run.Click(UnitX, UnitY, 1), 0);

@@ -48,8 +48,7 @@ protected:
     }
 };
 
-// Disabled: not yet run here; the whole-program walk to (10, 12) is disabled for the same walk.
-TEST_F(SampleBattleWalk, DISABLED_TheSelectedUnitWalksToOpenGroundNearAndFarFromItsPost) {
+TEST_F(SampleBattleWalk, TheSelectedUnitWalksToOpenGroundNearAndFarFromItsPost) {
     ASSERT_NE(GetUnitAIScripts(), nullptr);
     InstallWorldHandlers();
     GetCurrentHeroRecord() = herotest::HeroArray(herotest::MakeHero("Ann", 0));
