@@ -55,11 +55,14 @@ TEST(ProgramLongRoute, AUnitSentPastTheWallMoreThanAHundredCellsAwayGetsThere) {
 
     const int goalX = PixelX(GoalCellX, viewX), goalY = PixelY(GoalCellY, LowestOriginY);
     const Area goalArea{goalX - 24, goalY - 24, 48, 40};
+    const int area = goalArea.width * goalArea.height;
+    // The view stands over ground that side 0 never saw: black under the shroud.
+    ASSERT_LT(run.Count(goalArea, IsLitGround), area / 10)
+        << "the view is not over unexplored ground: " << run.Describe(goalArea, "lit", IsLitGround);
     ASSERT_EQ(run.Click(goalX, goalY, 3), 0);
     run.MoveTo(400, 200);
     // There: the ground around the cell is lit (seen, not under the shroud) and a dark figure
     // stands on it.
-    const int area = goalArea.width * goalArea.height;
     EXPECT_TRUE(run.WaitFor(
         [&] {
             return run.Count(goalArea, IsLitGround) >= area / 2 &&
