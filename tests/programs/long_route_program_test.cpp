@@ -34,10 +34,10 @@ int PixelY(int cellY, int viewY) {
     return (cellY - viewY) * 24 + 12;
 }
 
-// Disabled: it passed on main up to 1a28d7e (the unit arrived about a minute after the click);
-// on 7a13a99 the goal stays black for four minutes. The same walk in the battle world
-// (SampleLongWalk) still arrives, so the unit is most likely held up or killed on the way by the
-// computer sides of the running game; not yet looked at.
+// Disabled: it passed on main up to 1a28d7e (the unit arrived about a minute after the click).
+// On 7a13a99 the game comes up at 1024 x 768 (the start-up log tests x-res 1024, a screenshot
+// shows the wide panel), so the 800 x 600 geometry above (19 rows, lowest origin 172) clicks
+// the wrong cell; the rows and columns must come from the running resolution.
 TEST(ProgramLongRoute, DISABLED_AUnitSentPastTheWallMoreThanAHundredCellsAwayGetsThere) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
