@@ -92,7 +92,11 @@ void SetMapSite(int index, const MapSite& s) {
     b[SiteSpent] = s.spent;
 }
 
-void SetupSites() {
+namespace {
+
+// Marks the cells of every site up to the first inactive record; `charge` fills each marked
+// site's charge, a restored battle keeps the charges and spent bytes it had.
+void MarkSites(bool charge) {
     GetMapState().sitesActive = false;
     PassGrid* grid = GetPassGrid();
     if (grid == nullptr) return;
@@ -108,9 +112,30 @@ void SetupSites() {
                 SetCellSite(grid, x, y, static_cast<uint16_t>(i), 0);
             }
         }
+        if (!charge) continue;
         s.charge = SiteFullCharge;
         SetMapSite(i, s);
     }
+}
+
+}  // namespace
+
+void SetupSites() {
+    MarkSites(true);
+}
+
+void RestoreSites() {
+    MarkSites(false);
+    // A charge beyond full would never work again: RechargeSites stops below it.
+    for (int i = 0; i < MapSiteCount; ++i) {
+        MapSite s = GetMapSite(i);
+        if (s.active != 1) break;
+        if (s.charge > SiteFullCharge) {
+            s.charge = SiteFullCharge;
+            SetMapSite(i, s);
+        }
+    }
+    ActivateSites();
 }
 
 void ActivateSites() {

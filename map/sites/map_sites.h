@@ -36,6 +36,9 @@ void SetMapSite(int index, const MapSite& site);
 // Marks the cells of every site (up to the first inactive record) in the passability grid and
 // charges it. A site whose area does not lie wholly on the map is left out.
 void SetupSites();
+// The same marks for a battle loaded from a saved game, whose table kept its charges and spent
+// bytes; the sites are active afterwards.
+void RestoreSites();
 void ActivateSites();
 bool AreSitesActive();
 // Charges each unspent site by one towards 240.

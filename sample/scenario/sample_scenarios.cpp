@@ -7,6 +7,7 @@
 #include "platform/bytes/bytes.h"
 #include "sample/gamedata/sample_gamedata.h"
 #include "sample/scenario/sample_item_piles.h"
+#include "sample/scenario/sample_rain.h"
 #include "sample/scenario/trial_scenario.h"
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_file.h"
@@ -299,6 +300,7 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
     std::vector<ScenarioEvent> events(1);
     InitNewEvent(events[0]);
     if (s.scripted) events = TrialEvents();
+    if (s.name == RainScenarioName) events = RainEvents();
     for (const ScenarioEvent& e : events) w.Bytes(e.bytes.data(), e.bytes.size());
     w.Zeros(EventTableBytes - ScenarioEventSize * events.size());
     Chunk(w, "ECSH", 280);

@@ -5,6 +5,8 @@
 #include "heroes/records/hero_record.h"
 #include "heroes/records/item_record.h"
 #include "map/map_state.h"
+#include "map/sites/map_sites.h"
+#include "scenario/battle/battle_world.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
@@ -15,6 +17,9 @@ static_assert(GameRulesBytes == GameRulesSize);
 static_assert(game_state::HeroNames ==
               game_state::HeroBlocks + HeroBlockSides * game_state::HeroBlockBytes);
 static_assert(PlayerHeroNameSize == 20);
+static_assert(game_state::Sites == game_state::SpellPower + 2 * HeroBlockSides);
+static_assert(game_state::SitesBytes == MapSiteCount * MapSiteSize);
+static_assert(game_state::SitesBytes == std::tuple_size_v<decltype(BattleState::sites)>);
 
 namespace {
 
@@ -95,6 +100,7 @@ void GameStateBlock::Write(tess::bytes::ByteWriter& w) const {
     }
     for (const auto& row : heroFlags) w.Bytes(row.data(), row.size());
     for (uint16_t p : spellPower) w.U16(p);
+    w.Bytes(sites.data(), sites.size());
     w.Zeros(save_body::GameState - (w.Size() - start));
 }
 
@@ -166,6 +172,9 @@ bool GameStateBlock::Read(tess::bytes::ByteReader& r) {
             return false;
         }
     }
+    // The records' values are checked where they are used (areas against the map, indexes
+    // against the table).
+    r.Bytes(b.sites.data(), b.sites.size(), "site table");
     r.Seek(start + save_body::GameState, "end of game state");
     if (!r.Ok()) return false;
     *this = b;
@@ -206,6 +215,7 @@ GameStateBlock CaptureGameState() {
     b.heroSpecialities = heroes.specialities;
     b.heroFlags = heroes.flags;
     b.spellPower = heroes.spellPowerLevel;
+    b.sites = GetBattleState().sites;
     return b;
 }
 
@@ -231,6 +241,7 @@ void ApplyGameState(const GameStateBlock& b) {
     heroes.specialities = b.heroSpecialities;
     heroes.flags = b.heroFlags;
     heroes.spellPowerLevel = b.spellPower;
+    GetBattleState().sites = b.sites;
     // The hero units come back by id: the registry is asked each time, so an id whose unit was
     // not restored reaches nothing.
     for (size_t side = 0; side < static_cast<size_t>(HeroBlockSides); ++side) {

@@ -42,7 +42,9 @@ inline constexpr size_t HeroNames = 14014;         // 7 x 20 bytes
 inline constexpr size_t HeroSpecialities = 14154;  // 7 sides x 8 slots x (taken u8, index i16)
 inline constexpr size_t HeroFlags = 14322;         // 16 rows x 7 sides
 inline constexpr size_t SpellPower = 14434;        // 7 x 16-bit
-inline constexpr size_t End = 14448;
+inline constexpr size_t Sites = 14448;             // the 20 map-site records of 14 bytes
+inline constexpr size_t SitesBytes = 280;
+inline constexpr size_t End = 14728;
 }  // namespace game_state
 static_assert(game_state::End <= save_body::GameState);
 
@@ -75,6 +77,8 @@ struct GameStateBlock {
     std::array<std::array<SpecialitySlot, HeroSpecialitySlots>, HeroBlockSides> heroSpecialities{};
     std::array<std::array<uint8_t, HeroBlockSides>, PlayerFlagRows> heroFlags{};
     std::array<uint16_t, HeroBlockSides> spellPower{};
+    // The site table with its charges and spent bytes, in the scenario's record form.
+    std::array<uint8_t, game_state::SitesBytes> sites{};
 
     // Appends exactly save_body::GameState bytes.
     void Write(tess::bytes::ByteWriter& w) const;

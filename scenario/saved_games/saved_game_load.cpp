@@ -10,6 +10,7 @@
 #include "map/map_state.h"
 #include "map/paths/pass_grid.h"
 #include "map/paths/path_planner.h"
+#include "map/sites/map_sites.h"
 #include "map/view/view_geometry.h"
 #include "messages/session/held_messages.h"
 #include "platform/files/files.h"
@@ -399,6 +400,8 @@ private:
         // The path costs and sectors of the loaded map, then every unit back on its cells.
         RebuildPathCostGrid();
         if (SpriteManager* sprites = GetSpriteManager()) sprites->RestoreUnitOccupancy();
+        // The sites' areas on the new grid, with the charges the table brought back.
+        RestoreSites();
         const int maxX = std::max(0, view->mapWidth - GetViewCellsWide(view));
         const int maxY = std::max(0, view->mapHeight - GetViewCellsHigh(view));
         CenterViewOn(view, std::clamp<int>(walk_.header.viewCentreX, 0, maxX),

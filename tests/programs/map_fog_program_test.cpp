@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "tests/programs/battle_run.h"
+#include "tests/programs/map_run.h"
 
 namespace {
 
@@ -34,12 +34,12 @@ bool IsColoured(int r, int g, int b) {
     return std::max({r, g, b}) - std::min({r, g, b}) > 24;
 }
 
-// Disabled: in the sample battle the selected unit does not set off for (10, 12) (nor for
-// (5, 10)), while it does walk to (12, 19) with the same clicks; enable it once that is found.
-TEST(ProgramMapFog, DISABLED_AWalkingUnitTurnsTheGroundAtItsGoalFromGreyToColour) {
+TEST(ProgramMapFog, AWalkingUnitTurnsTheGroundAtItsGoalFromGreyToColour) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartBattle());
+    // The victory conditions box holds the first click: Enter closes it, as a player does.
+    ASSERT_TRUE(CloseVictoryBox(run));
     const int area = GoalArea.width * GoalArea.height;
     const uint64_t unitBefore = run.Hash(UnitArea);
     ASSERT_EQ(run.Click(UnitX, UnitY, 1), 0);
@@ -65,6 +65,36 @@ TEST(ProgramMapFog, DISABLED_AWalkingUnitTurnsTheGroundAtItsGoalFromGreyToColour
     walk(WalkX, WalkY);
     EXPECT_TRUE(run.WaitForPixels(GoalArea, IsColoured, area * 3 / 4, 60))
         << "the ground did not come out of the fog: " << run.Describe(GoalArea, "grey", IsGrey);
+    run.CloseAndExpectCleanExit();
+}
+
+// Three Fords' events start a heavy rain five seconds into the battle and end it at 25: the
+// streaks lighten the explored ground around side 0's start while it rains, and none is left once
+// it has ended. The field seen around the start, its light pixels counted before the rain.
+constexpr Area RainField{160, 100, 480, 260};
+
+bool IsLight(int r, int g, int b) {
+    return std::min({r, g, b}) >= 120;
+}
+
+TEST(ProgramMapFog, ARainShowsStreaksAndLeavesNoneAfterItEnds) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    int viewX = 0, viewY = 0;
+    ASSERT_TRUE(StartOn(run, "ThreeFords", viewX, viewY));
+    ASSERT_TRUE(CloseVictoryBox(run));
+    run.MoveTo(400, 440);
+    int dry = 0;
+    for (int i = 0; i < 5; ++i) {
+        dry = std::max(dry, run.Count(RainField, IsLight));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(RainField, IsLight) > dry + 600; }, 40))
+        << "no streaks: " << run.Describe(RainField, "light", IsLight) << ", " << dry << " before\n"
+        << run.Diagnostics();
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(RainField, IsLight) <= dry + 60; }, 60))
+        << "streaks left after the rain: " << run.Describe(RainField, "light", IsLight) << ", "
+        << dry << " before";
     run.CloseAndExpectCleanExit();
 }
 

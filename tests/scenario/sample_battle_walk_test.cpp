@@ -48,8 +48,7 @@ protected:
     }
 };
 
-// Disabled: not yet run here; the whole-program walk to (10, 12) is disabled for the same walk.
-TEST_F(SampleBattleWalk, DISABLED_TheSelectedUnitWalksToOpenGroundNearAndFarFromItsPost) {
+TEST_F(SampleBattleWalk, TheSelectedUnitWalksToOpenGroundNearAndFarFromItsPost) {
     ASSERT_NE(GetUnitAIScripts(), nullptr);
     InstallWorldHandlers();
     GetCurrentHeroRecord() = herotest::HeroArray(herotest::MakeHero("Ann", 0));
@@ -69,6 +68,28 @@ TEST_F(SampleBattleWalk, DISABLED_TheSelectedUnitWalksToOpenGroundNearAndFarFrom
             << "," << unit->sprite->cellY
             << (unit->orders.head == nullptr ? " with no order" : " with an order");
     }
+}
+
+}  // namespace
+
+namespace {
+
+class SampleLongWalk : public SampleBattleWalk {};
+
+// Six Crowns: side 0's middle unit sent 129 rows south, round the western end of the rock wall.
+TEST_F(SampleLongWalk, TheUnitWalksPastTheWallOfTheLargeMap) {
+    InstallWorldHandlers();
+    GetCurrentHeroRecord() = herotest::HeroArray(herotest::MakeHero("Ann", 0));
+    ASSERT_TRUE(StartScenarioGame("SixCrowns")) << GetBattleState().lastError;
+    CreatePendingObjects();
+    Unit* unit = UnitAt(0, 48, 53);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->ToggleSelection(0));
+    ASSERT_TRUE(OrderSelectionMove(23, 182, true, nullptr, QueueReplace, true));
+    EXPECT_TRUE(WalkTo(unit, 23, 182, 6000))
+        << "stopped at " << unit->sprite->cellX << "," << unit->sprite->cellY
+        << (unit->IsDead() ? " dead" : "")
+        << (unit->orders.head == nullptr ? " with no order" : " with an order");
 }
 
 }  // namespace
