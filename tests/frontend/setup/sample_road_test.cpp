@@ -70,9 +70,11 @@ TEST_F(SampleRoad, EachMapStartsThePlayerAgainstTheComputerInSlotOne) {
         uint16_t computerLevel;
     };
     WriteLockedScenario("Locked");
-    // The scenario's side 1 has level 3, which the set-up reads as its proposal of 2.
+    // A locked level is the one the set-up reads from the file: any level above 0 proposes 2
+    // (Locked: level 3; LastKeep: level 6, its side 1 kept for the computer, side 0 for a person).
     for (const Case& c : {Case{"Greenfield", "Greenfield", 64, 3}, Case{"Trial", "Trial", 64, 3},
-                          Case{"Random128", "", 128, 3}, Case{"Locked", "Locked", 64, 2}}) {
+                          Case{"Random128", "", 128, 3}, Case{"Locked", "Locked", 64, 2},
+                          Case{"LastKeep", "LastKeep", 64, 2}}) {
         SCOPED_TRACE(c.map);
         ASSERT_TRUE(RunSampleRoad(c.map)) << GetBattleState().lastError;
         EXPECT_FALSE(IsGameSetupOpen());
@@ -123,10 +125,10 @@ TEST_F(SampleRoad, ThePreselectedHeroPlaysAndCountsTheBattle) {
     EXPECT_EQ(after.battlesPlayed, 1u);
 }
 
-// A name that may not join a path, or that no scenario carries, starts nothing and leaves no
-// set-up open.
+// A name that may not join a path, that no scenario carries, or a scenario that offers no side to
+// a person starts nothing and leaves no set-up open.
 TEST_F(SampleRoad, AnUnusableNameStartsNothing) {
-    for (const std::string map : {"..\\Data\\x", "/tmp/x", "Nowhere"}) {
+    for (const std::string map : {"..\\Data\\x", "/tmp/x", "Nowhere", "CrownsAtWar"}) {
         SCOPED_TRACE(map);
         EXPECT_FALSE(RunSampleRoad(map));
         EXPECT_FALSE(IsGameSetupOpen());
