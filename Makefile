@@ -41,11 +41,11 @@ test:
 	  build/ci/ctest-serial.log
 
 # Builds a release of the three programs and starts the strategy game on its sample content.
-# MAP names the sample battle that the menu's skirmish choice starts: a sample scenario, or
-# Random64 / Random128.
-MAP ?= Greenfield
+# Without MAP the menu's skirmish choice goes through the hero roster to the set-up, as a person
+# plays it. MAP=Name (a sample scenario, or Random64 / Random128) makes that choice walk the
+# set-up by itself into that battle against a computer player.
 run: release
-	cd build/release/sample-install && TESSARUND_SAMPLE_MAP='$(MAP)' ../bin/tessarund
+	cd build/release/sample-install && $(if $(MAP),TESSARUND_SAMPLE_MAP='$(MAP)' )../bin/tessarund
 
 # Builds a release and starts the puzzle game beside its data files.
 run-puzzle: release

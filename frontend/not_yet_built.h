@@ -25,11 +25,6 @@ int16_t GetSideColour(int side);
 void ClearCampaignBattleFlag();
 // Hands over to the online front end.
 void ReturnToOnlineLobby();
-// Until the road from the roster through the hero screen and the set-up to the start exists,
-// a skirmish chosen while TESSARUND_SAMPLE_MAP names a sample map ("make run", the whole-program
-// tests) goes straight into that battle. True when it took the choice, with `started` false
-// when the battle did not begin.
-bool StartSampleMapStandIn(int multiplayer, int campaign, bool& started);
 // Screens reached from the main menu; false while they cannot be opened.
 bool StartScenarioEditor();
 // The game's quest setting (false while the set-up does not keep it).

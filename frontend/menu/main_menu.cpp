@@ -15,6 +15,7 @@
 #include "frontend/options/options_screen.h"
 #include "frontend/options/options_writer.h"
 #include "frontend/options_record.h"
+#include "frontend/setup/sample_road.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/memory_budget.h"
 #include "heroes/roster/hero_roster.h"
@@ -370,11 +371,7 @@ void RunMainMenuChoice(int32_t index) {
             s.gameMode = 0;
             s.playingOnline = 0;
             CloseMenu();
-            if (bool started = false; StartSampleMapStandIn(0, 0, started)) {
-                if (!started) EnterMainMenu();
-            } else if (!OpenHeroRoster(0, 0)) {
-                EnterMainMenu();
-            }
+            if (!TakeSampleMapRoad() && !OpenHeroRoster(0, 0)) EnterMainMenu();
             break;
         case 2:
             Wait(ChoiceWaitMs);

@@ -92,6 +92,9 @@ void HandleSlotPanelClick(int32_t control, int slot, int32_t x, int32_t y);
 std::vector<std::string> RaceMenuLines();
 std::vector<std::string> PlayerMenuLines(int slot);
 void OnRaceChosen(int32_t line, int slot);
+// The player menu's line that makes `slot` a computer player of `level`; -1 when the menu does
+// not offer that level.
+int32_t PlayerMenuLineOfLevel(int slot, int32_t level);
 void OnSlotOptionChosen(int32_t line, int slot);
 void OnSlotKindChosen(int32_t line, int slot);
 // The expel confirmation (window 170): `expel` false cancels.

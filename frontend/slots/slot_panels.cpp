@@ -318,6 +318,15 @@ std::vector<std::string> PlayerMenuLines(int slot) {
     return lines;
 }
 
+int32_t PlayerMenuLineOfLevel(int slot, int32_t level) {
+    if (slot < 0 || slot >= SetupSlotCount) return -1;
+    int32_t first = 0;
+    int32_t last = 0;
+    MenuLevels(slot, first, last);
+    if (level < first || level > last) return -1;
+    return (PlayerMenuHasName(slot) ? 1 : 0) + level - first;
+}
+
 void OnSlotKindChosen(int32_t line, int slot) {
     if (slot < 0 || slot >= SetupSlotCount || line < 0) return;
     GameSetupState& s = GetGameSetupState();

@@ -59,9 +59,10 @@ void ResetBattleState();
 // the neutral side present, fog of war mode 2 and the shroud.
 void ApplySinglePlayerSetup(int players);
 
-// The battle of the sample content that "make run" starts: a scenario of that name, or
-// "Random64" / "Random128" for a random map of that size; the first sample scenario when the
-// name is empty. The name passes the scenario name check first.
+// A battle of the sample content started directly, without the set-up (the scenario tests): a
+// scenario of that name, or "Random64" / "Random128" for a random map of that size; the first
+// sample scenario when the name is empty. The name passes the scenario name check first. The
+// program itself reaches these battles through the skirmish set-up (frontend/setup/sample_road.h).
 inline constexpr const char* DefaultSampleMap = "Greenfield";
 bool StartSampleBattle(std::string_view name);
 

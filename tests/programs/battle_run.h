@@ -1,7 +1,8 @@
 // The sample battle started as a person starts it, for the whole-program tests: the real game on a
 // copy of the sample content (map Greenfield) under the test's X server, the start-up videos
-// skipped with Escape, the menu's skirmish choice clicked, and the battle's first frame awaited;
-// then the pointer, the keys and the window's pixels, through xdotool and Xlib.
+// skipped with Escape, the menu's skirmish choice clicked (which walks the skirmish set-up into
+// Greenfield against the computer), and the battle's first frame awaited; then the pointer, the
+// keys and the window's pixels, through xdotool and Xlib.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/programs/program_harness.h"
 
@@ -38,6 +40,8 @@ struct BattleRun {
     std::unique_ptr<Child> game;
     ::Display* x = nullptr;
     Window window = 0;
+    // Command-line words after the program's path (e.g. "LOG" for the multiplayer log).
+    std::vector<std::string> arguments;
 
     BattleRun() = default;
     BattleRun(const BattleRun&) = delete;
@@ -118,8 +122,9 @@ struct BattleRun {
         env["SDL_VIDEODRIVER"] = std::string("x11");
         env["ALSOFT_DRIVERS"] = std::string("null");
         env["TESSARUND_SAMPLE_MAP"] = std::string("Greenfield");
-        game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()}, folders.Install(),
-                                       env, true);
+        std::vector<std::string> argv{ProgramPath()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        game = std::make_unique<Child>(argv, folders.Install(), env, true);
         if (!game->Started()) return ::testing::AssertionFailure() << "not started";
         if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
             return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();

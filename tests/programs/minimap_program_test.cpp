@@ -1,6 +1,7 @@
 // The sample battle's small map as a person uses it: the real game on a copy of the sample
-// content, the start-up videos skipped, the menu's skirmish choice clicked, and then a left click
-// on the small map, which centres the battlefield on the clicked cell.
+// content, the start-up videos skipped, the menu's skirmish choice clicked (fog of war and the
+// shroud on), and then a left click on the small map, which centres the battlefield on the
+// clicked cell.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,10 @@ constexpr Area KeepArea{368, 170, 64, 50};
 constexpr Area MinimapArea{20, 456, 128, 128};
 constexpr Area StartFrame{20 + 7, 456 + 13, 50, 38};
 constexpr Area MovedFrame{20 + 75, 456 + 89, 50, 38};
+// Two pixels a cell: cells 10-21 around side 0's start at (16, 16), and cells 42-53 around side
+// 1's at (48, 48).
+constexpr Area AroundStart{20 + 20, 456 + 20, 24, 24};
+constexpr Area AroundEnemyStart{20 + 84, 456 + 84, 24, 24};
 
 bool IsStoneGrey(int r, int g, int b) {
     return r > 70 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
@@ -42,7 +47,11 @@ TEST(ProgramMinimap, ALeftClickOnTheSmallMapCentresTheBattlefield) {
     ASSERT_TRUE(run.WaitForPixels(StartFrame, IsFrameGreen, frame * 3 / 4, 20))
         << "no view rectangle on the small map\n"
         << run.Diagnostics();
-    EXPECT_GE(run.Count(MinimapArea, IsDrawn), 128 * 128 * 9 / 10);
+    // Under the shroud only what side 0 has explored is drawn: the ground around its start,
+    // not the ground around side 1's start at cell (48, 48).
+    EXPECT_GE(run.Count(AroundStart, IsDrawn), AroundStart.width * AroundStart.height * 9 / 10);
+    EXPECT_LE(run.Count(AroundEnemyStart, IsDrawn),
+              AroundEnemyStart.width * AroundEnemyStart.height / 10);
     ASSERT_TRUE(run.WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 20))
         << "no keep at the start";
 
