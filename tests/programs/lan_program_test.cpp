@@ -12,10 +12,6 @@
 // private network namespace with only the loopback interface, where the system allows one), so
 // that another test or program hosting on that port at the same time meets neither of them.
 #include <gtest/gtest.h>
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 
 #include <memory>
 #include <regex>
@@ -29,10 +25,13 @@
 #include "heroes/records/hero_record.h"
 #include "platform/session/session.h"
 #include "tests/programs/program_harness.h"
+#include "tests/programs/program_network.h"
 
 namespace {
 
 using namespace tess_test;
+
+[[maybe_unused]] const bool privateNetwork = UsePrivateNetwork();
 
 // The menu's backdrop and its multiplayer choice; the roster's portrait; the glowing button at the
 // bottom right (the roster's Start, the connection screen's Continue, the set-up's Start).
@@ -90,35 +89,6 @@ bool IsPreviewGreen(int r, int g, int b) {
 }
 bool IsGold(int r, int g, int b) {
     return r > 170 && g > 115 && g < 175 && b < 95;
-}
-
-// Moves the test (and so every program and X server it starts) into a network of its own with the
-// loopback interface up. False where the system allows no private network: the test then runs on
-// the machine's own.
-bool EnterPrivateNetwork() {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
-    const auto write = [](const char* path, const std::string& text) {
-        std::ofstream out(path);
-        out << text;
-        return static_cast<bool>(out.flush());
-    };
-    // The user keeps its own ids inside, so that the files the programs write stay its own.
-    write("/proc/self/setgroups", "deny");
-    if (!write("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
-        !write("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
-        return false;
-    }
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) return false;
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-    request.ifr_flags |= IFF_UP;
-    up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    ::close(fd);
-    return up;
 }
 
 // A private Xvfb of 1024 x 768 in true colour for one program.
@@ -399,8 +369,6 @@ bool Ready() {
 
 TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     if (!Ready()) GTEST_SKIP() << "no xdotool or no Xvfb";
-    const bool ownNetwork = EnterPrivateNetwork();
-    if (!ownNetwork) std::fprintf(stderr, "No private network: the machine's own is used.\n");
     Machine host("Host");
     Machine guest("Guest");
     ASSERT_TRUE(host.StartToMenu());

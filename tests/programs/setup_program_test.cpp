@@ -4,15 +4,21 @@
 // the game; the set-up page opens. On it a slot's player button opens the player menu and its
 // first line gives the slot to the player, a chat line appears once typed, a scenario picked from
 // the list shows its preview, and Leave returns to the main menu.
+//
+// Hosting listens on the game's own session port: the test runs in a network of its own (see
+// program_network.h), so that another test hosting at the same time does not hold that port.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "tests/programs/program_harness.h"
+#include "tests/programs/program_network.h"
 
 namespace {
 
 using namespace tess_test;
+
+[[maybe_unused]] const bool privateNetwork = UsePrivateNetwork();
 
 // The connection screen: the TCP/IP choice and Continue.
 constexpr int TcpX = 300, TcpY = 290;

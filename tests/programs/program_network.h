@@ -1,0 +1,82 @@
+// A network of its own for a whole-program test that hosts or joins a network game. The game
+// listens on a fixed session port, so two such tests running side by side on one machine (or a
+// test and a game a person plays there) would otherwise meet: one finds the port taken, or lists
+// the other's game. Inside a private network each test sees only its own programs.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace tess_test {
+
+// Moves the calling process, and so every program and X server it starts later, into a network
+// of its own (a user and network namespace) with only the loopback interface, up. An X server
+// started before stays reachable through its socket file in /tmp/.X11-unix; only its abstract
+// socket belongs to the network it was started in. The system refuses a new user namespace to a
+// process with more than one thread: call this before anything starts a thread. Empty when the
+// process is in its own network (a second call changes nothing), otherwise what failed.
+inline std::string EnterPrivateNetwork() {
+    static std::optional<std::string> outcome;
+    if (outcome) return *outcome;
+    outcome = []() -> std::string {
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+            return std::string("the system allows no new namespace (") + std::strerror(errno) +
+                   "): the machine's own network is used";
+        }
+        const auto write = [](const char* path, const std::string& text) {
+            std::ofstream out(path);
+            out << text;
+            return static_cast<bool>(out.flush());
+        };
+        // The user keeps its own ids inside, so that the files the programs write stay its own.
+        write("/proc/self/setgroups", "deny");
+        if (!write("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+            !write("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+            return "the user's ids could not be kept in the new namespace";
+        }
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0) return std::string("no socket: ") + std::strerror(errno);
+        ifreq request{};
+        std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+        bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+        request.ifr_flags |= IFF_UP;
+        up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+        const int error = errno;
+        ::close(fd);
+        if (!up) return std::string("the loopback interface is down: ") + std::strerror(error);
+        return std::string();
+    }();
+    return *outcome;
+}
+
+// Enters the private network once, before the program's first test (and so before any thread
+// or X server of the test's own). Where the system refuses one, the tests run on the machine's
+// network and say so on stderr.
+class PrivateNetwork : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const std::string failure = EnterPrivateNetwork();
+        if (!failure.empty()) std::fprintf(stderr, "No private network: %s.\n", failure.c_str());
+    }
+};
+
+// Gives every test of the program the private network; for a namespace-scope initialiser of the
+// test file: `[[maybe_unused]] const bool privateNetwork = UsePrivateNetwork();`.
+inline bool UsePrivateNetwork() {
+    ::testing::AddGlobalTestEnvironment(new PrivateNetwork);
+    return true;
+}
+
+}  // namespace tess_test
