@@ -31,7 +31,7 @@ namespace {
 
 using namespace tess_test;
 
-[[maybe_unused]] const bool privateNetwork = UsePrivateNetwork();
+[[maybe_unused]] const bool privateNetwork = UsePrivateNetwork(false);
 
 // The menu's backdrop and its multiplayer choice; the roster's portrait; the glowing button at the
 // bottom right (the roster's Start, the connection screen's Continue, the set-up's Start).

@@ -172,6 +172,9 @@ inline std::map<std::string, std::optional<std::string>> GameEnvironment(
 // the game refuses to start).
 class XServer {
 public:
+    struct Private {};
+    // Always a private Xvfb, whatever the test's own display.
+    explicit XServer(Private) { StartPrivate(); }
     XServer() {
         const char* ambient = std::getenv("DISPLAY");
         if (!ambient) return;

@@ -14,8 +14,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "tests/programs/program_harness.h"
 
 namespace tess_test {
 
@@ -64,18 +67,36 @@ inline std::string EnterPrivateNetwork() {
 // Enters the private network once, before the program's first test (and so before any thread
 // or X server of the test's own). Where the system refuses one, the tests run on the machine's
 // network and say so on stderr.
+//
+// With `moveDisplay`, the X server the program was given (DISPLAY) is replaced by a private one
+// started inside: from the private network the given server is reachable only through its socket
+// file, and an X server started in another network may take that file over (each network picks
+// display numbers of its own).
 class PrivateNetwork : public ::testing::Environment {
 public:
+    explicit PrivateNetwork(bool moveDisplay) : moveDisplay_(moveDisplay) {}
     void SetUp() override {
         const std::string failure = EnterPrivateNetwork();
-        if (!failure.empty()) std::fprintf(stderr, "No private network: %s.\n", failure.c_str());
+        if (!failure.empty()) {
+            std::fprintf(stderr, "No private network: %s.\n", failure.c_str());
+            return;
+        }
+        if (!moveDisplay_ || !std::getenv("DISPLAY")) return;
+        server_ = std::make_unique<XServer>(XServer::Private{});
+        if (!server_->Name().empty()) ::setenv("DISPLAY", server_->Name().c_str(), 1);
     }
+    void TearDown() override { server_.reset(); }
+
+private:
+    bool moveDisplay_;
+    std::unique_ptr<XServer> server_;
 };
 
 // Gives every test of the program the private network; for a namespace-scope initialiser of the
-// test file: `[[maybe_unused]] const bool privateNetwork = UsePrivateNetwork();`.
-inline bool UsePrivateNetwork() {
-    ::testing::AddGlobalTestEnvironment(new PrivateNetwork);
+// test file: `[[maybe_unused]] const bool privateNetwork = UsePrivateNetwork(false);`. Tests that
+// start X servers of their own pass false; tests that use the given display pass true.
+inline bool UsePrivateNetwork(bool moveDisplay) {
+    ::testing::AddGlobalTestEnvironment(new PrivateNetwork(moveDisplay));
     return true;
 }
 

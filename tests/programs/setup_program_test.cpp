@@ -18,7 +18,7 @@ namespace {
 
 using namespace tess_test;
 
-[[maybe_unused]] const bool privateNetwork = UsePrivateNetwork();
+[[maybe_unused]] const bool privateNetwork = UsePrivateNetwork(true);
 
 // The connection screen: the TCP/IP choice and Continue.
 constexpr int TcpX = 300, TcpY = 290;
