@@ -113,15 +113,17 @@ struct BattleRun {
         return WaitFor([&] { return Hash(area) != before; }, seconds);
     }
 
-    // Starts the game on Greenfield and goes through the videos and the menu into the battle,
-    // waiting up to `firstFrameSeconds` for the battle's first frame.
-    ::testing::AssertionResult StartBattle(int firstFrameSeconds = 30) {
+    // Starts the game on `map` and goes through the videos and the menu into the battle, waiting
+    // up to `firstFrameSeconds` for the battle's first frame (on Greenfield, the one with the view
+    // at its known start).
+    ::testing::AssertionResult StartBattle(int firstFrameSeconds = 30,
+                                           const std::string& map = "Greenfield") {
         if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
         auto env = GameEnvironment(folders);
         env["DISPLAY"] = server.Name();
         env["SDL_VIDEODRIVER"] = std::string("x11");
         env["ALSOFT_DRIVERS"] = std::string("null");
-        env["TESSARUND_SAMPLE_MAP"] = std::string("Greenfield");
+        env["TESSARUND_SAMPLE_MAP"] = map;
         std::vector<std::string> argv{ProgramPath()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         game = std::make_unique<Child>(argv, folders.Install(), env, true);
@@ -153,8 +155,9 @@ struct BattleRun {
                   SkirmishButton.y + SkirmishButton.height / 2, 1) != 0)
             return ::testing::AssertionFailure() << "xdotool failed";
         // The screen's tick prepares the first frame once the map is loaded.
-        if (!WaitForLogLine(folders, *game, "The battle's first frame: view at 4, 7.",
-                            firstFrameSeconds))
+        const std::string frame = map == "Greenfield" ? "The battle's first frame: view at 4, 7."
+                                                      : "The battle's first frame: view at ";
+        if (!WaitForLogLine(folders, *game, frame, firstFrameSeconds))
             return ::testing::AssertionFailure() << "no first frame\n" << Diagnostics();
         MoveTo(400, 300);
         return ::testing::AssertionSuccess();

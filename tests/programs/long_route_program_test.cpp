@@ -11,10 +11,9 @@ namespace {
 using namespace tess_test;
 
 // Side 0 starts at (48, 48) with its troops at (45, 53), (48, 53) and (51, 53); the first frame
-// centres the view on the start. Cells are 32 x 24 pixels, the 800 x 600 view shows 19 rows, so
-// the view's lowest origin is row 192 - 19 - 1.
+// centres the view on the start.
 constexpr int UnitCellX = 48, UnitCellY = 53;
-constexpr int LowestOriginY = 172;
+constexpr int MapCells = 192;
 // Open grass south of the wall (rows 70-79) near the map's south-west corner, 129 rows below the
 // unit: the route goes round the wall's western end and keeps away from side 3's start at
 // (48, 144).
@@ -26,6 +25,29 @@ bool IsLitGround(int r, int g, int b) {
     return r + g + b > 90;
 }
 
+// The battle's screen as the running window shows it: the game draws the battle at the chosen
+// resolution, one pixel to one, with the map view above a 144-pixel panel; cells are 32 x 24.
+struct BattleScreen {
+    int width = 0, height = 0;
+    int columns = 0, rows = 0;
+
+    explicit BattleScreen(const BattleRun& run) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(run.x, run.window, &a)) width = a.width, height = a.height;
+        columns = (width - 31) / 32 + 1;
+        rows = (height - 144 - 23) / 24 + 1;
+    }
+    // The view's origin once it is scrolled as far as it goes to the south-west.
+    int LowestOriginY() const { return MapCells - rows - 1; }
+
+    // A window pixel in the harness's 800 x 600 game coordinates, which it scales to the window.
+    int GameX(int px) const { return px * GameScreenWidth / width; }
+    int GameY(int py) const { return py * GameScreenHeight / height; }
+    Area GameArea(int px, int py, int w, int h) const {
+        return {GameX(px), GameY(py), GameX(px + w) - GameX(px), GameY(py + h) - GameY(py)};
+    }
+};
+
 // The centre pixel of a cell with the view at (viewX, viewY).
 int PixelX(int cellX, int viewX) {
     return (cellX - viewX) * 32 + 16;
@@ -34,21 +56,21 @@ int PixelY(int cellY, int viewY) {
     return (cellY - viewY) * 24 + 12;
 }
 
-// Disabled: it passed on main up to 1a28d7e (the unit arrived about a minute after the click).
-// On 7a13a99 the game comes up at 1024 x 768 (the start-up log tests x-res 1024, a screenshot
-// shows the wide panel), so the 800 x 600 geometry above (19 rows, lowest origin 172) clicks
-// the wrong cell; the rows and columns must come from the running resolution.
-TEST(ProgramLongRoute, DISABLED_AUnitSentPastTheWallMoreThanAHundredCellsAwayGetsThere) {
+TEST(ProgramLongRoute, AUnitSentPastTheWallMoreThanAHundredCellsAwayGetsThere) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     int viewX = 0, viewY = 0;
-    ASSERT_TRUE(StartOn(run, "SixCrowns", viewX, viewY));
+    ASSERT_TRUE(run.StartBattle(60, "SixCrowns"));
+    ASSERT_TRUE(FirstView(run, viewX, viewY));
     ASSERT_TRUE(CloseVictoryBox(run));
+    const BattleScreen screen(run);
+    ASSERT_GT(screen.rows, 0) << "no window size";
+    ASSERT_LT(screen.LowestOriginY(), GoalCellY) << screen.width << " x " << screen.height;
 
     const int unitX = PixelX(UnitCellX, viewX), unitY = PixelY(UnitCellY, viewY);
-    const Area unitArea{unitX - 16, unitY - 18, 32, 36};
+    const Area unitArea = screen.GameArea(unitX - 16, unitY - 18, 32, 36);
     const uint64_t unitBefore = run.Hash(unitArea);
-    ASSERT_EQ(run.Click(unitX, unitY, 1), 0);
+    ASSERT_EQ(run.Click(screen.GameX(unitX), screen.GameY(unitY), 1), 0);
     ASSERT_TRUE(run.WaitForChange(unitArea, unitBefore, 10)) << "no selection mark";
 
     // The down and left arrows held until the view stops at the map's south-west corner.
@@ -58,13 +80,14 @@ TEST(ProgramLongRoute, DISABLED_AUnitSentPastTheWallMoreThanAHundredCellsAwayGet
     Xdotool(run.server.Name(), "keyup Down keyup Left");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    const int goalX = PixelX(GoalCellX, 0), goalY = PixelY(GoalCellY, LowestOriginY);
-    const Area goalArea{goalX - 24, goalY - 24, 48, 40};
-    const int area = goalArea.width * goalArea.height;
+    const int goalX = PixelX(GoalCellX, 0), goalY = PixelY(GoalCellY, screen.LowestOriginY());
+    const Area goalArea = screen.GameArea(goalX - 24, goalY - 24, 48, 40);
+    // The pixels the window shows for the area, as the harness reads them.
+    const int area = 48 * 40;
     // The view stands over ground that side 0 never saw: black under the shroud.
     ASSERT_LT(run.Count(goalArea, IsLitGround), area / 10)
         << "the view is not over unexplored ground: " << run.Describe(goalArea, "lit", IsLitGround);
-    ASSERT_EQ(run.Click(goalX, goalY, 3), 0);
+    ASSERT_EQ(run.Click(screen.GameX(goalX), screen.GameY(goalY), 3), 0);
     run.MoveTo(400, 200);
     // There: the ground around the cell is lit (seen, not under the shroud) and a dark figure
     // stands on it.

@@ -80,8 +80,7 @@ bool IsLight(int r, int g, int b) {
 TEST(ProgramMapFog, ARainShowsStreaksAndLeavesNoneAfterItEnds) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
-    int viewX = 0, viewY = 0;
-    ASSERT_TRUE(StartOn(run, "ThreeFords", viewX, viewY));
+    ASSERT_TRUE(run.StartBattle(60, "ThreeFords"));
     ASSERT_TRUE(CloseVictoryBox(run));
     run.MoveTo(400, 440);
     int dry = 0;
