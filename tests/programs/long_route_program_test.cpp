@@ -97,7 +97,8 @@ TEST(ProgramLongRoute, AUnitSentPastTheWallMoreThanAHundredCellsAwayGetsThere) {
                    run.Count(goalArea, IsFigureDark) >= 40;
         },
         240))
-        << "the unit did not arrive: " << run.Describe(goalArea, "dark", IsFigureDark) << "\n"
+        << "the unit did not arrive: " << run.Describe(goalArea, "dark", IsFigureDark) << " ("
+        << screen.width << " x " << screen.height << " window)\n"
         << run.Diagnostics();
     run.CloseAndExpectCleanExit();
 }
