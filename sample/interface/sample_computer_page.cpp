@@ -30,9 +30,6 @@ void FillGroup(rsf::File& f, size_t group, const std::vector<std::string>& texts
 }
 
 void AddTexts(rsf::File& f) {
-    FillGroup(f, 214,
-              {"Computer: idle", "Computer: beginner", "Computer: easy", "Computer: fair",
-               "Computer: able", "Computer: hard", "Computer: expert", "Computer: master"});
     // Class and profession names of the elven races.
     FillGroup(f, 222, {"Blade", "Shadow", "Sage", "Oracle"});
     FillGroup(f, 218,

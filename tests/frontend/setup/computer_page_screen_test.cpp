@@ -97,7 +97,8 @@ TEST_F(ComputerPageScreen, TheHostEditsAComputerHeroAndItsPersonality) {
     ASSERT_TRUE(Ui().IsWindowOpen(w));
     EXPECT_TRUE(Ui().IsWindowModal(w));
     EXPECT_EQ(GetGameSetupState().pageEnabled, 0);
-    EXPECT_EQ(Caption(w, cpuctl::HeroName), "Computer: fair");
+    // The level's own name: the slot button puts "Computer: " before it.
+    EXPECT_EQ(Caption(w, cpuctl::HeroName), "Hard");
     EXPECT_EQ(Caption(w, cpuctl::Captions, 1), "Personality");
     EXPECT_EQ(Caption(w, cpuctl::Level).rfind("Level: ", 0), 0u);
     // Nothing chosen: only the race can be.
