@@ -183,6 +183,9 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
                            : ownType != nullptr ? ownType->U8(ArmyField::DefaultUnitAIScript)
                                                 : 255;
         SetUnitAIScript(this, script == 255 ? -1 : script, -1);
+        // The figure is not on the map yet, so the cell the script took is the sprite's blank
+        // (0, 0): leave the guard cell unset, which guards wherever the unit then stands.
+        aiState.guardCell = UnitAIState{}.guardCell;
     }
     // Whether the automatic ability pass looks at the unit at all.
     aiWish = ownType != nullptr ? ownType->U8(ArmyField::AiWish) : 0;

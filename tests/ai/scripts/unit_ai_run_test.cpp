@@ -85,6 +85,17 @@ TEST_F(UnitAIStep, TheHighestPriorityActsAndTiesGoToTheLowerIndex) {
     EXPECT_EQ(unit->aiState.lastAction, 9);
 }
 
+TEST_F(UnitAIStep, ANewUnitDoesNotGuardTheMapCorner) {
+    // The script a unit takes when it is created is set before the figure is placed.
+    EXPECT_EQ(unit->aiState.guardCell, 0xFFFFFFFFu);
+    UnitAIScriptBody body;
+    body.rules[0] = Rule(100, Do(9));  // back to the guard cell, when one is set
+    unit->aiScript = static_cast<int16_t>(scripts->count++);
+    scripts->bodies[static_cast<size_t>(unit->aiScript)] = body;
+    RunUnitAI(unit);
+    EXPECT_EQ(unit->orders.head, nullptr);
+}
+
 TEST_F(UnitAIStep, ARuleWithoutUsedConditionsNeverFires) {
     UnitAIScriptBody body;
     body.rules[0] = Rule(1000, Do(0));
