@@ -18,9 +18,14 @@ using namespace tess_test;
 constexpr int UnitCellX = 48, UnitCellY = 53;
 constexpr int MapCells = 192;
 // Open grass south of the wall (rows 70-79) near the map's south-west corner, 129 rows below the
-// unit: the route goes round the wall's western end and keeps away from side 3's start at
-// (48, 144).
+// unit: the route goes round the wall's western end, past where side 3 would start (48, 144).
 constexpr int GoalCellX = 23, GoalCellY = 182;
+// The small map's south-west corner (the map is 128 x 128 pixels at (20, 456) in a picture 800
+// wide): the view's frame stands there once the view is scrolled as far as it goes that way.
+constexpr Area MinimapCornerArea{20, 456 + 128 - 12, 8, 12};
+bool IsFrameGreen(int r, int g, int b) {
+    return g > 200 && r < 40 && b < 40;
+}
 bool IsFigureDark(int r, int g, int b) {
     return r < 50 && g < 50 && b < 50;
 }
@@ -69,16 +74,31 @@ int PixelY(int cellY, int viewY) {
     return (cellY - viewY) * 24 + 12;
 }
 
-// Disabled: the goal stays black. The window is 1024 x 768, but the game selects 800 x 600
-// (its log tests x-res 1024, then "Selected graphics mode 800x600x16"; the first frame's view at
-// 36, 39 is the 25 x 19-cell view) and the window shows that picture scaled, so the 19 rows and
-// lowest origin 172 the test now computes are the ones it used while it passed: the geometry is
-// not what broke it, and the cause is not yet found.
-TEST(ProgramLongRoute, DISABLED_AUnitSentPastTheWallMoreThanAHundredCellsAwayGetsThere) {
+// The sides the battle started with, from the "Side n:" lines of the multiplayer log that the
+// "LOG" word asks for.
+std::string SidesInBattle(const BattleRun& run) {
+    const std::string log =
+        ReadFile(run.folders.StartupLog().parent_path() / "Tessarund_Multiplayer_000.log");
+    std::string sides;
+    for (size_t at = log.find("\nSide "); at != std::string::npos;
+         at = log.find("\nSide ", at + 1)) {
+        int side = -1;
+        if (std::sscanf(log.c_str() + at + 6, "%d:", &side) == 1)
+            sides += (sides.empty() ? "" : " ") + std::to_string(side);
+    }
+    return sides;
+}
+
+TEST(ProgramLongRoute, AUnitSentPastTheWallMoreThanAHundredCellsAwayGetsThere) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
+    run.arguments = {"LOG"};
     int viewX = 0, viewY = 0;
     ASSERT_TRUE(run.StartBattle(60, "SixCrowns"));
+    // The walk needs a clear way: the skirmish set-up brings in only the player and one computer
+    // (side 1, far in the south-east). With the other four sides in as computers, their starts
+    // along and beside the route, their troops fight the lone peasant and it never arrives.
+    ASSERT_EQ(SidesInBattle(run), "0 1") << run.Diagnostics();
     ASSERT_TRUE(FirstView(run, viewX, viewY));
     ASSERT_TRUE(CloseVictoryBox(run));
     const BattleScreen screen(run);
@@ -91,11 +111,14 @@ TEST(ProgramLongRoute, DISABLED_AUnitSentPastTheWallMoreThanAHundredCellsAwayGet
     ASSERT_EQ(run.Click(screen.GameX(unitX), screen.GameY(unitY), 1), 0);
     ASSERT_TRUE(run.WaitForChange(unitArea, unitBefore, 10)) << "no selection mark";
 
-    // The down and left arrows held until the view stops at the map's south-west corner.
+    // The down and left arrows held until the small map's view frame stands in its south-west
+    // corner, and a moment longer so that the view stops at the map's edge.
     run.MoveTo(400, 200);
     Xdotool(run.server.Name(), "keydown Down keydown Left");
-    std::this_thread::sleep_for(std::chrono::seconds(12));
+    const bool cornered = run.WaitForPixels(MinimapCornerArea, IsFrameGreen, 6, 40);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     Xdotool(run.server.Name(), "keyup Down keyup Left");
+    ASSERT_TRUE(cornered) << "the arrow keys did not bring the view to the south-west corner";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     const int goalX = PixelX(GoalCellX, 0), goalY = PixelY(GoalCellY, screen.LowestOriginY());
