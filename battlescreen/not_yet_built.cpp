@@ -1,14 +1,10 @@
-// Operations of the battle screen that are not built yet, with minimal bodies until they are: no
-// battle screen or control panel exists.
+// Operations of the battle screen that are not built yet, with minimal bodies until they are: the
+// campaign's and the online service's, which do not exist.
 
 #include "battlescreen/not_yet_built.h"
 
 #include "world/buildings/building.h"
 
-// No unit type carries the brew flag until the army types give it.
-bool HasBrewFlag(const Unit*) {
-    return false;
-}
 // No campaign exists yet: no reward, no province, no campaign message.
 bool GetCampaignReward(CampaignReward&) {
     return false;
@@ -22,5 +18,5 @@ bool GetCampaignMessage(std::string&) {
 // The online service does not exist yet: nothing is reported.
 void ReportOnlineVictory() {}
 void ReportOnlineDefeat() {}
-// No item choice exists yet: the item stays with the reward.
+// The campaign's pack-slot choice does not exist yet: the item stays with the reward.
 void GiveItemToHero(const ItemRecord&) {}

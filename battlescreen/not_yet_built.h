@@ -33,11 +33,8 @@ bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
 #include "battlescreen/minimap/panel_minimap.h"
 
 // --- what the command buttons call of parts not built yet
-class Unit;
 class Building;
 struct ProductListRecord;
-// A unit whose type lets it drink the dwarven brew.
-bool HasBrewFlag(const Unit* unit);
 // The building dialog over a product list, the repair dialog of a building and the unit AI
 // script dialog at a screen point; false while they cannot be shown (built in interface/dialogs:
 // building_dialog.h, repair_dialog.h, ai_script_dialog.h).

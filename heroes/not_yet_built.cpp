@@ -1,5 +1,5 @@
-// Operations of the heroes that are not built yet, with minimal bodies until they are: no
-// speciality names, no hero in the battle and an empty retinue.
+// Operations of the heroes that are not built yet, with minimal bodies until they are: the
+// campaign's, which does not exist.
 
 #include "heroes/not_yet_built.h"
 
@@ -14,17 +14,6 @@ bool GetCampaignHeroPreset(int, CampaignHeroPreset&) {
 bool GetCampaignBattleKind(int&) {
     return false;
 }
-int GetKillingBlowChance(const Unit*) {
-    return 0;
-}
-void ClearHeroSpecialityTable() {}
-uint32_t GetLocalHeroCode() {
-    return 0;
-}
 bool OpenCampaignMapFromRoster(const SetupSessionInfo&, int, int) {
     return false;
-}
-// No spell book or cast exists yet: nothing to show, nothing cast or gathered.
-int GetSpellBookState(const Unit*) {
-    return 0;
 }

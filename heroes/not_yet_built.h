@@ -39,12 +39,6 @@ struct CampaignHeroPreset {
 bool GetCampaignHeroPreset(int side, CampaignHeroPreset& out);
 // Whether the battle being fought is one of the campaign's own battles, with its kind.
 bool GetCampaignBattleKind(int& kind);
-// The percent chance of a unit's killing blow: 0 until the specialities exist.
-int GetKillingBlowChance(const Unit* unit);
-
-void ClearHeroSpecialityTable();
-// The four-letter type code of the local player's hero in the battle, 0 when there is none.
-uint32_t GetLocalHeroCode();
 
 // Built: the retinue data exchanged before the start (heroes/retinue/retinue_sync.h); the
 // retinue collected at the end is heroes/retinue/retinue_collect.h.
@@ -59,10 +53,8 @@ struct SetupSessionInfo;
 bool OpenCampaignMapFromRoster(const SetupSessionInfo& session, int flagA, int flagB);
 // The local hero's heartbeat (HeroHeartbeatTick) is built: audio/ambience/ambience.h.
 #include "audio/ambience/ambience.h"
-// What the battle keyboard asks of the spell book: the spells the hero's book would show (0
-// none). Built: a side's count of a spell, the start of a hero's cast
-// (heroes/spells/spell_casting.h) and the gathering abilities (heroes/abilities/abilities.h).
-int GetSpellBookState(const Unit* hero);
+// Built: a side's count of a spell, the start of a hero's cast (heroes/spells/spell_casting.h)
+// and the gathering abilities (heroes/abilities/abilities.h).
 // The hero sheet (heroes/sheet/hero_editor.h) and the levels the local hero gained in the last
 // battle (built: battlescreen/results/result_window.h).
 int GetHeroLevelsGained();

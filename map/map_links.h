@@ -9,7 +9,8 @@
 // the graphics engine (IsPixelFormat555, GetMapBitmapBudget), the sound (PlayUnitAcknowledge) and
 // the sector graph (SectorRegion and its operations), the side records (IsSideComputerControlled).
 #include "ai/sectors/sector_graph.h"
-#include "audio/not_yet_built.h"
+#include "audio/ambience/ambience.h"
+#include "audio/events/object_sounds.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"

@@ -9,6 +9,7 @@
 #include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"
 #include "scenario/not_yet_built.h"
+#include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"

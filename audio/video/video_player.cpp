@@ -4,7 +4,6 @@
 #include <new>
 
 #include "audio/music/music.h"
-#include "audio/not_yet_built.h"
 #include "audio/sound/sound_system.h"
 #include "frame/frame_state.h"
 #include "graphics/display/display.h"

@@ -1,6 +1,7 @@
 #include "battlescreen/buttons/command_panel.h"
 
 #include "battlescreen/buttons/building_actions.h"
+#include "battlescreen/buttons/spell_book_state.h"
 #include "battlescreen/buttons/unit_actions.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/panel_drawing.h"
@@ -14,6 +15,7 @@
 #include "world/conversion/hold_abilities.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
+#include "world/records/unit_abilities.h"
 #include "world/selection/selection.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
@@ -220,7 +222,7 @@ SelectionFacts LookAtSelection() {
         int seconds = 0, radius = 0;
         if (GetHoldAbilityParams(unit, seconds, radius)) f.anyHolder = true;
         if (!IsSacrificeEligible(unit)) f.allSacrificable = false;
-        if (!HasBrewFlag(unit)) f.allBrewable = false;
+        if (!HasWardAbility(unit)) f.allBrewable = false;
         if (unit->abilityMark != 0) f.noneMarked = false;
         const bool raceFits = (race == 4 && code == FourCC("AMIX")) ||
                               (race == 3 && IsOneOf(code, {"AMIX", "ABIX", "ABGX"}));

@@ -10,6 +10,7 @@
 #include "battlescreen/buttons/command_messages.h"
 #include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/buttons/product_lists.h"
+#include "battlescreen/buttons/spell_book_state.h"
 #include "battlescreen/cursor/cursor_modes.h"
 #include "battlescreen/keys/hotkey_commands.h"
 #include "battlescreen/not_yet_built.h"
@@ -36,6 +37,7 @@
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"
+#include "world/records/unit_abilities.h"
 #include "world/selection/selection.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
@@ -449,7 +451,7 @@ void SacrificeSelection(int) {
 void DrinkDwarvenBrew(int) {
     if (AsUnit(GetSelectionHead()) == nullptr || !Owns("PDRU")) return;
     ListedUnit units[UnitListEntries];
-    const int n = CollectUnits(units, [](const Unit* u) { return HasBrewFlag(u); });
+    const int n = CollectUnits(units, [](const Unit* u) { return HasWardAbility(u); });
     if (n == 0) return;
     const int side = LocalSide();
     if (Stock(side, ResourceGold) < 20 * n) {
@@ -458,7 +460,7 @@ void DrinkDwarvenBrew(int) {
     }
     const WorldObject* first = nullptr;
     for (int i = 0; WorldObject* o = GetSelectedAt(i); ++i) {
-        if (AsUnit(o) != nullptr && HasBrewFlag(AsUnit(o))) {
+        if (AsUnit(o) != nullptr && HasWardAbility(AsUnit(o))) {
             first = o;
             break;
         }

@@ -6,6 +6,7 @@
 
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/buttons/command_panel.h"
+#include "battlescreen/buttons/spell_book_state.h"
 #include "battlescreen/buttons/unit_actions.h"
 #include "battlescreen/groups/unit_groups.h"
 #include "battlescreen/keys/hotkey_commands.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "audio/not_yet_built.h"
+#include "audio/ambience/ambience.h"
 #include "audio/sound/positional_sound.h"
 #include "battlescreen/battle_screen_state.h"
 #include "frame/program/entry.h"

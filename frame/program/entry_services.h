@@ -10,8 +10,9 @@
 #pragma once
 
 #include "ai/not_yet_built.h"
+#include "audio/ambience/ambience.h"
+#include "audio/events/object_sounds.h"
 #include "audio/music/music.h"
-#include "audio/not_yet_built.h"
 #include "audio/sound/sound_catalogue.h"
 #include "audio/sound/sound_sets.h"
 #include "audio/sound/sound_system.h"

@@ -36,6 +36,7 @@
 #include "map/weather/weather.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "world/heroes/hero_block.h"
 #include "world/objects/world_handlers.h"
 
 namespace {

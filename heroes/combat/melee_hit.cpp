@@ -11,6 +11,7 @@
 #include "platform/bytes/bytes.h"
 #include "world/buildings/building.h"
 #include "world/combat/damage_resistance.h"
+#include "world/heroes/hero_unit_values.h"
 #include "world/not_yet_built.h"
 #include "world/records/combat_records.h"
 #include "world/sprites/map_sprite.h"
@@ -174,7 +175,7 @@ MeleeFighter Gather(WorldObject* o) {
         f.flags = u->flags;
         f.combatValue = GetCombatValue(u, 1);
         u->FillStatusRecord(&f.weapon, 1);
-        f.killingBlowChance = GetKillingBlowChance(u);
+        f.killingBlowChance = GetSpecialDefence(u);
         f.resistanceStat = GetUnitStat(u, 1);
     } else {
         Building* b = static_cast<Building*>(o);

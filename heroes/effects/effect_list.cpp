@@ -1,6 +1,7 @@
 #include "heroes/effects/effect_list.h"
 
 #include "audio/events/object_sounds.h"
+#include "heroes/spells/spell_tables.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/saved_games/saved_game_stream.h"
 #include "world/not_yet_built.h"
@@ -255,6 +256,12 @@ bool SaveEffectChunks(const Unit& unit, SavedGameStream& stream) {
 
 void ClearEffectList(Unit* unit) {
     if (unit != nullptr) EffectList_Clear(unit->effects);
+}
+
+int32_t GetUnitSpellEffectSound(const Unit* unit) {
+    if (unit == nullptr || unit->effects.head == nullptr) return -1;
+    const SpellCost* spell = GetSpellCost(unit->effects.head->kind);
+    return spell != nullptr && spell->effectLoopSound >= 0 ? spell->effectLoopSound : -1;
 }
 
 int FindStrongestEffect(const Unit* unit, int modifier) {

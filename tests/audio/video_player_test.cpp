@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound/audio_state.h"
+#include "audio/video/portrait_video.h"
+#include "battlescreen/panel/character_video.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/program/entry.h"
 #include "frame/program/entry_state.h"
@@ -416,6 +419,26 @@ TEST_F(VideoPlayers, ARealVideoPlaysFromMemoryThroughThePlayer) {
     PumpToEnd();
     EXPECT_EQ(g_endCalls, std::vector<int>{1});
     std::filesystem::remove_all(folder);
+}
+
+// A building's character video is the portrait video while it plays: its end forgets it, and
+// closing it (as the shutdown does) leaves the freeing to the video system, which frees it once.
+TEST_F(VideoPlayers, ThePortraitVideoIsForgottenAtItsEndAndFreedOnceWhenClosed) {
+    constexpr uint32_t flags = VideoDeleteOnRemove | VideoCallEnd | VideoRedrawOnClose;
+    GetAudioState().characterVideo = Start(flags, OnCharacterVideoEnd, 365, 475, 1);
+    EXPECT_TRUE(IsPortraitVideoPlaying());
+    PumpToEnd();
+    EXPECT_FALSE(IsPortraitVideoPlaying()) << "its end callback forgets it";
+    EXPECT_EQ(g_script.destroyed, 1);
+
+    GetAudioState().characterVideo = Start(flags, OnCharacterVideoEnd, 365, 475, 1);
+    ASSERT_TRUE(IsPortraitVideoPlaying());
+    ClosePortraitVideo();
+    EXPECT_FALSE(IsPortraitVideoPlaying());
+    EXPECT_TRUE(GetVideoSystemState().active.empty());
+    EXPECT_TRUE(GetVideoSystemState().doomed.empty());
+    EXPECT_EQ(g_script.destroyed, 2);
+    ClosePortraitVideo();  // none plays: nothing to do
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "audio/not_yet_built.h"
+#include "audio/events/object_sounds.h"
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
 #include "battlescreen/buttons/product_lists.h"
@@ -788,6 +788,16 @@ void Building::GetRallyExit(int& x, int& y) const {
     if (GetMapCellHeight(ex, ey) != GetMapCellHeight(cx, row)) return;
     x = ex;
     y = ey;
+}
+
+bool GetBuildingCharacterName(const WorldObject* object, std::string& name) {
+    const Building* b = AsBuilding(object);
+    if (b == nullptr || !b->CustomValues()) return false;
+    const char* p = reinterpret_cast<const char*>(&b->record.bytes[building_record::Name]);
+    const size_t length = strnlen(p, building_record::NameSize);
+    if (length == 0) return false;
+    name.assign(p, length);
+    return true;
 }
 
 const char* GetBuildingDisplayName(const Building* b) {

@@ -257,6 +257,9 @@ int KeepResourceCap(uint32_t code);
 bool IsAnimatedEffectCode(uint32_t code);
 // The display name of a building (a shared buffer the next call overwrites).
 const char* GetBuildingDisplayName(const Building* building);
+// A building's character: the name it carries with its custom-values flag set. False, the name
+// untouched, for other objects and for buildings without one.
+bool GetBuildingCharacterName(const WorldObject* building, std::string& name);
 // The building, when the object is one.
 Building* AsBuilding(WorldObject* object);
 const Building* AsBuilding(const WorldObject* object);

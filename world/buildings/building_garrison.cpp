@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ai/sectors/sector_graph.h"
-#include "audio/not_yet_built.h"
 #include "audio/sound/positional_sound.h"
 #include "map/map_links.h"
 #include "map/paths/pass_grid.h"

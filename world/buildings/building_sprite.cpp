@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "audio/not_yet_built.h"
+#include "audio/events/object_sounds.h"
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/options_record.h"

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/not_yet_built.h"
+#include "audio/events/object_sounds.h"
 #include "audio/sound/positional_sound.h"
 #include "battlescreen/not_yet_built.h"
 #include "frame/program/game_clock.h"

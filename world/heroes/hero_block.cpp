@@ -90,6 +90,22 @@ void SetPlayerHeroName(int side, const std::string& name) {
     GetHeroBlocksState().names[static_cast<size_t>(side)] = name.substr(0, PlayerHeroNameSize - 1);
 }
 
+bool IsActiveSideHeroName(const std::string& name) {
+    if (name.empty()) return false;
+    const std::string kept = name.substr(0, PlayerHeroNameSize - 1);
+    const auto& names = GetHeroBlocksState().names;
+    return std::find(names.begin(), names.end(), kept) != names.end();
+}
+
+void ClearHeroSpecialityTable() {
+    for (auto& side : GetHeroBlocksState().specialities) side.fill(SpecialitySlot{});
+}
+
+uint32_t GetLocalHeroCode() {
+    const Unit* hero = GetSideHeroUnit(LocalSide());
+    return hero != nullptr ? hero->Code() : 0;
+}
+
 bool PlayerHasSpeciality(int side, int effect) {
     if (!ValidSide(side)) return false;
     if (side == LocalSide()) {

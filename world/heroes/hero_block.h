@@ -71,6 +71,13 @@ void SetSideHeroUnit(int side, Unit* unit, int heroClass);
 // The name of a side's hero (empty when none was announced).
 const std::string& GetPlayerHeroName(int side);
 void SetPlayerHeroName(int side, const std::string& name);
+// Whether the name is the hero name of a side in the battle (an empty name never is); names are
+// compared as kept, at most 19 characters.
+bool IsActiveSideHeroName(const std::string& name);
+// Every side's eight speciality slots emptied (not taken, no speciality), as at program start.
+void ClearHeroSpecialityTable();
+// The four-letter code of the local side's hero unit, 0 while it has none.
+uint32_t GetLocalHeroCode();
 // Whether a side's hero holds a speciality with this effect number; the local side's test reads
 // the current hero record.
 bool PlayerHasSpeciality(int side, int effect);

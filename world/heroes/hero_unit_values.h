@@ -10,5 +10,5 @@ class Unit;
 // with its items' stat 4.
 int GetHoldAbilityLevel(const Unit* unit);
 // The special defence: a hero's from its side's specialities and item set 3, a troop's from its
-// type and the side's upgrades.
+// type and the side's upgrades. It is also the percent chance of the unit's killing blow.
 int GetSpecialDefence(const Unit* unit);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "audio/not_yet_built.h"
+#include "audio/events/object_sounds.h"
 #include "battlescreen/not_yet_built.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"

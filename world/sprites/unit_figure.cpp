@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "audio/not_yet_built.h"
+#include "audio/events/object_sounds.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"

@@ -15,6 +15,7 @@
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/panel/panel_input.h"
 #include "frontend/menu/main_menu.h"
+#include "heroes/spells/spell_casting.h"
 #include "interface/dialogs/popup_dialog.h"
 #include "interface/interface_types.h"
 #include "interface/not_yet_built.h"
@@ -22,6 +23,7 @@
 #include "scenario/battle/battle_world.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
+#include "world/heroes/hero_block.h"
 #include "world/selection/selection.h"
 #include "world/units/unit.h"
 
@@ -293,6 +295,36 @@ TEST_F(CommandPanel, AbilitySlotsInTheirOrder) {
         EXPECT_EQ(used,
                   std::count_if(c.icons.begin(), c.icons.end(), [](int i) { return i != 0; }));
     }
+}
+
+// The spell-book button of a lone hero is enabled only while its side's hero lives and has a
+// casting skill or a spell the side knows.
+TEST_F(CommandPanel, TheSpellBookButtonFollowsTheSidesLivingHero) {
+    Unit* hero = world.AddUnit("AHSW", 0, 4, 4, 50);
+    ASSERT_NE(hero, nullptr);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    ASSERT_TRUE(hero->SelectObject(0));
+    const auto bookEnabled = [] {
+        int16_t icons[3];
+        CommandAction actions[3];
+        uint8_t enabled[3];
+        const int16_t used = FillUnitAbilityButtons(3, icons, actions, enabled);
+        for (int i = 0; i < used; ++i)
+            if (icons[i] == 8) return enabled[i] != 0;
+        ADD_FAILURE() << "no spell-book button";
+        return false;
+    };
+    EXPECT_FALSE(bookEnabled()) << "not yet its side's hero";
+    SetSideHeroUnit(0, hero, 2);
+    EXPECT_FALSE(bookEnabled()) << "no skill, no spell";
+    GetSpellsState().levelBonus[0][17] = 10;
+    EXPECT_TRUE(bookEnabled()) << "a spell the side knows";
+    GetSpellsState().levelBonus[0][17] = 0;
+    GetPlayerHeroBlock(0)->schools[0] = 3;
+    EXPECT_TRUE(bookEnabled()) << "a casting skill";
+    hero->record.SetI16(unit_record::HitPoints, 0);
+    EXPECT_FALSE(bookEnabled()) << "a fallen hero casts nothing";
+    ResetSpellsState();
 }
 
 // A dialog of a given kind installed over the battle view.

@@ -33,16 +33,13 @@ int SendNetMessage(uint32_t to, int16_t code, const void* data, size_t size,
     return 0;
 }
 
-// Owned codes, the brew flag and the sounds at a point are the test's own as well.
+// Owned codes and the sounds at a point are the test's own as well.
 std::vector<uint32_t> ownedCodes;
 int PlayerOwnsCode(int, uint32_t code) {
     for (const uint32_t c : ownedCodes) {
         if (c == code) return 1;
     }
     return 0;
-}
-bool HasBrewFlag(const Unit*) {
-    return true;
 }
 std::vector<std::string> pointSounds;
 void PlaySoundAtPoint(const std::string& name, int32_t, int32_t) {
@@ -277,7 +274,9 @@ TEST_F(UnitActions, SacrificeTakesAtMostTwentyFourUnits) {
 }
 
 TEST_F(UnitActions, BrewNeedsGoldAndItsSoundIsThrottled) {
-    Select("AUIX", 3);
+    // Only the units able to have a ward drink: three of the four.
+    std::vector<Unit*> units = Select("AUIX", 4);
+    for (int i = 0; i < 3; ++i) units[static_cast<size_t>(i)]->wardAbility = 1;
     DrinkDwarvenBrew(-1);
     EXPECT_TRUE(posted.empty()) << "without PDRU nothing happens";
     ownedCodes = {FourCC("PDRU")};

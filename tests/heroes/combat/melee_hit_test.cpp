@@ -7,6 +7,8 @@
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
 #include "world/combat/damage_resistance.h"
+#include "world/technology/tech_records.h"
+#include "world/technology/upgrade_effects.h"
 #include "world/units/unit.h"
 
 using tess::bytes::FourCC;
@@ -144,6 +146,32 @@ TEST(HeroMeleeHit, TheRollBetweenWorldUnitsNamesThemAndLandsInRange) {
         RollMeleeHit(attacker, far, hit);
         EXPECT_EQ(hit.outcome, 4);  // more than five cells away
     }
+}
+
+// The killing-blow chance comes from the attacker's type and its side's upgrades: an AKJX strikes
+// one with 1d100 up to 4, and up to 10 once its side owns PDAO and PBLP; other troops never.
+TEST(HeroMeleeHit, AGuardsKillingBlowChanceFollowsItsSidesUpgrades) {
+    world_test::WorldBuilder world;
+    ResetTechRecords();
+    for (const char* code : {"PDAO", "PBLP"}) RegisterTechCode(FourCC(code));
+    Unit* guard = world.AddUnit("AKJX", 0, 5, 5);
+    Unit* swordsman = world.AddUnit("AHSW", 0, 5, 6);
+    Unit* victim = world.AddUnit("AHSW", 1, 6, 5);
+    ASSERT_TRUE(guard && swordsman && victim);
+    const auto killed = [&](Unit* attacker, int roll) {
+        NextRollIs(roll);
+        HitResult hit;
+        RollMeleeHit(attacker, victim, hit);
+        return hit.damage == 1000;
+    };
+    EXPECT_TRUE(killed(guard, 4));
+    EXPECT_FALSE(killed(guard, 5));
+    EXPECT_FALSE(killed(swordsman, 1));
+    AcquireCode(0, FourCC("PDAO"));
+    AcquireCode(0, FourCC("PBLP"));
+    EXPECT_TRUE(killed(guard, 10));
+    EXPECT_FALSE(killed(guard, 11));
+    ResetTechRecords();
 }
 
 }  // namespace

@@ -55,6 +55,18 @@ TEST_F(EffectListTest, SameKindAndModifierReplacesOthersStackAndTheStrongestCoun
     EXPECT_EQ(EffectList_FindKind(unit->effects, 99), nullptr);
 }
 
+// The loop sound comes from the first record's spell; the game's spell table gives none, so no
+// unit loops a spell sound, whatever it carries (abilities 103 and 104 have no row at all).
+TEST_F(EffectListTest, TheLoopSoundIsTheFirstRecordsSpellsAndTheTableHasNone) {
+    EXPECT_EQ(GetUnitSpellEffectSound(unit), -1);
+    EXPECT_EQ(GetUnitSpellEffectSound(nullptr), -1);
+    for (uint16_t kind : {0, 47, 102, 104}) {
+        ClearEffectList(unit);
+        Add(W(24, 1), 9000, kind);
+        EXPECT_EQ(GetUnitSpellEffectSound(unit), -1) << kind;
+    }
+}
+
 TEST_F(EffectListTest, AmongEqualStrengthsTheEarlierRecordWins) {
     Add(W(23, 1, 30, 0, 6), 9000, 1);
     Add(W(23, 1, 40, 3, 5), 9000, 28);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "map/paths/pass_grid.h"
 #include "tests/world/buildings/building_fixture.h"
@@ -291,6 +292,18 @@ TEST_F(WorldBuildingAccessors, KeepCapsNamesAndExits) {
     keep->record.bytes[building_record::CustomValues] = 1;
     std::memcpy(&keep->record.bytes[building_record::Name], "Old Keep", 9);
     EXPECT_STREQ(GetBuildingDisplayName(keep), "Old Keep");
+    // The same name is the building's character, whose video the sound code shows.
+    std::string character = "unchanged";
+    EXPECT_FALSE(GetBuildingCharacterName(smithy, character));
+    EXPECT_EQ(character, "unchanged");
+    ASSERT_TRUE(GetBuildingCharacterName(keep, character));
+    EXPECT_EQ(character, "Old Keep");
+    std::memcpy(&keep->record.bytes[building_record::Name], "TwentyCharactersLong", 20);
+    ASSERT_TRUE(GetBuildingCharacterName(keep, character));
+    EXPECT_EQ(character, "TwentyCharactersLong") << "an unterminated name ends with its field";
+    keep->record.bytes[building_record::Name] = 0;
+    EXPECT_FALSE(GetBuildingCharacterName(keep, character)) << "the flag without a name";
+    std::memcpy(&keep->record.bytes[building_record::Name], "Old Keep", 9);
 
     int x = 0, y = 0;
     keep->GetRallyExit(x, y);

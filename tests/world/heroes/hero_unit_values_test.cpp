@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/sound/audio_state.h"
 #include "frontend/menu/main_menu.h"
 #include "heroes/sheet/talent_table.h"
 #include "platform/bytes/bytes.h"
@@ -174,6 +175,48 @@ TEST_F(HeroUnitValues, SpecialDefenceOfHeroesAndTroops) {
     EXPECT_EQ(GetSpecialDefence(guard), 7);
     AcquireCode(Side, FourCC("PBLP"));
     EXPECT_EQ(GetSpecialDefence(guard), 10);
+}
+
+}  // namespace
+
+namespace {
+
+// What the sound code and the start-up read of the hero blocks: the sides' hero names, the
+// speciality table and the local hero's code.
+TEST_F(HeroUnitValues, HeroNamesSpecialityTableAndTheLocalHerosCode) {
+    SetPlayerHeroName(1, "Brannoc");
+    SetPlayerHeroName(4, "Averyveryverylongheroname");  // kept as its first 19 characters
+    const struct {
+        const char* name;
+        bool active;
+    } names[] = {{"Brannoc", true},
+                 {"brannoc", false},
+                 {"Bran", false},
+                 {"", false},
+                 {"Averyveryverylonghe", true},
+                 {"Averyveryverylongheroname", true}};
+    for (const auto& c : names) EXPECT_EQ(IsActiveSideHeroName(c.name), c.active) << c.name;
+
+    TakeSpeciality(3, 15);
+    ASSERT_TRUE(PlayerHasSpeciality(Side, 15));
+    ClearHeroSpecialityTable();
+    EXPECT_FALSE(PlayerHasSpeciality(Side, 15));
+    for (const auto& side : GetHeroBlocksState().specialities) {
+        for (const SpecialitySlot& slot : side) {
+            EXPECT_EQ(slot.taken, 0);
+            EXPECT_EQ(slot.index, -1);
+        }
+    }
+
+    // The hero of another side is not the local hero; the sound catalogue's hook reads the code.
+    const int local = LocalSide();
+    ASSERT_NE(local, Side);
+    EXPECT_EQ(GetLocalHeroCode(), 0u);
+    Unit* lord = world.AddUnit("AHWZ", local, 20, 20, 200);
+    lord->record.SetU8(unit_record::HeroFlag, 1);
+    SetSideHeroUnit(local, lord, 2);
+    EXPECT_EQ(GetLocalHeroCode(), FourCC("AHWZ"));
+    EXPECT_EQ(SoundWorldHooks{}.localHeroCode(), FourCC("AHWZ"));
 }
 
 }  // namespace
