@@ -5,11 +5,6 @@
 #include "frontend/options_record.h"
 
 void EnableCampaignMapInput(int32_t) {}
-// The battle's set-up, sides, hero and scenario loading belong to the front end, the heroes and
-// the scenario code: the tutorial cannot start until they are built.
-bool StartTutorialBattle(const std::string&, const uint8_t*, const std::string&, const uint8_t*) {
-    return false;
-}
 
 // The set-up's no-heroes rule is not kept by the set-up: every battle has heroes.
 bool IsBattleWithoutHeroes() {

@@ -50,11 +50,8 @@ void ShowBattleMessageDialog();
 // --- the front end and the campaign map ---------------------------------------------------------
 // The campaign map's mouse handling on (1) or off (0).
 void EnableCampaignMapInput(int32_t on);
-// The tutorial battle on its checked scenario: the set-up settings (44 bytes at offset 284 of the
-// header), the scenario text and the seven side records (44 bytes each, side 0 first). False
-// while the battle cannot start.
-bool StartTutorialBattle(const std::string& scenarioPath, const uint8_t* settings,
-                         const std::string& scenarioText, const uint8_t* sideRecords);
+// The tutorial battle (built: frontend/setup/tutorial_battle.h).
+#include "frontend/setup/tutorial_battle.h"
 
 // --- sound ---------------------------------------------------------------------------------------
 // The terrain stream is built: audio/ambience/ambience.h.
