@@ -1,8 +1,6 @@
 // The tutorial started as the menu's tutorial choice starts it, on the sample install's tutorial
 // scenario: the player's side with the tutorial hero, the computer's side, the scenario's rules.
 
-#include "interface/help/tutorial_start.h"
-
 #include <gtest/gtest.h>
 
 #include "frontend/menu/main_menu.h"
@@ -13,6 +11,10 @@
 #include "tests/scenario/battle_fixture.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"
+
+// The menu's tutorial choice (interface/help/tutorial_start.h, whose scenario sizes the battle
+// fixture's headers also define).
+bool StartTutorial();
 
 namespace {
 
