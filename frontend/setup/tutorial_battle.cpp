@@ -134,6 +134,7 @@ bool StartTutorialBattle(const std::string& scenarioPath, const uint8_t* setting
     if (d != nullptr) d->SetMouseCursor(WaitCursor);
     ShowLoadingScreen(0);
     SetLoadingProgress(0);
+    FreeSliderSound();
     FreeInterfaceSounds();
 
     if (!StartScenarioGame(scenarioText)) return false;
