@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "frame/texts/string_table.h"
 #include "frontend/options/options_writer.h"
+#include "heroes/archive/hero_archive.h"
+#include "heroes/records/hero_record.h"
 #include "interface/help/help_texts.h"
 #include "interface/texts/info_texts.h"
 #include "platform/bytes/bytes.h"
@@ -122,6 +125,20 @@ TEST_F(InfoTextsOverTheWorld, PortraitFollowsTheLocalHerosLife) {
     ASSERT_TRUE(BuildPortraitAreaInfo(1, 0, info));
     EXPECT_EQ(info.line1, "T11");
     EXPECT_FALSE(BuildPortraitAreaInfo(0, 26, info)) << "a hero without a mastery";
+    // The mastery of stat 26 follows the current hero's specialities "Weapons Lore" (38) and
+    // "General" (39).
+    const HeroRecordBytes kept = GetCurrentHeroRecord();
+    HeroRecord record;
+    for (const auto& [index, line1] :
+         {std::pair<int16_t, const char*>{38, "Weapons Lore"}, {39, "General"}}) {
+        record.specialities[static_cast<size_t>(index - 38)] = index;
+        record.specialityTaken[static_cast<size_t>(index - 38)] = 1;
+        const std::vector<uint8_t> bytes = HeroRecordToBytes(record);
+        std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
+        ASSERT_TRUE(BuildPortraitAreaInfo(0, 26, info)) << line1;
+        EXPECT_EQ(info.line1, line1);
+    }
+    GetCurrentHeroRecord() = kept;
     hero->record.SetI16(unit_record::HitPoints, 0);
     ASSERT_TRUE(BuildPortraitAreaInfo(1, 0, info));
     EXPECT_EQ(info.line1, "T33") << "a fallen hero";
