@@ -8,6 +8,7 @@
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "world/not_yet_built.h"
+#include "world/technology/upgrade_effects.h"
 #include "world/units/unit.h"
 
 bool FillSpellBookRecord(const Unit* hero, SpellBookRecord& record) {
