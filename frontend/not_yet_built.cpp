@@ -4,10 +4,6 @@
 
 #include "frontend/not_yet_built.h"
 
-int16_t GetSideColour(int side) {
-    return static_cast<int16_t>(side);
-}
-
 void ClearCampaignBattleFlag() {}
 void ReturnToOnlineLobby() {}
 bool StartScenarioEditor() {

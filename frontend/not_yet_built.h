@@ -18,9 +18,6 @@
 struct LobbyLaunchRecord;
 struct NetMessageHeader;
 
-// A side's colour (0-7) from its side record; until the records exist, the side's number.
-int16_t GetSideColour(int side);
-
 // The campaign's flag that a campaign battle is being prepared.
 void ClearCampaignBattleFlag();
 // Hands over to the online front end.

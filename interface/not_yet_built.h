@@ -50,40 +50,20 @@ void ShowBattleMessageDialog();
 // --- the front end and the campaign map ---------------------------------------------------------
 // The campaign map's mouse handling on (1) or off (0).
 void EnableCampaignMapInput(int32_t on);
-// The tutorial battle on its checked scenario: the set-up settings (44 bytes at offset 284 of the
-// header), the scenario text and the seven side records (44 bytes each, side 0 first). False
-// while the battle cannot start.
-bool StartTutorialBattle(const std::string& scenarioPath, const uint8_t* settings,
-                         const std::string& scenarioText, const uint8_t* sideRecords);
+// The tutorial battle (built: frontend/setup/tutorial_battle.h).
+#include "frontend/setup/tutorial_battle.h"
 
 // --- sound ---------------------------------------------------------------------------------------
 // The terrain stream is built: audio/ambience/ambience.h.
 #include "audio/ambience/ambience.h"
 
-// --- side records --------------------------------------------------------------------------------
-// The colour number of a side (its shield's frame).
-int32_t GetSideColour(int16_t side);
-
 // --- the selection, the sides and the heroes (the info box's texts) ------------------------------
 // Built by the game objects (world/selection/selection.h).
 int32_t CountSelection();
-// Whether the local side may turn objects of code A into code B, with the cost record (gold,
-// then the other resources) filled.
-bool CanProduceObject(uint32_t codeA, uint32_t codeB, int side, std::array<int32_t, 5>& cost);
-int32_t GetLocalPopulationLimit();
-int32_t GetLocalPopulationCount();
 // The battle was set up without heroes.
 bool IsBattleWithoutHeroes();
-// The local side's hero object exists and has hit points left.
-bool IsLocalHeroAlive();
 // The machines' battle-start handshake has finished.
 bool IsBattleStartHandshakeDone();
-// The local side's mastery value: 0, 1 or 2.
-int32_t GetLocalHeroMastery();
-// The display name of the object in a selection slot, empty when the slot is empty.
-std::string GetSelectionSlotName(int32_t slot);
-// The level of the first selected object, -1 when nothing is selected.
-int32_t GetSelectionHeadLevel();
 // Built by the game objects (world/units/experience.h).
 std::string GetRankLabel(int32_t level);
 // The unit AI script all selected units share, -1 when they differ. Built by the game objects
@@ -91,24 +71,14 @@ std::string GetRankLabel(int32_t level);
 int32_t GetSelectionAIScript();
 std::string GetAIScriptName(int32_t script);
 std::string GetAIScriptDescription(int32_t script);
-// The first selected object's state bits (1, 2, 4, 8 of its mode byte) and conditions.
-inline constexpr uint32_t StatusDiseased = 0x100;
-inline constexpr uint32_t StatusPoisoned = 0x200;
-uint32_t GetSelectionHeadStatus();
-
-// --- the game objects: the technology table -----------------------------------------------------
-// The codes of the technology records that a race has, in table order; none until the table is
-// built.
-std::vector<uint32_t> GetTechCodesOfRace(int32_t race);
 
 // --- the frame: the info box ---------------------------------------------------------------------
 // Shows an object's help lines in the info box; null lets the shown box close.
 void ShowObjectHelp(WorldObject* object);
 
 // --- scenarios and saved games -----------------------------------------------------------------
-// BattleOutcomeShown: the victory or defeat box was shown.
-uint8_t IsBattleOutcomeShown();
-void SetBattleOutcomeShown(uint8_t shown);
+// BattleOutcomeShown: the victory or defeat box was shown (built: scenario/outcome).
+#include "scenario/outcome/battle_outcome.h"
 // An in-engine cut-scene is loaded (built in scenario/cutscenes, cut_scene.h).
 bool IsCutSceneLoaded();
 // Built in scenario/outcome (battle_outcome.h).
@@ -121,8 +91,8 @@ int32_t GetVictoryConditionNumber();
 
 // --- dialogs that the battle keyboard opens --------------------------------------------------
 // Each dialog is made and installed over the battle view; false while it cannot be shown.
-class Unit;
-bool OpenSpellBookDialog(Unit* hero);
+// The spell book (built in interface/dialogs, spell_book_dialog.h).
+#include "interface/dialogs/spell_book_dialog.h"
 // The hero's item dialog with no ground item (kind 4) (built in interface/dialogs,
 // hero_items_dialog.h).
 inline constexpr uint8_t HeroItemsDialogKind = 4;

@@ -17,6 +17,7 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "world/not_yet_built.h"
+#include "world/sides/side_records.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "scenario/saved_games/saved_games.h"
+#include "world/sides/side_records.h"
 
 namespace {
 

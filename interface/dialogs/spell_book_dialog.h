@@ -63,5 +63,11 @@ public:
 int32_t& LastSpellSchool();
 // The local side's hero when it lives, else null.
 Unit* LocalLivingHero();
+// The record of the spells the hero's side knows and their schools (school 0 too when any is
+// known); false when the hero knows none.
+bool FillSpellBookRecord(const Unit* hero, SpellBookRecord& record);
+// The book for the hero: a building or tutorial text dialog is closed first; false when the hero
+// knows no spell or another dialog holds the battle view.
+bool OpenSpellBookDialog(Unit* hero);
 // A click on a row: the roll with the side's one-shot bonus (used up), then the cast's action.
 void CastFromSpellBook(SpellBookDialog& book, int row);

@@ -8,6 +8,7 @@
 #include "graphics/sprites/animation_set.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
+#include "frontend/setup/tutorial_battle.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "interface/not_yet_built.h"

@@ -9,7 +9,11 @@
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_registry.h"
+#include "world/selection/selection.h"
+#include "world/technology/production_costs.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -39,7 +43,15 @@ uint32_t Code(const char* text) {
 }
 
 int32_t Room() {
-    return GetLocalPopulationLimit() - GetLocalPopulationCount();
+    const SidePopulation p = GetSidePopulation(LocalSide());
+    return static_cast<int32_t>(p.limit) - static_cast<int32_t>(p.unitCount);
+}
+
+// The price (gold, metal, crystal, stone) that the side pays for code A made from code B.
+std::array<int32_t, 4> PriceOf(uint32_t codeA, uint32_t codeB, int side) {
+    ProductionCost cost;
+    GetProductionCost(codeA, codeB, side, cost);
+    return {cost.costs[0], cost.costs[1], cost.costs[2], cost.costs[3]};
 }
 
 struct TitleAmountRow {
@@ -173,8 +185,7 @@ bool BuildCommandInfo(int32_t code, InfoText& info, bool available) {
     for (const ChangeRow& r : ChangeRows) {
         if (r.code != code) continue;
         info.line1 = Text(r.title);
-        std::array<int32_t, 5> cost{};
-        CanProduceObject(Code(r.codeA), Code(r.codeB), LocalSide(), cost);
+        const std::array<int32_t, 4> cost = PriceOf(Code(r.codeA), Code(r.codeB), LocalSide());
         info.amounts[r.amountIndex] = Low16(int64_t{n} * cost[r.amountIndex]);
         if (!available) info.line2 = Text(r.reason);
         return true;
@@ -226,8 +237,7 @@ bool BuildCommandInfo(int32_t code, InfoText& info, bool available) {
             return true;
         case 13: {
             info.line1 = Text(146);
-            std::array<int32_t, 5> cost{};
-            CanProduceObject(Code("AEAX"), Code("AEBX"), side, cost);
+            const std::array<int32_t, 4> cost = PriceOf(Code("AEAX"), Code("AEBX"), side);
             info.amounts[2] = Low16(int64_t{n / 4} * cost[2]);
             info.line2 = Text(147);
             if (!available) info.line3 = Text(148);

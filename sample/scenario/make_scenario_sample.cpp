@@ -12,6 +12,7 @@
 #include "sample/scenario/ai_scenarios.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "sample/scenario/trial_scenario.h"
+#include "sample/scenario/tutorial_scenario.h"
 #include "scenario/files/scenario_file.h"
 
 namespace {
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     }
     namespace ss = samplescenario;
     if (!Write(install / "NIS" / ss::TrialCutScene, ss::TrialCutSceneBytes()) ||
+        !Write(install / "Tutorial" / ss::TutorialFile, ss::TutorialScenarioFile()) ||
         !Write(install / "English" / "Victory.cfg", Bytes(ss::VictoryCfgText())) ||
         !Write(install / "English" / "Events.txt", Bytes(ss::EventsTxtText())) ||
         !Write(install / "Items.rsq",

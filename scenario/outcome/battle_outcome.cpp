@@ -57,6 +57,7 @@ void SoundDone(int32_t channel, bool victory) {
     if (channel != s.soundHandle) return;
     SetSoundDoneHook(nullptr);
     Hooks().openBox(victory ? "EZDV" : "EZDD", victory ? 12 : 13);
+    s.battleOutcomeShown = 1;
     GetEventsState().localOutcomeDecided = 1;
 }
 
@@ -96,6 +97,14 @@ void SetOutcomeHooks(const OutcomeHooks* hooks) {
 
 void ResetOutcome() {
     GetOutcomeState().soundHandle = -1;
+    GetOutcomeState().battleOutcomeShown = 0;
+}
+
+uint8_t IsBattleOutcomeShown() {
+    return GetOutcomeState().battleOutcomeShown;
+}
+void SetBattleOutcomeShown(uint8_t shown) {
+    GetOutcomeState().battleOutcomeShown = shown;
 }
 
 void PlayVictory() {

@@ -28,13 +28,17 @@ struct OutcomeState {
     // asked, since ending the battle frees the map view that handler belongs to.
     bool endNow = false;
     int32_t endNowResult = 0;
+    // The victory or defeat box was shown: load, save, pause, leave and quit do nothing after it.
+    uint8_t battleOutcomeShown = 0;
 };
 
 OutcomeState& GetOutcomeState();
 // Null restores the game's own.
 void SetOutcomeHooks(const OutcomeHooks* hooks);
-// The sound handle back to none (a new battle's events).
+// The sound handle back to none and the box not shown (a new battle's events).
 void ResetOutcome();
+uint8_t IsBattleOutcomeShown();
+void SetBattleOutcomeShown(uint8_t shown);
 
 void PlayVictory();
 void PlayDefeat();

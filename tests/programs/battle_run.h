@@ -115,9 +115,10 @@ struct BattleRun {
 
     // Starts the game on `map` and goes through the videos and the menu into the battle, waiting
     // up to `firstFrameSeconds` for the battle's first frame (on Greenfield, the one with the view
-    // at its known start).
+    // at its known start). `menuButton` is the menu's choice that starts the battle.
     ::testing::AssertionResult StartBattle(int firstFrameSeconds = 30,
-                                           const std::string& map = "Greenfield") {
+                                           const std::string& map = "Greenfield",
+                                           Area menuButton = SkirmishButton) {
         if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
         auto env = GameEnvironment(folders);
         env["DISPLAY"] = server.Name();
@@ -151,8 +152,8 @@ struct BattleRun {
         Key("Escape");  // the menu's first-visit help
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         MoveTo(400, 300);
-        if (Click(SkirmishButton.x + SkirmishButton.width / 2,
-                  SkirmishButton.y + SkirmishButton.height / 2, 1) != 0)
+        if (Click(menuButton.x + menuButton.width / 2, menuButton.y + menuButton.height / 2, 1) !=
+            0)
             return ::testing::AssertionFailure() << "xdotool failed";
         // The screen's tick prepares the first frame once the map is loaded.
         const std::string frame = map == "Greenfield" ? "The battle's first frame: view at 4, 7."

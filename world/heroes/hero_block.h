@@ -88,6 +88,10 @@ uint16_t GetSpellPowerLevel(int side);
 const Unit* GetSideHeroUnit(int side);
 class WorldObject;
 WorldObject* GetSideHeroObject(int side);
+// The local side's hero unit exists and has hit points left.
+bool IsLocalHeroAlive();
+// The local side's mastery: 2 with the "General" speciality, 1 with "Weapons Lore", else 0.
+int32_t GetLocalHeroMastery();
 // The block's school skills (0 the highest school level, 1..10 the schools) and its values
 // (1..11: the four stats, then skills 6, 4, 9, 7, 1, 8, 5), 0 outside them.
 int GetHeroBlockSkill(int side, int skill);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class WorldObject;
 class Unit;
@@ -25,6 +26,14 @@ void ClearSelection();
 Unit* GetTopSelectedUnit(WorldObject* from);
 // The object shown in a slot (0..31) of the 8-column selection grid.
 WorldObject* GetSelectionSlotObject(int slot);
+// The display name of the object in a grid slot, empty when the slot is empty.
+std::string GetSelectionSlotName(int32_t slot);
+// The level of the head when it is a unit (a troop's rank, a hero's level), else -1.
+int32_t GetSelectionHeadLevel();
+// The head unit's condition bits (1, 2, 4, 8) with its disease and poison; 0 for no unit.
+inline constexpr uint32_t StatusDiseased = 0x100;
+inline constexpr uint32_t StatusPoisoned = 0x200;
+uint32_t GetSelectionHeadStatus();
 
 // Moves the selection (from `unit`, else the head) to (x, y) in its leader's formation; with
 // matchSpeed every unit walks at the slowest one's speed. False when nothing was ordered.

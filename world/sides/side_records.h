@@ -117,6 +117,9 @@ void SetSideOut(int side, bool out);
 bool IsSideComputerControlled(int side);
 void SetSideComputerControlled(int side, bool computer);
 int16_t GetSideRace(int side);
+// The side's colour number (0-7, also the frame of its shield) from its record; 0 outside the
+// sides.
+int16_t GetSideColour(int side);
 // The local side's population limit as the registry last counted it.
 int32_t GetLocalSideUnitLimit();
 // Whether this machine runs the side: its player's side, or a computer or neutral side on the

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 inline constexpr int OwnedCodeCapacity = 50;
 inline constexpr int TechRecordCapacity = 524;
@@ -59,6 +60,9 @@ void RegisterTechCode(uint32_t code);
 void ApplyDependencies();
 void SetRaceRequirement(int race, uint32_t code, const uint32_t required[4], uint8_t raceByte);
 TechRecord* FindUpgradeRecord(uint32_t code);
+// The codes of the table's records that have a requirement set for the race (clamped to 0..11),
+// in table order.
+std::vector<uint32_t> GetTechCodesOfRace(int32_t race);
 
 // The technology counters: raised for every level up to a code's digit, or for the code itself.
 void AddOwnedCode(int side, uint32_t code);

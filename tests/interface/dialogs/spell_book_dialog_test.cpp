@@ -99,6 +99,31 @@ protected:
     SpellBookRecord record_;
 };
 
+TEST_F(SpellBook, OpensOnWhatTheHerosSideKnows) {
+    EXPECT_FALSE(OpenSpellBookDialog(hero_.get())) << "no spell known";
+    EXPECT_EQ(Installed(), nullptr);
+    EXPECT_FALSE(OpenSpellBookDialog(nullptr));
+
+    GetSpellsState().levelBonus[0][12] = 10;
+    GetSpellsState().levelBonus[0][102] = 1;
+    // A building dialog gives way to the book; any other kind keeps the battle view.
+    Install<PopupDialog>(100, 100, 0, 0)->kind = dialogkind::GameMenu;
+    EXPECT_FALSE(OpenSpellBookDialog(hero_.get()));
+    ClearMapCursorObject(view_);
+    Install<PopupDialog>(100, 100, 0, 0)->kind = dialogkind::Building;
+    ASSERT_TRUE(OpenSpellBookDialog(hero_.get()));
+    ASSERT_NE(Installed(), nullptr);
+    ASSERT_EQ(Installed()->kind, dialogkind::SpellBook);
+    const SpellBookRecord& r = static_cast<SpellBookDialog*>(Installed())->record;
+    EXPECT_EQ(r.casterId, hero_->id);
+    for (int spell = 0; spell < 103; ++spell)
+        EXPECT_EQ(r.spellKnown[spell], spell == 12 || spell == 102 ? 1 : 0) << spell;
+    // Spells 0-2 are school 0, then ten a school: 12 is school 1, 102 school 10; school 0 is
+    // offered whenever any spell is.
+    const std::array<uint8_t, 11> schools = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    EXPECT_EQ(r.schoolAvailable, schools);
+}
+
 TEST_F(SpellBook, TheDigitThatOpenedTheBookDoesNotCast) {
     SpellBookDialog* book = Open();
     clock_.Advance(150);

@@ -68,10 +68,14 @@ TEST_F(BattleOutcome, TheBoxWaitsForTheOutcomeSoundsOwnChannel) {
     EXPECT_FALSE(EventsActive());
     ForwardSoundDone(3);  // another sound ends
     EXPECT_TRUE(r.boxes.empty());
+    EXPECT_EQ(IsBattleOutcomeShown(), 0);
     ForwardSoundDone(5);
     EXPECT_EQ(r.boxes, (std::vector<std::string>{"EZDV/12"}));
+    EXPECT_EQ(IsBattleOutcomeShown(), 1) << "load, save, pause and leave now do nothing";
     ForwardSoundDone(5);  // the hook is gone
     EXPECT_EQ(r.boxes.size(), 1u);
+    InitEvents();
+    EXPECT_EQ(IsBattleOutcomeShown(), 0) << "a new battle's events";
 }
 
 TEST_F(BattleOutcome, ASoundThatDoesNotStartDoesNotDelayTheBox) {

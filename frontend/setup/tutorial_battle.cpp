@@ -1,0 +1,153 @@
+#include "frontend/setup/tutorial_battle.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "audio/sound/sound_sets.h"
+#include "frontend/loading/loading_screen.h"
+#include "frontend/menu/main_menu.h"
+#include "frontend/options_record.h"
+#include "frontend/setup/setup_state.h"
+#include "frontend/slots/player_slots.h"
+#include "graphics/display/display.h"
+#include "heroes/archive/hero_archive.h"
+#include "heroes/creation/new_hero.h"
+#include "heroes/records/hero_record.h"
+#include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+#include "scenario/battle/battle_world.h"
+#include "scenario/not_yet_built.h"
+#include "world/heroes/hero_block.h"
+#include "world/sides/side_records.h"
+#include "world/sides/sides_state.h"
+
+namespace {
+
+constexpr const char* TutorialHeroName = "Sirian";
+constexpr const char* TutorialPlayerName = "Human Player";
+constexpr int32_t TutorialBlackoutPicture = 486;
+constexpr int32_t WaitCursor = 5;
+
+// The races whose tutorial hero starts with trained skills, schools and every spell.
+bool GetsTrainedHero(int race) {
+    return race == 0 || race == 6 || race == 7 || race == 8;
+}
+
+void MakeTutorialHero(int race) {
+    InitNewHero();
+    SetNewHeroRace(static_cast<int16_t>(std::clamp(race, 0, RaceCount - 1)));
+    HeroRecord hero;
+    GetNewHero(hero);
+    hero.name = TutorialHeroName;
+    const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
+    if (bytes.size() != HeroRecordSize) return;
+    HeroRecordBytes& current = GetCurrentHeroRecord();
+    std::copy(bytes.begin(), bytes.end(), current.begin());
+    if (!GetsTrainedHero(race)) return;
+    auto word = [&](size_t offset, uint16_t value) {
+        tess::bytes::StoreU16(current.data() + offset, value);
+    };
+    for (size_t offset : {98, 100, 102}) word(offset, 30);
+    for (size_t offset = 134; offset <= 180; offset += 2) word(offset, 30);
+    for (size_t offset : {194, 196, 198}) word(offset, 200);
+    std::fill_n(current.begin() + 5020, 80, uint8_t{1});
+}
+
+// The scenario's sides: each active one takes part, side 0 for the player on `localSlot`, the
+// others for the computer.
+void SetTutorialSides(const uint8_t* sideRecords, int localSlot) {
+    GameSetupState& s = GetGameSetupState();
+    SideResourcesState& sides = GetSidesState().resources;
+    s.sideOfPlayer.fill(-1);
+    s.playerOfSide.fill(-1);
+    for (int side = 0; side < SideRecordCount; ++side) {
+        SideRecord* r = GetSideRecord(side);
+        if (r == nullptr) continue;
+        r->present = 0;
+        r->race = 0;
+        r->colour = 0;
+        r->team = 0;
+        r->startingLevel = 0;
+        r->aiLevel = 2;
+        if (side < SetupSlotCount) SetSlotKind(side, 0);
+        SetSideComputerControlled(side, false);
+
+        SideRecord scenario;
+        tess::bytes::ByteReader reader(sideRecords + side * SideRecordSize, SideRecordSize);
+        if (!scenario.Read(reader) || scenario.present == 0) continue;
+        r->present = 1;
+        r->race = static_cast<uint16_t>(std::min<int>(scenario.race, RaceCount - 1));
+        r->colour = static_cast<uint16_t>(scenario.colour % 8);
+        r->team = scenario.team;
+        r->startingLevel = scenario.startingLevel;
+        r->aiLevel = 0;
+        sides.names[static_cast<size_t>(side)] = TutorialPlayerName;
+        const bool human = side == 0;
+        if (side < SetupSlotCount) SetSlotKind(side, human ? 1 : 2);
+        SetSideComputerControlled(side, !human);
+    }
+    s.localPlayerIndex = static_cast<int16_t>(localSlot);
+    s.localSessionSlot = localSlot;
+    s.localSetupSlot = 0;
+    s.sideOfPlayer[static_cast<size_t>(localSlot)] = 0;
+    s.playerOfSide[0] = static_cast<int16_t>(localSlot);
+    BuildAllianceTable();
+}
+
+}  // namespace
+
+bool StartTutorialBattle(const std::string& scenarioPath, const uint8_t* settings,
+                         const std::string& scenarioText, const uint8_t* sideRecords) {
+    if (settings == nullptr || sideRecords == nullptr) return false;
+    // The battle finds the scenario by its name in the tutorial folder (game mode 3): the path
+    // the caller read is that same file.
+    (void)scenarioPath;
+    BattleState& battle = GetBattleState();
+
+    // A single-player session of its own: what is posted runs only here.
+    int localSlot = 0;
+    if (NetSession* session = GetNetSession()) {
+        session->InitNetConnection(nullptr, 1);
+        session->SetLocalPlayerName(TutorialHeroName);
+        session->OpenNetSession("Single", 6, DispatchNetMessage);
+        NetSleep(500);
+        localSlot = std::clamp<int>(session->GetLocalPlayerSlot(), 0, 6);
+    }
+
+    GameSetupState& s = GetGameSetupState();
+    std::copy_n(settings, GameRulesBlockSize, s.setupRules.bytes.begin());
+    std::copy_n(settings, GameRulesSize, GetBattleGameRules().begin());
+    std::copy_n(settings, GameRulesSize, battle.setupRules.begin());
+    static constexpr uint16_t Widths[4] = {800, 1024, 1280, 1600};
+    const uint16_t resolution = GetProgramOptions().options.resolution;
+    if (resolution < 4) SetResolutionWidth(Widths[resolution]);
+
+    ResetHeroBlocks();
+    MakeTutorialHero(static_cast<int>(tess::bytes::LoadU16(sideRecords + 2)));
+    SetTutorialSides(sideRecords, localSlot);
+
+    MessagesState& messages = GetMessagesState();
+    std::fill(std::begin(messages.playerSyncFlags), std::end(messages.playerSyncFlags), 0);
+    Display* d = GetDisplay();
+    if (d != nullptr) d->SetMouseCursor(WaitCursor);
+    ShowLoadingScreen(0);
+    SetLoadingProgress(0);
+    FreeSliderSound();
+    FreeInterfaceSounds();
+
+    if (!StartScenarioGame(scenarioText)) return false;
+    for (int side = 0; side < SideRecordCount; ++side) {
+        if (SideRecord* r = GetSideRecord(side)) SetStartingResources(*r, side);
+    }
+    if (d != nullptr) {
+        d->SetBlackoutPicture(TutorialBlackoutPicture);
+        d->SetBlackout(1);
+        for (int i = 0; i < 3; ++i) {
+            d->PresentFrame(1, 1, 1, 0);
+            NetSleep(10);
+        }
+    }
+    return true;
+}

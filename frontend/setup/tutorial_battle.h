@@ -1,0 +1,13 @@
+// The tutorial's battle: a fixed single-player game on the tutorial scenario, started without the
+// set-up screens. Side 0 is the player's, with a new hero named "Sirian"; every other side of
+// the scenario is played by the computer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The tutorial battle on its checked scenario: the set-up settings (44 bytes at offset 284 of the
+// header), the scenario text and the seven side records (44 bytes each, side 0 first). False
+// when the battle could not be started.
+bool StartTutorialBattle(const std::string& scenarioPath, const uint8_t* settings,
+                         const std::string& scenarioText, const uint8_t* sideRecords);

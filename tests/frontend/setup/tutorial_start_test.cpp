@@ -1,0 +1,66 @@
+// The tutorial started as the menu's tutorial choice starts it, on the sample install's tutorial
+// scenario: the player's side with the tutorial hero, the computer's side, the scenario's rules.
+
+#include <gtest/gtest.h>
+
+#include "frontend/menu/main_menu.h"
+#include "heroes/archive/hero_archive.h"
+#include "heroes/records/hero_record.h"
+#include "platform/bytes/bytes.h"
+#include "scenario/not_yet_built.h"
+#include "tests/scenario/battle_fixture.h"
+#include "world/sides/side_records.h"
+#include "world/units/unit.h"
+
+// The menu's tutorial choice (interface/help/tutorial_start.h, whose scenario sizes the battle
+// fixture's headers also define).
+bool StartTutorial();
+
+namespace {
+
+class TutorialStart : public battletest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        if (IsSkipped()) return;
+        SetGameMode(3);
+    }
+    void TearDown() override {
+        SetGameMode(GameModeNone);
+        BattleTest::TearDown();
+    }
+};
+
+TEST_F(TutorialStart, BuildsTheBattleOnTheTutorialScenario) {
+    ASSERT_TRUE(StartTutorial()) << GetBattleState().lastError;
+    EXPECT_EQ(GetBattleState().currentScenarioName, "Tutorial");
+    EXPECT_EQ(GetBattleGameRules()[18], 5) << "the scenario's rules";
+
+    // The scenario's two sides: the player's humans and the computer's orcs; side 2 stays out.
+    ASSERT_NE(GetSideRecord(1), nullptr);
+    EXPECT_EQ(GetSideRecord(0)->present, 1);
+    EXPECT_EQ(GetSideRecord(0)->race, 0);
+    EXPECT_EQ(GetSideRecord(1)->present, 1);
+    EXPECT_EQ(GetSideRecord(1)->race, 5);
+    EXPECT_EQ(GetSideRecord(1)->colour, 1);
+    EXPECT_EQ(GetSideRecord(2)->present, 0);
+    EXPECT_FALSE(IsSideComputerControlled(0));
+    EXPECT_TRUE(IsSideComputerControlled(1));
+    EXPECT_EQ(LocalSide(), 0);
+
+    // The tutorial hero: a new human named Sirian, trained and knowing the first eight schools'
+    // spells.
+    const HeroRecordBytes& bytes = GetCurrentHeroRecord();
+    HeroRecord hero;
+    std::string error;
+    ASSERT_TRUE(HeroRecordFromBytes(bytes.data(), bytes.size(), hero, &error, "hero", false))
+        << error;
+    EXPECT_EQ(hero.name, "Sirian");
+    EXPECT_EQ(tess::bytes::LoadU16(bytes.data() + 134), 30);
+    EXPECT_EQ(tess::bytes::LoadU16(bytes.data() + 194), 200);
+    EXPECT_EQ(bytes[5020], 1);
+    EXPECT_EQ(bytes[5099], 1);
+    EXPECT_EQ(bytes[5100], 0);
+}
+
+}  // namespace
