@@ -46,18 +46,15 @@ void SetEventFlag(int16_t flag, uint8_t value);
 // A side's scenario counter: false when it is not shown, else its value.
 bool GetSideScenarioCounter(int side, int16_t& value);
 
-// The side counters shown, and the quests' completed counts cleared.
-void ShowSideCounters(int on);
+// The quests' completed counts cleared.
 void ClearQuestsCompleted();
 
 // The chunks of a saved game whose owners are not built yet. Each writer writes its chunk
 // (header and body of the length the format gives it) and each reader reads the body that
 // follows its tag (the loader has read the header); false on a failed write or read.
-// Campaign block "SGCC" and map settings "SSHC" (both optional on reading).
+// Campaign block "SGCC" (optional on reading).
 bool WriteCampaignChunk(SavedGameStream& stream);
 bool ReadCampaignChunk(SavedGameStream& stream);
-bool WriteMapSettingsChunk(SavedGameStream& stream);
-bool ReadMapSettingsChunk(SavedGameStream& stream);
 // Scenario event state "SEVC", weather "SOLC", fog layers "SFWC".
 bool WriteEventStateChunk(SavedGameStream& stream);
 bool ReadEventStateChunk(SavedGameStream& stream);
@@ -65,11 +62,6 @@ bool SaveWeather(SavedGameStream& stream);
 bool LoadWeather(SavedGameStream& stream);
 bool SaveFogLayers(SavedGameStream& stream);
 bool LoadFogLayers(SavedGameStream& stream);
-// The side speciality slots of "SGPS" (168 bytes) that lead its body.
-void WriteSideSpecialitySlots(uint8_t out[168]);
-void ReadSideSpecialitySlots(const uint8_t in[168]);
-// The scenario events have decided the battle (false while the events do not exist).
-bool IsBattleDecided();
 // Opens the campaign map (after a new hero: both flags 1); false while it cannot be opened.
 bool EnterCampaignMap(int load, int show);
 // The campaign province being fought over (false: none selected, or the campaign's special
@@ -87,11 +79,5 @@ bool LoadCampaign();
 bool CanRaceHireSpecialUnit(int race, int typeIndex);
 // Opens the campaign points screen over the hero and army screen; false while it cannot.
 bool OpenCampaignPointsScreen(int armyPoints);
-// The cut-scene: Space, Enter or Escape ends it; its speech stops and its object is freed.
-void EndCutScene();
-// The sprite of the unit that is talking (cut-scene speech), null when none.
-MapSprite* GetTalkingUnitSprite();
 // The battle-start countdown (mode, seconds) is built in battlescreen/screen/battle_screen.h.
 #include "battlescreen/screen/battle_screen.h"
-// The scenario events hear that a command icon was used.
-void ReportCommandButtonUse(int32_t icon);

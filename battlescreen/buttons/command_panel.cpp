@@ -9,6 +9,7 @@
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/events/event_state.h"
 #include "scenario/not_yet_built.h"
 #include "world/buildings/building.h"
 #include "world/buildings/work_orders.h"
@@ -487,7 +488,8 @@ bool RunCommandButton(int slot) {
     const PanelWorldLock lock;
     action(slot);
     // The action may have rebuilt the panel (or ended the battle): the icon now in the slot.
-    if (ControlPanel* after = GetControlPanel()) ReportCommandButtonUse(after->icons[slot]);
+    if (ControlPanel* after = GetControlPanel())
+        EventsOnCommandButton(static_cast<uint32_t>(after->icons[slot]));
     return true;
 }
 
@@ -498,7 +500,8 @@ bool RunCommandButtonByIcon(int icon) {
         if (panel->icons[slot] != icon || !panel->enabled[slot]) continue;
         const PanelWorldLock lock;
         if (const CommandAction action = panel->actions[slot]) action(slot);
-        if (ControlPanel* after = GetControlPanel()) ReportCommandButtonUse(after->icons[slot]);
+        if (ControlPanel* after = GetControlPanel())
+            EventsOnCommandButton(static_cast<uint32_t>(after->icons[slot]));
         return true;
     }
     return false;

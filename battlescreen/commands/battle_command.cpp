@@ -16,6 +16,7 @@
 #include "map/cursor/placement_ghost.h"
 #include "map/map_operations.h"
 #include "map/view/map_view.h"
+#include "scenario/events/event_state.h"
 #include "scenario/not_yet_built.h"
 #include "world/buildings/building.h"
 #include "world/buildings/work_orders.h"
@@ -314,7 +315,7 @@ void ExecuteBattleCommand(BattleCommand& c) {
             if (popup != nullptr) ClearMapCursorObject(view);
             OpenBuildingProducts();
             if (FindInstalledDialog(BuildingDialogKind) != nullptr)
-                ReportCommandButtonUse(BuildingDialogIcon);
+                EventsOnCommandButton(static_cast<uint32_t>(BuildingDialogIcon));
             break;
         }
         case 60:

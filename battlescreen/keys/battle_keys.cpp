@@ -29,6 +29,7 @@
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"
+#include "scenario/events/event_state.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"

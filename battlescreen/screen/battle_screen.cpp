@@ -78,7 +78,7 @@ void KeyEvent(InterfaceEvent* event) {
     if (IsHeroScreenOpen()) return;
     const int32_t key = event->controlId;
     if (GetCutScene() != nullptr) {
-        if (key == ' ' || key == '\r' || key == 27) EndCutScene();
+        if (key == ' ' || key == '\r' || key == 27) SkipCutSceneSpeech(GetCutScene());
         return;
     }
     SetWaypointMarkersShown((event->flags & (ShiftFlag | AltFlag)) != 0 ? 1 : 0);

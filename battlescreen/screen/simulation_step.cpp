@@ -42,6 +42,8 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "scenario/battle/battle_world.h"
+#include "scenario/cutscenes/cut_scene.h"
+#include "scenario/events/event_state.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"

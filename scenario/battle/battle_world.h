@@ -96,3 +96,8 @@ int GetBattleGameType();
 bool WasShortBattle();
 // The map's name for display: "Random" for a random map, else the scenario's name.
 std::string GetMapDisplayName();
+// Saved games keep the current map's header as chunk "SSHC" (header and 352-byte body). The
+// writer closes the stream when a write fails; the reader takes the body after the loader read
+// the header. False on a failed write or read.
+bool WriteMapSettingsChunk(SavedGameStream& stream);
+bool ReadMapSettingsChunk(SavedGameStream& stream);

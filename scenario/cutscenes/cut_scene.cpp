@@ -315,3 +315,8 @@ void ResetCutScenes() {
     s.talking = nullptr;
     s.finished = 0;
 }
+
+MapSprite* GetTalkingUnitSprite() {
+    // The game's cut-scene world binds map sprites as the actors.
+    return static_cast<MapSprite*>(GetCutSceneState().talking);
+}

@@ -114,3 +114,6 @@ void FreeCutScene(uint8_t ended);
 void StartCutScene(const std::string& name);
 // Frees every cut-scene (the end of a battle).
 void ResetCutScenes();
+// The sprite of the unit that is talking in the running cut-scene, null when none.
+class MapSprite;
+MapSprite* GetTalkingUnitSprite();

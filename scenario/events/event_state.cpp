@@ -198,6 +198,10 @@ bool EventsActive() {
     const EventsState& s = GetEventsState();
     return s.exists && s.state.active != 0;
 }
+bool IsBattleDecided() {
+    const EventsState& s = GetEventsState();
+    return s.exists && s.localOutcomeDecided != 0;
+}
 
 void SetEventClockBase() {
     EventsState& s = GetEventsState();

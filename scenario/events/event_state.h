@@ -67,6 +67,8 @@ void ResetEvents();
 void FreeScenarioEvents();
 bool EventsExist();
 bool EventsActive();
+// The scenario events have decided the local player's battle (false while they do not exist).
+bool IsBattleDecided();
 void SetEventClockBase();
 // n 0..15 sets or clears one flag; -1 sets the whole word to 1 (value 1) or 0.
 void SetEventFlag(int16_t flag, uint8_t value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battlescreen/screen/battle_screen.h"
 #include "frame/system/logs.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
@@ -157,7 +158,7 @@ bool AddGameTypeEvents(int gameType) {
         return false;
     }
     if (type.countdown != 0) SetBattleStartTimer(1, type.countdown);
-    if (type.sideCounters) ShowSideCounters(1);
+    if (type.sideCounters) ShowVictoryCounter(1);
     ScenarioEvent& e = table.events[table.count];
     e = ScenarioEvent{};
     InitGameTypeEvent(e);

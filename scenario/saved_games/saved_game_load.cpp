@@ -14,6 +14,7 @@
 #include "map/view/view_geometry.h"
 #include "messages/session/held_messages.h"
 #include "platform/files/files.h"
+#include "scenario/battle/battle_world.h"
 #include "scenario/not_yet_built.h"
 #include "scenario/saved_games/save_scrambling.h"
 #include "scenario/saved_games/saved_game_walk.h"
@@ -23,6 +24,7 @@
 #include "world/buildings/building_sprite.h"
 #include "world/conversion/group_effects.h"
 #include "world/features/feature_chunks.h"
+#include "world/heroes/speciality_slots.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_release.h"
@@ -46,6 +48,7 @@ static_assert(GroupEffectChunkSize == save_body::GroupEffects + SaveChunkHeaderS
 static_assert(SavedFeatureChunkSize == save_body::Feature + SaveChunkHeaderSize);
 static_assert(SavedItemChunkSize == save_body::GroundItem + SaveChunkHeaderSize);
 static_assert(AttachedEffectChunkSize == save_body::ChildEffect + SaveChunkHeaderSize);
+static_assert(SideSpecialitySlotsSize == save_body::SpecialitySlots);
 
 namespace {
 
@@ -96,10 +99,11 @@ public:
             }
             stream_.Seek(at + SaveChunkHeaderSize + save_body::GroupEffects);
         }
+        ApplyGameState(walk_.state);
+        // The slots of "SGPS" are read after the game-state block, whose copy they replace.
         if (walk_.hasSpecialities && walk_.specialityBytes >= save_body::SpecialitySlots) {
             ReadSideSpecialitySlots(plain_.data() + stream_.Offset() + SaveChunkHeaderSize);
         }
-        ApplyGameState(walk_.state);
         Finish();
         return true;
     }

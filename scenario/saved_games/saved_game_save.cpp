@@ -15,11 +15,13 @@
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
 #include "platform/files/files.h"
+#include "scenario/battle/battle_world.h"
 #include "scenario/not_yet_built.h"
 #include "scenario/saved_games/game_state_block.h"
 #include "scenario/saved_games/save_scrambling.h"
 #include "scenario/saved_games/saved_games.h"
 #include "world/conversion/group_effects.h"
+#include "world/heroes/speciality_slots.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/sprite_manager.h"
 

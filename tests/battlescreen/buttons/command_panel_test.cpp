@@ -29,8 +29,8 @@
 
 // The scenario events hear which icons were used (the test's body replaces the library's).
 std::vector<int32_t> reportedIcons;
-void ReportCommandButtonUse(int32_t icon) {
-    reportedIcons.push_back(icon);
+void EventsOnCommandButton(uint32_t code) {
+    reportedIcons.push_back(static_cast<int32_t>(code));
 }
 
 // The codes the local player owns (the unit actions' test holds them).

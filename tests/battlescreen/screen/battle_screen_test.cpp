@@ -49,8 +49,9 @@ CutScene* GetCutScene() {
     static int scene = 0;
     return rec.cutScene ? reinterpret_cast<CutScene*>(&scene) : nullptr;
 }
-void EndCutScene() {
-    ++rec.cutScenesEnded;
+// The keys end the running cut-scene's current line.
+void SkipCutSceneSpeech(CutScene* scene) {
+    if (scene != nullptr && scene == GetCutScene()) ++rec.cutScenesEnded;
 }
 int32_t GetVictoryConditionNumber() {
     return rec.victoryCondition;

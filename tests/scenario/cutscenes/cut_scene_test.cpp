@@ -197,3 +197,25 @@ TEST_F(CutScenes, CountsAreCappedAndNamesCutAtTheirFields) {
 }
 
 }  // namespace
+
+TEST_F(CutScenes, TheTalkingUnitIsTheActorOfTheLineUntilTheSceneEnds) {
+    FileBuilder f;
+    f.Track(0, "Aldric");
+    f.Track(1, "Tower");
+    f.Event(0, 5, "", "First Event", 0);
+    f.Event(0, 6, "Line1", "First Event", 0);
+    f.Event(1, 24, "Line2", "Line1", CutSceneEndMarker);
+    f.Event(1, 13, "", "Line2", CutSceneEndMarker);
+    world.speech = {{"Line1", 4}, {"Line2", 5}};
+    auto sprite = [&](const char* name) {
+        return static_cast<MapSprite*>(static_cast<void*>(&world.actors[name]));
+    };
+    EXPECT_EQ(GetTalkingUnitSprite(), nullptr);
+    ASSERT_TRUE(Start(f));
+    EXPECT_EQ(GetTalkingUnitSprite(), sprite("Aldric"));
+    SkipCutSceneSpeech(GetCutScene());
+    EXPECT_EQ(GetTalkingUnitSprite(), sprite("Tower")) << "its line played";
+    SkipCutSceneSpeech(GetCutScene());
+    EXPECT_EQ(endCalls, 1);
+    EXPECT_EQ(GetTalkingUnitSprite(), nullptr);
+}
