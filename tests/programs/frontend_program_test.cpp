@@ -8,14 +8,14 @@
 #include <cmath>
 #include <functional>
 
-#include "tests/programs/program_harness.h"
+#include "tests/programs/program_run.h"
 
 namespace {
 
 using namespace tess_test;
 
 // A part of the background that no button, description or help covers.
-constexpr Area BackgroundArea{200, 440, 100, 20};
+constexpr Area BackgroundArea = MenuBackdropArea;
 // A part of the strip along the menu's top: only there does the background go back to rest
 // (the rest of the background ends a button's highlight but keeps the lit frame).
 constexpr Area ResetStrip{300, 20, 200, 20};
@@ -39,7 +39,7 @@ bool Near(int r, int g, int b, int wr, int wg, int wb) {
 }
 // The sample background's two frames: at rest, and while a button is highlighted.
 bool IsRestBackground(int r, int g, int b) {
-    return Near(r, g, b, 0x14, 0x50, 0x5A);
+    return IsMenuBackdrop(r, g, b);
 }
 bool IsLitBackground(int r, int g, int b) {
     return Near(r, g, b, 0x5A, 0x1E, 0x64);
@@ -62,90 +62,21 @@ int StoredGameSpeed(const GameFolders& folders) {
     return static_cast<unsigned char>(bytes[30]) | static_cast<unsigned char>(bytes[31]) << 8;
 }
 
-struct MenuRun {
-    XServer& server;
-    GameFolders& folders;
-    std::unique_ptr<Child> game;
-    ::Display* x = nullptr;
-    Window window = 0;
+struct MenuRun : ProgramRun {
+    MenuRun(XServer& s, GameFolders& f) : ProgramRun(s, f) {}
 
-    ~MenuRun() {
-        if (x) XCloseDisplay(x);
-    }
-
-    ::testing::AssertionResult Start() {
-        auto env = GameEnvironment(folders);
-        env["DISPLAY"] = server.Name();
-        env["SDL_VIDEODRIVER"] = std::string("x11");
-        env["ALSOFT_DRIVERS"] = std::string("null");
-        game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()}, folders.Install(),
-                                       env, true);
-        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
-        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
-            return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();
-        x = XOpenDisplay(server.Name().c_str());
-        if (!x) return ::testing::AssertionFailure() << "no X connection";
-        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        for (int i = 0; i < 200 && !window; ++i) {
-            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!window) return ::testing::AssertionFailure() << "no window";
-        return ::testing::AssertionSuccess();
-    }
-
-    std::string Id() const { return std::to_string(window); }
-
-    void ToWindow(int gx, int gy, int& wx, int& wy) const {
-        GameToWindow(x, window, gx, gy, wx, wy);
-    }
-
-    int CountPixels(Area area, const PixelTest& test) const {
-        return CountWindowPixels(x, window, area, test);
-    }
-
-    // Moves the pointer to the middle of `area` and waits until `least` pixels of `look` pass.
-    bool WaitForPixels(Area look, const PixelTest& test, int least, int seconds) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end && game->Running()) {
-            if (CountPixels(look, test) >= least) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    // The area's pixels as the window shows them (empty when they cannot be read).
-    std::vector<unsigned long> Pixels(Area area) const {
-        std::vector<unsigned long> out;
-        CountPixels(area, [&](int r, int g, int b) {
-            out.push_back(static_cast<unsigned long>(r << 16 | g << 8 | b));
-            return true;
-        });
-        return out;
-    }
+    ::testing::AssertionResult Start() { return LaunchGame({}, std::nullopt); }
 
     // Escape skips the logo and the intro; the menu's background then shows. The first visit of
     // a user folder shows the menu's help over it, which Escape (after its short guard time)
     // closes.
-    ::testing::AssertionResult SkipVideosToMenu(bool firstVisit) {
-        if (Xdotool(server.Name(), "windowfocus " + Id()) != 0)
-            return ::testing::AssertionFailure() << "no focus";
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Xdotool(server.Name(), "key Escape");
-        if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
-            return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Xdotool(server.Name(), "key Escape");
-        if (!WaitForPixels(BackgroundArea, IsRestBackground, 1000, 15))
-            return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
-        if (firstVisit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            Xdotool(server.Name(), "key Escape");
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        }
+    ::testing::AssertionResult ToMenu(bool firstVisit) {
+        if (auto menu = SkipVideosToMenu(); !menu) return menu;
+        if (firstVisit) CloseMenuHelp();
         return ::testing::AssertionSuccess();
     }
 
+    int MoveTo(Area area) { return NudgeTo(area.x + area.width / 2, area.y + area.height / 2); }
     int Click(Area area) {
         if (MoveTo(area) != 0) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -154,32 +85,12 @@ struct MenuRun {
 
     // Clicks the exit button and waits for the end: a complete start-up log and status 0.
     void ExitThroughTheMenu() {
-        ASSERT_EQ(MoveTo(ExitButton), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        ASSERT_EQ(Xdotool(server.Name(), "click 1"), 0);
-        const std::optional<int> status = game->Wait(30);
-        ASSERT_TRUE(status.has_value()) << "the exit button did not end the game\n"
-                                        << Diagnostics();
-        ASSERT_TRUE(WIFEXITED(*status)) << Diagnostics();
-        EXPECT_EQ(WEXITSTATUS(*status), 0) << Diagnostics();
+        ASSERT_EQ(Click(ExitButton), 0);
+        ExpectCleanExit("the exit button");
+        if (::testing::Test::HasFatalFailure()) return;
         const std::string log = ReadFile(folders.StartupLog());
         EXPECT_NE(log.find("Enter through main menu..."), std::string::npos) << log;
         EXPECT_NE(log.find("Game Successfully shut down!"), std::string::npos) << log;
-    }
-
-    int MoveTo(Area area) {
-        int wx = 0, wy = 0;
-        ToWindow(area.x + area.width / 2, area.y + area.height / 2, wx, wy);
-        // A move to where the pointer already is makes no motion event: step aside first.
-        Xdotool(server.Name(), "mousemove --window " + Id() + " " + std::to_string(wx + 2) + " " +
-                                   std::to_string(wy));
-        return Xdotool(server.Name(), "mousemove --window " + Id() + " " + std::to_string(wx) +
-                                          " " + std::to_string(wy));
-    }
-
-    std::string Diagnostics() const {
-        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
-               (game ? game->Stderr() : std::string());
     }
 };
 
@@ -191,7 +102,7 @@ TEST(ProgramFrontend, TheMenuAnswersHoverItsEditorChoiceShowsTheLoadingScreenAnd
     MenuRun run{server, folders};
     ASSERT_FALSE(run.server.Name().empty()) << "no X server large enough for the game";
     ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.SkipVideosToMenu(true));
+    ASSERT_TRUE(run.ToMenu(true));
 
     // Hovering the options button lights the background and starts its glow.
     ASSERT_EQ(run.MoveTo(OptionsButton), 0);
@@ -234,7 +145,7 @@ TEST(ProgramFrontend, AGameSpeedChosenOnTheOptionsScreenIsKeptAcrossARestartAndC
     {
         MenuRun run{server, folders};
         ASSERT_TRUE(run.Start());
-        ASSERT_TRUE(run.SkipVideosToMenu(true));
+        ASSERT_TRUE(run.ToMenu(true));
         ASSERT_EQ(run.Click(OptionsButton), 0);
         ASSERT_TRUE(run.WaitForPixels(OptionsBackdrop, IsOptionsBackdrop, 1000, 10))
             << run.Diagnostics();
@@ -273,7 +184,7 @@ TEST(ProgramFrontend, AGameSpeedChosenOnTheOptionsScreenIsKeptAcrossARestartAndC
     std::filesystem::remove(folders.StartupLog());
     MenuRun again{server, folders};
     ASSERT_TRUE(again.Start());
-    ASSERT_TRUE(again.SkipVideosToMenu(false));
+    ASSERT_TRUE(again.ToMenu(false));
     EXPECT_EQ(StoredGameSpeed(folders), 4);
     ASSERT_EQ(again.Click(OptionsButton), 0);
     ASSERT_TRUE(again.WaitForPixels(OptionsBackdrop, IsOptionsBackdrop, 1000, 10))

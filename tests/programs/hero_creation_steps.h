@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "tests/programs/program_harness.h"
+#include "tests/programs/program_run.h"
 
 namespace tess_test {
 
 // The menu's backdrop and its skirmish button.
-inline constexpr Area MenuBackground{200, 440, 100, 20};
+inline constexpr Area MenuBackground = MenuBackdropArea;
 inline constexpr Area SkirmishButton{10, 240, 156, 60};
 // The creation pages' picture (240 x 300 at (80, 110)).
 inline constexpr Area PagePicture{80, 110, 240, 300};
@@ -25,104 +25,26 @@ inline constexpr int NextX = 278, NextY = 450;
 inline constexpr int NameX = 520, NameY = 147;
 
 inline bool IsMenuBackground(int r, int g, int b) {
-    return std::abs(r - 0x14) <= 12 && std::abs(g - 0x50) <= 12 && std::abs(b - 0x5A) <= 12;
+    return IsMenuBackdrop(r, g, b);
 }
 inline bool IsWhite(int r, int g, int b) {
     return r > 240 && g > 240 && b > 240;
 }
 
-struct GameRun {
-    XServer& server;
-    GameFolders& folders;
-    std::unique_ptr<Child> game;
-    ::Display* x = nullptr;
-    Window window = 0;
-
-    GameRun(XServer& s, GameFolders& f) : server(s), folders(f) {}
-    GameRun(const GameRun&) = delete;
-    GameRun& operator=(const GameRun&) = delete;
-    ~GameRun() {
-        if (x) XCloseDisplay(x);
-    }
-    fs::path UserFolder() const { return folders.Home() / "Documents" / "Vornhalt Tessarund II"; }
-    std::string Id() const { return std::to_string(window); }
-    std::string Diagnostics() const {
-        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
-               (game ? game->Stderr() : std::string());
-    }
+struct GameRun : ProgramRun {
+    GameRun(XServer& s, GameFolders& f) : ProgramRun(s, f) {}
 
     // Starts the game and goes through the videos to the menu (closing its help on the first
     // visit of the user folder).
     ::testing::AssertionResult StartToMenu(bool firstVisit) {
-        auto env = GameEnvironment(folders);
-        env["DISPLAY"] = server.Name();
-        env["SDL_VIDEODRIVER"] = std::string("x11");
-        env["ALSOFT_DRIVERS"] = std::string("null");
-        env["TESSARUND_SAMPLE_MAP"] = std::nullopt;
-        game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()}, folders.Install(),
-                                       env, true);
-        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
-        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
-            return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();
-        if (!x) x = XOpenDisplay(server.Name().c_str());
-        if (!x) return ::testing::AssertionFailure() << "no X connection";
-        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        window = 0;
-        for (int i = 0; i < 200 && !window; ++i) {
-            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!window) return ::testing::AssertionFailure() << "no window";
-        Xdotool(server.Name(), "windowfocus " + Id());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Key("Escape");
-        if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
-            return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Key("Escape");
-        if (!WaitFor([&] { return Count(MenuBackground, IsMenuBackground) >= 1000; }, 15))
-            return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
-        if (firstVisit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            Key("Escape");
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        }
+        if (auto launched = LaunchGame({}, std::nullopt); !launched) return launched;
+        if (auto menu = SkipVideosToMenu(); !menu) return menu;
+        if (firstVisit) CloseMenuHelp();
         return ::testing::AssertionSuccess();
     }
 
-    void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
-    // A screen's first visit shows its help over it; Escape closes it after its guard time (and
-    // does nothing on the hero screens without it).
-    void CloseFirstVisitHelp() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        Key("Escape");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    int Count(Area area, const PixelTest& test) { return CountWindowPixels(x, window, area, test); }
-    uint64_t Hash(Area area) {
-        uint64_t h = 1469598103934665603ull;
-        CountWindowPixels(x, window, area, [&](int r, int g, int b) {
-            h = (h ^ uint64_t(r << 16 | g << 8 | b)) * 1099511628211ull;
-            return false;
-        });
-        return h;
-    }
-    bool WaitFor(const std::function<bool()>& done, int seconds) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end && game->Running()) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
     // Parks the pointer away from the pictures, so that the cursor is not counted.
-    void Park() {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, 770, 20, wx, wy);
-        XWarpPointer(x, 0, window, 0, 0, 0, 0, wx, wy);
-        XFlush(x);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    void Park() { ProgramRun::Park(770, 20); }
     // Waits until the area shows a framed picture that stays the same and differs from
     // `before`; its hash, or `before` when none came.
     uint64_t WaitForPicture(Area area, uint64_t before, int seconds) {
@@ -138,16 +60,7 @@ struct GameRun {
             seconds);
         return ok ? last : before;
     }
-    int Click(int gx, int gy, int button = 1) {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, gx, gy, wx, wy);
-        // The pointer comes from elsewhere, as a person's hand does, so the screen sees it enter.
-        return Xdotool(server.Name(), "mousemove --window " + Id() + " " + std::to_string(wx / 2) +
-                                          " " + std::to_string(wy / 2) + " sleep 0.2 " +
-                                          "mousemove --window " + Id() + " " + std::to_string(wx) +
-                                          " " + std::to_string(wy) + " sleep 0.2 click " +
-                                          std::to_string(button));
-    }
+    int Click(int gx, int gy, int button = 1) { return EnterAndClick(gx, gy, button); }
     // Clicks until the area's picture changes from `before` (a click while a page is still
     // being built may go unseen, and a person clicks again); the new hash.
     uint64_t ClickForChange(int gx, int gy, Area area, uint64_t before) {
@@ -158,18 +71,12 @@ struct GameRun {
         }
         return now;
     }
+    // Clicks into the name entry and types.
     int Type(const std::string& text) {
         if (Click(NameX, NameY) != 0) return 1;
-        if (Xdotool(server.Name(), "windowfocus --sync " + Id()) != 0) return 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return Xdotool(server.Name(), "type --delay 80 '" + text + "'");
+        return ProgramRun::Type(text, 500);
     }
-    void Close() {
-        SendCloseRequest(x, window);
-        const std::optional<int> status = game->Wait(30);
-        ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Diagnostics();
-    }
+    void Close() { CloseAndExpectCleanExit(); }
 };
 
 // From the menu (no hero stored yet): the skirmish opens the race page; the second race is
@@ -201,7 +108,7 @@ inline ::testing::AssertionResult CreateHeroFromSkirmish(GameRun& run, const std
 }
 
 inline bool XdotoolReady() {
-    return std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null 2>&1") == 0;
+    return HasDisplayAndXdotool();
 }
 
 }  // namespace tess_test

@@ -1,33 +1,18 @@
-// A small program for the whole-program test of the hero and army screen: the game's own
-// start-up on a real X display, then the screen opened over the front end in place of the main
-// menu (the hero roster that leads to a battle is not part of the program yet) on a stored hero
-// with retinue units, a hall of the fallen and candidates from a battle. "--army" opens the army
-// page with 30 points, otherwise the retinue page opens. A close request ends it through the
-// game's own shutdown.
-//
-// Run it in an install folder without the start-up videos, so that the first screen comes at
-// once.
+// A small program for the whole-program test of the hero and army screen (see check_program.h):
+// the screen opened over the front end in place of the main menu (the hero roster that leads to a
+// battle is not part of the program yet) on a stored hero with retinue units, a hall of the
+// fallen and candidates from a battle. "--army" opens the army page with 30 points, otherwise the
+// retinue page opens.
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "frame/frame_state.h"
-#include "frame/program/entry.h"
-#include "frame/program/entry_state.h"
-#include "frame/program/main_loop.h"
-#include "frame/settings/ini_file.h"
-#include "frontend/menu/main_menu.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/hero_screen/hero_screen.h"
 #include "heroes/retinue/retinue_collect.h"
-#include "interface/help/screen_help.h"
-#include "interface/interface_system.h"
 #include "platform/bytes/bytes.h"
-#include "platform/clock/clock.h"
-#include "platform/display/display_device.h"
-#include "platform/session/session.h"
-#include "platform/window/window.h"
 #include "scenario/game_data.h"
+#include "tests/programs/check_program.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -77,60 +62,25 @@ void PrepareHero() {
     GetCollectedUnits()[0] = Record("Recruit", 1);
 }
 
-int Run(ProgramInstance& instance, bool army) {
-    ProgramState& state = GetProgramState();
-    state.instance = &instance;
-    state.commandLine.clear();
-    state.showCommand = tess::window::SW_SHOWNORMAL;
-    if (StartupStage1() != 0 || StartupStage2() != 0) {
-        ReleaseAfterFailedStartup();
-        std::fprintf(stderr, "hero_screen_check: the start-up failed (see Startup.log)\n");
-        return StartupFailedExitCode;
-    }
-    CloseScreenHelp();
-    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(MainMenuWindowId);
-    // The army types behind the offers and prices, as the set-up's battle start has them.
-    if (LoadGameData() != 1) std::fprintf(stderr, "hero_screen_check: no game data\n");
-    PrepareHero();
-    if (!OpenHeroScreen(army ? 1 : 0, army ? 30 : 0)) {
-        std::fprintf(stderr, "hero_screen_check: the screen did not open\n");
-        return 2;
-    }
-    // The screen's first help stays closed, so that the test's clicks reach it.
-    CloseScreenHelp();
-    std::fprintf(stderr, "hero screen open\n");
-    const int exitCode = RunMessageLoop();
-    return ShutdownGame() == 0 ? exitCode : 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool army = argc > 1 && std::strcmp(argv[1], "--army") == 0;
-    if (!tess::window::RealDisplayAvailable()) {
-        std::fprintf(stderr, "hero_screen_check: no display\n");
-        return 2;
-    }
-    tess::clock::Clock& clock = tess::clock::CurrentClock();
-    tess::clock::ThreadTimerService timers;
-    std::unique_ptr<tess::window::WindowSystem> windows =
-        tess::window::CreateSdlWindowSystem(clock);
-    std::unique_ptr<tess::display::DisplayDevice> screen;
-    if (windows) screen = tess::display::CreateSdlDisplayDevice(*windows);
-    if (!windows || !screen) {
-        std::fprintf(stderr, "hero_screen_check: the window system did not start\n");
-        return 2;
-    }
     // The screen prepares an offline session only: the transport opens no socket.
     platform::session::UdpTransportFactory udp;
-
-    CreateStartupLog();
-    ProgramInstance instance;
-    instance.windows = windows.get();
-    instance.displayDevice = screen.get();
-    instance.timers = &timers;
-    instance.transports = &udp;
-    const int exitCode = Run(instance, army);
-    GetFrameState().gameIni.reset();
-    return exitCode;
+    return tess_check::RunCheckProgram(
+        {.name = "hero_screen_check", .transports = &udp, .open = [&] {
+             // The army types behind the offers and prices, as the set-up's battle start has
+             // them.
+             if (LoadGameData() != 1) std::fprintf(stderr, "hero_screen_check: no game data\n");
+             PrepareHero();
+             if (!OpenHeroScreen(army ? 1 : 0, army ? 30 : 0)) {
+                 std::fprintf(stderr, "hero_screen_check: the screen did not open\n");
+                 return false;
+             }
+             // The screen's first help stays closed, so that the test's clicks reach it.
+             CloseScreenHelp();
+             std::fprintf(stderr, "hero screen open\n");
+             return true;
+         }});
 }

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "heroes/sheet/hero_editor.h"
-#include "tests/programs/program_harness.h"
+#include "tests/programs/program_run.h"
 
 namespace {
 
@@ -24,74 +24,30 @@ constexpr int NameX = 520, NameY = 147;
 // which opens at (131, 133)).
 constexpr int RaiseX = 473, RaiseY = 165;
 
-std::string ProgramUnderTest() {
-    const char* dir = std::getenv("TESS_TEST_BIN_DIR");
-    return std::string(dir ? dir : ".") + "/hero_creation_check";
-}
-
-struct CreationRun {
-    XServer server;
-    GameFolders folders;
-    std::unique_ptr<Child> program;
-    ::Display* x = nullptr;
-    Window window = 0;
-
-    ~CreationRun() {
-        if (x) XCloseDisplay(x);
-    }
-    fs::path UserFolder() const { return folders.Home() / "Documents" / "Vornhalt Tessarund II"; }
+struct CreationRun : private RunPlace, ProgramRun {
+    CreationRun() : ProgramRun(ownServer, ownFolders) {}
 
     bool Start(bool setup) {
-        if (server.Name().empty()) return false;
-        fs::remove_all(folders.Install() / "Video");
-        auto env = GameEnvironment(folders);
-        env["DISPLAY"] = server.Name();
-        env["SDL_VIDEODRIVER"] = std::string("x11");
-        std::vector<std::string> argv{ProgramUnderTest()};
-        if (setup) argv.emplace_back("--setup");
-        program = std::make_unique<Child>(argv, folders.Install(), env, true);
-        if (!program->Started()) return false;
-        if (!WaitForLogLine(folders, *program, "Enter through main menu...", 30)) return false;
-        x = XOpenDisplay(server.Name().c_str());
-        if (!x) return false;
-        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        const auto end = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < end && program->Running()) {
-            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-            XWindowAttributes a{};
-            if (window && XGetWindowAttributes(x, window, &a) && a.map_state == IsViewable)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return StartCheck("hero_creation_check",
+                          setup ? std::vector<std::string>{"--setup"} : std::vector<std::string>{});
     }
 
     // A sum over the page picture's pixels: it changes with the picture shown. The pointer is
     // parked away from the picture first, so that the cursor is not counted.
-    long PictureSum() const {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, 760, 300, wx, wy);
-        XWarpPointer(x, 0, window, 0, 0, 0, 0, wx, wy);
-        XFlush(x);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        long sum = 0;
-        CountWindowPixels(x, window, PictureArea, [&](int r, int g, int b) {
-            sum += r * 3 + g * 5 + b * 7;
-            return false;
-        });
-        return sum;
+    long PictureSum() {
+        Park(760, 300);
+        return Sum(PictureArea);
     }
     // Whether a page picture is drawn: its white frame and name, which the backdrop lacks.
     bool PictureShown() const {
-        return CountWindowPixels(x, window, PictureArea, [](int r, int g, int b) {
-                   return r > 240 && g > 240 && b > 240;
-               }) > 100;
+        return Count(PictureArea,
+                     [](int r, int g, int b) { return r > 240 && g > 240 && b > 240; }) > 100;
     }
     // Waits until a picture other than `before` is drawn and stays so; its sum.
     long WaitForPictureChange(long before, int seconds) {
         const auto end = Clock::now() + std::chrono::seconds(seconds);
         long last = -1;
-        while (Clock::now() < end && program->Running()) {
+        while (Clock::now() < end && game->Running()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             const long now = PictureSum();
             if (now != before && now == last && PictureShown()) return now;
@@ -99,16 +55,7 @@ struct CreationRun {
         }
         return PictureSum();
     }
-    int Click(int gx, int gy) {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, gx, gy, wx, wy);
-        // The pointer comes from elsewhere, as a person's hand does, so the page sees it enter.
-        const std::string id = std::to_string(window);
-        return Xdotool(server.Name(), "mousemove --window " + id + " " + std::to_string(wx / 2) +
-                                          " " + std::to_string(wy / 2) + " sleep 0.2 " +
-                                          "mousemove --window " + id + " " + std::to_string(wx) +
-                                          " " + std::to_string(wy) + " sleep 0.2 click 1");
-    }
+    int Click(int gx, int gy) { return EnterAndClick(gx, gy); }
     // Clicks and gives the next page time to come; the picture's sum then.
     long ClickAndSettle(int gx, int gy) {
         if (Click(gx, gy) != 0) return -1;
@@ -118,29 +65,12 @@ struct CreationRun {
     // Clicks into the name entry and types.
     int Type(const std::string& text) {
         if (Click(NameX, NameY) != 0) return 1;
-        const std::string id = std::to_string(window);
-        if (Xdotool(server.Name(), "windowfocus --sync " + id) != 0) return 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return Xdotool(server.Name(), "type --delay 80 '" + text + "'");
-    }
-    std::string Diagnostics() const {
-        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
-               (program ? program->Stderr() : std::string());
-    }
-    void Close() {
-        SendCloseRequest(x, window);
-        const std::optional<int> status = program->Wait(30);
-        ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Diagnostics();
+        return ProgramRun::Type(text, 500);
     }
 };
 
-bool Ready() {
-    return std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
-
 TEST(ProgramHeroCreation, ACreationInsideAGameSetUpWalksThePagesAndWritesNothing) {
-    if (!Ready()) GTEST_SKIP() << "no X display or no xdotool";
+    if (!HasDisplayAndXdotool()) GTEST_SKIP() << "no X display or no xdotool";
     CreationRun run;
     ASSERT_TRUE(run.Start(true)) << run.Diagnostics();
     const fs::path archive = run.UserFolder() / "HeroData.rsq";
@@ -160,13 +90,13 @@ TEST(ProgramHeroCreation, ACreationInsideAGameSetUpWalksThePagesAndWritesNothing
     ASSERT_EQ(run.Click(RaiseX, RaiseY), 0) << run.Diagnostics();  // one level of the first skill
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(run.Click(AcceptX, AcceptY), 0)
-        << "running " << run.program->Running() << run.Diagnostics();  // the sheet
+        << "running " << run.game->Running() << run.Diagnostics();  // the sheet
     const auto end = Clock::now() + std::chrono::seconds(10);
-    while (run.program->Running() && Clock::now() < end &&
-           run.program->Stderr().find("sheet accepted") == std::string::npos)
+    while (run.game->Running() && Clock::now() < end &&
+           run.game->Stderr().find("sheet accepted") == std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    run.Close();
-    const std::string report = run.program->Stderr();
+    run.CloseAndExpectCleanExit();
+    const std::string report = run.game->Stderr();
     const size_t at = report.find("sheet accepted");
     ASSERT_NE(at, std::string::npos) << run.Diagnostics();
     int level = 0, skill = 0, points = 0;

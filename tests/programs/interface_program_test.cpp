@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "tests/programs/program_harness.h"
+#include "tests/programs/program_run.h"
 
 namespace {
 
@@ -38,73 +38,19 @@ bool IsCursorColour(int r, int g, int b) {
     return r > 200 && g > 180 && b < 150;
 }
 
-std::string ProgramUnderTest() {
-    const char* dir = std::getenv("TESS_TEST_BIN_DIR");
-    return std::string(dir ? dir : ".") + "/interface_screen_check";
-}
-
 // The program under X, its standard output in a file, its window found.
-struct ScreenCheck {
-    XServer server;
-    GameFolders folders;
-    fs::path output;
-    std::unique_ptr<Child> program;
-    ::Display* x = nullptr;
-    Window window = 0;
-
-    ~ScreenCheck() {
-        if (x) XCloseDisplay(x);
-    }
+struct ScreenCheck : private RunPlace, ProgramRun {
+    ScreenCheck() : ProgramRun(ownServer, ownFolders) {}
 
     // Starts the program (with the test page unless `blank`) and waits for its window.
     bool Start(bool blank) {
-        if (server.Name().empty()) return false;
-        // Without the start-up videos the first screen comes at once.
-        fs::remove_all(folders.Install() / "Video");
-        auto env = GameEnvironment(folders);
-        env["DISPLAY"] = server.Name();
-        env["SDL_VIDEODRIVER"] = std::string("x11");
-        std::vector<std::string> argv{ProgramUnderTest()};
-        if (blank) argv.emplace_back("--blank");
-        // The child inherits this process's standard output: point it at a file while forking.
-        output = folders.Home().parent_path() / "stdout.txt";
-        std::fflush(stdout);
-        const int saved = ::dup(1);
-        const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (saved < 0 || file < 0) {
-            if (saved >= 0) ::close(saved);
-            if (file >= 0) ::close(file);
-            return false;
-        }
-        ::dup2(file, 1);
-        program = std::make_unique<Child>(argv, folders.Install(), env, true);
-        ::dup2(saved, 1);
-        ::close(saved);
-        ::close(file);
-        if (!program->Started()) return false;
-        // The display may replace its first window while it starts: look once it has started.
-        if (!WaitForLogLine(folders, *program, "Enter through main menu...", 30)) return false;
-        x = XOpenDisplay(server.Name().c_str());
-        if (!x) return false;
-        // A window that goes away between two requests must not end the test.
-        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        const auto end = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < end && program->Running()) {
-            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-            XWindowAttributes a{};
-            if (window && XGetWindowAttributes(x, window, &a) && a.map_state == IsViewable)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return StartCheck("interface_screen_check",
+                          blank ? std::vector<std::string>{"--blank"} : std::vector<std::string>{},
+                          true);
     }
 
     void ToWindow(int gx, int gy, int& wx, int& wy) const {
         GameToWindow(x, window, gx, gy, wx, wy);
-    }
-
-    int CountPixels(Area area, const PixelTest& test) const {
-        return CountWindowPixels(x, window, area, test);
     }
 
     void MovePointer(int gx, int gy) const {
@@ -124,8 +70,8 @@ struct ScreenCheck {
         do {
             MovePointer(px, py);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            count = CountPixels(area, test);
-        } while (count < least && Clock::now() < end && program->Running());
+            count = Count(area, test);
+        } while (count < least && Clock::now() < end && game->Running());
         return count;
     }
 
@@ -148,36 +94,18 @@ struct ScreenCheck {
 
     bool WaitForLine(const std::string& line, int seconds) {
         const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Lines(line) == 0 && Clock::now() < end && program->Running())
+        while (Lines(line) == 0 && Clock::now() < end && game->Running())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return Lines(line) > 0;
     }
 
     bool WaitForClickLines(int wanted, int seconds) {
         const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (ClickLines() < wanted && Clock::now() < end && program->Running())
+        while (ClickLines() < wanted && Clock::now() < end && game->Running())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return ClickLines() == wanted;
     }
-
-    // Sends the close request; the program's wait status, or nothing when it did not end.
-    std::optional<int> Close() {
-        SendCloseRequest(x, window);
-        return program->Wait(30);
-    }
-
-    std::string Diagnostics() const {
-        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
-               (program ? program->Stderr() : std::string());
-    }
 };
-
-void ExpectCleanExit(ScreenCheck& run) {
-    const std::optional<int> status = run.Close();
-    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
-    ASSERT_TRUE(WIFEXITED(*status)) << run.Diagnostics();
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << run.Diagnostics();
-}
 
 TEST(ProgramInterface, WithoutTheTestPageNoTitleIsDrawn) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
@@ -185,8 +113,8 @@ TEST(ProgramInterface, WithoutTheTestPageNoTitleIsDrawn) {
     ASSERT_TRUE(run.Start(true)) << run.Diagnostics();
     // The cursor shows that frames reach the window; the title's place stays without its colour.
     EXPECT_GT(run.WaitForCursor(100, 450, 30), 20) << run.Diagnostics();
-    EXPECT_EQ(run.CountPixels(TitleArea, IsTitleColour), 0);
-    ExpectCleanExit(run);
+    EXPECT_EQ(run.Count(TitleArea, IsTitleColour), 0);
+    run.CloseAndExpectCleanExit();
 }
 
 TEST(ProgramInterface, TheTestPageShowsItsTitleAndAnswersAClickAndItsHotKey) {
@@ -217,7 +145,7 @@ TEST(ProgramInterface, TheTestPageShowsItsTitleAndAnswersAClickAndItsHotKey) {
     ASSERT_EQ(Xdotool(run.server.Name(), "key p"), 0);
     EXPECT_TRUE(run.WaitForClickLines(2, 10)) << ReadFile(run.output) << run.Diagnostics();
 
-    ExpectCleanExit(run);
+    run.CloseAndExpectCleanExit();
     EXPECT_EQ(run.ClickLines(), 2) << ReadFile(run.output);
 }
 
@@ -229,7 +157,7 @@ TEST(ProgramInterface, TheHelpButtonOpensTheScreenHelpWhichIgnoresAnEarlyEscape)
     const std::string id = std::to_string(run.window);
     EXPECT_GE(run.WaitForPixels(TitleArea, IsTitleColour, 60, 100, 450, 30), 60)
         << run.Diagnostics();
-    EXPECT_EQ(run.CountPixels(HelpArrowArea, IsHelpGreen), 0);
+    EXPECT_EQ(run.Count(HelpArrowArea, IsHelpGreen), 0);
 
     // A real click on the help button, and Escape at once: too early to close the help.
     int bx = 0, by = 0;
@@ -251,7 +179,7 @@ TEST(ProgramInterface, TheHelpButtonOpensTheScreenHelpWhichIgnoresAnEarlyEscape)
     // Escape now closes it.
     ASSERT_EQ(Xdotool(run.server.Name(), "key Escape"), 0);
     EXPECT_TRUE(run.WaitForLine("help closed", 10)) << ReadFile(run.output) << run.Diagnostics();
-    ExpectCleanExit(run);
+    run.CloseAndExpectCleanExit();
 }
 
 TEST(ProgramInterface, AFadingPageLeavesTheScreensCornerUntouched) {
@@ -274,13 +202,13 @@ TEST(ProgramInterface, AFadingPageLeavesTheScreensCornerUntouched) {
     for (int x = 40; x <= 390; x += 14) {
         run.MovePointer(x, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        const int count = run.CountPixels({x - 13, 5, 11, 18}, IsTitleColour);
+        const int count = run.Count({x - 13, 5, 11, 18}, IsTitleColour);
         if (count >= 0) ++looks;
         cornerTitle += std::max(count, 0);
     }
     EXPECT_GT(looks, 5);
     EXPECT_EQ(cornerTitle, 0);
-    ExpectCleanExit(run);
+    run.CloseAndExpectCleanExit();
 }
 
 }  // namespace

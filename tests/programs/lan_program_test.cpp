@@ -24,8 +24,8 @@
 #include "heroes/heroes_state.h"
 #include "heroes/records/hero_record.h"
 #include "platform/session/session.h"
-#include "tests/programs/program_harness.h"
 #include "tests/programs/program_network.h"
+#include "tests/programs/program_run.h"
 
 namespace {
 
@@ -33,9 +33,8 @@ using namespace tess_test;
 
 [[maybe_unused]] const bool privateNetwork = UsePrivateNetwork(false);
 
-// The menu's backdrop and its multiplayer choice; the roster's portrait; the glowing button at the
+// The menu's multiplayer choice; the roster's portrait; the glowing button at the
 // bottom right (the roster's Start, the connection screen's Continue, the set-up's Start).
-constexpr Area MenuBackground{200, 440, 100, 20};
 constexpr int MultiplayerX = 88, MultiplayerY = 360;
 constexpr Area RosterPortrait{280, 125, 240, 300};
 constexpr int CornerX = 674, CornerY = 560;
@@ -74,9 +73,6 @@ constexpr Area ReadyMark(int slot) {
 // The loading screen's background, below its players panel and beside its texts.
 constexpr Area LoadingBackground{20, 480, 200, 40};
 
-bool IsMenuBackground(int r, int g, int b) {
-    return std::abs(r - 0x14) <= 12 && std::abs(g - 0x50) <= 12 && std::abs(b - 0x5A) <= 12;
-}
 bool IsLoadingBackground(int r, int g, int b) {
     return std::abs(r - 0x3C) <= 12 && std::abs(g - 0x28) <= 12 && std::abs(b - 0x14) <= 12;
 }
@@ -90,42 +86,6 @@ bool IsPreviewGreen(int r, int g, int b) {
 bool IsGold(int r, int g, int b) {
     return r > 170 && g > 115 && g < 175 && b < 95;
 }
-
-// A private Xvfb of 1024 x 768 in true colour for one program.
-class OwnXServer {
-public:
-    OwnXServer() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            if (null >= 0) ::dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                     "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~OwnXServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 // Stores a new hero in the user folder's archive through the game's own archive code and makes it
 // the preselected one.
@@ -205,25 +165,18 @@ std::vector<std::string> StartLines(const std::string& log) {
     return lines;
 }
 
-// One player's copy of the game: its X server, folders, program and window.
-struct Machine {
+// One player's copy of the game: its own X server, folders, program and window.
+struct Machine : private RunPlace, ProgramRun {
     std::string hero;
-    OwnXServer server;
-    GameFolders folders;
-    std::unique_ptr<Child> game;
-    ::Display* x = nullptr;
-    Window window = 0;
 
-    explicit Machine(std::string heroName) : hero(std::move(heroName)) {}
-    ~Machine() {
-        if (x) XCloseDisplay(x);
-    }
-    fs::path UserFolder() const { return folders.Home() / "Documents" / "Vornhalt Tessarund II"; }
-    std::string Id() const { return std::to_string(window); }
+    explicit Machine(std::string heroName)
+        : RunPlace(XServer::Private{true}),
+          ProgramRun(ownServer, ownFolders),
+          hero(std::move(heroName)) {}
     std::string MultiplayerLog() const {
         return ReadFile(UserFolder() / "Tessarund_Multiplayer_000.log");
     }
-    std::string Diagnostics() const {
+    std::string Diagnostics() const override {
         return hero + ":\n" + ReadFile(folders.StartupLog()) + "\n--- multiplayer log:\n" +
                MultiplayerLog() + "\n--- stderr:\n" + (game ? game->Stderr() : std::string());
     }
@@ -234,82 +187,17 @@ struct Machine {
         if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
         if (!StoreHero(folders, UserFolder(), hero))
             return ::testing::AssertionFailure() << "hero not stored";
-        auto env = GameEnvironment(folders);
-        env["DISPLAY"] = server.Name();
-        env["SDL_VIDEODRIVER"] = std::string("x11");
-        env["ALSOFT_DRIVERS"] = std::string("null");
-        env["TESSARUND_SAMPLE_MAP"] = std::nullopt;
-        game = std::make_unique<Child>(std::vector<std::string>{ProgramPath(), "LOG"},
-                                       folders.Install(), env, true);
-        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
-        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
-            return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();
-        x = XOpenDisplay(server.Name().c_str());
-        if (!x) return ::testing::AssertionFailure() << "no X connection";
-        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        for (int i = 0; i < 200 && !window; ++i) {
-            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!window) return ::testing::AssertionFailure() << "no window";
-        Xdotool(server.Name(), "windowfocus " + Id());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Key("Escape");
-        if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
-            return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Key("Escape");
-        if (!WaitFor([&] { return Count(MenuBackground, IsMenuBackground) >= 1000; }, 15))
-            return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
+        if (auto launched = LaunchGame({"LOG"}, std::nullopt); !launched) return launched;
+        if (auto menu = SkipVideosToMenu(); !menu) return menu;
         CloseFirstVisitHelp();
         return ::testing::AssertionSuccess();
     }
 
-    void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
-    // A screen's first visit shows its help over it; Escape closes it after its guard time.
-    void CloseFirstVisitHelp() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        Key("Escape");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    int Count(Area area, const PixelTest& test) { return CountWindowPixels(x, window, area, test); }
-    // Parks the pointer away from what is measured.
-    void Park() {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, 790, 590, wx, wy);
-        XWarpPointer(x, 0, window, 0, 0, 0, 0, wx, wy);
-        XFlush(x);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    uint64_t Hash(Area area) {
-        uint64_t h = 1469598103934665603ull;
-        CountWindowPixels(x, window, area, [&](int r, int g, int b) {
-            h = (h ^ uint64_t(r << 16 | g << 8 | b)) * 1099511628211ull;
-            return false;
-        });
-        return h;
-    }
     uint64_t ParkedHash(Area area) {
-        Park();
+        Park(790, 590);
         return Hash(area);
     }
-    bool WaitFor(const std::function<bool()>& done, int seconds) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end && game->Running()) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    int Click(int gx, int gy) {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, gx, gy, wx, wy);
-        // The pointer comes from elsewhere, as a person's hand does, so the screen sees it enter.
-        return Xdotool(server.Name(), "mousemove --window " + Id() + " " + std::to_string(wx / 2) +
-                                          " " + std::to_string(wy / 2) + " sleep 0.2 " +
-                                          "mousemove --window " + Id() + " " + std::to_string(wx) +
-                                          " " + std::to_string(wy) + " sleep 0.2 click 1");
-    }
+    int Click(int gx, int gy) { return EnterAndClick(gx, gy); }
     // Clicks until what `area` shows changes (a click while a screen is still being built may go
     // unseen, and a person clicks again); false when it never does.
     bool ClickForChange(int gx, int gy, Area area) {
@@ -322,10 +210,7 @@ struct Machine {
     }
     // Types into the entry at (gx, gy).
     bool Type(int gx, int gy, const std::string& text) {
-        if (Click(gx, gy) != 0) return false;
-        if (Xdotool(server.Name(), "windowfocus --sync " + Id()) != 0) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return Xdotool(server.Name(), "type --delay 80 '" + text + "'") == 0;
+        return Click(gx, gy) == 0 && ProgramRun::Type(text, 300) == 0;
     }
 
     // From the menu through the roster to the connection screen, TCP/IP chosen and confirmed:
@@ -354,17 +239,11 @@ struct Machine {
         return true;
     }
 
-    void Close() {
-        SendCloseRequest(x, window);
-        const std::optional<int> status = game->Wait(60);
-        ASSERT_TRUE(status.has_value()) << hero << " did not end after the close request";
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Diagnostics();
-    }
+    void Close() { CloseAndExpectCleanExit(60); }
 };
 
 bool Ready() {
-    return std::system("command -v xdotool >/dev/null 2>&1") == 0 &&
-           std::system("command -v Xvfb >/dev/null 2>&1") == 0;
+    return HasXdotool() && std::system("command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
 TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <set>
 
-#include "tests/programs/program_harness.h"
+#include "tests/programs/program_run.h"
 
 namespace {
 
@@ -23,75 +23,20 @@ bool IsGrass(int r, int g, int b) {
     return g > r + 16 && g > b + 16;
 }
 
-std::string ProgramUnderTest() {
-    const char* dir = std::getenv("TESS_TEST_BIN_DIR");
-    return std::string(dir ? dir : ".") + "/map_screen_check";
-}
-
-struct MapCheck {
-    XServer server;
-    GameFolders folders;
-    fs::path output;
-    std::unique_ptr<Child> program;
-    ::Display* x = nullptr;
-    Window window = 0;
-
-    ~MapCheck() {
+struct MapCheck : private RunPlace, ProgramRun {
+    MapCheck() : ProgramRun(ownServer, ownFolders) {}
+    ~MapCheck() override {
         if (x && window) SendCloseRequest(x, window);
-        if (x) XCloseDisplay(x);
     }
 
     bool Start() {
-        if (server.Name().empty()) return false;
-        fs::remove_all(folders.Install() / "Video");
-        auto env = GameEnvironment(folders);
-        env["DISPLAY"] = server.Name();
-        env["SDL_VIDEODRIVER"] = std::string("x11");
-        output = folders.Home().parent_path() / "stdout.txt";
-        std::fflush(stdout);
-        const int saved = ::dup(1);
-        const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (saved < 0 || file < 0) return false;
-        ::dup2(file, 1);
-        program = std::make_unique<Child>(std::vector<std::string>{ProgramUnderTest()},
-                                          folders.Install(), env, true);
-        ::dup2(saved, 1);
-        ::close(saved);
-        ::close(file);
-        if (!program->Started()) return false;
+        if (!LaunchCheck("map_screen_check", {}, true)) return false;
         const auto end = Clock::now() + std::chrono::seconds(40);
-        while (Clock::now() < end && program->Running() &&
+        while (Clock::now() < end && game->Running() &&
                ReadFile(output).find("map ready") == std::string::npos) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        x = XOpenDisplay(server.Name().c_str());
-        if (!x) return false;
-        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        while (Clock::now() < end && program->Running()) {
-            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-            XWindowAttributes a{};
-            if (window && XGetWindowAttributes(x, window, &a) && a.map_state == IsViewable)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    // A hash of an area's pixels.
-    uint64_t Hash(Area area) {
-        uint64_t h = 1469598103934665603ull;
-        CountWindowPixels(x, window, area, [&](int r, int g, int b) {
-            h = (h ^ uint64_t(r << 16 | g << 8 | b)) * 1099511628211ull;
-            return false;
-        });
-        return h;
-    }
-    int Count(Area area, const PixelTest& test) { return CountWindowPixels(x, window, area, test); }
-    void MoveMouse(int gx, int gy) {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, gx, gy, wx, wy);
-        Xdotool(server.Name(), "mousemove --window " + std::to_string(window) + " " +
-                                   std::to_string(wx) + " " + std::to_string(wy));
+        return FindShownWindow(end);
     }
 };
 
@@ -99,7 +44,7 @@ TEST(ProgramMap, TerrainAnimatedTileCountdownAndAGhostThatFollowsTheMouse) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
     MapCheck run;
     ASSERT_TRUE(run.Start()) << ReadFile(run.output) << ReadFile(run.folders.StartupLog());
-    run.MoveMouse(700, 420);
+    run.MoveTo(700, 420);
     // The grass is drawn.
     const int total = GrassArea.width * GrassArea.height;
     int grass = 0;
@@ -130,14 +75,14 @@ TEST(ProgramMap, TerrainAnimatedTileCountdownAndAGhostThatFollowsTheMouse) {
 
     // The ghost follows the mouse and leaves nothing behind when it moves on.
     const uint64_t bare = run.Hash(GhostArea);
-    run.MoveMouse(420, 330);
+    run.MoveTo(420, 330);
     bool shown = false;
     for (int i = 0; i < 40 && !shown; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         shown = run.Hash(GhostArea) != bare;
     }
     EXPECT_TRUE(shown) << "no ghost under the mouse";
-    run.MoveMouse(700, 420);
+    run.MoveTo(700, 420);
     bool gone = false;
     for (int i = 0; i < 40 && !gone; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

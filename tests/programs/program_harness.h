@@ -172,9 +172,12 @@ inline std::map<std::string, std::optional<std::string>> GameEnvironment(
 // the game refuses to start).
 class XServer {
 public:
-    struct Private {};
+    struct Private {
+        // Whether the server's own messages on standard error are dropped.
+        bool quiet = false;
+    };
     // Always a private Xvfb, whatever the test's own display.
-    explicit XServer(Private) { StartPrivate(); }
+    explicit XServer(Private how) { StartPrivate(how.quiet); }
     XServer() {
         const char* ambient = std::getenv("DISPLAY");
         if (!ambient) return;
@@ -187,7 +190,7 @@ public:
                 return;
             }
         }
-        StartPrivate();
+        StartPrivate(false);
     }
     ~XServer() {
         if (xvfb_ > 0) {
@@ -198,12 +201,16 @@ public:
     const std::string& Name() const { return name_; }
 
 private:
-    void StartPrivate() {
+    void StartPrivate(bool quiet) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         xvfb_ = ::fork();
         if (xvfb_ == 0) {
             ::close(fds[0]);
+            if (quiet) {
+                const int null = ::open("/dev/null", O_WRONLY);
+                if (null >= 0) ::dup2(null, 2);
+            }
             const std::string fd = std::to_string(fds[1]);
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
                      "-nolisten", "tcp", static_cast<char*>(nullptr));

@@ -7,18 +7,11 @@
 
 #include <cmath>
 
-#include "tests/programs/program_harness.h"
+#include "tests/programs/battle_run.h"
 
 namespace {
 
 using namespace tess_test;
-
-constexpr Area BackgroundArea{200, 440, 100, 20};
-constexpr Area SkirmishButton{10, 240, 156, 60};
-
-bool IsRestBackground(int r, int g, int b) {
-    return std::abs(r - 0x14) <= 12 && std::abs(g - 0x50) <= 12 && std::abs(b - 0x5A) <= 12;
-}
 
 // The battle view on the sample maps (64 x 64, side 0 at (16, 16)): the view's origin is (4, 7)
 // and cells are 32 x 24 pixels, so cell (x, y) is drawn centred at (32 (x - 4) + 16,
@@ -40,139 +33,6 @@ bool IsStoneGrey(int r, int g, int b) {
 // The golden title font of the boxes.
 bool IsGolden(int r, int g, int b) {
     return r > 190 && g > 140 && b < 120;
-}
-
-struct BattleRun {
-    XServer server;
-    GameFolders folders;
-    std::unique_ptr<Child> game;
-    ::Display* x = nullptr;
-    Window window = 0;
-
-    ~BattleRun() {
-        if (x) XCloseDisplay(x);
-    }
-
-    std::string Diagnostics() const {
-        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
-               (game ? game->Stderr() : std::string());
-    }
-    std::string Id() const { return std::to_string(window); }
-
-    int Click(Area area) { return ClickAt(area.x + area.width / 2, area.y + area.height / 2, 1); }
-    void MoveTo(int gx, int gy) {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, gx, gy, wx, wy);
-        Xdotool(server.Name(),
-                "mousemove --window " + Id() + " " + std::to_string(wx) + " " + std::to_string(wy));
-    }
-    int ClickAt(int gx, int gy, int button) {
-        MoveTo(gx + 2, gy);
-        MoveTo(gx, gy);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return Xdotool(server.Name(), "click " + std::to_string(button));
-    }
-    void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
-    int Count(Area area, const PixelTest& test) { return CountWindowPixels(x, window, area, test); }
-    uint64_t Hash(Area area) {
-        uint64_t h = 1469598103934665603ull;
-        CountWindowPixels(x, window, area, [&](int r, int g, int b) {
-            h = (h ^ uint64_t(r << 16 | g << 8 | b)) * 1099511628211ull;
-            return false;
-        });
-        return h;
-    }
-    bool WaitForChange(Area area, uint64_t before, int seconds) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end && game->Running()) {
-            if (Hash(area) != before) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    bool WaitForPixels(Area area, const PixelTest& test, int least, int seconds) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end && game->Running()) {
-            if (CountWindowPixels(x, window, area, test) >= least) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    bool WaitForNoPixels(Area area, const PixelTest& test, int most, int seconds) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end && game->Running()) {
-            if (const int n = CountWindowPixels(x, window, area, test); n >= 0 && n <= most)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    // Starts the game with the sample map and goes through the videos to the menu.
-    ::testing::AssertionResult StartToMenu(const std::string& map) {
-        if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
-        auto env = GameEnvironment(folders);
-        env["DISPLAY"] = server.Name();
-        env["SDL_VIDEODRIVER"] = std::string("x11");
-        env["ALSOFT_DRIVERS"] = std::string("null");
-        env["TESSARUND_SAMPLE_MAP"] = map;
-        game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()}, folders.Install(),
-                                       env, true);
-        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
-        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
-            return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();
-        x = XOpenDisplay(server.Name().c_str());
-        if (!x) return ::testing::AssertionFailure() << "no X connection";
-        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        for (int i = 0; i < 200 && !window; ++i) {
-            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!window) return ::testing::AssertionFailure() << "no window";
-        Xdotool(server.Name(), "windowfocus " + Id());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Xdotool(server.Name(), "key Escape");
-        if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
-            return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Xdotool(server.Name(), "key Escape");
-        if (!WaitForPixels(BackgroundArea, IsRestBackground, 1000, 15))
-            return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
-        // The first visit shows the menu's help, which Escape closes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        Xdotool(server.Name(), "key Escape");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return ::testing::AssertionSuccess();
-    }
-
-    // Clicks the skirmish choice until the log shows the battle starting: on a loaded machine
-    // the menu's first-visit help may come up after the Escape meant for it and take the click.
-    ::testing::AssertionResult ChooseSkirmish(const std::string& startedLine) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (Click(SkirmishButton) != 0) return ::testing::AssertionFailure() << "xdotool";
-            if (WaitForLogLine(folders, *game, startedLine, 15))
-                return ::testing::AssertionSuccess();
-            Key("Escape");
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        }
-        return ::testing::AssertionFailure() << "the skirmish choice started nothing\n"
-                                             << Diagnostics();
-    }
-
-    void CloseAndExpectCleanExit() {
-        SendCloseRequest(x, window);
-        const std::optional<int> status = game->Wait(30);
-        ASSERT_TRUE(status.has_value()) << "the close request did not end the game\n"
-                                        << Diagnostics();
-        ASSERT_TRUE(WIFEXITED(*status)) << Diagnostics();
-        EXPECT_EQ(WEXITSTATUS(*status), 0) << Diagnostics();
-    }
-};
-
-bool Usable() {
-    return std::getenv("DISPLAY") != nullptr &&
-           std::system("command -v xdotool >/dev/null 2>&1") == 0;
 }
 
 // Greenfield (64 x 64): side 0 starts at cell (16, 16); the 800 x 456 view is 25 x 19 cells, so
@@ -267,8 +127,8 @@ TEST(ProgramScenario, TheTrialShowsItsVictoryBoxItsEventMessagesAndItsOutcome) {
 
     // A troop of side 0 at (13, 21), sent to cell (10, 19) in the crossing (9-11, 18-20), brings
     // the area event's page.
-    ASSERT_EQ(run.ClickAt(304, 348, 1), 0);
-    ASSERT_EQ(run.ClickAt(208, 300, 3), 0);
+    ASSERT_EQ(run.Click(304, 348, 1), 0);
+    ASSERT_EQ(run.Click(208, 300, 3), 0);
     run.MoveTo(400, 440);
     EXPECT_TRUE(run.WaitForPixels(PageTextArea, IsPageText, 30, 30))
         << "no page from the crossing\n"

@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "tests/programs/program_harness.h"
 #include "tests/programs/program_network.h"
+#include "tests/programs/program_run.h"
 
 namespace {
 
@@ -44,88 +44,20 @@ constexpr Area Preview{29, 19, 128, 128};
 // The player menu opens at the pointer, its frame in the same gold as the page's frames.
 constexpr Area MenuArea{80, 210, 260, 180};
 
-std::string ProgramUnderTest() {
-    const char* dir = std::getenv("TESS_TEST_BIN_DIR");
-    return std::string(dir ? dir : ".") + "/setup_screen_check";
-}
-
 bool Gold(int r, int g, int b) {
     return r > 170 && g > 115 && g < 175 && b < 95;
 }
 
-struct SetupRun {
-    XServer server;
-    GameFolders folders;
-    std::unique_ptr<Child> program;
-    ::Display* x = nullptr;
-    Window window = 0;
+struct SetupRun : private RunPlace, ProgramRun {
+    SetupRun() : ProgramRun(ownServer, ownFolders) {}
 
-    ~SetupRun() {
-        if (x) XCloseDisplay(x);
-    }
-    fs::path UserFolder() const { return folders.Home() / "Documents" / "Vornhalt Tessarund II"; }
-
-    bool Start() {
-        if (server.Name().empty()) return false;
-        fs::remove_all(folders.Install() / "Video");
-        auto env = GameEnvironment(folders);
-        env["DISPLAY"] = server.Name();
-        env["SDL_VIDEODRIVER"] = std::string("x11");
-        program = std::make_unique<Child>(std::vector<std::string>{ProgramUnderTest()},
-                                          folders.Install(), env, true);
-        if (!program->Started()) return false;
-        if (!WaitForLogLine(folders, *program, "Enter through main menu...", 30)) return false;
-        x = XOpenDisplay(server.Name().c_str());
-        if (!x) return false;
-        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        const auto end = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < end && program->Running()) {
-            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-            XWindowAttributes a{};
-            if (window && XGetWindowAttributes(x, window, &a) && a.map_state == IsViewable)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    // Parks the pointer away from what is measured.
-    void ParkPointer() {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, 790, 590, wx, wy);
-        XWarpPointer(x, 0, window, 0, 0, 0, 0, wx, wy);
-        XFlush(x);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-    int Count(Area area, const PixelTest& test) { return CountWindowPixels(x, window, area, test); }
-    // A sum over an area's pixels: it changes with what is drawn there.
+    bool Start() { return StartCheck("setup_screen_check"); }
+    // A sum over an area's pixels, the pointer parked away from what is measured.
     long Signature(Area area) {
-        ParkPointer();
-        long sum = 0;
-        CountWindowPixels(x, window, area, [&](int r, int g, int b) {
-            sum += r * 3 + g * 5 + b * 7;
-            return false;
-        });
-        return sum;
+        Park(790, 590, 150);
+        return Sum(area);
     }
-    // Waits until `done` holds; false after `seconds`.
-    bool WaitFor(const std::function<bool()>& done, int seconds) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end && program->Running()) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return done();
-    }
-    int Click(int gx, int gy) {
-        int wx = 0, wy = 0;
-        GameToWindow(x, window, gx, gy, wx, wy);
-        // The pointer comes from elsewhere, as a person's hand does, so the page sees it enter.
-        const std::string id = std::to_string(window);
-        return Xdotool(server.Name(), "mousemove --window " + id + " " + std::to_string(wx / 2) +
-                                          " " + std::to_string(wy / 2) + " sleep 0.2 " +
-                                          "mousemove --window " + id + " " + std::to_string(wx) +
-                                          " " + std::to_string(wy) + " sleep 0.2 click 1");
-    }
+    int Click(int gx, int gy) { return EnterAndClick(gx, gy); }
     // Clicks until what `area` shows changes (a click while the screen is still being built may
     // go unseen, and a person clicks again); false when it never does.
     bool ClickForChange(int gx, int gy, Area area) {
@@ -137,30 +69,13 @@ struct SetupRun {
         return false;
     }
     int Type(const std::string& text, bool enter) {
-        const std::string id = std::to_string(window);
-        if (Xdotool(server.Name(), "windowfocus --sync " + id) != 0) return 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (Xdotool(server.Name(), "type --delay 80 '" + text + "'") != 0) return 1;
+        if (ProgramRun::Type(text, 300) != 0) return 1;
         return enter ? Xdotool(server.Name(), "key Return") : 0;
-    }
-    std::string Diagnostics() const {
-        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
-               (program ? program->Stderr() : std::string());
-    }
-    void Close() {
-        SendCloseRequest(x, window);
-        const std::optional<int> status = program->Wait(30);
-        ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Diagnostics();
     }
 };
 
-bool Ready() {
-    return std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
-
 TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAnswer) {
-    if (!Ready()) GTEST_SKIP() << "no X display or no xdotool";
+    if (!HasDisplayAndXdotool()) GTEST_SKIP() << "no X display or no xdotool";
     SetupRun run;
     ASSERT_TRUE(run.Start()) << run.Diagnostics();
     // The start-up's last steps settle before the first click.
@@ -213,8 +128,8 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
     ASSERT_EQ(run.Click(LeaveX, LeaveY), 0);
     EXPECT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, Gold) < 50; }, 10))
         << "the set-up page is still shown" << run.Diagnostics();
-    EXPECT_TRUE(run.program->Running()) << run.Diagnostics();
-    run.Close();
+    EXPECT_TRUE(run.game->Running()) << run.Diagnostics();
+    run.CloseAndExpectCleanExit();
 }
 
 }  // namespace

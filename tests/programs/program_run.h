@@ -1,0 +1,334 @@
+// One program under test in its window, as the whole-program tests drive it: started on a copy of
+// the sample content under the test's X server, its window found, then the pointer, the keys and
+// the window's pixels through xdotool and Xlib, and its end awaited. The game itself starts
+// through its logo and intro to the menu; the small check programs start straight on one screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/programs/program_harness.h"
+
+namespace tess_test {
+
+// Whether xdotool is installed.
+inline bool HasXdotool() {
+    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+// Whether the test can drive a window: an X display and xdotool.
+inline bool HasDisplayAndXdotool() {
+    return std::getenv("DISPLAY") != nullptr && HasXdotool();
+}
+
+// The path of a small check program built beside the tests.
+inline std::string CheckProgramPath(const std::string& name) {
+    const char* dir = std::getenv("TESS_TEST_BIN_DIR");
+    return std::string(dir ? dir : ".") + "/" + name;
+}
+
+// The menu's backdrop: a stretch that no button, description or help covers, and its colour.
+inline constexpr Area MenuBackdropArea{200, 440, 100, 20};
+inline bool IsMenuBackdrop(int r, int g, int b) {
+    return std::abs(r - 0x14) <= 12 && std::abs(g - 0x50) <= 12 && std::abs(b - 0x5A) <= 12;
+}
+
+// The X server and the folders of a run that owns them: a base made before the ProgramRun that
+// refers to them.
+struct RunPlace {
+    RunPlace() = default;
+    explicit RunPlace(XServer::Private how) : ownServer(how) {}
+    XServer ownServer;
+    GameFolders ownFolders;
+};
+
+class ProgramRun {
+public:
+    ProgramRun(XServer& xServer, GameFolders& gameFolders)
+        : server(xServer), folders(gameFolders) {}
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+    virtual ~ProgramRun() {
+        if (x) XCloseDisplay(x);
+    }
+
+    XServer& server;
+    GameFolders& folders;
+    std::unique_ptr<Child> game;
+    ::Display* x = nullptr;
+    Window window = 0;
+    // A check program's standard output, when it was kept (see LaunchCheck).
+    fs::path output;
+
+    fs::path UserFolder() const { return folders.Home() / "Documents" / "Vornhalt Tessarund II"; }
+    std::string Id() const { return std::to_string(window); }
+    // The start-up log and the program's standard error, for failure messages.
+    virtual std::string Diagnostics() const {
+        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
+               (game ? game->Stderr() : std::string());
+    }
+
+    // --- Starting
+
+    // Starts the game with `arguments` after its path (`sampleMap` as the sample map it is asked
+    // for, none without) and waits for its logo to play and its window to exist.
+    ::testing::AssertionResult LaunchGame(const std::vector<std::string>& arguments,
+                                          const std::optional<std::string>& sampleMap) {
+        if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
+        auto env = GameEnvironment(folders);
+        env["DISPLAY"] = server.Name();
+        env["SDL_VIDEODRIVER"] = std::string("x11");
+        env["ALSOFT_DRIVERS"] = std::string("null");
+        env["TESSARUND_SAMPLE_MAP"] = sampleMap;
+        std::vector<std::string> argv{ProgramPath()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        game = std::make_unique<Child>(argv, folders.Install(), env, true);
+        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
+        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
+            return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();
+        if (!OpenDisplay()) return ::testing::AssertionFailure() << "no X connection";
+        window = 0;
+        for (int i = 0; i < 200 && !window; ++i) {
+            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
+            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!window) return ::testing::AssertionFailure() << "no window";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Escape skips the logo and then the intro; the menu's backdrop shows. A first visit of the
+    // user folder shows the menu's help over it: CloseMenuHelp.
+    ::testing::AssertionResult SkipVideosToMenu() {
+        if (Xdotool(server.Name(), "windowfocus " + Id()) != 0)
+            return ::testing::AssertionFailure() << "no focus";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Key("Escape");
+        if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
+            return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Key("Escape");
+        if (!WaitForPixels(MenuBackdropArea, IsMenuBackdrop, 1000, 15))
+            return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
+        return ::testing::AssertionSuccess();
+    }
+    // The menu's help: Escape closes it after its short guard time.
+    void CloseMenuHelp() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        Key("Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // A screen's first visit shows its help over it; Escape closes it after its guard time (and
+    // does nothing on a screen without it).
+    void CloseFirstVisitHelp() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Key("Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    // Starts the check program `name` (with `arguments`) on the install folder without its
+    // start-up videos, so that its first screen comes at once. With `keepOutput` its standard
+    // output goes to the file `output`.
+    bool LaunchCheck(const std::string& name, const std::vector<std::string>& arguments,
+                     bool keepOutput) {
+        if (server.Name().empty()) return false;
+        fs::remove_all(folders.Install() / "Video");
+        auto env = GameEnvironment(folders);
+        env["DISPLAY"] = server.Name();
+        env["SDL_VIDEODRIVER"] = std::string("x11");
+        std::vector<std::string> argv{CheckProgramPath(name)};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        if (!keepOutput) {
+            game = std::make_unique<Child>(argv, folders.Install(), env, true);
+            return game->Started();
+        }
+        // The child inherits this process's standard output: point it at a file while forking.
+        output = folders.Home().parent_path() / "stdout.txt";
+        std::fflush(stdout);
+        const int saved = ::dup(1);
+        const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (saved < 0 || file < 0) {
+            if (saved >= 0) ::close(saved);
+            if (file >= 0) ::close(file);
+            return false;
+        }
+        ::dup2(file, 1);
+        game = std::make_unique<Child>(argv, folders.Install(), env, true);
+        ::dup2(saved, 1);
+        ::close(saved);
+        ::close(file);
+        return game->Started();
+    }
+    // Waits until the program's window is shown (until `end`).
+    bool FindShownWindow(Clock::time_point end) {
+        if (!OpenDisplay()) return false;
+        while (Clock::now() < end && game->Running()) {
+            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
+            XWindowAttributes a{};
+            if (window && XGetWindowAttributes(x, window, &a) && a.map_state == IsViewable)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // LaunchCheck, then the end of the game's start-up and the shown window.
+    bool StartCheck(const std::string& name, const std::vector<std::string>& arguments = {},
+                    bool keepOutput = false) {
+        if (!LaunchCheck(name, arguments, keepOutput)) return false;
+        // The display may replace its first window while it starts: look once it has started.
+        if (!WaitForLogLine(folders, *game, "Enter through main menu...", 30)) return false;
+        return FindShownWindow(Clock::now() + std::chrono::seconds(30));
+    }
+
+    // --- The pointer and the keys
+
+    void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
+    int MoveTo(int gx, int gy) {
+        int wx = 0, wy = 0;
+        GameToWindow(x, window, gx, gy, wx, wy);
+        return Xdotool(server.Name(), "mousemove --window " + Id() + " " + std::to_string(wx) +
+                                          " " + std::to_string(wy));
+    }
+    // A move to where the pointer already is makes no motion event: it steps aside first.
+    int NudgeTo(int gx, int gy) {
+        MoveTo(gx + 2, gy);
+        return MoveTo(gx, gy);
+    }
+    int NudgeAndClick(int gx, int gy, int button = 1) {
+        NudgeTo(gx, gy);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return Xdotool(server.Name(), "click " + std::to_string(button));
+    }
+    // The pointer comes from elsewhere, as a person's hand does, so that the screen sees it
+    // enter.
+    int EnterAt(int gx, int gy) { return Xdotool(server.Name(), EnterCommand(gx, gy)); }
+    int EnterAndClick(int gx, int gy, int button = 1) {
+        return Xdotool(server.Name(), EnterCommand(gx, gy) + " click " + std::to_string(button));
+    }
+    // Warps the pointer to (gx, gy), away from what is measured, so that the cursor is not
+    // counted.
+    void Park(int gx, int gy, int settleMilliseconds = 100) {
+        int wx = 0, wy = 0;
+        GameToWindow(x, window, gx, gy, wx, wy);
+        XWarpPointer(x, 0, window, 0, 0, 0, 0, wx, wy);
+        XFlush(x);
+        std::this_thread::sleep_for(std::chrono::milliseconds(settleMilliseconds));
+    }
+    // Focuses the window and types `text` (after `settleMilliseconds`).
+    int Type(const std::string& text, int settleMilliseconds) {
+        if (Xdotool(server.Name(), "windowfocus --sync " + Id()) != 0) return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(settleMilliseconds));
+        return Xdotool(server.Name(), "type --delay 80 '" + text + "'");
+    }
+
+    // --- The window's pixels
+
+    int Count(Area area, const PixelTest& test) const {
+        return CountWindowPixels(x, window, area, test);
+    }
+    uint64_t Hash(Area area) const {
+        uint64_t h = 1469598103934665603ull;
+        Count(area, [&](int r, int g, int b) {
+            h = (h ^ uint64_t(r << 16 | g << 8 | b)) * 1099511628211ull;
+            return false;
+        });
+        return h;
+    }
+    // A weighted sum over the area's pixels: it changes with what is drawn there.
+    long Sum(Area area) const {
+        long sum = 0;
+        Count(area, [&](int r, int g, int b) {
+            sum += r * 3 + g * 5 + b * 7;
+            return false;
+        });
+        return sum;
+    }
+    // The area's pixels as the window shows them (empty when they cannot be read).
+    std::vector<unsigned long> Pixels(Area area) const {
+        std::vector<unsigned long> out;
+        Count(area, [&](int r, int g, int b) {
+            out.push_back(static_cast<unsigned long>(r << 16 | g << 8 | b));
+            return true;
+        });
+        return out;
+    }
+    // The area's mean colour and how many of its pixels pass `test` (named `label`), for failure
+    // messages.
+    std::string Describe(Area area, const std::string& label, const PixelTest& test) const {
+        long r = 0, g = 0, b = 0, n = 0;
+        const int passed = Count(area, [&](int pr, int pg, int pb) {
+            r += pr, g += pg, b += pb, ++n;
+            return test(pr, pg, pb);
+        });
+        if (n == 0) return "nothing read";
+        return "mean " + std::to_string(r / n) + "," + std::to_string(g / n) + "," +
+               std::to_string(b / n) + ", " + label + " " + std::to_string(passed) + " of " +
+               std::to_string(n);
+    }
+
+    // --- Waiting
+
+    // Waits until `done` holds, while the program runs.
+    bool WaitFor(const std::function<bool()>& done, int seconds) {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end && game->Running()) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // Waits until at least `least` pixels of the area pass `test`.
+    bool WaitForPixels(Area area, const PixelTest& test, int least, int seconds) {
+        return WaitFor([&] { return Count(area, test) >= least; }, seconds);
+    }
+    // Waits until at most `most` pixels of the area pass `test`.
+    bool WaitForNoPixels(Area area, const PixelTest& test, int most, int seconds) {
+        return WaitFor(
+            [&] {
+                const int n = Count(area, test);
+                return n >= 0 && n <= most;
+            },
+            seconds);
+    }
+    // Waits until the area's picture differs from `before`.
+    bool WaitForChange(Area area, uint64_t before, int seconds) {
+        return WaitFor([&] { return Hash(area) != before; }, seconds);
+    }
+
+    // --- The end
+
+    // Waits for the program to end after `cause` (e.g. "the close request"): status 0.
+    void ExpectCleanExit(const std::string& cause, int seconds = 30) {
+        const std::optional<int> status = game->Wait(seconds);
+        ASSERT_TRUE(status.has_value()) << cause << " did not end the program\n" << Diagnostics();
+        ASSERT_TRUE(WIFEXITED(*status)) << Diagnostics();
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << Diagnostics();
+    }
+    // Asks the window to close, as its close button does, and expects a clean end.
+    void CloseAndExpectCleanExit(int seconds = 30) {
+        SendCloseRequest(x, window);
+        ExpectCleanExit("the close request", seconds);
+    }
+
+private:
+    bool OpenDisplay() {
+        if (!x) x = XOpenDisplay(server.Name().c_str());
+        if (!x) return false;
+        // A window that goes away between two requests must not end the test.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+        return true;
+    }
+    std::string EnterCommand(int gx, int gy) const {
+        int wx = 0, wy = 0;
+        GameToWindow(x, window, gx, gy, wx, wy);
+        return "mousemove --window " + Id() + " " + std::to_string(wx / 2) + " " +
+               std::to_string(wy / 2) + " sleep 0.2 mousemove --window " + Id() + " " +
+               std::to_string(wx) + " " + std::to_string(wy) + " sleep 0.2";
+    }
+};
+
+}  // namespace tess_test
