@@ -6,13 +6,8 @@
 
 #include <memory>
 
-#include "frame/archives/archive_manager.h"
-#include "frame/frame_state.h"
-#include "heroes/archive/hero_archive.h"
-#include "heroes/creation/new_hero.h"
-#include "heroes/heroes_state.h"
-#include "heroes/records/hero_record.h"
 #include "tests/programs/battle_run.h"
+#include "tests/programs/program_heroes.h"
 
 namespace {
 
@@ -30,32 +25,6 @@ constexpr Area SlotMiddle(int dx, int dy) {
 constexpr Area CarriedSlot = SlotMiddle(233, 64);  // hero slot 7
 constexpr Area FirstOffer = SlotMiddle(233, 258);  // offer slot 11
 
-// Stores a new hero "Ida" in the user folder and makes it the preselected one, through the game's
-// own archive code.
-bool StoreHero(const fs::path& installFolder, const fs::path& userFolder) {
-    fs::create_directories(userFolder);
-    // The empty archive the game's start-up gives a new user.
-    fs::copy_file(installFolder / "Data" / "Data.rsq", userFolder / "HeroData.rsq");
-    ResetFrameState();
-    ResetHeroesState();
-    GetFrameState().folders.userRoot = userFolder.string();
-    GetFrameState().folders.installFolder = userFolder.string();
-    GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
-    GetArchiveManager()->InitArchiveManager();
-    InitNewHero();
-    HeroRecord hero;
-    GetNewHero(hero);
-    hero.name = "Ida";
-    const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
-    HeroRecordBytes record{};
-    std::copy(bytes.begin(), bytes.end(), record.begin());
-    const bool stored = StoreNewHero(record) && WritePreselectedHero("Ida");
-    if (!stored) ADD_FAILURE() << GetHeroesState().lastArchiveError;
-    ResetHeroesState();
-    ResetFrameState();
-    return stored;
-}
-
 // An empty slot shows its well: one colour all over its middle. An item's icon breaks it.
 bool Uniform(BattleRun& run, Area area) {
     int first = -1, total = 0;
@@ -71,8 +40,7 @@ bool Uniform(BattleRun& run, Area area) {
 TEST(ProgramHeroItems, AnOfferedItemIsSwappedIntoTheHerosSlotWithClicks) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
-    ASSERT_TRUE(StoreHero(run.folders.Install(),
-                          run.folders.Home() / "Documents" / "Vornhalt Tessarund II"));
+    ASSERT_TRUE(StorePreselectedCreationHero(run.folders, "Ida"));
     ASSERT_TRUE(run.StartBattle());
 
     // The hero, selected by its key, walks beside the pile; standing there it is offered the

@@ -1,7 +1,7 @@
 # Two copies of the game host and join one network game under X, each on an X server of its own,
 # driven by real mouse and keyboard input (xdotool).
 tess_add_test(lan_program_tests
-    SOURCES lan_program_test.cpp
+    SOURCES lan_program_test.cpp program_heroes.cpp
     LIBS X11::X11 tessarund_game)
 if(TARGET lan_program_tests)
   target_compile_definitions(lan_program_tests PRIVATE TESS_SAMPLE_DIR="${_sample_dir}")

@@ -17,13 +17,8 @@
 #include <regex>
 #include <set>
 
-#include "frame/archives/archive_manager.h"
-#include "frame/frame_state.h"
-#include "heroes/archive/hero_archive.h"
-#include "heroes/creation/new_hero.h"
-#include "heroes/heroes_state.h"
-#include "heroes/records/hero_record.h"
 #include "platform/session/session.h"
+#include "tests/programs/program_heroes.h"
 #include "tests/programs/program_network.h"
 #include "tests/programs/program_run.h"
 
@@ -87,47 +82,6 @@ bool IsGold(int r, int g, int b) {
     return r > 170 && g > 115 && g < 175 && b < 95;
 }
 
-// Stores a new hero in the user folder's archive through the game's own archive code and makes it
-// the preselected one.
-bool StoreHero(const GameFolders& folders, const fs::path& user, const std::string& name) {
-    fs::create_directories(user);
-    fs::copy_file(folders.Install() / "Data" / "Data.rsq", user / "HeroData.rsq");
-    ResetFrameState();
-    ResetHeroesState();
-    GetFrameState().folders.userRoot = user.string();
-    GetFrameState().folders.installFolder = folders.Install().string();
-    GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
-    GetArchiveManager()->InitArchiveManager();
-    HeroRecord hero;
-    ApplyNewHeroDefaults(hero);
-    hero.name = name;
-    hero.level = 1;
-    const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
-    HeroRecordBytes record{};
-    std::copy(bytes.begin(), bytes.end(), record.begin());
-    const bool stored = StoreNewHero(record) && WritePreselectedHero(name);
-    ResetHeroesState();
-    ResetFrameState();
-    return stored;
-}
-
-// The battles a stored hero has played, read through the game's own archive code; -1 when the
-// hero is not stored.
-long BattlesPlayed(const fs::path& user, const std::string& name) {
-    ResetFrameState();
-    ResetHeroesState();
-    GetFrameState().folders.userRoot = user.string();
-    GetFrameState().folders.installFolder = user.string();
-    GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
-    GetArchiveManager()->InitArchiveManager();
-    LoadHeroRoster();
-    HeroRecord hero;
-    const long battles = CopyRosterHeroByName(name, hero) ? long(hero.battlesPlayed) : -1;
-    ResetHeroesState();
-    ResetFrameState();
-    return battles;
-}
-
 // The local UDP ports of the sockets a process holds (from /proc, in the test's network).
 std::set<int> UdpPortsOf(pid_t pid) {
     std::set<std::string> inodes;
@@ -185,7 +139,7 @@ struct Machine : private RunPlace, ProgramRun {
     // closing its first-visit help.
     ::testing::AssertionResult StartToMenu() {
         if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
-        if (!StoreHero(folders, UserFolder(), hero))
+        if (!StorePreselectedHero(folders, hero))
             return ::testing::AssertionFailure() << "hero not stored";
         if (auto launched = LaunchGame({"LOG"}, std::nullopt); !launched) return launched;
         if (auto menu = SkipVideosToMenu(); !menu) return menu;

@@ -7,11 +7,8 @@
 
 #include <memory>
 
-#include "frame/archives/archive_manager.h"
-#include "frame/frame_state.h"
-#include "heroes/archive/hero_archive.h"
-#include "heroes/heroes_state.h"
 #include "tests/programs/hero_creation_steps.h"
+#include "tests/programs/program_heroes.h"
 
 namespace {
 
@@ -21,22 +18,6 @@ using namespace tess_test;
 constexpr Area RosterPortrait{280, 125, 240, 300};
 // The confirmation (at (137, 57)): its accepting button (120 x 24 at (120, 140)).
 constexpr int ConfirmX = 137 + 180, ConfirmY = 57 + 152;
-
-// The members the user folder's hero index lists, read through the game's own archive code.
-std::vector<std::string> StoredIndex(const fs::path& userFolder) {
-    ResetFrameState();
-    ResetHeroesState();
-    GetFrameState().folders.userRoot = userFolder.string();
-    GetFrameState().folders.installFolder = userFolder.string();
-    GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
-    GetArchiveManager()->InitArchiveManager();
-    LoadHeroRoster();
-    const HeroIndex& index = GetHeroesState().indexCopy;
-    std::vector<std::string> names(index.entries.begin(), index.entries.begin() + index.count);
-    ResetHeroesState();
-    ResetFrameState();
-    return names;
-}
 
 TEST(ProgramHeroRoster, AHeroMadeFromTheMenuIsListedAfterARestartAndDeletedWithTheDeleteKey) {
     if (!XdotoolReady()) GTEST_SKIP() << "no X display or no xdotool";
@@ -54,7 +35,7 @@ TEST(ProgramHeroRoster, AHeroMadeFromTheMenuIsListedAfterARestartAndDeletedWithT
         run.Close();
         ASSERT_TRUE(fs::exists(preselected)) << run.Diagnostics();
         EXPECT_EQ(ReadFile(preselected), "Ann");
-        ASSERT_EQ(StoredIndex(run.UserFolder()), (std::vector<std::string>{"Ann.hro"}));
+        ASSERT_EQ(StoredHeroIndex(run.UserFolder()), (std::vector<std::string>{"Ann.hro"}));
     }
 
     GameRun run{server, folders};
@@ -78,7 +59,7 @@ TEST(ProgramHeroRoster, AHeroMadeFromTheMenuIsListedAfterARestartAndDeletedWithT
     ASSERT_EQ(run.Click(ConfirmX, ConfirmY), 0);
     EXPECT_NE(run.WaitForPicture(PagePicture, 0, 20), 0u) << "hero creation opens again";
     run.Close();
-    EXPECT_TRUE(StoredIndex(run.UserFolder()).empty()) << run.Diagnostics();
+    EXPECT_TRUE(StoredHeroIndex(run.UserFolder()).empty()) << run.Diagnostics();
     const std::string archive = ReadFile(run.UserFolder() / "HeroData.rsq");
     EXPECT_EQ(archive.find("Ann.hro"), std::string::npos);
 }

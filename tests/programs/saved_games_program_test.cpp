@@ -8,13 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "frame/archives/archive_manager.h"
-#include "frame/frame_state.h"
-#include "heroes/archive/hero_archive.h"
-#include "heroes/creation/new_hero.h"
-#include "heroes/heroes_state.h"
-#include "heroes/records/hero_record.h"
 #include "tests/programs/battle_run.h"
+#include "tests/programs/program_heroes.h"
 
 namespace {
 
@@ -30,31 +25,6 @@ bool IsStoneGrey(int r, int g, int b) {
 
 bool IsBlack(int r, int g, int b) {
     return r + g + b < 24;
-}
-
-// Stores a hero in the user folder's archive, through the game's own archive code, and makes it
-// the preselected hero: the battle is played by it, and its name names the saved game.
-bool StoreUserHero(const GameFolders& folders, const std::string& name) {
-    const fs::path user = folders.Home() / "Documents" / "Vornhalt Tessarund II";
-    fs::create_directories(user);
-    fs::copy_file(folders.Install() / "Data" / "Data.rsq", user / "HeroData.rsq");
-    ResetFrameState();
-    ResetHeroesState();
-    GetFrameState().folders.userRoot = user.string();
-    GetFrameState().folders.installFolder = folders.Install().string();
-    GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
-    GetArchiveManager()->InitArchiveManager();
-    HeroRecord hero;
-    ApplyNewHeroDefaults(hero);
-    hero.name = name;
-    hero.level = 1;
-    const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
-    HeroRecordBytes record{};
-    std::copy(bytes.begin(), bytes.end(), record.begin());
-    const bool stored = StoreNewHero(record) && WritePreselectedHero(name);
-    ResetHeroesState();
-    ResetFrameState();
-    return stored;
 }
 
 fs::path SavedGames(const BattleRun& run) {
@@ -114,7 +84,7 @@ constexpr int RestX = 700, RestY = 400;
 TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
-    ASSERT_TRUE(StoreUserHero(run.folders, "Ann"));
+    ASSERT_TRUE(StorePreselectedHero(run.folders, "Ann"));
     ASSERT_TRUE(StartBattle(run));
     // The scenario's victory conditions open over the battle with two pages; Escape turns them.
     run.MoveTo(RestX, RestY);
