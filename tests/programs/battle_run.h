@@ -33,11 +33,9 @@ inline bool Usable() {
     return HasDisplayAndXdotool();
 }
 
-struct BattleRun : private RunPlace, ProgramRun {
+struct BattleRun : OwnRun {
     // Command-line words after the program's path (e.g. "LOG" for the multiplayer log).
     std::vector<std::string> arguments;
-
-    BattleRun() : ProgramRun(ownServer, ownFolders) {}
 
     int Click(int gx, int gy, int button) { return NudgeAndClick(gx, gy, button); }
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "tests/programs/program_harness.h"
+#include "tests/programs/program_run.h"
 
 namespace {
 
@@ -58,44 +58,24 @@ int WaitForCount(::Display* x, Window window, int px, int py, int seconds, Want 
 
 TEST(ProgramGraphics, TheGameDrawsItsOwnCursorWhereTheMouseIs) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    XServer server;
-    ASSERT_FALSE(server.Name().empty()) << "no X server large enough for the game";
-    GameFolders folders;
-    auto env = GameEnvironment(folders);
-    env["DISPLAY"] = server.Name();
-    env["SDL_VIDEODRIVER"] = std::string("x11");
-    Child game({ProgramPath()}, folders.Install(), env, true);
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(WaitForLogLine(folders, game, "Enter through main menu...", 30))
-        << ReadFile(folders.StartupLog()) << game.Stderr();
-
-    ::Display* x = XOpenDisplay(server.Name().c_str());
-    ASSERT_NE(x, nullptr);
-    Window window = 0;
-    for (int i = 0; i < 100 && !window; ++i) {
-        window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_NE(window, 0u) << "the game's window did not appear";
+    OwnRun run;
+    ASSERT_TRUE(run.StartUp());
+    ::Display* x = run.x;
+    const Window window = run.window;
 
     // The arrow's tip is at the mouse; its body lies within 40 pixels right of and below it
     // (allowing for a window that shows the game's pixels somewhat enlarged). The intro videos
     // play first, without the cursor: the first place may take a while.
     const auto seen = [](int n) { return n > 20; };
     const int first = WaitForCount(x, window, 200, 150, 40, seen);
-    EXPECT_GT(first, 20) << "no cursor at 200, 150\n" << game.Stderr();
+    EXPECT_GT(first, 20) << "no cursor at 200, 150\n" << run.Diagnostics();
     const int second = WaitForCount(x, window, 500, 350, 5, seen);
     EXPECT_GT(second, 20) << "no cursor at 500, 350";
     // The cursor left its first place without a trace (the box holds only the background).
     const int left = CountCursorPixels(x, window, 198, 148, 44, 44);
     EXPECT_EQ(left, 0);
 
-    SendCloseRequest(x, window);
-    const std::optional<int> status = game.Wait(30);
-    XCloseDisplay(x);
-    ASSERT_TRUE(status.has_value()) << "the game did not end after the close request";
-    ASSERT_TRUE(WIFEXITED(*status)) << game.Stderr();
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << game.Stderr();
+    run.CloseAndExpectCleanExit();
 }
 
 }  // namespace

@@ -24,9 +24,7 @@ constexpr Area BackdropArea{430, 20, 340, 80};
 constexpr Area PointsArea{560, 520, 200, 28};
 constexpr Area SelectedArea{320, 480, 300, 24};
 
-struct ScreenRun : private RunPlace, ProgramRun {
-    ScreenRun() : ProgramRun(ownServer, ownFolders) {}
-
+struct ScreenRun : OwnRun {
     bool Start(bool army) {
         if (!StartCheck("hero_screen_check",
                         army ? std::vector<std::string>{"--army"} : std::vector<std::string>{}))

@@ -24,9 +24,7 @@ constexpr int NameX = 520, NameY = 147;
 // which opens at (131, 133)).
 constexpr int RaiseX = 473, RaiseY = 165;
 
-struct CreationRun : private RunPlace, ProgramRun {
-    CreationRun() : ProgramRun(ownServer, ownFolders) {}
-
+struct CreationRun : OwnRun {
     bool Start(bool setup) {
         return StartCheck("hero_creation_check",
                           setup ? std::vector<std::string>{"--setup"} : std::vector<std::string>{});

@@ -39,9 +39,7 @@ bool IsCursorColour(int r, int g, int b) {
 }
 
 // The program under X, its standard output in a file, its window found.
-struct ScreenCheck : private RunPlace, ProgramRun {
-    ScreenCheck() : ProgramRun(ownServer, ownFolders) {}
-
+struct ScreenCheck : OwnRun {
     // Starts the program (with the test page unless `blank`) and waits for its window.
     bool Start(bool blank) {
         return StartCheck("interface_screen_check",

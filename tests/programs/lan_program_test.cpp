@@ -120,13 +120,11 @@ std::vector<std::string> StartLines(const std::string& log) {
 }
 
 // One player's copy of the game: its own X server, folders, program and window.
-struct Machine : private RunPlace, ProgramRun {
+struct Machine : OwnRun {
     std::string hero;
 
     explicit Machine(std::string heroName)
-        : RunPlace(XServer::Private{true}),
-          ProgramRun(ownServer, ownFolders),
-          hero(std::move(heroName)) {}
+        : OwnRun(XServer::Private{true}), hero(std::move(heroName)) {}
     std::string MultiplayerLog() const {
         return ReadFile(UserFolder() / "Tessarund_Multiplayer_000.log");
     }

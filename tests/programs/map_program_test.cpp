@@ -23,8 +23,7 @@ bool IsGrass(int r, int g, int b) {
     return g > r + 16 && g > b + 16;
 }
 
-struct MapCheck : private RunPlace, ProgramRun {
-    MapCheck() : ProgramRun(ownServer, ownFolders) {}
+struct MapCheck : OwnRun {
     ~MapCheck() override {
         if (x && window) SendCloseRequest(x, window);
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,8 +39,8 @@ inline bool IsMenuBackdrop(int r, int g, int b) {
     return std::abs(r - 0x14) <= 12 && std::abs(g - 0x50) <= 12 && std::abs(b - 0x5A) <= 12;
 }
 
-// The X server and the folders of a run that owns them: a base made before the ProgramRun that
-// refers to them.
+// The X server and the folders of an OwnRun: a base made before the ProgramRun that refers to
+// them.
 struct RunPlace {
     RunPlace() = default;
     explicit RunPlace(XServer::Private how) : ownServer(how) {}
@@ -75,29 +76,56 @@ public:
 
     // --- Starting
 
+    // Settings of the program's environment beyond, or in place of, the usual ones.
+    std::map<std::string, std::optional<std::string>> environment;
+
     // Starts the game with `arguments` after its path (`sampleMap` as the sample map it is asked
-    // for, none without) and waits for its logo to play and its window to exist.
-    ::testing::AssertionResult LaunchGame(const std::vector<std::string>& arguments,
-                                          const std::optional<std::string>& sampleMap) {
-        if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
+    // for, none without); whether it started.
+    bool StartGame(const std::vector<std::string>& arguments = {},
+                   const std::optional<std::string>& sampleMap = std::nullopt) {
         auto env = GameEnvironment(folders);
         env["DISPLAY"] = server.Name();
         env["SDL_VIDEODRIVER"] = std::string("x11");
         env["ALSOFT_DRIVERS"] = std::string("null");
         env["TESSARUND_SAMPLE_MAP"] = sampleMap;
+        for (const auto& [name, value] : environment) env[name] = value;
         std::vector<std::string> argv{ProgramPath()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         game = std::make_unique<Child>(argv, folders.Install(), env, true);
-        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
-        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
-            return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();
-        if (!OpenDisplay()) return ::testing::AssertionFailure() << "no X connection";
+        return game->Started();
+    }
+    // Looks for the game's window for up to `seconds`.
+    bool FindGameWindow(int seconds = 10) {
+        if (!OpenDisplay()) return false;
         window = 0;
-        for (int i = 0; i < 200 && !window; ++i) {
+        for (int i = 0; i < seconds * 20 && !window; ++i) {
             window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
             if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        if (!window) return ::testing::AssertionFailure() << "no window";
+        return window != 0;
+    }
+    // Starts the game (see StartGame) and waits for its logo to play and its window to exist.
+    ::testing::AssertionResult LaunchGame(const std::vector<std::string>& arguments,
+                                          const std::optional<std::string>& sampleMap) {
+        if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
+        if (!StartGame(arguments, sampleMap)) return ::testing::AssertionFailure() << "not started";
+        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
+            return ::testing::AssertionFailure() << "the logo did not start\n" << Diagnostics();
+        if (!OpenDisplay()) return ::testing::AssertionFailure() << "no X connection";
+        if (!FindGameWindow()) return ::testing::AssertionFailure() << "no window";
+        return ::testing::AssertionSuccess();
+    }
+    // Starts the game (see StartGame) and waits until its start-up is through (the first screen
+    // entered, before the videos play) and its window is found.
+    ::testing::AssertionResult StartUp(const std::vector<std::string>& arguments = {}) {
+        if (server.Name().empty())
+            return ::testing::AssertionFailure() << "no X server large enough for the game";
+        if (!StartGame(arguments)) return ::testing::AssertionFailure() << "not started";
+        // The window may be made anew while the screen device starts: look once it has started.
+        if (!WaitForLogLine(folders, *game, "Enter through main menu...", 30))
+            return ::testing::AssertionFailure() << "no first screen\n" << Diagnostics();
+        if (!FindGameWindow(5))
+            return ::testing::AssertionFailure() << "the game's window did not appear";
         return ::testing::AssertionSuccess();
     }
 
@@ -329,6 +357,12 @@ private:
                std::to_string(wy / 2) + " sleep 0.2 mousemove --window " + Id() + " " +
                std::to_string(wx) + " " + std::to_string(wy) + " sleep 0.2";
     }
+};
+
+// A run with an X server and folders of its own.
+struct OwnRun : private RunPlace, ProgramRun {
+    OwnRun() : ProgramRun(ownServer, ownFolders) {}
+    explicit OwnRun(XServer::Private how) : RunPlace(how), ProgramRun(ownServer, ownFolders) {}
 };
 
 }  // namespace tess_test

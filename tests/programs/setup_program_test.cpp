@@ -48,9 +48,7 @@ bool Gold(int r, int g, int b) {
     return r > 170 && g > 115 && g < 175 && b < 95;
 }
 
-struct SetupRun : private RunPlace, ProgramRun {
-    SetupRun() : ProgramRun(ownServer, ownFolders) {}
-
+struct SetupRun : OwnRun {
     bool Start() { return StartCheck("setup_screen_check"); }
     // A sum over an area's pixels, the pointer parked away from what is measured.
     long Signature(Area area) {

@@ -4,7 +4,7 @@
 // reported on standard error.
 #include <gtest/gtest.h>
 
-#include "tests/programs/program_harness.h"
+#include "tests/programs/program_run.h"
 
 namespace {
 
@@ -12,41 +12,17 @@ using namespace tess_test;
 
 TEST(ProgramTessarund, OpensItsWindowAndClosesCleanlyOnACloseRequest) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    XServer server;
-    ASSERT_FALSE(server.Name().empty()) << "no X server large enough for the game";
-    GameFolders folders;
-    auto env = GameEnvironment(folders);
-    env["DISPLAY"] = server.Name();
-    env["SDL_VIDEODRIVER"] = std::string("x11");
-    Child game({ProgramPath()}, folders.Install(), env, true);
-    ASSERT_TRUE(game.Started());
-
-    // The window may be made anew while the screen device starts: wait for the first screen.
-    ASSERT_TRUE(WaitForLogLine(folders, game, "Enter through main menu...", 30))
-        << ReadFile(folders.StartupLog()) << game.Stderr();
-
-    Display* x = XOpenDisplay(server.Name().c_str());
-    ASSERT_NE(x, nullptr);
-    Window window = 0;
-    for (int i = 0; i < 100 && !window; ++i) {
-        window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_NE(window, 0u) << "the game's window did not appear";
+    OwnRun run;
+    ASSERT_TRUE(run.StartUp());
     XWindowAttributes attributes{};
-    ASSERT_TRUE(XGetWindowAttributes(x, window, &attributes));
+    ASSERT_TRUE(XGetWindowAttributes(run.x, run.window, &attributes));
     EXPECT_EQ(attributes.map_state, IsViewable);
     EXPECT_GE(attributes.width, 800);
 
-    SendCloseRequest(x, window);
-    const std::optional<int> status = game.Wait(30);
-    XCloseDisplay(x);
-    ASSERT_TRUE(status.has_value()) << "the game did not end after the close request";
-    ASSERT_TRUE(WIFEXITED(*status)) << game.Stderr();
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << game.Stderr();
+    run.CloseAndExpectCleanExit();
 
     // A complete start-up log: every stage, then the whole shutdown.
-    const std::string log = ReadFile(folders.StartupLog());
+    const std::string log = ReadFile(run.folders.StartupLog());
     for (const char* line :
          {"Starting Vornhalt Tessarund II", "Resources have been successfully initialized",
           "DirectDraw has been successfully opened", "Performing state initialization",

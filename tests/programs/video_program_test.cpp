@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "tests/programs/program_harness.h"
+#include "tests/programs/program_run.h"
+#include "tests/programs/program_wave.h"
 
 namespace {
 
@@ -53,19 +54,6 @@ bool WaitForScreen(Display* x, Window window, Child& game, int seconds, Conditio
     return false;
 }
 
-int PeakOfWave(const fs::path& path) {
-    const std::string bytes = ReadFile(path);
-    const size_t data = bytes.find("data", 12);
-    if (bytes.compare(0, 4, "RIFF") != 0 || data == std::string::npos) return -1;
-    int peak = 0;
-    for (size_t i = data + 8; i + 1 < bytes.size(); i += 2) {
-        const int v = static_cast<int16_t>(static_cast<uint16_t>(
-            static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
-        peak = std::max(peak, std::abs(v));
-    }
-    return peak;
-}
-
 // The count of skipped intros kept in "Options.dat" (16 bits at offset 290), or -1.
 int IntroSkipCount(const GameFolders& folders) {
     const std::string bytes =
@@ -74,53 +62,13 @@ int IntroSkipCount(const GameFolders& folders) {
     return static_cast<uint8_t>(bytes[290]) | static_cast<uint8_t>(bytes[291]) << 8;
 }
 
-struct VideoGame {
-    XServer server;
-    GameFolders folders;
-    std::map<std::string, std::optional<std::string>> env;
-    std::unique_ptr<Child> game;
-    Display* x = nullptr;
-    Window window = 0;
-
+struct VideoGame : OwnRun {
+    // With `wave`, the sound goes into that file.
     explicit VideoGame(const fs::path* wave) {
-        env = GameEnvironment(folders);
-        env["DISPLAY"] = server.Name();
-        env["SDL_VIDEODRIVER"] = std::string("x11");
-        if (wave) {
-            const fs::path conf = folders.Home() / "alsoft.conf";
-            std::ofstream(conf) << "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n"
-                                << "[wave]\nfile=" << wave->string() << "\n";
-            env["ALSOFT_CONF"] = conf.string();
-            env["ALSOFT_DRIVERS"] = std::string("wave");
-        } else {
-            env["ALSOFT_DRIVERS"] = std::string("null");
-        }
-    }
-    ~VideoGame() {
-        if (x) XCloseDisplay(x);
+        if (wave) environment = WaveOutput(folders.Home() / "alsoft.conf", *wave);
     }
     // Starts the game and waits for its window and the logo video.
-    ::testing::AssertionResult Start() {
-        game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()}, folders.Install(),
-                                       env, true);
-        if (!game->Started()) return ::testing::AssertionFailure() << "not started";
-        if (!WaitForLogLine(folders, *game, "   Playing has started successfully", 60))
-            return ::testing::AssertionFailure()
-                   << "the logo did not start\n"
-                   << ReadFile(folders.StartupLog()) << game->Stderr();
-        x = XOpenDisplay(server.Name().c_str());
-        if (!x) return ::testing::AssertionFailure() << "no X connection";
-        for (int i = 0; i < 100 && !window; ++i) {
-            window = FindWindow(x, DefaultRootWindow(x), WindowTitle);
-            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!window) return ::testing::AssertionFailure() << "no window";
-        return ::testing::AssertionSuccess();
-    }
-    std::optional<int> Close() {
-        SendCloseRequest(x, window);
-        return game->Wait(30);
-    }
+    ::testing::AssertionResult Start() { return LaunchGame({}, std::nullopt); }
 };
 
 TEST(ProgramVideo, StartupVideosPlayWithSoundThenTheFirstScreenFollows) {
@@ -149,10 +97,7 @@ TEST(ProgramVideo, StartupVideosPlayWithSoundThenTheFirstScreenFollows) {
     EXPECT_EQ(IntroSkipCount(run.folders), 0) << "watching is not skipping";
     EXPECT_GT(std::max(peak, PeakOfWave(wave)), 1000) << "the videos' sound never came out";
 
-    const std::optional<int> status = run.Close();
-    ASSERT_TRUE(status.has_value()) << "the game did not end after the close request";
-    ASSERT_TRUE(WIFEXITED(*status)) << run.game->Stderr();
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << run.game->Stderr();
+    run.CloseAndExpectCleanExit();
 }
 
 TEST(ProgramVideo, AKeyPressAndAClickSkipTheVideos) {
@@ -180,10 +125,7 @@ TEST(ProgramVideo, AKeyPressAndAClickSkipTheVideos) {
         return s.logoPixels < 50 && s.introPixels < 50;
     })) << "the skipped videos stayed on the screen";
 
-    const std::optional<int> status = run.Close();
-    ASSERT_TRUE(status.has_value()) << "the game did not end after the close request";
-    ASSERT_TRUE(WIFEXITED(*status)) << run.game->Stderr();
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << run.game->Stderr();
+    run.CloseAndExpectCleanExit();
 }
 
 TEST(ProgramVideo, ABrokenVideoDoesNotKeepTheGameFromStarting) {
@@ -196,21 +138,11 @@ TEST(ProgramVideo, ABrokenVideoDoesNotKeepTheGameFromStarting) {
                                          0x06, 0x08, 0,    0,    0,    0, 0, 0x80, 0x0a, 0x08, 0};
     std::ofstream(run.folders.Install() / "Video" / "KPL.bik", std::ios::trunc | std::ios::binary)
         .write(reinterpret_cast<const char*>(otherFormat), sizeof otherFormat);
-    run.game = std::make_unique<Child>(std::vector<std::string>{ProgramPath()},
-                                       run.folders.Install(), run.env, true);
+    ASSERT_TRUE(run.StartGame());
     ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "   Playing has failed to start", 30))
         << ReadFile(run.folders.StartupLog()) << run.game->Stderr();
-    run.x = XOpenDisplay(run.server.Name().c_str());
-    ASSERT_NE(run.x, nullptr);
-    for (int i = 0; i < 100 && !run.window; ++i) {
-        run.window = FindWindow(run.x, DefaultRootWindow(run.x), WindowTitle);
-        if (!run.window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_NE(run.window, 0u);
-    const std::optional<int> status = run.Close();
-    ASSERT_TRUE(status.has_value());
-    ASSERT_TRUE(WIFEXITED(*status)) << run.game->Stderr();
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << run.game->Stderr();
+    ASSERT_TRUE(run.FindGameWindow(5));
+    run.CloseAndExpectCleanExit();
     // The refused file is named with the reason.
     EXPECT_NE(run.game->Stderr().find("KPL.bik: not a format that can be read"), std::string::npos)
         << run.game->Stderr();
