@@ -130,10 +130,8 @@ TEST(ProgramInterface, TheTestPageShowsItsTitleAndAnswersAClickAndItsHotKey) {
     EXPECT_GT(run.WaitForCursor(650, 450, 5), 20);
 
     // A real click on the button.
-    int bx = 0, by = 0;
-    run.ToWindow(ButtonArea.x + ButtonArea.width / 2, ButtonArea.y + ButtonArea.height / 2, bx, by);
-    ASSERT_EQ(Xdotool(run.server.Name(), "mousemove --window " + id + " " + std::to_string(bx) +
-                                             " " + std::to_string(by) + " click 1"),
+    ASSERT_EQ(run.MoveAndDo(ButtonArea.x + ButtonArea.width / 2,
+                            ButtonArea.y + ButtonArea.height / 2, "click 1"),
               0);
     EXPECT_TRUE(run.WaitForClickLines(1, 10)) << ReadFile(run.output) << run.Diagnostics();
 
@@ -158,13 +156,10 @@ TEST(ProgramInterface, TheHelpButtonOpensTheScreenHelpWhichIgnoresAnEarlyEscape)
     EXPECT_EQ(run.Count(HelpArrowArea, IsHelpGreen), 0);
 
     // A real click on the help button, and Escape at once: too early to close the help.
-    int bx = 0, by = 0;
-    run.ToWindow(HelpButtonArea.x + HelpButtonArea.width / 2,
-                 HelpButtonArea.y + HelpButtonArea.height / 2, bx, by);
     ASSERT_EQ(Xdotool(run.server.Name(), "windowfocus " + id), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_EQ(Xdotool(run.server.Name(), "mousemove --window " + id + " " + std::to_string(bx) +
-                                             " " + std::to_string(by) + " click 1 key Escape"),
+    ASSERT_EQ(run.MoveAndDo(HelpButtonArea.x + HelpButtonArea.width / 2,
+                            HelpButtonArea.y + HelpButtonArea.height / 2, "click 1 key Escape"),
               0);
     ASSERT_TRUE(run.WaitForLine("help open", 10)) << ReadFile(run.output) << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));

@@ -215,11 +215,15 @@ public:
     // --- The pointer and the keys
 
     void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
-    int MoveTo(int gx, int gy) {
+    int MoveTo(int gx, int gy) { return MoveAndDo(gx, gy, ""); }
+    // Moves the pointer to (gx, gy) and goes on with the xdotool commands `then` (e.g. "click 1")
+    // in the same call.
+    int MoveAndDo(int gx, int gy, const std::string& then) {
         int wx = 0, wy = 0;
         GameToWindow(x, window, gx, gy, wx, wy);
         return Xdotool(server.Name(), "mousemove --window " + Id() + " " + std::to_string(wx) +
-                                          " " + std::to_string(wy));
+                                          " " + std::to_string(wy) +
+                                          (then.empty() ? std::string() : " " + then));
     }
     // A move to where the pointer already is makes no motion event: it steps aside first.
     int NudgeTo(int gx, int gy) {

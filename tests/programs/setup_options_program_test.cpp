@@ -111,20 +111,8 @@ struct SetupWalk {
         return ::testing::AssertionSuccess();
     }
     // Holds the right button down over (x, y), as a person holds it to look at a hero.
-    int HoldRight(int gx, int gy) {
-        int wx = 0, wy = 0;
-        GameToWindow(run.x, run.window, gx, gy, wx, wy);
-        return Xdotool(run.server.Name(), "mousemove --window " + run.Id() + " " +
-                                              std::to_string(wx) + " " + std::to_string(wy) +
-                                              " sleep 0.2 mousedown 3");
-    }
-    int ReleaseRight(int gx, int gy) {
-        int wx = 0, wy = 0;
-        GameToWindow(run.x, run.window, gx, gy, wx, wy);
-        return Xdotool(run.server.Name(), "mousemove --window " + run.Id() + " " +
-                                              std::to_string(wx) + " " + std::to_string(wy) +
-                                              " sleep 0.2 mouseup 3");
-    }
+    int HoldRight(int gx, int gy) { return run.MoveAndDo(gx, gy, "sleep 0.2 mousedown 3"); }
+    int ReleaseRight(int gx, int gy) { return run.MoveAndDo(gx, gy, "sleep 0.2 mouseup 3"); }
     std::array<uint64_t, 6> Panels() {
         std::array<uint64_t, 6> hashes{};
         for (int slot = 0; slot < 6; ++slot) hashes[slot] = Look(Panel(slot));
