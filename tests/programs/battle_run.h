@@ -28,12 +28,28 @@ inline bool IsRestBackground(int r, int g, int b) {
     return IsMenuBackdrop(r, g, b);
 }
 
+// The battlefield drawn: neither the black of an empty screen nor the menu's backdrop.
+inline bool IsFieldDrawn(int r, int g, int b) {
+    return r + g + b > 60 && !IsRestBackground(r, g, b);
+}
+// The keeps' stone.
+inline bool IsStoneGrey(int r, int g, int b) {
+    return r > 70 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
+}
+// The units' dark figures.
+inline bool IsFigureDark(int r, int g, int b) {
+    return r < 50 && g < 50 && b < 50;
+}
+
 // Whether the test can run: an X display and xdotool.
 inline bool Usable() {
     return HasDisplayAndXdotool();
 }
 
 struct BattleRun : OwnRun {
+    // The area's mean colour and its drawn share, for failure messages.
+    std::string DescribeDrawn(Area area) const { return Describe(area, "drawn", IsFieldDrawn); }
+
     // Command-line words after the program's path (e.g. "LOG" for the multiplayer log).
     std::vector<std::string> arguments;
 

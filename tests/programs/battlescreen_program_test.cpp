@@ -18,24 +18,6 @@ constexpr Area FieldArea{40, 40, 720, 380};
 constexpr Area KeepArea{368, 170, 64, 50};
 constexpr Area ShiftedKeepArea{496, 170, 64, 50};
 
-// Neither the black of an empty screen nor the menu's backdrop.
-bool IsDrawn(int r, int g, int b) {
-    return r + g + b > 60 && !IsRestBackground(r, g, b);
-}
-
-// The area's mean colour and its drawn share, for failure messages.
-std::string Describe(BattleRun& run, Area area) {
-    return run.Describe(area, "drawn", IsDrawn);
-}
-
-bool IsFigureDark(int r, int g, int b) {
-    return r < 50 && g < 50 && b < 50;
-}
-
-bool IsStoneGrey(int r, int g, int b) {
-    return r > 70 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
-}
-
 TEST(ProgramBattleScreen, TheSampleBattleIsDrawnAndThePointerAtTheEdgeScrollsIt) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
@@ -43,18 +25,18 @@ TEST(ProgramBattleScreen, TheSampleBattleIsDrawnAndThePointerAtTheEdgeScrollsIt)
     // The terrain covers the field, and side 0's keep stands at its start cell (16, 16): with the
     // view at (4, 7) and 32 x 24 pixel cells, at (384, 216).
     EXPECT_TRUE(run.WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 20))
-        << "no keep: " << Describe(run, KeepArea) << "\n"
+        << "no keep: " << run.DescribeDrawn(KeepArea) << "\n"
         << run.Diagnostics();
     const int area = FieldArea.width * FieldArea.height;
-    EXPECT_GE(run.Count(FieldArea, IsDrawn), area * 9 / 10)
-        << "the battlefield is not drawn: " << Describe(run, FieldArea);
+    EXPECT_GE(run.Count(FieldArea, IsFieldDrawn), area * 9 / 10)
+        << "the battlefield is not drawn: " << run.DescribeDrawn(FieldArea);
 
     // The outermost pixel column of the window scrolls the view left, as far as the map's edge
     // (4 cells): the keep moves 128 pixels to the right.
     run.MoveTo(0, 200);
     EXPECT_TRUE(run.WaitForPixels(ShiftedKeepArea, IsStoneGrey,
                                   ShiftedKeepArea.width * ShiftedKeepArea.height / 4, 10))
-        << "the view did not scroll: " << Describe(run, ShiftedKeepArea);
+        << "the view did not scroll: " << run.DescribeDrawn(ShiftedKeepArea);
     EXPECT_LT(run.Count(KeepArea, IsStoneGrey), KeepArea.width * KeepArea.height / 8);
     run.MoveTo(400, 200);
     run.CloseAndExpectCleanExit();
@@ -77,7 +59,7 @@ TEST(ProgramBattleScreen, ALeftClickSelectsAUnitAndARightClickWalksItToOpenGroun
     EXPECT_TRUE(run.WaitForChange(UnitArea, unitBefore, 5)) << "no selection mark";
 
     // The figures are dark on the lighter ground: none stands on the target cell yet.
-    EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << Describe(run, TargetArea);
+    EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << run.DescribeDrawn(TargetArea);
     ASSERT_EQ(run.Click(272, 300, 3), 0);
     run.MoveTo(400, 200);
     EXPECT_TRUE(run.WaitForPixels(TargetArea, IsFigureDark, 40, 20)) << "the unit did not arrive";
@@ -150,7 +132,7 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
         boxShown = CommonColourShare(run, PauseTextArea) > boxShare;
         if (!boxShown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_TRUE(boxShown) << "no pause box: " << Describe(run, PauseTextArea);
+    EXPECT_TRUE(boxShown) << "no pause box: " << run.DescribeDrawn(PauseTextArea);
     const uint64_t paused = FigureHash(run, FiguresArea);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(FigureHash(run, FiguresArea), paused) << "the battle moved while paused";

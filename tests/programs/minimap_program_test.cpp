@@ -25,10 +25,6 @@ constexpr Area MovedFrame{20 + 75, 456 + 89, 50, 38};
 constexpr Area AroundStart{20 + 20, 456 + 20, 24, 24};
 constexpr Area AroundEnemyStart{20 + 84, 456 + 84, 24, 24};
 
-bool IsStoneGrey(int r, int g, int b) {
-    return r > 70 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
-}
-
 // The view rectangle's frame.
 bool IsFrameGreen(int r, int g, int b) {
     return g > 200 && r < 40 && b < 40;

@@ -34,10 +34,6 @@ Area AboveLeft(int x, int y) {
 // Where the peasant stands once it has walked to the site.
 constexpr Area ArrivalArea{215, 285, 50, 50};
 
-bool IsFigureDark(int r, int g, int b) {
-    return r < 50 && g < 50 && b < 50;
-}
-
 // A dialog's frame colour: the colour at the middle of a strip of the frame.
 struct FrameColour {
     int r = -1, g = -1, b = -1;

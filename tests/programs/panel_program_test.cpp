@@ -12,20 +12,6 @@ namespace {
 
 using namespace tess_test;
 
-// Neither the black of an empty screen nor the menu's backdrop.
-bool IsDrawn(int r, int g, int b) {
-    return r + g + b > 60 && !IsRestBackground(r, g, b);
-}
-
-// The area's mean colour and its drawn share, for failure messages.
-std::string Describe(BattleRun& run, Area area) {
-    return run.Describe(area, "drawn", IsDrawn);
-}
-
-bool IsFigureDark(int r, int g, int b) {
-    return r < 50 && g < 50 && b < 50;
-}
-
 // At 800 x 600 the panel top is 456; the info area starts at x 304, the command grid at
 // (649, 453) with 45-pixel cells whose icons lie 8 pixels in.
 constexpr Area NameArea{449, 470, 168, 20};
@@ -83,7 +69,7 @@ TEST(ProgramControlPanel, ASelectedUnitFillsThePanelAndItsMoveButtonWalksIt) {
     const uint64_t grid = run.Hash(GridArea);
     ASSERT_EQ(run.Click(IconCell(1).x + 16, IconCell(1).y + 16, 1), 0);
     EXPECT_TRUE(run.WaitForChange(GridArea, grid, 5)) << "the targeting page did not open";
-    EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << Describe(run, TargetArea);
+    EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << run.DescribeDrawn(TargetArea);
     ASSERT_EQ(run.Click(272, 300, 1), 0);
     run.MoveTo(400, 200);
     EXPECT_TRUE(run.WaitForPixels(TargetArea, IsFigureDark, 40, 20)) << "the unit did not arrive";

@@ -167,6 +167,18 @@ inline std::map<std::string, std::optional<std::string>> GameEnvironment(
             {"XDG_CACHE_HOME", std::nullopt},    {"ASAN_OPTIONS", std::string("detect_leaks=0")}};
 }
 
+// The game's environment without a display: the game runs on its null window system, silent, and
+// its reports go to standard error.
+inline std::map<std::string, std::optional<std::string>> HeadlessEnvironment(
+    const GameFolders& folders) {
+    auto env = GameEnvironment(folders);
+    env["DISPLAY"] = std::nullopt;
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    env["SDL_VIDEODRIVER"] = std::nullopt;
+    env["ALSOFT_DRIVERS"] = std::string("null");
+    return env;
+}
+
 // An X server for the game: the test's own display when it is large enough, otherwise a private
 // Xvfb of 1024 x 768 in true colour (xvfb-run's default screen is 640 x 480 in 8 bits, on which
 // the game refuses to start).

@@ -19,10 +19,6 @@ constexpr Area KeepArea{368, 170, 64, 50};
 // The load dialog at 800 x 600: the preview inside its frame.
 constexpr Area PreviewArea{456, 88, 236, 167};
 
-bool IsStoneGrey(int r, int g, int b) {
-    return r > 70 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
-}
-
 bool IsBlack(int r, int g, int b) {
     return r + g + b < 24;
 }

@@ -23,13 +23,6 @@ constexpr Area GrassArea{128, 48, 64, 48};
 // The title of the victory conditions box.
 constexpr Area VictoryTitleArea{330, 88, 140, 30};
 
-// Neither the black of an empty screen nor the menu's backdrop.
-bool IsDrawn(int r, int g, int b) {
-    return r + g + b > 60 && !IsRestBackground(r, g, b);
-}
-bool IsStoneGrey(int r, int g, int b) {
-    return r > 70 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
-}
 // The golden title font of the boxes.
 bool IsGolden(int r, int g, int b) {
     return r > 190 && g > 140 && b < 120;
@@ -55,7 +48,7 @@ TEST(ProgramScenario, TheSkirmishChoiceStartsTheNamedSampleBattleCentredOnSideZe
     // Side 0's keep marks the start at the view's centre, (16, 16) drawn at (384, 216).
     EXPECT_TRUE(run.WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 10))
         << "no keep at the centre";
-    EXPECT_GE(run.Count(FieldArea, IsDrawn), FieldArea.width * FieldArea.height * 9 / 10)
+    EXPECT_GE(run.Count(FieldArea, IsFieldDrawn), FieldArea.width * FieldArea.height * 9 / 10)
         << "the battlefield is not drawn";
     // The grass around the starts is animated: a patch with nothing on it changes by itself.
     const uint64_t before = run.Hash(GrassArea);
@@ -73,7 +66,7 @@ TEST(ProgramScenario, RandomSixtyFourGeneratesAMapAndPreparesItsBattle) {
         << run.Diagnostics();
     // The generated map is drawn over the whole field.
     EXPECT_TRUE(
-        run.WaitForPixels(FieldArea, IsDrawn, FieldArea.width * FieldArea.height * 9 / 10, 30))
+        run.WaitForPixels(FieldArea, IsFieldDrawn, FieldArea.width * FieldArea.height * 9 / 10, 30))
         << "no generated map on the screen";
     run.CloseAndExpectCleanExit();
 }

@@ -27,14 +27,8 @@ TEST(ProgramStartupFailure, ADamagedStartupFileEndsTheGameWithItsReason) {
         SCOPED_TRACE(c.file);
         GameFolders folders;
         Halve(folders.Install() / c.file);
-        auto env = GameEnvironment(folders);
-        // No display: the game runs on its null window system and the report goes to standard
-        // error as well as to the log.
-        env["DISPLAY"] = std::nullopt;
-        env["WAYLAND_DISPLAY"] = std::nullopt;
-        env["SDL_VIDEODRIVER"] = std::nullopt;
-        env["ALSOFT_DRIVERS"] = std::string("null");
-        Child game({ProgramPath()}, folders.Install(), env, true);
+        // No display: the report goes to standard error as well as to the log.
+        Child game({ProgramPath()}, folders.Install(), HeadlessEnvironment(folders), true);
         ASSERT_TRUE(game.Started());
         const std::optional<int> status = game.Wait(60);
         ASSERT_TRUE(status.has_value()) << "the game did not end";
@@ -54,12 +48,7 @@ TEST(ProgramStartupFailure, ADamagedStartupFileEndsTheGameWithItsReason) {
 TEST(ProgramStartupFailure, AnUnwritableUserFolderIsReportedAndTheGameGoesOn) {
     GameFolders folders;
     std::ofstream(folders.Home() / "Documents") << "not a folder";
-    auto env = GameEnvironment(folders);
-    env["DISPLAY"] = std::nullopt;
-    env["WAYLAND_DISPLAY"] = std::nullopt;
-    env["SDL_VIDEODRIVER"] = std::nullopt;
-    env["ALSOFT_DRIVERS"] = std::string("null");
-    Child game({ProgramPath()}, folders.Install(), env, true);
+    Child game({ProgramPath()}, folders.Install(), HeadlessEnvironment(folders), true);
     ASSERT_TRUE(game.Started());
     const std::string report =
         "cannot be written: options, heroes and saved games will not be kept";

@@ -37,12 +37,8 @@ TEST(ProgramTessarund, OpensItsWindowAndClosesCleanlyOnACloseRequest) {
 TEST(ProgramTessarund, WithoutItsStringTableItReportsTheFileAndFails) {
     GameFolders folders;
     fs::remove(folders.Install() / "English" / "GAME.TXT");
-    auto env = GameEnvironment(folders);
     // No display: the message goes to standard error.
-    env["DISPLAY"] = std::nullopt;
-    env["WAYLAND_DISPLAY"] = std::nullopt;
-    env["SDL_VIDEODRIVER"] = std::nullopt;
-    Child game({ProgramPath()}, folders.Install(), env, true);
+    Child game({ProgramPath()}, folders.Install(), HeadlessEnvironment(folders), true);
     ASSERT_TRUE(game.Started());
     const std::optional<int> status = game.Wait(30);
     ASSERT_TRUE(status.has_value());
@@ -61,11 +57,7 @@ TEST(ProgramTessarund, CrcSwitchChecksTheRunningProgramFromAnotherFolder) {
     // table it ends right after the switches are read.
     GameFolders folders;
     fs::remove(folders.Install() / "English" / "GAME.TXT");
-    auto env = GameEnvironment(folders);
-    env["DISPLAY"] = std::nullopt;
-    env["WAYLAND_DISPLAY"] = std::nullopt;
-    env["SDL_VIDEODRIVER"] = std::nullopt;
-    Child game({ProgramPath(), "CRC"}, folders.Install(), env, true);
+    Child game({ProgramPath(), "CRC"}, folders.Install(), HeadlessEnvironment(folders), true);
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.Wait(30).has_value());
     const std::string written = ReadFile(folders.Install() / "C.TXT");
