@@ -73,6 +73,10 @@ struct ScreenCheck : OwnRun {
         return count;
     }
 
+    // The title's pixels once it is drawn through the outline fonts (the pointer kept away from
+    // it).
+    int WaitForTitle() { return WaitForPixels(TitleArea, IsTitleColour, 60, 100, 450, 30); }
+
     // The cursor's pixels near (px, py): the arrow's tip is at the pointer, its body below right.
     int WaitForCursor(int px, int py, int seconds) {
         return WaitForPixels({px - 2, py - 2, 44, 44}, IsCursorColour, 21, px, py, seconds);
@@ -116,15 +120,11 @@ TEST(ProgramInterface, WithoutTheTestPageNoTitleIsDrawn) {
 }
 
 TEST(ProgramInterface, TheTestPageShowsItsTitleAndAnswersAClickAndItsHotKey) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    if (!HasDisplayAndXdotool()) GTEST_SKIP() << "no X display or no xdotool";
     ScreenCheck run;
     ASSERT_TRUE(run.Start(false)) << run.Diagnostics();
-    const std::string id = std::to_string(run.window);
 
-    // The title, drawn through the outline fonts (the pointer kept away from it).
-    EXPECT_GE(run.WaitForPixels(TitleArea, IsTitleColour, 60, 100, 450, 30), 60)
-        << run.Diagnostics();
+    EXPECT_GE(run.WaitForTitle(), 60) << run.Diagnostics();
     // The game's cursor where the mouse is, at two places.
     EXPECT_GT(run.WaitForCursor(100, 450, 10), 20) << run.Diagnostics();
     EXPECT_GT(run.WaitForCursor(650, 450, 5), 20);
@@ -136,8 +136,7 @@ TEST(ProgramInterface, TheTestPageShowsItsTitleAndAnswersAClickAndItsHotKey) {
     EXPECT_TRUE(run.WaitForClickLines(1, 10)) << ReadFile(run.output) << run.Diagnostics();
 
     // The button's hot key.
-    ASSERT_EQ(Xdotool(run.server.Name(), "windowfocus " + id), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(run.Focus(), 0);
     ASSERT_EQ(Xdotool(run.server.Name(), "key p"), 0);
     EXPECT_TRUE(run.WaitForClickLines(2, 10)) << ReadFile(run.output) << run.Diagnostics();
 
@@ -146,18 +145,14 @@ TEST(ProgramInterface, TheTestPageShowsItsTitleAndAnswersAClickAndItsHotKey) {
 }
 
 TEST(ProgramInterface, TheHelpButtonOpensTheScreenHelpWhichIgnoresAnEarlyEscape) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    if (!HasDisplayAndXdotool()) GTEST_SKIP() << "no X display or no xdotool";
     ScreenCheck run;
     ASSERT_TRUE(run.Start(false)) << run.Diagnostics();
-    const std::string id = std::to_string(run.window);
-    EXPECT_GE(run.WaitForPixels(TitleArea, IsTitleColour, 60, 100, 450, 30), 60)
-        << run.Diagnostics();
+    EXPECT_GE(run.WaitForTitle(), 60) << run.Diagnostics();
     EXPECT_EQ(run.Count(HelpArrowArea, IsHelpGreen), 0);
 
     // A real click on the help button, and Escape at once: too early to close the help.
-    ASSERT_EQ(Xdotool(run.server.Name(), "windowfocus " + id), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(run.Focus(), 0);
     ASSERT_EQ(run.MoveAndDo(HelpButtonArea.x + HelpButtonArea.width / 2,
                             HelpButtonArea.y + HelpButtonArea.height / 2, "click 1 key Escape"),
               0);
@@ -176,15 +171,11 @@ TEST(ProgramInterface, TheHelpButtonOpensTheScreenHelpWhichIgnoresAnEarlyEscape)
 }
 
 TEST(ProgramInterface, AFadingPageLeavesTheScreensCornerUntouched) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    if (!HasDisplayAndXdotool()) GTEST_SKIP() << "no X display or no xdotool";
     ScreenCheck run;
     ASSERT_TRUE(run.Start(false)) << run.Diagnostics();
-    const std::string id = std::to_string(run.window);
-    EXPECT_GE(run.WaitForPixels(TitleArea, IsTitleColour, 60, 100, 450, 30), 60)
-        << run.Diagnostics();
-    ASSERT_EQ(Xdotool(run.server.Name(), "windowfocus " + id), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_GE(run.WaitForTitle(), 60) << run.Diagnostics();
+    ASSERT_EQ(run.Focus(), 0);
     run.MovePointer(700, 550);
     ASSERT_EQ(Xdotool(run.server.Name(), "key f"), 0);
     ASSERT_TRUE(run.WaitForLine("fading", 10)) << ReadFile(run.output) << run.Diagnostics();

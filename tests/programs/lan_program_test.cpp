@@ -21,6 +21,7 @@
 #include "tests/programs/program_heroes.h"
 #include "tests/programs/program_network.h"
 #include "tests/programs/program_run.h"
+#include "tests/programs/setup_screens.h"
 
 namespace {
 
@@ -28,43 +29,14 @@ using namespace tess_test;
 
 [[maybe_unused]] const bool privateNetwork = UsePrivateNetwork(false);
 
-// The menu's multiplayer choice; the roster's portrait; the glowing button at the
-// bottom right (the roster's Start, the connection screen's Continue, the set-up's Start).
+// The menu's multiplayer choice; the roster's portrait.
 constexpr int MultiplayerX = 88, MultiplayerY = 360;
 constexpr Area RosterPortrait{280, 125, 240, 300};
-constexpr int CornerX = 674, CornerY = 560;
-// The connection screen's TCP/IP choice.
-constexpr int TcpX = 300, TcpY = 290;
-constexpr Area TcpBox{250, 280, 20, 20};
-// Host or join (window 273 at (219, 173)), and the entry and OK of the name and address windows.
-constexpr Area SmallWindow{219, 173, 362, 254};
-constexpr int JoinX = 399, JoinY = 245;
-constexpr int HostX = 399, HostY = 295;
-constexpr int EntryX = 399, EntryY = 275;
-constexpr Area EntryArea{249, 263, 300, 24};
-constexpr int EntryOkX = 479, EntryOkY = 385;
 // The games list (window 275 at (207, 95)): the window, its first row and OK.
 constexpr Area GamesList{207, 95, 362, 254};
 constexpr Area FirstGameRow{227, 130, 300, 18};
 constexpr int FirstGameX = 377, FirstGameY = 139;
 constexpr int ListOkX = 467, ListOkY = 317;
-// The set-up page: the scenario list's frame, its first row (the random map) and second (a
-// scenario), the map's preview; a slot panel's player button and ready mark (panel i at
-// (22, 201 + 31 i)).
-constexpr Area ListFrame{517, 27, 266, 126};
-constexpr int RandomMapX = 600, RandomMapY = 39;
-constexpr int ScenarioX = 600, ScenarioY = 57;
-constexpr Area Preview{29, 19, 128, 128};
-constexpr int PlayerX = 101, ReadyX = 472;
-constexpr int SlotY(int slot) {
-    return 215 + 31 * slot;
-}
-constexpr Area PlayerCaption(int slot) {
-    return Area{26, 203 + 31 * slot, 150, 24};
-}
-constexpr Area ReadyMark(int slot) {
-    return Area{462, 205 + 31 * slot, 20, 20};
-}
 // The loading screen's background, below its players panel and beside its texts.
 constexpr Area LoadingBackground{20, 480, 200, 40};
 
@@ -73,13 +45,6 @@ bool IsLoadingBackground(int r, int g, int b) {
 }
 bool IsWhite(int r, int g, int b) {
     return r > 240 && g > 240 && b > 240;
-}
-// The sample scenarios' previews are green; the random map's is black.
-bool IsPreviewGreen(int r, int g, int b) {
-    return g > 110 && r < 130 && b < 130;
-}
-bool IsGold(int r, int g, int b) {
-    return r > 170 && g > 115 && g < 175 && b < 95;
 }
 
 // The local UDP ports of the sockets a process holds (from /proc, in the test's network).

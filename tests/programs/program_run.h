@@ -132,9 +132,7 @@ public:
     // Escape skips the logo and then the intro; the menu's backdrop shows. A first visit of the
     // user folder shows the menu's help over it: CloseMenuHelp.
     ::testing::AssertionResult SkipVideosToMenu() {
-        if (Xdotool(server.Name(), "windowfocus " + Id()) != 0)
-            return ::testing::AssertionFailure() << "no focus";
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (Focus() != 0) return ::testing::AssertionFailure() << "no focus";
         Key("Escape");
         if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
             return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
@@ -214,6 +212,12 @@ public:
 
     // --- The pointer and the keys
 
+    // Gives the window the keyboard and the window manager a moment; xdotool's status.
+    int Focus() {
+        const int status = Xdotool(server.Name(), "windowfocus " + Id());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return status;
+    }
     void Key(const std::string& key) { Xdotool(server.Name(), "key " + key); }
     int MoveTo(int gx, int gy) { return MoveAndDo(gx, gy, ""); }
     // Moves the pointer to (gx, gy) and goes on with the xdotool commands `then` (e.g. "click 1")

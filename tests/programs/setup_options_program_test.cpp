@@ -14,14 +14,13 @@
 #include "frame/program/option_defaults.h"
 #include "frontend/options_record.h"
 #include "tests/programs/hero_creation_steps.h"
+#include "tests/programs/setup_screens.h"
 
 namespace {
 
 using namespace tess_test;
 
-// The set-up page: its scenario list's frame, the game type picker, the resolution, advanced
-// options and rule flags buttons.
-constexpr Area ListFrame{517, 27, 266, 126};
+// The set-up page: the game type picker, the resolution, advanced options and rule flags buttons.
 constexpr Area GameTypeCaption{170, 60, 150, 20};
 constexpr int GameTypeX = 245, GameTypeY = 70;
 constexpr int ResolutionX = 595, ResolutionY = 454;
@@ -46,16 +45,11 @@ constexpr int PersonalityX = 300, PersonalityY = 266;
 constexpr int PageCancelX = 477, PageCancelY = 509;
 constexpr Area PersonalityList{166, 168, 460, 300};
 constexpr int ListCancelX = 486, ListCancelY = 430;
-// The six slot panels (at (22, 201 + 31 i)), their player buttons.
-constexpr int PlayerX = 101, PlayerY = 215;
-constexpr int PanelStep = 31;
+// The six slot panels.
 constexpr Area Panel(int slot) {
-    return {22, 201 + PanelStep * slot, 600, 30};
+    return {22, SlotY(slot) - 14, 600, 30};
 }
 
-bool Gold(int r, int g, int b) {
-    return r > 170 && g > 115 && g < 175 && b < 95;
-}
 bool Light(int r, int g, int b) {
     return r > 180 && g > 180 && b > 150;
 }
@@ -147,7 +141,7 @@ TEST(ProgramSetupOptions, GameTypeOptionWindowsAndFixedRulesOnTheSkirmishSetUp) 
     ASSERT_TRUE(SaveOptionsFile((run.UserFolder() / "Options.dat").string(), options));
     ASSERT_TRUE(run.StartToMenu(true));
     ASSERT_TRUE(CreateHeroFromSkirmish(run, "Ann"));
-    ASSERT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, Gold) > 200; }, 40))
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, IsGold) > 200; }, 40))
         << "no set-up page\n"
         << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -176,15 +170,15 @@ TEST(ProgramSetupOptions, GameTypeOptionWindowsAndFixedRulesOnTheSkirmishSetUp) 
 
     // The player takes slot 0 and gives slot 1 to the computer.
     const uint64_t openSlot0 = walk.Look(Panel(0));
-    ASSERT_TRUE(walk.PickLine(PlayerX, PlayerY, 0));
+    ASSERT_TRUE(walk.PickLine(PlayerX, SlotY(0), 0));
     ASSERT_NE(walk.WaitForChange(Panel(0), openSlot0), openSlot0) << "slot 0 not taken";
     const uint64_t openSlot1 = walk.Look(Panel(1));
-    ASSERT_TRUE(walk.PickLine(PlayerX, PlayerY + PanelStep, 0));
+    ASSERT_TRUE(walk.PickLine(PlayerX, SlotY(1), 0));
     ASSERT_NE(walk.WaitForChange(Panel(1), openSlot1), openSlot1) << "slot 1 not the computer's";
 
     // A right click on the computer's slot opens its page; the personality button its list.
     const uint64_t page = walk.Look(HeroPage);
-    const uint64_t computerPage = walk.ClickForChange(PlayerX, PlayerY + PanelStep, HeroPage, 3);
+    const uint64_t computerPage = walk.ClickForChange(PlayerX, SlotY(1), HeroPage, 3);
     ASSERT_NE(computerPage, page) << "no computer player page\n" << run.Diagnostics();
     const uint64_t listArea = walk.Look(PersonalityList);
     EXPECT_NE(walk.ClickForChange(PersonalityX, PersonalityY, PersonalityList), listArea)
@@ -196,11 +190,11 @@ TEST(ProgramSetupOptions, GameTypeOptionWindowsAndFixedRulesOnTheSkirmishSetUp) 
 
     // Holding the right button on the player's own slot shows the hero popup, answered by this
     // machine; releasing it closes the popup.
-    ASSERT_EQ(walk.HoldRight(PlayerX, PlayerY), 0);
+    ASSERT_EQ(walk.HoldRight(PlayerX, SlotY(0)), 0);
     const uint64_t popup = walk.WaitForChange(HeroPage, page);
     EXPECT_NE(popup, page) << "no hero popup\n" << run.Diagnostics();
     EXPECT_NE(popup, computerPage);
-    ASSERT_EQ(walk.ReleaseRight(PlayerX, PlayerY), 0);
+    ASSERT_EQ(walk.ReleaseRight(PlayerX, SlotY(0)), 0);
     EXPECT_TRUE(walk.WaitForHash(HeroPage, page)) << "the hero popup stayed";
 
     // Fixed rules: the fixed line-up in slots 0-3, slots 4 and 5 as they were; stored.

@@ -13,6 +13,7 @@
 
 #include "tests/programs/program_network.h"
 #include "tests/programs/program_run.h"
+#include "tests/programs/setup_screens.h"
 
 namespace {
 
@@ -20,33 +21,12 @@ using namespace tess_test;
 
 [[maybe_unused]] const bool privateNetwork = UsePrivateNetwork(true);
 
-// The connection screen: the TCP/IP choice and Continue.
-constexpr int TcpX = 300, TcpY = 290;
-constexpr Area TcpBox{250, 280, 20, 20};
-constexpr int ContinueX = 674, ContinueY = 560;
-// Host in window 273, the name entry and OK of window 276 (both at (219, 173)).
-constexpr int HostX = 399, HostY = 295;
-constexpr int NameX = 399, NameY = 275;
-constexpr int NameOkX = 479, NameOkY = 385;
-constexpr Area SmallWindow{219, 173, 362, 254};
-constexpr Area NameEntry{249, 263, 300, 24};
-// The set-up page: the scenario list's frame, slot 0's player button, the chat's lines and
-// entry, Leave.
-constexpr Area ListFrame{517, 27, 266, 126};
-constexpr int PlayerX = 101, PlayerY = 215;
-constexpr Area PlayerCaption{26, 203, 150, 24};
+// The set-up page: the chat's lines and entry, Leave.
 constexpr Area ChatLines{505, 163, 280, 66};
 constexpr int ChatX = 645, ChatY = 246;
 constexpr int LeaveX = 126, LeaveY = 560;
-// The scenario list's second row (the first is the random map) and the preview picture.
-constexpr int SecondRowX = 600, SecondRowY = 57;
-constexpr Area Preview{29, 19, 128, 128};
 // The player menu opens at the pointer, its frame in the same gold as the page's frames.
 constexpr Area MenuArea{80, 210, 260, 180};
-
-bool Gold(int r, int g, int b) {
-    return r > 170 && g > 115 && g < 175 && b < 95;
-}
 
 struct SetupRun : OwnRun {
     bool Start() { return StartCheck("setup_screen_check"); }
@@ -78,17 +58,17 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
     ASSERT_TRUE(run.Start()) << run.Diagnostics();
     // The start-up's last steps settle before the first click.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    ASSERT_EQ(run.Count(ListFrame, Gold), 0) << "no set-up page yet";
+    ASSERT_EQ(run.Count(ListFrame, IsGold), 0) << "no set-up page yet";
 
     ASSERT_TRUE(run.ClickForChange(TcpX, TcpY, TcpBox)) << "TCP/IP not chosen";
-    ASSERT_TRUE(run.ClickForChange(ContinueX, ContinueY, SmallWindow)) << "no host or join";
+    ASSERT_TRUE(run.ClickForChange(CornerX, CornerY, SmallWindow)) << "no host or join";
     ASSERT_TRUE(run.ClickForChange(HostX, HostY, SmallWindow)) << "no name entry";
-    const long noName = run.Signature(NameEntry);
-    ASSERT_EQ(run.Click(NameX, NameY), 0);
+    const long noName = run.Signature(EntryArea);
+    ASSERT_EQ(run.Click(EntryX, EntryY), 0);
     ASSERT_EQ(run.Type("LanTest", false), 0);
-    ASSERT_TRUE(run.WaitFor([&] { return run.Signature(NameEntry) != noName; }, 5));
-    ASSERT_EQ(run.Click(NameOkX, NameOkY), 0);
-    ASSERT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, Gold) > 200; }, 40))
+    ASSERT_TRUE(run.WaitFor([&] { return run.Signature(EntryArea) != noName; }, 5));
+    ASSERT_EQ(run.Click(EntryOkX, EntryOkY), 0);
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, IsGold) > 200; }, 40))
         << "the set-up page did not open" << run.Diagnostics();
     // The game's name is remembered for the next time, with the TCP/IP choice.
     const std::string options = ReadFile(run.UserFolder() / "MPOptions.dat");
@@ -98,13 +78,13 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
 
     // Slot 0's player button: the player menu, whose first line gives the slot to the player.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const long openSlot = run.Signature(PlayerCaption);
-    const int goldBefore = run.Count(MenuArea, Gold);
-    ASSERT_EQ(run.Click(PlayerX, PlayerY), 0);
-    ASSERT_TRUE(run.WaitFor([&] { return run.Count(MenuArea, Gold) > goldBefore + 40; }, 5))
+    const long openSlot = run.Signature(PlayerCaption(0));
+    const int goldBefore = run.Count(MenuArea, IsGold);
+    ASSERT_EQ(run.Click(PlayerX, SlotY(0)), 0);
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(MenuArea, IsGold) > goldBefore + 40; }, 5))
         << "no player menu" << run.Diagnostics();
-    ASSERT_EQ(run.Click(PlayerX, PlayerY + 10), 0);
-    EXPECT_TRUE(run.WaitFor([&] { return run.Signature(PlayerCaption) != openSlot; }, 5))
+    ASSERT_EQ(run.Click(PlayerX, SlotY(0) + 10), 0);
+    EXPECT_TRUE(run.WaitFor([&] { return run.Signature(PlayerCaption(0)) != openSlot; }, 5))
         << "the slot's caption did not change" << run.Diagnostics();
 
     // A chat line typed into the entry appears above it.
@@ -116,15 +96,15 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
 
     // A scenario picked from the list: alone in the game, the host has it at once; its preview
     // replaces the random map's settings and black picture.
-    const auto green = [](int r, int g, int b) { return g > 110 && r < 130 && b < 130; };
-    const int randomMap = run.Count(Preview, green);
-    ASSERT_EQ(run.Click(SecondRowX, SecondRowY), 0);
-    EXPECT_TRUE(run.WaitFor([&] { return run.Count(Preview, green) > randomMap + 2000; }, 10))
+    const int randomMap = run.Count(Preview, IsPreviewGreen);
+    ASSERT_EQ(run.Click(ScenarioX, ScenarioY), 0);
+    EXPECT_TRUE(
+        run.WaitFor([&] { return run.Count(Preview, IsPreviewGreen) > randomMap + 2000; }, 10))
         << "no scenario preview" << run.Diagnostics();
 
     // Leave: back to the main menu, the page gone.
     ASSERT_EQ(run.Click(LeaveX, LeaveY), 0);
-    EXPECT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, Gold) < 50; }, 10))
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, IsGold) < 50; }, 10))
         << "the set-up page is still shown" << run.Diagnostics();
     EXPECT_TRUE(run.game->Running()) << run.Diagnostics();
     run.CloseAndExpectCleanExit();

@@ -108,8 +108,7 @@ TEST(ProgramVideo, AKeyPressAndAClickSkipTheVideos) {
     ASSERT_TRUE(run.Start());
     const std::string id = std::to_string(run.window);
 
-    ASSERT_EQ(Xdotool(run.server.Name(), "windowfocus " + id), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(run.Focus(), 0);
     ASSERT_EQ(Xdotool(run.server.Name(), "key Escape"), 0);
     ASSERT_TRUE(
         WaitForLogLine(run.folders, *run.game, "Callback after intro video (finished=0)", 10))
