@@ -26,11 +26,6 @@ bool GetHeroIncomeFlag(int, int) {
     return false;
 }
 
-// A troop's experience; heroes have no kill value until the hero block exists.
-int16_t GetExperienceValue(const Unit* unit) {
-    if (unit == nullptr || unit->IsHero()) return 0;
-    return static_cast<int16_t>(unit->record.I16(unit_record::Experience));
-}
 bool IsOnlinePlay() {
     return false;
 }
@@ -41,29 +36,11 @@ bool DeleteHeroOnline() {
     return false;
 }
 void ReactToAttack(Unit*, WorldObject*) {}
-int GetBloodKind(const Unit*) {
-    return 0;
-}
-
-bool IsMissileResistant(const Unit*) {
-    return false;
-}
 
 void SortProductEntries(ProductEntry*, int, int) {}
-void ResetBuildingSyncStamps(Building*) {}
-bool HasStatusMark(const Unit*) {
-    return false;
-}
 bool StatusIconsOverSelectionOnly() {
     return false;
 }
-bool GetLocalPlayerSpellFlag(int, int) {
-    return false;
-}
-uint32_t GetRaceVariantCode(int, uint32_t code) {
-    return code;
-}
-void ScaleBuildingValues(int, int) {}
 int GetProductionGate(int) {
     return 0;
 }
@@ -83,23 +60,12 @@ int GetFeatureSightHeight(const WorldObject*) {
 
 // --- What the buildings call -----------------------------------------------------------------
 
-void LowerTechCounter(int, uint32_t) {}
 int CampaignUnitBonus(int) {
     return 0;
 }
 
-void RefreshMapCursorObject(int) {}
 const SideBonusBlock* GetSideBonusBlock(int) {
     return nullptr;
 }
-void ShowMessageLineText(int, int, int) {}
 
-bool IsSpriteManagerBusy(const SpriteManager*) {
-    return false;
-}
 void RefreshSprite(MapSprite*) {}
-void MoveNeutralCritters() {}
-bool FindFreeCellNextTo(WorldObject*, int, uint32_t, int& x, int& y) {
-    x = y = -1;
-    return false;
-}

@@ -78,29 +78,24 @@ uint16_t GetGameTypeWord();
 
 // Combat's calls into parts not built yet: the computer player's damage tally and attack event,
 // the control panel's map alert, the statistics' kill and event counters, the quest counters,
-// the combat records' kill value (GainsKillValue: built in world/heroes/hero_unit_values.cpp),
-// experience value, item set bonus and
+// the combat records' kill value (GainsKillValue: built in world/heroes/hero_unit_values.cpp,
+// as are GetExperienceValue and IsMissileResistant), item set bonus and
 // ward, the hero block's level, hero-dead byte and mana, the effect list, the hero popups, the
-// online hero store, the unit's reaction to an attack, the blood kind of a figure, and the
-// building damage and destruction.
+// online hero store, the unit's reaction to an attack, and the building damage and destruction.
 void QueueUnitAttacked(Unit* unit, WorldObject* attacker);
 void ShowMapAlertInset(int x, int y);
 void UpdateQuestCounters(int kind, int side, WorldObject* victim);
 bool GainsKillValue(const Unit* unit);
-int16_t GetExperienceValue(const Unit* unit);
 bool HasItemSetBonus(int side, int set);
 void CloseHeroPopups();
 bool IsOnlinePlay();
 bool StoreHeroOnline();
 bool DeleteHeroOnline();
 void ReactToAttack(Unit* unit, WorldObject* attacker);
-int GetBloodKind(const Unit* unit);
 
 class MapSprite;
 struct StatusRecord;
 
-// The missile impact's call into parts not built yet: whether a unit shrugs off missiles.
-bool IsMissileResistant(const Unit* unit);
 // Built (world/buildings/building.cpp): the rally script a building keeps (-1 none).
 void SetBuildingRallyScript(Building* building, int script, int mode);
 int32_t GetBuildingRallyScript(const Building* building);
@@ -111,8 +106,6 @@ void SortProductEntries(ProductEntry* entries, int count, int side);
 // Built (heroes/retinue/retinue_collect.cpp): the hero's retinue lost a slot's unit, with the
 // killer's army type index and side (-1 none).
 void MarkRetinueSlotLost(int16_t slot, int16_t killerValue, int16_t killerOwner);
-// The network stamps of a building.
-void ResetBuildingSyncStamps(Building* building);
 // The time limit of a quest record in seconds (0 while the quests do not exist).
 int32_t GetQuestTimeLimit(const uint8_t* quest);
 // The battle map's population box is drawn again.
@@ -127,12 +120,11 @@ class GroundItem;
 bool OfferPileItems(GroundItem* pile);
 // What a figure's drawing asks of parts not built yet: the control group (0..9, -1 none) of a
 // unit id, whether a unit is the speaking unit (its character video plays or it speaks in a
-// cut-scene), the status mark of the periodic checks and the sprite manager's flag for icons
-// over the selection only. The control group is answered by the battle screen's unit groups, the
-// speaking unit by the cut-scenes (built in world/sprites/unit_figure_draw.cpp).
+// cut-scene) and the sprite manager's flag for icons over the selection only. The control group
+// is answered by the battle screen's unit groups, the speaking unit by the cut-scenes (built in
+// world/sprites/unit_figure_draw.cpp, as is the status mark, HasStatusMark).
 int GetUnitGroup(uint32_t id);
 bool IsSpeakingUnit(const Unit* unit);
-bool HasStatusMark(const Unit* unit);
 bool StatusIconsOverSelectionOnly();
 // --- What the sides, technology and statistics call in subsystems not built yet -------------
 // The battle view's resource counter box (0..3, -1 all) and a control panel section redrawn.
@@ -142,8 +134,6 @@ void InvalidatePanelSection(int section);
 void SendYieldStocks();
 // The two income bonus flags (0, 1) kept with a side's hero.
 bool GetHeroIncomeFlag(int side, int flag);
-// Whether the local player's flag n is set.
-bool GetLocalPlayerSpellFlag(int side, int spell);
 // Built: the side's level of a spell raised (heroes/spells/spell_casting.cpp); a spell's singular
 // school name and its name, empty outside the table (interface/dialogs/spell_book_texts.cpp).
 void RaiseSideSpellLevel(int side, int spell, int amount);
@@ -152,10 +142,6 @@ const char* GetSpellName(int spell);
 // The scenario events: their count and each one's condition kind.
 int GetScenarioEventCount();
 int GetScenarioEventConditionKind(int index);
-// The computer player's variant of a generic code for a race (the code itself until it exists).
-uint32_t GetRaceVariantCode(int race, uint32_t code);
-// Two values of each completed building of a side scaled by percent.
-void ScaleBuildingValues(int side, int percent);
 // The fog of war and shroud switched off (built in world/technology/upgrade_effects.cpp).
 void SwitchFogOfWarOff();
 // The set-up's tech level setting (built: the battle's rules block,
@@ -180,8 +166,6 @@ bool IsBuildingConversionRunning(const WorldObject* object);
 // --- What the buildings call of parts not built yet -----------------------------------------
 // Built (world/sides/side_records.cpp): the AI level (0..7) of a side.
 int GetSideAILevel(int side);
-// The side's owned codes and technology counters.
-void LowerTechCounter(int side, uint32_t code);
 // Scenario events and the campaign: quest counters, the side's campaign bonus for units, and the
 // preparation of a quest for a side (false: the quest cannot be given;
 // world/buildings/quest_availability.cpp).
@@ -196,8 +180,6 @@ void PlayCachedSound(int index);
 // An effect of the effect table at a cell (detached, a row offset, a sound at the cell; built in
 // world/effects/emission.cpp).
 void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset, const char* sound);
-// The map cursor object of a kind, refreshed when what lies under it changed.
-void RefreshMapCursorObject(int kind);
 // A building's conversion ability (completion and stop; world/conversion/hold_abilities.cpp).
 void CompleteConversion(Building* building);
 void StopConversion(Building* building);
@@ -209,20 +191,11 @@ void RemoveEffectsOfObject(MapSprite* sprite);
 // A side's bonus block of a campaign game (null while none is kept).
 struct SideBonusBlock;
 const SideBonusBlock* GetSideBonusBlock(int side);
-// A text of the string table on a message line for some seconds.
-void ShowMessageLineText(int textId, int line, int seconds);
 // The hero block of a side: its rank value (below 0: no title; built in
 // world/heroes/hero_unit_values.cpp).
 int GetHeroBlockRank(int side);
 // --- The unit abilities that the battle's hot keys call -------------------------------------
 // Built (heroes/spells/spell_entry_points.h, heroes/abilities/abilities.h).
 bool SummonAABA(Unit* caster, int flag, int x, int y, int32_t target);
-// The sprite manager is busy (its rows are being rebuilt): the computer players wait.
-class SpriteManager;
-bool IsSpriteManagerBusy(const SpriteManager* sprites);
 // A sprite's refresh operation (a talking unit's mouth).
 void RefreshSprite(MapSprite* sprite);
-// The host's wandering of the neutral side's roaming creatures.
-void MoveNeutralCritters();
-// A free cell next to a target for the unit of owner and id; false (x and y -1) when none.
-bool FindFreeCellNextTo(WorldObject* target, int owner, uint32_t id, int& x, int& y);

@@ -37,6 +37,7 @@
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/technology/production_costs.h"
+#include "world/technology/upgrade_effects.h"
 #include "world/units/unit.h"
 #include "world/units/unit_resume.h"
 

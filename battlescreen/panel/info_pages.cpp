@@ -15,6 +15,7 @@
 #include "world/buildings/building.h"
 #include "world/conversion/hold_abilities.h"
 #include "world/heroes/hero_block.h"
+#include "world/heroes/hero_unit_values.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/selection/selection.h"

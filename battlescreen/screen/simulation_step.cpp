@@ -310,7 +310,7 @@ void RunAISteps() {
         if (mode != TutorialGameMode) RunPlayerObjectAI(NeutralSideNumber);
     }
     NetSession* session = GetNetSession();
-    if (session && session->IsHosting() && mode != TutorialGameMode) MoveNeutralCritters();
+    if (session && session->IsHosting() && mode != TutorialGameMode) RunCritterSteps();
 }
 
 std::array<uint8_t, HeroItemPayloadSize> BuildHeroItemPayload(const uint8_t* itemRecord,

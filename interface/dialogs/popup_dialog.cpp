@@ -156,6 +156,11 @@ PopupDialog* FindInstalledDialog(uint8_t kind) {
     return d && d->kind == kind ? d : nullptr;
 }
 
+void RefreshMapCursorObject(int kind) {
+    if (kind < 0 || kind > UINT8_MAX) return;
+    if (PopupDialog* d = FindInstalledDialog(static_cast<uint8_t>(kind))) d->Invalidate();
+}
+
 void CloseActiveDialog() {
     ClearMapCursorObject(GetMapView());
     SetPanelValue(GetControlPanel(), 0, GetSelectionKind());

@@ -110,6 +110,9 @@ void ClearMapCursorObject(MapView* view);
 PopupDialog* GetMapCursorObject(const MapView* view);
 // The map view's slot holding a dialog of this kind, or null.
 PopupDialog* FindInstalledDialog(uint8_t kind);
+// An installed dialog of this kind is drawn again (what it shows changed under it); nothing when
+// none of that kind is installed.
+void RefreshMapCursorObject(int kind);
 
 // The closing step of a dialog that ends itself: destroys it, then the control panel returns to
 // the selection's page and the command panel is rebuilt.

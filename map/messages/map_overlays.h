@@ -143,6 +143,8 @@ void GetMessageBoxPosition(int placement, int screenWidth, int& x, int& y);
 void ShowScreenMessage(int32_t placement, int32_t duration, int32_t colour, int32_t line);
 // Copies at most 79 characters into line 0..5, or into the main message for any other line.
 void SetScreenMessageText(const char* text, int32_t line);
+// Text textId of the string table as the main message at a placement 0..3 for some seconds.
+void ShowMessageLineText(int textId, int placement, int seconds);
 // Hides line 0..5 or, for any other value, the main message; it clears during 4 frames.
 void HideScreenMessage(int32_t line);
 // Counts the clear frames down; true while any message is shown or clearing.

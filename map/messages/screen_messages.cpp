@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame/texts/string_table.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/text/text_draw.h"
@@ -172,6 +173,12 @@ void SetScreenMessageText(const char* text, int32_t line) {
     MapOverlays* o = Overlays();
     if (o == nullptr) return;
     CopyText(line >= 0 && line < MessageLineCount ? o->lines[line].text : o->main.text, text);
+}
+
+void ShowMessageLineText(int textId, int placement, int seconds) {
+    char buffer[MessageTextSize] = {};
+    SetScreenMessageText(GetString(textId, buffer, static_cast<int16_t>(sizeof buffer)), -1);
+    ShowScreenMessage(placement, seconds, -1, -1);
 }
 
 void HideScreenMessage(int32_t line) {

@@ -26,6 +26,7 @@
 #include "world/effects/emission.h"
 #include "world/effects/playback_tables.h"
 #include "world/heroes/hero_block.h"
+#include "world/heroes/hero_unit_values.h"
 #include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"

@@ -16,6 +16,7 @@
 #include "platform/bytes/bytes.h"
 #include "world/buildings/records_from_types.h"
 #include "world/heroes/hero_block.h"
+#include "world/heroes/hero_unit_values.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

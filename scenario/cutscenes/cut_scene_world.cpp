@@ -168,6 +168,7 @@ void CutSceneWorld::SetRunState(int16_t state) {
 }
 void CutSceneWorld::AfterFinish() {
     if (Display* display = GetDisplay()) display->ClearRedrawExclusionRect();
+    if (SpriteManager* sprites = GetSpriteManager()) sprites->aiHold = 0;
 }
 void CutSceneWorld::SetSoundHook(bool installed) {
     SetSoundDoneHook(installed ? OnCutSceneSpeechDone : nullptr);

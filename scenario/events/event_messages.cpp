@@ -8,6 +8,7 @@
 #include "interface/dialogs/tutorial_text_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/displays/on_map_displays.h"
+#include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/start_sync.h"
 #include "platform/bytes/bytes.h"

@@ -3,6 +3,7 @@ tess_add_test(world_buildings_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/buildings/building_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/buildings/building_combat_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/buildings/building_save_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/buildings/building_values_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/buildings/records_from_types_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/buildings/work_orders_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/buildings/quest_availability_test.cpp

@@ -279,6 +279,11 @@ inline constexpr int16_t NetCodeTrainingReport = 272;
 // Whether an object counts as a finished building for its select sound: anything but a building
 // under construction or training short of 90 percent.
 bool IsBuildingFinished(const WorldObject* object);
+// Hit points and maximum hit points of each completed, standing building of a side scaled by
+// percent (kept within 16 bits).
+void ScaleBuildingValues(int side, int percent);
+// The building's network stamp and the value after it cleared (a new host starts them afresh).
+void ResetBuildingSyncStamps(Building* building);
 
 inline constexpr int16_t NetCodeConstructionComplete = 273;
 inline constexpr int16_t NetCodeGarrison = 276;

@@ -4,6 +4,7 @@
 
 #include "ai/sectors/sector_graph.h"
 #include "audio/sound/positional_sound.h"
+#include "interface/dialogs/popup_dialog.h"
 #include "map/map_links.h"
 #include "map/paths/pass_grid.h"
 #include "messages/authority/authority.h"

@@ -8,6 +8,7 @@
 #include "audio/sound/positional_sound.h"
 #include "frame/program/game_clock.h"
 #include "map/map_links.h"
+#include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"

@@ -19,6 +19,7 @@
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/unit_figure_draw.h"
 #include "world/units/experience.h"
 #include "world/units/status_pass.h"
 #include "world/units/unit.h"

@@ -20,6 +20,7 @@
 #include "world/combat/combat_state.h"
 #include "world/combat/unit_combat.h"
 #include "world/effects/emission.h"
+#include "world/heroes/hero_unit_values.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

@@ -3,6 +3,7 @@
 #include "world/heroes/hero_unit_values.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "frontend/menu/main_menu.h"
 #include "heroes/effects/effect_list.h"
@@ -120,6 +121,28 @@ bool GainsKillValue(const Unit* unit) {
     if (unit == nullptr) return false;
     if (IsCode(unit, "AUKX") || IsCode(unit, "AUXX")) return true;
     return FindStrongestEffect(unit, KillValueEffect) != 0;
+}
+
+int16_t GetExperienceValue(const Unit* unit) {
+    if (unit == nullptr) return 0;
+    int32_t experience = 0;
+    if (!unit->IsHero()) {
+        experience = static_cast<int32_t>(
+            tess::bytes::LoadU32(&unit->record.bytes[unit_record::Experience]));
+    } else if (const PlayerHeroBlock* block = GetPlayerHeroBlock(unit->owner)) {
+        experience = block->experience;
+    }
+    // The points that a kill hands on are 16-bit: a larger value is held at the top rather than
+    // wrapping round to a loss.
+    return static_cast<int16_t>(std::clamp<int32_t>(experience, 0, INT16_MAX));
+}
+
+bool IsMissileResistant(const Unit* unit) {
+    if (unit == nullptr) return false;
+    for (const char* code : {"ADGX", "ADSX", "AUIX", "AUCX", "AADU"}) {
+        if (IsCode(unit, code)) return true;
+    }
+    return IsCode(unit, "AOIX") && HasUpgradeFlag(unit->owner, FlagPNOP);
 }
 
 int GetSpecialDefence(const Unit* unit) {

@@ -20,6 +20,7 @@
 #include "world/combat/statuses.h"
 #include "world/combat/unit_combat.h"
 #include "world/effects/emission.h"
+#include "world/heroes/hero_unit_values.h"
 #include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"

@@ -47,6 +47,10 @@ bool OrderSelectionTarget(WorldObject* target, WorldObject* unit, bool matchSpee
 // Every selected unit patrols the packed points (x | y << 16), each coordinate scattered by a
 // roll that grows with the unit's place in the selection. False when the head is no unit.
 bool OrderSelectionPatrol(const uint32_t* points, int count);
+// A free cell next to a target for the unit of owner and id: the placement search on the unit's
+// layer for its footprint, around the target's cell but never on it. False (x and y -1) when the
+// target has no figure, the unit is unknown or no cell is found.
+bool FindFreeCellNextTo(WorldObject* target, int owner, uint32_t id, int& x, int& y);
 // Unit AI script n for every selected unit, the rally script of every selected building.
 void SetSelectionAIScript(int n);
 // The script all selected units share (-1 when they differ or nothing is selected); a building

@@ -10,6 +10,7 @@
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/orders/orders.h"
+#include "world/selection/free_cell.h"
 #include "world/selection/selection.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/building_types.h"
@@ -133,4 +134,20 @@ int32_t GetSelectionAIScript() {
         }
     }
     return shared;
+}
+
+bool FindFreeCellNextTo(WorldObject* target, int owner, uint32_t id, int& x, int& y) {
+    x = y = -1;
+    if (target == nullptr || target->sprite == nullptr) return false;
+    const WorldObject* unit = GetObjectById(static_cast<int>(id), owner);
+    if (unit == nullptr || unit->kind != ObjectKindUnitValue || unit->owner != owner) return false;
+    const int tx = target->sprite->cellX, ty = target->sprite->cellY;
+    const uint32_t own = static_cast<uint32_t>(tx) | (static_cast<uint32_t>(ty) << 16);
+    const int layer = GetUnitMovementKind(unit) == 1 ? 1 : 0;
+    const FreeCellResult cell =
+        FindFreeCell(tx, ty, layer, &own, 1, false, GetUnitFootprintSize(unit));
+    if (!cell.Found()) return false;
+    x = cell.x;
+    y = cell.y;
+    return true;
 }

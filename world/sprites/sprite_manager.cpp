@@ -807,3 +807,7 @@ void ShroudVisionPass() {
         RunShroudVisionPass({});
     }
 }
+
+bool IsSpriteManagerBusy(const SpriteManager* sprites) {
+    return sprites != nullptr && sprites->aiHold != 0;
+}

@@ -67,6 +67,8 @@ public:
     uint8_t visionPhase = 0;
     uint16_t hundredFrames = 0;
     uint8_t visibilityPhase = 0;
+    // While non-zero the AI manager's tick is held back; the end of a cut-scene clears it.
+    uint8_t aiHold = 0;
 
     // --- Row and active lists -----------------------------------------------------------------
     void LinkSpriteIntoRow(MapSprite* sprite);
@@ -121,3 +123,5 @@ SpriteManager* GetSpriteManager();
 SpriteManager* CreateSpriteManager(int rowCount);
 void ResetSpriteManager(SpriteManager* manager);
 void DeleteSpriteManager();
+// Whether the sprite manager holds the computer players back (false without a manager).
+bool IsSpriteManagerBusy(const SpriteManager* sprites);

@@ -129,6 +129,15 @@ int FigureStatusIcon(const Unit& unit, bool localStatusMark) {
     return -1;
 }
 
+bool HasStatusMark(const Unit* unit) {
+    return unit != nullptr && unit->leadershipSelector != 0;
+}
+
+int GetBloodKind(const Unit* unit) {
+    if (unit == nullptr || unit->sprite == nullptr) return 0;
+    return unit->sprite->metricC;
+}
+
 void UnitSprite::DrawSprite(const SpriteRect* clip) {
     Unit* unit = owner != nullptr && owner->kind == ObjectKindUnitValue ? static_cast<Unit*>(owner)
                                                                         : nullptr;

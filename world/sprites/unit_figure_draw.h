@@ -40,3 +40,9 @@ inline constexpr int16_t StatusIconAnimation = 39;
 // poisoned 6, condition 16 7, the local player's status mark 0, condition 8 3, condition 1 1,
 // condition 2 2, condition 4 4. Dead units show none.
 int FigureStatusIcon(const Unit& unit, bool localStatusMark);
+// The status mark of the periodic status pass: the unit stands under its hero's leadership (the
+// selector stays set while the leadership counts down after the unit left the aura).
+bool HasStatusMark(const Unit* unit);
+// The blood kind of a unit's figure: the third metric of its animation's first sequence (0 without
+// a figure). The death leaves no blood for kinds 1 and 3; hit bursts colour kinds 1 and 2.
+int GetBloodKind(const Unit* unit);

@@ -1,5 +1,6 @@
 #include "world/statistics/side_statistics.h"
 
+#include "ai/players/ai_player.h"
 #include "audio/sound/positional_sound.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
@@ -289,7 +290,8 @@ bool CheckNewUnits() {
 }
 
 uint32_t GetLocalRaceVariant(uint32_t code) {
-    return GetRaceVariantCode(GetSideRace(LocalSide()), code);
+    const int64_t building = FindProvidingBuildingForSlot(code, LocalSide());
+    return building < 0 ? NoRaceVariant : static_cast<uint32_t>(building);
 }
 
 namespace {

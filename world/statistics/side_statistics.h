@@ -89,6 +89,9 @@ bool CountGameEvent(int typeIndex, int kind, int side, int victim, int flag);
 void BuildTrackedCodeLists(int race);
 bool CheckNewUpgrades();
 bool CheckNewUnits();
+// The local race's variant of a generic code: the building that provides it for the local side's
+// race, NoRaceVariant when none does.
+inline constexpr uint32_t NoRaceVariant = 0xFFFFFFFFu;
 uint32_t GetLocalRaceVariant(uint32_t code);
 // The local side's home point: its best keep, else its start cell with level -1.
 void RecomputeHomePoint();

@@ -154,6 +154,15 @@ void RaiseTechCounter(int side, uint32_t code) {
     CheckLocalAvailability(side, true);
 }
 
+void LowerTechCounter(int side, uint32_t code) {
+    if (!ValidSide(side)) return;
+    if (TechRecord* r = FindUpgradeRecord(code)) {
+        uint8_t& counter = r->sideCounters[static_cast<size_t>(side)];
+        if (counter > 0) --counter;
+    }
+    CheckLocalAvailability(side, false);
+}
+
 void AddOwnedCode(int side, uint32_t code) {
     if (!ValidSide(side)) return;
     ForEachLevel(code, [side](uint32_t level) { RaiseTechCounter(side, level); });

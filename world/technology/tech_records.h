@@ -68,6 +68,9 @@ std::vector<uint32_t> GetTechCodesOfRace(int32_t race);
 void AddOwnedCode(int side, uint32_t code);
 void RemoveOwnedCode(int side, uint32_t code);
 void RaiseTechCounter(int side, uint32_t code);
+// The side's counter of the code itself lowered by one (never below 0; nothing for an unknown
+// code); the local side's availability checks run again without announcing.
+void LowerTechCounter(int side, uint32_t code);
 bool IsUpgradeAvailable(int side, uint32_t code);
 
 bool HasUpgradeFlag(int side, UpgradeFlag flag);

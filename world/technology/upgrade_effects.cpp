@@ -8,6 +8,8 @@
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
+#include "heroes/archive/hero_archive.h"
+#include "heroes/records/hero_record.h"
 #include "interface/not_yet_built.h"
 #include "map/fog/fog_of_war.h"
 #include "map/map_operations.h"
@@ -15,6 +17,7 @@
 #include "map/view/view_geometry.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "world/buildings/building.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
@@ -265,6 +268,14 @@ void RefreshUnitsOfType(int side, uint32_t code) {
         const int reach = bonus + unit.record.U8(unit_record::ReachBonus) + 1;
         unit.reach = static_cast<uint16_t>(std::max(8, reach));
     });
+}
+
+bool GetLocalPlayerSpellFlag(int side, int spell) {
+    if (side != LocalSide()) return true;
+    constexpr int FirstRecordSpell = 3, SpellRowsSize = 100;
+    if (spell < FirstRecordSpell || spell >= FirstRecordSpell + SpellRowsSize) return false;
+    const HeroRecordBytes& hero = GetCurrentHeroRecord();
+    return hero[hero_offset::KnownSpells + static_cast<size_t>(spell - FirstRecordSpell)] != 0;
 }
 
 void GrantRandomSpell(int side, int table) {

@@ -29,3 +29,7 @@ void AddHitPointsToUnits(int side, int amount, uint32_t code);
 void RefreshUnitsOfType(int side, uint32_t code);
 // Raises a random spell of one of the two tables by 10 levels for a side with a living hero.
 void GrantRandomSpell(int side, int table);
+// Whether the local side's hero knows a spell of its own: true for any other side; for the local
+// side, spell 3 + 10k + j is known when the current hero record marks spell j of school k (spells
+// outside 3..102 are not in the record).
+bool GetLocalPlayerSpellFlag(int side, int spell);

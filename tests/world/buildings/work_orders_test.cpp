@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "map/messages/map_overlays.h"
 #include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "tests/world/buildings/building_fixture.h"
@@ -91,8 +92,15 @@ TEST_F(WorldBuildingOrders, UnloadingFarFromFreeGroundFailsForAPlayerOnly) {
     Unit* ship = Carrier(0, 7, 10);
     ship->carriedIds[0] = static_cast<int16_t>(world->AddUnit("ASML", 0, 20, 20)->id);
     ship->carriedCount = 1;
+    CreateMapOverlays();
     EXPECT_FALSE(UnloadCarriedUnits(ship, 0, -1));
     EXPECT_TRUE(Messages(520).empty());
+    // The player hears why: the main message at placement 2 for 3 seconds.
+    ASSERT_NE(GetMapOverlays(), nullptr);
+    EXPECT_EQ(GetMapOverlays()->main.shown, 1);
+    EXPECT_EQ(GetMapOverlays()->placement, 2);
+    EXPECT_EQ(GetMapOverlays()->main.countdown, 3 * MessageFramesPerSecond);
+    FreeMapOverlays();
     SetSideComputerControlled(0, true);
     EXPECT_TRUE(UnloadCarriedUnits(ship, 0, -1));
     ASSERT_EQ(Messages(520).size(), 1u);

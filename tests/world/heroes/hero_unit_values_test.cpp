@@ -177,6 +177,34 @@ TEST_F(HeroUnitValues, SpecialDefenceOfHeroesAndTroops) {
     EXPECT_EQ(GetSpecialDefence(guard), 10);
 }
 
+TEST_F(HeroUnitValues, KillValueOfTroopsAndHeroes) {
+    Unit* troop = Troop("AHSX");
+    tess::bytes::StoreU32(&troop->record.bytes[unit_record::Experience], 37);
+    EXPECT_EQ(GetExperienceValue(troop), 37);
+    // A hero is worth its block's experience, held at 32767 rather than wrapping negative.
+    GetPlayerHeroBlock(Side)->experience = 1250;
+    EXPECT_EQ(GetExperienceValue(hero), 1250);
+    GetPlayerHeroBlock(Side)->experience = 90000;
+    EXPECT_EQ(GetExperienceValue(hero), 32767);
+    EXPECT_EQ(GetExperienceValue(nullptr), 0);
+}
+
+TEST_F(HeroUnitValues, MissileResistantTypes) {
+    struct Case {
+        const char* code;
+        bool flag;
+        bool resistant;
+    } cases[] = {
+        {"ADGX", false, true}, {"ADSX", false, true},  {"AUIX", false, true}, {"AUCX", false, true},
+        {"AADU", false, true}, {"AOIX", false, false}, {"AOIX", true, true},  {"AHSX", true, false},
+    };
+    for (const Case& c : cases) {
+        ResetTechRecords();
+        if (c.flag) SetUpgradeFlag(Side, FlagPNOP);
+        EXPECT_EQ(IsMissileResistant(Troop(c.code)), c.resistant) << c.code << " " << c.flag;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
+#include "world/buildings/building.h"
 #include "world/orders/order_list.h"
 #include "world/orders/orders.h"
 #include "world/types/army_types.h"
@@ -274,6 +277,29 @@ TEST(SelectionOrders, BuildingTakesTargetsOnlyWhereItsTargetingValueAllows) {
     LinkIntoSelection(tower);
     EXPECT_FALSE(OrderSelectionMove(8, 8, false, nullptr, QueueReplace, false));
     ClearSelection();
+}
+
+TEST(SelectionOrders, AFreeCellNextToTheTargetNeverTheTargetsOwn) {
+    WorldBuilder world;
+    world.AddBuildingType("BHBA", 3, 3);
+    Unit* walker = world.AddUnit("AHSW", 0, 3, 3);
+    Unit* prey = world.AddUnit("AHSW", 1, 10, 10);
+    Building* hall = world.AddBuilding("BHBA", 1, 20, 20);
+    ASSERT_TRUE(walker && prey && hall);
+    int x = 0, y = 0;
+    ASSERT_TRUE(FindFreeCellNextTo(prey, 0, walker->id, x, y));
+    EXPECT_EQ(x, 11);
+    EXPECT_EQ(y, 10);
+    // Around a building: a cell beside its 3 x 3 footprint (columns 19..21, rows 20..22).
+    ASSERT_TRUE(FindFreeCellNextTo(hall, 0, walker->id, x, y));
+    EXPECT_FALSE(x >= 19 && x <= 21 && y >= 20 && y <= 22) << x << "," << y;
+    EXPECT_LE(std::max(std::abs(x - 20), std::abs(y - 21)), 2) << x << "," << y;
+    // An unknown unit, or one of another side under that id, finds nothing.
+    EXPECT_FALSE(FindFreeCellNextTo(prey, 0, 1999, x, y));
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+    EXPECT_FALSE(FindFreeCellNextTo(prey, 1, walker->id, x, y));
+    EXPECT_FALSE(FindFreeCellNextTo(nullptr, 0, walker->id, x, y));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "heroes/archive/hero_archive.h"
+#include "heroes/records/hero_record.h"
 #include "map/map_operations.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
@@ -296,6 +298,24 @@ TEST_F(WorldTechnology, CombatRecordsAddUpgradesAndStatusesOnlyInTheEffectiveMod
     ASSERT_TRUE(tower);
     SetUnitFlags(tower);
     EXPECT_EQ(tower->flags, 0x10u | 0x80200u);
+}
+
+TEST_F(WorldTechnology, TheLocalHeroKnowsTheSpellsItsRecordMarks) {
+    HeroRecordBytes& hero = GetCurrentHeroRecord();
+    const HeroRecordBytes kept = hero;
+    const int local = LocalSide();
+    // Spell 3 + 10k + j is byte 10k + j of the known-spell rows.
+    hero[hero_offset::KnownSpells + 10] = 1;  // spell 13
+    hero[hero_offset::KnownSpells + 99] = 1;  // spell 102
+    struct Case {
+        int spell;
+        bool known;
+    } cases[] = {{13, true}, {14, false}, {102, true}, {2, false}, {103, false}, {-1, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetLocalPlayerSpellFlag(local, c.spell), c.known) << c.spell;
+    // Another side's spells are not this machine's to judge.
+    EXPECT_TRUE(GetLocalPlayerSpellFlag(local + 1, 14));
+    hero = kept;
 }
 
 }  // namespace

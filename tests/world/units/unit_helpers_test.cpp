@@ -9,6 +9,7 @@
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
+#include "world/buildings/building.h"
 #include "world/not_yet_built.h"
 #include "world/orders/order_list.h"
 #include "world/orders/orders.h"
@@ -196,10 +197,17 @@ TEST(UnitHelpers, AfterLoadingUnitsFindTheirTargetsAndGoOn) {
     EXPECT_EQ(hunter->orders.head->next->target, prey);
     EXPECT_EQ(absent->state, ObjectStateIdle);
 
+    // A new host clears the buildings' stamp pair too.
+    Building* keep = world.AddBuilding("BKH1", 1, 15, 15);
+    ASSERT_NE(keep, nullptr);
+    keep->netStamp = keep->netValue = 88;
+
     ResetSyncStamps();
     EXPECT_EQ(walker->syncStamp, 0u);
     EXPECT_EQ(hunter->syncStamp2, 0u);
     EXPECT_EQ(absent->syncStamp3, 77u);
+    EXPECT_EQ(keep->netStamp, 0u);
+    EXPECT_EQ(keep->netValue, 0u);
     SetSidePresent(0, false);
     SetSidePresent(1, false);
 }

@@ -11,6 +11,7 @@
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/selection/selection.h"
+#include "world/sprites/map_sprite.h"
 #include "world/sprites/unit_figure_draw.h"
 #include "world/sprites/unit_figure_pickup.h"
 #include "world/sprites/unit_figure_save.h"
@@ -327,6 +328,15 @@ TEST(UnitWorld, RingsBarsAndStatusIconsOfFigures) {
     u->record.SetI16(unit_record::Condition, 1 | 4);
     EXPECT_EQ(FigureStatusIcon(*u, false), 1);
     EXPECT_EQ(FigureStatusIcon(*u, true), 0);  // the status mark comes first
+    // The mark is the leadership that the status pass lays on the unit.
+    EXPECT_FALSE(HasStatusMark(u));
+    u->leadershipSelector = 1;
+    EXPECT_EQ(FigureStatusIcon(*u, HasStatusMark(u)), 0);
+    u->leadershipSelector = 0;
+    // The blood kind is the figure's third animation metric.
+    u->sprite->metricC = 2;
+    EXPECT_EQ(GetBloodKind(u), 2);
+    EXPECT_EQ(GetBloodKind(nullptr), 0);
     u->record.SetI16(unit_record::Condition, 16 | 8);
     EXPECT_EQ(FigureStatusIcon(*u, true), 7);
     u->poisoned = 1;
