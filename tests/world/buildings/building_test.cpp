@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "interface/dialogs/popup_dialog.h"
 #include "map/paths/pass_grid.h"
+#include "map/view/map_view.h"
 #include "tests/world/buildings/building_fixture.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -377,12 +380,26 @@ TEST_F(WorldBuildingGarrison, TheFootprintDestroysItemsUnderItAndLeavesOnlyItsOw
         sprite->PlaceSpriteAtTile(x, y, item);
         return sprite;
     };
+    // The hero's item dialog, when installed, is drawn again once an item went.
+    struct ItemDialog : PopupDialog {
+        ItemDialog() : PopupDialog(100, 100, 0, 0) { kind = 4; }
+        void Invalidate() override { ++redrawn; }
+        int redrawn = 0;
+    };
+    auto owned = std::make_unique<ItemDialog>();
+    ItemDialog* dialog = owned.get();
+    ASSERT_EQ(SetMapCursorObject(GetMapView(), std::move(owned)), nullptr);
     MapSprite* under = dropItem(11, 11);
     MapSprite* beside = dropItem(12, 11);
     b->MarkOnGrid(0);
     EXPECT_EQ(world->Sprites().GetSpriteAtCell(11, 11), nullptr);
     EXPECT_EQ(world->Sprites().GetSpriteAtCell(12, 11), beside);
     (void)under;
+    EXPECT_EQ(dialog->redrawn, 1);
+    b->UnmarkFootprint();
+    b->MarkOnGrid(0);  // nothing lay under it this time
+    EXPECT_EQ(dialog->redrawn, 1);
+    ClearMapCursorObject(GetMapView());
     for (int x = 9; x <= 11; ++x) {
         for (int y = 10; y <= 11; ++y) EXPECT_EQ(world->Grid().Cell(0, x, y).occupant, b);
     }

@@ -1,11 +1,17 @@
 // Per-side statistics: kill and building tables, event counters and the home point.
 
+#include "world/statistics/side_statistics.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
+#include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
+#include "world/technology/tech_records.h"
+#include "world/types/building_types.h"
 #include "world/types/type_tables_state.h"
+#include "world/units/unit.h"
 
 using tess::bytes::FourCC;
 
@@ -99,6 +105,33 @@ TEST_F(WorldStatistics, ResourceTotalsByDirection) {
     CountResourceFlow(0, 7, 1, 99);  // no such resource
     EXPECT_EQ(stats.resources[0].gained[2], 30u);
     EXPECT_EQ(stats.resources[0].spent[2], 12u);
+}
+
+TEST_F(WorldStatistics, ANewUnitNeedsTheBuildingThatProvidesItForTheLocalRace) {
+    ResetTypeTablesState();
+    ResetTechRecords();
+    const int local = LocalSide();
+    GetSideRecord(local)->race = 0;
+    ProductionRecord barracks;
+    barracks.buildingCode = FourCC("BBHX");
+    barracks.products[0] = FourCC("AHKX");
+    GetTypeTablesState().buildings.productions.push_back(barracks);
+    RegisterTechCode(FourCC("BBHX"));
+    EXPECT_EQ(GetLocalRaceVariant(FourCC("AHKX")), FourCC("BBHX"));
+    EXPECT_EQ(GetLocalRaceVariant(FourCC("AOWX")), NoRaceVariant);
+    GetSideRecord(local)->race = 2;  // the undead raise their basic unit in their own building
+    EXPECT_EQ(GetLocalRaceVariant(FourCC("AUIX")), FourCC("BAGY"));
+    GetSideRecord(local)->race = 0;
+
+    stats.trackedUnits.fill(0xFFFFFFFFu);
+    stats.trackedUnits[0] = FourCC("AHKX");
+    EXPECT_FALSE(CheckNewUnits());
+    EXPECT_EQ(stats.unitAvailable[0], 0);
+    FindUpgradeRecord(FourCC("BBHX"))->sideCounters[static_cast<size_t>(local)] = 1;
+    EXPECT_TRUE(CheckNewUnits());
+    EXPECT_EQ(stats.unitAvailable[0], 1);
+    ResetTechRecords();
+    ResetTypeTablesState();
 }
 
 }  // namespace
