@@ -1,11 +1,12 @@
 // A network game that outlives its host, as two people on a local network play it: two copies of
 // the game on one machine (each with its own home folder, hero archive and X server, the
 // multiplayer log on) meet as in the LAN test. The host picks "Dawn Raid", whose two computer
-// sides are allied with the host's side against the guest's lone keep, takes slot 0 and sets the
+// sides are allied with the host's side against the guest's lone side, takes slot 0 and sets the
 // fastest speed; the guest takes slot 1; both mark ready and the host starts. As soon as the
 // battle is drawn the host quits (Alt+Q, Yes). The computer players ran on the host; the guest,
-// the session's next host, takes them over, their troops take the guest's keep, and the guest's
-// game ends in the defeat box. Without the takeover nobody moves them and the battle never ends.
+// the session's next host, takes them over, their troops overrun the guest's side, and the guest's
+// game ends in the defeat box. Without the takeover their troops stand still and the battle does
+// not end.
 //
 // The two games are separate programs rather than two machines in one test process: the battle
 // and its screen, events, outcome, dice and game clock are each a single state of the program.
@@ -427,7 +428,7 @@ TEST(ProgramTakeover, TheGuestTakesOverTheComputerPlayersWhenTheHostQuitsAndTheB
     ASSERT_TRUE(status.has_value()) << "the host did not quit\n" << host.Diagnostics();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << host.Diagnostics();
 
-    // The guest, left alone with the computer players, loses its keep to them.
+    // The guest, left alone with the computer players, is overrun by them.
     guest.Key("Return");
     const bool ended =
         guest.WaitFor([&] { return guest.Count(OutcomeTextArea, IsGolden) > 20; }, 240);
