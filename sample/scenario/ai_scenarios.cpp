@@ -202,10 +202,46 @@ AIScenarioFile LastKeep() {
     return {plain.name, plain.title, plain.description, file.Join()};
 }
 
+// Four sides on the small map: side 1 (a person's) holds only its keep; sides 2 and 3, computer
+// only and allied with side 0, have armies to build on and no other enemy. A network game on it
+// ends once the computer players take side 1's keep, whoever runs them by then.
+AIScenarioFile DawnRaid() {
+    const SampleScenario plain{
+        DawnRaidName, "Dawn Raid", "Two warbands ride at dawn against a lone keep.", 64, 64, 4};
+    ScenarioChunks file(BuildScenarioFile(plain));
+    std::vector<Chunk> kept;
+    for (Chunk& c : file.chunks) {
+        const bool sideOneKeep = c.tag == FourCC("BLDH") && c.body.size() >= 4 &&
+                                 tess::bytes::LoadU32(c.body.data()) == FourCC(KeepCode(1));
+        if (OwnerOf(c) == 1 && !sideOneKeep) continue;
+        kept.push_back(std::move(c));
+    }
+    file.chunks = std::move(kept);
+    ByteWriter objects;
+    AddArmyAtStart(objects, plain, 2);
+    AddArmyAtStart(objects, plain, 3);
+    file.Add(objects.Take());
+    std::vector<SideRecord> sides = file.Sides();
+    for (int side = 0; side < 4; ++side) {
+        SideRecord& s = sides[static_cast<size_t>(side)];
+        s.team = side == 1 ? 2 : 1;
+        s.editorB = 1;
+        if (side < 2) continue;
+        s.startingLevel = StockLevel;
+        s.aiLevel = LastKeepComputerLevel;
+        s.editorD = 1;
+        s.editorF = 1;
+    }
+    sides[1].editorE = 1;
+    file.SetSides(sides);
+    file.SetPersonalities({"", "", Aggressive, Aggressive});
+    return {plain.name, plain.title, plain.description, file.Join()};
+}
+
 }  // namespace
 
 std::vector<AIScenarioFile> AIScenarioFiles() {
-    return {Skirmish(), ComputerCrowns(), LastKeep()};
+    return {Skirmish(), ComputerCrowns(), LastKeep(), DawnRaid()};
 }
 
 bool WriteAIScenarios(const std::string& installFolder, std::string& error) {
