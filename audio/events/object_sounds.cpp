@@ -32,7 +32,6 @@ namespace ss = sprite_sound;
 namespace {
 
 // Fixed sounds of the battle set, cached under these ids.
-constexpr int32_t FireSound = 7;
 constexpr int32_t BuildSound = 8;
 constexpr int32_t FallingSounds[2] = {55, 56};
 

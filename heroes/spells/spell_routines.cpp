@@ -228,9 +228,6 @@ const SpellRow Rows[] = {
 // clang-format on
 static_assert(sizeof Rows / sizeof Rows[0] == SpellCount);
 
-const char* const TransformCodes[20] = {"AOSX", "AKIX", "AHIX", "AEIX", "AOIX", "ABIX", "AUJX",
-                                        "AHMX", "AMIX", "AULX", "ADJX", "AUMX", "AHGW", "AKNX",
-                                        "ABGX", "AMMX", "ADGX", "AHGR", "AEGX", "AWGX"};
 const char* const IllusionByRace[12] = {"AHIX", "ADSX", "AUIX", "ABIX", "AMIX", "AOIX",
                                         "AEIX", "AWIX", "AKIX", "AFIX", "AAIX", "AVBX"};
 

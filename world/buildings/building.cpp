@@ -39,7 +39,6 @@ using tess::bytes::StoreU32;
 
 namespace {
 
-constexpr uint16_t GameModeCampaignValue = 2;
 constexpr uint16_t GameModeTutorialValue = 3;
 constexpr uint32_t DecayIntervalMs = 250;
 constexpr int AnnouncementNoRoom = 2;

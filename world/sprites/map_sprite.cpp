@@ -59,14 +59,6 @@ int MapHeight() {
     return v != nullptr ? v->mapHeight : 0;
 }
 
-// The facing (0 north, clockwise) of a step by (dx, dy).
-int FacingOf(int dx, int dy) {
-    const int sx = (dx > 0) - (dx < 0);
-    const int sy = (dy > 0) - (dy < 0);
-    static const int table[3][3] = {{7, 6, 5}, {0, 4, 4}, {1, 2, 3}};  // [sx+1][sy+1]
-    if (sx == 0 && sy == 0) return -1;
-    return table[sx + 1][sy + 1];
-}
 }  // namespace
 
 int32_t GetCellTimeForSpeed(int speed) {
