@@ -54,12 +54,12 @@ bool InsideMapPixels(int32_t x, int32_t y) {
            y / CellHeight < view->mapHeight;
 }
 
-// Whether this machine creates the objects of a side: single play (no session), the host, or
-// the side's own machine.
+// Whether this machine creates the objects of a side: the one that runs the side (in the
+// editor and in single play, this one). A host that also created a guest's objects would take
+// their places with its ids, and refuse the guest's own requests for those places.
 bool RunsSideHere(int side) {
-    if (IsPlayMode() == 0) return true;
-    const NetSession* session = GetNetSession();
-    return session == nullptr || IsNetHost() || side == LocalSide();
+    if (IsPlayMode() == 0 || GetNetSession() == nullptr) return true;
+    return IsPlayerRunLocally(side);
 }
 
 bool SidePresentOrNeutral(int side) {
