@@ -67,6 +67,18 @@ bool StorePreselectedHero(const GameFolders& folders, const std::string& name) {
     });
 }
 
+bool StorePreselectedCasterHero(const GameFolders& folders, const std::string& name, int spell) {
+    return StoreHero(folders, folders.Install(), [&] {
+        HeroRecord hero;
+        ApplyNewHeroDefaults(hero);
+        hero.name = name;
+        hero.level = 1;
+        hero.schools[0].base = hero.schools[0].current = 2;
+        hero.knownSpells.at(static_cast<size_t>(spell - 3)) = 1;
+        return hero;
+    });
+}
+
 bool StorePreselectedCreationHero(const GameFolders& folders, const std::string& name) {
     return StoreHero(folders, UserFolder(folders), [&] {
         InitNewHero();

@@ -16,6 +16,9 @@ namespace tess_test {
 bool StorePreselectedHero(const GameFolders& folders, const std::string& name);
 // The same with the hero a creation starts from.
 bool StorePreselectedCreationHero(const GameFolders& folders, const std::string& name);
+// The same with a new hero that can cast: a casting skill in the first school and `spell` (3 to
+// 102) known.
+bool StorePreselectedCasterHero(const GameFolders& folders, const std::string& name, int spell);
 
 // The battles the stored hero `name` has played; -1 when it is not stored.
 long BattlesPlayed(const fs::path& userFolder, const std::string& name);

@@ -1,0 +1,52 @@
+// The spell book in the sample battle as a person opens it: a stored hero with a casting skill and
+// one known spell leads side 0; with the scenario's title box closed and the hero selected, the
+// spell-book key shows the book over the battle view and Escape takes it away. Keys through
+// xdotool, the book read from the window's pixels.
+#include <gtest/gtest.h>
+
+#include "tests/programs/battle_run.h"
+#include "tests/programs/program_heroes.h"
+
+namespace {
+
+using namespace tess_test;
+
+// At 800 pixels wide the book (600 x 434) stands at (100, 16); a stretch of its page above the
+// school tabs, clear of every text it draws.
+constexpr Area PageStretch{112, 30, 170, 40};
+// The sample book's page: the green of its picture's field.
+bool IsBookPage(int r, int g, int b) {
+    return g > 180 && r > 90 && r < 130 && b > 60 && b < 100;
+}
+constexpr int PageStretchPixels = PageStretch.width * PageStretch.height;
+
+TEST(ProgramSpellBook, TheSpellBookKeyOpensTheBookAndEscapeClosesIt) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    // Spell 3, of the first school, which the hero's casting skill covers.
+    ASSERT_TRUE(StorePreselectedCasterHero(run.folders, "Ilse", 3));
+    ASSERT_TRUE(run.StartBattle());
+
+    // The scenario's title box holds the battle until Enter closes it.
+    run.MoveTo(100, 560);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.Key("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_LT(run.Count(PageStretch, IsBookPage), PageStretchPixels / 10)
+        << "the page's colour before the book opened: "
+        << run.Describe(PageStretch, "page", IsBookPage);
+
+    run.Key("ctrl+h");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.Key("s");
+    EXPECT_TRUE(run.WaitForPixels(PageStretch, IsBookPage, PageStretchPixels * 9 / 10, 10))
+        << "no spell book: " << run.Describe(PageStretch, "page", IsBookPage) << "\n"
+        << run.Diagnostics();
+
+    run.Key("Escape");
+    EXPECT_TRUE(run.WaitForNoPixels(PageStretch, IsBookPage, PageStretchPixels / 10, 10))
+        << "the book stayed: " << run.Describe(PageStretch, "page", IsBookPage);
+    run.CloseAndExpectCleanExit();
+}
+
+}  // namespace
