@@ -18,7 +18,12 @@ constexpr Area PageStretch{112, 30, 170, 40};
 bool IsBookPage(int r, int g, int b) {
     return g > 180 && r > 90 && r < 130 && b > 60 && b < 100;
 }
-constexpr int PageStretchPixels = PageStretch.width * PageStretch.height;
+// The share (0 to 100) of the stretch's window pixels (the window may be scaled) that show the
+// page.
+int PageShare(const BattleRun& run) {
+    const int all = run.Count(PageStretch, [](int, int, int) { return true; });
+    return all > 0 ? 100 * run.Count(PageStretch, IsBookPage) / all : 0;
+}
 
 TEST(ProgramSpellBook, TheSpellBookKeyOpensTheBookAndEscapeClosesIt) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
@@ -32,19 +37,20 @@ TEST(ProgramSpellBook, TheSpellBookKeyOpensTheBookAndEscapeClosesIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run.Key("Return");
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    ASSERT_LT(run.Count(PageStretch, IsBookPage), PageStretchPixels / 10)
-        << "the page's colour before the book opened: "
-        << run.Describe(PageStretch, "page", IsBookPage);
+    ASSERT_LT(PageShare(run), 10) << "the page's colour before the book opened: "
+                                  << run.Describe(PageStretch, "page", IsBookPage);
 
+    // The hero's own key selects it (the book's key needs no selection, but a person opens the
+    // book with the hero chosen).
     run.Key("ctrl+h");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     run.Key("s");
-    EXPECT_TRUE(run.WaitForPixels(PageStretch, IsBookPage, PageStretchPixels * 9 / 10, 10))
+    EXPECT_TRUE(run.WaitFor([&] { return PageShare(run) > 90; }, 10))
         << "no spell book: " << run.Describe(PageStretch, "page", IsBookPage) << "\n"
         << run.Diagnostics();
 
     run.Key("Escape");
-    EXPECT_TRUE(run.WaitForNoPixels(PageStretch, IsBookPage, PageStretchPixels / 10, 10))
+    EXPECT_TRUE(run.WaitFor([&] { return PageShare(run) < 10; }, 10))
         << "the book stayed: " << run.Describe(PageStretch, "page", IsBookPage);
     run.CloseAndExpectCleanExit();
 }
