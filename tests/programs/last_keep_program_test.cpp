@@ -5,8 +5,6 @@
 // keep, take it, and the defeat box opens. Its click leads to the defeat window.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "tests/programs/battle_run.h"
 
 namespace {
@@ -38,25 +36,6 @@ bool IsOrcGreen(int r, int g, int b) {
 }
 bool IsDefeatRed(int r, int g, int b) {
     return std::abs(r - 0x55) <= 14 && g <= 0x20 && b <= 0x24;
-}
-
-// Writes the game's screen as a PPM picture into the test's working folder.
-void Screenshot(BattleRun& run, const std::string& name) {
-    std::vector<uint8_t> rgb;
-    run.Count({0, 0, GameScreenWidth, GameScreenHeight}, [&](int r, int g, int b) {
-        rgb.insert(rgb.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
-        return false;
-    });
-    int left = 0, top = 0, right = 0, bottom = 0;
-    GameToWindow(run.x, run.window, 0, 0, left, top);
-    GameToWindow(run.x, run.window, GameScreenWidth, GameScreenHeight, right, bottom);
-    const size_t width = size_t(right - left);
-    if (width == 0 || rgb.size() % (3 * width) != 0) return;
-    std::FILE* f = std::fopen((name + ".ppm").c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6\n%zu %zu\n255\n", width, rgb.size() / (3 * width));
-    std::fwrite(rgb.data(), 1, rgb.size(), f);
-    std::fclose(f);
 }
 
 TEST(ProgramLastKeep, AnIdlePlayerAtTheHighestSpeedLosesTheKeepToTheComputer) {
@@ -112,12 +91,12 @@ TEST(ProgramLastKeep, AnIdlePlayerAtTheHighestSpeedLosesTheKeepToTheComputer) {
                    run.Count(BeforeTheKeep, IsOrcGreen) >= 40;
         },
         120);
-    Screenshot(run, "last_keep_attackers");
+    run.Screenshot("last_keep_attackers");
     ASSERT_TRUE(arrived) << "no attackers at the keep\n" << run.Diagnostics();
 
     // The keep falls: the defeat box, then on its click the defeat window.
     const bool outcome = run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 180);
-    Screenshot(run, "last_keep_outcome");
+    run.Screenshot("last_keep_outcome");
     ASSERT_TRUE(outcome) << "no outcome box\n" << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(run.Click(400, 350, 1), 0);

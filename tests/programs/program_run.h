@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -292,6 +293,25 @@ public:
             return true;
         });
         return out;
+    }
+    // Writes the game's screen as a PPM picture into the test's working folder (for a failure's
+    // diagnosis).
+    void Screenshot(const std::string& name) const {
+        std::vector<uint8_t> rgb;
+        Count({0, 0, GameScreenWidth, GameScreenHeight}, [&](int r, int g, int b) {
+            rgb.insert(rgb.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
+            return false;
+        });
+        int left = 0, top = 0, right = 0, bottom = 0;
+        GameToWindow(x, window, 0, 0, left, top);
+        GameToWindow(x, window, GameScreenWidth, GameScreenHeight, right, bottom);
+        const size_t width = size_t(right - left);
+        if (width == 0 || rgb.size() % (3 * width) != 0) return;
+        std::FILE* f = std::fopen((name + ".ppm").c_str(), "wb");
+        if (!f) return;
+        std::fprintf(f, "P6\n%zu %zu\n255\n", width, rgb.size() / (3 * width));
+        std::fwrite(rgb.data(), 1, rgb.size(), f);
+        std::fclose(f);
     }
     // The area's mean colour and how many of its pixels pass `test` (named `label`), for failure
     // messages.

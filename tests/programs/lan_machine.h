@@ -1,0 +1,179 @@
+// Two copies of the game on one machine, as two people on a local network play: each a Machine
+// with its own home folder, hero archive and X server, started with the multiplayer log on, and
+// the steps both network tests take with them: from the menu through the roster to TCP/IP, the
+// guest's search at the loopback address and the host's opened game, and the two ready marks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/programs/program_heroes.h"
+#include "tests/programs/program_run.h"
+#include "tests/programs/setup_screens.h"
+
+namespace tess_test {
+
+// The menu's multiplayer choice; the roster's portrait.
+inline constexpr int MultiplayerX = 88, MultiplayerY = 360;
+inline constexpr Area RosterPortrait{280, 125, 240, 300};
+// The games list (window 275 at (207, 95)): the window, its first row and OK.
+inline constexpr Area GamesList{207, 95, 362, 254};
+inline constexpr Area FirstGameRow{227, 130, 300, 18};
+inline constexpr int FirstGameX = 377, FirstGameY = 139;
+inline constexpr int ListOkX = 467, ListOkY = 317;
+
+// The stored hero's portrait on the roster.
+inline bool IsPortraitWhite(int r, int g, int b) {
+    return r > 240 && g > 240 && b > 240;
+}
+
+// Whether two programs can be run, each on an X server of its own.
+inline bool CanRunTwoMachines() {
+    return HasXdotool() && std::system("command -v Xvfb >/dev/null 2>&1") == 0;
+}
+
+// One player's copy of the game: its own X server, folders, program and window.
+struct Machine : OwnRun {
+    std::string hero;
+
+    explicit Machine(std::string heroName)
+        : OwnRun(XServer::Private{true}), hero(std::move(heroName)) {}
+    std::string MultiplayerLog() const {
+        return ReadFile(UserFolder() / "Tessarund_Multiplayer_000.log");
+    }
+    std::string Diagnostics() const override {
+        return hero + ":\n" + ReadFile(folders.StartupLog()) + "\n--- multiplayer log:\n" +
+               MultiplayerLog() + "\n--- stderr:\n" + (game ? game->Stderr() : std::string());
+    }
+
+    // Starts the game with the multiplayer log on and goes through the videos to the menu,
+    // closing its first-visit help.
+    ::testing::AssertionResult StartToMenu() {
+        if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
+        if (!StorePreselectedHero(folders, hero))
+            return ::testing::AssertionFailure() << "hero not stored";
+        if (auto launched = LaunchGame({"LOG"}, std::nullopt); !launched) return launched;
+        if (auto menu = SkipVideosToMenu(); !menu) return menu;
+        CloseFirstVisitHelp();
+        return ::testing::AssertionSuccess();
+    }
+
+    uint64_t ParkedHash(Area area) {
+        Park(790, 590);
+        return Hash(area);
+    }
+    int Click(int gx, int gy) { return EnterAndClick(gx, gy); }
+    // Clicks until what `area` shows changes (a click while a screen is still being built may go
+    // unseen, and a person clicks again); false when it never does.
+    bool ClickForChange(int gx, int gy, Area area) {
+        const uint64_t before = ParkedHash(area);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (Click(gx, gy) != 0) return false;
+            if (WaitFor([&] { return ParkedHash(area) != before; }, 4)) return true;
+        }
+        return false;
+    }
+    // Types into the entry at (gx, gy).
+    bool Type(int gx, int gy, const std::string& text) {
+        return Click(gx, gy) == 0 && ProgramRun::Type(text, 300) == 0;
+    }
+
+    // From the menu through the roster to the connection screen, TCP/IP chosen and confirmed:
+    // host or join is asked.
+    ::testing::AssertionResult GoToHostOrJoin() {
+        if (Click(MultiplayerX, MultiplayerY) != 0) return ::testing::AssertionFailure() << "xdo";
+        CloseFirstVisitHelp();
+        // The roster shows the stored hero's portrait; its Start leads to the connection screen.
+        if (!WaitFor([&] { return Count(RosterPortrait, IsPortraitWhite) > 100; }, 30))
+            return ::testing::AssertionFailure() << "no roster\n" << Diagnostics();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!ClickForChange(CornerX, CornerY, RosterPortrait))
+            return ::testing::AssertionFailure() << "the roster did not start\n" << Diagnostics();
+        CloseFirstVisitHelp();
+        if (!ClickForChange(TcpX, TcpY, TcpBox))
+            return ::testing::AssertionFailure() << "TCP/IP not chosen\n" << Diagnostics();
+        if (!ClickForChange(CornerX, CornerY, SmallWindow))
+            return ::testing::AssertionFailure() << "no host or join\n" << Diagnostics();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Waits for the set-up page (its scenario list's gold frame); its first-visit help closed.
+    bool WaitForSetup() {
+        if (!WaitFor([&] { return Count(ListFrame, IsGold) > 200; }, 60)) return false;
+        CloseFirstVisitHelp();
+        return true;
+    }
+
+    void Close() { CloseAndExpectCleanExit(60); }
+};
+
+// Both at host or join: the guest asks at the loopback address before any game is open (its list
+// stays empty), the host opens the game `name` and its set-up, and the guest's list finds the game
+// when it looks again; the guest picks it and joins. Both end on the set-up page.
+inline void MeetAtLoopback(Machine& host, Machine& guest, const std::string& name) {
+    ASSERT_TRUE(guest.ClickForChange(JoinX, JoinY, SmallWindow)) << guest.Diagnostics();
+    const uint64_t noAddress = guest.ParkedHash(EntryArea);
+    ASSERT_TRUE(guest.Type(EntryX, EntryY, "127.0.0.1"));
+    ASSERT_TRUE(guest.WaitFor([&] { return guest.ParkedHash(EntryArea) != noAddress; }, 5));
+    ASSERT_TRUE(guest.ClickForChange(EntryOkX, EntryOkY, GamesList)) << guest.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const uint64_t emptyList = guest.ParkedHash(FirstGameRow);
+
+    ASSERT_TRUE(host.ClickForChange(HostX, HostY, SmallWindow)) << host.Diagnostics();
+    const uint64_t noName = host.ParkedHash(EntryArea);
+    ASSERT_TRUE(host.Type(EntryX, EntryY, name));
+    ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(EntryArea) != noName; }, 5));
+    ASSERT_EQ(host.Click(EntryOkX, EntryOkY), 0);
+    ASSERT_TRUE(host.WaitForSetup()) << "the host's set-up did not open\n" << host.Diagnostics();
+
+    ASSERT_TRUE(guest.WaitFor([&] { return guest.ParkedHash(FirstGameRow) != emptyList; }, 30))
+        << "the games list shows no game\n"
+        << guest.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(guest.Click(FirstGameX, FirstGameY), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(guest.Click(ListOkX, ListOkY), 0);
+    ASSERT_TRUE(guest.WaitForSetup()) << "the guest's set-up did not open\n"
+                                      << guest.Diagnostics() << host.Diagnostics();
+}
+
+// On the set-up page: the host takes slot 0 (its button, then its first entry), the guest slot 1,
+// and the host sees the guest's slot.
+inline void TakeSlots(Machine& host, Machine& guest) {
+    const uint64_t openSlot = host.ParkedHash(PlayerCaption(0));
+    ASSERT_EQ(host.Click(PlayerX, SlotY(0)), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_EQ(host.Click(PlayerX, SlotY(0) + 10), 0);
+    ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(PlayerCaption(0)) != openSlot; }, 10))
+        << "the host did not take slot 0\n"
+        << host.Diagnostics();
+    ASSERT_TRUE(guest.ClickForChange(PlayerX, SlotY(1), PlayerCaption(1)))
+        << "the guest did not take slot 1\n"
+        << guest.Diagnostics();
+    ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(PlayerCaption(1)) != openSlot; }, 10))
+        << "the host does not see the guest's slot\n"
+        << host.Diagnostics();
+}
+
+// The guest marks ready, the host sees it and marks ready too, and the host starts.
+inline void MarkReadyAndStart(Machine& host, Machine& guest) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t guestNotReady = host.ParkedHash(ReadyMark(1));
+    ASSERT_TRUE(guest.ClickForChange(ReadyX, SlotY(1), ReadyMark(1))) << "the guest's ready mark\n"
+                                                                      << guest.Diagnostics();
+    ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(ReadyMark(1)) != guestNotReady; }, 5))
+        << "the host does not see the guest ready\n"
+        << host.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(host.ClickForChange(ReadyX, SlotY(0), ReadyMark(0))) << "the host's ready mark\n"
+                                                                     << host.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_EQ(host.Click(CornerX, CornerY), 0);
+}
+
+}  // namespace tess_test
