@@ -24,7 +24,7 @@
 #include "world/buildings/building_sprite.h"
 #include "world/conversion/group_effects.h"
 #include "world/features/feature_chunks.h"
-#include "world/heroes/speciality_slots.h"
+#include "world/heroes/expertise_slots.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_release.h"

@@ -21,7 +21,7 @@
 #include "scenario/saved_games/save_scrambling.h"
 #include "scenario/saved_games/saved_games.h"
 #include "world/conversion/group_effects.h"
-#include "world/heroes/speciality_slots.h"
+#include "world/heroes/expertise_slots.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/sprite_manager.h"
 

@@ -58,19 +58,6 @@ std::vector<uint8_t> ThreeKeeps() {
     return w.Take();
 }
 
-// Passable plain of one height over the whole map, where a keep may stand.
-void LayPlain() {
-    MapView* view = GetMapView();
-    ResetMapGrid(view);
-    TileDefinition& tile = view->tiles[1];
-    tile.code = FourCC("TGRA");
-    tile.footprint = 1;
-    for (TileCell& cell : tile.cells) cell = TileCell{0, 0, 1, 0};
-    for (int y = 0; y < world_test::MapCells; y += 20) {
-        for (int x = 0; x < world_test::MapCells; x += 20) SetMapTile(view, x, y, 1);
-    }
-}
-
 // The cells of the buildings of a side.
 std::vector<int> KeepsAt(int side) {
     std::vector<int> cells;
@@ -96,7 +83,7 @@ TEST(MessagesScenarioObjects, EachSidesKeepIsMadeOnceWithTheSameIdEverywhere) {
         net.On(m, [&] {
             worlds[i] = std::make_unique<world_test::WorldBuilder>();
             worlds[i]->AddBuildingType(Keep, 2, 2);
-            LayPlain();
+            world_test::LayPlain();
             for (int side = 0; side < 3; ++side) GetSideRecord(side)->present = 1;
         });
     }

@@ -331,19 +331,6 @@ TEST(MessagesWorldMachines, SurrenderTakesTheSideOutEverywhere) {
 
 namespace {
 
-// Passable plain of one height over the whole map, where buildings may stand.
-void LayPlain() {
-    MapView* view = GetMapView();
-    ResetMapGrid(view);
-    TileDefinition& tile = view->tiles[1];
-    tile.code = FourCC("TGRA");
-    tile.footprint = 1;
-    for (TileCell& cell : tile.cells) cell = TileCell{0, 0, 1, 0};
-    for (int y = 0; y < view->mapHeight; y += 20) {
-        for (int x = 0; x < view->mapWidth; x += 20) SetMapTile(view, x, y, 1);
-    }
-}
-
 // Buildings' cross-fades run only with the animation option on.
 struct ScopedAnimationOption {
     ScopedAnimationOption() : saved(GetProgramOptions().options.spriteEffects) {
@@ -364,7 +351,7 @@ TEST(MessagesWorldMachines, ConstructionSiteAppearsOnceWithTheHostsId) {
     uint32_t builderId = 0;
     std::vector<int> goldBefore;
     w.OnEach([&](int i) {
-        LayPlain();
+        world_test::LayPlain();
         builderId = w.worlds[i]->AddUnit(Soldier, 1, 6, 6)->id;
         goldBefore.push_back(Gold(1));
     });

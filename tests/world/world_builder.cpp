@@ -148,4 +148,16 @@ void WorldBuilder::AddFeatureType(uint8_t width, uint8_t height) {
     typesAdded_ = true;
 }
 
+void LayPlain() {
+    MapView* view = GetMapView();
+    ResetMapGrid(view);
+    TileDefinition& tile = view->tiles[1];
+    tile.code = tess::bytes::FourCC("TGRA");
+    tile.footprint = 1;
+    for (TileCell& cell : tile.cells) cell = TileCell{0, 0, 1, 0};
+    for (int y = 0; y < view->mapHeight; y += 20) {
+        for (int x = 0; x < view->mapWidth; x += 20) SetMapTile(view, x, y, 1);
+    }
+}
+
 }  // namespace world_test

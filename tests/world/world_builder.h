@@ -59,4 +59,7 @@ private:
     bool typesAdded_ = false;
 };
 
+// Passable plain of one height over the whole map, where units and buildings may stand.
+void LayPlain();
+
 }  // namespace world_test

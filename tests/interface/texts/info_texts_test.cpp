@@ -10,6 +10,7 @@
 #include "frame/texts/string_table.h"
 #include "frontend/options_record.h"
 #include "interface/not_yet_built.h"
+#include "tests/interface/texts/numbered_string_table.h"
 
 namespace {
 
@@ -55,15 +56,8 @@ protected:
         std::filesystem::create_directories(folder_ / "English");
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
-        std::ofstream table("English/GAME.TXT");
-        table << "1000\n";
-        for (int id = 1; id < 1000; ++id) {
-            char line[32];
-            std::snprintf(line, sizeof line, "[%04d] T%d\n", id, id);
-            table << line;
-        }
-        table << "[0103] Room for %d more\n[0124] Heals %d%s%n\n[0519] %d places\n";
-        table.close();
+        WriteNumberedStringTable(
+            "[0103] Room for %d more\n[0124] Heals %d%s%n\n[0519] %d places\n");
         ASSERT_TRUE(LoadStringTable());
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "interface/help/help_texts.h"
 #include "interface/texts/info_texts.h"
 #include "platform/bytes/bytes.h"
+#include "tests/interface/texts/numbered_string_table.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/world_object.h"
@@ -34,15 +35,7 @@ protected:
         std::filesystem::create_directories(folder_ / "English");
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
-        std::ofstream table("English/GAME.TXT");
-        table << "1000\n";
-        for (int id = 1; id < 1000; ++id) {
-            char line[32];
-            std::snprintf(line, sizeof line, "[%04d] T%d\n", id, id);
-            table << line;
-        }
-        table << "[0026] Next at %d\n[0103] Room for %d more\n";
-        table.close();
+        WriteNumberedStringTable("[0026] Next at %d\n[0103] Room for %d more\n");
         ASSERT_TRUE(LoadStringTable());
         ResetTechRecords();
         ClearOwnedCodes();

@@ -132,19 +132,6 @@ TEST_F(WorldBuildingOrders, AFifthGarrisonRequestIsRefused) {
     EXPECT_EQ(tower->garrisonIds[1], units[2]->id);
 }
 
-// Passable plain of one height over the whole map.
-void LayPlain() {
-    MapView* view = GetMapView();
-    ResetMapGrid(view);
-    TileDefinition& tile = view->tiles[1];
-    tile.code = FourCC("TGRA");
-    tile.footprint = 1;
-    for (TileCell& cell : tile.cells) cell = TileCell{0, 0, 1, 0};
-    for (int y = 0; y < view->mapHeight; y += 20) {
-        for (int x = 0; x < view->mapWidth; x += 20) SetMapTile(view, x, y, 1);
-    }
-}
-
 TEST_F(WorldBuildingOrders, ConstructionAsksTheHostAndTheBuildOrderEndsWhenTheBuildingStands) {
     AddType("BHKE", 3, 3, 200);
     ConstructionRecord list;
@@ -160,7 +147,7 @@ TEST_F(WorldBuildingOrders, ConstructionAsksTheHostAndTheBuildOrderEndsWhenTheBu
     Unit* soldier = world->AddUnit("ASML", 0, 5, 4);
     // The site must be passable plain of one height: refused on the bare map, accepted on plain.
     EXPECT_FALSE(StartConstruction(worker, FourCC("BHKE"), 15, 16));
-    LayPlain();
+    world_test::LayPlain();
     // Only a unit with the building ability lists the side's construction options.
     EXPECT_FALSE(StartConstruction(soldier, FourCC("BHKE"), 15, 16));
     ASSERT_TRUE(StartConstruction(worker, FourCC("BHKE"), 15, 16));
@@ -192,7 +179,7 @@ TEST_F(WorldBuildingOrders, GarrisonKindsAndWork) {
     Unit* soldier = world->AddUnit("ASML", 0, 5, 4);
     // The site must be passable plain of one height: refused on the bare map, accepted on plain.
     EXPECT_FALSE(StartConstruction(worker, FourCC("BHKE"), 15, 16));
-    LayPlain();
+    world_test::LayPlain();
     Unit* hero = world->AddUnit("ASML", 0, 6, 4);
     hero->record.SetU8(unit_record::HeroFlag, 1);
     EXPECT_EQ(GetAbility50(worker), 3);

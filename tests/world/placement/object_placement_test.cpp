@@ -14,19 +14,6 @@ using tess::bytes::FourCC;
 
 namespace {
 
-// Lays passable plain of one height over the whole map.
-void LayPlain() {
-    MapView* view = GetMapView();
-    ResetMapGrid(view);
-    TileDefinition& tile = view->tiles[1];
-    tile.code = FourCC("TGRA");
-    tile.footprint = 1;
-    for (TileCell& cell : tile.cells) cell = TileCell{0, 0, 1, 0};
-    for (int y = 0; y < world_test::MapCells; y += 20) {
-        for (int x = 0; x < world_test::MapCells; x += 20) SetMapTile(view, x, y, 1);
-    }
-}
-
 int PixelX(int cell) {
     return cell * 32 + 16;
 }
@@ -38,7 +25,7 @@ TEST(WorldPlacement, BuildingsAtTheOuterFrameAreRefusedWithoutTouchingTheFlag) {
     world_test::WorldBuilder world;
     world.AddBuildingType("BKD1", 3, 3);
     world.AddArmyType("AHSW", 0, 3, 3);
-    LayPlain();
+    world_test::LayPlain();
 
     ASSERT_TRUE(CanPlaceObjectAt(FourCC("BKD1"), PixelX(10), PixelY(10), 0, false));
     EXPECT_EQ(GetEditorPlacementFlag(), 1);

@@ -1,4 +1,4 @@
-#include "world/heroes/speciality_slots.h"
+#include "world/heroes/expertise_slots.h"
 
 #include "heroes/records/hero_record.h"
 #include "platform/bytes/bytes.h"
