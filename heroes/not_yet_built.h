@@ -52,7 +52,7 @@ struct SetupSessionInfo;
 // cannot be opened.
 bool OpenCampaignMapFromRoster(const SetupSessionInfo& session, int flagA, int flagB);
 // The local hero's heartbeat (HeroHeartbeatTick) is built: audio/ambience/ambience.h.
-#include "audio/ambience/ambience.h"
+#include "soundevents/ambience/ambience.h"
 // Built: a side's count of a spell, the start of a hero's cast (heroes/spells/spell_casting.h)
 // and the gathering abilities (heroes/abilities/abilities.h).
 // The hero sheet (heroes/sheet/hero_editor.h) and the levels the local hero gained in the last

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "frame/program/main_loop.h"
 #include "interface/windows/interface_drawing.h"
 #include "platform/clock/clock.h"
+#include "program/main_loop.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/battle/battle_menus.h"
+#include "dialogs/battle/spell_book_texts.h"
 #include "frontend/options/options_writer.h"
-#include "interface/dialogs/battle_menus.h"
-#include "interface/dialogs/spell_book_texts.h"
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
 #include "interface/windows/window_calls.h"
@@ -55,7 +55,7 @@ void EnableCampaignMapInput(int32_t on);
 
 // --- sound ---------------------------------------------------------------------------------------
 // The terrain stream is built: audio/ambience/ambience.h.
-#include "audio/ambience/ambience.h"
+#include "soundevents/ambience/ambience.h"
 
 // --- the selection, the sides and the heroes (the info box's texts) ------------------------------
 // Built by the game objects (world/selection/selection.h).
@@ -92,7 +92,7 @@ int32_t GetVictoryConditionNumber();
 // --- dialogs that the battle keyboard opens --------------------------------------------------
 // Each dialog is made and installed over the battle view; false while it cannot be shown.
 // The spell book (built in interface/dialogs, spell_book_dialog.h).
-#include "interface/dialogs/spell_book_dialog.h"
+#include "dialogs/battle/spell_book_dialog.h"
 // The hero's item dialog with no ground item (kind 4) (built in interface/dialogs,
 // hero_items_dialog.h).
 inline constexpr uint8_t HeroItemsDialogKind = 4;

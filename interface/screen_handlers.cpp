@@ -1,13 +1,13 @@
 #include "interface/screen_handlers.h"
 
 #include "battlescreen/panel/panel_drawing.h"
-#include "frame/program/main_loop.h"
+#include "dialogs/help/screen_help.h"
 #include "frontend/credits/credits.h"
 #include "heroes/hero_screen/hero_screen.h"
 #include "heroes/hero_screen/retinue_viewer.h"
-#include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "online/not_yet_built.h"
+#include "program/main_loop.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 // the graphics engine (IsPixelFormat555, GetMapBitmapBudget), the sound (PlayUnitAcknowledge) and
 // the sector graph (SectorRegion and its operations), the side records (IsSideComputerControlled).
 #include "ai/sectors/sector_graph.h"
-#include "audio/ambience/ambience.h"
-#include "audio/events/object_sounds.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
@@ -18,6 +16,8 @@
 #include "map/sites/map_sites.h"
 #include "messages/authority/authority.h"
 #include "scenario/not_yet_built.h"
+#include "soundevents/ambience/ambience.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/not_yet_built.h"
 
 class WorldObject;

@@ -7,10 +7,10 @@
 #include "map/effects/map_effects.h"
 #include "map/fog/fog_of_war.h"
 #include "map/messages/map_overlays.h"
-#include "map/paths/pass_grid.h"
-#include "map/paths/path_planner.h"
-#include "map/paths/path_search_tables.h"
 #include "map/weather/weather.h"
+#include "terrain/paths/pass_grid.h"
+#include "terrain/paths/path_planner.h"
+#include "terrain/paths/path_search_tables.h"
 
 MapState::MapState() = default;
 MapState::~MapState() = default;

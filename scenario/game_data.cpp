@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/sound/sound_sets.h"
+#include "dialogs/help/help_texts.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frontend/not_yet_built.h"
@@ -13,7 +14,6 @@
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
 #include "graphics/sprites/sprite_preload.h"
-#include "interface/help/help_texts.h"
 #include "map/map_operations.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"

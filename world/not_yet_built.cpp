@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "map/paths/pass_grid.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"

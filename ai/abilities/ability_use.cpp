@@ -9,7 +9,7 @@
 #include "ai/players/ai_world.h"
 #include "battlescreen/buttons/building_actions.h"
 #include "battlescreen/buttons/command_messages.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/abilities/abilities.h"
 #include "heroes/spells/spell_casting.h"

@@ -4,7 +4,7 @@
 #include "ai/abilities/abilities.h"
 #include "ai/ai_state.h"
 #include "ai/players/ai_world.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"

@@ -10,7 +10,7 @@
 #include "ai/abilities/abilities.h"
 #include "ai/ai_state.h"
 #include "ai/players/ai_world.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/not_yet_built.h"
 #include "heroes/archive/hero_archive.h"

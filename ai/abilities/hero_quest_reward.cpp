@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "ai/abilities/hero_abilities.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/quests/quests.h"

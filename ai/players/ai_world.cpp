@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "map/map_links.h"
-#include "map/paths/pass_grid.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"

@@ -12,7 +12,7 @@
 #include "ai/players/ai_world.h"
 #include "ai/sectors/sector_graph.h"
 #include "frame/system/random_numbers.h"
-#include "map/paths/pass_grid.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
 #include "world/buildings/work_orders.h"
 #include "world/objects/object_registry.h"

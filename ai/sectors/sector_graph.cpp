@@ -6,9 +6,9 @@
 
 #include "ai/ai_state.h"
 #include "map/map_links.h"
-#include "map/paths/pass_grid.h"
-#include "map/paths/path_planner.h"
 #include "platform/clock/clock.h"
+#include "terrain/paths/pass_grid.h"
+#include "terrain/paths/path_planner.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "ai/sectors/sector_graph.h"
 #include "map/map_links.h"
-#include "map/paths/pass_grid.h"
+#include "terrain/paths/pass_grid.h"
 
 namespace {
 

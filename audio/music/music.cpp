@@ -10,8 +10,8 @@
 #include "frame/system/random_numbers.h"
 #include "frame/system/user_folders.h"
 #include "frontend/options/options_writer.h"
-#include "frontend/options_record.h"
 #include "platform/files/files.h"
+#include "records/options_record.h"
 
 namespace snd = tess::sound;
 

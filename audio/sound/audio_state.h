@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "audio/ambience/ambience.h"
 #include "audio/sound/sound_system.h"
+#include "soundevents/ambience/ambience.h"
 
 inline constexpr int CatalogueEntryCount = 2909;
 inline constexpr int CatalogueSlotLimit = 50;

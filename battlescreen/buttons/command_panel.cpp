@@ -5,7 +5,7 @@
 #include "battlescreen/buttons/unit_actions.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/panel_drawing.h"
-#include "interface/dialogs/popup_dialog.h"
+#include "dialogs/battle/popup_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"

@@ -2,9 +2,9 @@
 
 #include "battlescreen/cursor/click_markers.h"
 
-#include "frontend/options_record.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "records/options_record.h"
 #include "world/objects/object_pools.h"
 #include "world/particles/particle_sprite.h"
 

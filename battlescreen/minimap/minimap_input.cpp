@@ -8,11 +8,11 @@
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/panel/panel_drawing.h"
-#include "frontend/options_record.h"
 #include "interface/interface_types.h"
 #include "map/minimap/minimap.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "records/options_record.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
+#include "dialogs/battle/message_dialogs.h"
+#include "dialogs/battle/popup_dialog.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_layout.h"
 #include "frontend/menu/main_menu.h"
-#include "interface/dialogs/message_dialogs.h"
-#include "interface/dialogs/popup_dialog.h"
 #include "interface/interface_system.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"

@@ -2,14 +2,10 @@
 
 #include <cstdlib>
 
-#include "audio/ambience/ambience.h"
 #include "audio/sound/positional_sound.h"
 #include "battlescreen/battle_screen_state.h"
-#include "frame/program/entry.h"
-#include "frame/program/entry_state.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/texts/string_table.h"
-#include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "interface/not_yet_built.h"
@@ -18,6 +14,10 @@
 #include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"
 #include "platform/window/window.h"
+#include "program/entry.h"
+#include "program/entry_state.h"
+#include "records/options_record.h"
+#include "soundevents/ambience/ambience.h"
 
 namespace w = tess::window;
 

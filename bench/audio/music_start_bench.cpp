@@ -13,7 +13,7 @@
 #include "audio/sound/audio_state.h"
 #include "audio/sound/sound_system.h"
 #include "frame/frame_state.h"
-#include "frontend/options_record.h"
+#include "records/options_record.h"
 #include "sample/sound/mpeg_writer.h"
 
 namespace fs = std::filesystem;

@@ -12,13 +12,13 @@
 
 #include "bench/bench_ratio.h"
 #include "frame/archives/archive_manager.h"
-#include "frame/program/entry.h"
-#include "frame/program/entry_state.h"
 #include "graphics/display/display.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
 #include "platform/display/pixel_rows.h"
 #include "platform/window/null_window_system.h"
+#include "program/entry.h"
+#include "program/entry_state.h"
 #include "sample/graphics/catalogue_writer.h"
 
 namespace {

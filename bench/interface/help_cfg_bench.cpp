@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "dialogs/help/help_texts.h"
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/text_format.h"
-#include "interface/help/help_texts.h"
 #include "platform/bytes/bytes.h"
 
 namespace {

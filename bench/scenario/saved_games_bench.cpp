@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/user_folders.h"
 #include "heroes/not_yet_built.h"
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/saved_games/saved_games.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

@@ -12,13 +12,13 @@
 #include <new>
 #include <vector>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/options_record.h"
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"

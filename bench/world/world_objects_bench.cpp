@@ -12,11 +12,11 @@
 #include <new>
 #include <vector>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

@@ -2,8 +2,8 @@
 
 #include "frame/settings/ini_file.h"
 #include "frame/system/user_folders.h"
-#include "frontend/options_record.h"
 #include "platform/files/files.h"
+#include "records/options_record.h"
 
 namespace {
 

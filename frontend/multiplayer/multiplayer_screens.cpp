@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/sound/sound_sets.h"
+#include "dialogs/help/screen_help.h"
 #include "frame/settings/rankings.h"
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
@@ -12,7 +13,6 @@
 #include "frontend/setup/setup_screen.h"
 #include "frontend/slots/player_slots.h"
 #include "heroes/archive/hero_archive.h"
-#include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "messages/messages_state.h"
 #include "online/not_yet_built.h"

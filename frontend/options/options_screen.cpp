@@ -7,7 +7,6 @@
 #include "audio/sound/sound_system.h"
 #include "audio/video/video_player.h"
 #include "frame/frame_state.h"
-#include "frame/program/entry.h"
 #include "frame/system/system_info.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
@@ -17,6 +16,7 @@
 #include "frontend/options/options_writer.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
+#include "program/entry.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/options_record.h"
 #include "interface/interface_types.h"
+#include "records/options_record.h"
 
 inline constexpr int32_t OptionsWindowId = 281;
 inline constexpr int32_t OptionsRowCount = 10;

@@ -3,7 +3,7 @@
 #include "audio/music/music.h"
 #include "audio/sound/sound_sets.h"
 #include "frame/system/user_folders.h"
-#include "frontend/options_record.h"
+#include "records/options_record.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "frontend/options_record.h"
 #include "frontend/setup/admission.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/setup_messages.h"
@@ -21,6 +20,7 @@
 #include "messages/dispatch/net_message.h"
 #include "online/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 
 namespace {
 

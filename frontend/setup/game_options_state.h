@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "frontend/options_record.h"
 #include "frontend/setup/setup_records.h"
+#include "records/options_record.h"
 
 // A value taken over by a game type: kept once (a second remembering leaves it) until given
 // back.

@@ -4,7 +4,7 @@
 
 #include "audio/sound/sound_sets.h"
 #include "audio/sound/sound_system.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"

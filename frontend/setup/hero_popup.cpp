@@ -7,7 +7,6 @@
 
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
-#include "frame/program/entry_state.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frontend/setup/computer_page.h"
@@ -21,6 +20,7 @@
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "program/entry_state.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;

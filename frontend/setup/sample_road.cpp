@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "frame/program/entry.h"
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"
@@ -19,6 +18,7 @@
 #include "heroes/records/hero_record.h"
 #include "heroes/roster/hero_roster.h"
 #include "platform/bytes/bytes.h"
+#include "program/entry.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/files/scenario_file.h"
 #include "scenario/list/scenario_list.h"

@@ -8,7 +8,6 @@
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
-#include "frontend/options_record.h"
 #include "frontend/setup/admission.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
@@ -21,6 +20,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/options_record.h"
 #include "frontend/setup/computer_page_state.h"
 #include "frontend/setup/game_options_state.h"
 #include "frontend/setup/scenario_choice_state.h"
 #include "frontend/setup/setup_records.h"
+#include "records/options_record.h"
 
 inline constexpr int SetupChatLines = 3;
 inline constexpr size_t SetupChatLineMax = 79;

@@ -4,11 +4,11 @@
 #include <memory>
 #include <new>
 
-#include "frame/program/entry.h"
 #include "frame/system/logs.h"
 #include "graphics/display/mouse_cursor.h"
 #include "graphics/layers/screen_layers.h"
 #include "platform/clock/clock.h"
+#include "program/entry.h"
 
 namespace {
 

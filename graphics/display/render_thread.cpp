@@ -3,9 +3,9 @@
 #include <cassert>
 #include <chrono>
 
-#include "frame/program/main_loop.h"
 #include "graphics/display/display.h"
 #include "platform/clock/clock.h"
+#include "program/main_loop.h"
 
 using tess::display::Surface;
 using tess::display::SurfaceResult;

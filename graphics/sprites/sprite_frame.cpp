@@ -14,7 +14,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "graphics/display/draw_lock.h"
 #include "graphics/sprites/animation_set.h"
@@ -23,6 +22,7 @@
 #include "graphics/sprites/pixel_ops_rows.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "records/options_record.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "audio/events/object_sounds.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/menu/main_menu.h"
 #include "heroes/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/buildings/building.h"
 #include "world/combat/damage_resistance.h"
 #include "world/heroes/hero_unit_values.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/sound/sound_sets.h"
+#include "dialogs/help/screen_help.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
 #include "graphics/display/display.h"
@@ -12,7 +13,6 @@
 #include "heroes/creation/profession_page.h"
 #include "heroes/creation/race_page.h"
 #include "heroes/not_yet_built.h"
-#include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dialogs/help/screen_help.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/system/safe_file_name.h"
@@ -13,7 +14,6 @@
 #include "heroes/creation/new_hero.h"
 #include "heroes/creation/race_page.h"
 #include "heroes/not_yet_built.h"
-#include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 
 namespace {

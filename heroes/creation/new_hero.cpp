@@ -7,7 +7,6 @@
 #include "frame/system/safe_file_name.h"
 #include "frame/texts/text_format.h"
 #include "frontend/not_yet_built.h"
-#include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/name_page.h"
@@ -19,6 +18,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
+#include "records/options_record.h"
 #include "scenario/not_yet_built.h"
 
 namespace {

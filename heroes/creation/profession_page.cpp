@@ -4,20 +4,20 @@
 #include <string>
 
 #include "audio/sound/sound_sets.h"
+#include "dialogs/help/screen_help.h"
 #include "frame/settings/command_line.h"
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
-#include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/class_tables.h"
 #include "heroes/creation/race_page.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/sheet/talent_table.h"
-#include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
+#include "records/options_record.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dialogs/help/screen_help.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
@@ -10,7 +11,6 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/name_page.h"
 #include "heroes/creation/new_hero.h"
-#include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
 #include "world/sides/side_records.h"

@@ -1,9 +1,9 @@
 #include "heroes/effects/effect_list.h"
 
-#include "audio/events/object_sounds.h"
 #include "heroes/spells/spell_tables.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/saved_games/saved_game_stream.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/not_yet_built.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "frame/program/entry.h"
-#include "frame/program/entry_state.h"
+#include "dialogs/help/screen_help.h"
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/menu/pending_input.h"
@@ -15,12 +14,13 @@
 #include "heroes/not_yet_built.h"
 #include "heroes/retinue/retinue_collect.h"
 #include "heroes/retinue/retinue_state.h"
-#include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
+#include "program/entry.h"
+#include "program/entry_state.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
 #include "world/types/army_types.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "dialogs/help/screen_help.h"
 #include "frame/frame_state.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/hero_screen/hero_screen.h"
-#include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "world/units/unit.h"
 

@@ -1,13 +1,13 @@
 // The offer of a pile's items to the local hero who stands by it, and the items a reward or the
 // hero items dialog leaves for a new pile.
 
+#include "dialogs/battle/popup_dialog.h"
 #include "heroes/items/item_piles.h"
-#include "interface/dialogs/popup_dialog.h"
 #include "interface/not_yet_built.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/units/unit.h"

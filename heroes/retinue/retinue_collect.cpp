@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "dialogs/battle/victory_conditions_dialog.h"
 #include "frame/system/logs.h"
 #include "frame/system/naming_sets.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/menu/main_menu.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/heroes_state.h"
-#include "interface/dialogs/victory_conditions_dialog.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/not_yet_built.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound/sound_sets.h"
+#include "dialogs/help/screen_help.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/system/logs.h"
@@ -17,7 +18,6 @@
 #include "heroes/creation/race_page.h"
 #include "heroes/heroes_state.h"
 #include "heroes/not_yet_built.h"
-#include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "audio/sound/sound_sets.h"
+#include "dialogs/help/screen_help.h"
 #include "frame/settings/command_line.h"
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/text_format.h"
@@ -15,7 +16,6 @@
 #include "heroes/creation/new_hero.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/sheet/talent_table.h"
-#include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "world/not_yet_built.h"
 #include "world/records/level_tables.h"

@@ -1,6 +1,6 @@
 #include "heroes/spells/item_spells.h"
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "heroes/items/item_piles.h"
 #include "heroes/spells/spell_book_actions.h"
 #include "messages/authority/authority.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "dialogs/battle/spell_option_dialog.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/items/item_generation.h"
 #include "heroes/items/item_tables.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/spell_casting.h"
-#include "interface/dialogs/spell_option_dialog.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 

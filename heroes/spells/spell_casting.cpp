@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/events/object_sounds.h"
 #include "audio/sound/positional_sound.h"
 #include "battlescreen/cursor/cursor_modes.h"
 #include "battlescreen/not_yet_built.h"
@@ -14,6 +13,7 @@
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"

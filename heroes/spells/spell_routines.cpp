@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
+#include "dialogs/battle/transmute_dialog.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/abilities/abilities.h"
 #include "heroes/effects/effect_list.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/item_spells.h"
 #include "heroes/spells/spell_casting.h"
-#include "interface/dialogs/transmute_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"

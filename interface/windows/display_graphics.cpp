@@ -1,12 +1,12 @@
 // The interface's graphics seam over the program's Display and window system.
 #include <algorithm>
 
-#include "frame/program/entry.h"
-#include "frame/program/entry_state.h"
 #include "graphics/display/display.h"
 #include "graphics/text/outline_font.h"
 #include "interface/windows/interface_graphics.h"
 #include "platform/clock/clock.h"
+#include "program/entry.h"
+#include "program/entry_state.h"
 
 namespace {
 

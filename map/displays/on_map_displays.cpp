@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/texts/string_table.h"
 #include "frontend/options/options_writer.h"
 #include "graphics/display/display.h"

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/options_record.h"
 #include "map/map_links.h"
 #include "map/map_operations.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 
 namespace {
 

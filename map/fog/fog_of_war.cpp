@@ -9,10 +9,10 @@
 #include "map/map_links.h"
 #include "map/map_operations.h"
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "scenario/saved_games/saved_game_stream.h"
+#include "terrain/paths/pass_grid.h"
 
 FogOfWar::FogOfWar()
     : vision(size_t{FogLayerSide} * FogLayerSide), display(size_t{FogLayerSide} * FogLayerSide) {}

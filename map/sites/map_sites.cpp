@@ -7,7 +7,6 @@
 #include "audio/sound/positional_sound.h"
 #include "map/map_links.h"
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "map/sites/site_kinds.h"
 #include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
@@ -15,6 +14,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/map_sprite.h"
 

@@ -4,9 +4,8 @@
 #include <string>
 
 #include "audio/sound/sound_system.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "interface/not_yet_built.h"
@@ -22,6 +21,7 @@
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "scenario/saved_games/saved_game_stream.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "messages/creation/object_creation.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/presence/player_presence.h"
-#include "messages/world/world_handlers.h"
 #include "platform/bytes/bytes.h"
+#include "worldmessages/world_handlers.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;

@@ -4,12 +4,12 @@
 
 #include "frame/settings/rankings.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "messages/game_services.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/objects/world_release.h"
 
 using tess::bytes::ByteReader;

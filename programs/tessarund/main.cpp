@@ -6,7 +6,6 @@
 #include <string>
 
 #include "frame/frame_state.h"
-#include "frame/program/entry.h"
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "platform/clock/clock.h"
@@ -14,6 +13,7 @@
 #include "platform/session/session.h"
 #include "platform/window/null_window_system.h"
 #include "platform/window/window.h"
+#include "program/entry.h"
 
 int main(int argc, char** argv) {
     // The game reads its switches from one line of text.

@@ -5,12 +5,12 @@
 
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
-#include "frame/program/main_loop.h"
 #include "frontend/menu/main_menu.h"
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
+#include "program/main_loop.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/cutscenes/cut_scene.h"
 #include "scenario/not_yet_built.h"

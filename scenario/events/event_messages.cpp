@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "interface/dialogs/popup_dialog.h"
-#include "interface/dialogs/tutorial_text_dialog.h"
+#include "dialogs/battle/popup_dialog.h"
+#include "dialogs/battle/tutorial_text_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/displays/on_map_displays.h"
 #include "map/messages/map_overlays.h"

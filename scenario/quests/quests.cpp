@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "audio/sound/positional_sound.h"
+#include "dialogs/battle/popup_dialog.h"
+#include "dialogs/battle/quest_dialog.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "heroes/items/item_piles.h"
 #include "heroes/items/item_tables.h"
-#include "interface/dialogs/popup_dialog.h"
-#include "interface/dialogs/quest_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"
 #include "map/view/map_view.h"

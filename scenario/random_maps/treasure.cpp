@@ -7,12 +7,12 @@
 #include "heroes/items/item_generation.h"
 #include "heroes/records/item_record.h"
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/random_maps/random_map.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 

@@ -4,7 +4,7 @@
 
 #include "ai/manager/ai_manager.h"
 #include "battlescreen/groups/keyboard_state_chunk.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frame/system/safe_file_name.h"
 #include "frame/system/user_folders.h"

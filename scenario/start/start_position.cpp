@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "frame/system/random_numbers.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
 

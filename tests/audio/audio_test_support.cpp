@@ -8,8 +8,8 @@
 #include "frame/archives/archive_format.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
-#include "frontend/options_record.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "frame/frame_state.h"
-#include "frontend/options_record.h"
+#include "records/options_record.h"
 #include "tests/audio/audio_test_support.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include "audio/sound/positional_sound.h"
 
 #include "audio/sound/sound_catalogue.h"
-#include "frontend/options_record.h"
+#include "records/options_record.h"
 #include "tests/audio/audio_test_support.h"
 
 namespace {

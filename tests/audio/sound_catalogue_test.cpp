@@ -1,8 +1,8 @@
 #include "audio/sound/sound_catalogue.h"
 
 #include "frame/frame_state.h"
-#include "frontend/options_record.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "tests/audio/audio_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "audio/sound/sound_sets.h"
 
-#include "frontend/options_record.h"
+#include "records/options_record.h"
 #include "tests/audio/audio_test_support.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include "audio/video/portrait_video.h"
 #include "battlescreen/panel/character_video.h"
 #include "frame/archives/archive_manager.h"
-#include "frame/program/entry.h"
-#include "frame/program/entry_state.h"
 #include "graphics/display/display.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
 #include "platform/window/null_window_system.h"
+#include "program/entry.h"
+#include "program/entry_state.h"
 #include "sample/video/video_encoder.h"
 
 namespace {

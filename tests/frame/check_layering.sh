@@ -5,9 +5,9 @@
 set -euo pipefail
 root=${1:?source folder}
 cd "$root"
-bad=$(grep -nE '^#include "' frame/archives/* frame/texts/* frame/settings/* frame/system/* \
+bad=$(grep -nE '^#include "' frame/archives/* frame/texts/* frame/settings/* frame/system/* frame/clock/* \
         frame/*.h frame/*.cpp \
-      | grep -vE '#include "(frame/(archives|texts|settings|system)/|frame/[a-z_]+\.h"|platform/)' || true)
+      | grep -vE '#include "(frame/(archives|texts|settings|system|clock)/|frame/[a-z_]+\.h"|platform/)' || true)
 if [ -n "$bad" ]; then
   echo "frame services include code above them:"; echo "$bad"; exit 1
 fi

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "dialogs/help/help_texts.h"
 #include "frontend/credits/credits.h"
 #include "frontend/loading/loading_screen.h"
-#include "interface/help/help_texts.h"
 #include "platform/bytes/bytes.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "frame/program/entry_state.h"
 #include "graphics/pictures/picture_tables.h"
 #include "graphics/pictures/pixel_colour.h"
+#include "program/entry_state.h"
 
 namespace graphicstest {
 

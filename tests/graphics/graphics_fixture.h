@@ -11,11 +11,11 @@
 #include <string>
 
 #include "frame/archives/archive_manager.h"
-#include "frame/program/entry.h"
 #include "graphics/display/display.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
 #include "platform/window/null_window_system.h"
+#include "program/entry.h"
 #include "sample/graphics/catalogue_writer.h"
 
 namespace graphicstest {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "interface/dialogs/popup_dialog.h"
-#include "interface/help/screen_help.h"
+#include "dialogs/battle/popup_dialog.h"
+#include "dialogs/help/screen_help.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

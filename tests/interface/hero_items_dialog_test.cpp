@@ -1,6 +1,6 @@
 // The hero items dialog over a small battle world: its slot rules and clicks, and the item
 // messages it sends, run here through the item handlers as a single machine runs them.
-#include "interface/dialogs/hero_items_dialog.h"
+#include "dialogs/battle/hero_items_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program/main_loop.h"
 #include "graphics/display/display.h"
 #include "graphics/display/mouse_cursor.h"
 #include "interface/interface_system.h"
+#include "program/main_loop.h"
 #include "sample/graphics/cursor_sample.h"
 #include "sample/interface/sample_interface.h"
 #include "tests/graphics/graphics_fixture.h"

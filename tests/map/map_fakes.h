@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "map/map_links.h"
-#include "map/paths/pass_grid.h"
-#include "map/paths/path_planner.h"
+#include "terrain/paths/pass_grid.h"
+#include "terrain/paths/path_planner.h"
 
 class WorldObject {
 public:

@@ -1,4 +1,4 @@
-#include "map/paths/pass_grid.h"
+#include "terrain/paths/pass_grid.h"
 
 #include <gtest/gtest.h>
 

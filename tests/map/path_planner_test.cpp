@@ -1,4 +1,4 @@
-#include "map/paths/path_planner.h"
+#include "terrain/paths/path_planner.h"
 
 #include <gtest/gtest.h>
 

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "ai/sectors/sector_graph.h"
-#include "frontend/options_record.h"
 #include "map/view/map_view.h"
 #include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
-#include "messages/world/world_handlers.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "records/options_record.h"
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
@@ -24,6 +23,7 @@
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"
+#include "worldmessages/world_handlers.h"
 
 namespace {
 

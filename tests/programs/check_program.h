@@ -8,19 +8,19 @@
 #include <functional>
 #include <memory>
 
+#include "dialogs/help/screen_help.h"
 #include "frame/frame_state.h"
-#include "frame/program/entry.h"
-#include "frame/program/entry_state.h"
-#include "frame/program/main_loop.h"
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "frontend/menu/main_menu.h"
-#include "interface/help/screen_help.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
 #include "platform/session/session.h"
 #include "platform/window/window.h"
+#include "program/entry.h"
+#include "program/entry_state.h"
+#include "program/main_loop.h"
 
 namespace tess_check {
 

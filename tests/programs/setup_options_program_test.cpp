@@ -11,8 +11,8 @@
 #include <array>
 #include <cstdio>
 
-#include "frame/program/option_defaults.h"
-#include "frontend/options_record.h"
+#include "program/option_defaults.h"
+#include "records/options_record.h"
 #include "tests/programs/hero_creation_steps.h"
 #include "tests/programs/setup_screens.h"
 

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <sanitizer/allocator_interface.h>
 
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "messages/creation/object_creation.h"
 #include "platform/bytes/bytes.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/start/start_position.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"

@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/files/scenario_setup_readers.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/world/world_builder.h"
 #include "world/objects/object_pools.h"
 #include "world/sides/side_records.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/scripts/unit_ai_scripts.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "heroes/archive/hero_archive.h"
 #include "messages/creation/object_creation.h"
 #include "tests/heroes/hero_test_util.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program/game_clock.h"
+#include "dialogs/battle/quest_dialog.h"
+#include "frame/clock/game_clock.h"
 #include "heroes/archive/hero_archive.h"
-#include "interface/dialogs/quest_dialog.h"
 #include "map/view/map_view.h"
 #include "messages/creation/object_creation.h"
 #include "platform/bytes/bytes.h"

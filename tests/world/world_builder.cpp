@@ -4,9 +4,9 @@
 
 #include "ai/sectors/sector_graph.h"
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 

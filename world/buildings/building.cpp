@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
-#include "audio/events/object_sounds.h"
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
 #include "battlescreen/buttons/product_lists.h"
 #include "battlescreen/not_yet_built.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frontend/menu/main_menu.h"
-#include "frontend/options_record.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "records/options_record.h"
 #include "scenario/not_yet_built.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/buildings/building_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "audio/events/object_sounds.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/options_record.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/view_pictures.h"
 #include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "scenario/not_yet_built.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/buildings/building.h"
 #include "world/effects/playback_tables.h"
 #include "world/not_yet_built.h"

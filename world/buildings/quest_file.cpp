@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "frame/archives/archive_manager.h"
+#include "frame/clock/game_clock.h"
 #include "frame/frame_state.h"
-#include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/keyed_text.h"
 #include "frontend/menu/main_menu.h"

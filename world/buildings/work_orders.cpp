@@ -4,9 +4,8 @@
 #include <cstdlib>
 
 #include "ai/sectors/sector_graph.h"
-#include "audio/events/object_sounds.h"
 #include "audio/sound/positional_sound.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "map/map_links.h"
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
@@ -14,6 +13,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/buildings/building.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"

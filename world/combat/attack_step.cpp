@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "audio/events/object_sounds.h"
-#include "map/paths/pass_grid.h"
 #include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
+#include "soundevents/events/object_sounds.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/effects/playback_tables.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"

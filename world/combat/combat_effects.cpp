@@ -1,7 +1,7 @@
 #include "world/combat/combat_effects.h"
 
 #include "audio/sound/positional_sound.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "world/objects/object_pools.h"

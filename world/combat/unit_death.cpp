@@ -2,13 +2,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/events/object_sounds.h"
 #include "audio/sound/positional_sound.h"
 #include "battlescreen/not_yet_built.h"
-#include "frame/program/game_clock.h"
+#include "dialogs/battle/popup_dialog.h"
+#include "dialogs/battle/quest_dialog.h"
+#include "frame/clock/game_clock.h"
 #include "heroes/not_yet_built.h"
-#include "interface/dialogs/popup_dialog.h"
-#include "interface/dialogs/quest_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"
 #include "map/view/map_view.h"
@@ -16,6 +15,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/combat/combat_effects.h"
 #include "world/combat/combat_state.h"
 #include "world/combat/unit_combat.h"

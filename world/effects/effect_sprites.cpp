@@ -1,6 +1,6 @@
 // The effect and light sprites: their animation timing, their emitters and their lights.
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "graphics/sprites/animation_set.h"
 #include "map/map_operations.h"

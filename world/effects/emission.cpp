@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "audio/sound/positional_sound.h"
-#include "frontend/options_record.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "records/options_record.h"
 #include "world/effects/playback_tables.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"

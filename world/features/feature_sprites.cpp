@@ -1,12 +1,12 @@
 // Feature sprites: their animation, its pause after each pass, and the fog that stills them.
 
-#include "audio/events/object_sounds.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/options_record.h"
 #include "graphics/sprites/animation_set.h"
 #include "map/map_operations.h"
+#include "records/options_record.h"
 #include "scenario/not_yet_built.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/features/feature_chunks.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/feature_types.h"

@@ -2,16 +2,16 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/view_pictures.h"
 #include "map/map_links.h"
 #include "map/map_operations.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/combat/unit_combat.h"
 #include "world/effects/emission.h"
 #include "world/missiles/missile_sprite.h"

@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "map/map_links.h"
-#include "map/paths/pass_grid.h"
-#include "map/paths/path_planner.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/paths/pass_grid.h"
+#include "terrain/paths/path_planner.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_list.h"

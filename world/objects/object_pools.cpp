@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "frame/program/game_clock.h"
-#include "frontend/options_record.h"
+#include "frame/clock/game_clock.h"
+#include "records/options_record.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/map_sprite.h"

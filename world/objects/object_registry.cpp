@@ -8,15 +8,15 @@
 #include <iterator>
 #include <memory>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frontend/menu/main_menu.h"
-#include "map/paths/pass_grid.h"
 #include "messages/authority/authority.h"
 #include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "scenario/not_yet_built.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/conversion/group_effects.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"

@@ -3,7 +3,7 @@
 #include "world/objects/world_object.h"
 
 #include "ai/sectors/sector_graph.h"
-#include "map/paths/pass_grid.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"

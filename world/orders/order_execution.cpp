@@ -4,17 +4,17 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/options_record.h"
 #include "heroes/combat/melee_hit.h"
 #include "map/map_links.h"
-#include "map/paths/path_planner.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "scenario/quests/quests.h"
+#include "terrain/paths/path_planner.h"
 #include "world/buildings/building.h"
 #include "world/conversion/hold_abilities.h"
 #include "world/not_yet_built.h"

@@ -5,9 +5,9 @@
 
 #include "ai/sectors/sector_graph.h"
 #include "map/map_links.h"
-#include "map/paths/path_planner.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
+#include "terrain/paths/path_planner.h"
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
 

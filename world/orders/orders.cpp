@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "audio/events/object_sounds.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "map/map_links.h"
 #include "platform/bytes/bytes.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/buildings/building.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "map/paths/path_planner.h"
+#include "terrain/paths/path_planner.h"
 #include "world/orders/order_list.h"
 
 class Unit;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "graphics/display/display.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "dialogs/help/help_texts.h"
 #include "frame/texts/text_layout.h"
-#include "interface/help/help_texts.h"
 
 namespace {
 constexpr int16_t PanelFont = 2;

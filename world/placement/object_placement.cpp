@@ -7,11 +7,11 @@
 
 #include "graphics/sprites/animation_set.h"
 #include "map/map_operations.h"
-#include "map/paths/pass_grid.h"
-#include "map/paths/path_planner.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/paths/pass_grid.h"
+#include "terrain/paths/path_planner.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

@@ -1,6 +1,6 @@
 #include "world/records/unit_abilities.h"
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "platform/bytes/bytes.h"
 #include "world/objects/object_pools.h"

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "audio/events/object_sounds.h"
 #include "battlescreen/not_yet_built.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/selection/selection.h"

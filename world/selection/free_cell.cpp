@@ -5,8 +5,8 @@
 
 #include "map/map_links.h"
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
+#include "terrain/paths/pass_grid.h"
 
 namespace {
 

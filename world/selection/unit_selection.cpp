@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "audio/events/object_sounds.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/selection/selection.h"

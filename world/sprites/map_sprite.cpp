@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "audio/events/object_sounds.h"
-#include "frame/program/game_clock.h"
-#include "frontend/options_record.h"
+#include "frame/clock/game_clock.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
@@ -16,7 +14,9 @@
 #include "map/map_operations.h"
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
+#include "records/options_record.h"
 #include "scenario/not_yet_built.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/technology/tech_records.h"

@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "audio/ambience/ambience.h"
 #include "audio/sound/audio_state.h"
 #include "audio/sound/positional_sound.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "map/fog/fog_of_war.h"
 #include "map/map_links.h"
 #include "map/map_operations.h"
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/view_geometry.h"
 #include "scenario/not_yet_built.h"
+#include "soundevents/ambience/ambience.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "audio/sound/audio_state.h"
-#include "frontend/options_record.h"
-#include "map/paths/pass_grid.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/sprite_manager.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound/sound_system.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "map/map_state.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"

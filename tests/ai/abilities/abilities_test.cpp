@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ai/ai_state.h"
+#include "frame/clock/game_clock.h"
 #include "frame/frame_state.h"
-#include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/spells/spell_effect_record.h"
 #include "messages/dispatch/net_message.h"

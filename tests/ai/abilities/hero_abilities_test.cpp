@@ -11,7 +11,7 @@
 
 #include "ai/abilities/abilities.h"
 #include "ai/ai_state.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/effects/effect_list.h"
 #include "heroes/records/hero_record.h"

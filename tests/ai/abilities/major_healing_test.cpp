@@ -9,7 +9,6 @@
 #include "battlescreen/buttons/building_actions.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
-#include "messages/world/world_handlers.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
 #include "tests/ai/ai_fixture.h"
@@ -19,6 +18,7 @@
 #include "world/technology/tech_records.h"
 #include "world/technology/upgrade_effects.h"
 #include "world/units/unit.h"
+#include "worldmessages/world_handlers.h"
 
 namespace {
 

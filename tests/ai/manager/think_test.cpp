@@ -5,7 +5,7 @@
 
 #include "ai/groups/army_groups.h"
 #include "ai/personalities/ai_settings.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "tests/ai/ai_fixture.h"
 #include "world/units/unit.h"
 

@@ -7,9 +7,9 @@
 
 #include "map/map_links.h"
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
 #include "platform/clock/clock.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/world/world_builder.h"
 #include "world/not_yet_built.h"
 #include "world/selection/free_cell.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ai/groups/army_groups.h"
-#include "frontend/options_record.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
+#include "records/options_record.h"
 #include "tests/ai/ai_fixture.h"
 #include "world/conversion/conversion.h"
 #include "world/objects/object_registry.h"

@@ -1,6 +1,6 @@
 // The battle's background sound: three movement slots shared out with a 5-cell hysteresis, the
 // water sounds under a walking unit, the fire slots, the terrain stream and the heartbeat stages.
-#include "audio/ambience/ambience.h"
+#include "soundevents/ambience/ambience.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_sets.h"
-#include "frontend/options_record.h"
 #include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "scenario/battle/battle_world.h"
 #include "tests/audio/audio_test_support.h"
 #include "tests/world/world_builder.h"

@@ -1,4 +1,4 @@
-#include "audio/events/object_sounds.h"
+#include "soundevents/events/object_sounds.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "audio/sound/sound_catalogue.h"
 #include "audio/sound/sound_sets.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/options_record.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "tests/audio/audio_test_support.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/feature_types.h"

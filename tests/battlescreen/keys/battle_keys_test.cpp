@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battlescreen/keys/selection_steps.h"
-#include "interface/dialogs/popup_dialog.h"
+#include "dialogs/battle/popup_dialog.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
 #include "tests/battlescreen/keys/keys_fixture.h"

@@ -4,7 +4,7 @@
 
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/keys/key_map.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frontend/menu/main_menu.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"

@@ -1,9 +1,9 @@
 #include "tests/battlescreen/mouse/battlefield_fixture.h"
 
 #include "battlescreen/not_yet_built.h"
-#include "frontend/options_record.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "world/selection/selection.h"
 #include "world/types/type_tables_state.h"
 

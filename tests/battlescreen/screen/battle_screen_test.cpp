@@ -11,8 +11,8 @@
 
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/commands/battle_command.h"
-#include "frame/program/game_clock.h"
-#include "interface/dialogs/popup_dialog.h"
+#include "dialogs/battle/popup_dialog.h"
+#include "frame/clock/game_clock.h"
 #include "interface/interface_types.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"

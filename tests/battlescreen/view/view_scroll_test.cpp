@@ -6,10 +6,10 @@
 
 #include "audio/sound/positional_sound.h"
 #include "battlescreen/battle_screen_state.h"
-#include "frame/program/game_clock.h"
-#include "frontend/options_record.h"
+#include "frame/clock/game_clock.h"
 #include "graphics/display/display.h"
 #include "map/view/map_view.h"
+#include "records/options_record.h"
 #include "tests/world/world_builder.h"
 
 Display* GetDisplay() {

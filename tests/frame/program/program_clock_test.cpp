@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "frame/program/entry_state.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "platform/clock/clock.h"
+#include "program/entry_state.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
+#include "frame/clock/game_clock.h"
 #include "frame/frame_state.h"
-#include "frame/program/entry.h"
-#include "frame/program/entry_state.h"
-#include "frame/program/game_clock.h"
-#include "frame/program/main_loop.h"
 #include "graphics/display/display.h"
 #include "platform/clock/clock.h"
 #include "platform/window/null_window_system.h"
+#include "program/entry.h"
+#include "program/entry_state.h"
+#include "program/main_loop.h"
 
 namespace {
 

@@ -10,18 +10,18 @@
 
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
-#include "frame/program/entry.h"
-#include "frame/program/entry_state.h"
-#include "frame/program/main_loop.h"
-#include "frame/program/option_defaults.h"
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "frame/texts/string_table.h"
 #include "frontend/options/options_writer.h"
-#include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
+#include "program/entry.h"
+#include "program/entry_state.h"
+#include "program/main_loop.h"
+#include "program/option_defaults.h"
+#include "records/options_record.h"
 #include "tests/frame/program/program_test_fixture.h"
 
 namespace {

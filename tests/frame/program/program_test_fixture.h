@@ -17,16 +17,16 @@
 
 #include "audio/video/video_player.h"
 #include "frame/frame_state.h"
-#include "frame/program/entry.h"
-#include "frame/program/entry_state.h"
 #include "frame/system/logs.h"
-#include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "messages/messages_state.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
 #include "platform/session/session.h"
 #include "platform/window/null_window_system.h"
+#include "program/entry.h"
+#include "program/entry_state.h"
+#include "records/options_record.h"
 
 #ifndef TESS_SAMPLE_DIR
 #error "TESS_SAMPLE_DIR must name the sample install folder"

@@ -8,11 +8,11 @@
 
 #include "audio/video/video_player.h"
 #include "frame/frame_state.h"
-#include "frame/program/entry.h"
-#include "frame/program/entry_state.h"
-#include "frame/program/main_loop.h"
-#include "frame/program/window_procedure.h"
 #include "graphics/display/display.h"
+#include "program/entry.h"
+#include "program/entry_state.h"
+#include "program/main_loop.h"
+#include "program/window_procedure.h"
 #include "tests/frame/program/program_test_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "frame/frame_state.h"
-#include "frame/program/option_defaults.h"
 #include "frame/settings/rankings.h"
 #include "frame/system/user_folders.h"
 #include "platform/bytes/bytes.h"
+#include "program/option_defaults.h"
 #include "tests/frame/texts/texts_test_util.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "frame/frame_state.h"
-#include "frontend/options_record.h"
+#include "records/options_record.h"
 
 namespace textstest {
 

@@ -3,7 +3,7 @@
 // it are missing.
 #include <gtest/gtest.h>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frontend/loading/loading_screen.h"
 #include "frontend/options/options_writer.h"
 #include "frontend/setup/computer_heroes.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "frontend/options/options_writer.h"
-#include "frontend/options_record.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "tests/fuzz_folder.h"
 
 namespace {

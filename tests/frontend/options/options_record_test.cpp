@@ -1,4 +1,4 @@
-#include "frontend/options_record.h"
+#include "records/options_record.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

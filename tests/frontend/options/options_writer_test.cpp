@@ -6,9 +6,9 @@
 #include "audio/music/music.h"
 #include "audio/sound/audio_state.h"
 #include "frame/frame_state.h"
-#include "frame/program/option_defaults.h"
 #include "frame/system/user_folders.h"
-#include "frontend/options_record.h"
+#include "program/option_defaults.h"
+#include "records/options_record.h"
 #include "tests/audio/audio_test_support.h"
 
 namespace fs = std::filesystem;

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "frontend/menu/main_menu.h"
-#include "frontend/options_record.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
 #include "heroes/records/hero_record.h"
+#include "records/options_record.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/sides/side_records.h"
 

@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "frame/archives/archive_manager.h"
-#include "frame/program/entry.h"
-#include "frame/program/entry_state.h"
-#include "frame/program/main_loop.h"
 #include "graphics/display/display_mutex.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
 #include "platform/window/null_window_system.h"
+#include "program/entry.h"
+#include "program/entry_state.h"
+#include "program/main_loop.h"
 
 namespace {
 

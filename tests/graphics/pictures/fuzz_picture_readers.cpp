@@ -14,13 +14,13 @@
 
 #include "frame/archives/archive_format.h"
 #include "frame/archives/archive_manager.h"
-#include "frame/program/entry.h"
 #include "graphics/display/display.h"
 #include "graphics/pictures/picture_tables.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display_device.h"
 #include "platform/window/null_window_system.h"
+#include "program/entry.h"
 
 namespace {
 

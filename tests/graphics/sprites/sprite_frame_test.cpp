@@ -3,10 +3,10 @@
 // clipping, action 8's extra pictures, the options, and the sample sets.
 #include <gtest/gtest.h>
 
-#include "frontend/options_record.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/pixel_ops.h"
+#include "records/options_record.h"
 #include "sample/animation/sample_sets.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/sprites/sprite_test_support.h"

@@ -8,10 +8,7 @@
 #include <filesystem>
 
 #include "frame/frame_state.h"
-#include "frame/program/entry_state.h"
-#include "frame/program/option_defaults.h"
 #include "frontend/menu/main_menu.h"
-#include "frontend/options_record.h"
 #include "graphics/pictures/picture_tables.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/name_page.h"
@@ -23,6 +20,9 @@
 #include "messages/session/net_session.h"
 #include "platform/session/session.h"
 #include "platform/system/system_facts.h"
+#include "program/entry_state.h"
+#include "program/option_defaults.h"
+#include "records/options_record.h"
 #include "sample/interface/sample_interface.h"
 #include "tests/frame/frame_test_util.h"
 #include "tests/graphics/graphics_fixture.h"

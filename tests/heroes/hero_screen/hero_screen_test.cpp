@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program/entry.h"
-#include "frontend/options_record.h"
 #include "heroes/hero_screen/retinue_viewer.h"
 #include "heroes/retinue/retinue_collect.h"
 #include "heroes/retinue/retinue_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/window/null_window_system.h"
+#include "program/entry.h"
+#include "records/options_record.h"
 #include "tests/heroes/creation/creation_fixture.h"
 #include "tests/heroes/hero_screen/army_type_helpers.h"
 

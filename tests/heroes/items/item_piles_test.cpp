@@ -5,11 +5,11 @@
 #include <array>
 #include <memory>
 
+#include "dialogs/battle/popup_dialog.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "heroes/spells/item_spells.h"
 #include "heroes/spells/spell_book_actions.h"
-#include "interface/dialogs/popup_dialog.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "heroes/spells/spell_effect_record.h"
 #include "heroes/spells/spell_tables.h"
 #include "messages/authority/authority.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/battle/popup_dialog.h"
 #include "heroes/effects/effect_list.h"
 #include "heroes/spells/spell_casting.h"
 #include "heroes/spells/spell_effect_record.h"
-#include "interface/dialogs/popup_dialog.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"

@@ -1,4 +1,4 @@
-#include "interface/dialogs/ai_script_dialog.h"
+#include "dialogs/battle/ai_script_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The game menu, the options and the network status dialogs.
-#include "interface/dialogs/battle_menus.h"
+#include "dialogs/battle/battle_menus.h"
 
 #include <gtest/gtest.h>
 

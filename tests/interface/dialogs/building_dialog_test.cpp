@@ -1,4 +1,4 @@
-#include "interface/dialogs/building_dialog.h"
+#include "dialogs/battle/building_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "dialogs/battle/dialog_network.h"
+#include "dialogs/battle/popup_dialog.h"
 #include "frame/texts/text_layout.h"
-#include "frontend/options_record.h"
-#include "interface/dialogs/dialog_network.h"
-#include "interface/dialogs/popup_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
+#include "records/options_record.h"
 #include "tests/graphics/graphics_fixture.h"
 
 namespace dialogtest {

@@ -1,6 +1,6 @@
 // The load dialog: the preview of the current hero's saved game in either pixel layout, the
 // pause it holds while open, and the load text that does nothing when loading is not allowed.
-#include "interface/dialogs/load_game_dialog.h"
+#include "dialogs/battle/load_game_dialog.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "battlescreen/not_yet_built.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/user_folders.h"
 #include "heroes/not_yet_built.h"
 #include "map/view/map_view.h"

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/battle/dialog_network.h"
+#include "dialogs/battle/popup_dialog.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/texts/text_layout.h"
-#include "frontend/options_record.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
-#include "interface/dialogs/dialog_network.h"
-#include "interface/dialogs/popup_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "sample/animation/animation_writer.h"
 #include "sample/graphics/catalogue_writer.h"
 #include "tests/graphics/graphics_fixture.h"

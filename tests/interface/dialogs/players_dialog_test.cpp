@@ -1,4 +1,4 @@
-#include "interface/dialogs/players_dialog.h"
+#include "dialogs/battle/players_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // dialogs, drawn on the real display in memory.
 #include <gtest/gtest.h>
 
+#include "dialogs/battle/message_dialogs.h"
 #include "graphics/display/display.h"
-#include "interface/dialogs/message_dialogs.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
 #include "world/units/unit.h"
 

@@ -1,7 +1,7 @@
 // The quest dialog: the fulfilled view that a click anywhere completes, the riddle's typed
 // answer, and closing when the giver is gone.
 
-#include "interface/dialogs/quest_dialog.h"
+#include "dialogs/battle/quest_dialog.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "interface/dialogs/repair_dialog.h"
+#include "dialogs/battle/repair_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
 // The spell book through scripted events: its keys, its tabs, the castable flags, and the casts
 // it sends as message 280.
-#include "interface/dialogs/spell_book_dialog.h"
+#include "dialogs/battle/spell_book_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "dialogs/battle/spell_book_texts.h"
 #include "frame/frame_state.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
 #include "heroes/records/item_record.h"
 #include "heroes/spells/spell_book_actions.h"
 #include "heroes/spells/spell_casting.h"
-#include "interface/dialogs/spell_book_texts.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/clock/clock.h"
 #include "tests/interface/dialogs/dialog_fixture.h"

@@ -1,11 +1,11 @@
-#include "interface/dialogs/spell_option_dialog.h"
+#include "dialogs/battle/spell_option_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "dialogs/battle/spell_book_texts.h"
 #include "heroes/spells/spell_book_actions.h"
-#include "interface/dialogs/spell_book_texts.h"
 #include "platform/bytes/bytes.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
 

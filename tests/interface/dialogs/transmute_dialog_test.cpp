@@ -1,4 +1,4 @@
-#include "interface/dialogs/transmute_dialog.h"
+#include "dialogs/battle/transmute_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The tutorial page: where its text comes from, which names may name a file, message 460 and the
 // flow of its lines.
-#include "interface/dialogs/tutorial_text_dialog.h"
+#include "dialogs/battle/tutorial_text_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The victory conditions box: its two pages, the victory texts of "Victory.cfg", and when it is
 // not worth showing at the start of a battle.
 
-#include "interface/dialogs/victory_conditions_dialog.h"
+#include "dialogs/battle/victory_conditions_dialog.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 // The help texts of "Help.cfg": object help lines by animation set (split when too wide, bounded
 // by the table and the pool), and a race's command help records with their titles.
-#include "interface/help/help_texts.h"
+#include "dialogs/help/help_texts.h"
 
 #include <gtest/gtest.h>
 

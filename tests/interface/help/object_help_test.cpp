@@ -1,9 +1,9 @@
-#include "interface/help/object_help.h"
+#include "dialogs/help/object_help.h"
 
 #include <gtest/gtest.h>
 
+#include "dialogs/help/help_texts.h"
 #include "frontend/options/options_writer.h"
-#include "interface/help/help_texts.h"
 #include "interface/not_yet_built.h"
 #include "map/map_state.h"
 #include "tests/world/world_builder.h"

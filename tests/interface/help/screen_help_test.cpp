@@ -1,15 +1,15 @@
 // The screen help overlay: its entries, their boxes and arrows, the first visit kept in Game.ini,
 // and the window that cannot be dismissed in its first 250 ms; the tutorial scenario's check.
-#include "interface/help/screen_help.h"
+#include "dialogs/help/screen_help.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "dialogs/help/tutorial_start.h"
 #include "frame/frame_state.h"
 #include "frame/settings/ini_file.h"
-#include "interface/help/tutorial_start.h"
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
 #include "platform/bytes/bytes.h"

@@ -8,8 +8,8 @@
 
 #include "frame/frame_state.h"
 #include "frame/texts/string_table.h"
-#include "frontend/options_record.h"
 #include "interface/not_yet_built.h"
+#include "records/options_record.h"
 #include "tests/interface/texts/numbered_string_table.h"
 
 namespace {

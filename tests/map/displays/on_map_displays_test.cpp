@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frontend/options/options_writer.h"
 #include "map/map_state.h"
 #include "platform/clock/clock.h"

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program/game_clock.h"
-#include "frontend/options_record.h"
+#include "frame/clock/game_clock.h"
 #include "map/map_links.h"
 #include "map/map_operations.h"
 #include "map/map_state.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 
 namespace {
 

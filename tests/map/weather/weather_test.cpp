@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/clock/game_clock.h"
 #include "frame/frame_state.h"
-#include "frame/program/game_clock.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/options_record.h"
 #include "graphics/sprites/animation_set.h"
 #include "map/fog/fog_of_war.h"
 #include "map/map_operations.h"
@@ -17,6 +16,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/session/session.h"
+#include "records/options_record.h"
 #include "scenario/not_yet_built.h"
 #include "scenario/saved_games/saved_game_stream.h"
 

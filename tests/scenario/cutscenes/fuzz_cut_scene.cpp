@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "map/paths/pass_grid.h"
 #include "scenario/cutscenes/cut_scene.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/world/world_builder.h"
 #include "world/objects/object_pools.h"
 #include "world/units/unit.h"

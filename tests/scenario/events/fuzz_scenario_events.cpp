@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "interface/dialogs/popup_dialog.h"
-#include "map/paths/pass_grid.h"
+#include "dialogs/battle/popup_dialog.h"
 #include "map/view/map_view.h"
 #include "scenario/cutscenes/cut_scene.h"
 #include "scenario/events/event_actions.h"
 #include "scenario/events/event_state.h"
 #include "scenario/events/event_world.h"
 #include "scenario/outcome/battle_outcome.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/world/world_builder.h"
 #include "world/objects/object_pools.h"
 #include "world/sides/side_records.h"

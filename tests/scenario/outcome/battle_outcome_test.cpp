@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program/main_loop.h"
+#include "program/main_loop.h"
 #include "scenario/events/event_state.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/saved_games/saved_games.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

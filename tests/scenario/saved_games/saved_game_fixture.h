@@ -12,12 +12,12 @@
 #include <sstream>
 #include <string>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/user_folders.h"
 #include "heroes/not_yet_built.h"
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/view_geometry.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
 #include "world/orders/order_list.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/user_folders.h"
 #include "heroes/not_yet_built.h"
 #include "map/map_state.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "map/paths/pass_grid.h"
 #include "map/sites/map_sites.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/saved_games/saved_games.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/scenario/battle_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frontend/options_record.h"
+#include "records/options_record.h"
 #include "scenario/battle/battle_world.h"
 #include "tests/world/buildings/building_fixture.h"
 #include "world/missiles/missile_sprite.h"

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"

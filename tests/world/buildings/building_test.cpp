@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "interface/dialogs/popup_dialog.h"
-#include "map/paths/pass_grid.h"
+#include "dialogs/battle/popup_dialog.h"
 #include "map/view/map_view.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/world/buildings/building_fixture.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "map/messages/map_overlays.h"
-#include "map/paths/pass_grid.h"
 #include "map/view/map_view.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/world/buildings/building_fixture.h"
 #include "world/not_yet_built.h"
 #include "world/orders/orders.h"

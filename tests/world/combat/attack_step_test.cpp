@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "heroes/not_yet_built.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "frame/program/game_clock.h"
-#include "frontend/options_record.h"
+#include "frame/clock/game_clock.h"
 #include "map/effects/map_effects.h"
 #include "map/map_links.h"
 #include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "tests/world/combat/combat_fixture.h"
 #include "world/missiles/missile_sprite.h"
 #include "world/objects/object_pools.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/options_record.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "tests/world/combat/combat_fixture.h"
 #include "world/objects/object_pools.h"
 #include "world/particles/particle_sprite.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "frame/program/game_clock.h"
+#include "dialogs/battle/popup_dialog.h"
+#include "frame/clock/game_clock.h"
 #include "heroes/not_yet_built.h"
-#include "interface/dialogs/popup_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"

@@ -2,8 +2,8 @@
 
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
-#include "frontend/options_record.h"
 #include "graphics/display/display.h"
+#include "records/options_record.h"
 #include "sample/animation/animation_writer.h"
 #include "sample/graphics/catalogue_writer.h"
 #include "tests/graphics/sprites/sprite_test_support.h"

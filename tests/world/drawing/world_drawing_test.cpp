@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "graphics/sprites/pixel_ops.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/drawing/drawing_fixture.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program/game_clock.h"
-#include "frontend/options_record.h"
+#include "frame/clock/game_clock.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "tests/world/world_builder.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"

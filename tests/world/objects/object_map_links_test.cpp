@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "map/map_links.h"
-#include "map/paths/pass_grid.h"
-#include "map/paths/path_planner.h"
+#include "terrain/paths/pass_grid.h"
+#include "terrain/paths/path_planner.h"
 #include "tests/world/world_builder.h"
 #include "world/orders/order_list.h"
 #include "world/units/unit.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "frontend/options_record.h"
 #include "platform/bytes/bytes.h"
+#include "records/options_record.h"
 #include "tests/world/world_builder.h"
 #include "world/units/unit.h"
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "ai/sectors/sector_graph.h"
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "map/map_links.h"
-#include "map/paths/pass_grid.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
 #include "platform/session/session.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/world/world_builder.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "map/map_links.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"

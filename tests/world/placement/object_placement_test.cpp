@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "interface/help/help_texts.h"
+#include "dialogs/help/help_texts.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "map/map_state.h"
-#include "map/paths/pass_grid.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/world/world_builder.h"
 #include "world/selection/free_cell.h"
 #include "world/units/unit.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
 #include "world/units/unit.h"

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "frame/program/game_clock.h"
-#include "map/paths/pass_grid.h"
+#include "frame/clock/game_clock.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/world/world_builder.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"

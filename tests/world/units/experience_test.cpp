@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
 #include "world/objects/object_pools.h"

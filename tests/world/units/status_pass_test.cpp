@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"

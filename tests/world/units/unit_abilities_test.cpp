@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
 #include "world/sides/side_records.h"

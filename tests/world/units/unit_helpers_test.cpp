@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/menu/main_menu.h"
 #include "interface/not_yet_built.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/memory_stream.h"

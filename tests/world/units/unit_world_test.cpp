@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "frame/program/game_clock.h"
+#include "frame/clock/game_clock.h"
 #include "map/map_links.h"
-#include "map/paths/pass_grid.h"
-#include "map/paths/path_planner.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/paths/pass_grid.h"
+#include "terrain/paths/path_planner.h"
 #include "tests/world/memory_stream.h"
 #include "tests/world/world_builder.h"
 #include "world/objects/object_registry.h"

@@ -1,0 +1,231 @@
+// Transformations: a unit, another object or a group of units becomes units of another type for
+// a price. A request (id -1) goes to the host, which gives the new ids from the owner's block and
+// sends the message to every machine; there the old objects leave and the new units appear, and
+// the owner pays once per message.
+
+#include <algorithm>
+#include <vector>
+
+#include "audio/sound/positional_sound.h"
+#include "battlescreen/groups/unit_groups.h"
+#include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/control_panel.h"
+#include "messages/authority/authority.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+#include "world/buildings/records_from_types.h"
+#include "world/heroes/hero_block.h"
+#include "world/heroes/hero_unit_values.h"
+#include "world/not_yet_built.h"
+#include "world/objects/object_pools.h"
+#include "world/objects/object_registry.h"
+#include "world/placement/object_placement.h"
+#include "world/records/hero_values.h"
+#include "world/records/level_tables.h"
+#include "world/sides/side_records.h"
+#include "world/sprites/map_sprite.h"
+#include "world/units/experience.h"
+#include "world/units/unit.h"
+#include "world/units/unit_resume.h"
+#include "worldmessages/world_handlers.h"
+
+using tess::bytes::FourCC;
+using tess::bytes::LoadU16;
+using tess::bytes::LoadU32;
+using tess::bytes::StoreU16;
+
+namespace {
+
+constexpr int16_t CodeMorphUnit = 500;
+constexpr int16_t CodeMorphObject = 501;
+constexpr int16_t CodeMorphGroup = 502;
+constexpr int GroupCapacity = 16;
+
+Unit* UnitOf(WorldObject* object) {
+    return object != nullptr && object->kind == ObjectKindUnitValue ? static_cast<Unit*>(object)
+                                                                    : nullptr;
+}
+
+WorldObject* Registered(int64_t id) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    if (registry == nullptr || id < 0 || id >= ObjectIdCount) return nullptr;
+    return registry->GetObjectById(id, -1);
+}
+
+// The new unit of a transformation, made as a spawn record (no effect, no name, no lifetime).
+Unit* SpawnMorphed(int32_t id, int owner, uint32_t code, int cellX, int cellY, int experience,
+                   bool counted) {
+    SpawnRecord r;
+    r.id = id;
+    r.owner = owner;
+    r.code = code;
+    r.x = static_cast<int16_t>(cellX);
+    r.y = static_cast<int16_t>(cellY);
+    r.experience = static_cast<int16_t>(experience);
+    r.notCounted = counted ? 0 : 1;
+    return SpawnUnit(r);
+}
+
+void MorphEffect(WorldObject* object, bool sound) {
+    const MapSprite* s = object->sprite;
+    if (s == nullptr) return;
+    SpawnEffectAtCell(s->cellX, s->cellY, FourCC("EZ41"), 1, 1, nullptr);
+    if (sound) PlaySoundAtPoint("Morph.wav", s->pixelX, s->pixelY);
+}
+
+void Pay(int owner, const uint8_t* costs) {
+    const int16_t amounts[4] = {
+        static_cast<int16_t>(LoadU16(costs)), static_cast<int16_t>(LoadU16(costs + 2)),
+        static_cast<int16_t>(LoadU16(costs + 4)), static_cast<int16_t>(LoadU16(costs + 6))};
+    SpendPlayerResources(owner, amounts);
+}
+
+void RefreshSelection() {
+    if (ControlPanel* panel = GetControlPanel()) panel->RefreshPanelSelection(true);
+}
+
+// One unit of a transformation: the old unit leaves (its experience, less the hero's reduction,
+// goes to the new one), the new unit appears. True when the old unit was selected.
+bool MorphOne(uint16_t oldId, int32_t newId, int owner, uint32_t code, int cellX, int cellY,
+              bool sound, Unit** made) {
+    Unit* old = UnitOf(IsObjectIdLive(oldId) ? Registered(oldId) : nullptr);
+    if (old != nullptr && old->owner != owner) old = nullptr;
+    bool selected = false;
+    int experience = 0;
+    if (old != nullptr) {
+        if (owner == LocalSide()) ReplaceUnitInGroups(oldId, newId);
+        selected = old->selected != 0;
+        MorphEffect(old, sound);
+        int reduction = 0;
+        const Unit* hero = GetSideHeroUnit(owner);
+        if (hero != nullptr && hero->GetHitPoints() > 0) {
+            reduction = GetLevelValueA(GetHeroBonus(hero, 1));
+        }
+        experience = std::max(GetExperienceValue(old) - reduction, 0);
+        TakeUnitOffMap(old, false);
+    }
+    *made = SpawnMorphed(newId, owner, code, cellX, cellY, experience, false);
+    return selected;
+}
+
+void Relay(int16_t code, const uint8_t* payload, size_t size) {
+    SendNetMessage(0, code, payload, size, DispatchNetMessage, false, false, true);
+}
+
+int32_t AllocFor(int owner) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    return registry != nullptr ? registry->AllocObjectId(owner) : -1;
+}
+
+}  // namespace
+
+void RequestMorphUnit(const uint8_t* payload, size_t size) {
+    if (size < 19 || !IsObjectIdLive(LoadU16(payload))) return;
+    const int32_t id = AllocFor(payload[4] & 0xF);
+    if (id < 0) return;
+    std::vector<uint8_t> copy(payload, payload + size);
+    StoreU16(copy.data() + 2, static_cast<uint16_t>(id));
+    Relay(CodeMorphUnit, copy.data(), copy.size());
+}
+
+// 500: old id; new id (-1: request); owner and sound bit; code; cell; four costs.
+void HandleMorphUnit(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 19) return;
+    const int16_t newId = static_cast<int16_t>(LoadU16(payload + 2));
+    if (newId == -1) {
+        if (IsNetHost()) RequestMorphUnit(payload, size);
+        return;
+    }
+    const int owner = payload[4] & 0xF;
+    Unit* made = nullptr;
+    const bool selected = MorphOne(LoadU16(payload), newId, owner, LoadU32(payload + 5), payload[9],
+                                   payload[10], (payload[4] & 0x10) != 0, &made);
+    Pay(owner, payload + 11);
+    if (owner == LocalSide()) {
+        RefreshSelection();
+        if (selected && made != nullptr) made->SelectObject(0);
+    }
+    if (ObjectRegistry* registry = GetObjectRegistry()) registry->UpdatePlayerCounts(owner);
+}
+
+// 501: old object id; owner; new id (0xFFFF: request); code; cell; four costs.
+void HandleMorphObject(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 19) return;
+    const uint16_t newId = LoadU16(payload + 3);
+    const int owner = payload[2];
+    if (newId == 0xFFFF) {
+        if (!IsNetHost() || !IsObjectIdLive(LoadU16(payload))) return;
+        const int32_t id = AllocFor(owner);
+        if (id < 0) return;
+        std::vector<uint8_t> copy(payload, payload + size);
+        StoreU16(copy.data() + 3, static_cast<uint16_t>(id));
+        Relay(CodeMorphObject, copy.data(), copy.size());
+        return;
+    }
+    const uint16_t oldId = LoadU16(payload);
+    WorldObject* old = IsObjectIdLive(oldId) ? Registered(oldId) : nullptr;
+    if (old != nullptr && old->owner == owner) {
+        MorphEffect(old, true);
+        DestroyObject(old);
+    }
+    Unit* made = SpawnMorphed(newId, owner, LoadU32(payload + 5), payload[9], payload[10], 0, true);
+    Pay(owner, payload + 11);
+    if (owner == LocalSide()) {
+        if (ObjectRegistry* registry = GetObjectRegistry()) {
+            while (registry->selectionHead != nullptr) {
+                WorldObject* head = registry->selectionHead;
+                if (!head->DeselectObject()) break;
+            }
+        }
+        RefreshSelection();
+        if (made != nullptr) made->SelectObject(0);
+    }
+    if (ObjectRegistry* registry = GetObjectRegistry()) registry->UpdatePlayerCounts(owner);
+}
+
+// 502: 16 old ids; 16 new ids (the first 0xFFFF: request); owner and count; code; 16 cells;
+// four costs, paid once for the whole group.
+void HandleMorphGroup(const NetMessageHeader&, const uint8_t* payload, size_t size) {
+    if (size < 109) return;
+    const int owner = payload[64] & 7;
+    const int count = std::min(payload[64] >> 3, GroupCapacity);
+    if (LoadU16(payload + 32) == 0xFFFF) {
+        if (!IsNetHost()) return;
+        // The units the host does not know are left out of the relay: a slot without a new id
+        // would read as an id (or, first, as a request again) on every machine.
+        std::vector<uint8_t> copy(payload, payload + size);
+        int given = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!IsObjectIdLive(LoadU16(payload + 2 * i))) continue;
+            const int32_t id = AllocFor(owner);
+            if (id < 0) return;
+            StoreU16(copy.data() + 2 * given, LoadU16(payload + 2 * i));
+            StoreU16(copy.data() + 32 + 2 * given, static_cast<uint16_t>(id));
+            copy[69 + given] = payload[69 + i];
+            copy[85 + given] = payload[85 + i];
+            ++given;
+        }
+        if (given == 0) return;
+        copy[64] = static_cast<uint8_t>((given << 3) | owner);
+        Relay(CodeMorphGroup, copy.data(), copy.size());
+        return;
+    }
+    const uint32_t code = LoadU32(payload + 65);
+    std::vector<Unit*> reselect;
+    for (int i = 0; i < count; ++i) {
+        const int16_t newId = static_cast<int16_t>(LoadU16(payload + 32 + 2 * i));
+        if (newId < 0) continue;  // an old unit the host could not find keeps its slot unset
+        Unit* made = nullptr;
+        if (MorphOne(LoadU16(payload + 2 * i), newId, owner, code, payload[69 + i], payload[85 + i],
+                     i == 0, &made) &&
+            made != nullptr) {
+            reselect.push_back(made);
+        }
+    }
+    Pay(owner, payload + 101);
+    if (owner == LocalSide()) {
+        RefreshSelection();
+        for (Unit* unit : reselect) unit->SelectObject(0);
+    }
+    if (ObjectRegistry* registry = GetObjectRegistry()) registry->UpdatePlayerCounts(owner);
+}
