@@ -37,6 +37,13 @@ function(tess_setup_target target)
   endif()
 endfunction()
 
+# A program that links the game and does not start through the program's entry (a test, a fuzzer,
+# a benchmark, a sample builder) installs the rooms' interfaces for the rooms below them before
+# its first step, as the entry does.
+function(tess_install_room_interfaces target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/room_interfaces_installed.cpp)
+endfunction()
+
 # tess_add_test(name SOURCES a.cpp ... [LIBS lib ...])
 # One GoogleTest program, its tests registered with CTest (see TESS_TEST_PER_CASE).
 function(tess_add_test name)
@@ -47,6 +54,9 @@ function(tess_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   tess_setup_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if("tessarund_game" IN_LIST ARG_LIBS)
+    tess_install_room_interfaces(${name})
+  endif()
   if(TESS_TEST_PCH)
     # Every test program reuses one precompiled GoogleTest header, built once.
     if(NOT TARGET tess_test_pch)
@@ -96,6 +106,9 @@ function(tess_add_fuzzer name)
   tess_setup_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  if("tessarund_game" IN_LIST ARG_LIBS)
+    tess_install_room_interfaces(${name})
+  endif()
   if(TESS_SHARED_LIBS)
     # The coverage counters of the shared game libraries register with libFuzzer's runtime in
     # the program, which must export its symbols for them; without it the fuzzer runs blind.
@@ -111,6 +124,9 @@ function(tess_add_bench name)
   add_executable(${name} ${ARG_SOURCES})
   tess_setup_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  if("tessarund_game" IN_LIST ARG_LIBS)
+    tess_install_room_interfaces(${name})
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

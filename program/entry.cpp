@@ -5,6 +5,7 @@
 #include "frame/clock/game_clock.h"
 #include "program/entry_state.h"
 #include "program/main_loop.h"
+#include "program/room_interfaces.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void ResetProgramState() {
 }
 
 int WinMain(ProgramInstance* instance, void*, char* commandLine, int showCommand) {
+    InstallRoomInterfaces();
     ProgramState& state = GetProgramState();
     state.instance = instance;
     state.commandLine = commandLine ? commandLine : "";

@@ -1,0 +1,4 @@
+#include "program/room_interfaces.h"
+
+void InstallRoomInterfaces() {
+}
