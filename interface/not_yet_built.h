@@ -30,8 +30,6 @@ void SetPanelValue(ControlPanel* panel, int32_t word, int32_t value);
 void RefreshCommandPanel(int32_t rebuild);
 
 // --- the battle map ------------------------------------------------------------------------------
-// The battle view's screen messages (built: map/messages).
-#include "map/messages/map_overlays.h"
 // Redraws or hides the info box of the battle view.
 void InvalidateInfoBox();
 

@@ -8,9 +8,7 @@
 #include "map/fog/fog_of_war.h"
 #include "map/messages/map_overlays.h"
 #include "map/weather/weather.h"
-#include "terrain/paths/pass_grid.h"
-#include "terrain/paths/path_planner.h"
-#include "terrain/paths/path_search_tables.h"
+#include "terrain/terrain_state.h"
 
 MapState::MapState() = default;
 MapState::~MapState() = default;
@@ -41,7 +39,8 @@ void ResetMapState() {
         // A machine's own state is made anew in place: its owner keeps the pointer.
         g_currentMap->~MapState();
         new (g_currentMap) MapState();
-        return;
+    } else {
+        StateHolder() = std::make_unique<MapState>();
     }
-    StateHolder() = std::make_unique<MapState>();
+    ResetTerrainState();
 }

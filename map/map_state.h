@@ -1,6 +1,7 @@
-// The battle map's program-wide state, gathered in one place: the view and the passability grid
-// of the running battle, the path search tables, the terrain class grid and the clocks and
-// counters that the planners share. Tests call ResetMapState() for a fresh state.
+// The battle map's program-wide state, gathered in one place: the team colours, the frame rate,
+// the fog of war, the map effects and overlays of the running battle. (The view record, the
+// passability grid and the planners' tables belong to the ground: terrain/terrain_state.h.)
+// Tests call ResetMapState() for a fresh state, the ground's included.
 #pragma once
 
 #include <array>
@@ -11,15 +12,10 @@
 
 #include "map/view/map_view.h"
 
-class PassGrid;
 class FogOfWar;
 struct MapEffectTables;
 struct MapEffects;
 struct MapOverlays;
-struct PathSearchTables;
-
-inline constexpr int TerrainClassCount = 13;
-inline constexpr uint8_t BlockedClass = 12;
 
 struct MapState {
     MapState();
@@ -27,21 +23,8 @@ struct MapState {
     MapState(const MapState&) = delete;
     MapState& operator=(const MapState&) = delete;
 
-    std::unique_ptr<MapView> mapView;
-    std::unique_ptr<PassGrid> passGrid;
-    std::string lastError;
-
     bool teamRampsBuilt = false;
     std::array<uint16_t, TeamRampCount * TeamRampShades> teamRamps{};
-
-    // Terrain class per cell, column by column (x x 256 + y); 12 = blocked.
-    std::array<uint8_t, MaxMapCells * MaxMapCells> terrainClass{};
-    bool terrainClassBuilt = false;
-
-    // The grid search's tables, made on first use and kept for the program run.
-    std::unique_ptr<PathSearchTables> search;
-    uint32_t floodStamp = 0;
-    uint32_t detourClock = 0;  // earliest time of the next detour search, all planners
 
     // The info box's closing time (system clock; 0 none).
     uint32_t infoBoxCloseTime = 0;
@@ -76,4 +59,5 @@ struct MapState {
 MapState& GetMapState();
 // Makes `state` the current machine's (null: the program's own); returns the previous one.
 MapState* SetCurrentMapState(MapState* state);
+// A fresh map state; the ground's state (ResetTerrainState) is made anew with it.
 void ResetMapState();

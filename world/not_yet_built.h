@@ -29,11 +29,7 @@ class Unit;
 class WorldObject;
 class Building;
 
-// A map effect of a registered type and variant on a cell (footprints, blood), owned by a sprite
-// whose removal takes it away (or none); -1 when the map effects do not exist, else 1 when it was
-// made and 0 when it was refused (map/effects).
 class MapSprite;
-int SpawnMapEffect(uint32_t code, int variant, int x, int y, const MapSprite* owner = nullptr);
 // The battle map's scorch mark on a cell, when the map effects exist and define one (built in
 // world/missiles/missile_flight.cpp).
 void PlaceScorchMark(int x, int y);
@@ -46,11 +42,6 @@ void PlaceScorchMark(int x, int y);
 // side's hero block.
 int GetHeroSkillBonus7(const Unit* hero, int kind);
 int GetHeroSkillStatBonus(const Unit* hero);
-// The map effects' time of day and weather; false while none exist.
-bool MapEffectsExist();
-bool IsNightTime();
-bool IsDayTime();
-bool IsWeatherActive();
 // The campaign bonuses and the item bonus of the side's hero; 0 while none exist.
 int CampaignCombatBonus(int side);
 int CampaignSpeedBonus(int side);
@@ -108,8 +99,6 @@ void SortProductEntries(ProductEntry* entries, int count, int side);
 void MarkRetinueSlotLost(int16_t slot, int16_t killerValue, int16_t killerOwner);
 // The time limit of a quest record in seconds (0 while the quests do not exist).
 int32_t GetQuestTimeLimit(const uint8_t* quest);
-// The battle map's population box is drawn again.
-void InvalidatePopulationDisplay();
 // The computer player's step of a unit's AI script, and a building's own AI step (its tower
 // target; built in world/buildings/building_combat.cpp).
 void RunUnitAI(Unit* unit);
@@ -127,8 +116,7 @@ int GetUnitGroup(uint32_t id);
 bool IsSpeakingUnit(const Unit* unit);
 bool StatusIconsOverSelectionOnly();
 // --- What the sides, technology and statistics call in subsystems not built yet -------------
-// The battle view's resource counter box (0..3, -1 all) and a control panel section redrawn.
-void InvalidateResourceCounters(int box);
+// A control panel section redrawn.
 void InvalidatePanelSection(int section);
 // The buildings' yield stocks sent after an income period of a multiplayer game.
 void SendYieldStocks();
@@ -185,9 +173,6 @@ void CompleteConversion(Building* building);
 void StopConversion(Building* building);
 // Whether any side's running hero quest names this building as its giver.
 bool IsQuestTargeted(const Building* building);
-// The map effects tied to a sprite are removed with it.
-class MapSprite;
-void RemoveEffectsOfObject(MapSprite* sprite);
 // A side's bonus block of a campaign game (null while none is kept).
 struct SideBonusBlock;
 const SideBonusBlock* GetSideBonusBlock(int side);

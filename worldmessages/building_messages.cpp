@@ -6,14 +6,14 @@
 #include <array>
 
 #include "frame/system/random_numbers.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
 #include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "world/buildings/building.h"
 #include "world/combat/unit_combat.h"
 #include "world/not_yet_built.h"
@@ -53,7 +53,7 @@ void Post(int16_t code, const uint8_t* payload, size_t size) {
 
 // Whether a cell lies in the local view widened by `margin` cells on every side.
 bool CellNearView(int x, int y, int margin) {
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     if (view == nullptr) return false;
     const int vx = GetViewOriginX(view, 0), vy = GetViewOriginY(view, 0);
     return x >= vx - margin && y >= vy - margin && x < vx + GetViewCellsWide(view) + margin &&

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "frame/clock/game_clock.h"
-#include "map/view/map_view.h"
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/grid/terrain_view.h"
 #include "world/buildings/building.h"
 #include "world/buildings/building_sprite.h"
 #include "world/buildings/records_from_types.h"
@@ -96,7 +96,7 @@ Building* MakeBuilding(int32_t id, int owner, uint32_t code, int x, int y, int s
 // A placement test on the host; the anchor column and the top row as view pixels.
 bool HostMayPlace(uint32_t code, int x, int top, int owner) {
     int originX = 0, originY = 0;
-    if (const MapView* view = GetMapView()) {
+    if (const TerrainView* view = GetTerrainView()) {
         originX = view->originX;
         originY = view->originY;
     }

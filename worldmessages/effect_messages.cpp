@@ -10,15 +10,13 @@
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frontend/not_yet_built.h"
-#include "map/map_links.h"
-#include "map/messages/map_overlays.h"
-#include "map/view/map_view.h"
-#include "map/weather/weather.h"
 #include "messages/authority/authority.h"
+#include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "soundevents/events/object_sounds.h"
+#include "terrain/grid/terrain_view.h"
 #include "world/buildings/building.h"
 #include "world/combat/damage_resistance.h"
 #include "world/combat/statuses.h"
@@ -26,8 +24,10 @@
 #include "world/effects/playback_tables.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_unit_values.h"
+#include "world/mapservices/map_weather.h"
 #include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/placement/object_placement.h"
@@ -102,7 +102,7 @@ WorldObject* Find(uint16_t id, int owner) {
 int MapRows() {
     const SpriteManager* sprites = GetSpriteManager();
     const int rows = sprites != nullptr ? std::min<int>(sprites->GetRowCount(), MaxSpriteRows) : 0;
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     const int height = view != nullptr ? GetMapHeight(view) : 0;
     return height > 0 ? std::min(rows, height) : rows;
 }
@@ -470,24 +470,24 @@ bool CompleteSpawnEffect(Record& r) {
 
 // Kind 4: day or night, and the weather, by A.
 void ChangeDaylight(int a) {
-    if (GetMapEffects() == nullptr || a < 0 || a > 5) return;
+    if (!GetMapWeather().exists() || a < 0 || a > 5) return;
     constexpr int FadeValue = 3;
     const bool day = a == 2 || a == 3 || a == 5;
-    if (day && IsNightTime()) FadeToDay(FadeValue);
-    if (!day && IsDayTime()) FadeToNight(FadeValue);
+    if (day && GetMapWeather().isNight()) GetMapWeather().fadeToDay(FadeValue);
+    if (!day && GetMapWeather().isDay()) GetMapWeather().fadeToNight(FadeValue);
     switch (a) {
         case 0:
         case 2:
-            EndWeather();
+            GetMapWeather().end();
             break;
         case 1:
         case 3:
-            if (!IsWeatherActive()) StartLightRain();
+            if (!GetMapWeather().active()) GetMapWeather().startLightRain();
             break;
         default:
-            if (!IsWeatherActive()) {
-                StartRain();
-                StartLightStorm();
+            if (!GetMapWeather().active()) {
+                GetMapWeather().startRain();
+                GetMapWeather().startLightStorm();
             }
             break;
     }
@@ -553,8 +553,8 @@ void ShowStatChangeText(int side, int which, int by, bool second) {
     char buffer[256];
     const char* format = GetString(texts[second ? 1 : 0][which], buffer, sizeof buffer);
     const std::string text = FormatText(format != nullptr ? format : "", {by});
-    SetScreenMessageText(text.c_str(), -1);
-    ShowScreenMessage(0, 4, GetSideColour(side), -1);
+    GetScreenMessages().setText(text.c_str(), -1);
+    GetScreenMessages().show(0, 4, GetSideColour(side), -1);
 }
 
 // Kind 16: a missile from the caster to a target, with the host's roll as the caster's shot.

@@ -8,19 +8,19 @@
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frontend/not_yet_built.h"
-#include "map/fog/fog_of_war.h"
-#include "map/frame/render_frame.h"
-#include "map/map_links.h"
-#include "map/messages/map_overlays.h"
-#include "map/minimap/minimap.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
+#include "messages/screen_messages.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
+#include "terrain/grid/view_redraw.h"
 #include "world/heroes/hero_block.h"
+#include "world/mapservices/map_display_notices.h"
+#include "world/mapservices/map_sight.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
@@ -69,7 +69,7 @@ void HandlePlaceFeature(const NetMessageHeader&, const uint8_t* payload, size_t 
     if (index >= types.size()) return;
     const int x = static_cast<int32_t>(LoadU32(payload + 2));
     const int y = static_cast<int32_t>(LoadU32(payload + 6));
-    MapView* view = GetMapView();
+    TerrainView* view = GetTerrainView();
     if (view == nullptr || x < 0 || y < 0 || x >= GetMapWidth(view) || y >= GetMapHeight(view)) {
         return;
     }
@@ -81,17 +81,17 @@ void HandlePlaceFeature(const NetMessageHeader&, const uint8_t* payload, size_t 
         return;
     }
     sprite->PlaceSpriteAtTile(x, y, feature);
-    InvalidateMapView(view);
+    InvalidateView(view);
     feature->MarkOnGrid(0);
     if (ObjectRegistry* registry = GetObjectRegistry()) registry->ForEachPlayerObject();
-    RedrawMinimapFeatures();
+    GetMapDisplayNotices().featuresChanged();
 }
 
 // 461: cell x; cell y (32-bit); smooth; the player it is for.
 void HandleCenterView(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 11) return;
     if (static_cast<int16_t>(LoadU16(payload + 9)) != LocalPlayer()) return;
-    MapView* view = GetMapView();
+    TerrainView* view = GetTerrainView();
     const int x = static_cast<int32_t>(LoadU32(payload));
     const int y = static_cast<int32_t>(LoadU32(payload + 4));
     if (view == nullptr || x < 0 || y < 0 || x >= GetMapWidth(view) || y >= GetMapHeight(view)) {
@@ -108,8 +108,8 @@ void HandleCenterView(const NetMessageHeader&, const uint8_t* payload, size_t si
         cx = StepToward(cx, x);
         cy = StepToward(cy, y);
         CenterViewOn(view, cx, cy);
-        ApplyPendingScroll(view);
-        RenderMapView(view, 0, -1, -1, -1, -1);
+        ApplyViewPendingScroll(view);
+        DrawViewNow(view);
         if (cx != x || cy != y) tess::clock::SleepMs(SmoothStepMs);
     }
 }
@@ -119,9 +119,9 @@ void HandleRevealArea(const NetMessageHeader&, const uint8_t* payload, size_t si
     if (size < 14) return;
     const int player = LoadU16(payload + 12);
     if (player != LocalPlayer() && player != NeutralSideIndex) return;
-    RevealExploredFromUnit(static_cast<int32_t>(LoadU32(payload)),
-                           static_cast<int32_t>(LoadU32(payload + 4)),
-                           static_cast<int32_t>(LoadU32(payload + 8)), 4, 0, 0, 0);
+    GetMapSight().revealExplored(static_cast<int32_t>(LoadU32(payload)),
+                                 static_cast<int32_t>(LoadU32(payload + 4)),
+                                 static_cast<int32_t>(LoadU32(payload + 8)), 4, 0, 0, 0);
 }
 
 // 528: object id; x; y; on.
@@ -173,8 +173,8 @@ void HandleSideSurrender(const NetMessageHeader&, const uint8_t* payload, size_t
     char buffer[256];
     const char* format = GetString(SurrenderText, buffer, sizeof buffer);
     const std::string text = FormatText(format != nullptr ? format : "", {SideDisplayName(side)});
-    SetScreenMessageText(text.c_str(), side);
-    ShowScreenMessage(0, SurrenderSeconds, GetSideColour(side), side);
+    GetScreenMessages().setText(text.c_str(), side);
+    GetScreenMessages().show(0, SurrenderSeconds, GetSideColour(side), side);
     const int local = LocalPlayer();
     if (side == local || AreSidesAllied(local, side)) return;
     for (int s = 0; s < NeutralSideIndex; ++s) {

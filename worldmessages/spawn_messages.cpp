@@ -6,7 +6,6 @@
 
 #include "ai/scripts/unit_ai_scripts.h"
 #include "frame/clock/game_clock.h"
-#include "map/map_links.h"
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -17,6 +16,7 @@
 #include "world/combat/combat_state.h"
 #include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/placement/object_placement.h"

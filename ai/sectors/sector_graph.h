@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "terrain/paths/sector_region.h"
+
 class PassGrid;
 class WorldObject;
 
@@ -18,9 +20,6 @@ inline constexpr int SectorSquareCells = 16;
 inline constexpr int SectorMaxBlocksPerSide = 32;
 inline constexpr int SectorFootprintSizes = 3;
 inline constexpr int SectorSides = 7;
-inline constexpr uint8_t BuildingRegionClass = 255;
-inline constexpr uint32_t NoSectorBlock = 0xFFFFFFFF;
-inline constexpr uint16_t NoBuildingId = 0xFFFF;
 inline constexpr int WeightedFloodBuckets = 500;
 inline constexpr int PlainFloodBuckets = 4;
 inline constexpr int MaxWeightedStepCost = 499;
@@ -30,24 +29,6 @@ inline constexpr uint32_t StrengthRefreshMs = 3000;
 
 // Terrain kinds of the cost classes, as the flood sees them.
 enum SectorTerrain : uint8_t { SectorLand = 0, SectorWater = 1, SectorBlocked = 2 };
-
-struct SectorRegion {
-    std::vector<SectorRegion*> links;  // the regions linked to this one, each once
-    // The cost class (0..12) of the cell that started the region; 255 for a building region.
-    uint8_t terrainClass = BuildingRegionClass;
-    int16_t representativeX = 0, representativeY = 0;  // the centre of its block
-    uint8_t regionIndex = 0;                           // its place in the block's list
-    uint8_t footprintSize = 1;
-    uint16_t blockNumber = 0;
-    // Written by a flood: -1 unreached.
-    SectorRegion* predecessor = nullptr;
-    int32_t floodDistance = -1;
-    // A building region's building (its id), NoBuildingId for none.
-    uint16_t buildingId = NoBuildingId;
-    // Marks of the path planner: part of a planned route, and its flood stamp.
-    uint8_t routeFlag = 0;
-    uint32_t stamp = 0;
-};
 
 struct SectorBlock {
     std::vector<std::unique_ptr<SectorRegion>> regions;  // in creation order
@@ -100,6 +81,8 @@ bool ReleaseSectorMarks(int x, int y, int width, int height);
 // Frees the regions, clears them from the cells of the grid they were built on and forgets the
 // graph.
 void FreeSectorGraph();
+// Serves the graph to the path planner (terrain/paths/sector_routes.h).
+void InstallSectorRoutes();
 
 // The bucket-queue flood from a region over the regions of its footprint size. movementKind
 // 0 ground, 1 flying, 2 water, 3 amphibious; limits of -1 mean none; side 0..6 or 255 (none)

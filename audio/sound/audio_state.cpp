@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "audio/music/music.h"
+#include "audio/sound/sound_view.h"
 #include "heroes/not_yet_built.h"
-#include "map/map_operations.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"
 #include "scenario/not_yet_built.h"
 #include "world/heroes/hero_block.h"
@@ -47,12 +45,21 @@ uint32_t ProcessTime() {
 
 }  // namespace
 
+SoundView& GetSoundView() {
+    static SoundView view;
+    return view;
+}
+
 int32_t SoundViewCenterX() {
-    return GetViewCenterX(GetMapView());
+    return GetSoundView().centerX();
 }
 
 int32_t SoundViewCenterY() {
-    return GetViewCenterY(GetMapView());
+    return GetSoundView().centerY();
+}
+
+bool SoundCellVisible(int32_t x, int32_t y) {
+    return GetSoundView().cellVisible(x, y);
 }
 
 SoundSetState::SoundSetState() {
@@ -66,7 +73,7 @@ SoundSetState::SoundSetState() {
 SoundWorldHooks::SoundWorldHooks()
     : viewCenterX(SoundViewCenterX),
       viewCenterY(SoundViewCenterY),
-      isCellVisible(IsCellVisible),
+      isCellVisible(SoundCellVisible),
       isPlayMode(IsPlayMode),
       armyTypeCount(ArmyTypeCount),
       buildingTypeCount(BuildingTypeCount),

@@ -159,3 +159,4 @@ void ResetAudioState();
 // The battle's operations behind the default hooks.
 int32_t SoundViewCenterX();
 int32_t SoundViewCenterY();
+bool SoundCellVisible(int32_t x, int32_t y);

@@ -15,6 +15,7 @@
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "map/weather/weather.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
 #include "world/buildings/building.h"

@@ -8,6 +8,7 @@
 #include "dialogs/battle/popup_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
+#include "map/weather/weather.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/events/event_state.h"
 #include "scenario/not_yet_built.h"

@@ -9,6 +9,7 @@
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "interface/not_yet_built.h"
+#include "map/messages/map_overlays.h"
 #include "map/terrain/terrain_draw.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"

@@ -11,6 +11,7 @@
 #include "map/map_state.h"
 #include "terrain/paths/pass_grid.h"
 #include "terrain/paths/path_planner.h"
+#include "terrain/terrain_state.h"
 
 namespace {
 
@@ -45,10 +46,10 @@ struct World {
 
 void MakeMap(int kind, World& world) {
     ResetMapState();
-    auto& state = GetMapState();
-    state.mapView = std::make_unique<MapView>();
-    state.mapView->mapWidth = state.mapView->mapHeight = N;
-    PassGrid* grid = CreatePassGrid(state.mapView.get(), N, N);
+    auto& state = GetTerrainState();
+    state.view = std::make_unique<MapView>();
+    state.view->mapWidth = state.view->mapHeight = N;
+    PassGrid* grid = CreatePassGrid(state.view.get(), N, N);
     std::mt19937 rng(1000 + kind);
     for (int x = 1; x <= N - 2; ++x) {
         for (int y = 1; y <= N - 2; ++y) state.terrainClass[x * N + y] = ClassAt(kind, x, y, rng);

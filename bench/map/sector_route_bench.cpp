@@ -17,6 +17,7 @@
 #include "platform/clock/clock.h"
 #include "terrain/paths/pass_grid.h"
 #include "terrain/paths/path_planner.h"
+#include "terrain/terrain_state.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -48,10 +49,10 @@ std::vector<std::pair<PackedCell, PackedCell>> g_routes;
 void MakeMap(int kind) {
     FreeSectorGraph();
     ResetMapState();
-    auto& state = GetMapState();
-    state.mapView = std::make_unique<MapView>();
-    state.mapView->mapWidth = state.mapView->mapHeight = N;
-    PassGrid* grid = CreatePassGrid(state.mapView.get(), N, N);
+    auto& state = GetTerrainState();
+    state.view = std::make_unique<MapView>();
+    state.view->mapWidth = state.view->mapHeight = N;
+    PassGrid* grid = CreatePassGrid(state.view.get(), N, N);
     std::mt19937 rng(2000 + kind);
     for (int x = 1; x <= N - 2; ++x) {
         for (int y = 1; y <= N - 2; ++y) state.terrainClass[x * N + y] = ClassAt(kind, x, y, rng);

@@ -9,12 +9,13 @@
 #include "map/fog/fog_of_war.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"
+#include "terrain/terrain_state.h"
 
 namespace {
 
 void MakeMap() {
     ResetMapState();
-    GetMapState().mapView = std::make_unique<MapView>();
+    GetTerrainState().view = std::make_unique<MapView>();
     MapView& v = *GetMapView();
     v.tileCount = 1;
     for (auto& e : v.grid[1]) e.slot = -1;

@@ -17,6 +17,7 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/saved_games/saved_games.h"
 #include "terrain/paths/pass_grid.h"
+#include "terrain/terrain_state.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -50,9 +51,9 @@ void BuildBattle() {
     ResetWorldObjectsState();
     EmptyObjectPools();
     ResetMapState();
-    MapState& map = GetMapState();
-    map.mapView = std::make_unique<MapView>();
-    MapView& v = *map.mapView;
+    TerrainState& map = GetTerrainState();
+    map.view = std::make_unique<MapView>();
+    MapView& v = *GetMapView();
     v.mapWidth = v.mapHeight = MapSize;
     v.viewWidth = 800;
     v.viewHeight = 456;
@@ -62,7 +63,7 @@ void BuildBattle() {
     v.tileCount = 4;
     for (size_t i = 0; i < v.grid[0].size(); ++i) v.grid[0][i].slot = static_cast<int16_t>(i % 4);
     for (auto& e : v.grid[1]) e.slot = -1;
-    CreatePassGrid(map.mapView.get(), MapSize, MapSize);
+    CreatePassGrid(map.view.get(), MapSize, MapSize);
     ObjectRegistry* registry = CreateObjectRegistry();
     CreateSpriteManager(MapSize);
     for (int i = 0; i < 1000; ++i) {

@@ -19,6 +19,7 @@
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
 #include "terrain/paths/pass_grid.h"
+#include "terrain/terrain_state.h"
 #include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
@@ -62,16 +63,16 @@ void BuildWorld() {
     ResetWorldObjectsState();
     EmptyObjectPools();
     ResetMapState();
-    MapState& map = GetMapState();
-    map.mapView = std::make_unique<MapView>();
-    MapView& v = *map.mapView;
+    TerrainState& map = GetTerrainState();
+    map.view = std::make_unique<MapView>();
+    MapView& v = *GetMapView();
     v.mapWidth = v.mapHeight = MapSize;
     v.viewWidth = SurfaceWidth;
     v.viewHeight = SurfaceHeight;
     v.viewCellsWide = 25;
     v.viewCellsHigh = 25;
     v.ready = 1;
-    CreatePassGrid(map.mapView.get(), MapSize, MapSize);
+    CreatePassGrid(map.view.get(), MapSize, MapSize);
     CreateObjectRegistry();
     CreateSpriteManager(MapSize);
     SeedGameRandom(7);

@@ -17,6 +17,7 @@
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "terrain/paths/pass_grid.h"
+#include "terrain/terrain_state.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -68,9 +69,9 @@ void BuildBattle(bool liveBuildings = false) {
     ResetWorldObjectsState();
     EmptyObjectPools();
     ResetMapState();
-    MapState& map = GetMapState();
-    map.mapView = std::make_unique<MapView>();
-    MapView& v = *map.mapView;
+    TerrainState& map = GetTerrainState();
+    map.view = std::make_unique<MapView>();
+    MapView& v = *GetMapView();
     v.mapWidth = v.mapHeight = MapSize;
     v.viewWidth = 800;
     v.viewHeight = 504;
@@ -79,7 +80,7 @@ void BuildBattle(bool liveBuildings = false) {
     v.originX = 100;
     v.originY = 100;
     v.ready = 1;
-    CreatePassGrid(map.mapView.get(), MapSize, MapSize);
+    CreatePassGrid(map.view.get(), MapSize, MapSize);
     ObjectRegistry* registry = CreateObjectRegistry();
     CreateSpriteManager(MapSize);
     for (int i = 0; i < 1000; ++i) {

@@ -4,6 +4,7 @@
 #include "frame/clock/game_clock.h"
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
+#include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "program/entry.h"

@@ -151,6 +151,14 @@ PopupDialog* GetMapCursorObject(const MapView* view) {
     return view ? view->cursorObject : nullptr;
 }
 
+void ClearMapCursorObject(TerrainView* view) {
+    ClearMapCursorObject(static_cast<MapView*>(view));
+}
+
+PopupDialog* GetMapCursorObject(const TerrainView* view) {
+    return GetMapCursorObject(static_cast<const MapView*>(view));
+}
+
 PopupDialog* FindInstalledDialog(uint8_t kind) {
     PopupDialog* d = GetMapCursorObject(GetMapView());
     return d && d->kind == kind ? d : nullptr;

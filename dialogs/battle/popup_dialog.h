@@ -13,6 +13,7 @@
 #include "interface/interface_types.h"
 
 class MapView;
+class TerrainView;
 
 namespace dialogkind {
 inline constexpr uint8_t Building = 1;
@@ -108,7 +109,14 @@ std::unique_ptr<PopupDialog> SetMapCursorObject(MapView* view, std::unique_ptr<P
 // Destroys the installed dialog (if any), empties the slot and requests a full redraw.
 void ClearMapCursorObject(MapView* view);
 PopupDialog* GetMapCursorObject(const MapView* view);
-// The map view's slot holding a dialog of this kind, or null.
+// The same for the ground's view record of the battle (the map view it is).
+void ClearMapCursorObject(TerrainView* view);
+PopupDialog* GetMapCursorObject(const TerrainView* view);
+// The cursor slot's release and drawing of its dialog, served to the map view
+// (InstallCursorObjectDialog).
+void DestroyMapCursorObject(PopupDialog* object);
+void DrawMapCursorObject(PopupDialog* object, int x, int y, int width, int height);
+void InstallCursorObjectDialog();  // The map view's slot holding a dialog of this kind, or null.
 PopupDialog* FindInstalledDialog(uint8_t kind);
 // An installed dialog of this kind is drawn again (what it shows changed under it); nothing when
 // none of that kind is installed.

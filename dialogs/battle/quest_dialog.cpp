@@ -9,6 +9,7 @@
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"
+#include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"

@@ -17,11 +17,10 @@
 #include "graphics/display/display.h"
 #include "graphics/display/draw_lock.h"
 #include "graphics/sprites/animation_set.h"
+#include "graphics/sprites/battle_view_extent.h"
 #include "graphics/sprites/pixel_ops.h"
 #include "graphics/sprites/pixel_ops_inline.h"
 #include "graphics/sprites/pixel_ops_rows.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "records/options_record.h"
 
 namespace {
@@ -305,13 +304,13 @@ void AnimationManager::DrawAnimationFrame(uint16_t slot, int16_t action, int32_t
     if (clipLeft < 0) {
         clipLeft = 0;
         clipTop = 0;
-        const MapView* view = GetMapView();
+        int32_t viewWidth = 0, viewHeight = 0;
         if (screenMode_ == 1) {
             clipWidth = display->GetScreenWidth();
             clipHeight = display->GetScreenHeight();
-        } else if (view != nullptr) {
-            clipWidth = GetViewPixelWidth(view);
-            clipHeight = GetViewPixelHeight(view);
+        } else if (GetBattleViewExtent().pixelSize(viewWidth, viewHeight)) {
+            clipWidth = viewWidth;
+            clipHeight = viewHeight;
         } else {
             clipWidth = 800;
             clipHeight = 600;

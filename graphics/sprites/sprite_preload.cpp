@@ -5,8 +5,8 @@
 #include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
+#include "graphics/sprites/battle_view_extent.h"
 #include "heroes/not_yet_built.h"
-#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "world/not_yet_built.h"
 #include "world/sprites/map_sprite.h"
@@ -134,9 +134,8 @@ void PreloadMapSprites() {
     if (manager == nullptr) return;
     if (GetGameMode() == 2 && !Preload(*manager, "EMDV", PreloadMaskOther)) return;
     const SpriteManager* sprites = GetSpriteManager();
-    const MapView* view = GetMapView();
-    if (sprites != nullptr && view != nullptr) {
-        const int32_t rows = GetMapHeight(view);
+    if (sprites != nullptr) {
+        const int32_t rows = GetBattleViewExtent().mapRows();
         for (int32_t row = 0; row < rows; ++row) {
             for (const MapSprite* s = sprites->GetRowSprites(row); s != nullptr; s = s->rowNext) {
                 const uint16_t mask = s->spriteClass == SpriteClassUnit       ? PreloadMaskUnit

@@ -1,15 +1,15 @@
 #include "graphics/sprites/view_pictures.h"
 
 #include "graphics/display/display.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
+#include "graphics/sprites/battle_view_extent.h"
 
 namespace {
 
 void ViewPixelSize(int32_t& width, int32_t& height) {
-    const MapView* view = GetMapView();
-    width = view != nullptr ? GetViewPixelWidth(view) : 800;
-    height = view != nullptr ? GetViewPixelHeight(view) : 600;
+    if (!GetBattleViewExtent().pixelSize(width, height)) {
+        width = 800;
+        height = 600;
+    }
 }
 
 }  // namespace

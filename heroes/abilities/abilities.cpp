@@ -10,6 +10,7 @@
 #include "heroes/spells/spell_casting.h"
 #include "heroes/spells/spell_routines.h"
 #include "interface/not_yet_built.h"
+#include "map/messages/map_overlays.h"
 #include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"

@@ -15,6 +15,7 @@
 #include "heroes/spells/spell_casting.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
+#include "map/weather/weather.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"

@@ -4,8 +4,9 @@
 
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
+#include "graphics/sprites/animation_set.h"
+#include "map/fog/fog_of_war.h"
 #include "map/map_links.h"
-#include "map/map_operations.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"

@@ -63,3 +63,20 @@ void ExpireEffectsAt(uint32_t now);
 void ClearMapEffectInstances();
 // The effect on a cell (its instance index), -1 when none.
 int FindMapEffectAt(int x, int y);
+
+// The map effects' life: their tables, the built-in effect types and their release.
+bool AllocEffectTables(int16_t effectTypes, int16_t instances);
+void RegisterEffectTypes();
+void FreeEffectTables();
+// A mark of the effect type with that code and variant on a cell (footprints, blood), owned by a
+// sprite whose removal takes it away (or none); -1 when the map effects do not exist, else 1 when
+// it was made and 0 when it was refused.
+class MapSprite;
+int SpawnMapEffect(uint32_t code, int variant, int x, int y, const MapSprite* owner = nullptr);
+// The marks tied to a sprite are removed with it.
+void RemoveEffectsOfObject(MapSprite* sprite);
+// The end of the effects whose time has passed, and the drawing of the effects of a band of rows
+// and columns within a clip rectangle (map pixels) before any sprite.
+void ExpireEffects();
+void DrawEffectsInRows(int firstRow, int lastRow, int firstColumn, int lastColumn, int clipLeft,
+                       int clipTop, int clipRight, int clipBottom);

@@ -5,7 +5,6 @@
 
 #include "map/fog/fog_of_war.h"
 #include "map/map_links.h"
-#include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 

@@ -6,13 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/pictures/pixel_colour.h"
 #include "map/map_links.h"
-#include "map/map_operations.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "scenario/not_yet_built.h"
 #include "scenario/saved_games/saved_game_stream.h"
 #include "terrain/paths/pass_grid.h"
+#include "world/not_yet_built.h"
 
 FogOfWar::FogOfWar()
     : vision(size_t{FogLayerSide} * FogLayerSide), display(size_t{FogLayerSide} * FogLayerSide) {}

@@ -177,6 +177,10 @@ struct FogViewer {
 // expires (phase 35).
 void RunFogVisionPass(const std::vector<FogViewer>& viewers);
 void RunShroudVisionPass(const std::vector<FogViewer>& viewers);
+// The passes over the viewers of the local side and its allies as the world's sprites give them
+// (map/fog/fog_vision.cpp): the fog's when its switch is on, the shroud's when its is.
+void FogVisionPass();
+void ShroudVisionPass();
 
 // Blocks.
 int LookupFogPiece(int start, int end);
@@ -200,3 +204,25 @@ bool DrawFogBlocks(int piece, int sourceX, int sourceY, int width, int height, i
                    int destY);
 bool DrawShroudBlocks(int piece, int sourceX, int sourceY, int width, int height, int destX,
                       int destY);
+
+// The fog of war of a battle with its fog and shroud flags, and its release (deleted, pointer
+// cleared).
+void CreateFogOfWar(uint8_t fog, uint8_t shroud);
+void FreeFogOfWar();
+// True when the local player sees the cell through the fog of war.
+bool IsCellVisible(int32_t x, int32_t y);
+// The fog of war and shroud flags of the local player (false while there is no fog object), and
+// the marking of the cells around a cell for a sight re-check.
+bool IsFogOfWarOn();
+bool IsShroudOn();
+void MarkSightStale(int x, int y, int radius);
+// The fog's classification of a rectangle of map pixels (0 all seen, 1 none seen, 2 mixed), the
+// first fog piece of the block that holds a cell, the fog and shroud region updates and their
+// drawing over a view rectangle (null: the whole view).
+struct DirtyRect;
+int ClassifyFogRect(int16_t x, int16_t y, int16_t width, int16_t height);
+uint8_t GetFogBlockFirstPiece(int cellX, int cellY);
+void UpdateFogRegion(int x, int y, int width, int height, bool listChanges);
+void UpdateShroudRegion(int x, int y, int width, int height, bool listChanges);
+void DrawFogRect(const DirtyRect* rect);
+void DrawShroudRect(const DirtyRect* rect);

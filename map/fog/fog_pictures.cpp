@@ -7,9 +7,9 @@
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "graphics/display/display.h"
+#include "graphics/pictures/pixel_colour.h"
 #include "map/fog/fog_of_war.h"
 #include "map/map_links.h"
-#include "map/map_operations.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
@@ -249,7 +249,7 @@ bool LoadFogPicture(FogOfWar& fog, int index) {
     std::string error;
     if (!ok || !ReadFogBitmap(bytes.data(), bytes.size(), "GamePicts.rsq:" + member, Is555(),
                               *picture, error)) {
-        if (!error.empty()) GetMapState().lastError = error;
+        if (!error.empty()) SetMapViewError(error);
         return false;
     }
     const int32_t need = static_cast<int32_t>(picture->pixels.size());

@@ -10,11 +10,12 @@
 #include "heroes/not_yet_built.h"
 #include "map/cursor/placement_ghost.h"
 #include "map/displays/on_map_displays.h"
+#include "map/fog/fog_of_war.h"
 #include "map/map_links.h"
-#include "map/map_operations.h"
 #include "map/map_state.h"
 #include "map/messages/map_overlays.h"
 #include "map/terrain/terrain_draw.h"
+#include "map/view/cursor_object.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "map/weather/weather.h"
@@ -61,7 +62,9 @@ void DrawViewRect(MapView* view, const DirtyRect* r) {
     if (view->mapTimer.running) DrawMapTimer(x, y, w, h);
     if (view->mapCounter.shown) DrawMapCounter(x, y, w, h);
     DrawInfoBox(x, y, w, h);
-    if (view->cursorObject != nullptr) DrawMapCursorObject(view->cursorObject, x, y, w, h);
+    if (view->cursorObject != nullptr) {
+        if (auto draw = GetCursorObjectDialog().draw) draw(view->cursorObject, x, y, w, h);
+    }
 }
 
 // Moves the old picture when the origin moved; true when it did.

@@ -5,7 +5,6 @@
 #include "graphics/display/display.h"
 #include "map/fog/fog_of_war.h"
 #include "map/map_links.h"
-#include "map/map_operations.h"
 #include "map/minimap/minimap.h"
 #include "map/minimap/minimap_layers.h"
 #include "world/buildings/building.h"

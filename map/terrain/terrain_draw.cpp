@@ -6,7 +6,7 @@
 
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/map_operations.h"
+#include "map/fog/fog_of_war.h"
 #include "map/terrain/tile_bitmaps.h"
 #include "map/view/view_geometry.h"
 

@@ -147,7 +147,7 @@ bool ConvertTileBitmap(MapView* view, const uint8_t* data, size_t size, const st
     std::array<uint8_t, TileBitmapColoursSize> colours{};
     std::string error;
     if (!ReadTileBitmapFile(data, size, member, view->tiles[slot], bitmap, colours, error)) {
-        GetMapState().lastError = error;
+        SetMapViewError(error);
         return false;
     }
     const int64_t needed = static_cast<int64_t>(bitmap.pixels.size());
@@ -161,10 +161,9 @@ bool ConvertTileBitmap(MapView* view, const uint8_t* data, size_t size, const st
                 }
             }
             if (oldest < 0) {
-                GetMapState().lastError = "Terrain.rsq:" + member + ": the bitmap of " +
-                                          std::to_string(needed) +
-                                          " bytes does not fit the tile budget of " +
-                                          std::to_string(view->bitmapBudget) + " bytes";
+                SetMapViewError("Terrain.rsq:" + member + ": the bitmap of " +
+                                std::to_string(needed) + " bytes does not fit the tile budget of " +
+                                std::to_string(view->bitmapBudget) + " bytes");
                 return false;
             }
             view->bitmapBytesInUse -=
@@ -196,20 +195,20 @@ bool LoadTileBitmap(MapView* view, int slot) {
     const std::string member = tess::bytes::FourCCText(tile.code) + ".BMP";
     const int handle = archives->OpenArchiveEntry("Terrain.rsq", member);
     if (handle < 0) {
-        GetMapState().lastError = "Terrain.rsq: tile bitmap '" + member + "' is missing";
+        SetMapViewError("Terrain.rsq: tile bitmap '" + member + "' is missing");
         return false;
     }
     const int64_t size = archives->GetArchiveEntrySize(handle);
     bool ok = false;
     if (size < 0 || size > MaxTileMemberSize) {
-        GetMapState().lastError = "Terrain.rsq:" + member + ": a member of " +
-                                  std::to_string(size) + " bytes is no tile bitmap";
+        SetMapViewError("Terrain.rsq:" + member + ": a member of " + std::to_string(size) +
+                        " bytes is no tile bitmap");
     } else {
         std::vector<uint8_t> bytes(static_cast<size_t>(size));
         const int64_t got =
             archives->ReadArchiveEntry(handle, bytes.data(), static_cast<uint32_t>(bytes.size()));
         if (got != size) {
-            GetMapState().lastError = "Terrain.rsq:" + member + ": short read";
+            SetMapViewError("Terrain.rsq:" + member + ": short read");
         } else {
             ok = ConvertTileBitmap(view, bytes.data(), bytes.size(), member, true, slot);
         }

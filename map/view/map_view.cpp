@@ -7,12 +7,16 @@
 
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
+#include "graphics/pictures/pixel_colour.h"
+#include "graphics/sprites/memory_budget.h"
 #include "map/displays/on_map_displays.h"
 #include "map/map_links.h"
 #include "map/map_state.h"
 #include "map/terrain/tile_bitmaps.h"
+#include "map/view/cursor_object.h"
 #include "platform/clock/clock.h"
 #include "scenario/not_yet_built.h"
+#include "terrain/terrain_state.h"
 #include "world/types/terrain_tables.h"
 
 namespace {
@@ -21,7 +25,7 @@ using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;
 
 void SetError(std::string text) {
-    GetMapState().lastError = std::move(text);
+    SetMapViewError(std::move(text));
 }
 
 bool IsOverlayCode(uint32_t code) {
@@ -31,38 +35,6 @@ bool IsOverlayCode(uint32_t code) {
 
 bool IsRemoveCode(uint32_t code) {
     return tess::bytes::EqualsNoCase(tess::bytes::FourCCText(code), "TOXX");
-}
-
-int SquareIndex(int column, int row) {
-    return column * GridSquares + row;
-}
-
-// The tile cell that a map cell shows through a grid entry, or null.
-const TileCell* EntryCell(const MapView* view, const GridEntry& entry, int x, int y) {
-    if (entry.slot < 0 || entry.slot >= MaxTileSlots) return nullptr;
-    const int column = x % CellsPerSquare + ((entry.part == 1 || entry.part == 3) ? 10 : 0);
-    const int row = y % CellsPerSquare + ((entry.part == 2 || entry.part == 3) ? 10 : 0);
-    return &view->tiles[entry.slot].cells[column * TileCellsPerSide + row];
-}
-
-// The cell that answers the queries: the overlay's unless it is empty or see-through.
-const TileCell* AnsweringCell(const MapView* view, int x, int y) {
-    if (view == nullptr || x < 0 || y < 0 || x >= GridSquares * CellsPerSquare ||
-        y >= GridSquares * CellsPerSquare) {
-        return nullptr;
-    }
-    const int square = SquareIndex(x / CellsPerSquare, y / CellsPerSquare);
-    const TileCell* over = EntryCell(view, view->grid[1][square], x, y);
-    if (over != nullptr && over->kind != SeeThroughKind) return over;
-    return EntryCell(view, view->grid[0][square], x, y);
-}
-
-const GridEntry* CellEntry(const MapView* view, int layer, int x, int y) {
-    if (view == nullptr || x < 0 || y < 0 || x >= GridSquares * CellsPerSquare ||
-        y >= GridSquares * CellsPerSquare) {
-        return nullptr;
-    }
-    return &view->grid[layer][SquareIndex(x / CellsPerSquare, y / CellsPerSquare)];
 }
 
 // Frees every loaded bitmap; with `palettes` also the palette sets, which are otherwise kept
@@ -103,72 +75,25 @@ void WriteGridEntry(ByteWriter& w, const GridEntry& e) {
 
 }  // namespace
 
-bool ParseTileDefinition(ByteReader& r, TileDefinition& out) {
-    if (r.Remaining() != TileDefinitionSize) {
-        r.Fail("tile definition",
-               "a tile must be exactly 1652 bytes, found " + std::to_string(r.Remaining()));
-        return false;
-    }
-    TileDefinition t;
-    t.code = r.U32("code");
-    for (TileCell& c : t.cells) {
-        c.height = r.U8("cell height");
-        c.kind = r.U8("cell terrain kind");
-        c.passability = r.U8("cell passability");
-        c.reserved = r.U8("cell reserved");
-    }
-    r.U8("bitmap loaded flag");
-    t.animated = r.U8("animated flag");
-    t.frameCount = r.U8("frame count");
-    t.footprint = r.U8("footprint");
-    r.U16("bitmap age");
-    t.reserved = r.U16("reserved");
-    for (uint32_t& d : t.frameDurations) d = r.U32("frame duration");
-    r.U32("bitmap pointer");
-    if (!r.Ok()) return false;
-    if (t.footprint > 3) {
-        r.Fail("footprint", "must be 0 to 3, is " + std::to_string(t.footprint));
-        return false;
-    }
-    if (t.animated != 0 && (t.frameCount == 0 || t.frameCount > TileAnimationFrames)) {
-        r.Fail("frame count",
-               "an animated tile needs 1 to 9 frames, has " + std::to_string(t.frameCount));
-        return false;
-    }
-    out = t;
-    return true;
-}
-
-void WriteTileDefinition(ByteWriter& w, const TileDefinition& t) {
-    w.U32(t.code);
-    for (const TileCell& c : t.cells) {
-        w.U8(c.height);
-        w.U8(c.kind);
-        w.U8(c.passability);
-        w.U8(c.reserved);
-    }
-    w.U8(0);
-    w.U8(t.animated);
-    w.U8(t.frameCount);
-    w.U8(t.footprint);
-    w.U16(0);
-    w.U16(t.reserved);
-    for (uint32_t d : t.frameDurations) w.U32(d);
-    w.U32(0);
+CursorObjectDialog& GetCursorObjectDialog() {
+    static CursorObjectDialog dialog;
+    return dialog;
 }
 
 MapView* GetMapView() {
-    return GetMapState().mapView.get();
+    // Only CreateMapView (and the tests' own set-ups, with a MapView too) put a view there.
+    return static_cast<MapView*>(GetTerrainView());
 }
 
 MapView* CreateMapView(int screenX, int screenY, int screenWidth, int screenHeight, int viewX,
                        int viewY, int viewWidth, int viewHeight, int mapWidth, int mapHeight) {
     DeleteMapView();
-    auto& state = GetMapState();
-    state.mapView = std::make_unique<MapView>();
-    InitMapView(state.mapView.get(), screenX, screenY, screenWidth, screenHeight, viewX, viewY,
-                viewWidth, viewHeight, mapWidth, mapHeight);
-    return state.mapView.get();
+    auto view = std::make_unique<MapView>();
+    MapView* made = view.get();
+    GetTerrainState().view = std::move(view);
+    InitMapView(made, screenX, screenY, screenWidth, screenHeight, viewX, viewY, viewWidth,
+                viewHeight, mapWidth, mapHeight);
+    return made;
 }
 
 void InitMapView(MapView* view, int screenX, int screenY, int screenWidth, int screenHeight,
@@ -215,26 +140,14 @@ void FreeMapView(MapView* view) {
     // The slot owns its popup dialog: the end of the battle destroys it.
     PopupDialog* object = view->cursorObject;
     view->cursorObject = nullptr;
-    DestroyMapCursorObject(object);
+    if (auto destroy = GetCursorObjectDialog().destroy) destroy(object);
     FreeTileResources(view, true);
 }
 
 void DeleteMapView() {
-    auto& state = GetMapState();
-    if (state.mapView) FreeMapView(state.mapView.get());
-    state.mapView.reset();
-}
-
-bool IsMapViewReady(const MapView* view) {
-    return view != nullptr && view->ready != 0;
-}
-
-bool IsMapLoaded(const MapView* view) {
-    return view != nullptr && view->mapLoaded != 0;
-}
-
-const std::string& GetMapViewError() {
-    return GetMapState().lastError;
+    auto& state = GetTerrainState();
+    if (state.view) FreeMapView(static_cast<MapView*>(state.view.get()));
+    state.view.reset();
 }
 
 bool LoadTileTable(MapView* view) {
@@ -245,71 +158,15 @@ bool LoadTileTable(MapView* view) {
     SetLoadingProgress(10);
     const int count = LoadTerrainCfg(view);
     view->tileCount = static_cast<int16_t>(std::clamp(count, 0, MaxTileSlots));
-    if (view->tileCount <= 0 && GetMapState().lastError.empty()) {
+    if (view->tileCount <= 0 && GetMapViewError().empty()) {
         SetError("map view: the terrain table holds no tiles");
     }
     return view->tileCount > 0;
 }
 
-bool LoadTileDefinition(MapView* view, const std::string& name, int16_t slot, uint8_t ownPalette,
-                        int16_t sharedPalette) {
-    if (view == nullptr || slot < 0 || slot >= MaxTileSlots) {
-        SetError("terrain.rsq: tile '" + name + "' has a slot outside 0 to 639");
-        return false;
-    }
-    ArchiveManager* archives = GetArchiveManager();
-    if (archives == nullptr) return false;
-    const std::string member = name + ".ter";
-    const int handle = archives->OpenArchiveEntry("terrain.rsq", member);
-    if (handle < 0) {
-        // A verified member whose bytes no longer match its checksum is refused on opening.
-        const bool damaged = archives->GetArchiveError() == ArchiveErrorChecksum;
-        SetError("terrain.rsq: tile '" + member +
-                 (damaged ? "' fails its checksum" : "' is missing"));
-        return false;
-    }
-    if (ownPalette != 0) {
-        view->ownPalette[slot] = 1;
-        view->paletteGroup[slot] = 0;
-    } else {
-        view->ownPalette[slot] = 0;
-        view->paletteGroup[slot] = static_cast<uint8_t>(std::clamp<int>(sharedPalette, 0, 7));
-    }
-    bool ok = archives->VerifyArchiveEntry(handle);
-    if (!ok) SetError("terrain.rsq: tile '" + member + "' fails its checksum");
-    if (ok) {
-        std::vector<uint8_t> bytes(TileDefinitionSize);
-        const int64_t got =
-            archives->ReadArchiveEntry(handle, bytes.data(), static_cast<uint32_t>(bytes.size()));
-        if (got != static_cast<int64_t>(TileDefinitionSize)) {
-            ok = false;
-            SetError("terrain.rsq: tile '" + member + "' is shorter than 1652 bytes");
-        } else {
-            ByteReader reader(bytes.data(), bytes.size(), "terrain.rsq:" + member);
-            ok = ParseTileDefinition(reader, view->tiles[slot]);
-            if (!ok) SetError(reader.Error());
-        }
-    }
-    archives->CloseArchiveEntry(handle);
-    return ok;
-}
-
 void ResetTileBitmaps(MapView* view, int32_t budget) {
     view->bitmapBudget = budget;
     FreeTileResources(view, false);
-}
-
-uint16_t FindTileByCode(const MapView* view, uint32_t code) {
-    if (view == nullptr) return NoTile;
-    for (int i = 0; i < MaxTileSlots; ++i) {
-        if (view->tiles[i].code == code) return static_cast<uint16_t>(i);
-    }
-    return NoTile;
-}
-
-uint8_t GetTileFootprint(const MapView* view, int slot) {
-    if (view == nullptr || slot < 0 || slot >= MaxTileSlots) return 0;
-    return view->tiles[slot].footprint;
 }
 
 bool SetMapTile(MapView* view, int x, int y, int slot) {
@@ -373,14 +230,6 @@ int ResetMapGrid(MapView* view) {
     return 0;
 }
 
-int MapSquareRows(const MapView* view) {
-    return view->mapHeight < 1 ? 0 : (view->mapHeight - 1) / CellsPerSquare + 1;
-}
-
-int MapSquareColumns(const MapView* view) {
-    return view->mapWidth < 1 ? 0 : (view->mapWidth - 1) / CellsPerSquare + 1;
-}
-
 bool LoadGridTileBitmaps(MapView* view) {
     if (view == nullptr) return true;
     // A bitmap that cannot be loaded now is tried again when its square is drawn.
@@ -399,118 +248,6 @@ bool LoadGridTileBitmaps(MapView* view) {
         }
     }
     return true;
-}
-
-uint8_t GetCellTerrainKind(const MapView* view, int x, int y) {
-    const TileCell* c = AnsweringCell(view, x, y);
-    return c ? c->kind : 0;
-}
-
-uint8_t GetCellPassability(const MapView* view, int x, int y) {
-    const TileCell* c = AnsweringCell(view, x, y);
-    return c ? c->passability : 0;
-}
-
-uint8_t GetCellHeight(const MapView* view, int x, int y) {
-    const TileCell* c = AnsweringCell(view, x, y);
-    return c ? c->height : 0;
-}
-
-uint8_t GetBaseCellHeight(const MapView* view, int x, int y) {
-    const GridEntry* e = CellEntry(view, 0, x, y);
-    const TileCell* c = e != nullptr ? EntryCell(view, *e, x, y) : nullptr;
-    return c ? c->height : 0;
-}
-
-void GetBaseColumnHeights(const MapView* view, int x, int count, uint8_t* out) {
-    for (int y = 0; y < count;) {
-        const int end = std::min(count, (y / CellsPerSquare + 1) * CellsPerSquare);
-        const GridEntry* e = CellEntry(view, 0, x, y);
-        for (; y < end; ++y) {
-            const TileCell* c = e != nullptr ? EntryCell(view, *e, x, y) : nullptr;
-            out[y] = c ? c->height : 0;
-        }
-    }
-}
-
-uint32_t GetBaseTileCode(const MapView* view, int x, int y) {
-    const GridEntry* e = CellEntry(view, 0, x, y);
-    if (e == nullptr || e->slot < 0 || e->slot >= MaxTileSlots) return 0;
-    return view->tiles[e->slot].code;
-}
-
-uint16_t GetBaseTileIndex(const MapView* view, int x, int y) {
-    const GridEntry* e = CellEntry(view, 0, x, y);
-    return e ? static_cast<uint16_t>(e->slot) : 0;
-}
-
-uint16_t GetOverlayTileIndex(const MapView* view, int x, int y) {
-    const GridEntry* e = CellEntry(view, 1, x, y);
-    return e ? static_cast<uint16_t>(e->slot) : 0;
-}
-
-uint8_t GetBaseTilePart(const MapView* view, int x, int y) {
-    const GridEntry* e = CellEntry(view, 0, x, y);
-    return e ? e->part : 0;
-}
-
-uint8_t GetOverlayTilePart(const MapView* view, int x, int y) {
-    const GridEntry* e = CellEntry(view, 1, x, y);
-    return e ? e->part : 0;
-}
-
-bool SetMapSize(MapView* view, const uint8_t* header, size_t headerSize) {
-    if (view == nullptr) return false;
-    ByteReader r(header, headerSize, "scenario header");
-    r.Seek(ScenarioHeaderMapWidthOffset, "map width");
-    const int32_t width = r.I32("map width");
-    const int32_t height = r.I32("map height");
-    if (!r.Ok()) {
-        SetError(r.Error());
-        return false;
-    }
-    if (width < 1 || height < 1 || width > MaxMapCells || height > MaxMapCells) {
-        SetError("scenario header: map size " + std::to_string(width) + " x " +
-                 std::to_string(height) + " at offset 76 is refused: each side must be 1 to " +
-                 std::to_string(MaxMapCells) + " cells");
-        return false;
-    }
-    view->mapWidth = width;
-    view->mapHeight = height;
-    switch (width) {
-        case 64:
-            view->sizeClass = 0;
-            break;
-        case 128:
-            view->sizeClass = 1;
-            break;
-        case 192:
-            view->sizeClass = 2;
-            break;
-        case 256:
-            view->sizeClass = 3;
-            break;
-        default:
-            break;
-    }
-    return true;
-}
-
-bool StoreMapSizeInHeader(const MapView* view, uint8_t* header, size_t headerSize) {
-    if (view == nullptr || headerSize < ScenarioHeaderMapHeightOffset + 4) return false;
-    tess::bytes::StoreU32(header + ScenarioHeaderMapWidthOffset,
-                          static_cast<uint32_t>(view->mapWidth));
-    tess::bytes::StoreU32(header + ScenarioHeaderMapHeightOffset,
-                          static_cast<uint32_t>(view->mapHeight));
-    return true;
-}
-
-int32_t GetMapWidth(const MapView* view) {
-    return view ? view->mapWidth : 0;
-}
-
-int32_t GetMapHeight(const MapView* view) {
-    return view ? view->mapHeight : 0;
 }
 
 void WriteMapChunk(const MapView* view, ByteWriter& w) {

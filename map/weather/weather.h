@@ -96,3 +96,9 @@ int GetWeatherAmbience();
 void RandomWeatherTick(uint32_t now);
 // Installs the handlers of the weather and light messages (456, 457, 458, 511).
 void InstallWeatherHandlers();
+
+// The map effects of a battle made (false when they cannot be), whether they exist, and their
+// release.
+bool CreateMapEffects();
+bool MapEffectsExist();
+void FreeMapEffects();

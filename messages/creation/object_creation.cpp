@@ -5,9 +5,8 @@
 #include <mutex>
 
 #include "frame/system/logs.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
+#include "messages/creation/creation_view.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -329,10 +328,8 @@ void QueueObjectCreate(const NetMessageHeader&, const uint8_t* payload, size_t s
     if (!IsNetHost()) return;
     IdLock lock;
     // The placement is tested at the view pixel of the record's cell.
-    const MapView* view = GetMapView();
-    if (view == nullptr) return;
     int viewX = 0, viewY = 0;
-    CellToViewPixel(view, r.x / 32, r.y / 24, viewX, viewY);
+    if (!GetCreationView().cellToViewPixel(r.x / 32, r.y / 24, viewX, viewY)) return;
     if (!CanPlaceObjectAt(r.code, viewX, viewY, r.owner, false)) return;
     r.id = AllocIdFor(r.owner);
     if (r.id < 0) return;
@@ -386,5 +383,5 @@ void CreatePendingObjects() {
         if (!ReadUnitCreateRecord(it->data(), it->size(), r) || IdRegistered(r.id)) continue;
         CreateUnitFromRecord(r);
     }
-    if (MapView* view = GetMapView()) InvalidateMapView(view);
+    GetCreationView().invalidate();
 }

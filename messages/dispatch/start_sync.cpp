@@ -4,12 +4,11 @@
 
 #include "frame/settings/rankings.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/view/map_view.h"
+#include "messages/dispatch/battle_map_release.h"
 #include "messages/game_services.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
-#include "terrain/paths/pass_grid.h"
 #include "world/objects/world_release.h"
 
 using tess::bytes::ByteReader;
@@ -214,23 +213,24 @@ void TearDownNetworkGame() {
         session->CloseNetSession();
     }
     // The battle world, each object through its own release operation, then deleted.
-    FreeMinimapPictures();
+    const BattleMapRelease& map = GetBattleMapRelease();
+    map.freeMinimapPictures();
     LeaveBattleScreen();
     FreeSectorGraph();
-    if (PassGrid* grid = GetPassGrid()) ClearPassGridOccupants(grid, 0);
+    map.clearGridOccupants();
     Display* display = GetDisplay();
     if (display && display->GetScreenWidth() >= 1024)
         display->SetDisplayState(255, 255, 800, 600, 16);
     FreeControlPanel();
-    DiscardMapView();
+    map.discardView();
     FreeAIManager();
     FreeScenarioEvents();
-    FreeMapEffects();
+    map.freeMapEffects();
     DiscardObjectRegistry();
     DiscardSpriteManager();
     DiscardAnimationManager();
-    FreeFogOfWar();
-    DiscardPassGrid();
+    map.freeFogOfWar();
+    map.discardGrid();
     NetSleep(200);
     FreeGameSounds();
     if (display) {
@@ -267,9 +267,10 @@ void BroadcastPlayerStats() {
             w.U16(GetPlayerStatCounter(side, counter));
         }
     }
-    w.U8(IsMapTimerRunning() ? 1 : 0);
-    w.U32(GetMapTimerDuration());
-    w.U32(GetMapTimerElapsed());
+    const MapCountdown& countdown = GetMapCountdown();
+    w.U8(countdown.running() ? 1 : 0);
+    w.U32(countdown.duration());
+    w.U32(countdown.elapsed());
     SendNetMessage(0, NetCodePlayerStats, w.Buffer().data(), w.Size(), DispatchNetMessage, false,
                    false, false);
 }
@@ -291,9 +292,10 @@ void HandlePlayerStats(const NetMessageHeader&, const uint8_t* payload, size_t s
             SetPlayerStatCounter(side, counter, counters[counter][side]);
         }
     }
-    if (IsMapTimerRunning() && running) {
-        SetMapTimerElapsed(elapsed);
-        SetMapTimerDuration(duration);
+    const MapCountdown& countdown = GetMapCountdown();
+    if (countdown.running() && running) {
+        countdown.setElapsed(elapsed);
+        countdown.setDuration(duration);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "messages/authority/authority.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
+#include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "world/conversion/conversion.h"
@@ -56,8 +57,9 @@ void ShowPlayerLeft(const char* name, int side) {
     char format[256];
     GetString(TextPlayerLeft, format, sizeof format);
     const std::string text = FormatText(format, {TextArg(name != nullptr ? name : "")});
-    SetScreenMessageText(text.c_str(), -1);
-    ShowScreenMessage(side, 4, GetSideColour(static_cast<int16_t>(side)), -1);
+    const ScreenMessages& screen = GetScreenMessages();
+    screen.setText(text.c_str(), -1);
+    screen.show(side, 4, GetSideColour(static_cast<int16_t>(side)), -1);
 }
 
 bool AllSyncFlagsSet() {

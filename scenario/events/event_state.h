@@ -76,6 +76,8 @@ void SetEventFlag(int16_t flag, uint8_t value);
 void EventsTick();
 void CheckSideEvents(int side);
 void CheckEventConditions(int player, int eventIndex, MapSprite* sprite);
+// Serves CheckEventConditions to the passability grid's event areas.
+void InstallEventAreaNotice();
 void EventsOnCommandButton(uint32_t code);
 void RunEventAction(int player, int eventIndex);
 

@@ -16,6 +16,7 @@
 #include "map/displays/on_map_displays.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "map/weather/weather.h"
 #include "messages/creation/object_creation.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"

@@ -13,6 +13,7 @@
 #include "heroes/items/item_tables.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"
+#include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/events/event_state.h"

@@ -183,7 +183,7 @@ bool GameStateBlock::Read(tess::bytes::ByteReader& r) {
 
 GameStateBlock CaptureGameState() {
     GameStateBlock b;
-    if (const MapView* view = GetMapState().mapView.get()) {
+    if (const MapView* view = GetMapView()) {
         b.mapWidth = static_cast<int16_t>(view->mapWidth);
         b.mapHeight = static_cast<int16_t>(view->mapHeight);
     }

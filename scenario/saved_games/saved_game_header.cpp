@@ -139,7 +139,7 @@ void FillSavedGameSummary(SavedGameHeader& header) {
 
     header.preview.assign(size_t{PreviewWidth} * PreviewHeight, 0);
     Display* display = GetDisplay();
-    const MapView* view = GetMapState().mapView.get();
+    const MapView* view = GetMapView();
     if (display == nullptr || view == nullptr) return;
     const int left = GetViewPixelWidth(view) / 2 - PreviewWidth;
     const int top = GetViewPixelHeight(view) / 2 - PreviewHeight;

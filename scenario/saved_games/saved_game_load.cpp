@@ -154,15 +154,14 @@ private:
     }
 
     bool BuildMap() {
-        MapState& map = GetMapState();
-        if (!map.mapView) return Fail("no map view");
-        MapView* view = map.mapView.get();
+        MapView* view = GetMapView();
+        if (view == nullptr) return Fail("no map view");
         uint8_t sizeHeader[ScenarioHeaderMapWidthOffset + 8] = {};
         tess::bytes::StoreU32(sizeHeader + ScenarioHeaderMapWidthOffset,
                               static_cast<uint32_t>(walk_.state.mapWidth));
         tess::bytes::StoreU32(sizeHeader + ScenarioHeaderMapWidthOffset + 4,
                               static_cast<uint32_t>(walk_.state.mapHeight));
-        if (!SetMapSize(view, sizeHeader, sizeof sizeHeader)) return Fail(map.lastError);
+        if (!SetMapSize(view, sizeHeader, sizeof sizeHeader)) return Fail(GetMapViewError());
         // The chunks before the map, in the places the walk found them.
         stream_.Seek(SavedGameHeaderSize);
         ReadTag();
@@ -186,7 +185,7 @@ private:
             const size_t bodyAt = stream_.Offset();
             const size_t n = MapChunkBodySize(walk_.state.mapWidth, walk_.state.mapHeight);
             tess::bytes::ByteReader r(plain_.data() + bodyAt, n, "MAPH");
-            if (!ReadMapChunkBody(view, r)) return Fail(Where() + ": " + map.lastError);
+            if (!ReadMapChunkBody(view, r)) return Fail(Where() + ": " + GetMapViewError());
             stream_.Seek(bodyAt + n);
         }
         view->mapLoaded = 1;
@@ -399,7 +398,7 @@ private:
     }
 
     void Finish() {
-        MapView* view = GetMapState().mapView.get();
+        MapView* view = GetMapView();
         SetGameClock(walk_.header.clock);
         // The path costs and sectors of the loaded map, then every unit back on its cells.
         RebuildPathCostGrid();

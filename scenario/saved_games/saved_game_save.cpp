@@ -78,7 +78,7 @@ SavedGameHeader MakeSavedGameHeader() {
     h.randomNumber = static_cast<uint16_t>(RollDice(1, 32000, 0));
     h.playerCount = 1;
     h.localPlayer = static_cast<uint16_t>(GetLocalPlayerIndex());
-    if (const MapView* view = GetMapState().mapView.get()) {
+    if (const MapView* view = GetMapView()) {
         h.resolution = ResolutionCode(view->screenWidth);
         h.viewCentreX = static_cast<int16_t>(GetViewCenterX(view));
         h.viewCentreY = static_cast<int16_t>(GetViewCenterY(view));
@@ -92,7 +92,7 @@ bool BuildSavedGameContent(const SavedGameHeader& header, std::vector<uint8_t>& 
         if (error) *error = why;
         return false;
     };
-    const MapView* view = GetMapState().mapView.get();
+    const MapView* view = GetMapView();
     ObjectRegistry* registry = GetObjectRegistry();
     SpriteManager* sprites = GetSpriteManager();
     if (view == nullptr || registry == nullptr || sprites == nullptr) {

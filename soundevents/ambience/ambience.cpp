@@ -5,12 +5,12 @@
 
 #include "audio/sound/audio_state.h"
 #include "audio/sound/positional_sound.h"
-#include "map/view/map_view.h"
-#include "map/weather/weather.h"
 #include "records/options_record.h"
 #include "scenario/battle/battle_world.h"
 #include "soundevents/events/object_sounds.h"
+#include "terrain/grid/terrain_view.h"
 #include "world/combat/statuses.h"
+#include "world/mapservices/map_weather.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
@@ -85,7 +85,7 @@ Unit* UnitOf(MapSprite* sprite) {
 // The water the sprite's cell holds for its unit: marsh or splash, 0 for none.
 uint8_t WaterUnder(MapSprite* sprite, const Unit* unit) {
     if ((unit->flags & AirLayerFlags) != 0) return 0;
-    const uint8_t kind = GetCellTerrainKind(GetMapView(), sprite->cellX, sprite->cellY);
+    const uint8_t kind = GetCellTerrainKind(GetTerrainView(), sprite->cellX, sprite->cellY);
     return kind == MarshTerrain || kind == SplashTerrain ? kind : 0;
 }
 
@@ -166,7 +166,7 @@ void UpdateAmbientSounds() {
     if (sound == nullptr || !PlayMode()) return;
     AdvanceSoundPassCounters();
     if (SpriteManager* m = GetSpriteManager()) {
-        const MapView* view = GetMapView();
+        const TerrainView* view = GetTerrainView();
         const int rows = std::min(m->GetRowCount(), view != nullptr ? view->mapHeight : 0);
         for (int r = 0; r < rows; ++r) {
             for (MapSprite* s = m->GetRowSprites(r); s != nullptr;) {
@@ -345,7 +345,7 @@ void PlayTerrainAmbience(int32_t volumeOnly) {
         }
         return;
     }
-    const bool day = GetMapEffects() != nullptr && IsDayTime();
+    const bool day = GetMapWeather().exists() && GetMapWeather().isDay();
     const std::string name = day ? TimeOfDayAmbience : GetBattleState().climateName;
     const bool changed = (day ? 1 : 0) != a.terrainTimeOfDay;
     a.terrainTimeOfDay = day ? 1 : 0;

@@ -9,10 +9,10 @@
 #include "heroes/effects/effect_list.h"
 #include "heroes/not_yet_built.h"
 #include "interface/not_yet_built.h"
-#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 #include "records/options_record.h"
+#include "terrain/grid/terrain_view.h"
 #include "world/buildings/building.h"
 #include "world/combat/statuses.h"
 #include "world/heroes/hero_block.h"
@@ -252,7 +252,7 @@ void ShowCharacterVideo(const std::string& name) {
         path, VideoPreload | VideoDeleteOnRemove | VideoCallEnd | VideoRedrawOnClose, nullptr);
     if (player == nullptr) return;
     SetVideoEndCallback(player, OnCharacterVideoEnd);
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     const bool wide = view != nullptr && view->viewWidth == 1024;
     if (!VideoPlay(player, wide ? 480 : 365, wide ? 640 : 475, 1, 0, 0)) {
         delete player;

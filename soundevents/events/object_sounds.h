@@ -17,6 +17,8 @@ class FeatureSprite;
 // 7 building burns, 8 stops burning, 9 collapses, 10 spell loop (flag 1 on, 0 off), 11 death
 // blow, 12 unit ambience, 13 build order, 14 cannot build, 15 conversion.
 void PlayUnitAcknowledge(MapSprite* sprite, int flag, int event);
+// Serves PlayUnitAcknowledge to the path planner.
+void InstallAcknowledgeNotice();
 
 // The sound steps of unit and building sprites, once per sound pass.
 void PlayUnitSoundStep(UnitSprite* sprite);

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "map/map_links.h"
-#include "map/map_state.h"
-#include "map/view/map_view.h"
+#include "messages/authority/authority.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/paths/path_notices.h"
+#include "terrain/paths/path_objects.h"
+#include "terrain/terrain_state.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ void CollectFootprintOccupants(PassGrid* grid, int x, int y, int size, int layer
             WorldObject* o = grid->Cell(layer, cx, cy).occupant;
             if (o == nullptr || o == except1 || o == except2) continue;
             found.push_back(o);
-            SetObjectScratchMark(o, 0);
+            GetPathObjects().setScratchMark(o, 0);
         }
     }
 }
@@ -109,16 +111,16 @@ bool FootprintBlockers(PassGrid* grid, int x, int y, int size, int kind, Blocker
     std::vector<WorldObject*> found;
     CollectFootprintOccupants(grid, x, y, size, layer, found, except1, except2);
     for (WorldObject* o : found) {
-        const int objectKind = GetObjectKind(o);
+        const int objectKind = GetPathObjects().kind(o);
         if (objectKind != ObjectKindUnit && objectKind != ObjectKindBuilding) {
             list.Append(NoBlockerId);
             continue;
         }
         if (!unitsBlock && objectKind == ObjectKindUnit) continue;
-        if (GetObjectScratchMark(o) != 0) continue;  // listed already
-        if (GetObjectById(GetObjectId(o), -1) == nullptr) continue;
-        SetObjectScratchMark(o, 1);
-        list.Append(GetObjectId(o));
+        if (GetPathObjects().scratchMark(o) != 0) continue;  // listed already
+        if (GetPathObjects().byId(GetPathObjects().id(o), -1) == nullptr) continue;
+        GetPathObjects().setScratchMark(o, 1);
+        list.Append(GetPathObjects().id(o));
     }
     return list.count == 0;
 }
@@ -149,12 +151,12 @@ int16_t MovementCost(int kind, int terrainClass) {
 }
 
 PassGrid* GetPassGrid() {
-    return GetMapState().passGrid.get();
+    return GetTerrainState().passGrid.get();
 }
 
-PassGrid* CreatePassGrid(MapView* mapView, int width, int height) {
+PassGrid* CreatePassGrid(TerrainView* mapView, int width, int height) {
     DeletePassGrid();
-    auto& state = GetMapState();
+    auto& state = GetTerrainState();
     state.passGrid = std::make_unique<PassGrid>();
     ResetPassGrid(state.passGrid.get());
     if (!InitPassGrid(state.passGrid.get(), mapView, width, height, 0)) {
@@ -166,7 +168,7 @@ PassGrid* CreatePassGrid(MapView* mapView, int width, int height) {
 }
 
 void DeletePassGrid() {
-    auto& state = GetMapState();
+    auto& state = GetTerrainState();
     if (state.passGrid) FreePassGrid(state.passGrid.get());
     state.passGrid.reset();
 }
@@ -181,15 +183,15 @@ void ResetPassGrid(PassGrid* grid) {
     grid->anchorX = grid->anchorY = -1;
 }
 
-bool InitPassGrid(PassGrid* grid, MapView* mapView, int width, int height, int) {
+bool InitPassGrid(PassGrid* grid, TerrainView* mapView, int width, int height, int) {
     if (grid == nullptr) return false;
     if (grid->ready) return true;
     if (!grid->layers[0].empty() && width == grid->width && height == grid->height) return true;
     if (mapView == nullptr) return false;
     if (width < 1 || height < 1 || width > MaxMapCells || height > MaxMapCells) {
-        GetMapState().lastError = "passability grid: a map of " + std::to_string(width) + " x " +
-                                  std::to_string(height) +
-                                  " cells is refused: each side must be 1 to 256 cells";
+        GetTerrainState().lastError = "passability grid: a map of " + std::to_string(width) +
+                                      " x " + std::to_string(height) +
+                                      " cells is refused: each side must be 1 to 256 cells";
         return false;
     }
     const int stride = ((width - 1) / 10 + 1) * 10;
@@ -258,7 +260,7 @@ void MarkWaterObstacle(PassGrid* grid, int x, int y) {
 
 void MarkTerrainObstacles(PassGrid* grid) {
     if (grid == nullptr || !grid->ready) return;
-    const auto& classes = GetMapState().terrainClass;
+    const auto& classes = GetTerrainState().terrainClass;
     for (int y = 0; y < grid->height; ++y) {
         for (int x = 0; x < grid->width; ++x) {
             const uint8_t cls = classes[x * MaxMapCells + y];
@@ -293,7 +295,7 @@ bool CheckCellEventArea(PassGrid* grid, int owner, int x, int y, MapSprite* spri
                         int prevY, int layer) {
     uint16_t index = NoArea;
     if (!CheckArea(grid, x, y, prevX, prevY, layer, false, index)) return false;
-    CheckEventConditions(owner, index, sprite);
+    if (auto f = GetPathNotices().eventAreaEntered) f(owner, index, sprite);
     return true;
 }
 
@@ -301,7 +303,7 @@ bool CheckCellSite(PassGrid* grid, int owner, int x, int y, MapSprite* sprite, i
                    int layer) {
     uint16_t index = NoArea;
     if (!CheckArea(grid, x, y, prevX, prevY, layer, true, index)) return false;
-    SiteEnter(owner, index, sprite);
+    if (auto f = GetPathNotices().siteEntered) f(owner, index, sprite);
     return true;
 }
 
@@ -312,7 +314,7 @@ bool IsCellOccupied(const PassGrid* grid, int x, int y, int layer, bool countUni
     if ((c.flags & CellOccupied) == 0) return false;
     if (c.occupant != nullptr && (c.occupant == except1 || c.occupant == except2)) return false;
     if (c.occupant == nullptr) return true;
-    const int kind = GetObjectKind(c.occupant);
+    const int kind = GetPathObjects().kind(c.occupant);
     if (kind == ObjectKindBuilding) return countBuildings;
     if (kind == ObjectKindUnit) return countUnits;
     return true;
@@ -355,7 +357,7 @@ void GetMovementLayer(int kind, int& layerOut, int& mediumOut) {
 
 bool IsFootprintTerrainPassable(const PassGrid* grid, int x, int y, int kind, int size) {
     if (grid == nullptr) return false;
-    const auto& classes = GetMapState().terrainClass;
+    const auto& classes = GetTerrainState().terrainClass;
     int x0, x1, y0, y1;
     FootprintRange(grid, x, y, size, x0, x1, y0, y1);
     for (int cy = y0; cy <= y1; ++cy) {
@@ -380,10 +382,10 @@ WorldObject* FindBlockingEnemy(const BlockerList& list, WorldObject* target, int
     WorldObject* enemy = nullptr;
     for (int i = 0; i < list.count; ++i) {
         if (list.ids[i] == NoBlockerId) continue;
-        WorldObject* o = GetObjectById(list.ids[i], -1);
+        WorldObject* o = GetPathObjects().byId(list.ids[i], -1);
         if (o == nullptr) continue;
         if (o == target) return target;
-        if (!AreSidesAllied(GetObjectOwner(o), owner)) enemy = o;
+        if (!GetPathObjects().sidesAllied(GetPathObjects().owner(o), owner)) enemy = o;
     }
     return enemy;
 }
@@ -396,9 +398,11 @@ void FilterStandingBlockers(BlockerList& out, const BlockerList& list, int owner
             out.Append(id);
             continue;
         }
-        WorldObject* o = GetObjectById(id, -1);
+        WorldObject* o = GetPathObjects().byId(id, -1);
         if (o == nullptr) continue;
-        if (GetObjectKind(o) != ObjectKindUnit || CanPathThroughUnit(o, owner)) out.Append(id);
+        if (GetPathObjects().kind(o) != ObjectKindUnit ||
+            GetPathObjects().canPathThroughUnit(o, owner))
+            out.Append(id);
     }
 }
 
@@ -426,7 +430,7 @@ void ForgetOccupant(PassGrid* grid, const WorldObject* object) {
 void ForgetStaleOccupantCells(PassGrid* grid, const WorldObject* object) {
     if (grid == nullptr || !grid->ready || object == nullptr) return;
     int16_t ox = 0, oy = 0;
-    if (!GetObjectCell(object, ox, oy)) return;
+    if (!GetPathObjects().cell(object, ox, oy)) return;
     for (auto& layer : grid->layers) {
         for (int y = 0; y < grid->height; ++y) {
             for (int x = 0; x < grid->width; ++x) {

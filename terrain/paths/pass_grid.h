@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class MapView;
+class TerrainView;
 class MapSprite;
 class WorldObject;
 struct SectorRegion;
@@ -49,7 +49,7 @@ public:
     int32_t width = 0, height = 0;
     int32_t stride = 0;
     std::vector<PassCell> layers[2];
-    MapView* mapView = nullptr;
+    TerrainView* mapView = nullptr;
     // Raised each time the cells are made anew, so that what refers to the cells of an earlier
     // grid (the sector graph's regions) can tell.
     uint32_t serial = 0;
@@ -62,12 +62,12 @@ public:
 // The battle's grid, null when none.
 PassGrid* GetPassGrid();
 // Creates the state's grid (freeing a previous one) and initialises it.
-PassGrid* CreatePassGrid(MapView* mapView, int width, int height);
+PassGrid* CreatePassGrid(TerrainView* mapView, int width, int height);
 void DeletePassGrid();
 
 void ResetPassGrid(PassGrid* grid);
 // False for a null map view, a size outside 1..256 (refused) or a failed allocation.
-bool InitPassGrid(PassGrid* grid, MapView* mapView, int width, int height, int zero);
+bool InitPassGrid(PassGrid* grid, TerrainView* mapView, int width, int height, int zero);
 void FreePassGrid(PassGrid* grid);
 // Frees and deletes the battle's grid when there is one.
 inline void DiscardPassGrid() {

@@ -5,16 +5,22 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "map/map_links.h"
-#include "map/map_state.h"
-#include "map/view/map_view.h"
 #include "platform/clock/clock.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/paths/path_notices.h"
+#include "terrain/paths/path_objects.h"
 #include "terrain/paths/path_search_tables.h"
+#include "terrain/paths/sector_routes.h"
+#include "terrain/terrain_state.h"
 
 namespace {
 
+void Acknowledge(MapSprite* sprite, int kind, int variant) {
+    if (auto f = GetPathNotices().unitAcknowledge) f(sprite, kind, variant);
+}
+
 PathSearchTables& Tables() {
-    auto& state = GetMapState();
+    auto& state = GetTerrainState();
     if (!state.search) state.search = std::make_unique<PathSearchTables>();
     return *state.search;
 }
@@ -39,7 +45,7 @@ PackedCell CurrentCell(const PathPlanner& p) {
 }
 
 int UnitSide(const PathPlanner& p) {
-    return p.unit ? GetObjectOwner(p.unit) : -1;
+    return p.unit ? GetPathObjects().owner(p.unit) : -1;
 }
 
 bool EntryTest(const PassGrid* grid, int x, int y, int size, int kind, bool unitsMode) {
@@ -93,7 +99,7 @@ bool CollectSectorWaypoints(PathPlanner& p) {
 void Wait(PathPlanner& p, bool acknowledge) {
     p.state = PlannerWaiting;
     p.waitTries = 0;
-    if (acknowledge) PlayUnitAcknowledge(p.unit ? GetObjectSprite(p.unit) : nullptr, 0, -1);
+    if (acknowledge) Acknowledge(p.unit ? GetPathObjects().sprite(p.unit) : nullptr, 0, -1);
 }
 
 }  // namespace
@@ -104,16 +110,16 @@ const SearchStatistics& GetLastSearchStatistics() {
 
 uint32_t NextFloodStamp() {
     // Never 0: a region made since the last flood carries stamp 0 and must not count as stamped.
-    uint32_t& stamp = GetMapState().floodStamp;
+    uint32_t& stamp = GetTerrainState().floodStamp;
     if (++stamp == 0) stamp = 1;
     return stamp;
 }
 
 void BuildPathCostGrid() {
-    auto& state = GetMapState();
+    auto& state = GetTerrainState();
     if (state.terrainClassBuilt) return;
     PassGrid* grid = GetPassGrid();
-    const MapView* view = grid && grid->mapView ? grid->mapView : GetMapView();
+    const TerrainView* view = grid && grid->mapView ? grid->mapView : GetTerrainView();
     state.terrainClass.fill(0);
     const int width = grid ? grid->width : GetMapWidth(view);
     const int height = grid ? grid->height : GetMapHeight(view);
@@ -129,21 +135,21 @@ void BuildPathCostGrid() {
     MarkTerrainObstacles(grid);
     state.floodStamp = 0;
     state.terrainClassBuilt = true;
-    if (!SectorGraphExists()) BuildSectorGraph();
+    if (!GetSectorRoutes().graphExists()) GetSectorRoutes().buildGraph();
 }
 
 void RebuildPathCostGrid() {
-    GetMapState().terrainClassBuilt = false;
+    GetTerrainState().terrainClassBuilt = false;
     BuildPathCostGrid();
 }
 
 uint8_t GetPathCostClass(int x, int y) {
     BuildPathCostGrid();
     const PassGrid* grid = GetPassGrid();
-    const int width = grid ? grid->width : GetMapWidth(GetMapView());
-    const int height = grid ? grid->height : GetMapHeight(GetMapView());
+    const int width = grid ? grid->width : GetMapWidth(GetTerrainView());
+    const int height = grid ? grid->height : GetMapHeight(GetTerrainView());
     if (x < 1 || x >= width - 1 || y < 1 || y >= height - 1) return BlockedClass;
-    return GetMapState().terrainClass[x * MaxMapCells + y];
+    return GetTerrainState().terrainClass[x * MaxMapCells + y];
 }
 
 void InitPathPlanner(PathPlanner& p, WorldObject* unit) {
@@ -151,8 +157,9 @@ void InitPathPlanner(PathPlanner& p, WorldObject* unit) {
     p = PathPlanner{};
     p.unit = unit;
     if (unit != nullptr) {
-        p.movementKind = GetUnitMovementKind(unit);
-        p.footprintSize = static_cast<uint8_t>(std::clamp<int>(GetUnitFootprintSize(unit), 1, 3));
+        p.movementKind = GetPathObjects().movementKind(unit);
+        p.footprintSize =
+            static_cast<uint8_t>(std::clamp<int>(GetPathObjects().footprintSize(unit), 1, 3));
     }
 }
 
@@ -221,16 +228,16 @@ bool FindPathGrid(PathPlanner& p, PackedCell start, PackedCell goal, bool unitsM
     const uint32_t gen = t.generation;
 
     // Lift the unit's own marks and the goal occupant's for the search.
-    if (p.unit != nullptr) ClearTerrainMarks(p.unit, 0);
+    if (p.unit != nullptr) GetPathObjects().clearTerrainMarks(p.unit, 0);
     const int goalLayer = p.movementKind == 1 ? 1 : 0;
     WorldObject* goalOccupant = grid->Cell(goalLayer, goal.x, goal.y).occupant;
     int goalOccupantKind = -1;
     if (goalOccupant != nullptr && goalOccupant != p.unit) {
-        goalOccupantKind = GetObjectKind(goalOccupant);
+        goalOccupantKind = GetPathObjects().kind(goalOccupant);
         if (goalOccupantKind == ObjectKindUnit) {
-            ClearTerrainMarks(goalOccupant, 0);
+            GetPathObjects().clearTerrainMarks(goalOccupant, 0);
         } else if (goalOccupantKind == ObjectKindBuilding) {
-            RemoveBuildingFromGrid(goalOccupant, 0);
+            GetPathObjects().removeBuildingFromGrid(goalOccupant, 0);
         }
     }
     grid->anchorX = goal.x;
@@ -307,11 +314,11 @@ bool FindPathGrid(PathPlanner& p, PackedCell start, PackedCell goal, bool unitsM
     bool ok = false;
     if (found) ok = BuildPathFromNodes(p, buffer, capacity, goal, lengthOut);
 
-    if (p.unit != nullptr) RemarkObject(p.unit);
+    if (p.unit != nullptr) GetPathObjects().remark(p.unit);
     if (goalOccupantKind == ObjectKindUnit) {
-        RemarkObject(goalOccupant);
+        GetPathObjects().remark(goalOccupant);
     } else if (goalOccupantKind == ObjectKindBuilding) {
-        PlaceBuildingOnGrid(goalOccupant, 0);
+        GetPathObjects().placeBuildingOnGrid(goalOccupant, 0);
     }
     grid->anchorX = -1;
     grid->anchorY = -1;
@@ -321,7 +328,8 @@ bool FindPathGrid(PathPlanner& p, PackedCell start, PackedCell goal, bool unitsM
 PackedCell ChooseSectorCell(PathPlanner& p, PackedCell reference, int blockColumn, int blockRow,
                             int footprintSize, int regionIndex) {
     PassGrid* grid = GetPassGrid();
-    SectorRegion* region = FindRegionAtCell(blockColumn, blockRow, regionIndex, footprintSize);
+    SectorRegion* region =
+        GetSectorRoutes().findRegionAtCell(blockColumn, blockRow, regionIndex, footprintSize);
     if (grid == nullptr || region == nullptr) return NoCell;
     const uint32_t stamp = NextFloodStamp();
     region->stamp = stamp;
@@ -380,12 +388,14 @@ bool PlanPath(PathPlanner& p, PackedCell start, PackedCell goal, PackedCell* buf
     }
     if (!flying) {
         const int side = UnitSide(p);
-        const bool computer = side >= 0 && IsSideComputerControlled(side);
+        const bool computer = side >= 0 && GetPathObjects().sideComputerControlled(side);
         // Flooded for the unit's own movement kind: a ship's route lies over water regions.
-        FloodSectors(startRegion, p.movementKind, size, -1, -1, computer ? side : 255, computer);
-        SetSectorSearchUnit(p.unit ? GetObjectId(p.unit) : 0xFFFF);
+        GetSectorRoutes().flood(startRegion, p.movementKind, size, -1, -1, computer ? side : 255,
+                                computer);
+        GetSectorRoutes().setSearchUnit(p.unit ? GetPathObjects().id(p.unit) : 0xFFFF);
     }
-    const int range = (p.target != nullptr && p.unit != nullptr) ? GetUnitMissileRange(p.unit) : 0;
+    const int range =
+        (p.target != nullptr && p.unit != nullptr) ? GetPathObjects().missileRange(p.unit) : 0;
     if (range > 1) {
         const int x0 = std::max(goal.x - range, 1), x1 = std::min(goal.x + range, grid->width - 2);
         const int y0 = std::max(goal.y - range, 1), y1 = std::min(goal.y + range, grid->height - 2);
@@ -396,7 +406,7 @@ bool PlanPath(PathPlanner& p, PackedCell start, PackedCell goal, PackedCell* buf
         for (int y = y0; y <= y1; ++y) ring.push_back({int16_t(x1), int16_t(y)});
         PackedCell current = start;
         int16_t ux = 0, uy = 0;
-        if (GetObjectCell(p.unit, ux, uy)) current = {ux, uy};
+        if (GetPathObjects().cell(p.unit, ux, uy)) current = {ux, uy};
         PackedCell best = NoCell;
         int bestDistance = 1 << 30;
         int bestFlood = -1;
@@ -434,7 +444,8 @@ bool PlanPath(PathPlanner& p, PackedCell start, PackedCell goal, PackedCell* buf
     }
     uint32_t block = NoSectorBlock;
     int regionIndex = 0;
-    if (!FindNearestReachedRegion(block, goal.x, goal.y, regionIndex, size)) return false;
+    if (!GetSectorRoutes().findNearestReachedRegion(block, goal.x, goal.y, regionIndex, size))
+        return false;
     const int blockColumn = static_cast<int>(block & 0xFFFF);
     const int blockRow = static_cast<int>(block >> 16);
     const PackedCell chosen = ChooseSectorCell(p, goal, blockColumn, blockRow, size, regionIndex);
@@ -490,13 +501,14 @@ bool PlanNextLeg(PathPlanner& p, uint16_t& lengthOut) {
     k = p.waypointIndex - 4;
     if (k > 0 && k < static_cast<int>(p.waypoints.size()) && p.waypoints[k].time != 0) {
         const SectorWaypoint& w = p.waypoints[k];
-        const uint32_t changed = GetSectorBlockChangeTime(w.blockNumber, p.footprintSize);
+        const uint32_t changed = GetSectorRoutes().blockChangeTime(w.blockNumber, p.footprintSize);
         if (tess::clock::TimeDiff(changed, w.time) > 0) {
             return PlanPath(p, current, p.goal, nullptr, 0, lengthOut, false, 0);
         }
         int column = 0, row = 0;
-        SectorBlockPosition(w.blockNumber, column, row);
-        SectorRegion* region = FindSectorRegion(w.blockNumber, w.regionIndex, p.footprintSize);
+        GetSectorRoutes().blockPosition(w.blockNumber, column, row);
+        SectorRegion* region =
+            GetSectorRoutes().findRegion(w.blockNumber, w.regionIndex, p.footprintSize);
         if (region == nullptr) return false;
         target = ChooseSectorCell(p, {region->representativeX, region->representativeY}, column,
                                   row, p.footprintSize, w.regionIndex);
@@ -517,7 +529,7 @@ bool PlanNextLeg(PathPlanner& p, uint16_t& lengthOut) {
 }
 
 bool FindDetour(PathPlanner& p) {
-    auto& state = GetMapState();
+    auto& state = GetTerrainState();
     const uint32_t now = tess::clock::TimeGetTime();
     if (tess::clock::TimeDiff(state.detourClock, now) > 0) return false;
     state.detourClock = now + 100;
@@ -563,7 +575,7 @@ PackedCell GetNextPathStep(PathPlanner& p, bool advance, bool& finished) {
         finished = true;
         return NoCell;
     }
-    MapSprite* sprite = p.unit ? GetObjectSprite(p.unit) : nullptr;
+    MapSprite* sprite = p.unit ? GetPathObjects().sprite(p.unit) : nullptr;
     const int side = UnitSide(p);
     constexpr PackedCell Blocked{-1, -1};
 
@@ -635,7 +647,8 @@ PackedCell GetNextPathStep(PathPlanner& p, bool advance, bool& finished) {
             if (IsFootprintClear(grid, next.x, next.y, p.footprintSize, p.movementKind, p.blockers,
                                  p.unit, nullptr)) {
                 p.state = PlannerMoving;
-                if (p.unit == nullptr || !IsCritterType(p.unit)) PlayUnitAcknowledge(sprite, 1, 1);
+                if (p.unit == nullptr || !GetPathObjects().isCritter(p.unit))
+                    Acknowledge(sprite, 1, 1);
                 p.waitTries = 0;
             } else {
                 p.blocking = FindBlockingEnemy(p.blockers, p.target, side);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "map/view/map_view.h"
+#include "terrain/grid/terrain_view.h"
 #include "terrain/paths/path_planner.h"
 
 struct PathNode {

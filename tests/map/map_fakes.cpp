@@ -4,6 +4,7 @@
 
 #include "map/map_state.h"
 #include "map/view/map_view.h"
+#include "terrain/terrain_state.h"
 
 namespace fakes {
 bool host = true;
@@ -90,11 +91,11 @@ void Unmark(WorldObject* o) {
 }
 
 PassGrid* MakeMap(int width, int height, const std::function<uint8_t(int, int)>& cls) {
-    auto& state = GetMapState();
-    state.mapView = std::make_unique<MapView>();
-    state.mapView->mapWidth = width;
-    state.mapView->mapHeight = height;
-    PassGrid* grid = CreatePassGrid(state.mapView.get(), width, height);
+    auto& state = GetTerrainState();
+    state.view = std::make_unique<MapView>();
+    state.view->mapWidth = width;
+    state.view->mapHeight = height;
+    PassGrid* grid = CreatePassGrid(state.view.get(), width, height);
     state.terrainClass.fill(0);
     for (int x = 1; x <= width - 2; ++x) {
         for (int y = 1; y <= height - 2; ++y) state.terrainClass[x * MaxMapCells + y] = cls(x, y);

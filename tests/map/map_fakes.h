@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/sectors/sector_graph.h"
 #include "map/map_links.h"
 #include "terrain/paths/pass_grid.h"
 #include "terrain/paths/path_planner.h"

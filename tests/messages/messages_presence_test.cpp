@@ -14,6 +14,7 @@
 #include "messages/presence/player_presence.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/terrain_state.h"
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/objects/object_registry.h"
@@ -55,7 +56,7 @@ TEST(MessagesPresence, ClientLeavingDuringTheWaitDoesNotBlockTheStart) {
 // The host leaves while the others wait: the game is torn down, and the next game starts.
 TEST(MessagesPresence, HostLeavingDuringTheWaitTearsDownAndTheNextGameStarts) {
     ResetMapState();
-    GetMapState().mapView = std::make_unique<MapView>();
+    GetTerrainState().view = std::make_unique<MapView>();
     TestNetwork net;
     TestMachine& m = net.AddMachine();
     UseRealPresence(m);

@@ -11,6 +11,7 @@
 #include "messages/session/held_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/terrain_state.h"
 #include "tests/messages/messages_test_support.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST(MessagesStartSync, TwoMachinesStartTogetherOnce) {
 // but only once this machine reaches the wait, and the battle world goes with it.
 TEST(MessagesStartSync, HostChangeDuringLoadingTearsDownAtTheWait) {
     ResetMapState();
-    GetMapState().mapView = std::make_unique<MapView>();
+    GetTerrainState().view = std::make_unique<MapView>();
     TestNetwork net;
     TestMachine& a = net.AddMachine();
     TestMachine& b = net.AddMachine();

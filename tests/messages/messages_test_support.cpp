@@ -6,6 +6,7 @@
 #include "frame/frame_state.h"
 #include "map/map_state.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/terrain_state.h"
 #include "world/combat/combat_state.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/world_object.h"
@@ -18,6 +19,7 @@ struct MachineWorld {
     WorldObjectsState objects;
     std::unique_ptr<ObjectPools> pools = std::make_unique<ObjectPools>();
     MapState map;
+    TerrainState terrain;
     SidesState sides;
     CombatState combat;
     // The computer players and the sector graph of the machine's battle.
@@ -46,6 +48,7 @@ void SwitchWorld(MessagesState* state) {
     SetCurrentWorldObjectsState(w ? &w->objects : nullptr);
     SetCurrentObjectPools(w ? w->pools.get() : nullptr);
     SetCurrentMapState(w ? &w->map : nullptr);
+    SetCurrentTerrainState(w ? &w->terrain : nullptr);
     SetCurrentSidesState(w ? &w->sides : nullptr);
     SetCurrentCombatState(w ? &w->combat : nullptr);
     SetCurrentAIState(w ? w->ai.get() : nullptr);

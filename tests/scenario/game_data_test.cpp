@@ -46,7 +46,7 @@ void SetLoadingProgress(int16_t percent) {
     progress.push_back(percent);
 }
 // The terrain table's tiles are the map view's business: every tile the sample names loads.
-bool LoadTileDefinition(MapView*, const std::string&, int16_t, uint8_t, int16_t) {
+bool LoadTileDefinition(TerrainView*, const std::string&, int16_t, uint8_t, int16_t) {
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "terrain/paths/pass_grid.h"
+#include "terrain/terrain_state.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 
@@ -16,15 +17,15 @@ WorldBuilder::WorldBuilder(int mapCells) {
     ResetWorldObjectsState();
     EmptyObjectPools();
     ResetMapState();
-    MapState& map = GetMapState();
-    map.mapView = std::make_unique<MapView>();
-    MapView& v = *map.mapView;
+    TerrainState& map = GetTerrainState();
+    map.view = std::make_unique<MapView>();
+    MapView& v = *GetMapView();
     v.mapWidth = v.mapHeight = mapCells;
     v.viewWidth = mapCells * CellWidth;
     v.viewHeight = mapCells * CellHeight;
     v.viewCellsWide = v.viewCellsHigh = mapCells;
     v.ready = 1;
-    CreatePassGrid(map.mapView.get(), mapCells, mapCells);
+    CreatePassGrid(map.view.get(), mapCells, mapCells);
     // Open plain everywhere (terrain class 0) with the sector graph built on it.
     map.terrainClass.fill(0);
     map.terrainClassBuilt = true;
@@ -50,7 +51,7 @@ PassGrid& WorldBuilder::Grid() {
 
 void WorldBuilder::SetTerrain(const std::function<uint8_t(int, int)>& costClass) {
     PassGrid& grid = Grid();
-    MapState& map = GetMapState();
+    TerrainState& map = GetTerrainState();
     for (int x = 1; x <= grid.width - 2; ++x) {
         for (int y = 1; y <= grid.height - 2; ++y) {
             map.terrainClass[x * MaxMapCells + y] = costClass(x, y);

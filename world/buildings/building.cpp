@@ -9,7 +9,6 @@
 #include "battlescreen/not_yet_built.h"
 #include "frame/clock/game_clock.h"
 #include "frontend/menu/main_menu.h"
-#include "map/view/map_view.h"
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -17,6 +16,7 @@
 #include "records/options_record.h"
 #include "scenario/not_yet_built.h"
 #include "soundevents/events/object_sounds.h"
+#include "terrain/grid/terrain_view.h"
 #include "world/buildings/building_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
@@ -110,7 +110,7 @@ void SendSpawnRequest(const SpawnRequest& r) {
 
 // The height level of a cell (0 without a map view).
 int GetMapCellHeight(int x, int y) {
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     return view != nullptr ? GetCellHeight(view, x, y) : 0;
 }
 

@@ -10,16 +10,16 @@
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/setup/game_start.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/map_links.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "records/options_record.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
 #include "world/buildings/building_sprite.h"
@@ -28,6 +28,7 @@
 #include "world/effects/playback_tables.h"
 #include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
@@ -468,7 +469,7 @@ void Building::ApplyBuildingDamage(WorldObject* attacker, int damage) {
         return;
     }
     if (owner == LocalSide() && damage >= 2 && sprite != nullptr) {
-        const MapView* v = GetMapView();
+        const TerrainView* v = GetTerrainView();
         bool outside = true;
         if (v != nullptr) {
             const int x0 = GetViewOriginX(v, 2) / CellWidth, y0 = GetViewOriginY(v, 2) / CellHeight;

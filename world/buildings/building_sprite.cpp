@@ -7,15 +7,16 @@
 #include "frame/system/random_numbers.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/view_pictures.h"
-#include "map/map_operations.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
 #include "scenario/not_yet_built.h"
 #include "soundevents/events/object_sounds.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "world/buildings/building.h"
 #include "world/effects/playback_tables.h"
+#include "world/mapservices/map_effect_requests.h"
+#include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/selection/formation.h"
@@ -149,7 +150,8 @@ void BuildingSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, i
     fadeStep = 0;
     fadeOldFrame = fadeNewFrame = fadeOldSequence = fadeNewSequence = 0;
     fadeStarter = 0;
-    discovered = (IsPlayMode() == 0 || !(IsFogOfWarOn() || IsShroudOn())) ? 1 : 0;
+    discovered =
+        (IsPlayMode() == 0 || !(GetMapSight().fogOn() || GetMapSight().shroudOn())) ? 1 : 0;
     smokes = type != nullptr && type->I16(BuildingField::SmokePoints) != 0 ? 1 : 0;
     // Buildings of one type start their smoke counters apart, so that they do not smoke in step.
     smokeInterval = SmokePlayback(c).interval;
@@ -160,7 +162,7 @@ void BuildingSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, i
 void BuildingSprite::ReleaseSprite() {
     MapSprite::ReleaseSprite();
     RemoveAllDamageMarks();
-    RemoveEffectsOfObject(this);
+    GetMapEffectRequests().removeOfObject(this);
 }
 
 void BuildingSprite::PlaceSprite(int x, int y, WorldObject* o) {
@@ -172,7 +174,7 @@ void BuildingSprite::PlaceSprite(int x, int y, WorldObject* o) {
 
 void BuildingSprite::LayGroundMarks() {
     const BuildingTypeRecord* type = TypeOf(this);
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     if (type == nullptr || view == nullptr) return;
     const int w = FootprintWidth(this), h = FootprintHeight(this);
     for (int r = 0; r < h && r < 16; ++r) {
@@ -191,7 +193,7 @@ void BuildingSprite::LayGroundMarks() {
             const char* mark = (kind == 8 || (kind == 0 && height >= 4)) ? "EDBI"
                                : kind == 1                               ? "EDBD"
                                                                          : "EDBA";
-            SpawnMapEffect(FourCC(mark), 0, x, y, this);
+            GetMapEffectRequests().spawn(FourCC(mark), 0, x, y, this);
         }
     }
 }
@@ -218,7 +220,7 @@ void BuildingSprite::ChangeBuildingSpriteCode(uint32_t c) {
 }
 
 bool BuildingSprite::WithinViewCells(int margin) const {
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     if (v == nullptr) return false;
     const int x0 = GetViewOriginX(v, 2) / CellWidth, y0 = GetViewOriginY(v, 2) / CellHeight;
     return cellX >= x0 - margin && cellX < x0 + v->viewCellsWide + margin && cellY >= y0 - margin &&
@@ -312,7 +314,7 @@ void BuildingSprite::ExplodeAtFirePoint(int i) {
 
 void BuildingSprite::StartDying() {
     RemoveAllDamageMarks();
-    if (visible || IsCellVisible(cellX, cellY)) PlayUnitAcknowledge(this, 1, 9);
+    if (visible || GetMapSight().cellVisible(cellX, cellY)) PlayUnitAcknowledge(this, 1, 9);
     int16_t a = 0, b = 0;
     int32_t c = 0;
     GetAnimationMetrics(animationSlot, a, b, c);
@@ -356,8 +358,8 @@ bool BuildingSprite::StepSprite(uint32_t now) {
         }
         return false;
     }
-    if (IsFogOfWarOn()) {
-        const uint8_t nowFogged = IsCellVisible(cellX, cellY) ? 0 : 1;
+    if (GetMapSight().fogOn()) {
+        const uint8_t nowFogged = GetMapSight().cellVisible(cellX, cellY) ? 0 : 1;
         if (nowFogged != fogged) {
             fogged = nowFogged;
             InvalidateSprite();
@@ -401,9 +403,9 @@ bool BuildingSprite::StepSprite(uint32_t now) {
 
 void BuildingSprite::DrawSprite(const SpriteRect* clip) {
     if (owner == nullptr) return;
-    if (IsFogOfWarOn() && !visible && !discovered) return;
+    if (GetMapSight().fogOn() && !visible && !discovered) return;
     discovered = 1;
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     if (v == nullptr || animationSlot == NoAnimationSlot) return;
     const int ox = GetViewOriginX(v, 2), oy = GetViewOriginY(v, 2);
     if (clip != nullptr &&
@@ -435,7 +437,8 @@ void BuildingSprite::DrawSprite(const SpriteRect* clip) {
         }
     }
     // Fogged buildings are drawn darkened.
-    const int palette = IsFogOfWarOn() && !IsCellVisible(cellX, cellY) ? FoggedShadeBank : -1;
+    const int palette =
+        GetMapSight().fogOn() && !GetMapSight().cellVisible(cellX, cellY) ? FoggedShadeBank : -1;
     const int team = SideColourOf(owner->ownerWords[0]);
     if (fadeRunning) {
         if (fadeOldSequence != -1) {

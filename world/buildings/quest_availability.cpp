@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "map/map_links.h"
 #include "platform/bytes/bytes.h"
 #include "world/buildings/building.h"
 #include "world/buildings/quest_record.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"

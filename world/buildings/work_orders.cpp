@@ -6,16 +6,16 @@
 #include "ai/sectors/sector_graph.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
-#include "map/map_links.h"
-#include "map/messages/map_overlays.h"
-#include "map/view/map_view.h"
 #include "messages/authority/authority.h"
+#include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "soundevents/events/object_sounds.h"
+#include "terrain/grid/terrain_view.h"
 #include "world/buildings/building.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
@@ -55,7 +55,7 @@ void FootprintOfCode(uint32_t code, int& w, int& h) {
 }
 
 int MapHeight() {
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     return v != nullptr ? v->mapHeight : 0;
 }
 
@@ -176,7 +176,7 @@ bool StartConstruction(Unit* builder, uint32_t code, int x, int y) {
     // The placement test takes the anchor column and the top row as view pixels: the corner of
     // each cell, so that cells left of and above the view divide back exactly.
     int originX = 0, originY = 0;
-    if (const MapView* view = GetMapView()) {
+    if (const TerrainView* view = GetTerrainView()) {
         originX = view->originX;
         originY = view->originY;
     }
@@ -459,7 +459,7 @@ bool UnloadCarriedUnits(Unit* carrier, int mode, int index) {
     const int limit = IsSideComputerControlled(carrier->owner) ? 10 : 6;
     const int dx = cell.x - cx, dy = cell.y - cy;
     if (!cell.Found() || dx * dx + dy * dy > limit * limit) {
-        if (carrier->owner == LocalSide()) ShowMessageLineText(UnloadTextId, 2, 3);
+        if (carrier->owner == LocalSide()) GetScreenMessages().showTextLine(UnloadTextId, 2, 3);
         return false;
     }
     CompactCarried(carrier);

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "frontend/menu/main_menu.h"
-#include "map/map_links.h"
-#include "map/map_operations.h"
 #include "platform/bytes/bytes.h"
 #include "terrain/paths/pass_grid.h"
+#include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
@@ -147,7 +147,7 @@ WorldObject* ObjectRegistry::SearchAutoTarget(int side, int left, int right, int
 
     const bool localSearcher = side == LocalSide();
     const bool computer = IsSideComputerControlled(side);
-    const bool fogged = IsFogOfWarOn() || IsShroudOn();
+    const bool fogged = GetMapSight().fogOn() || GetMapSight().shroudOn();
     const bool hunter = searcher->kind == ObjectKindUnitValue && searcher->sprite != nullptr &&
                         IsHunterCode(searcher->sprite->code);
     const int topLayer = layers == 1 ? 0 : 1;
@@ -171,7 +171,7 @@ WorldObject* ObjectRegistry::SearchAutoTarget(int side, int left, int right, int
                 uint8_t score = 0;
                 bool neutralBuilding = false;
                 if (IsEnemy(occupant, side)) {
-                    if (!computer && !IsCellVisible(x, y)) continue;
+                    if (!computer && !GetMapSight().cellVisible(x, y)) continue;
                     if (occupant->kind == ObjectKindUnitValue) {
                         const Unit* unit = static_cast<const Unit*>(occupant);
                         if (unit->inside || unit->secondMark) continue;

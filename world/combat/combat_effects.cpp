@@ -2,8 +2,8 @@
 
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "world/objects/object_pools.h"
 #include "world/sprites/map_sprite.h"
 
@@ -37,7 +37,7 @@ void ResetCombatSoundTimers() {
 }
 
 bool IsCellInView(int x, int y) {
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     if (v == nullptr) return false;
     const int vx = GetViewOriginX(v, 0), vy = GetViewOriginY(v, 0);
     return x >= vx && x < vx + GetViewCellsWide(v) && y >= vy && y < vy + GetViewCellsHigh(v);

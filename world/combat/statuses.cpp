@@ -1,8 +1,9 @@
 #include "world/combat/statuses.h"
 
-#include "map/map_links.h"
 #include "platform/bytes/bytes.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"

@@ -4,18 +4,18 @@
 #include "ai/manager/ai_manager.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
-#include "map/map_links.h"
-#include "map/view/map_view.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
+#include "terrain/grid/terrain_view.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/combat/combat_effects.h"
 #include "world/combat/damage_resistance.h"
 #include "world/combat/unit_combat.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"
 #include "world/sprites/map_sprite.h"
@@ -207,7 +207,7 @@ int16_t GetHitChance(const Unit* attacker, const WorldObject* target) {
     }
     int chance = HitTable[std::clamp(score, 0, 25)];
     if (target != nullptr && attacker->sprite != nullptr && target->sprite != nullptr) {
-        const MapView* view = GetMapView();
+        const TerrainView* view = GetTerrainView();
         if (view != nullptr) {
             chance += 10 * (GetCellHeight(view, attacker->sprite->cellX, attacker->sprite->cellY) -
                             GetCellHeight(view, target->sprite->cellX, target->sprite->cellY));

@@ -9,19 +9,19 @@
 #include "frame/clock/game_clock.h"
 #include "heroes/not_yet_built.h"
 #include "interface/not_yet_built.h"
-#include "map/map_links.h"
-#include "map/view/map_view.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "soundevents/events/object_sounds.h"
+#include "terrain/grid/terrain_view.h"
 #include "world/combat/combat_effects.h"
 #include "world/combat/combat_state.h"
 #include "world/combat/unit_combat.h"
 #include "world/effects/emission.h"
 #include "world/heroes/hero_unit_values.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
@@ -203,9 +203,9 @@ void SendObjectDeath(int32_t id, int32_t killerId) {
 // The local hero fell: its item dialog or a quest dialog open over the map closes, and the panel
 // shows the hero's page anew.
 void CloseHeroPopups() {
-    const PopupDialog* open = GetMapCursorObject(GetMapView());
+    const PopupDialog* open = GetMapCursorObject(GetTerrainView());
     if (open != nullptr && (open->kind == HeroItemsDialogKind || open->kind == QuestDialogKind)) {
-        ClearMapCursorObject(GetMapView());
+        ClearMapCursorObject(GetTerrainView());
     }
     InvalidatePanel(GetControlPanel());
 }

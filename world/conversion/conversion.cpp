@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "map/map_links.h"
-#include "map/view/map_view.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/grid/terrain_view.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/sides/side_records.h"
@@ -38,7 +38,7 @@ int FindHostileBuildingsInRadius(int x, int y, int radius, int side, MapSprite**
                                  bool mustFight) {
     (void)mustFight;
     const SpriteManager* manager = GetSpriteManager();
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     if (manager == nullptr || view == nullptr || out == nullptr || max <= 0) return 0;
     bool hostile[SideRecordCount] = {};
     for (int p = 0; p < 6; ++p) hostile[p] = p != side && !AreSidesAllied(p, side);

@@ -4,7 +4,7 @@
 #include "frame/clock/game_clock.h"
 #include "frame/texts/string_table.h"
 #include "interface/not_yet_built.h"
-#include "map/map_links.h"
+#include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "soundevents/events/object_sounds.h"
@@ -12,6 +12,7 @@
 #include "world/conversion/conversion.h"
 #include "world/conversion/group_effects.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/sides/side_records.h"
@@ -32,7 +33,7 @@ int HoldBuildingsAround(WorldObject* caster, int x, int y, int radius) {
                                                    ConversionMaxBuildings, false);
     if (count == 0) {
         if (caster->owner == LocalSide()) {
-            SetScreenMessageText(GetString(NoHostileBuildingsText, nullptr, 0), 2);
+            GetScreenMessages().setText(GetString(NoHostileBuildingsText, nullptr, 0), 2);
         }
         return 0;
     }

@@ -3,12 +3,12 @@
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/map_operations.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "world/effects/emission.h"
 #include "world/effects/playback_tables.h"
+#include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
 #include "world/sprites/map_sprite.h"
 
@@ -82,7 +82,7 @@ namespace {
 
 // Draws a frame of an effect or a light at its place when its rectangle meets the clip.
 void DrawEffectFrame(const MapSprite& s, const SpriteRect* clip, int colourVariant, int shadeBank) {
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     if (v == nullptr || s.animationSlot == NoAnimationSlot) return;
     const int ox = GetViewOriginX(v, 2), oy = GetViewOriginY(v, 2);
     const SpriteRect& r = s.drawRect;
@@ -98,7 +98,7 @@ void DrawEffectFrame(const MapSprite& s, const SpriteRect* clip, int colourVaria
 
 void EffectSprite::DrawSprite(const SpriteRect* clip) {
     if (hiddenWithParent || invisible) return;
-    if (IsFogOfWarOn() && !visible) return;
+    if (GetMapSight().fogOn() && !visible) return;
     // Flames and explosions keep their own colours under the map's shading.
     DrawEffectFrame(*this, clip, -1, basePalette ? 0 : -1);
 }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "audio/sound/positional_sound.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "records/options_record.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "world/effects/playback_tables.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
@@ -18,7 +18,7 @@ namespace {
 constexpr int EmissionViewMargin = 4;
 
 bool NearView(int x, int y) {
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     if (v == nullptr) return false;
     const int x0 = GetViewOriginX(v, 2) / CellWidth, y0 = GetViewOriginY(v, 2) / CellHeight;
     return x >= x0 - EmissionViewMargin && x < x0 + GetViewCellsWide(v) + EmissionViewMargin &&

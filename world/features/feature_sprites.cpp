@@ -3,11 +3,11 @@
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/map_operations.h"
 #include "records/options_record.h"
 #include "scenario/not_yet_built.h"
 #include "soundevents/events/object_sounds.h"
 #include "world/features/feature_chunks.h"
+#include "world/mapservices/map_sight.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/feature_types.h"
 
@@ -56,9 +56,9 @@ void ItemSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32
 }
 
 bool FeatureSprite::StepSprite(uint32_t now) {
-    if (IsFogOfWarOn()) {
+    if (GetMapSight().fogOn()) {
         const uint8_t wasFogged = fogged;
-        fogged = IsCellVisible(cellX, cellY) ? 0 : 1;
+        fogged = GetMapSight().cellVisible(cellX, cellY) ? 0 : 1;
         if (fogged != wasFogged) InvalidateSprite();
     }
     if (!animated || GetProgramOptions().options.animatedTerrain != 1) return true;

@@ -5,15 +5,13 @@
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
-#include "map/effects/map_effects.h"
-#include "map/map_links.h"
-#include "map/view/map_view.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "records/options_record.h"
+#include "terrain/grid/terrain_view.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/combat/combat_effects.h"
 #include "world/combat/damage_resistance.h"
@@ -21,8 +19,10 @@
 #include "world/combat/unit_combat.h"
 #include "world/effects/emission.h"
 #include "world/heroes/hero_unit_values.h"
+#include "world/mapservices/map_effect_requests.h"
 #include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/sprite_manager.h"
@@ -61,7 +61,7 @@ uint32_t UnitFlags(const WorldObject* o) {
 }
 
 int CellHeightAt(int x, int y) {
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     return view != nullptr ? GetCellHeight(view, x, y) : 0;
 }
 
@@ -440,9 +440,9 @@ void MissileSprite::MissileAreaHit(WorldObject* object) {
 }
 
 void PlaceScorchMark(int x, int y) {
-    const MapEffectTables* tables = GetMapEffectTables();
-    if (tables == nullptr || tables->scorchMarkType < 0) return;
-    SpawnMapEffectOfType(tables->scorchMarkType, x, y, nullptr);
+    const int type = GetMapEffectRequests().scorchMarkType();
+    if (type < 0) return;
+    GetMapEffectRequests().spawnOfType(type, x, y, nullptr);
 }
 
 void MissileSprite::BreathHitCell(int x, int y) {
@@ -455,7 +455,7 @@ void MissileSprite::BreathHitCell(int x, int y) {
     }
     const PassGrid* grid = GetPassGrid();
     if (grid == nullptr || !grid->InMap(x, y)) return;
-    if (const MapView* view = GetMapView()) {
+    if (const TerrainView* view = GetTerrainView()) {
         const int kind = GetCellTerrainKind(view, x, y);
         if (kind != 3 && kind != 5 && kind != 6 && kind != 7) PlaceScorchMark(x, y);
     }

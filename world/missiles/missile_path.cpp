@@ -6,16 +6,16 @@
 #include "frame/system/random_numbers.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/view_pictures.h"
-#include "map/map_links.h"
-#include "map/map_operations.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/combat/unit_combat.h"
 #include "world/effects/emission.h"
+#include "world/mapservices/map_sight.h"
 #include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/orders/order_execution.h"
 #include "world/sprites/sprite_manager.h"
@@ -66,7 +66,7 @@ int MapHeight() {
 }
 
 int CellHeightAt(int x, int y) {
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     return view != nullptr ? GetCellHeight(view, x, y) : 0;
 }
 
@@ -497,7 +497,7 @@ int32_t MissileSprite::GetDrawDepth() {
 
 void MissileSprite::DrawSprite(const SpriteRect* clip) {
     if (invisible || breath) return;
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     if (view == nullptr) return;
     discovered = 1;
     const int vx = GetViewOriginX(view, 2), vy = GetViewOriginY(view, 2);
@@ -559,8 +559,9 @@ void MissileSprite::JitterLightningBolts() {
             bolt[i][1] = static_cast<int16_t>(path[i].pixelY + RollDice(1, sides, bonus));
         }
     }
-    if ((IsFogOfWarOn() || IsShroudOn()) &&
-        (IsCellVisible(targetX, targetY) || IsCellVisible(sourceX, sourceY))) {
+    if ((GetMapSight().fogOn() || GetMapSight().shroudOn()) &&
+        (GetMapSight().cellVisible(targetX, targetY) ||
+         GetMapSight().cellVisible(sourceX, sourceY))) {
         discovered = 1;
     }
 }

@@ -1,12 +1,12 @@
-// The world-object operations that the battle map calls. Only these live here, so that a map
-// test with fakes of its own pulls in nothing else of the world; such a test links with multiple
-// definitions allowed, since the world's own code calls some of them too.
+// The world-object operations that the battle map and the ground below it use. Only these live
+// here, so that a map test with fakes of its own pulls in nothing else of the world; such a test
+// links with multiple definitions allowed, since the world's own code calls some of them too.
+
+#include "world/objects/object_map_links.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "map/map_links.h"
-#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "terrain/paths/pass_grid.h"
 #include "terrain/paths/path_planner.h"

@@ -18,6 +18,7 @@
 #include "scenario/not_yet_built.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/conversion/group_effects.h"
+#include "world/mapservices/map_display_notices.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/sprites/map_sprite.h"
@@ -311,7 +312,7 @@ bool ObjectRegistry::UpdatePlayerCounts(int side) {
     if (p.unitCount == units && p.limit == limit) return false;
     p.unitCount = units;
     p.limit = limit;
-    if (side == LocalSide()) InvalidatePopulationDisplay();
+    if (side == LocalSide()) GetMapDisplayNotices().populationChanged();
     return true;
 }
 

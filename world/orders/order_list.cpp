@@ -4,10 +4,10 @@
 #include <new>
 
 #include "ai/sectors/sector_graph.h"
-#include "map/map_links.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
 #include "terrain/paths/path_planner.h"
+#include "world/objects/object_map_links.h"
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "frame/clock/game_clock.h"
-#include "map/map_links.h"
 #include "platform/bytes/bytes.h"
 #include "soundevents/events/object_sounds.h"
 #include "world/buildings/building.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/sprites/map_sprite.h"

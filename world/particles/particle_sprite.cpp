@@ -6,9 +6,10 @@
 #include "graphics/display/display.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
+#include "terrain/grid/view_redraw.h"
 #include "world/particles/trajectory_tables.h"
 #include "world/sprites/sprite_manager.h"
 
@@ -156,7 +157,7 @@ int ParticleFade(const TrajectoryPoint& point, int fadeMode) {
 
 void ParticleSprite::DrawParticlePixels(uint16_t* pixels, int pitch, const SpriteRect& clip,
                                         bool is555) {
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     if (pixels == nullptr || view == nullptr) return;
     const int ox = GetViewOriginX(view, 2), oy = GetViewOriginY(view, 2);
     const int left = clip.x + 2, top = clip.y + 2;
@@ -180,7 +181,7 @@ void ParticleSprite::DrawParticlePixels(uint16_t* pixels, int pitch, const Sprit
 }
 
 void ParticleSprite::DrawSprite(const SpriteRect* clipIn) {
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     if (view == nullptr) return;
     const int viewWidth = GetViewPixelWidth(view), viewHeight = GetViewPixelHeight(view);
     SpriteRect clip = clipIn != nullptr ? *clipIn
@@ -245,10 +246,11 @@ void ParticleSprite::DrawSprite(const SpriteRect* clipIn) {
 }
 
 void ParticleSprite::InvalidateSprite() {
-    MapView* v = GetMapView();
+    TerrainView* v = GetTerrainView();
     if (v == nullptr) return;
-    AddDirtyRect(v, drawRect.x - 10 - GetViewOriginX(v, 2), drawRect.y - 10 - GetViewOriginY(v, 2),
-                 drawRect.width + 20, drawRect.height + 20, true);
+    AddViewDirtyRect(v, drawRect.x - 10 - GetViewOriginX(v, 2),
+                     drawRect.y - 10 - GetViewOriginY(v, 2), drawRect.width + 20,
+                     drawRect.height + 20, true);
 }
 
 int32_t ParticleSprite::GetDrawDepth() {

@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "graphics/sprites/animation_set.h"
-#include "map/map_operations.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "terrain/paths/pass_grid.h"
 #include "terrain/paths/path_planner.h"
+#include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -50,7 +50,7 @@ bool MaskedOut(uint16_t mask, int column) {
 
 bool PlaceBuilding(uint32_t code, int cx, int cy, bool fogTest) {
     const BuildingTypeRecord* type = FindBuildingType(code);
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     if (type == nullptr || view == nullptr) return Place(false);
     const int w = type->U8(BuildingField::FootprintWidth);
     const int h = type->U8(BuildingField::FootprintHeight);
@@ -72,8 +72,8 @@ bool PlaceBuilding(uint32_t code, int cx, int cy, bool fogTest) {
             height = cellHeight;
             if (BadTerrain(GetCellTerrainKind(view, x, y))) return Place(false);
             if (GetCellPassability(view, x, y) == 0 || Occupied(grid, x, y)) return Place(false);
-            if (fogTest && ((IsShroudOn() && !IsCellExplored(x, y)) ||
-                            (IsFogOfWarOn() && !IsCellVisible(x, y)))) {
+            if (fogTest && ((GetMapSight().shroudOn() && !GetMapSight().cellExplored(x, y)) ||
+                            (GetMapSight().fogOn() && !GetMapSight().cellVisible(x, y)))) {
                 return Place(false);
             }
         }
@@ -83,7 +83,7 @@ bool PlaceBuilding(uint32_t code, int cx, int cy, bool fogTest) {
 
 bool PlaceArmy(uint32_t code, int cx, int cy) {
     const ArmyTypeRecord* type = FindArmyType(code);
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     if (type == nullptr || view == nullptr) return Place(false);
     const int w = std::max<int>(1, type->U8(ArmyField::FootprintWidth));
     const int h = std::max<int>(1, type->U8(ArmyField::FootprintHeight));
@@ -110,7 +110,7 @@ bool PlaceArmy(uint32_t code, int cx, int cy) {
 
 bool PlaceFeature(uint32_t code, int cx, int cy, bool masks) {
     const FeatureTypeRecord* type = FindFeatureType(code);
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     if (view == nullptr) return Place(false);
     const int w = type ? std::max<int>(1, type->U8(FeatureField::FootprintWidth)) : 1;
     const int h = type ? std::max<int>(1, type->U8(FeatureField::FootprintHeight)) : 1;
@@ -150,7 +150,7 @@ int FindArmyTypeIndex(uint32_t code) {
 
 bool CanPlaceObjectAt(uint32_t code, int viewX, int viewY, int side, bool fogTest) {
     (void)side;
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     if (view == nullptr) return Place(false);
     int cx = 0, cy = 0;
     ScreenToCell(view, viewX, viewY, cx, cy);
@@ -186,7 +186,7 @@ uint32_t FindBuildingSite(uint32_t code, int x, int y, int width, int height, ui
                           int side) {
     (void)side;
     const BuildingTypeRecord* type = FindBuildingType(code);
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     const PassGrid* grid = GetPassGrid();
     if (type == nullptr || view == nullptr) return NoBuildingSite;
     width = std::clamp(width, 0, BuildingSiteWindow);
@@ -267,7 +267,7 @@ uint32_t FindBuildingSite(uint32_t code, int x, int y, int width, int height, ui
 }
 
 bool FindFreeCellNear(int x, int y, int& outX, int& outY, int footprint, int movementKind) {
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     if (view != nullptr) {
         x = std::clamp(x, 0, std::max(0, GetMapWidth(view) - 1));
         y = std::clamp(y, 0, std::max(0, GetMapHeight(view) - 1));

@@ -7,10 +7,10 @@
 
 #include "battlescreen/not_yet_built.h"
 #include "interface/not_yet_built.h"
-#include "map/map_links.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "soundevents/events/object_sounds.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/selection/selection.h"
@@ -38,7 +38,7 @@ bool PassesFilter(const WorldObject* o, int filter) {
 
 void ViewOrigin(int& x, int& y) {
     x = y = 0;
-    if (const MapView* v = GetMapView()) {
+    if (const TerrainView* v = GetTerrainView()) {
         x = GetViewOriginX(v, 2);
         y = GetViewOriginY(v, 2);
     }

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "map/map_links.h"
-#include "map/map_state.h"
-#include "map/view/map_view.h"
+#include "ai/sectors/sector_graph.h"
+#include "terrain/grid/terrain_view.h"
 #include "terrain/paths/pass_grid.h"
+#include "terrain/terrain_state.h"
+#include "world/objects/object_map_links.h"
 
 namespace {
 
@@ -26,14 +27,14 @@ bool Qualifies(const PassGrid* grid, int x, int y, int layer, const uint32_t* ex
     if ((cell.flags & CellOccupied) != 0 && GetObjectKind(cell.occupant) != ObjectKindUnit) {
         return false;
     }
-    const uint8_t terrainClass = GetMapState().terrainClass[x * MaxMapCells + y];
+    const uint8_t terrainClass = GetTerrainState().terrainClass[x * MaxMapCells + y];
     if (MovementCost(kind, terrainClass) > 100) return false;
     if (needsOccupant && gridLayer == 0 && cell.occupant == nullptr) return false;
     return CanEnterCellStatic(grid, x, y, size, kind);
 }
 
 int Height(int x, int y) {
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     return view != nullptr ? GetCellHeight(view, x, y) : 0;
 }
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "battlescreen/not_yet_built.h"
 #include "frame/system/random_numbers.h"
-#include "map/map_links.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/world_object.h"
 #include "world/orders/orders.h"
 #include "world/selection/free_cell.h"

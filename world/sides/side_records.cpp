@@ -5,6 +5,7 @@
 #include "interface/not_yet_built.h"
 #include "messages/authority/authority.h"
 #include "scenario/not_yet_built.h"
+#include "world/mapservices/map_display_notices.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
@@ -169,7 +170,7 @@ void AddPlayerResources(int side, const int16_t amounts[4]) {
         if (amounts[k] < 0) now = std::max(now, std::min(old, 0));
         stock = static_cast<int16_t>(now);
         changes[k] = static_cast<int16_t>(now - old);
-        if (side == LocalSide()) InvalidateResourceCounters(BoxOfResource[k]);
+        if (side == LocalSide()) GetMapDisplayNotices().resourceCounterChanged(BoxOfResource[k]);
     }
     Report(side, changes, 1);
 }
@@ -185,7 +186,7 @@ void SpendPlayerResources(int side, const int16_t amounts[4]) {
         const int now = std::max(old - amounts[k], 0);
         stock = static_cast<int16_t>(now);
         changes[k] = static_cast<int16_t>(old - now);
-        if (side == LocalSide()) InvalidateResourceCounters(BoxOfResource[k]);
+        if (side == LocalSide()) GetMapDisplayNotices().resourceCounterChanged(BoxOfResource[k]);
     }
     Report(side, changes, 0);
 }

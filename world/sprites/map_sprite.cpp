@@ -11,12 +11,13 @@
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
 #include "graphics/sprites/sprite_preload.h"
-#include "map/map_operations.h"
-#include "map/map_state.h"
-#include "map/view/view_geometry.h"
 #include "records/options_record.h"
 #include "scenario/not_yet_built.h"
 #include "soundevents/events/object_sounds.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
+#include "terrain/grid/view_redraw.h"
+#include "world/mapservices/map_sight.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/technology/tech_records.h"
@@ -47,15 +48,15 @@ constexpr int8_t WakeJitterY[19] = {2, -1, -9, 6,  4, 5, -8, -9, 3, 9,
                                     0, -3, 6,  -4, 9, 7, -2, -4, -8};
 
 bool WorldExists() {
-    return GetSpriteManager() != nullptr && GetMapView() != nullptr;
+    return GetSpriteManager() != nullptr && GetTerrainView() != nullptr;
 }
 
 int MapWidth() {
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     return v != nullptr ? v->mapWidth : 0;
 }
 int MapHeight() {
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     return v != nullptr ? v->mapHeight : 0;
 }
 
@@ -89,7 +90,7 @@ void MapSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_
     WorldObjectsState& st = GetWorldObjectsState();
     serial = s == -1 ? st.nextSpriteSerial : s;
     ++st.nextSpriteSerial;
-    visible = (!IsFogOfWarOn() && !IsShroudOn()) ? 1 : 0;
+    visible = (!GetMapSight().fogOn() && !GetMapSight().shroudOn()) ? 1 : 0;
     animationSlot = NoAnimationSlot;
     metricA = metricB = 0;
     metricC = 0;
@@ -148,12 +149,12 @@ void MapSprite::SetHitRectFromFrame() {
 
 void MapSprite::PlaceSprite(int x, int y, WorldObject* o) {
     SpriteManager* m = GetSpriteManager();
-    if (m == nullptr || GetMapView() == nullptr) return;
+    if (m == nullptr || GetTerrainView() == nullptr) return;
     owner = o;
     if ((spriteClass == SpriteClassUnit || spriteClass == SpriteClassBuilding) && o != nullptr &&
         o->owner == LocalSide()) {
-        MarkSightStale(PixelToCellX(x), PixelToCellY(y),
-                       GetSideSightBonus(o->owner) + sightRadius + 3);
+        GetMapSight().markSightStale(PixelToCellX(x), PixelToCellY(y),
+                                     GetSideSightBonus(o->owner) + sightRadius + 3);
     }
     pixelX = static_cast<int16_t>(x);
     pixelY = static_cast<int16_t>(y);
@@ -167,7 +168,7 @@ void MapSprite::PlaceSprite(int x, int y, WorldObject* o) {
 
 void MapSprite::DrawSprite(const SpriteRect*) {
     if (animationSlot == NoAnimationSlot) return;
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     if (v == nullptr) return;
     DrawAnimationFrame(animationSlot, sequence, row, frame, pixelX - GetViewOriginX(v, 2),
                        pixelY - GetViewOriginY(v, 2));
@@ -178,10 +179,10 @@ bool MapSprite::StepSprite(uint32_t) {
 }
 
 void MapSprite::InvalidateSprite() {
-    MapView* v = GetMapView();
+    TerrainView* v = GetTerrainView();
     if (v == nullptr || drawRect.width <= 0 || drawRect.height <= 0) return;
-    AddDirtyRect(v, drawRect.x - GetViewOriginX(v, 2), drawRect.y - GetViewOriginY(v, 2),
-                 drawRect.width, drawRect.height, true);
+    AddViewDirtyRect(v, drawRect.x - GetViewOriginX(v, 2), drawRect.y - GetViewOriginY(v, 2),
+                     drawRect.width, drawRect.height, true);
 }
 
 bool MapSprite::SpriteSoundStep() {
@@ -376,7 +377,7 @@ void MapSprite::AgeWakeMarks() {
 }
 
 void MapSprite::DrawWakeMarks(uint16_t* pixels, int pitch, const SpriteRect* clip) {
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     if (v == nullptr || pixels == nullptr) return;
     const bool is555 = IsPixelFormat555();
     const uint16_t mark = is555 ? 0xE7FF : 0xCFFF;

@@ -9,15 +9,15 @@
 #include "audio/sound/audio_state.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
-#include "map/fog/fog_of_war.h"
-#include "map/map_links.h"
-#include "map/map_operations.h"
-#include "map/map_state.h"
-#include "map/view/view_geometry.h"
 #include "scenario/not_yet_built.h"
 #include "soundevents/ambience/ambience.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "terrain/paths/pass_grid.h"
+#include "world/mapservices/map_effect_requests.h"
+#include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
@@ -29,7 +29,7 @@
 
 namespace {
 int MapWidth() {
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     return v != nullptr ? v->mapWidth : 0;
 }
 
@@ -39,7 +39,7 @@ struct ViewCells {
 };
 ViewCells GetViewCells() {
     ViewCells c;
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     if (v == nullptr) return c;
     c.x = GetViewOriginX(v, 0);
     c.y = GetViewOriginY(v, 0);
@@ -66,7 +66,7 @@ SpriteManager::SpriteManager(int rows) {
 void SpriteManager::LinkSpriteIntoRow(MapSprite* s) {
     if (s->inRow) UnlinkSpriteFromRow(s);
     s->inRow = 1;
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     const int height = std::min(v != nullptr ? v->mapHeight : rowCount, rowCount);
     s->cellY = static_cast<int16_t>(std::clamp<int>(s->cellY, 0, std::max(height - 1, 0)));
     const int r = s->cellY;
@@ -245,12 +245,12 @@ bool SpriteManager::UpdateAllSprites() {
     ++ambienceTimer;
     visionPhase = static_cast<uint8_t>((visionPhase + 1) & 3);
     if (visionPhase == 0 && IsPlayMode() != 0) {
-        if (IsFogOfWarOn()) {
-            FogVisionPass();
-        } else if (IsShroudOn()) {
-            ShroudVisionPass();
+        if (GetMapSight().fogOn()) {
+            GetMapSight().fogVisionPass();
+        } else if (GetMapSight().shroudOn()) {
+            GetMapSight().shroudVisionPass();
         }
-        ExpireEffects();
+        GetMapEffectRequests().expire();
     }
     ObjectRegistry* registry = GetObjectRegistry();
     if (registry != nullptr) registry->TickWaitingUnits();
@@ -277,8 +277,9 @@ bool SpriteManager::UpdateAllSprites() {
         if (!s->StepSprite(now)) {
             if ((s->spriteClass == SpriteClassUnit || s->spriteClass == SpriteClassBuilding) &&
                 s->owner != nullptr && s->owner->owner == LocalSide()) {
-                MarkSightStale(s->cellX, s->cellY,
-                               GetSideSightBonus(s->owner->owner) + s->moveSightRadius + 3);
+                GetMapSight().markSightStale(
+                    s->cellX, s->cellY,
+                    GetSideSightBonus(s->owner->owner) + s->moveSightRadius + 3);
             }
             if (s->spriteClass == SpriteClassUnit) {
                 const uint32_t remains = static_cast<UnitSprite*>(s)->remainsCode;
@@ -354,8 +355,8 @@ bool SpriteManager::DrawVisibleSprites(const SpriteRect* redraw) {
         clip = {static_cast<int16_t>(redraw->x + v.px), static_cast<int16_t>(redraw->y + v.py),
                 redraw->width, redraw->height};
     }
-    DrawEffectsInRows(band0, band1, bandc0, bandc1, clip.x, clip.y, clip.x + clip.width,
-                      clip.y + clip.height);
+    GetMapEffectRequests().drawInRows(band0, band1, bandc0, bandc1, clip.x, clip.y,
+                                      clip.x + clip.width, clip.y + clip.height);
     drawCount = 0;
     for (int r = row0; r <= row1 && drawCount < DrawListCapacity; ++r) {
         for (MapSprite* s = rowTails[r]; s != nullptr && drawCount < DrawListCapacity;
@@ -394,9 +395,9 @@ bool BuildingFootprintSeen(const MapSprite* s) {
     if (type == nullptr) return false;
     const int w = std::max<int>(type->U8(BuildingField::FootprintWidth), 1);
     const int h = std::max<int>(type->U8(BuildingField::FootprintHeight), 1);
-    return IsCellVisible(s->cellX, s->cellY + h - 1) ||
-           IsCellVisible(s->cellX + w / 2, s->cellY + h / 2) ||
-           IsCellVisible(s->cellX - w / 2, s->cellY + h / 2);
+    return GetMapSight().cellVisible(s->cellX, s->cellY + h - 1) ||
+           GetMapSight().cellVisible(s->cellX + w / 2, s->cellY + h / 2) ||
+           GetMapSight().cellVisible(s->cellX - w / 2, s->cellY + h / 2);
 }
 }  // namespace
 
@@ -407,7 +408,7 @@ void SpriteManager::UpdateSpriteVisibility(int x0, int y0, int x1, int y1) {
     y0 = std::max(y0, 0);
     x1 = std::min(x1, 320);
     y1 = std::min({y1, 255, rowCount - 1});
-    const bool fog = IsFogOfWarOn() || IsShroudOn();
+    const bool fog = GetMapSight().fogOn() || GetMapSight().shroudOn();
     for (int r = y0; r <= y1; ++r) {
         for (MapSprite* s = rowHeads[r]; s != nullptr; s = s->rowNext) {
             if (s->cellX < x0 || s->cellX > x1) continue;
@@ -415,7 +416,7 @@ void SpriteManager::UpdateSpriteVisibility(int x0, int y0, int x1, int y1) {
                 s->visible = 1;
                 continue;
             }
-            bool seen = !fog || IsCellVisible(s->cellX, s->cellY);
+            bool seen = !fog || GetMapSight().cellVisible(s->cellX, s->cellY);
             if (!seen && s->spriteClass == SpriteClassBuilding) seen = BuildingFootprintSeen(s);
             if (seen != (s->visible != 0)) {
                 s->visible = seen ? 1 : 0;
@@ -735,77 +736,6 @@ void DeleteSpriteManager() {
     WorldObjectsState& s = GetWorldObjectsState();
     delete s.spriteManager;
     s.spriteManager = nullptr;
-}
-
-// --- The vision passes --------------------------------------------------------------------------
-
-namespace {
-// The viewers of the local side and its allies: unit figures and buildings with an object.
-std::vector<FogViewer> CollectFogViewers() {
-    std::vector<FogViewer> viewers;
-    SpriteManager* m = GetSpriteManager();
-    if (m == nullptr) return viewers;
-    const int local = LocalSide();
-    for (int r = 0; r < m->rowCount; ++r) {
-        for (MapSprite* s = m->rowHeads[r]; s != nullptr; s = s->rowNext) {
-            if ((s->spriteClass != SpriteClassUnit && s->spriteClass != SpriteClassBuilding) ||
-                s->owner == nullptr || !AreSidesAllied(local, s->owner->owner)) {
-                continue;
-            }
-            s->visible = 1;
-            FogViewer v;
-            v.x = s->cellX;
-            v.y = s->cellY;
-            v.radius = GetSideSightBonus(s->owner->owner) + s->moveSightRadius;
-            v.coneKind = s->sightValue1;
-            if (s->spriteClass == SpriteClassUnit) {
-                v.facing = s->row & 7;
-                // The eye of a tall figure stands above its anchor cell.
-                v.footprintShift = -((GetUnitFootprintSize(s->owner) - 1) / 2);
-                if (s->owner->GetKind() == ObjectKindUnitValue) {
-                    const Unit* unit = static_cast<const Unit*>(s->owner);
-                    v.heightBonus = (unit->flags & (1u << 21)) != 0 ? 6 : 0;
-                }
-            } else {
-                const BuildingTypeRecord* type = FindBuildingType(s->code);
-                const int height = type != nullptr
-                                       ? std::max<int>(type->U8(BuildingField::FootprintHeight), 1)
-                                       : 1;
-                v.footprintShift = (height - 1) / 2;
-                v.heightBonus = 6;
-            }
-            viewers.push_back(v);
-        }
-    }
-    return viewers;
-}
-}  // namespace
-
-void FogVisionPass() {
-    if (GetMapState().fogPassRunning) return;
-    const FogOfWar* fog = GetFogOfWar();
-    if (fog == nullptr || fog->fogOn == 0) return;
-    // Viewers are gathered only on the frames whose phase processes them.
-    RunFogVisionPass(GetMapState().visionPhase % 5 == 0 ? CollectFogViewers()
-                                                        : std::vector<FogViewer>{});
-}
-
-void ShroudVisionPass() {
-    const FogOfWar* fog = GetFogOfWar();
-    if (fog == nullptr || fog->shroudOn == 0) return;
-    if (GetMapState().visionPhase % 5 == 0) {
-        // Nothing is hidden by fog in this mode: every sprite is shown.
-        if (SpriteManager* m = GetSpriteManager()) {
-            for (int r = 0; r < m->rowCount; ++r) {
-                for (MapSprite* s = m->rowHeads[r]; s != nullptr; s = s->rowNext) s->visible = 1;
-            }
-        }
-        std::vector<FogViewer> viewers = CollectFogViewers();
-        for (FogViewer& v : viewers) v.footprintShift = 0;
-        RunShroudVisionPass(viewers);
-    } else {
-        RunShroudVisionPass({});
-    }
 }
 
 bool IsSpriteManagerBusy(const SpriteManager* sprites) {

@@ -8,18 +8,18 @@
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/map_links.h"
-#include "map/map_operations.h"
-#include "map/map_state.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
 #include "scenario/not_yet_built.h"
 #include "soundevents/events/object_sounds.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "terrain/paths/pass_grid.h"
+#include "world/mapservices/map_effect_requests.h"
+#include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
@@ -122,7 +122,7 @@ int SightRecheckRadius(const MapSprite* s, const Unit* unit, int extra) {
 }
 
 bool CellNearView(int x, int y, int margin) {
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     if (v == nullptr) return false;
     const int vx = GetViewOriginX(v, 0), vy = GetViewOriginY(v, 0);
     return x >= vx - margin && x < vx + GetViewCellsWide(v) + margin && y >= vy - margin &&
@@ -141,7 +141,7 @@ int StepFacing(int cx, int cy, int x, int y, int& nx, int& ny) {
 
 // The footprint marks left behind by a step on soft ground.
 void LeaveFootprints(UnitSprite* s, const ArmyTypeRecord* type, int cx, int cy, int facing) {
-    const MapView* view = GetMapView();
+    const TerrainView* view = GetTerrainView();
     if (view == nullptr || type == nullptr) return;
     const uint16_t movementClass = type->U16(ArmyField::MovementClass);
     if (!(movementClass <= 2 || movementClass == 6 || movementClass == 7 || movementClass == 11)) {
@@ -157,11 +157,11 @@ void LeaveFootprints(UnitSprite* s, const ArmyTypeRecord* type, int cx, int cy, 
                                             {0, 0, 1, -1}, {0, -1, 1, -1}, {0, -1, 1, 0},
                                             {1, 0, 1, -1}, {0, 0, 1, -1}};
             const int* c = cells[facing];
-            SpawnMapEffect(code, variants[facing], cx + c[0], cy + c[1]);
-            SpawnMapEffect(code, variants[facing], cx + c[2], cy + c[3]);
+            GetMapEffectRequests().spawn(code, variants[facing], cx + c[0], cy + c[1], nullptr);
+            GetMapEffectRequests().spawn(code, variants[facing], cx + c[2], cy + c[3], nullptr);
         } else {
             static const int variants[8] = {1, 2, 0, 3, 1, 2, 0, 3};
-            SpawnMapEffect(code, variants[facing], cx, cy);
+            GetMapEffectRequests().spawn(code, variants[facing], cx, cy, nullptr);
         }
     } else if ((terrain == 6 || terrain == 7) && CellNearView(cx, cy, 1)) {
         const int16_t value = (terrain == 7 && !wide) ? 16 : 8;
@@ -244,7 +244,7 @@ void UnitSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32
     hop = any({"ASBA", "ASCA", "ADNX"}) ? 1 : 0;
     wakeEnabled = any({"ASWC", "ASFC", "ASFM", "ASWP", "ASFP", "ASWM"}) ? 1 : 0;
     wakeCount = 0;
-    if (IsPlayMode() == 0 || (!IsFogOfWarOn() && !IsShroudOn())) discovered = 1;
+    if (IsPlayMode() == 0 || (!GetMapSight().fogOn() && !GetMapSight().shroudOn())) discovered = 1;
 }
 
 namespace {
@@ -348,7 +348,8 @@ void UnitSprite::SpriteMoveTo(int x, int y, int speed) {
         CheckCellSite(grid, unit->owner, nx, ny, this, cx, cy, layer);
     }
     row = facing;
-    if (facing != oldFacing) MarkSightStale(cx, cy, SightRecheckRadius(this, unit, 3));
+    if (facing != oldFacing)
+        GetMapSight().markSightStale(cx, cy, SightRecheckRadius(this, unit, 3));
 
     sequence = FigureWalking;
     lastApplied = -1;
@@ -373,7 +374,7 @@ void UnitSprite::SpriteMoveTo(int x, int y, int speed) {
 
     bool climbing = false, descending = false;
     {
-        const MapView* view = GetMapView();
+        const TerrainView* view = GetTerrainView();
         const int from = view != nullptr ? GetCellHeight(view, cx, cy) : 0;
         const int to = view != nullptr ? GetCellHeight(view, nx, ny) : 0;
         speed = StepSpeedForHeights(speed, from, to, (unit->flags & UnitClimber) != 0,
@@ -470,7 +471,7 @@ void UnitSprite::SpriteMoveTo(int x, int y, int speed) {
         unit->rememberedX = static_cast<uint16_t>(nx);
         unit->rememberedY = static_cast<uint16_t>(ny);
     }
-    MarkSightStale(nx, ny, SightRecheckRadius(this, unit, 4));
+    GetMapSight().markSightStale(nx, ny, SightRecheckRadius(this, unit, 4));
     if (m != nullptr) m->LinkSpriteIntoRow(this);
     // Each frame shows the sequence the figure is in; the standing pose of figures without walk
     // animation comes from the entries' override.
@@ -536,7 +537,7 @@ bool UnitSprite::StepUnitSprite(uint32_t now) {
 
     if (sequence == FigureWalking && unit != nullptr && (unit->flags & UnitAirLayerB) == 0 &&
         !unit->IsIllusion()) {
-        const MapView* view = GetMapView();
+        const TerrainView* view = GetTerrainView();
         if (wakeEnabled || (view != nullptr && GetCellTerrainKind(view, cellX, cellY) == 7)) {
             if (CellNearView(cellX, cellY, 3)) {
                 AddWakeMark();
@@ -578,7 +579,7 @@ bool UnitSprite::StepUnitSprite(uint32_t now) {
         lastApplied = r;
         const SpriteStep& s = steps[r];
         if (s.facing != row && unit != nullptr && unit->owner == LocalSide()) {
-            MarkSightStale(cellX, cellY, SightRecheckRadius(this, unit, 3));
+            GetMapSight().markSightStale(cellX, cellY, SightRecheckRadius(this, unit, 3));
         }
         row = s.facing;
         frame = s.frame;
@@ -746,9 +747,9 @@ void UnitSprite::PlayDeath(int direction) {
     if (blood != 1 && blood != 3) {
         const uint32_t code = FourCC("EDBL");
         const int variant = blood == 2 ? 1 : 0;
-        SpawnMapEffect(code, variant, cellX, cellY);
-        SpawnMapEffect(code, variant, cellX + RollDice(1, 3, 0) - 2, cellY);
-        SpawnMapEffect(code, variant, cellX, cellY + RollDice(1, 3, 0) - 2);
+        GetMapEffectRequests().spawn(code, variant, cellX, cellY, nullptr);
+        GetMapEffectRequests().spawn(code, variant, cellX + RollDice(1, 3, 0) - 2, cellY, nullptr);
+        GetMapEffectRequests().spawn(code, variant, cellX, cellY + RollDice(1, 3, 0) - 2, nullptr);
     }
 }
 
@@ -827,9 +828,10 @@ void UnitSprite::PlayIdleGesture() {
     if (unit == nullptr || unit->GetHitPoints() < 1 || !AnimationOptionOn()) return;
     const ArmyTypeRecord* type = FindArmyType(code);
     if (type != nullptr && type->I16(ArmyField::GestureVoice) > 0 && RollDice(1, 10, 0) == 1) {
-        const MapView* v = GetMapView();
-        if (visible || (v != nullptr && IsCellVisible(GetViewCenterX(v) / CellWidth,
-                                                      GetViewCenterY(v) / CellHeight))) {
+        const TerrainView* v = GetTerrainView();
+        if (visible ||
+            (v != nullptr && GetMapSight().cellVisible(GetViewCenterX(v) / CellWidth,
+                                                       GetViewCenterY(v) / CellHeight))) {
             PlayUnitAcknowledge(this, 1, 12);
         }
     }

@@ -5,11 +5,11 @@
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/view_pictures.h"
-#include "map/map_operations.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"
 #include "scenario/cutscenes/cut_scene.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
+#include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
@@ -51,7 +51,7 @@ int SideColour(int side) {
 }
 
 // The wake marks go straight into the locked screen, cut to the view and to the screen.
-void DrawWakes(MapSprite& figure, const MapView* view) {
+void DrawWakes(MapSprite& figure, const TerrainView* view) {
     Display* display = GetDisplay();
     if (display == nullptr || figure.wakeCount == 0) return;
     int32_t pitch = 0;
@@ -145,12 +145,12 @@ void UnitSprite::DrawSprite(const SpriteRect* clip) {
     const int local = LocalSide();
     // Another side's invisible unit is not drawn at all.
     if (unit->secondMark && unit->owner != local) return;
-    if (IsFogOfWarOn() && !visible) {
+    if (GetMapSight().fogOn() && !visible) {
         SetChildSpritesShown(false);
         return;
     }
     SetChildSpritesShown(true);
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     if (v == nullptr) return;
     const int ox = GetViewOriginX(v, 2), oy = GetViewOriginY(v, 2);
     if (clip != nullptr &&

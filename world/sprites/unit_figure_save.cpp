@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "map/map_links.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
 #include "world/effects/emission.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
 #include "world/units/unit_save.h"

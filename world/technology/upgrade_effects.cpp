@@ -11,13 +11,14 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/records/hero_record.h"
 #include "interface/not_yet_built.h"
-#include "map/fog/fog_of_war.h"
-#include "map/map_operations.h"
-#include "map/view/map_view.h"
-#include "map/view/view_geometry.h"
+#include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
+#include "terrain/grid/view_redraw.h"
 #include "world/buildings/building.h"
+#include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
@@ -195,7 +196,7 @@ void ApplyEffect(int side, const EffectEntry& e) {
             if (side != LocalSide()) break;
             if (SpriteManager* manager = GetSpriteManager()) manager->MarkAllSpritesSeen();
             SwitchFogOfWarOff();
-            InvalidateMapView(GetMapView());
+            InvalidateView(GetTerrainView());
             break;
         case Effect::ComputerCarriers:
             if (!IsSideComputerControlled(side)) break;
@@ -281,7 +282,7 @@ bool GetLocalPlayerSpellFlag(int side, int spell) {
 void GrantRandomSpell(int side, int table) {
     const Unit* hero = GetSideHeroUnit(side);
     if (hero == nullptr || hero->GetHitPoints() <= 0) {
-        if (side == LocalSide()) SetScreenMessageText(GetString(131, nullptr, 0), -1);
+        if (side == LocalSide()) GetScreenMessages().setText(GetString(131, nullptr, 0), -1);
         return;
     }
     struct Range {
@@ -304,22 +305,15 @@ void GrantRandomSpell(int side, int table) {
     RaiseSideSpellLevel(side, spell, 10);
     if (side != LocalSide()) return;
     const int text = GetLocalPlayerSpellFlag(side, spell) ? 130 : 129;
-    SetScreenMessageText(
+    GetScreenMessages().setText(
         FormatText(GetString(text, nullptr, 0), {GetSpellSchoolName(spell), GetSpellName(spell)})
             .c_str(),
         7);
 }
 
-// The local side sees the whole map from now on: the fog and the shroud are switched off. The
-// render thread draws the fog, so the flags change under the display mutex.
+// The local side sees the whole map from now on: the fog and the shroud are switched off.
 void SwitchFogOfWarOff() {
-    FogOfWar* fog = GetFogOfWar();
-    if (fog == nullptr) return;
-    Display* display = GetDisplay();
-    if (display != nullptr) display->LockDisplay(1);
-    fog->fogOn = 0;
-    fog->shroudOn = 0;
-    if (display != nullptr) display->LockDisplay(0);
+    GetMapSight().switchOff();
 }
 
 void AcquireCode(int side, uint32_t code) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/grid/terrain_view.h"
 #include "world/types/cfg_reading.h"
 #include "world/types/type_tables_state.h"
 
@@ -38,7 +38,7 @@ std::string Cut(const std::string& text, size_t size) {
 }
 }  // namespace
 
-int LoadTerrainCfg(MapView* mapView) {
+int LoadTerrainCfg(TerrainView* mapView) {
     KeyedTextFile file;
     if (!file.Load(TerrainFile)) {
         ReportTableProblem(TerrainFile, "the file cannot be read");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class MapView;
+class TerrainView;
 
 inline constexpr int MaxTerrainTiles = 640;     // the map view's tile table
 inline constexpr int PaletteHeadingCount = 80;  // headings are stored from entry 4 on
@@ -32,7 +32,7 @@ struct TilePalette {
 // index with its palette choice. The number of tile slots (highest index + 1), or 0 when the file
 // or section is missing or a tile fails to load. Lines with an index outside the map view's
 // table are reported and skipped.
-int LoadTerrainCfg(MapView* mapView);
+int LoadTerrainCfg(TerrainView* mapView);
 
 // Fills the editor palette from the "[LIST]" section of "Terrain.cfg" and the display names of
 // "TileNames.cfg". 0 when read, 0xFFFF when a file or the section is missing.

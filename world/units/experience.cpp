@@ -6,10 +6,10 @@
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
-#include "map/map_state.h"
-#include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "world/effects/emission.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
@@ -68,7 +68,7 @@ uint32_t FourCC(const char* s) {
 }
 
 bool CellInView(int x, int y) {
-    const MapView* v = GetMapView();
+    const TerrainView* v = GetTerrainView();
     if (v == nullptr) return false;
     const int vx = GetViewOriginX(v, 0), vy = GetViewOriginY(v, 0);
     return x >= vx && y >= vy && x < vx + GetViewCellsWide(v) && y < vy + GetViewCellsHigh(v);

@@ -8,12 +8,12 @@
 #include "frame/system/random_numbers.h"
 #include "frontend/not_yet_built.h"
 #include "interface/not_yet_built.h"
-#include "map/map_links.h"
-#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/grid/terrain_view.h"
 #include "world/buildings/work_orders.h"
 #include "world/combat/unit_combat.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_execution.h"
@@ -120,7 +120,7 @@ void Unit::CritterIdle() {
     if (RollDice(1, 100, 0) < CritterRestThreshold(Code())) return;
     const int r = RollDice(1, 100, 0);
     if (state == ObjectStateIdle && !following) {
-        const MapView* view = GetMapView();
+        const TerrainView* view = GetTerrainView();
         if (r > 75 || view == nullptr || view->mapWidth < 3 || view->mapHeight < 3) return;
         const int x = RollDice(1, static_cast<int16_t>(view->mapWidth - 2), 0);
         const int y = RollDice(1, static_cast<int16_t>(view->mapHeight - 2), 0);

@@ -1,10 +1,10 @@
 #include "world/units/unit_resume.h"
 
-#include "map/map_links.h"
 #include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
 #include "world/buildings/building.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_execution.h"

@@ -5,6 +5,7 @@
 
 #include "platform/bytes/bytes.h"
 #include "world/buildings/work_orders.h"
+#include "world/mapservices/map_weather.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/records/hero_values.h"
@@ -79,12 +80,12 @@ int LeadershipStat(const Unit* hero) {
 
 // The time of day and weather adjustment of the combat value.
 int DayAndWeather(const Unit* unit) {
-    if (!MapEffectsExist()) return 0;
+    if (!GetMapWeather().exists()) return 0;
     const uint32_t f = unit->flags;
     int t = 0;
-    if (IsNightTime()) {
+    if (GetMapWeather().isNight()) {
         if (Bit(f, 3)) t = 1;
-    } else if (IsDayTime()) {
+    } else if (GetMapWeather().isDay()) {
         if (Bit(f, 8) || Bit(f, 2)) {
             t = 2;
         } else if (Bit(f, 5)) {
@@ -94,7 +95,7 @@ int DayAndWeather(const Unit* unit) {
         }
         if (unit->Code() == tess::bytes::FourCC("AUXX")) t += 5;
     }
-    if (!IsWeatherActive()) {
+    if (!GetMapWeather().active()) {
         if (Bit(f, 4) || Bit(f, 19)) t += 1;
     } else if (Bit(f, 1)) {
         t -= 1;

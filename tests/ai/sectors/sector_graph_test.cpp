@@ -10,6 +10,7 @@
 #include "map/view/map_view.h"
 #include "platform/clock/clock.h"
 #include "terrain/paths/pass_grid.h"
+#include "terrain/terrain_state.h"
 #include "tests/world/world_builder.h"
 #include "world/not_yet_built.h"
 #include "world/selection/free_cell.h"
@@ -87,10 +88,10 @@ TEST_F(AiSectorGraph, NonSquareMapTakesItsBlocksFromTheLongerSide) {
     world = new world_test::WorldBuilder(32);
     // A 64 x 128 battle map in place of the builder's square one.
     FreeSectorGraph();
-    MapState& map = GetMapState();
-    map.mapView->mapWidth = 64;
-    map.mapView->mapHeight = 128;
-    CreatePassGrid(map.mapView.get(), 64, 128);
+    TerrainState& map = GetTerrainState();
+    map.view->mapWidth = 64;
+    map.view->mapHeight = 128;
+    CreatePassGrid(map.view.get(), 64, 128);
     MarkTerrainObstacles(GetPassGrid());
     BuildSectorGraph();
     const SectorGraph* g = GetSectorGraph();

@@ -18,6 +18,7 @@
 #include "messages/creation/object_creation.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/terrain_state.h"
 #include "tests/heroes/hero_test_util.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/heroes/hero_block.h"
@@ -215,7 +216,7 @@ TEST_F(HeroStart, NoFreeCellLeavesTheSideWithoutAHero) {
     CreatePendingObjects();
     ASSERT_NE(GetSideHeroUnit(0), nullptr);
     // With every cell of the map blocked there is no place for the hero.
-    GetMapState().terrainClass.fill(BlockedClass);
+    GetTerrainState().terrainClass.fill(BlockedClass);
     CreatePlayerHeroes(0);
     EXPECT_EQ(GetPlayerHeroBlock(0)->heroMissing, 1);
 }

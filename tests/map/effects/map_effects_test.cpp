@@ -10,6 +10,7 @@
 #include "map/map_state.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
+#include "terrain/terrain_state.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class MapEffects : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetMapState();
-        GetMapState().mapView = std::make_unique<MapView>();
+        GetTerrainState().view = std::make_unique<MapView>();
         MapView& v = *GetMapView();
         v.tileCount = 1;
         for (auto& e : v.grid[1]) e.slot = -1;

@@ -3,12 +3,13 @@
 #include <memory>
 
 #include "map/map_state.h"
+#include "terrain/terrain_state.h"
 
 namespace fogtest {
 
 FogOfWar& MakeFog(uint8_t fog, uint8_t shroud, bool lineOfSight, int size) {
     ResetMapState();
-    GetMapState().mapView = std::make_unique<MapView>();
+    GetTerrainState().view = std::make_unique<MapView>();
     MapView& v = *GetMapView();
     v.tileCount = 1;
     for (auto& e : v.grid[1]) e.slot = -1;

@@ -10,6 +10,7 @@
 #include "map/fog/fog_of_war.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"
+#include "terrain/terrain_state.h"
 
 namespace {
 constexpr int Guard = 8, Width = 96 * 2, Height = 72 * 2, Pitch = Width + 2 * Guard;
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     static bool made = false;
     if (!made) {
-        GetMapState().mapView = std::make_unique<MapView>();
+        GetTerrainState().view = std::make_unique<MapView>();
         MapView& v = *GetMapView();
         v.mapWidth = v.mapHeight = 64;
         v.viewWidth = Width;

@@ -14,12 +14,13 @@
 #include "map/weather/weather.h"
 #include "scenario/not_yet_built.h"
 #include "scenario/saved_games/saved_game_stream.h"
+#include "terrain/terrain_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static bool made = false;
     if (!made) {
-        GetMapState().mapView = std::make_unique<MapView>();
+        GetTerrainState().view = std::make_unique<MapView>();
         MapView& v = *GetMapView();
         v.mapWidth = v.mapHeight = 64;
         v.viewWidth = 640;

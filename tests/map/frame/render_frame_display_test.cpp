@@ -7,6 +7,7 @@
 #include "map/map_state.h"
 #include "map/terrain/tile_bitmaps.h"
 #include "map/view/view_geometry.h"
+#include "terrain/terrain_state.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/map/terrain/terrain_test_support.h"
 
@@ -18,7 +19,7 @@ protected:
         CatalogueWriter writer;
         ASSERT_TRUE(fixture_.Start(writer)) << fixture_.Failure();
         ResetMapState();
-        GetMapState().mapView = std::make_unique<MapView>();
+        GetTerrainState().view = std::make_unique<MapView>();
         MapView& v = *GetMapView();
         v.tileCount = 1;
         v.ownPalette[0] = 1;

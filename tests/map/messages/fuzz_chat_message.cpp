@@ -14,6 +14,7 @@
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
+#include "terrain/terrain_state.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint16_t> surface(640 * 480, 0x1234);
     static bool made = false;
     if (!made) {
-        GetMapState().mapView = std::make_unique<MapView>();
+        GetTerrainState().view = std::make_unique<MapView>();
         MapView& v = *GetMapView();
         v.mapWidth = v.mapHeight = 64;
         v.viewWidth = 640;

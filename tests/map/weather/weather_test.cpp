@@ -19,6 +19,7 @@
 #include "records/options_record.h"
 #include "scenario/not_yet_built.h"
 #include "scenario/saved_games/saved_game_stream.h"
+#include "terrain/terrain_state.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class Weather : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetMapState();
-        GetMapState().mapView = std::make_unique<MapView>();
+        GetTerrainState().view = std::make_unique<MapView>();
         MapView& v = *GetMapView();
         v.mapWidth = v.mapHeight = 64;
         v.viewWidth = 640;

@@ -12,6 +12,7 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/saved_games/saved_games.h"
 #include "terrain/paths/pass_grid.h"
+#include "terrain/terrain_state.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -26,9 +27,9 @@ inline void BuildHarnessWorld() {
     ResetWorldObjectsState();
     EmptyObjectPools();
     ResetMapState();
-    MapState& map = GetMapState();
-    map.mapView = std::make_unique<MapView>();
-    MapView& v = *map.mapView;
+    TerrainState& map = GetTerrainState();
+    map.view = std::make_unique<MapView>();
+    MapView& v = *GetMapView();
     v.mapWidth = v.mapHeight = 32;
     v.viewWidth = 20 * 32;
     v.viewHeight = 15 * 24;
@@ -36,7 +37,7 @@ inline void BuildHarnessWorld() {
     v.viewCellsHigh = 15;
     v.ready = 1;
     v.tileCount = 3;
-    CreatePassGrid(map.mapView.get(), 32, 32);
+    CreatePassGrid(map.view.get(), 32, 32);
     CreateObjectRegistry();
     CreateSpriteManager(32);
 

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool loaded = LoadSavedGameContent(plain, "fuzz.ZV2", error);
     if (!loaded && error.empty()) __builtin_trap();
     // A battle runs afterwards either way.
-    if (GetMapState().mapView == nullptr || GetObjectRegistry() == nullptr ||
+    if (GetMapView() == nullptr || GetObjectRegistry() == nullptr ||
         GetSpriteManager() == nullptr) {
         __builtin_trap();
     }

@@ -61,7 +61,7 @@ protected:
     void Rebuild(int width, int height) {
         world.reset();
         world = std::make_unique<world_test::WorldBuilder>(std::max(width, height));
-        MapView& v = *GetMapState().mapView;
+        MapView& v = *GetMapView();
         v.mapWidth = width;
         v.mapHeight = height;
         v.viewCellsWide = 20;
@@ -111,7 +111,7 @@ protected:
         world->AddUnit("AHSW", 2, 40, 20, 9);
         GetSideRecord(0)->stocks[0] = 1;
         SetGameClock(900000);
-        CenterViewOn(GetMapState().mapView.get(), 30, 30);
+        CenterViewOn(GetMapView(), 30, 30);
     }
 
     static void Orders(std::ostringstream& o, const OrderList& list) {
@@ -181,7 +181,7 @@ protected:
             for (int16_t v : rec->stocks) o << ' ' << v;
             o << '\n';
         }
-        const MapView* v = GetMapState().mapView.get();
+        const MapView* v = GetMapView();
         uint32_t grid = 0;
         for (int layer = 0; layer < 2; ++layer) {
             for (const GridEntry& e : v->grid[layer])

@@ -132,8 +132,8 @@ TEST_F(SavedGameWorld, ANonSquareMapKeepsItsShape) {
     Rebuild(32, 32);
     std::string error;
     ASSERT_TRUE(LoadSavedGameContent(plain, "wide", error)) << error;
-    EXPECT_EQ(GetMapState().mapView->mapWidth, 48);
-    EXPECT_EQ(GetMapState().mapView->mapHeight, 24);
+    EXPECT_EQ(GetMapView()->mapWidth, 48);
+    EXPECT_EQ(GetMapView()->mapHeight, 24);
     EXPECT_EQ(Digest(), before);
 }
 
@@ -145,7 +145,7 @@ TEST_F(SavedGameWorld, TheViewCentreIsKeptInsideTheMap) {
     ASSERT_TRUE(BuildSavedGameContent(header, plain));
     std::string error;
     ASSERT_TRUE(LoadSavedGameContent(plain, "edge", error)) << error;
-    const MapView* view = GetMapState().mapView.get();
+    const MapView* view = GetMapView();
     EXPECT_LE(GetViewOriginY(view, 0) + GetViewCellsHigh(view), view->mapHeight);
 }
 

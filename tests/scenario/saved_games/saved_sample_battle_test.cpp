@@ -39,14 +39,14 @@ TEST_F(SavedSampleBattle, EachSampleBattleComesBackAsItWasSaved) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(StartSampleBattle(name)) << GetBattleState().lastError;
-        const int width = GetMapState().mapView->mapWidth;
-        const int height = GetMapState().mapView->mapHeight;
+        const int width = GetMapView()->mapWidth;
+        const int height = GetMapView()->mapHeight;
         std::vector<uint8_t> first, second;
         ASSERT_TRUE(BuildSavedGameContent(MakeSavedGameHeader(), first));
         std::string error;
         ASSERT_TRUE(LoadSavedGameContent(first, name, error)) << error;
-        EXPECT_EQ(GetMapState().mapView->mapWidth, width);
-        EXPECT_EQ(GetMapState().mapView->mapHeight, height);
+        EXPECT_EQ(GetMapView()->mapWidth, width);
+        EXPECT_EQ(GetMapView()->mapHeight, height);
         ASSERT_TRUE(BuildSavedGameContent(MakeSavedGameHeader(), second));
         const std::vector<uint8_t> a = Comparable(first), b = Comparable(second);
         ASSERT_EQ(a.size(), b.size());

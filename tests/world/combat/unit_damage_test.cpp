@@ -182,7 +182,7 @@ TEST_F(WorldCombatDamage, HitChanceFollowsTheTableWithHeightNearnessSpeedAndStat
     ASSERT_TRUE(attacker && farTarget && nearTarget);
     farTarget->record.SetI16(unit_record::Speed, 0);
     nearTarget->record.SetI16(unit_record::Speed, 12);
-    TileCell* cells = GetMapState().mapView->tiles[0].cells.data();
+    TileCell* cells = GetMapView()->tiles[0].cells.data();
     struct Case {
         int combat, attackerHeight, targetHeight;
         uint16_t status;

@@ -11,6 +11,7 @@
 #include "ai/sectors/sector_graph.h"
 #include "frame/clock/game_clock.h"
 #include "map/map_links.h"
+#include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"

@@ -8,6 +8,7 @@
 
 #include "frame/clock/game_clock.h"
 #include "map/map_links.h"
+#include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"

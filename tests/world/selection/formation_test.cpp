@@ -9,6 +9,7 @@
 
 #include "map/map_state.h"
 #include "terrain/paths/pass_grid.h"
+#include "terrain/terrain_state.h"
 #include "tests/world/world_builder.h"
 #include "world/selection/free_cell.h"
 #include "world/units/unit.h"
@@ -132,7 +133,7 @@ TEST(FreeCellSearch, StartCellSpiralScoreAndGiveUp) {
     EXPECT_EQ(FindFreeCell(20, 20, 0, nullptr, 0, false, 1).x, 20);
     EXPECT_EQ(FindFreeCell(10, 10, 1, nullptr, 0, false, 1).x, 10);
     // Nothing within 299 steps: given up.
-    GetMapState().terrainClass.fill(12);
+    GetTerrainState().terrainClass.fill(12);
     EXPECT_FALSE(FindFreeCell(5, 5, 0, nullptr, 0, false, 1).Found());
 }
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/grid/terrain_view.h"
 #include "tests/world/types/type_tables_fixture.h"
 #include "world/types/feature_types.h"
 #include "world/types/terrain_tables.h"
@@ -22,7 +22,7 @@ std::vector<TileCall> tileCalls;
 
 // Stands in for the map view: records what the terrain table asks it to load. (This definition
 // takes the place of the game library's; see CMakeLists.txt.)
-bool LoadTileDefinition(MapView* mapView, const std::string& name, int16_t index,
+bool LoadTileDefinition(TerrainView* mapView, const std::string& name, int16_t index,
                         uint8_t ownPalette, int16_t sharedPalette) {
     (void)mapView;
     tileCalls.push_back({name, index, ownPalette, sharedPalette});

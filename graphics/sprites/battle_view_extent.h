@@ -1,0 +1,13 @@
+// What the sprite drawing asks of the battle view above it: the view's size in pixels (false
+// while there is no view) and the map's height in cells (0 while there is no view). The ground's
+// view record serves it (InstallTerrainServices in terrain/); until then there is no view.
+#pragma once
+
+#include <cstdint>
+
+struct BattleViewExtent {
+    bool (*pixelSize)(int32_t& width, int32_t& height) = [](int32_t&, int32_t&) { return false; };
+    int32_t (*mapRows)() = [] { return int32_t{0}; };
+};
+
+BattleViewExtent& GetBattleViewExtent();

@@ -1,0 +1,6 @@
+#include "messages/creation/creation_view.h"
+
+CreationView& GetCreationView() {
+    static CreationView view;
+    return view;
+}
