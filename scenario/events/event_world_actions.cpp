@@ -16,7 +16,6 @@
 #include "map/displays/on_map_displays.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
-#include "messages/creation/object_creation.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -36,6 +35,7 @@
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 #include "world/units/unit_resume.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 
