@@ -1,28 +1,16 @@
-// What the message layer uses of the rest of the game: the front end's set-up and player tables,
-// the side records, the battle world's release operations, the waiting window's interface calls,
-// the display, sound and the online service. Each is the game's own operation, declared in its
-// subsystem's header (a subsystem not built yet declares its operations in its folder's
-// not_yet_built.h and gives them minimal bodies there).
+// What the message layer uses of the rest of the game that stands below it or that the front
+// end, the map and the terrain serve: the sound, the display and the pictures, the front end's
+// set-up and player tables, the map's view and overlays and the passability grid. What it asks
+// of the world and of the rooms above the world goes through the interfaces they install
+// (game_course.h, side_records_access.h, authority/world_queries.h,
+// dispatch/start_sync_services.h, presence/presence_services.h).
 #pragma once
 
-#include "ai/manager/ai_manager.h"
-#include "ai/not_yet_built.h"
-#include "ai/sectors/sector_graph.h"
 #include "audio/sound/sound_sets.h"
-#include "battlescreen/not_yet_built.h"
 #include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
 #include "graphics/sprites/sprite_preload.h"
-#include "heroes/not_yet_built.h"
-#include "interface/not_yet_built.h"
 #include "messages/authority/authority.h"
-#include "online/not_yet_built.h"
-#include "scenario/not_yet_built.h"
-#include "soundevents/ambience/ambience.h"
-#include "soundevents/events/object_sounds.h"
-#include "world/not_yet_built.h"
-#include "world/objects/object_registry.h"
-#include "world/sprites/sprite_manager.h"

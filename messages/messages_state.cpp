@@ -1,24 +1,30 @@
 #include "messages/messages_state.h"
 
 #include "frame/system/logs.h"
+#include "messages/game_course.h"
 #include "messages/game_services.h"
 #include "messages/presence/player_presence.h"
 #include "messages/session/net_session.h"
+#include "messages/side_records_access.h"
 #include "platform/clock/clock.h"
 
 NetGameHooks DefaultNetGameHooks() {
     NetGameHooks h{};
     h.isGameSetupOpen = [] { return IsGameSetupOpen(); };
-    h.isGameInProgress = [] { return IsBattleScreenOpen(); };
+    h.isGameInProgress = [] { return NetBattleScreenOpen(); };
     h.sideOfPlayerIndex = [](int index) { return static_cast<int>(GetSideOfPlayerIndex(index)); };
     h.playerIndexOfSide = [](int side) { return static_cast<int>(GetPlayerIndexOfSide(side)); };
     h.localSide = [] { return static_cast<int>(GetSideOfPlayerIndex(GetLocalPlayerIndex())); };
-    h.isSideActive = [](int side) { return IsSidePresent(side); };
-    h.isSideComputer = [](int side) { return IsSideComputerControlled(side); };
+    h.isSideActive = [](int side) { return NetIsSidePresent(side); };
+    h.isSideComputer = [](int side) { return NetIsSideComputerControlled(side); };
     h.onPlayerLeft = [](int slot, const char* name) { OnPlayerLeft(slot, name); };
     h.onHostMigrated = [] { OnHostMigrated(); };
-    h.prepareBattle = [] { PrepareBattle(); };
-    h.dropPlayer = [](int side) { DropPlayer(side); };
+    h.prepareBattle = [] {
+        if (const auto prepare = GetNetGameCourse().prepareBattle) prepare();
+    };
+    h.dropPlayer = [](int side) {
+        if (const auto drop = GetNetGameCourse().dropPlayer) drop(side);
+    };
     return h;
 }
 

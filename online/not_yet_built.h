@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+// The online service's poll (PollOnlineService) is the message layer's.
+#include "messages/not_yet_built.h"
+
 class PingService;
 
-// One poll of the online lobby and chat (from every tick and idle step, also while suspended).
-void PollOnlineService(uint32_t now);
 // Creates the ping service on its first call; null when there is none.
 PingService* GetPingService();
 void DeliverPingResults(PingService* service, uint32_t now);

@@ -10,6 +10,16 @@ void InstallCursorObjectDialog();
 void InstallTerrainServices();
 void InstallMapServices();
 
+// Game messages: the world's message handlers in the dispatcher's table, and what the message
+// layer and the world's message handlers ask of the world and of the rooms above them.
+void InstallWorldMessageHandlers();
+void InstallMessageWorldAccess();
+void InstallNetWaitWindows();
+void InstallHeroesMessageNotices();
+void InstallScenarioMessageNotices();
+void InstallAIMessageNotices();
+void InstallBattleScreenMessageNotices();
+
 void InstallRoomInterfaces() {
     // The battle map and the ground (map, terrain).
     InstallPathObjects();
@@ -19,4 +29,13 @@ void InstallRoomInterfaces() {
     InstallCursorObjectDialog();
     InstallTerrainServices();
     InstallMapServices();
+
+    // Game messages.
+    InstallWorldMessageHandlers();
+    InstallMessageWorldAccess();
+    InstallNetWaitWindows();
+    InstallHeroesMessageNotices();
+    InstallScenarioMessageNotices();
+    InstallAIMessageNotices();
+    InstallBattleScreenMessageNotices();
 }

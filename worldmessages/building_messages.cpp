@@ -7,7 +7,6 @@
 
 #include "frame/system/random_numbers.h"
 #include "messages/authority/authority.h"
-#include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -22,6 +21,8 @@
 #include "world/sprites/map_sprite.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
+#include "worldmessages/handler_services.h"
+#include "worldmessages/object_creation.h"
 #include "worldmessages/world_handlers.h"
 
 using tess::bytes::LoadU16;
@@ -165,7 +166,9 @@ void ChangeBuildingOwner(Building* b, int newOwner) {
         if (registry != nullptr) registry->SetRegistryOwner(b->id, newOwner);
         return;
     }
-    UpdateQuestCounters(QuestKindOwnerChange, newOwner, b);
+    if (const auto update = GetWorldMessageQuests().updateQuestCounters) {
+        update(QuestKindOwnerChange, newOwner, b);
+    }
     b->RemoveFromPlayerList();
     b->owner = static_cast<int16_t>(newOwner);
     b->ownerWords[0] = static_cast<int16_t>(newOwner);

@@ -41,6 +41,7 @@
 #include "world/units/experience.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
+#include "worldmessages/handler_services.h"
 #include "worldmessages/world_handlers.h"
 
 using tess::bytes::FourCC;
@@ -705,7 +706,7 @@ void Apply(const Record& r) {
                 break;
             case 29:
                 if (u != nullptr) {
-                    ClearEffectList(u);
+                    ClearUnitEffects(u);
                     affected[i] = true;
                 }
                 break;
@@ -715,7 +716,7 @@ void Apply(const Record& r) {
             case 31:
                 if (ChangeStat(o, r.A(), r.B())) {
                     affected[i] = true;
-                    NotifyPanelObjectChanged(r.C() == 1 ? 1 : 0, o->owner, o->id);
+                    NotifyPanelOfObject(r.C() == 1 ? 1 : 0, o->owner, o->id);
                 }
                 break;
             case 18:
@@ -798,13 +799,16 @@ void Apply(const Record& r) {
     }
     const int passes = std::min<int>(r.b[4], 2);
     for (int p = 0; p < passes; ++p) {
-        int32_t words[EffectDataWords] = {};
-        for (int w = 0; w < EffectDataWords; ++w) {
+        int32_t words[EffectRecordWords] = {};
+        for (int w = 0; w < EffectRecordWords; ++w) {
             words[w] = static_cast<int32_t>(r.U32(85 + 24 * static_cast<size_t>(p) + 4 * w));
         }
+        const auto addEffect = GetWorldMessageEffects().addEffect;
         for (int i = 0; i < count; ++i) {
             if (Unit* u = AsUnit(targets[i])) {
-                AddEffect(u, words, now + duration, p == 0 ? visuals[i] : nullptr, r.b[6]);
+                if (addEffect != nullptr) {
+                    addEffect(u, words, now + duration, p == 0 ? visuals[i] : nullptr, r.b[6]);
+                }
                 affected[i] = true;
             }
         }

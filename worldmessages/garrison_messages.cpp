@@ -18,6 +18,7 @@
 #include "world/selection/free_cell.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
+#include "worldmessages/handler_services.h"
 #include "worldmessages/world_handlers.h"
 
 using tess::bytes::LoadU16;
@@ -84,8 +85,8 @@ void HandleGarrison(const NetMessageHeader&, const uint8_t* payload, size_t size
         if (const MapSprite* s = tower->sprite)
             PlaySoundAtPoint("Garrison.wav", s->pixelX, s->pixelY);
     }
-    NotifyPanelObjectChanged(0, unit->owner, unit->id);
-    NotifyPanelObjectChanged(1, tower->owner, tower->id);
+    NotifyPanelOfObject(0, unit->owner, unit->id);
+    NotifyPanelOfObject(1, tower->owner, tower->id);
 }
 
 // 519: unit id and owner; carrier id and owner.
@@ -192,5 +193,5 @@ void HandlePlaceReleasedUnit(const NetMessageHeader&, const uint8_t* payload, si
     if (unit->orders.head != nullptr) FinishOrder(unit, unit->orders.head);
     OrderList_Clear(unit->orders);
     unit->state = ObjectStateIdle;
-    NotifyPanelObjectChanged(0, unit->owner, unit->id);
+    NotifyPanelOfObject(0, unit->owner, unit->id);
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ai/scripts/unit_ai_scripts.h"
 #include "frame/clock/game_clock.h"
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
@@ -26,6 +25,7 @@
 #include "world/types/type_records.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
+#include "worldmessages/handler_services.h"
 #include "worldmessages/world_handlers.h"
 
 using tess::bytes::ByteReader;
@@ -160,9 +160,13 @@ Unit* SpawnUnit(const SpawnRecord& r) {
     if (illusion) unit->illusion = 1;
     registry->UpdatePlayerCounts(r.owner);
     if (r.aiScript >= 0) {
-        SetUnitAIScript(unit, r.aiScript, -1);
+        const WorldMessageScripts& scripts = GetWorldMessageScripts();
+        if (scripts.setUnitAIScript != nullptr) scripts.setUnitAIScript(unit, r.aiScript, -1);
         // The record's value is the target of the units that wait for one.
-        if (AnyUnitWaitingForTarget()) SetWaitingUnitsTarget(r.waitValue);
+        if (scripts.anyUnitWaitingForTarget != nullptr && scripts.anyUnitWaitingForTarget() &&
+            scripts.setWaitingUnitsTarget != nullptr) {
+            scripts.setWaitingUnitsTarget(r.waitValue);
+        }
     }
     if (r.garrisonX >= 0 && r.garrisonY >= 0 && IsPlayerRunLocally(r.owner)) {
         Building* b = OwnBuildingAt(r.owner, r.garrisonX, r.garrisonY);

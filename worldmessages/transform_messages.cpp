@@ -7,9 +7,6 @@
 #include <vector>
 
 #include "audio/sound/positional_sound.h"
-#include "battlescreen/groups/unit_groups.h"
-#include "battlescreen/not_yet_built.h"
-#include "battlescreen/panel/control_panel.h"
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -27,6 +24,7 @@
 #include "world/units/experience.h"
 #include "world/units/unit.h"
 #include "world/units/unit_resume.h"
+#include "worldmessages/handler_services.h"
 #include "worldmessages/world_handlers.h"
 
 using tess::bytes::FourCC;
@@ -81,7 +79,7 @@ void Pay(int owner, const uint8_t* costs) {
 }
 
 void RefreshSelection() {
-    if (ControlPanel* panel = GetControlPanel()) panel->RefreshPanelSelection(true);
+    if (const auto refresh = GetWorldMessagePanel().refreshSelection) refresh();
 }
 
 // One unit of a transformation: the old unit leaves (its experience, less the hero's reduction,
@@ -93,7 +91,8 @@ bool MorphOne(uint16_t oldId, int32_t newId, int owner, uint32_t code, int cellX
     bool selected = false;
     int experience = 0;
     if (old != nullptr) {
-        if (owner == LocalSide()) ReplaceUnitInGroups(oldId, newId);
+        const auto replaceInGroups = GetWorldMessagePanel().replaceUnitInGroups;
+        if (owner == LocalSide() && replaceInGroups != nullptr) replaceInGroups(oldId, newId);
         selected = old->selected != 0;
         MorphEffect(old, sound);
         int reduction = 0;

@@ -19,6 +19,7 @@
 #include "world/units/experience.h"
 #include "world/units/unit.h"
 #include "world/units/unit_resume.h"
+#include "worldmessages/handler_services.h"
 #include "worldmessages/world_handlers.h"
 
 using tess::bytes::FourCC;
@@ -66,7 +67,7 @@ bool ApplyStamped(Unit* unit, int hitPoints, uint32_t stamp) {
     if (stamp <= unit->syncStamp) return false;
     unit->SetUnitSyncStamp(stamp);
     unit->record.SetI16(unit_record::HitPoints, static_cast<int16_t>(hitPoints));
-    NotifyPanelObjectChanged(0, unit->owner, unit->id);
+    NotifyPanelOfObject(0, unit->owner, unit->id);
     return true;
 }
 
@@ -77,7 +78,7 @@ void HandleClearEffects(const NetMessageHeader&, const uint8_t* payload, size_t 
     if (size < 3) return;
     Unit* unit = LiveUnit(LoadU16(payload), payload[2]);
     if (unit == nullptr) return;
-    ClearEffectList(unit);
+    ClearUnitEffects(unit);
     EffectOn(unit, "EZ13");
 }
 

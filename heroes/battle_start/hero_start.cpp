@@ -13,7 +13,6 @@
 #include "interface/not_yet_built.h"
 #include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
-#include "messages/creation/object_creation.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -23,6 +22,7 @@
 #include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"
+#include "worldmessages/object_creation.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;

@@ -15,7 +15,6 @@
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
-#include "messages/creation/object_creation.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
@@ -25,6 +24,7 @@
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"
 #include "world/types/type_records.h"
+#include "worldmessages/object_creation.h"
 
 using tess::bytes::FourCC;
 

@@ -8,7 +8,6 @@
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
-#include "messages/creation/object_creation.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "world/buildings/records_from_types.h"
@@ -24,6 +23,7 @@
 #include "world/types/type_records.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
+#include "worldmessages/object_creation.h"
 
 using tess::bytes::FourCC;
 using tess::bytes::StoreU16;

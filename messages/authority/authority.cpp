@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "messages/authority/world_queries.h"
+#include "messages/game_course.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/not_yet_built.h"
-#include "world/combat/unit_combat.h"
-#include "world/objects/object_registry.h"
 
 namespace {
 
@@ -28,6 +27,13 @@ bool RunsSide(const NetGameHooks& hooks, int side) {
     return side == NeutralSideIndex || (hooks.isSideComputer && hooks.isSideComputer(side));
 }
 
+// The registry's entry of an id; false when the id is outside the registry or there is none.
+bool FindObjectId(int64_t id, NetObjectIdEntry& entry) {
+    const NetWorldQueries& world = GetNetWorldQueries();
+    if (world.findObjectId == nullptr || id < 0 || id >= NetObjectIdCount) return false;
+    return world.findObjectId(id, entry);
+}
+
 }  // namespace
 
 bool IsNetHost() {
@@ -36,15 +42,16 @@ bool IsNetHost() {
 }
 
 bool IsPlayerRunLocally(int side) {
-    if (IsPlayMode() == 0) return true;
+    if (NetPlayMode() == 0) return true;
     const NetGameHooks& hooks = GetMessagesState().hooks;
     if (hooks.localSide && side == hooks.localSide()) return true;
     return IsNetHost() && RunsSide(hooks, side);
 }
 
 bool IsUnitRunLocally(const WorldObject* object) {
-    if (object == nullptr) return false;
-    return IsPlayerRunLocally(object->owner);
+    const auto ownerOf = GetNetWorldQueries().ownerOfObject;
+    if (object == nullptr || ownerOf == nullptr) return false;
+    return IsPlayerRunLocally(ownerOf(object));
 }
 
 void SendUnknownObject(int32_t id, uint8_t flag) {
@@ -56,29 +63,28 @@ void SendUnknownObject(int32_t id, uint8_t flag) {
 }
 
 bool IsObjectIdLive(int64_t id) {
-    ObjectRegistry* registry = GetObjectRegistry();
-    if (registry == nullptr || id < 0 || id >= ObjectIdCount) return false;
-    const RegistryEntry& entry = registry->entries[id];
+    NetObjectIdEntry entry;
+    if (!FindObjectId(id, entry)) return false;
     if (IsNetHost()) {
         // An object still dying stays live: its death is already on its way to everyone.
-        if (entry.inUse && entry.object != nullptr) return true;
-        SendObjectDeath(static_cast<int32_t>(id), -1);
+        if (entry.inUse && entry.hasObject) return true;
+        if (const auto sendDeath = GetNetWorldQueries().sendObjectDeath) {
+            sendDeath(static_cast<int32_t>(id), -1);
+        }
         return false;
     }
     if (!entry.inUse) {
         SendUnknownObject(static_cast<int32_t>(id), 1);
         return false;
     }
-    return entry.object != nullptr;
+    return entry.hasObject;
 }
 
 int SideRunningObjectId(int64_t id) {
-    ObjectRegistry* registry = GetObjectRegistry();
-    if (registry != nullptr && id >= 0 && id < ObjectIdCount) {
-        const RegistryEntry& entry = registry->entries[id];
-        if (entry.inUse && entry.object != nullptr) return entry.object->owner;
-    }
-    return SideOfObjectId(id);
+    NetObjectIdEntry entry;
+    if (FindObjectId(id, entry) && entry.inUse && entry.hasObject) return entry.owner;
+    // The side whose block of ids holds it.
+    return id >= 0 && id < NetObjectIdCount ? static_cast<int>(id / NetIdsPerSide) : -1;
 }
 
 NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t* payload,

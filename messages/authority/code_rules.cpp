@@ -1,9 +1,8 @@
 #include "messages/authority/code_rules.h"
 
 #include "messages/authority/authority.h"
+#include "messages/authority/world_queries.h"
 #include "platform/bytes/bytes.h"
-#include "world/objects/object_registry.h"
-#include "world/types/type_tables_state.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;
@@ -26,7 +25,7 @@ bool IsPlayerSide(int64_t side) {
     return side >= 0 && side < Sides - 1;
 }
 bool IsId(int64_t id) {
-    return id >= 0 && id < ObjectIdCount;
+    return id >= 0 && id < NetObjectIdCount;
 }
 // An id field that may also say "none" (-1).
 bool IsIdOrNone(int64_t id) {
@@ -203,7 +202,8 @@ bool CheckEventDialog(const uint8_t* p, size_t n) {
 bool CheckFeatureIndex(const uint8_t* p, size_t n) {
     if (n < 2) return false;
     const size_t index = LoadU16(p);
-    return index < GetTypeTablesState().features.types.size();
+    const auto featureTypeCount = GetNetWorldQueries().featureTypeCount;
+    return featureTypeCount != nullptr && index < featureTypeCount();
 }
 bool CheckEventIndex32(const uint8_t* p, size_t n) {
     return n >= 4 && LoadU32(p) < static_cast<uint32_t>(MaxEvents);

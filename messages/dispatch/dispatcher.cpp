@@ -7,6 +7,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/held_messages.h"
 #include "messages/session/net_session.h"
+#include "messages/side_records_access.h"
 #include "platform/bytes/bytes.h"
 
 using tess::bytes::LoadU16;
@@ -35,7 +36,7 @@ void HandleResourceTransfer(const uint8_t* payload) {
     if (kind < 0 || kind > 3) return;
     int16_t amounts[4] = {};
     amounts[positionOfKind[kind]] = static_cast<int16_t>(amount);
-    AddPlayerResources(side, amounts);
+    if (const auto add = GetNetSideRecords().addResources) add(side, amounts);
 }
 
 }  // namespace

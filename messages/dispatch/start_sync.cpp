@@ -5,11 +5,12 @@
 #include "frame/settings/rankings.h"
 #include "graphics/sprites/animation_set.h"
 #include "messages/dispatch/battle_map_release.h"
+#include "messages/dispatch/start_sync_services.h"
 #include "messages/game_services.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
+#include "messages/side_records_access.h"
 #include "platform/bytes/bytes.h"
-#include "world/objects/world_release.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;
@@ -50,6 +51,30 @@ void SetBlackout(bool on) {
     if (Display* display = GetDisplay()) display->SetBlackout(on ? 1 : 0);
 }
 
+// The interface's window calls; nothing while none is installed.
+void OpenWaitWindow(int window, int x, int y, int depth, int (*onEvent)(int event, int control)) {
+    if (const auto open = GetNetWaitWindows().openWindow) open(window, x, y, depth, onEvent);
+}
+void CloseWaitWindow(int window) {
+    if (const auto close = GetNetWaitWindows().closeWindow) close(window);
+}
+void SetWaitControlText(int window, int control, int index, const char* text) {
+    if (const auto set = GetNetWaitWindows().setControlText) set(window, control, index, text);
+}
+void SetWaitPictureOffset(int window, int control, int index, int x, int y) {
+    if (const auto set = GetNetWaitWindows().setControlPictureOffset) {
+        set(window, control, index, x, y);
+    }
+}
+void SetWaitControlState(int window, int control, int state) {
+    if (const auto set = GetNetWaitWindows().setControlState) set(window, control, state);
+}
+
+// One step of the tear-down served above; nothing while none is installed.
+void RunStep(void (*step)()) {
+    if (step != nullptr) step();
+}
+
 }  // namespace
 
 void ResetReadyFlags() {
@@ -73,13 +98,13 @@ void ShowWaitForPlayers() {
         return;
     }
     Sync().waiting = 1;
-    OpenWindow(WaitWindow, 0, 0, 0, AcceptEveryEvent);
+    OpenWaitWindow(WaitWindow, 0, 0, 0, AcceptEveryEvent);
     SetBlackout(false);
     BeginStartSync();
 }
 
 void CloseWaitForPlayers() {
-    CloseWindow(WaitWindow);
+    CloseWaitWindow(WaitWindow);
     if (Display* display = GetDisplay()) display->UnloadPicture(WaitPicture);
     Sync().waiting = 0;
 }
@@ -91,9 +116,9 @@ void BeginStartSync() {
         const bool active = state.hooks.isSideActive(side);
         if (!active || state.hooks.isSideComputer(side)) {
             for (auto& round : Sync().ready) round[side] = 1;
-            SetControlText(WaitWindow, NameControl, side, "");
-            SetControlPictureOffset(WaitWindow, LoadingBarControl, side, Hidden, Hidden);
-            SetControlPictureOffset(WaitWindow, ReadyMarkControl, side, Hidden, Hidden);
+            SetWaitControlText(WaitWindow, NameControl, side, "");
+            SetWaitPictureOffset(WaitWindow, LoadingBarControl, side, Hidden, Hidden);
+            SetWaitPictureOffset(WaitWindow, ReadyMarkControl, side, Hidden, Hidden);
             continue;
         }
         const int index = state.hooks.playerIndexOfSide(side);
@@ -102,13 +127,13 @@ void BeginStartSync() {
             index < NetMaxPlayers) {
             name = session->GetPlayerEntry(index).name;
         }
-        SetControlText(WaitWindow, NameControl, side, name);
-        SetControlPictureOffset(WaitWindow, LoadingBarControl, side,
-                                GetPlayerLoadingPercent(side) * 25, 0);
+        SetWaitControlText(WaitWindow, NameControl, side, name);
+        SetWaitPictureOffset(WaitWindow, LoadingBarControl, side,
+                             GetPlayerLoadingPercent(side) * 25, 0);
         if (Sync().ready[0][side]) {
-            SetControlPictureOffset(WaitWindow, ReadyMarkControl, side, 0, 0);
+            SetWaitPictureOffset(WaitWindow, ReadyMarkControl, side, 0, 0);
         } else {
-            SetControlPictureOffset(WaitWindow, ReadyMarkControl, side, Hidden, Hidden);
+            SetWaitPictureOffset(WaitWindow, ReadyMarkControl, side, Hidden, Hidden);
         }
     }
     ByteWriter w;
@@ -124,7 +149,7 @@ bool CheckStartRoundPayload(const uint8_t* payload, size_t size) {
 void HandleStartRound1(const NetMessageHeader&, const uint8_t* payload, size_t) {
     const int side = LoadU16(payload + 2);
     Sync().ready[0][side] = 1;
-    SetControlPictureOffset(WaitWindow, ReadyMarkControl, side, 0, 0);
+    SetWaitPictureOffset(WaitWindow, ReadyMarkControl, side, 0, 0);
     SendStartRound2();
 }
 
@@ -134,7 +159,7 @@ void SendStartRound2() {
     if (!AllPassed(0) || s.posted[0]) return;
     s.posted[0] = 1;
     RetinueSyncData data;
-    GetLocalRetinueSyncData(data.itemSlots, data.values);
+    if (const auto local = GetNetRetinueExchange().localData) local(data.itemSlots, data.values);
     ByteWriter w;
     w.U16(1);
     w.U16(static_cast<uint16_t>(GetMessagesState().hooks.localSide()));
@@ -152,7 +177,9 @@ void HandleStartRound2(const NetMessageHeader&, const uint8_t* payload, size_t s
     for (uint32_t& v : data.values) v = r.U32("value");
     if (!r.Ok()) return;
     Sync().ready[1][side] = 1;
-    SetSideRetinueSyncData(side, data.itemSlots, data.values);
+    if (const auto store = GetNetRetinueExchange().setSideData) {
+        store(side, data.itemSlots, data.values);
+    }
     SendStartRound3();
 }
 
@@ -214,20 +241,21 @@ void TearDownNetworkGame() {
     }
     // The battle world, each object through its own release operation, then deleted.
     const BattleMapRelease& map = GetBattleMapRelease();
+    const NetGameTearDown& steps = GetNetGameTearDown();
     map.freeMinimapPictures();
-    LeaveBattleScreen();
-    FreeSectorGraph();
+    RunStep(steps.leaveBattleScreen);
+    RunStep(steps.freeSectorGraph);
     map.clearGridOccupants();
     Display* display = GetDisplay();
     if (display && display->GetScreenWidth() >= 1024)
         display->SetDisplayState(255, 255, 800, 600, 16);
-    FreeControlPanel();
+    RunStep(steps.freeControlPanel);
     map.discardView();
-    FreeAIManager();
-    FreeScenarioEvents();
+    RunStep(steps.freeAIManager);
+    RunStep(steps.freeScenarioEvents);
     map.freeMapEffects();
-    DiscardObjectRegistry();
-    DiscardSpriteManager();
+    RunStep(steps.discardObjectRegistry);
+    RunStep(steps.discardSpriteManager);
     DiscardAnimationManager();
     map.freeFogOfWar();
     map.discardGrid();
@@ -237,8 +265,8 @@ void TearDownNetworkGame() {
         display->SetPresentRect(-1, -1, -1, -1);
         display->SetSoftwareCursor(0);
     }
-    OpenWindow(TearDownWindow, 100, 150, TearDownText, OnTearDownMessageEvent);
-    SetControlState(TearDownWindow, 1, 1);
+    OpenWaitWindow(TearDownWindow, 100, 150, TearDownText, OnTearDownMessageEvent);
+    SetWaitControlState(TearDownWindow, 1, 1);
     SetBlackout(false);
     s.tearDownWindowOpen = 1;
     // Carried out: the next game, single play too, starts afresh.
@@ -248,7 +276,7 @@ void TearDownNetworkGame() {
 int OnTearDownMessageEvent(int event, int control) {
     if (event != 2 || control != 1) return 1;
     PlayClickSound();
-    CloseWindow(TearDownWindow);
+    CloseWaitWindow(TearDownWindow);
     Sync().tearDownWindowOpen = 0;
     if (Display* display = GetDisplay()) display->FadeScreen(6, 1);
     CloseWaitForPlayers();
@@ -264,7 +292,7 @@ void BroadcastPlayerStats() {
     ByteWriter w;
     for (int counter = 0; counter < NetStatCounters; ++counter) {
         for (int side = 0; side < NetStartSides; ++side) {
-            w.U16(GetPlayerStatCounter(side, counter));
+            w.U16(NetStatCounter(side, counter));
         }
     }
     const MapCountdown& countdown = GetMapCountdown();
@@ -287,9 +315,11 @@ void HandlePlayerStats(const NetMessageHeader&, const uint8_t* payload, size_t s
     const uint32_t duration = r.U32("countdown duration");
     const uint32_t elapsed = r.U32("countdown elapsed");
     if (!r.Ok()) return;
-    for (int counter = 0; counter < NetStatCounters; ++counter) {
-        for (int side = 0; side < NetStartSides; ++side) {
-            SetPlayerStatCounter(side, counter, counters[counter][side]);
+    if (const auto setCounter = GetNetSideRecords().setStatCounter) {
+        for (int counter = 0; counter < NetStatCounters; ++counter) {
+            for (int side = 0; side < NetStartSides; ++side) {
+                setCounter(side, counter, counters[counter][side]);
+            }
         }
     }
     const MapCountdown& countdown = GetMapCountdown();

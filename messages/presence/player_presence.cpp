@@ -4,24 +4,20 @@
 #include <cstring>
 #include <string>
 
-#include "ai/manager/ai_manager.h"
-#include "battlescreen/screen/battle_screen.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/setup_chat.h"
-#include "heroes/hero_screen/hero_screen.h"
-#include "interface/not_yet_built.h"
+#include "map/messages/map_overlays.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/start_sync.h"
+#include "messages/game_course.h"
 #include "messages/messages_state.h"
 #include "messages/screen_messages.h"
+#include "messages/presence/presence_services.h"
 #include "messages/session/net_session.h"
+#include "messages/side_records_access.h"
 #include "platform/bytes/bytes.h"
-#include "world/conversion/conversion.h"
-#include "world/objects/object_registry.h"
-#include "world/sides/side_records.h"
-#include "world/units/unit_resume.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;
@@ -47,10 +43,21 @@ bool SessionClosedToNewPlayers() {
 
 // The departed side goes on as a computer side; the host creates its computer player.
 void SideToComputer(int side) {
-    if (!IsValidSide(side)) return;
-    SetSideComputerControlled(side, true);
-    if (SideRecord* record = GetSideRecord(side)) record->aiLevel = 3;
-    if (IsNetHost()) CreateAIPlayerForSlot(side);
+    if (!NetIsValidSide(side)) return;
+    const NetSideRecords& sides = GetNetSideRecords();
+    if (sides.setSideComputerControlled != nullptr) sides.setSideComputerControlled(side, true);
+    if (sides.setSideAILevel != nullptr) sides.setSideAILevel(side, 3);
+    if (IsNetHost()) {
+        if (const auto create = GetNetComputerPlayers().createForSide) create(side);
+    }
+}
+
+void ReleaseSideObjects(int side) {
+    if (const auto release = GetNetPresenceWorld().releaseSideObjects) release(side);
+}
+
+void ResetUnitSyncStamps() {
+    if (const auto reset = GetNetPresenceWorld().resetSyncStamps) reset();
 }
 
 void ShowPlayerLeft(const char* name, int side) {
@@ -59,7 +66,7 @@ void ShowPlayerLeft(const char* name, int side) {
     const std::string text = FormatText(format, {TextArg(name != nullptr ? name : "")});
     const ScreenMessages& screen = GetScreenMessages();
     screen.setText(text.c_str(), -1);
-    screen.show(side, 4, GetSideColour(static_cast<int16_t>(side)), -1);
+    screen.show(side, 4, NetSideColour(static_cast<int16_t>(side)), -1);
 }
 
 bool AllSyncFlagsSet() {
@@ -86,17 +93,17 @@ void OnPlayerLeft(int index, const char* name) {
     }
     const int side = state.hooks.sideOfPlayerIndex(index);
     const bool inGame = state.hooks.isGameInProgress();
-    if ((!inGame || IsWaitingForPlayers() || IsHeroScreenOpen()) && index == 0) {
+    if ((!inGame || IsWaitingForPlayers() || NetHeroScreenOpen()) && index == 0) {
         TearDownNetworkGame();
         return;
     }
     const bool closed = SessionClosedToNewPlayers();
     if (closed && side >= 0) ShowPlayerLeft(name, side);
     if (side >= 0 && side < PlayerSides) {
-        if (!IsSideOut(side)) {
+        if (!NetIsSideOut(side)) {
             SideToComputer(side);
         } else if (IsNetHost()) {
-            SendPlayerUnitsCommand(side);
+            ReleaseSideObjects(side);
         }
     }
     if (closed) {
@@ -105,8 +112,8 @@ void OnPlayerLeft(int index, const char* name) {
         // before it has taken over.
         NetSession* session = GetNetSession();
         if (session && !session->IsHosting() && session->GetHostSlot() == LocalIndex() &&
-            side >= 0 && side < PlayerSides && IsSideOut(side)) {
-            SendPlayerUnitsCommand(side);
+            side >= 0 && side < PlayerSides && NetIsSideOut(side)) {
+            ReleaseSideObjects(side);
         }
     }
     if (!inGame && side >= 0) state.hooks.dropPlayer(side);
@@ -125,9 +132,9 @@ void OnHostMigrated() {
     // After the local game ended only the outcome box is left, and it needs nothing from a new
     // host.
     if (state.localGameOver) return;
-    ResetSyncStamps();
-    if (ObjectRegistry* registry = GetObjectRegistry()) registry->RecountNextIds();
-    RecreateAIManager();
+    ResetUnitSyncStamps();
+    if (const auto recount = GetNetPresenceWorld().recountNextIds) recount();
+    if (const auto recreate = GetNetComputerPlayers().recreateAll) recreate();
 }
 
 void HandlePlayerSlotToComputer(const NetMessageHeader&, const uint8_t* payload, size_t size) {
@@ -141,17 +148,15 @@ void HandleHostChanged(const NetMessageHeader&, const uint8_t* payload, size_t s
     const int newHost = size >= 4 ? static_cast<int>(LoadU32(payload)) : -1;
     const bool becameHost = newHost >= 0 && newHost == LocalIndex();
     if (newHost >= 0) MovePlayerIndexSide(0, newHost);
-    ResetSyncStamps();
+    ResetUnitSyncStamps();
     if (!becameHost) return;
     // Sides whose player is gone, and that no computer plays on, leave the map: their units are
     // removed and their buildings pass to the neutral side.
     for (int side = 0; side < PlayerSides; ++side) {
-        const bool gone = !state.hooks.isSideActive(side) || IsSideOut(side);
+        const bool gone = !state.hooks.isSideActive(side) || NetIsSideOut(side);
         if (!gone || state.hooks.isSideComputer(side)) continue;
-        ObjectRegistry* registry = GetObjectRegistry();
-        if (registry != nullptr && registry->sideHeads[side] != nullptr) {
-            SendPlayerUnitsCommand(side);
-        }
+        const auto hasObjects = GetNetPresenceWorld().sideHasObjects;
+        if (hasObjects != nullptr && hasObjects(side)) ReleaseSideObjects(side);
     }
 }
 
@@ -179,7 +184,7 @@ void HandlePlayerReady(const NetMessageHeader&, const uint8_t* payload, size_t s
 void HandleBattleStart(const NetMessageHeader&, const uint8_t*, size_t) {
     if (State().battleStarted) return;
     State().battleStarted = 1;
-    OnBattleStarted();
+    if (const auto started = GetNetGameCourse().battleStarted) started();
 }
 
 void AdjustStartHandshake(int index) {

@@ -5,6 +5,7 @@
 
 #include "messages/game_services.h"
 #include "messages/messages_state.h"
+#include "messages/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 
 namespace ps = platform::session;

@@ -25,7 +25,6 @@
 #include "map/map_state.h"
 #include "map/sites/map_sites.h"
 #include "map/view/map_view.h"
-#include "messages/creation/object_creation.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
 #include "messages/session/held_messages.h"
@@ -46,6 +45,7 @@
 #include "world/statistics/side_statistics.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "map/weather/weather.h"
-#include "messages/creation/object_creation.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -37,6 +36,7 @@
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 #include "world/units/unit_resume.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 

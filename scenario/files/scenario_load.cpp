@@ -7,7 +7,6 @@
 #include "frontend/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
-#include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -26,6 +25,7 @@
 #include "world/statistics/side_statistics.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
+#include "worldmessages/object_creation.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;

@@ -17,7 +17,6 @@
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
-#include "messages/creation/object_creation.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
 #include "messages/session/held_messages.h"
@@ -41,6 +40,7 @@
 #include "world/types/building_types.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
+#include "worldmessages/object_creation.h"
 
 using tess::bytes::FourCC;
 

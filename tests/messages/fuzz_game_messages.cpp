@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "messages/creation/object_creation.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -25,6 +24,7 @@
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/technology/upgrade_effects.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 

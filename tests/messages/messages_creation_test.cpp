@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "messages/authority/authority.h"
-#include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -16,6 +15,7 @@
 #include "world/buildings/building.h"
 #include "world/objects/object_registry.h"
 #include "world/units/unit.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 

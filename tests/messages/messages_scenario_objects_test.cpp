@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "map/view/map_view.h"
-#include "messages/creation/object_creation.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
@@ -18,6 +17,7 @@
 #include "world/buildings/building.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include "ai/sectors/sector_graph.h"
 #include "map/view/map_view.h"
-#include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -23,6 +22,7 @@
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"
+#include "worldmessages/object_creation.h"
 #include "worldmessages/world_handlers.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <sanitizer/allocator_interface.h>
 
 #include "map/view/map_view.h"
-#include "messages/creation/object_creation.h"
 #include "platform/bytes/bytes.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "scenario/files/scenario_load.h"
@@ -16,6 +15,7 @@
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/sprite_manager.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "heroes/records/item_record.h"
 #include "interface/interface_system.h"
 #include "map/view/map_view.h"
-#include "messages/creation/object_creation.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
@@ -25,6 +24,7 @@
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 

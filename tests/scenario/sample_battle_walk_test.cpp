@@ -7,7 +7,6 @@
 #include "ai/scripts/unit_ai_scripts.h"
 #include "frame/clock/game_clock.h"
 #include "heroes/archive/hero_archive.h"
-#include "messages/creation/object_creation.h"
 #include "tests/heroes/hero_test_util.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/objects/object_registry.h"
@@ -18,6 +17,7 @@
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
 #include "world/units/unit_resume.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 

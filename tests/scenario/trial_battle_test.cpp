@@ -8,7 +8,6 @@
 #include "frame/clock/game_clock.h"
 #include "heroes/archive/hero_archive.h"
 #include "map/view/map_view.h"
-#include "messages/creation/object_creation.h"
 #include "platform/bytes/bytes.h"
 #include "sample/scenario/trial_scenario.h"
 #include "scenario/cutscenes/cut_scene.h"
@@ -26,6 +25,7 @@
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 

@@ -26,7 +26,6 @@
 #include "interface/interface_types.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"
-#include "messages/creation/object_creation.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -49,6 +48,7 @@
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/types/type_tables_state.h"
+#include "worldmessages/object_creation.h"
 
 #ifndef TESS_SAMPLE_INSTALL_DIR
 #error "TESS_SAMPLE_INSTALL_DIR must name the built sample install folder"

@@ -11,7 +11,6 @@
 #include "frame/clock/game_clock.h"
 #include "frontend/menu/main_menu.h"
 #include "messages/authority/authority.h"
-#include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
@@ -53,11 +52,8 @@ int SideOfObjectId(int64_t id) {
 }
 
 RegistryHooks& GetRegistryHooks() {
-    static RegistryHooks hooks = [] {
-        RegistryHooks h;
-        h.createPendingObjects = CreatePendingObjects;
-        return h;
-    }();
+    // The creation of the queued objects is installed by the world's message handlers.
+    static RegistryHooks hooks;
     return hooks;
 }
 

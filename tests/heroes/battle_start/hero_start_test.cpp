@@ -15,7 +15,6 @@
 #include "heroes/retinue/retinue_collect.h"
 #include "heroes/retinue/retinue_sync.h"
 #include "map/map_state.h"
-#include "messages/creation/object_creation.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
 #include "terrain/terrain_state.h"
@@ -25,6 +24,7 @@
 #include "world/records/hero_values.h"
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include "heroes/archive/hero_archive.h"
 #include "map/map_state.h"
-#include "messages/creation/object_creation.h"
 #include "platform/bytes/bytes.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "scenario/battle/battle_world.h"
@@ -20,6 +19,7 @@
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
 #include "world/units/unit.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 

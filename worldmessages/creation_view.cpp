@@ -1,4 +1,4 @@
-#include "messages/creation/creation_view.h"
+#include "worldmessages/creation_view.h"
 
 CreationView& GetCreationView() {
     static CreationView view;

@@ -1,4 +1,4 @@
-#include "messages/creation/object_creation.h"
+#include "worldmessages/object_creation.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,11 +6,11 @@
 
 #include "frame/system/logs.h"
 #include "messages/authority/authority.h"
-#include "messages/creation/creation_view.h"
+#include "worldmessages/creation_view.h"
+#include "messages/game_course.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/not_yet_built.h"
 #include "world/buildings/building_sprite.h"
 #include "world/buildings/records_from_types.h"
 #include "world/combat/combat_state.h"
@@ -239,7 +239,7 @@ bool SendUnitCreate(const uint8_t* record, int retinueFlag, int retinueIndex, in
     if (!in.Ok()) return false;
     const bool sent = SendUnitCreate(code, owner, x, y, stats, retinueFlag, retinueIndex,
                                      keepValues != 0, creationValue);
-    if (sent && IsPlayMode() == 0) CreatePendingObjects();
+    if (sent && NetPlayMode() == 0) CreatePendingObjects();
     return sent;
 }
 
@@ -257,7 +257,7 @@ bool SendObjectCreate(const uint8_t* record, int) {
     const int owner =
         static_cast<int16_t>(tess::bytes::LoadU16(stats.bytes.data() + building_record::OwnerCopy));
     const bool sent = SendObjectCreate(owner, code, x, y, &stats, sprite, true);
-    if (sent && IsPlayMode() == 0) CreatePendingObjects();
+    if (sent && NetPlayMode() == 0) CreatePendingObjects();
     return sent;
 }
 

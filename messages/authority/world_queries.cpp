@@ -1,0 +1,6 @@
+#include "messages/authority/world_queries.h"
+
+NetWorldQueries& GetNetWorldQueries() {
+    static NetWorldQueries queries;
+    return queries;
+}

@@ -1,0 +1,11 @@
+#include "messages/presence/presence_services.h"
+
+NetPresenceWorld& GetNetPresenceWorld() {
+    static NetPresenceWorld world;
+    return world;
+}
+
+NetComputerPlayers& GetNetComputerPlayers() {
+    static NetComputerPlayers players;
+    return players;
+}
