@@ -5,6 +5,7 @@
 #include "messages/presence/player_presence.h"
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
+#include "world/sides/side_records.h"
 
 NetGameHooks DefaultNetGameHooks() {
     NetGameHooks h{};

@@ -11,6 +11,7 @@
 #include "platform/clock/clock.h"
 #include "world/buildings/building.h"
 #include "world/combat/unit_combat.h"
+#include "world/effects/emission.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_list.h"
@@ -18,6 +19,7 @@
 #include "world/sprites/map_sprite.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
+#include "world/units/unit_abilities.h"
 #include "world/units/unit_resume.h"
 #include "worldmessages/world_handlers.h"
 

@@ -8,6 +8,7 @@
 #include "map/map_links.h"
 #include "platform/clock/clock.h"
 #include "world/objects/world_object.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"

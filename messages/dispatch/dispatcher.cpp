@@ -8,6 +8,7 @@
 #include "messages/session/held_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "world/sides/side_records.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;

@@ -11,6 +11,7 @@
 #include "platform/bytes/bytes.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/objects/world_release.h"
+#include "world/sides/side_statistics.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;

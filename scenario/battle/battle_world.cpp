@@ -41,9 +41,9 @@
 #include "world/objects/object_registry.h"
 #include "world/objects/world_release.h"
 #include "world/sides/side_records.h"
+#include "world/sides/side_statistics.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
-#include "world/statistics/side_statistics.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
 

@@ -21,9 +21,9 @@
 #include "world/objects/world_object.h"
 #include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
+#include "world/sides/side_statistics.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
-#include "world/statistics/side_statistics.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 

@@ -10,6 +10,7 @@
 #include "map/view/map_view.h"
 #include "platform/clock/clock.h"
 #include "terrain/paths/path_search_tables.h"
+#include "world/sides/side_records.h"
 
 namespace {
 

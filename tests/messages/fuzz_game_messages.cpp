@@ -24,7 +24,7 @@
 #include "world/sides/resource_messages.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
-#include "world/technology/upgrade_effects.h"
+#include "world/upgrades/upgrade_effects.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "world/effects/emission.h"
-#include "world/effects/playback_tables.h"
 #include "world/not_yet_built.h"
 #include "world/sprites/map_sprite.h"
+#include "world/types/playback_tables.h"
 
 using tess::bytes::FourCC;
 

@@ -17,16 +17,19 @@
 #include "platform/clock/clock.h"
 #include "scenario/not_yet_built.h"
 #include "terrain/paths/pass_grid.h"
+#include "world/combat/combat_records.h"
 #include "world/combat/statuses.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
-#include "world/records/combat_records.h"
+#include "world/records/level_tables.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
+#include "world/units/unit_abilities.h"
 #include "world/units/unit_resume.h"
 
 using tess::bytes::LoadU16;
@@ -113,10 +116,6 @@ int32_t UnitManaInterval(int rank, bool slowMana) {
 int InflictionChance(int strength, int resistance) {
     const int chance = (strength - resistance + 10) * 5;
     return chance < 1 ? 1 : chance;
-}
-
-int LocalSide() {
-    return GetSideOfPlayerIndex(GetLocalPlayerIndex());
 }
 
 Unit::Unit() {

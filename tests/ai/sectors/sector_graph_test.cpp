@@ -12,7 +12,8 @@
 #include "terrain/paths/pass_grid.h"
 #include "tests/world/world_builder.h"
 #include "world/not_yet_built.h"
-#include "world/selection/free_cell.h"
+#include "world/placement/free_cell.h"
+#include "world/sides/side_records.h"
 #include "world/units/unit.h"
 
 namespace {

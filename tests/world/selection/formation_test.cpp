@@ -10,7 +10,8 @@
 #include "map/map_state.h"
 #include "terrain/paths/pass_grid.h"
 #include "tests/world/world_builder.h"
-#include "world/selection/free_cell.h"
+#include "world/placement/free_cell.h"
+#include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
 
 namespace {
