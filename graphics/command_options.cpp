@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "world/not_yet_built.h"
+#include "world/sides/side_records.h"
+#include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
 #include "world/types/type_records.h"

@@ -16,7 +16,7 @@
 #include "heroes/sheet/talent_table.h"
 #include "heroes/spells/spell_casting.h"
 #include "world/heroes/hero_block.h"
-#include "world/records/hero_values.h"
+#include "world/heroes/hero_values.h"
 
 class Unit;
 

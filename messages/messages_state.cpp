@@ -7,6 +7,7 @@
 #include "messages/session/net_session.h"
 #include "messages/side_records_access.h"
 #include "platform/clock/clock.h"
+#include "world/sides/side_records.h"
 
 NetGameHooks DefaultNetGameHooks() {
     NetGameHooks h{};

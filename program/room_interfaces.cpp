@@ -20,6 +20,12 @@ void InstallScenarioMessageNotices();
 void InstallAIMessageNotices();
 void InstallBattleScreenMessageNotices();
 
+// The world's capabilities: the object core serves the sides' statistics, the effects and the
+// conversion abilities serve the object core.
+void InstallHomePoint();
+void InstallEffectStarts();
+void InstallConversionCalls();
+
 void InstallRoomInterfaces() {
     // The battle map and the ground (map, terrain).
     InstallPathObjects();
@@ -38,4 +44,9 @@ void InstallRoomInterfaces() {
     InstallScenarioMessageNotices();
     InstallAIMessageNotices();
     InstallBattleScreenMessageNotices();
+
+    // The world's capabilities.
+    InstallHomePoint();
+    InstallEffectStarts();
+    InstallConversionCalls();
 }

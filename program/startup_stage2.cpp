@@ -36,8 +36,8 @@
 #include "program/option_defaults.h"
 #include "program/window_procedure.h"
 #include "records/options_record.h"
+#include "world/handlers/world_handlers.h"
 #include "world/heroes/hero_block.h"
-#include "world/objects/world_handlers.h"
 
 namespace {
 

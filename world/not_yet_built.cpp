@@ -8,12 +8,6 @@
 
 #include "platform/bytes/bytes.h"
 #include "terrain/paths/pass_grid.h"
-#include "world/buildings/building.h"
-#include "world/sprites/map_sprite.h"
-#include "world/types/army_types.h"
-#include "world/types/building_types.h"
-#include "world/units/build_options.h"
-#include "world/units/unit.h"
 
 int CampaignCombatBonus(int) {
     return 0;

@@ -5,14 +5,6 @@
 
 #include <cstdint>
 
-// Built: the sides and resources, statistics, technology and level tables.
-#include "world/records/level_tables.h"
-#include "world/sides/side_records.h"
-#include "world/statistics/side_statistics.h"
-#include "world/technology/production_costs.h"
-#include "world/technology/tech_records.h"
-// Built: the sides' hero blocks.
-#include "world/heroes/hero_block.h"
 // Built: the units' active effects (ClearEffectList, FindStrongestEffect,
 // FindStrongestEffectRecord, PauseActiveEffects).
 #include "heroes/effects/effect_list.h"
@@ -33,8 +25,6 @@ class MapSprite;
 // The battle map's scorch mark on a cell, when the map effects exist and define one (built in
 // world/missiles/missile_flight.cpp).
 void PlaceScorchMark(int x, int y);
-// Built: the ward and the abilities a unit takes from its type.
-#include "world/records/unit_abilities.h"
 
 // The side's hero unit (null while none is known), and the hero values of the hero abilities and
 // combat records: the hero's leadership (stat 7 with its bonuses) and the skill bonus of its second
@@ -130,7 +120,7 @@ const char* GetSpellName(int spell);
 // The scenario events: their count and each one's condition kind.
 int GetScenarioEventCount();
 int GetScenarioEventConditionKind(int index);
-// The fog of war and shroud switched off (built in world/technology/upgrade_effects.cpp).
+// The fog of war and shroud switched off (built in world/upgrades/upgrade_effects.cpp).
 void SwitchFogOfWarOff();
 // The set-up's tech level setting (built: the battle's rules block,
 // world/technology/battle_rules.cpp), its three production gates (0 open), a side's own gate, and
@@ -146,10 +136,6 @@ bool IsCellExplored(int x, int y);
 // The height a feature adds to its cell's terrain height for the line of sight.
 int GetFeatureSightHeight(const WorldObject* feature);
 void NotifyPanelObjectChanged(int kind, int side, uint32_t id);
-// A building's held flag (null for anything else) and whether its conversion runs
-// (world/conversion/hold_abilities.cpp).
-uint8_t* GetBuildingHeldFlag(WorldObject* object);
-bool IsBuildingConversionRunning(const WorldObject* object);
 
 // --- What the buildings call of parts not built yet -----------------------------------------
 // Built (world/sides/side_records.cpp): the AI level (0..7) of a side.
@@ -165,12 +151,6 @@ void ShowPanelSelection(int kind);
 // A cached sound on a sound channel at the options' sound volume (built in
 // world/buildings/building.cpp).
 void PlayCachedSound(int index);
-// An effect of the effect table at a cell (detached, a row offset, a sound at the cell; built in
-// world/effects/emission.cpp).
-void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset, const char* sound);
-// A building's conversion ability (completion and stop; world/conversion/hold_abilities.cpp).
-void CompleteConversion(Building* building);
-void StopConversion(Building* building);
 // Whether any side's running hero quest names this building as its giver.
 bool IsQuestTargeted(const Building* building);
 // A side's bonus block of a campaign game (null while none is kept).

@@ -15,7 +15,7 @@
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"
-#include "world/selection/free_cell.h"
+#include "world/placement/free_cell.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
 #include "worldmessages/handler_services.h"

@@ -14,7 +14,7 @@
 #include "world/objects/world_object.h"
 #include "world/objects/world_release.h"
 #include "world/sides/side_records.h"
-#include "world/statistics/side_statistics.h"
+#include "world/sides/side_statistics.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit_resume.h"
 

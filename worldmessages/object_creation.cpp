@@ -6,7 +6,6 @@
 
 #include "frame/system/logs.h"
 #include "messages/authority/authority.h"
-#include "worldmessages/creation_view.h"
 #include "messages/game_course.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -23,6 +22,7 @@
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/units/experience.h"
+#include "worldmessages/creation_view.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::FourCC;

@@ -9,9 +9,9 @@
 #include "ai/players/ai_world.h"
 #include "frame/system/random_numbers.h"
 #include "world/buildings/building.h"
+#include "world/buildings/production_costs.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
-#include "world/technology/production_costs.h"
 #include "world/technology/tech_records.h"
 #include "world/types/building_types.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/bytes/bytes.h"
-#include "world/technology/production_costs.h"
+#include "world/buildings/production_costs.h"
 
 using tess::bytes::FourCC;
 

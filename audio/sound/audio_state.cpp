@@ -9,6 +9,7 @@
 #include "scenario/not_yet_built.h"
 #include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_registry.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
 #include "world/types/feature_types.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "world/buildings/building.h"
+#include "world/buildings/production_costs.h"
 #include "world/sides/side_records.h"
-#include "world/technology/production_costs.h"
 #include "world/types/building_types.h"
 #include "world/units/build_options.h"
 #include "world/units/unit.h"

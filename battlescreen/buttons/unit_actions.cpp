@@ -31,19 +31,19 @@
 #include "records/options_record.h"
 #include "soundevents/events/object_sounds.h"
 #include "world/buildings/building.h"
+#include "world/buildings/production_costs.h"
 #include "world/buildings/work_orders.h"
 #include "world/conversion/hold_abilities.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"
-#include "world/records/unit_abilities.h"
 #include "world/selection/selection.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
-#include "world/technology/production_costs.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
+#include "world/units/unit_abilities.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "map/view/view_geometry.h"
 #include "records/options_record.h"
 #include "world/objects/object_pools.h"
-#include "world/particles/particle_sprite.h"
+#include "world/sprites/particle_sprite.h"
 
 void ShowClickMarker(int32_t x, int32_t y, int32_t style) {
     if (GetProgramOptions().options.orderMarkers == 0) return;

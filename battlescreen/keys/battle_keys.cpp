@@ -31,15 +31,15 @@
 #include "records/options_record.h"
 #include "scenario/events/event_state.h"
 #include "scenario/not_yet_built.h"
+#include "world/buildings/production_costs.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/selection/selection.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
-#include "world/technology/production_costs.h"
-#include "world/technology/upgrade_effects.h"
 #include "world/units/unit.h"
 #include "world/units/unit_resume.h"
+#include "world/upgrades/upgrade_effects.h"
 
 namespace {
 

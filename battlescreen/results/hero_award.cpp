@@ -16,12 +16,12 @@
 #include "records/options_record.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/quests/quests.h"
+#include "world/buildings/production_costs.h"
 #include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
-#include "world/technology/production_costs.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
 

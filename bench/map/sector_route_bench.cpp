@@ -21,6 +21,7 @@
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
 

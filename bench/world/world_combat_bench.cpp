@@ -20,11 +20,11 @@
 #include "records/options_record.h"
 #include "terrain/paths/pass_grid.h"
 #include "terrain/terrain_state.h"
-#include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
-#include "world/particles/particle_sprite.h"
+#include "world/sprites/missile_sprite.h"
+#include "world/sprites/particle_sprite.h"
 #include "world/sprites/sprite_manager.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "map/view/map_view.h"
 #include "platform/clock/clock.h"
 #include "world/buildings/building.h"
+#include "world/buildings/production_costs.h"
 #include "world/buildings/records_from_types.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_list.h"
@@ -19,7 +20,6 @@
 #include "world/selection/selection.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
-#include "world/technology/production_costs.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
 

@@ -17,6 +17,7 @@
 #include "world/buildings/building.h"
 #include "world/buildings/quest_record.h"
 #include "world/not_yet_built.h"
+#include "world/sides/side_records.h"
 #include "world/units/unit.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "world/not_yet_built.h"
-#include "world/technology/upgrade_effects.h"
 #include "world/units/unit.h"
+#include "world/upgrades/upgrade_effects.h"
 
 bool FillSpellBookRecord(const Unit* hero, SpellBookRecord& record) {
     record = SpellBookRecord{};

@@ -24,6 +24,7 @@
 #include "scenario/battle/battle_world.h"
 #include "scenario/not_yet_built.h"
 #include "scenario/random_maps/random_map.h"
+#include "world/objects/alliance_table.h"
 #include "world/sides/sides_state.h"
 
 namespace {

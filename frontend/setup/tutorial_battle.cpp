@@ -20,6 +20,7 @@
 #include "scenario/battle/battle_world.h"
 #include "scenario/not_yet_built.h"
 #include "world/heroes/hero_block.h"
+#include "world/objects/alliance_table.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 

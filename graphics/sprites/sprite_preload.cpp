@@ -9,6 +9,7 @@
 #include "heroes/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "world/not_yet_built.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/types/army_types.h"

@@ -20,6 +20,7 @@
 #include "world/objects/object_registry.h"
 #include "world/orders/orders.h"
 #include "world/placement/object_placement.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"

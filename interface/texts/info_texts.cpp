@@ -9,11 +9,12 @@
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "world/buildings/production_costs.h"
 #include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/selection/selection.h"
-#include "world/technology/production_costs.h"
+#include "world/technology/tech_records.h"
 #include "world/units/unit.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "map/weather/weather.h"
-#include "worldmessages/creation_view.h"
 #include "messages/dispatch/battle_map_release.h"
 #include "messages/screen_messages.h"
 #include "terrain/paths/pass_grid.h"
+#include "worldmessages/creation_view.h"
 
 void InstallMessagesMapServices() {
     ScreenMessages& screen = GetScreenMessages();

@@ -11,6 +11,7 @@
 #include "messages/session/net_session.h"
 #include "messages/side_records_access.h"
 #include "platform/bytes/bytes.h"
+#include "world/sides/side_statistics.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;

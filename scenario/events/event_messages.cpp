@@ -15,6 +15,7 @@
 #include "scenario/events/event_actions.h"
 #include "scenario/events/event_state.h"
 #include "scenario/events/event_world.h"
+#include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
 

@@ -9,7 +9,7 @@
 #include "platform/bytes/bytes.h"
 #include "tests/messages/messages_test_support.h"
 #include "world/sides/side_records.h"
-#include "world/statistics/side_statistics.h"
+#include "world/sides/side_statistics.h"
 
 namespace {
 

@@ -17,14 +17,16 @@
 #include "scenario/not_yet_built.h"
 #include "soundevents/events/object_sounds.h"
 #include "terrain/grid/terrain_view.h"
+#include "world/buildings/building_conversion.h"
 #include "world/buildings/building_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
-#include "world/selection/formation.h"
+#include "world/records/level_tables.h"
+#include "world/sides/side_records.h"
+#include "world/sides/side_statistics.h"
 #include "world/sprites/map_sprite.h"
 #include "world/technology/tech_records.h"
-#include "world/technology/upgrade_effects.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
 #include "world/types/display_names.h"
@@ -445,7 +447,7 @@ bool Building::BuildingUpdate(uint32_t now) {
     if (repairing && RepairTick(now)) changed = true;
     if (questFlag && QuestTimerStep(now)) changed = true;
     if (converting && static_cast<int32_t>(now - conversionEnd) >= 0) {
-        CompleteConversion(this);
+        if (GetBuildingConversion().complete != nullptr) GetBuildingConversion().complete(this);
         changed = true;
     }
     if (!changed) return true;
@@ -727,10 +729,10 @@ void Building::SendTrainingReport() {
 // --- Small accessors -------------------------------------------------------------------------
 
 uint8_t Building::GetBuildingProduceFlag() const {
-    return GetBuildingPlayerFlagB(typeIndex, owner);
+    return ::GetBuildingRaceFlagB(typeIndex, GetSideRace(owner));
 }
 uint8_t Building::GetBuildingRaceFlagC() const {
-    return GetBuildingPlayerFlagC(typeIndex, owner);
+    return ::GetBuildingRaceFlagC(typeIndex, GetSideRace(owner));
 }
 
 int Building::GetBuildingWorkValue() const {

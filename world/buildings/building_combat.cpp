@@ -22,20 +22,24 @@
 #include "terrain/grid/view_frame.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
+#include "world/buildings/building_conversion.h"
 #include "world/buildings/building_sprite.h"
 #include "world/buildings/quest_record.h"
 #include "world/combat/unit_combat.h"
-#include "world/effects/playback_tables.h"
-#include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/placement/object_placement.h"
+#include "world/sides/side_records.h"
+#include "world/sides/side_statistics.h"
+#include "world/sprites/effect_starts.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/missile_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/types/building_types.h"
+#include "world/types/playback_tables.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
@@ -451,7 +455,8 @@ void Building::ApplyBuildingDamage(WorldObject* attacker, int damage) {
     const int hp = GetHitPoints();
     const int before = hp + damage;
     if (damage > 0) {
-        if (converting) StopConversion(this);
+        if (converting && GetBuildingConversion().stop != nullptr)
+            GetBuildingConversion().stop(this);
         NotifyPanelObjectChanged(1, owner, id);
         if (selected && sprite != nullptr) sprite->InvalidateSprite();
     }
@@ -630,10 +635,11 @@ void Building::BuildingDestroyed(WorldObject* attacker, int silent, int attacker
                 count = RollDice(1, 3, 2);
             else
                 count = n;
-            for (int k = 0; k < count; ++k) {
-                SpawnEffectAtCell(sprite->cellX + RollDice(1, static_cast<int16_t>(n), 0) - n / 2,
-                                  sprite->cellY + RollDice(1, static_cast<int16_t>(n), 0) - 1,
-                                  FourCC("ESMR"), 1, 0, nullptr);
+            const auto effectAtCell = GetEffectStarts().effectAtCell;
+            for (int k = 0; k < count && effectAtCell != nullptr; ++k) {
+                effectAtCell(sprite->cellX + RollDice(1, static_cast<int16_t>(n), 0) - n / 2,
+                             sprite->cellY + RollDice(1, static_cast<int16_t>(n), 0) - 1,
+                             FourCC("ESMR"), 1, 0, nullptr);
             }
         }
         if (IsNetHost()) {

@@ -16,7 +16,7 @@
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
-#include "world/selection/free_cell.h"
+#include "world/placement/free_cell.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/types/building_types.h"

@@ -14,17 +14,18 @@
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
 #include "world/buildings/building.h"
-#include "world/effects/playback_tables.h"
 #include "world/mapservices/map_effect_requests.h"
 #include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
-#include "world/selection/formation.h"
 #include "world/sides/side_records.h"
+#include "world/sprites/effect_starts.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/sprites/unit_figure_draw.h"
 #include "world/sprites/unit_figure_save.h"
+#include "world/technology/tech_records.h"
 #include "world/types/building_types.h"
+#include "world/types/playback_tables.h"
 #include "world/units/unit.h"
 
 using tess::bytes::ByteReader;
@@ -353,8 +354,10 @@ bool BuildingSprite::StepSprite(uint32_t now) {
             int16_t a = 0, b = 0;
             int32_t c = 0;
             GetAnimationMetrics(animationSlot, a, b, c);
-            SpawnEffectAtCell(PixelToCellX(pixelX - a), PixelToCellY(pixelY - b), remainsCode, 1,
-                              -3, "Falling0.wav");
+            if (GetEffectStarts().effectAtCell != nullptr) {
+                GetEffectStarts().effectAtCell(PixelToCellX(pixelX - a), PixelToCellY(pixelY - b),
+                                               remainsCode, 1, -3, "Falling0.wav");
+            }
         }
         return false;
     }

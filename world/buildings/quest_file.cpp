@@ -13,6 +13,7 @@
 #include "platform/bytes/bytes.h"
 #include "world/buildings/quest_record.h"
 #include "world/not_yet_built.h"
+#include "world/sides/side_records.h"
 #include "world/types/cfg_reading.h"
 
 using tess::bytes::FourCCText;

@@ -11,6 +11,8 @@
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
+#include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
 #include "world/types/type_tables_state.h"

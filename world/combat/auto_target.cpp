@@ -10,6 +10,7 @@
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"

@@ -12,6 +12,7 @@
 #include "world/types/army_types.h"
 #include "world/units/status_pass.h"
 #include "world/units/unit.h"
+#include "world/units/unit_abilities.h"
 
 using tess::bytes::FourCC;
 

@@ -18,11 +18,14 @@
 #include "world/objects/object_map_links.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/unit_figure_draw.h"
+#include "world/technology/tech_records.h"
 #include "world/units/experience.h"
 #include "world/units/status_pass.h"
 #include "world/units/unit.h"
+#include "world/units/unit_abilities.h"
 #include "world/units/unit_values.h"
 
 using tess::bytes::FourCC;

@@ -18,17 +18,18 @@
 #include "world/combat/combat_effects.h"
 #include "world/combat/combat_state.h"
 #include "world/combat/unit_combat.h"
-#include "world/effects/emission.h"
 #include "world/heroes/hero_unit_values.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/sides/side_statistics.h"
+#include "world/sprites/effect_starts.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
-#include "world/statistics/side_statistics.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
+#include "world/units/unit_abilities.h"
 
 using tess::bytes::FourCC;
 using tess::bytes::LoadU32;
@@ -98,7 +99,9 @@ void GainMana(Unit* unit, int amount) {
         if (gained > 0) unit->mana = static_cast<int16_t>(unit->mana + gained);
     }
     // The gain shows as a rising glitter on the figure.
-    if (gained > 0) StartTableEffectOnFigure(unit->sprite, tess::bytes::FourCC("EMLE"));
+    if (gained > 0 && GetEffectStarts().tableEffectOnFigure != nullptr) {
+        GetEffectStarts().tableEffectOnFigure(unit->sprite, tess::bytes::FourCC("EMLE"));
+    }
     NotifyPanelUnitChanged(unit, 0);
 }
 

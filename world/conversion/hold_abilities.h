@@ -18,6 +18,13 @@ bool HoldEnemiesAround(Unit* unit, int mode);
 bool HoldUnitsAroundBuilding(Building* building);
 // 0 when no conversion runs, else the elapsed share of its time, 1..100.
 int GetConversionPercent(const Building* building);
+// The building's conversion completed when its time is up, or stopped (by damage).
+void CompleteConversion(Building* building);
+void StopConversion(Building* building);
+// A building's held flag (null for anything else) and whether its conversion runs.
+class WorldObject;
+uint8_t* GetBuildingHeldFlag(WorldObject* object);
+bool IsBuildingConversionRunning(const WorldObject* object);
 // The end of a unit's timed action (order type 7): when it ran its time, the held buildings are
 // released and the ones still in reach change sides.
 void FinishHoldAction(Unit* unit, OrderNode* node);

@@ -7,10 +7,10 @@
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
 #include "world/effects/emission.h"
-#include "world/effects/playback_tables.h"
 #include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
 #include "world/sprites/map_sprite.h"
+#include "world/types/playback_tables.h"
 
 using tess::bytes::FourCC;
 

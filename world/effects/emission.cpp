@@ -7,11 +7,11 @@
 #include "records/options_record.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
-#include "world/effects/playback_tables.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
-#include "world/particles/particle_sprite.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/particle_sprite.h"
+#include "world/types/playback_tables.h"
 
 namespace {
 
@@ -101,21 +101,4 @@ void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset,
         effect->hasEmitter = 1;
     }
     if (sound != nullptr && sound[0] != '\0') PlaySoundAtPoint(sound, x, y);
-}
-
-uint8_t GetEffectBasePaletteFlag(const MapSprite* effect) {
-    if (effect == nullptr || effect->spriteClass != SpriteClassEffect) return 0;
-    return static_cast<const EffectSprite*>(effect)->basePalette;
-}
-
-bool GetEffectEmitterPlayback(const MapSprite* effect, uint8_t out[34]) {
-    if (effect == nullptr || effect->spriteClass != SpriteClassEffect) return false;
-    const EffectSprite* e = static_cast<const EffectSprite*>(effect);
-    if (!e->hasEmitter) return false;
-    tess::bytes::ByteWriter w;
-    e->playback.Write(w);
-    const std::vector<uint8_t>& bytes = w.Buffer();
-    if (bytes.size() != PlaybackRecordSize) return false;
-    std::copy(bytes.begin(), bytes.end(), out);
-    return true;
 }

@@ -25,7 +25,5 @@ void EmitPlayback(const MapSprite& carrier, const PlaybackRecord& record);
 // An effect of the effect table (its animation and emitter) played once on a figure; null when
 // the pool is full.
 EffectSprite* StartTableEffectOnFigure(MapSprite* figure, uint32_t code);
-// What a saved child effect carries: its base-palette flag (0 for a sprite that is no effect),
-// and the 34 bytes of its emitter's playback record (false when it carries none).
-uint8_t GetEffectBasePaletteFlag(const MapSprite* effect);
-bool GetEffectEmitterPlayback(const MapSprite* effect, uint8_t out[34]);
+// An effect of the effect table at a cell (detached, a row offset, a sound at the cell).
+void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset, const char* sound);

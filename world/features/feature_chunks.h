@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/bytes/bytes.h"
-#include "world/effects/playback_tables.h"
+#include "world/types/playback_tables.h"
 
 inline constexpr size_t FeatureRecordChunkSize = 32;    // "FTRH"
 inline constexpr size_t ItemRecordChunkSize = 704;      // "ITMH"

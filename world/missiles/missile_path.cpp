@@ -13,11 +13,11 @@
 #include "world/combat/unit_combat.h"
 #include "world/effects/emission.h"
 #include "world/mapservices/map_sight.h"
-#include "world/missiles/missile_sprite.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/orders/order_execution.h"
+#include "world/sprites/missile_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
 

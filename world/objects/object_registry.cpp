@@ -16,12 +16,13 @@
 #include "platform/clock/clock.h"
 #include "scenario/not_yet_built.h"
 #include "terrain/paths/pass_grid.h"
-#include "world/conversion/group_effects.h"
 #include "world/mapservices/map_display_notices.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/technology/tech_records.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -59,6 +60,10 @@ RegistryHooks& GetRegistryHooks() {
 
 SidePopulation GetSidePopulation(int side) {
     return ValidSide(side) ? Population(side) : SidePopulation{};
+}
+
+int32_t GetLocalSideUnitLimit() {
+    return static_cast<int32_t>(GetSidePopulation(LocalSide()).limit);
 }
 
 ObjectRegistry::ObjectRegistry() {
@@ -244,7 +249,7 @@ void ObjectRegistry::UpdateAllObjects(uint32_t now) {
             o = next;
         }
         UpdatePlayerCounts(side);
-        if (side == LocalSide()) UpdateGroupEffects(now);
+        if (side == LocalSide() && hooks.groupEffectsStep != nullptr) hooks.groupEffectsStep(now);
         nextUpdateTimes[side] += 1000;
     }
 }

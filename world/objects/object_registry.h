@@ -125,6 +125,8 @@ void RegistryClear(ObjectRegistry* registry);
 
 // The side's unit count and population limit as the last count left them.
 SidePopulation GetSidePopulation(int side);
+// The local side's population limit as the registry last counted it.
+int32_t GetLocalSideUnitLimit();
 
 // What the registry asks of the rest of the game: the ends of a dead unit's waiting (order
 // code), the per-second update of the timed group effects and pending creations across

@@ -44,6 +44,11 @@ void SetSidesAllied(int a, int b, bool allied) {
 
 // --- Selection list (the registry's) ---------------------------------------------------------
 
+WorldObject* GetSelectionHead() {
+    const ObjectRegistry* r = GetObjectRegistry();
+    return r != nullptr ? r->selectionHead : nullptr;
+}
+
 void UnlinkFromSelection(WorldObject* o) {
     ObjectRegistry* r = GetObjectRegistry();
     if (r == nullptr) return;

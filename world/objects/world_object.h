@@ -11,6 +11,7 @@
 
 #include "heroes/items/item_pile_state.h"
 #include "world/heroes/hero_block.h"
+#include "world/records/status_records.h"
 
 class MapSprite;
 class SavedGameStream;
@@ -32,15 +33,6 @@ inline constexpr uint16_t ObjectStateDead = 8;
 inline constexpr uint32_t NoObjectId = 0xFFFFFFFF;
 inline constexpr int16_t NeutralSide = 6;
 inline constexpr int SideCount = 7;
-
-// The values of a status record (FillStatusRecord, 6 bytes) and of a value record
-// (FillValueRecord, 10 bytes); the classes that fill them say what each value means.
-struct StatusRecord {
-    int16_t values[3] = {0, 0, 0};
-};
-struct ValueRecord {
-    int16_t values[5] = {0, 0, 0, 0, 0};
-};
 
 struct ObjectPair {
     int32_t first = 0;
@@ -259,7 +251,9 @@ WorldObjectsState* SetCurrentWorldObjectsState(WorldObjectsState* state);
 // (the object pools survive: they are kept for the whole run).
 void ResetWorldObjectsState();
 
-// The registry's selection list, newest first: link at the head, unlink, and deselect everything.
+// The registry's selection list, newest first: its head (null without a registry or selection),
+// link at the head, unlink, and deselect everything.
+WorldObject* GetSelectionHead();
 void LinkIntoSelection(WorldObject* object);
 void UnlinkFromSelection(WorldObject* object);
 void ClearSelectionList();

@@ -16,11 +16,12 @@
 #include "soundevents/events/object_sounds.h"
 #include "terrain/paths/path_planner.h"
 #include "world/buildings/building.h"
-#include "world/conversion/hold_abilities.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
+#include "world/orders/hold_actions.h"
 #include "world/orders/orders.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/unit_figure_hold.h"
 #include "world/types/building_types.h"
@@ -34,6 +35,12 @@ constexpr int WaitOwnCell = 5;
 constexpr int WaitShort = 20;
 constexpr int WaitLong = 50;
 constexpr int WaitVeryLong = 100;
+
+// A queued hold ability that came up starts the unit's hold (false while nothing serves it).
+bool StartQueuedHold(Unit* unit) {
+    const auto hold = GetHoldActions().holdEnemiesAround;
+    return hold != nullptr && hold(unit, 2);
+}
 
 int Chebyshev(int ax, int ay, int bx, int by) {
     return std::max(std::abs(ax - bx), std::abs(ay - by));
@@ -385,7 +392,7 @@ bool RunOrderQueue(Unit* unit) {
             const bool queuedHold = node->type == OrderHoldAbility;
             RetireHead(unit);
             // A queued hold ability that came up starts the hold; the queue stops there.
-            if (queuedHold && HoldEnemiesAround(unit, 2)) return true;
+            if (queuedHold && StartQueuedHold(unit)) return true;
             continue;
         }
         if (PrepareOrderAction(unit)) {
@@ -467,7 +474,7 @@ bool ExecuteCurrentOrder(Unit* unit, int event) {
         FinishOrder(unit, head);
         const bool queuedHold = head->type == OrderHoldAbility;
         RetireHead(unit);
-        if (queuedHold && HoldEnemiesAround(unit, 2)) return false;
+        if (queuedHold && StartQueuedHold(unit)) return false;
     }
     return !RunOrderQueue(unit);
 }
@@ -549,7 +556,9 @@ void FinishOrder(Unit* unit, OrderNode* node) {
             unit->actionTarget = nullptr;
             break;
         case OrderTimedAction:
-            FinishHoldAction(unit, node);
+            if (GetHoldActions().finishHoldAction != nullptr) {
+                GetHoldActions().finishHoldAction(unit, node);
+            }
             break;
         default:
             break;

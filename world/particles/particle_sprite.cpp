@@ -1,4 +1,4 @@
-#include "world/particles/particle_sprite.h"
+#include "world/sprites/particle_sprite.h"
 
 #include <algorithm>
 

@@ -13,13 +13,9 @@
 #include "terrain/paths/path_planner.h"
 #include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
-#include "world/objects/object_pools.h"
-#include "world/objects/object_registry.h"
-#include "world/objects/world_object.h"
-#include "world/selection/free_cell.h"
+#include "world/placement/free_cell.h"
+#include "world/records/status_records.h"
 #include "world/sides/side_records.h"
-#include "world/sprites/map_sprite.h"
-#include "world/sprites/sprite_manager.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
@@ -308,24 +304,4 @@ uint32_t SubstituteAnimCode(const StatusRecord& attack, uint32_t code, int side)
         default:
             return FourCC("EMA0");
     }
-}
-
-void DestroyObjectAndSprite(WorldObject* object, MapSprite* figure) {
-    if (object == nullptr) return;
-    if (figure != nullptr) {
-        if (SpriteManager* manager = GetSpriteManager()) manager->ForgetDestroyedSprite(figure);
-        figure->RemoveSprite();
-    }
-    if (ObjectRegistry* registry = GetObjectRegistry()) registry->RemoveObject(object);
-    object->RemoveFromWorld();
-    if (object->kind == ObjectKindUnitValue || object->kind == ObjectKindBuildingValue) {
-        NotifyPanelObjectChanged(object->kind == ObjectKindUnitValue ? 0 : 1, object->owner,
-                                 object->id);
-    }
-    if (figure != nullptr) ReleasePooledObject(figure);
-    ReleaseObject(object);
-}
-
-void DestroyObject(WorldObject* object) {
-    if (object != nullptr) DestroyObjectAndSprite(object, object->sprite);
 }

@@ -8,8 +8,6 @@
 
 #include "world/types/type_records.h"
 
-class WorldObject;
-class MapSprite;
 struct StatusRecord;
 
 inline constexpr int BuildingSiteWindow = 70;
@@ -32,8 +30,3 @@ bool FindFreeCellNear(int x, int y, int& outX, int& outY, int footprint, int mov
 
 // The missile code an attacker of `code` shoots with its attack record's missile kind.
 uint32_t SubstituteAnimCode(const StatusRecord& attack, uint32_t code, int side);
-
-// Destroys an object with its figure: out of the sprite manager and the registry, off the map,
-// the control panel told, and both back to their pools.
-void DestroyObjectAndSprite(WorldObject* object, MapSprite* figure);
-void DestroyObject(WorldObject* object);

@@ -191,20 +191,6 @@ int GetDirectionTo(int x0, int y0, int x1, int y1) {
     return dy > 0 ? 5 : 7;
 }
 
-void SetSightFromClass(int c, int& radius, int& a, int& b, int& d) {
-    a = 4;
-    b = 0;
-    d = 0;
-    if (c < 0 || c > 48) return;
-    static constexpr int head[19] = {4,  4,  7,  7,  7,  10, 10, 10, 10, 13,
-                                     13, 13, 13, 16, 16, 16, 19, 19, 19};
-    if (c < 19) {
-        radius = head[c];
-    } else {
-        radius = ((c - 19) / 3) % 2 == 0 ? 13 : 16;
-    }
-}
-
 bool ComputeFormationDestinations(int x, int y, int type, int facing, Unit* const* units, int n,
                                   int16_t (*out)[2]) {
     if (n < 1 || n > FormationGroupMax) return false;

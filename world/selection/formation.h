@@ -22,8 +22,6 @@ void TurnFormationOffset(int facing, int x, int y, CellOffset offset, int& outX,
 bool GetTurnDirection(int dx, int dy, int current, int& out);
 // The direction 0..7 from one cell to another.
 int GetDirectionTo(int x0, int y0, int x1, int y1);
-// The sight radius of a sight class and the three further sight values.
-void SetSightFromClass(int sightClass, int& radius, int& a, int& b, int& c);
 
 // Places the units from `units[0]` to `units[n-1]` (placing the highest formation rank first,
 // then the lower formation order, then list order) around (x, y); out[i] is unit i's cell.

@@ -25,11 +25,6 @@ int SizeOf(WorldObject* o) {
 constexpr int UnmatchedSpeed = 50;
 }  // namespace
 
-WorldObject* GetSelectionHead() {
-    const ObjectRegistry* r = GetObjectRegistry();
-    return r != nullptr ? r->selectionHead : nullptr;
-}
-
 int CountSelection() {
     int n = 0;
     for (WorldObject* o = GetSelectionHead(); o != nullptr; o = o->selectionNext) ++n;

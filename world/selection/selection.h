@@ -9,7 +9,6 @@ class Unit;
 
 inline constexpr int SelectionPlaces = 32;
 
-WorldObject* GetSelectionHead();
 int CountSelection();
 // Grid places: units by their size value (at least 1), other objects 1.
 int CountSelectionSize();

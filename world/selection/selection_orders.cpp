@@ -10,7 +10,7 @@
 #include "world/objects/object_map_links.h"
 #include "world/objects/world_object.h"
 #include "world/orders/orders.h"
-#include "world/selection/free_cell.h"
+#include "world/placement/free_cell.h"
 #include "world/selection/selection.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/building_types.h"

@@ -3,8 +3,8 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "world/sides/side_statistics.h"
 #include "world/sides/sides_state.h"
-#include "world/statistics/side_statistics.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::StoreU16;

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "frontend/setup/game_start.h"
 #include "interface/not_yet_built.h"
 #include "messages/authority/authority.h"
 #include "scenario/not_yet_built.h"
 #include "world/mapservices/map_display_notices.h"
 #include "world/not_yet_built.h"
-#include "world/objects/object_registry.h"
-#include "world/objects/world_object.h"
+#include "world/sides/local_side.h"
 #include "world/sides/resource_flow.h"
 #include "world/sides/sides_state.h"
-#include "world/units/unit.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;
@@ -119,16 +118,6 @@ int GetSideAILevel(int side) {
     return r != nullptr ? std::min<int>(r->aiLevel, 7) : 0;
 }
 
-void BuildAllianceTable() {
-    for (int a = 0; a < SideRecordCount; ++a) {
-        for (int b = 0; b < SideRecordCount; ++b) {
-            const uint16_t ta = Res().records[static_cast<size_t>(a)].team;
-            const uint16_t tb = Res().records[static_cast<size_t>(b)].team;
-            SetSidesAllied(a, b, a == b || (ta != 0 && ta == tb));
-        }
-    }
-}
-
 void ResetResourceCaps() {
     SideResourcesState& s = Res();
     for (auto& slot : s.transfers) slot = ResourceTransferSlot{};
@@ -232,11 +221,11 @@ void SetSideComputerControlled(int side, bool computer) {
     if (IsValidSide(side)) Res().computer[static_cast<size_t>(side)] = computer ? 1 : 0;
 }
 
+int LocalSide() {
+    return GetSideOfPlayerIndex(GetLocalPlayerIndex());
+}
+
 int16_t GetSideRace(int side) {
     const SideRecord* record = GetSideRecord(side);
     return record != nullptr ? static_cast<int16_t>(record->race) : 0;
-}
-
-int32_t GetLocalSideUnitLimit() {
-    return static_cast<int32_t>(GetSidePopulation(LocalSide()).limit);
 }

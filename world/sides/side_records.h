@@ -94,10 +94,6 @@ struct SideResourcesState {
 bool IsValidSide(int side);
 SideRecord* GetSideRecord(int side);
 
-// AllianceTable from the teams: same side, or the same non-zero team (read through
-// AreSidesAllied, map/map_links.h).
-void BuildAllianceTable();
-
 // Caps back to 1000, the transfer queue and the period timer emptied.
 void ResetResourceCaps();
 const int16_t* GetResourceCaps(int side);
@@ -120,8 +116,6 @@ int16_t GetSideRace(int side);
 // The side's colour number (0-7, also the frame of its shield) from its record; 0 outside the
 // sides.
 int16_t GetSideColour(int side);
-// The local side's population limit as the registry last counted it.
-int32_t GetLocalSideUnitLimit();
 // Whether this machine runs the side: its player's side, or a computer or neutral side on the
 // host; every side when no game is played.
 bool IsPlayerRunLocally(int side);

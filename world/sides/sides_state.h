@@ -3,9 +3,9 @@
 // (SetCurrentSidesState) to play several machines in one process.
 #pragma once
 
+#include "world/records/technology_state.h"
 #include "world/sides/side_records.h"
-#include "world/statistics/side_statistics.h"
-#include "world/technology/tech_records.h"
+#include "world/sides/side_statistics.h"
 
 struct SidesState {
     SideResourcesState resources;

@@ -66,6 +66,20 @@ int32_t GetCellTimeForSpeed(int speed) {
     return Speeds().ms[std::clamp(speed, 0, SpeedTableSize - 1)];
 }
 
+void SetSightFromClass(int c, int& radius, int& a, int& b, int& d) {
+    a = 4;
+    b = 0;
+    d = 0;
+    if (c < 0 || c > 48) return;
+    static constexpr int head[19] = {4,  4,  7,  7,  7,  10, 10, 10, 10, 13,
+                                     13, 13, 13, 16, 16, 16, 19, 19, 19};
+    if (c < 19) {
+        radius = head[c];
+    } else {
+        radius = ((c - 19) / 3) % 2 == 0 ? 13 : 16;
+    }
+}
+
 MapSprite::~MapSprite() = default;
 
 // --- Virtual operations ----------------------------------------------------------------------
@@ -428,4 +442,21 @@ bool BuildingSprite::SpriteSoundStep() {
 
 void MarkerSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
     InitCodedSprite(c, seq, r, f, s, SpriteClassMarker);
+}
+
+uint8_t GetEffectBasePaletteFlag(const MapSprite* effect) {
+    if (effect == nullptr || effect->spriteClass != SpriteClassEffect) return 0;
+    return static_cast<const EffectSprite*>(effect)->basePalette;
+}
+
+bool GetEffectEmitterPlayback(const MapSprite* effect, uint8_t out[34]) {
+    if (effect == nullptr || effect->spriteClass != SpriteClassEffect) return false;
+    const EffectSprite* e = static_cast<const EffectSprite*>(effect);
+    if (!e->hasEmitter) return false;
+    tess::bytes::ByteWriter w;
+    e->playback.Write(w);
+    const std::vector<uint8_t>& bytes = w.Buffer();
+    if (bytes.size() != PlaybackRecordSize) return false;
+    std::copy(bytes.begin(), bytes.end(), out);
+    return true;
 }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "world/effects/playback_tables.h"
+#include "world/types/playback_tables.h"
 
 class WorldObject;
 class Unit;
@@ -182,6 +182,8 @@ int StepSpeedForHeights(int speed, int fromHeight, int toHeight, bool climber, b
                         bool& climbing, bool& descending);
 // The duration in milliseconds of a whole attack animation at a speed (clamped to 0..99).
 int32_t GetActionTimeForSpeed(int speed);
+// The sight radius of a sight class and the three further sight values.
+void SetSightFromClass(int sightClass, int& radius, int& a, int& b, int& c);
 // Cell and pixel conversions (cells of 32 x 24 pixels).
 inline int PixelToCellX(int x) {
     return x / CellWidth;
@@ -366,6 +368,11 @@ public:
     int32_t GetDrawDepth() override;
 };
 
+// What a saved child effect carries: its base-palette flag (0 for a sprite that is no effect),
+// and the 34 bytes of its emitter's playback record (false when it carries none).
+uint8_t GetEffectBasePaletteFlag(const MapSprite* effect);
+bool GetEffectEmitterPlayback(const MapSprite* effect, uint8_t out[34]);
+
 // A coloured flash of light (world/effects/effect_sprites.cpp): the frames of its table, one
 // step every 50 ms, for 6, 16 or 26 steps by its duration.
 class LightSprite : public MapSprite {
@@ -386,6 +393,7 @@ public:
 // idle (defined with the order execution).
 bool ExecuteCurrentOrder(Unit* unit, int event);
 
-// The missile and particle classes have rooms of their own.
-#include "world/missiles/missile_sprite.h"    // IWYU pragma: export
-#include "world/particles/particle_sprite.h"  // IWYU pragma: export
+// The missile and particle classes have headers of their own; their flight, steps and drawing
+// live in world/missiles and world/particles.
+#include "world/sprites/missile_sprite.h"   // IWYU pragma: export
+#include "world/sprites/particle_sprite.h"  // IWYU pragma: export

@@ -13,6 +13,7 @@
 #include "terrain/paths/pass_grid.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
 

@@ -4,7 +4,6 @@
 
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
-#include "world/effects/emission.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/sprites/map_sprite.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "world/effects/playback_tables.h"  // PlaybackRecordSize
+#include "world/types/playback_tables.h"  // PlaybackRecordSize
 
 class UnitSprite;
 class SavedGameStream;

@@ -2,11 +2,13 @@
 
 #include "audio/sound/positional_sound.h"
 #include "frontend/menu/main_menu.h"
+#include "world/sides/local_side.h"
+#include "world/sides/side_records.h"
+#include "world/sides/side_statistics.h"
 #include "world/sides/sides_state.h"
-#include "world/statistics/side_statistics.h"
+#include "world/technology/code_availability.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
-#include "world/units/unit.h"
 
 namespace {
 

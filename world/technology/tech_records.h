@@ -5,49 +5,13 @@
 // owning level d means owning every level up to d.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
-inline constexpr int OwnedCodeCapacity = 50;
-inline constexpr int TechRecordCapacity = 524;
-inline constexpr int TechRaces = 12;
-inline constexpr int TechSides = 7;
+#include "world/records/technology_state.h"
 
-struct TechRecord {
-    std::array<std::array<uint32_t, 4>, TechRaces> requirements{};
-    std::array<uint8_t, TechRaces> setPresent{};
-    std::array<uint8_t, TechSides> sideCounters{};
-    uint32_t code = 0;
-    uint16_t index = 0;
-    std::array<uint8_t, TechRaces> raceByte{};
-};
-
-// The per-side upgrade flags, named by the code that sets them.
-enum UpgradeFlag : int {
-    FlagPPAL,
-    FlagPGRA,
-    FlagPZOM,
-    FlagPDKL,
-    FlagPTOR,
-    FlagPFAL,
-    FlagPNOP,
-    FlagPCOW,
-    FlagPRAB,
-    FlagPHUN,
-    UpgradeFlagCount,
-};
-
-struct TechnologyState {
-    std::array<std::array<uint32_t, OwnedCodeCapacity>, TechSides> owned{};
-    std::array<int16_t, TechSides> ownedCount{};
-    std::array<TechRecord, TechRecordCapacity> records{};
-    uint16_t recordCount = 0;
-    std::array<uint16_t, TechSides> sightBonus{};
-    std::array<std::array<uint8_t, UpgradeFlagCount>, TechSides> flags{};
-    // Set while availability announcements are muted.
-    uint8_t announcementMute = 0;
-};
+// The message (side, code) that acquires a code on every machine (world/upgrades).
+inline constexpr int16_t NetCodeAcquireCode = 251;
 
 // Owned level of a levelled query 'P' x y 'X' (1..9, 0 none), else 1 when the side owns the code.
 int PlayerOwnsCode(int side, uint32_t code);

@@ -408,19 +408,19 @@ uint8_t GetBuildingRaceFlagA(int index, int race) {
     return r ? RaceFlag(r->raceFlagsA, race) : 0;
 }
 
-uint8_t GetBuildingPlayerFlagB(int index, int player) {
+uint8_t GetBuildingRaceFlagB(int index, int race) {
     const BuildingCfgRecord* r = RecordAt(index);
-    return r ? RaceFlag(r->raceFlagsB, GetSideRace(player)) : 0;
+    return r ? RaceFlag(r->raceFlagsB, race) : 0;
 }
 
-uint8_t GetBuildingPlayerFlagC(int index, int player) {
+uint8_t GetBuildingRaceFlagC(int index, int race) {
     const BuildingCfgRecord* r = RecordAt(index);
-    return r ? RaceFlag(r->raceFlagsC, GetSideRace(player)) : 0;
+    return r ? RaceFlag(r->raceFlagsC, race) : 0;
 }
 
-uint8_t GetBuildingPlayerFlagD(int index, int player) {
+uint8_t GetBuildingRaceFlagD(int index, int race) {
     const BuildingCfgRecord* r = RecordAt(index);
-    return r ? RaceFlag(r->raceFlagsD, GetSideRace(player)) : 0;
+    return r ? RaceFlag(r->raceFlagsD, race) : 0;
 }
 
 int16_t GetBuildingDigit9(int index) {

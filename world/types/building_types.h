@@ -105,10 +105,10 @@ uint16_t FindBuildingCfgIndex(uint32_t code);
 int16_t GetBuildingCount();
 uint32_t GetBuildingCode(int index);
 uint8_t GetBuildingRaceFlagA(int index, int race);
-// Race flags B, C and D for the race of a side (from its side record).
-uint8_t GetBuildingPlayerFlagB(int index, int player);
-uint8_t GetBuildingPlayerFlagC(int index, int player);
-uint8_t GetBuildingPlayerFlagD(int index, int player);
+// Race flags B, C and D for a race (a side's race comes from its side record).
+uint8_t GetBuildingRaceFlagB(int index, int race);
+uint8_t GetBuildingRaceFlagC(int index, int race);
+uint8_t GetBuildingRaceFlagD(int index, int race);
 int16_t GetBuildingDigit9(int index);
 uint16_t GetBuildingDigit10(int index);
 uint16_t GetBuildingKind(int index);

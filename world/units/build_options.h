@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "world/not_yet_built.h"
+#include "world/buildings/production_costs.h"
 
 struct ProductEntry {
     uint8_t available = 0;

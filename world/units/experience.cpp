@@ -10,10 +10,11 @@
 #include "platform/clock/clock.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
-#include "world/effects/emission.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/orders/order_list.h"
+#include "world/sides/side_records.h"
+#include "world/sprites/effect_starts.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
@@ -230,7 +231,9 @@ void StartTimedCondition(Unit* unit, int level) {
             unit->attachedSprite = e;
         }
         StartEffectOnFigure(unit->sprite, "EZ50", 0);
-        SpawnLightAtCell(unit->sprite->cellX, unit->sprite->cellY, 6, 0, 0);
+        if (GetEffectStarts().lightAtCell != nullptr) {
+            GetEffectStarts().lightAtCell(unit->sprite->cellX, unit->sprite->cellY, 6, 0, 0);
+        }
     }
 }
 

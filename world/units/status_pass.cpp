@@ -14,6 +14,7 @@
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
 #include "world/units/unit_save.h"

@@ -17,6 +17,7 @@
 #include "scenario/not_yet_built.h"
 #include "soundevents/events/object_sounds.h"
 #include "terrain/paths/pass_grid.h"
+#include "world/combat/combat_records.h"
 #include "world/combat/statuses.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
@@ -24,10 +25,12 @@
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
-#include "world/records/combat_records.h"
+#include "world/records/level_tables.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
+#include "world/units/unit_abilities.h"
 #include "world/units/unit_resume.h"
 
 using tess::bytes::LoadU16;
@@ -114,10 +117,6 @@ int32_t UnitManaInterval(int rank, bool slowMana) {
 int InflictionChance(int strength, int resistance) {
     const int chance = (strength - resistance + 10) * 5;
     return chance < 1 ? 1 : chance;
-}
-
-int LocalSide() {
-    return GetSideOfPlayerIndex(GetLocalPlayerIndex());
 }
 
 Unit::Unit() {

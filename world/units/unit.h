@@ -14,6 +14,7 @@
 #include "heroes/effects/effect_list.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_list.h"
+#include "world/sides/local_side.h"
 
 struct PathPlanner;
 
@@ -394,9 +395,3 @@ int32_t DivideIntervalByLevel(int32_t interval, int level);
 int32_t UnitManaInterval(int rank, bool slowMana);
 // The poison and disease infliction chance, in percent, at least 1.
 int InflictionChance(int strength, int resistance);
-
-// Creation and update need these of the rest of the game; a test may replace them.
-// The local player's side (-1 when there is none).
-int LocalSide();
-// Sets the local side for the units' tests and for a game started without the set-up screens.
-void SetLocalSideOverride(int side);

@@ -18,7 +18,7 @@
 #include "world/objects/world_object.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
-#include "world/selection/selection.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"

@@ -9,6 +9,7 @@
 #include "world/objects/world_object.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"

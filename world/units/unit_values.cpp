@@ -6,10 +6,12 @@
 #include "platform/bytes/bytes.h"
 #include "world/buildings/work_orders.h"
 #include "world/mapservices/map_weather.h"
+#include "world/heroes/hero_values.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
-#include "world/records/hero_values.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
+#include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
 

@@ -16,8 +16,8 @@
 #include "world/buildings/building.h"
 #include "world/sides/resource_messages.h"
 #include "world/technology/tech_records.h"
-#include "world/technology/upgrade_effects.h"
 #include "world/units/unit.h"
+#include "world/upgrades/upgrade_effects.h"
 #include "worldmessages/world_handlers.h"
 
 namespace {

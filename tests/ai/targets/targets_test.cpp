@@ -8,6 +8,7 @@
 #include "records/options_record.h"
 #include "tests/ai/ai_fixture.h"
 #include "world/conversion/conversion.h"
+#include "world/objects/alliance_table.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"

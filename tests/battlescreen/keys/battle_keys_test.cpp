@@ -12,6 +12,7 @@
 #include "platform/bytes/bytes.h"
 #include "tests/battlescreen/keys/keys_fixture.h"
 #include "world/conversion/conversion.h"
+#include "world/objects/world_object.h"
 #include "world/orders/order_list.h"
 #include "world/selection/selection.h"
 #include "world/types/type_tables_state.h"

@@ -8,6 +8,7 @@
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/messages/messages_test_support.h"
 #include "world/not_yet_built.h"
+#include "world/sides/side_records.h"
 
 namespace {
 

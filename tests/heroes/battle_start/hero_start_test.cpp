@@ -21,7 +21,7 @@
 #include "tests/heroes/hero_test_util.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/heroes/hero_block.h"
-#include "world/records/hero_values.h"
+#include "world/heroes/hero_values.h"
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"
 #include "worldmessages/object_creation.h"

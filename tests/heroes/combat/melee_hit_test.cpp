@@ -8,8 +8,8 @@
 #include "tests/world/world_builder.h"
 #include "world/combat/damage_resistance.h"
 #include "world/technology/tech_records.h"
-#include "world/technology/upgrade_effects.h"
 #include "world/units/unit.h"
+#include "world/upgrades/upgrade_effects.h"
 
 using tess::bytes::FourCC;
 

@@ -11,7 +11,7 @@
 #include "heroes/items/item_tables.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
-#include "world/records/hero_values.h"
+#include "world/heroes/hero_values.h"
 #include "world/units/unit.h"
 
 namespace {

@@ -33,6 +33,7 @@
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
 #include "world/heroes/hero_block.h"
+#include "world/objects/alliance_table.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_list.h"
 #include "world/sides/side_records.h"

@@ -23,11 +23,11 @@
 #include "tests/scenario/saved_games/saved_game_fixture.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
-#include "world/effects/playback_tables.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_list.h"
 #include "world/sides/side_records.h"
+#include "world/types/playback_tables.h"
 #include "world/units/unit.h"
 
 namespace fs = std::filesystem;

@@ -3,12 +3,12 @@
 #include "records/options_record.h"
 #include "scenario/battle/battle_world.h"
 #include "tests/world/buildings/building_fixture.h"
-#include "world/missiles/missile_sprite.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/selection/selection.h"
 #include "world/sides/sides_state.h"
+#include "world/sprites/missile_sprite.h"
 #include "world/units/unit.h"
 #include "world/units/unit_resume.h"
 

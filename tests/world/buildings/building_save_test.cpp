@@ -7,9 +7,9 @@
 #include "tests/world/buildings/building_fixture.h"
 #include "tests/world/memory_stream.h"
 #include "world/buildings/quest_record.h"
-#include "world/effects/playback_tables.h"
 #include "world/objects/object_pools.h"
 #include "world/sprites/unit_figure_save.h"
+#include "world/types/playback_tables.h"
 
 using building_test::BuildingWorld;
 using tess::bytes::FourCC;

@@ -7,7 +7,7 @@
 #include "tests/world/buildings/building_fixture.h"
 #include "world/sides/sides_state.h"
 #include "world/technology/tech_records.h"
-#include "world/technology/upgrade_effects.h"
+#include "world/upgrades/upgrade_effects.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "tests/world/buildings/building_fixture.h"
 #include "world/not_yet_built.h"
 #include "world/orders/orders.h"
+#include "world/sides/side_records.h"
 
 using building_test::BuildingWorld;
 using tess::bytes::FourCC;

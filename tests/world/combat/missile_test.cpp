@@ -11,8 +11,8 @@
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
 #include "tests/world/combat/combat_fixture.h"
-#include "world/missiles/missile_sprite.h"
 #include "world/objects/object_pools.h"
+#include "world/sprites/missile_sprite.h"
 #include "world/units/unit.h"
 
 namespace {

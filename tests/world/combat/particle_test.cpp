@@ -8,8 +8,8 @@
 #include "records/options_record.h"
 #include "tests/world/combat/combat_fixture.h"
 #include "world/objects/object_pools.h"
-#include "world/particles/particle_sprite.h"
 #include "world/particles/trajectory_tables.h"
+#include "world/sprites/particle_sprite.h"
 
 namespace {
 

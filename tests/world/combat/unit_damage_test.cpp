@@ -14,7 +14,7 @@
 #include "world/combat/unit_combat.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
-#include "world/statistics/side_statistics.h"
+#include "world/sides/side_statistics.h"
 #include "world/units/status_pass.h"
 #include "world/units/unit.h"
 

@@ -13,10 +13,10 @@
 #include "tests/world/drawing/drawing_fixture.h"
 #include "world/buildings/building.h"
 #include "world/effects/emission.h"
-#include "world/effects/playback_tables.h"
 #include "world/objects/object_pools.h"
 #include "world/particles/trajectory_tables.h"
 #include "world/types/building_types.h"
+#include "world/types/playback_tables.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 

@@ -1,6 +1,6 @@
 // Playback tables, effect frame timing and light frames.
 
-#include "world/effects/playback_tables.h"
+#include "world/types/playback_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
 #include "tests/world/world_builder.h"
+#include "world/effects/emission.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/world_object.h"

@@ -15,9 +15,9 @@
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/technology/tech_records.h"
-#include "world/technology/upgrade_effects.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
+#include "world/upgrades/upgrade_effects.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The program installs the world's message handlers at start-up: each code of the moves,
 // actions, hold warnings, combat, resources and technology has its handler.
 
-#include "world/objects/world_handlers.h"
+#include "world/handlers/world_handlers.h"
 
 #include <gtest/gtest.h>
 

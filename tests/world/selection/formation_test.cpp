@@ -11,7 +11,8 @@
 #include "terrain/paths/pass_grid.h"
 #include "terrain/terrain_state.h"
 #include "tests/world/world_builder.h"
-#include "world/selection/free_cell.h"
+#include "world/placement/free_cell.h"
+#include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
 
 namespace {

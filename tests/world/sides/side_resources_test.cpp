@@ -14,8 +14,9 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "tests/world/world_builder.h"
+#include "world/income/resource_income.h"
+#include "world/objects/alliance_table.h"
 #include "world/sides/resource_flow.h"
-#include "world/sides/resource_income.h"
 #include "world/sides/resource_messages.h"
 #include "world/sides/sides_state.h"
 

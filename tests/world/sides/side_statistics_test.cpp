@@ -1,6 +1,6 @@
 // Per-side statistics: kill and building tables, event counters and the home point.
 
-#include "world/statistics/side_statistics.h"
+#include "world/sides/side_statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "tests/world/world_builder.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
+#include "world/technology/code_availability.h"
 #include "world/technology/tech_records.h"
 #include "world/types/building_types.h"
 #include "world/types/type_tables_state.h"

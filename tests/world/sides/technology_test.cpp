@@ -9,13 +9,14 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
 #include "tests/world/world_builder.h"
-#include "world/records/combat_records.h"
+#include "world/buildings/production_costs.h"
+#include "world/combat/combat_records.h"
 #include "world/records/level_tables.h"
 #include "world/sides/sides_state.h"
-#include "world/technology/production_costs.h"
-#include "world/technology/upgrade_effects.h"
+#include "world/technology/tech_records.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
+#include "world/upgrades/upgrade_effects.h"
 
 using tess::bytes::FourCC;
 

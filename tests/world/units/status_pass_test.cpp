@@ -14,6 +14,7 @@
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/orders.h"
+#include "world/sides/side_records.h"
 #include "world/units/unit.h"
 
 namespace {

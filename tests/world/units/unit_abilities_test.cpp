@@ -1,6 +1,6 @@
 // A unit's abilities from its type (the ward, the threat value, the Army.cfg extras) and the
 // ward's price, bonus and end.
-#include "world/records/unit_abilities.h"
+#include "world/units/unit_abilities.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include "world/orders/order_list.h"
 #include "world/orders/orders.h"
 #include "world/selection/selection.h"
+#include "world/sides/side_records.h"
 #include "world/types/army_types.h"
 #include "world/units/build_options.h"
 #include "world/units/experience.h"

@@ -1,6 +1,7 @@
 // Particle systems: sparks, smoke, blood, debris and glitter. A system of up to 32 particles,
 // each following one precomputed trajectory, drawn as single pixels with a fading trail blended
-// into the screen or as small animation frames.
+// into the screen or as small animation frames. The class stands with the other sprite classes,
+// whose pools hold it; its steps and drawing are built in world/particles.
 #pragma once
 
 #include <cstdint>

@@ -87,14 +87,8 @@ bool CountResourceFlow(int side, int kind, int direction, int amount);
 bool CountKill(int typeIndex, int kind, int side, int victim);
 bool CountGameEvent(int typeIndex, int kind, int side, int victim, int flag);
 void BuildTrackedCodeLists(int race);
-bool CheckNewUpgrades();
-bool CheckNewUnits();
-// The local race's variant of a generic code: the building that provides it for the local side's
-// race, NoRaceVariant when none does.
-inline constexpr uint32_t NoRaceVariant = 0xFFFFFFFFu;
-uint32_t GetLocalRaceVariant(uint32_t code);
-// The local side's home point: its best keep, else its start cell with level -1.
-void RecomputeHomePoint();
+// The local side's home point: its best keep, else its start cell with level -1. It is recomputed
+// from the side's buildings when the local side gains or loses one (or any side captures one).
 const HomeBuildingRecord& GetHomeBuilding();
 // The home point of a side as the attack announcements read it: known for the local side only.
 bool GetSideHomePoint(int side, int& x, int& y);
@@ -103,3 +97,10 @@ bool GetSideHomePoint(int side, int& x, int& y);
 // 4, 6, 7, 8 and 9.
 uint16_t GetPlayerStatCounter(int side, int counter);
 void SetPlayerStatCounter(int side, int counter, uint16_t value);
+
+// What the counters ask of the buildings above them: the local side's home point recomputed from
+// its buildings (installed by the buildings; null: the home point stays as it is).
+struct StatisticsNotices {
+    void (*homeBuildingsChanged)() = nullptr;
+};
+StatisticsNotices& GetStatisticsNotices();

@@ -1,4 +1,4 @@
-#include "world/records/hero_values.h"
+#include "world/heroes/hero_values.h"
 
 #include <algorithm>
 

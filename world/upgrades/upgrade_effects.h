@@ -9,8 +9,6 @@
 
 #include "messages/dispatch/net_message.h"
 
-inline constexpr int16_t NetCodeAcquireCode = 251;
-
 void AcquireCode(int side, uint32_t code);
 // Posts 251 (side, code) to every machine, this one included.
 void SendAcquireCode(int side, uint32_t code);

@@ -1,17 +1,14 @@
-#include "world/statistics/side_statistics.h"
+#include "world/sides/side_statistics.h"
 
-#include "ai/players/ai_player.h"
 #include "audio/sound/positional_sound.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
-#include "world/objects/object_registry.h"
+#include "world/sides/local_side.h"
+#include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
-#include "world/sprites/map_sprite.h"
-#include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
-#include "world/units/unit.h"
 
 using tess::bytes::FourCC;
 
@@ -52,6 +49,11 @@ bool IsStatType(int type, int limit) {
 }
 
 }  // namespace
+
+StatisticsNotices& GetStatisticsNotices() {
+    static StatisticsNotices notices;
+    return notices;
+}
 
 void ResetStatistics() {
     SideStatisticsState& s = Stats();
@@ -176,35 +178,11 @@ bool CountGameEvent(int type, int kind, int side, int victim, int flag) {
         default:
             break;
     }
-    if (homeChanges) RecomputeHomePoint();
+    if (homeChanges && GetStatisticsNotices().homeBuildingsChanged != nullptr) {
+        GetStatisticsNotices().homeBuildingsChanged();
+    }
     ReevaluateEvents(side, {3, 8, 9, 27});
     return true;
-}
-
-void RecomputeHomePoint() {
-    HomeBuildingRecord& home = Stats().home;
-    const int local = LocalSide();
-    home.level = -1;
-    const SideRecord* record = GetSideRecord(local);
-    home.x = record ? static_cast<uint16_t>(record->startX) : 0;
-    home.y = record ? static_cast<uint16_t>(record->startY) : 0;
-    ObjectRegistry* registry = GetObjectRegistry();
-    if (registry == nullptr || record == nullptr) return;
-    for (WorldObject* o = registry->sideHeads[local]; o != nullptr; o = o->sideNext) {
-        if (o->kind != ObjectKindBuildingValue || o->GetHitPoints() <= 0 || o->sprite == nullptr) {
-            continue;
-        }
-        const uint32_t code = o->sprite->code;
-        char second = static_cast<char>((code >> 8) & 0xFF);
-        if (second >= 'a' && second <= 'z') second = static_cast<char>(second - 'a' + 'A');
-        if (second != 'K') continue;
-        const int level = static_cast<int>((code >> 24) & 0xFF) - '0';
-        if (level > home.level) {
-            home.level = static_cast<int16_t>(level);
-            home.x = static_cast<uint16_t>(o->sprite->cellX);
-            home.y = static_cast<uint16_t>(o->sprite->cellY);
-        }
-    }
 }
 
 const HomeBuildingRecord& GetHomeBuilding() {
@@ -235,63 +213,6 @@ void BuildTrackedCodeLists(int race) {
     for (int i = 0; i < GetArmyCount() && n < TrackedUnitCapacity; ++i) {
         if (GetArmyRaceFlag(i, race)) s.trackedUnits[static_cast<size_t>(n++)] = GetArmyCode(i);
     }
-}
-
-namespace {
-
-// Whether the record of a code exists (or, with `missingMeets`, need not) and every prerequisite
-// the local race lists for it is available to the local side.
-bool PrerequisitesMet(uint32_t code, bool missingMeets) {
-    const int local = LocalSide();
-    const TechRecord* record = FindUpgradeRecord(code);
-    if (record == nullptr) return missingMeets;
-    const int race = GetSideRace(local);
-    if (race < 0 || race >= TechRaces) return true;
-    for (uint32_t required : record->requirements[static_cast<size_t>(race)]) {
-        if (required == 0) break;
-        if (!IsUpgradeAvailable(local, required)) return false;
-    }
-    return true;
-}
-
-template <size_t N>
-bool CheckTracked(const std::array<uint32_t, N>& codes, std::array<uint8_t, N>& available,
-                  bool units) {
-    bool changed = false;
-    for (size_t i = 0; i < N && codes[i] != 0xFFFFFFFFu; ++i) {
-        bool now = PrerequisitesMet(codes[i], units);
-        if (units && now) now = IsUpgradeAvailable(LocalSide(), GetLocalRaceVariant(codes[i]));
-        if (now && !available[i]) changed = true;
-        available[i] = now ? 1 : 0;
-    }
-    return changed;
-}
-
-}  // namespace
-
-bool CheckNewUpgrades() {
-    SideStatisticsState& s = Stats();
-    if (IsSideOut(LocalSide())) return false;
-    if (!s.firstUpgradeCheckDone) {
-        s.firstUpgradeCheckDone = 1;
-        s.announceUpgrades = 1;
-    }
-    return CheckTracked(s.trackedBuildings, s.buildingAvailable, false);
-}
-
-bool CheckNewUnits() {
-    SideStatisticsState& s = Stats();
-    if (IsSideOut(LocalSide())) return false;
-    if (!s.firstUnitCheckDone) {
-        s.firstUnitCheckDone = 1;
-        s.announceUnits = 1;
-    }
-    return CheckTracked(s.trackedUnits, s.unitAvailable, true);
-}
-
-uint32_t GetLocalRaceVariant(uint32_t code) {
-    const int64_t building = FindProvidingBuildingForSlot(code, LocalSide());
-    return building < 0 ? NoRaceVariant : static_cast<uint32_t>(building);
 }
 
 namespace {

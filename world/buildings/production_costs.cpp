@@ -1,11 +1,11 @@
-#include "world/technology/production_costs.h"
+#include "world/buildings/production_costs.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "platform/bytes/bytes.h"
+#include "world/heroes/hero_values.h"
 #include "world/not_yet_built.h"
-#include "world/records/hero_values.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
 #include "world/technology/tech_records.h"

@@ -1,4 +1,4 @@
-#include "world/technology/upgrade_effects.h"
+#include "world/upgrades/upgrade_effects.h"
 
 #include <algorithm>
 #include <string_view>

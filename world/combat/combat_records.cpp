@@ -1,11 +1,11 @@
-#include "world/records/combat_records.h"
+#include "world/combat/combat_records.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "platform/bytes/bytes.h"
+#include "world/heroes/hero_values.h"
 #include "world/not_yet_built.h"
-#include "world/records/hero_values.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"

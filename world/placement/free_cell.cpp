@@ -1,4 +1,4 @@
-#include "world/selection/free_cell.h"
+#include "world/placement/free_cell.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "world/sides/resource_income.h"
+#include "world/income/resource_income.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "world/effects/playback_tables.h"
+#include "world/types/playback_tables.h"
 
 #include <algorithm>
 #include <array>

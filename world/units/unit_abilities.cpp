@@ -1,4 +1,4 @@
-#include "world/records/unit_abilities.h"
+#include "world/units/unit_abilities.h"
 
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"

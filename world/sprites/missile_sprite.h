@@ -1,7 +1,8 @@
 // Missiles: everything that flies from a shooter to a target on the battle map. A missile
 // computes its whole flight when it is made (up to 80 path points with an arc, a height level
 // and a drawn direction each); each drawn frame its step walks that path, tests for hits and
-// applies them. Damage is decided on the host; other machines show only what can be seen.
+// applies them. Damage is decided on the host; other machines show only what can be seen. The class
+// stands with the other sprite classes, whose pools hold it; its flight is built in world/missiles.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,6 @@
+#include "world/sprites/effect_starts.h"
+
+EffectStarts& GetEffectStarts() {
+    static EffectStarts starts;
+    return starts;
+}
