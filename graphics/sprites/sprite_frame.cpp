@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "frame/settings/program_options.h"
 #include "graphics/display/display.h"
 #include "graphics/display/draw_lock.h"
 #include "graphics/sprites/animation_set.h"
@@ -22,7 +23,6 @@
 #include "graphics/sprites/pixel_ops_rows.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
-#include "records/options_record.h"
 
 namespace {
 
