@@ -3,18 +3,11 @@
 #include <algorithm>
 
 #include "audio/music/music.h"
-#include "heroes/not_yet_built.h"
+#include "audio/sound/sound_world_source.h"
 #include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"
-#include "scenario/not_yet_built.h"
-#include "world/heroes/hero_block.h"
-#include "world/not_yet_built.h"
-#include "world/types/army_types.h"
-#include "world/types/building_types.h"
-#include "world/types/feature_types.h"
-#include "world/types/type_tables_state.h"
 
 namespace {
 
@@ -23,23 +16,43 @@ std::unique_ptr<AudioState>& Holder() {
     return state;
 }
 
-int32_t ArmyTypeCount() {
-    return GetArmyCount();
+// The default hooks ask the installed source when they are called, so an audio state made before
+// the rooms above install theirs reads them all the same; an entry nobody installed answers 0.
+uint8_t SourcePlayMode() {
+    const auto f = GetSoundWorldSource().isPlayMode;
+    return f != nullptr ? f() : 0;
 }
-int32_t BuildingTypeCount() {
-    return std::max<int32_t>(0, GetBuildingCount());
+int32_t SourceArmyTypeCount() {
+    const auto f = GetSoundWorldSource().armyTypeCount;
+    return f != nullptr ? f() : 0;
 }
-int32_t FeatureTypeCount() {
-    return static_cast<int32_t>(GetTypeTablesState().features.records.size());
+int32_t SourceBuildingTypeCount() {
+    const auto f = GetSoundWorldSource().buildingTypeCount;
+    return f != nullptr ? f() : 0;
 }
-uint32_t ArmyTypeCode(int32_t index) {
-    return GetArmyCode(index);
+int32_t SourceFeatureTypeCount() {
+    const auto f = GetSoundWorldSource().featureTypeCount;
+    return f != nullptr ? f() : 0;
 }
-uint32_t BuildingTypeCode(int32_t index) {
-    return GetBuildingCode(index);
+uint32_t SourceArmyTypeCode(int32_t index) {
+    const auto f = GetSoundWorldSource().armyTypeCode;
+    return f != nullptr ? f(index) : 0;
 }
-uint32_t FeatureTypeCode(int32_t index) {
-    return GetFeatureCode(index);
+uint32_t SourceBuildingTypeCode(int32_t index) {
+    const auto f = GetSoundWorldSource().buildingTypeCode;
+    return f != nullptr ? f(index) : 0;
+}
+uint32_t SourceFeatureTypeCode(int32_t index) {
+    const auto f = GetSoundWorldSource().featureTypeCode;
+    return f != nullptr ? f(index) : 0;
+}
+uint32_t SourceLocalHeroCode() {
+    const auto f = GetSoundWorldSource().localHeroCode;
+    return f != nullptr ? f() : 0;
+}
+int32_t SourceLocalSideUnitLimit() {
+    const auto f = GetSoundWorldSource().localSideUnitLimit;
+    return f != nullptr ? f() : 0;
 }
 uint32_t ProcessTime() {
     return tess::clock::TimeGetTime();
@@ -67,16 +80,21 @@ SoundWorldHooks::SoundWorldHooks()
     : viewCenterX(SoundViewCenterX),
       viewCenterY(SoundViewCenterY),
       isCellVisible(IsCellVisible),
-      isPlayMode(IsPlayMode),
-      armyTypeCount(ArmyTypeCount),
-      buildingTypeCount(BuildingTypeCount),
-      featureTypeCount(FeatureTypeCount),
-      armyTypeCode(ArmyTypeCode),
-      buildingTypeCode(BuildingTypeCode),
-      featureTypeCode(FeatureTypeCode),
-      localHeroCode(GetLocalHeroCode),
-      localSideUnitLimit(GetLocalSideUnitLimit),
+      isPlayMode(SourcePlayMode),
+      armyTypeCount(SourceArmyTypeCount),
+      buildingTypeCount(SourceBuildingTypeCount),
+      featureTypeCount(SourceFeatureTypeCount),
+      armyTypeCode(SourceArmyTypeCode),
+      buildingTypeCode(SourceBuildingTypeCode),
+      featureTypeCode(SourceFeatureTypeCode),
+      localHeroCode(SourceLocalHeroCode),
+      localSideUnitLimit(SourceLocalSideUnitLimit),
       timeMs(ProcessTime) {}
+
+SoundWorldSource& GetSoundWorldSource() {
+    static SoundWorldSource source;
+    return source;
+}
 
 AudioState::~AudioState() {
     // The serving thread must never outlive the state it reads.

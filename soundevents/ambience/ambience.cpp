@@ -8,7 +8,7 @@
 #include "map/view/map_view.h"
 #include "map/weather/weather.h"
 #include "records/options_record.h"
-#include "scenario/battle/battle_world.h"
+#include "soundevents/battle_sound_queries.h"
 #include "soundevents/events/object_sounds.h"
 #include "world/combat/statuses.h"
 #include "world/objects/world_object.h"
@@ -346,7 +346,7 @@ void PlayTerrainAmbience(int32_t volumeOnly) {
         return;
     }
     const bool day = GetMapEffects() != nullptr && IsDayTime();
-    const std::string name = day ? TimeOfDayAmbience : GetBattleState().climateName;
+    const std::string name = day ? TimeOfDayAmbience : AskClimateName();
     const bool changed = (day ? 1 : 0) != a.terrainTimeOfDay;
     a.terrainTimeOfDay = day ? 1 : 0;
     const bool on = GetProgramOptions().options.terrainAmbience == 1;
