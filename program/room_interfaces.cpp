@@ -26,6 +26,12 @@ void InstallHomePoint();
 void InstallEffectStarts();
 void InstallConversionCalls();
 
+// The services' interfaces (graphics, sound, the interface framework, the world's sounds).
+void InstallSoundWorldSource();
+void InstallScenarioBattleSounds();
+void InstallHeroBattleSounds();
+void InstallBattleScreenSounds();
+
 void InstallRoomInterfaces() {
     // The battle map and the ground (map, terrain).
     InstallPathObjects();
@@ -49,4 +55,10 @@ void InstallRoomInterfaces() {
     InstallHomePoint();
     InstallEffectStarts();
     InstallConversionCalls();
+
+    // The services' interfaces.
+    InstallSoundWorldSource();
+    InstallScenarioBattleSounds();
+    InstallHeroBattleSounds();
+    InstallBattleScreenSounds();
 }

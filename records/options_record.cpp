@@ -1,7 +1,5 @@
 #include "records/options_record.h"
 
-#include <memory>
-
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 
@@ -167,19 +165,4 @@ bool SaveAdvancedOptionsFile(std::string_view path, const AdvancedOptionsRecord&
     ByteWriter w;
     WriteAdvancedOptionsRecord(w, record);
     return tess::files::WriteFileAtomically(path, w.Buffer().data(), w.Size());
-}
-
-namespace {
-std::unique_ptr<ProgramOptions>& ProgramOptionsHolder() {
-    static std::unique_ptr<ProgramOptions> options = std::make_unique<ProgramOptions>();
-    return options;
-}
-}  // namespace
-
-ProgramOptions& GetProgramOptions() {
-    return *ProgramOptionsHolder();
-}
-
-void ResetProgramOptions() {
-    ProgramOptionsHolder() = std::make_unique<ProgramOptions>();
 }

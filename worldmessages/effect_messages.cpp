@@ -40,8 +40,8 @@
 #include "world/units/experience.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
-#include "worldmessages/handler_services.h"
 #include "world/upgrades/upgrade_effects.h"
+#include "worldmessages/handler_services.h"
 #include "worldmessages/world_handlers.h"
 
 using tess::bytes::FourCC;

@@ -6,12 +6,12 @@
 #include "audio/sound/audio_state.h"
 #include "frame/frame_state.h"
 #include "frame/settings/ini_file.h"
+#include "frame/settings/program_options.h"
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "frame/system/user_folders.h"
 #include "frontend/options/options_writer.h"
 #include "platform/files/files.h"
-#include "records/options_record.h"
 
 namespace snd = tess::sound;
 

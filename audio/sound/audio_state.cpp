@@ -4,16 +4,9 @@
 
 #include "audio/music/music.h"
 #include "audio/sound/sound_view.h"
-#include "heroes/not_yet_built.h"
+#include "audio/sound/sound_world_source.h"
 #include "platform/clock/clock.h"
-#include "scenario/not_yet_built.h"
-#include "world/heroes/hero_block.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
-#include "world/types/army_types.h"
-#include "world/types/building_types.h"
-#include "world/types/feature_types.h"
-#include "world/types/type_tables_state.h"
 
 namespace {
 
@@ -22,23 +15,43 @@ std::unique_ptr<AudioState>& Holder() {
     return state;
 }
 
-int32_t ArmyTypeCount() {
-    return GetArmyCount();
+// The default hooks ask the installed source when they are called, so an audio state made before
+// the rooms above install theirs reads them all the same; an entry nobody installed answers 0.
+uint8_t SourcePlayMode() {
+    const auto f = GetSoundWorldSource().isPlayMode;
+    return f != nullptr ? f() : 0;
 }
-int32_t BuildingTypeCount() {
-    return std::max<int32_t>(0, GetBuildingCount());
+int32_t SourceArmyTypeCount() {
+    const auto f = GetSoundWorldSource().armyTypeCount;
+    return f != nullptr ? f() : 0;
 }
-int32_t FeatureTypeCount() {
-    return static_cast<int32_t>(GetTypeTablesState().features.records.size());
+int32_t SourceBuildingTypeCount() {
+    const auto f = GetSoundWorldSource().buildingTypeCount;
+    return f != nullptr ? f() : 0;
 }
-uint32_t ArmyTypeCode(int32_t index) {
-    return GetArmyCode(index);
+int32_t SourceFeatureTypeCount() {
+    const auto f = GetSoundWorldSource().featureTypeCount;
+    return f != nullptr ? f() : 0;
 }
-uint32_t BuildingTypeCode(int32_t index) {
-    return GetBuildingCode(index);
+uint32_t SourceArmyTypeCode(int32_t index) {
+    const auto f = GetSoundWorldSource().armyTypeCode;
+    return f != nullptr ? f(index) : 0;
 }
-uint32_t FeatureTypeCode(int32_t index) {
-    return GetFeatureCode(index);
+uint32_t SourceBuildingTypeCode(int32_t index) {
+    const auto f = GetSoundWorldSource().buildingTypeCode;
+    return f != nullptr ? f(index) : 0;
+}
+uint32_t SourceFeatureTypeCode(int32_t index) {
+    const auto f = GetSoundWorldSource().featureTypeCode;
+    return f != nullptr ? f(index) : 0;
+}
+uint32_t SourceLocalHeroCode() {
+    const auto f = GetSoundWorldSource().localHeroCode;
+    return f != nullptr ? f() : 0;
+}
+int32_t SourceLocalSideUnitLimit() {
+    const auto f = GetSoundWorldSource().localSideUnitLimit;
+    return f != nullptr ? f() : 0;
 }
 uint32_t ProcessTime() {
     return tess::clock::TimeGetTime();
@@ -75,16 +88,21 @@ SoundWorldHooks::SoundWorldHooks()
     : viewCenterX(SoundViewCenterX),
       viewCenterY(SoundViewCenterY),
       isCellVisible(SoundCellVisible),
-      isPlayMode(IsPlayMode),
-      armyTypeCount(ArmyTypeCount),
-      buildingTypeCount(BuildingTypeCount),
-      featureTypeCount(FeatureTypeCount),
-      armyTypeCode(ArmyTypeCode),
-      buildingTypeCode(BuildingTypeCode),
-      featureTypeCode(FeatureTypeCode),
-      localHeroCode(GetLocalHeroCode),
-      localSideUnitLimit(GetLocalSideUnitLimit),
+      isPlayMode(SourcePlayMode),
+      armyTypeCount(SourceArmyTypeCount),
+      buildingTypeCount(SourceBuildingTypeCount),
+      featureTypeCount(SourceFeatureTypeCount),
+      armyTypeCode(SourceArmyTypeCode),
+      buildingTypeCode(SourceBuildingTypeCode),
+      featureTypeCode(SourceFeatureTypeCode),
+      localHeroCode(SourceLocalHeroCode),
+      localSideUnitLimit(SourceLocalSideUnitLimit),
       timeMs(ProcessTime) {}
+
+SoundWorldSource& GetSoundWorldSource() {
+    static SoundWorldSource source;
+    return source;
+}
 
 AudioState::~AudioState() {
     // The serving thread must never outlive the state it reads.

@@ -3,7 +3,8 @@
 // the positional-sound tables and counters, the fixed sound sets and the music.
 //
 // What the sound code reads of the battle (view centre, fog of war, type codes) goes through the
-// `world` hooks, which call the battle's operations unless a test puts its own in.
+// `world` hooks, which call the battle's operations (the type tables and play mode as the rooms
+// above install them, sound_world_source.h) unless a test puts its own in.
 #pragma once
 
 #include <array>
@@ -16,8 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "audio/sound/ambience_state.h"
 #include "audio/sound/sound_system.h"
-#include "soundevents/ambience/ambience.h"
 
 inline constexpr int CatalogueEntryCount = 2909;
 inline constexpr int CatalogueSlotLimit = 50;

@@ -6,7 +6,7 @@
 #include "audio/sound/audio_state.h"
 #include "audio/sound/sound_catalogue.h"
 #include "frame/frame_state.h"
-#include "records/options_record.h"
+#include "frame/settings/program_options.h"
 
 namespace {
 

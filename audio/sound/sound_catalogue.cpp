@@ -4,8 +4,8 @@
 
 #include "audio/sound/audio_state.h"
 #include "frame/frame_state.h"
+#include "frame/settings/program_options.h"
 #include "platform/bytes/bytes.h"
-#include "records/options_record.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "frame/settings/program_options.h"
 #include "graphics/display/display.h"
 #include "graphics/display/draw_lock.h"
 #include "graphics/sprites/animation_set.h"
@@ -21,7 +22,6 @@
 #include "graphics/sprites/pixel_ops.h"
 #include "graphics/sprites/pixel_ops_inline.h"
 #include "graphics/sprites/pixel_ops_rows.h"
-#include "records/options_record.h"
 
 namespace {
 

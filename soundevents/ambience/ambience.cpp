@@ -6,7 +6,7 @@
 #include "audio/sound/audio_state.h"
 #include "audio/sound/positional_sound.h"
 #include "records/options_record.h"
-#include "scenario/battle/battle_world.h"
+#include "soundevents/battle_sound_queries.h"
 #include "soundevents/events/object_sounds.h"
 #include "terrain/grid/terrain_view.h"
 #include "world/combat/statuses.h"
@@ -346,7 +346,7 @@ void PlayTerrainAmbience(int32_t volumeOnly) {
         return;
     }
     const bool day = GetMapWeather().exists() && GetMapWeather().isDay();
-    const std::string name = day ? TimeOfDayAmbience : GetBattleState().climateName;
+    const std::string name = day ? TimeOfDayAmbience : AskClimateName();
     const bool changed = (day ? 1 : 0) != a.terrainTimeOfDay;
     a.terrainTimeOfDay = day ? 1 : 0;
     const bool on = GetProgramOptions().options.terrainAmbience == 1;

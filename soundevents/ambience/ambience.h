@@ -5,34 +5,11 @@
 // from a file, and the local hero's heartbeat quickens and grows louder as its hit points fall.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "audio/sound/ambience_state.h"
+
 class MapSprite;
-
-// The terrain stream and heartbeat of the running battle (the slots are the sprite manager's).
-struct HeartbeatStage {
-    int16_t threshold = 0;
-    int16_t volume = 0;
-    int32_t interval = -1;
-    uint8_t fast = 0;
-};
-
-struct BattleAmbienceState {
-    uint8_t terrainPlaying = 0;
-    int32_t terrainChannel = -1;
-    uint8_t terrainTimeOfDay = 0;  // the last file chosen was the time-of-day file
-
-    std::array<HeartbeatStage, 10> stages{};  // unset while stage 0's interval is -1
-    int16_t stage = -1;
-    int32_t heartChannel = -1;
-    int16_t lastHitPoints = 30000;
-    uint8_t heartPlaying = 0;
-    uint8_t fading = 0;
-    uint32_t lastBeat = 0;
-    uint32_t stageStart = 0;
-    uint8_t loadedFast = 0;
-};
 
 // The name (without folder and ".wav") of the terrain ambience of the day.
 inline constexpr const char* TimeOfDayAmbience = "Birds";

@@ -4,14 +4,12 @@
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_catalogue.h"
 #include "audio/video/video_player.h"
-#include "battlescreen/panel/character_video.h"
 #include "frame/system/random_numbers.h"
-#include "heroes/effects/effect_list.h"
-#include "heroes/not_yet_built.h"
-#include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 #include "records/options_record.h"
+#include "soundevents/ambience/ambience.h"
+#include "soundevents/battle_sound_queries.h"
 #include "terrain/grid/terrain_view.h"
 #include "world/buildings/building.h"
 #include "world/combat/statuses.h"
@@ -226,7 +224,7 @@ void UpdateSpellLoopSound(SoundSystem& sound, MapSprite* sprite) {
         return;
     }
     const Unit* unit = UnitOfSprite(sprite);
-    const int32_t number = unit != nullptr ? GetUnitSpellEffectSound(unit) : -1;
+    const int32_t number = unit != nullptr ? AskUnitSpellEffectSound(unit) : -1;
     if (number < 0) return;
     const int32_t id = GetCatalogSound(CatSpellEffect, number, 0, 0, nullptr);
     if (id < 0) return;
@@ -251,7 +249,7 @@ void ShowCharacterVideo(const std::string& name) {
     VideoPlayer* player = VideoInit(
         path, VideoPreload | VideoDeleteOnRemove | VideoCallEnd | VideoRedrawOnClose, nullptr);
     if (player == nullptr) return;
-    SetVideoEndCallback(player, OnCharacterVideoEnd);
+    SetVideoEndCallback(player, GetBattleSoundQueries().characterVideoEnded);
     const TerrainView* view = GetTerrainView();
     const bool wide = view != nullptr && view->viewWidth == 1024;
     if (!VideoPlay(player, wide ? 480 : 365, wide ? 640 : 475, 1, 0, 0)) {
@@ -264,7 +262,7 @@ void ShowCharacterVideo(const std::string& name) {
 void PlayBuildingSelectSound(SoundSystem& sound, BuildingSprite* sprite) {
     if (!TakeVoiceTurn(Counters().voiceCounter, VoiceGuard)) return;
     std::string character;
-    if (GetGameRunState() == 2 && GetBuildingCharacterName(sprite->owner, character)) {
+    if (AskGameRunState() == 2 && GetBuildingCharacterName(sprite->owner, character)) {
         ShowCharacterVideo(character);
     }
     if (!IsBuildingFinished(sprite->owner)) {
@@ -328,7 +326,7 @@ std::string CharacterVideoPath(const std::string& name) {
 void PlayUnitAcknowledge(MapSprite* sprite, int flag, int event) {
     if (sprite == nullptr) return;
     const bool movementKeepsGoing = event == 1 || event == 2 || event == -1;
-    if (!movementKeepsGoing && (Sound() == nullptr || !PlayMode() || IsCutSceneLoaded())) return;
+    if (!movementKeepsGoing && (Sound() == nullptr || !PlayMode() || AskCutSceneLoaded())) return;
     SpriteSoundState& s = sprite->sound;
     const int voices = VoiceLevel();
     // At the lower voice level about two acknowledgements in five are spoken.
@@ -352,7 +350,7 @@ void PlayUnitAcknowledge(MapSprite* sprite, int flag, int event) {
             return;
         case 11:
         case 12:
-            if (voices > 0 && GetGameRunState() == 2) {
+            if (voices > 0 && AskGameRunState() == 2) {
                 s.eventRequests[event == 11 ? ss::DeathBlow : ss::UnitAmbience] = 1;
             }
             return;
@@ -485,11 +483,7 @@ void PlayLordVoice(int event) {
         file = "Spell" + std::to_string(variant);
     }
     const MapSprite* sprite = hero->sprite;
-    const HeroRecordBytes& record = GetCurrentHeroRecord();
-    std::string name;
-    for (size_t i = HeroNameOffset; i < HeroNameOffset + 20 && record[i] != 0; ++i) {
-        name.push_back(static_cast<char>(record[i]));
-    }
+    const std::string name = AskCurrentHeroName();
     const std::string path = CustomVoicePath(name, file);
     if (!path.empty() && tess::files::IsFolder("UserData\\" + name) &&
         tess::files::CanOpenForReading(path)) {

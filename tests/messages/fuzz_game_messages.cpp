@@ -23,8 +23,8 @@
 #include "world/sides/resource_messages.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
-#include "worldmessages/object_creation.h"
 #include "world/upgrades/upgrade_effects.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 

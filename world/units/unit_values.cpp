@@ -5,8 +5,8 @@
 
 #include "platform/bytes/bytes.h"
 #include "world/buildings/work_orders.h"
-#include "world/mapservices/map_weather.h"
 #include "world/heroes/hero_values.h"
+#include "world/mapservices/map_weather.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/sides/side_records.h"

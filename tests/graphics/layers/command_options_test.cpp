@@ -1,6 +1,6 @@
 // Command options: entries filled from the army and building tables, and judged against a side's
 // requirements and resource stocks.
-#include "graphics/command_options.h"
+#include "world/technology/command_options.h"
 
 #include <gtest/gtest.h>
 

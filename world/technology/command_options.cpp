@@ -1,6 +1,6 @@
 // The command options of a unit's panel: filled from the type tables, judged against a side's
 // race, requirements and stocks.
-#include "graphics/command_options.h"
+#include "world/technology/command_options.h"
 
 #include <cctype>
 #include <optional>
