@@ -23,6 +23,7 @@
 #include "graphics/text/outline_font.h"
 #include "heroes/battle_start/hero_start.h"
 #include "heroes/items/item_piles.h"
+#include "heroes/sheet/talent_table.h"
 #include "heroes/spells/spell_casting.h"
 #include "map/messages/map_overlays.h"
 #include "map/sites/map_sites.h"

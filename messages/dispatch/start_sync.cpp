@@ -4,6 +4,7 @@
 
 #include "frame/settings/rankings.h"
 #include "graphics/sprites/animation_set.h"
+#include "heroes/retinue/retinue_sync.h"
 #include "map/view/map_view.h"
 #include "messages/game_services.h"
 #include "messages/messages_state.h"
