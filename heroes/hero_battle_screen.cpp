@@ -6,6 +6,7 @@ HeroBattleScreen& GetHeroBattleScreen() {
 }
 
 void RefreshHeroCommandPanel(int32_t rebuild) {
-    if (const HeroBattleScreen& screen = GetHeroBattleScreen(); screen.refreshCommandPanel != nullptr)
+    if (const HeroBattleScreen& screen = GetHeroBattleScreen();
+        screen.refreshCommandPanel != nullptr)
         screen.refreshCommandPanel(rebuild);
 }

@@ -6,6 +6,7 @@ void InstallHeroBattle();
 void InstallRosterSavedGames();
 void InstallHeroDialogs();
 void InstallHeroBattleScreen();
+void InstallAiScreenRequests();
 
 void InstallRoomInterfaces() {
     // The heroes and the computer player (heroes, ai).
@@ -13,4 +14,5 @@ void InstallRoomInterfaces() {
     InstallRosterSavedGames();
     InstallHeroDialogs();
     InstallHeroBattleScreen();
+    InstallAiScreenRequests();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ai/scripts/unit_ai_scripts.h"
 #include "audio/video/video_player.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/clock/game_clock.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/manager/ai_manager.h"
 #include "ai/not_yet_built.h"
 #include "ai/sectors/sector_graph.h"
 #include "battlescreen/keys/key_map.h"
