@@ -11,7 +11,7 @@
 // The loading screen that the battle's loads report their progress to (front end).
 #include "frontend/not_yet_built.h"
 // SavedGameStream, through which the chunk owners write and read saved games and scenarios.
-#include "scenario/saved_games/saved_game_stream.h"
+#include "records/saved_game_stream.h"
 
 // Built in scenario/cutscenes (cut_scene.h): the running cut-scene, null when none; whether it
 // has ended; one step of it from the tick.
