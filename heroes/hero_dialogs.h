@@ -1,5 +1,5 @@
 // The dialogs the heroes open and the help their screens show. The game's dialogs serve them
-// (InstallHeroDialogs in dialogs/); an entry not installed shows nothing and answers false.
+// (InstallHeroDialogs in dialogs/battle); an entry not installed shows nothing and answers false.
 #pragma once
 
 class GroundItem;
