@@ -4,13 +4,8 @@
 
 #include <new>
 
-#include "ai/manager/ai_manager.h"
-#include "ai/personalities/ai_settings.h"
-#include "ai/scripts/unit_ai_scripts.h"
-#include "ai/sectors/sector_graph.h"
-
-AIState::AIState() = default;
-AIState::~AIState() = default;
+// The state's constructor and destructor are in ai/manager/ai_state_lifetime.cpp, which knows the
+// pieces of every capability that the state owns.
 
 namespace {
 std::unique_ptr<AIState>& StateHolder() {

@@ -17,3 +17,23 @@ bool GetCampaignBattleKind(int&) {
 bool OpenCampaignMapFromRoster(const SetupSessionInfo&, int, int) {
     return false;
 }
+bool EnterCampaignMap(int, int) {
+    return false;
+}
+// The campaign is not built: no province, no special battle.
+bool GetCurrentProvince(ProvinceRecord&) {
+    return false;
+}
+bool IsCampaignSpecialBattle() {
+    return false;
+}
+// No campaign: no provinces restrict the special units, no points screen.
+bool LoadCampaign() {
+    return false;
+}
+bool CanRaceHireSpecialUnit(int, int) {
+    return true;
+}
+bool OpenCampaignPointsScreen(int) {
+    return false;
+}

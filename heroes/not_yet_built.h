@@ -1,24 +1,17 @@
-// Operations of the heroes, spells and items that are not built yet, with minimal bodies in
-// not_yet_built.cpp until they are. The hero record and the hero archive are built: their headers
-// are included here for the callers that still reach them through this one.
+// Operations of the heroes that are not built yet, with minimal bodies in not_yet_built.cpp until
+// they are: the campaign's part of the heroes.
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
+#include <string>
 
-#include "heroes/abilities/abilities.h"
+// The hero record and the hero archive are built: their headers are included here for the
+// callers that still reach them through this one.
 #include "heroes/archive/hero_archive.h"
-#include "heroes/computer/computer_hero.h"
 #include "heroes/records/hero_record.h"
-#include "heroes/retinue/retinue_state.h"
-#include "heroes/sheet/hero_editor.h"
-#include "heroes/sheet/talent_table.h"
-#include "heroes/spells/spell_casting.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_values.h"
-
-class Unit;
 
 // A side's campaign bonuses for its hero and troops; false (nothing filled) outside a campaign.
 struct CampaignHeroBonus {
@@ -40,21 +33,25 @@ bool GetCampaignHeroPreset(int side, CampaignHeroPreset& out);
 // Whether the battle being fought is one of the campaign's own battles, with its kind.
 bool GetCampaignBattleKind(int& kind);
 
-// Built: the retinue data exchanged before the start (heroes/retinue/retinue_sync.h); the
-// retinue collected at the end is heroes/retinue/retinue_collect.h.
-#include "heroes/retinue/retinue_sync.h"
-
-// The hero and army screen is built: heroes/hero_screen/hero_screen.h.
-#include "heroes/hero_screen/hero_screen.h"
-
 struct SetupSessionInfo;
 // The campaign map entered from the hero roster with its session; false while the campaign
 // cannot be opened.
 bool OpenCampaignMapFromRoster(const SetupSessionInfo& session, int flagA, int flagB);
-// The local hero's heartbeat (HeroHeartbeatTick) is built: audio/ambience/ambience.h.
-#include "soundevents/ambience/ambience.h"
-// Built: a side's count of a spell, the start of a hero's cast (heroes/spells/spell_casting.h)
-// and the gathering abilities (heroes/abilities/abilities.h).
-// The hero sheet (heroes/sheet/hero_editor.h) and the levels the local hero gained in the last
-// battle (built: battlescreen/results/result_window.h).
-int GetHeroLevelsGained();
+
+// Opens the campaign map (after a new hero: both flags 1); false while it cannot be opened.
+bool EnterCampaignMap(int load, int show);
+// The campaign province being fought over (false: none selected, or the campaign's special
+// battle), and whether the campaign battle is its special battle.
+struct ProvinceRecord {
+    int16_t owner = -1;  // the race holding it; outside 0..11 none
+    std::string name;
+};
+bool GetCurrentProvince(ProvinceRecord& out);
+bool IsCampaignSpecialBattle();
+// Loads the campaign's province table; false while there is no campaign.
+bool LoadCampaign();
+// Whether a race may hire a special unit (army type index): not when a province that offers it
+// is held by another race.
+bool CanRaceHireSpecialUnit(int race, int typeIndex);
+// Opens the campaign points screen over the hero and army screen; false while it cannot.
+bool OpenCampaignPointsScreen(int armyPoints);

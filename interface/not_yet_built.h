@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dialogs/battle/battle_menus.h"
-#include "dialogs/battle/spell_book_texts.h"
 #include "frontend/options/options_writer.h"
+#include "heroes/spells/spell_book_texts.h"
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
 #include "interface/windows/window_calls.h"

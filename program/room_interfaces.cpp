@@ -32,6 +32,14 @@ void InstallScenarioBattleSounds();
 void InstallHeroBattleSounds();
 void InstallBattleScreenSounds();
 
+// The heroes and the computer player: what the scenarios, the dialogs and the battle screen serve
+// to them.
+void InstallHeroBattle();
+void InstallRosterSavedGames();
+void InstallHeroDialogs();
+void InstallHeroBattleScreen();
+void InstallAiScreenRequests();
+
 void InstallRoomInterfaces() {
     // The battle map and the ground (map, terrain).
     InstallPathObjects();
@@ -61,4 +69,11 @@ void InstallRoomInterfaces() {
     InstallScenarioBattleSounds();
     InstallHeroBattleSounds();
     InstallBattleScreenSounds();
+
+    // The heroes and the computer player (heroes, ai).
+    InstallHeroBattle();
+    InstallRosterSavedGames();
+    InstallHeroDialogs();
+    InstallHeroBattleScreen();
+    InstallAiScreenRequests();
 }

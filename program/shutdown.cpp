@@ -1,6 +1,7 @@
 // The orderly shutdown after the message loop, and the release of what a failed start-up made.
 #include <string>
 
+#include "ai/scripts/unit_ai_scripts.h"
 #include "audio/video/portrait_video.h"
 #include "audio/video/video_player.h"
 #include "frame/archives/archive_manager.h"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ai/scripts/unit_ai_scripts.h"
 #include "audio/video/video_player.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/clock/game_clock.h"
@@ -23,6 +24,7 @@
 #include "graphics/text/outline_font.h"
 #include "heroes/battle_start/hero_start.h"
 #include "heroes/items/item_piles.h"
+#include "heroes/sheet/talent_table.h"
 #include "heroes/spells/spell_casting.h"
 #include "map/messages/map_overlays.h"
 #include "map/sites/map_sites.h"

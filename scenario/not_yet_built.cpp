@@ -1,6 +1,6 @@
-// Operations of the campaign that are not built yet, with minimal bodies until it is: no province
-// is selected or loaded, no points screen or campaign map opens, and saved games carry the
-// campaign block as zeros.
+// Operations of the campaign that are not built yet, with minimal bodies until it is: there are
+// no provinces to free, and saved games carry the campaign block as zeros. (The heroes' own
+// campaign operations are in heroes/not_yet_built.cpp.)
 
 #include "scenario/not_yet_built.h"
 
@@ -15,24 +15,4 @@ bool WriteCampaignChunk(SavedGameStream& stream) {
 }
 bool ReadCampaignChunk(SavedGameStream& stream) {
     return SkipChunkBody(stream, save_body::Campaign);
-}
-bool EnterCampaignMap(int, int) {
-    return false;
-}
-// The campaign is not built: no province, no special battle.
-bool GetCurrentProvince(ProvinceRecord&) {
-    return false;
-}
-bool IsCampaignSpecialBattle() {
-    return false;
-}
-// No campaign: no provinces restrict the special units, no points screen.
-bool LoadCampaign() {
-    return false;
-}
-bool CanRaceHireSpecialUnit(int, int) {
-    return true;
-}
-bool OpenCampaignPointsScreen(int) {
-    return false;
 }

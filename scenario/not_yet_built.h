@@ -11,7 +11,7 @@
 // The loading screen that the battle's loads report their progress to (front end).
 #include "frontend/not_yet_built.h"
 // SavedGameStream, through which the chunk owners write and read saved games and scenarios.
-#include "scenario/saved_games/saved_game_stream.h"
+#include "records/saved_game_stream.h"
 
 // Built in scenario/cutscenes (cut_scene.h): the running cut-scene, null when none; whether it
 // has ended; one step of it from the tick.
@@ -62,22 +62,5 @@ bool SaveWeather(SavedGameStream& stream);
 bool LoadWeather(SavedGameStream& stream);
 bool SaveFogLayers(SavedGameStream& stream);
 bool LoadFogLayers(SavedGameStream& stream);
-// Opens the campaign map (after a new hero: both flags 1); false while it cannot be opened.
-bool EnterCampaignMap(int load, int show);
-// The campaign province being fought over (false: none selected, or the campaign's special
-// battle), and whether the campaign battle is its special battle.
-struct ProvinceRecord {
-    int16_t owner = -1;  // the race holding it; outside 0..11 none
-    std::string name;
-};
-bool GetCurrentProvince(ProvinceRecord& out);
-bool IsCampaignSpecialBattle();
-// Loads the campaign's province table; false while there is no campaign.
-bool LoadCampaign();
-// Whether a race may hire a special unit (army type index): not when a province that offers it
-// is held by another race.
-bool CanRaceHireSpecialUnit(int race, int typeIndex);
-// Opens the campaign points screen over the hero and army screen; false while it cannot.
-bool OpenCampaignPointsScreen(int armyPoints);
 // The battle-start countdown (mode, seconds) is built in battlescreen/screen/battle_screen.h.
 #include "battlescreen/screen/battle_screen.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ai/abilities/abilities.h"
-#include "ai/players/ai_world.h"
+#include "ai/world_reads/ai_world.h"
 #include "map/map_links.h"
 #include "platform/bytes/bytes.h"
 #include "world/buildings/building.h"

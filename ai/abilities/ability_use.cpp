@@ -5,10 +5,9 @@
 #include <iterator>
 
 #include "ai/abilities/abilities.h"
+#include "ai/abilities/screen_requests.h"
 #include "ai/ai_state.h"
-#include "ai/players/ai_world.h"
-#include "battlescreen/buttons/building_actions.h"
-#include "battlescreen/buttons/command_messages.h"
+#include "ai/world_reads/ai_world.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/abilities/abilities.h"
@@ -33,6 +32,12 @@ namespace {
 using tess::bytes::FourCC;
 using tess::bytes::StoreU16;
 using tess::bytes::StoreU32;
+
+// The unit list messages that the command buttons send too (brew 514, mark 515): 194 bytes, the
+// count, up to 32 unit ids and their owners.
+constexpr int16_t NetCodeBrew = 514;
+constexpr int16_t NetCodeMarkUnits = 515;
+constexpr size_t UnitListSize = 194;
 
 // What every routine of one try reads: the acting object, its unit (null for a building), its
 // cell, owner and hit points, and the search radius of the try.
@@ -121,7 +126,9 @@ const Routine& RoutineAt(int n) {
                     hero->GetHitPoints() < const_cast<Unit*>(hero)->GetMaxHitPoints(1) / 2;
          },
          [](const AbilityTry& t) {
-             CastMajorHealingFromBuilding(BuildingOfTry(t));
+             const AiScreenRequests& screen = GetAiScreenRequests();
+             if (screen.castMajorHealingFromBuilding != nullptr)
+                 screen.castMajorHealingFromBuilding(BuildingOfTry(t));
              return BuildingOfTry(t) != nullptr;
          }},
         /* A7 */
@@ -144,7 +151,9 @@ const Routine& RoutineAt(int n) {
                     ManyOrAnyWhenHurt(Count(t, 12, 2, 1, 4, 3, 3), t, 3, 100);
          },
          [](const AbilityTry& t) {
-             SendBuildingAreaEffect(BuildingOfTry(t));
+             const AiScreenRequests& screen = GetAiScreenRequests();
+             if (screen.sendBuildingAreaEffect != nullptr)
+                 screen.sendBuildingAreaEffect(BuildingOfTry(t));
              return BuildingOfTry(t) != nullptr;
          }},
         /* A10 */
@@ -212,8 +221,9 @@ const Routine& RoutineAt(int n) {
              return PlayerOwnsCode(t.owner, FourCC("PROD")) != 0 && !IsNightTime();
          },
          [](const AbilityTry& t) {
-             SendEffectRecordToHost(
-                 BuildingEffectRecord(static_cast<uint16_t>(t.object->id), t.owner, 0));
+             const AiScreenRequests& screen = GetAiScreenRequests();
+             if (screen.sendBuildingEffect != nullptr)
+                 screen.sendBuildingEffect(static_cast<uint16_t>(t.object->id), t.owner, 0);
              return true;
          }},
         /* A25 */

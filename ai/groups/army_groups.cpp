@@ -7,7 +7,7 @@
 #include "ai/manager/ai_manager.h"
 #include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
-#include "ai/players/ai_world.h"
+#include "ai/world_reads/ai_world.h"
 #include "frame/system/random_numbers.h"
 #include "world/buildings/work_orders.h"
 #include "world/not_yet_built.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ai/abilities/abilities.h"
+#include "ai/abilities/screen_requests.h"
 #include "ai/ai_state.h"
 #include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
@@ -115,7 +116,8 @@ void FreeAIManager() {
 void AIManagerTick() {
     AIState& state = GetAIState();
     AIManager* manager = state.manager.get();
-    if (manager == nullptr || GetGameRunState() < 2) return;
+    const AiScreenRequests& screen = GetAiScreenRequests();
+    if (manager == nullptr || screen.gameRunState == nullptr || screen.gameRunState() < 2) return;
     if (state.strengthMapCounter == 0) UpdateSectorStrength();
     state.strengthMapCounter = (state.strengthMapCounter + 1) % 4;
     const int start = ((state.nextThinkSlot % AIPlayerSlots) + AIPlayerSlots) % AIPlayerSlots;

@@ -9,7 +9,7 @@
 #include "ai/manager/ai_manager.h"
 #include "ai/not_yet_built.h"
 #include "ai/personalities/ai_settings.h"
-#include "ai/players/ai_world.h"
+#include "ai/world_reads/ai_world.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "messages/session/net_session.h"

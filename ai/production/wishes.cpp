@@ -5,7 +5,7 @@
 
 #include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
-#include "ai/players/ai_world.h"
+#include "ai/world_reads/ai_world.h"
 #include "world/sides/side_records.h"
 #include "world/types/type_records.h"
 

@@ -7,8 +7,8 @@
 
 #include "ai/ai_state.h"
 #include "ai/not_yet_built.h"
-#include "ai/players/ai_world.h"
 #include "ai/scripts/unit_ai_scripts.h"
+#include "ai/world_reads/ai_world.h"
 #include "frame/system/random_numbers.h"
 #include "platform/clock/clock.h"
 #include "soundevents/events/object_sounds.h"

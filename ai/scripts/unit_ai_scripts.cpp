@@ -9,7 +9,7 @@
 
 #include "ai/ai_state.h"
 #include "ai/not_yet_built.h"
-#include "ai/players/ai_world.h"
+#include "ai/world_reads/ai_world.h"
 #include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"
 #include "interface/not_yet_built.h"

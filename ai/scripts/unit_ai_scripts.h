@@ -140,7 +140,9 @@ int GetUnitAIScriptValue(int script);
 bool IsUnitAIScriptNumber(int script);
 void ResetUnitAIState(Unit* unit, int32_t target);
 
-// The cached list (LoadAIScriptList, FreeAIScriptList are declared in ai/not_yet_built.h).
+// The cached list of the scripts for the menus: made at start-up, freed at shutdown.
+void LoadAIScriptList();
+void FreeAIScriptList();
 int GetAIScriptCount();
 int GetAIScriptValue(int32_t entry);
 

@@ -12,8 +12,8 @@
 #include "ai/not_yet_built.h"
 #include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
-#include "ai/players/ai_world.h"
 #include "ai/sectors/sector_graph.h"
+#include "ai/world_reads/ai_world.h"
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
 #include "scenario/battle/battle_world.h"
@@ -260,7 +260,8 @@ void AIPlayer::ChooseLevel7Targets() {
                 if (AICodeLetter(code, 0) == 'B' && AICodeLetter(code, 1) == 'W' &&
                     AICodeLetter(code, 2) != 'T')
                     score = 0;
-                if (code == FourCC("BMFL") && GetVictoryConditionNumber() == 12) score = -500;
+                // The rules' game type is the victory condition's number.
+                if (code == FourCC("BMFL") && GetBattleGameType() == 12) score = -500;
             } else if (Unit* unit = UnitOf(o)) {
                 const int layer = ArmyValueAt(unit, ArmyField::Layer) & 0xFF;
                 const bool fits = k == 0 ? (layer != 1 && layer != 2) : layer == k;
@@ -359,7 +360,7 @@ bool AIPlayer::ShouldSurrender(bool networkTest) const {
         Population(side, units, limit);
         return GetSideHeroUnit(side) != nullptr || units > 5 || limit > limitAbove;
     };
-    if (strong(slot, 15) || GetVictoryConditionNumber() != 0) return false;
+    if (strong(slot, 15) || GetBattleGameType() != 0) return false;
     int units = 0, limit = 0;
     Population(slot, units, limit);
     for (int side = 0; side < AIPlayerSlots; ++side) {

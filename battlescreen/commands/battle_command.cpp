@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ai/not_yet_built.h"
+#include "ai/scripts/unit_ai_scripts.h"
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/buttons/building_actions.h"
 #include "battlescreen/buttons/unit_actions.h"

@@ -21,6 +21,7 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/class_page.h"
 #include "heroes/creation/profession_page.h"
+#include "heroes/hero_screen/hero_screen.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/roster/hero_roster.h"
 #include "heroes/sheet/hero_editor.h"

@@ -13,6 +13,7 @@
 #include "frame/texts/string_table.h"
 #include "frontend/menu/main_menu.h"
 #include "graphics/display/display.h"
+#include "heroes/hero_screen/hero_screen.h"
 #include "heroes/not_yet_built.h"
 #include "interface/interface_system.h"
 #include "interface/interface_types.h"

@@ -116,3 +116,6 @@ void CommitItemChanges(HeroItemsDialog& dialog);
 // by 3 around it, then random cells a bounded number of times, then every cell in order. False
 // when the map has no free cell.
 bool ChooseNewPileCell(int x, int y, int32_t& outX, int32_t& outY);
+// The hero's item dialog offering a pile's items (kind 4), installed as the map's cursor object;
+// false when it cannot be shown.
+bool OpenPileItemsDialog(GroundItem* pile);

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "battlescreen/keys/key_map.h"
-#include "dialogs/battle/spell_book_texts.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
+#include "heroes/spells/spell_book_texts.h"
 #include "heroes/spells/spell_casting.h"
 #include "heroes/spells/spell_tables.h"
 #include "interface/not_yet_built.h"

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "battlescreen/not_yet_built.h"
-#include "dialogs/battle/spell_book_texts.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "heroes/spells/spell_book_actions.h"
+#include "heroes/spells/spell_book_texts.h"
 #include "heroes/spells/spell_casting.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"

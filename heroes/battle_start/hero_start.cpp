@@ -9,6 +9,8 @@
 
 #include "frame/system/logs.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/computer/computer_hero.h"
+#include "heroes/hero_battle.h"
 #include "heroes/not_yet_built.h"
 #include "interface/not_yet_built.h"
 #include "map/view/view_geometry.h"
@@ -16,8 +18,6 @@
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/battle/battle_world.h"
-#include "scenario/files/scenario_file.h"
 #include "world/heroes/hero_block.h"
 #include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
@@ -173,7 +173,8 @@ UnitRecord BuildHeroUnitRecord(const HeroRecord& hero, int side, int itemHitPoin
 
 void CreatePlayerHeroes(int side) {
     if (side < 0 || side >= 6) return;
-    if (GetBattleState().setupHeader.bytes[scenario_header::HeroesFlag] == 0) return;
+    const HeroBattle& battle = GetHeroBattle();
+    if (battle.setupHeroesFlag == nullptr || battle.setupHeroesFlag() == 0) return;
     if (IsBattleWithoutHeroes() || !IsPlayerRunLocally(side)) return;
     SideRecord* sideRecord = GetSideRecord(side);
     PlayerHeroBlock* block = GetPlayerHeroBlock(side);

@@ -8,6 +8,7 @@
 #include "frame/system/random_numbers.h"
 #include "frontend/menu/main_menu.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/hero_battle.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/records/hero_record.h"
 #include "heroes/retinue/retinue_state.h"
@@ -17,8 +18,6 @@
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/battle/battle_world.h"
-#include "scenario/not_yet_built.h"
 #include "world/buildings/records_from_types.h"
 #include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
@@ -264,8 +263,8 @@ void PlaceHeroSubstitutes(int side) {
 
 void PlaceComputerArmy(int side) {
     if (IsBattleWithoutHeroes()) PlaceHeroSubstitutes(side);
-    int size = static_cast<int16_t>(
-        tess::bytes::LoadU16(GetBattleGameRules().data() + game_rules::ArmyPoints));
+    const HeroBattle& battle = GetHeroBattle();
+    int size = battle.armyPoints != nullptr ? battle.armyPoints() : 0;
     if (size <= 0) return;
     CampaignHeroBonus campaign;
     if (GetCampaignHeroBonus(side, campaign)) size += campaign.extraTroops;

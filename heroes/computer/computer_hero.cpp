@@ -12,12 +12,12 @@
 #include "frame/system/random_numbers.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/setup/computer_heroes.h"
+#include "heroes/hero_battle.h"
 #include "heroes/items/item_generation.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/sheet/talent_table.h"
 #include "interface/not_yet_built.h"
 #include "records/options_record.h"
-#include "scenario/battle/battle_world.h"
 #include "world/heroes/hero_block.h"
 #include "world/sides/side_records.h"
 #include "world/units/experience.h"
@@ -332,17 +332,24 @@ int16_t CurrentHeroLevel(uint16_t* campaignStrength) {
     return current.level;
 }
 
+// The rules' game type word (the victory condition's number); 0 without a battle to ask.
+int BattleGameType() {
+    const HeroBattle& battle = GetHeroBattle();
+    return battle.gameType != nullptr ? battle.gameType() : 0;
+}
+
 // The highest level among the heroes of the present human sides, at least 3.
 int HighestHumanLevel() {
     int highest = 3;
-    const BattleState& battle = GetBattleState();
-    for (int side = 0; side < PlayableSides; ++side) {
+    const HeroBattle& battle = GetHeroBattle();
+    for (int side = 0; side < HeroBattlePlayableSides; ++side) {
         const SideRecord* record = GetSideRecord(side);
         if (record == nullptr || record->present == 0 || IsSideComputerControlled(side)) continue;
-        const int level = side == LocalSide()
-                              ? CurrentHeroLevel(nullptr)
-                              : static_cast<int>(std::min<uint32_t>(
-                                    battle.setupHeroLevels[static_cast<size_t>(side)], 50));
+        const int level =
+            side == LocalSide()
+                ? CurrentHeroLevel(nullptr)
+                : static_cast<int>(std::min<uint32_t>(
+                      battle.setupHeroLevel != nullptr ? battle.setupHeroLevel(side) : 0, 50));
         highest = std::max(highest, level);
     }
     return highest;
@@ -391,7 +398,7 @@ bool GenerateComputerHero(HeroRecord& out, int side) {
         level = std::max(level, 3);
         level = level50Switch ? HeroMaxLevel : std::clamp(level, 3, HeroMaxLevel);
     }
-    if (GetBattleGameType() == AllLevel50GameType) level = HeroMaxLevel;
+    if (BattleGameType() == AllLevel50GameType) level = HeroMaxLevel;
     hero.level = static_cast<int16_t>(level);
     hero.experience = level < HeroMaxLevel
                           ? static_cast<int16_t>(GetLevelExperience(static_cast<int16_t>(level)))
@@ -523,8 +530,7 @@ bool GenerateComputerHero(HeroRecord& out, int side) {
     // Items.
     for (ItemRecord& item : hero.items) EmptyHeroBlockItem(item);
     int items = ComputerHeroItemCount[static_cast<size_t>(Roll(10) - 1)];
-    if ((campaignBattle && (campaignKind == 0 || campaignKind == 3)) ||
-        GetVictoryConditionNumber() == 3)
+    if ((campaignBattle && (campaignKind == 0 || campaignKind == 3)) || BattleGameType() == 3)
         items = 0;
     for (int k = 0; k < items; ++k) {
         const bool superior = RollDice(2, static_cast<int16_t>(level + 2), 1) >= 45;

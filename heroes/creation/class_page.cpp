@@ -4,7 +4,6 @@
 #include <string>
 
 #include "audio/sound/sound_sets.h"
-#include "dialogs/help/screen_help.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
 #include "graphics/display/display.h"
@@ -12,6 +11,8 @@
 #include "heroes/creation/class_tables.h"
 #include "heroes/creation/profession_page.h"
 #include "heroes/creation/race_page.h"
+#include "heroes/hero_dialogs.h"
+#include "heroes/hero_screen/hero_screen.h"
 #include "heroes/not_yet_built.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
@@ -168,7 +169,7 @@ void OpenClassChoice(const HeroRecord& hero, int setupCreation) {
     }
     ResetClassChoicePage();
     if (d) d->EndScreenUpdate();
-    ShowScreenHelp(HelpScreen, 0);
+    ShowHeroScreenHelp(HelpScreen, 0);
 }
 
 void ResetClassChoicePage() {
@@ -286,7 +287,7 @@ int32_t ClassPageHandler(InterfaceEvent* event) {
             ClassCommand(event->controlId);
             break;
         case ev::Key:
-            if (event->controlId == key::F1) ShowScreenHelp(HelpScreen, 1);
+            if (event->controlId == key::F1) ShowHeroScreenHelp(HelpScreen, 1);
             break;
         case ev::Tick:
             s.buttons.Tick();

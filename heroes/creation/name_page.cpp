@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "dialogs/help/screen_help.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/system/safe_file_name.h"
@@ -13,6 +12,7 @@
 #include "heroes/creation/class_page.h"
 #include "heroes/creation/new_hero.h"
 #include "heroes/creation/race_page.h"
+#include "heroes/hero_dialogs.h"
 #include "heroes/not_yet_built.h"
 #include "interface/interface_system.h"
 
@@ -138,7 +138,7 @@ void Hover(InterfaceSystem& ui, const InterfaceEvent& e) {
 void EntryKey(InterfaceSystem& ui, int32_t code) {
     NamePageState& s = GetNamePageState();
     if (code == key::F1) {
-        ShowScreenHelp(HelpScreen, 1);
+        ShowHeroScreenHelp(HelpScreen, 1);
         return;
     }
     std::string name = EntryText(NameEntry, 255);
@@ -256,7 +256,7 @@ void OpenNameAndPortrait(const HeroRecord& hero, int multiplayer, int setupCreat
         d->EndScreenUpdate();
         d->ShowMouseCursor();
     }
-    if (!setupCreation) ShowScreenHelp(HelpScreen, 0);
+    if (!setupCreation) ShowHeroScreenHelp(HelpScreen, 0);
 }
 
 void RefreshNamePage() {
@@ -327,7 +327,7 @@ int32_t NamePageHandler(InterfaceEvent* event) {
             NameCommand(event->controlId);
             break;
         case ev::Key:
-            if (event->controlId == key::F1) ShowScreenHelp(HelpScreen, 1);
+            if (event->controlId == key::F1) ShowHeroScreenHelp(HelpScreen, 1);
             break;
         case ev::Tick:
             s.buttons.Tick();

@@ -13,13 +13,13 @@
 #include "heroes/creation/page_buttons.h"
 #include "heroes/creation/race_page.h"
 #include "heroes/heroes_state.h"
+#include "heroes/not_yet_built.h"
 #include "interface/interface_system.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
 #include "records/options_record.h"
-#include "scenario/not_yet_built.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "audio/sound/sound_sets.h"
-#include "dialogs/help/screen_help.h"
 #include "frame/settings/command_line.h"
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/text_format.h"
@@ -13,7 +12,10 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/class_tables.h"
 #include "heroes/creation/race_page.h"
+#include "heroes/hero_dialogs.h"
+#include "heroes/hero_screen/hero_screen.h"
 #include "heroes/not_yet_built.h"
+#include "heroes/sheet/hero_editor.h"
 #include "heroes/sheet/talent_table.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
@@ -193,7 +195,7 @@ void OpenProfessionChoice(const HeroRecord& hero, int mode) {
     }
     ResetProfessionChoicePage();
     if (d) d->EndScreenUpdate();
-    ShowScreenHelp(HelpScreen, 0);
+    ShowHeroScreenHelp(HelpScreen, 0);
 }
 
 void ResetProfessionChoicePage() {
@@ -313,7 +315,7 @@ int32_t ProfessionPageHandler(InterfaceEvent* event) {
             ProfessionCommand(event->controlId);
             break;
         case ev::Key:
-            if (event->controlId == key::F1) ShowScreenHelp(HelpScreen, 1);
+            if (event->controlId == key::F1) ShowHeroScreenHelp(HelpScreen, 1);
             break;
         case ev::Tick:
             s.buttons.Tick();

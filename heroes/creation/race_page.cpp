@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "dialogs/help/screen_help.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
@@ -11,6 +10,7 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/name_page.h"
 #include "heroes/creation/new_hero.h"
+#include "heroes/hero_dialogs.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
 #include "world/sides/side_records.h"
@@ -167,7 +167,7 @@ void OpenRacePage(const std::string& idleText) {
     InitNewHero();
     ResetRaceChoicePage();
     if (d) d->EndScreenUpdate();
-    ShowScreenHelp(HelpScreen, 0);
+    ShowHeroScreenHelp(HelpScreen, 0);
 }
 
 void ResetRaceChoicePage() {
@@ -251,7 +251,7 @@ int32_t RacePageHandler(InterfaceEvent* event) {
             RaceCommand(event->controlId);
             break;
         case ev::Key:
-            if (event->controlId == key::F1) ShowScreenHelp(HelpScreen, 1);
+            if (event->controlId == key::F1) ShowHeroScreenHelp(HelpScreen, 1);
             break;
         case ev::Tick:
             s.buttons.Tick();

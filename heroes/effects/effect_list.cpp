@@ -2,7 +2,7 @@
 
 #include "heroes/spells/spell_tables.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/saved_games/saved_game_stream.h"
+#include "records/saved_game_stream.h"
 #include "soundevents/events/object_sounds.h"
 #include "world/not_yet_built.h"
 #include "world/sprites/map_sprite.h"

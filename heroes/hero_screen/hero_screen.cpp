@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <memory>
 
-#include "dialogs/help/screen_help.h"
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/menu/pending_input.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/hero_battle.h"
+#include "heroes/hero_dialogs.h"
 #include "heroes/hero_screen/retinue_viewer.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/retinue/retinue_collect.h"
 #include "heroes/retinue/retinue_state.h"
+#include "heroes/retinue/retinue_sync.h"
 #include "interface/interface_system.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
@@ -21,7 +23,6 @@
 #include "platform/clock/clock.h"
 #include "program/entry.h"
 #include "program/entry_state.h"
-#include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
 #include "world/types/army_types.h"
 #include "world/types/display_names.h"
@@ -239,8 +240,8 @@ void LeaveArmyPage() {
     if (d) d->SetMouseCursor(NormalCursor);
     if (GetGameMode() == MultiplayerMode)
         ShowWaitForPlayers();
-    else
-        PrepareBattle();
+    else if (const HeroBattle& battle = GetHeroBattle(); battle.prepareBattle != nullptr)
+        battle.prepareBattle();
 }
 
 void ClickDone() {
@@ -372,7 +373,7 @@ bool OpenHeroScreen(int armyPage, int points) {
     if (GetGameMode() == CampaignMode && s.armyPage)
         OpenCampaignPointsScreen(points);
     else
-        ShowScreenHelp(s.armyPage ? ArmyHelpScreen : RetinueHelpScreen, 0);
+        ShowHeroScreenHelp(s.armyPage ? ArmyHelpScreen : RetinueHelpScreen, 0);
     return true;
 }
 
@@ -507,7 +508,7 @@ int32_t HeroScreenHandler(InterfaceEvent* event) {
             break;
         case ev::Key:
             if (event->controlId == key::F1)
-                ShowScreenHelp(s.armyPage ? ArmyHelpScreen : RetinueHelpScreen, 1);
+                ShowHeroScreenHelp(s.armyPage ? ArmyHelpScreen : RetinueHelpScreen, 1);
             break;
         case ev::Tick:
             s.buttons.Tick();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "dialogs/help/screen_help.h"
 #include "frame/frame_state.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/hero_dialogs.h"
 #include "heroes/hero_screen/hero_screen.h"
 #include "interface/interface_system.h"
 #include "world/units/unit.h"
@@ -122,7 +122,7 @@ bool OpenRetinueViewer() {
         return false;
     }
     if (d) d->SetBlackout(0);
-    ShowScreenHelp(HelpScreen, 0);
+    ShowHeroScreenHelp(HelpScreen, 0);
     return true;
 }
 
@@ -188,7 +188,7 @@ int32_t RetinueViewerHandler(InterfaceEvent* event) {
             }
             break;
         case ev::Key:
-            if (event->controlId == key::F1) ShowScreenHelp(HelpScreen, 1);
+            if (event->controlId == key::F1) ShowHeroScreenHelp(HelpScreen, 1);
             break;
         case ev::Tick:
             s.buttons.Tick();

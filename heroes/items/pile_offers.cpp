@@ -1,7 +1,8 @@
 // The offer of a pile's items to the local hero who stands by it, and the items a reward or the
 // hero items dialog leaves for a new pile.
 
-#include "dialogs/battle/popup_dialog.h"
+#include "heroes/hero_battle_screen.h"
+#include "heroes/hero_dialogs.h"
 #include "heroes/items/item_piles.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
@@ -15,13 +16,9 @@
 bool OfferPileItems(GroundItem* pile) {
     MapView* view = GetMapView();
     if (pile == nullptr || view == nullptr) return false;
-    if (const PopupDialog* shown = GetMapCursorObject(view)) {
-        // A tutorial text gives way to the offer; any other dialog keeps its place.
-        if (shown->kind != dialogkind::TutorialText) return false;
-        ClearMapCursorObject(view);
-    }
-    if (!OpenPileItemsDialog(pile)) return false;
-    RefreshCommandPanel(1);
+    const HeroDialogs& dialogs = GetHeroDialogs();
+    if (dialogs.openPileItems == nullptr || !dialogs.openPileItems(view, pile)) return false;
+    RefreshHeroCommandPanel(1);
     return true;
 }
 

@@ -4,16 +4,15 @@
 
 #include <algorithm>
 
-#include "dialogs/battle/victory_conditions_dialog.h"
 #include "frame/system/logs.h"
 #include "frame/system/naming_sets.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/menu/main_menu.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/hero_battle.h"
 #include "heroes/heroes_state.h"
+#include "heroes/not_yet_built.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/battle/battle_world.h"
-#include "scenario/not_yet_built.h"
 #include "world/buildings/records_from_types.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
@@ -196,7 +195,8 @@ int GetRetinueNamingSet(uint32_t code) {
 }
 
 std::string GetRetinueBattlefieldName() {
-    std::string name = GetMapDisplayName();
+    const HeroBattle& battle = GetHeroBattle();
+    std::string name = battle.mapDisplayName != nullptr ? battle.mapDisplayName() : std::string();
     if (GetGameMode() == GameModeCampaign) {
         ProvinceRecord province;
         if (IsCampaignSpecialBattle()) {
@@ -350,8 +350,10 @@ int16_t CollectRetinue(int side, CollectedUnitSlots& out) {
         }
     }
 
+    const HeroBattle& battle = GetHeroBattle();
     const bool shortBattleCounts =
-        WasShortBattle() && GetVictoryConditionNumber() != VictoryConditionNoShortBattleRule;
+        battle.wasShortBattle != nullptr && battle.wasShortBattle() &&
+        (battle.gameType != nullptr ? battle.gameType() : 0) != VictoryConditionNoShortBattleRule;
     if (!recruitBlocked && !shortBattleCounts) {
         const uint32_t code = GetRetinueGiftCode(hero.race, RollDice(1, 10, 0) - 1);
         // A code the army table lacks would make a record of another type.

@@ -4,7 +4,7 @@
 
 #include "heroes/heroes_state.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/not_yet_built.h"
+#include "records/saved_game_stream.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "audio/sound/sound_sets.h"
-#include "dialogs/help/screen_help.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/system/logs.h"
@@ -16,16 +15,16 @@
 #include "heroes/creation/name_page.h"
 #include "heroes/creation/new_hero.h"
 #include "heroes/creation/race_page.h"
+#include "heroes/hero_dialogs.h"
 #include "heroes/heroes_state.h"
 #include "heroes/not_yet_built.h"
+#include "heroes/roster/roster_saved_games.h"
 #include "interface/interface_system.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
-#include "scenario/saved_games/saved_game_header.h"
-#include "scenario/saved_games/saved_games.h"
 #include "world/units/experience.h"
 
 namespace {
@@ -283,7 +282,8 @@ void LoadRosterHeroes() {
 bool HeroHasSavedGame(const std::string& heroName) {
     std::string member;
     if (!HeroMemberName(heroName, member)) return false;
-    const std::string file = SavedGameFileName(heroName);
+    const RosterSavedGames& games = GetRosterSavedGames();
+    const std::string file = games.fileName != nullptr ? games.fileName(heroName) : std::string();
     return !file.empty() && tess::files::CanOpenForReading(GetSavedGamesFolder() + "/" + file);
 }
 
@@ -338,7 +338,7 @@ bool OpenHeroRoster(int multiplayer, int campaign) {
     Present();
     if (ui) ui->SetWindowDepth(W, ShownDepth);
     ShowCursor();
-    ShowScreenHelp(HelpScreen, 0);
+    ShowHeroScreenHelp(HelpScreen, 0);
     return true;
 }
 
@@ -398,7 +398,7 @@ int32_t HeroRosterHandler(InterfaceEvent* event) {
                 !GetHeroesState().roster.empty()) {
                 OpenDeleteConfirmation();
             } else if (event->controlId == key::F1) {
-                ShowScreenHelp(HelpScreen, 1);
+                ShowHeroScreenHelp(HelpScreen, 1);
             }
             break;
         case ev::Hover:

@@ -17,7 +17,7 @@
 #include "heroes/records/hero_record.h"
 #include "interface/interface_types.h"
 
-struct SavedGameHeader;
+struct RosterSavedGame;
 
 inline constexpr int32_t RosterWindow = 316;
 inline constexpr int32_t HeroPanelWindow = 296;
@@ -95,7 +95,7 @@ struct RosterState {
     std::string typedPassword;
     SetupSessionInfo session;
     // The saved game's header while its preview is open.
-    std::unique_ptr<SavedGameHeader> preview;
+    std::unique_ptr<RosterSavedGame> preview;
     PageButtons buttons{RosterWindow, RosterButtons.data(),
                         static_cast<int32_t>(RosterButtons.size())};
 

@@ -11,14 +11,14 @@
 #include "frame/texts/text_format.h"
 #include "frontend/multiplayer/multiplayer_screens.h"
 #include "graphics/display/display.h"
+#include "graphics/pictures/pixel_colour.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/name_page.h"
 #include "heroes/heroes_state.h"
 #include "heroes/roster/hero_roster.h"
+#include "heroes/roster/roster_saved_games.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
-#include "scenario/saved_games/saved_game_header.h"
-#include "scenario/saved_games/saved_games.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void ForgetTypedPassword() {
 }
 
 // The stored 5-6-5 preview into picture 126, in the display's format.
-void FillPreviewPicture(const SavedGameHeader& header) {
+void FillPreviewPicture(const RosterSavedGame& header) {
     Display* d = GetDisplay();
     if (!d || !d->EnsurePictureLoaded(RosterPreviewPicture)) return;
     const tess::display::Surface* surface = d->GetPictureSurface(RosterPreviewPicture);
@@ -78,14 +78,16 @@ void FillPreviewPicture(const SavedGameHeader& header) {
         if (pixels) d->UnlockPicture(RosterPreviewPicture);
         return;
     }
-    const int32_t width = std::min(surface->Width(), PreviewWidth);
-    const int32_t height = std::min(surface->Height(), PreviewHeight);
+    const int32_t width = std::min(surface->Width(), header.width);
+    const int32_t height = std::min(surface->Height(), header.height);
     const bool is555 = d->IsPixelFormat555();
     for (int32_t row = 0; row < height; ++row) {
         auto* line = reinterpret_cast<uint16_t*>(pixels + static_cast<size_t>(row) * pitch);
-        for (int32_t col = 0; col < width; ++col)
-            line[col] = PreviewPixelForDisplay(
-                header.preview[static_cast<size_t>(row) * PreviewWidth + col], is555);
+        for (int32_t col = 0; col < width; ++col) {
+            const uint16_t p =
+                header.preview[static_cast<size_t>(row) * static_cast<size_t>(header.width) + col];
+            line[col] = is555 ? Convert565To555(p) : p;
+        }
     }
     d->UnlockPicture(RosterPreviewPicture);
 }
@@ -119,9 +121,11 @@ void LoadShownHeroGame() {
     CloseRosterWindows();
     FreeHeroRoster();
     s.open = 0;
-    if (LoadGame(0, false)) return;
+    const RosterSavedGames& games = GetRosterSavedGames();
+    if (games.load != nullptr && games.load()) return;
     // The hero stays where it was: the roster comes back, the reason is in the log.
-    LogLine(StartupLog(), "Hero roster: the saved game was not loaded: " + GetSavedGameError());
+    LogLine(StartupLog(), "Hero roster: the saved game was not loaded: " +
+                              (games.lastError != nullptr ? games.lastError() : std::string()));
     OpenHeroRoster(multiplayer, campaign);
 }
 
@@ -159,9 +163,10 @@ bool OpenSavedGamePreview() {
     RosterState& s = GetRosterState();
     InterfaceSystem* ui = Ui();
     if (const HeroRosterNode* node = SelectedNode()) NameCurrentHero(node->record.name);
-    s.preview = std::make_unique<SavedGameHeader>();
+    s.preview = std::make_unique<RosterSavedGame>();
     // The header names the file's summary and date; a header that cannot be read opens nothing.
-    if (!ReadSavedGameHeader(*s.preview)) {
+    const RosterSavedGames& games = GetRosterSavedGames();
+    if (games.readHeader == nullptr || !games.readHeader(*s.preview)) {
         s.preview.reset();
         LogLine(StartupLog(), "Hero roster: the saved game's header cannot be read");
         ResumeRoster();

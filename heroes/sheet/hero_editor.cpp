@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "audio/sound/sound_sets.h"
-#include "dialogs/help/screen_help.h"
 #include "frame/settings/command_line.h"
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/text_format.h"
@@ -14,6 +13,9 @@
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/new_hero.h"
+#include "heroes/hero_battle_screen.h"
+#include "heroes/hero_dialogs.h"
+#include "heroes/hero_screen/hero_screen.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/sheet/talent_table.h"
 #include "interface/interface_system.h"
@@ -201,7 +203,9 @@ void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLe
     LoadInterfaceSounds(0);
     Display* d = GetDisplay();
     if (d) d->HideMouseCursor();
-    s.levelsGained = std::max(0, GetHeroLevelsGained());
+    const HeroBattleScreen& screen = GetHeroBattleScreen();
+    s.levelsGained =
+        std::max(0, screen.heroLevelsGained != nullptr ? screen.heroLevelsGained() : 0);
     s.hero = hero;
     s.hero.level =
         static_cast<int16_t>(std::min<int32_t>(hero.level + s.levelsGained, HeroMaxLevel));
@@ -223,7 +227,7 @@ void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLe
         if (ui) ui->SetControlState(W, Back, 0, s.newHeroMode ? state::Normal : state::Disabled);
     }
     if (d) d->ShowMouseCursor();
-    ShowScreenHelp(HelpScreen, 0);
+    ShowHeroScreenHelp(HelpScreen, 0);
 }
 
 void InitHeroEditorState() {
@@ -372,7 +376,7 @@ int32_t HeroSheetHandler(InterfaceEvent* event) {
             }
             break;
         case ev::Key:
-            if (event->controlId == F1Key) ShowScreenHelp(HelpScreen, 1);
+            if (event->controlId == F1Key) ShowHeroScreenHelp(HelpScreen, 1);
             break;
         case ev::Tick:
             s.buttons.Tick();

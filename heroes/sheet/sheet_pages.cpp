@@ -2,13 +2,13 @@
 #include <algorithm>
 
 #include "audio/sound/sound_sets.h"
-#include "dialogs/battle/spell_book_texts.h"
 #include "frame/settings/command_line.h"
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
 #include "heroes/sheet/hero_editor.h"
 #include "heroes/sheet/talent_table.h"
+#include "heroes/spells/spell_book_texts.h"
 #include "interface/interface_system.h"
 
 namespace {

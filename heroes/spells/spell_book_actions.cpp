@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "dialogs/battle/spell_option_dialog.h"
 #include "frame/system/random_numbers.h"
+#include "heroes/hero_battle_screen.h"
+#include "heroes/hero_dialogs.h"
 #include "heroes/items/item_generation.h"
 #include "heroes/items/item_tables.h"
 #include "heroes/not_yet_built.h"
@@ -50,8 +51,10 @@ bool OfferSpellOptions(int block) {
     void (*callback)(int) = block == SpellOptionWeather ? OnWeatherChosen
                             : block == SpellOptionItems ? OnItemChosen
                                                         : OnSummonChosen;
-    if (!OpenSpellOptionDialog(block, callback)) return false;
-    RefreshCommandPanel(1);
+    const HeroDialogs& dialogs = GetHeroDialogs();
+    if (dialogs.openSpellOptions == nullptr || !dialogs.openSpellOptions(block, callback))
+        return false;
+    RefreshHeroCommandPanel(1);
     return true;
 }
 

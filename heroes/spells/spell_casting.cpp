@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "audio/sound/positional_sound.h"
-#include "battlescreen/cursor/cursor_modes.h"
-#include "battlescreen/not_yet_built.h"
 #include "frame/system/random_numbers.h"
+#include "heroes/hero_battle_screen.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/spell_book_actions.h"
 #include "interface/not_yet_built.h"
@@ -360,9 +359,11 @@ bool StartSpellCast(Unit* caster, int spell, int power, uint8_t* requesterTarget
             const int radius = hero != nullptr && hero->GetHitPoints() > 0 ? CappedAura(hero) : 5;
             const int cx = caster->sprite != nullptr ? caster->sprite->cellX : 0;
             const int cy = caster->sprite != nullptr ? caster->sprite->cellY : 0;
-            SetCursorMode(9, action.value, radius, cx, cy);
+            const HeroBattleScreen& screen = GetHeroBattleScreen();
+            if (screen.setCursorMode != nullptr)
+                screen.setCursorMode(9, action.value, radius, cx, cy);
             if (requesterTargeting != nullptr) *requesterTargeting = 1;
-            SetPanelValue(GetControlPanel(), 0, 6);
+            if (screen.setPanelValue != nullptr) screen.setPanelValue(0, 6);
             return true;
         }
         case SpellActionSummon: {
@@ -430,7 +431,8 @@ int CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]) 
     if (ValidSide(side)) {
         const int cost = SpellManaCost(spell);
         if (cost > 0) SetSideMana(side, std::max(GetSideMana(side) - cost, 0));
-        NotifyPanelUnitChanged(caster, 0);
+        if (const HeroBattleScreen& screen = GetHeroBattleScreen(); screen.unitChanged != nullptr)
+            screen.unitChanged(caster, 0);
         if (IsUnitRunLocally(caster)) BroadcastUnitMana(caster);
     }
     if (power < 0) {

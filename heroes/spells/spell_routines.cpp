@@ -6,10 +6,11 @@
 
 #include <algorithm>
 
-#include "dialogs/battle/transmute_dialog.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/abilities/abilities.h"
 #include "heroes/effects/effect_list.h"
+#include "heroes/hero_battle_screen.h"
+#include "heroes/hero_dialogs.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/item_spells.h"
 #include "heroes/spells/spell_casting.h"
@@ -428,20 +429,25 @@ bool Acquire(const Unit* caster, int p) {
     return true;
 }
 
+bool OpenHeroTransmute(int successPercent) {
+    const HeroDialogs& dialogs = GetHeroDialogs();
+    return dialogs.openTransmute != nullptr && dialogs.openTransmute(successPercent);
+}
+
 }  // namespace
 
 int CastTransmute(Unit* caster, int power) {
     if (caster == nullptr || !IsUnitRunLocally(caster)) return 0;
-    if (!OpenTransmuteDialog(power <= 0 ? 50 : power == 1 ? 70 : 90)) return 0;
-    RefreshCommandPanel(1);
+    if (!OpenHeroTransmute(power <= 0 ? 50 : power == 1 ? 70 : 90)) return 0;
+    RefreshHeroCommandPanel(1);
     return 1;
 }
 
 int CastMorphResources(Unit* caster, int power) {
     if (caster == nullptr || !IsUnitRunLocally(caster)) return 0;
     const int percent = (power <= 0 ? 50 : power == 1 ? 60 : 70) + RollDice(1, 21, -11);
-    if (!OpenTransmuteDialog(percent)) return 0;
-    RefreshCommandPanel(1);
+    if (!OpenHeroTransmute(percent)) return 0;
+    RefreshHeroCommandPanel(1);
     return 1;
 }
 

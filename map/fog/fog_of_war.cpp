@@ -11,8 +11,8 @@
 #include "map/map_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "records/saved_game_stream.h"
 #include "scenario/not_yet_built.h"
-#include "scenario/saved_games/saved_game_stream.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/not_yet_built.h"
 

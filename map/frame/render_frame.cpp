@@ -20,6 +20,7 @@
 #include "map/view/view_geometry.h"
 #include "map/weather/weather.h"
 #include "platform/clock/clock.h"
+#include "soundevents/ambience/ambience.h"
 #include "world/sprites/sprite_manager.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "frame/settings/rankings.h"
 #include "graphics/sprites/animation_set.h"
+#include "heroes/retinue/retinue_sync.h"
 #include "messages/dispatch/battle_map_release.h"
 #include "messages/dispatch/start_sync_services.h"
 #include "messages/game_services.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/manager/ai_manager.h"
 #include "ai/not_yet_built.h"
 #include "ai/sectors/sector_graph.h"
 #include "battlescreen/keys/key_map.h"
@@ -17,9 +18,11 @@
 #include "graphics/sprites/memory_budget.h"
 #include "heroes/battle_start/hero_start.h"
 #include "heroes/battle_start/troop_start.h"
+#include "heroes/hero_screen/hero_screen.h"
 #include "heroes/items/item_piles.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/retinue/retinue_collect.h"
+#include "heroes/retinue/retinue_state.h"
 #include "interface/not_yet_built.h"
 #include "map/map_operations.h"
 #include "map/map_state.h"

@@ -13,6 +13,7 @@
 #include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "heroes/not_yet_built.h"
+#include "heroes/retinue/retinue_state.h"
 #include "interface/interface_system.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"

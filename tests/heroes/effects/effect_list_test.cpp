@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/bytes/bytes.h"
-#include "scenario/saved_games/saved_game_stream.h"
+#include "records/saved_game_stream.h"
 #include "tests/world/world_builder.h"
 #include "world/units/unit.h"
 #include "world/units/unit_save.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "dialogs/battle/spell_book_texts.h"
 #include "frame/frame_state.h"
+#include "heroes/spells/spell_book_texts.h"
 #include "tests/fuzz_folder.h"
 
 namespace {

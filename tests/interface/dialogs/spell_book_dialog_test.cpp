@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/battle/spell_book_texts.h"
 #include "frame/frame_state.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
 #include "heroes/records/item_record.h"
 #include "heroes/spells/spell_book_actions.h"
+#include "heroes/spells/spell_book_texts.h"
 #include "heroes/spells/spell_casting.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/clock/clock.h"

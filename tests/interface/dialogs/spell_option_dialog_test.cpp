@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "dialogs/battle/spell_book_texts.h"
 #include "heroes/spells/spell_book_actions.h"
+#include "heroes/spells/spell_book_texts.h"
 #include "platform/bytes/bytes.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "dialogs/battle/spell_book_texts.h"
+#include "heroes/spells/spell_book_texts.h"
 
 #include "frame/frame_state.h"
 #include "frame/texts/string_table.h"

@@ -1,6 +1,6 @@
 // What the computer player reads of the battle world.
 
-#include "ai/players/ai_world.h"
+#include "ai/world_reads/ai_world.h"
 
 #include <cstdlib>
 

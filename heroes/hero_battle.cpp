@@ -1,0 +1,6 @@
+#include "heroes/hero_battle.h"
+
+HeroBattle& GetHeroBattle() {
+    static HeroBattle battle;
+    return battle;
+}
