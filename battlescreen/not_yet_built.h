@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "battlescreen/screen/battle_screen.h"
+// The rubber band, the pause and the edge scrolling (built: battlescreen/view).
 #include "battlescreen/view/view_scroll.h"
 
 class ControlPanel;
@@ -29,8 +29,6 @@ WorldObject* GetSideHeroObject(int side);
 void SetPanelHoverObject(WorldObject* object);
 // The minimap's rectangle on the screen; false while there is no control panel.
 bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
-// The panel's minimap and its window (built: battlescreen/minimap).
-#include "battlescreen/minimap/panel_minimap.h"
 
 // --- what the command buttons call of parts not built yet
 class Building;

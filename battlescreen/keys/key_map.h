@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "battlescreen/keys/keyboard_state.h"
+#include "battlescreen/keyboard_state.h"
 
 // The popup kinds a command key can be bound to.
 inline constexpr uint16_t RepairDialogKind = 3;
