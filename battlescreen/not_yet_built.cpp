@@ -18,5 +18,6 @@ bool GetCampaignMessage(std::string&) {
 // The online service does not exist yet: nothing is reported.
 void ReportOnlineVictory() {}
 void ReportOnlineDefeat() {}
+void StopOnlineService() {}
 // The campaign's pack-slot choice does not exist yet: the item stays with the reward.
 void GiveItemToHero(const ItemRecord&) {}

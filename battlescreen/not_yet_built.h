@@ -50,6 +50,8 @@ void GiveRewardProvince(int16_t province, int16_t race);
 // The online service's outcome report of a battle (sends nothing outside its games).
 void ReportOnlineVictory();
 void ReportOnlineDefeat();
+// The online service stops (after an online game's end).
+void StopOnlineService();
 // The campaign's victory steps after a won campaign battle.
 void ApplyCampaignVictory();
 void AddProvinceIncome();
