@@ -57,5 +57,3 @@ void ApplyCampaignVictory();
 void AddProvinceIncome();
 // Hands an item to the current hero (with every pack slot taken it opens the item choice).
 void GiveItemToHero(const ItemRecord& item);
-// The campaign's own message of the scenario (false: none).
-bool GetCampaignMessage(std::string& text);

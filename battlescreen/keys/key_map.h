@@ -7,10 +7,8 @@
 #include <cstdint>
 
 #include "battlescreen/keyboard_state.h"
-
 // The popup kinds a command key can be bound to.
-inline constexpr uint16_t RepairDialogKind = 3;
-inline constexpr uint16_t SpellBookDialogKind = 2;
+#include "dialogs/battle/key_bound_dialogs.h"
 
 // Fills both tables and the popup binding with the defaults.
 void SetDefaultKeyTables(BattleKeyboardState& keyboard);
