@@ -5,10 +5,20 @@
 void InstallDialogPanelCalls();
 void InstallDialogBattleCalls();
 void InstallDialogKeyCalls();
+void InstallBattleScreenSteps();
+void InstallBattleResultStep();
+void InstallSavedKeyboardBlock();
+void InstallScenarioDialogs();
+void InstallComputerPlayerSteps();
 
 void InstallRoomInterfaces() {
     // The scenarios, the game's dialogs and the battle screen (scenario, dialogs, battlescreen).
     InstallDialogPanelCalls();
     InstallDialogBattleCalls();
     InstallDialogKeyCalls();
+    InstallBattleScreenSteps();
+    InstallBattleResultStep();
+    InstallSavedKeyboardBlock();
+    InstallScenarioDialogs();
+    InstallComputerPlayerSteps();
 }

@@ -79,5 +79,3 @@ bool LoadCampaign();
 bool CanRaceHireSpecialUnit(int race, int typeIndex);
 // Opens the campaign points screen over the hero and army screen; false while it cannot.
 bool OpenCampaignPointsScreen(int armyPoints);
-// The battle-start countdown (mode, seconds) is built in battlescreen/screen/battle_screen.h.
-#include "battlescreen/screen/battle_screen.h"
