@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "battlescreen/keys/keyboard_state.h"
+#include "battlescreen/keyboard_state.h"
 
 class WorldObject;
 struct BattleCommand;

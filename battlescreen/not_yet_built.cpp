@@ -5,18 +5,16 @@
 
 #include "world/buildings/building.h"
 
-// No campaign exists yet: no reward, no province, no campaign message.
+// No campaign exists yet: no reward, no province.
 bool GetCampaignReward(CampaignReward&) {
     return false;
 }
 void GiveRewardProvince(int16_t, int16_t) {}
 void ApplyCampaignVictory() {}
 void AddProvinceIncome() {}
-bool GetCampaignMessage(std::string&) {
-    return false;
-}
 // The online service does not exist yet: nothing is reported.
 void ReportOnlineVictory() {}
 void ReportOnlineDefeat() {}
+void StopOnlineService() {}
 // The campaign's pack-slot choice does not exist yet: the item stays with the reward.
 void GiveItemToHero(const ItemRecord&) {}

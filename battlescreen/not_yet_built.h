@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "battlescreen/screen/battle_screen.h"
+// The rubber band, the pause and the edge scrolling (built: battlescreen/view).
 #include "battlescreen/view/view_scroll.h"
 
 class ControlPanel;
@@ -29,8 +29,6 @@ WorldObject* GetSideHeroObject(int side);
 void SetPanelHoverObject(WorldObject* object);
 // The minimap's rectangle on the screen; false while there is no control panel.
 bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);
-// The panel's minimap and its window (built: battlescreen/minimap).
-#include "battlescreen/minimap/panel_minimap.h"
 
 // --- what the command buttons call of parts not built yet
 class Building;
@@ -52,10 +50,10 @@ void GiveRewardProvince(int16_t province, int16_t race);
 // The online service's outcome report of a battle (sends nothing outside its games).
 void ReportOnlineVictory();
 void ReportOnlineDefeat();
+// The online service stops (after an online game's end).
+void StopOnlineService();
 // The campaign's victory steps after a won campaign battle.
 void ApplyCampaignVictory();
 void AddProvinceIncome();
 // Hands an item to the current hero (with every pack slot taken it opens the item choice).
 void GiveItemToHero(const ItemRecord& item);
-// The campaign's own message of the scenario (false: none).
-bool GetCampaignMessage(std::string& text);

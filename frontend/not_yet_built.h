@@ -22,6 +22,18 @@ struct NetMessageHeader;
 void ClearCampaignBattleFlag();
 // Hands over to the online front end.
 void ReturnToOnlineLobby();
+// The online message box with the online texts' message `id`; nothing until the online front
+// end exists.
+void ShowOnlineMessageBox(int32_t id);
+// Opens the online service's login; nothing until the online front end exists.
+void OpenOnlineLogin();
+// Whether the current game was arranged through the online service, and whether such a game
+// keeps its heroes in the online hero store (a ranked game).
+struct OnlineGameFlags {
+    uint8_t arrangedOnline = 0;
+    uint8_t heroesStoredOnline = 0;
+};
+OnlineGameFlags GetOnlineGameFlags();
 // Screens reached from the main menu; false while they cannot be opened.
 bool StartScenarioEditor();
 // The game's quest setting (false while the set-up does not keep it).

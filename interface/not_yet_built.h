@@ -42,7 +42,7 @@ bool SaveGame();
 bool OpenLoadGameDialog(bool allowLoading);
 // The victory conditions dialog of a battle's first frame: installed as the popup when `install`
 // is set and it has a text to show, else deleted at once.
-// The battle's objectives as a message dialog (built: battlescreen/results/objectives_message.h).
+// The battle's objectives as a message dialog (built: dialogs/battle/objectives_message.h).
 void ShowBattleMessageDialog();
 
 // --- the front end and the campaign map ---------------------------------------------------------

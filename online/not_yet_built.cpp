@@ -7,14 +7,6 @@ PingService* GetPingService() {
     return nullptr;
 }
 void DeliverPingResults(PingService*, uint32_t) {}
-void StopOnlineService() {}
 bool IsOnlineBusy() {
     return false;
-}
-
-void ShowOnlineMessageBox(int32_t) {}
-void OpenOnlineLogin() {}
-// Until the online front end exists no game is arranged through it.
-OnlineGameFlags GetOnlineGameFlags() {
-    return {};
 }

@@ -40,6 +40,17 @@ void InstallHeroDialogs();
 void InstallHeroBattleScreen();
 void InstallAiScreenRequests();
 
+// The scenarios, the game's dialogs and the battle screen: what the rooms above serve to the
+// scenarios and the dialogs.
+void InstallDialogPanelCalls();
+void InstallDialogBattleCalls();
+void InstallDialogKeyCalls();
+void InstallBattleScreenSteps();
+void InstallBattleResultStep();
+void InstallSavedKeyboardBlock();
+void InstallScenarioDialogs();
+void InstallComputerPlayerSteps();
+
 void InstallRoomInterfaces() {
     // The battle map and the ground (map, terrain).
     InstallPathObjects();
@@ -76,4 +87,14 @@ void InstallRoomInterfaces() {
     InstallHeroDialogs();
     InstallHeroBattleScreen();
     InstallAiScreenRequests();
+
+    // The scenarios, the game's dialogs and the battle screen (scenario, dialogs, battlescreen).
+    InstallDialogPanelCalls();
+    InstallDialogBattleCalls();
+    InstallDialogKeyCalls();
+    InstallBattleScreenSteps();
+    InstallBattleResultStep();
+    InstallSavedKeyboardBlock();
+    InstallScenarioDialogs();
+    InstallComputerPlayerSteps();
 }

@@ -4,6 +4,7 @@
 #include "ai/scripts/unit_ai_scripts.h"
 #include "audio/video/portrait_video.h"
 #include "audio/video/video_player.h"
+#include "battlescreen/not_yet_built.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/settings/rankings.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "audio/sound/sound_sets.h"
-#include "dialogs/help/help_texts.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frontend/not_yet_built.h"
@@ -16,6 +15,7 @@
 #include "map/map_operations.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle_sprites.h"
+#include "scenario/events/scenario_dialogs.h"
 #include "scenario/not_yet_built.h"
 #include "world/types/cfg_reading.h"
 #include "world/types/type_tables_state.h"
@@ -215,7 +215,7 @@ int8_t LoadGameData() {
     if (LoadArmyCfg() == 0) return fail("Army.cfg");
     SetLoadingProgress(40);
     if (LoadBuildingCfg() == 0) return fail("Building.cfg");
-    LoadHelpTexts();
+    scenariodialogs::LoadHelpTexts();
     if (GetBattleGameRules()[GameRulesRaceBuildingRule] != 0) {
         // A race building that the tables do not have is left alone.
         for (const char* code : RaceBuildingCodes) {

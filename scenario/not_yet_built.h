@@ -62,5 +62,3 @@ bool SaveWeather(SavedGameStream& stream);
 bool LoadWeather(SavedGameStream& stream);
 bool SaveFogLayers(SavedGameStream& stream);
 bool LoadFogLayers(SavedGameStream& stream);
-// The battle-start countdown (mode, seconds) is built in battlescreen/screen/battle_screen.h.
-#include "battlescreen/screen/battle_screen.h"

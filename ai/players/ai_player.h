@@ -11,29 +11,20 @@
 #include <string>
 #include <vector>
 
+// The kinds a player keeps and the saved sizes of its fixed blocks.
+#include "scenario/saved_games/computer_player_sizes.h"
+
 class AIPlayer;
 class ArmyGroupManager;
 class SavedGameStream;
 class WorldObject;
 struct AISettings;
 
-inline constexpr int AIUnitKindCount = 30;
-inline constexpr int AIBuildingKindCount = 30;
-inline constexpr int AIResearchCount = 40;
 inline constexpr int AIWishPoolSize = 60;
 inline constexpr int AIRankedBuildingCount = 40;
-inline constexpr int AIPersonalityPathSize = 260;
 inline constexpr int AIFortificationCount = 20;
 inline constexpr int AITowerCellCount = 10;
 inline constexpr int AIBuildingTypeRoles = 200;
-
-// Saved sizes of the fixed blocks of a player's state.
-inline constexpr size_t AIResourcePictureSize = 21;
-inline constexpr size_t AIUnitKindRecordSize = 32;
-inline constexpr size_t AIBuildingKindRecordSize = 132;
-inline constexpr size_t AIResearchRecordSize = 96;
-inline constexpr size_t AIOwnNodeSize = 20;
-inline constexpr size_t AIUnitTaskSize = 20;
 
 // A four-letter code's letter (0 = first, stored in the lowest byte).
 inline char AICodeLetter(uint32_t code, int i) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "battlescreen/keys/keyboard_state.h"
+#include "battlescreen/keyboard_state.h"
 #include "platform/bytes/bytes.h"
 
 class SavedGameStream;

@@ -16,6 +16,7 @@
 #include "dialogs/battle/battle_menus.h"
 #include "dialogs/battle/load_game_dialog.h"
 #include "dialogs/battle/message_dialogs.h"
+#include "dialogs/battle/objectives_message.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "frame/clock/game_clock.h"
 #include "frame/texts/string_table.h"

@@ -6,11 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "battlescreen/keys/keyboard_state.h"
-
+#include "battlescreen/keyboard_state.h"
 // The popup kinds a command key can be bound to.
-inline constexpr uint16_t RepairDialogKind = 3;
-inline constexpr uint16_t SpellBookDialogKind = 2;
+#include "dialogs/battle/key_bound_dialogs.h"
 
 // Fills both tables and the popup binding with the defaults.
 void SetDefaultKeyTables(BattleKeyboardState& keyboard);

@@ -9,6 +9,7 @@
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/alert_inset.h"
 #include "battlescreen/panel/panel_drawing.h"
+#include "battlescreen/panel/panel_minimap.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"

@@ -184,6 +184,11 @@ struct ControlPanelGlobals {
 
 ControlPanelGlobals& GetControlPanelGlobals();
 
+// Operations on the battle's panel (panel_operations.cpp); each does nothing while there is none.
+void SetPanelValue(ControlPanel* panel, int32_t word, int32_t value);
+// The panel page of what is selected: 5 a building, 4 several units, 3 one unit, else 0.
+int32_t GetSelectionKind();
+
 // The word-1 value of a minimap step counter (0 to 18) under the battle's fog and shroud.
 int MinimapStepValue(int counter, bool fog, bool shroud);
 // The fog (1 or 2) and shroud (1) settings of the battle.

@@ -5,6 +5,7 @@
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/panel/info_pages.h"
+#include "battlescreen/panel/panel_minimap.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "frontend/menu/main_menu.h"
 #include "graphics/display/display.h"

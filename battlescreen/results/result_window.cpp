@@ -29,7 +29,6 @@
 #include "interface/screen_handlers.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
-#include "online/not_yet_built.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "program/entry_state.h"

@@ -10,6 +10,7 @@
 #include "battlescreen/cursor/cursor_modes.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/panel_drawing.h"
+#include "battlescreen/panel/panel_minimap.h"
 #include "battlescreen/screen/battle_screen.h"
 #include "battlescreen/view/view_scroll.h"
 #include "dialogs/battle/message_dialogs.h"

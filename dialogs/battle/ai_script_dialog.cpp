@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "ai/scripts/unit_ai_scripts.h"
-#include "battlescreen/not_yet_built.h"
-#include "battlescreen/panel/control_panel.h"
+#include "dialogs/battle/dialog_battle_calls.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "frame/texts/text_layout.h"
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
@@ -144,7 +144,7 @@ bool AIScriptDialog::OnPointerMove(InterfaceEvent* event) {
 }
 
 bool AIScriptDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     pressed = 1;
     if (!Contains(event->x, event->y)) return false;
     const int row = RowAtPoint(event->x, event->y);
@@ -154,15 +154,13 @@ bool AIScriptDialog::OnButtonDown(InterfaceEvent* event) {
     SetSelectionAIScript(entries[static_cast<size_t>(row)].script);
     const uint16_t headKind = head->GetKind();
     if (headKind == ObjectKindUnitValue || headKind == ObjectKindBuildingValue) {
-        if (ControlPanel* panel = GetControlPanel()) {
-            panel->NotifyPanelUnitChanged(headKind, head->owner, head->id);
-        }
+        panelcalls::PanelUnitChanged(headKind, head->owner, head->id);
     }
     return true;
 }
 
 bool AIScriptDialog::OnButtonUp(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (!pressed) return true;
     PlayInterfaceClick();
     CloseActiveDialog();

@@ -5,7 +5,8 @@
 
 #include "audio/music/music.h"
 #include "audio/sound/positional_sound.h"
-#include "battlescreen/not_yet_built.h"
+#include "dialogs/battle/dialog_battle_calls.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "dialogs/battle/load_game_dialog.h"
 #include "dialogs/battle/message_dialogs.h"
 #include "frame/clock/game_clock.h"
@@ -77,7 +78,7 @@ bool GameMenuDialog::RowGreyed(int row) const {
 }
 
 bool GameMenuDialog::OnPointerMove(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     DialogTooltipCheck(*this, *event);
     close.Move(*this, *event);
     int16_t row = close.Over(*this, event->x, event->y) ? -1 : RowAt(event->x, event->y);
@@ -90,20 +91,20 @@ bool GameMenuDialog::OnPointerMove(InterfaceEvent* event) {
 }
 
 bool GameMenuDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Press(*this, *event)) return true;
     if (!Contains(event->x, event->y)) return false;
     close.pointerDown = 1;
     const int16_t row = RowAt(event->x, event->y);
     if (row >= 0 && !RowGreyed(row)) {
         changed = 1;
-        RefreshCommandPanel(1);
+        panelcalls::RefreshCommandPanel(1);
     }
     return true;
 }
 
 bool GameMenuDialog::OnButtonUp(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Release(*this, *event)) return true;
     int16_t row = RowAt(event->x, event->y);
     if (row >= 0 && RowGreyed(row)) row = -1;
@@ -127,7 +128,7 @@ bool GameMenuDialog::OnButtonUp(InterfaceEvent* event) {
         case 2:
             if (!Undecided()) break;
             CloseActiveDialog();
-            TogglePause(1);
+            battlecalls::TogglePause(1);
             return true;
         case 3:
             CloseActiveDialog();
@@ -276,7 +277,7 @@ std::array<int16_t, 5> GameOptionsDialog::CurrentCells() {
 }
 
 bool GameOptionsDialog::OnPointerMove(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     DialogTooltipCheck(*this, *event);
     close.Move(*this, *event);
     const int16_t cell = close.Over(*this, event->x, event->y) ? -1 : CellAt(event->x, event->y);
@@ -288,13 +289,13 @@ bool GameOptionsDialog::OnPointerMove(InterfaceEvent* event) {
 }
 
 bool GameOptionsDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Press(*this, *event)) return true;
     if (!Contains(event->x, event->y)) return false;
     close.pointerDown = 1;
     if (CellAt(event->x, event->y) >= 0) {
         changed = 1;
-        RefreshCommandPanel(1);
+        panelcalls::RefreshCommandPanel(1);
     }
     return true;
 }
@@ -329,7 +330,7 @@ void GameOptionsDialog::Choose(int cell) {
 }
 
 bool GameOptionsDialog::OnButtonUp(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Over(*this, event->x, event->y) && close.armed) {
         CloseOptions();
         return true;
@@ -467,7 +468,7 @@ bool NetworkStatusDialog::OnTick(InterfaceEvent* event) {
 }
 
 bool NetworkStatusDialog::OnButtonDown(InterfaceEvent*) {
-    if (IsDragSelecting()) return false;
+    if (battlecalls::IsDragSelecting()) return false;
     pressed = 1;
     return true;
 }
@@ -477,7 +478,7 @@ bool NetworkStatusDialog::OnButtonUp(InterfaceEvent*) {
         CloseActiveDialog();
         return true;
     }
-    return !IsDragSelecting();
+    return !battlecalls::IsDragSelecting();
 }
 
 bool NetworkStatusDialog::OnKey(InterfaceEvent* event) {

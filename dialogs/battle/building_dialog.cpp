@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include "battlescreen/cursor/cursor_modes.h"
-#include "battlescreen/not_yet_built.h"
-#include "battlescreen/panel/control_panel.h"
+#include "dialogs/battle/dialog_battle_calls.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "dialogs/help/help_texts.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
@@ -227,7 +226,7 @@ void BuildingDialog::OrderCell(int cell, int times) {
 }
 
 bool BuildingDialog::OnPointerMove(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     DialogTooltipCheck(*this, *event);
     if (close.pointerDown && closeOnRelease) return false;
     if (leaveCloses && !Contains(event->x, event->y)) {
@@ -239,7 +238,7 @@ bool BuildingDialog::OnPointerMove(InterfaceEvent* event) {
 }
 
 bool BuildingDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Press(*this, *event)) return true;
     if (!Contains(event->x, event->y)) return false;
     close.pointerDown = 1;
@@ -252,11 +251,11 @@ bool BuildingDialog::OnButtonDown(InterfaceEvent* event) {
         const bool five = (event->flags & EventShift) != 0 && Letter(code, 0) == 'A';
         OrderCell(cell, five ? ShiftedUnitOrders : 1);
         nextRefresh = event->time;
-        RefreshCommandPanel(1);
+        panelcalls::RefreshCommandPanel(1);
     } else {
         closeOnRelease = 1;
-        SetCursorMode(CursorModeBuildingPlacement, code, -1, -1, -1);
-        RefreshCommandPanel(1);
+        battlecalls::StartBuildingPlacement(code);
+        panelcalls::RefreshCommandPanel(1);
     }
     return true;
 }
@@ -265,12 +264,12 @@ bool BuildingDialog::OnButtonUp(InterfaceEvent* event) {
     if (!event) return false;
     if (closeOnRelease) {
         close.armed = close.pointerDown = close.look = 0;
-        SetPanelValue(GetControlPanel(), 0, PlacementPage);
-        RefreshCommandPanel(1);
+        panelcalls::SetPanelPage(PlacementPage);
+        panelcalls::RefreshCommandPanel(1);
         ClearMapCursorObject(GetMapView());
         return true;
     }
-    if (IsDragSelecting()) return false;
+    if (battlecalls::IsDragSelecting()) return false;
     if (close.armed && close.Over(*this, event->x, event->y)) {
         close.armed = close.pointerDown = close.look = 0;
         CloseActiveDialog();
@@ -302,7 +301,7 @@ bool BuildingDialog::OnTick(InterfaceEvent* event) {
             ProductListRecord fresh;
             ListBuildingProducts(building, fresh);
             OpenBuildingDialog(fresh);
-            RefreshCommandPanel(1);
+            panelcalls::RefreshCommandPanel(1);
         }
         return false;  // this dialog is gone
     }
@@ -332,7 +331,7 @@ bool BuildingDialog::OnKey(InterfaceEvent* event) {
             nextRefresh = event->time;
             return true;
         }
-        SetCursorMode(CursorModeBuildingPlacement, list.codes[c], -1, -1, -1);
+        battlecalls::StartBuildingPlacement(list.codes[c]);
         CloseActiveDialog();
         return true;
     }

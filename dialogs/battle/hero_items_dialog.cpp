@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "battlescreen/view/view_scroll.h"
+#include "dialogs/battle/dialog_battle_calls.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
@@ -229,7 +229,7 @@ bool HeroItemsDialog::OnPointerMove(InterfaceEvent* event) {
         infoShown = 1;
     }
     Invalidate();
-    if (!IsDragSelecting()) {
+    if (!battlecalls::IsDragSelecting()) {
         const bool over =
             InsideRect(event->x, event->y, x + ItemDialogCloseX, y + ItemDialogCloseY, 30, 30);
         uint8_t next = closeLook;
@@ -250,7 +250,7 @@ bool HeroItemsDialog::OnPointerMove(InterfaceEvent* event) {
 
 bool HeroItemsDialog::OnButtonDown(InterfaceEvent* event) {
     HoldPileOffers();
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (InsideRect(event->x, event->y, x + ItemDialogCloseX, y + ItemDialogCloseY, 30, 30)) {
         pointerDown = closeArmed = 1;
         closeLook = 2;
@@ -299,7 +299,7 @@ bool HeroItemsDialog::OnButtonUp(InterfaceEvent* event) {
         }
         StoreWorkingCopy();
     }
-    if (IsDragSelecting()) return false;
+    if (battlecalls::IsDragSelecting()) return false;
     if (closeArmed &&
         InsideRect(event->x, event->y, x + ItemDialogCloseX, y + ItemDialogCloseY, 30, 30)) {
         pointerDown = closeArmed = 0;

@@ -1,6 +1,7 @@
 #include "dialogs/battle/load_game_dialog.h"
 
-#include "battlescreen/not_yet_built.h"
+#include "dialogs/battle/dialog_battle_calls.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "frame/clock/game_clock.h"
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
@@ -42,7 +43,7 @@ LoadGameDialog::LoadGameDialog(bool allow) : PopupDialog(400, 431, -1, -1) {
     kind = dialogkind::LoadGame;
     allowLoad = allow ? 1 : 0;
     if (GetGameSpeed() != 0) {
-        TogglePause(0);
+        battlecalls::TogglePause(0);
         pausedGame = 1;
     }
     frameAnim = DialogAnimation("EMDL");
@@ -57,12 +58,12 @@ LoadGameDialog::LoadGameDialog(bool allow) : PopupDialog(400, 431, -1, -1) {
 }
 
 LoadGameDialog::~LoadGameDialog() {
-    if (pausedGame) TogglePause(0);
+    if (pausedGame) battlecalls::TogglePause(0);
     if (Display* d = GetDisplay()) d->UnloadPicture(SavedGamePreviewPicture);
 }
 
 bool LoadGameDialog::OnPointerMove(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     DialogTooltipCheck(*this, *event);
     close.Move(*this, *event);
     const int16_t item = OverLoadText(event->x, event->y) ? LoadItem : -1;
@@ -74,19 +75,19 @@ bool LoadGameDialog::OnPointerMove(InterfaceEvent* event) {
 }
 
 bool LoadGameDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Press(*this, *event)) return true;
     if (!Contains(event->x, event->y)) return false;
     close.pointerDown = 1;
     if (OverLoadText(event->x, event->y)) {
         changed = 1;
-        RefreshCommandPanel(1);
+        panelcalls::RefreshCommandPanel(1);
     }
     return true;
 }
 
 bool LoadGameDialog::OnButtonUp(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Release(*this, *event)) return true;
     if (OverLoadText(event->x, event->y)) {
         if (allowLoad) {
@@ -134,18 +135,18 @@ bool OpenLoadGameDialog(bool allowLoading) {
 void LoadSavedGameFromDialog() {
     Display* d = GetDisplay();
     if (d) d->FadeScreen(6, 1);
-    SetBattleScreenStarted(0);
+    battlecalls::SetBattleScreenStarted(0);
     SetGameState(0);
-    SetBattleLogicActive(0);
+    battlecalls::SetBattleLogicActive(0);
     if (d) {
         d->SetBlackout(1);
         d->SetBlackoutPicture(BlackoutPicture);
     }
     const bool loaded = LoadGame(0, true);
     // Either battle runs on: the loaded one, or the one before when the file was refused.
-    SetBattleScreenStarted(1);
+    battlecalls::SetBattleScreenStarted(1);
     SetGameState(1);
-    SetBattleLogicActive(1);
+    battlecalls::SetBattleLogicActive(1);
     if (d) d->SetBlackout(0);
     InvalidateMapView(GetMapView());
     if (!loaded) {

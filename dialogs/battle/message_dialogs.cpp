@@ -1,7 +1,8 @@
 #include "dialogs/battle/message_dialogs.h"
 
-#include "battlescreen/not_yet_built.h"
+#include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_network.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "interface/not_yet_built.h"
@@ -35,8 +36,8 @@ Outcome OutcomeOf(uint32_t code) {
 }
 
 void PanelBackToSelection() {
-    SetPanelValue(GetControlPanel(), 0, GetSelectionKind());
-    RefreshCommandPanel(1);
+    panelcalls::SetPanelPage(panelcalls::SelectionPage());
+    panelcalls::RefreshCommandPanel(1);
 }
 
 // Texts of the dialogs' 80-character fields.
@@ -55,11 +56,11 @@ MessageDialog::MessageDialog(const char* code, uint8_t keep, int32_t w, int32_t 
     pointerDown = 0;
     kind = dialogkind::Message;
     keepOpen = keep;
-    SetGameRunState(0);
+    battlecalls::SetGameRunState(0);
 }
 
 MessageDialog::~MessageDialog() {
-    SetGameRunState(2);
+    battlecalls::SetGameRunState(2);
 }
 
 bool MessageDialog::OnPointerMove(InterfaceEvent*) {
@@ -67,7 +68,7 @@ bool MessageDialog::OnPointerMove(InterfaceEvent*) {
 }
 
 bool MessageDialog::OnButtonDown(InterfaceEvent*) {
-    if (IsDragSelecting()) return false;
+    if (battlecalls::IsDragSelecting()) return false;
     if (GetTooltipLevel() >= 2) ShowObjectHelp(nullptr);
     if (!keepOpen) pointerDown = 1;
     return true;
@@ -76,7 +77,7 @@ bool MessageDialog::OnButtonDown(InterfaceEvent*) {
 bool MessageDialog::OnButtonUp(InterfaceEvent*) {
     if (!pointerDown || keepOpen) {
         pointerDown = 0;
-        return !IsDragSelecting();
+        return !battlecalls::IsDragSelecting();
     }
     // The box is destroyed here: only the remembered frame is used afterwards.
     const Outcome outcome = OutcomeOf(frameCode);
@@ -141,12 +142,12 @@ BattleOutcomeBox::BattleOutcomeBox(const char* code, uint8_t keep)
     pointerDown = 0;
     kind = dialogkind::Message;
     keepOpen = keep;
-    SetGameRunState(0);
-    SetGameRunState(2);
+    battlecalls::SetGameRunState(0);
+    battlecalls::SetGameRunState(2);
 }
 
 BattleOutcomeBox::~BattleOutcomeBox() {
-    SetGameRunState(2);
+    battlecalls::SetGameRunState(2);
 }
 
 void BattleOutcomeBox::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
@@ -208,7 +209,7 @@ int16_t ConfirmDialog::ButtonAt(int32_t px, int32_t py) const {
 
 bool ConfirmDialog::OnPointerMove(InterfaceEvent* event) {
     Invalidate();
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     DialogTooltipCheck(*this, *event);
     hoverButton = ButtonAt(event->x, event->y);
     return false;
@@ -222,13 +223,13 @@ bool ConfirmDialog::OnTick(InterfaceEvent* event) {
 }
 
 bool ConfirmDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting() || !Contains(event->x, event->y)) return false;
+    if (!event || battlecalls::IsDragSelecting() || !Contains(event->x, event->y)) return false;
     pointerDown = 1;
     const int16_t b = ButtonAt(event->x, event->y);
     if (b >= 0) {
         pressedButton = b;
         changed = 1;
-        RefreshCommandPanel(1);
+        panelcalls::RefreshCommandPanel(1);
     }
     return true;
 }
@@ -237,7 +238,7 @@ bool ConfirmDialog::OnButtonUp(InterfaceEvent* event) {
     Invalidate();
     const int16_t pressed = pressedButton;
     pressedButton = -1;
-    if (IsDragSelecting()) return false;
+    if (battlecalls::IsDragSelecting()) return false;
     pointerDown = 0;
     const int16_t b = event ? ButtonAt(event->x, event->y) : -1;
     if (b < 0 || b != pressed) return true;
@@ -249,7 +250,7 @@ bool ConfirmDialog::OnButtonUp(InterfaceEvent* event) {
     if (purpose == LeaveBattle) {
         CloseActiveDialog();
         SetGameState(0);
-        SetBattleLogicActive(0);
+        battlecalls::SetBattleLogicActive(0);
         if (GetProgramOptions().advanced.announceQuit) {
             const std::array<uint8_t, 2> payload =
                 EncodePlayerLeft(static_cast<int16_t>(LocalSide()));
@@ -341,14 +342,14 @@ BattleMessageDialog::BattleMessageDialog(const char* t, const char* line1, const
 }
 
 bool BattleMessageDialog::OnPointerMove(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     close.Move(*this, *event);
     if (!close.Over(*this, event->x, event->y)) Invalidate();
     return false;
 }
 
 bool BattleMessageDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Press(*this, *event)) return true;
     if (!Contains(event->x, event->y)) return false;
     close.pointerDown = 1;
@@ -356,7 +357,7 @@ bool BattleMessageDialog::OnButtonDown(InterfaceEvent* event) {
 }
 
 bool BattleMessageDialog::OnButtonUp(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     const bool onClose = close.Over(*this, event->x, event->y);
     if ((onClose && close.armed) || (!onClose && Contains(event->x, event->y))) {
         close.armed = close.pointerDown = 0;

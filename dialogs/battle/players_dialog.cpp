@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "battlescreen/not_yet_built.h"
+#include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_network.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "frontend/setup/setup_state.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
@@ -125,7 +126,7 @@ std::string PlayersDialog::SummaryLine() const {
 }
 
 bool PlayersDialog::OnPointerMove(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     DialogTooltipCheck(*this, *event);
     close.Move(*this, *event);
     if (!close.Over(*this, event->x, event->y)) {
@@ -139,7 +140,7 @@ bool PlayersDialog::OnPointerMove(InterfaceEvent* event) {
 }
 
 bool PlayersDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Press(*this, *event)) return true;
     if (!Contains(event->x, event->y)) return false;
     close.pointerDown = 1;
@@ -160,12 +161,12 @@ bool PlayersDialog::OnButtonDown(InterfaceEvent* event) {
     }
     Invalidate();
     changed = 1;
-    RefreshCommandPanel(1);
+    panelcalls::RefreshCommandPanel(1);
     return true;
 }
 
 bool PlayersDialog::OnButtonUp(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (closeOnRelease || (close.armed && close.Over(*this, event->x, event->y))) {
         closeOnRelease = close.armed = 0;
         CloseActiveDialog();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound/sound_system.h"
-#include "battlescreen/not_yet_built.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "frame/texts/string_table.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
@@ -171,8 +171,8 @@ void RefreshMapCursorObject(int kind) {
 
 void CloseActiveDialog() {
     ClearMapCursorObject(GetMapView());
-    SetPanelValue(GetControlPanel(), 0, GetSelectionKind());
-    RefreshCommandPanel(1);
+    panelcalls::SetPanelPage(panelcalls::SelectionPage());
+    panelcalls::RefreshCommandPanel(1);
 }
 
 // --- shared helpers ----------------------------------------------------------------------------

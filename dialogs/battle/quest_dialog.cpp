@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "dialogs/battle/dialog_battle_calls.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
@@ -134,7 +136,7 @@ bool QuestDialog::OnPointerMove(InterfaceEvent* event) {
 }
 
 bool QuestDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Press(*this, *event)) return true;
     if (OverAccept(event->x, event->y)) {
         acceptArmed = 1;
@@ -148,7 +150,7 @@ bool QuestDialog::OnButtonDown(InterfaceEvent* event) {
 }
 
 bool QuestDialog::OnButtonUp(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.armed && close.Over(*this, event->x, event->y)) {
         const bool complete = mode == QuestModeFulfilled;
         Unit* hero = LocalHero();
@@ -322,6 +324,6 @@ bool OpenQuestDialog(int mode, int side) {
     ClearMapCursorObject(view);
     SetMapCursorObject(
         view, std::make_unique<QuestDialog>(static_cast<int16_t>(mode), q.quest.data(), nullptr));
-    RefreshCommandPanel(1);
+    panelcalls::RefreshCommandPanel(1);
     return true;
 }

@@ -4,9 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "battlescreen/keys/key_map.h"
-#include "battlescreen/not_yet_built.h"
+#include "dialogs/battle/dialog_battle_calls.h"
+#include "dialogs/battle/dialog_key_calls.h"
 #include "dialogs/battle/dialog_network.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "frame/clock/game_clock.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
@@ -166,7 +167,7 @@ bool RepairDialog::OnPointerMove(InterfaceEvent* event) {
 }
 
 bool RepairDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Press(*this, *event)) return true;
     if (!Contains(event->x, event->y)) return false;
     close.pointerDown = 1;
@@ -176,7 +177,7 @@ bool RepairDialog::OnButtonDown(InterfaceEvent* event) {
         SendOffer(offer);
         closeOnRelease = 1;
         PlayInterfaceClick();
-        RefreshCommandPanel(1);
+        panelcalls::RefreshCommandPanel(1);
     }
     return true;
 }
@@ -188,7 +189,7 @@ bool RepairDialog::OnButtonUp(InterfaceEvent* event) {
         CloseActiveDialog();
         return true;
     }
-    if (IsDragSelecting()) return false;
+    if (battlecalls::IsDragSelecting()) return false;
     close.armed = close.pointerDown = 0;
     if (Contains(event->x, event->y)) return true;
     Invalidate();
@@ -221,9 +222,9 @@ bool RepairDialog::OnKey(InterfaceEvent* event) {
     }
     const int32_t k = event->controlId;
     int offer = -1;
-    if (k == GetCommandKey(0)) {
+    if (k == keycalls::CommandKey(0)) {
         offer = 1;
-    } else if (k == GetCommandKey(1)) {
+    } else if (k == keycalls::CommandKey(1)) {
         offer = 0;
     } else {
         return false;

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "battlescreen/keys/key_map.h"
+#include "dialogs/battle/key_bound_dialogs.h"
 #include "dialogs/battle/popup_dialog.h"
 
 class Building;

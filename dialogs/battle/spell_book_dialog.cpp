@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "battlescreen/keys/key_map.h"
+#include "dialogs/battle/dialog_battle_calls.h"
+#include "dialogs/battle/dialog_key_calls.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
@@ -103,7 +104,7 @@ bool SpellBookDialog::RefreshCastableSpells() {
 }
 
 bool SpellBookDialog::OnPointerMove(InterfaceEvent* event) {
-    if (event == nullptr || IsDragSelecting()) return false;
+    if (event == nullptr || battlecalls::IsDragSelecting()) return false;
     DialogTooltipCheck(*this, *event);
     const int32_t px = event->x, py = event->y;
     if (leaveCloses && !Contains(px, py)) {
@@ -143,7 +144,7 @@ bool SpellBookDialog::OnPointerMove(InterfaceEvent* event) {
 }
 
 bool SpellBookDialog::OnButtonDown(InterfaceEvent* event) {
-    if (event == nullptr || IsDragSelecting()) return false;
+    if (event == nullptr || battlecalls::IsDragSelecting()) return false;
     if (OverClose(*this, event->x, event->y)) {
         closeArmed = pointerDown = 1;
         closeLook = 2;
@@ -178,7 +179,7 @@ bool SpellBookDialog::OnButtonUp(InterfaceEvent* event) {
         }
         return true;
     }
-    if (IsDragSelecting()) return false;
+    if (battlecalls::IsDragSelecting()) return false;
     if (OverClose(*this, event->x, event->y) && closeArmed) {
         closeArmed = pointerDown = closeLook = 0;
         CloseActiveDialog();
@@ -208,7 +209,7 @@ bool SpellBookDialog::OnKey(InterfaceEvent* event) {
     const int32_t k = event->controlId;
     if (k >= key::F1 && k < key::F1 + 8) {
         if (hoverRow < 0 || !record.spellKnown[BaseSpell() + hoverRow]) return false;
-        BindSpellToFunctionKey(k - key::F1, static_cast<int16_t>(BaseSpell() + hoverRow));
+        keycalls::BindSpellToFunctionKey(k - key::F1, static_cast<int16_t>(BaseSpell() + hoverRow));
         Invalidate();
         return true;
     }
@@ -217,7 +218,7 @@ bool SpellBookDialog::OnKey(InterfaceEvent* event) {
         return true;
     }
     for (int i = 0; i <= 10; ++i) {
-        if (k != static_cast<int32_t>(GetCommandKey(2 + i))) continue;
+        if (k != static_cast<int32_t>(keycalls::CommandKey(2 + i))) continue;
         if (record.schoolAvailable[i]) {
             LastSpellSchool() = i;
             school = static_cast<uint16_t>(i);
@@ -311,7 +312,7 @@ void SpellBookDialog::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
             d->DrawTextCentered(11, x + 401, y + 265,
                                 FormatText(texts.successFormat, {chance}).c_str());
         }
-        const int fkey = GetSpellFunctionKey(static_cast<int16_t>(spell));
+        const int fkey = keycalls::SpellFunctionKey(static_cast<int16_t>(spell));
         if (fkey >= 1 && fkey <= 8) {
             d->DrawTextCentered(11, x + 401, y + 295, FormatText(texts.keyFormat, {fkey}).c_str());
         }

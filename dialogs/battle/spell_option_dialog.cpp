@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "battlescreen/not_yet_built.h"
+#include "dialogs/battle/dialog_battle_calls.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "heroes/spells/spell_book_actions.h"
@@ -65,7 +66,7 @@ void SpellOptionDialog::Finish(int index) {
 }
 
 bool SpellOptionDialog::OnPointerMove(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     DialogTooltipCheck(*this, *event);
     if (changed && !Contains(event->x, event->y)) {
         Finish(-1);
@@ -83,7 +84,7 @@ bool SpellOptionDialog::OnPointerMove(InterfaceEvent* event) {
 }
 
 bool SpellOptionDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Press(*this, *event)) return true;
     if (!Contains(event->x, event->y)) return false;
     pointerDown = 1;
@@ -91,14 +92,14 @@ bool SpellOptionDialog::OnButtonDown(InterfaceEvent* event) {
     if (cell >= 0) {
         option = static_cast<int16_t>(cell);
         changed = 1;
-        RefreshCommandPanel(1);
+        panelcalls::RefreshCommandPanel(1);
         closeOnRelease = 1;
     }
     return true;
 }
 
 bool SpellOptionDialog::OnButtonUp(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (closeOnRelease) {
         close.armed = 0;
         pointerDown = 0;

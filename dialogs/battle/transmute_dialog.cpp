@@ -5,8 +5,9 @@
 
 #include "audio/sound/audio_state.h"
 #include "audio/sound/sound_system.h"
-#include "battlescreen/not_yet_built.h"
+#include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_network.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
@@ -158,7 +159,7 @@ void TransmuteDialog::Convert() {
 }
 
 bool TransmuteDialog::OnPointerMove(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     DialogTooltipCheck(*this, *event);
     if (leaveCloses && !Contains(event->x, event->y)) {
         CloseActiveDialog();
@@ -192,7 +193,7 @@ bool TransmuteDialog::OnPointerMove(InterfaceEvent* event) {
 }
 
 bool TransmuteDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (OverClose(event->x, event->y)) {
         closeArmed = pointerDown = 1;
         buttonLook = 2;
@@ -217,7 +218,7 @@ bool TransmuteDialog::OnButtonDown(InterfaceEvent* event) {
             amountChoice = static_cast<int16_t>(option - 8);
             amount = Amounts[amountChoice];
         }
-        RefreshCommandPanel(1);
+        panelcalls::RefreshCommandPanel(1);
         UpdateTransmuteState();
         Invalidate();
     }
@@ -225,7 +226,7 @@ bool TransmuteDialog::OnButtonDown(InterfaceEvent* event) {
 }
 
 bool TransmuteDialog::OnButtonUp(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (closeArmed && OverClose(event->x, event->y)) {
         closeArmed = pointerDown = 0;
         CloseActiveDialog();

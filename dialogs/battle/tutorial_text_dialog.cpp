@@ -2,8 +2,9 @@
 
 #include <cctype>
 
-#include "battlescreen/not_yet_built.h"
+#include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_network.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "frame/frame_state.h"
 #include "frame/settings/command_line.h"
 #include "frame/system/user_folders.h"
@@ -100,7 +101,7 @@ TutorialTextDialog::TutorialTextDialog(const std::string& name, uint8_t notify, 
         if (Display* d = GetDisplay()) d->SetPictureFile(TutorialPicture, (name + ".bmp").c_str());
         text = ReadTutorialPageText(name);
     }
-    if (ControlPanel* panel = GetControlPanel()) InvalidatePanel(panel);
+    panelcalls::InvalidatePanel();
 }
 
 TutorialTextDialog::~TutorialTextDialog() {
@@ -108,18 +109,18 @@ TutorialTextDialog::~TutorialTextDialog() {
         const std::array<uint8_t, 8> payload = EncodeTutorialPageClosed(eventIndex, actionIndex);
         SendDialogMessage(TutorialPageClosedMessage, payload.data(), payload.size(), false);
     }
-    if (ControlPanel* panel = GetControlPanel()) InvalidatePanel(panel);
+    panelcalls::InvalidatePanel();
 }
 
 bool TutorialTextDialog::OnPointerMove(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     DialogTooltipCheck(*this, *event);
     close.Move(*this, *event);
     return false;
 }
 
 bool TutorialTextDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Press(*this, *event)) return true;
     if (!Contains(event->x, event->y)) return false;
     close.pointerDown = 1;
@@ -127,7 +128,7 @@ bool TutorialTextDialog::OnButtonDown(InterfaceEvent* event) {
 }
 
 bool TutorialTextDialog::OnButtonUp(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     if (close.Release(*this, *event)) return true;
     if (Contains(event->x, event->y)) return true;
     Invalidate();

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "battlescreen/not_yet_built.h"
+#include "dialogs/battle/dialog_battle_calls.h"
 #include "frame/clock/game_clock.h"
 #include "frame/frame_state.h"
 #include "frame/settings/command_line.h"
@@ -115,12 +115,12 @@ VictoryConditionsDialog::VictoryConditionsDialog(const VictoryFacts& facts)
     }
     if (GetGameSpeed() != 0 && !GameIsMultiplayer()) {
         pausedByDialog = 1;
-        TogglePause(0);
+        battlecalls::TogglePause(0);
     }
 }
 
 VictoryConditionsDialog::~VictoryConditionsDialog() {
-    if (pausedByDialog) TogglePause(0);
+    if (pausedByDialog) battlecalls::TogglePause(0);
 }
 
 bool VictoryConditionsDialog::WorthShowing() const {
@@ -141,7 +141,7 @@ bool VictoryConditionsDialog::OnPointerMove(InterfaceEvent*) {
 }
 
 bool VictoryConditionsDialog::OnButtonDown(InterfaceEvent* event) {
-    if (!event || IsDragSelecting()) return false;
+    if (!event || battlecalls::IsDragSelecting()) return false;
     DialogTooltipCheck(*this, *event);
     if (page == 0 && hasConditions) {
         page = 1;
@@ -158,7 +158,7 @@ bool VictoryConditionsDialog::OnButtonUp(InterfaceEvent*) {
         return true;
     }
     closeOnRelease = 0;
-    return !IsDragSelecting();
+    return !battlecalls::IsDragSelecting();
 }
 
 bool VictoryConditionsDialog::OnTick(InterfaceEvent* event) {

@@ -10,12 +10,12 @@
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/multiplayer/mp_options.h"
+#include "frontend/not_yet_built.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/slots/player_slots.h"
 #include "heroes/archive/hero_archive.h"
 #include "interface/interface_system.h"
 #include "messages/messages_state.h"
-#include "online/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 
 namespace {

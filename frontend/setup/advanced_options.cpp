@@ -11,6 +11,7 @@
 #include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
+#include "frontend/not_yet_built.h"
 #include "frontend/setup/admission.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/setup_messages.h"
@@ -18,7 +19,6 @@
 #include "frontend/slots/player_slots.h"
 #include "interface/interface_system.h"
 #include "messages/dispatch/net_message.h"
-#include "online/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
 

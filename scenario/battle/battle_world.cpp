@@ -3,12 +3,6 @@
 #include <algorithm>
 
 #include "ai/manager/ai_manager.h"
-#include "ai/not_yet_built.h"
-#include "ai/sectors/sector_graph.h"
-#include "battlescreen/keys/key_map.h"
-#include "battlescreen/not_yet_built.h"
-#include "battlescreen/results/result_window.h"
-#include "dialogs/help/help_texts.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
@@ -33,7 +27,10 @@
 #include "messages/session/held_messages.h"
 #include "messages/session/net_session.h"
 #include "program/entry.h"
+#include "scenario/battle/battle_screen_steps.h"
+#include "scenario/battle/computer_player_steps.h"
 #include "scenario/events/event_table.h"
+#include "scenario/events/scenario_dialogs.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/game_data.h"
 #include "scenario/random_maps/random_map.h"
@@ -123,11 +120,11 @@ std::string GetMapDisplayName() {
 }
 
 void FreeBattleWorld(bool freeSprites) {
-    FreeSectorGraph();
+    playersteps::FreeSectorGraph();
     if (PassGrid* grid = GetPassGrid()) ClearPassGridOccupants(grid, 0);
-    FreeControlPanel();
+    screensteps::FreeControlPanel();
     DiscardMapView();
-    FreeAIManager();
+    playersteps::FreeComputerPlayers();
     FreeScenarioEvents();
     FreeMapEffects();
     DiscardObjectRegistry();
@@ -176,8 +173,8 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     DiscardSpriteManager();
     DiscardAnimationManager();
     DiscardObjectRegistry();
-    FreeAIManager();
-    FreeSectorGraph();
+    playersteps::FreeComputerPlayers();
+    playersteps::FreeSectorGraph();
     FreeFogOfWar();
     ResetHeroBlocks();
     StartItemPiles();
@@ -216,7 +213,7 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     }
     ApplyDependencies();
     const SideRecord* local = GetSideRecord(LocalSide());
-    LoadHelpCfg(local != nullptr ? local->race : 0);
+    scenariodialogs::LoadCommandHelp(local != nullptr ? local->race : 0);
     PumpOnlineDuringLoad();
     if (CreateSpriteManager(height) == nullptr || CreateObjectRegistry() == nullptr) return false;
     DiscardPassGrid();
@@ -224,7 +221,7 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     if (grid == nullptr) return false;
     ClearPassGridOccupants(grid, 0);
     battle.itemSets.fill(-1);
-    CreateAIManager();
+    playersteps::CreateComputerPlayers(true);
     if (playMode == 0) view->resourceCounterLayout = 0;
     return true;
 }
@@ -378,9 +375,9 @@ bool StartScenarioGame(std::string_view name) {
     battle.gameInProgress = 0;
     battle.lastError.clear();
     SetGameState(0);
-    SetBattleLogicActive(0);
-    SetBattleStartTimer(0, 0);
-    EnterBattleScreen();
+    screensteps::SetBattleLogicActive(0);
+    screensteps::SetBattleStartTimer(0, 0);
+    screensteps::EnterBattleScreen();
 
     const std::string file = std::string(name) + ".SCN";
     if (!IsSafeScenarioName(name)) {
@@ -448,12 +445,12 @@ bool PrepareBattle() {
         view->resourceCounterLayout = 0;
     }
     SetGameState(1);
-    SetBattleLogicActive(1);
+    screensteps::SetBattleLogicActive(1);
     // The screen's entry emptied the function-key slots; the hero's own come back.
-    BindHeroFunctionKeys();
+    screensteps::BindHeroFunctionKeys();
     battle.battleStartClock = GetGameClock();
     battle.battlePlayTime = 0;
-    if (!CreateControlPanel()) return false;
+    if (!screensteps::CreateControlPanel()) return false;
     RollEnemyPreferences();
     if (battle.randomMap != 0) PopulateRandomMap();
     for (int side = 0; side < PlayableSides; ++side) {
@@ -500,11 +497,11 @@ void EndBattle(int32_t result, uint8_t showResults, uint8_t freeSprites) {
     ClearCollectedUnits(GetCollectedUnits());
     CollectRetinue(LocalSide(), GetCollectedUnits());
     FreeMinimapPictures();
-    LeaveBattleScreen();
+    screensteps::LeaveBattleScreen();
     FreeBattleWorld(freeSprites != 0);
     battle.gameInProgress = 0;
     if (showResults == 1) {
-        ShowBattleResult(result != 0 ? 1 : 0);
+        screensteps::ShowBattleResult(result != 0 ? 1 : 0);
     } else {
         EnterMainMenu(0, 1);
     }

@@ -11,8 +11,10 @@
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "program/main_loop.h"
+#include "scenario/battle/battle_screen_steps.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/cutscenes/cut_scene.h"
+#include "scenario/events/scenario_dialogs.h"
 #include "scenario/not_yet_built.h"
 #include "world/buildings/building.h"
 #include "world/orders/orders.h"
@@ -138,7 +140,7 @@ void CutSceneWorld::Act(int kind, void* actor, void* named, int32_t x, int32_t y
             if (s) CentreViewOnCell(s->cellX, s->cellY);
             break;
         case 25:
-            ShowBattleMessageDialog();
+            scenariodialogs::ShowBattleObjectives();
             break;
         default:  // emotes and weather are the map effects' own; nothing here
             break;
@@ -164,7 +166,7 @@ void CutSceneWorld::SetEventFlag(int16_t flag, uint8_t value) {
     ::SetEventFlag(flag, value);
 }
 void CutSceneWorld::SetRunState(int16_t state) {
-    SetGameRunState(state);
+    screensteps::SetGameRunState(state);
 }
 void CutSceneWorld::AfterFinish() {
     if (Display* display = GetDisplay()) display->ClearRedrawExclusionRect();

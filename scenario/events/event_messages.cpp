@@ -4,17 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/battle/popup_dialog.h"
-#include "dialogs/battle/tutorial_text_dialog.h"
 #include "interface/not_yet_built.h"
 #include "map/displays/on_map_displays.h"
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/start_sync.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/battle/battle_screen_steps.h"
 #include "scenario/events/event_actions.h"
 #include "scenario/events/event_state.h"
 #include "scenario/events/event_world.h"
+#include "scenario/events/scenario_dialogs.h"
 #include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
@@ -118,11 +118,9 @@ void HandleShowEventDialog(const NetMessageHeader&, const uint8_t* payload, size
     const int32_t slot = static_cast<int32_t>(LoadU32(payload + 1));
     const int32_t event = static_cast<int32_t>(LoadU32(payload + 5));
     if (MapView* view = GetMapView()) {
-        ClearMapCursorObject(view);
-        SetMapCursorObject(view,
-                           std::make_unique<TutorialTextDialog>(name, payload[0], event, slot));
+        scenariodialogs::ShowTutorialText(view, name, payload[0], event, slot);
     }
-    RefreshCommandPanel(1);
+    screensteps::RefreshCommandPanel(1);
     if (I16At(payload, 11) == 21 && I16At(payload, 9) == 1) w.PlayEffectSound("Bing.wav");
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "battlescreen/screen/battle_screen.h"
 #include "frame/system/logs.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/battle/battle_screen_steps.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
 
@@ -157,8 +157,8 @@ bool AddGameTypeEvents(int gameType) {
         LogPrintf(StartupLog(), "The event table is full: game type %d adds no event.\n", gameType);
         return false;
     }
-    if (type.countdown != 0) SetBattleStartTimer(1, type.countdown);
-    if (type.sideCounters) ShowVictoryCounter(1);
+    if (type.countdown != 0) screensteps::SetBattleStartTimer(1, type.countdown);
+    if (type.sideCounters) screensteps::ShowVictoryCounter(1);
     ScenarioEvent& e = table.events[table.count];
     e = ScenarioEvent{};
     InitGameTypeEvent(e);

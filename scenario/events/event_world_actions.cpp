@@ -7,7 +7,6 @@
 
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
-#include "dialogs/battle/popup_dialog.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/texts/keyed_text.h"
@@ -22,8 +21,10 @@
 #include "messages/session/net_session.h"
 #include "platform/files/files.h"
 #include "records/options_record.h"
+#include "scenario/battle/battle_screen_steps.h"
 #include "scenario/cutscenes/cut_scene.h"
 #include "scenario/events/event_world.h"
+#include "scenario/events/scenario_dialogs.h"
 #include "scenario/outcome/battle_outcome.h"
 #include "world/buildings/building.h"
 #include "world/buildings/records_from_types.h"
@@ -173,8 +174,8 @@ void EventWorld::EndScenario() {
     ::EndScenario();
 }
 void EventWorld::PlayLocalOutcome(bool victory) {
-    if (MapView* view = GetMapView()) ClearMapCursorObject(view);
-    RefreshCommandPanel(1);
+    if (MapView* view = GetMapView()) scenariodialogs::ClosePopup(view);
+    screensteps::RefreshCommandPanel(1);
     if (victory) {
         PlayVictory();
     } else {
@@ -250,11 +251,9 @@ void EventWorld::StartCutScene(const std::string& name) {
 }
 bool EventWorld::HintPanelInstalled() {
     MapView* view = GetMapView();
-    return view != nullptr && GetMapCursorObject(view) != nullptr;
+    return view != nullptr && scenariodialogs::PopupShown(view);
 }
 void EventWorld::ShowHint(const std::string& text) {
     MapView* view = GetMapView();
-    if (PopupDialog* panel = view != nullptr ? GetMapCursorObject(view) : nullptr) {
-        ParseHintPanelText(*panel, text);
-    }
+    if (view != nullptr) scenariodialogs::ShowPopupHint(view, text);
 }

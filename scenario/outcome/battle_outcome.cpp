@@ -4,8 +4,6 @@
 
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
-#include "dialogs/battle/message_dialogs.h"
-#include "dialogs/battle/popup_dialog.h"
 #include "frame/frame_state.h"
 #include "interface/not_yet_built.h"
 #include "map/cursor/placement_ghost.h"
@@ -15,6 +13,7 @@
 #include "records/options_record.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_state.h"
+#include "scenario/events/scenario_dialogs.h"
 
 namespace {
 
@@ -33,8 +32,7 @@ void RealOpenBox(const char* frameCode, int announcement) {
     MapView* view = GetMapView();
     if (view != nullptr) {
         SetPlacementGhost(view, 0, 0, 0, 0, 0);
-        ClearMapCursorObject(view);
-        SetMapCursorObject(view, std::make_unique<BattleOutcomeBox>(frameCode, 0));
+        scenariodialogs::ShowOutcomeBox(view, frameCode);
     }
     PlayAnnouncement(announcement);
 }

@@ -5,8 +5,6 @@
 #include <memory>
 
 #include "audio/sound/positional_sound.h"
-#include "dialogs/battle/popup_dialog.h"
-#include "dialogs/battle/quest_dialog.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "heroes/items/item_piles.h"
@@ -16,8 +14,10 @@
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/battle/battle_screen_steps.h"
 #include "scenario/events/event_state.h"
 #include "scenario/events/event_world.h"
+#include "scenario/events/scenario_dialogs.h"
 #include "world/buildings/building.h"
 #include "world/buildings/quest_record.h"
 #include "world/not_yet_built.h"
@@ -162,13 +162,11 @@ bool VisitQuestGiver(Unit* unit, Building* building) {
     if (local) {
         MapView* view = GetMapView();
         if (view != nullptr) {
-            ClearMapCursorObject(view);
-            SetMapCursorObject(
-                view, std::make_unique<QuestDialog>(
-                          mode, mode == 1 || mode == 2 ? q->quest.data() : building->questRecord,
-                          building));
+            scenariodialogs::ShowQuestDialog(
+                view, static_cast<int16_t>(mode),
+                mode == 1 || mode == 2 ? q->quest.data() : building->questRecord, building);
         }
-        RefreshCommandPanel(1);
+        screensteps::RefreshCommandPanel(1);
     }
     return true;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "battlescreen/not_yet_built.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/system/logs.h"
@@ -24,6 +23,7 @@
 #include "messages/session/net_session.h"
 #include "program/entry.h"
 #include "records/options_record.h"
+#include "scenario/battle/battle_screen_steps.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
 #include "scenario/game_data.h"
@@ -584,9 +584,9 @@ bool StartRandomMapGame(int size, int optionA, int terrainKind, int density, int
     battle.gameInProgress = 0;
     battle.lastError.clear();
     SetGameState(0);
-    SetBattleLogicActive(0);
-    SetBattleStartTimer(0, 0);
-    EnterBattleScreen();
+    screensteps::SetBattleLogicActive(0);
+    screensteps::SetBattleStartTimer(0, 0);
+    screensteps::EnterBattleScreen();
     if (size != 64 && size != 128 && size != 192 && size != 256) {
         return FailBattleStart("Random: a random map of " + std::to_string(size) +
                                " cells is not 64, 128, 192 or 256");

@@ -1,9 +1,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ai/manager/ai_manager.h"
-#include "ai/sectors/sector_graph.h"
-#include "battlescreen/groups/keyboard_state_chunk.h"
 #include "frame/clock/game_clock.h"
 #include "heroes/effects/effect_list.h"
 #include "heroes/retinue/retinue_state.h"
@@ -13,10 +10,12 @@
 #include "messages/session/held_messages.h"
 #include "platform/files/files.h"
 #include "scenario/battle/battle_world.h"
+#include "scenario/battle/computer_player_steps.h"
 #include "scenario/not_yet_built.h"
 #include "scenario/saved_games/save_scrambling.h"
 #include "scenario/saved_games/saved_game_walk.h"
 #include "scenario/saved_games/saved_games.h"
+#include "scenario/saved_games/saved_keyboard_block.h"
 #include "terrain/paths/pass_grid.h"
 #include "terrain/paths/path_planner.h"
 #include "world/buildings/building.h"
@@ -175,11 +174,12 @@ private:
         }
         Body(save_body::GameState);
         ReadTag();
-        if (!LoadKeyboardStateChunk(stream_)) return Fail("the control groups were refused");
+        if (!LoadKeyboardBlock(stream_)) return Fail("the control groups were refused");
         // The computer players come back into a manager of their own, without the personality
         // files: each group names its player's personality.
-        CreateAIManager(false);
-        if (!LoadAIPlayers(stream_)) return Fail("the computer players were refused");
+        playersteps::CreateComputerPlayers(false);
+        if (!playersteps::LoadComputerPlayers(stream_))
+            return Fail("the computer players were refused");
         ReadTag();
         {
             const size_t bodyAt = stream_.Offset();
@@ -426,8 +426,8 @@ private:
 };
 
 void FreeRunningBattle() {
-    FreeAIManager();
-    FreeSectorGraph();
+    playersteps::FreeComputerPlayers();
+    playersteps::FreeSectorGraph();
     DiscardObjectRegistry();
     DiscardSpriteManager();
     DiscardPassGrid();

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "ai/manager/ai_manager.h"
-#include "battlescreen/groups/keyboard_state_chunk.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frame/system/safe_file_name.h"
@@ -16,10 +14,12 @@
 #include "map/view/view_geometry.h"
 #include "platform/files/files.h"
 #include "scenario/battle/battle_world.h"
+#include "scenario/battle/computer_player_steps.h"
 #include "scenario/not_yet_built.h"
 #include "scenario/saved_games/game_state_block.h"
 #include "scenario/saved_games/save_scrambling.h"
 #include "scenario/saved_games/saved_games.h"
+#include "scenario/saved_games/saved_keyboard_block.h"
 #include "world/conversion/group_effects.h"
 #include "world/heroes/expertise_slots.h"
 #include "world/objects/object_registry.h"
@@ -115,7 +115,7 @@ bool BuildSavedGameContent(const SavedGameHeader& header, std::vector<uint8_t>& 
         block.Write(b);
         stream.Write(b.Buffer().data(), b.Size());
     }
-    if (!SaveKeyboardStateChunk(stream) || !SaveAIPlayers(stream)) {
+    if (!SaveKeyboardBlock(stream) || !playersteps::SaveComputerPlayers(stream)) {
         return fail("the control groups or the computer players cannot be written");
     }
     {

@@ -1,7 +1,7 @@
 #include "scenario/saved_games/saved_game_walk.h"
 
-#include "ai/players/ai_player.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/saved_games/computer_player_sizes.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
-#include "battlescreen/buttons/product_lists.h"
 #include "battlescreen/not_yet_built.h"
 #include "frame/clock/game_clock.h"
 #include "frontend/menu/main_menu.h"
@@ -19,6 +18,7 @@
 #include "terrain/grid/terrain_view.h"
 #include "world/buildings/building_conversion.h"
 #include "world/buildings/building_sprite.h"
+#include "world/buildings/product_lists.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "battlescreen/results/objectives_message.h"
 #include "battlescreen/results/statistics_screen.h"
+#include "dialogs/battle/objectives_message.h"
 #include "frontend/setup/setup_state.h"
 #include "world/heroes/hero_block.h"
 #include "world/sides/side_records.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battlescreen/battle_screen_state.h"
+#include "battlescreen/keys/key_map.h"
 #include "tests/interface/dialogs/order_dialog_fixture.h"
 #include "world/buildings/building.h"
 #include "world/technology/tech_records.h"

@@ -1,11 +1,11 @@
-#include "battlescreen/results/objectives_message.h"
+#include "dialogs/battle/objectives_message.h"
 
 #include <memory>
 
-#include "battlescreen/not_yet_built.h"
-#include "battlescreen/panel/control_panel.h"
+#include "dialogs/battle/dialog_panel_calls.h"
 #include "dialogs/battle/message_dialogs.h"
 #include "dialogs/battle/popup_dialog.h"
+#include "dialogs/not_yet_built.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_layout.h"
 #include "frontend/menu/main_menu.h"
@@ -44,8 +44,8 @@ std::array<ObjectiveLine, 3> ObjectiveLinesOf(int32_t k) {
 void ShowBattleMessageDialog() {
     MapView* view = GetMapView();
     ClearMapCursorObject(view);
-    SetPanelValue(GetControlPanel(), 0, GetSelectionKind());
-    RefreshCommandPanel(1);
+    panelcalls::SetPanelPage(panelcalls::SelectionPage());
+    panelcalls::RefreshCommandPanel(1);
     std::array<std::string, 3> lines;
     std::string campaignText;
     if (GetGameMode() == CampaignMode && GetCampaignMessage(campaignText) &&

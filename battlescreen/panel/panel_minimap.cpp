@@ -1,4 +1,4 @@
-#include "battlescreen/minimap/panel_minimap.h"
+#include "battlescreen/panel/panel_minimap.h"
 
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/alert_inset.h"

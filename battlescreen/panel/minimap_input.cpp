@@ -3,11 +3,11 @@
 
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/commands/battle_command.h"
-#include "battlescreen/minimap/panel_minimap.h"
 #include "battlescreen/mouse/mouse_schemes.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/panel/panel_drawing.h"
+#include "battlescreen/panel/panel_minimap.h"
 #include "interface/interface_types.h"
 #include "map/minimap/minimap.h"
 #include "map/view/map_view.h"

@@ -1,6 +1,6 @@
 // The panel's minimap: which layers its steps redraw as the back buffer shows them, the minimap
 // point of a cell and the cell a minimap point centres on, and the minimap window's buttons.
-#include "battlescreen/minimap/panel_minimap.h"
+#include "battlescreen/panel/panel_minimap.h"
 
 #include <gtest/gtest.h>
 

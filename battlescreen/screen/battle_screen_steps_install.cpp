@@ -1,0 +1,22 @@
+// Serves the battle screen to the battle's start and end, the cut-scenes and the scenario events
+// below it. The result window after the battle is the results' own (InstallBattleResultStep).
+
+#include "battlescreen/buttons/command_panel.h"
+#include "battlescreen/keys/key_map.h"
+#include "battlescreen/not_yet_built.h"
+#include "battlescreen/screen/battle_screen.h"
+#include "scenario/battle/battle_screen_steps.h"
+
+void InstallBattleScreenSteps() {
+    BattleScreenSteps& steps = GetBattleScreenSteps();
+    steps.enterBattleScreen = EnterBattleScreen;
+    steps.leaveBattleScreen = LeaveBattleScreen;
+    steps.setBattleLogicActive = SetBattleLogicActive;
+    steps.setBattleStartTimer = SetBattleStartTimer;
+    steps.setGameRunState = SetGameRunState;
+    steps.createControlPanel = CreateControlPanel;
+    steps.freeControlPanel = FreeControlPanel;
+    steps.refreshCommandPanel = RefreshCommandPanel;
+    steps.bindHeroFunctionKeys = BindHeroFunctionKeys;
+    steps.showVictoryCounter = ShowVictoryCounter;
+}
