@@ -9,9 +9,6 @@ PingService* GetPingService() {
 }
 void DeliverPingResults(PingService*, uint32_t) {}
 void StopOnlineService() {}
-bool IsOnlineBusy() {
-    return false;
-}
 
 void ShowOnlineMessageBox(int32_t) {}
 void OpenOnlineLogin() {}

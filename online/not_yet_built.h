@@ -12,8 +12,6 @@ void PollOnlineService(uint32_t now);
 PingService* GetPingService();
 void DeliverPingResults(PingService* service, uint32_t now);
 void StopOnlineService();
-// Whether the online front end is busy (the front end then shows the busy cursor).
-bool IsOnlineBusy();
 // The online message box with the online texts' message `id`; nothing until the online front
 // end exists.
 void ShowOnlineMessageBox(int32_t id);

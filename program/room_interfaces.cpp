@@ -5,6 +5,9 @@ void InstallSoundWorldSource();
 void InstallScenarioBattleSounds();
 void InstallHeroBattleSounds();
 void InstallBattleScreenSounds();
+void InstallScreenHelpPaint();
+void InstallControlPanelPaint();
+void InstallHeroScreenPaint();
 
 void InstallRoomInterfaces() {
     // The services' interfaces.
@@ -12,4 +15,7 @@ void InstallRoomInterfaces() {
     InstallScenarioBattleSounds();
     InstallHeroBattleSounds();
     InstallBattleScreenSounds();
+    InstallScreenHelpPaint();
+    InstallControlPanelPaint();
+    InstallHeroScreenPaint();
 }

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "audio/video/video_player.h"
+#include "dialogs/battle/battle_menus.h"
+#include "dialogs/battle/spell_book_texts.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/clock/game_clock.h"
 #include "frame/frame_state.h"

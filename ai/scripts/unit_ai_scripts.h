@@ -143,6 +143,8 @@ void ResetUnitAIState(Unit* unit, int32_t target);
 // The cached list (LoadAIScriptList, FreeAIScriptList are declared in ai/not_yet_built.h).
 int GetAIScriptCount();
 int GetAIScriptValue(int32_t entry);
+std::string GetAIScriptName(int32_t entry);
+std::string GetAIScriptDescription(int32_t entry);
 
 // --- The interpreter (unit_ai_run.cpp) ----------------------------------------------------
 void PruneAttackedQueue();

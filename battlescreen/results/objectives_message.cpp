@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "dialogs/battle/message_dialogs.h"
 #include "dialogs/battle/popup_dialog.h"
+#include "dialogs/battle/victory_conditions_dialog.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_layout.h"
 #include "frontend/menu/main_menu.h"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/cursor/cursor_modes.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"

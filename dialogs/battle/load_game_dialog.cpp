@@ -1,5 +1,6 @@
 #include "dialogs/battle/load_game_dialog.h"
 
+#include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/not_yet_built.h"
 #include "frame/clock/game_clock.h"
 #include "graphics/display/display.h"

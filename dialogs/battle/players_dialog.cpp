@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/not_yet_built.h"
 #include "dialogs/battle/dialog_network.h"
 #include "frontend/setup/setup_state.h"

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "audio/sound/sound_system.h"
+#include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/not_yet_built.h"
+#include "dialogs/help/object_help.h"
 #include "frame/texts/string_table.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "battlescreen/buttons/command_panel.h"
+#include "battlescreen/view/view_scroll.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"

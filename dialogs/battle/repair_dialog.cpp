@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/keys/key_map.h"
 #include "battlescreen/not_yet_built.h"
 #include "dialogs/battle/dialog_network.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battlescreen/keys/key_map.h"
+#include "battlescreen/view/view_scroll.h"
 #include "dialogs/battle/spell_book_texts.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/text_format.h"

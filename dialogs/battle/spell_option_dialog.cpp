@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/not_yet_built.h"
 #include "dialogs/battle/spell_book_texts.h"
 #include "graphics/display/display.h"

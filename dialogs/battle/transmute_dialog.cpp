@@ -5,6 +5,7 @@
 
 #include "audio/sound/audio_state.h"
 #include "audio/sound/sound_system.h"
+#include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/not_yet_built.h"
 #include "dialogs/battle/dialog_network.h"
 #include "frame/texts/text_format.h"

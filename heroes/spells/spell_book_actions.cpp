@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/spell_option_dialog.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/items/item_generation.h"

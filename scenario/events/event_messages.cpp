@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "dialogs/battle/tutorial_text_dialog.h"
 #include "interface/not_yet_built.h"

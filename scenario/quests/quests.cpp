@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "audio/sound/positional_sound.h"
+#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "dialogs/battle/quest_dialog.h"
 #include "frame/system/random_numbers.h"
