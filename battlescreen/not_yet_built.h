@@ -14,6 +14,9 @@ struct InterfaceEvent;
 ControlPanel* GetControlPanel();
 void ControlPanelTick(ControlPanel* panel);
 void InvalidatePanel(ControlPanel* panel);
+// The panel page of what is selected, and a state word of the control panel.
+int32_t GetSelectionKind();
+void SetPanelValue(ControlPanel* panel, int32_t word, int32_t value);
 // The release of the control panel (the object is deleted and its pointer cleared).
 void FreeControlPanel();
 // The control panel of a battle made with its bitmaps (false when it cannot be made), and the
@@ -39,6 +42,10 @@ struct ProductListRecord;
 bool OpenBuildingDialog(const ProductListRecord& record);
 bool OpenRepairDialog(Building* building);
 bool OpenUnitScriptDialog(int32_t x, int32_t y);
+
+// --- the battle keyboard
+// The battle's objectives as a message dialog (built: battlescreen/results/objectives_message.h).
+void ShowBattleMessageDialog();
 
 // --- what the end of a battle calls of parts not built yet
 struct CampaignReward;

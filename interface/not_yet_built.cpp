@@ -9,3 +9,8 @@ void EnableCampaignMapInput(int32_t) {}
 bool IsBattleWithoutHeroes() {
     return false;
 }
+
+// No online front end exists yet: it is never busy.
+bool IsOnlineBusy() {
+    return false;
+}

@@ -1,12 +1,9 @@
 #include "interface/screen_handlers.h"
 
-#include "battlescreen/panel/panel_drawing.h"
-#include "dialogs/help/screen_help.h"
 #include "frontend/credits/credits.h"
-#include "heroes/hero_screen/hero_screen.h"
-#include "heroes/hero_screen/retinue_viewer.h"
 #include "interface/interface_system.h"
-#include "online/not_yet_built.h"
+#include "interface/not_yet_built.h"
+#include "interface/paint_handlers.h"
 #include "program/main_loop.h"
 
 namespace {
@@ -87,31 +84,14 @@ int32_t InterfacePaintHook(const int32_t* record) {
         case TextPopupHighlightPaint:
             DrawTextPopupHighlight(*ui);
             break;
-        case ScreenHelpPaint:
-            DrawScreenHelp();
-            break;
         case CreditsPaintId:
             DrawCredits();
             break;
-        case ControlPanelPaintId:
-            DrawControlPanel();
-            break;
-        case heroscreen::RetinueFigurePaint:
-            if (IsHeroScreenOpen()) DrawRetinueRowUnits(record);
-            break;
-        case heroscreen::LowerFigurePaint:
-            if (IsHeroScreenOpen()) DrawCandidateRowUnits(record);
-            break;
-        case viewercontrol::SlotPaint:
-            if (IsRetinueViewerOpen()) DrawRetinueSlot(record[1]);
-            break;
-        case viewercontrol::SelectedPaint:
-            if (IsRetinueViewerOpen()) DrawSelectedRetinueUnit();
-            break;
         default:
-            // The other paint ids belong to the front end, the online screens, the campaign
-            // screens, the hero screens and the battle panel; they draw nothing until those
-            // subsystems hook in their drawing.
+            // The other paint ids belong to the game's screens and dialogs, which register their
+            // painters at start-up; an id nobody registered (the online and campaign screens'
+            // until they exist) draws nothing.
+            if (const PaintHandler paint = FindPaintHandler(record[0])) paint(record);
             break;
     }
     return 0;

@@ -7,6 +7,3 @@ PingService* GetPingService() {
     return nullptr;
 }
 void DeliverPingResults(PingService*, uint32_t) {}
-bool IsOnlineBusy() {
-    return false;
-}

@@ -12,5 +12,3 @@ class PingService;
 // Creates the ping service on its first call; null when there is none.
 PingService* GetPingService();
 void DeliverPingResults(PingService* service, uint32_t now);
-// Whether the online front end is busy (the front end then shows the busy cursor).
-bool IsOnlineBusy();

@@ -31,6 +31,9 @@ void InstallSoundWorldSource();
 void InstallScenarioBattleSounds();
 void InstallHeroBattleSounds();
 void InstallBattleScreenSounds();
+void InstallScreenHelpPaint();
+void InstallControlPanelPaint();
+void InstallHeroScreenPaint();
 
 // The heroes and the computer player: what the scenarios, the dialogs and the battle screen serve
 // to them.
@@ -97,4 +100,8 @@ void InstallRoomInterfaces() {
     InstallSavedKeyboardBlock();
     InstallScenarioDialogs();
     InstallComputerPlayerSteps();
+
+    InstallScreenHelpPaint();
+    InstallControlPanelPaint();
+    InstallHeroScreenPaint();
 }

@@ -9,6 +9,7 @@
 
 #include "ai/scripts/unit_ai_scripts.h"
 #include "audio/video/video_player.h"
+#include "dialogs/battle/battle_menus.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/clock/game_clock.h"
 #include "frame/frame_state.h"
@@ -25,6 +26,7 @@
 #include "heroes/battle_start/hero_start.h"
 #include "heroes/items/item_piles.h"
 #include "heroes/sheet/talent_table.h"
+#include "heroes/spells/spell_book_texts.h"
 #include "heroes/spells/spell_casting.h"
 #include "map/messages/map_overlays.h"
 #include "map/sites/map_sites.h"

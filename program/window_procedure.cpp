@@ -1,6 +1,7 @@
 #include "program/window_procedure.h"
 
 #include "audio/video/video_player.h"
+#include "battlescreen/screen/battle_screen.h"
 #include "frame/clock/game_clock.h"
 #include "graphics/display/display.h"
 #include "platform/clock/clock.h"

@@ -145,6 +145,8 @@ void LoadAIScriptList();
 void FreeAIScriptList();
 int GetAIScriptCount();
 int GetAIScriptValue(int32_t entry);
+std::string GetAIScriptName(int32_t entry);
+std::string GetAIScriptDescription(int32_t entry);
 
 // --- The interpreter (unit_ai_run.cpp) ----------------------------------------------------
 void PruneAttackedQueue();

@@ -12,6 +12,7 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/events/event_state.h"
 #include "scenario/not_yet_built.h"
+#include "scenario/outcome/battle_outcome.h"
 #include "world/buildings/building.h"
 #include "world/buildings/production_costs.h"
 #include "world/buildings/work_orders.h"

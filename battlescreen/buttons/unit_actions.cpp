@@ -14,6 +14,7 @@
 #include "battlescreen/not_yet_built.h"
 #include "dialogs/battle/battle_menus.h"
 #include "dialogs/battle/popup_dialog.h"
+#include "dialogs/battle/spell_book_dialog.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/abilities/abilities.h"
 #include "heroes/not_yet_built.h"

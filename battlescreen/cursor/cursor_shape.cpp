@@ -6,6 +6,7 @@
 #include "battlescreen/cursor/cursor_modes.h"
 #include "battlescreen/cursor/pointer_objects.h"
 #include "battlescreen/not_yet_built.h"
+#include "dialogs/help/object_help.h"
 #include "frontend/options/options_writer.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"

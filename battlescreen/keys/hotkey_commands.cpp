@@ -9,6 +9,7 @@
 #include "battlescreen/buttons/building_actions.h"
 #include "battlescreen/buttons/unit_actions.h"
 #include "battlescreen/not_yet_built.h"
+#include "battlescreen/screen/battle_screen.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/spell_casting.h"
 #include "interface/not_yet_built.h"

@@ -9,6 +9,7 @@
 #include "map/view/view_geometry.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/cutscenes/cut_scene.h"
 #include "world/buildings/building.h"
 #include "world/conversion/conversion.h"
 #include "world/objects/object_registry.h"

@@ -6,6 +6,7 @@
 
 #include "audio/sound/audio_state.h"
 #include "audio/video/video_player.h"
+#include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/alert_inset.h"
 #include "battlescreen/panel/panel_drawing.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "interface/texts/info_texts.h"
+#include "battlescreen/panel/info_texts.h"
 
 class WorldObject;
 

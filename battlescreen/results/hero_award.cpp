@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "battlescreen/not_yet_built.h"
+#include "dialogs/battle/victory_conditions_dialog.h"
 #include "frame/system/logs.h"
 #include "frontend/menu/main_menu.h"
 #include "graphics/display/display.h"

@@ -9,6 +9,7 @@
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/panel_input.h"
 #include "dialogs/battle/popup_dialog.h"
+#include "dialogs/help/object_help.h"
 #include "frame/clock/game_clock.h"
 #include "frame/texts/string_table.h"
 #include "frontend/menu/main_menu.h"

@@ -25,6 +25,8 @@ bool IsBattleScreenOpen();
 int32_t BattleScreenHandler(InterfaceEvent* event);
 // Every machine has loaded the battle (message 513): what the battle's start shows.
 void OnBattleStarted();
+// The machines' battle-start handshake has finished.
+bool IsBattleStartHandshakeDone();
 
 // The tick event: one simulation step, the first frame once, the popup's tick.
 void BattleScreenTick(InterfaceEvent* event);

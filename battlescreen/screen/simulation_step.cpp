@@ -6,6 +6,7 @@
 #include "ai/manager/ai_manager.h"
 #include "audio/sound/positional_sound.h"
 #include "battlescreen/battle_screen_state.h"
+#include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/commands/battle_command.h"
 #include "battlescreen/cursor/cursor_modes.h"
 #include "battlescreen/not_yet_built.h"

@@ -5,10 +5,13 @@
 
 #include "audio/music/music.h"
 #include "audio/sound/positional_sound.h"
+#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_panel_calls.h"
 #include "dialogs/battle/load_game_dialog.h"
 #include "dialogs/battle/message_dialogs.h"
+#include "dialogs/battle/objectives_message.h"
+#include "dialogs/help/object_help.h"
 #include "frame/clock/game_clock.h"
 #include "frame/frame_state.h"
 #include "frontend/not_yet_built.h"
@@ -22,7 +25,9 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "records/options_record.h"
+#include "scenario/outcome/battle_outcome.h"
 #include "scenario/saved_games/saved_games.h"
+#include "soundevents/ambience/ambience.h"
 #include "world/sides/side_records.h"
 
 namespace {

@@ -13,6 +13,12 @@
 #include "heroes/records/item_record.h"
 
 class GroundItem;
+class Unit;
+
+// The hero's item dialog with no ground item (kind 4, HeroItemsDialogKind), and the same offering
+// a pile's items, installed as the map's cursor object; false while it cannot be shown.
+bool OpenHeroItemsDialog(Unit* hero);
+bool OpenPileItemsDialog(GroundItem* pile);
 
 inline constexpr int HeroItemSlotsShown = 11;
 inline constexpr int OfferSlots = 4;

@@ -1,8 +1,11 @@
 #include "dialogs/battle/message_dialogs.h"
 
+#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_network.h"
 #include "dialogs/battle/dialog_panel_calls.h"
+#include "dialogs/battle/victory_conditions_dialog.h"
+#include "dialogs/help/object_help.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "interface/not_yet_built.h"
@@ -13,6 +16,8 @@
 #include "platform/clock/clock.h"
 #include "program/entry.h"
 #include "records/options_record.h"
+#include "scenario/cutscenes/cut_scene.h"
+#include "scenario/outcome/battle_outcome.h"
 #include "world/units/unit.h"
 
 namespace {

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/dialog_panel_calls.h"
 #include "dialogs/battle/message_dialogs.h"
 #include "dialogs/battle/popup_dialog.h"
+#include "dialogs/battle/victory_conditions_dialog.h"
 #include "dialogs/not_yet_built.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_layout.h"

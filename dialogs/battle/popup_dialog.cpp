@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "audio/sound/sound_system.h"
+#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/dialog_panel_calls.h"
+#include "dialogs/help/object_help.h"
 #include "frame/texts/string_table.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/battle/victory_conditions_dialog.h"
 #include "frame/system/naming_sets.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/menu/main_menu.h"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "battlescreen/buttons/command_panel.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/abilities/abilities.h"
 #include "heroes/effects/effect_list.h"

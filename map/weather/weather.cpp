@@ -23,6 +23,7 @@
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
 #include "records/saved_game_stream.h"
+#include "soundevents/ambience/ambience.h"
 
 namespace {
 

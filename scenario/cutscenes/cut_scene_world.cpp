@@ -5,6 +5,7 @@
 
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
+#include "dialogs/battle/objectives_message.h"
 #include "frontend/menu/main_menu.h"
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"

@@ -10,6 +10,7 @@
 #include "ai/ai_state.h"
 #include "ai/manager/ai_manager.h"
 #include "ai/players/ai_player.h"
+#include "battlescreen/screen/battle_screen.h"
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battlescreen/screen/battle_screen.h"
 #include "frontend/menu/main_menu.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"

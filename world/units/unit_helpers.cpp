@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "battlescreen/screen/battle_screen.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/not_yet_built.h"
 #include "interface/not_yet_built.h"

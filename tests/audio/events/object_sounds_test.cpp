@@ -7,6 +7,7 @@
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_catalogue.h"
 #include "audio/sound/sound_sets.h"
+#include "battlescreen/screen/battle_screen.h"
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"

@@ -21,6 +21,7 @@
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "scenario/battle/battle_world.h"
+#include "scenario/outcome/battle_outcome.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
 #include "world/heroes/hero_block.h"

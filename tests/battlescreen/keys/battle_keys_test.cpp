@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battlescreen/keys/selection_steps.h"
+#include "battlescreen/screen/battle_screen.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"

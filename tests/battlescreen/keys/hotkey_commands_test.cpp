@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "battlescreen/screen/battle_screen.h"
 #include "platform/bytes/bytes.h"
 #include "tests/battlescreen/keys/keys_fixture.h"
 #include "world/objects/object_registry.h"

@@ -4,6 +4,7 @@
 
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/keys/key_map.h"
+#include "battlescreen/screen/battle_screen.h"
 #include "frame/clock/game_clock.h"
 #include "frontend/menu/main_menu.h"
 #include "interface/not_yet_built.h"

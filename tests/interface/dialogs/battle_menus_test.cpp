@@ -5,6 +5,7 @@
 
 #include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
+#include "scenario/outcome/battle_outcome.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
 
 namespace {

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "battlescreen/screen/battle_screen.h"
 #include "dialogs/battle/dialog_network.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "frame/texts/text_layout.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "records/options_record.h"
+#include "scenario/outcome/battle_outcome.h"
 #include "tests/graphics/graphics_fixture.h"
 
 namespace dialogtest {

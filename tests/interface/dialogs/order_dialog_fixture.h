@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "battlescreen/screen/battle_screen.h"
 #include "dialogs/battle/dialog_network.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "frame/archives/archive_manager.h"

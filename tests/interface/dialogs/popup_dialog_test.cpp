@@ -2,8 +2,10 @@
 // dialogs, drawn on the real display in memory.
 #include <gtest/gtest.h>
 
+#include "battlescreen/screen/battle_screen.h"
 #include "dialogs/battle/message_dialogs.h"
 #include "graphics/display/display.h"
+#include "scenario/outcome/battle_outcome.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
 #include "world/units/unit.h"
 

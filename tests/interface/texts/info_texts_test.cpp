@@ -1,5 +1,5 @@
 // The info box's texts by tooltip level and command code, formatted safely, and the box's place.
-#include "interface/texts/info_texts.h"
+#include "battlescreen/panel/info_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <utility>
 
+#include "battlescreen/panel/info_texts.h"
 #include "dialogs/help/help_texts.h"
 #include "frame/texts/string_table.h"
 #include "frontend/options/options_writer.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/records/hero_record.h"
-#include "interface/texts/info_texts.h"
 #include "platform/bytes/bytes.h"
 #include "tests/interface/texts/numbered_string_table.h"
 #include "tests/world/world_builder.h"

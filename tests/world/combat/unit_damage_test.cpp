@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "battlescreen/screen/battle_screen.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "frame/clock/game_clock.h"
 #include "heroes/not_yet_built.h"

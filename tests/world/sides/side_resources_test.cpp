@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "battlescreen/screen/battle_screen.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"
 #include "messages/dispatch/net_message.h"

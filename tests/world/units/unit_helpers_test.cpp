@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battlescreen/screen/battle_screen.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frontend/menu/main_menu.h"

@@ -1,7 +1,9 @@
-#include "interface/texts/info_texts.h"
+#include "battlescreen/panel/info_texts.h"
 
 #include <algorithm>
 
+#include "ai/scripts/unit_ai_scripts.h"
+#include "battlescreen/screen/battle_screen.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
@@ -15,6 +17,7 @@
 #include "world/objects/object_registry.h"
 #include "world/selection/selection.h"
 #include "world/technology/tech_records.h"
+#include "world/units/experience.h"
 #include "world/units/unit.h"
 
 namespace {
