@@ -44,6 +44,14 @@ function(tess_install_room_interfaces target)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/room_interfaces_installed.cpp)
 endfunction()
 
+# A helper library of the tests that links the game hands the installation on to every program
+# that links it: a test that reaches the game only through such a library installs the rooms'
+# interfaces too (a program that lists both gets the installation once).
+function(tess_pass_on_room_interfaces target)
+  target_sources(${target} INTERFACE
+      ${PROJECT_SOURCE_DIR}/tests/support/room_interfaces_installed.cpp)
+endfunction()
+
 # tess_add_test(name SOURCES a.cpp ... [LIBS lib ...])
 # One GoogleTest program, its tests registered with CTest (see TESS_TEST_PER_CASE).
 function(tess_add_test name)

@@ -4,6 +4,7 @@ if(NOT TARGET tess_headless_battle)
   add_library(tess_headless_battle STATIC ${CMAKE_CURRENT_LIST_DIR}/headless_battle.cpp)
   tess_setup_target(tess_headless_battle)
   target_link_libraries(tess_headless_battle PUBLIC tessarund_game)
+  tess_pass_on_room_interfaces(tess_headless_battle)
   target_compile_definitions(tess_headless_battle PRIVATE
       TESS_SAMPLE_INSTALL_DIR="${CMAKE_BINARY_DIR}/sample-install")
   if(TARGET sample_install)
