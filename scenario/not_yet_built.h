@@ -11,7 +11,7 @@
 // The loading screen that the battle's loads report their progress to (front end).
 #include "frontend/not_yet_built.h"
 // SavedGameStream, through which the chunk owners write and read saved games and scenarios.
-#include "scenario/saved_games/saved_game_stream.h"
+#include "records/saved_game_stream.h"
 
 // Built in scenario/cutscenes (cut_scene.h): the running cut-scene, null when none; whether it
 // has ended; one step of it from the tick.
@@ -22,12 +22,10 @@ void NISTick(CutScene* scene);
 // Per tick while a battle end is pending (built in scenario/outcome, battle_outcome.h).
 void BattleEndCountdown();
 void FreeCampaignProvinces();
-// Built in scenario/battle (battle_world.h): IsPlayMode, GetBattleGameRules, PrepareBattle,
-// DropPlayer.
-inline constexpr size_t GameRulesSize = 44;
-inline constexpr size_t GameRulesRaceBuildingRule = 35;  // byte: strengthen the race buildings
+// Built in scenario/battle (battle_world.h): IsPlayMode, PrepareBattle, DropPlayer. The rules
+// block (GetBattleGameRules) is a shared record: records/game_rules.h.
+#include "records/game_rules.h"
 uint8_t IsPlayMode();
-std::array<uint8_t, GameRulesSize>& GetBattleGameRules();
 bool PrepareBattle();
 void DropPlayer(int side);
 

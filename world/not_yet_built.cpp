@@ -21,6 +21,9 @@ int CampaignCombatBonus(int) {
 int CampaignSpeedBonus(int) {
     return 0;
 }
+bool GetCampaignHeroBonus(int, CampaignHeroBonus&) {
+    return false;
+}
 
 bool GetHeroIncomeFlag(int, int) {
     return false;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "world/types/providing_building.h"
+
 class AIPlayer;
 class ArmyGroupManager;
 class SavedGameStream;
@@ -319,7 +321,5 @@ private:
 
 // Whether a unit-kind code of the race may never be produced any more (A?T?X once produced).
 bool IsTransformableCode(uint32_t code);
-// The four-letter building code that provides a code for the slot's race; -1 when none.
-int64_t FindProvidingBuildingForSlot(uint32_t code, int slot);
 // Is a think step running (no second one starts meanwhile).
 bool IsAIThinkBusy();

@@ -7,7 +7,7 @@
 
 #include "battlescreen/battle_screen_state.h"
 #include "frame/system/logs.h"
-#include "scenario/saved_games/saved_game_stream.h"
+#include "records/saved_game_stream.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 

@@ -11,6 +11,7 @@
 #include "battlescreen/not_yet_built.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/spell_casting.h"
+#include "heroes/spells/spell_entry_points.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"

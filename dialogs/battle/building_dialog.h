@@ -9,8 +9,8 @@
 #include <array>
 #include <string>
 
-#include "battlescreen/buttons/product_lists.h"
 #include "dialogs/battle/popup_dialog.h"
+#include "world/buildings/product_lists.h"
 
 class WorldObject;
 

@@ -20,6 +20,7 @@
 #include "scenario/battle/battle_world.h"
 #include "scenario/files/scenario_file.h"
 #include "world/heroes/hero_block.h"
+#include "world/not_yet_built.h"
 #include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"

@@ -9,7 +9,6 @@
 #include "dialogs/battle/transmute_dialog.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/abilities/abilities.h"
-#include "heroes/effects/effect_list.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/item_spells.h"
 #include "heroes/spells/spell_casting.h"
@@ -28,6 +27,7 @@
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/technology/tech_records.h"
+#include "world/units/effect_list.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
 

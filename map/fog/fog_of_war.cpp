@@ -11,7 +11,7 @@
 #include "map/map_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
-#include "scenario/saved_games/saved_game_stream.h"
+#include "records/saved_game_stream.h"
 #include "terrain/paths/pass_grid.h"
 
 FogOfWar::FogOfWar()

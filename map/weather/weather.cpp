@@ -22,7 +22,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
-#include "scenario/saved_games/saved_game_stream.h"
+#include "records/saved_game_stream.h"
 
 namespace {
 

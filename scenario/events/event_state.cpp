@@ -6,11 +6,11 @@
 #include "frame/settings/command_line.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "records/saved_game_stream.h"
 #include "scenario/events/event_actions.h"
 #include "scenario/events/event_messages.h"
 #include "scenario/events/event_world.h"
 #include "scenario/outcome/battle_outcome.h"
-#include "scenario/saved_games/saved_game_stream.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::StoreU16;

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "scenario/saved_games/saved_game_stream.h"
+#include "records/saved_game_stream.h"
 
 // Writes the chunk header (tag, body length plus 8) and bodySize zero bytes.
 bool WriteZeroChunk(SavedGameStream& stream, const char* tag, size_t bodySize);

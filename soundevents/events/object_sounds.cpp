@@ -6,7 +6,7 @@
 #include "audio/video/video_player.h"
 #include "battlescreen/panel/character_video.h"
 #include "frame/system/random_numbers.h"
-#include "heroes/effects/effect_list.h"
+#include "heroes/effects/effect_sound.h"
 #include "heroes/not_yet_built.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
@@ -25,6 +25,7 @@
 #include "world/types/building_types.h"
 #include "world/types/feature_types.h"
 #include "world/types/type_records.h"
+#include "world/units/effect_list.h"
 #include "world/units/unit.h"
 
 namespace ss = sprite_sound;

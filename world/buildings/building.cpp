@@ -5,8 +5,6 @@
 
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
-#include "battlescreen/buttons/product_lists.h"
-#include "battlescreen/not_yet_built.h"
 #include "frame/clock/game_clock.h"
 #include "frontend/menu/main_menu.h"
 #include "map/view/map_view.h"
@@ -15,14 +13,15 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "records/options_record.h"
-#include "scenario/not_yet_built.h"
-#include "soundevents/events/object_sounds.h"
 #include "world/buildings/building_sprite.h"
+#include "world/buildings/product_lists.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/selection/formation.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/technology/tech_records.h"
 #include "world/technology/upgrade_effects.h"
 #include "world/types/army_types.h"
@@ -687,7 +686,7 @@ void Building::CompleteConstruction() {
         if (!unit->orders.head || unit->orders.head->type != OrderStop)
             unit->orders.headChanged = 1;
         if (owner == local) {
-            PlayUnitAcknowledge(unit->sprite, 1, 13);
+            MarkSpriteSoundEvent(unit->sprite, 1, 13);
             ShowMapAlertInset(ex, ey);
         }
     }
@@ -843,7 +842,7 @@ bool Building::SelectObject(int voice) {
     LinkIntoSelection(this);
     Redraw(this);
     ShowPanelSelection(5);
-    if (voice == 1 && sprite != nullptr) PlayUnitAcknowledge(sprite, 1, 4);
+    if (voice == 1 && sprite != nullptr) MarkSpriteSoundEvent(sprite, 1, 4);
     return true;
 }
 

@@ -12,15 +12,16 @@
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
-#include "scenario/not_yet_built.h"
-#include "soundevents/events/object_sounds.h"
+#include "records/saved_game_stream.h"
 #include "world/buildings/building.h"
 #include "world/effects/playback_tables.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
+#include "world/objects/play_mode_source.h"
 #include "world/selection/formation.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/sprites/unit_figure_draw.h"
 #include "world/sprites/unit_figure_save.h"
 #include "world/types/building_types.h"
@@ -149,7 +150,7 @@ void BuildingSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, i
     fadeStep = 0;
     fadeOldFrame = fadeNewFrame = fadeOldSequence = fadeNewSequence = 0;
     fadeStarter = 0;
-    discovered = (IsPlayMode() == 0 || !(IsFogOfWarOn() || IsShroudOn())) ? 1 : 0;
+    discovered = (CurrentPlayMode() == 0 || !(IsFogOfWarOn() || IsShroudOn())) ? 1 : 0;
     smokes = type != nullptr && type->I16(BuildingField::SmokePoints) != 0 ? 1 : 0;
     // Buildings of one type start their smoke counters apart, so that they do not smoke in step.
     smokeInterval = SmokePlayback(c).interval;
@@ -252,7 +253,7 @@ void BuildingSprite::AddDamageMark(int i) {
     if (code == FourCC("BAGR") || owner == nullptr) return;
     EffectSprite* flame = AllocEffectSprite(FlameCodeFor(code, i), 0, 0, 0, 0, -1);
     if (flame == nullptr) return;
-    if (i == 0) PlayUnitAcknowledge(this, 1, 7);
+    if (i == 0) MarkSpriteSoundEvent(this, 1, 7);
     const BuildingTypeRecord* type = TypeOf(this);
     const int fx = type != nullptr ? type->I16(BuildingField::FirePoints + 4 * i) : 0;
     const int fy = type != nullptr ? type->I16(BuildingField::FirePoints + 4 * i + 2) : 0;
@@ -264,7 +265,7 @@ void BuildingSprite::AddDamageMark(int i) {
 
 void BuildingSprite::RemoveDamageMark(int i) {
     if (i < 0 || i >= DamageMarkCount || damageMarks[i] == nullptr) return;
-    if (i == 0) PlayUnitAcknowledge(this, 0, 8);
+    if (i == 0) MarkSpriteSoundEvent(this, 0, 8);
     EffectSprite* flame = damageMarks[i];
     damageMarks[i] = nullptr;
     flame->UnlinkSprite();
@@ -312,7 +313,7 @@ void BuildingSprite::ExplodeAtFirePoint(int i) {
 
 void BuildingSprite::StartDying() {
     RemoveAllDamageMarks();
-    if (visible || IsCellVisible(cellX, cellY)) PlayUnitAcknowledge(this, 1, 9);
+    if (visible || IsCellVisible(cellX, cellY)) MarkSpriteSoundEvent(this, 1, 9);
     int16_t a = 0, b = 0;
     int32_t c = 0;
     GetAnimationMetrics(animationSlot, a, b, c);

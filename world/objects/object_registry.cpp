@@ -15,7 +15,7 @@
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
-#include "scenario/not_yet_built.h"
+#include "records/saved_game_stream.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/conversion/group_effects.h"
 #include "world/not_yet_built.h"

@@ -4,7 +4,6 @@
 
 #include "interface/not_yet_built.h"
 #include "messages/authority/authority.h"
-#include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"

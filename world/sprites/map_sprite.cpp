@@ -15,10 +15,10 @@
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
 #include "records/options_record.h"
-#include "scenario/not_yet_built.h"
-#include "soundevents/events/object_sounds.h"
+#include "world/objects/play_mode_source.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
 
@@ -113,7 +113,7 @@ void MapSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_
 
 void MapSprite::ReleaseSprite() {
     // The channels the sprite holds go back to the sound system.
-    ReleaseSpriteSounds(this);
+    ReleaseSpriteSoundChannels(this);
     if (inRow) UnlinkSprite();
 }
 
@@ -185,7 +185,7 @@ void MapSprite::InvalidateSprite() {
 }
 
 bool MapSprite::SpriteSoundStep() {
-    return GetProgramOptions().options.objectSounds != 0 && IsPlayMode() != 0;
+    return GetProgramOptions().options.objectSounds != 0 && CurrentPlayMode() != 0;
 }
 
 void MapSprite::UpdateDrawRect() {
@@ -416,12 +416,12 @@ void MapSprite::InitCodedSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, i
 }
 
 bool UnitSprite::SpriteSoundStep() {
-    PlayUnitSoundStep(this);
+    RunUnitSoundStep(this);
     return true;
 }
 
 bool BuildingSprite::SpriteSoundStep() {
-    PlayBuildingSoundStep(this);
+    RunBuildingSoundStep(this);
     return true;
 }
 

@@ -14,13 +14,14 @@
 #include "map/map_operations.h"
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
-#include "scenario/not_yet_built.h"
-#include "soundevents/ambience/ambience.h"
+#include "records/saved_game_stream.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/play_mode_source.h"
 #include "world/objects/world_object.h"
+#include "world/sprites/battle_ambience_control.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
@@ -244,7 +245,7 @@ bool SpriteManager::UpdateAllSprites() {
     ++frameCounter;
     ++ambienceTimer;
     visionPhase = static_cast<uint8_t>((visionPhase + 1) & 3);
-    if (visionPhase == 0 && IsPlayMode() != 0) {
+    if (visionPhase == 0 && CurrentPlayMode() != 0) {
         if (IsFogOfWarOn()) {
             FogVisionPass();
         } else if (IsShroudOn()) {
@@ -254,7 +255,7 @@ bool SpriteManager::UpdateAllSprites() {
     }
     ObjectRegistry* registry = GetObjectRegistry();
     if (registry != nullptr) registry->TickWaitingUnits();
-    UpdateAmbientSounds();
+    RunAmbientSoundPass();
     RunUnitStatusPass();
 
     hundredFrames = static_cast<uint16_t>((hundredFrames + 1) % 100);
@@ -707,7 +708,7 @@ SpriteManager* GetSpriteManager() {
 }
 
 SpriteManager* CreateSpriteManager(int rowCount) {
-    StopBattleAmbience();
+    StopAmbientSounds();
     DeleteSpriteManager();
     GetWorldObjectsState().spriteManager = new SpriteManager(rowCount);
     // The battle's sounds: distance and pan tables, the pass counters, and the slots cleared when
@@ -727,7 +728,7 @@ SpriteManager* CreateSpriteManager(int rowCount) {
 
 void ResetSpriteManager(SpriteManager* manager) {
     if (manager == nullptr) return;
-    if (manager == GetSpriteManager()) StopBattleAmbience();
+    if (manager == GetSpriteManager()) StopAmbientSounds();
     manager->ClearSpriteRows();
 }
 

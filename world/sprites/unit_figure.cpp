@@ -16,16 +16,16 @@
 #include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
-#include "scenario/not_yet_built.h"
-#include "soundevents/events/object_sounds.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/play_mode_source.h"
 #include "world/orders/order_execution.h"
 #include "world/records/combat_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
@@ -244,7 +244,7 @@ void UnitSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32
     hop = any({"ASBA", "ASCA", "ADNX"}) ? 1 : 0;
     wakeEnabled = any({"ASWC", "ASFC", "ASFM", "ASWP", "ASFP", "ASWM"}) ? 1 : 0;
     wakeCount = 0;
-    if (IsPlayMode() == 0 || (!IsFogOfWarOn() && !IsShroudOn())) discovered = 1;
+    if (CurrentPlayMode() == 0 || (!IsFogOfWarOn() && !IsShroudOn())) discovered = 1;
 }
 
 namespace {
@@ -715,7 +715,7 @@ void UnitSprite::StartHoldAnimation() {
 
 void UnitSprite::PlayDeath(int direction) {
     Unit* unit = UnitOf(this);
-    PlayUnitAcknowledge(this, 0, -1);
+    MarkSpriteSoundEvent(this, 0, -1);
     if (direction == -1) direction = row;
     if (unit != nullptr) unit->EndSecondMark();
     const ArmyTypeRecord* type = FindArmyType(code);
@@ -830,7 +830,7 @@ void UnitSprite::PlayIdleGesture() {
         const MapView* v = GetMapView();
         if (visible || (v != nullptr && IsCellVisible(GetViewCenterX(v) / CellWidth,
                                                       GetViewCenterY(v) / CellHeight))) {
-            PlayUnitAcknowledge(this, 1, 12);
+            MarkSpriteSoundEvent(this, 1, 12);
         }
     }
     sequence = FigureGesture;

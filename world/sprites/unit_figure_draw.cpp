@@ -9,9 +9,9 @@
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"
-#include "scenario/cutscenes/cut_scene.h"
 #include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
+#include "world/sprites/cut_scene_talk.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
@@ -70,7 +70,8 @@ void DrawWakes(MapSprite& figure, const MapView* view) {
 // own: only buildings show one). The pointer is only compared, never followed.
 bool IsSpeakingUnit(const Unit* unit) {
     if (unit == nullptr || unit->sprite == nullptr) return false;
-    return GetCutSceneState().talking == static_cast<const void*>(unit->sprite);
+    return static_cast<const void*>(CutSceneTalkingSprite()) ==
+           static_cast<const void*>(unit->sprite);
 }
 
 bool ComputeFigureRing(int ringClass, bool localPlayer, int rank, int hitPoints, int maxHitPoints,

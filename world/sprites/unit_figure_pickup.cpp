@@ -13,6 +13,7 @@
 #include "terrain/paths/pass_grid.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
+#include "world/sprites/pile_offer.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
 
@@ -102,7 +103,7 @@ bool PickUpNearbyItem(int x, int y) {
         }
         const SpriteManager* manager = GetSpriteManager();
         if (manager == nullptr || manager->frameCounter <= FramesBeforeOffers) return false;
-        return OfferPileItems(pile);
+        return OfferPileToHero(pile);
     }
     return false;
 }

@@ -4,7 +4,7 @@
 
 #include "map/map_links.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/not_yet_built.h"
+#include "records/saved_game_stream.h"
 #include "world/effects/emission.h"
 #include "world/not_yet_built.h"
 #include "world/sprites/map_sprite.h"

@@ -8,7 +8,6 @@
 
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/buttons/command_messages.h"
-#include "battlescreen/buttons/product_lists.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "frontend/menu/main_menu.h"
@@ -16,6 +15,7 @@
 #include "scenario/battle/battle_world.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
+#include "world/buildings/product_lists.h"
 #include "world/sides/resource_messages.h"
 #include "world/sides/side_records.h"
 

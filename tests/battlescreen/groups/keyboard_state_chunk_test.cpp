@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battlescreen/battle_screen_state.h"
-#include "scenario/saved_games/saved_game_stream.h"
+#include "records/saved_game_stream.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
+#include "records/saved_game_stream.h"
 #include "scenario/not_yet_built.h"
-#include "scenario/saved_games/saved_game_stream.h"
 #include "tests/map/fog/fog_test_support.h"
 #include "tests/map/terrain/terrain_test_support.h"
 

@@ -12,8 +12,8 @@
 #include "map/map_state.h"
 #include "map/view/map_view.h"
 #include "map/weather/weather.h"
+#include "records/saved_game_stream.h"
 #include "scenario/not_yet_built.h"
-#include "scenario/saved_games/saved_game_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

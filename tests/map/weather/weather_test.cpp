@@ -17,8 +17,8 @@
 #include "platform/bytes/bytes.h"
 #include "platform/session/session.h"
 #include "records/options_record.h"
+#include "records/saved_game_stream.h"
 #include "scenario/not_yet_built.h"
-#include "scenario/saved_games/saved_game_stream.h"
 
 namespace {
 

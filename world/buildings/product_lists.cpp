@@ -1,4 +1,4 @@
-#include "battlescreen/buttons/product_lists.h"
+#include "world/buildings/product_lists.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "scenario/saved_games/saved_game_stream.h"
+#include "records/saved_game_stream.h"
 
 #include <cstring>
 
