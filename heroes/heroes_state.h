@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "heroes/records/hero_record.h"
 #include "heroes/retinue/retinue_state.h"
+#include "records/hero_record.h"
 #include "world/units/unit.h"
 
 // A loaded hero and the position of its entry in the index: the two differ once an entry before

@@ -1,11 +1,11 @@
 // What the heroes serve to the message layer and to the world's message handlers: whether the
 // hero screen is open, the retinue data each machine sends before a battle starts, and the units'
 // effect lists. Called once at start-up (InstallRoomInterfaces).
-#include "heroes/effects/effect_list.h"
 #include "heroes/hero_screen/hero_screen.h"
 #include "heroes/retinue/retinue_sync.h"
 #include "messages/dispatch/start_sync_services.h"
 #include "messages/game_course.h"
+#include "world/units/effect_list.h"
 #include "worldmessages/handler_services.h"
 
 static_assert(EffectRecordWords == EffectDataWords,

@@ -3,10 +3,6 @@
 
 #include "heroes/not_yet_built.h"
 
-// The campaign is not built: no side has campaign bonuses.
-bool GetCampaignHeroBonus(int, CampaignHeroBonus&) {
-    return false;
-}
 // The campaign is not built: no presets, no campaign battle.
 bool GetCampaignHeroPreset(int, CampaignHeroPreset&) {
     return false;

@@ -9,19 +9,12 @@
 // The hero record and the hero archive are built: their headers are included here for the
 // callers that still reach them through this one.
 #include "heroes/archive/hero_archive.h"
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_values.h"
 
-// A side's campaign bonuses for its hero and troops; false (nothing filled) outside a campaign.
-struct CampaignHeroBonus {
-    int16_t hitPoints = 0;
-    int16_t mana = 0;
-    int16_t extraTroops = 0;
-    int16_t experience = 0;
-    std::array<int16_t, 5> resistance{};  // damage types 0..4
-};
-bool GetCampaignHeroBonus(int side, CampaignHeroBonus& out);
+// A side's campaign bonuses for its hero and troops (GetCampaignHeroBonus) are the world's:
+// world/not_yet_built.h.
 // The campaign's preset for a side's computer hero; false (nothing filled) when it has none.
 struct CampaignHeroPreset {
     int16_t race = -1;

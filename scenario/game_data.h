@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "world/types/type_record_load.h"
 #include "world/types/type_records.h"
 
 inline constexpr int MissileAnimationCount = 18;
@@ -40,17 +41,6 @@ void ResetGameDataState();
 // "GameData.rsq" cannot be opened (no table is touched then); 0 when a table fails to load.
 // Only 1 is success.
 int8_t LoadGameData();
-
-// Read the record of a type from "GameData.rsq" ("%s.ARM", "%s.BUI", "%s.FEA" with the code),
-// checksum verified, into the type table at `index`. False, reported in the start-up log, on a
-// missing, damaged or short member or an index outside the table.
-bool LoadArmyTypeRecord(int index, std::string_view codeText);
-bool LoadBuildingTypeRecord(int index, std::string_view codeText);
-bool LoadFeatureTypeRecord(int index, std::string_view codeText);
-
-// The 200-byte building type record of an older 1700-byte ".BUI" member.
-BuildingTypeRecord ConvertLegacyBuildingRecord(
-    const std::array<uint8_t, LegacyBuildingRecordSize>& legacy);
 
 // The race-building rule: strengthens building type `index` (attack and fire rate x 1.5,
 // hit points and tower attack x 2, range + 5). An index outside the table does nothing.

@@ -22,12 +22,10 @@ void NISTick(CutScene* scene);
 // Per tick while a battle end is pending (built in scenario/outcome, battle_outcome.h).
 void BattleEndCountdown();
 void FreeCampaignProvinces();
-// Built in scenario/battle (battle_world.h): IsPlayMode, GetBattleGameRules, PrepareBattle,
-// DropPlayer.
-inline constexpr size_t GameRulesSize = 44;
-inline constexpr size_t GameRulesRaceBuildingRule = 35;  // byte: strengthen the race buildings
+// Built in scenario/battle (battle_world.h): IsPlayMode, PrepareBattle, DropPlayer. The rules
+// block (GetBattleGameRules) is a shared record: records/game_rules.h.
+#include "records/game_rules.h"
 uint8_t IsPlayMode();
-std::array<uint8_t, GameRulesSize>& GetBattleGameRules();
 bool PrepareBattle();
 void DropPlayer(int side);
 

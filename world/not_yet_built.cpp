@@ -15,6 +15,9 @@ int CampaignCombatBonus(int) {
 int CampaignSpeedBonus(int) {
     return 0;
 }
+bool GetCampaignHeroBonus(int, CampaignHeroBonus&) {
+    return false;
+}
 
 bool GetHeroIncomeFlag(int, int) {
     return false;

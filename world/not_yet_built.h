@@ -3,15 +3,12 @@
 // world/terrain_tables.h, world/item_tables.h, world/display_names.h.)
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // Built: the units' active effects (ClearEffectList, FindStrongestEffect,
 // FindStrongestEffectRecord, PauseActiveEffects).
-#include "heroes/effects/effect_list.h"
-// Built: casting (CastSpell).
-#include "heroes/abilities/abilities.h"
-#include "heroes/spells/spell_casting.h"
-#include "heroes/spells/spell_entry_points.h"
+#include "world/units/effect_list.h"
 
 // The random particle trajectories, built once at start-up (world/particles).
 void BuildTrajectoryTables();
@@ -35,18 +32,26 @@ int GetHeroSkillStatBonus(const Unit* hero);
 // The campaign bonuses and the item bonus of the side's hero; 0 while none exist.
 int CampaignCombatBonus(int side);
 int CampaignSpeedBonus(int side);
+// A side's campaign bonuses for its hero and troops; false (nothing filled) outside a campaign.
+struct CampaignHeroBonus {
+    int16_t hitPoints = 0;
+    int16_t mana = 0;
+    int16_t extraTroops = 0;
+    int16_t experience = 0;
+    std::array<int16_t, 5> resistance{};  // damage types 0..4
+};
+bool GetCampaignHeroBonus(int side, CampaignHeroBonus& out);
 // The hold ability's time in seconds and radius in cells; false when the unit cannot use it
 // (built in world/heroes/hero_unit_values.cpp).
 bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius);
 
-// The computer player's unit AI: gives a unit a script (with a target id, -1 for none).
-// A number outside the script library means none. Built by the computer player (ai/scripts),
-// as is whether the library exists yet.
-void SetUnitAIScript(Unit* unit, int script, int32_t target);
-bool UnitAIScriptsExist();
+// The computer player's unit AI (SetUnitAIScript, RunUnitAI, QueueUnitAttacked), installed by
+// the computer player.
+#include "world/units/unit_ai_control.h"
 
-// Tells the control panel that a unit changed (kind 0 values, 1 selection).
-void NotifyPanelUnitChanged(const Unit* unit, int kind);
+// Built: what the world tells the control panel (NotifyPanelUnitChanged, NotifyPanelObjectChanged,
+// ShowPanelSelection, InvalidatePanelSection, ShowMapAlertInset), installed by the battle screen.
+#include "world/objects/panel_notices.h"
 
 // The aura radius in cells (mode 1 the effective one): a hero's from its block, effects and items,
 // a troop's 8 (9 on a computer side); built in world/heroes/hero_unit_values.cpp.
@@ -63,9 +68,8 @@ uint16_t GetGameTypeWord();
 // as are GetExperienceValue and IsMissileResistant), item set bonus and
 // ward, the hero block's level, hero-dead byte and mana, the effect list, the hero popups, the
 // online hero store, the unit's reaction to an attack, and the building damage and destruction.
-void QueueUnitAttacked(Unit* unit, WorldObject* attacker);
-void ShowMapAlertInset(int x, int y);
-void UpdateQuestCounters(int kind, int side, WorldObject* victim);
+// Built: the quest counters (UpdateQuestCounters), installed by the scenario's quests.
+#include "world/objects/quest_notices.h"
 bool GainsKillValue(const Unit* unit);
 bool HasItemSetBonus(int side, int set);
 void CloseHeroPopups();
@@ -84,42 +88,24 @@ int32_t GetBuildingRallyScript(const Building* building);
 // The battle screen sorts a product list for a side.
 struct ProductEntry;
 void SortProductEntries(ProductEntry* entries, int count, int side);
-// Built (heroes/retinue/retinue_collect.cpp): the hero's retinue lost a slot's unit, with the
-// killer's army type index and side (-1 none).
-void MarkRetinueSlotLost(int16_t slot, int16_t killerValue, int16_t killerOwner);
 // The time limit of a quest record in seconds (0 while the quests do not exist).
 int32_t GetQuestTimeLimit(const uint8_t* quest);
-// The computer player's step of a unit's AI script, and a building's own AI step (its tower
-// target; built in world/buildings/building_combat.cpp).
-void RunUnitAI(Unit* unit);
+// A building's own AI step (its tower target; built in world/buildings/building_combat.cpp).
 void RunBuildingAI(Building* building);
-// The hero's item dialog over an item pile, installed as the map's cursor object (false: not
-// shown). Built in heroes/items/pile_offers.cpp.
-class GroundItem;
-bool OfferPileItems(GroundItem* pile);
 // What a figure's drawing asks of parts not built yet: the control group (0..9, -1 none) of a
 // unit id, whether a unit is the speaking unit (its character video plays or it speaks in a
 // cut-scene) and the sprite manager's flag for icons over the selection only. The control group
-// is answered by the battle screen's unit groups, the speaking unit by the cut-scenes (built in
-// world/sprites/unit_figure_draw.cpp, as is the status mark, HasStatusMark).
-int GetUnitGroup(uint32_t id);
+// is answered by the battle screen's unit groups (world/sprites/unit_group_source.h), the speaking
+// unit by the cut-scenes (built in world/sprites/unit_figure_draw.cpp, as is the status mark,
+// HasStatusMark).
+#include "world/sprites/unit_group_source.h"
 bool IsSpeakingUnit(const Unit* unit);
 bool StatusIconsOverSelectionOnly();
 // --- What the sides, technology and statistics call in subsystems not built yet -------------
 // A control panel section redrawn.
-void InvalidatePanelSection(int section);
-// The buildings' yield stocks sent after an income period of a multiplayer game.
-void SendYieldStocks();
+// The battle view's resource counter box (0..3, -1 all) redrawn.
 // The two income bonus flags (0, 1) kept with a side's hero.
 bool GetHeroIncomeFlag(int side, int flag);
-// Built: the side's level of a spell raised (heroes/spells/spell_casting.cpp); a spell's singular
-// school name and its name, empty outside the table (interface/dialogs/spell_book_texts.cpp).
-void RaiseSideSpellLevel(int side, int spell, int amount);
-const char* GetSpellSchoolName(int spell);
-const char* GetSpellName(int spell);
-// The scenario events: their count and each one's condition kind.
-int GetScenarioEventCount();
-int GetScenarioEventConditionKind(int index);
 // The fog of war and shroud switched off (built in world/upgrades/upgrade_effects.cpp).
 void SwitchFogOfWarOff();
 // The set-up's tech level setting (built: the battle's rules block,
@@ -130,12 +116,10 @@ int GetProductionGate(int gate);
 int GetSideProductionGate(int side);
 bool IsSetupForbidding(uint32_t code);
 int GetSideBuildBonus(int side);
-// Whether the local player has explored a cell (true while there is no shroud); the control
-// panel told that an object (kind 0 unit, 1 building) changed.
+// Whether the local player has explored a cell (true while there is no shroud).
 bool IsCellExplored(int x, int y);
 // The height a feature adds to its cell's terrain height for the line of sight.
 int GetFeatureSightHeight(const WorldObject* feature);
-void NotifyPanelObjectChanged(int kind, int side, uint32_t id);
 
 // --- What the buildings call of parts not built yet -----------------------------------------
 // Built (world/sides/side_records.cpp): the AI level (0..7) of a side.
@@ -145,9 +129,6 @@ int GetSideAILevel(int side);
 // world/buildings/quest_availability.cpp).
 int CampaignUnitBonus(int side);
 bool PrepareQuest(int side, const uint8_t* quest, int number);
-// The control panel: an object changed (kind 1), the selection page shown, the map alert inset
-// at a cell.
-void ShowPanelSelection(int kind);
 // A cached sound on a sound channel at the options' sound volume (built in
 // world/buildings/building.cpp).
 void PlayCachedSound(int index);
@@ -159,8 +140,5 @@ const SideBonusBlock* GetSideBonusBlock(int side);
 // The hero block of a side: its rank value (below 0: no title; built in
 // world/heroes/hero_unit_values.cpp).
 int GetHeroBlockRank(int side);
-// --- The unit abilities that the battle's hot keys call -------------------------------------
-// Built (heroes/spells/spell_entry_points.h, heroes/abilities/abilities.h).
-bool SummonAABA(Unit* caster, int flag, int x, int y, int32_t target);
 // A sprite's refresh operation (a talking unit's mouth).
 void RefreshSprite(MapSprite* sprite);

@@ -68,6 +68,9 @@ void ChangeBuildingOwner(Building* building, int newOwner);
 // The resource buildings' stocks of the sides this machine runs (or of one side), four at a
 // time, posted to the other machines.
 void SendSideYieldStocks(int side);
+// After an income period: the stocks of the sides this machine runs (the host now and then sends
+// the neutral side's instead).
+void SendYieldStocks();
 
 // --- Transformations --------------------------------------------------------------------------
 void HandleMorphUnit(const NetMessageHeader&, const uint8_t* payload, size_t size);

@@ -13,6 +13,7 @@
 
 // The kinds a player keeps and the saved sizes of its fixed blocks.
 #include "scenario/saved_games/computer_player_sizes.h"
+#include "world/types/providing_building.h"
 
 class AIPlayer;
 class ArmyGroupManager;
@@ -310,7 +311,5 @@ private:
 
 // Whether a unit-kind code of the race may never be produced any more (A?T?X once produced).
 bool IsTransformableCode(uint32_t code);
-// The four-letter building code that provides a code for the slot's race; -1 when none.
-int64_t FindProvidingBuildingForSlot(uint32_t code, int slot);
 // Is a think step running (no second one starts meanwhile).
 bool IsAIThinkBusy();

@@ -500,7 +500,7 @@ void ClearAttackedQueue() {
 }
 
 // Without a library no unit carries a script, and nothing reads the queue.
-void QueueUnitAttacked(Unit* unit, WorldObject* attacker) {
+void QueueUnitAttackedEvent(Unit* unit, WorldObject* attacker) {
     UnitAIScripts* scripts = Library();
     if (scripts == nullptr || unit == nullptr || attacker == nullptr) return;
     scripts->attacked.push_back({attacker->id, unit->id, tess::clock::TimeGetTime()});
@@ -547,7 +547,7 @@ bool IsInGuardArea(const Unit* unit, const WorldObject* subject) {
     return Inside(GuardSquare(unit), x, y);
 }
 
-void RunUnitAI(Unit* unit) {
+void StepUnitAIScript(Unit* unit) {
     UnitAIScripts* scripts = Library();
     if (scripts == nullptr || unit == nullptr) return;
     if (!IsUnitAIScriptNumber(unit->aiScript)) return;

@@ -358,7 +358,7 @@ void ResetUnitAIState(Unit* unit, int32_t target) {
     }
 }
 
-void SetUnitAIScript(Unit* unit, int script, int32_t target) {
+void GiveUnitAIScript(Unit* unit, int script, int32_t target) {
     if (unit == nullptr || GetUnitAIScripts() == nullptr) return;
     unit->aiScript = static_cast<int16_t>(IsUnitAIScriptNumber(script) ? script : -1);
     ResetUnitAIState(unit, target);

@@ -1,7 +1,7 @@
 // Unit AI scripts: small rule sets that steer a single unit (attack, follow, guard, patrol,
 // wander, return home) each time its owner's unit AI runs. The library holds nine built-in
 // scripts followed by the user's ".uai" files; a ".uai" file is a 254-byte header and a
-// 1,204-byte body, little-endian. RunUnitAI (unit_ai_run.cpp) carries a script out.
+// 1,204-byte body, little-endian. StepUnitAIScript (unit_ai_run.cpp) carries a script out.
 #pragma once
 
 #include <array>
@@ -125,6 +125,12 @@ std::vector<uint8_t> WriteUnitAIScript(const UnitAIScriptHeader& header,
 UnitAIScripts* GetUnitAIScripts();
 // Whether the library has been made.
 bool UnitAIScriptsExist();
+// What the world reaches through its unit AI control (world/units/unit_ai_control.h, where
+// SetUnitAIScript, RunUnitAI and QueueUnitAttacked call them): a script given to a unit with a
+// target id (-1 none), one step of a unit's script, and an attack on a unit queued for its script.
+void GiveUnitAIScript(Unit* unit, int script, int32_t target);
+void StepUnitAIScript(Unit* unit);
+void QueueUnitAttackedEvent(Unit* unit, WorldObject* attacker);
 // The built-in scripts 0..8 written into a library (count becomes 9).
 void DefineBuiltInUnitAIScripts(UnitAIScripts& scripts);
 // Lists "*.uai" in the custom unit AI folders and loads each while there is room.

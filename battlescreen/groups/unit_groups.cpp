@@ -93,10 +93,6 @@ int FindGroupOfUnit(int32_t id) {
     return -1;
 }
 
-int GetUnitGroup(uint32_t id) {
-    return id == NoObjectId ? -1 : FindGroupOfUnit(static_cast<int32_t>(id));
-}
-
 void ReplaceUnitInGroups(int32_t oldId, int32_t newId) {
     for (UnitGroup& group : GetBattleScreenState().keyboard.saved.groups) {
         if (!group.used) continue;

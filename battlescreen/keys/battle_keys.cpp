@@ -29,6 +29,7 @@
 #include "frontend/menu/main_menu.h"
 #include "frontend/not_yet_built.h"
 #include "heroes/not_yet_built.h"
+#include "heroes/spells/spell_casting.h"
 #include "interface/interface_system.h"
 #include "interface/not_yet_built.h"
 #include "map/map_operations.h"

@@ -47,7 +47,7 @@ void PlaceAlertInset(int x, int y, AlertInset& inset) {
     PlaceAxis(y, inset.destY, inset.sourceY, inset.height);
 }
 
-void ShowMapAlertInset(int cellX, int cellY) {
+void StartMapAlertInset(int cellX, int cellY) {
     RecordAlertPoint(cellX, cellY);
     ControlPanel* panel = GetControlPanel();
     const MapView* view = GetMapView();

@@ -16,5 +16,8 @@ inline constexpr int32_t AlertInsetEndStep = 100;
 bool AlertCellToMinimap(int cellX, int cellY, int mapWidth, int mapHeight, int& x, int& y);
 // The destination, source offsets and visible size of the inset centred on a minimap point.
 void PlaceAlertInset(int x, int y, AlertInset& inset);
+// Starts the inset at a cell (the world's ShowMapAlertInset): the point is kept for the alert
+// key, and a running inset is never restarted.
+void StartMapAlertInset(int cellX, int cellY);
 // One step of an active inset: frames 1 to 16, then the empty frame at the end step.
 void AdvanceMapAlertInset(ControlPanel* panel);

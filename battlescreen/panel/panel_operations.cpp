@@ -45,10 +45,6 @@ void SetPanelValue(ControlPanel* panel, int32_t word, int32_t value) {
     if (panel != nullptr) panel->SetPanelValue(word, value);
 }
 
-void InvalidatePanelSection(int section) {
-    if (ControlPanel* panel = GetControlPanel()) panel->InvalidatePanelSection(section);
-}
-
 int32_t GetSelectionKind() {
     if (GetObjectRegistry() == nullptr) return 0;
     const WorldObject* head = GetSelectionHead();
@@ -57,31 +53,6 @@ int32_t GetSelectionKind() {
     if (kind == ObjectKindBuildingValue) return 5;
     if (kind != ObjectKindUnitValue) return 0;
     return CountSelection() > 1 ? 4 : 3;
-}
-
-void NotifyPanelObjectChanged(int kind, int side, uint32_t id) {
-    if (ControlPanel* panel = GetControlPanel()) panel->NotifyPanelUnitChanged(kind, side, id);
-}
-
-// Kind 1 reports that the unit joined or left the selection: the info and command pages follow
-// the selection before the unit's own change is handled.
-void NotifyPanelUnitChanged(const Unit* unit, int kind) {
-    ControlPanel* panel = GetControlPanel();
-    if (panel == nullptr || unit == nullptr) return;
-    if (kind == 1) {
-        const int page = GetSelectionKind();
-        panel->SetPanelValue(PanelWordInfoPage, page);
-        panel->SetPanelValue(PanelWordCommandPage, page);
-        panel->InvalidatePanelSection(PanelWordInfoPage);
-    }
-    panel->NotifyPanelUnitChanged(0, unit->owner, unit->id);
-}
-
-void ShowPanelSelection(int kind) {
-    ControlPanel* panel = GetControlPanel();
-    if (panel == nullptr) return;
-    panel->SetPanelValue(PanelWordInfoPage, kind);
-    panel->SetPanelValue(PanelWordCommandPage, kind);
 }
 
 void SetPanelHoverObject(WorldObject* object) {

@@ -9,6 +9,7 @@
 #include "frontend/menu/main_menu.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/records/hero_store.h"
 #include "interface/not_yet_built.h"
 #include "map/fog/fog_of_war.h"
 #include "map/map_links.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "battlescreen/results/results_state.h"
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 
 struct AwardSide {
     bool present = false;

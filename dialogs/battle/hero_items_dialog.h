@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dialogs/battle/popup_dialog.h"
-#include "heroes/records/item_record.h"
+#include "records/item_record.h"
 
 class GroundItem;
 class Unit;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "frontend/setup/setup_screen.h"
-#include "heroes/records/hero_record.h"
 #include "interface/interface_types.h"
 #include "messages/session/net_session.h"
+#include "records/hero_record.h"
 
 inline constexpr int32_t ConnectionWindow = 274;
 inline constexpr int32_t HostOrJoinWindow = 273;

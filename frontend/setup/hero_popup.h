@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 
 struct NetMessageHeader;
 

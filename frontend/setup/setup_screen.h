@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "heroes/records/hero_record.h"
 #include "interface/interface_types.h"
 #include "platform/session/session.h"
+#include "records/hero_record.h"
 
 struct NetMessageHeader;
 struct LobbyLaunchRecord;

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "frame/system/safe_file_name.h"
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 
 inline constexpr int HeroRosterLimit = 100;
 inline constexpr const char* HeroArchiveName = "HeroData.rsq";

@@ -19,6 +19,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "world/heroes/hero_block.h"
+#include "world/not_yet_built.h"
 #include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 #include "world/units/unit.h"
 
 struct NetMessageHeader;

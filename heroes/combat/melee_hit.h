@@ -6,16 +6,7 @@
 #include <cstdint>
 
 #include "world/objects/world_object.h"
-
-struct HitResult {
-    uint32_t attackerId = 0;
-    int32_t attackerSide = 0;
-    uint32_t defenderId = 0;
-    int32_t defenderSide = 0;
-    int16_t damage = 0;
-    uint8_t outcome = 0;
-    uint8_t spare = 0;
-};
+#include "world/orders/melee_hit_roll.h"
 
 // What the roll reads of one side of the blow.
 struct MeleeFighter {

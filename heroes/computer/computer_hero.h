@@ -2,7 +2,7 @@
 // presets, the human heroes' levels, the game mode and the advanced options.
 #pragma once
 
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 
 // Fills `out` with a new hero for the side. Every call draws a new one (game dice).
 bool GenerateComputerHero(HeroRecord& out, int side);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "heroes/creation/page_buttons.h"
-#include "heroes/records/hero_record.h"
 #include "interface/interface_types.h"
+#include "records/hero_record.h"
 
 inline constexpr int32_t ClassPageWindow = 317;
 

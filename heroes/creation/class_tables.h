@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 
 inline constexpr int ClassCount = 4;
 inline constexpr int ProfessionCount = 20;

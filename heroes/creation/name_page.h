@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "heroes/creation/page_buttons.h"
-#include "heroes/records/hero_record.h"
 #include "interface/interface_types.h"
+#include "records/hero_record.h"
 
 inline constexpr int32_t NamePageWindow = 318;
 inline constexpr int32_t HeroMessageWindow = 280;

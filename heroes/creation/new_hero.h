@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 
 inline constexpr int RaceCount = 12;
 inline constexpr int PortraitRowSize = 16;

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "heroes/archive/hero_archive.h"
-#include "heroes/effects/effect_list.h"
-#include "heroes/records/hero_record.h"
+#include "heroes/effects/effect_sound.h"
+#include "records/hero_record.h"
 #include "soundevents/battle_sound_queries.h"
+#include "world/units/effect_list.h"
 
 namespace {
 

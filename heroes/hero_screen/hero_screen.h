@@ -10,8 +10,8 @@
 #include <string>
 
 #include "heroes/creation/page_buttons.h"
-#include "heroes/records/hero_record.h"
 #include "interface/interface_types.h"
+#include "records/hero_record.h"
 
 struct UnitRecord;
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "heroes/creation/page_buttons.h"
-#include "heroes/records/hero_record.h"
 #include "interface/interface_types.h"
+#include "records/hero_record.h"
 
 inline constexpr int32_t RetinueViewerWindow = 252;
 // The picture cache grows by this much while the viewer's large pictures are in use.

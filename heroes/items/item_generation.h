@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "heroes/records/item_record.h"
+#include "records/item_record.h"
 
 // A complete random item: the record, its value and its name.
 void GenerateItem(ItemRecord& out, bool superior, bool treasureAllowed, bool curseAllowed);

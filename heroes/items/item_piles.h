@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "heroes/items/item_pile_state.h"
-#include "heroes/records/item_record.h"
+#include "records/item_pile_state.h"
+#include "records/item_record.h"
 
 class GroundItem;
 struct NetMessageHeader;
@@ -195,6 +195,9 @@ bool RequestPileForOffers(int x, int y, int side);
 // The items offered for a new pile go into it as messages 403; false when none was pending or
 // the last send failed.
 bool SendPendingOffers(uint32_t pileId);
+// The hero's item dialog over a pile that the local hero stands by, installed as the map's
+// cursor object (a tutorial text gives way to it); false when it is not shown.
+bool OfferPileItems(GroundItem* pile);
 
 // Every code from 400 to 409 (402 only for this machine's own use: the dispatcher refuses it
 // from the network).

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "heroes/records/item_record.h"
+#include "records/item_record.h"
 
 struct ItemKindRow {
     int favoured[3];  // F1..F3, 0 none; numbers above 11 match no part

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 #include "world/units/unit.h"
 
 inline constexpr int CollectedUnitCount = 8;
@@ -46,3 +46,6 @@ std::string GetRetinueBattlefieldName();
 // A cleared hall entry, and a retinue entry emptied after its unit fell.
 FallenRetinueEntry EmptyFallenEntry();
 void ClearRetinueEntry(RetinueEntry& entry);
+// The current hero's retinue lost a slot's unit, with the killer's army type index and side
+// (-1 none).
+void MarkRetinueSlotLost(int16_t slot, int16_t killerValue, int16_t killerOwner);

@@ -14,8 +14,8 @@
 
 #include "frontend/setup/setup_screen.h"
 #include "heroes/creation/page_buttons.h"
-#include "heroes/records/hero_record.h"
 #include "interface/interface_types.h"
+#include "records/hero_record.h"
 
 struct RosterSavedGame;
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "heroes/records/item_record.h"
+#include "records/item_record.h"
 
 enum SpellOptionBlock : int {
     SpellOptionWeather = 0,

@@ -38,3 +38,6 @@ void LoadSpellTexts();
 // width fills a line alone; words past the fourth line are dropped.
 void WrapTextIntoLines(std::string_view text, std::array<std::string, 4>& lines, int width,
                        int font);
+// A spell's name and its singular school name; empty outside the table.
+const char* GetSpellName(int spell);
+const char* GetSpellSchoolName(int spell);

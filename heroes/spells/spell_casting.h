@@ -74,6 +74,8 @@ bool SendSpellCast(const PendingSpellCast& cast);
 
 // A side's level bonus of a spell: the hot keys take a non-zero value as the spell available.
 int GetSideSpellCount(int side, int spell);
+// Raises a side's level bonus of a spell (a technology grants it), kept within 0..65535.
+void RaiseSideSpellLevel(int side, int spell, int amount);
 
 // The success chance in percent of a caster's cast before the side's bonus.
 int SpellCastChance(const Unit* caster, int spell);

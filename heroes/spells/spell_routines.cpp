@@ -9,7 +9,6 @@
 #include "battlescreen/buttons/command_panel.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/abilities/abilities.h"
-#include "heroes/effects/effect_list.h"
 #include "heroes/hero_battle_screen.h"
 #include "heroes/hero_dialogs.h"
 #include "heroes/not_yet_built.h"
@@ -31,6 +30,7 @@
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/technology/tech_records.h"
+#include "world/units/effect_list.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "heroes/records/item_record.h"
+#include "records/item_record.h"
 #include "world/objects/world_object.h"
 
 namespace samplescenario {

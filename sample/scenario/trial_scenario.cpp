@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "heroes/records/item_record.h"
 #include "platform/bytes/bytes.h"
+#include "records/item_record.h"
 #include "scenario/cutscenes/cut_scene.h"
 
 namespace samplescenario {

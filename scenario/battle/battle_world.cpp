@@ -96,16 +96,6 @@ uint8_t IsPlayMode() {
     return GetBattleState().playMode;
 }
 
-std::array<uint8_t, GameRulesSize>& GetBattleGameRules() {
-    // Until a set-up hands its rules over, the battle has the set-up's defaults: full technology.
-    static std::array<uint8_t, GameRulesSize> rules = [] {
-        std::array<uint8_t, GameRulesSize> r{};
-        r[game_rules::TechnologyLimit] = 5;
-        return r;
-    }();
-    return rules;
-}
-
 int GetBattleGameType() {
     return RulesU16(GetBattleGameRules(), game_rules::GameType);
 }

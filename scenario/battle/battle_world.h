@@ -8,22 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "records/game_rules.h"
 #include "scenario/files/scenario_file.h"
 #include "scenario/not_yet_built.h"
 
 inline constexpr int ItemSetCount = 32;
 inline constexpr int PlayableSides = 6;
 inline constexpr uint32_t ShortBattleLimitMs = 300000;
-
-namespace game_rules {
-inline constexpr size_t Fog = 0;               // u16: 1 or 2 fog of war
-inline constexpr size_t Shroud = 3;            // u8
-inline constexpr size_t LevelBonus = 6;        // u8
-inline constexpr size_t ExtraNeutral = 9;      // u8
-inline constexpr size_t GameType = 14;         // u16
-inline constexpr size_t TechnologyLimit = 18;  // u16: 0..5, the set-up's 5 by default
-inline constexpr size_t ArmyPoints = 26;       // i16
-}  // namespace game_rules
 
 struct BattleState {
     uint8_t playMode = 1;

@@ -85,6 +85,9 @@ void ResetEventTable();
 bool ReadEventTableBody(const uint8_t* body, size_t size);
 // The count one past the highest record in use.
 int16_t CountEvents(const EventTable& table);
+// The running battle's event count, and an event's condition kind (-1 for a record not in use).
+int GetScenarioEventCount();
+int GetScenarioEventConditionKind(int index);
 
 // The first 16 bytes of a new event: any side, condition kind 10, area size 1.
 void SetDefaultEventCondition(ScenarioEvent& event);

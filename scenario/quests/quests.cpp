@@ -285,7 +285,7 @@ void CompleteQuest(Unit* unit) {
     CompleteSideQuest(unit->owner, s != nullptr ? s->cellX : 0, s != nullptr ? s->cellY : 0);
 }
 
-void UpdateQuestCounters(int event, int side, WorldObject* object) {
+void CountQuestEvent(int event, int side, WorldObject* object) {
     HeroQuestState* q = QuestOf(side);
     if (q == nullptr || !q->running || object == nullptr) return;
     const int owner = object->owner;

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "heroes/records/item_record.h"
+#include "records/item_record.h"
+#include "world/objects/quest_notices.h"
 
 class Unit;
 class Building;
@@ -53,6 +54,7 @@ bool CheckQuestCondition(int side, const uint8_t* record);
 void CompleteQuest(Unit* unit);
 // The completion for a side, the completing unit at (cellX, cellY).
 void CompleteSideQuest(int side, int cellX, int cellY);
-void UpdateQuestCounters(int event, int side, WorldObject* object);
+// An event that the side's running quest may count (the world's UpdateQuestCounters).
+void CountQuestEvent(int event, int side, WorldObject* object);
 void ClearQuestsCompleted();
 int16_t GetQuestsCompleted(int side);

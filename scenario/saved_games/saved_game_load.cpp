@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "frame/clock/game_clock.h"
-#include "heroes/effects/effect_list.h"
 #include "heroes/retinue/retinue_state.h"
 #include "map/map_state.h"
 #include "map/sites/map_sites.h"
@@ -30,6 +29,7 @@
 #include "world/orders/order_list.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/sprites/unit_figure_save.h"
+#include "world/units/effect_list.h"
 #include "world/units/unit.h"
 #include "world/units/unit_resume.h"
 #include "world/units/unit_save.h"

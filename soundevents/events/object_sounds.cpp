@@ -5,6 +5,7 @@
 #include "audio/sound/sound_catalogue.h"
 #include "audio/video/video_player.h"
 #include "frame/system/random_numbers.h"
+#include "heroes/effects/effect_sound.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 #include "records/options_record.h"
@@ -23,6 +24,7 @@
 #include "world/types/building_types.h"
 #include "world/types/feature_types.h"
 #include "world/types/type_records.h"
+#include "world/units/effect_list.h"
 #include "world/units/unit.h"
 
 namespace ss = sprite_sound;

@@ -8,7 +8,7 @@
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "heroes/heroes_state.h"
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 #include "tests/frame/frame_test_util.h"
 
 namespace herotest {

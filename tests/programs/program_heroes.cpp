@@ -9,7 +9,7 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/new_hero.h"
 #include "heroes/heroes_state.h"
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 // Last: it brings the X headers, whose macros (BadName, None) the game's headers use as names.
 #include "tests/programs/program_heroes.h"
 

@@ -9,7 +9,7 @@
 
 #include "frontend/multiplayer/multiplayer_screens.h"
 #include "heroes/archive/hero_archive.h"
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 #include "tests/programs/check_program.h"
 
 namespace {

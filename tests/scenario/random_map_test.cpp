@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "frame/system/random_numbers.h"
-#include "heroes/records/item_record.h"
 #include "interface/interface_system.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
+#include "records/item_record.h"
 #include "records/options_record.h"
 #include "sample/interface/sample_interface.h"
 #include "sample/scenario/sample_scenarios.h"

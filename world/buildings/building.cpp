@@ -5,7 +5,6 @@
 
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
-#include "battlescreen/not_yet_built.h"
 #include "frame/clock/game_clock.h"
 #include "frontend/menu/main_menu.h"
 #include "messages/authority/authority.h"
@@ -13,8 +12,6 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "records/options_record.h"
-#include "scenario/not_yet_built.h"
-#include "soundevents/events/object_sounds.h"
 #include "terrain/grid/terrain_view.h"
 #include "world/buildings/building_conversion.h"
 #include "world/buildings/building_sprite.h"
@@ -22,10 +19,12 @@
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
@@ -689,7 +688,7 @@ void Building::CompleteConstruction() {
         if (!unit->orders.head || unit->orders.head->type != OrderStop)
             unit->orders.headChanged = 1;
         if (owner == local) {
-            PlayUnitAcknowledge(unit->sprite, 1, 13);
+            MarkSpriteSoundEvent(unit->sprite, 1, 13);
             ShowMapAlertInset(ex, ey);
         }
     }
@@ -845,7 +844,7 @@ bool Building::SelectObject(int voice) {
     LinkIntoSelection(this);
     Redraw(this);
     ShowPanelSelection(5);
-    if (voice == 1 && sprite != nullptr) PlayUnitAcknowledge(sprite, 1, 4);
+    if (voice == 1 && sprite != nullptr) MarkSpriteSoundEvent(sprite, 1, 4);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ai/manager/ai_manager.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
@@ -25,6 +24,7 @@
 #include "world/buildings/building_conversion.h"
 #include "world/buildings/building_sprite.h"
 #include "world/buildings/quest_record.h"
+#include "world/combat/ai_damage_notices.h"
 #include "world/combat/unit_combat.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
@@ -447,7 +447,7 @@ void Building::ChangeHitPoints(int value, WorldObject* source, int) {
     PostToAll(NetCodeBuildingHitPoints, w.Buffer().data(), w.Size());
     if (source != nullptr && source->owner >= 0 && source->owner < SideCount &&
         IsSideComputerControlled(source->owner)) {
-        RecordDamageToAI(owner, std::max(damage, 0), source->owner);
+        ReportDamageToAI(owner, std::max(damage, 0), source->owner);
     }
 }
 

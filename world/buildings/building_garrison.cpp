@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "ai/sectors/sector_graph.h"
 #include "audio/sound/positional_sound.h"
-#include "dialogs/battle/popup_dialog.h"
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -12,9 +10,11 @@
 #include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
 #include "world/not_yet_built.h"
+#include "world/objects/map_dialog_notices.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/sector_notices.h"
 #include "world/orders/order_execution.h"
 #include "world/placement/free_cell.h"
 #include "world/sprites/map_sprite.h"
@@ -277,15 +277,14 @@ void Building::MarkOnGrid(int) {
         }
     }
     PlaceBuildingOnGrid(this, 0);
-    if (itemGone) RefreshMapCursorObject(4);
-    if (SectorGraphExists()) RebuildSectors(r.left, r.top, r.width, r.height);
+    if (itemGone) RefreshMapDialog(4);
+    NoteSectorPassabilityChange(r.left, r.top, r.width, r.height);
 }
 
 void Building::UnmarkFootprint() {
     RemoveBuildingFromGrid(this, 0);
     FootprintRect r;
-    if (FootprintRectOf(this, r) && SectorGraphExists())
-        RebuildSectors(r.left, r.top, r.width, r.height);
+    if (FootprintRectOf(this, r)) NoteSectorPassabilityChange(r.left, r.top, r.width, r.height);
 }
 
 void Building::MarkFootprintPlain() {

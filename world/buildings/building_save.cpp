@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/bytes/bytes.h"
-#include "scenario/not_yet_built.h"
+#include "records/saved_game_stream.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_list.h"

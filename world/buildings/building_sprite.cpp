@@ -9,8 +9,7 @@
 #include "graphics/sprites/view_pictures.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
-#include "scenario/not_yet_built.h"
-#include "soundevents/events/object_sounds.h"
+#include "records/saved_game_stream.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
 #include "world/buildings/building.h"
@@ -18,9 +17,11 @@
 #include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
+#include "world/objects/play_mode_source.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/effect_starts.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/sprites/unit_figure_draw.h"
 #include "world/sprites/unit_figure_save.h"
 #include "world/technology/tech_records.h"
@@ -152,7 +153,7 @@ void BuildingSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, i
     fadeOldFrame = fadeNewFrame = fadeOldSequence = fadeNewSequence = 0;
     fadeStarter = 0;
     discovered =
-        (IsPlayMode() == 0 || !(GetMapSight().fogOn() || GetMapSight().shroudOn())) ? 1 : 0;
+        (CurrentPlayMode() == 0 || !(GetMapSight().fogOn() || GetMapSight().shroudOn())) ? 1 : 0;
     smokes = type != nullptr && type->I16(BuildingField::SmokePoints) != 0 ? 1 : 0;
     // Buildings of one type start their smoke counters apart, so that they do not smoke in step.
     smokeInterval = SmokePlayback(c).interval;
@@ -255,7 +256,7 @@ void BuildingSprite::AddDamageMark(int i) {
     if (code == FourCC("BAGR") || owner == nullptr) return;
     EffectSprite* flame = AllocEffectSprite(FlameCodeFor(code, i), 0, 0, 0, 0, -1);
     if (flame == nullptr) return;
-    if (i == 0) PlayUnitAcknowledge(this, 1, 7);
+    if (i == 0) MarkSpriteSoundEvent(this, 1, 7);
     const BuildingTypeRecord* type = TypeOf(this);
     const int fx = type != nullptr ? type->I16(BuildingField::FirePoints + 4 * i) : 0;
     const int fy = type != nullptr ? type->I16(BuildingField::FirePoints + 4 * i + 2) : 0;
@@ -267,7 +268,7 @@ void BuildingSprite::AddDamageMark(int i) {
 
 void BuildingSprite::RemoveDamageMark(int i) {
     if (i < 0 || i >= DamageMarkCount || damageMarks[i] == nullptr) return;
-    if (i == 0) PlayUnitAcknowledge(this, 0, 8);
+    if (i == 0) MarkSpriteSoundEvent(this, 0, 8);
     EffectSprite* flame = damageMarks[i];
     damageMarks[i] = nullptr;
     flame->UnlinkSprite();
@@ -315,7 +316,7 @@ void BuildingSprite::ExplodeAtFirePoint(int i) {
 
 void BuildingSprite::StartDying() {
     RemoveAllDamageMarks();
-    if (visible || GetMapSight().cellVisible(cellX, cellY)) PlayUnitAcknowledge(this, 1, 9);
+    if (visible || GetMapSight().cellVisible(cellX, cellY)) MarkSpriteSoundEvent(this, 1, 9);
     int16_t a = 0, b = 0;
     int32_t c = 0;
     GetAnimationMetrics(animationSlot, a, b, c);

@@ -8,9 +8,9 @@
 #include "frontend/menu/main_menu.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
-#include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/play_mode_source.h"
 #include "world/sides/side_records.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
@@ -126,7 +126,7 @@ void InitUnitStats(int side, uint32_t code, UnitRecord& r) {
         r.SetU8(97, 0);
     }
     ApplySideUnitBonuses(side, code, r);
-    if (IsPlayMode() && GetGameMode() == GameModeCampaignValue && side >= 0 && side <= 5 &&
+    if (CurrentPlayMode() && GetGameMode() == GameModeCampaignValue && side >= 0 && side <= 5 &&
         IsSideComputerControlled(side)) {
         const int level = GetSideAILevel(side);
         if (level == 0 || level == 7) {

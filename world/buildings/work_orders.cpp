@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ai/sectors/sector_graph.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
 #include "messages/authority/authority.h"
@@ -11,18 +10,19 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
-#include "soundevents/events/object_sounds.h"
 #include "terrain/grid/terrain_view.h"
 #include "world/buildings/building.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/sector_notices.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/placement/free_cell.h"
 #include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
@@ -129,7 +129,7 @@ bool OrderBuild(Unit* unit, uint32_t code, int x, int y, int mode) {
         anchorY = anchorY >= MapHeight() - 3 ? anchorY - 1 : anchorY + 1;
     // The sector graph flags the site the order names (its end releases it); a site flagged
     // already refuses a computer's order.
-    const bool changed = ReserveSiteCells(x - (w - 1) / 2, anchorY - (h - 1) / 2, w, h);
+    const bool changed = ReserveSectorSite(x - (w - 1) / 2, anchorY - (h - 1) / 2, w, h);
     if (!changed && IsSideComputerControlled(unit->owner)) return false;
     OrderNode order;
     order.type = OrderToBuild;
@@ -151,7 +151,7 @@ bool OrderBuild(Unit* unit, uint32_t code, int x, int y, int mode) {
         if (PlaceWithMove(unit, order, x, anchorY, mode)) return true;
     }
     // No order holds the site: it is free again.
-    if (changed) ReleaseSectorMarks(x - (w - 1) / 2, anchorY - (h - 1) / 2, w, h);
+    if (changed) ReleaseSectorSite(x - (w - 1) / 2, anchorY - (h - 1) / 2, w, h);
     return false;
 }
 
@@ -184,7 +184,7 @@ bool StartConstruction(Unit* builder, uint32_t code, int x, int y) {
     }
     if (!CanPlaceObjectAt(code, (x - originX) * CellWidth, (top - originY) * CellHeight,
                           builder->owner, local)) {
-        if (local) PlayUnitAcknowledge(builder->sprite, AckCannotPlace, 0);
+        if (local) MarkSpriteSoundEvent(builder->sprite, AckCannotPlace, 0);
         return false;
     }
     if (!IsSideComputerControlled(builder->owner)) {
@@ -583,7 +583,7 @@ int GetGarrisonKind(const Unit* unit) {
 void Unit::TakeOffMap() {
     inside = 1;
     ClearTerrainMarks(this, 0);
-    PlayUnitAcknowledge(sprite, 0, -1);
+    MarkSpriteSoundEvent(sprite, 0, -1);
     if (sprite != nullptr) {
         sprite->InvalidateSprite();
         sprite->SetChildSpritesShown(false);

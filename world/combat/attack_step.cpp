@@ -4,14 +4,15 @@
 
 #include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
-#include "soundevents/events/object_sounds.h"
 #include "terrain/paths/pass_grid.h"
+#include "world/combat/hero_spell_casting.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/placement/object_placement.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/types/playback_tables.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
@@ -68,7 +69,7 @@ void Splash(Unit* unit, WorldObject* target) {
 void Shoot(Unit* unit, WorldObject* target, const RemoteStateSlot& slot,
            const StatusRecord& attack) {
     const ShotChoice shot = ChooseShot(unit, attack);
-    if (unit->sprite != nullptr) PlayImpactSound(unit->sprite);
+    if (unit->sprite != nullptr) PlaySpriteImpactSound(unit->sprite);
     if (shot.animation == 0 || unit->sprite == nullptr) return;
     const int combat = GetCombatValue(unit, 1);
     MissileSprite* missile =
@@ -131,7 +132,7 @@ void Unit::AttackStep(int event) {
         if (!casting) return;
         casting = 0;
         if (!IsUnitRunLocally(this) && spellPower >= 0) return;
-        CastSpell(this, spellNumber, spellPower, spellParameters);
+        CastUnitSpell(this, spellNumber, spellPower, spellParameters);
         return;
     }
     if (event != FigureAttacking) return;
@@ -162,7 +163,7 @@ void Unit::AttackStep(int event) {
     }
     if (attack.values[2] < 1) {
         if (target == nullptr) return;
-        if (sprite != nullptr) PlayImpactSound(sprite);
+        if (sprite != nullptr) PlaySpriteImpactSound(sprite);
         strikeDamage = attack.values[0];
         StrikeTarget(target);
         if (StrikesSplash(this)) Splash(this, target);

@@ -9,6 +9,7 @@
 #include "world/orders/order_list.h"
 #include "world/orders/orders.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/types/army_types.h"
 #include "world/units/status_pass.h"
 #include "world/units/unit.h"
@@ -106,7 +107,7 @@ bool ApplyStatusEffect(Unit* unit, int status) {
         static_cast<uint8_t>(StatusCountdownFor(static_cast<uint16_t>(status), r));
     if (status == StatusHeld) {
         if (OrderNode* head = unit->orders.head) {
-            if (unit->sprite != nullptr) PlayUnitAcknowledge(unit->sprite, 0, 0);
+            if (unit->sprite != nullptr) MarkSpriteSoundEvent(unit->sprite, 0, 0);
             FinishOrder(unit, head);
             OrderList_Clear(unit->orders);
         }

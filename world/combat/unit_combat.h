@@ -6,6 +6,7 @@
 // value, and every machine shows the hit and runs the death from that message.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class Unit;

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ai/manager/ai_manager.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
 #include "messages/authority/authority.h"
@@ -11,6 +10,7 @@
 #include "records/options_record.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/paths/pass_grid.h"
+#include "world/combat/ai_damage_notices.h"
 #include "world/combat/combat_effects.h"
 #include "world/combat/damage_resistance.h"
 #include "world/combat/unit_combat.h"
@@ -84,7 +84,7 @@ void Unit::ChangeHitPoints(int value, WorldObject* source, int flag) {
     PostToAll(NetCodeCombatDamage, payload, sizeof payload, true);
     if (damage >= 1) ShowUnitHit(this, damage);
     if (source != nullptr && IsSideComputerControlled(source->owner)) {
-        RecordDamageToAI(owner, damage, source->owner);
+        ReportDamageToAI(owner, damage, source->owner);
     }
 }
 

@@ -3,30 +3,29 @@
 #include <cstring>
 
 #include "audio/sound/positional_sound.h"
-#include "battlescreen/not_yet_built.h"
-#include "dialogs/battle/popup_dialog.h"
-#include "dialogs/battle/quest_dialog.h"
 #include "frame/clock/game_clock.h"
-#include "heroes/not_yet_built.h"
 #include "interface/not_yet_built.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
-#include "soundevents/events/object_sounds.h"
 #include "terrain/grid/terrain_view.h"
 #include "world/combat/combat_effects.h"
 #include "world/combat/combat_state.h"
 #include "world/combat/unit_combat.h"
+#include "world/heroes/hero_sheet_source.h"
 #include "world/heroes/hero_unit_values.h"
 #include "world/not_yet_built.h"
+#include "world/objects/map_dialog_notices.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/sides/side_statistics.h"
 #include "world/sprites/effect_starts.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
 #include "world/units/unit_abilities.h"
@@ -112,7 +111,8 @@ void HeroDeath(Unit* victim, bool sendDeath) {
     const int local = LocalSide();
     int announcement = -1;
     if (victim->owner == local) {
-        const uint32_t mode = LoadU32(GetCurrentHeroRecord().data() + HeroModeOffset);
+        const HeroRecordBytes* record = CurrentHeroRecord();
+        const uint32_t mode = record != nullptr ? LoadU32(record->data() + HeroModeOffset) : 0;
         if (mode == HeroModeDeleteOnDeath)
             DeleteHeroOnDeath();
         else if (mode == HeroModeSaveOnDeath)
@@ -206,11 +206,8 @@ void SendObjectDeath(int32_t id, int32_t killerId) {
 // The local hero fell: its item dialog or a quest dialog open over the map closes, and the panel
 // shows the hero's page anew.
 void CloseHeroPopups() {
-    const PopupDialog* open = GetMapCursorObject(GetTerrainView());
-    if (open != nullptr && (open->kind == HeroItemsDialogKind || open->kind == QuestDialogKind)) {
-        ClearMapCursorObject(GetTerrainView());
-    }
-    InvalidatePanel(GetControlPanel());
+    CloseMapHeroDialogs();
+    InvalidateControlPanel();
 }
 
 void SendHeroDeath(Unit* unit) {
@@ -221,32 +218,6 @@ void SendHeroDeath(Unit* unit) {
     StoreU32(p + 2, static_cast<uint32_t>(CellX(unit)));
     StoreU32(p + 6, static_cast<uint32_t>(CellY(unit)));
     SendNetMessage(0, NetCodeHeroDied, p, sizeof p, DispatchNetMessage, false, false, true);
-}
-
-// The hero module alone turns the hero's name into archive members and paths.
-void SaveHeroOnDeath() {
-    // The fallen hero is stored as the end of a battle stores it: experience at its level's
-    // threshold, battles played not below the battles won.
-    HeroRecordBytes& bytes = GetCurrentHeroRecord();
-    HeroRecord hero;
-    if (HeroRecordFromBytes(bytes.data(), bytes.size(), hero, nullptr, "current hero")) {
-        PrepareHeroForStore(hero);
-        const std::vector<uint8_t> updated = HeroRecordToBytes(hero);
-        std::copy(updated.begin(), updated.end(), bytes.begin());
-    }
-    if (IsOnlinePlay()) {
-        StoreHeroOnline();
-        return;
-    }
-    SaveHeroToArchive(GetCurrentHeroRecord());
-}
-
-void DeleteHeroOnDeath() {
-    if (IsOnlinePlay()) {
-        DeleteHeroOnline();
-        return;
-    }
-    DeleteHeroFromArchive(GetCurrentHeroRecord());
 }
 
 void UnitDie(Unit* victim, WorldObject* killer, int killerSide) {
@@ -301,7 +272,7 @@ void UnitDie(Unit* victim, WorldObject* killer, int killerSide) {
     if (victim->towerUnit) ScatterDeathShards(victim);
 
     // 5: the figure.
-    if (victim->sprite != nullptr) PlayUnitAcknowledge(victim->sprite, 0, 0);
+    if (victim->sprite != nullptr) MarkSpriteSoundEvent(victim->sprite, 0, 0);
     if (victim->selected) {
         UnlinkFromSelection(victim);
         victim->selected = 0;

@@ -10,6 +10,7 @@
 #include "world/combat/combat_effects.h"
 #include "world/combat/unit_combat.h"
 #include "world/not_yet_built.h"
+#include "world/objects/game_run_state.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -72,7 +73,7 @@ void TurnToStone(Unit* unit, int side, int32_t casterId, bool crystal) {
 
 bool RunAwayFrom(Unit* unit, WorldObject* threat) {
     if (unit == nullptr || threat == nullptr || unit->sprite == nullptr ||
-        threat->sprite == nullptr || GetGameRunState() != RunningGameState) {
+        threat->sprite == nullptr || CurrentGameRunState() != RunningGameState) {
         return false;
     }
     if (AreSidesAllied(unit->owner, threat->owner)) return false;

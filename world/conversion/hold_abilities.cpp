@@ -7,7 +7,6 @@
 #include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
-#include "soundevents/events/object_sounds.h"
 #include "world/buildings/building.h"
 #include "world/conversion/conversion.h"
 #include "world/conversion/group_effects.h"
@@ -17,6 +16,7 @@
 #include "world/orders/orders.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -126,7 +126,7 @@ void FinishHoldAction(Unit* unit, OrderNode* node) {
         int x = 0, y = 0;
         if (UnitCell(unit, x, y)) SendUnitListCommand(unit->owner, x, y, unit->actionValue, 0);
         if (unit->owner == LocalSide()) {
-            PlayUnitAcknowledge(unit->sprite, 1, 15);
+            MarkSpriteSoundEvent(unit->sprite, 1, 15);
             ShowMapAlertInset(x, y);
         }
     }

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/bytes/bytes.h"
-#include "scenario/not_yet_built.h"
+#include "records/saved_game_stream.h"
 #include "world/effects/emission.h"
 #include "world/features/feature_chunks.h"
 #include "world/not_yet_built.h"

@@ -4,11 +4,11 @@
 #include "frame/system/random_numbers.h"
 #include "graphics/sprites/animation_set.h"
 #include "records/options_record.h"
-#include "scenario/not_yet_built.h"
-#include "soundevents/events/object_sounds.h"
 #include "world/features/feature_chunks.h"
 #include "world/mapservices/map_sight.h"
+#include "world/objects/play_mode_source.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/types/feature_types.h"
 
 namespace {
@@ -27,7 +27,7 @@ void FeatureSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, in
     animated = 0;
     frameCount = 1;
     nextFrameTime = 0;
-    editorOnly = ((c >> 8) & 0xFF) == 'I' && IsPlayMode() != 0 ? 1 : 0;
+    editorOnly = ((c >> 8) & 0xFF) == 'I' && CurrentPlayMode() != 0 ? 1 : 0;
     if (manager != nullptr) {
         const int frames = manager->GetAnimationFrameCount(animationSlot, 0);
         if (frames > 1) {
@@ -42,7 +42,7 @@ void FeatureSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, in
     dense = 0;
     spareValue = 0;
     value1 = GetFeatureValue1(typeIndex);
-    value2 = IsPlayMode() != 0 ? GetFeatureValue2(typeIndex) : 0;
+    value2 = CurrentPlayMode() != 0 ? GetFeatureValue2(typeIndex) : 0;
 }
 
 void ItemSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
@@ -73,11 +73,11 @@ bool FeatureSprite::StepSprite(uint32_t now) {
 }
 
 bool FeatureSprite::SpriteSoundStep() {
-    UpdateFeatureAmbience(this);
+    RunFeatureAmbience(this);
     return true;
 }
 
 void FeatureSprite::DrawSprite(const SpriteRect* clip) {
-    if (editorOnly && IsPlayMode() != 0) return;
+    if (editorOnly && CurrentPlayMode() != 0) return;
     MapSprite::DrawSprite(clip);
 }

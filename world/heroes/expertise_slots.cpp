@@ -1,7 +1,7 @@
 #include "world/heroes/expertise_slots.h"
 
-#include "heroes/records/hero_record.h"
 #include "platform/bytes/bytes.h"
+#include "records/hero_record.h"
 #include "world/heroes/hero_block.h"
 
 namespace {

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "heroes/archive/hero_archive.h"
-#include "heroes/not_yet_built.h"
-#include "heroes/records/hero_record.h"
-#include "heroes/sheet/talent_table.h"
+#include "records/hero_record.h"
+#include "world/heroes/hero_sheet_source.h"
+#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/records/level_tables.h"
@@ -110,18 +109,19 @@ bool PlayerHasSpeciality(int side, int effect) {
     if (!ValidSide(side)) return false;
     if (side == LocalSide()) {
         HeroRecord hero;
-        const HeroRecordBytes& bytes = GetCurrentHeroRecord();
-        if (!HeroRecordFromBytes(bytes.data(), bytes.size(), hero, nullptr, {}, false))
+        const HeroRecordBytes* bytes = CurrentHeroRecord();
+        if (bytes == nullptr ||
+            !HeroRecordFromBytes(bytes->data(), bytes->size(), hero, nullptr, {}, false))
             return false;
         for (size_t i = 0; i < hero.specialities.size(); ++i) {
             if (hero.specialityTaken[i] != 0 &&
-                GetSpecialityEffectNumber(hero.specialities[i]) == effect)
+                SpecialityEffectNumber(hero.specialities[i]) == effect)
                 return true;
         }
         return false;
     }
     for (const SpecialitySlot& slot : GetHeroBlocksState().specialities[static_cast<size_t>(side)])
-        if (slot.taken != 0 && GetSpecialityEffectNumber(slot.index) == effect) return true;
+        if (slot.taken != 0 && SpecialityEffectNumber(slot.index) == effect) return true;
     return false;
 }
 

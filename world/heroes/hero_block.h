@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "heroes/records/item_record.h"
+#include "records/item_record.h"
 
 inline constexpr int HeroBlockSides = 7;
 inline constexpr int HeroBlockItems = 11;

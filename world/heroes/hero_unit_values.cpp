@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "frontend/menu/main_menu.h"
-#include "heroes/effects/effect_list.h"
 #include "platform/bytes/bytes.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_values.h"
@@ -15,6 +14,7 @@
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
 #include "world/technology/tech_records.h"
+#include "world/units/effect_list.h"
 #include "world/units/unit.h"
 
 using tess::bytes::FourCC;

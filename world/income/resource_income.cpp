@@ -7,9 +7,11 @@
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "world/not_yet_built.h"
+#include "world/objects/game_run_state.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/resource_messages.h"
 #include "world/sides/sides_state.h"
+#include "world/sides/yield_stock_sender.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
 
@@ -87,7 +89,7 @@ void RunPeriod(int local, int32_t localSum[4], bool& localRan) {
             AddPlayerResources(side, income);
         }
     }
-    if (multiplayer) SendYieldStocks();
+    if (multiplayer) SendBuildingYieldStocks();
 }
 
 }  // namespace
@@ -95,7 +97,7 @@ void RunPeriod(int local, int32_t localSum[4], bool& localRan) {
 void DeliverResourceTransfers(uint32_t now) {
     // Income waits while the game is halted (a message box or a cut-scene); resources that
     // messages add or take are applied at once whatever the state.
-    if (GetGameRunState() < 2) return;
+    if (CurrentGameRunState() < 2) return;
     SideResourcesState& s = GetSidesState().resources;
     const int local = LocalSide();
     if (s.transfersPending) {

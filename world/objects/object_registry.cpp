@@ -14,7 +14,7 @@
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
-#include "scenario/not_yet_built.h"
+#include "records/saved_game_stream.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/mapservices/map_display_notices.h"
 #include "world/not_yet_built.h"

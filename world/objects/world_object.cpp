@@ -2,9 +2,9 @@
 
 #include "world/objects/world_object.h"
 
-#include "ai/sectors/sector_graph.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/sector_notices.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/types/type_tables_state.h"
@@ -298,7 +298,7 @@ void Feature::MarkOnGrid(int) {
             MarkCell(grid, this, left + c, sprite->cellY + r, true);
         }
     }
-    if (SectorGraphExists()) RebuildSectors(left, sprite->cellY, w, h);
+    NoteSectorPassabilityChange(left, sprite->cellY, w, h);
 }
 
 // --- GroundItem ------------------------------------------------------------------------------

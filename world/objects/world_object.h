@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "heroes/items/item_pile_state.h"
+#include "records/item_pile_state.h"
 #include "world/heroes/hero_block.h"
 #include "world/records/status_records.h"
 

@@ -6,23 +6,24 @@
 
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
-#include "heroes/combat/melee_hit.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
-#include "scenario/quests/quests.h"
 #include "soundevents/events/object_sounds.h"
 #include "terrain/paths/path_planner.h"
 #include "world/buildings/building.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/quest_notices.h"
 #include "world/orders/hold_actions.h"
+#include "world/orders/melee_hit_roll.h"
 #include "world/orders/orders.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/sprites/unit_figure_hold.h"
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
@@ -488,7 +489,7 @@ bool StartOrderAction(Unit* unit) {
         case ActionMoveStep:
             PostSpriteMove(unit, unit->action.x, unit->action.y);
             if (GetProgramOptions().options.moveAcknowledgements == 1 && !IsCritterType(unit)) {
-                PlayUnitAcknowledge(unit->sprite, 1, 1);
+                MarkSpriteSoundEvent(unit->sprite, 1, 1);
             }
             break;
         case ActionOnTarget: {
@@ -509,7 +510,7 @@ bool StartOrderAction(Unit* unit) {
                 direction = (best + 8) % 8;
             }
             PostObjectAction(unit, direction);
-            PlayUnitAcknowledge(unit->sprite, 1, 2);
+            MarkSpriteSoundEvent(unit->sprite, 1, 2);
             break;
         }
         case ActionTimed:
@@ -530,7 +531,7 @@ bool StartOrderAction(Unit* unit) {
                 FinishOrder(unit, unit->orders.head);
                 OrderList_PopFront(unit->orders);
             }
-            VisitQuestGiver(unit, giver);
+            ReportQuestGiverVisit(unit, giver);
             break;
         }
         default:
@@ -586,7 +587,7 @@ void EndWait(Unit* unit, bool restart) {
         return;
     }
     if (unit->IsDead()) return;
-    PlayUnitAcknowledge(unit->sprite, 1, -1);
+    MarkSpriteSoundEvent(unit->sprite, 1, -1);
     ExecuteCurrentOrder(unit, 0);
 }
 
@@ -761,7 +762,7 @@ void PostObjectAction(Unit* unit, int direction) {
     if (unit->record.U8(unit_record::ReachBonus) <= 1) {
         // The melee hit roll: the damage the target takes, and the outcome class in J.
         HitResult hit;
-        RollMeleeHit(unit, target, hit);
+        RollMeleeHitFor(unit, target, hit);
         damage = hit.damage;
         a.closeCombatC = static_cast<uint8_t>(fit(hit.spare, 7));
         a.closeCombatJ = static_cast<uint8_t>(fit(hit.outcome, 3));

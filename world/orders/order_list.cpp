@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <new>
 
-#include "ai/sectors/sector_graph.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/not_yet_built.h"
+#include "records/saved_game_stream.h"
 #include "terrain/paths/path_planner.h"
 #include "world/objects/object_map_links.h"
+#include "world/objects/sector_notices.h"
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
 
@@ -30,7 +30,7 @@ void FreeNode(OrderNode* node) {
         const BuildingTypeRecord* t = FindBuildingType(node->targetId);
         const int w = t != nullptr ? std::max<int>(t->U8(BuildingField::FootprintWidth), 1) : 1;
         const int h = t != nullptr ? std::max<int>(t->U8(BuildingField::FootprintHeight), 1) : 1;
-        ReleaseSectorMarks(node->x - (w - 1) / 2, node->y - (h - 1) / 2, w, h);
+        ReleaseSectorSite(node->x - (w - 1) / 2, node->y - (h - 1) / 2, w, h);
     }
     FreePathPlanner(node->planner);
     delete node;

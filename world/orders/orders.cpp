@@ -6,7 +6,6 @@
 
 #include "frame/clock/game_clock.h"
 #include "platform/bytes/bytes.h"
-#include "soundevents/events/object_sounds.h"
 #include "world/buildings/building.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
@@ -15,6 +14,7 @@
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
 #include "world/types/type_records.h"
@@ -75,7 +75,7 @@ int Chebyshev(int ax, int ay, int bx, int by) {
 }  // namespace
 
 void AckStop(Unit* unit) {
-    PlayUnitAcknowledge(unit->sprite, 0, -1);
+    MarkSpriteSoundEvent(unit->sprite, 0, -1);
 }
 
 bool OrderMoveTo(Unit* unit, uint16_t x, uint16_t y, uint16_t speedOverride, uint8_t behaviour,
@@ -275,7 +275,7 @@ bool OrderCastSpell(Unit* unit, int16_t spell, uint16_t value, const uint32_t* p
         head->targetId == static_cast<uint32_t>(static_cast<uint16_t>(spell))) {
         return true;
     }
-    if (unit->owner == LocalSide()) PlayLordVoice(0);
+    if (unit->owner == LocalSide()) PlayLordCastVoice(0);
     unit->casting = 1;
     unit->castPending = 1;
     unit->spellNumber = spell;

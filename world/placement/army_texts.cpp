@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "dialogs/help/help_texts.h"
 #include "frame/texts/text_layout.h"
+#include "world/placement/help_text_source.h"
 
 namespace {
 constexpr int16_t PanelFont = 2;
@@ -13,9 +13,9 @@ constexpr int PanelWidth = 268;
 
 void ComposeArmyTexts(uint32_t code, ArmyTexts& out) {
     out = ArmyTexts{};
-    GetHelpTitle(code, out.title);
+    HelpTitleOf(code, out.title);
     std::string description;
-    if (GetHelpDescription(code, description)) {
+    if (HelpDescriptionOf(code, description)) {
         std::array<std::string_view, 8> pieces{};
         pieces[0] = description;
         LaidOutText laid{};
@@ -23,7 +23,7 @@ void ComposeArmyTexts(uint32_t code, ArmyTexts& out) {
         for (int i = 0; i < 3; ++i) out.lines[i] = laid[static_cast<size_t>(i)];
     }
     std::string requirement;
-    if (!GetHelpRequirement(code, requirement)) return;
+    if (!HelpRequirementOf(code, requirement)) return;
     for (int i = 1; i < 3; ++i) {
         if (!out.lines[i].empty()) continue;
         out.lines[i] = requirement;

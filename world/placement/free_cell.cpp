@@ -8,6 +8,7 @@
 #include "terrain/paths/pass_grid.h"
 #include "terrain/terrain_state.h"
 #include "world/objects/object_map_links.h"
+#include "world/objects/sector_notices.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ FreeCellResult FindFreeCell(int x, int y, int layer, const uint32_t* exclusions,
     const int oy = occupantX >= 0 ? occupantY : y;
     if (needsOccupant && layer != 1 && grid->InMap(ox, oy)) {
         if (const WorldObject* occupant = grid->Cell(0, ox, oy).occupant) {
-            SetSectorSearchUnit(GetObjectId(occupant));
+            SetSectorSearchUnitOf(GetObjectId(occupant));
         }
     }
     if (Qualifies(grid, x, y, layer, exclusions, exclusionCount, needsOccupant, size)) {

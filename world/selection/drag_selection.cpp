@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "battlescreen/not_yet_built.h"
 #include "interface/not_yet_built.h"
-#include "soundevents/events/object_sounds.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/objects/world_object.h"
 #include "world/selection/selection.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -45,14 +45,13 @@ void ViewOrigin(int& x, int& y) {
 }
 
 void SetSelectionPages(int value) {
-    ControlPanel* panel = GetControlPanel();
-    SetPanelValue(panel, 3, value);
-    SetPanelValue(panel, 0, value);
+    SetControlPanelValue(3, value);
+    SetControlPanelValue(0, value);
 }
 
 void AcknowledgeLeader() {
     WorldObject* leader = GetSelectionLeader();
-    if (leader != nullptr && leader->sprite != nullptr) PlayUnitAcknowledge(leader->sprite, 1, 4);
+    if (leader != nullptr && leader->sprite != nullptr) MarkSpriteSoundEvent(leader->sprite, 1, 4);
 }
 
 // Pages for a selection of n objects: 3 for one, 4 for several.

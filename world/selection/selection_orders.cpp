@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "battlescreen/not_yet_built.h"
 #include "frame/system/random_numbers.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
+#include "world/objects/panel_notices.h"
 #include "world/objects/world_object.h"
 #include "world/orders/orders.h"
 #include "world/placement/free_cell.h"
@@ -112,7 +112,7 @@ void SetSelectionAIScript(int n) {
             SetBuildingRallyScript(static_cast<Building*>(o), n, 1);
         }
     }
-    InvalidatePanel(GetControlPanel());
+    InvalidateControlPanel();
 }
 
 int32_t GetSelectionAIScript() {

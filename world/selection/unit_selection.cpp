@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "soundevents/events/object_sounds.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/selection/selection.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -23,7 +23,7 @@ bool Unit::SelectObject(int voice) {
     selected = 1;
     LinkIntoSelection(this);
     if (sprite != nullptr) sprite->InvalidateSprite();
-    if (voice == 1 && owner == LocalSide()) PlayUnitAcknowledge(sprite, 1, 4);
+    if (voice == 1 && owner == LocalSide()) MarkSpriteSoundEvent(sprite, 1, 4);
     NotifyPanelUnitChanged(this, 1);
     return true;
 }
@@ -55,7 +55,7 @@ bool Unit::ToggleSelection(int voice) {
     selected = 1;
     LinkIntoSelection(this);
     if (sprite != nullptr) sprite->InvalidateSprite();
-    if (voice == 1 && owner == LocalSide()) PlayUnitAcknowledge(sprite, 1, 4);
+    if (voice == 1 && owner == LocalSide()) MarkSpriteSoundEvent(sprite, 1, 4);
     NotifyPanelUnitChanged(this, 1);
     return true;
 }

@@ -5,7 +5,6 @@
 #include "frontend/setup/game_start.h"
 #include "interface/not_yet_built.h"
 #include "messages/authority/authority.h"
-#include "scenario/not_yet_built.h"
 #include "world/mapservices/map_display_notices.h"
 #include "world/not_yet_built.h"
 #include "world/sides/local_side.h"

@@ -2,13 +2,15 @@
 
 #include "audio/sound/positional_sound.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
+#include "world/objects/play_mode_source.h"
 #include "world/sides/local_side.h"
+#include "world/sides/scenario_event_source.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
+#include "world/types/providing_building.h"
 
 using tess::bytes::FourCC;
 
@@ -19,7 +21,7 @@ SideStatisticsState& Stats() {
 }
 
 bool Counting(int side) {
-    return IsPlayMode() != 0 && side >= 0 && side < StatSides && IsSidePresent(side) &&
+    return CurrentPlayMode() != 0 && side >= 0 && side < StatSides && IsSidePresent(side) &&
            !IsSideOut(side);
 }
 
@@ -32,12 +34,12 @@ void Lower(uint16_t& counter) {
 
 // Re-evaluates the scenario events whose condition is one of `kinds` for the side.
 void ReevaluateEvents(int side, std::initializer_list<int> kinds) {
-    const int count = GetScenarioEventCount();
+    const int count = ScenarioEventCount();
     for (int i = 0; i < count; ++i) {
-        const int kind = GetScenarioEventConditionKind(i);
+        const int kind = ScenarioEventConditionKind(i);
         for (int k : kinds) {
             if (k == kind) {
-                CheckEventConditions(side, i, nullptr);
+                CheckScenarioEvent(side, i, nullptr);
                 break;
             }
         }

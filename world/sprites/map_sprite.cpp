@@ -12,14 +12,14 @@
 #include "graphics/sprites/memory_budget.h"
 #include "graphics/sprites/sprite_preload.h"
 #include "records/options_record.h"
-#include "scenario/not_yet_built.h"
-#include "soundevents/events/object_sounds.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
 #include "terrain/grid/view_redraw.h"
 #include "world/mapservices/map_sight.h"
+#include "world/objects/play_mode_source.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
 
@@ -128,7 +128,7 @@ void MapSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_
 
 void MapSprite::ReleaseSprite() {
     // The channels the sprite holds go back to the sound system.
-    ReleaseSpriteSounds(this);
+    ReleaseSpriteSoundChannels(this);
     if (inRow) UnlinkSprite();
 }
 
@@ -200,7 +200,7 @@ void MapSprite::InvalidateSprite() {
 }
 
 bool MapSprite::SpriteSoundStep() {
-    return GetProgramOptions().options.objectSounds != 0 && IsPlayMode() != 0;
+    return GetProgramOptions().options.objectSounds != 0 && CurrentPlayMode() != 0;
 }
 
 void MapSprite::UpdateDrawRect() {
@@ -431,12 +431,12 @@ void MapSprite::InitCodedSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, i
 }
 
 bool UnitSprite::SpriteSoundStep() {
-    PlayUnitSoundStep(this);
+    RunUnitSoundStep(this);
     return true;
 }
 
 bool BuildingSprite::SpriteSoundStep() {
-    PlayBuildingSoundStep(this);
+    RunBuildingSoundStep(this);
     return true;
 }
 

@@ -9,8 +9,7 @@
 #include "audio/sound/audio_state.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
-#include "scenario/not_yet_built.h"
-#include "soundevents/ambience/ambience.h"
+#include "records/saved_game_stream.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
 #include "terrain/paths/pass_grid.h"
@@ -20,7 +19,9 @@
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/play_mode_source.h"
 #include "world/objects/world_object.h"
+#include "world/sprites/battle_ambience_control.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
@@ -244,7 +245,7 @@ bool SpriteManager::UpdateAllSprites() {
     ++frameCounter;
     ++ambienceTimer;
     visionPhase = static_cast<uint8_t>((visionPhase + 1) & 3);
-    if (visionPhase == 0 && IsPlayMode() != 0) {
+    if (visionPhase == 0 && CurrentPlayMode() != 0) {
         if (GetMapSight().fogOn()) {
             GetMapSight().fogVisionPass();
         } else if (GetMapSight().shroudOn()) {
@@ -254,7 +255,7 @@ bool SpriteManager::UpdateAllSprites() {
     }
     ObjectRegistry* registry = GetObjectRegistry();
     if (registry != nullptr) registry->TickWaitingUnits();
-    UpdateAmbientSounds();
+    RunAmbientSoundPass();
     RunUnitStatusPass();
 
     hundredFrames = static_cast<uint16_t>((hundredFrames + 1) % 100);
@@ -708,7 +709,7 @@ SpriteManager* GetSpriteManager() {
 }
 
 SpriteManager* CreateSpriteManager(int rowCount) {
-    StopBattleAmbience();
+    StopAmbientSounds();
     DeleteSpriteManager();
     GetWorldObjectsState().spriteManager = new SpriteManager(rowCount);
     // The battle's sounds: distance and pan tables, the pass counters, and the slots cleared when
@@ -728,7 +729,7 @@ SpriteManager* CreateSpriteManager(int rowCount) {
 
 void ResetSpriteManager(SpriteManager* manager) {
     if (manager == nullptr) return;
-    if (manager == GetSpriteManager()) StopBattleAmbience();
+    if (manager == GetSpriteManager()) StopAmbientSounds();
     manager->ClearSpriteRows();
 }
 

@@ -11,8 +11,6 @@
 #include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
-#include "scenario/not_yet_built.h"
-#include "soundevents/events/object_sounds.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
 #include "terrain/paths/pass_grid.h"
@@ -23,10 +21,12 @@
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/play_mode_source.h"
 #include "world/orders/order_execution.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
@@ -247,7 +247,8 @@ void UnitSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32
     hop = any({"ASBA", "ASCA", "ADNX"}) ? 1 : 0;
     wakeEnabled = any({"ASWC", "ASFC", "ASFM", "ASWP", "ASFP", "ASWM"}) ? 1 : 0;
     wakeCount = 0;
-    if (IsPlayMode() == 0 || (!GetMapSight().fogOn() && !GetMapSight().shroudOn())) discovered = 1;
+    if (CurrentPlayMode() == 0 || (!GetMapSight().fogOn() && !GetMapSight().shroudOn()))
+        discovered = 1;
 }
 
 namespace {
@@ -719,7 +720,7 @@ void UnitSprite::StartHoldAnimation() {
 
 void UnitSprite::PlayDeath(int direction) {
     Unit* unit = UnitOf(this);
-    PlayUnitAcknowledge(this, 0, -1);
+    MarkSpriteSoundEvent(this, 0, -1);
     if (direction == -1) direction = row;
     if (unit != nullptr) unit->EndSecondMark();
     const ArmyTypeRecord* type = FindArmyType(code);
@@ -835,7 +836,7 @@ void UnitSprite::PlayIdleGesture() {
         if (visible ||
             (v != nullptr && GetMapSight().cellVisible(GetViewCenterX(v) / CellWidth,
                                                        GetViewCenterY(v) / CellHeight))) {
-            PlayUnitAcknowledge(this, 1, 12);
+            MarkSpriteSoundEvent(this, 1, 12);
         }
     }
     sequence = FigureGesture;

@@ -6,12 +6,12 @@
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/view_pictures.h"
 #include "platform/clock/clock.h"
-#include "scenario/cutscenes/cut_scene.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
 #include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
+#include "world/sprites/cut_scene_talk.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
@@ -70,7 +70,8 @@ void DrawWakes(MapSprite& figure, const TerrainView* view) {
 // own: only buildings show one). The pointer is only compared, never followed.
 bool IsSpeakingUnit(const Unit* unit) {
     if (unit == nullptr || unit->sprite == nullptr) return false;
-    return GetCutSceneState().talking == static_cast<const void*>(unit->sprite);
+    return static_cast<const void*>(CutSceneTalkingSprite()) ==
+           static_cast<const void*>(unit->sprite);
 }
 
 bool ComputeFigureRing(int ringClass, bool localPlayer, int rank, int hitPoints, int maxHitPoints,

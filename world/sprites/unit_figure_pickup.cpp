@@ -14,6 +14,7 @@
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/sides/side_records.h"
+#include "world/sprites/pile_offer.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
 
@@ -103,7 +104,7 @@ bool PickUpNearbyItem(int x, int y) {
         }
         const SpriteManager* manager = GetSpriteManager();
         if (manager == nullptr || manager->frameCounter <= FramesBeforeOffers) return false;
-        return OfferPileItems(pile);
+        return OfferPileToHero(pile);
     }
     return false;
 }

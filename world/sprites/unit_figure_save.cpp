@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/bytes/bytes.h"
-#include "scenario/not_yet_built.h"
+#include "records/saved_game_stream.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/sprites/map_sprite.h"

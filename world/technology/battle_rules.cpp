@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/bytes/bytes.h"
-#include "scenario/battle/battle_world.h"
+#include "records/game_rules.h"
 #include "world/not_yet_built.h"
 
 int GetTechLevelSetting() {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "heroes/not_yet_built.h"
+#include "records/hero_record.h"
 
 // Empty for a race outside 0..11 or a text that is not there.
 std::string GetRaceText(const HeroRecordBytes& hero);

@@ -11,6 +11,7 @@
 #include "platform/bytes/bytes.h"
 #include "world/combat/statuses.h"
 #include "world/not_yet_built.h"
+#include "world/objects/game_run_state.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
@@ -212,7 +213,7 @@ void BuildStatusSourceLists() {
 }
 
 void RunUnitStatusPass() {
-    if (GetGameRunState() < 2 || GetGameSpeed() <= 0) return;
+    if (CurrentGameRunState() < 2 || GetGameSpeed() <= 0) return;
     WorldObjectsState& st = GetWorldObjectsState();
     if (++st.statusPassCounter < StatusPassInterval) return;
     st.statusPassCounter = 0;

@@ -14,7 +14,6 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
-#include "scenario/not_yet_built.h"
 #include "soundevents/events/object_sounds.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/combat/combat_records.h"
@@ -23,11 +22,13 @@
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/play_mode_source.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/records/level_tables.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/units/unit_abilities.h"
@@ -177,7 +178,7 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
     aiScript = -1;
     aiState = UnitAIState{};
     const ArmyTypeRecord* ownType = FindArmyType(Code());
-    if (UnitAIScriptsExist()) {
+    if (UnitAIScriptLibraryExists()) {
         const int script = IsHero()                                    ? 2
                            : GetGameMode() == 3 && side != LocalSide() ? 1
                            : ownType != nullptr ? ownType->U8(ArmyField::DefaultUnitAIScript)
@@ -209,8 +210,8 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
                c3 = static_cast<char>(code >> 24);
     gClass = (c2 == 'G' && !IsCode(code, "ASGS") && !IsCode(code, "ACGO")) ? 1 : 0;
     towerUnit = (c1 == 'T' && c3 == 'X') ? 1 : 0;
-    if (towerUnit && GetGameClock() > TowerAnnouncementAfter && IsPlayMode() != 0 && side >= 0 &&
-        side < SideCount) {
+    if (towerUnit && GetGameClock() > TowerAnnouncementAfter && CurrentPlayMode() != 0 &&
+        side >= 0 && side < SideCount) {
         WorldObjectsState& world = GetWorldObjectsState();
         world.towerBuilt[side] = 1;
         const int local = LocalSide();
@@ -542,7 +543,7 @@ void Unit::ResetObject() {
 
 void Unit::RemoveFromWorld() {
     ClearTerrainMarks(this, 0);
-    PlayUnitAcknowledge(sprite, 0, 0);
+    MarkSpriteSoundEvent(sprite, 0, 0);
     OrderList_Clear(orders);
     path = nullptr;
     WorldObject::RemoveFromWorld();

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <string>
 
-#include "heroes/effects/effect_list.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_list.h"
 #include "world/sides/local_side.h"
+#include "world/units/effect_list.h"
 
 struct PathPlanner;
 

@@ -14,6 +14,7 @@
 #include "world/buildings/work_orders.h"
 #include "world/combat/unit_combat.h"
 #include "world/not_yet_built.h"
+#include "world/objects/game_run_state.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
@@ -24,6 +25,7 @@
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
 #include "world/units/build_options.h"
+#include "world/units/retinue_notices.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -75,7 +77,7 @@ WorldObject* Unit::AcquireAutoTarget(int left, int right, int top, int bottom, b
                                      bool flee) {
     const uint32_t retargetWas = retarget;
     retarget = 0;
-    if (GetGameRunState() != 2 || owner == NeutralSide || IsDead()) return nullptr;
+    if (CurrentGameRunState() != 2 || owner == NeutralSide || IsDead()) return nullptr;
     uint8_t score = 0;
     ObjectRegistry* registry = GetObjectRegistry();
     WorldObject* found = registry != nullptr ? registry->SearchAutoTarget(owner, left, right, top,
@@ -155,7 +157,7 @@ void Unit::RecordRetinueLoss(const WorldObject* killer) {
             killerValue = static_cast<const Unit*>(killer)->record.I16(unit_record::ArmyTypeIndex);
         }
     }
-    MarkRetinueSlotLost(static_cast<int16_t>(retinueSlot), killerValue, killerOwner);
+    ReportRetinueSlotLost(static_cast<int16_t>(retinueSlot), killerValue, killerOwner);
 }
 
 int Unit::ListBuildOptions(int listFlags, ProductEntry* out, int sort) {

@@ -8,7 +8,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
-#include "scenario/not_yet_built.h"
+#include "records/saved_game_stream.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"

@@ -8,22 +8,24 @@
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
-#include "heroes/archive/hero_archive.h"
-#include "heroes/records/hero_record.h"
 #include "interface/not_yet_built.h"
 #include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/hero_record.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
 #include "terrain/grid/view_redraw.h"
 #include "world/buildings/building.h"
+#include "world/combat/hero_spell_casting.h"
+#include "world/heroes/hero_sheet_source.h"
 #include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/technology/spell_name_source.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
@@ -275,8 +277,9 @@ bool GetLocalPlayerSpellFlag(int side, int spell) {
     if (side != LocalSide()) return true;
     constexpr int FirstRecordSpell = 3, SpellRowsSize = 100;
     if (spell < FirstRecordSpell || spell >= FirstRecordSpell + SpellRowsSize) return false;
-    const HeroRecordBytes& hero = GetCurrentHeroRecord();
-    return hero[hero_offset::KnownSpells + static_cast<size_t>(spell - FirstRecordSpell)] != 0;
+    const HeroRecordBytes* hero = CurrentHeroRecord();
+    return hero != nullptr &&
+           (*hero)[hero_offset::KnownSpells + static_cast<size_t>(spell - FirstRecordSpell)] != 0;
 }
 
 void GrantRandomSpell(int side, int table) {
@@ -302,11 +305,11 @@ void GrantRandomSpell(int side, int table) {
     do {
         spell = RollDice(1, 83, -1);
     } while (!allowed(spell));
-    RaiseSideSpellLevel(side, spell, 10);
+    RaiseSpellLevelOfSide(side, spell, 10);
     if (side != LocalSide()) return;
     const int text = GetLocalPlayerSpellFlag(side, spell) ? 130 : 129;
     GetScreenMessages().setText(
-        FormatText(GetString(text, nullptr, 0), {GetSpellSchoolName(spell), GetSpellName(spell)})
+        FormatText(GetString(text, nullptr, 0), {SpellSchoolText(spell), SpellNameText(spell)})
             .c_str(),
         7);
 }

@@ -13,13 +13,12 @@
 #include "ai/ai_state.h"
 #include "frame/clock/game_clock.h"
 #include "heroes/archive/hero_archive.h"
-#include "heroes/effects/effect_list.h"
-#include "heroes/records/hero_record.h"
 #include "heroes/spells/spell_casting.h"
 #include "heroes/spells/spell_tables.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "records/hero_record.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_state.h"
 #include "scenario/events/event_world.h"
@@ -28,6 +27,7 @@
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
+#include "world/units/effect_list.h"
 #include "world/units/unit.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "battlescreen/battle_screen_state.h"
 #include "heroes/archive/hero_archive.h"
-#include "heroes/records/hero_record.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "records/hero_record.h"
 
 namespace {
 

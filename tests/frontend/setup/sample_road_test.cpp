@@ -12,7 +12,7 @@
 #include "frontend/setup/setup_state.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/heroes_state.h"
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/sides/side_records.h"
 

@@ -8,7 +8,7 @@
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 #include "records/options_record.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/sides/side_records.h"

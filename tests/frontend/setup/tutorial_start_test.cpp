@@ -5,8 +5,8 @@
 
 #include "frontend/menu/main_menu.h"
 #include "heroes/archive/hero_archive.h"
-#include "heroes/records/hero_record.h"
 #include "platform/bytes/bytes.h"
+#include "records/hero_record.h"
 #include "scenario/not_yet_built.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/sides/side_records.h"

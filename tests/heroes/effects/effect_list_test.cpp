@@ -1,9 +1,10 @@
-#include "heroes/effects/effect_list.h"
+#include "world/units/effect_list.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "heroes/effects/effect_sound.h"
 #include "platform/bytes/bytes.h"
 #include "records/saved_game_stream.h"
 #include "tests/world/world_builder.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "heroes/effects/effect_list.h"
 #include "platform/bytes/bytes.h"
+#include "world/units/effect_list.h"
 #include "world/units/unit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,4 +1,4 @@
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "heroes/archive/hero_archive.h"
+#include "heroes/records/hero_store.h"
 #include "platform/bytes/bytes.h"
 #include "tests/heroes/hero_test_util.h"
 #include "world/combat/unit_combat.h"

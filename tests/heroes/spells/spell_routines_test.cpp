@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "dialogs/battle/popup_dialog.h"
-#include "heroes/effects/effect_list.h"
 #include "heroes/spells/spell_casting.h"
 #include "heroes/spells/spell_effect_record.h"
 #include "map/view/map_view.h"
@@ -19,6 +18,7 @@
 #include "tests/world/world_builder.h"
 #include "world/objects/object_registry.h"
 #include "world/records/level_tables.h"
+#include "world/units/effect_list.h"
 #include "world/units/unit.h"
 
 using tess::bytes::FourCC;

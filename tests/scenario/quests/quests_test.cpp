@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "../events/fake_event_world.h"
-#include "heroes/records/item_record.h"
 #include "platform/bytes/bytes.h"
+#include "records/item_record.h"
 #include "world/buildings/quest_record.h"
 #include "world/objects/world_object.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "heroes/archive/hero_archive.h"
-#include "heroes/records/hero_record.h"
 #include "map/map_operations.h"
 #include "platform/bytes/bytes.h"
+#include "records/hero_record.h"
 #include "scenario/battle/battle_world.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/production_costs.h"

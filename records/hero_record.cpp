@@ -1,8 +1,6 @@
-#include "heroes/records/hero_record.h"
+#include "records/hero_record.h"
 
 #include <string>
-
-#include "world/units/experience.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;
@@ -238,10 +236,4 @@ HeroIndex ReadHeroIndex(ByteReader& in) {
 void WriteHeroIndex(ByteWriter& out, const HeroIndex& index) {
     out.U32(index.count);
     for (const std::string& name : index.entries) out.Text(name, HeroIndexNameSize);
-}
-
-void PrepareHeroForStore(HeroRecord& hero) {
-    hero.experience = static_cast<int16_t>(GetLevelExperience(hero.level));
-    if (hero.battlesPlayed == 0) hero.battlesPlayed = 1;
-    if (hero.battlesPlayed < hero.battlesWon) hero.battlesPlayed = hero.battlesWon;
 }

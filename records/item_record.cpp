@@ -1,4 +1,4 @@
-#include "heroes/records/item_record.h"
+#include "records/item_record.h"
 
 #include <string>
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "heroes/records/item_record.h"
 #include "platform/bytes/bytes.h"
+#include "records/item_record.h"
 
 inline constexpr size_t HeroRecordSize = 5292;
 inline constexpr size_t HeroNameOffset = 8;
@@ -146,10 +146,6 @@ std::vector<uint8_t> HeroRecordToBytes(const HeroRecord& record);
 // Reads 5,292 bytes; false (with the reader's error in `error`) when they fail the checks.
 bool HeroRecordFromBytes(const uint8_t* data, size_t size, HeroRecord& out, std::string* error,
                          std::string_view source = {}, bool check = true);
-
-// What storing a hero after a battle sets: its experience to its level's threshold, and battles
-// played to at least 1 and at least the battles won.
-void PrepareHeroForStore(HeroRecord& hero);
 
 RetinueEntry ReadRetinueEntry(tess::bytes::ByteReader& in, bool check);
 void WriteRetinueEntry(tess::bytes::ByteWriter& out, const RetinueEntry& entry);

@@ -10,7 +10,7 @@
 #include <list>
 #include <vector>
 
-#include "heroes/records/item_record.h"
+#include "records/item_record.h"
 
 inline constexpr int TrackedItemSerials = 128;
 

@@ -95,6 +95,3 @@ struct StrongestEffect {
 };
 StrongestEffect FindStrongestEffectRecord(const Unit* unit, int modifier);
 void PauseActiveEffects(Unit* unit, bool paused);
-// The effect sound that loops on a unit: the loop sound of the spell of its first effect record,
-// -1 without records, for a kind outside the spell table or a spell without a loop sound.
-int32_t GetUnitSpellEffectSound(const Unit* unit);

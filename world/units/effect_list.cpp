@@ -1,12 +1,11 @@
-#include "heroes/effects/effect_list.h"
+#include "world/units/effect_list.h"
 
-#include "heroes/spells/spell_tables.h"
 #include "platform/bytes/bytes.h"
 #include "records/saved_game_stream.h"
-#include "soundevents/events/object_sounds.h"
 #include "world/not_yet_built.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/units/unit.h"
 
 using tess::bytes::ByteReader;
@@ -23,7 +22,7 @@ MapSprite* LiveVisual(const EffectRecord& record) {
 
 void SetEffectSound(Unit* owner, bool on) {
     if (owner != nullptr && owner->sprite != nullptr) {
-        PlayUnitAcknowledge(owner->sprite, on ? 1 : 0, 10);
+        MarkSpriteSoundEvent(owner->sprite, on ? 1 : 0, 10);
     }
 }
 
@@ -256,12 +255,6 @@ bool SaveEffectChunks(const Unit& unit, SavedGameStream& stream) {
 
 void ClearEffectList(Unit* unit) {
     if (unit != nullptr) EffectList_Clear(unit->effects);
-}
-
-int32_t GetUnitSpellEffectSound(const Unit* unit) {
-    if (unit == nullptr || unit->effects.head == nullptr) return -1;
-    const SpellCost* spell = GetSpellCost(unit->effects.head->kind);
-    return spell != nullptr && spell->effectLoopSound >= 0 ? spell->effectLoopSound : -1;
 }
 
 int FindStrongestEffect(const Unit* unit, int modifier) {

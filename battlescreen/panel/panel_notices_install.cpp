@@ -1,0 +1,63 @@
+// The world's panel notices as the control panel answers them: each one tests the global panel
+// and does nothing while no battle has one.
+
+#include "battlescreen/panel/panel_notices_install.h"
+
+#include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/alert_inset.h"
+#include "battlescreen/panel/control_panel.h"
+#include "interface/not_yet_built.h"
+#include "world/objects/panel_notices.h"
+#include "world/units/unit.h"
+
+namespace {
+
+void ObjectChanged(int kind, int side, uint32_t id) {
+    if (ControlPanel* panel = GetControlPanel()) panel->NotifyPanelUnitChanged(kind, side, id);
+}
+
+// Kind 1 reports that the unit joined or left the selection: the info and command pages follow
+// the selection before the unit's own change is handled.
+void UnitChanged(const Unit* unit, int kind) {
+    ControlPanel* panel = GetControlPanel();
+    if (panel == nullptr || unit == nullptr) return;
+    if (kind == 1) {
+        const int page = GetSelectionKind();
+        panel->SetPanelValue(PanelWordInfoPage, page);
+        panel->SetPanelValue(PanelWordCommandPage, page);
+        panel->InvalidatePanelSection(PanelWordInfoPage);
+    }
+    panel->NotifyPanelUnitChanged(0, unit->owner, unit->id);
+}
+
+void ShowSelection(int kind) {
+    ControlPanel* panel = GetControlPanel();
+    if (panel == nullptr) return;
+    panel->SetPanelValue(PanelWordInfoPage, kind);
+    panel->SetPanelValue(PanelWordCommandPage, kind);
+}
+
+void InvalidateSection(int section) {
+    if (ControlPanel* panel = GetControlPanel()) panel->InvalidatePanelSection(section);
+}
+
+void InvalidateWholePanel() {
+    InvalidatePanel(GetControlPanel());
+}
+
+void SetValue(int word, int value) {
+    SetPanelValue(GetControlPanel(), word, value);
+}
+
+}  // namespace
+
+void InstallPanelNotices() {
+    PanelNotices& notices = GetPanelNotices();
+    notices.unitChanged = &UnitChanged;
+    notices.objectChanged = &ObjectChanged;
+    notices.showSelection = &ShowSelection;
+    notices.invalidateSection = &InvalidateSection;
+    notices.invalidatePanel = &InvalidateWholePanel;
+    notices.setValue = &SetValue;
+    notices.mapAlert = &StartMapAlertInset;
+}

@@ -1,0 +1,4 @@
+// The help texts as the world's army texts read them (world/placement/help_text_source.h).
+#pragma once
+
+void InstallHelpTextSource();

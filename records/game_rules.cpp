@@ -1,0 +1,10 @@
+#include "records/game_rules.h"
+
+std::array<uint8_t, GameRulesSize>& GetBattleGameRules() {
+    static std::array<uint8_t, GameRulesSize> rules = [] {
+        std::array<uint8_t, GameRulesSize> r{};
+        r[game_rules::TechnologyLimit] = 5;
+        return r;
+    }();
+    return rules;
+}

@@ -1,0 +1,5 @@
+// The scenario events' answers to the statistics' questions
+// (world/statistics/scenario_event_source.h).
+#pragma once
+
+void InstallScenarioEventSource();

@@ -1,0 +1,11 @@
+#include "world/objects/play_mode_source.h"
+
+PlayModeSource& GetPlayModeSource() {
+    static PlayModeSource source;
+    return source;
+}
+
+uint8_t CurrentPlayMode() {
+    auto* f = GetPlayModeSource().playMode;
+    return f != nullptr ? f() : 1;
+}
