@@ -15,5 +15,8 @@ void FreeAIScriptList();
 // Whether a building was captured recently and is still protected.
 class WorldObject;
 bool IsRecentlyCaptured(const WorldObject* building);
+// The game's quest setting (false while the set-up does not keep it). The battle screen's calls
+// reach this body too.
+bool IsQuestSettingOn();
 // The unit AI scripts (SetWaitingUnitsTarget among them) are built.
 #include "ai/scripts/unit_ai_scripts.h"

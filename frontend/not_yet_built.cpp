@@ -9,6 +9,3 @@ void ReturnToOnlineLobby() {}
 bool StartScenarioEditor() {
     return false;
 }
-bool IsQuestSettingOn() {
-    return false;
-}

@@ -9,11 +9,11 @@
 #include "frontend/loading/loading_screen.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/multiplayer/multiplayer_screens.h"
-#include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/slots/player_slots.h"
 #include "heroes/not_yet_built.h"
+#include "records/computer_heroes.h"
 
 struct LobbyLaunchRecord;
 struct NetMessageHeader;
@@ -24,5 +24,3 @@ void ClearCampaignBattleFlag();
 void ReturnToOnlineLobby();
 // Screens reached from the main menu; false while they cannot be opened.
 bool StartScenarioEditor();
-// The game's quest setting (false while the set-up does not keep it).
-bool IsQuestSettingOn();

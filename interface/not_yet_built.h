@@ -12,7 +12,6 @@
 
 #include "dialogs/battle/battle_menus.h"
 #include "dialogs/battle/spell_book_texts.h"
-#include "frontend/options/options_writer.h"
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
 #include "interface/windows/window_calls.h"
@@ -50,8 +49,6 @@ void ShowBattleMessageDialog();
 // --- the front end and the campaign map ---------------------------------------------------------
 // The campaign map's mouse handling on (1) or off (0).
 void EnableCampaignMapInput(int32_t on);
-// The tutorial battle (built: frontend/setup/tutorial_battle.h).
-#include "frontend/setup/tutorial_battle.h"
 
 // --- sound ---------------------------------------------------------------------------------------
 // The terrain stream is built: audio/ambience/ambience.h.

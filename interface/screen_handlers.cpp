@@ -2,12 +2,12 @@
 
 #include "battlescreen/panel/panel_drawing.h"
 #include "dialogs/help/screen_help.h"
-#include "frontend/credits/credits.h"
 #include "heroes/hero_screen/hero_screen.h"
 #include "heroes/hero_screen/retinue_viewer.h"
+#include "interface/front_end_paint.h"
 #include "interface/interface_system.h"
+#include "interface/program_links.h"
 #include "online/not_yet_built.h"
-#include "program/main_loop.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr int32_t CursorBusy = 5;
 bool g_buttonHeld = false;
 
 void SetCursor(InterfaceSystem& ui, int32_t cursor) {
-    if (HoverCursorsEnabled()) ui.Graphics().SetMouseCursor(cursor);
+    if (AreHoverCursorsEnabled()) ui.Graphics().SetMouseCursor(cursor);
 }
 
 void DrawTextPopupHighlight(InterfaceSystem& ui) {
@@ -91,7 +91,7 @@ int32_t InterfacePaintHook(const int32_t* record) {
             DrawScreenHelp();
             break;
         case CreditsPaintId:
-            DrawCredits();
+            if (GetFrontEndPaint().drawCredits) GetFrontEndPaint().drawCredits();
             break;
         case ControlPanelPaintId:
             DrawControlPanel();

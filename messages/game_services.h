@@ -10,7 +10,6 @@
 #include "ai/sectors/sector_graph.h"
 #include "audio/sound/sound_sets.h"
 #include "battlescreen/not_yet_built.h"
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"

@@ -9,7 +9,6 @@
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "frontend/not_yet_built.h"
 #include "map/map_links.h"
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"

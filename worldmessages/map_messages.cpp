@@ -7,7 +7,6 @@
 #include "audio/sound/positional_sound.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "frontend/not_yet_built.h"
 #include "map/fog/fog_of_war.h"
 #include "map/frame/render_frame.h"
 #include "map/map_links.h"

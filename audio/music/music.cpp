@@ -3,13 +3,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "audio/music/music_links.h"
 #include "audio/sound/audio_state.h"
 #include "frame/frame_state.h"
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "frame/system/user_folders.h"
-#include "frontend/options/options_writer.h"
 #include "platform/files/files.h"
 #include "records/options_record.h"
 
@@ -174,7 +174,7 @@ void InitMusic() {
         }
         if (!tess::files::CanOpenForReading(options.soundtrack)) {
             options.soundtrack = FindGameFile("Tessarund2.ini", FolderMusic, false);
-            WriteOptionsFile(0);
+            if (GetMusicLinks().writeOptionsFile) GetMusicLinks().writeOptionsFile(0);
         }
         ReadSoundtrackConfig(0);
     }

@@ -5,7 +5,6 @@
 
 #include "battlescreen/not_yet_built.h"
 #include "frame/system/logs.h"
-#include "frontend/menu/main_menu.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "interface/not_yet_built.h"
@@ -13,6 +12,7 @@
 #include "map/map_links.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
+#include "records/game_mode.h"
 #include "records/options_record.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/quests/quests.h"

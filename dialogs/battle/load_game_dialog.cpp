@@ -6,7 +6,7 @@
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
-#include "program/entry.h"
+#include "records/program_status.h"
 #include "scenario/saved_games/saved_games.h"
 
 namespace {

@@ -10,8 +10,9 @@
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
-#include "program/entry.h"
 #include "records/options_record.h"
+#include "records/program_status.h"
+#include "records/tooltip_level.h"
 #include "world/units/unit.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
+#include "graphics/sprites/sprite_preload_links.h"
 #include "heroes/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
@@ -47,10 +47,15 @@ constexpr std::array<std::array<const char*, SpellsPerSchool>, 8> SpellSets = {{
     {"EZ20", "EZ20", "EZ39", "EZ00", "EZ20", nullptr, "EZ35", "EZ40", nullptr, "EZ34"},
 }};
 
+uint16_t GameMode() {
+    const SpritePreloadLinks& links = GetSpritePreloadLinks();
+    return links.gameMode ? links.gameMode() : 65535;
+}
+
 // One preload: false when the pass must stop.
 bool Preload(AnimationManager& manager, uint32_t code, uint16_t mask) {
     if (manager.FindAnimation(code) == NoAnimationSlotFound) return true;
-    PumpOnlineDuringLoad();
+    if (GetSpritePreloadLinks().pumpOnline) GetSpritePreloadLinks().pumpOnline();
     return manager.LoadAnimationFrames(code, mask);
 }
 
@@ -132,7 +137,7 @@ void PreloadBattleSprites() {
 void PreloadMapSprites() {
     AnimationManager* manager = GetAnimationManager();
     if (manager == nullptr) return;
-    if (GetGameMode() == 2 && !Preload(*manager, "EMDV", PreloadMaskOther)) return;
+    if (GameMode() == 2 && !Preload(*manager, "EMDV", PreloadMaskOther)) return;
     const SpriteManager* sprites = GetSpriteManager();
     const MapView* view = GetMapView();
     if (sprites != nullptr && view != nullptr) {
@@ -158,7 +163,7 @@ void PreloadMapSprites() {
             return;
     }
     if (!PreloadSpellEffects(*manager)) return;
-    if (GetGameMode() == 3 && !Preload(*manager, "EMDQ", PreloadMaskOther)) return;
+    if (GameMode() == 3 && !Preload(*manager, "EMDQ", PreloadMaskOther)) return;
     for (const char* code : MapSets)
         if (!Preload(*manager, code, PreloadMaskOther)) return;
 }

@@ -6,7 +6,6 @@
 #include <array>
 
 #include "frame/system/random_numbers.h"
-#include "frontend/menu/main_menu.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/records/hero_record.h"
@@ -18,6 +17,7 @@
 #include "messages/creation/object_creation.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/not_yet_built.h"
 #include "world/buildings/records_from_types.h"

@@ -12,6 +12,7 @@
 #include "map/map_state.h"
 #include "map/terrain/tile_bitmaps.h"
 #include "platform/clock/clock.h"
+#include "records/loading_progress.h"
 #include "scenario/not_yet_built.h"
 #include "world/types/terrain_tables.h"
 
@@ -242,7 +243,7 @@ bool LoadTileTable(MapView* view) {
     for (auto& t : view->tiles) t = TileDefinition{};
     view->ownPalette.fill(0);
     view->paletteGroup.fill(0);
-    SetLoadingProgress(10);
+    ReportLoadingProgress(10);
     const int count = LoadTerrainCfg(view);
     view->tileCount = static_cast<int16_t>(std::clamp(count, 0, MaxTileSlots));
     if (view->tileCount <= 0 && GetMapState().lastError.empty()) {

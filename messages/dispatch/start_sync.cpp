@@ -5,6 +5,7 @@
 #include "frame/settings/rankings.h"
 #include "graphics/sprites/animation_set.h"
 #include "map/view/map_view.h"
+#include "messages/front_end_links.h"
 #include "messages/game_services.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -30,6 +31,11 @@ constexpr int Hidden = 4000;
 
 StartSyncState& Sync() {
     return GetMessagesState().startSync;
+}
+
+uint16_t PlayerLoadingPercent(int side) {
+    const MessagesFrontEndLinks& links = GetMessagesFrontEndLinks();
+    return links.playerLoadingPercent ? links.playerLoadingPercent(side) : 0;
 }
 
 bool AllPassed(int round) {
@@ -105,7 +111,7 @@ void BeginStartSync() {
         }
         SetControlText(WaitWindow, NameControl, side, name);
         SetControlPictureOffset(WaitWindow, LoadingBarControl, side,
-                                GetPlayerLoadingPercent(side) * 25, 0);
+                                PlayerLoadingPercent(side) * 25, 0);
         if (Sync().ready[0][side]) {
             SetControlPictureOffset(WaitWindow, ReadyMarkControl, side, 0, 0);
         } else {
@@ -252,7 +258,7 @@ int OnTearDownMessageEvent(int event, int control) {
     Sync().tearDownWindowOpen = 0;
     if (Display* display = GetDisplay()) display->FadeScreen(6, 1);
     CloseWaitForPlayers();
-    EnterMainMenu(1, 0);
+    if (GetMessagesFrontEndLinks().returnToMainMenu) GetMessagesFrontEndLinks().returnToMainMenu();
     return 1;
 }
 

@@ -8,14 +8,13 @@
 #include "battlescreen/screen/battle_screen.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "frontend/setup/game_start.h"
-#include "frontend/setup/setup_chat.h"
 #include "heroes/hero_screen/hero_screen.h"
 #include "interface/not_yet_built.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
+#include "messages/setup_links.h"
 #include "platform/bytes/bytes.h"
 #include "world/conversion/conversion.h"
 #include "world/objects/object_registry.h"
@@ -79,7 +78,8 @@ void PostBattleStart() {
 void OnPlayerLeft(int index, const char* name) {
     MessagesState& state = State();
     if (state.hooks.isGameSetupOpen()) {
-        GameSetupPlayerLeft(index, name);
+        if (GetMessagesSetupLinks().playerLeftSetup)
+            GetMessagesSetupLinks().playerLeftSetup(index, name);
         return;
     }
     const int side = state.hooks.sideOfPlayerIndex(index);
@@ -98,7 +98,8 @@ void OnPlayerLeft(int index, const char* name) {
         }
     }
     if (closed) {
-        CompactPlayerIndexTables(index);
+        if (GetMessagesSetupLinks().compactPlayerIndexTables)
+            GetMessagesSetupLinks().compactPlayerIndexTables(index);
         // The machine the session already names as the next host releases a side that was out
         // before it has taken over.
         NetSession* session = GetNetSession();
@@ -138,7 +139,8 @@ void HandleHostChanged(const NetMessageHeader&, const uint8_t* payload, size_t s
     MessagesState& state = State();
     const int newHost = size >= 4 ? static_cast<int>(LoadU32(payload)) : -1;
     const bool becameHost = newHost >= 0 && newHost == LocalIndex();
-    if (newHost >= 0) MovePlayerIndexSide(0, newHost);
+    if (newHost >= 0 && GetMessagesSetupLinks().movePlayerIndexSide)
+        GetMessagesSetupLinks().movePlayerIndexSide(0, newHost);
     ResetSyncStamps();
     if (!becameHost) return;
     // Sides whose player is gone, and that no computer plays on, leave the map: their units are

@@ -11,7 +11,7 @@
 #include "frame/clock/game_clock.h"
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/not_yet_built.h"
+#include "frame/system/startup_message_box.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
@@ -30,7 +30,12 @@
 #include "messages/messages_state.h"
 #include "messages/session/held_messages.h"
 #include "messages/session/net_session.h"
-#include "program/entry.h"
+#include "records/front_end_returns.h"
+#include "records/game_mode.h"
+#include "records/game_setup_record.h"
+#include "records/loading_progress.h"
+#include "records/player_sides.h"
+#include "records/program_status.h"
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/game_data.h"
@@ -178,7 +183,7 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     FreeFogOfWar();
     ResetHeroBlocks();
     StartItemPiles();
-    PumpOnlineDuringLoad();
+    KeepOnlineDuringLoad();
 
     if (playMode != 0) {
         const ViewGeometry g = GeometryForWidth(GetResolutionWidth());
@@ -202,7 +207,7 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
         DiscardMapView();
         return false;
     }
-    PumpOnlineDuringLoad();
+    KeepOnlineDuringLoad();
     if (CreateAnimationManager(AnimationSetCapacity, GetMemoryBudgets().AnimationBudget) ==
         nullptr) {
         return false;
@@ -214,7 +219,7 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     ApplyDependencies();
     const SideRecord* local = GetSideRecord(LocalSide());
     LoadHelpCfg(local != nullptr ? local->race : 0);
-    PumpOnlineDuringLoad();
+    KeepOnlineDuringLoad();
     if (CreateSpriteManager(height) == nullptr || CreateObjectRegistry() == nullptr) return false;
     DiscardPassGrid();
     PassGrid* grid = CreatePassGrid(view, width, height);
@@ -363,7 +368,7 @@ bool FailBattleStart(const std::string& why) {
     FreeBattleWorld(true);
     battle.gameInProgress = 0;
     ShowStartupMessageBox("The battle cannot start.\n" + why, "Tessarund II");
-    EnterMainMenu(0, 1);
+    ReturnToMainMenu();
     return false;
 }
 
@@ -394,7 +399,7 @@ bool StartScenarioGame(std::string_view name) {
         return FailBattleStart(file + ": the battle world could not be made" +
                                (battle.lastError.empty() ? "" : ": " + battle.lastError));
     }
-    SetLoadingProgress(100);
+    ReportLoadingProgress(100);
     const int8_t loaded = LoadScenarioFile(battle.currentScenarioName, 0, 0);
     if (loaded != 0) return FailBattleStart(GetScenarioLoadError());
     StopHoldingNetMessages();
@@ -503,13 +508,13 @@ void EndBattle(int32_t result, uint8_t showResults, uint8_t freeSprites) {
     if (showResults == 1) {
         ShowBattleResult(result != 0 ? 1 : 0);
     } else {
-        EnterMainMenu(0, 1);
+        ReturnToMainMenu();
     }
 }
 
 void DropPlayer(int side) {
     if (SideRecord* r = GetSideRecord(side)) r->present = 0;
-    MarkPlayerLoaded(side);
+    ReportPlayerLoaded(side);
     const int16_t player = GetPlayerIndexOfSide(side);
     if (player >= 0) SetPlayerReady(player);
 }

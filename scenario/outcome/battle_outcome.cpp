@@ -11,8 +11,8 @@
 #include "map/cursor/placement_ghost.h"
 #include "map/view/map_view.h"
 #include "platform/clock/clock.h"
-#include "program/main_loop.h"
 #include "records/options_record.h"
+#include "records/program_status.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_state.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "frontend/menu/main_menu.h"
 #include "map/map_links.h"
 #include "map/map_operations.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"

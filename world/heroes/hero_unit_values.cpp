@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "frontend/menu/main_menu.h"
 #include "heroes/effects/effect_list.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"

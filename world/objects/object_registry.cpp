@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "frame/clock/game_clock.h"
-#include "frontend/menu/main_menu.h"
 #include "messages/authority/authority.h"
 #include "messages/creation/object_creation.h"
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "records/game_mode.h"
 #include "scenario/not_yet_built.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/conversion/group_effects.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "frontend/menu/main_menu.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/resource_messages.h"

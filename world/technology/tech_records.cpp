@@ -1,7 +1,7 @@
 #include "world/technology/tech_records.h"
 
 #include "audio/sound/positional_sound.h"
-#include "frontend/menu/main_menu.h"
+#include "records/game_mode.h"
 #include "world/sides/sides_state.h"
 #include "world/statistics/side_statistics.h"
 #include "world/types/army_types.h"

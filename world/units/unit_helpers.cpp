@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "frame/system/random_numbers.h"
-#include "frontend/not_yet_built.h"
 #include "interface/not_yet_built.h"
 #include "map/map_links.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "world/buildings/work_orders.h"
 #include "world/combat/unit_combat.h"
 #include "world/not_yet_built.h"

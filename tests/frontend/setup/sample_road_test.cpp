@@ -13,6 +13,9 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/heroes_state.h"
 #include "heroes/records/hero_record.h"
+#include "records/game_mode.h"
+#include "records/game_setup_record.h"
+#include "records/player_sides.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/sides/side_records.h"
 

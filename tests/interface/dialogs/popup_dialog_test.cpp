@@ -4,6 +4,7 @@
 
 #include "dialogs/battle/message_dialogs.h"
 #include "graphics/display/display.h"
+#include "records/tooltip_level.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
 #include "world/units/unit.h"
 
