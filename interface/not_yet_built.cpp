@@ -2,7 +2,6 @@
 #include "interface/not_yet_built.h"
 
 #include "frame/system/user_folders.h"
-#include "records/options_record.h"
 
 void EnableCampaignMapInput(int32_t) {}
 

@@ -24,5 +24,6 @@ bool IsGameSetupOpen() {
 }
 
 bool IsComputerSlot(int slot) {
-    return slot >= 0 && slot < SetupSlotCount && GetGameSetupRecord().slotKind[slot] == SlotComputer;
+    return slot >= 0 && slot < SetupSlotCount &&
+           GetGameSetupRecord().slotKind[slot] == SlotComputer;
 }

@@ -11,7 +11,6 @@
 #include "frame/system/random_numbers.h"
 #include "frame/system/user_folders.h"
 #include "platform/files/files.h"
-#include "records/options_record.h"
 
 namespace snd = tess::sound;
 
@@ -27,6 +26,11 @@ bool MusicEnabled() {
 
 MusicState& Music() {
     return GetAudioState().music;
+}
+
+std::string Soundtrack() {
+    const MusicLinks& links = GetMusicLinks();
+    return links.soundtrack ? links.soundtrack() : std::string();
 }
 
 std::string Cut(std::string text, size_t bufferSize) {
@@ -166,15 +170,16 @@ void InitMusic() {
     SoundSystem* sound = GetAudioState().sound.get();
     snd::SoundDevice* device = sound ? sound->GetDigitalDriver() : nullptr;
     if (MusicEnabled()) {
-        OptionsRecord& options = GetProgramOptions().options;
-        m.volume = options.musicVolume;
+        const MusicLinks& links = GetMusicLinks();
+        m.volume = links.musicVolume ? links.musicVolume() : 0;
         if (!m.sample && device) {
             m.device = device;
             m.sample = m.device->AllocateSample();
         }
-        if (!tess::files::CanOpenForReading(options.soundtrack)) {
-            options.soundtrack = FindGameFile("Tessarund2.ini", FolderMusic, false);
-            if (GetMusicLinks().writeOptionsFile) GetMusicLinks().writeOptionsFile(0);
+        if (!tess::files::CanOpenForReading(Soundtrack())) {
+            const std::string fallback = FindGameFile("Tessarund2.ini", FolderMusic, false);
+            if (links.setSoundtrack) links.setSoundtrack(fallback);
+            if (links.writeOptionsFile) links.writeOptionsFile(0);
         }
         ReadSoundtrackConfig(0);
     }
@@ -189,7 +194,7 @@ void InitMusic() {
 
 void ReadSoundtrackConfig(uint8_t restart) {
     if (!MusicEnabled()) return;
-    Music().soundtrack = ReadSoundtrackFile(GetProgramOptions().options.soundtrack);
+    Music().soundtrack = ReadSoundtrackFile(Soundtrack());
     if (restart == 1) {
         StopMusic();
         PlayMusicTrack(0);

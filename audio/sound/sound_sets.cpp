@@ -6,7 +6,6 @@
 #include "audio/sound/audio_state.h"
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_catalogue.h"
-#include "records/options_record.h"
 
 namespace {
 
