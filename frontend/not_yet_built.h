@@ -1,5 +1,5 @@
 // Operations of the front end that are not built yet, with minimal bodies in not_yet_built.cpp
-// until they are. (The options records are built: frontend/options_record.h; the main menu and
+// until they are. (The options records are built: records/options_record.h; the main menu and
 // the loading screen are included for the callers that reach them through this header.)
 #pragma once
 
