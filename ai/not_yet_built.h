@@ -5,3 +5,6 @@
 // Whether a building was captured recently and is still protected.
 class WorldObject;
 bool IsRecentlyCaptured(const WorldObject* building);
+// The game's quest setting (false while the set-up does not keep it). The battle screen's calls
+// reach this body too.
+bool IsQuestSettingOn();

@@ -25,7 +25,8 @@ bool CreateControlPanel();
 
 // --- what the cursor modes and the mouse schemes call of parts not built yet
 class WorldObject;
-// Built elsewhere: the set-up's quest setting (front end) and a side's hero unit (hero blocks).
+// Built elsewhere: a side's hero unit (hero blocks). The set-up's quest setting is not built yet;
+// its minimal body is the computer player's (ai/not_yet_built.cpp).
 bool IsQuestSettingOn();
 WorldObject* GetSideHeroObject(int side);
 // The control panel's hovered object (null clears it).

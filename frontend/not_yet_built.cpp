@@ -15,6 +15,3 @@ OnlineGameFlags GetOnlineGameFlags() {
 bool StartScenarioEditor() {
     return false;
 }
-bool IsQuestSettingOn() {
-    return false;
-}

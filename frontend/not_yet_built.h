@@ -1,5 +1,5 @@
 // Operations of the front end that are not built yet, with minimal bodies in not_yet_built.cpp
-// until they are. (The options records are built: frontend/options_record.h; the main menu and
+// until they are. (The options records are built: records/options_record.h; the main menu and
 // the loading screen are included for the callers that reach them through this header.)
 #pragma once
 
@@ -9,11 +9,11 @@
 #include "frontend/loading/loading_screen.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/multiplayer/multiplayer_screens.h"
-#include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/slots/player_slots.h"
 #include "heroes/not_yet_built.h"
+#include "records/computer_heroes.h"
 
 struct LobbyLaunchRecord;
 struct NetMessageHeader;
@@ -36,5 +36,3 @@ struct OnlineGameFlags {
 OnlineGameFlags GetOnlineGameFlags();
 // Screens reached from the main menu; false while they cannot be opened.
 bool StartScenarioEditor();
-// The game's quest setting (false while the set-up does not keep it).
-bool IsQuestSettingOn();

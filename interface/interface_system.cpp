@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "interface/program_links.h"
 #include "interface/windows/interface_drawing.h"
 #include "platform/clock/clock.h"
-#include "program/main_loop.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ int32_t InterfaceSystem::GetFallbackFont(int32_t font) const {
 }
 
 void InterfaceSystem::RequestQuit() {
-    ::RequestQuit();
+    RequestProgramQuit();
     tess::clock::CurrentClock().SleepMs(50);
     // The close request takes the normal way out through the window procedure.
     graphics_->PostCloseRequest();

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "frontend/options/options_writer.h"
 #include "heroes/spells/spell_book_texts.h"
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
@@ -16,8 +15,6 @@
 // --- the front end and the campaign map ---------------------------------------------------------
 // The campaign map's mouse handling on (1) or off (0).
 void EnableCampaignMapInput(int32_t on);
-// The tutorial battle (built: frontend/setup/tutorial_battle.h).
-#include "frontend/setup/tutorial_battle.h"
 
 // --- the online service --------------------------------------------------------------------------
 // Whether the online front end is busy (the front end's screen then shows the busy cursor).

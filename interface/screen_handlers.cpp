@@ -1,10 +1,10 @@
 #include "interface/screen_handlers.h"
 
-#include "frontend/credits/credits.h"
+#include "interface/front_end_paint.h"
 #include "interface/interface_system.h"
 #include "interface/not_yet_built.h"
 #include "interface/paint_handlers.h"
-#include "program/main_loop.h"
+#include "interface/program_links.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int32_t CursorBusy = 5;
 bool g_buttonHeld = false;
 
 void SetCursor(InterfaceSystem& ui, int32_t cursor) {
-    if (HoverCursorsEnabled()) ui.Graphics().SetMouseCursor(cursor);
+    if (AreHoverCursorsEnabled()) ui.Graphics().SetMouseCursor(cursor);
 }
 
 void DrawTextPopupHighlight(InterfaceSystem& ui) {
@@ -85,7 +85,7 @@ int32_t InterfacePaintHook(const int32_t* record) {
             DrawTextPopupHighlight(*ui);
             break;
         case CreditsPaintId:
-            DrawCredits();
+            if (GetFrontEndPaint().drawCredits) GetFrontEndPaint().drawCredits();
             break;
         default:
             // The other paint ids belong to the game's screens and dialogs, which register their

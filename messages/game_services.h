@@ -7,7 +7,6 @@
 #pragma once
 
 #include "audio/sound/sound_sets.h"
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"

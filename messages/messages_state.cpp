@@ -5,17 +5,37 @@
 #include "messages/game_services.h"
 #include "messages/presence/player_presence.h"
 #include "messages/session/net_session.h"
+#include "messages/setup_links.h"
 #include "messages/side_records_access.h"
 #include "platform/clock/clock.h"
 #include "world/sides/side_records.h"
 
+namespace {
+
+int16_t SideOfPlayerIndex(int index) {
+    const MessagesSetupLinks& links = GetMessagesSetupLinks();
+    return links.sideOfPlayerIndex ? links.sideOfPlayerIndex(index) : -1;
+}
+
+}  // namespace
+
 NetGameHooks DefaultNetGameHooks() {
     NetGameHooks h{};
-    h.isGameSetupOpen = [] { return IsGameSetupOpen(); };
+    h.isGameSetupOpen = [] {
+        const MessagesSetupLinks& links = GetMessagesSetupLinks();
+        return links.isSetupOpen != nullptr && links.isSetupOpen();
+    };
     h.isGameInProgress = [] { return NetBattleScreenOpen(); };
-    h.sideOfPlayerIndex = [](int index) { return static_cast<int>(GetSideOfPlayerIndex(index)); };
-    h.playerIndexOfSide = [](int side) { return static_cast<int>(GetPlayerIndexOfSide(side)); };
-    h.localSide = [] { return static_cast<int>(GetSideOfPlayerIndex(GetLocalPlayerIndex())); };
+    h.sideOfPlayerIndex = [](int index) { return static_cast<int>(SideOfPlayerIndex(index)); };
+    h.playerIndexOfSide = [](int side) {
+        const MessagesSetupLinks& links = GetMessagesSetupLinks();
+        return links.playerIndexOfSide ? static_cast<int>(links.playerIndexOfSide(side)) : -1;
+    };
+    h.localSide = [] {
+        const MessagesSetupLinks& links = GetMessagesSetupLinks();
+        return static_cast<int>(
+            SideOfPlayerIndex(links.localPlayerIndex ? links.localPlayerIndex() : 0));
+    };
     h.isSideActive = [](int side) { return NetIsSidePresent(side); };
     h.isSideComputer = [](int side) { return NetIsSideComputerControlled(side); };
     h.onPlayerLeft = [](int slot, const char* name) { OnPlayerLeft(slot, name); };

@@ -20,13 +20,15 @@ ProgramState& GetProgramState() {
 
 void ResetProgramState() {
     g_programState = std::make_unique<ProgramState>();
+    SetProgramInstance(nullptr);
+    ResetProgramStatus();
     ResetGameClockState();
 }
 
 int WinMain(ProgramInstance* instance, void*, char* commandLine, int showCommand) {
     InstallRoomInterfaces();
     ProgramState& state = GetProgramState();
-    state.instance = instance;
+    SetProgramInstance(instance);
     state.commandLine = commandLine ? commandLine : "";
     state.showCommand = showCommand;
 
@@ -38,12 +40,4 @@ int WinMain(ProgramInstance* instance, void*, char* commandLine, int showCommand
     }
     const int exitCode = RunMessageLoop();
     return ShutdownGame() == 0 ? exitCode : 0;
-}
-
-uint32_t GetGameState() {
-    return GetProgramState().gameState;
-}
-
-void SetGameState(int8_t value) {
-    GetProgramState().gameState = static_cast<uint32_t>(static_cast<int32_t>(value));
 }

@@ -14,30 +14,12 @@
 #include <cstdint>
 #include <string>
 
-namespace tess::window {
-class WindowSystem;
-}
-namespace tess::display {
-class DisplayDevice;
-}
-namespace tess::clock {
-class TimerService;
-}
-namespace platform::session {
-class TransportFactory;
-}
-
-// What the program runs on: the platform's window system, screen device, timers and the network
-// transport of the game's session, chosen by `main` and passed to WinMain in place of the module
-// instance. None of them is owned here; all must outlive WinMain.
-struct ProgramInstance {
-    tess::window::WindowSystem* windows = nullptr;
-    tess::display::DisplayDevice* displayDevice = nullptr;
-    tess::clock::TimerService* timers = nullptr;
-    platform::session::TransportFactory* transports = nullptr;
-    // Folder of the main window's single-instance lock; empty: the system's default.
-    std::string lockFolder;
-};
+// What the program runs on (ProgramInstance) is declared with the services, which reach it too.
+#include "frame/system/program_instance.h"
+// The start-up message box (ShowStartupMessageBox) is a service as well.
+#include "frame/system/startup_message_box.h"
+// GameState is kept with the records the rooms below the spine read.
+#include "records/program_status.h"
 
 // Exit codes: 0 after a normal end (the code of the quit message), StartupFailedExitCode when a
 // start-up stage gave up.
@@ -58,9 +40,6 @@ int StartupStage2();
 void FatalStartupError(int16_t code, const char* argument);
 // Shows the pending message box when it is pending and neither caption nor body is empty.
 void ShowPendingMessageBox();
-// Shows a message box with no owner window and an OK button (on standard error without a window
-// system).
-void ShowStartupMessageBox(const std::string& body, const std::string& caption);
 
 // Frees the program-wide objects after the message loop has ended, writing each step to the
 // start-up log. Always 0.
@@ -69,14 +48,8 @@ int ShutdownGame();
 // (the start-up log ends with the step that failed).
 void ReleaseAfterFailedStartup();
 
-// GameState: 1 while a battle is shown.
-uint32_t GetGameState();
-void SetGameState(int8_t value);
-
 // The display's after-window callback: starts the sound and music systems. 0 on success.
 int OnMainWindowCreated(uint32_t window);
-// "VIDEO\<name>" when that file opens for reading; false and an empty path otherwise.
-bool FindVideoFile(const char* name, std::string& out);
 // End callbacks of the logo video and of the intro video.
 void OnIntroVideoEnd(int8_t finished);
 void FinishIntroVideos(uint8_t finished);

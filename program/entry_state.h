@@ -12,8 +12,6 @@
 #include "platform/clock/clock.h"
 #include "platform/session/session.h"
 
-struct ProgramInstance;
-
 // The one pending start-up message box.
 struct PendingMessageBox {
     bool pending = false;  // StartupErrorPending: set by FatalStartupError, never cleared
@@ -28,8 +26,6 @@ struct RedrawCountdown {
     int8_t count = 0;
 };
 
-using SoundDoneHook = void (*)(int32_t sample);
-
 struct MainLoopState {
     // TickPending: raised by the timer thread, taken by the loop.
     tess::clock::TickFlag tickPending;
@@ -41,23 +37,19 @@ struct MainLoopState {
     RedrawCountdown countdownA;
     RedrawCountdown countdownB;
     uint8_t hoverCursorsEnabled = 1;
-    SoundDoneHook soundDoneHook = nullptr;
 };
 
 struct ProgramState {
-    // Kept by WinMain for both stages.
-    ProgramInstance* instance = nullptr;
+    // Kept by WinMain for both stages (the instance itself: GetProgramInstance()).
     std::string commandLine;  // as given, before it is upper-cased
     int showCommand = 1;
 
     PendingMessageBox pendingBox;
-    uint32_t gameState = 1;  // GameState
     MainLoopState loop;
 
-    // Made by stage 2.
-    platform::session::SessionGuid applicationGuid;
+    // Made by stage 2 (the application's session identity and the hero faces' archive slot are
+    // kept in records/program_status.h).
     uint16_t introSkipCountAtStart = 0;
-    int heroFacesArchive = -1;  // the slot of "HeroFaces.rsq"
     uint32_t timerEventId = 0;  // TimerEventId
 };
 

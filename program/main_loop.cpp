@@ -22,8 +22,7 @@ bool DisplaySuspended() {
 }
 
 tess::window::WindowSystem* Windows() {
-    const ProgramInstance* instance = GetProgramState().instance;
-    return instance ? instance->windows : nullptr;
+    return GetProgramWindows();
 }
 
 }  // namespace
@@ -141,12 +140,8 @@ bool HoverCursorsEnabled() {
     return Loop().hoverCursorsEnabled != 0;
 }
 
-void SetSoundDoneHook(SoundDoneHook hook) {
-    Loop().soundDoneHook = hook;
-}
-
 void ForwardSoundDone(int32_t sample) {
-    if (SoundDoneHook hook = Loop().soundDoneHook) hook(sample);
+    if (SoundDoneHook hook = GetSoundDoneHook()) hook(sample);
 }
 
 bool IsQuitRequested() {

@@ -39,7 +39,6 @@ void FrameCallback();
 
 void SetHoverCursorEnabled(uint8_t enabled);
 bool HoverCursorsEnabled();
-void SetSoundDoneHook(SoundDoneHook hook);
 // The sound system's sample-finished callback: hands the sample to the installed hook.
 void ForwardSoundDone(int32_t sample);
 

@@ -78,6 +78,11 @@ void InstallComputerPlayerSteps();
 #include "soundevents/events/sprite_sounds_install.h"
 #include "worldmessages/yield_stocks_install.h"
 
+// The front end's, the records' and the spine's links to the rooms below them.
+void InstallFrontEndLinks();
+void InstallOptionLinks();
+void InstallProgramLinks();
+
 void InstallRoomInterfaces() {
     // The battle map and the ground (map, terrain).
     InstallPathObjects();
@@ -153,4 +158,9 @@ void InstallRoomInterfaces() {
     InstallPanelNotices();
     InstallGameRunStateSource();
     InstallUnitGroupSource();
+
+    // The front end, the records and the spine.
+    InstallFrontEndLinks();
+    InstallOptionLinks();
+    InstallProgramLinks();
 }

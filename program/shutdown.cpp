@@ -54,8 +54,8 @@ void ReleaseProgramObjects(bool log) {
     // The tick uses what follows, so the timer goes first.
     step("Kill timers");
     if (state.timerEventId != 0) {
-        if (state.instance && state.instance->timers)
-            state.instance->timers->Kill(state.timerEventId);
+        if (GetProgramInstance() && GetProgramInstance()->timers)
+            GetProgramInstance()->timers->Kill(state.timerEventId);
         state.timerEventId = 0;
     }
 

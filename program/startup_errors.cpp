@@ -3,9 +3,9 @@
 #include <string>
 
 #include "frame/settings/command_line.h"
+#include "frame/system/startup_message_box.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "platform/window/window.h"
 #include "program/entry.h"
 #include "program/entry_state.h"
 
@@ -57,16 +57,6 @@ void ShowPendingMessageBox() {
     const PendingMessageBox& box = GetProgramState().pendingBox;
     if (!box.pending || box.caption.empty() || box.body.empty()) return;
     ShowStartupMessageBox(box.body, box.caption);
-}
-
-void ShowStartupMessageBox(const std::string& body, const std::string& caption) {
-    const ProgramState& state = GetProgramState();
-    tess::window::WindowSystem* windows = state.instance ? state.instance->windows : nullptr;
-    if (windows) {
-        windows->MessageBox(0, body, caption, tess::window::MB_OK);
-    } else {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
-    }
 }
 
 std::string MissingStringTableText() {

@@ -42,7 +42,7 @@ int StartupStage1() {
         return -1;
     }
 
-    tess::window::WindowSystem* windows = state.instance ? state.instance->windows : nullptr;
+    tess::window::WindowSystem* windows = GetProgramWindows();
     const int width = windows ? windows->GetSystemMetrics(tess::window::SM_CXFULLSCREEN) : 0;
     LogPrintf(log, "Testing game resolution (x-res = %d)", width);
     if (width >= MinimumScreenWidth) return 0;

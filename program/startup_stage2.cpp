@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ai/scripts/unit_ai_scripts.h"
+#include "audio/video/video_files.h"
 #include "audio/video/video_player.h"
 #include "dialogs/battle/battle_menus.h"
 #include "frame/archives/archive_manager.h"
@@ -20,6 +21,7 @@
 #include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
+#include "frontend/options/option_defaults.h"
 #include "frontend/options/options_writer.h"
 #include "graphics/display/display.h"
 #include "graphics/text/outline_font.h"
@@ -37,7 +39,6 @@
 #include "program/entry_services.h"
 #include "program/entry_state.h"
 #include "program/main_loop.h"
-#include "program/option_defaults.h"
 #include "program/window_procedure.h"
 #include "records/options_record.h"
 #include "world/handlers/world_handlers.h"
@@ -118,7 +119,8 @@ void ReportStartupFailure(std::string reason, bool logged = false) {
     ProgramState& state = GetProgramState();
     PendingMessageBox& box = state.pendingBox;
     if (!box.pending || box.body.empty()) {
-        if (!state.instance || !state.instance->windows) return;  // standard error was enough
+        if (!GetProgramInstance() || !GetProgramInstance()->windows)
+            return;  // standard error was enough
         char caption[80];
         box.caption = GetString(451, caption, sizeof caption);
         box.body = reason.substr(0, PendingMessageBox::MaxBodyChars);
@@ -174,15 +176,14 @@ void InitialiseFiles() {
 
 // Steps 9 and 10. False when the session cannot be made.
 bool InitialiseComms() {
-    ProgramState& state = GetProgramState();
-    state.applicationGuid = ApplicationGuid;
+    SetApplicationGuid(ApplicationGuid);
     LogIndent(Log(), 3);
     LogPrintf(Log(), "Initializing Comms System");
     // The session reaches other machines through the transport that main chose; it opens no
     // socket until a network game begins.
     platform::session::SessionOptions transport;
-    transport.transports = state.instance ? state.instance->transports : nullptr;
-    if (!transport.transports || !CreateNetSession(state.applicationGuid, transport)) {
+    transport.transports = GetProgramInstance() ? GetProgramInstance()->transports : nullptr;
+    if (!transport.transports || !CreateNetSession(GetApplicationGuid(), transport)) {
         // Every later network step and the lobby test need the session.
         ReportStartupFailure("the comms system could not be created");
         return false;
@@ -220,7 +221,7 @@ bool InitialiseResources() {
             ReportStartupFailure(frame.archiveManager->GetArchiveErrorText());
             return false;
         }
-        if (std::string_view(archive.name) == "HeroFaces.rsq") state.heroFacesArchive = slot;
+        if (std::string_view(archive.name) == "HeroFaces.rsq") SetHeroFacesArchive(slot);
     }
     LogPrintf(Log(), "Resources have been successfully initialized");
     return true;
@@ -238,7 +239,7 @@ bool InitialiseGraphics() {
     }
     SoundFailure().clear();
     if (!display->InitDisplay("Vor4Gfx.rsg", 1, GetArchiveManager(), GetPictureCacheLimit(),
-                              state.instance, MainWindowProc, "IDI_TESSARUND", "VTQClass",
+                              GetProgramInstance(), MainWindowProc, "IDI_TESSARUND", "VTQClass",
                               "Vornhalt Tessarund II", state.showCommand, 40, 0,
                               OnMainWindowCreated)) {
         std::string reason = SoundFailure();
@@ -332,7 +333,8 @@ bool InitialiseState() {
     LoadSpecialityNames();
     LoadAIScriptList();
 
-    tess::clock::TimerService* timers = state.instance ? state.instance->timers : nullptr;
+    tess::clock::TimerService* timers =
+        GetProgramInstance() ? GetProgramInstance()->timers : nullptr;
     state.timerEventId = timers ? timers->StartPeriodic(25, TimerCallback, nullptr) : 0;
     if (state.timerEventId == 0) {
         // Without the tick nothing of the game would run.
@@ -477,16 +479,6 @@ int OnMainWindowCreated(uint32_t) {
     LogPrintf(Log(), "Sound system complete");
     LogIndent(Log(), 2);
     return 0;
-}
-
-bool FindVideoFile(const char* name, std::string& out) {
-    const std::string path = FormatText("VIDEO\\%s", {TextArg(name)});
-    if (tess::files::CanOpenForReading(path)) {
-        out = path;
-        return true;
-    }
-    out.clear();
-    return false;
 }
 
 void OnIntroVideoEnd(int8_t finished) {

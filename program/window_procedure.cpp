@@ -19,8 +19,7 @@ inline constexpr int8_t RedrawCountdownStart = 9;
 inline constexpr uint16_t NetworkGameMode = 1;
 
 w::WindowSystem* Windows() {
-    const ProgramInstance* instance = GetProgramState().instance;
-    return instance ? instance->windows : nullptr;
+    return GetProgramWindows();
 }
 
 // Pauses or resumes with the clock advanced right before and after, so that the time before the

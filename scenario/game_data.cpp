@@ -7,13 +7,13 @@
 #include "audio/sound/sound_sets.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
 #include "map/map_operations.h"
 #include "platform/bytes/bytes.h"
+#include "records/loading_progress.h"
 #include "scenario/battle_sprites.h"
 #include "scenario/events/scenario_dialogs.h"
 #include "scenario/not_yet_built.h"
@@ -105,10 +105,10 @@ int8_t LoadGameData() {
     tables.armies.typeCount = 0;
     tables.buildings.typeCount = 0;
     if (Display* display = GetDisplay()) display->EnsurePictureLoaded(102);
-    SetLoadingProgress(30);
+    ReportLoadingProgress(30);
 
     if (LoadArmyCfg() == 0) return fail("Army.cfg");
-    SetLoadingProgress(40);
+    ReportLoadingProgress(40);
     if (LoadBuildingCfg() == 0) return fail("Building.cfg");
     scenariodialogs::LoadHelpTexts();
     if (GetBattleGameRules()[GameRulesRaceBuildingRule] != 0) {
@@ -119,12 +119,12 @@ int8_t LoadGameData() {
         }
     }
 
-    SetLoadingProgress(50);
+    ReportLoadingProgress(50);
     if (LoadFeatureCfg() == 0) return fail("Feature.cfg");
-    PumpOnlineDuringLoad();
+    KeepOnlineDuringLoad();
     if (LoadItemCfg() == 0) return fail("Item.cfg");
-    PumpOnlineDuringLoad();
-    SetLoadingProgress(60);
+    KeepOnlineDuringLoad();
+    ReportLoadingProgress(60);
 
     AnimationManager* animations = GetAnimationManager();
     GameDataState& state = GetGameDataState();
@@ -135,11 +135,11 @@ int8_t LoadGameData() {
         state.missileCodes[static_cast<size_t>(i)] = code;
     }
     state.missileCodeCount = MissileAnimationCount;
-    PumpOnlineDuringLoad();
+    KeepOnlineDuringLoad();
     for (int i = 0; i < EffectAnimationCount; ++i) {
         LoadAnimation(animations, EffectAnimationCategory, static_cast<int16_t>(i),
                       tess::bytes::FourCC(EffectAnimationCodes[static_cast<size_t>(i)]));
-        if (i == 30 || i == 60 || i == 90 || i == 120) PumpOnlineDuringLoad();
+        if (i == 30 || i == 60 || i == 90 || i == 120) KeepOnlineDuringLoad();
     }
     ReserveAnimationSlots(animations, EffectAnimationCategory, EffectAnimationCount);
     AllocEffectTables(EffectTableTypes, EffectTableInstances);
@@ -152,10 +152,10 @@ int8_t LoadGameData() {
     state.interfaceSetCount = InterfaceAnimationCount;
 
     archives->CloseArchiveSlot(slot);
-    SetLoadingProgress(70);
+    ReportLoadingProgress(70);
     LoadGameSounds(IsPlayMode() ? 0 : 1, 0);
-    SetLoadingProgress(80);
+    ReportLoadingProgress(80);
     PreloadBattleSprites();
-    SetLoadingProgress(90);
+    ReportLoadingProgress(90);
     return 1;
 }

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <string>
 
-// The loading screen that the battle's loads report their progress to (front end).
-#include "frontend/not_yet_built.h"
+// The loading screen that the battle's loads report their progress to (installed by the front
+// end).
+#include "records/loading_progress.h"
 // SavedGameStream, through which the chunk owners write and read saved games and scenarios.
 #include "records/saved_game_stream.h"
 

@@ -9,7 +9,6 @@
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "frontend/not_yet_built.h"
 #include "messages/authority/authority.h"
 #include "messages/screen_messages.h"
 #include "messages/session/net_session.h"

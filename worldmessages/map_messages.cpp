@@ -7,7 +7,6 @@
 #include "audio/sound/positional_sound.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "frontend/not_yet_built.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"

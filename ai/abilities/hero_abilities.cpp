@@ -9,10 +9,10 @@
 
 #include "ai/abilities/abilities.h"
 #include "ai/ai_state.h"
+#include "ai/not_yet_built.h"
 #include "ai/world_reads/ai_world.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/not_yet_built.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/spells/spell_casting.h"
 #include "heroes/spells/spell_tables.h"

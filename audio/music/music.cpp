@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "audio/music/music_links.h"
 #include "audio/sound/audio_state.h"
 #include "frame/frame_state.h"
 #include "frame/settings/ini_file.h"
@@ -10,7 +11,6 @@
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "frame/system/user_folders.h"
-#include "frontend/options/options_writer.h"
 #include "platform/files/files.h"
 
 namespace snd = tess::sound;
@@ -27,6 +27,11 @@ bool MusicEnabled() {
 
 MusicState& Music() {
     return GetAudioState().music;
+}
+
+std::string Soundtrack() {
+    const MusicLinks& links = GetMusicLinks();
+    return links.soundtrack ? links.soundtrack() : std::string();
 }
 
 std::string Cut(std::string text, size_t bufferSize) {
@@ -166,15 +171,16 @@ void InitMusic() {
     SoundSystem* sound = GetAudioState().sound.get();
     snd::SoundDevice* device = sound ? sound->GetDigitalDriver() : nullptr;
     if (MusicEnabled()) {
-        OptionsRecord& options = GetProgramOptions().options;
-        m.volume = options.musicVolume;
+        const MusicLinks& links = GetMusicLinks();
+        m.volume = links.musicVolume ? links.musicVolume() : 0;
         if (!m.sample && device) {
             m.device = device;
             m.sample = m.device->AllocateSample();
         }
-        if (!tess::files::CanOpenForReading(options.soundtrack)) {
-            options.soundtrack = FindGameFile("Tessarund2.ini", FolderMusic, false);
-            WriteOptionsFile(0);
+        if (!tess::files::CanOpenForReading(Soundtrack())) {
+            const std::string fallback = FindGameFile("Tessarund2.ini", FolderMusic, false);
+            if (links.setSoundtrack) links.setSoundtrack(fallback);
+            if (links.writeOptionsFile) links.writeOptionsFile(0);
         }
         ReadSoundtrackConfig(0);
     }
@@ -189,7 +195,7 @@ void InitMusic() {
 
 void ReadSoundtrackConfig(uint8_t restart) {
     if (!MusicEnabled()) return;
-    Music().soundtrack = ReadSoundtrackFile(GetProgramOptions().options.soundtrack);
+    Music().soundtrack = ReadSoundtrackFile(Soundtrack());
     if (restart == 1) {
         StopMusic();
         PlayMusicTrack(0);

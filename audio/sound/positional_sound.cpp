@@ -5,6 +5,7 @@
 
 #include "audio/sound/audio_state.h"
 #include "audio/sound/sound_catalogue.h"
+#include "audio/sound/sound_option_links.h"
 #include "frame/frame_state.h"
 #include "frame/settings/program_options.h"
 
@@ -40,7 +41,9 @@ void SetEffectsPausedMute(uint8_t muted) {
 }
 
 int32_t GetEffectsVolume() {
-    return Positional().pausedMute ? 0 : GetProgramOptions().options.soundVolume;
+    const SoundOptionLinks& links = GetSoundOptionLinks();
+    if (Positional().pausedMute) return 0;
+    return links.soundVolume ? links.soundVolume() : 0;
 }
 
 void BuildDistanceVolumeTable() {
@@ -82,7 +85,8 @@ int32_t GetSoundDistance(int32_t x, int32_t y) {
 
 int32_t GetSoundPanIndex(int32_t x) {
     static constexpr int32_t HalfWidths[4] = {25, 30, 35, 40};
-    const uint16_t resolution = GetProgramOptions().options.resolution;
+    const SoundOptionLinks& links = GetSoundOptionLinks();
+    const uint16_t resolution = links.resolution ? links.resolution() : 0;
     const int32_t h = HalfWidths[resolution < 4 ? resolution : 0];
     const int32_t c = GetAudioState().world.viewCenterX();
     const int32_t index = c == h ? std::abs(x - c) : x - c + h;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "audio/sound/audio_state.h"
+#include "audio/sound/sound_option_links.h"
 #include "frame/frame_state.h"
 #include "frame/settings/program_options.h"
 #include "platform/bytes/bytes.h"
@@ -207,8 +208,9 @@ bool CatalogueFileName(int32_t category, int32_t index, int32_t variant, const c
             name = (hero ? who : UnitCode(index)) + "Deathblow.wav";
             break;
         case CatAnnouncement: {
+            const SoundOptionLinks& links = GetSoundOptionLinks();
             const bool female = GetFrameState().commandLine.languageIndex == 0 &&
-                                GetProgramOptions().options.announcerVoice == 0;
+                                (links.announcerVoice ? links.announcerVoice() : 0) == 0;
             name = (female ? "SystemF" : "System") + i + ".wav";
             break;
         }

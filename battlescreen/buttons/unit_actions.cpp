@@ -15,6 +15,7 @@
 #include "dialogs/battle/battle_menus.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "dialogs/battle/spell_book_dialog.h"
+#include "frame/system/program_instance.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/abilities/abilities.h"
 #include "heroes/not_yet_built.h"
@@ -26,8 +27,6 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "platform/window/window.h"
-#include "program/entry.h"
-#include "program/entry_state.h"
 #include "records/options_record.h"
 #include "soundevents/events/object_sounds.h"
 #include "world/buildings/building.h"
@@ -68,7 +67,7 @@ uint32_t CodeOf(const WorldObject* o) {
 }
 
 bool KeyHeld(uint32_t key) {
-    const ProgramInstance* instance = GetProgramState().instance;
+    const ProgramInstance* instance = GetProgramInstance();
     return instance != nullptr && instance->windows != nullptr && instance->windows->IsKeyHeld(key);
 }
 
@@ -255,7 +254,7 @@ void RotateFormationPrev(int) {
 void OpenUnitScriptMenu() {
     if (!CloseDialogOfKinds({dialogkind::Building, dialogkind::TutorialText})) return;
     int32_t x = 0, y = 0;
-    const ProgramInstance* instance = GetProgramState().instance;
+    const ProgramInstance* instance = GetProgramInstance();
     if (instance != nullptr && instance->windows != nullptr) instance->windows->GetCursorPos(x, y);
     OpenUnitScriptDialog(x, y);
     PlayInterfaceClick();

@@ -10,7 +10,6 @@
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/screen/battle_screen.h"
 #include "dialogs/battle/popup_dialog.h"
-#include "frontend/not_yet_built.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/spell_casting.h"
 #include "map/cursor/placement_ghost.h"

@@ -21,8 +21,8 @@
 #include "map/map_operations.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
-#include "program/entry_state.h"
 #include "records/hero_record.h"
+#include "records/program_status.h"
 #include "scenario/battle/battle_world.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
@@ -217,7 +217,7 @@ void ControlPanel::LoadControlPanelBitmaps() {
     std::string portraitFile;
     if (IsPlainPortraitName(nameField, nameLength)) {
         const std::string candidate = std::string(nameField, nameLength) + "HeroPic_Panel.bmp";
-        const int slot = GetProgramState().heroFacesArchive;
+        const int slot = GetHeroFacesArchive();
         ArchiveManager* archives = GetArchiveManager();
         if (slot >= 0 && archives != nullptr && archives->ArchiveSlotHasEntry(slot, candidate)) {
             portraitFile = candidate;

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "ai/scripts/unit_ai_scripts.h"
+#include "battlescreen/panel/info_text_links.h"
 #include "battlescreen/screen/battle_screen.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
@@ -32,6 +32,16 @@ std::string Formatted(int32_t id, std::initializer_list<TextArg> args) {
     std::string out;
     FormatText(out, Text(id), args);
     return out.substr(0, InfoLineCapacity);
+}
+
+uint16_t TooltipLevel() {
+    const InfoTextLinks& links = GetInfoTextLinks();
+    return links.tooltipLevel ? links.tooltipLevel() : 2;
+}
+
+uint16_t GameMode() {
+    const InfoTextLinks& links = GetInfoTextLinks();
+    return links.gameMode ? links.gameMode() : 65535;
 }
 
 void Clear(InfoText& info) {
@@ -156,7 +166,7 @@ bool PlacePanelInfo(const InfoText& text, PlacedInfoBox& out) {
 }
 
 bool BuildCommandInfo(int32_t code, InfoText& info, bool available) {
-    const uint16_t level = GetTooltipLevel();
+    const uint16_t level = TooltipLevel();
     if (level == 0) return false;
     Clear(info);
     const bool full = level >= 2;
@@ -298,7 +308,7 @@ bool BuildCommandInfo(int32_t code, InfoText& info, bool available) {
 }
 
 bool BuildRightPanelInfo(InfoText& info) {
-    if (GetTooltipLevel() != 2) return false;
+    if (TooltipLevel() != 2) return false;
     Clear(info);
     info.line2 = Text(15);
     info.line3 = Text(16);
@@ -306,7 +316,7 @@ bool BuildRightPanelInfo(InfoText& info) {
 }
 
 bool BuildLeftPanelInfo(InfoText& info) {
-    if (GetTooltipLevel() != 2) return false;
+    if (TooltipLevel() != 2) return false;
     Clear(info);
     info.line1 = Text(30);
     info.line2 = Text(31);
@@ -315,16 +325,16 @@ bool BuildLeftPanelInfo(InfoText& info) {
 }
 
 bool BuildPortraitAreaInfo(int32_t region, int32_t stat, InfoText& info) {
-    const uint16_t level = GetTooltipLevel();
+    const uint16_t level = TooltipLevel();
     if (level == 0) return false;
     Clear(info);
-    if (GetGameMode() == 3) return false;
+    if (GameMode() == 3) return false;
     if (IsBattleWithoutHeroes()) {
         info.line1 = Text(837);
         return true;
     }
     if (!IsLocalHeroAlive()) {
-        if (GetGameMode() == 1 && !IsBattleStartHandshakeDone()) return false;
+        if (GameMode() == 1 && !IsBattleStartHandshakeDone()) return false;
         info.line1 = Text(33);
         return true;
     }
@@ -369,7 +379,7 @@ bool BuildPortraitAreaInfo(int32_t region, int32_t stat, InfoText& info) {
 }
 
 bool BuildInfoAreaInfo(int32_t area, int32_t sub, InfoText& info) {
-    const uint16_t level = GetTooltipLevel();
+    const uint16_t level = TooltipLevel();
     if (level == 0) return false;
     Clear(info);
     const bool full = level >= 2;

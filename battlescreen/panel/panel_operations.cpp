@@ -4,8 +4,8 @@
 
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
-#include "frontend/menu/main_menu.h"
 #include "interface/not_yet_built.h"
+#include "records/game_mode.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"

@@ -15,7 +15,6 @@
 #include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "frontend/menu/main_menu.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "heroes/archive/hero_archive.h"
@@ -31,8 +30,10 @@
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
-#include "program/entry_state.h"
+#include "records/front_end_returns.h"
+#include "records/game_mode.h"
 #include "records/options_record.h"
+#include "records/program_status.h"
 #include "scenario/saved_games/saved_games.h"
 #include "world/heroes/hero_block.h"
 #include "world/sides/sides_state.h"
@@ -103,7 +104,7 @@ void Continue() {
     if (FixedHeroLevel()) {
         CloseResultWindow();
         CloseSession();
-        EnterMainMenu(0, 1);
+        ReturnToMainMenu();
         return;
     }
     if (s.heroLost) {
@@ -114,20 +115,20 @@ void Continue() {
             StopOnlineService();
             SetPlayingOnline(0);
         }
-        EnterMainMenu(0, 1);
+        ReturnToMainMenu();
         return;
     }
     if (GetRosterFlag() == 0) {
         CloseResultWindow();
         CloseSession();
         Fade();
-        EnterMainMenu(0, 1);
+        ReturnToMainMenu();
         return;
     }
     CloseResultWindow();
     HeroRecord hero;
     if (!CurrentHero(hero)) {
-        EnterMainMenu(0, 1);
+        ReturnToMainMenu();
         return;
     }
     if (s.battleWon) {
@@ -208,7 +209,7 @@ std::string ResultPortraitFile(const std::string& heroName, int16_t portrait) {
     std::string member;
     if (HeroMemberName(heroName, member)) {
         const std::string own = heroName + "HeroPic.bmp";
-        const int slot = GetProgramState().heroFacesArchive;
+        const int slot = GetHeroFacesArchive();
         ArchiveManager* archives = GetArchiveManager();
         if (slot >= 0 && archives != nullptr && archives->ArchiveSlotHasEntry(slot, own))
             return own;
@@ -262,7 +263,7 @@ void ShowBattleResult(uint8_t won) {
             animations->FreeAllAnimations();
             DeleteAnimationManager();
         }
-        EnterMainMenu(0, 1);
+        ReturnToMainMenu();
         return;
     }
     const int local = LocalSide();

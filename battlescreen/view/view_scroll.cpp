@@ -5,6 +5,7 @@
 #include "audio/sound/positional_sound.h"
 #include "battlescreen/battle_screen_state.h"
 #include "frame/clock/game_clock.h"
+#include "frame/system/program_instance.h"
 #include "frame/texts/string_table.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
@@ -15,8 +16,6 @@
 #include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"
 #include "platform/window/window.h"
-#include "program/entry.h"
-#include "program/entry_state.h"
 #include "records/options_record.h"
 #include "soundevents/ambience/ambience.h"
 
@@ -32,8 +31,7 @@ BattleScreenState& S() {
 }
 
 w::WindowSystem* Windows() {
-    const ProgramInstance* instance = GetProgramState().instance;
-    return instance ? instance->windows : nullptr;
+    return GetProgramWindows();
 }
 
 int32_t ScrollStep() {

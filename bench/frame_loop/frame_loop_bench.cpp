@@ -26,7 +26,7 @@ struct LoopSetup {
         ResetProgramState();
         instance.windows = &windows;
         instance.displayDevice = &screen;
-        GetProgramState().instance = &instance;
+        SetProgramInstance(&instance);
         SetGameSpeed(3);
         ResetGameClock();
     }

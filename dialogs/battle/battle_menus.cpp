@@ -11,10 +11,10 @@
 #include "dialogs/battle/load_game_dialog.h"
 #include "dialogs/battle/message_dialogs.h"
 #include "dialogs/battle/objectives_message.h"
+#include "dialogs/front_end_links.h"
 #include "dialogs/help/object_help.h"
 #include "frame/clock/game_clock.h"
 #include "frame/frame_state.h"
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "interface/not_yet_built.h"
@@ -24,7 +24,10 @@
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
+#include "records/game_mode.h"
 #include "records/options_record.h"
+#include "records/player_sides.h"
+#include "records/tooltip_level.h"
 #include "scenario/outcome/battle_outcome.h"
 #include "scenario/saved_games/saved_games.h"
 #include "soundevents/ambience/ambience.h"
@@ -309,7 +312,7 @@ void GameOptionsDialog::CloseOptions() {
     close.armed = close.pointerDown = 0;
     CloseActiveDialog();
     Install(std::make_unique<GameMenuDialog>());
-    WriteOptionsFile(0);
+    if (GetDialogsFrontEndLinks().writeOptionsFile) GetDialogsFrontEndLinks().writeOptionsFile(0);
     InvalidateInfoBox();
 }
 

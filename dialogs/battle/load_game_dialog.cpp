@@ -9,7 +9,7 @@
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
-#include "program/entry.h"
+#include "records/program_status.h"
 #include "scenario/saved_games/saved_games.h"
 
 namespace {

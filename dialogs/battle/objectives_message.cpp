@@ -10,10 +10,10 @@
 #include "dialogs/not_yet_built.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_layout.h"
-#include "frontend/menu/main_menu.h"
 #include "interface/interface_system.h"
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
+#include "records/game_mode.h"
 
 namespace {
 

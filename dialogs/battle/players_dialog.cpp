@@ -6,7 +6,6 @@
 #include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_network.h"
 #include "dialogs/battle/dialog_panel_calls.h"
-#include "frontend/setup/setup_state.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "interface/not_yet_built.h"
@@ -15,6 +14,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "records/game_setup_record.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/units/unit.h"
@@ -35,7 +35,7 @@ std::string SideName(int side) {
 
 // Where the recipient's side is played: its player's machine, the host (1) for a side with none.
 uint32_t MachineOfSide(int side) {
-    const int16_t slot = GetGameSetupState().playerOfSide[static_cast<size_t>(side)];
+    const int16_t slot = GetGameSetupRecord().playerOfSide[static_cast<size_t>(side)];
     NetSession* session = GetNetSession();
     if (slot >= 0 && session != nullptr) {
         const int64_t id = session->GetPlayerIdBySlot(slot);

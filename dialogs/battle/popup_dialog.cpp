@@ -14,6 +14,7 @@
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
+#include "records/tooltip_level.h"
 
 PopupDialog::PopupDialog(int32_t w, int32_t h, int32_t px, int32_t py) : width(w), height(h) {
     if (px == -1) {

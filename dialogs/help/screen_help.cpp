@@ -8,10 +8,10 @@
 #include "frame/settings/ini_file.h"
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/text_layout.h"
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "interface/not_yet_built.h"
+#include "records/game_mode.h"
 #include "records/options_record.h"
 
 namespace {

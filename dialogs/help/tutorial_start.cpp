@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "dialogs/front_end_links.h"
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
-#include "frontend/setup/tutorial_battle.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "interface/not_yet_built.h"
@@ -64,6 +64,8 @@ bool StartTutorial() {
         LogLine(StartupLog(), "StartTutorial: " + error);
         return false;
     }
-    return StartTutorialBattle(path, scenario.settings.data(), scenario.scenarioText,
-                               scenario.sides[0].data());
+    const DialogsFrontEndLinks& links = GetDialogsFrontEndLinks();
+    return links.startTutorialBattle &&
+           links.startTutorialBattle(path, scenario.settings.data(), scenario.scenarioText,
+                                     scenario.sides[0].data());
 }

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
+// The credits panel's paint id (CreditsPaintId) is the interface's.
+#include "interface/front_end_paint.h"
+
 inline constexpr int32_t CreditsFrameWindow = 294;
 inline constexpr int32_t CreditsPanelWindow = 295;
-inline constexpr int32_t CreditsPaintId = 21476;
 inline constexpr int32_t CreditsStartScroll = 240;
 inline constexpr size_t CreditLineLimit = 1023;
 

@@ -8,24 +8,24 @@
 #include "dialogs/help/screen_help.h"
 #include "dialogs/help/tutorial_start.h"
 #include "frame/clock/game_clock.h"
-#include "frontend/menu/pending_input.h"
+#include "frame/system/program_instance.h"
 #include "frontend/not_yet_built.h"
+#include "frontend/options/option_defaults.h"
 #include "frontend/options/options_screen.h"
 #include "frontend/options/options_writer.h"
 #include "frontend/setup/sample_road.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/memory_budget.h"
 #include "heroes/roster/hero_roster.h"
+#include "interface/input/pending_input.h"
 #include "interface/interface_system.h"
+#include "interface/program_links.h"
 #include "interface/screen_handlers.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
-#include "program/entry.h"
-#include "program/entry_state.h"
-#include "program/main_loop.h"
-#include "program/option_defaults.h"
 #include "records/options_record.h"
+#include "records/program_status.h"
 
 namespace {
 
@@ -173,10 +173,10 @@ bool RenewNetSession() {
         FreeNetSession();
         Wait(SessionSettleMs);
     }
-    ProgramState& program = GetProgramState();
+    const ProgramInstance* instance = GetProgramInstance();
     platform::session::SessionOptions transport;
-    transport.transports = program.instance ? program.instance->transports : nullptr;
-    return transport.transports && CreateNetSession(program.applicationGuid, transport);
+    transport.transports = instance ? instance->transports : nullptr;
+    return transport.transports && CreateNetSession(GetApplicationGuid(), transport);
 }
 
 void ResetButtons(InterfaceSystem& ui) {
@@ -192,28 +192,10 @@ void ResetButtons(InterfaceSystem& ui) {
 MainMenuState& GetMainMenuState() {
     return *Holder();
 }
+
 void ResetMainMenuState() {
     Holder() = std::make_unique<MainMenuState>();
-}
-
-uint16_t GetGameMode() {
-    return GetMainMenuState().gameMode;
-}
-void SetGameMode(uint16_t mode) {
-    GetMainMenuState().gameMode = mode;
-}
-uint8_t IsPlayingOnline() {
-    return GetMainMenuState().playingOnline;
-}
-void SetPlayingOnline(uint8_t on) {
-    GetMainMenuState().playingOnline = on;
-}
-
-uint16_t GetResolutionWidth() {
-    return GetMainMenuState().resolutionWidth;
-}
-void SetResolutionWidth(uint16_t width) {
-    GetMainMenuState().resolutionWidth = width;
+    ResetGameModeRecord();
 }
 
 const MenuButtonLook& GetMenuButtonLook(int32_t index) {
@@ -252,17 +234,17 @@ void EnterMainMenu(int, int) {
         if (InterfaceSystem* ui = GetInterfaceSystem())
             ui->RequestQuit();
         else
-            RequestQuit();
+            RequestProgramQuit();
         return;
     }
     if (NetSession* session = GetNetSession(); session && session->IsLobbyLaunched()) {
         if (InterfaceSystem* ui = GetInterfaceSystem())
             ui->RequestQuit();
         else
-            RequestQuit();
+            RequestProgramQuit();
         return;
     }
-    if (s.playingOnline) {
+    if (IsPlayingOnline()) {
         if (d) d->SetBlackout(0);
         ReturnToOnlineLobby();
         return;
@@ -280,7 +262,7 @@ void EnterMainMenu(int, int) {
     const OptionsRecord& options = GetProgramOptions().options;
     SetGameSpeed(static_cast<int16_t>(options.gameSpeed + 1));
     SetTooltipLevel(options.tooltipLevel);
-    s.gameMode = GameModeNone;
+    SetGameMode(GameModeNone);
     SetResolutionWidth(800);
 
     InterfaceSystem* ui = GetInterfaceSystem();
@@ -315,8 +297,7 @@ void EnterMainMenu(int, int) {
         PresentNow(d);
         d->ShowMouseCursor();
     }
-    ProgramState& program = GetProgramState();
-    tess::window::WindowSystem* windows = program.instance ? program.instance->windows : nullptr;
+    tess::window::WindowSystem* windows = GetProgramWindows();
     if (windows) DiscardPendingInput(*windows);
     if (windows && d && d->GetMainWindow() && windows->GetForegroundWindow() != d->GetMainWindow())
         windows->ShowWindow(d->GetMainWindow(), tess::window::SW_SHOW);
@@ -362,14 +343,14 @@ void RunMainMenuChoice(int32_t index) {
         case 0:
             Wait(ChoiceWaitMs);
             CloseMenu();
-            s.gameMode = 2;
-            s.playingOnline = 0;
+            SetGameMode(2);
+            SetPlayingOnline(0);
             if (!OpenHeroRoster(0, 1)) EnterMainMenu();
             break;
         case 1:
             Wait(ChoiceWaitMs);
-            s.gameMode = 0;
-            s.playingOnline = 0;
+            SetGameMode(0);
+            SetPlayingOnline(0);
             CloseMenu();
             if (!TakeSampleMapRoad() && !OpenHeroRoster(0, 0)) EnterMainMenu();
             break;
@@ -380,8 +361,8 @@ void RunMainMenuChoice(int32_t index) {
                 EnterMainMenu();
                 break;
             }
-            s.playingOnline = 0;
-            s.gameMode = 1;
+            SetPlayingOnline(0);
+            SetGameMode(1);
             break;
         case 3:
             if (d) d->UnloadPicture(517);
@@ -393,12 +374,12 @@ void RunMainMenuChoice(int32_t index) {
             if (InterfaceSystem* ui = GetInterfaceSystem())
                 ui->RequestQuit();
             else
-                RequestQuit();
+                RequestProgramQuit();
             break;
         case 4:
             Wait(ChoiceWaitMs);
-            s.gameMode = 3;
-            s.playingOnline = 0;
+            SetGameMode(3);
+            SetPlayingOnline(0);
             if (!StartTutorial()) {
                 CloseMenu();
                 EnterMainMenu();
@@ -407,8 +388,8 @@ void RunMainMenuChoice(int32_t index) {
         case 5:
             Wait(ChoiceWaitMs);
             CloseMenu();
-            s.gameMode = 4;
-            s.playingOnline = 0;
+            SetGameMode(4);
+            SetPlayingOnline(0);
             if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseScreen();
             if (d) d->SetMouseCursor(5);
             ShowLoadingScreen(1);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "interface/interface_types.h"
+#include "records/game_mode.h"
 
 inline constexpr int32_t MainMenuWindowId = 309;
 inline constexpr int32_t MainMenuChoiceCount = 7;
@@ -14,7 +15,6 @@ inline constexpr int32_t MainMenuExitChoice = 3;
 inline constexpr int32_t GlowFrameCount = 24;
 inline constexpr int32_t GlowFrameWidth = 156;
 inline constexpr int32_t BackgroundFrameStep = 545;
-inline constexpr uint16_t GameModeNone = 65535;
 
 // Controls of the menu window.
 namespace menuctl {
@@ -27,9 +27,8 @@ inline constexpr int32_t Description = 21373;
 inline constexpr int32_t Background = 21374;
 }  // namespace menuctl
 
+// The game mode, online flag and resolution width the menu sets are kept in records/game_mode.h.
 struct MainMenuState {
-    uint16_t gameMode = 0;
-    uint8_t playingOnline = 0;
     uint8_t firstEntry = 1;
     int32_t highlighted = -1;
     int32_t animated = -1;
@@ -38,20 +37,10 @@ struct MainMenuState {
     // One bit per button whose glow strip was pointed at its file.
     uint8_t stripFilesAssigned = 0;
     std::array<int32_t, 6> backgroundFrames{};
-    // The battle resolution's width that the set-up offers (800 on every menu entry).
-    uint16_t resolutionWidth = 800;
 };
 MainMenuState& GetMainMenuState();
+// A fresh menu state, and the game mode record back to its start values.
 void ResetMainMenuState();
-
-// GameMode: 65535 none, 0 skirmish, 1 multiplayer or lobby launch, 2 campaign, 3 tutorial,
-// 4 scenario editor.
-uint16_t GetGameMode();
-void SetGameMode(uint16_t mode);
-uint8_t IsPlayingOnline();
-void SetPlayingOnline(uint8_t on);
-uint16_t GetResolutionWidth();
-void SetResolutionWidth(uint16_t width);
 
 // Flags that callers pass are ignored.
 void EnterMainMenu(int = 0, int = 0);

@@ -5,6 +5,7 @@
 #include "audio/music/music.h"
 #include "audio/sound/sound_sets.h"
 #include "audio/sound/sound_system.h"
+#include "audio/video/video_files.h"
 #include "audio/video/video_player.h"
 #include "frame/frame_state.h"
 #include "frame/system/system_info.h"
@@ -16,7 +17,6 @@
 #include "frontend/options/options_writer.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
-#include "program/entry.h"
 
 namespace {
 

@@ -9,7 +9,6 @@ namespace {
 
 struct OptionsWriterState {
     std::string savedSoundtrack;
-    uint16_t tooltipLevel = 2;
 };
 
 OptionsWriterState& WriterState() {
@@ -43,14 +42,6 @@ void RememberSavedSoundtrack(const std::string& path) {
 
 const std::string& GetSavedSoundtrack() {
     return WriterState().savedSoundtrack;
-}
-
-void SetTooltipLevel(uint16_t level) {
-    WriterState().tooltipLevel = level <= 2 ? level : 2;
-}
-
-uint16_t GetTooltipLevel() {
-    return WriterState().tooltipLevel;
 }
 
 int ClampOptionsToRanges(OptionsRecord& r) {

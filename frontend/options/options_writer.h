@@ -1,9 +1,12 @@
-// Writing the player's options back to "Options.dat", the live tooltip level, and the ranges
-// that the record's numeric fields must hold before anything uses them as a text index or a speed.
+// Writing the player's options back to "Options.dat", and the ranges that the record's numeric
+// fields must hold before anything uses them as a text index or a speed. (The live tooltip level
+// is kept in records/tooltip_level.h.)
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "records/tooltip_level.h"
 
 struct OptionsRecord;
 
@@ -17,11 +20,6 @@ bool WriteOptionsFile(uint8_t restartMusic);
 // it.
 void RememberSavedSoundtrack(const std::string& path);
 const std::string& GetSavedSoundtrack();
-
-// TooltipLevel: 0 none, 1 short, 2 full. Copied from the record on every menu entry and at
-// start-up.
-void SetTooltipLevel(uint16_t level);
-uint16_t GetTooltipLevel();
 
 // Puts every numeric field outside its range back to its default (a file written by hand or by
 // another version may hold anything). Answers how many fields were changed.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
@@ -11,6 +10,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/computer_heroes.h"
 #include "records/options_record.h"
 
 using tess::bytes::ByteReader;

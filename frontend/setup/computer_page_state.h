@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/setup/computer_heroes.h"
+#include "records/computer_heroes.h"
 
 // One row of the personality list after the default row.
 struct PersonalityListEntry {

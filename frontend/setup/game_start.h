@@ -32,14 +32,6 @@ void ApplySetupToGame();
 // Builds the battle from the chosen scenario or random map and saves the local hero.
 bool StartGameFromSetup();
 
-// The tables of the game that starts: the set-up slot (side) each session player plays, and
-// back. Until a set-up fills them, session player i plays side i.
-int16_t GetSideOfPlayerIndex(int index);
-int16_t GetPlayerIndexOfSide(int side);
-int16_t GetLocalPlayerIndex();
-// A player left a session closed to new players: the session players after `index` move down by
-// one, as the session's own table does. The departed player's side keeps no player.
-void CompactPlayerIndexTables(int index);
-// The session copied the new host's entry (at `sourceIndex`) to `index` (0): that index plays
-// the new host's side from now on.
-void MovePlayerIndexSide(int index, int sourceIndex);
+// The tables of which session player plays which side are kept with the set-up's record of the
+// sides: records/player_sides.h.
+#include "records/player_sides.h"

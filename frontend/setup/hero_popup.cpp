@@ -20,7 +20,7 @@
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
-#include "program/entry_state.h"
+#include "records/program_status.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;
@@ -89,7 +89,7 @@ std::string ChosenName(uint16_t value, const std::string& name) {
 std::string PortraitFile(const std::string& name, int16_t portrait) {
     if (!name.empty() && tess::files::IsSafeFileName(name)) {
         const std::string own = FormatText("%sHeroPic_Panel.bmp", {TextArg(name)});
-        const int slot = GetProgramState().heroFacesArchive;
+        const int slot = GetHeroFacesArchive();
         ArchiveManager* archives = GetArchiveManager();
         if (slot >= 0 && archives != nullptr && archives->ArchiveSlotHasEntry(slot, own))
             return own;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "frame/system/logs.h"
+#include "frame/system/startup_message_box.h"
 #include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"
 #include "frontend/menu/main_menu.h"
@@ -17,7 +18,6 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/roster/hero_roster.h"
 #include "platform/bytes/bytes.h"
-#include "program/entry.h"
 #include "records/hero_record.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/files/scenario_file.h"

@@ -8,7 +8,6 @@
 
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/scenario_choice_files.h"
@@ -20,6 +19,7 @@
 #include "interface/interface_system.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
+#include "records/computer_heroes.h"
 #include "scenario/files/scenario_file.h"
 #include "scenario/list/scenario_list.h"
 

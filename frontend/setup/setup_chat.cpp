@@ -4,7 +4,6 @@
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frontend/setup/admission.h"
-#include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/scenario_choice.h"
 #include "frontend/setup/setup_messages.h"
@@ -16,6 +15,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/computer_heroes.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-inline constexpr int SetupSlotCount = 6;
+// The slot count (SetupSlotCount) and the slot kinds (SlotKindValue) are the set-up record's.
+#include "records/game_setup_record.h"
+
 inline constexpr size_t GameRulesBlockSize = 44;
 inline constexpr size_t SetupSlotSize = 56;
 inline constexpr size_t SetupSlotNameField = 27;
@@ -43,7 +45,6 @@ inline constexpr size_t Offset26 = 26;
 inline constexpr size_t RuleFlag6 = 41;
 }  // namespace rules
 
-enum SlotKindValue : int32_t { SlotOpen = 0, SlotHuman = 1, SlotComputer = 2, SlotClosed = 3 };
 inline constexpr int32_t RandomRace = 12;
 
 struct SetupSlot {

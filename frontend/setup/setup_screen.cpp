@@ -39,10 +39,6 @@ int32_t NoticeEvent(InterfaceEvent* event) {
 
 }  // namespace
 
-bool IsGameSetupOpen() {
-    return GetGameSetupState().setupOpen != 0;
-}
-
 int32_t GetSetupPlayerCount() {
     return GetGameSetupState().playerCount;
 }

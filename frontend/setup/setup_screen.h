@@ -8,23 +8,17 @@
 
 #include "interface/interface_types.h"
 #include "platform/session/session.h"
+#include "records/game_setup_record.h"
 #include "records/hero_record.h"
+#include "records/setup_session_info.h"
 
 struct NetMessageHeader;
 struct LobbyLaunchRecord;
 
-// Connection kinds: 1-3 network connections, 4 a single-player game on a local session.
-inline constexpr uint16_t ConnectionSinglePlayer = 4;
 inline constexpr int32_t JoiningWindow = 171;
 inline constexpr int32_t SinglePlayerChatCover = 336;
 inline constexpr uint32_t JoinTimeoutMs = 60000;
 
-struct SetupSessionInfo {
-    uint16_t connectionKind = ConnectionSinglePlayer;
-    uint8_t host = 1;
-    std::string sessionName;  // at most 32 characters
-    platform::session::SessionGuid instance;
-};
 SetupSessionInfo SetupSessionInfoFromLaunch(const LobbyLaunchRecord& launch);
 
 // Opens the set-up screen, hosting or joining the session. True when the screen is open (or a
@@ -39,7 +33,8 @@ void LeaveGameSetup();
 
 inline constexpr int32_t HostLeftWindow = 168;
 
-bool IsGameSetupOpen();
+// IsGameSetupOpen: records/game_setup_record.h.
+
 int32_t GetSetupPlayerCount();
 bool GetRandomMapEaxFlag();
 // Closes the set-up's windows and marks the screen closed.

@@ -20,7 +20,12 @@ GameSetupState& GetGameSetupState() {
 GameSetupState* SetCurrentGameSetupState(GameSetupState* state) {
     GameSetupState* previous = g_current;
     g_current = state;
+    SetCurrentGameSetupRecord(&GetGameSetupState());
     return previous;
+}
+
+void InstallGameSetupRecord() {
+    SetCurrentGameSetupRecord(&GetGameSetupState());
 }
 
 void ResetGameSetup() {

@@ -1,7 +1,9 @@
 // The state of the pre-game set-up screen of one machine, gathered in one record.
 //
 // The program keeps one; a test running several machines in one process gives each machine its
-// own and makes it current together with the machine's message state.
+// own and makes it current together with the machine's message state. The part that the rooms
+// below the front end read (the open flag, the slot kinds, the player tables, the computer heroes)
+// is its base, the GameSetupRecord, made current with it.
 #pragma once
 
 #include <array>
@@ -12,12 +14,13 @@
 #include "frontend/setup/game_options_state.h"
 #include "frontend/setup/scenario_choice_state.h"
 #include "frontend/setup/setup_records.h"
+#include "records/game_setup_record.h"
 #include "records/options_record.h"
 
 inline constexpr int SetupChatLines = 3;
 inline constexpr size_t SetupChatLineMax = 79;
 
-struct GameSetupState {
+struct GameSetupState : GameSetupRecord {
     // Roles.
     uint8_t isHost = 0;
     uint8_t awaitingAdmission = 0;
@@ -27,8 +30,7 @@ struct GameSetupState {
     uint8_t joinWaiting = 0;
     uint16_t connectionKind = 0;
     uint8_t lobbyLaunched = 0;
-    // Screen.
-    uint8_t setupOpen = 0;
+    // Screen (whether it is open: GameSetupRecord::setupOpen).
     uint8_t pageEnabled = 1;
     uint8_t controlsPrepared = 0;
     int32_t hoverTarget = -1;
@@ -48,7 +50,6 @@ struct GameSetupState {
     uint8_t scenarioMissing = 0;
     // Slots.
     std::array<SetupSlot, SetupSlotCount> slots{};
-    std::array<int32_t, SetupSlotCount> slotKind{};
     std::array<int32_t, SetupSlotCount> computerLevel{};
     std::array<int32_t, SetupSlotCount> heroLevel{};
     // The computer level that the scenario proposes for each side.
@@ -75,11 +76,7 @@ struct GameSetupState {
     // The local hero as the set-up was entered with it.
     std::array<uint8_t, 5292> hero{};
     uint8_t heroGiven = 0;
-    // The game's tables: side of each session player and session player of each side (-1
-    // none), and the local session player. They outlive the set-up screen.
-    std::array<int16_t, 7> sideOfPlayer{0, 1, 2, 3, 4, 5, 6};
-    std::array<int16_t, 7> playerOfSide{0, 1, 2, 3, 4, 5, 6};
-    int16_t localPlayerIndex = 0;
+    // (The player tables and the slot kinds: GameSetupRecord.)
     // Joiners waiting for admission while the host's page is busy (session player ids, -1 free).
     std::array<int64_t, 6> deferredJoiners{-1, -1, -1, -1, -1, -1};
     int16_t deferredCount = 0;
@@ -96,8 +93,7 @@ struct GameSetupState {
     int32_t noticeWindow = 0;
     // The option windows and what the game types and fixed rules took over.
     SetupOptionsMemory options;
-    // The computer players' heroes and personalities, their page and the hero popup.
-    ComputerHeroSlots computerHeroes{};
+    // The computer players' page and the hero popup (their heroes: GameSetupRecord).
     ComputerPageState computerPage;
     // Scenario proposals, answers and the file transfer.
     ScenarioTransferState transfer;
@@ -105,7 +101,10 @@ struct GameSetupState {
 
 // The current machine's set-up state.
 GameSetupState& GetGameSetupState();
-// Makes `state` current (null: the program's own). Returns the previous one.
+// Makes `state` current (null: the program's own), and its record the current set-up record.
+// Returns the previous one.
 GameSetupState* SetCurrentGameSetupState(GameSetupState* state);
 // Resets the rules, slots, chat and random-map settings to their defaults.
 void ResetGameSetup();
+// Makes the current set-up state's record the current set-up record (at start-up).
+void InstallGameSetupRecord();

@@ -31,10 +31,6 @@ std::string StringText(int32_t id) {
 
 }  // namespace
 
-bool IsComputerSlot(int slot) {
-    return ValidSlot(slot) && GetGameSetupState().slotKind[slot] == SlotComputer;
-}
-
 bool IsSlotTaken(int slot) {
     if (!ValidSlot(slot)) return false;
     const GameSetupState& s = GetGameSetupState();

@@ -41,7 +41,7 @@ inline constexpr int32_t StringPlayerLeft = 237;
 inline constexpr int32_t StringOwnSlotChanged = 845;
 inline constexpr int32_t StringOtherSlotChanged = 846;
 
-bool IsComputerSlot(int slot);
+// IsComputerSlot: records/game_setup_record.h (included through setup_records.h).
 bool IsSlotTaken(int slot);
 void SetSlotKind(int slot, int kind);
 int32_t GetSlotComputerLevel(int slot);

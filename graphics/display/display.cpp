@@ -5,10 +5,10 @@
 #include <new>
 
 #include "frame/system/logs.h"
+#include "frame/system/program_instance.h"
 #include "graphics/display/mouse_cursor.h"
 #include "graphics/layers/screen_layers.h"
 #include "platform/clock/clock.h"
-#include "program/entry.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "graphics/display/display.h"
+#include "graphics/display/render_thread_links.h"
 #include "platform/clock/clock.h"
-#include "program/main_loop.h"
 
 using tess::display::Surface;
 using tess::display::SurfaceResult;
@@ -48,7 +48,8 @@ void Display::RenderThreadBody() {
 }
 
 void Display::RenderThreadStep() {
-    if (IsSuspended() || IsBlackedOut() || IsQuitRequested()) return;
+    const RenderThreadLinks& links = GetRenderThreadLinks();
+    if (IsSuspended() || IsBlackedOut() || (links.quitRequested && links.quitRequested())) return;
     const uint32_t now = tess::clock::TimeGetTime();
     if (tess::clock::TimeReached(now, nextFrameTime_)) {
         // A late frame delays the schedule; missed frames are not made up.

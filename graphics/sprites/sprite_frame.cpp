@@ -22,6 +22,7 @@
 #include "graphics/sprites/pixel_ops.h"
 #include "graphics/sprites/pixel_ops_inline.h"
 #include "graphics/sprites/pixel_ops_rows.h"
+#include "graphics/sprites/sprite_option_links.h"
 
 namespace {
 
@@ -259,10 +260,12 @@ void DrawBitmapRows(const FramePicture& p, const FrameCell& cell, uint16_t* targ
 // A mode from the record: with light effects off the level and tint modes, and with shadows off
 // the shadow mode, leave their pixels out.
 int32_t DefaultMode(uint8_t recorded) {
-    const OptionsRecord& options = GetProgramOptions().options;
+    const SpriteOptionLinks& links = GetSpriteOptionLinks();
+    const uint8_t lightEffects = links.lightEffects ? links.lightEffects() : 0;
+    const uint8_t frameEffects = links.frameEffects ? links.frameEffects() : 0;
     int32_t mode = recorded;
-    if (options.lightEffects == 0 && mode >= 2 && mode <= 7) mode = 11;
-    if (options.frameEffects == 0 && mode == 1) mode = 11;
+    if (lightEffects == 0 && mode >= 2 && mode <= 7) mode = 11;
+    if (frameEffects == 0 && mode == 1) mode = 11;
     return mode;
 }
 

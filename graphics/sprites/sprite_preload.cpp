@@ -1,12 +1,12 @@
 #include "graphics/sprites/sprite_preload.h"
 
-#include "frontend/not_yet_built.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/battle_view_extent.h"
+#include "graphics/sprites/sprite_preload_links.h"
 #include "world/sides/side_records.h"
 
 bool PreloadAnimation(AnimationManager& manager, uint32_t code, uint16_t mask) {
     if (manager.FindAnimation(code) == NoAnimationSlotFound) return true;
-    PumpOnlineDuringLoad();
+    if (GetSpritePreloadLinks().pumpOnline) GetSpritePreloadLinks().pumpOnline();
     return manager.LoadAnimationFrames(code, mask);
 }

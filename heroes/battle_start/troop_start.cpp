@@ -6,7 +6,6 @@
 #include <array>
 
 #include "frame/system/random_numbers.h"
-#include "frontend/menu/main_menu.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/hero_battle.h"
 #include "heroes/not_yet_built.h"
@@ -17,6 +16,7 @@
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "records/hero_record.h"
 #include "world/buildings/records_from_types.h"
 #include "world/not_yet_built.h"

@@ -5,9 +5,9 @@
 #include <initializer_list>
 
 #include "frame/system/random_numbers.h"
-#include "frontend/menu/main_menu.h"
 #include "heroes/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "soundevents/events/object_sounds.h"
 #include "world/buildings/building.h"
 #include "world/combat/combat_records.h"

@@ -6,7 +6,6 @@
 #include "frame/frame_state.h"
 #include "frame/system/safe_file_name.h"
 #include "frame/texts/text_layout.h"
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/class_page.h"
@@ -15,6 +14,8 @@
 #include "heroes/hero_dialogs.h"
 #include "heroes/not_yet_built.h"
 #include "interface/interface_system.h"
+#include "records/front_end_returns.h"
+#include "records/game_mode.h"
 
 namespace {
 
@@ -434,5 +435,5 @@ void CancelNamePage() {
     CloseNamePage();
     FreeHeroRoster();
     if (Display* d = GetDisplay()) d->EndScreenUpdate();
-    EnterMainMenu();
+    ReturnToMainMenu();
 }

@@ -6,12 +6,12 @@
 #include "frame/system/random_numbers.h"
 #include "frame/system/safe_file_name.h"
 #include "frame/texts/text_format.h"
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/name_page.h"
 #include "heroes/creation/page_buttons.h"
 #include "heroes/creation/race_page.h"
+#include "heroes/front_end_links.h"
 #include "heroes/heroes_state.h"
 #include "heroes/not_yet_built.h"
 #include "interface/interface_system.h"
@@ -19,7 +19,12 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
+#include "records/front_end_returns.h"
+#include "records/game_mode.h"
+#include "records/game_setup_record.h"
 #include "records/options_record.h"
+#include "records/player_sides.h"
+#include "records/setup_session_info.h"
 
 namespace {
 
@@ -228,7 +233,7 @@ FinishResult FinishNewHero(HeroRecord& record, const std::string& typedName,
     SetCursor(NormalCursor);
     if (!ok) return FinishResult::StoreFailed;
     GetCurrentHeroRecord() = stored;
-    StoreLocalHeroIdentity(stored);
+    StoreHeroIdentityForFrontEnd(stored);
     return FinishResult::Stored;
 }
 
@@ -263,10 +268,10 @@ void ContinueAfterNewHero() {
         if (d) d->FadeScreen(6, 1);
         CloseNamePageIfOpen();
         if (d) d->EndScreenUpdate();
-        const bool opened = EnterMultiplayerSetup(0, 0);
+        const bool opened = OpenMultiplayerSetup(0, 0);
         WritePreselectedHero(name);
         if (d) d->ShowMouseCursor();
-        if (!opened) EnterMainMenu();
+        if (!opened) ReturnToMainMenu();
         return;
     }
     CloseNamePageIfOpen();
@@ -284,9 +289,9 @@ void ContinueAfterNewHero() {
         info.connectionKind = ConnectionSinglePlayer;
         info.host = 1;
         info.sessionName = "Single";
-        opened = EnterGameSetup(info, &GetCurrentHeroRecord(), false) && IsGameSetupOpen();
+        opened = OpenGameSetup(info, &GetCurrentHeroRecord(), false) && IsGameSetupOpen();
     }
     WritePreselectedHero(name);
     // Until the screen of the mode exists the player returns to the main menu.
-    if (!opened) EnterMainMenu();
+    if (!opened) ReturnToMainMenu();
 }

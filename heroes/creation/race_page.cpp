@@ -5,7 +5,6 @@
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/name_page.h"
@@ -13,6 +12,8 @@
 #include "heroes/hero_dialogs.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
+#include "records/front_end_returns.h"
+#include "records/player_sides.h"
 #include "world/sides/side_records.h"
 
 namespace {
@@ -313,7 +314,7 @@ void CancelRaceChoice() {
     CloseRaceChoice();
     FreeHeroRoster();
     if (d) d->EndScreenUpdate();
-    EnterMainMenu();
+    ReturnToMainMenu();
 }
 
 void CloseRaceChoice() {

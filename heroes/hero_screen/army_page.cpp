@@ -3,13 +3,13 @@
 
 #include <array>
 
-#include "frontend/menu/main_menu.h"
 #include "heroes/hero_screen/hero_screen.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/retinue/retinue_state.h"
 #include "heroes/retinue/retinue_sync.h"
 #include "interface/interface_system.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "records/options_record.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"

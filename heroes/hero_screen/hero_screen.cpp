@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "frame/system/program_instance.h"
 #include "frame/texts/text_format.h"
-#include "frontend/menu/main_menu.h"
-#include "frontend/menu/pending_input.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "heroes/archive/hero_archive.h"
@@ -16,13 +15,14 @@
 #include "heroes/retinue/retinue_collect.h"
 #include "heroes/retinue/retinue_state.h"
 #include "heroes/retinue/retinue_sync.h"
+#include "interface/input/pending_input.h"
 #include "interface/interface_system.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
-#include "program/entry.h"
-#include "program/entry_state.h"
+#include "records/front_end_returns.h"
+#include "records/game_mode.h"
 #include "world/not_yet_built.h"
 #include "world/types/army_types.h"
 #include "world/types/display_names.h"
@@ -225,7 +225,7 @@ void LeaveRetinuePage() {
         d->SetBlackout(1);
     }
     CloseHeroScreen(false);
-    EnterMainMenu();
+    ReturnToMainMenu();
 }
 
 void LeaveArmyPage() {
@@ -366,10 +366,7 @@ bool OpenHeroScreen(int armyPage, int points) {
         d->ShowMouseCursor();
     }
     s.openedAt = tess::clock::CurrentClock().NowMs();
-    ProgramState& program = GetProgramState();
-    if (tess::window::WindowSystem* windows =
-            program.instance ? program.instance->windows : nullptr)
-        DiscardPendingInput(*windows);
+    if (tess::window::WindowSystem* windows = GetProgramWindows()) DiscardPendingInput(*windows);
     if (GetGameMode() == CampaignMode && s.armyPage)
         OpenCampaignPointsScreen(points);
     else

@@ -8,13 +8,12 @@
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"
-#include "frontend/multiplayer/multiplayer_screens.h"
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/name_page.h"
 #include "heroes/creation/new_hero.h"
 #include "heroes/creation/race_page.h"
+#include "heroes/front_end_links.h"
 #include "heroes/hero_dialogs.h"
 #include "heroes/heroes_state.h"
 #include "heroes/not_yet_built.h"
@@ -25,6 +24,9 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
+#include "records/front_end_returns.h"
+#include "records/game_setup_record.h"
+#include "records/setup_session_info.h"
 #include "world/units/experience.h"
 
 namespace {
@@ -468,7 +470,7 @@ void RunRosterAction(int32_t action) {
             PlayPageSound(PageClickSound);
             DisableFrontEndButtons();
             LeaveRoster();
-            EnterMainMenu();
+            ReturnToMainMenu();
             break;
         default:
             break;
@@ -479,7 +481,7 @@ void StartWithShownHero() {
     const HeroRosterNode* node = ShownNode();
     if (!node) return;
     if (!node->record.password.empty()) {
-        StoreLocalHeroIdentity(GetCurrentHeroRecord());
+        StoreHeroIdentityForFrontEnd(GetCurrentHeroRecord());
         OpenPasswordDialog(false, false);
         return;
     }
@@ -496,7 +498,7 @@ void HandOverShownHero() {
     std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
     const std::string name = node->record.name;
     s.heroInPlay = 1;
-    StoreLocalHeroIdentity(GetCurrentHeroRecord());
+    StoreHeroIdentityForFrontEnd(GetCurrentHeroRecord());
     bool opened = false;
     if (s.campaign) {
         WritePreselectedHero(name);
@@ -507,18 +509,18 @@ void HandOverShownHero() {
     } else if (s.multiplayer) {
         WritePreselectedHero(name);
         CloseRosterWindows();
-        opened = EnterMultiplayerSetup(0, 0);
+        opened = OpenMultiplayerSetup(0, 0);
         FreeHeroRoster();
     } else {
         PrepareLocalRosterSession(NewGameSessionName);
         CloseRosterWindows();
-        opened = EnterGameSetup(s.session, &GetCurrentHeroRecord(), false) && IsGameSetupOpen();
+        opened = OpenGameSetup(s.session, &GetCurrentHeroRecord(), false) && IsGameSetupOpen();
         WritePreselectedHero(name);
         FreeHeroRoster();
     }
     s.open = 0;
     // A game whose screen cannot open yet leaves the player at the main menu.
-    if (!opened) EnterMainMenu();
+    if (!opened) ReturnToMainMenu();
 }
 
 void GiveWayToCreation() {

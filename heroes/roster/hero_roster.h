@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "frontend/setup/setup_screen.h"
 #include "heroes/creation/page_buttons.h"
 #include "interface/interface_types.h"
 #include "records/hero_record.h"
+#include "records/setup_session_info.h"
 
 struct RosterSavedGame;
 

@@ -9,11 +9,11 @@
 #include "frame/frame_state.h"
 #include "frame/system/logs.h"
 #include "frame/texts/text_format.h"
-#include "frontend/multiplayer/multiplayer_screens.h"
 #include "graphics/display/display.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/name_page.h"
+#include "heroes/front_end_links.h"
 #include "heroes/heroes_state.h"
 #include "heroes/roster/hero_roster.h"
 #include "heroes/roster/roster_saved_games.h"
@@ -114,7 +114,7 @@ void LoadShownHeroGame() {
     const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
     std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
     s.heroInPlay = 1;
-    StoreLocalHeroIdentity(GetCurrentHeroRecord());
+    StoreHeroIdentityForFrontEnd(GetCurrentHeroRecord());
     PrepareLocalRosterSession(LoadedGameSessionName);
     const int multiplayer = s.multiplayer;
     const int campaign = s.campaign;

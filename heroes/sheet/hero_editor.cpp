@@ -8,17 +8,17 @@
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
-#include "frontend/menu/main_menu.h"
-#include "frontend/setup/game_start.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/new_hero.h"
+#include "heroes/front_end_links.h"
 #include "heroes/hero_battle_screen.h"
 #include "heroes/hero_dialogs.h"
 #include "heroes/hero_screen/hero_screen.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/sheet/talent_table.h"
 #include "interface/interface_system.h"
+#include "records/game_mode.h"
 #include "world/not_yet_built.h"
 #include "world/records/level_tables.h"
 #include "world/units/experience.h"
@@ -44,7 +44,7 @@ std::unique_ptr<HeroEditorState>& Holder() {
 }
 
 SheetGameStart& GameStart() {
-    static SheetGameStart start = StartGameFromSetup;
+    static SheetGameStart start = StartGameThroughSetup;
     return start;
 }
 
@@ -178,7 +178,7 @@ SheetScreenLock::~SheetScreenLock() {
 }
 
 void SetSheetGameStart(SheetGameStart start) {
-    GameStart() = start ? start : StartGameFromSetup;
+    GameStart() = start ? start : StartGameThroughSetup;
 }
 
 int16_t StartingBudget(int16_t startLevel) {

@@ -1,18 +1,16 @@
 // The interface's graphics seam over the program's Display and window system.
 #include <algorithm>
 
+#include "frame/system/program_instance.h"
 #include "graphics/display/display.h"
 #include "graphics/text/outline_font.h"
 #include "interface/windows/interface_graphics.h"
 #include "platform/clock/clock.h"
-#include "program/entry.h"
-#include "program/entry_state.h"
 
 namespace {
 
 tess::window::WindowSystem* Windows() {
-    const ProgramInstance* instance = GetProgramState().instance;
-    return instance ? instance->windows : nullptr;
+    return GetProgramWindows();
 }
 
 Display::LayerParams ParamsOf(const LayerRecipe& r) {

@@ -7,7 +7,6 @@
 
 #include "frame/clock/game_clock.h"
 #include "frame/texts/string_table.h"
-#include "frontend/options/options_writer.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "map/map_links.h"
@@ -15,6 +14,7 @@
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "records/tooltip_level.h"
 #include "scenario/not_yet_built.h"
 #include "world/sides/side_records.h"
 

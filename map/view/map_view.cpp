@@ -15,6 +15,7 @@
 #include "map/terrain/tile_bitmaps.h"
 #include "map/view/cursor_object.h"
 #include "platform/clock/clock.h"
+#include "records/loading_progress.h"
 #include "scenario/not_yet_built.h"
 #include "terrain/terrain_state.h"
 #include "world/types/terrain_tables.h"
@@ -155,7 +156,7 @@ bool LoadTileTable(MapView* view) {
     for (auto& t : view->tiles) t = TileDefinition{};
     view->ownPalette.fill(0);
     view->paletteGroup.fill(0);
-    SetLoadingProgress(10);
+    ReportLoadingProgress(10);
     const int count = LoadTerrainCfg(view);
     view->tileCount = static_cast<int16_t>(std::clamp(count, 0, MaxTileSlots));
     if (view->tileCount <= 0 && GetMapViewError().empty()) {

@@ -3,10 +3,12 @@
 
 #include "messages/authority/authority.h"
 #include "messages/dispatch/start_sync.h"
+#include "messages/front_end_links.h"
 #include "messages/game_services.h"
 #include "messages/messages_state.h"
 #include "messages/session/held_messages.h"
 #include "messages/session/net_session.h"
+#include "messages/setup_links.h"
 #include "messages/side_records_access.h"
 #include "platform/bytes/bytes.h"
 #include "world/sides/side_records.h"
@@ -112,7 +114,8 @@ void DispatchNetMessage(const uint8_t* message, size_t length) {
             // Before a game was started (new players still welcome) the set-up takes it.
             NetSession* session = state.session.get();
             if (!session || !session->AreNewPlayersDisabled()) {
-                GameSetupPageNetMessage(header, payload, size);
+                if (GetMessagesSetupLinks().hostChangedInSetup)
+                    GetMessagesSetupLinks().hostChangedInSetup(header, payload, size);
             } else if (state.hooks.isGameInProgress()) {
                 RunTableHandler(*info, header, payload, size);
             } else {
@@ -124,7 +127,8 @@ void DispatchNetMessage(const uint8_t* message, size_t length) {
             HandleResourceTransfer(payload);
             return;
         case NetCodeSetupNoCountInTutorial: {
-            const uint16_t mode = GetGameMode();
+            const MessagesFrontEndLinks& links = GetMessagesFrontEndLinks();
+            const uint16_t mode = links.gameMode ? links.gameMode() : 65535;
             if (mode == 3 || mode == 4) return;
             RunTableHandler(*info, header, payload, size);
             return;

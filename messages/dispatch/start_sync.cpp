@@ -7,6 +7,7 @@
 #include "heroes/retinue/retinue_sync.h"
 #include "messages/dispatch/battle_map_release.h"
 #include "messages/dispatch/start_sync_services.h"
+#include "messages/front_end_links.h"
 #include "messages/game_services.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -32,6 +33,11 @@ constexpr int Hidden = 4000;
 
 StartSyncState& Sync() {
     return GetMessagesState().startSync;
+}
+
+uint16_t PlayerLoadingPercent(int side) {
+    const MessagesFrontEndLinks& links = GetMessagesFrontEndLinks();
+    return links.playerLoadingPercent ? links.playerLoadingPercent(side) : 0;
 }
 
 bool AllPassed(int round) {
@@ -130,8 +136,8 @@ void BeginStartSync() {
             name = session->GetPlayerEntry(index).name;
         }
         SetWaitControlText(WaitWindow, NameControl, side, name);
-        SetWaitPictureOffset(WaitWindow, LoadingBarControl, side,
-                             GetPlayerLoadingPercent(side) * 25, 0);
+        SetWaitPictureOffset(WaitWindow, LoadingBarControl, side, PlayerLoadingPercent(side) * 25,
+                             0);
         if (Sync().ready[0][side]) {
             SetWaitPictureOffset(WaitWindow, ReadyMarkControl, side, 0, 0);
         } else {
@@ -282,7 +288,7 @@ int OnTearDownMessageEvent(int event, int control) {
     Sync().tearDownWindowOpen = 0;
     if (Display* display = GetDisplay()) display->FadeScreen(6, 1);
     CloseWaitForPlayers();
-    EnterMainMenu(1, 0);
+    if (GetMessagesFrontEndLinks().returnToMainMenu) GetMessagesFrontEndLinks().returnToMainMenu();
     return 1;
 }
 

@@ -6,8 +6,6 @@
 
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "frontend/setup/game_start.h"
-#include "frontend/setup/setup_chat.h"
 #include "map/messages/map_overlays.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/start_sync.h"
@@ -16,6 +14,7 @@
 #include "messages/presence/presence_services.h"
 #include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
+#include "messages/setup_links.h"
 #include "messages/side_records_access.h"
 #include "platform/bytes/bytes.h"
 
@@ -88,7 +87,8 @@ void PostBattleStart() {
 void OnPlayerLeft(int index, const char* name) {
     MessagesState& state = State();
     if (state.hooks.isGameSetupOpen()) {
-        GameSetupPlayerLeft(index, name);
+        if (GetMessagesSetupLinks().playerLeftSetup)
+            GetMessagesSetupLinks().playerLeftSetup(index, name);
         return;
     }
     const int side = state.hooks.sideOfPlayerIndex(index);
@@ -107,7 +107,8 @@ void OnPlayerLeft(int index, const char* name) {
         }
     }
     if (closed) {
-        CompactPlayerIndexTables(index);
+        if (GetMessagesSetupLinks().compactPlayerIndexTables)
+            GetMessagesSetupLinks().compactPlayerIndexTables(index);
         // The machine the session already names as the next host releases a side that was out
         // before it has taken over.
         NetSession* session = GetNetSession();
@@ -147,7 +148,8 @@ void HandleHostChanged(const NetMessageHeader&, const uint8_t* payload, size_t s
     MessagesState& state = State();
     const int newHost = size >= 4 ? static_cast<int>(LoadU32(payload)) : -1;
     const bool becameHost = newHost >= 0 && newHost == LocalIndex();
-    if (newHost >= 0) MovePlayerIndexSide(0, newHost);
+    if (newHost >= 0 && GetMessagesSetupLinks().movePlayerIndexSide)
+        GetMessagesSetupLinks().movePlayerIndexSide(0, newHost);
     ResetUnitSyncStamps();
     if (!becameHost) return;
     // Sides whose player is gone, and that no computer plays on, leave the map: their units are

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frontend/setup/computer_heroes.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "records/computer_heroes.h"
 #include "sample/ai/sample_personalities.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "scenario/files/scenario_file.h"

@@ -6,7 +6,7 @@
 #include "frame/clock/game_clock.h"
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/not_yet_built.h"
+#include "frame/system/startup_message_box.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
@@ -26,7 +26,12 @@
 #include "messages/messages_state.h"
 #include "messages/session/held_messages.h"
 #include "messages/session/net_session.h"
-#include "program/entry.h"
+#include "records/front_end_returns.h"
+#include "records/game_mode.h"
+#include "records/game_setup_record.h"
+#include "records/loading_progress.h"
+#include "records/player_sides.h"
+#include "records/program_status.h"
 #include "scenario/battle/battle_screen_steps.h"
 #include "scenario/battle/computer_player_steps.h"
 #include "scenario/events/event_table.h"
@@ -168,7 +173,7 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     FreeFogOfWar();
     ResetHeroBlocks();
     StartItemPiles();
-    PumpOnlineDuringLoad();
+    KeepOnlineDuringLoad();
 
     if (playMode != 0) {
         const ViewGeometry g = GeometryForWidth(GetResolutionWidth());
@@ -192,7 +197,7 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
         DiscardMapView();
         return false;
     }
-    PumpOnlineDuringLoad();
+    KeepOnlineDuringLoad();
     if (CreateAnimationManager(AnimationSetCapacity, GetMemoryBudgets().AnimationBudget) ==
         nullptr) {
         return false;
@@ -204,7 +209,7 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     ApplyDependencies();
     const SideRecord* local = GetSideRecord(LocalSide());
     scenariodialogs::LoadCommandHelp(local != nullptr ? local->race : 0);
-    PumpOnlineDuringLoad();
+    KeepOnlineDuringLoad();
     if (CreateSpriteManager(height) == nullptr || CreateObjectRegistry() == nullptr) return false;
     DiscardPassGrid();
     PassGrid* grid = CreatePassGrid(view, width, height);
@@ -353,7 +358,7 @@ bool FailBattleStart(const std::string& why) {
     FreeBattleWorld(true);
     battle.gameInProgress = 0;
     ShowStartupMessageBox("The battle cannot start.\n" + why, "Tessarund II");
-    EnterMainMenu(0, 1);
+    ReturnToMainMenu();
     return false;
 }
 
@@ -384,7 +389,7 @@ bool StartScenarioGame(std::string_view name) {
         return FailBattleStart(file + ": the battle world could not be made" +
                                (battle.lastError.empty() ? "" : ": " + battle.lastError));
     }
-    SetLoadingProgress(100);
+    ReportLoadingProgress(100);
     const int8_t loaded = LoadScenarioFile(battle.currentScenarioName, 0, 0);
     if (loaded != 0) return FailBattleStart(GetScenarioLoadError());
     StopHoldingNetMessages();
@@ -493,13 +498,13 @@ void EndBattle(int32_t result, uint8_t showResults, uint8_t freeSprites) {
     if (showResults == 1) {
         screensteps::ShowBattleResult(result != 0 ? 1 : 0);
     } else {
-        EnterMainMenu(0, 1);
+        ReturnToMainMenu();
     }
 }
 
 void DropPlayer(int side) {
     if (SideRecord* r = GetSideRecord(side)) r->present = 0;
-    MarkPlayerLoaded(side);
+    ReportPlayerLoaded(side);
     const int16_t player = GetPlayerIndexOfSide(side);
     if (player >= 0) SetPlayerReady(player);
 }

@@ -4,13 +4,14 @@
 
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
-#include "frontend/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "records/game_mode.h"
+#include "records/loading_progress.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
 #include "terrain/paths/pass_grid.h"
@@ -385,7 +386,7 @@ int8_t LoadScenarioBytes(const std::vector<uint8_t>& bytes, const std::string& f
         } else {
             chunks.SkipBody();
         }
-        PumpOnlineDuringLoad();
+        KeepOnlineDuringLoad();
     }
     if (chunks.Failed()) LoadError() = chunks.Error();
     if (!LoadError().empty()) LogPrintf(StartupLog(), "%s\n", LoadError().c_str());

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "frontend/setup/computer_heroes.h"
 #include "graphics/display/display.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "records/computer_heroes.h"
 #include "scenario/files/scenario_file.h"
 #include "scenario/files/scenario_load.h"
 

@@ -8,9 +8,9 @@
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"
-#include "frontend/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "records/game_mode.h"
 #include "scenario/files/scenario_file.h"
 #include "scenario/files/scenario_load.h"
 

@@ -9,7 +9,6 @@
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/retinue/retinue_state.h"
@@ -21,8 +20,10 @@
 #include "messages/messages_state.h"
 #include "messages/session/held_messages.h"
 #include "messages/session/net_session.h"
-#include "program/entry.h"
+#include "records/game_mode.h"
+#include "records/loading_progress.h"
 #include "records/options_record.h"
+#include "records/program_status.h"
 #include "scenario/battle/battle_screen_steps.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
@@ -595,7 +596,7 @@ bool StartRandomMapGame(int size, int optionA, int terrainKind, int density, int
         return FailBattleStart("Random: the battle world could not be made" +
                                (battle.lastError.empty() ? "" : ": " + battle.lastError));
     }
-    SetLoadingProgress(100);
+    ReportLoadingProgress(100);
     battle.itemSets.fill(-1);
     battle.sites.fill(0);
     ScenarioHeader header = MakeScenarioHeader("", size, size, SetupPlayerCount());

@@ -1,11 +1,11 @@
 #include "scenario/saved_games/game_state_block.h"
 
-#include "frontend/menu/main_menu.h"
-#include "frontend/not_yet_built.h"
 #include "map/map_state.h"
 #include "map/sites/map_sites.h"
+#include "records/game_mode.h"
 #include "records/hero_record.h"
 #include "records/item_record.h"
+#include "records/player_sides.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"

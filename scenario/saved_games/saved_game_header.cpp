@@ -4,7 +4,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "frontend/menu/main_menu.h"
 #include "graphics/display/display.h"
 #include "heroes/not_yet_built.h"
 #include "map/map_state.h"

@@ -11,6 +11,7 @@
 #include "frame/frame_state.h"
 #include "frontend/credits/credits.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/options/option_defaults.h"
 #include "frontend/options/options_screen.h"
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
@@ -18,7 +19,6 @@
 #include "platform/session/session.h"
 #include "platform/system/system_facts.h"
 #include "program/entry_state.h"
-#include "program/option_defaults.h"
 #include "records/options_record.h"
 #include "sample/interface/sample_interface.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -31,9 +31,9 @@ protected:
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(fixture_.Folder());
         GetFrameState().system.facts = &facts_;
-        savedInstance_ = GetProgramState().instance;
+        savedInstance_ = GetProgramInstance();
         instance_.transports = &network_;
-        GetProgramState().instance = &instance_;
+        SetProgramInstance(&instance_);
         ResetProgramOptions();
         GetProgramOptions().options = MakeDefaultOptions(1000, "");
         ResetMainMenuState();
@@ -48,7 +48,7 @@ protected:
         if (AreCreditsShown()) CloseCredits();
         DeleteInterfaceSystem();
         FreeNetSession();
-        GetProgramState().instance = savedInstance_;
+        SetProgramInstance(savedInstance_);
         GetFrameState().system.facts = nullptr;
         GetFrameState().commandLine = CommandLineState{};
         std::filesystem::current_path(previous_);

@@ -10,7 +10,6 @@
 
 #include "frame/frame_state.h"
 #include "frontend/menu/main_menu.h"
-#include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/scenario_choice.h"
 #include "frontend/setup/setup_messages.h"
@@ -21,6 +20,7 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "platform/session/session.h"
+#include "records/computer_heroes.h"
 #include "tests/fuzz_folder.h"
 
 namespace {

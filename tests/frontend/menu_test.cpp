@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/menu/main_menu.h"
-#include "frontend/menu/pending_input.h"
+#include "interface/input/pending_input.h"
 #include "platform/clock/clock.h"
 #include "platform/window/null_window_system.h"
 

@@ -43,7 +43,7 @@ struct CheckProgram {
 // between.
 inline int RunBetweenStartupAndShutdown(const CheckProgram& program, ProgramInstance& instance) {
     ProgramState& state = GetProgramState();
-    state.instance = &instance;
+    SetProgramInstance(&instance);
     state.commandLine.clear();
     state.showCommand = tess::window::SW_SHOWNORMAL;
     if (StartupStage1() != 0 || StartupStage2() != 0) {

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdio>
 
-#include "program/option_defaults.h"
+#include "frontend/options/option_defaults.h"
 #include "records/options_record.h"
 #include "tests/programs/hero_creation_steps.h"
 #include "tests/programs/setup_screens.h"

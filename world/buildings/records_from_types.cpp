@@ -5,8 +5,8 @@
 
 #include "audio/sound/positional_sound.h"
 #include "frame/texts/string_table.h"
-#include "frontend/menu/main_menu.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "records/options_record.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"

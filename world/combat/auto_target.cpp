@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "frontend/menu/main_menu.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "frontend/menu/main_menu.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_values.h"
 #include "world/not_yet_built.h"

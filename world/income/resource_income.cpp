@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "battlescreen/screen/battle_screen.h"
-#include "frontend/menu/main_menu.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "world/not_yet_built.h"
 #include "world/objects/game_run_state.h"
 #include "world/objects/object_registry.h"

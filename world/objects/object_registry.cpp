@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "frame/clock/game_clock.h"
-#include "frontend/menu/main_menu.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "records/game_mode.h"
 #include "records/saved_game_stream.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/mapservices/map_display_notices.h"

@@ -1,7 +1,7 @@
 #include "world/technology/tech_records.h"
 
 #include "audio/sound/positional_sound.h"
-#include "frontend/menu/main_menu.h"
+#include "records/game_mode.h"
 #include "world/sides/local_side.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"

@@ -7,9 +7,9 @@
 
 #include "battlescreen/screen/battle_screen.h"
 #include "frame/system/random_numbers.h"
-#include "frontend/not_yet_built.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "terrain/grid/terrain_view.h"
 #include "world/buildings/work_orders.h"
 #include "world/combat/unit_combat.h"

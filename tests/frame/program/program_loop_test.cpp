@@ -24,7 +24,7 @@ protected:
         ResetFrameState();
         instance_.windows = &windows_;
         instance_.timers = &timers_;
-        GetProgramState().instance = &instance_;
+        SetProgramInstance(&instance_);
     }
     void TearDown() override {
         DeleteDisplay();

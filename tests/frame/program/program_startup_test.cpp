@@ -13,6 +13,7 @@
 #include "frame/settings/ini_file.h"
 #include "frame/system/logs.h"
 #include "frame/texts/string_table.h"
+#include "frontend/options/option_defaults.h"
 #include "frontend/options/options_writer.h"
 #include "graphics/display/display.h"
 #include "messages/messages_state.h"
@@ -20,7 +21,6 @@
 #include "program/entry.h"
 #include "program/entry_state.h"
 #include "program/main_loop.h"
-#include "program/option_defaults.h"
 #include "records/options_record.h"
 #include "tests/frame/program/program_test_fixture.h"
 
@@ -210,7 +210,7 @@ TEST(FrameProgramStartup, SecondRunKeepsTheUsersFiles) {
     ASSERT_TRUE(SaveOptionsFile((env.UserFolder() / "Options.dat").string(), changed));
 
     ResetProgramState();
-    GetProgramState().instance = &env.Instance();
+    SetProgramInstance(&env.Instance());
     ASSERT_EQ(env.Start(), 0);
     ShutdownGame();
 

@@ -67,7 +67,7 @@ public:
         instance_.displayDevice = &screen_;
         instance_.timers = &timers_;
         instance_.transports = &network_;
-        GetProgramState().instance = &instance_;
+        SetProgramInstance(&instance_);
     }
 
     ~ProgramEnvironment() {

@@ -7,8 +7,8 @@
 #include "frame/frame_state.h"
 #include "frame/settings/rankings.h"
 #include "frame/system/user_folders.h"
+#include "frontend/options/option_defaults.h"
 #include "platform/bytes/bytes.h"
-#include "program/option_defaults.h"
 #include "tests/frame/texts/texts_test_util.h"
 
 namespace {

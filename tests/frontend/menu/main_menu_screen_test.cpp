@@ -6,10 +6,10 @@
 #include "frame/clock/game_clock.h"
 #include "frontend/loading/loading_screen.h"
 #include "frontend/options/options_writer.h"
-#include "frontend/setup/computer_heroes.h"
 #include "graphics/display/display.h"
 #include "heroes/creation/race_page.h"
 #include "messages/messages_state.h"
+#include "records/computer_heroes.h"
 #include "tests/frontend/frontend_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "audio/sound/audio_state.h"
 #include "frame/frame_state.h"
 #include "frame/system/user_folders.h"
-#include "program/option_defaults.h"
+#include "frontend/options/option_defaults.h"
 #include "records/options_record.h"
 #include "tests/audio/audio_test_support.h"
 

@@ -1,6 +1,6 @@
 // The computer heroes' 42-byte record: written and read back field by field, an unterminated
 // name cleared, a short buffer refused.
-#include "frontend/setup/computer_heroes.h"
+#include "records/computer_heroes.h"
 
 #include <gtest/gtest.h>
 

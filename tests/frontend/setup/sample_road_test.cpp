@@ -12,7 +12,10 @@
 #include "frontend/setup/setup_state.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/heroes_state.h"
+#include "records/game_mode.h"
+#include "records/game_setup_record.h"
 #include "records/hero_record.h"
+#include "records/player_sides.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/sides/side_records.h"
 

@@ -11,10 +11,10 @@
 #include <fstream>
 
 #include "frame/frame_state.h"
-#include "frontend/setup/computer_heroes.h"
 #include "frontend/setup/scenario_choice.h"
 #include "frontend/setup/setup_messages.h"
 #include "platform/bytes/bytes.h"
+#include "records/computer_heroes.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "scenario/files/scenario_file.h"
 #include "scenario/list/scenario_list.h"

@@ -9,10 +9,10 @@
 
 #include "frame/system/random_numbers.h"
 #include "frontend/menu/main_menu.h"
-#include "frontend/setup/computer_heroes.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/heroes_state.h"
 #include "heroes/sheet/talent_table.h"
+#include "records/computer_heroes.h"
 #include "records/options_record.h"
 #include "scenario/battle/battle_world.h"
 #include "tests/heroes/hero_test_util.h"

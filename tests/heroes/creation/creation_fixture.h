@@ -9,6 +9,7 @@
 
 #include "frame/frame_state.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/options/option_defaults.h"
 #include "graphics/pictures/picture_tables.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/name_page.h"
@@ -21,7 +22,6 @@
 #include "platform/session/session.h"
 #include "platform/system/system_facts.h"
 #include "program/entry_state.h"
-#include "program/option_defaults.h"
 #include "records/options_record.h"
 #include "sample/interface/sample_interface.h"
 #include "tests/frame/frame_test_util.h"
@@ -45,9 +45,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(fixture_.Start(PagePictureCatalogue(), 1)) << fixture_.Failure();
         GetFrameState().system.facts = &facts_;
-        savedInstance_ = GetProgramState().instance;
+        savedInstance_ = GetProgramInstance();
         instance_.transports = &network_;
-        GetProgramState().instance = &instance_;
+        SetProgramInstance(&instance_);
         ResetProgramOptions();
         GetProgramOptions().options = MakeDefaultOptions(1000, "");
         ResetMainMenuState();
@@ -64,7 +64,7 @@ protected:
         DeleteInterfaceSystem();
         FreeNetSession();
         tess::clock::InstallClock(nullptr);
-        GetProgramState().instance = savedInstance_;
+        SetProgramInstance(savedInstance_);
         GetFrameState().system.facts = nullptr;
     }
 

@@ -5,6 +5,8 @@
 
 #include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
+#include "records/game_mode.h"
+#include "records/tooltip_level.h"
 #include "scenario/outcome/battle_outcome.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
 

@@ -5,6 +5,7 @@
 #include "battlescreen/screen/battle_screen.h"
 #include "dialogs/battle/message_dialogs.h"
 #include "graphics/display/display.h"
+#include "records/tooltip_level.h"
 #include "scenario/outcome/battle_outcome.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
 #include "world/units/unit.h"

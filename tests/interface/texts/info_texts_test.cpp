@@ -10,6 +10,7 @@
 #include "frame/texts/string_table.h"
 #include "interface/not_yet_built.h"
 #include "records/options_record.h"
+#include "records/tooltip_level.h"
 #include "tests/interface/texts/numbered_string_table.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "program/main_loop.h"
+#include "records/program_status.h"
 #include "scenario/events/event_state.h"
 
 namespace {

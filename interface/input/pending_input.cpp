@@ -1,4 +1,4 @@
-#include "frontend/menu/pending_input.h"
+#include "interface/input/pending_input.h"
 
 #include "platform/window/window.h"
 

@@ -40,7 +40,8 @@ bool ReadComputerHeroSettings(tess::bytes::ByteReader& reader, ComputerHeroSetti
 void WriteComputerHeroSettings(tess::bytes::ByteWriter& writer, const ComputerHeroSettings& in);
 
 using ComputerHeroSlots = std::array<ComputerHeroSettings, ComputerHeroSlotCount>;
-// The current machine's six records (they live in its set-up state).
+// The current machine's six records (they live in its set-up record,
+// records/game_setup_record.h).
 ComputerHeroSlots& GetComputerHeroSettings();
 // The main menu's reset: race, class, profession and level "any", the spare field and the
 // personality file cleared.

@@ -1,8 +1,8 @@
-#include "frontend/setup/computer_heroes.h"
+#include "records/computer_heroes.h"
 
-#include "frontend/setup/setup_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "records/game_setup_record.h"
 
 bool IsSafePersonalityFileName(std::string_view name) {
     constexpr std::string_view Extension = ".ai";
@@ -36,7 +36,7 @@ void WriteComputerHeroSettings(tess::bytes::ByteWriter& w, const ComputerHeroSet
 }
 
 ComputerHeroSlots& GetComputerHeroSettings() {
-    return GetGameSetupState().computerHeroes;
+    return GetGameSetupRecord().computerHeroes;
 }
 
 void ResetComputerHeroSettings() {

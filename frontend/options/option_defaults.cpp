@@ -1,4 +1,4 @@
-#include "program/option_defaults.h"
+#include "frontend/options/option_defaults.h"
 
 #include "frame/frame_state.h"
 #include "frame/settings/command_line.h"

@@ -1,0 +1,6 @@
+#include "audio/music/music_links.h"
+
+MusicLinks& GetMusicLinks() {
+    static MusicLinks links;
+    return links;
+}

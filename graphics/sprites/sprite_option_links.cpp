@@ -1,0 +1,6 @@
+#include "graphics/sprites/sprite_option_links.h"
+
+SpriteOptionLinks& GetSpriteOptionLinks() {
+    static SpriteOptionLinks links;
+    return links;
+}

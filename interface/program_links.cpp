@@ -1,0 +1,14 @@
+#include "interface/program_links.h"
+
+ProgramLinks& GetProgramLinks() {
+    static ProgramLinks links;
+    return links;
+}
+
+void RequestProgramQuit() {
+    if (GetProgramLinks().requestQuit) GetProgramLinks().requestQuit();
+}
+
+bool AreHoverCursorsEnabled() {
+    return GetProgramLinks().hoverCursorsEnabled ? GetProgramLinks().hoverCursorsEnabled() : true;
+}

@@ -1,0 +1,6 @@
+#include "messages/front_end_links.h"
+
+MessagesFrontEndLinks& GetMessagesFrontEndLinks() {
+    static MessagesFrontEndLinks links;
+    return links;
+}

@@ -1,0 +1,6 @@
+#include "messages/setup_links.h"
+
+MessagesSetupLinks& GetMessagesSetupLinks() {
+    static MessagesSetupLinks links;
+    return links;
+}

@@ -1,0 +1,10 @@
+#include "records/front_end_returns.h"
+
+FrontEndReturns& GetFrontEndReturns() {
+    static FrontEndReturns returns;
+    return returns;
+}
+
+void ReturnToMainMenu() {
+    if (GetFrontEndReturns().enterMainMenu) GetFrontEndReturns().enterMainMenu();
+}

@@ -1,0 +1,13 @@
+// The way back to the front end that the rooms between the records and the front end take: after
+// a battle, a hero screen or a failed start, the main menu is entered again. The front end
+// installs it at start-up.
+#pragma once
+
+struct FrontEndReturns {
+    // Enters the main menu (it rebuilds the front end's state); null: nothing happens.
+    void (*enterMainMenu)() = nullptr;
+};
+FrontEndReturns& GetFrontEndReturns();
+
+// Through the installed entry.
+void ReturnToMainMenu();
