@@ -26,7 +26,8 @@ void InstallBattleScreenMessageNotices() {
         }
     };
     panel.refreshSelection = [] {
-        if (ControlPanel* controlPanel = GetControlPanel()) controlPanel->RefreshPanelSelection(true);
+        if (ControlPanel* controlPanel = GetControlPanel())
+            controlPanel->RefreshPanelSelection(true);
     };
     panel.replaceUnitInGroups = ReplaceUnitInGroups;
 }
