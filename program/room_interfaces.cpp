@@ -7,6 +7,8 @@ void InstallSectorRoutes();
 void InstallEventAreaNotice();
 void InstallAcknowledgeNotice();
 void InstallCursorObjectDialog();
+void InstallBattleScenarioForMap();
+void InstallBattleScreenMarks();
 void InstallTerrainServices();
 void InstallMapServices();
 
@@ -90,6 +92,8 @@ void InstallRoomInterfaces() {
     InstallEventAreaNotice();
     InstallAcknowledgeNotice();
     InstallCursorObjectDialog();
+    InstallBattleScenarioForMap();
+    InstallBattleScreenMarks();
     InstallTerrainServices();
     InstallMapServices();
 

@@ -1,19 +1,12 @@
-// The stream that saved games and scenario files are written to and read from; the subsystems
-// whose data the files hold write and read their own chunks through it. Every write and read is
-// of n whole bytes and answers false when it could not be done.
+// The saved games' stream in memory. (The stream every subsystem writes its chunks to:
+// frame/archives/saved_game_stream.h.)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class SavedGameStream {
-public:
-    virtual ~SavedGameStream() = default;
-    virtual bool Write(const void* data, size_t size) = 0;
-    virtual bool Read(void* data, size_t size) = 0;
-    virtual void Close() = 0;
-};
+#include "frame/archives/saved_game_stream.h"
 
 // A saved game's plain content in memory: writes append to a buffer; reads consume the bytes of
 // a span from the front and never reach past its end. After Close every read fails.

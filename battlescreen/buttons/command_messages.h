@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "heroes/spells/spell_effect_record.h"
+#include "records/spell_effect_record.h"
 
 inline constexpr int16_t NetCodeObjectRequest = 250;
 inline constexpr size_t ObjectRequestSize = 59;

@@ -1,7 +1,7 @@
 // Serves the popup dialogs to the map view's cursor slot.
 
 #include "dialogs/battle/popup_dialog.h"
-#include "map/view/cursor_object.h"
+#include "map/requests/cursor_object.h"
 
 void InstallCursorObjectDialog() {
     CursorObjectDialog& d = GetCursorObjectDialog();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "heroes/spells/spell_effect_record.h"
+#include "records/spell_effect_record.h"
 
 class Unit;
 class WorldObject;

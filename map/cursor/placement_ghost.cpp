@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "battlescreen/cursor/wall_chain.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/map_links.h"
+#include "map/requests/battle_scenario.h"
+#include "map/requests/battle_screen_marks.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 
 namespace {
 
@@ -182,7 +182,8 @@ bool DrawCursorObject(MapView* view) {
     const PlacementGhost& g = view->ghost;
     const char letter = FirstLetter(g.code);
     int ramp = -1;
-    if (letter == 'A' || letter == 'B') ramp = IsPlayMode() ? GetLocalSideColour() : 6;
+    if (letter == 'A' || letter == 'B')
+        ramp = GetBattleScenario().playMode() ? GetLocalSideColour() : 6;
     if (ay >= view->viewHeight) return true;
     if (g.footprintKnown) DrawPlacementFootprint(view, g.footprint, ax, ay, letter == 'A');
     int mode = 8;
@@ -202,12 +203,12 @@ bool DrawCursorObject(MapView* view) {
     view->ghostBoxY = ay + g.bottomOffset - view->ghostBoxHeight;
     AddDirtyRect(view, view->ghostBoxX, view->ghostBoxY, view->ghostBoxWidth, view->ghostBoxHeight,
                  true);
-    if (IsWallChainActive() && manager != nullptr) {
-        const int count = GetWallChainCount();
+    if (GetBattleScreenMarks().wallChainActive() && manager != nullptr) {
+        const int count = GetBattleScreenMarks().wallChainCount();
         for (int k = 0; k < count; ++k) {
             int cx = 0, cy = 0;
             uint32_t code = 0;
-            if (!GetWallChainPiece(k, cx, cy, code)) continue;
+            if (!GetBattleScreenMarks().wallChainPiece(k, cx, cy, code)) continue;
             int px = 0, py = 0;
             CellToViewPixel(view, cx, cy, px, py);
             manager->DrawAnimationFrame(manager->FindAnimation(code), 0, ramp, 0, 0,

@@ -9,13 +9,14 @@
 #include "frame/texts/string_table.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/map_links.h"
-#include "map/map_state.h"
+#include "map/requests/battle_scenario.h"
+#include "map/state/map_state.h"
+#include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "records/tooltip_level.h"
-#include "scenario/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 #include "world/sides/side_records.h"
 
 namespace {
@@ -194,7 +195,7 @@ void InvalidatePopulationDisplay() {
 
 void DrawPopulationDisplay(int x, int y, int width, int height) {
     MapView* view = View();
-    if (IsPlayMode() == 0 || !IsMapLoaded(view)) return;
+    if (GetBattleScenario().playMode() == 0 || !IsMapLoaded(view)) return;
     FillRect(view, x, y, width, height);
     DisplayBox clip;
     if (!CutBox(PopulationBox, x, y, width, height, clip)) return;
@@ -232,7 +233,7 @@ void MapTimerTick() {
     List(view, t.box);
     if (t.elapsed >= t.duration) {
         t.running = 0;
-        if (t.eventFlag >= 0) SetEventFlag(t.eventFlag, 1);
+        if (t.eventFlag >= 0) GetBattleScenario().setEventFlag(t.eventFlag, 1);
     }
 }
 
@@ -311,7 +312,7 @@ void RefreshMapCounter() {
     bool copied = false;
     for (int side = 0; side < MapCounterSlots; ++side) {
         int16_t value = 0;
-        if (!IsSidePresent(side) || !GetSideScenarioCounter(side, value)) continue;
+        if (!IsSidePresent(side) || !GetBattleScenario().sideCounter(side, value)) continue;
         if (c.values[side] != value) view->fullRedraw = 1;
         c.values[side] = value;
         copied = true;
@@ -361,7 +362,7 @@ void DrawMapCounter(int x, int y, int width, int height) {
     int rowY = c.box.y;
     for (int k = 0; k < MapCounterSlots; ++k) {
         int16_t ignored = 0;
-        if (c.values[k] < 0 || (c.follow && !GetSideScenarioCounter(k, ignored))) continue;
+        if (c.values[k] < 0 || (c.follow && !GetBattleScenario().sideCounter(k, ignored))) continue;
         const SideRecord* side = GetSideRecord(k);
         DrawFrame(view, "ERIX", (side ? side->colour : 0) + 10, 0, c.box.x, rowY, clip);
         const int value = std::min<int>(c.values[k], MaxShownCounter);
@@ -423,7 +424,7 @@ void DrawInfoBox(int x, int y, int width, int height) {
     MapView* view = View();
     if (view == nullptr) return;
     InfoBox& b = view->infoBox;
-    if (GetTooltipLevel() < 2 || IsPlayMode() == 0) {
+    if (GetTooltipLevel() < 2 || GetBattleScenario().playMode() == 0) {
         b.shown = 0;
         return;
     }

@@ -6,12 +6,12 @@
 #include "frame/system/random_numbers.h"
 #include "graphics/sprites/animation_set.h"
 #include "map/fog/fog_of_war.h"
-#include "map/map_links.h"
-#include "map/map_state.h"
+#include "map/state/map_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
+#include "world/objects/object_map_links.h"
 
 namespace {
 
@@ -66,6 +66,10 @@ void RemoveEffect(MapEffectTables& t, int index) {
 
 }  // namespace
 
+void MapEffectTablesRelease::operator()(MapEffectTables* tables) const {
+    delete tables;
+}
+
 MapEffectTables* GetMapEffectTables() {
     return Tables();
 }
@@ -78,7 +82,7 @@ bool AllocEffectTables(int16_t typeCapacity, int16_t instanceCapacity) {
     t->instances.assign(static_cast<size_t>(instanceCapacity), MapEffectInstance{});
     t->rows.fill(NoEffect);
     t->builtIn.fill(-1);
-    GetMapState().effects = std::move(t);
+    GetMapState().effects.reset(t.release());
     return true;
 }
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "map/fog/fog_of_war.h"
-#include "map/map_links.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "world/objects/object_map_links.h"
 
 namespace {
 

@@ -6,18 +6,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/archives/saved_game_stream.h"
 #include "graphics/pictures/pixel_colour.h"
-#include "map/map_links.h"
-#include "map/map_state.h"
+#include "map/requests/battle_scenario.h"
+#include "map/state/map_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "records/saved_game_stream.h"
-#include "scenario/not_yet_built.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_map_links.h"
 
 FogOfWar::FogOfWar()
     : vision(size_t{FogLayerSide} * FogLayerSide), display(size_t{FogLayerSide} * FogLayerSide) {}
+
+void FogOfWarRelease::operator()(FogOfWar* fog) const {
+    delete fog;
+}
 
 FogOfWar* GetFogOfWar() {
     return GetMapState().fog.get();
@@ -49,7 +54,7 @@ const FogCell* QueryCell(FogOfWar& fog, int x, int y) {
 FogOfWar* MakeFogOfWar(uint8_t fogFlag, uint8_t shroudFlag, bool lineOfSight) {
     MapState& state = GetMapState();
     if (state.fog != nullptr) FreeFogPictures();
-    state.fog = std::make_unique<FogOfWar>();
+    state.fog.reset(new FogOfWar());
     FogOfWar& fog = *state.fog;
     fog.fogOn = fogFlag != 0 ? 1 : 0;
     fog.shroudOn = shroudFlag != 0 ? 1 : 0;
@@ -72,9 +77,7 @@ FogOfWar* MakeFogOfWar(uint8_t fogFlag, uint8_t shroudFlag, bool lineOfSight) {
 }
 
 void CreateFogOfWar(uint8_t fog, uint8_t shroud) {
-    const auto& rules = GetBattleGameRules();
-    // The fog-of-war mode is a 16-bit value at the start of the rules; 2 adds line of sight.
-    const int mode = rules[0] | rules[1] << 8;
+    const int mode = GetBattleScenario().fogMode();
     MakeFogOfWar(fog, shroud, mode == 2);
 }
 

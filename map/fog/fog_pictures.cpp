@@ -9,11 +9,11 @@
 #include "graphics/display/display.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "map/fog/fog_of_war.h"
-#include "map/map_links.h"
-#include "map/map_state.h"
+#include "map/state/map_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
+#include "world/objects/object_map_links.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "map/fog/fog_of_war.h"
-#include "map/map_state.h"
+#include "map/state/map_state.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/sprite_manager.h"

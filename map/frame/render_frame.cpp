@@ -4,23 +4,21 @@
 
 #include <algorithm>
 
-#include "battlescreen/cursor/wall_chain.h"
-#include "battlescreen/not_yet_built.h"
 #include "graphics/display/display.h"
-#include "heroes/not_yet_built.h"
 #include "map/cursor/placement_ghost.h"
 #include "map/displays/on_map_displays.h"
 #include "map/fog/fog_of_war.h"
-#include "map/map_links.h"
-#include "map/map_state.h"
 #include "map/messages/map_overlays.h"
+#include "map/requests/battle_screen_marks.h"
+#include "map/requests/cursor_object.h"
+#include "map/state/map_state.h"
 #include "map/terrain/terrain_draw.h"
-#include "map/view/cursor_object.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "map/weather/weather.h"
 #include "platform/clock/clock.h"
 #include "soundevents/ambience/ambience.h"
+#include "world/objects/object_map_links.h"
 #include "world/sprites/sprite_manager.h"
 
 namespace {
@@ -131,7 +129,7 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
         display->DrawBlackoutPicture();
         return true;
     }
-    if (IsWallChainActive()) view->fullRedraw = 1;
+    if (GetBattleScreenMarks().wallChainActive()) view->fullRedraw = 1;
     UpdateWeatherSoundVolume();
 
     if (display != nullptr) display->LockDisplay(1);
@@ -154,7 +152,8 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
         if (IsMapLoaded(view) && sprites != nullptr) sprites->UpdateAllSprites();
         if (view->mapTimer.running) MapTimerTick();
 
-        dragShown = GetDragRect(dragNow.x, dragNow.y, dragNow.width, dragNow.height);
+        dragShown =
+            GetBattleScreenMarks().dragRect(dragNow.x, dragNow.y, dragNow.width, dragNow.height);
         const Box dragLast{view->dragBoxX, view->dragBoxY, view->dragBoxWidth, view->dragBoxHeight};
         if (view->dragBoxShown && (!dragShown || dragNow != dragLast)) {
             ListBoxEdges(view, dragLast);

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "graphics/display/display.h"
-#include "map/map_state.h"
 #include "map/messages/overlay_buffer.h"
+#include "map/state/map_state.h"
 #include "map/view/map_view.h"
 
 namespace {
@@ -52,6 +52,10 @@ OverlayBuffer::~OverlayBuffer() {
     if (pixels_ != nullptr && display_ != nullptr) display_->UnlockPicture(0);
 }
 
+void MapOverlaysRelease::operator()(MapOverlays* overlays) const {
+    delete overlays;
+}
+
 MapOverlays* GetMapOverlays() {
     return GetMapState().overlays.get();
 }
@@ -91,7 +95,7 @@ void CreateMapOverlays() {
         o->lineX[i] = 20;
         o->lineY[i] = 50 + 30 * i;
     }
-    GetMapState().overlays = std::move(o);
+    GetMapState().overlays.reset(o.release());
 }
 
 void FreeMapOverlays() {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "map/map_state.h"
 #include "map/messages/map_overlays.h"
 #include "map/messages/overlay_buffer.h"
+#include "map/state/map_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "map/weather/weather.h"

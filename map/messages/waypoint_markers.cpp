@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "battlescreen/battle_screen_state.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
-#include "map/map_links.h"
-#include "map/map_state.h"
 #include "map/messages/map_overlays.h"
 #include "map/messages/overlay_buffer.h"
+#include "map/requests/battle_screen_marks.h"
+#include "map/state/map_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/clock/clock.h"
 #include "world/buildings/building.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_list.h"
 #include "world/selection/selection.h"
@@ -239,16 +239,16 @@ void CollectMarkerSegments() {
     if (CountSelection() == 1) {
         const Unit* unit = AsUnit(head);
         if (unit == nullptr) return;
-        const BattleScreenState& screen = GetBattleScreenState();
-        if (screen.waypointCount > 0) {
+        const BattleScreenMarks& screen = GetBattleScreenMarks();
+        if (screen.waypointCount() > 0) {
             // The points of a patrol being laid out, each as a move order to its cell.
             Point from = SpriteCentre(unit);
-            const int count = std::min<int>(screen.waypointCount, WaypointCapacity);
+            const int count = screen.waypointCount();
             for (int i = 0; i < count && o->segmentCount < MarkerSegmentCapacity; ++i) {
                 OrderNode move;
                 move.type = OrderMove;
-                move.x = static_cast<uint16_t>(screen.waypointTable[i] & 0xFFFF);
-                move.y = static_cast<uint16_t>(screen.waypointTable[i] >> 16);
+                move.x = static_cast<uint16_t>(screen.waypoint(i) & 0xFFFF);
+                move.y = static_cast<uint16_t>(screen.waypoint(i) >> 16);
                 MarkerSegment& s = o->segments[o->segmentCount];
                 if (!FillMarkerSegment(move, from, s)) continue;
                 ++o->segmentCount;

@@ -4,10 +4,10 @@
 
 #include "graphics/display/display.h"
 #include "map/fog/fog_of_war.h"
-#include "map/map_links.h"
 #include "map/minimap/minimap.h"
 #include "map/minimap/minimap_layers.h"
 #include "world/buildings/building.h"
+#include "world/objects/object_map_links.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/types/building_types.h"

@@ -5,16 +5,17 @@
 
 #include "audio/sound/audio_state.h"
 #include "audio/sound/positional_sound.h"
-#include "map/map_links.h"
-#include "map/map_state.h"
+#include "map/requests/battle_scenario.h"
 #include "map/sites/site_kinds.h"
+#include "map/state/map_state.h"
+#include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/battle/battle_world.h"
 #include "terrain/paths/pass_grid.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/map_sprite.h"
 
@@ -36,7 +37,7 @@ const char* const SiteSoundNames[SiteSoundCount] = {"STEZ47",     "STEZ05",     
                                                     "STEZ34",     "STEZ01",        "STEZ20"};
 
 uint8_t* SiteBytes(int index) {
-    return GetBattleState().sites.data() + static_cast<size_t>(index) * MapSiteSize;
+    return GetBattleScenario().siteTable() + static_cast<size_t>(index) * MapSiteSize;
 }
 
 void SendSiteUsed(int index, uint8_t spent) {

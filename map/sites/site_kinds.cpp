@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "frame/system/random_numbers.h"
-#include "heroes/spells/spell_effect_record.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/spell_effect_record.h"
 #include "world/buildings/records_from_types.h"
 #include "world/combat/damage_resistance.h"
 #include "world/heroes/hero_block.h"

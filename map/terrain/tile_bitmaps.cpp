@@ -9,7 +9,8 @@
 #include "frame/frame_state.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/pixel_ops.h"
-#include "map/map_state.h"
+#include "map/state/map_state.h"
+#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 
 namespace {

@@ -7,17 +7,17 @@
 
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
+#include "frontend/loading/loading_screen.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/memory_budget.h"
 #include "map/displays/on_map_displays.h"
-#include "map/map_links.h"
-#include "map/map_state.h"
+#include "map/requests/cursor_object.h"
+#include "map/state/map_state.h"
 #include "map/terrain/tile_bitmaps.h"
-#include "map/view/cursor_object.h"
 #include "platform/clock/clock.h"
 #include "records/loading_progress.h"
-#include "scenario/not_yet_built.h"
 #include "terrain/terrain_state.h"
+#include "world/objects/object_map_links.h"
 #include "world/types/terrain_tables.h"
 
 namespace {
@@ -75,11 +75,6 @@ void WriteGridEntry(ByteWriter& w, const GridEntry& e) {
 }
 
 }  // namespace
-
-CursorObjectDialog& GetCursorObjectDialog() {
-    static CursorObjectDialog dialog;
-    return dialog;
-}
 
 MapView* GetMapView() {
     // Only CreateMapView (and the tests' own set-ups, with a MapView too) put a view there.

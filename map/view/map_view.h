@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "map/state/map_state.h"
 #include "platform/bytes/bytes.h"
 #include "terrain/grid/terrain_view.h"
 #include "world/objects/object_map_links.h"
@@ -177,9 +178,7 @@ void WriteMapChunk(const MapView* view, tess::bytes::ByteWriter& writer);
 // field and offset.
 bool ReadMapChunkBody(MapView* view, tess::bytes::ByteReader& reader);
 
-// --- Team colour ramps -------------------------------------------------------------------------
-inline constexpr int TeamRampCount = 8;
-inline constexpr int TeamRampShades = 15;
+// --- Team colour ramps (TeamRampCount x TeamRampShades: map/state/map_state.h) -----------------
 // Builds the ramps once per program run (the first view does it).
 void BuildTeamColourRamps(bool pixelFormat555);
 const std::array<uint16_t, TeamRampCount * TeamRampShades>& GetTeamColourRamps();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/sound/sound_system.h"
+#include "frame/archives/saved_game_stream.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "graphics/display/display.h"
@@ -12,9 +13,8 @@
 #include "interface/not_yet_built.h"
 #include "map/effects/map_effects.h"
 #include "map/fog/fog_of_war.h"
-#include "map/map_links.h"
-#include "map/map_state.h"
 #include "map/messages/map_overlays.h"
+#include "map/state/map_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "messages/authority/authority.h"
@@ -24,6 +24,7 @@
 #include "records/options_record.h"
 #include "records/saved_game_stream.h"
 #include "soundevents/ambience/ambience.h"
+#include "world/objects/object_map_links.h"
 
 namespace {
 
@@ -206,6 +207,10 @@ void OnSetWeather(const NetMessageHeader&, const uint8_t* payload, size_t) {
 
 }  // namespace
 
+void MapEffectsRelease::operator()(MapEffects* effects) const {
+    delete effects;
+}
+
 MapEffects* GetMapEffects() {
     return Record();
 }
@@ -213,7 +218,7 @@ MapEffects* GetMapEffects() {
 bool CreateMapEffects() {
     MapState& state = GetMapState();
     ReleaseWeatherSounds();
-    state.mapEffects = std::make_unique<MapEffects>();
+    state.mapEffects.reset(new MapEffects());
     MapEffects& m = *state.mapEffects;
     static constexpr uint32_t C565[8] = {31, 2047, 63519, 65535, 0, 2016, 63488, 65504};
     static constexpr uint32_t C555[8] = {31, 1023, 31775, 32767, 0, 992, 31744, 32736};

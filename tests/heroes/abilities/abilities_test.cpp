@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "heroes/spells/spell_casting.h"
-#include "heroes/spells/spell_effect_record.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "records/spell_effect_record.h"
 #include "tests/heroes/spells/spell_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"

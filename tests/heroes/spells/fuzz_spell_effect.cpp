@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "heroes/spells/spell_effect_record.h"
+#include "records/spell_effect_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SpellEffectRecord record;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "frame/clock/game_clock.h"
-#include "heroes/spells/spell_effect_record.h"
 #include "heroes/spells/spell_tables.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/spell_effect_record.h"
 #include "tests/heroes/spells/spell_test_support.h"
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"

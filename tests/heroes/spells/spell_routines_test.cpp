@@ -10,10 +10,10 @@
 
 #include "dialogs/battle/popup_dialog.h"
 #include "heroes/spells/spell_casting.h"
-#include "heroes/spells/spell_effect_record.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
+#include "records/spell_effect_record.h"
 #include "tests/heroes/spells/spell_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/objects/object_registry.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "frame/system/random_numbers.h"
-#include "heroes/spells/spell_effect_record.h"
 #include "map/map_state.h"
 #include "map/sites/map_sites.h"
 #include "map/view/view_geometry.h"
@@ -14,6 +13,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/session/session.h"
+#include "records/spell_effect_record.h"
 #include "scenario/battle/battle_world.h"
 #include "terrain/paths/pass_grid.h"
 #include "tests/audio/audio_test_support.h"

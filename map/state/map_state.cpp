@@ -1,13 +1,9 @@
 // The battle map's program-wide state.
 
-#include "map/map_state.h"
+#include "map/state/map_state.h"
 
 #include <new>
 
-#include "map/effects/map_effects.h"
-#include "map/fog/fog_of_war.h"
-#include "map/messages/map_overlays.h"
-#include "map/weather/weather.h"
 #include "terrain/terrain_state.h"
 
 MapState::MapState() = default;

@@ -1,4 +1,4 @@
-#include "heroes/spells/spell_effect_record.h"
+#include "records/spell_effect_record.h"
 
 #include <cstring>
 
