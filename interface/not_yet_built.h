@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "heroes/spells/spell_book_texts.h"
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
 #include "interface/windows/window_calls.h"

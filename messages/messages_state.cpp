@@ -8,7 +8,6 @@
 #include "messages/setup_links.h"
 #include "messages/side_records_access.h"
 #include "platform/clock/clock.h"
-#include "world/sides/side_records.h"
 
 namespace {
 

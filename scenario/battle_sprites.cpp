@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "frontend/not_yet_built.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/sprite_preload.h"
 #include "heroes/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"

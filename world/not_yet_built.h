@@ -8,7 +8,6 @@
 
 // Built: the units' active effects (ClearEffectList, FindStrongestEffect,
 // FindStrongestEffectRecord, PauseActiveEffects).
-#include "world/units/effect_list.h"
 
 // The random particle trajectories, built once at start-up (world/particles).
 void BuildTrajectoryTables();
@@ -47,11 +46,9 @@ bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius);
 
 // The computer player's unit AI (SetUnitAIScript, RunUnitAI, QueueUnitAttacked), installed by
 // the computer player.
-#include "world/units/unit_ai_control.h"
 
 // Built: what the world tells the control panel (NotifyPanelUnitChanged, NotifyPanelObjectChanged,
 // ShowPanelSelection, InvalidatePanelSection, ShowMapAlertInset), installed by the battle screen.
-#include "world/objects/panel_notices.h"
 
 // The aura radius in cells (mode 1 the effective one): a hero's from its block, effects and items,
 // a troop's 8 (9 on a computer side); built in world/heroes/hero_unit_values.cpp.
@@ -69,7 +66,6 @@ uint16_t GetGameTypeWord();
 // ward, the hero block's level, hero-dead byte and mana, the effect list, the hero popups, the
 // online hero store, the unit's reaction to an attack, and the building damage and destruction.
 // Built: the quest counters (UpdateQuestCounters), installed by the scenario's quests.
-#include "world/objects/quest_notices.h"
 bool GainsKillValue(const Unit* unit);
 bool HasItemSetBonus(int side, int set);
 void CloseHeroPopups();
@@ -98,7 +94,6 @@ void RunBuildingAI(Building* building);
 // is answered by the battle screen's unit groups (world/sprites/unit_group_source.h), the speaking
 // unit by the cut-scenes (built in world/sprites/unit_figure_draw.cpp, as is the status mark,
 // HasStatusMark).
-#include "world/sprites/unit_group_source.h"
 bool IsSpeakingUnit(const Unit* unit);
 bool StatusIconsOverSelectionOnly();
 // --- What the sides, technology and statistics call in subsystems not built yet -------------

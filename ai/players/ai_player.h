@@ -13,7 +13,7 @@
 
 // The kinds a player keeps and the saved sizes of its fixed blocks.
 #include "scenario/saved_games/computer_player_sizes.h"
-#include "world/types/providing_building.h"
+#include "world/sides/providing_building.h"
 
 class AIPlayer;
 class ArmyGroupManager;

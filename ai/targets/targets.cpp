@@ -14,7 +14,6 @@
 #include "ai/players/ai_player.h"
 #include "ai/sectors/sector_graph.h"
 #include "ai/world_reads/ai_world.h"
-#include "dialogs/battle/victory_conditions_dialog.h"
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
 #include "scenario/battle/battle_world.h"

@@ -6,7 +6,6 @@
 #include "audio/sound/sound_view.h"
 #include "audio/sound/sound_world_source.h"
 #include "platform/clock/clock.h"
-#include "world/objects/object_registry.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "heroes/hero_battle_screen.h"
 #include "interface/not_yet_built.h"
 #include "world/not_yet_built.h"
+#include "world/objects/panel_notices.h"
 
 void InstallHeroBattleScreen() {
     HeroBattleScreen& screen = GetHeroBattleScreen();

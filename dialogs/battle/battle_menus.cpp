@@ -5,7 +5,6 @@
 
 #include "audio/music/music.h"
 #include "audio/sound/positional_sound.h"
-#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_panel_calls.h"
 #include "dialogs/battle/load_game_dialog.h"

@@ -1,6 +1,5 @@
 #include "dialogs/battle/load_game_dialog.h"
 
-#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_panel_calls.h"
 #include "frame/clock/game_clock.h"

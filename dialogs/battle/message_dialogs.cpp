@@ -1,6 +1,5 @@
 #include "dialogs/battle/message_dialogs.h"
 
-#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_network.h"
 #include "dialogs/battle/dialog_panel_calls.h"

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_network.h"
 #include "dialogs/battle/dialog_panel_calls.h"

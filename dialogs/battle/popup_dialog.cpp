@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "audio/sound/sound_system.h"
-#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/dialog_panel_calls.h"
 #include "dialogs/help/object_help.h"
 #include "frame/texts/string_table.h"

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "battlescreen/buttons/command_panel.h"
-#include "battlescreen/view/view_scroll.h"
 #include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_panel_calls.h"
 #include "frame/texts/string_table.h"

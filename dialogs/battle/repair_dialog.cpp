@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_key_calls.h"
 #include "dialogs/battle/dialog_network.h"

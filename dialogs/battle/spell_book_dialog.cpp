@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "battlescreen/view/view_scroll.h"
 #include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_key_calls.h"
 #include "frame/system/random_numbers.h"

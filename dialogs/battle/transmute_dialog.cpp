@@ -5,7 +5,6 @@
 
 #include "audio/sound/audio_state.h"
 #include "audio/sound/sound_system.h"
-#include "battlescreen/buttons/command_panel.h"
 #include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_network.h"
 #include "dialogs/battle/dialog_panel_calls.h"

@@ -3,7 +3,6 @@
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/battle_view_extent.h"
 #include "graphics/sprites/sprite_preload_links.h"
-#include "world/sides/side_records.h"
 
 bool PreloadAnimation(AnimationManager& manager, uint32_t code, uint16_t mask) {
     if (manager.FindAnimation(code) == NoAnimationSlotFound) return true;

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/battle/victory_conditions_dialog.h"
 #include "frame/system/naming_sets.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/hero_battle.h"

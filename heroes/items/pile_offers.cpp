@@ -1,8 +1,6 @@
 // The offer of a pile's items to the local hero who stands by it, and the items a reward or the
 // hero items dialog leaves for a new pile.
 
-#include "battlescreen/buttons/command_panel.h"
-#include "dialogs/battle/hero_items_dialog.h"
 #include "heroes/hero_battle_screen.h"
 #include "heroes/hero_dialogs.h"
 #include "heroes/items/item_piles.h"

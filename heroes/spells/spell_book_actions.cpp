@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "battlescreen/buttons/command_panel.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/hero_battle_screen.h"
 #include "heroes/hero_dialogs.h"

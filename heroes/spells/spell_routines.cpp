@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "battlescreen/buttons/command_panel.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/abilities/abilities.h"
 #include "heroes/hero_battle_screen.h"

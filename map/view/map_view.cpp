@@ -7,7 +7,6 @@
 
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
-#include "frontend/loading/loading_screen.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/memory_budget.h"
 #include "map/displays/on_map_displays.h"

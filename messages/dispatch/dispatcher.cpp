@@ -11,7 +11,6 @@
 #include "messages/setup_links.h"
 #include "messages/side_records_access.h"
 #include "platform/bytes/bytes.h"
-#include "world/sides/side_records.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;

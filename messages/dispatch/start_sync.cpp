@@ -4,7 +4,6 @@
 
 #include "frame/settings/rankings.h"
 #include "graphics/sprites/animation_set.h"
-#include "heroes/retinue/retinue_sync.h"
 #include "messages/dispatch/battle_map_release.h"
 #include "messages/dispatch/start_sync_services.h"
 #include "messages/front_end_links.h"
@@ -13,7 +12,6 @@
 #include "messages/session/net_session.h"
 #include "messages/side_records_access.h"
 #include "platform/bytes/bytes.h"
-#include "world/sides/side_statistics.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;

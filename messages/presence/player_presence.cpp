@@ -6,7 +6,6 @@
 
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
-#include "map/messages/map_overlays.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/game_course.h"

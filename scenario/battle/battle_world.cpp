@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ai/manager/ai_manager.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"

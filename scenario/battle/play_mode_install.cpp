@@ -1,7 +1,7 @@
 #include "scenario/battle/play_mode_install.h"
 
 #include "scenario/battle/battle_world.h"
-#include "world/objects/play_mode_source.h"
+#include "world/records/play_mode_source.h"
 
 void InstallPlayModeSource() {
     GetPlayModeSource().playMode = &IsPlayMode;

@@ -5,7 +5,6 @@
 
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
-#include "dialogs/battle/objectives_message.h"
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
 #include "platform/clock/clock.h"

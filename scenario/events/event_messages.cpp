@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "battlescreen/buttons/command_panel.h"
 #include "interface/not_yet_built.h"
 #include "map/displays/on_map_displays.h"
 #include "map/messages/map_overlays.h"

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "audio/sound/positional_sound.h"
-#include "battlescreen/buttons/command_panel.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "heroes/items/item_piles.h"

@@ -5,7 +5,6 @@
 #include "audio/sound/sound_catalogue.h"
 #include "audio/video/video_player.h"
 #include "frame/system/random_numbers.h"
-#include "heroes/effects/effect_sound.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 #include "records/options_record.h"

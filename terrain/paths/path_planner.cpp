@@ -12,7 +12,6 @@
 #include "terrain/paths/path_search_tables.h"
 #include "terrain/paths/sector_routes.h"
 #include "terrain/terrain_state.h"
-#include "world/sides/side_records.h"
 
 namespace {
 

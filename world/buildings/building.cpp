@@ -20,6 +20,7 @@
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"
+#include "world/objects/quest_notices.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"

@@ -14,6 +14,7 @@
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/objects/sector_notices.h"
 #include "world/orders/order_execution.h"
 #include "world/placement/free_cell.h"

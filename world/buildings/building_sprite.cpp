@@ -17,7 +17,7 @@
 #include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
-#include "world/objects/play_mode_source.h"
+#include "world/records/play_mode_source.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/effect_starts.h"
 #include "world/sprites/sprite_manager.h"

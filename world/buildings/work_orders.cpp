@@ -15,6 +15,7 @@
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/objects/sector_notices.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"

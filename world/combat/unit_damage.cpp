@@ -16,6 +16,7 @@
 #include "world/combat/unit_combat.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
+#include "world/objects/panel_notices.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"
 #include "world/sides/side_records.h"
@@ -26,6 +27,7 @@
 #include "world/units/status_pass.h"
 #include "world/units/unit.h"
 #include "world/units/unit_abilities.h"
+#include "world/units/unit_ai_control.h"
 #include "world/units/unit_values.h"
 
 using tess::bytes::FourCC;

@@ -21,6 +21,7 @@
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"
+#include "world/objects/quest_notices.h"
 #include "world/sides/side_statistics.h"
 #include "world/sprites/effect_starts.h"
 #include "world/sprites/map_sprite.h"

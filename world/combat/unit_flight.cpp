@@ -1,7 +1,6 @@
 #include <cstring>
 
 #include "audio/sound/positional_sound.h"
-#include "battlescreen/screen/battle_screen.h"
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"

@@ -12,6 +12,7 @@
 #include "world/conversion/group_effects.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
+#include "world/objects/panel_notices.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/sides/side_records.h"

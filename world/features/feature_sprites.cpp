@@ -6,7 +6,7 @@
 #include "records/options_record.h"
 #include "world/features/feature_chunks.h"
 #include "world/mapservices/map_sight.h"
-#include "world/objects/play_mode_source.h"
+#include "world/records/play_mode_source.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_sounds.h"
 #include "world/types/feature_types.h"

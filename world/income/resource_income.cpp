@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "battlescreen/screen/battle_screen.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"

@@ -3,6 +3,7 @@
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"

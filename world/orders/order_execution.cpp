@@ -11,7 +11,6 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
-#include "soundevents/events/object_sounds.h"
 #include "terrain/paths/path_planner.h"
 #include "world/buildings/building.h"
 #include "world/not_yet_built.h"

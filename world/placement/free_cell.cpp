@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ai/sectors/sector_graph.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/paths/pass_grid.h"
 #include "terrain/terrain_state.h"

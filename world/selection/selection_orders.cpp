@@ -16,6 +16,7 @@
 #include "world/types/building_types.h"
 #include "world/types/type_records.h"
 #include "world/units/unit.h"
+#include "world/units/unit_ai_control.h"
 #include "world/units/unit_values.h"
 
 namespace {

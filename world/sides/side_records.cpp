@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "frontend/setup/game_start.h"
 #include "interface/not_yet_built.h"
 #include "messages/authority/authority.h"
+#include "records/player_sides.h"
 #include "world/mapservices/map_display_notices.h"
 #include "world/not_yet_built.h"
 #include "world/sides/local_side.h"

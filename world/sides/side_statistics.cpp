@@ -3,14 +3,14 @@
 #include "audio/sound/positional_sound.h"
 #include "platform/bytes/bytes.h"
 #include "world/not_yet_built.h"
-#include "world/objects/play_mode_source.h"
+#include "world/records/play_mode_source.h"
 #include "world/sides/local_side.h"
+#include "world/sides/providing_building.h"
 #include "world/sides/scenario_event_source.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
-#include "world/types/providing_building.h"
 
 using tess::bytes::FourCC;
 

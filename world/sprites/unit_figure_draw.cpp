@@ -13,6 +13,7 @@
 #include "world/sides/side_records.h"
 #include "world/sprites/cut_scene_talk.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/unit_group_source.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "ai/players/ai_player.h"
 #include "world/sides/local_side.h"
+#include "world/sides/providing_building.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/technology/tech_records.h"

@@ -12,12 +12,14 @@
 #include "terrain/grid/view_frame.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
+#include "world/objects/panel_notices.h"
 #include "world/orders/order_list.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/effect_starts.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
+#include "world/units/unit_ai_control.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "battlescreen/screen/battle_screen.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"

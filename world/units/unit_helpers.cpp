@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "battlescreen/screen/battle_screen.h"
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
@@ -27,6 +26,7 @@
 #include "world/units/build_options.h"
 #include "world/units/retinue_notices.h"
 #include "world/units/unit.h"
+#include "world/units/unit_ai_control.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"
@@ -13,6 +14,7 @@
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
+#include "world/units/unit_ai_control.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/sprites/sprite_manager.h"

@@ -20,6 +20,7 @@
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/units/unit.h"
+#include "world/units/unit_ai_control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tess::clock::ManualClock clock{100000};

@@ -10,6 +10,7 @@
 #include "world/not_yet_built.h"
 #include "world/orders/orders.h"
 #include "world/units/unit.h"
+#include "world/units/unit_ai_control.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "world/orders/orders.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
+#include "world/units/unit_ai_control.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/world/world_builder.h"
 #include "world/not_yet_built.h"
+#include "world/objects/panel_notices.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "scenario/battle/battle_world.h"
 #include "tests/world/world_builder.h"
 #include "world/not_yet_built.h"
+#include "world/objects/panel_notices.h"
 #include "world/selection/selection.h"
 #include "world/units/unit.h"
 

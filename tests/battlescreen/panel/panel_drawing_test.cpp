@@ -19,6 +19,7 @@
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/selection/selection.h"
 #include "world/units/unit.h"
 

@@ -1,4 +1,4 @@
-#include "world/objects/play_mode_source.h"
+#include "world/records/play_mode_source.h"
 
 PlayModeSource& GetPlayModeSource() {
     static PlayModeSource source;

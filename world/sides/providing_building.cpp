@@ -1,4 +1,4 @@
-#include "world/types/providing_building.h"
+#include "world/sides/providing_building.h"
 
 #include "platform/bytes/bytes.h"
 #include "world/sides/side_records.h"
