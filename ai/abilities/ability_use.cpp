@@ -14,6 +14,7 @@
 #include "heroes/spells/spell_casting.h"
 #include "heroes/spells/spell_entry_points.h"
 #include "map/weather/weather.h"
+#include "messages/dispatch/command_codes.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -32,12 +33,6 @@ namespace {
 using tess::bytes::FourCC;
 using tess::bytes::StoreU16;
 using tess::bytes::StoreU32;
-
-// The unit list messages that the command buttons send too (brew 514, mark 515): 194 bytes, the
-// count, up to 32 unit ids and their owners.
-constexpr int16_t NetCodeBrew = 514;
-constexpr int16_t NetCodeMarkUnits = 515;
-constexpr size_t UnitListSize = 194;
 
 // What every routine of one try reads: the acting object, its unit (null for a building), its
 // cell, owner and hit points, and the search radius of the try.
