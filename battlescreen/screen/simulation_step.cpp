@@ -136,7 +136,6 @@ bool RunningStep(InterfaceEvent* event, uint32_t now) {
             SetWaypointMarkersShown(1);
         }
         if (s.battleLogicActive != 1) return false;
-        RandomWeatherTick(GetGameClock());
         if (++s.siteEventTicks >= 18) {
             RechargeSites();
             EventsTick();

@@ -3,7 +3,19 @@
 // bounded search.
 
 #include <gtest/gtest.h>
+
+// The live-allocation count comes from the address sanitizer's allocator; a build without it runs
+// the twenty battles and their checks, and leaves the count out.
+#if defined(__SANITIZE_ADDRESS__)
+#define TESS_ALLOCATOR_COUNTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESS_ALLOCATOR_COUNTS 1
+#endif
+#endif
+#ifdef TESS_ALLOCATOR_COUNTS
 #include <sanitizer/allocator_interface.h>
+#endif
 
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
@@ -34,7 +46,7 @@ TEST_F(BattleWorld, TwentyBattlesInARowLeaveTheLiveAllocationsAsTheFirstEndLeftT
     for (const auto& s : samplescenario::Scenarios()) names.push_back(s.name);
     names.push_back("Random64");
     names.push_back("Random128");
-    size_t firstEnd = 0;
+    [[maybe_unused]] size_t firstEnd = 0;
     for (int battle = 0; battle < 20; ++battle) {
         const std::string& name = names[static_cast<size_t>(battle) % names.size()];
         ASSERT_TRUE(StartSampleBattle(name)) << name << ": " << GetBattleState().lastError;
@@ -46,12 +58,14 @@ TEST_F(BattleWorld, TwentyBattlesInARowLeaveTheLiveAllocationsAsTheFirstEndLeftT
         EXPECT_EQ(GetObjectRegistry(), nullptr);
         EXPECT_EQ(GetSpriteManager(), nullptr);
         EXPECT_EQ(GetPassGrid(), nullptr);
+#ifdef TESS_ALLOCATOR_COUNTS
         const size_t live = __sanitizer_get_current_allocated_bytes();
         if (battle == 0) {
             firstEnd = live;
         } else {
             EXPECT_EQ(live, firstEnd) << "after battle " << battle << " on " << name;
         }
+#endif
     }
 }
 

@@ -32,6 +32,7 @@ struct Recorder {
     std::vector<uint16_t> polledKeys;
     bool cutScene = false;
     int cutScenesEnded = 0;
+    int weatherTicks = 0;
 };
 Recorder rec;
 
@@ -55,6 +56,9 @@ void SkipCutSceneSpeech(CutScene* scene) {
 }
 int32_t GetVictoryConditionNumber() {
     return rec.victoryCondition;
+}
+void RandomWeatherTick(uint32_t) {
+    ++rec.weatherTicks;
 }
 
 namespace {
@@ -169,6 +173,16 @@ TEST_F(BattleScreen, TheLogicSwitchStopsTheTickBeforeTheFirstFrameAndThePopup) {
     Send(9);
     EXPECT_EQ(IsBattleScreenStarted(), 1);
     EXPECT_EQ(rec.renders, 0);
+}
+
+// The weather's reference time and its rolls count simulation steps: a second roll in one step
+// made slow speeds drift twice as fast.
+TEST_F(BattleScreen, EachRunningStepRollsTheRandomWeatherOnce) {
+    SetBattleLogicActive(1);
+    Send(9);  // the first frame
+    rec.weatherTicks = 0;
+    for (int i = 0; i < 3; ++i) Send(9);
+    EXPECT_EQ(rec.weatherTicks, 3);
 }
 
 TEST_F(BattleScreen, KeysDuringACutSceneOnlyEndItAndOtherwiseReachThePollInOrder) {
