@@ -1,5 +1,7 @@
 #include "records/options_record.h"
 
+#include <algorithm>
+
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 
@@ -146,7 +148,26 @@ bool LoadRecordFile(std::string_view path, size_t size, Record& record, std::str
 }  // namespace
 
 bool LoadOptionsFile(std::string_view path, OptionsRecord& record, std::string* error) {
-    return LoadRecordFile(path, OptionsRecordSize, record, error, ReadOptionsRecord);
+    // The file is read into the record: one shorter than the record (an older or cut-off file)
+    // sets the fields it holds, and the fields past its end keep what the record held.
+    std::vector<uint8_t> bytes;
+    if (!tess::files::ReadFileStart(path, bytes, OptionsRecordSize)) {
+        if (error) *error = std::string(path) + ": cannot be read";
+        return false;
+    }
+    if (bytes.size() < OptionsRecordSize) {
+        ByteWriter held;
+        WriteOptionsRecord(held, record);
+        std::vector<uint8_t> whole(held.Buffer().begin(), held.Buffer().begin() + held.Size());
+        std::copy(bytes.begin(), bytes.end(), whole.begin());
+        bytes = std::move(whole);
+    }
+    ByteReader reader(bytes.data(), bytes.size(), std::string(path));
+    if (!ReadOptionsRecord(reader, record)) {
+        if (error) *error = reader.Error();
+        return false;
+    }
+    return true;
 }
 
 bool LoadAdvancedOptionsFile(std::string_view path, AdvancedOptionsRecord& record,

@@ -126,7 +126,7 @@ bool ReadAdvancedOptionsOrDefaults() {
 }
 
 bool ReadOptionsOrDefaults() {
-    OptionsRecord record;
+    OptionsRecord record = GetProgramOptions().options;
     if (LoadOptionsFile(UserRootFile("Options.dat"), record)) {
         ClampOptionsToRanges(record);
         if (GetFrameState().commandLine.simpleSoundMode) {

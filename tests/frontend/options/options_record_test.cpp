@@ -154,7 +154,7 @@ protected:
     std::filesystem::path folder_;
 };
 
-TEST_F(FrontendOptionsFiles, SaveThenLoadAndRefuseShortFiles) {
+TEST_F(FrontendOptionsFiles, SaveThenLoadAndRefuseMissingOrShortAdvancedFiles) {
     OptionsRecord o = Distinct();
     ASSERT_TRUE(SaveOptionsFile(Path("Options.dat"), o));
     EXPECT_EQ(std::filesystem::file_size(Path("Options.dat")), OptionsRecordSize);
@@ -169,9 +169,6 @@ TEST_F(FrontendOptionsFiles, SaveThenLoadAndRefuseShortFiles) {
     EXPECT_EQ(back, o) << "bytes beyond the record are ignored";
 
     std::string error;
-    Write("Short.dat", std::vector<uint8_t>(561, 1));
-    EXPECT_FALSE(LoadOptionsFile(Path("Short.dat"), back, &error));
-    EXPECT_NE(error.find("Short.dat"), std::string::npos) << error;
     EXPECT_FALSE(LoadOptionsFile(Path("Missing.dat"), back, &error));
     EXPECT_NE(error.find("Missing.dat"), std::string::npos) << error;
 
@@ -183,6 +180,35 @@ TEST_F(FrontendOptionsFiles, SaveThenLoadAndRefuseShortFiles) {
     Write("ShortAdvanced.dat", std::vector<uint8_t>(7, 1));
     EXPECT_FALSE(LoadAdvancedOptionsFile(Path("ShortAdvanced.dat"), aBack));
     EXPECT_EQ(aBack, a);
+}
+
+// A file shorter than the record sets the fields it holds, cut where it ends (here inside the
+// 3D provider's name), and leaves the rest of the record as it was; an empty file changes nothing.
+TEST_F(FrontendOptionsFiles, AShortFileIsReadIntoTheRecordAndKeepsTheRest) {
+    const OptionsRecord file = Distinct();
+    OptionsRecord base;
+    base.soundProvider = "held provider";
+    base.introViews = 2;
+    base.mouseScheme = 1;
+    base.soundtrack = "Music\\Held.ini";
+
+    std::vector<uint8_t> bytes = ::Write(file);
+    bytes.resize(36);
+    Write("Short.dat", bytes);
+    OptionsRecord back = base;
+    ASSERT_TRUE(LoadOptionsFile(Path("Short.dat"), back));
+    EXPECT_EQ(back.use3DSound, file.use3DSound);
+    EXPECT_EQ(back.tooltipLevel, file.tooltipLevel);
+    EXPECT_EQ(back.gameSpeed, file.gameSpeed);
+    EXPECT_EQ(back.soundProvider, file.soundProvider.substr(0, 4) + base.soundProvider.substr(4));
+    EXPECT_EQ(back.introViews, base.introViews);
+    EXPECT_EQ(back.mouseScheme, base.mouseScheme);
+    EXPECT_EQ(back.soundtrack, base.soundtrack);
+
+    Write("Empty.dat", {});
+    back = base;
+    ASSERT_TRUE(LoadOptionsFile(Path("Empty.dat"), back));
+    EXPECT_EQ(back, base);
 }
 
 }  // namespace
