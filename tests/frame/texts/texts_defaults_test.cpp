@@ -102,7 +102,7 @@ protected:
     }
 };
 
-TEST_F(FrameTextsDefaultFiles, MissingOrShortFilesGetTheirDefaults) {
+TEST_F(FrameTextsDefaultFiles, MissingFilesGetTheirDefaultsAndAShortOptionsFileIsReadIn) {
     WriteFile(Root() / "Music" / "Tessarund2.ini", "[SOUNDTRACK]\n");
     EXPECT_FALSE(ReadAdvancedOptionsOrDefaults());
     EXPECT_FALSE(ReadOptionsOrDefaults());
@@ -116,12 +116,18 @@ TEST_F(FrameTextsDefaultFiles, MissingOrShortFilesGetTheirDefaults) {
               std::string(expected.begin(), expected.end()));
     EXPECT_EQ(Bytes(GetProgramOptions().options), expected);
 
-    // A short file is taken as missing and replaced.
+    // A short "Options.dat" is read into the record as it stands and left as it is: the fields
+    // past its end keep their values. A short "AdvancedOptions.dat" is taken as missing and
+    // replaced.
+    const OptionsRecord before = GetProgramOptions().options;
     WriteFile(GameFolder() / "Options.dat", std::string(100, '\x07'));
     WriteFile(GameFolder() / "AdvancedOptions.dat", std::string(7, '\x07'));
-    EXPECT_FALSE(ReadOptionsOrDefaults());
+    EXPECT_TRUE(ReadOptionsOrDefaults());
     EXPECT_FALSE(ReadAdvancedOptionsOrDefaults());
-    EXPECT_EQ(ReadFile(GameFolder() / "Options.dat").size(), 562u);
+    EXPECT_EQ(ReadFile(GameFolder() / "Options.dat"), std::string(100, '\x07'));
+    EXPECT_EQ(GetProgramOptions().options.soundtrack, before.soundtrack);
+    EXPECT_EQ(GetProgramOptions().options.introViews, before.introViews);
+    EXPECT_EQ(GetProgramOptions().options.mouseScheme, before.mouseScheme);
     EXPECT_EQ(ReadFile(GameFolder() / "AdvancedOptions.dat").size(), 8u);
     EXPECT_EQ(GetProgramOptions().advanced.fixedHeroLevel, 10);
 }
