@@ -23,10 +23,11 @@ bool GetCurrentProvince(ProvinceRecord&) {
 bool IsCampaignSpecialBattle() {
     return false;
 }
-// No campaign: no provinces restrict the special units, no points screen.
 bool LoadCampaign() {
     return false;
 }
+// A query, not an action: with no campaign no province held by another race restricts a special
+// unit, so every race may hire its own.
 bool CanRaceHireSpecialUnit(int, int) {
     return true;
 }
