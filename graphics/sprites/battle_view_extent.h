@@ -1,5 +1,5 @@
 // What the sprite drawing asks of the battle view above it: the view's size in pixels (false
-// while there is no view) and the map's height in cells (0 while there is no view). The ground's
+// while there is no view). The ground's
 // view record serves it (InstallTerrainServices in terrain/); until then there is no view.
 #pragma once
 
@@ -7,7 +7,6 @@
 
 struct BattleViewExtent {
     bool (*pixelSize)(int32_t& width, int32_t& height) = [](int32_t&, int32_t&) { return false; };
-    int32_t (*mapRows)() = [] { return int32_t{0}; };
 };
 
 BattleViewExtent& GetBattleViewExtent();

@@ -13,8 +13,4 @@ void InstallTerrainServices() {
         height = GetViewPixelHeight(view);
         return true;
     };
-    extent.mapRows = [] {
-        const TerrainView* view = GetTerrainView();
-        return view != nullptr ? GetMapHeight(view) : 0;
-    };
 }
