@@ -7,6 +7,7 @@
 #include "audio/sound/sound_sets.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
+#include "frame/system/saturate.h"
 #include "graphics/display/display.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
@@ -74,12 +75,11 @@ void StrengthenRaceBuildingType(int index) {
     if (index < 0 || static_cast<size_t>(index) >= t.types.size()) return;
     BuildingTypeRecord& r = t.types[static_cast<size_t>(index)];
     // A strong type stays at the largest value rather than wrapping to a negative one.
-    auto fit = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
     for (size_t offset : {BuildingField::AttackStrength, BuildingField::FireRate})
-        r.SetI16(offset, fit(r.I16(offset) * 3 / 2));
+        r.SetI16(offset, SaturateToInt16(r.I16(offset) * 3 / 2));
     for (size_t offset : {BuildingField::MaxHitPoints, BuildingField::TowerAttack})
-        r.SetI16(offset, fit(r.I16(offset) * 2));
-    r.SetI16(BuildingField::Range, fit(r.I16(BuildingField::Range) + 5));
+        r.SetI16(offset, SaturateToInt16(r.I16(offset) * 2));
+    r.SetI16(BuildingField::Range, SaturateToInt16(r.I16(BuildingField::Range) + 5));
 }
 
 int8_t LoadGameData() {

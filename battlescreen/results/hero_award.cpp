@@ -6,6 +6,7 @@
 #include "battlescreen/not_yet_built.h"
 #include "dialogs/battle/victory_conditions_dialog.h"
 #include "frame/system/logs.h"
+#include "frame/system/saturate.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/records/hero_store.h"
@@ -169,8 +170,7 @@ int32_t ApplyHeroMode(int32_t e, bool won, bool dead, bool longBattle, HeroRecor
 
 void AddExperience(int32_t& blockExperience, HeroRecord& hero, int32_t e) {
     blockExperience = hero.experience;
-    hero.experience =
-        static_cast<int16_t>(std::clamp<int32_t>(int32_t{hero.experience} + e, SHRT_MIN, SHRT_MAX));
+    hero.experience = SaturateToInt16(int64_t{hero.experience} + e);
     blockExperience += e;
 }
 

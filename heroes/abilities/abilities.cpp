@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/system/random_numbers.h"
+#include "frame/system/saturate.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "heroes/not_yet_built.h"
@@ -163,7 +164,7 @@ bool SummonAGBA(Unit* unit, int power, int x, int y, int32_t) {
     r.sound = 5;
     r.kind = 6;
     r.A() = static_cast<uint16_t>(count);
-    r.B() = static_cast<uint16_t>(static_cast<int16_t>(std::clamp(t - h, -32768, 32767)));
+    r.B() = static_cast<uint16_t>(SaturateToInt16(t - h));
     r.C() = 1;
     r.typeCode = FourCC("AGBA");
     r.targetEffect = FourCC("EZ08");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/system/logs.h"
+#include "frame/system/saturate.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/computer/computer_hero.h"
 #include "heroes/hero_battle.h"
@@ -70,10 +71,6 @@ bool ValidRace(int race) {
 
 bool Holds(int side, int effect) {
     return PlayerHasSpeciality(side, effect);
-}
-
-int16_t Saturate16(int value) {
-    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
 }
 
 // Payload of 300: the side, the block's values, schools, speciality slots and the rest that the
@@ -145,8 +142,8 @@ UnitRecord BuildHeroUnitRecord(const HeroRecord& hero, int side, int itemHitPoin
     const bool campaignValid = GetCampaignHeroBonus(side, campaign);
     int hitPoints = 20 * (hero.skills[1].current + itemHitPoints + 5);
     if (campaignValid) hitPoints += campaign.hitPoints;
-    r.SetI16(ur::MaxHitPoints, Saturate16(hitPoints));
-    r.SetI16(ur::HitPoints, Saturate16(hitPoints));
+    r.SetI16(ur::MaxHitPoints, SaturateToInt16(hitPoints));
+    r.SetI16(ur::HitPoints, SaturateToInt16(hitPoints));
     r.SetI16(ur::MovementClass, Holds(side, 13) ? 15 : 8);
 
     int ordering = ValidRace(race) ? hero.attributes[0].current + hero.skills[0].current + 5 : 15;
@@ -161,12 +158,13 @@ UnitRecord BuildHeroUnitRecord(const HeroRecord& hero, int side, int itemHitPoin
         for (int16_t& level : levels) ++level;
     if (campaignValid) {
         ordering += campaign.resistance[0];
-        for (size_t k = 0; k < 5; ++k) levels[k] = Saturate16(levels[k] + campaign.resistance[k]);
+        for (size_t k = 0; k < 5; ++k)
+            levels[k] = SaturateToInt16(levels[k] + campaign.resistance[k]);
     }
     if (Holds(side, 68) || Holds(side, 95)) levels[3] = 9;
     if (Holds(side, 62)) levels[4] = 9;
     for (size_t k = 0; k < 5; ++k) r.SetI16(UnitResistanceLevels + 2 * k, levels[k]);
-    r.SetI16(ur::OrderingValue, Saturate16(ordering));
+    r.SetI16(ur::OrderingValue, SaturateToInt16(ordering));
     r.SetU8(ur::HeroFlag, 1);
     r.SetI16(ur::Owner, static_cast<int16_t>(side));
     return r;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "frame/system/random_numbers.h"
+#include "frame/system/saturate.h"
 #include "heroes/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"
@@ -48,7 +49,7 @@ bool Bit(uint32_t flags, int bit) {
 
 // A product of the damage, held at the largest 16-bit value instead of wrapping negative.
 int16_t Times(int16_t w, int factor) {
-    return static_cast<int16_t>(std::clamp(static_cast<int32_t>(w) * factor, -32768, 32767));
+    return SaturateToInt16(int32_t{w} * factor);
 }
 
 int Outcome(int index, int roll) {

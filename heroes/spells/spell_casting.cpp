@@ -4,6 +4,7 @@
 
 #include "audio/sound/positional_sound.h"
 #include "frame/system/random_numbers.h"
+#include "frame/system/saturate.h"
 #include "heroes/hero_battle_screen.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/spell_book_actions.h"
@@ -123,7 +124,7 @@ bool SendPendingSpellCast() {
 void RaiseSideSpellLevel(int side, int spell, int amount) {
     if (!ValidSide(side) || spell < 0 || spell >= SpellCount) return;
     uint16_t& level = g_spells.levelBonus[side][spell];
-    level = static_cast<uint16_t>(std::clamp(level + amount, 0, 65535));
+    level = SaturateToUint16(level + amount);
 }
 
 int GetSideSpellCount(int side, int spell) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "frame/system/random_numbers.h"
+#include "frame/system/saturate.h"
 #include "heroes/abilities/abilities.h"
 #include "heroes/hero_battle_screen.h"
 #include "heroes/hero_dialogs.h"
@@ -354,7 +355,7 @@ int16_t SummonExperience(const SpellRow& row, const Unit* caster, int p) {
     if (row.pgax && PlayerOwnsCode(caster->owner, FourCC("PGAX")) != 0) t += 20;
     const Unit* hero = GetSideHeroUnit(caster->owner);
     const int h = HeroAlive(caster->owner) ? GetLevelValueA(GetHeroBonus(hero, 1)) : 0;
-    return static_cast<int16_t>(std::clamp(t - h, -32768, 32767));
+    return SaturateToInt16(t - h);
 }
 
 int RollNonZero(int sides, int bonus) {

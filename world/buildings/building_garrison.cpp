@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound/positional_sound.h"
+#include "frame/system/saturate.h"
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -157,9 +158,9 @@ void Building::AddYield(int16_t* amounts, int16_t* caps, int take, int multiplie
         bool took = false;
         for (int i = 0; i < 4; ++i) {
             const int rate = Rate(i);
-            const int product = rate * multiplier;
+            const int product = SaturateToInt16(rate * multiplier);
             const int extra = (product != 0 && !exhausted) ? workers : 0;
-            amounts[i] = static_cast<int16_t>(amounts[i] + product + extra);
+            amounts[i] = SaturateToInt16(amounts[i] + product + extra);
             if (take && rate != 0 && ((mask >> i) & 1) == 0) {
                 int stock = Stock(i) - (product + extra);
                 took = true;

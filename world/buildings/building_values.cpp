@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "frame/system/saturate.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_registry.h"
 
@@ -12,8 +13,7 @@ void ScaleBuildingValues(int side, int percent) {
     ObjectRegistry* registry = GetObjectRegistry();
     if (registry == nullptr || side < 0 || side >= SideCount) return;
     const auto scaled = [percent](int16_t value) {
-        const int64_t v = int64_t{value} * percent / 100;
-        return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
+        return SaturateToInt16(int64_t{value} * percent / 100);
     };
     for (WorldObject* o = registry->sideHeads[side]; o != nullptr; o = o->sideNext) {
         Building* b = AsBuilding(o);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "frame/system/saturate.h"
 #include "platform/bytes/bytes.h"
 #include "world/heroes/hero_values.h"
 #include "world/not_yet_built.h"
@@ -174,7 +175,7 @@ bool Owns(int side, const char* code) {
 }
 
 void Scale(ProductionCost& out, int numerator, int denominator) {
-    for (uint16_t& c : out.costs) c = static_cast<uint16_t>(c * numerator / denominator);
+    for (uint16_t& c : out.costs) c = SaturateToUint16(int64_t{c} * numerator / denominator);
 }
 
 // The price stat of a side: its hero's trading stat, 10 without a hero; a computer side's by its

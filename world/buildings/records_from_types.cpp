@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "audio/sound/positional_sound.h"
+#include "frame/system/saturate.h"
 #include "frame/texts/string_table.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"
@@ -76,7 +77,7 @@ int FindArmyIndex(uint32_t code, bool& hero) {
 }
 
 int16_t Scaled(int16_t v, int num, int den) {
-    return static_cast<int16_t>(std::max(v * num / den, 1));
+    return SaturateToInt16(std::max(v * num / den, 1));
 }
 
 }  // namespace
@@ -147,13 +148,13 @@ void ApplyBonusBlock(const SideBonusBlock& block, uint32_t code, UnitRecord& r) 
     const int16_t* b = block.values;
     const bool adr = code == FourCC("AADR");
     if (block.flag && adr) {
-        r.SetI16(ur::CombatValue, static_cast<int16_t>(r.I16(ur::CombatValue) + 3));
-        r.SetI16(ur::MaxHitPoints, static_cast<int16_t>(r.I16(ur::MaxHitPoints) + 50));
-        r.SetI16(ur::Speed, static_cast<int16_t>(r.I16(ur::Speed) + 2));
-        r.SetI16(ur::Damage, static_cast<int16_t>(r.I16(ur::Damage) + 10));
+        r.SetI16(ur::CombatValue, SaturateToInt16(r.I16(ur::CombatValue) + 3));
+        r.SetI16(ur::MaxHitPoints, SaturateToInt16(r.I16(ur::MaxHitPoints) + 50));
+        r.SetI16(ur::Speed, SaturateToInt16(r.I16(ur::Speed) + 2));
+        r.SetI16(ur::Damage, SaturateToInt16(r.I16(ur::Damage) + 10));
     }
     auto addIfSet = [&](size_t offset, int16_t v) {
-        if (r.I16(offset) != 0) r.SetI16(offset, static_cast<int16_t>(r.I16(offset) + v));
+        if (r.I16(offset) != 0) r.SetI16(offset, SaturateToInt16(r.I16(offset) + v));
     };
     addIfSet(ur::Damage, b[0]);
     addIfSet(ur::Speed, b[1]);
@@ -162,7 +163,7 @@ void ApplyBonusBlock(const SideBonusBlock& block, uint32_t code, UnitRecord& r) 
     const int resistanceBonus[5] = {b[6], b[8], b[7], b[9], b[10]};
     for (size_t k = 0; k < 5; ++k) {
         const size_t offset = UnitResistances + 2 * k;
-        r.SetI16(offset, static_cast<int16_t>(r.I16(offset) + resistanceBonus[k]));
+        r.SetI16(offset, SaturateToInt16(r.I16(offset) + resistanceBonus[k]));
     }
 }
 
@@ -279,10 +280,9 @@ void InitBuildingStats(int side, uint32_t code, BuildingRecord& record) {
         for (size_t k = 0; k < 2; ++k) set(building_record::TowerAttack + 2 * k, pair[k]);
     }
     if (PlayerOwnsCode(side, FourCC("PENG")) > 0) {
-        set(building_record::HitPoints,
-            static_cast<int16_t>(get(building_record::HitPoints) * 5 / 4));
+        set(building_record::HitPoints, SaturateToInt16(get(building_record::HitPoints) * 5 / 4));
         set(building_record::MaxHitPoints,
-            static_cast<int16_t>(get(building_record::MaxHitPoints) * 5 / 4));
+            SaturateToInt16(get(building_record::MaxHitPoints) * 5 / 4));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/system/saturate.h"
 #include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
 #include "terrain/paths/pass_grid.h"
@@ -119,7 +120,7 @@ ShotChoice ChooseShot(Unit* unit, const StatusRecord& attack) {
         Is(unit->Code(), "AOMX") ? "ACSH" : (Is(unit->Code(), "ASCA") ? "ACCO" : nullptr);
     if (animal != nullptr && attack.values[1] == 1 && unit->carriedCount >= 1) {
         unit->carriedCount = static_cast<int16_t>(unit->carriedCount - 1);
-        shot.damage = static_cast<int16_t>(std::clamp(shot.damage * 3, -32768, 32767));
+        shot.damage = SaturateToInt16(shot.damage * 3);
         shot.animation = shot.style = FourCC(animal);
         shot.hasPlayback = false;
         NotifyPanelUnitChanged(unit, 0);

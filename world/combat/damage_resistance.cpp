@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frame/system/saturate.h"
+
 namespace {
 
 constexpr int ResistancePercent[ImmuneResistanceLevel + 1] = {150, 120, 100, 80, 60,
@@ -11,18 +13,12 @@ int Percent(int level) {
     return ResistancePercent[std::clamp(level, 0, ImmuneResistanceLevel)];
 }
 
-// Large raw damage stays large: a scaled value is held at the 16-bit limits rather than wrapped
-// round to a small or negative one.
-int Saturate16(int value) {
-    return std::clamp(value, -32768, 32767);
-}
-
 int Scale(int damage, int step) {
     switch (step) {
         case 0:
-            return Saturate16(damage * 4);
+            return SaturateToInt16(damage * 4);
         case 1:
-            return Saturate16(damage * 2);
+            return SaturateToInt16(damage * 2);
         case 3:
             return damage >> 1;
         case 4:
@@ -36,7 +32,7 @@ int Scale(int damage, int step) {
 
 int16_t ApplyDamageResistance(int damage, int scaleStep, int damageType,
                               const ValueRecord& levels) {
-    int d = Scale(Saturate16(damage), scaleStep);
+    int d = Scale(SaturateToInt16(damage), scaleStep);
     if (damageType >= 0 && damageType <= 4) {
         const int level = levels.values[damageType];
         if (level >= ImmuneResistanceLevel) return 0;
@@ -46,7 +42,9 @@ int16_t ApplyDamageResistance(int damage, int scaleStep, int damageType,
         if (first >= ImmuneResistanceLevel && third >= ImmuneResistanceLevel) return 0;
         d = d * Percent(first) / 100;
         d = d - (third + 1) / 2 + 5;
-        return static_cast<int16_t>(d >= 2 ? Saturate16(d) : 1);
+        return d >= 2 ? SaturateToInt16(d) : int16_t{1};
     }
-    return static_cast<int16_t>(d > 1 ? d : 1);
+    // Large raw damage stays large: 150 % of a big blow is held at the limit, never wrapped round
+    // to a negative value that would heal.
+    return d > 1 ? SaturateToInt16(d) : int16_t{1};
 }

@@ -3,6 +3,7 @@
 
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
+#include "frame/system/saturate.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/session/net_session.h"
@@ -59,7 +60,7 @@ void Unit::ChangeHitPoints(int value, WorldObject* source, int flag) {
     const int16_t old = GetHitPoints();
     if (old < 1 || sprite == nullptr) return;
     if (secondMark) StartTimedMark(this, false, 0);
-    const int16_t newValue = static_cast<int16_t>(std::clamp(value, -32768, 32767));
+    const int16_t newValue = SaturateToInt16(value);
     const int damage = std::max(0, old - newValue);
     record.SetI16(unit_record::HitPoints, newValue);
     if (newValue < 1) {

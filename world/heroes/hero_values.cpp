@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/system/saturate.h"
 #include "world/not_yet_built.h"
 #include "world/types/item_tables.h"
 #include "world/units/unit.h"
@@ -45,7 +46,7 @@ int SumHeroItemBonus(int side, int stat) {
             }
         }
     }
-    return static_cast<int16_t>(std::clamp(sum, -32768, 32767));
+    return SaturateToInt16(sum);
 }
 
 bool HasItemSetBonus(int side, int set) {

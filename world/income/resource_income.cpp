@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/system/saturate.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"
@@ -46,7 +47,7 @@ void ComputeSideIncome(int side, int16_t income[4], int16_t caps[4], int take, i
             int16_t limits[ResourceCount] = {};
             o->AddYield(amounts, limits, take, multiplier, fullMarks);
             for (int k = 0; k < ResourceCount; ++k) {
-                income[k] = static_cast<int16_t>(income[k] + amounts[k]);
+                income[k] = SaturateToInt16(income[k] + amounts[k]);
                 caps[k] = std::max(caps[k], limits[k]);
                 if (o->kind == ObjectKindBuildingValue && amounts[k] != 0) ++producers[k];
             }
@@ -58,13 +59,14 @@ void ComputeSideIncome(int side, int16_t income[4], int16_t caps[4], int take, i
     const int bonus = Bonus[a] + Bonus[b];
     if (bonus != 0) {
         for (int k = 0; k < ResourceCount; ++k) {
-            if (income[k] != 0) income[k] = static_cast<int16_t>(income[k] + bonus * producers[k]);
+            if (income[k] != 0) income[k] = SaturateToInt16(income[k] + bonus * producers[k]);
         }
     }
     if (GetSideHeroUnit(side) != nullptr) {
-        if (GetHeroIncomeFlag(side, 0)) income[ResourceGold] += 2;
+        if (GetHeroIncomeFlag(side, 0))
+            income[ResourceGold] = SaturateToInt16(income[ResourceGold] + 2);
         if (GetHeroIncomeFlag(side, 1)) {
-            for (int k = 0; k < ResourceCount; ++k) income[k] = static_cast<int16_t>(income[k] + 2);
+            for (int k = 0; k < ResourceCount; ++k) income[k] = SaturateToInt16(income[k] + 2);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
+#include "frame/system/saturate.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -317,7 +318,7 @@ void MissileSprite::MissileHitObject(WorldObject* object, bool primary) {
                               static_cast<Unit*>(shooterObject)->towerUnit;
     const int base =
         towerShooter ? damageAmount : ApplyDamageResistance(damageAmount, 2, damageType, levels);
-    int d = static_cast<int16_t>(base * percent / 100);
+    int d = SaturateToInt16(base * percent / 100);
 
     const bool unit = object->kind == ObjectKindUnitValue;
     Unit* target = unit ? static_cast<Unit*>(object) : nullptr;

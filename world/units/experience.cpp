@@ -5,6 +5,7 @@
 #include "audio/sound/sound_system.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
+#include "frame/system/saturate.h"
 #include "frame/texts/string_table.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
@@ -198,8 +199,7 @@ int GetActionPercent(const Unit* unit) {
     const int64_t span = static_cast<int32_t>(unit->actionEnd - unit->actionStart);
     if (span <= 0) return 100;
     const int64_t done = static_cast<int32_t>(GetGameClock() - unit->actionStart);
-    const int16_t percent = static_cast<int16_t>(100 * done / span);
-    return std::clamp<int>(percent, 1, 100);
+    return static_cast<int>(std::clamp<int64_t>(100 * done / span, 1, 100));
 }
 
 void CancelTimedAction(Unit* unit) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/world/buildings/building_fixture.h"
+#include "world/technology/tech_records.h"
 
 using building_test::BuildingWorld;
 using tess::bytes::FourCC;
@@ -115,6 +116,27 @@ TEST_F(WorldBuildingRecords, BuildingRecordsAndProductionOrders) {
     EXPECT_EQ(barracks->orders.head->targetId, FourCC("AOGR"));
     EXPECT_EQ(barracks->orders.head->type, OrderPurchase);
     EXPECT_FALSE(OnProductionChoice({2, 0, barracks->id, FourCC("AOGR")}));
+}
+
+// The engineering upgrade adds a quarter to a building's hit points; a strong building is held
+// at the 16-bit limit instead of wrapping round to negative hit points.
+TEST_F(WorldBuildingRecords, EngineeringRaisesBuildingHitPointsUpToTheLimit) {
+    ASSERT_TRUE(AppendOwnedCode(2, FourCC("PENG")));
+    struct Case {
+        const char* code;
+        int16_t hp, expected;
+    };
+    for (const Case c : {Case{"BHB1", 150, 187}, Case{"BHB2", 26214, 32767},
+                         Case{"BHB3", 26215, 32767}, Case{"BHB4", 32767, 32767}}) {
+        AddType(c.code, 3, 3, c.hp);
+        BuildingRecord r;
+        InitBuildingStats(2, FourCC(c.code), r);
+        Building b;
+        b.record = r;
+        EXPECT_EQ(b.RecI16(building_record::MaxHitPoints), c.expected) << c.hp;
+        EXPECT_EQ(b.RecI16(building_record::HitPoints), c.expected) << c.hp;
+    }
+    ClearOwnedCodes();
 }
 
 }  // namespace

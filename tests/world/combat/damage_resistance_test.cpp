@@ -37,6 +37,14 @@ TEST(WorldCombatResistance, ScalesByStepThenCutsByTheLevelOfTheType) {
         {11, 3, 0, Levels(2, 2, 2, 2, 2), 5},         // halved
         {500, 4, 1, Levels(2, 0, 2, 2, 2), 1},        // one point, then 120 % rounds down to 1
         {20000, 0, 2, Levels(2, 2, 2, 2, 2), 32767},  // held at the 16-bit limit, not wrapped
+        {21845, 2, 0, Levels(0, 2, 2, 2, 2), 32767},  // 150 % of the last value that fits
+        {21846, 2, 0, Levels(0, 2, 2, 2, 2), 32767},  // 150 % past the limit: held, never negative
+        {32767, 2, 4, Levels(2, 2, 2, 2, 1), 32767},  // 120 % of the largest value
+        {32767, 1, 0, Levels(0, 2, 2, 2, 2), 32767},  // doubled, then 150 %
+        {21846, 2, 6, Levels(0, 2, 2, 0, 2), 32767},  // type 6 at 150 % plus five
+        {-21846, 2, 0, Levels(0, 2, 2, 2, 2), 1},     // a negative blow is one point
+        {-40000, 0, 2, Levels(2, 2, 2, 2, 2), 1},     // below the 16-bit range, x4
+        {100000, 3, 0, Levels(0, 2, 2, 2, 2), 24574},  // held before it is halved
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ApplyDamageResistance(c.damage, c.step, c.type, c.levels), c.expected)
