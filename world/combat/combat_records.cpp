@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "frame/system/saturate.h"
 #include "platform/bytes/bytes.h"
 #include "world/heroes/hero_values.h"
 #include "world/not_yet_built.h"
@@ -70,9 +71,9 @@ StatusRecord* FillUnitStatusRecord(const Unit* unit, StatusRecord* out, int mode
     int range = unit->record.I16(unit_record::Range);
     const uint16_t status = unit->Condition();
     auto store = [&] {
-        out->values[0] = static_cast<int16_t>(damage);
+        out->values[0] = SaturateToInt16(damage);
         out->values[1] = static_cast<int16_t>(kind);
-        out->values[2] = static_cast<int16_t>(range);
+        out->values[2] = SaturateToInt16(range);
         return out;
     };
     if (mode == 0 || (status & StatusNoResistances)) return store();

@@ -27,6 +27,7 @@
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
 #include "world/units/unit_save.h"
+#include "world/units/unit_values.h"
 
 namespace {
 
@@ -757,7 +758,11 @@ void PostObjectAction(Unit* unit, int direction) {
     a.targetId = static_cast<uint16_t>(target->id);
     a.owner = static_cast<uint8_t>(unit->owner);
     a.targetOwner = static_cast<uint8_t>(target->owner);
-    int damage = unit->record.I16(unit_record::Damage);
+    // The other machines play the attack as it is now: weakened, barred from shooting, with
+    // fire arrows, slowed or hastened; the raw record values would replay a different attack.
+    StatusRecord status;
+    unit->FillStatusRecord(&status, 1);
+    int damage = status.values[0];
     if (unit->record.U8(unit_record::ReachBonus) <= 1) {
         // The melee hit roll: the damage the target takes, and the outcome class in J.
         HitResult hit;
@@ -768,15 +773,15 @@ void PostObjectAction(Unit* unit, int direction) {
     }
     a.damage = static_cast<uint16_t>(fit(damage, 10));
     a.shotSerial = figure->NextShotSerial();
-    a.speed = static_cast<uint8_t>(fit(unit->record.I16(unit_record::Speed), 7));
+    a.speed = static_cast<uint8_t>(fit(GetSpeed(unit, 1), 7));
     a.x = static_cast<uint8_t>(fit(figure->cellX, 8));
     a.y = static_cast<uint8_t>(fit(figure->cellY, 8));
     a.targetX = static_cast<uint8_t>(fit(tx, 8));
     a.targetY = static_cast<uint8_t>(fit(ty, 8));
     a.roll = static_cast<uint8_t>(RollDice(1, 100, 0));
-    a.range = static_cast<uint8_t>(fit(unit->record.I16(unit_record::Range), 6));
+    a.range = static_cast<uint8_t>(fit(status.values[2], 6));
     a.facing = static_cast<uint8_t>(direction & 7);
-    a.missileKind = static_cast<uint8_t>(fit(unit->record.I16(unit_record::MissileKind), 4));
+    a.missileKind = static_cast<uint8_t>(fit(status.values[1], 4));
     uint8_t payload[ObjectActionPayloadSize];
     EncodeObjectAction(a, payload);
     SendNetMessage(0, NetCodeObjectAction, payload, sizeof payload, DispatchNetMessage, false,

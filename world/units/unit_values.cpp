@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "frame/system/saturate.h"
 #include "platform/bytes/bytes.h"
 #include "world/buildings/work_orders.h"
 #include "world/heroes/hero_values.h"
@@ -165,7 +166,7 @@ int16_t GetCombatValue(const Unit* unit, int mode) {
         }
     }
     if (unit->Condition() & ConditionCapValues) v = std::min(v, static_cast<int>(start));
-    return static_cast<int16_t>(std::max(v, 1));
+    return SaturateToInt16(std::max(v, 1));
 }
 
 int16_t GetSpeed(const Unit* unit, int mode) {
@@ -191,7 +192,7 @@ int16_t GetSpeed(const Unit* unit, int mode) {
     if (!unit->IsHero()) v += TypeBonus(unit, 1);
     if (unit->transformActive && unit->transformKind == 2) v += 4;
     if (condition & ConditionCapValues) v = std::min(v, static_cast<int>(start));
-    return static_cast<int16_t>(std::max(v, 1));
+    return SaturateToInt16(std::max(v, 1));
 }
 
 int16_t GetHeroSkillValue(const Unit* unit, int n) {

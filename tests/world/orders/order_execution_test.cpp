@@ -16,6 +16,8 @@
 #include "tests/world/world_builder.h"
 #include "world/orders/orders.h"
 #include "world/sprites/unit_figure_hold.h"
+#include "world/technology/tech_records.h"
+#include "world/units/status_pass.h"
 #include "world/units/unit.h"
 #include "world/units/unit_save.h"
 
@@ -273,6 +275,55 @@ TEST(OrderExecutionMessages, FieldsTravelInTheirBitsAndShortPayloadsAreRefused) 
         for (int dx = -1; dx <= 1; ++dx) {
             EXPECT_EQ(DirectionToCell(5, 5, 5 + dx, 5 + dy), expected[dy + 1][dx + 1]);
         }
+    }
+}
+
+// The other machines replay the attack the unit makes now, not the values of its record.
+TEST_F(OrderExecution, ActionCarriesTheUnitsEffectiveAttackAndSpeed) {
+    struct Case {
+        const char* what;
+        uint16_t condition;
+        bool fireArrows;
+        uint8_t speedBonus;
+        int damage, range, kind, speed;
+    };
+    const Case cases[] = {
+        {"as recorded", 0, false, 0, 20, 5, 0, 10},
+        {"weakened: half the damage, four slower", StatusWeakened, false, 0, 10, 5, 0, 6},
+        {"no ranged attack, at half speed", StatusNoRanged, false, 0, 20, 0, 0, 5},
+        {"fire arrows", 0, true, 0, 20, 5, 6, 10},
+        {"hastened", 0, false, 6, 20, 5, 0, 16},
+    };
+    Unit* enemy = world->AddUnit("AHSW", 1, 7, 4);
+    ASSERT_NE(enemy, nullptr);
+    int x = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Unit* archer = world->AddUnit("AHSW", 0, x++, 8);
+        ASSERT_NE(archer, nullptr);
+        archer->record.SetI16(unit_record::Damage, 20);
+        archer->record.SetI16(unit_record::Range, 5);
+        archer->record.SetU8(unit_record::ReachBonus, 4);
+        archer->record.SetI16(unit_record::MissileKind, 0);
+        archer->record.SetI16(unit_record::Speed, 10);
+        archer->record.SetI16(unit_record::Condition, static_cast<int16_t>(c.condition));
+        archer->speedBonus = c.speedBonus != 0;
+        archer->speedBonusAmount = c.speedBonus;
+        if (c.fireArrows) ASSERT_TRUE(AppendOwnedCode(0, tess::bytes::FourCC("PFLA")));
+        archer->action.target = enemy;
+        g_actions.clear();
+        PostObjectAction(archer, 2);
+        ClearOwnedCodes();
+        ASSERT_EQ(g_actions.size(), 1u);
+        ObjectAction sent;
+        ASSERT_TRUE(DecodeObjectAction(g_actions[0].data(), g_actions[0].size(), sent));
+        EXPECT_EQ(sent.damage, c.damage);
+        EXPECT_EQ(sent.range, c.range);
+        EXPECT_EQ(sent.missileKind, c.kind);
+        EXPECT_EQ(sent.speed, c.speed);
+        // The owner's machine plays the same attack from what it sent.
+        EXPECT_EQ(archer->remoteCurrent.range, c.range);
+        EXPECT_EQ(archer->remoteCurrent.damage, c.damage);
     }
 }
 
