@@ -34,7 +34,7 @@ int HoldBuildingsAround(WorldObject* caster, int x, int y, int radius) {
                                                    ConversionMaxBuildings, false);
     if (count == 0) {
         if (caster->owner == LocalSide()) {
-            GetScreenMessages().setText(GetString(NoHostileBuildingsText, nullptr, 0), 2);
+            GetScreenMessages().showTextLine(NoHostileBuildingsText, 0, 2);  // 2 s
         }
         return 0;
     }

@@ -283,10 +283,25 @@ bool GetLocalPlayerSpellFlag(int side, int spell) {
            (*hero)[hero_offset::KnownSpells + static_cast<size_t>(spell - FirstRecordSpell)] != 0;
 }
 
+namespace {
+
+constexpr int NoHeroForSpellText = 131;
+// The map effects' message line and how long a spell's news stays on it (units of the message
+// timer).
+constexpr int SpellMessageLine = 1;
+constexpr int SpellMessageUnits = 7;
+
+void ShowSpellLine(const char* text) {
+    GetScreenMessages().setText(text, SpellMessageLine);
+    GetScreenMessages().show(0, SpellMessageUnits, -2, SpellMessageLine);
+}
+
+}  // namespace
+
 void GrantRandomSpell(int side, int table) {
     const Unit* hero = GetSideHeroUnit(side);
     if (hero == nullptr || hero->GetHitPoints() <= 0) {
-        if (side == LocalSide()) GetScreenMessages().setText(GetString(131, nullptr, 0), -1);
+        if (side == LocalSide()) ShowSpellLine(GetString(NoHeroForSpellText, nullptr, 0));
         return;
     }
     struct Range {
@@ -309,10 +324,9 @@ void GrantRandomSpell(int side, int table) {
     RaiseSpellLevelOfSide(side, spell, 10);
     if (side != LocalSide()) return;
     const int text = GetLocalPlayerSpellFlag(side, spell) ? 130 : 129;
-    GetScreenMessages().setText(
+    ShowSpellLine(
         FormatText(GetString(text, nullptr, 0), {SpellSchoolText(spell), SpellNameText(spell)})
-            .c_str(),
-        7);
+            .c_str());
 }
 
 // The local side sees the whole map from now on: the fog and the shroud are switched off.

@@ -11,6 +11,7 @@
 #include "frame/clock/game_clock.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
+#include "tests/world/screen_message_recorder.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
 #include "world/conversion/conversion.h"
@@ -207,6 +208,43 @@ TEST_F(WorldHoldAbilities, ABuildingConvertsFartherForAComputerSideAndDamageStop
         EXPECT_EQ(tess::bytes::LoadU16(g_unitLists[0].data() + 3), enemy->id);
     }
     SetSideComputerControlled(LocalSide(), false);
+}
+
+// With nothing hostile in reach, a unit's or a building's owner sees text 65 as the main message
+// for 2 s; another side's refusal shows nothing here.
+TEST_F(WorldHoldAbilities, NothingHostileInReachIsShownToItsOwner) {
+    Unit* unit = AddCaster(10, 10);
+    Building* building = world.AddBuilding("BKD1", LocalSide(), 20, 20);
+    Unit* other = world.AddUnit("AHSW", 1, 40, 40);
+    ASSERT_TRUE(unit && building && other);
+    other->holdAbility = 1;
+    struct Case {
+        const char* what;
+        bool (*hold)(WorldObject*);
+        WorldObject* caster;
+        bool shown;
+    };
+    const auto unitHold = [](WorldObject* o) {
+        return HoldEnemiesAround(static_cast<Unit*>(o), 0);
+    };
+    const auto buildingHold = [](WorldObject* o) {
+        return HoldUnitsAroundBuilding(static_cast<Building*>(o));
+    };
+    const Case cases[] = {{"a unit", unitHold, unit, true},
+                          {"a building", buildingHold, building, true},
+                          {"another side's unit", unitHold, other, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world_test::ScreenMessageRecorder recorder;
+        EXPECT_FALSE(c.hold(c.caster));
+        EXPECT_EQ(world_test::ScreenMessageRecorder::Shown(-1), c.shown);
+        if (c.shown) {
+            const auto& calls = world_test::ScreenMessageRecorder::Calls();
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].text, std::to_string(NoHostileBuildingsText));
+            EXPECT_EQ(calls[0].duration, 2);
+        }
+    }
 }
 
 TEST_F(WorldHoldAbilities, ABuildingAtWorkOrProducingRefuses) {

@@ -8,6 +8,7 @@
 #include "platform/bytes/bytes.h"
 #include "records/hero_record.h"
 #include "scenario/battle/battle_world.h"
+#include "tests/world/screen_message_recorder.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/production_costs.h"
 #include "world/combat/combat_records.h"
@@ -102,6 +103,19 @@ TEST_F(WorldTechnology, TheRandomSpellGrantsStayOutOfTheOwnedList) {
     for (int i = 0; i < 3; ++i) AcquireCode(0, FourCC("PSPR"));
     EXPECT_EQ(sides.technology.ownedCount[0], 0);
     EXPECT_EQ(PlayerOwnsCode(0, FourCC("PSPR")), 0);
+}
+
+// Without a living hero the local side is told on the map effects' message line that no spell
+// was granted: the line is shown, not only written.
+TEST_F(WorldTechnology, ASpellGrantWithoutAHeroIsShownOnTheMessageLine) {
+    for (int table : {0, 1}) {
+        world_test::ScreenMessageRecorder recorder;
+        GrantRandomSpell(LocalSide(), table);
+        EXPECT_TRUE(world_test::ScreenMessageRecorder::Shown(1)) << table;
+    }
+    world_test::ScreenMessageRecorder recorder;
+    GrantRandomSpell(LocalSide() == 0 ? 1 : 0, 0);  // another side: nothing here
+    EXPECT_TRUE(world_test::ScreenMessageRecorder::Calls().empty());
 }
 
 TEST_F(WorldTechnology, AFullOwnedListRefusesTheFifty_firstCodeAndItsEffect) {
