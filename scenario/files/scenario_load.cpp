@@ -16,6 +16,7 @@
 #include "scenario/events/event_table.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/features/feature_chunks.h"
+#include "world/features/feature_clusters.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
@@ -408,7 +409,11 @@ int8_t LoadScenarioFile(std::string_view name, uint8_t createWorld, uint8_t rand
         LoadError() = path + ": the file cannot be opened or is larger than a scenario file";
         return -1;
     }
-    return LoadScenarioBytes(bytes, path, createWorld);
+    const int8_t loaded = LoadScenarioBytes(bytes, path, createWorld);
+    // Thick woods and rock fields are drawn denser: the marks depend on all features being
+    // placed, so they are set once the whole file is read.
+    if (loaded == 0) MarkDenseFeatureClusters();
+    return loaded;
 }
 
 namespace {

@@ -216,6 +216,47 @@ TEST_F(ScenarioLoad, ASavedWorldReadsBackWithItsChecksumInPlace) {
     EXPECT_EQ(CountObjects(), objects);
 }
 
+// Once a scenario file is read, features in thick clusters are marked dense; the bytes alone,
+// read for a saved game's map, leave the marks to the saved sprites.
+TEST_F(ScenarioLoad, AScenarioFileMarksItsDenseFeatureClusters) {
+    const auto countDense = [] {
+        int dense = 0;
+        SpriteManager* m = GetSpriteManager();
+        for (int r = 0; m != nullptr && r < m->GetRowCount(); ++r) {
+            for (MapSprite* s = m->GetRowSprites(r); s != nullptr; s = s->rowNext) {
+                if (s->spriteClass == SpriteClassFeature)
+                    dense += static_cast<FeatureSprite*>(s)->dense;
+            }
+        }
+        return dense;
+    };
+    // A wood of 4 x 4 trees before the end chunk.
+    auto bytes = Sample();
+    tess::bytes::ByteWriter w;
+    for (int y = 30; y < 34; ++y) {
+        for (int x = 30; x < 34; ++x) {
+            w.U32(FourCC("FTRH"));
+            w.U32(32);
+            w.U32(FourCC("FTR1"));
+            w.Zeros(12);
+            w.I32(x * 32 + 16);
+            w.I32(y * 24 + 12);
+        }
+    }
+    bytes.insert(bytes.end() - 8, w.Buffer().begin(), w.Buffer().end());
+    ASSERT_TRUE(MakeWorld(64, 64));
+    ASSERT_EQ(LoadScenarioBytes(bytes, "b.SCN", 0), 0);
+    EXPECT_EQ(countDense(), 0);
+    FreeBattleWorld(true);
+    ResetState();
+    ApplySinglePlayerSetup(2);
+    std::filesystem::create_directories(UserScenario("Dense").parent_path());
+    WriteBytes(UserScenario("Dense"), bytes);
+    ASSERT_TRUE(MakeWorld(64, 64));
+    ASSERT_EQ(LoadScenarioFile("Dense", 0, 0), 0) << GetScenarioLoadError();
+    EXPECT_GT(countDense(), 0);
+}
+
 TEST_F(ScenarioLoad, AGroundItemKeepsAtMostTheThreeItemsItsRecordHolds) {
     auto bytes = Sample();
     const size_t endx = bytes.size() - 8;
