@@ -182,6 +182,13 @@ void DismissMessageDialog(PopupDialog* box) {
         EndScenario();
 }
 
+bool DismissShownOutcomeBox() {
+    auto* box = dynamic_cast<MessageDialog*>(FindInstalledDialog(dialogkind::Message));
+    if (box == nullptr || OutcomeOf(box->frameCode) == Outcome::Other) return false;
+    DismissMessageDialog(box);
+    return true;
+}
+
 // --- the confirmation --------------------------------------------------------------------------
 
 ConfirmDialog::ConfirmDialog(uint16_t why, const char* t, const char* line1, const char* line2,

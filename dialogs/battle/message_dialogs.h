@@ -41,6 +41,9 @@ public:
 
 // Removes an installed message box from outside; a victory or defeat box ends the battle.
 void DismissMessageDialog(PopupDialog* box);
+// When the network game ends while the battle's outcome is shown: the installed outcome box is
+// dismissed, which ends the battle as its click would. False when no outcome box is installed.
+bool DismissShownOutcomeBox();
 
 // Confirms leaving the battle (purpose 4) or quitting the program (5).
 class ConfirmDialog : public PopupDialog {

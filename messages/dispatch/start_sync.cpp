@@ -239,6 +239,8 @@ void SetPlayerReady(int slot) {
 
 void TearDownNetworkGame() {
     StartSyncState& s = Sync();
+    // A battle whose outcome is already shown ends through its outcome box.
+    if (const auto dismiss = GetNetGameTearDown().dismissOutcomeBox; dismiss && dismiss()) return;
     s.tearDownRequested = 1;
     if (!s.waiting) return;
     if (NetSession* session = GetNetSession()) {

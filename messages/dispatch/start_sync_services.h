@@ -30,6 +30,8 @@ struct NetGameTearDown {
     void (*freeScenarioEvents)() = nullptr;
     void (*discardObjectRegistry)() = nullptr;
     void (*discardSpriteManager)() = nullptr;
+    // The battle's outcome box, when one is shown, is dismissed (ending the battle).
+    bool (*dismissOutcomeBox)() = nullptr;
 };
 NetGameTearDown& GetNetGameTearDown();
 

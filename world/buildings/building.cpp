@@ -16,6 +16,7 @@
 #include "world/buildings/building_conversion.h"
 #include "world/buildings/building_sprite.h"
 #include "world/buildings/product_lists.h"
+#include "world/buildings/records_from_types.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
@@ -43,7 +44,6 @@ namespace {
 
 constexpr uint16_t GameModeTutorialValue = 3;
 constexpr uint32_t DecayIntervalMs = 250;
-constexpr int AnnouncementNoRoom = 2;
 constexpr int AnnouncementUpgradeDone = 7;
 
 bool InTutorial() {
@@ -500,7 +500,7 @@ void Building::DeliverProduct(uint32_t, bool& delivered) {
                 if (!record.bytes[building_record::BlockedReported]) {
                     record.bytes[building_record::BlockedReported] = 1;
                     if (owner == local) {
-                        PlayAnnouncement(AnnouncementNoRoom);
+                        AnnounceIfZero(0);  // "no room for more units", once per building
                         ShowMapAlertInset(exitX, exitY);
                     }
                 }

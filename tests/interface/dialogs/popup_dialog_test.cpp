@@ -5,6 +5,8 @@
 #include "battlescreen/screen/battle_screen.h"
 #include "dialogs/battle/message_dialogs.h"
 #include "graphics/display/display.h"
+#include "messages/dispatch/start_sync.h"
+#include "messages/dispatch/start_sync_services.h"
 #include "records/tooltip_level.h"
 #include "scenario/outcome/battle_outcome.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
@@ -192,6 +194,36 @@ TEST_F(DialogTest, OutcomeBoxLetsTheBattleRunAndEndsWithAClickOrEsc) {
         EXPECT_EQ(Installed(), nullptr);
         EXPECT_EQ(GetGameRunState(), 2);
     }
+}
+
+// A network game that ends while the outcome is shown ends the battle through the outcome box;
+// a waiting box or another dialog stays for the tear-down to handle.
+TEST_F(DialogTest, ANetworkGameEndingWithTheOutcomeShownDismissesTheOutcomeBox) {
+    InstallCursorObjectDialog();
+    struct Case {
+        const char* frame;  // null: a waiting box
+        bool dismissed;
+        int endNowResult;
+    };
+    for (const Case c : {Case{"EZDV", true, 1}, Case{"EZDD", true, 0}, Case{nullptr, false, -1}}) {
+        SCOPED_TRACE(c.frame != nullptr ? c.frame : "waiting box");
+        GetOutcomeState() = OutcomeState{};
+        GetOutcomeState().endNowResult = -1;
+        PopupDialog* box = c.frame != nullptr
+                               ? static_cast<PopupDialog*>(Install<BattleOutcomeBox>(c.frame, 0))
+                               : Install<MessageDialog>(nullptr, 1, 330, 160);
+        // The waiting box is asked directly: the tear-down itself would go on to free the world.
+        if (c.dismissed) {
+            TearDownNetworkGame();
+        } else {
+            EXPECT_FALSE(GetNetGameTearDown().dismissOutcomeBox());
+        }
+        EXPECT_EQ(Installed() == nullptr, c.dismissed);
+        EXPECT_EQ(GetOutcomeState().endNow, c.dismissed);
+        EXPECT_EQ(GetOutcomeState().endNowResult, c.endNowResult);
+        if (Installed() == box) ClearMapCursorObject(view_);
+    }
+    GetOutcomeState() = OutcomeState{};
 }
 
 // --- the confirmation ------------------------------------------------------------------------
