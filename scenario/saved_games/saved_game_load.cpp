@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/sound/ambience_state.h"
 #include "frame/clock/game_clock.h"
 #include "heroes/retinue/retinue_state.h"
 #include "map/map_state.h"
@@ -15,6 +16,7 @@
 #include "scenario/saved_games/saved_game_walk.h"
 #include "scenario/saved_games/saved_games.h"
 #include "scenario/saved_games/saved_keyboard_block.h"
+#include "soundevents/ambience/ambience.h"
 #include "terrain/paths/pass_grid.h"
 #include "terrain/paths/path_planner.h"
 #include "world/buildings/building.h"
@@ -485,5 +487,8 @@ bool LoadGame(int, bool) {
     HoldNetMessages(3, passing);
     const bool loaded = LoadSavedGameContent(plain, path, error);
     StopHoldingNetMessages();
+    // The heartbeat judges the loaded hero afresh, not against the hit points of the battle
+    // that was left: a hero loaded wounded is warned of at once.
+    if (loaded) SetHeartbeatLastHitPoints(BattleAmbienceState{}.lastHitPoints);
     return loaded;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound/audio_state.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/user_folders.h"
 #include "heroes/not_yet_built.h"
@@ -20,6 +21,7 @@
 #include "scenario/saved_games/save_scrambling.h"
 #include "scenario/saved_games/saved_game_walk.h"
 #include "scenario/saved_games/saved_games.h"
+#include "soundevents/ambience/ambience.h"
 #include "tests/scenario/saved_games/saved_game_fixture.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
@@ -66,6 +68,15 @@ TEST_F(SavedGameWorld, SaveLoadRestoresTheBattle) {
     ASSERT_NE(Digest(), before);
     ASSERT_TRUE(LoadGame(0, true)) << GetSavedGameError();
     EXPECT_EQ(Digest(), before);
+}
+
+// A loaded game's heartbeat starts from the start value, not from the hit points of the hero of
+// the battle that was left, so a hero loaded wounded is warned of.
+TEST_F(SavedGameWorld, LoadingAGameStartsTheHeartbeatAfresh) {
+    ASSERT_TRUE(SaveGame()) << GetSavedGameError();
+    SetHeartbeatLastHitPoints(5);
+    ASSERT_TRUE(LoadGame(0, true)) << GetSavedGameError();
+    EXPECT_EQ(GetAudioState().ambience.lastHitPoints, BattleAmbienceState{}.lastHitPoints);
 }
 
 // The first building of a side in the registry.
