@@ -10,6 +10,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/buildings/building_sprite.h"
 #include "world/buildings/records_from_types.h"
 #include "world/combat/combat_state.h"
@@ -357,6 +358,16 @@ void HandleObjectRecreate(const NetMessageHeader& header, const uint8_t* payload
     uint8_t out[ObjectCreatePayloadSize];
     WriteObjectCreateRecord(r, out);
     QueueObjectCreate(header, out, sizeof out);
+}
+
+void BlockPendingObjectCells() {
+    PassGrid* grid = GetPassGrid();
+    if (grid == nullptr) return;
+    for (const auto& node : GetMessagesState().pendingObjects) {
+        ObjectCreateRecord r;
+        if (!ReadObjectCreateRecord(node.data(), node.size(), r)) continue;
+        MarkCellsBlocked(grid, r.x / 32 - 6, r.y / 24, 12, 8);
+    }
 }
 
 void DiscardPendingObjects() {

@@ -88,5 +88,9 @@ void HandleObjectRecreate(const NetMessageHeader& header, const uint8_t* payload
 // Creates the queued objects, then the queued units (run by the registry's update pass while a
 // game is in progress).
 void CreatePendingObjects();
+// Keeps the ground of the queued object creations free: 12 x 8 cells of the passability grid
+// from 6 cells left of each object's cell are marked blocked, so that nothing placed before the
+// objects are made lands on them.
+void BlockPendingObjectCells();
 // Drops the queued creations: they belong to the battle world that is being freed.
 void DiscardPendingObjects();

@@ -523,6 +523,7 @@ bool PopulateRandomMap() {
     InitNewEvent(events.events[0]);
     events.count = 1;
     if (IsNetHost() || GetNetSession() == nullptr) {
+        BlockPendingObjectCells();
         PlaceResourceBuildings(s.optionC);
         PlaceExtraNeutralBuildings();
         PlaceNeutralBuildings(s.optionA);

@@ -10,6 +10,7 @@
 #include "interface/interface_system.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "records/item_record.h"
 #include "records/options_record.h"
@@ -288,6 +289,30 @@ TEST_F(RandomMap, TreasureLiesOnFreeCellsAndChestsAreFilledAndCounted) {
         EXPECT_EQ(PlaceRandomMapTreasure(256), 0);
         EXPECT_TRUE(g_treasure.empty());
     }
+}
+
+// An object whose creation is queued keeps its ground: the host's population blocks 12 x 8 cells
+// from 6 cells left of its cell before it places anything.
+TEST_F(RandomMap, ThePopulationKeepsTheGroundOfQueuedObjectsFree) {
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    ObjectCreateRecord queued;
+    queued.id = 1500;
+    queued.owner = 6;
+    queued.code = FourCC("BZZZ");  // no such type: it stays queued
+    queued.x = 30 * 32 + 16;
+    queued.y = 20 * 24 + 12;
+    std::array<uint8_t, ObjectCreatePayloadSize> node{};
+    WriteObjectCreateRecord(queued, node.data());
+    GetMessagesState().pendingObjects.push_back(node);
+    PopulateRandomMap();
+    const PassGrid* grid = GetPassGrid();
+    ASSERT_NE(grid, nullptr);
+    int blocked = 0;
+    for (int y = 20; y < 28; ++y) {
+        for (int x = 24; x < 36; ++x) blocked += (grid->Cell(0, x, y).flags & CellOccupied) != 0;
+    }
+    EXPECT_EQ(blocked, 12 * 8);
+    DiscardPendingObjects();
 }
 
 TEST_F(RandomMap, ExportKeepsTheEdgeCodesOfAnEarlierFile) {
