@@ -17,7 +17,10 @@
 #include "scenario/events/scenario_dialogs.h"
 #include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
+#include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
+#include "world/units/unit.h"
+#include "world/units/unit_values.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;
@@ -61,8 +64,20 @@ void HandleSetAILevel(const NetMessageHeader&, const uint8_t* payload, size_t si
 void HandleGiveMana(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 7) return;
     const int side = I16At(payload, 0);
-    if (!IsValidSide(side) || payload[4] != 1) return;
-    AddSideHeroMana(side, I16At(payload, 2));
+    if (!IsValidSide(side)) return;
+    const int amount = I16At(payload, 2);
+    if (payload[4] == 1) {
+        AddSideHeroMana(side, amount);
+        return;
+    }
+    // A spring already counted as used refills the unit that drank from it: the mana it paid for
+    // is not lost because the drinker is no hero.
+    ObjectRegistry* registry = GetObjectRegistry();
+    WorldObject* object =
+        registry != nullptr ? registry->GetObjectById(LoadU16(payload + 5), side) : nullptr;
+    if (object == nullptr || object->kind != ObjectKindUnitValue) return;
+    Unit* unit = static_cast<Unit*>(object);
+    SetMana(unit, std::clamp<int>(unit->mana + amount, 0, std::max<int>(unit->maxMana, 0)));
 }
 
 void HandleSideResult(const NetMessageHeader&, const uint8_t* payload, size_t size) {

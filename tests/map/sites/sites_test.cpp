@@ -15,6 +15,7 @@
 #include "platform/session/session.h"
 #include "records/spell_effect_record.h"
 #include "scenario/battle/battle_world.h"
+#include "scenario/events/event_messages.h"
 #include "terrain/paths/pass_grid.h"
 #include "tests/audio/audio_test_support.h"
 #include "tests/world/world_builder.h"
@@ -273,6 +274,11 @@ TEST_F(Sites, EachKindSendsItsEffects) {
             EXPECT_EQ(I16(p, 2), 25);
             EXPECT_EQ(p[4], 0);
             EXPECT_EQ(LoadU16(p.data() + 5), unit->id);
+            // The refill reaches the unit that is no hero: the spring is spent, its mana is not.
+            HandleGiveMana({}, p.data(), p.size());
+            EXPECT_EQ(unit->mana, 40);
+            HandleGiveMana({}, p.data(), p.size());
+            EXPECT_EQ(unit->mana, 40) << "no more than the unit holds";
         }
     }
     // The explosion hurt every unit of the square, the entering one too, and nothing beyond.
