@@ -167,6 +167,17 @@ TEST_F(WorldTechnology, DiscountsNeverMakeAPricedUnitFree) {
     EXPECT_EQ(cost.costs[2], 6);
 }
 
+// A dear list price raised by a side's price factor is held at the largest price, not wrapped
+// round to a cheap one.
+TEST_F(WorldTechnology, ARaisedPriceIsHeldAtTheLargestPrice) {
+    AddArmy("AHPX", 0, {60000, 200, 0, 0});
+    SetSideComputerControlled(1, true);  // AI level 0: half as much again
+    ProductionCost cost;
+    ASSERT_TRUE(GetProductionCost(FourCC("AHPX"), -1, 1, cost));
+    EXPECT_EQ(cost.costs[0], 65535);
+    EXPECT_EQ(cost.costs[1], 300);
+}
+
 TEST_F(WorldTechnology, ProductionSlotsFollowTheTechLevel) {
     struct Case {
         int techLevel;

@@ -100,6 +100,10 @@ TEST(UnitTimedStates, ActionPercentAndConditionLevels) {
         SetGameClock(t.clock);
         EXPECT_EQ(GetActionPercent(unit), t.percent) << t.clock;
     }
+    // A short action long past its end is done, not wrapped round to a fresh start.
+    unit->actionEnd = unit->actionStart + 100;
+    SetGameClock(unit->actionStart + 40000);
+    EXPECT_EQ(GetActionPercent(unit), 100);
     unit->actionEnd = unit->actionStart;  // an action without length is done
     EXPECT_EQ(GetActionPercent(unit), 100);
 
