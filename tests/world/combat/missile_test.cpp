@@ -227,6 +227,22 @@ TEST_F(WorldCombatMissiles, AMeteorHurtsEverySideInItsSquareItsOwnIncluded) {
     ReleasePooledObject(meteor);
 }
 
+// A heavy shot from high above triples its damage: held at the largest damage, it kills rather
+// than wrapping round to a negative value that would heal.
+TEST_F(WorldCombatMissiles, AHeavyShotFromAboveIsHeldAtTheLargestDamage) {
+    Unit* archer = AddFighter("AHSW", 0, 5, 10, 3);
+    Unit* target = AddFighter("AHSW", 1, 8, 10, 3, 30000);
+    ASSERT_TRUE(archer && target);
+    MissileSprite* arrow =
+        AllocMissile(FourCC("EMA5"), archer->sprite, target->sprite, 0, 0, 0, 0, 0, -1, -1, -1);
+    ASSERT_NE(arrow, nullptr);
+    arrow->SetMissileDamage(2, 16000);
+    arrow->launchHeight = 7;  // seven levels above the target: 300 %
+    arrow->MissileHitObject(target, true);
+    EXPECT_LT(target->GetHitPoints(), 1);
+    ReleasePooledObject(arrow);
+}
+
 TEST_F(WorldCombatMissiles, OnAClientAHitChangesNoHitPoints) {
     Unit* archer = AddFighter("AHSW", 0, 5, 10, 3);
     Unit* target = AddFighter("AHSW", 1, 8, 10, 3, 50);
