@@ -144,8 +144,12 @@ constexpr ArmyRow Rows[RaceCount][8] = {
      {"AADE AAIM", "AVGX AAIM", "AVDX AVDX", "AVGX AVBX AVBX"}},
 };
 
+bool IsRace(int race) {
+    return race >= 0 && race < RaceCount;
+}
+
 int SafeRace(int race) {
-    return race >= 0 && race < RaceCount ? race : 0;
+    return IsRace(race) ? race : 0;
 }
 
 // The pace of a placing routine. Each unit it posts asks the host for an id; in a network game
@@ -315,6 +319,19 @@ void PlaceComputerArmy(int side) {
     if (size <= 0) return;
     CampaignHeroBonus campaign;
     if (GetCampaignHeroBonus(side, campaign)) size += campaign.extraTroops;
+    // The campaign hero's strength may call up reinforcements for a province that a race holds;
+    // outside the campaign there is no current province and nothing is rolled.
+    HeroRecord hero;
+    ProvinceRecord province;
+    if (GetCurrentProvince(province) && IsRace(province.owner) && ReadCurrentHero(hero) &&
+        hero.campaignStrength > 0) {
+        const int strength = hero.campaignStrength;
+        if (RollDice(1, 10, 0) < strength + 4) {
+            size += 4;
+        } else if (RollDice(1, 10, 0) < strength + 1) {
+            size += 10;
+        }
+    }
     const SideRecord* r = GetSideRecord(side);
     const int aiLevel = r != nullptr ? r->aiLevel : 0;
     for (uint32_t code : DrawComputerArmyCodes(GetSideRace(side), aiLevel, size))
