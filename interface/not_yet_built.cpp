@@ -5,11 +5,6 @@
 
 void EnableCampaignMapInput(int32_t) {}
 
-// The set-up's no-heroes rule is not kept by the set-up: every battle has heroes.
-bool IsBattleWithoutHeroes() {
-    return false;
-}
-
 // No online front end exists yet: it is never busy.
 bool IsOnlineBusy() {
     return false;

@@ -19,9 +19,7 @@ void EnableCampaignMapInput(int32_t on);
 // Whether the online front end is busy (the front end's screen then shows the busy cursor).
 bool IsOnlineBusy();
 
-// --- the set-up ----------------------------------------------------------------------------------
-// The battle was set up without heroes.
-bool IsBattleWithoutHeroes();
+// The set-up's no-heroes rule: IsBattleWithoutHeroes in records/game_rules.h.
 
 // --- dialog kinds ------------------------------------------------------------------------------
 // The kind of the hero's item dialog (dialogs/battle/hero_items_dialog.h), which the world closes

@@ -8,3 +8,7 @@ std::array<uint8_t, GameRulesSize>& GetBattleGameRules() {
     }();
     return rules;
 }
+
+bool IsBattleWithoutHeroes() {
+    return GetBattleGameRules()[game_rules::NoHeroes] != 0;
+}

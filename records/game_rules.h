@@ -18,7 +18,13 @@ inline constexpr size_t ExtraNeutral = 9;      // u8
 inline constexpr size_t GameType = 14;         // u16
 inline constexpr size_t TechnologyLimit = 18;  // u16: 0..5, the set-up's 5 by default
 inline constexpr size_t ArmyPoints = 26;       // i16
+// u8: rule flag 6, the battle without heroes. No side gets a hero unit or a hero's retinue;
+// three substitute troops stand in for each hero.
+inline constexpr size_t NoHeroes = 41;
 }  // namespace game_rules
 
 // Until a set-up hands its rules over, the battle has the set-up's defaults: full technology.
 std::array<uint8_t, GameRulesSize>& GetBattleGameRules();
+
+// The running battle is played without heroes (its rules block's rule flag 6).
+bool IsBattleWithoutHeroes();

@@ -32,7 +32,6 @@ bool StoreHeroOnline() {
 bool DeleteHeroOnline() {
     return false;
 }
-void ReactToAttack(Unit*, WorldObject*) {}
 
 void SortProductEntries(ProductEntry*, int, int) {}
 bool StatusIconsOverSelectionOnly() {
@@ -48,10 +47,6 @@ bool IsSetupForbidding(uint32_t) {
     return false;
 }
 int GetSideBuildBonus(int) {
-    return 0;
-}
-// Features carry no height of their own yet: the line of sight sees over them.
-int GetFeatureSightHeight(const WorldObject*) {
     return 0;
 }
 

@@ -64,7 +64,7 @@ uint16_t GetGameTypeWord();
 // the combat records' kill value (GainsKillValue: built in world/heroes/hero_unit_values.cpp,
 // as are GetExperienceValue and IsMissileResistant), item set bonus and
 // ward, the hero block's level, hero-dead byte and mana, the effect list, the hero popups, the
-// online hero store, the unit's reaction to an attack, and the building damage and destruction.
+// online hero store, and the building damage and destruction.
 // Built: the quest counters (UpdateQuestCounters), installed by the scenario's quests.
 bool GainsKillValue(const Unit* unit);
 bool HasItemSetBonus(int side, int set);
@@ -72,7 +72,6 @@ void CloseHeroPopups();
 bool IsOnlinePlay();
 bool StoreHeroOnline();
 bool DeleteHeroOnline();
-void ReactToAttack(Unit* unit, WorldObject* attacker);
 
 class MapSprite;
 struct StatusRecord;
@@ -113,8 +112,8 @@ bool IsSetupForbidding(uint32_t code);
 int GetSideBuildBonus(int side);
 // Whether the local player has explored a cell (true while there is no shroud).
 bool IsCellExplored(int x, int y);
-// The height a feature adds to its cell's terrain height for the line of sight.
-int GetFeatureSightHeight(const WorldObject* feature);
+// Built: the height a feature adds for the line of sight (GetFeatureSightHeight,
+// world/objects/object_map_links.h).
 
 // --- What the buildings call of parts not built yet -----------------------------------------
 // Built (world/sides/side_records.cpp): the AI level (0..7) of a side.

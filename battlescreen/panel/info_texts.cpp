@@ -11,6 +11,7 @@
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_rules.h"
 #include "world/buildings/production_costs.h"
 #include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"

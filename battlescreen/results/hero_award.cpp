@@ -16,6 +16,7 @@
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "records/game_mode.h"
+#include "records/game_rules.h"
 #include "records/options_record.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/quests/quests.h"

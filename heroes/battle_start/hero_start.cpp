@@ -19,6 +19,7 @@
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_rules.h"
 #include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
 #include "world/placement/object_placement.h"

@@ -16,11 +16,14 @@
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
 #include "records/game_mode.h"
+#include "records/game_rules.h"
 #include "records/hero_record.h"
 #include "world/buildings/records_from_types.h"
 #include "world/not_yet_built.h"
 #include "world/placement/object_placement.h"
+#include "world/records/play_mode_source.h"
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"
 #include "world/types/type_records.h"
@@ -34,6 +37,8 @@ constexpr int RaceCount = 12;
 constexpr int MaxArmyCodes = 50;
 constexpr uint16_t GameModeMultiplayer = 1;
 constexpr uint16_t GameModeCampaign = 2;
+constexpr uint32_t PlacementPauseMs = 5;
+constexpr uint32_t PlacementLongPauseMs = 50;
 
 constexpr std::array<const char*, RaceCount> HeroSubstituteCodes = {
     "AHGR", "ADGX", "AUGX", "ABGX", "AMGX", "AOGX", "AEGX", "AWGX", "AKGX", "AFGX", "AAGX", "AVGX"};
@@ -139,14 +144,56 @@ constexpr ArmyRow Rows[RaceCount][8] = {
      {"AADE AAIM", "AVGX AAIM", "AVDX AVDX", "AVGX AVBX AVBX"}},
 };
 
-int SafeRace(int race) {
-    return race >= 0 && race < RaceCount ? race : 0;
+bool IsRace(int race) {
+    return race >= 0 && race < RaceCount;
 }
 
-// Every unit placed here pumps the network while it runs in a multiplayer game, so that the
-// host's ids come back as the units are posted.
-void PumpIfMultiplayer() {
-    if (GetGameMode() == GameModeMultiplayer) PumpNetMessages(DispatchNetMessage);
+int SafeRace(int race) {
+    return IsRace(race) ? race : 0;
+}
+
+// The pace of a placing routine. Each unit it posts asks the host for an id; in a network game
+// the routine waits a little after each unit (and longer after every twelfth) so that the
+// machines keep up, and pumps the network so that the ids come back before the next unit looks
+// for a free cell.
+struct PlacementPace {
+    bool sleeps = false;
+    bool pumps = false;
+    int placed = 0;
+};
+
+PlacementPace* currentPace = nullptr;
+
+// Sets the pace of one placing routine for as long as it runs.
+class PaceScope {
+public:
+    PaceScope(bool sleeps, bool pumps) : previous_(currentPace) {
+        pace_.sleeps = sleeps;
+        pace_.pumps = pumps;
+        currentPace = &pace_;
+    }
+    ~PaceScope() { currentPace = previous_; }
+    PaceScope(const PaceScope&) = delete;
+    PaceScope& operator=(const PaceScope&) = delete;
+
+private:
+    PlacementPace pace_;
+    PlacementPace* previous_;
+};
+
+void AfterUnitPlaced() {
+    if (currentPace == nullptr) return;
+    PlacementPace& pace = *currentPace;
+    ++pace.placed;
+    if (pace.sleeps) {
+        tess::clock::SleepMs(PlacementPauseMs);
+        if (pace.placed % 12 == 0) tess::clock::SleepMs(PlacementLongPauseMs);
+    }
+    if (pace.pumps) PumpNetMessages(DispatchNetMessage);
+}
+
+bool IsMultiplayerPlay() {
+    return GetGameMode() == GameModeMultiplayer && CurrentPlayMode() != 0;
 }
 
 // Creates a unit near the side's start: false when no free cell is found.
@@ -161,7 +208,10 @@ bool PlaceUnit(uint32_t code, int side, const UnitRecord& record, int retinueFla
     if (!FindFreeCellNear(x, y, cellX, cellY, footprint, 0)) return false;
     int pixelX = 0, pixelY = 0;
     CellToPixelCenter(cellX, cellY, pixelX, pixelY);
-    return SendUnitCreate(code, side, pixelX, pixelY, record, retinueFlag, retinueIndex, true, 0);
+    if (!SendUnitCreate(code, side, pixelX, pixelY, record, retinueFlag, retinueIndex, true, 0))
+        return false;
+    AfterUnitPlaced();
+    return true;
 }
 
 void PlaceNewTroops(uint32_t code, int side, int count) {
@@ -255,29 +305,41 @@ void RandomCellNearStart(int& x, int& y, int side) {
 }
 
 void PlaceHeroSubstitutes(int side) {
+    const PaceScope pace(IsMultiplayerPlay(), true);
     const int race = GetSideRace(side);
     PlaceNewTroops(GetHeroSubstituteCode(race), side, 1);
-    PumpIfMultiplayer();
     PlaceNewTroops(GetRaceBasicUnit(race), side, 2);
-    PumpIfMultiplayer();
 }
 
 void PlaceComputerArmy(int side) {
     if (IsBattleWithoutHeroes()) PlaceHeroSubstitutes(side);
+    const PaceScope pace(IsMultiplayerPlay(), true);
     const HeroBattle& battle = GetHeroBattle();
     int size = battle.armyPoints != nullptr ? battle.armyPoints() : 0;
     if (size <= 0) return;
     CampaignHeroBonus campaign;
     if (GetCampaignHeroBonus(side, campaign)) size += campaign.extraTroops;
+    // The campaign hero's strength may call up reinforcements for a province that a race holds;
+    // outside the campaign there is no current province and nothing is rolled.
+    HeroRecord hero;
+    ProvinceRecord province;
+    if (GetCurrentProvince(province) && IsRace(province.owner) && ReadCurrentHero(hero) &&
+        hero.campaignStrength > 0) {
+        const int strength = hero.campaignStrength;
+        if (RollDice(1, 10, 0) < strength + 4) {
+            size += 4;
+        } else if (RollDice(1, 10, 0) < strength + 1) {
+            size += 10;
+        }
+    }
     const SideRecord* r = GetSideRecord(side);
     const int aiLevel = r != nullptr ? r->aiLevel : 0;
-    for (uint32_t code : DrawComputerArmyCodes(GetSideRace(side), aiLevel, size)) {
+    for (uint32_t code : DrawComputerArmyCodes(GetSideRace(side), aiLevel, size))
         PlaceNewTroops(code, side, 1);
-        PumpIfMultiplayer();
-    }
 }
 
 void PlaceRetinueUnits() {
+    const PaceScope pace(true, true);
     RetinueState& retinue = GetRetinueState();
     HeroRecord hero;
     const bool heroKnown = ReadCurrentHero(hero);
@@ -292,7 +354,6 @@ void PlaceRetinueUnits() {
             if (heroKnown &&
                 retinue.remoteSelection[static_cast<size_t>(side)][static_cast<size_t>(i)] == 1) {
                 PlaceRetinueEntry(hero, i, side);
-                PumpIfMultiplayer();
             }
         }
         for (uint32_t entry : retinue.remotePurchase[static_cast<size_t>(side)]) {
@@ -300,13 +361,13 @@ void PlaceRetinueUnits() {
             const int type = static_cast<int>(entry >> 16);
             if (count <= 0 || type >= GetArmyCount()) continue;
             PlaceNewTroops(GetArmyCode(type), side, count);
-            PumpIfMultiplayer();
         }
     }
     if (IsBattleWithoutHeroes()) PlaceHeroSubstitutes(LocalSide());
 }
 
 void PlaceRetinueUnitsLocal() {
+    const PaceScope pace(false, false);
     for (int side = 0; side < 6; ++side)
         if (IsPresent(side) && IsSideComputerControlled(side)) PlaceComputerArmy(side);
     const int local = LocalSide();

@@ -181,7 +181,8 @@ void ReceiveDamage(Unit* unit, WorldObject* attacker, int damage) {
     if (unit->GetHitPoints() > 0) {
         unit->retarget = 1;
         if (IsUnitRunLocally(unit)) QueueUnitAttacked(unit, attacker);
-        ReactToAttack(unit, attacker);
+        // A hit plans the first regeneration tick of a unit that had none.
+        unit->RegenerateHealth(0);
     } else {
         UnitDie(unit, attacker, attacker != nullptr ? attacker->owner : -1);
     }

@@ -35,6 +35,10 @@ uint8_t GetObjectScratchMark(const WorldObject* object) {
 void SetObjectScratchMark(WorldObject* object, uint8_t value) {
     if (object != nullptr) object->scratchMark = value;
 }
+int GetFeatureSightHeight(const WorldObject* feature) {
+    if (feature == nullptr || feature->GetKind() != ObjectKindFeature) return 0;
+    return static_cast<const Feature*>(feature)->featureClass;
+}
 WorldObject* GetObjectById(int id, int side) {
     const ObjectRegistry* registry = GetObjectRegistry();
     return registry != nullptr ? registry->GetObjectById(id, side) : nullptr;

@@ -20,6 +20,9 @@ int GetObjectKind(const WorldObject* object);
 int16_t GetObjectOwner(const WorldObject* object);
 uint8_t GetObjectScratchMark(const WorldObject* object);
 void SetObjectScratchMark(WorldObject* object, uint8_t value);
+// The height a feature adds to its cell's terrain height for the line of sight: its feature
+// class (trees 6, bushes, plants and houses 5, boulders 4, the rest 0); 0 for other objects.
+int GetFeatureSightHeight(const WorldObject* feature);
 // The object registered under the id, null when none (or the id is negative).
 WorldObject* GetObjectById(int id, int side);
 // The cell of the object's sprite; false when it has none.

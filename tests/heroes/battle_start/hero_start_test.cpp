@@ -13,15 +13,21 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/battle_start/troop_start.h"
 #include "heroes/retinue/retinue_collect.h"
+#include "heroes/retinue/retinue_state.h"
 #include "heroes/retinue/retinue_sync.h"
 #include "map/map_state.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
+#include "records/game_mode.h"
+#include "records/game_rules.h"
 #include "terrain/terrain_state.h"
 #include "tests/heroes/hero_test_util.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_values.h"
+#include "world/objects/object_registry.h"
+#include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"
 #include "worldmessages/object_creation.h"
@@ -287,6 +293,97 @@ TEST_F(HeroStart, TheSampleHoldsTheStartTablesHumanAndOrcTroopsAndEveryNamingSet
         EXPECT_FALSE(name.empty()) << set;
         EXPECT_NE(name, "Sirian") << set;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The codes of the living units of a side, in the order the side's list holds them.
+std::multiset<uint32_t> SideUnitCodes(int side) {
+    std::multiset<uint32_t> codes;
+    const ObjectRegistry* registry = GetObjectRegistry();
+    if (registry == nullptr) return codes;
+    for (WorldObject* o = registry->sideHeads[side]; o != nullptr; o = o->sideNext) {
+        if (o->GetKind() == ObjectKindUnit) codes.insert(static_cast<Unit*>(o)->Code());
+    }
+    return codes;
+}
+
+size_t CountCode(const std::multiset<uint32_t>& codes, const char* code) {
+    return codes.count(FourCC(code));
+}
+
+// The rules block's no-heroes flag: no side gets a hero, and each side gets its race's
+// substitute and two basic troops instead (the human side's after its own troops, the computer
+// side's before its army).
+TEST_F(HeroStart, ABattleWithoutHeroesGivesEverySideThreeSubstitutes) {
+    struct Case {
+        uint8_t noHeroes;
+        bool heroes;
+        size_t humanSubstitutes, humanBasics, orcSubstitutes, orcBasics;
+    };
+    for (const Case& c : {Case{0, true, 0, 0, 0, 0}, Case{1, false, 1, 2, 1, 2}}) {
+        SCOPED_TRACE(static_cast<int>(c.noHeroes));
+        FreeBattleWorld(true);
+        ResetState();
+        ApplySinglePlayerSetup(2);
+        GetCurrentHeroRecord() = herotest::HeroArray(TestHero(0, 8, 0));
+        GetBattleGameRules()[game_rules::NoHeroes] = c.noHeroes;
+        ASSERT_TRUE(StartScenarioGame("Greenfield"));
+        CreatePendingObjects();
+        EXPECT_EQ(GetSideHeroUnit(0) != nullptr, c.heroes);
+        EXPECT_EQ(GetSideHeroUnit(1) != nullptr, c.heroes);
+        const std::multiset<uint32_t> human = SideUnitCodes(0);
+        const std::multiset<uint32_t> orc = SideUnitCodes(1);
+        EXPECT_EQ(CountCode(human, "AHGR"), c.humanSubstitutes);
+        EXPECT_EQ(CountCode(human, "AHBX"), c.humanBasics);
+        EXPECT_EQ(CountCode(orc, "AOGX"), c.orcSubstitutes);
+        EXPECT_EQ(CountCode(orc, "AOBX"), c.orcBasics);
+    }
+}
+
+// In a network game the placing routines wait after each unit they post, and longer after every
+// twelfth, so that the host's ids keep up; the substitutes and computer armies wait only then,
+// and the single-player placement never does.
+TEST_F(HeroStart, NetworkPlacementWaitsBetweenUnits) {
+    GetCurrentHeroRecord() = herotest::HeroArray(TestHero(0, 8, 0));
+    ASSERT_TRUE(StartScenarioGame("Greenfield"));
+    CreatePendingObjects();
+    const int basic = FindArmyTypeIndex(FourCC("AHBX"));
+    ASSERT_GE(basic, 0);
+    struct Case {
+        uint16_t gameMode;
+        int routine;  // 0 PlaceRetinueUnits with 13 bought troops, 1 PlaceHeroSubstitutes (1)
+        uint32_t waitedMs;
+        size_t placed;
+    };
+    const Case cases[] = {
+        {1, 0, 13 * 5 + 50, 13},
+        {1, 1, 3 * 5, 3},
+        {0, 1, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gameMode << " " << c.routine);
+        ResetRetinueState();
+        GetRetinueState().remotePurchase[0][0] = 13u | (static_cast<uint32_t>(basic) << 16);
+        const int side = c.routine == 0 ? 0 : 1;
+        const size_t before = SideUnitCodes(side).size();
+        tess::clock::ManualClock clock(1000);
+        tess::clock::InstallClock(&clock);
+        SetGameMode(c.gameMode);
+        if (c.routine == 0) {
+            PlaceRetinueUnits();
+        } else {
+            PlaceHeroSubstitutes(1);
+        }
+        SetGameMode(0);
+        tess::clock::InstallClock(nullptr);
+        EXPECT_EQ(clock.NowMs() - 1000, c.waitedMs);
+        CreatePendingObjects();
+        EXPECT_EQ(SideUnitCodes(side).size() - before, c.placed);
+    }
+    ResetRetinueState();
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 
 #include "map/map_operations.h"
 #include "map/map_state.h"
+#include "platform/bytes/bytes.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/map/fog/fog_test_support.h"
+#include "world/objects/world_object.h"
 
 namespace {
 
@@ -130,6 +133,37 @@ TEST(LineOfSight, HeightsBlockUnlessTheEyeIsRaised) {
     MakeFog(0, 0, true);
     EXPECT_FALSE(HasLineOfSight(12, 10, 10, 10, 0));
     EXPECT_EQ(GetSightHeight(1, 1), -1);
+}
+
+// A feature standing on a cell adds its height to the cell's for the line of sight: trees,
+// bushes, houses and boulders hide what stands behind them, low features do not.
+TEST(LineOfSight, FeaturesAddTheirHeightToTheirCell) {
+    struct Case {
+        const char* code;
+        int height;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"FPBA", 6, false},  // a tree
+        {"FPMA", 5, false},  // a bush
+        {"FSHA", 5, false},  // a house
+        {"FRBA", 4, false},  // a boulder
+        {"FRSA", 0, true},   // a stone
+        {"FGXA", 0, true},   // grass
+    };
+    for (const Case& c : cases) {
+        MakeFog(1, 0, true);
+        PassGrid* grid = CreatePassGrid(GetMapView(), 64, 64);
+        ASSERT_NE(grid, nullptr);
+        Feature feature;
+        feature.kind = ObjectKindFeature;
+        feature.featureClass = FeatureClassOfCode(tess::bytes::FourCC(c.code));
+        grid->Cell(0, 11, 10).occupant = &feature;
+        EXPECT_EQ(GetSightHeight(11, 10), c.height) << c.code;
+        EXPECT_EQ(HasLineOfSight(12, 10, 10, 10, 0), c.seen) << c.code;
+        grid->Cell(0, 11, 10).occupant = nullptr;
+        DiscardPassGrid();
+    }
 }
 
 TEST(VisionPass, AWalkersOldCellsReturnToFogUnlessReseen) {

@@ -10,6 +10,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
+#include "world/combat/unit_combat.h"
 #include "world/heroes/hero_block.h"
 
 namespace {
@@ -100,6 +101,26 @@ TEST_F(UnitCore, ALivingHeroOfTheSideShortensTheHealingInterval) {
     hero->record.SetI16(unit_record::HitPoints, 0);
     EXPECT_EQ(interval(unit), 18000);  // a dead hero heals nobody
     ResetHeroBlocks();
+}
+
+// A hit that leaves a unit alive plans its first healing tick when it had none; a tick already
+// planned stays where it was.
+TEST_F(UnitCore, AHitPlansTheFirstHealingTick) {
+    ResetHeroBlocks();
+    Unit* attacker = world.AddUnit("AOSW", 1, 12, 12, 100);
+    ASSERT_NE(attacker, nullptr);
+    struct Case {
+        int32_t plannedTick;
+        int32_t expectedTick;
+    };
+    for (const Case& c : {Case{0, 10000 + 18000}, Case{12000, 12000}}) {
+        Unit* unit = world.AddUnit("AHSW", 0, 4, 4 + c.plannedTick / 1000, 100);
+        ASSERT_NE(unit, nullptr);
+        unit->nextRegenerationTick = c.plannedTick;
+        unit->record.SetI16(unit_record::HitPoints, 60);  // as the hit-points message left it
+        ReceiveDamage(unit, attacker, 40);
+        EXPECT_EQ(unit->nextRegenerationTick, c.expectedTick) << c.plannedTick;
+    }
 }
 
 TEST_F(UnitCore, PoisonDrainsToAnEighthAndEndsAfterTenMinutes) {
