@@ -72,7 +72,8 @@ HostileGuestSetup::HostileGuestSetup() {
         On(i, [&] { RequestSlot(i); });
         Settle();
     }
-    On(0, [] { OnSlotKindChosen(PlayerMenuLineOfLevel(ComputerSlot, ComputerLevel), ComputerSlot); });
+    On(0,
+       [] { OnSlotKindChosen(PlayerMenuLineOfLevel(ComputerSlot, ComputerLevel), ComputerSlot); });
     Settle();
     // Each side's colour, as a scenario's side records give them.
     for (int i = 0; i < 3; ++i) {
@@ -175,7 +176,8 @@ std::vector<HostileMessage> HostileBarrage() {
     auto add = [&](int16_t code, std::vector<uint8_t> payload, bool hostAlone = false) {
         out.push_back({code, std::move(payload), hostAlone});
     };
-    for (const SlotChangeMessage& m : HostileSlotChanges()) add(SetupSlotChange, WriteSlotChange(m));
+    for (const SlotChangeMessage& m : HostileSlotChanges())
+        add(SetupSlotChange, WriteSlotChange(m));
     add(SetupSlotChange, Filled(67, 0));
     // The joiner's requests and answers that name their sender: others, negative, too large.
     for (int16_t code : {SetupRulesRequest, SetupSlotsRequest, SetupJoinRequest,
@@ -223,13 +225,13 @@ std::vector<HostileMessage> HostileBarrage() {
     add(SetupClaim, Words32({2, 0}), true);
     // The host's messages: zeros and all ones, and some naming slots.
     const std::pair<int16_t, size_t> hostCodes[] = {
-        {SetupRules, 44},          {SetupSlotSnapshot, 60},     {SetupSettingChange, 4},
-        {SetupAdmission, 276},     {SetupPlayerExpelled, 8},    {SetupHostLeaving, 0},
-        {SetupStartGame, 0},       {SetupScenarioAgreed, 124},  {SetupScenarioCurrent, 124},
-        {SetupScenarioLoad, 0},    {SetupScenarioChunk, 480},   {SetupScenarioProposal, 124},
-        {SetupBusy, 0},            {SetupRandomMapStart, 16},   {SetupWaitForAdmission, 2},
-        {SetupLevels, 32},         {SetupComputerHero, 44},     {SetupSlotRefused, 0},
-        {SetupClaimsRequest, 0},   {SetupGameSeed, 16},         {SetupAdvancedOptions, 8},
+        {SetupRules, 44},        {SetupSlotSnapshot, 60},    {SetupSettingChange, 4},
+        {SetupAdmission, 276},   {SetupPlayerExpelled, 8},   {SetupHostLeaving, 0},
+        {SetupStartGame, 0},     {SetupScenarioAgreed, 124}, {SetupScenarioCurrent, 124},
+        {SetupScenarioLoad, 0},  {SetupScenarioChunk, 480},  {SetupScenarioProposal, 124},
+        {SetupBusy, 0},          {SetupRandomMapStart, 16},  {SetupWaitForAdmission, 2},
+        {SetupLevels, 32},       {SetupComputerHero, 44},    {SetupSlotRefused, 0},
+        {SetupClaimsRequest, 0}, {SetupGameSeed, 16},        {SetupAdvancedOptions, 8},
         {SetupRuleFlags, 14},
     };
     for (auto [code, size] : hostCodes) {

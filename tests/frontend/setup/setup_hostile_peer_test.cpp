@@ -185,9 +185,7 @@ TEST(SetupHostilePeer, HoldersFollowTheSessionWhenALowerPlayerLeaves) {
         EXPECT_EQ(m.Setup(i).slots[3].owner, 2) << i;
     }
     m.On(2, [] { OnRaceChosen(6, 2); });
-    m.On(3, [] {
-        SendSetupToAll(SetupSlotChange, WriteSlotChange({2, FieldRace, 1}), false);
-    });
+    m.On(3, [] { SendSetupToAll(SetupSlotChange, WriteSlotChange({2, FieldRace, 1}), false); });
     m.Settle();
     for (int i : {0, 3}) EXPECT_EQ(m.Setup(i).slots[2].race, 6) << i;
     EXPECT_EQ(m[0].state.drops.RefusedOf(SetupSlotChange), 1u);
