@@ -28,6 +28,9 @@ struct ComputerPageState {
     int32_t personalityRow = 0;
     // A hero popup was asked for and the right button is still held.
     uint8_t heroInfoOpen = 0;
+    // The person's slot whose holder was last asked for its hero (-1 none): only that machine
+    // answers.
+    int32_t heroInfoSlot = -1;
     // The last answer shown in the hero popup and how long it took, in milliseconds.
     std::array<uint8_t, 112> shownReply{};
     uint8_t replyShown = 0;

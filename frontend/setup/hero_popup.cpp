@@ -205,6 +205,7 @@ void OpenHeroInfo(int slot) {
         return;
     }
     if (kind != SlotHuman) return;
+    s.computerPage.heroInfoSlot = slot;
     tess::bytes::ByteWriter w;
     w.I32(RefreshLocalSessionSlot());
     w.I16(static_cast<int16_t>(slot));

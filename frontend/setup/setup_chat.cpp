@@ -40,6 +40,15 @@ void CloseBusyNotices() {
     }
 }
 
+// The person's slot the machine at a session slot holds, -1 none.
+int32_t HeldSlotOf(int sessionSlot) {
+    const GameSetupState& s = GetGameSetupState();
+    for (int i = 0; i < SetupSlotCount; ++i) {
+        if (s.slotKind[i] == SlotHuman && s.slots[i].owner == sessionSlot) return i;
+    }
+    return -1;
+}
+
 }  // namespace
 
 void ShowChatLines() {
@@ -80,6 +89,15 @@ void OnHostLeft(const NetMessageHeader&, const uint8_t*, size_t) {
 void GameSetupPlayerLeft(int index, const char*) {
     GameSetupState& s = GetGameSetupState();
     ForgetScenarioPlayer(index);
+    // The session closes the gap in its player table: the slots' holders follow, so that a
+    // slot stays its machine's and the departed player's slot has no holder.
+    for (SetupSlot& slot : s.slots) {
+        if (slot.owner == index) {
+            slot.owner = -1;
+        } else if (slot.owner > index) {
+            --slot.owner;
+        }
+    }
     // The host's machine (the session's first player) left: the set-up it held ends here too,
     // on the machine that takes over the session as on the others.
     if (index == 0 && !s.isHost) {
@@ -88,7 +106,9 @@ void GameSetupPlayerLeft(int index, const char*) {
     }
     if (!IsSetupHost()) return;
     s.claims.fill(-1);
+    s.claimAnswered.fill(0);
     s.claimAnswers = 0;
+    s.claimCheckRunning = 1;
     SendSetupToAll(SetupClaimsRequest, {}, true);
 }
 
@@ -103,14 +123,31 @@ void OnSlotQuery(const NetMessageHeader&, const uint8_t*, size_t) {
 void OnSlotClaim(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (!IsSetupHost() || size < 8) return;
     GameSetupState& s = GetGameSetupState();
-    const int32_t sessionSlot = static_cast<int32_t>(tess::bytes::LoadU32(payload));
-    const int32_t setupSlot = static_cast<int32_t>(tess::bytes::LoadU32(payload + 4));
-    if (sessionSlot < 0 || sessionSlot >= static_cast<int32_t>(s.claims.size())) return;
-    s.claims[sessionSlot] = setupSlot;
+    // The claim is the sending machine's, whatever session slot the payload names; each machine
+    // answers once, and only while a departure check waits for the answers.
+    const int claimant = SetupMessageSender();
+    if (claimant < 0 || claimant >= static_cast<int>(s.claims.size())) return;
+    if (!s.claimCheckRunning || s.claimAnswered[claimant]) {
+        CountDroppedNetMessage(&NetDropCounters::notAllowed, SetupClaim, claimant,
+                               s.claimCheckRunning ? "second slot claim of a machine"
+                                                   : "slot claim with no departure check");
+        return;
+    }
+    int32_t setupSlot = static_cast<int32_t>(tess::bytes::LoadU32(payload + 4));
+    if (setupSlot != -1 && HeldSlotOf(claimant) != setupSlot) {
+        // A machine keeps only the slot it holds: a claim of another is taken as the claim of
+        // its own.
+        CountDroppedNetMessage(&NetDropCounters::notAllowed, SetupClaim, claimant,
+                               "slot claim of a slot the machine does not hold");
+        setupSlot = HeldSlotOf(claimant);
+    }
+    s.claims[claimant] = setupSlot;
+    s.claimAnswered[claimant] = 1;
     ++s.claimAnswers;
     NetSession* session = GetNetSession();
     const int players = session ? session->GetNetPlayerCount() : 1;
-    if (s.claimAnswers != players) return;
+    if (s.claimAnswers < players) return;
+    s.claimCheckRunning = 0;
     for (int slot = 0; slot < SetupSlotCount; ++slot) {
         if (s.slotKind[slot] != SlotHuman) continue;
         bool claimed = false;

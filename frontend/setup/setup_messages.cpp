@@ -12,10 +12,12 @@
 #include "frontend/setup/setup_chat.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
+#include "frontend/slots/slot_change_rules.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/hero_record.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;
@@ -37,8 +39,9 @@ constexpr SetupCodeSize Sizes[] = {
     {3042, 0},   {3043, 8},  {3044, 16},  {3045, 8},   {3046, 14},
 };
 constexpr int16_t Unused[] = {3001, 3009, 3010, 3029, 3038, 3039, 3040};
+// The host's decisions, and the busy notice it raises before each admission.
 constexpr int16_t HostOnly[] = {3003, 3005, 3006, 3008, 3011, 3013, 3014, 3015, 3016, 3020, 3021,
-                                3022, 3028, 3031, 3033, 3041, 3042, 3044, 3045, 3046, 3037};
+                                3022, 3025, 3028, 3031, 3033, 3041, 3042, 3044, 3045, 3046, 3037};
 // Codes whose payload starts with the sender's own 16-bit session slot.
 constexpr int16_t NamesSender16[] = {3002, 3004, 3007, 3017, 3018, 3019, 3023, 3024, 3030, 3032};
 // ... with its 32-bit session slot.
@@ -57,25 +60,32 @@ bool SenderNamed16(int sender, int, const uint8_t* p, size_t) {
 bool SenderNamed32(int sender, int, const uint8_t* p, size_t) {
     return static_cast<int32_t>(LoadU32(p)) == sender;
 }
-// A slot change comes from the host, or from the player who holds that slot.
-bool SlotChangeSender(int sender, int host, const uint8_t* p, size_t) {
-    if (sender == host) return true;
-    const int16_t slot = static_cast<int16_t>(LoadU16(p));
-    return IsSetupSlotIndex(slot) && GetGameSetupState().slots[slot].owner == sender;
+// Whether the machine at session slot `sender` holds the person's slot `slot`.
+bool HoldsSlot(int sender, int32_t slot) {
+    const GameSetupState& s = GetGameSetupState();
+    return IsSetupSlotIndex(slot) && s.slotKind[slot] == SlotHuman && s.slots[slot].owner == sender;
+}
+// A slot change comes from the host, or from the player who holds that slot and changes only
+// what its panel lets it change.
+bool SlotChangeSender(int sender, int host, const uint8_t* p, size_t size) {
+    SlotChangeMessage m;
+    return ReadSlotChange(p, size, m) && MaySendSlotChange(sender, host, m);
 }
 // A machine reports ready only for the slot its player holds.
 bool ReadySlotSender(int sender, int, const uint8_t* p, size_t) {
-    const int32_t slot = static_cast<int32_t>(LoadU32(p));
-    return IsSetupSlotIndex(slot) && GetGameSetupState().slots[slot].owner == sender;
+    return HoldsSlot(sender, static_cast<int32_t>(LoadU32(p)));
+}
+// A hero answer comes from the machine that holds the slot this machine asked about.
+bool HeroReplySender(int sender, int, const uint8_t*, size_t) {
+    return HoldsSlot(sender, GetGameSetupState().computerPage.heroInfoSlot);
 }
 
 bool CheckSessionSlot16(const uint8_t* p, size_t) {
     return IsSessionSlotIndex(static_cast<int16_t>(LoadU16(p)));
 }
-bool CheckSlotChange(const uint8_t* p, size_t) {
-    const int16_t field = static_cast<int16_t>(LoadU16(p + 2));
-    return IsSetupSlotIndex(static_cast<int16_t>(LoadU16(p))) && field >= 0 &&
-           field <= SlotFieldLast;
+bool CheckSlotChange(const uint8_t* p, size_t size) {
+    SlotChangeMessage m;
+    return ReadSlotChange(p, size, m) && IsSlotChangeInRange(m);
 }
 bool CheckSetupSlot32(const uint8_t* p, size_t) {
     return IsSetupSlotIndex(static_cast<int32_t>(LoadU32(p)));
@@ -86,6 +96,11 @@ bool CheckSetupSlot16(const uint8_t* p, size_t) {
 bool CheckSlotRequest(const uint8_t* p, size_t) {
     return IsSessionSlotIndex(static_cast<int32_t>(LoadU32(p))) &&
            IsSetupSlotIndex(static_cast<int16_t>(LoadU16(p + 4)));
+}
+// A slot request also carries the hero level its grant passes on.
+bool CheckSlotRequestLevel(const uint8_t* p, size_t size) {
+    const int32_t level = static_cast<int32_t>(LoadU32(p + 56));
+    return CheckSlotRequest(p, size) && level >= 0 && level <= HeroMaxLevel;
 }
 bool CheckExpelled(const uint8_t* p, size_t) {
     return IsSetupSlotIndex(static_cast<int32_t>(LoadU32(p))) &&
@@ -149,9 +164,10 @@ void InstallSetupMessageHandlers() {
     for (int16_t code : NamesSender32) SetNetCodeSenderCheck(code, SenderNamed32);
     SetNetCodeSenderCheck(SetupSlotChange, SlotChangeSender);
     SetNetCodeSenderCheck(SetupRandomMapReady, ReadySlotSender);
+    SetNetCodeSenderCheck(SetupHeroInfoReply, HeroReplySender);
     SetTableCheck(SetupSlotChange, CheckSlotChange);
     SetTableCheck(SetupRandomMapReady, CheckSetupSlot32);
-    SetTableCheck(SetupSlotRequest, CheckSlotRequest);
+    SetTableCheck(SetupSlotRequest, CheckSlotRequestLevel);
     SetTableCheck(SetupPlayerExpelled, CheckExpelled);
     SetTableCheck(SetupClaim, CheckClaim);
     SetTableCheck(SetupComputerHero, CheckSetupSlot16);

@@ -86,8 +86,11 @@ struct GameSetupState : GameSetupRecord {
     std::array<std::string, SetupChatLines> chat{};
     int32_t chatReceived = 0;
     int32_t busyCount = 0;
-    // The departure check: the set-up slot each session slot claims, and the answers so far.
+    // The departure check: whether it runs (on the host, from the departure until every machine
+    // answered), the set-up slot each session slot claims, which machines answered, and how many.
+    uint8_t claimCheckRunning = 0;
     std::array<int32_t, 8> claims{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<uint8_t, 8> claimAnswered{};
     int32_t claimAnswers = 0;
     // The last notice window the set-up opened (169, 172, 168 ...), 0 none.
     int32_t noticeWindow = 0;

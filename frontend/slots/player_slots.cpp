@@ -225,7 +225,20 @@ void HandleSlotRequest(const NetMessageHeader&, const uint8_t* payload, size_t s
     if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(TextPopupWindowId);
     GameSetupState& s = GetGameSetupState();
     const int slot = m.slot;
-    if (s.slotKind[slot] != SlotOpen) {
+    // The slot goes to the machine that asked, whatever the payload names; a player holds one
+    // slot at a time (its panel offers other slots only while it holds none).
+    const int requester = SetupMessageSender();
+    if (requester < 0) return;
+    m.sessionSlot = requester;
+    bool holdsOne = false;
+    for (int i = 0; i < SetupSlotCount; ++i) {
+        holdsOne = holdsOne || (s.slotKind[i] == SlotHuman && s.slots[i].owner == requester);
+    }
+    if (holdsOne) {
+        CountDroppedNetMessage(&NetDropCounters::notAllowed, SetupSlotRequest, requester,
+                               "slot request from a player who holds a slot");
+    }
+    if (s.slotKind[slot] != SlotOpen || holdsOne) {
         SendSetupToSessionSlot(m.sessionSlot, SetupSlotRefused, {});
         return;
     }
