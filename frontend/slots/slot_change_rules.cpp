@@ -78,9 +78,11 @@ bool MaySendSlotChange(int sender, int host, const SlotChangeMessage& m) {
             return rec.raceLocked == 0;
         case FieldOption:
             return rec.optionLocked == 0;
-        case FieldColour:
         case FieldReady:
             return true;
+        case FieldColour:
+            // The colour comes with the scenario's side; the page offers no way to change it.
+            return false;
         default:
             return false;
     }

@@ -138,8 +138,10 @@ std::vector<SlotChangeMessage> HostileSlotChanges() {
         Change(own, FieldKind, SlotOpen, HonestGuest),
         Change(own, FieldKind, 7),
         Change(own, FieldKind, -1),
-        // Colours above 7, negative, and those of the host, Brin and the computer.
+        // Colours above 7, negative, those of the host, Brin and the computer, and a free one:
+        // the colour is the scenario side's and the page offers no way to change it.
         Change(own, FieldColour, 8),
+        Change(own, FieldColour, 6),
         Change(own, FieldColour, -1),
         Change(own, FieldColour, 0),
         Change(own, FieldColour, 1),

@@ -66,12 +66,14 @@ TEST(SetupHostilePeer, SlotChangesBeyondWhatTheHoldersPanelAllowsAreRefusedEvery
         }
     }
 
-    // What her panel lets her change she changes, in range: a free colour, race, option,
-    // team, ready mark with her hero level, and leaving the slot.
-    SlotChangeMessage allowed[] = {{2, FieldColour, 6}, {2, FieldRace, RandomRace},
-                                   {2, FieldOption, 4}, {2, FieldTeam, 4},
-                                   {2, FieldReady, 1},  {2, FieldKind, SlotOpen}};
-    allowed[4].heroLevel = 12;
+    // What her panel lets her change she changes, in range: race, option, team, ready mark
+    // with her hero level, and leaving the slot.
+    SlotChangeMessage allowed[] = {{2, FieldRace, RandomRace},
+                                   {2, FieldOption, 4},
+                                   {2, FieldTeam, 4},
+                                   {2, FieldReady, 1},
+                                   {2, FieldKind, SlotOpen}};
+    allowed[3].heroLevel = 12;
     for (SlotChangeMessage& change : allowed) {
         change.computerLevel = -1;
         m.FromHostileGuest(SetupSlotChange, WriteSlotChange(change));
@@ -83,7 +85,6 @@ TEST(SetupHostilePeer, SlotChangesBeyondWhatTheHoldersPanelAllowsAreRefusedEvery
     }
     for (int i : {HostMachine, HonestGuest}) {
         const GameSetupState& s = m.Setup(i);
-        EXPECT_EQ(s.slots[2].colour, 6);
         EXPECT_EQ(s.slots[2].race, RandomRace);
         EXPECT_EQ(s.slots[2].option, 4);
         EXPECT_EQ(s.slots[2].team, 4);
