@@ -146,6 +146,28 @@ bool DeleteHero(const std::string& heroName, int position) {
     return true;
 }
 
+// Whether the archive holds the member or its index lists it, case ignored: the archive finds
+// members in any case, so a new hero of such a name would replace a stored one, whether the
+// roster shows it or not (another record version, a record that fails its checks, an entry past
+// the roster's hundred).
+bool IsMemberStored(ArchiveManager& am, const std::string& path, const std::string& member) {
+    am.CloseArchive(path);
+    const int slot = am.OpenArchive(path, false, false);
+    if (slot < 0) return false;
+    bool stored = am.ArchiveSlotHasEntry(slot, member);
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!stored && ReadMember(am, slot, HeroIndexMember, HeroIndexSize, bytes, why)) {
+        ByteReader in(bytes.data(), bytes.size(), "HeroData.rsq data.dat");
+        const HeroIndex index = ReadHeroIndex(in);
+        for (uint32_t i = 0; in.Ok() && !stored && i < index.count; ++i) {
+            stored = EqualsNoCase(index.entries[i], member);
+        }
+    }
+    am.CloseArchiveSlot(slot);
+    return stored;
+}
+
 std::string PreselectedPath() {
     return GetUserFolder() + "\\PreselectedHero.txt";
 }
@@ -262,6 +284,12 @@ bool IsHeroNameTaken(std::string_view name) {
         MakeSafeFileName(safeNode);
         if (EqualsNoCase(node.record.name, name) || EqualsNoCase(safeNode, safeName)) return true;
     }
+    std::string member;
+    ArchiveManager* am = GetArchiveManager();
+    if (am != nullptr && HeroMemberName(safeName, member) &&
+        IsMemberStored(*am, HeroArchivePath(), member)) {
+        return true;
+    }
     std::string packed;
     for (char c : name) {
         if (c != ' ') packed.push_back(c);
@@ -316,14 +344,15 @@ bool StoreNewHero(const HeroRecordBytes& record) {
     HeroIndex index;
     bool present = false;
     if (!ReadIndexForChange(*am, path, index, present)) return false;
-    std::vector<ArchiveMemberPut> puts{HeroPut(member, record.data(), record.size())};
-    bool listed = false;
-    for (uint32_t i = 0; i < index.count; ++i) listed = listed || index.entries[i] == member;
-    if (!listed) {
-        if (index.count >= HeroIndexEntryCount) return Fail("the index is full; not stored");
-        index.entries[index.count++] = member;
-        puts.push_back(IndexPut(index));
+    // A new hero never replaces a stored one: not one the roster does not show, nor one whose
+    // name differs only in case (the archive finds members in any case).
+    if (IsMemberStored(*am, path, member)) {
+        return Fail("a hero named " + member + " is stored already; not stored");
     }
+    if (index.count >= HeroIndexEntryCount) return Fail("the index is full; not stored");
+    index.entries[index.count++] = member;
+    std::vector<ArchiveMemberPut> puts{HeroPut(member, record.data(), record.size()),
+                                       IndexPut(index)};
     if (!am->ReplaceArchiveMembers(path, {}, puts)) {
         return Fail("storing " + member + ": " + ArchiveErrorText(*am));
     }
