@@ -146,24 +146,14 @@ bool DeleteHero(const std::string& heroName, int position) {
     return true;
 }
 
-// Whether the archive holds the member or its index lists it, case ignored: the archive finds
-// members in any case, so a new hero of such a name would replace a stored one, whether the
-// roster shows it or not (another record version, a record that fails its checks, an entry past
-// the roster's hundred).
+// Whether the archive holds the member, case ignored: the archive finds members in any case, so
+// a new hero of such a name would replace a stored one, whether the roster shows it or not
+// (another record version, a record that fails its checks, an entry past the roster's hundred).
 bool IsMemberStored(ArchiveManager& am, const std::string& path, const std::string& member) {
     am.CloseArchive(path);
     const int slot = am.OpenArchive(path, false, false);
     if (slot < 0) return false;
-    bool stored = am.ArchiveSlotHasEntry(slot, member);
-    std::vector<uint8_t> bytes;
-    std::string why;
-    if (!stored && ReadMember(am, slot, HeroIndexMember, HeroIndexSize, bytes, why)) {
-        ByteReader in(bytes.data(), bytes.size(), "HeroData.rsq data.dat");
-        const HeroIndex index = ReadHeroIndex(in);
-        for (uint32_t i = 0; in.Ok() && !stored && i < index.count; ++i) {
-            stored = EqualsNoCase(index.entries[i], member);
-        }
-    }
+    const bool stored = am.ArchiveSlotHasEntry(slot, member);
     am.CloseArchiveSlot(slot);
     return stored;
 }
@@ -349,10 +339,17 @@ bool StoreNewHero(const HeroRecordBytes& record) {
     if (IsMemberStored(*am, path, member)) {
         return Fail("a hero named " + member + " is stored already; not stored");
     }
-    if (index.count >= HeroIndexEntryCount) return Fail("the index is full; not stored");
-    index.entries[index.count++] = member;
-    std::vector<ArchiveMemberPut> puts{HeroPut(member, record.data(), record.size()),
-                                       IndexPut(index)};
+    std::vector<ArchiveMemberPut> puts{HeroPut(member, record.data(), record.size())};
+    // An entry whose member went missing is the new hero's entry, in whatever case it is listed.
+    bool listed = false;
+    for (uint32_t i = 0; i < index.count; ++i) {
+        listed = listed || EqualsNoCase(index.entries[i], member);
+    }
+    if (!listed) {
+        if (index.count >= HeroIndexEntryCount) return Fail("the index is full; not stored");
+        index.entries[index.count++] = member;
+        puts.push_back(IndexPut(index));
+    }
     if (!am->ReplaceArchiveMembers(path, {}, puts)) {
         return Fail("storing " + member + ": " + ArchiveErrorText(*am));
     }

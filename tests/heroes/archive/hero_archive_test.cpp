@@ -148,11 +148,12 @@ TEST_F(HeroArchive, ANewHeroNeverReplacesAStoredOne) {
         EXPECT_FALSE(StoreNewHero(HeroArray(hero))) << what;
         EXPECT_EQ(ReadBytes("HeroData.rsq"), before) << what;
     }
-    // A member that only the index lists (its record gone) keeps its name too.
+    // An entry whose member is gone, in another case, becomes the new hero's entry: no second one.
     WriteHeroArchive({"Gone.hro"}, {});
-    EXPECT_FALSE(StoreNewHero(HeroArray(MakeHero("gone"))));
+    EXPECT_TRUE(StoreNewHero(HeroArray(MakeHero("gone"))));
     EXPECT_TRUE(StoreNewHero(HeroArray(MakeHero("Cy"))));
     EXPECT_EQ(StoredIndexNames(), (std::vector<std::string>{"Gone.hro", "Cy.hro"}));
+    EXPECT_EQ(RosterNames(), (std::vector<std::string>{"gone", "Cy"}));
 }
 
 TEST_F(HeroArchive, DeletingRemovesTheSelectedHerosOwnEntryAndFiles) {
