@@ -104,12 +104,15 @@ SlotCorner ItemSlotCorner(int slot) {
 
 PileContents ReadPileContents(const GroundItem& pile) {
     PileContents c;
-    for (int slot = 0; slot < OfferSlots; ++slot) {
-        c.items[static_cast<size_t>(slot)] = GetPileItem(pile, slot);
-    }
     c.count = static_cast<int16_t>(PileItemCount(pile));
     c.spent = pile.record.bytes[PileHiddenOffset];
     c.resource = pile.record.bytes[PileValueOffset];
+    // A resource pile pays its amount and is never offered; other piles offer only items a hero
+    // may carry.
+    for (int slot = 0; slot < OfferSlots; ++slot) {
+        c.items[static_cast<size_t>(slot)] =
+            c.resource != 0 ? GetPileItem(pile, slot) : GetPileOfferItem(pile, slot);
+    }
     return c;
 }
 

@@ -146,6 +146,18 @@ bool DeleteHero(const std::string& heroName, int position) {
     return true;
 }
 
+// Whether the archive holds the member, case ignored: the archive finds members in any case, so
+// a new hero of such a name would replace a stored one, whether the roster shows it or not
+// (another record version, a record that fails its checks, an entry past the roster's hundred).
+bool IsMemberStored(ArchiveManager& am, const std::string& path, const std::string& member) {
+    am.CloseArchive(path);
+    const int slot = am.OpenArchive(path, false, false);
+    if (slot < 0) return false;
+    const bool stored = am.ArchiveSlotHasEntry(slot, member);
+    am.CloseArchiveSlot(slot);
+    return stored;
+}
+
 std::string PreselectedPath() {
     return GetUserFolder() + "\\PreselectedHero.txt";
 }
@@ -262,6 +274,12 @@ bool IsHeroNameTaken(std::string_view name) {
         MakeSafeFileName(safeNode);
         if (EqualsNoCase(node.record.name, name) || EqualsNoCase(safeNode, safeName)) return true;
     }
+    std::string member;
+    ArchiveManager* am = GetArchiveManager();
+    if (am != nullptr && HeroMemberName(safeName, member) &&
+        IsMemberStored(*am, HeroArchivePath(), member)) {
+        return true;
+    }
     std::string packed;
     for (char c : name) {
         if (c != ' ') packed.push_back(c);
@@ -316,9 +334,17 @@ bool StoreNewHero(const HeroRecordBytes& record) {
     HeroIndex index;
     bool present = false;
     if (!ReadIndexForChange(*am, path, index, present)) return false;
+    // A new hero never replaces a stored one: not one the roster does not show, nor one whose
+    // name differs only in case (the archive finds members in any case).
+    if (IsMemberStored(*am, path, member)) {
+        return Fail("a hero named " + member + " is stored already; not stored");
+    }
     std::vector<ArchiveMemberPut> puts{HeroPut(member, record.data(), record.size())};
+    // An entry whose member went missing is the new hero's entry, in whatever case it is listed.
     bool listed = false;
-    for (uint32_t i = 0; i < index.count; ++i) listed = listed || index.entries[i] == member;
+    for (uint32_t i = 0; i < index.count; ++i) {
+        listed = listed || EqualsNoCase(index.entries[i], member);
+    }
     if (!listed) {
         if (index.count >= HeroIndexEntryCount) return Fail("the index is full; not stored");
         index.entries[index.count++] = member;

@@ -34,16 +34,18 @@ void FreeHeroRoster();
 // False, with `out` untouched, when the roster is empty.
 bool CopyRosterHeroByName(std::string_view name, HeroRecord& out);
 
-// True when the name collides with a stored hero (case ignored, also once both are made safe
-// file names) or, without its spaces, with a reserved name of the interface texts.
+// True when the name collides with a hero of the roster (case ignored, also once both are made
+// safe file names), with any hero member the archive holds (case ignored), or, without its
+// spaces, with a reserved name of the interface texts.
 bool IsHeroNameTaken(std::string_view name);
 
 // Stores a record over its member; replace-only: a hero that is not stored yet is not added.
 bool SaveHeroRecord(const HeroRecordBytes& record);
 // Stores the current hero (online play hands it to the online store instead).
 bool SaveHeroFile();
-// Stores a new hero: its member and, unless it is listed already, its index entry, in one rewrite.
-// False when the index exists but cannot be read, is damaged or full.
+// Stores a new hero: its member and, unless an entry lists it already (case ignored), its index
+// entry, in one rewrite. False, with nothing written, when the archive holds a hero member of that
+// name in any case, or when the index exists but cannot be read, is damaged or full.
 bool StoreNewHero(const HeroRecordBytes& record);
 // Deletes the hero at the roster's selected position: its member and its own index entry in one
 // rewrite, then its saved game and campaign profile.

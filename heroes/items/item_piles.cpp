@@ -279,8 +279,8 @@ void ApplyMoveItem(const uint8_t* payload) {
         const GroundItem* pile = FindPile(entry->carrierId);
         if (pile != nullptr && pile->id == m.sourceCarrier && m.sourceSlot >= 0 &&
             m.sourceSlot < PileSlots) {
-            item = GetPileItem(*pile, m.sourceSlot);
-            found = true;
+            item = GetPileOfferItem(*pile, m.sourceSlot);
+            found = !item.IsEmpty();
         }
     } else {
         const int side = SideOfHero(m.sourceCarrier);
@@ -592,6 +592,18 @@ ItemRecord GetPileItem(const GroundItem& pile, int slot) {
     ByteReader r(pile.record.bytes.data() + static_cast<size_t>(slot) * ItemRecordSize,
                  ItemRecordSize, "item pile");
     return ReadItemRecord(r, false);
+}
+
+ItemRecord GetPileOfferItem(const GroundItem& pile, int slot) {
+    if (slot < 0 || slot >= PileSlots) return ItemRecord{};
+    ByteReader r(pile.record.bytes.data() + static_cast<size_t>(slot) * ItemRecordSize,
+                 ItemRecordSize, "item pile");
+    // Piles from map files and saved games hold their records as the file had them: an item that
+    // fails the check that an item from a peer must pass is no item here, so it never reaches a
+    // hero's record, which would not load again with it.
+    ItemRecord item = ReadItemRecord(r, true);
+    if (!r.Ok()) MarkSlotEmpty(item);
+    return item;
 }
 
 void SetPileItem(GroundItem& pile, int slot, const ItemRecord& item) {

@@ -143,7 +143,11 @@ void WriteClearHeroItemSlots(int16_t side, uint8_t out[ClearHeroItemSlotsPayload
 int PileItemCount(const GroundItem& pile);
 bool IsPileHidden(const GroundItem& pile);
 int8_t GetPileValue(const GroundItem& pile);
+// The record in a slot as it is stored (a resource pile's amount included).
 ItemRecord GetPileItem(const GroundItem& pile, int slot);
+// The item in a slot as a hero may take it: an empty slot for a record that fails the item
+// record's checks, which an item from a peer must pass too.
+ItemRecord GetPileOfferItem(const GroundItem& pile, int slot);
 void SetPileItem(GroundItem& pile, int slot, const ItemRecord& item);
 // The first empty slot of a pile, -1 when all four hold items.
 int FirstFreePileSlot(const GroundItem& pile);

@@ -462,7 +462,7 @@ bool LoadSavedGameContent(const std::vector<uint8_t>& plain, const std::string& 
     return false;
 }
 
-bool LoadGame(int, bool) {
+bool LoadGame(int, bool quiet) {
     std::string& error = SavedGameErrorText();
     error.clear();
     const std::string path = SavedGamePath();
@@ -485,7 +485,8 @@ bool LoadGame(int, bool) {
     // session's own messages (4000, 4001) and 8 pass.
     static const uint16_t passing[] = {4000, 4001, 8};
     HoldNetMessages(3, passing);
-    const bool loaded = LoadSavedGameContent(plain, path, error);
+    const bool loaded =
+        quiet ? LoadSavedGameContent(plain, path, error) : EnterSavedBattle(plain, path, error);
     StopHoldingNetMessages();
     // The heartbeat judges the loaded hero afresh, not against the hit points of the battle
     // that was left: a hero loaded wounded is warned of at once.

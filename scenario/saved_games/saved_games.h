@@ -32,8 +32,16 @@ SavedGameHeader MakeSavedGameHeader();
 bool LoadSavedGameContent(const std::vector<uint8_t>& plain, const std::string& fileName,
                           std::string& error);
 
+// The load from the hero screens, where no battle runs: checks the content, makes the battle
+// world for the saved map and rules, enters the battle screen, rebuilds the battle and sets it
+// running with its control panel. False when the content is refused or the world cannot be
+// made; nothing of a battle is left then.
+bool EnterSavedBattle(const std::vector<uint8_t>& plain, const std::string& fileName,
+                      std::string& error);
+
 bool SaveGame();
-// `reserved` has no effect; `quiet` when the caller already darkened the screen.
+// `reserved` has no effect; `quiet` when the caller already darkened the screen (a load inside
+// the battle); without it the load comes from the hero screens and enters the battle.
 bool LoadGame(int reserved, bool quiet);
 bool ReadSavedGameHeader(SavedGameHeader& out);
 bool SavedGameExists();

@@ -12,6 +12,7 @@
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
+#include "records/hero_record.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/world_object.h"
@@ -254,6 +255,48 @@ TEST_F(ItemsDialog, TheHerosDeathCommitsAndCloses) {
     EXPECT_TRUE(GetPileItem(*pile, 0).IsEmpty());
     EXPECT_EQ(Block().items[10].bonus[0], 4);
     EXPECT_FALSE(g_sent.empty());
+}
+
+// A pile as a map file or a saved game left it may hold records that fail the item checks: they
+// are offered as empty slots, so the hero takes only the sound item and its record, with the
+// items the battle leaves it, loads again.
+TEST_F(ItemsDialog, APilesBadItemsNeverReachTheHero) {
+    GroundItem* pile = MakePile(10, 11, {Item(3, 1)});
+    ASSERT_NE(pile, nullptr);
+    ItemRecord badPart = Item(12);
+    badPart.partType[0] = 50;
+    ItemRecord badBonus = Item(12, 9);
+    ItemRecord badKind = Item(12);
+    badKind.kind = 99;
+    SetPileItem(*pile, 1, badPart);
+    SetPileItem(*pile, 2, badBonus);
+    SetPileItem(*pile, 3, badKind);
+    tess::bytes::StoreU16(pile->record.bytes.data() + PileCountOffset, 4);
+    for (int slot = 1; slot < PileSlots; ++slot) {
+        EXPECT_TRUE(GetPileOfferItem(*pile, slot).IsEmpty());
+    }
+
+    HeroItemsDialog* d = Open(pile);
+    ASSERT_NE(d, nullptr);
+    for (int slot : {11, 12, 13, 14}) {
+        Click(d, slot);
+        Click(d, slot);
+        d->clickCounter = 25;
+    }
+    Key(d, 'i');
+    EXPECT_EQ(Block().items[1].kind, 3) << "the sound item is taken";
+    int carried = 0;
+    for (const ItemRecord& item : Block().items) carried += item.IsEmpty() ? 0 : 1;
+    EXPECT_EQ(carried, 1);
+
+    HeroRecord heroRecord;
+    heroRecord.name = "Ann";
+    heroRecord.level = 1;
+    heroRecord.items = Block().items;
+    const std::vector<uint8_t> bytes = HeroRecordToBytes(heroRecord);
+    HeroRecord back;
+    std::string why;
+    EXPECT_TRUE(HeroRecordFromBytes(bytes.data(), bytes.size(), back, &why, "Ann.hro")) << why;
 }
 
 // Offers in slots 12 and 14 reach the pile packed into its first two slots, in their order.

@@ -1,7 +1,8 @@
 // Saving and loading the sample battle as a person does it: the real game on a copy of the sample
 // content, Alt+S in the battle, the view scrolled away, Alt+L, and a click on the load dialog's
 // text. The saved game lands in the user folder's "Saved Games", the dialog shows the picture
-// taken at saving, and loading brings back the view that was saved.
+// taken at saving, and loading brings back the view that was saved. The game started again shows
+// the hero roster, whose Load (and Start's Continue) enter the saved battle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,6 +144,130 @@ TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
         << Ones(atSaving) << " at saving\n"
         << run.Diagnostics();
     if (HasFailure()) Screenshot(run, "saved_games_loaded");
+    run.CloseAndExpectCleanExit();
+}
+
+// The roster at 800 x 600: its Load and Start buttons, the saved-game question's Continue (window
+// 1 at (107, 132)) and the preview's Load (window 2 at (207, 80)).
+constexpr int RosterLoadX = 482, RosterLoadY = 560;
+constexpr int RosterStartX = 674, RosterStartY = 560;
+constexpr int ContinueX = 107 + 420, ContinueY = 132 + 152;
+constexpr int PreviewLoadX = 207 + 120, PreviewLoadY = 80 + 292;
+constexpr Area RosterPortrait{280, 125, 240, 300};
+const std::string FirstFrame = "The battle's first frame: view at ";
+
+// The view's origin that the log gives for the battle's last first frame ("x, y"), empty when
+// there was none.
+std::string FirstFrameView(const BattleRun& run) {
+    const std::string log = ReadFile(run.folders.StartupLog());
+    const size_t at = log.rfind(FirstFrame);
+    if (at == std::string::npos) return {};
+    const size_t from = at + FirstFrame.size();
+    return log.substr(from, log.find('.', from) - from);
+}
+
+// Starts the game again on the same folders without a sample map, so that the skirmish opens the
+// hero roster, and waits for the roster to show the stored hero.
+::testing::AssertionResult OpenRoster(BattleRun& run) {
+    std::filesystem::remove(run.folders.StartupLog());
+    if (auto started = run.StartUp(); !started) return started;
+    // The videos play at the first two starts only.
+    if (WaitForLogLine(run.folders, *run.game, "   Play video first", 2)) {
+        if (!WaitForLogLine(run.folders, *run.game, "   Playing has started successfully", 30))
+            return ::testing::AssertionFailure() << "the logo did not start\n" << run.Diagnostics();
+        if (auto menu = run.SkipVideosToMenu(); !menu) return menu;
+    } else if (!run.WaitForPixels(MenuBackdropArea, IsMenuBackdrop, 1000, 15)) {
+        return ::testing::AssertionFailure() << "no menu\n" << run.Diagnostics();
+    }
+    run.MoveTo(400, 300);
+    if (run.Click(SkirmishButton.x + SkirmishButton.width / 2,
+                  SkirmishButton.y + SkirmishButton.height / 2, 1) != 0)
+        return ::testing::AssertionFailure() << "xdotool";
+    run.CloseFirstVisitHelp();
+    run.MoveTo(770, 20);
+    if (!run.WaitForPixels(
+            RosterPortrait, [](int r, int g, int b) { return r + g + b > 60; }, 1000, 30))
+        return ::testing::AssertionFailure() << "no roster\n" << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    return ::testing::AssertionSuccess();
+}
+
+// The battle that the roster loaded runs with the saved view, not a new battle's, and answers the
+// pointer: scrolled left it shows the keep that the saved view had left.
+void ExpectSavedBattle(BattleRun& run, const std::string& savedView, const std::string& shot) {
+    EXPECT_TRUE(WaitForLogLine(run.folders, *run.game, FirstFrame, 40))
+        << "the loaded battle did not start\n"
+        << run.Diagnostics();
+    EXPECT_EQ(FirstFrameView(run), savedView);
+    run.MoveTo(RestX, RestY);
+    // The ground, not the blue of the black-out picture that covers the load.
+    const auto ground = [](int r, int g, int b) {
+        return IsFieldDrawn(r, g, b) && !(b > r + 20 && b > g + 20);
+    };
+    EXPECT_TRUE(run.WaitForPixels(Area{0, 0, 800, 440}, ground, 200000, 10)) << "no battlefield\n"
+                                                                             << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (::testing::Test::HasFailure()) Screenshot(run, shot);
+    // The pointer at the left edge scrolls the view to the map's edge, where the keep stands.
+    const Area view{0, 0, 800, 440};
+    const uint64_t before = run.Hash(view);
+    Xdotool(run.server.Name(), "mousemove --window " + run.Id() + " 0 300");
+    EXPECT_TRUE(run.WaitForChange(view, before, 10)) << "the view does not scroll";
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    run.MoveTo(RestX, RestY);
+    EXPECT_GT(run.Count(view, IsStoneGrey), 1000) << "no keep at the map's left edge";
+    if (::testing::Test::HasFailure()) Screenshot(run, shot + "_left");
+}
+
+// A battle saved in the sample battle is loaded from the hero roster, once with its Load button
+// and once with Start and the question's Continue: each time the preview's Load enters the saved
+// battle.
+TEST(ProgramSavedGames, TheRostersLoadAndContinueEnterTheSavedBattle) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(StorePreselectedHero(run.folders, "Ann"));
+    ASSERT_TRUE(StartBattle(run));
+    run.MoveTo(RestX, RestY);
+    run.Key("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.Key("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The saved view lies right of the start's, the keep out of it.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(run.x, run.window, &attributes);
+    Xdotool(run.server.Name(),
+            "mousemove --window " + run.Id() + " " + std::to_string(attributes.width - 1) + " 300");
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(KeepArea, IsStoneGrey) == 0; }, 10))
+        << "the view did not scroll";
+    run.MoveTo(RestX, RestY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.Key("alt+s");
+    const fs::path saved = SavedGames(run) / "Ann.ZV2";
+    ASSERT_TRUE(run.WaitFor([&] { return fs::exists(saved) && fs::file_size(saved) > 84040; }, 15))
+        << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.CloseAndExpectCleanExit();
+
+    // The roster's Load opens the preview; its Load enters the battle.
+    ASSERT_TRUE(OpenRoster(run));
+    ASSERT_EQ(run.Click(RosterLoadX, RosterLoadY, 1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    if (HasFailure()) Screenshot(run, "roster_preview");
+    ASSERT_EQ(run.Click(PreviewLoadX, PreviewLoadY, 1), 0);
+    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, FirstFrame, 40)) << run.Diagnostics();
+    const std::string loadedView = FirstFrameView(run);
+    EXPECT_NE(loadedView, "4, 7") << "a new battle's view, not the saved one";
+    ExpectSavedBattle(run, loadedView, "roster_loaded_battle");
+    run.CloseAndExpectCleanExit();
+
+    // Start asks whether to continue; Continue opens the same preview.
+    ASSERT_TRUE(OpenRoster(run));
+    ASSERT_EQ(run.Click(RosterStartX, RosterStartY, 1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(run.Click(ContinueX, ContinueY, 1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(run.Click(PreviewLoadX, PreviewLoadY, 1), 0);
+    ExpectSavedBattle(run, loadedView, "roster_continued_battle");
     run.CloseAndExpectCleanExit();
 }
 

@@ -103,11 +103,7 @@ TEST_F(HeroArchive, ANewHeroEntersWithItsIndexEntryOnce) {
     WriteBytes("HeroData.rsq", frametest::BuildArchive({}));
     EXPECT_TRUE(StoreNewHero(HeroArray(MakeHero("Ann_Lee")))) << GetHeroesState().lastArchiveError;
     EXPECT_TRUE(StoreNewHero(HeroArray(MakeHero("Bea"))));
-    HeroRecord again = MakeHero("Bea");
-    again.level = 2;
-    EXPECT_TRUE(StoreNewHero(HeroArray(again)));
     EXPECT_EQ(StoredIndexNames(), (std::vector<std::string>{"Ann_Lee.hro", "Bea.hro"}));
-    EXPECT_EQ(GetHeroesState().roster[1].record.level, 2);
     // The index member is stored checked and scrambled.
     int slot = GetArchiveManager()->OpenArchive(HeroArchivePath(), false, false);
     ASSERT_GE(slot, 0);
@@ -116,6 +112,48 @@ TEST_F(HeroArchive, ANewHeroEntersWithItsIndexEntryOnce) {
         EXPECT_EQ(e.scrambled, 1) << e.name;
     }
     GetArchiveManager()->CloseArchiveSlot(slot);
+}
+
+// A new hero never replaces a stored one, also one the roster does not show, and never adds a
+// second entry for the same member: the name counts as taken and nothing is written.
+TEST_F(HeroArchive, ANewHeroNeverReplacesAStoredOne) {
+    HeroRecord old = MakeHero("Old");
+    old.version = 1;
+    HeroRecord failing = MakeHero("Bad");
+    failing.race = 12;
+    std::vector<std::string> names{"Ann.hro", "Bad.hro"};
+    std::vector<std::pair<std::string, Bytes>> members{{"Ann.hro", HeroBytes(MakeHero("Ann"))},
+                                                       {"Bad.hro", HeroBytes(failing)}};
+    for (int i = 0; i < 100; ++i) {
+        names.push_back("H" + std::to_string(i) + ".hro");
+        members.emplace_back(names.back(), HeroBytes(MakeHero("H" + std::to_string(i))));
+    }
+    names.push_back("Old.hro");
+    members.emplace_back("Old.hro", HeroBytes(old));
+    WriteHeroArchive(names, members);
+    LoadHeroRoster();
+    ASSERT_EQ(GetHeroesState().roster.size(), 99u) << "Ann and H0 to H97";
+    const Bytes before = ReadBytes("HeroData.rsq");
+    const std::pair<const char*, const char*> cases[] = {
+        {"old", "a member of another record version"},
+        {"Bad", "a member that fails the record checks"},
+        {"h99", "the index's entry 101, past the roster's hundred"},
+        {"ANN", "a name that differs only in case"},
+    };
+    for (const auto& [name, what] : cases) {
+        HeroRecord hero = MakeHero(name);
+        hero.level = 30;
+        LoadHeroRoster();
+        EXPECT_TRUE(IsHeroNameTaken(name)) << what;
+        EXPECT_FALSE(StoreNewHero(HeroArray(hero))) << what;
+        EXPECT_EQ(ReadBytes("HeroData.rsq"), before) << what;
+    }
+    // An entry whose member is gone, in another case, becomes the new hero's entry: no second one.
+    WriteHeroArchive({"Gone.hro"}, {});
+    EXPECT_TRUE(StoreNewHero(HeroArray(MakeHero("gone"))));
+    EXPECT_TRUE(StoreNewHero(HeroArray(MakeHero("Cy"))));
+    EXPECT_EQ(StoredIndexNames(), (std::vector<std::string>{"Gone.hro", "Cy.hro"}));
+    EXPECT_EQ(RosterNames(), (std::vector<std::string>{"gone", "Cy"}));
 }
 
 TEST_F(HeroArchive, DeletingRemovesTheSelectedHerosOwnEntryAndFiles) {
