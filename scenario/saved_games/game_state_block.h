@@ -46,9 +46,9 @@ inline constexpr size_t HeroFlags = 14322;         // 16 rows x 7 sides
 inline constexpr size_t SpellPower = 14434;        // 7 x 16-bit
 inline constexpr size_t Sites = 14448;             // the 20 map-site records of 14 bytes
 inline constexpr size_t SitesBytes = 280;
-inline constexpr size_t OwnedCounts = 14728;       // 7 x signed 16-bit, 0..50
-inline constexpr size_t OwnedCodes = 14742;        // 7 sides x 50 codes of 32 bits
-inline constexpr size_t Statistics = 16142;        // the per-side counters, 16-bit each:
+inline constexpr size_t OwnedCounts = 14728;  // 7 x signed 16-bit, 0..50
+inline constexpr size_t OwnedCodes = 14742;   // 7 sides x 50 codes of 32 bits
+inline constexpr size_t Statistics = 16142;   // the per-side counters, 16-bit each:
 inline constexpr size_t StatisticsCounters = 7 * (1452 + 2010) + 7 * 8 * 2 + 10 * 7;
 inline constexpr size_t End = Statistics + 2 * StatisticsCounters;
 }  // namespace game_state

@@ -163,8 +163,8 @@ void TakeAnimal(Unit* victim, Unit* killer) {
         killer->carriedCount = static_cast<int16_t>(killer->carriedCount + 1);
         return;
     }
-    if (IsCode(killer, "ASCA") && IsCode(victim, "ACCO") && room && std::abs(CellX(killer) - x) <= 20 &&
-        std::abs(CellY(killer) - y) <= 20) {
+    if (IsCode(killer, "ASCA") && IsCode(victim, "ACCO") && room &&
+        std::abs(CellX(killer) - x) <= 20 && std::abs(CellY(killer) - y) <= 20) {
         PlayThrottledCombatSound(SoundCow, "GettingCow.wav", x, y);
         RemoveTakenFigure(victim);
         killer->carriedCount = static_cast<int16_t>(killer->carriedCount + 1);
