@@ -77,8 +77,9 @@ inline std::string BattleDigest() {
             o << ' ' << std::string(reinterpret_cast<const char*>(&code), 4);
         }
         o << " sight " << sides.technology.sightBonus[i];
-        o << " bonuses " << HashBytes(GetWorldObjectsState().typeBonus[side],
-                                       sizeof GetWorldObjectsState().typeBonus[side]);
+        o << " bonuses "
+          << HashBytes(GetWorldObjectsState().typeBonus[side],
+                       sizeof GetWorldObjectsState().typeBonus[side]);
         o << '\n';
     }
     const SideStatisticsState& stats = sides.statistics;

@@ -11,6 +11,7 @@
 #include "frame/frame_state.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/archive/hero_archive.h"
+#include "messages/session/net_session.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/saved_games/saved_games.h"
 #include "tests/heroes/hero_test_util.h"
@@ -22,7 +23,6 @@
 #include "world/technology/tech_records.h"
 #include "world/upgrades/upgrade_effects.h"
 #include "worldmessages/object_creation.h"
-#include "messages/session/net_session.h"
 
 namespace {
 
