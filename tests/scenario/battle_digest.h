@@ -1,7 +1,7 @@
 // What a battle is at a moment, as text to compare: every object on the map with its cell and
 // hit points, the sides' stocks, owned codes and the statistics' counters. PlayBattleTicks plays
-// the battle as its screen does, without drawing: 40 ms ticks, the objects' update, income, and
-// the unit scripts of the local and the neutral side every tenth tick.
+// the battle as its screen does, without drawing and running all along: 40 ms ticks, the objects'
+// update, income, and the unit scripts of the local and the neutral side every tenth tick.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "battlescreen/screen/battle_screen.h"
 #include "frame/clock/game_clock.h"
 #include "world/income/resource_income.h"
+#include "world/objects/game_run_state.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"
@@ -24,7 +24,8 @@
 namespace battletest {
 
 inline void PlayBattleTicks(int ticks) {
-    SetGameRunState(2);
+    // The battle screen's run state, running: income waits while the game is halted.
+    GetGameRunStateSource().runState = [] { return int16_t{2}; };
     for (int i = 0; i < ticks; ++i) {
         SetGameClock(GetGameClock() + 40);
         const uint32_t now = GetGameClock();
