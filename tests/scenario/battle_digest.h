@@ -1,7 +1,8 @@
 // What a battle is at a moment, as text to compare: every object on the map with its cell and
-// hit points, the sides' stocks, owned codes and the statistics' counters. PlayBattleTicks plays
-// the battle as its screen does, without drawing and running all along: 40 ms ticks, the objects'
-// update, income, and the unit scripts of the local and the neutral side every tenth tick.
+// hit points, the sides' stocks, owned codes, the income timer and the statistics' counters.
+// PlayBattleTicks plays the battle as its screen does, without drawing and running all along: 40 ms
+// ticks, the objects' update, income, and the unit scripts of the local and the neutral side every
+// tenth tick.
 #pragma once
 
 #include <cstdint>
@@ -83,6 +84,10 @@ inline std::string BattleDigest() {
                        sizeof GetWorldObjectsState().typeBonus[side]);
         o << '\n';
     }
+    // When the next income period falls, counted from now, and the portions still to come.
+    const SideResourcesState& res = sides.resources;
+    o << "income in " << static_cast<int32_t>(res.periodTimer - GetGameClock()) << " pending "
+      << int(res.transfersPending) << '\n';
     const SideStatisticsState& stats = sides.statistics;
     o << "statistics " << HashBytes(&stats.units, sizeof stats.units) << ' '
       << HashBytes(&stats.buildings, sizeof stats.buildings) << ' '
