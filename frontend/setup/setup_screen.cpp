@@ -7,6 +7,7 @@
 #include "audio/sound/sound_sets.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
+#include "frontend/loading/loading_screen.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/setup/admission.h"
 #include "frontend/setup/game_options.h"
@@ -236,6 +237,8 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
     s.gameSpeed = program.options.gameSpeed;
     s.resolutionChoice = program.options.resolution;
     s.advanced = program.advanced;
+    // The loading screen of this game starts from nothing, not from the last game's bars.
+    ClearLoadProgress();
     ResetGameSetup();
     ClearPendingJoins();
     s.heroGiven = hero != nullptr ? 1 : 0;

@@ -41,14 +41,17 @@
 #include "scenario/start/start_position.h"
 #include "terrain/paths/pass_grid.h"
 #include "terrain/paths/path_planner.h"
+#include "world/conversion/group_effects.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_release.h"
+#include "world/sides/resource_flow.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
+#include "world/upgrades/upgrade_effects.h"
 #include "worldmessages/object_creation.h"
 
 namespace {
@@ -206,6 +209,8 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
         return false;
     }
     ApplyDependencies();
+    // What the last battle's upgrades gave its army types is not this battle's.
+    ClearUpgradeEffects();
     const SideRecord* local = GetSideRecord(LocalSide());
     scenariodialogs::LoadCommandHelp(local != nullptr ? local->race : 0);
     KeepOnlineDuringLoad();
@@ -349,6 +354,10 @@ void CentreViewOnCell(int cx, int cy) {
     view->originY = view->pendingOriginY = y;
 }
 
+void ResetSideBattleState() {
+    ResetResourceStatistics(0);
+}
+
 bool FailBattleStart(const std::string& why) {
     BattleState& battle = GetBattleState();
     battle.lastError = why;
@@ -392,6 +401,7 @@ bool StartScenarioGame(std::string_view name) {
     const int8_t loaded = LoadScenarioFile(battle.currentScenarioName, 0, 0);
     if (loaded != 0) return FailBattleStart(GetScenarioLoadError());
     StopHoldingNetMessages();
+    ResetSideBattleState();
     ResetRetinueState();
     RebuildPathCostGrid();
     const auto& rules = GetBattleGameRules();
@@ -445,6 +455,10 @@ bool PrepareBattle() {
     battle.battleStartClock = GetGameClock();
     battle.battlePlayTime = 0;
     if (!screensteps::CreateControlPanel()) return false;
+    // The last battle's income timer, caps and transfers, upgrades and group effects end here.
+    ResetResourceCaps();
+    ClearOwnedCodes();
+    ResetGroupEffects();
     RollEnemyPreferences();
     if (battle.randomMap != 0) PopulateRandomMap();
     for (int side = 0; side < PlayableSides; ++side) {

@@ -78,6 +78,9 @@ int ComputeLevelBonus(const std::array<uint8_t, GameRulesSize>& rules);
 // climate name and index.
 int16_t DetectMapClimate();
 void RollEnemyPreferences();
+// Before a battle: the per-side tables that only last one battle start empty (the resource flows
+// not yet reported).
+void ResetSideBattleState();
 // The rolled preference of a side to fight another (0 outside sides 0-6).
 int16_t GetEnemyPreference(int side, int other);
 // Centres the view on a cell, clamped to the map.

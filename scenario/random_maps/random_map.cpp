@@ -626,6 +626,7 @@ bool StartRandomMapGame(int size, int optionA, int terrainKind, int density, int
     view->fullRedraw = 1;
     view->mapLoaded = 1;
     StopHoldingNetMessages();
+    ResetSideBattleState();
     ResetRetinueState();
     RebuildPathCostGrid();
     if (GetGameMode() == 1) {

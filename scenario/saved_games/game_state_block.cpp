@@ -1,5 +1,8 @@
 #include "scenario/saved_games/game_state_block.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "map/map_state.h"
 #include "map/sites/map_sites.h"
 #include "records/game_mode.h"
@@ -10,8 +13,11 @@
 #include "scenario/not_yet_built.h"
 #include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
+#include "world/sides/resource_flow.h"
 #include "world/sides/sides_state.h"
+#include "world/technology/tech_records.h"
 #include "world/units/unit.h"
+#include "world/upgrades/upgrade_effects.h"
 
 static_assert(GameRulesBytes == GameRulesSize);
 static_assert(game_state::HeroNames ==
@@ -20,6 +26,13 @@ static_assert(PlayerHeroNameSize == 20);
 static_assert(game_state::Sites == game_state::SpellPower + 2 * HeroBlockSides);
 static_assert(game_state::SitesBytes == MapSiteCount * MapSiteSize);
 static_assert(game_state::SitesBytes == std::tuple_size_v<decltype(BattleState::sites)>);
+static_assert(game_state::OwnedCodes == game_state::OwnedCounts + 2 * TechSides);
+static_assert(game_state::Statistics == game_state::OwnedCodes + 4 * TechSides * OwnedCodeCapacity);
+static_assert(sizeof(std::array<SideUnitStatistics, StatSides>) +
+                  sizeof(std::array<SideBuildingStatistics, StatSides>) +
+                  sizeof(std::array<SideResourceTotals, StatSides>) +
+                  sizeof(std::array<std::array<uint16_t, StatSides>, 10>) ==
+              2 * game_state::StatisticsCounters);
 
 namespace {
 
@@ -63,6 +76,23 @@ bool ReadHeroBlock(tess::bytes::ByteReader& r, PlayerHeroBlock& b) {
     return r.Ok();
 }
 
+// A table of 16-bit counters, word by word.
+template <typename T>
+void WriteCounters(tess::bytes::ByteWriter& w, const T& table) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 2 == 0);
+    std::array<uint16_t, sizeof(T) / 2> words;
+    std::memcpy(words.data(), &table, sizeof(T));
+    for (uint16_t v : words) w.U16(v);
+}
+
+template <typename T>
+void ReadCounters(tess::bytes::ByteReader& r, T& table, const char* what) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 2 == 0);
+    std::array<uint16_t, sizeof(T) / 2> words;
+    for (uint16_t& v : words) v = r.U16(what);
+    std::memcpy(&table, words.data(), sizeof(T));
+}
+
 }  // namespace
 
 void GameStateBlock::Write(tess::bytes::ByteWriter& w) const {
@@ -101,6 +131,17 @@ void GameStateBlock::Write(tess::bytes::ByteWriter& w) const {
     for (const auto& row : heroFlags) w.Bytes(row.data(), row.size());
     for (uint16_t p : spellPower) w.U16(p);
     w.Bytes(sites.data(), sites.size());
+    for (int16_t n : ownedCount) w.I16(n);
+    for (const auto& side : owned) {
+        for (uint32_t code : side) w.U32(code);
+    }
+    WriteCounters(w, unitStatistics);
+    WriteCounters(w, buildingStatistics);
+    for (const SideResourceTotals& t : resourceTotals) {
+        for (uint32_t v : t.gained) w.U32(v);
+        for (uint32_t v : t.spent) w.U32(v);
+    }
+    WriteCounters(w, events);
     w.Zeros(save_body::GameState - (w.Size() - start));
 }
 
@@ -175,6 +216,23 @@ bool GameStateBlock::Read(tess::bytes::ByteReader& r) {
     // The records' values are checked where they are used (areas against the map, indexes
     // against the table).
     r.Bytes(b.sites.data(), b.sites.size(), "site table");
+    for (int16_t& n : b.ownedCount) {
+        n = r.I16("owned code count");
+        if (r.Ok() && (n < 0 || n > OwnedCodeCapacity)) {
+            r.Fail("owned code count", "outside 0..50");
+            return false;
+        }
+    }
+    for (auto& side : b.owned) {
+        for (uint32_t& code : side) code = r.U32("owned code");
+    }
+    ReadCounters(r, b.unitStatistics, "unit statistics");
+    ReadCounters(r, b.buildingStatistics, "building statistics");
+    for (SideResourceTotals& t : b.resourceTotals) {
+        for (uint32_t& v : t.gained) v = r.U32("resources gained");
+        for (uint32_t& v : t.spent) v = r.U32("resources spent");
+    }
+    ReadCounters(r, b.events, "event counters");
     r.Seek(start + save_body::GameState, "end of game state");
     if (!r.Ok()) return false;
     *this = b;
@@ -216,6 +274,14 @@ GameStateBlock CaptureGameState() {
     b.heroFlags = heroes.flags;
     b.spellPower = heroes.spellPowerLevel;
     b.sites = GetBattleState().sites;
+    const TechnologyState& tech = GetSidesState().technology;
+    b.ownedCount = tech.ownedCount;
+    b.owned = tech.owned;
+    const SideStatisticsState& stats = GetSidesState().statistics;
+    b.unitStatistics = stats.units;
+    b.buildingStatistics = stats.buildings;
+    b.resourceTotals = stats.resources;
+    b.events = stats.events;
     return b;
 }
 
@@ -223,10 +289,17 @@ void ApplyGameState(const GameStateBlock& b) {
     GetBattleGameRules() = b.rules;
     SideResourcesState& res = GetSidesState().resources;
     res.records = b.sides;
+    // Nothing of the battle that ran before the load stays: its statistics, its technology and
+    // what its upgrades gave, its income timer and transfers, its unreported resource flows.
+    ResetStatistics();
+    ResetResourceCaps();
+    ResetResourceStatistics(0);
+    ApplyDependencies();
+    ClearOwnedCodes();
+    ClearUpgradeEffects();
     res.names = b.sideNames;
     res.outFlags = b.sideOut;
     res.computer = b.sideComputer;
-    res.caps = b.caps;
     WorldObjectsState& w = GetWorldObjectsState();
     for (int i = 0; i < SideRecordCount; ++i) {
         for (int j = 0; j < SideRecordCount; ++j) w.alliance[i][j] = b.alliance[i][j];
@@ -235,6 +308,16 @@ void ApplyGameState(const GameStateBlock& b) {
     }
     w.nextSpriteSerial = b.nextSpriteSerial;
     w.nextRunningNumber = b.nextRunningNumber;
+    for (int side = 0; side < TechSides; ++side) {
+        const auto& codes = b.owned[static_cast<size_t>(side)];
+        for (int i = 0; i < b.ownedCount[static_cast<size_t>(side)]; ++i)
+            RestoreOwnedCode(side, codes[static_cast<size_t>(i)]);
+    }
+    SideStatisticsState& stats = GetSidesState().statistics;
+    stats.units = b.unitStatistics;
+    stats.buildings = b.buildingStatistics;
+    stats.resources = b.resourceTotals;
+    stats.events = b.events;
     HeroBlocksState& heroes = GetHeroBlocksState();
     heroes.blocks = b.heroBlocks;
     heroes.names = b.heroNames;

@@ -12,7 +12,9 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/saved_games/saved_game_format.h"
 #include "world/heroes/hero_block.h"
+#include "world/records/technology_state.h"
 #include "world/sides/side_records.h"
+#include "world/sides/side_statistics.h"
 
 namespace game_state {
 // Offsets inside the block; everything after End is reserved and written as zeros.
@@ -44,7 +46,11 @@ inline constexpr size_t HeroFlags = 14322;         // 16 rows x 7 sides
 inline constexpr size_t SpellPower = 14434;        // 7 x 16-bit
 inline constexpr size_t Sites = 14448;             // the 20 map-site records of 14 bytes
 inline constexpr size_t SitesBytes = 280;
-inline constexpr size_t End = 14728;
+inline constexpr size_t OwnedCounts = 14728;  // 7 x signed 16-bit, 0..50
+inline constexpr size_t OwnedCodes = 14742;   // 7 sides x 50 codes of 32 bits
+inline constexpr size_t Statistics = 16142;   // the per-side counters, 16-bit each:
+inline constexpr size_t StatisticsCounters = 7 * (1452 + 2010) + 7 * 8 * 2 + 10 * 7;
+inline constexpr size_t End = Statistics + 2 * StatisticsCounters;
 }  // namespace game_state
 static_assert(game_state::End <= save_body::GameState);
 
@@ -79,6 +85,15 @@ struct GameStateBlock {
     std::array<uint16_t, HeroBlockSides> spellPower{};
     // The site table with its charges and spent bytes, in the scenario's record form.
     std::array<uint8_t, game_state::SitesBytes> sites{};
+    // What the sides have acquired, in the order they acquired it; the effects on the sides
+    // (bonuses, sight, flags) are applied again when the block is put back.
+    std::array<int16_t, TechSides> ownedCount{};
+    std::array<std::array<uint32_t, OwnedCodeCapacity>, TechSides> owned{};
+    // The counters of the statistics: units, buildings, resources and events of each side.
+    std::array<SideUnitStatistics, StatSides> unitStatistics{};
+    std::array<SideBuildingStatistics, StatSides> buildingStatistics{};
+    std::array<SideResourceTotals, StatSides> resourceTotals{};
+    std::array<std::array<uint16_t, StatSides>, 10> events{};
 
     // Appends exactly save_body::GameState bytes.
     void Write(tess::bytes::ByteWriter& w) const;

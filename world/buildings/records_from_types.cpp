@@ -25,9 +25,10 @@ namespace ur = unit_record;
 namespace {
 
 constexpr uint16_t GameModeCampaignValue = 2;
-constexpr size_t UnitResistances = 84;     // 5 x i16
-constexpr size_t UnitArmyWords = 94;       // 4 bytes
-constexpr size_t UnitArmyValue = 98;       // u16
+constexpr size_t UnitResistances = ur::ResistanceLevels;
+// The hit effect word and the aura radius.
+constexpr size_t UnitArmyWords = ur::HitEffectStrength;
+constexpr size_t UnitArmyValue = ur::ArmyValue;
 constexpr size_t UnitFromArmyTable = 114;  // u8
 constexpr int IllusionNameString = 57;
 
@@ -122,10 +123,9 @@ void InitUnitStats(int side, uint32_t code, UnitRecord& r) {
         r.SetI16(ur::MissileKind, pair[1]);
     }
     if (code == FourCC("AOCX") && PlayerOwnsCode(side, FourCC("PRAB")) > 0) {
-        r.SetU8(94, 6);
-        r.SetU8(95, 6);
-        r.SetU8(96, 1);
-        r.SetU8(97, 0);
+        r.SetU8(ur::HitEffectStrength, 6);
+        r.SetU8(ur::HitEffectKind, HitEffectDisease);
+        r.SetI16(ur::AuraRadius, 1);
     }
     ApplySideUnitBonuses(side, code, r);
     if (CurrentPlayMode() && GetGameMode() == GameModeCampaignValue && side >= 0 && side <= 5 &&

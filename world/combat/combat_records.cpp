@@ -114,11 +114,10 @@ ValueRecord* FillUnitValueRecord(const Unit* unit, ValueRecord* out, int mode) {
         *out = ValueRecord{};
         return out;
     }
-    const ArmyTypeRecord* type = unit->sprite ? FindArmyType(unit->sprite->code) : nullptr;
+    // The unit's own levels: an illusion, a custom unit or a rule line may differ from its type.
     for (int i = 0; i < 5; ++i) {
-        out->values[i] = type != nullptr
-                             ? type->I16(ArmyField::ResistanceLevels + 2 * static_cast<size_t>(i))
-                             : 2;
+        out->values[i] =
+            unit->record.I16(unit_record::ResistanceLevels + 2 * static_cast<size_t>(i));
     }
     int16_t* level = out->values;
     const int side = unit->owner;

@@ -155,14 +155,16 @@ void TakeAnimal(Unit* victim, Unit* killer) {
             GainMana(killer, 5);
         return;
     }
-    if (IsCode(killer, "AOMX") && IsCode(victim, "ACSH")) {
+    // A thrower with every place full leaves the animal where it fell.
+    const bool room = killer->carriedCount < Unit::CarriedPlaces;
+    if (IsCode(killer, "AOMX") && IsCode(victim, "ACSH") && room) {
         PlayThrottledCombatSound(SoundSheep, "GettingSheep.wav", x, y);
         RemoveTakenFigure(victim);
         killer->carriedCount = static_cast<int16_t>(killer->carriedCount + 1);
         return;
     }
-    if (IsCode(killer, "ASCA") && IsCode(victim, "ACCO") && std::abs(CellX(killer) - x) <= 20 &&
-        std::abs(CellY(killer) - y) <= 20) {
+    if (IsCode(killer, "ASCA") && IsCode(victim, "ACCO") && room &&
+        std::abs(CellX(killer) - x) <= 20 && std::abs(CellY(killer) - y) <= 20) {
         PlayThrottledCombatSound(SoundCow, "GettingCow.wav", x, y);
         RemoveTakenFigure(victim);
         killer->carriedCount = static_cast<int16_t>(killer->carriedCount + 1);

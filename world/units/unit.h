@@ -21,15 +21,13 @@ struct PathPlanner;
 // The unit record, kept as its stored bytes with accessors for the fields the unit reads.
 inline constexpr size_t UnitRecordSize = 116;
 namespace unit_record {
-inline constexpr size_t Rank = 0;                // i16, 0..7
-inline constexpr size_t Experience = 4;          // i32
-inline constexpr size_t ReachBonus = 12;         // u8
-inline constexpr size_t HitEffectStrength = 13;  // i8
-inline constexpr size_t HitEffectKind = 14;      // u8: 5 poison, 6 disease
-inline constexpr size_t Size = 15;               // u8: selection places taken
-inline constexpr size_t Condition = 16;          // u16: condition bits
-inline constexpr size_t HeroSlot = 18;           // i16
-inline constexpr size_t DisplayFlag = 20;        // u8
+inline constexpr size_t Rank = 0;          // i16, 0..7
+inline constexpr size_t Experience = 4;    // i32
+inline constexpr size_t ReachBonus = 12;   // u8
+inline constexpr size_t Size = 15;         // u8: selection places taken
+inline constexpr size_t Condition = 16;    // u16: condition bits
+inline constexpr size_t HeroSlot = 18;     // i16
+inline constexpr size_t DisplayFlag = 20;  // u8
 // A hero's own values, written by the battle start: the value by which a selection's top unit
 // is chosen, its movement class and its target class.
 inline constexpr size_t OrderingValue = 22;  // i16
@@ -38,19 +36,25 @@ inline constexpr size_t TargetClass = 26;    // u16
 inline constexpr size_t ArmyTypeIndex = 40;  // i16
 inline constexpr size_t Name = 42;           // 20-byte text
 inline constexpr size_t NameSize = 20;
-inline constexpr size_t CustomValues = 65;  // u8
-inline constexpr size_t CombatValue = 66;   // i16
-inline constexpr size_t Speed = 68;         // i16
-inline constexpr size_t Resistance = 70;    // i16
-inline constexpr size_t MaxHitPoints = 72;  // i16
-inline constexpr size_t SightClass = 74;    // i16
-inline constexpr size_t HitPoints = 76;     // i16
-inline constexpr size_t Damage = 78;        // i16
-inline constexpr size_t MissileKind = 80;   // u16
-inline constexpr size_t Range = 82;         // i16
-inline constexpr size_t AuraRadius = 84;    // u16, low byte used: cells, at most 20
-inline constexpr size_t HeroFlag = 100;     // u8
-inline constexpr size_t Owner = 112;        // i16
+inline constexpr size_t CustomValues = 65;      // u8
+inline constexpr size_t CombatValue = 66;       // i16
+inline constexpr size_t Speed = 68;             // i16
+inline constexpr size_t Resistance = 70;        // i16
+inline constexpr size_t MaxHitPoints = 72;      // i16
+inline constexpr size_t SightClass = 74;        // i16
+inline constexpr size_t HitPoints = 76;         // i16
+inline constexpr size_t Damage = 78;            // i16
+inline constexpr size_t MissileKind = 80;       // u16
+inline constexpr size_t Range = 82;             // i16
+inline constexpr size_t ResistanceLevels = 84;  // 5 x i16: damage types 0..4, 9 immune
+// The hit effect word, two bytes after the resistance levels, and the aura radius: the army
+// type's four bytes at its offsets 90..93 are copied here.
+inline constexpr size_t HitEffectStrength = 94;  // i8
+inline constexpr size_t HitEffectKind = 95;      // u8: 5 poison, 6 disease, 1..4 an aura
+inline constexpr size_t AuraRadius = 96;         // u16, low byte used: cells, at most 20
+inline constexpr size_t ArmyValue = 98;          // u16
+inline constexpr size_t HeroFlag = 100;          // u8
+inline constexpr size_t Owner = 112;             // i16
 }  // namespace unit_record
 
 struct UnitRecord {
@@ -267,8 +271,10 @@ public:
     uint8_t orderStartByte = 0;
     uint16_t spareWord = 0;
     uint32_t syncStamp3 = 0;
-    // Units aboard (or animals carried), -1 for an empty place.
-    int16_t carriedIds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    // Units aboard (or animals carried), -1 for an empty place. The count is also a thrower's
+    // ammunition, kept within the same places so that a saved unit always loads.
+    static constexpr int16_t CarriedPlaces = 8;
+    int16_t carriedIds[CarriedPlaces] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int16_t carriedCount = 0;
     int32_t rememberedTargetId = -1;
     int16_t rememberedTargetSide = -1;

@@ -1,6 +1,7 @@
 #include "world/upgrades/upgrade_effects.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "audio/sound/positional_sound.h"
@@ -229,6 +230,42 @@ void ApplyEffect(int side, const EffectEntry& e) {
 }
 
 }  // namespace
+
+void ClearUpgradeEffects() {
+    WorldObjectsState& w = GetWorldObjectsState();
+    std::memset(w.typeBonus, 0, sizeof w.typeBonus);
+    TechnologyState& t = GetSidesState().technology;
+    t.sightBonus.fill(0);
+    for (auto& flags : t.flags) flags.fill(0);
+}
+
+void RestoreOwnedCode(int side, uint32_t code) {
+    if (side < 0 || side >= SideCount || !AppendOwnedCode(side, code)) return;
+    AddOwnedCode(side, code);
+    TechnologyState& t = GetSidesState().technology;
+    for (const EffectEntry& e : EffectTable) {
+        if (!ListHas(e.codes, code)) continue;
+        switch (e.effect) {
+            case Effect::Bonus:
+                ForEachCode(e.targets, [&](uint32_t target) {
+                    AddUnitTypeBonus(side, 0, e.stat, e.amount, target, false, false);
+                });
+                break;
+            case Effect::BonusByFlags:
+                AddUnitTypeBonus(side, 0, e.stat, e.amount, e.flags, true, true);
+                break;
+            case Effect::Sight:
+                t.sightBonus[static_cast<size_t>(side)] =
+                    static_cast<uint16_t>(t.sightBonus[static_cast<size_t>(side)] + e.amount);
+                break;
+            case Effect::Flag:
+                SetUpgradeFlag(side, e.flag);
+                break;
+            default:
+                break;
+        }
+    }
+}
 
 void AddUnitTypeBonus(int side, int mode, int stat, int amount, int64_t target, bool byFlags,
                       bool inverted) {

@@ -14,6 +14,12 @@ void AcquireCode(int side, uint32_t code);
 void SendAcquireCode(int side, uint32_t code);
 void OnAcquireCodeCommand(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void InstallTechnologyHandlers();
+// Forgets what acquired codes gave the sides: the per-type unit bonuses, the sight bonuses and
+// the side flags. A battle's game data starts from none; a loaded game acquires its codes anew.
+void ClearUpgradeEffects();
+// A code a loaded game's side owned: it joins the owned list, raises the technology counters and
+// gives the side its bonuses, sight and flags again. What it did to objects came back with them.
+void RestoreOwnedCode(int side, uint32_t code);
 
 // Mode 0 adds `amount` to the bonus byte (wrapping at 256), any other mode caps it at `amount`.
 // The army types concerned: the one with code `target` (-1: all), or with `byFlags` those whose

@@ -254,6 +254,26 @@ TEST_F(BattleScreen, LeavingClosesTheScreenAndMarksTheCursorModeGone) {
     EXPECT_EQ(GetBattleScreenState().cursorMode, 65535);
 }
 
+// A second battle's ticks fall in the rhythm of a first one: the counters of the last battle's
+// tick do not carry into the next.
+TEST_F(BattleScreen, EnteringTheScreenStartsTheTicksRhythmsAfresh) {
+    BattleScreenState& s = GetBattleScreenState();
+    s.aiStepCounter = 7;
+    s.spritePassPhase = 3;
+    s.cutSceneSpritePhase = 2;
+    s.statsBroadcastRounds = 2;
+    s.occupancyCheckTicks = 150;
+    s.victoryCounterRefreshTime = 99;
+    EnterBattleScreen();
+    EXPECT_EQ(s.aiStepCounter, 0);
+    EXPECT_EQ(s.spritePassPhase, 0);
+    EXPECT_EQ(s.cutSceneSpritePhase, 0);
+    EXPECT_EQ(s.statsBroadcastRounds, 0);
+    EXPECT_EQ(s.occupancyCheckTicks, 0);
+    EXPECT_EQ(s.victoryCounterRefreshTime, 0u);
+    LeaveBattleScreen();
+}
+
 TEST(BattleScreenValues, GammaLevelsAreClampedToZeroToFour) {
     const struct {
         int16_t level;

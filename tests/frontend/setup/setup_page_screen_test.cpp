@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/loading/loading_screen.h"
 #include "frontend/multiplayer/multiplayer_screens.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_state.h"
@@ -26,8 +27,11 @@ TEST_F(SetupPageScreenTest, ASkirmishOpensThePageWithSixPanelsAndLeaveReturnsToT
     SetupSessionInfo info;
     info.connectionKind = ConnectionSinglePlayer;
     info.host = 1;
+    // The last game's loading bars do not carry into this one.
+    GetLoadingScreenState().progress.fill(100);
     ASSERT_TRUE(EnterGameSetup(info, nullptr, false));
     EXPECT_TRUE(Ui().IsWindowOpen(SetupWindowId));
+    for (int side = 0; side < LoadingSideCount; ++side) EXPECT_EQ(GetPlayerLoadingPercent(side), 0);
     for (int32_t w = SlotPanelWindowFirst; w < SlotPanelWindowFirst + 6; ++w)
         EXPECT_TRUE(Ui().IsWindowOpen(w)) << w;
     EXPECT_TRUE(Ui().IsWindowOpen(SinglePlayerChatCover));

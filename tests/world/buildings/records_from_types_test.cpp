@@ -189,3 +189,43 @@ TEST_F(WorldBuildingRecords, ScenarioObjectsTakeTheLoadedTypeValuesUnlessTheyHav
 }
 
 }  // namespace
+
+namespace {
+
+// The type's hit effect and aura radius reach the unit where the unit reads them, whichever way
+// the record was filled, and the unit resists with its own levels.
+TEST_F(WorldBuildingRecords, TypeHitEffectAndAuraReachTheUnitAndItsLevelsAreItsOwn) {
+    ArmyTypeRecord& poisoner = GetTypeTablesState().armies.types[1];
+    ASSERT_EQ(poisoner.Code(), FourCC("AOGR"));
+    poisoner.SetI16(ArmyField::ResistanceLevels, 2);
+    poisoner.SetU8(90, 4);                // hit effect strength
+    poisoner.SetU8(91, HitEffectPoison);  // hit effect kind
+    poisoner.SetU8(92, 3);                // aura radius
+    UnitRecord fromStats;
+    InitUnitStats(0, FourCC("AOGR"), fromStats);
+    UnitRecord fromScenario;
+    CopyArmyTypeData(FourCC("AOGR"), fromScenario);
+    for (const UnitRecord* r : {&fromStats, &fromScenario}) {
+        Unit* unit = world->AddUnit("AOGR", 0, 4, 4, 10);
+        ASSERT_NE(unit, nullptr);
+        unit->record = *r;
+        EXPECT_EQ(unit->HitEffectKind(), HitEffectPoison);
+        EXPECT_EQ(unit->HitEffectStrength(), 4);
+        EXPECT_EQ(unit->record.U8(ur::AuraRadius), 3);
+        ValueRecord levels;
+        unit->FillValueRecord(&levels);
+        EXPECT_EQ(levels.values[0], 2) << "the aura radius is not a resistance level";
+    }
+
+    UnitRecord illusion;
+    InitIllusionStats(0, FourCC("AOGR"), illusion);
+    Unit* unit = world->AddUnit("AOGR", 0, 6, 4, 10);
+    ASSERT_NE(unit, nullptr);
+    unit->record = illusion;
+    ValueRecord levels;
+    unit->FillValueRecord(&levels);
+    const int16_t expected[5] = {0, 0, 0, 4, 5};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(levels.values[k], expected[k]) << k;
+}
+
+}  // namespace

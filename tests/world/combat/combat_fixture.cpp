@@ -148,7 +148,10 @@ Unit* CombatWorld::AddFighter(const char* code, int side, int x, int y, int dama
         for (size_t i = 0; i < 5; ++i) type->SetI16(ArmyField::ResistanceLevels + 2 * i, 2);
     }
     Unit* unit = world->AddUnit(code, side, x, y, static_cast<int16_t>(hitPoints));
-    if (unit != nullptr) unit->record.SetI16(unit_record::Damage, static_cast<int16_t>(damage));
+    if (unit == nullptr) return nullptr;
+    unit->record.SetI16(unit_record::Damage, static_cast<int16_t>(damage));
+    // The levels a unit made from the type carries: it resists with its own.
+    for (size_t i = 0; i < 5; ++i) unit->record.SetI16(unit_record::ResistanceLevels + 2 * i, 2);
     return unit;
 }
 

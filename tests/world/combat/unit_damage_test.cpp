@@ -12,12 +12,14 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/combat/combat_fixture.h"
+#include "tests/world/memory_stream.h"
 #include "world/combat/unit_combat.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"
 #include "world/units/status_pass.h"
 #include "world/units/unit.h"
+#include "world/units/unit_save.h"
 
 namespace {
 
@@ -242,6 +244,35 @@ TEST_F(WorldCombatDamage, ACarrierTakesTheUnitsAboardWithIt) {
     carrier->ChangeHitPoints(0, nullptr, 0);
     for (uint32_t id : ids) {
         EXPECT_EQ(world->Registry().GetDeadObjectValue(id), static_cast<int32_t>(GetGameClock()));
+    }
+}
+
+// A sheep or cow thrower takes the animals it kills up to its eight places; a full one leaves
+// the animal where it fell, so what it carries always saves and loads.
+TEST_F(WorldCombatDamage, AnAnimalThrowerTakesNoMoreAnimalsThanItsPlaces) {
+    struct Case {
+        const char* thrower;
+        const char* animal;
+        int16_t before, after;
+    };
+    const Case cases[] = {{"AOMX", "ACSH", 7, 8}, {"AOMX", "ACSH", 8, 8}, {"ASCA", "ACCO", 8, 8}};
+    int x = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.thrower << " with " << c.before);
+        Unit* thrower = AddFighter(c.thrower, 0, x, 10, 4);
+        Unit* animal = AddFighter(c.animal, 6, x + 1, 10, 0);
+        Unit* copy = AddFighter(c.thrower, 0, x, 20, 4);
+        x += 6;
+        ASSERT_TRUE(thrower && animal && copy);
+        thrower->carriedCount = c.before;
+        animal->ChangeHitPoints(0, thrower, 0);
+        EXPECT_EQ(thrower->carriedCount, c.after);
+        MemoryStream stream;
+        ASSERT_TRUE(SaveUnitChunk(*thrower, stream));
+        std::string error;
+        EXPECT_TRUE(LoadUnitChunk(copy, stream.bytes.data() + 8, UnitChunkBodySize, &error))
+            << error;
+        EXPECT_EQ(copy->carriedCount, c.after);
     }
 }
 

@@ -1,0 +1,132 @@
+// A battle begins the same whatever ran before it in the program: played for a while, it is the
+// same battle fresh, after another battle with upgrades and a long clock, and loaded from a save
+// taken at its start while another battle ran.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/clock/game_clock.h"
+#include "frame/frame_state.h"
+#include "frame/system/random_numbers.h"
+#include "heroes/archive/hero_archive.h"
+#include "messages/session/net_session.h"
+#include "scenario/battle/battle_world.h"
+#include "scenario/saved_games/saved_games.h"
+#include "tests/heroes/hero_test_util.h"
+#include "tests/scenario/battle_digest.h"
+#include "tests/scenario/battle_fixture.h"
+#include "world/conversion/group_effects.h"
+#include "world/handlers/world_handlers.h"
+#include "world/sides/resource_flow.h"
+#include "world/technology/tech_records.h"
+#include "world/upgrades/upgrade_effects.h"
+#include "worldmessages/object_creation.h"
+
+namespace {
+
+using tess::bytes::FourCC;
+
+constexpr int PlayedTicks = 400;  // 16 s: four income periods
+
+class BattleRestart : public battletest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        InstallWorldHandlers();
+        GetCurrentHeroRecord() = herotest::HeroArray(herotest::MakeHero("Ann", 0));
+    }
+    // The end of a battle closes the session; the main menu would open a fresh offline one.
+    void ReopenSession() {
+        if (GetNetSession() != nullptr) return;
+        platform::session::SessionOptions options;
+        options.transports = &loopback;
+        options.broadcastAddress = platform::session::LoopbackAddress();
+        platform::session::SessionGuid app;
+        app.bytes[0] = 0x35;
+        ASSERT_TRUE(CreateNetSession(app, options));
+        ApplySinglePlayerSetup(2);
+    }
+    // Greenfield as the menu starts it, with the same dice each time.
+    void StartGreenfield() {
+        ReopenSession();
+        GetFrameState().random = RandomState{};
+        SeedGameRandom(1234);
+        ASSERT_TRUE(StartScenarioGame("Greenfield")) << GetBattleState().lastError;
+        CreatePendingObjects();
+    }
+    // Another battle that leaves all it can behind: upgrades, income on its way, a clock an
+    // hour on, resource flows not yet reported.
+    void PlayAnotherBattle() {
+        ReopenSession();
+        ASSERT_TRUE(StartScenarioGame("Greenfield")) << GetBattleState().lastError;
+        CreatePendingObjects();
+        for (const char* code : {"PIB2", "PHL1", "PSIE", "PFOR", "PRA0", "PNOP"}) {
+            AcquireCode(0, FourCC(code));
+            AcquireCode(1, FourCC(code));
+        }
+        battletest::PlayBattleTicks(50);
+        SetGameClock(3600000);
+        battletest::PlayBattleTicks(5);
+        int16_t gift[4] = {5, 5, 5, 5};
+        AddPlayerResources(0, gift);
+    }
+};
+
+TEST_F(BattleRestart, ABattleAfterAnotherAndALoadedOneStartAsAFreshOne) {
+    StartGreenfield();
+    std::vector<uint8_t> save;
+    ASSERT_TRUE(BuildSavedGameContent(MakeSavedGameHeader(), save));
+    battletest::PlayBattleTicks(PlayedTicks);
+    const std::string fresh = battletest::BattleDigest();
+    EndBattle(0, 0, 1);
+
+    PlayAnotherBattle();
+    EndBattle(0, 0, 1);
+    StartGreenfield();
+    battletest::PlayBattleTicks(PlayedTicks);
+    EXPECT_EQ(battletest::BattleDigest(), fresh) << "after another battle";
+    EndBattle(0, 0, 1);
+
+    PlayAnotherBattle();
+    std::string error;
+    ASSERT_TRUE(LoadSavedGameContent(save, "Greenfield", error)) << error;
+    GetFrameState().random = RandomState{};
+    SeedGameRandom(1234);
+    battletest::PlayBattleTicks(PlayedTicks);
+    EXPECT_EQ(battletest::BattleDigest(), fresh) << "loaded";
+    EndBattle(0, 0, 1);
+}
+
+// What the last battle left of its own per-battle records is gone when the next one is prepared
+// or a game is loaded.
+TEST_F(BattleRestart, TheNextBattleAndALoadResetIncomeUpgradesAndFlows) {
+    StartGreenfield();
+    std::vector<uint8_t> save;
+    ASSERT_TRUE(BuildSavedGameContent(MakeSavedGameHeader(), save));
+    EndBattle(0, 0, 1);
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "load" : "next battle");
+        PlayAnotherBattle();
+        const SideResourcesState& res = GetSidesState().resources;
+        ASSERT_NE(res.periodTimer, 0u);
+        ASSERT_GT(PlayerOwnsCode(0, FourCC("PIBX")), 0);
+        if (load) {
+            std::string error;
+            ASSERT_TRUE(LoadSavedGameContent(save, "Greenfield", error)) << error;
+        } else {
+            EndBattle(0, 0, 1);
+            StartGreenfield();
+        }
+        EXPECT_EQ(res.periodTimer, 0u);
+        EXPECT_EQ(res.transfersPending, 0);
+        EXPECT_EQ(res.caps[0][0], DefaultResourceCap);
+        EXPECT_EQ(PlayerOwnsCode(0, FourCC("PIBX")), 0);
+        EXPECT_EQ(GetSidesState().technology.sightBonus[0], 0);
+        EXPECT_FALSE(HasUpgradeFlag(0, FlagPNOP));
+        EndBattle(0, 0, 1);
+    }
+}
+
+}  // namespace
