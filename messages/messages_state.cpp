@@ -110,6 +110,9 @@ void CountDroppedNetMessage(uint64_t NetDropCounters::*counter, int16_t code, in
                             const char* reason) {
     MessagesState& s = GetMessagesState();
     ++(s.drops.*counter);
+    if (counter == &NetDropCounters::malformed || counter == &NetDropCounters::notAllowed) {
+        ++s.drops.refusedByCode[code];
+    }
     if (LogFile* log = GetMultiplayerLog()) {
         LogPrintf(*log, "Dropped message %d from slot %d: %s (%llu dropped)", code, senderSlot,
                   reason, static_cast<unsigned long long>(s.drops.Total()));

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -54,7 +55,13 @@ struct NetDropCounters {
     uint64_t unknownSender = 0;  // the transport's sender is not in the player table
     uint64_t notAllowed = 0;     // the sender may not send that code
     uint64_t peersTimedOut = 0;  // peers treated as gone after not acknowledging
+    // The malformed and not-allowed messages again, by game code.
+    std::map<int16_t, uint64_t> refusedByCode;
     uint64_t Total() const { return malformed + unknownSender + notAllowed; }
+    uint64_t Refused(int16_t code) const {
+        const auto it = refusedByCode.find(code);
+        return it == refusedByCode.end() ? 0 : it->second;
+    }
 };
 
 // Where the message being handled came from. Messages posted here carry no delivery; messages
