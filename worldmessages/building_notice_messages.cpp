@@ -49,8 +49,7 @@ bool CellInLocalView(int x, int y) {
     const TerrainView* view = GetTerrainView();
     if (view == nullptr) return false;
     const int vx = GetViewOriginX(view, 0), vy = GetViewOriginY(view, 0);
-    return x >= vx && y >= vy && x < vx + GetViewCellsWide(view) &&
-           y < vy + GetViewCellsHigh(view);
+    return x >= vx && y >= vy && x < vx + GetViewCellsWide(view) && y < vy + GetViewCellsHigh(view);
 }
 
 int16_t AddSaturated(int16_t value, int add) {
@@ -72,13 +71,12 @@ void HandleChangeBuildingCode(const NetMessageHeader&, const uint8_t* payload, s
     }
     auto* sprite = static_cast<BuildingSprite*>(b->sprite);
     if (sprite->code == code) return;
-    // Only a building type the tables know: index 0 answers for an unknown code too.
-    const uint16_t index = FindBuildingCfgIndex(code);
-    if (GetBuildingCode(index) != code) return;
+    // Only a building type the tables know.
+    if (FindBuildingType(code) == nullptr) return;
     const MapDisplayNotices& display = GetMapDisplayNotices();
     display.lockDisplay(true);
     sprite->ChangeBuildingSpriteCode(code);
-    b->typeIndex = index;
+    b->typeIndex = sprite->typeIndex;
     b->SetRecI16(building_record::MaxHitPoints,
                  AddSaturated(b->RecI16(building_record::MaxHitPoints), UpgradeHitPoints));
     b->SetHitPoints(AddSaturated(b->GetHitPoints(), UpgradeHitPoints));
@@ -102,8 +100,8 @@ void HandleUnitsHeldWarning(const NetMessageHeader&, const uint8_t* payload, siz
         IsSideComputerControlled(b->owner) ? HeldSearchRadiusComputer : HeldSearchRadius;
     const int x = b->sprite->cellX, y = b->sprite->cellY;
     MapSprite* found[HeldSearchMax] = {};
-    const int count = FindHostileBuildingsInRadius(x, y, radius, b->owner, found, HeldSearchMax,
-                                                   false);
+    const int count =
+        FindHostileBuildingsInRadius(x, y, radius, b->owner, found, HeldSearchMax, false);
     bool holdsLocal = false;
     for (int i = 0; i < count; ++i) {
         holdsLocal = holdsLocal || (found[i]->owner != nullptr && found[i]->owner->owner == local);
@@ -111,7 +109,8 @@ void HandleUnitsHeldWarning(const NetMessageHeader&, const uint8_t* payload, siz
     if (!holdsLocal || CellInLocalView(x, y)) return;
     int homeX = 0, homeY = 0;
     const bool nearHome = GetSideHomePoint(local, homeX, homeY) &&
-                          std::abs(x - homeX) < NearHomeCells && std::abs(y - homeY) < NearHomeCells;
+                          std::abs(x - homeX) < NearHomeCells &&
+                          std::abs(y - homeY) < NearHomeCells;
     PlayAnnouncement(nearHome ? AnnouncementUnitsHeldNearHome : AnnouncementUnitsHeldAway);
     ShowMapAlertInset(x, y);
 }
