@@ -8,6 +8,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_setup_record.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
@@ -27,6 +28,8 @@ constexpr const char* Knight = "AHKX";
 constexpr const char* Hall = "BHBA";
 constexpr const char* GreatHall = "BHBB";
 constexpr int16_t StartGold = 400;
+// Room for the three sides' corners, 20 cells apart.
+constexpr int MapCells = 64;
 
 }  // namespace
 
@@ -39,7 +42,9 @@ BattlePeers::BattlePeers() {
         m.gameInProgress = true;
         for (int side = 0; side < Machines; ++side) m.sideActive[side] = true;
         net.On(m, [&] {
-            worlds[i] = std::make_unique<world_test::WorldBuilder>();
+            // Player i plays side i.
+            GetGameSetupRecord().localPlayerIndex = static_cast<int16_t>(i);
+            worlds[i] = std::make_unique<world_test::WorldBuilder>(MapCells);
             worlds[i]->AddArmyType(Soldier, 0);
             worlds[i]->AddArmyType(Knight, 0);
             worlds[i]->AddBuildingType(Hall, 2, 2);

@@ -82,8 +82,7 @@ public:
 std::vector<int16_t> BattleCodes();
 // The hostile payloads of one code: every field filled with the other sides' object ids, sides,
 // player indexes, -1, values below zero and out of range, and random bytes that carry them.
-std::vector<std::vector<uint8_t>> HostilePayloads(int16_t code, const StartIds& ids,
-                                                  uint32_t seed);
+std::vector<std::vector<uint8_t>> HostilePayloads(int16_t code, const StartIds& ids, uint32_t seed);
 
 // Messages laid out as the game lays them out, asking for what only another side may ask: its
 // units transformed or killed, objects created for it, its heroes' items, its buildings and

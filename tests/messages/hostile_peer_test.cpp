@@ -15,8 +15,8 @@ namespace {
 using namespace battle_peers;
 
 // The codes a hostile guest must never get through with another side's objects or values.
-constexpr int16_t GuardedCodes[] = {250, 253, 270, 271, 276, 400, 401, 403, 404, 456, 457, 458,
-                                    500, 501, 502, 505, 507, 511, 512, 522, 523};
+constexpr int16_t GuardedCodes[] = {250, 253, 270, 271, 276, 400, 401, 403, 404, 456, 457,
+                                    458, 500, 501, 502, 505, 507, 511, 512, 522, 523};
 
 const std::vector<int> OtherSides = {HostSide, GuestSide};
 
