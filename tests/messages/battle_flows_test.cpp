@@ -6,11 +6,11 @@
 
 #include <vector>
 
+#include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "tests/messages/battle_peers.h"
-#include "map/view/map_view.h"
 #include "world/buildings/building.h"
 #include "world/conversion/hold_abilities.h"
 #include "world/objects/object_registry.h"
