@@ -69,17 +69,11 @@ int SideInWord4(const uint8_t* p, size_t n) {
 int SideInLow4Bits2(const uint8_t* p, size_t n) {
     return n >= 4 ? SideOrNone(LoadU16(p + 2) & 0xF) : -1;
 }
-int SideInLow3Bits4(const uint8_t* p, size_t n) {
-    return n >= 5 ? SideOrNone(p[4] & 7) : -1;
-}
 int SideOfObject16At0(const uint8_t* p, size_t n) {
     return n >= 2 ? SideRunningObjectId(I16(p, 0)) : -1;
 }
 int SideOfObject32At0(const uint8_t* p, size_t n) {
     return n >= 4 ? SideRunningObjectId(I32(p, 0)) : -1;
-}
-int SideOfObject14At0(const uint8_t* p, size_t n) {
-    return n >= 4 ? SideRunningObjectId(LoadU32(p) & 0x3FFF) : -1;
 }
 int SideOfUnitList(const uint8_t* p, size_t n) {
     if (!CheckUnitList(p, n)) return -1;

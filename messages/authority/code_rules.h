@@ -15,11 +15,9 @@ int SideInByte2(const uint8_t* p, size_t n);
 int SideInWord2(const uint8_t* p, size_t n);
 int SideInWord4(const uint8_t* p, size_t n);
 int SideInLow4Bits2(const uint8_t* p, size_t n);  // 506: bits 0-3 of the 16-bit field at 2
-int SideInLow3Bits4(const uint8_t* p, size_t n);  // 523: bits 0-2 of the byte at 4
 int SideOfObject16At0(const uint8_t* p, size_t n);
 int SideOfObject32At0(const uint8_t* p, size_t n);
-int SideOfObject14At0(const uint8_t* p, size_t n);  // bits 0-13 of the 32-bit word at 0
-int SideOfUnitList(const uint8_t* p, size_t n);     // every listed owner, when they agree
+int SideOfUnitList(const uint8_t* p, size_t n);  // every listed owner, when they agree
 
 // The side a request acts for, when every object it names is that side's (or, where the game lets
 // a side use them, an ally's); -1 otherwise. NetAnySide for what no side owns (item piles).
