@@ -131,8 +131,7 @@ NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t
                 // A request acts for a side: only that side's machine asks for it.
                 const int side = info.sideReader(payload, size);
                 if (side == NetAnySide) return NetRefusal::None;
-                return SenderRunsSide(state.hooks, side, senderSlot, fromHost,
-                                      NetRefusal::NotAllowed);
+                return SenderRunsSide(state.hooks, side, senderSlot, fromHost, notHost);
             }
         case NetAuthority::SideRunner:
         case NetAuthority::SideRunnerOrHost: {
