@@ -110,7 +110,7 @@ void CountDroppedNetMessage(uint64_t NetDropCounters::*counter, int16_t code, in
                             const char* reason) {
     MessagesState& s = GetMessagesState();
     ++(s.drops.*counter);
-    if (counter != &NetDropCounters::peersTimedOut) ++s.drops.byCode[code];
+    if (counter != &NetDropCounters::peersTimedOut) ++s.drops.refusedByCode[code];
     if (LogFile* log = GetMultiplayerLog()) {
         LogPrintf(*log, "Dropped message %d from slot %d: %s (%llu dropped)", code, senderSlot,
                   reason, static_cast<unsigned long long>(s.drops.Total()));

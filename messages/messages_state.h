@@ -55,12 +55,12 @@ struct NetDropCounters {
     uint64_t unknownSender = 0;  // the transport's sender is not in the player table
     uint64_t notAllowed = 0;     // the sender may not send that code
     uint64_t peersTimedOut = 0;  // peers treated as gone after not acknowledging
-    // The messages refused on arrival (malformed, unknown sender, not allowed), by code.
-    std::map<int16_t, uint64_t> byCode;
+    // The messages refused on arrival or by their handler (all but timed-out peers), by code.
+    std::map<int16_t, uint64_t> refusedByCode;
     uint64_t Total() const { return malformed + unknownSender + notAllowed; }
-    uint64_t RefusedOf(int16_t code) const {
-        const auto it = byCode.find(code);
-        return it == byCode.end() ? 0 : it->second;
+    uint64_t Refused(int16_t code) const {
+        const auto it = refusedByCode.find(code);
+        return it == refusedByCode.end() ? 0 : it->second;
     }
 };
 

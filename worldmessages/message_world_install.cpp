@@ -10,6 +10,7 @@
 #include "messages/side_records_access.h"
 #include "world/combat/unit_combat.h"
 #include "world/conversion/conversion.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/objects/world_release.h"
@@ -55,6 +56,7 @@ void InstallMessageWorldAccess() {
     world.ownerOfObject = [](const WorldObject* object) { return static_cast<int>(object->owner); };
     world.sendObjectDeath = SendObjectDeath;
     world.featureTypeCount = [] { return GetTypeTablesState().features.types.size(); };
+    world.areSidesAllied = AreSidesAllied;
 
     NetSideRecords& sides = GetNetSideRecords();
     sides.isValidSide = IsValidSide;

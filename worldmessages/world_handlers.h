@@ -56,6 +56,10 @@ void HandleBuildingOrder(const NetMessageHeader&, const uint8_t* payload, size_t
 void HandleObjectStateRequest(const NetMessageHeader&, const uint8_t* payload, size_t size);
 void HandleDestroyObject(const NetMessageHeader&, const uint8_t* payload, size_t size);
 void HandleYieldStocks(const NetMessageHeader&, const uint8_t* payload, size_t size);
+// 252: a building's finished upgrade takes its new code on every machine.
+void HandleChangeBuildingCode(const NetMessageHeader&, const uint8_t* payload, size_t size);
+// 541: the local player is warned when its units are held by another side's converting building.
+void HandleUnitsHeldWarning(const NetMessageHeader&, const uint8_t* payload, size_t size);
 // Construction sites, the work inside a building and its completion, finished buildings placed.
 void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, size_t size);
 void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t size);

@@ -16,6 +16,7 @@ struct HandlerEntry {
 
 constexpr HandlerEntry WorldHandlers[] = {
     {250, HandleSpawnUnit},
+    {252, HandleChangeBuildingCode},
     {253, QueueUnitCreate},
     {254, HandleUnitRecreate},
     {260, HandleBuildingTransferList},
@@ -57,6 +58,7 @@ constexpr HandlerEntry WorldHandlers[] = {
     {531, HandleYieldStocks},
     {532, HandleCrystallizeList},
     {540, HandleSideSurrender},
+    {541, HandleUnitsHeldWarning},
     {600, HandleDestroyObject},
 };
 

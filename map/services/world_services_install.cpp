@@ -68,4 +68,7 @@ void InstallWorldMapServices() {
     displays.populationChanged = InvalidatePopulationDisplay;
     displays.resourceCounterChanged = InvalidateResourceCounters;
     displays.featuresChanged = [] { RedrawMinimapFeatures(); };
+    displays.lockDisplay = [](bool take) {
+        if (Display* display = GetDisplay()) display->LockDisplay(take ? 1 : 0);
+    };
 }

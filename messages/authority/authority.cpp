@@ -87,6 +87,20 @@ int SideRunningObjectId(int64_t id) {
     return id >= 0 && id < NetObjectIdCount ? static_cast<int>(id / NetIdsPerSide) : -1;
 }
 
+namespace {
+
+// Whether the machine in `senderSlot` runs the side: its player's machine, or the host for the
+// neutral and the computer sides. `notHost` is the refusal of a non-host for a side of the host.
+NetRefusal SenderRunsSide(const NetGameHooks& hooks, int side, int senderSlot, bool fromHost,
+                          NetRefusal notHost) {
+    if (side < 0 || side > NeutralSideIndex) return NetRefusal::NotAllowed;
+    if (RunsSide(hooks, side)) return fromHost ? NetRefusal::None : notHost;
+    const bool runner = hooks.playerIndexOfSide && hooks.playerIndexOfSide(side) == senderSlot;
+    return runner ? NetRefusal::None : NetRefusal::NotAllowed;
+}
+
+}  // namespace
+
 NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t* payload,
                           size_t size) {
     MessagesState& state = GetMessagesState();
@@ -110,8 +124,15 @@ NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t
         case NetAuthority::HostOnly:
             return fromHost ? NetRefusal::None : notHost;
         case NetAuthority::RequestOrHost:
-            if (info.isRequest != nullptr && info.isRequest(payload, size)) return NetRefusal::None;
-            return fromHost ? NetRefusal::None : notHost;
+            if (fromHost) return NetRefusal::None;
+            if (info.isRequest == nullptr || !info.isRequest(payload, size)) return notHost;
+            if (info.sideReader == nullptr) return NetRefusal::None;
+            {
+                // A request acts for a side: only that side's machine asks for it.
+                const int side = info.sideReader(payload, size);
+                if (side == NetAnySide) return NetRefusal::None;
+                return SenderRunsSide(state.hooks, side, senderSlot, fromHost, notHost);
+            }
         case NetAuthority::SideRunner:
         case NetAuthority::SideRunnerOrHost: {
             if (info.authority == NetAuthority::SideRunnerOrHost && fromHost) {
@@ -123,11 +144,7 @@ NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t
             } else if (static_cast<size_t>(info.sideOffset) + 2 <= size) {
                 side = static_cast<int16_t>(tess::bytes::LoadU16(payload + info.sideOffset));
             }
-            if (side < 0 || side > NeutralSideIndex) return NetRefusal::NotAllowed;
-            if (RunsSide(state.hooks, side)) return fromHost ? NetRefusal::None : notHost;
-            const bool runner =
-                state.hooks.playerIndexOfSide && state.hooks.playerIndexOfSide(side) == senderSlot;
-            return runner ? NetRefusal::None : NetRefusal::NotAllowed;
+            return SenderRunsSide(state.hooks, side, senderSlot, fromHost, notHost);
         }
     }
     return NetRefusal::NotAllowed;

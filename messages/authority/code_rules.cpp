@@ -34,6 +34,23 @@ bool IsIdOrNone(int64_t id) {
 int SideOrNone(int64_t side) {
     return IsSide(side) ? static_cast<int>(side) : -1;
 }
+// The side of an object id as the host knows it; -1 outside the registry.
+int SideOfId(int64_t id) {
+    return IsId(id) ? SideRunningObjectId(id) : -1;
+}
+bool AlliedOrSame(int a, int b) {
+    if (a == b) return true;
+    const auto allied = GetNetWorldQueries().areSidesAllied;
+    return allied != nullptr && allied(a, b);
+}
+// Prices and costs: four 16-bit amounts, none below zero (a negative price would add to the
+// stock it is paid from).
+bool PricesAtLeastZero(const uint8_t* p, size_t at) {
+    for (size_t k = 0; k < 4; ++k) {
+        if (I16(p, at + 2 * k) < 0) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -52,17 +69,11 @@ int SideInWord4(const uint8_t* p, size_t n) {
 int SideInLow4Bits2(const uint8_t* p, size_t n) {
     return n >= 4 ? SideOrNone(LoadU16(p + 2) & 0xF) : -1;
 }
-int SideInLow3Bits4(const uint8_t* p, size_t n) {
-    return n >= 5 ? SideOrNone(p[4] & 7) : -1;
-}
 int SideOfObject16At0(const uint8_t* p, size_t n) {
     return n >= 2 ? SideRunningObjectId(I16(p, 0)) : -1;
 }
 int SideOfObject32At0(const uint8_t* p, size_t n) {
     return n >= 4 ? SideRunningObjectId(I32(p, 0)) : -1;
-}
-int SideOfObject14At0(const uint8_t* p, size_t n) {
-    return n >= 4 ? SideRunningObjectId(LoadU32(p) & 0x3FFF) : -1;
 }
 int SideOfUnitList(const uint8_t* p, size_t n) {
     if (!CheckUnitList(p, n)) return -1;
@@ -74,6 +85,94 @@ int SideOfUnitList(const uint8_t* p, size_t n) {
         side = owner;
     }
     return side;
+}
+
+int BuildRequestSide(const uint8_t* p, size_t n) {
+    if (n < 22) return -1;
+    const uint32_t word = LoadU32(p + 18);
+    const int side = static_cast<int>(word & 7);
+    return SideOfId((word >> 16) & 0x3FFF) == side ? SideOrNone(side) : -1;
+}
+int MorphUnitSide(const uint8_t* p, size_t n) {
+    if (n < 5) return -1;
+    const int side = p[4] & 0xF;
+    return SideOfId(LoadU16(p)) == side ? SideOrNone(side) : -1;
+}
+int MorphObjectSide(const uint8_t* p, size_t n) {
+    if (n < 3) return -1;
+    return SideOfId(LoadU16(p)) == p[2] ? SideOrNone(p[2]) : -1;
+}
+int MorphGroupSide(const uint8_t* p, size_t n) {
+    if (n < 65) return -1;
+    const int side = p[64] & 7;
+    const int count = p[64] >> 3;
+    if (count > MorphGroupCapacity) return -1;
+    for (int i = 0; i < count; ++i) {
+        if (SideOfId(LoadU16(p + 2 * i)) != side) return -1;
+    }
+    return side;
+}
+int RemoveUnitRequestSide(const uint8_t* p, size_t n) {
+    if (n < 3) return -1;
+    const int side = p[2] & 0xF;
+    return SideOfId(LoadU16(p)) == side ? SideOrNone(side) : -1;
+}
+namespace {
+// An item's carrier: a hero is its side's; a pile lies on the ground, the neutral side's.
+int CarrierSide(uint8_t place, int64_t carrier) {
+    const int side = SideOfId(carrier);
+    if (place == 1) return side == Sides - 1 ? NetAnySide : -1;
+    return place == 0 && IsPlayerSide(side) ? side : -1;
+}
+}  // namespace
+int CreateItemRequestSide(const uint8_t* p, size_t n) {
+    return n >= 33 ? CarrierSide(p[28], LoadU32(p + 29)) : -1;
+}
+int CreatePileRequestSide(const uint8_t* p, size_t n) {
+    return n >= 18 ? SideOrNone(LoadU16(p + 16)) : -1;
+}
+int StoreItemRequestSide(const uint8_t* p, size_t n) {
+    if (n < 184) return -1;
+    const int side = CarrierSide(p[172], LoadU32(p + 168));
+    // Storing into a hero's block names that side as well.
+    if (p[172] == 0 && p[183] != 0 && I16(p, 181) != side) return -1;
+    return side;
+}
+int RemoveItemRequestSide(const uint8_t* p, size_t n) {
+    return n >= 5 ? CarrierSide(p[0], LoadU32(p + 1)) : -1;
+}
+int UpgradeSide(const uint8_t* p, size_t n) {
+    if (n < 8) return -1;
+    const int side = SideOrNone(LoadU32(p + 4));
+    return side >= 0 && SideOfId(I32(p, 0)) == side ? side : -1;
+}
+int GarrisonSide(const uint8_t* p, size_t n) {
+    if (n < 4) return -1;
+    const uint32_t word = LoadU32(p);
+    const int side = SideOfId(word & 0x3FFF);
+    const int tower = SideOfId((word >> 18) & 0x3FFF);
+    return side >= 0 && tower >= 0 && AlliedOrSame(side, tower) ? side : -1;
+}
+int EnterProductionSide(const uint8_t* p, size_t n) {
+    if (n < 4) return -1;
+    const uint32_t word = LoadU32(p);
+    const int side = SideOfId(word & 0x3FFF);
+    return side >= 0 && SideOfId((word >> 18) & 0x3FFF) == side ? side : -1;
+}
+int GarrisonCommandSide(const uint8_t* p, size_t n) {
+    if (n < 13) return -1;
+    const uint32_t word = LoadU32(p);
+    const int side = p[4] & 7;
+    const bool release = (word & (1u << 30)) != 0;
+    // Releasing names no building (it may have fallen); ordering out names the side's own.
+    if (!release && SideOfId(word & 0x3FFF) != side) return -1;
+    const int count = (p[4] >> 3) & 7;
+    if (count > GarrisonCommandCapacity) return -1;
+    for (int i = 0; i < count; ++i) {
+        const int unit = SideOfId(LoadU16(p + 5 + 2 * i));
+        if (unit < 0 || !AlliedOrSame(side, unit)) return -1;
+    }
+    return SideOrNone(side);
 }
 
 bool IdMinusOneAt0(const uint8_t* p, size_t n) {
@@ -125,9 +224,10 @@ bool CheckTransferList(const uint8_t* p, size_t n) {
 }
 bool CheckBuildRequest(const uint8_t* p, size_t n) {
     if (n < 25) return false;
-    const uint32_t word = LoadU32(p + 16);
+    const uint32_t word = LoadU32(p + 18);
     const uint16_t id = LoadU16(p);
-    return IsSide(word & 7) && (id == 0xFFFF || IsId(id)) && IsId((word >> 16) & 0x3FFF);
+    return IsSide(word & 7) && (id == 0xFFFF || IsId(id)) && IsId((word >> 16) & 0x3FFF) &&
+           PricesAtLeastZero(p, 6);
 }
 bool CheckSide16At0(const uint8_t* p, size_t n) {
     return n >= 2 && IsSide(I16(p, 0));
@@ -147,6 +247,9 @@ bool CheckTwoObjectIds14(const uint8_t* p, size_t n) {
 }
 bool CheckObjectId32At0(const uint8_t* p, size_t n) {
     return n >= 4 && IsId(I32(p, 0));
+}
+bool CheckObjectId16At0(const uint8_t* p, size_t n) {
+    return n >= 2 && IsId(I16(p, 0));
 }
 bool CheckOwnerChange(const uint8_t* p, size_t n) {
     return n >= 6 && IsId(I32(p, 0)) && IsSide(LoadU16(p + 4));
@@ -214,15 +317,19 @@ bool CheckEventIndex16At4(const uint8_t* p, size_t n) {
     return index >= -1 && index < MaxEvents;
 }
 bool CheckMorphUnit(const uint8_t* p, size_t n) {
-    return n >= 19 && IsId(LoadU16(p)) && IsIdOrNone(I16(p, 2)) && IsSide(p[4] & 0xF);
+    return n >= 19 && IsId(LoadU16(p)) && IsIdOrNone(I16(p, 2)) && IsSide(p[4] & 0xF) &&
+           PricesAtLeastZero(p, 11);
 }
 bool CheckMorphObject(const uint8_t* p, size_t n) {
-    return n >= 19 && IsId(LoadU16(p)) && IsSide(p[2]) && IsIdOrNone(I16(p, 3));
+    return n >= 19 && IsId(LoadU16(p)) && IsSide(p[2]) && IsIdOrNone(I16(p, 3)) &&
+           PricesAtLeastZero(p, 11);
 }
 bool CheckMorphGroup(const uint8_t* p, size_t n) {
     if (n < 109) return false;
     const int count = p[64] >> 3;
-    if (count > MorphGroupCapacity || !IsSide(p[64] & 7)) return false;
+    if (count > MorphGroupCapacity || !IsSide(p[64] & 7) || !PricesAtLeastZero(p, 101)) {
+        return false;
+    }
     const bool request = LoadU16(p + 32) == 0xFFFF;
     for (int i = 0; i < count; ++i) {
         if (!IsId(LoadU16(p + 2 * i))) return false;
@@ -327,6 +434,10 @@ bool CheckYieldStocks(const uint8_t* p, size_t n) {
         if (!IsIdOrNone(I16(p, 1 + 2 * i))) return false;
     }
     return true;
+}
+bool CheckResourceGift(const uint8_t* p, size_t n) {
+    // The resource row 0-3, an amount that is a gift (never a loss), a player's side.
+    return n >= 6 && LoadU16(p) <= 3 && I16(p, 2) >= 0 && IsPlayerSide(I16(p, 4));
 }
 bool CheckAILevel(const uint8_t* p, size_t n) {
     return n >= 4 && IsSide(LoadU16(p)) && LoadU16(p + 2) <= 7;

@@ -15,11 +15,26 @@ int SideInByte2(const uint8_t* p, size_t n);
 int SideInWord2(const uint8_t* p, size_t n);
 int SideInWord4(const uint8_t* p, size_t n);
 int SideInLow4Bits2(const uint8_t* p, size_t n);  // 506: bits 0-3 of the 16-bit field at 2
-int SideInLow3Bits4(const uint8_t* p, size_t n);  // 523: bits 0-2 of the byte at 4
 int SideOfObject16At0(const uint8_t* p, size_t n);
 int SideOfObject32At0(const uint8_t* p, size_t n);
-int SideOfObject14At0(const uint8_t* p, size_t n);  // bits 0-13 of the 32-bit word at 0
-int SideOfUnitList(const uint8_t* p, size_t n);     // every listed owner, when they agree
+int SideOfUnitList(const uint8_t* p, size_t n);  // every listed owner, when they agree
+
+// The side a request acts for, when every object it names is that side's (or, where the game lets
+// a side use them, an ally's); -1 otherwise. NetAnySide for what no side owns (item piles).
+int BuildRequestSide(const uint8_t* p, size_t n);       // 270: also its builder
+int MorphUnitSide(const uint8_t* p, size_t n);          // 500: also the old unit
+int MorphObjectSide(const uint8_t* p, size_t n);        // 501: also the old object
+int MorphGroupSide(const uint8_t* p, size_t n);         // 502: also every old unit
+int RemoveUnitRequestSide(const uint8_t* p, size_t n);  // 507: the object's own side
+int CreateItemRequestSide(const uint8_t* p, size_t n);  // 400: the hero's side; a pile
+int CreatePileRequestSide(const uint8_t* p, size_t n);  // 401: the side it is made for
+int StoreItemRequestSide(const uint8_t* p, size_t n);   // 403: the hero's side; a pile
+int RemoveItemRequestSide(const uint8_t* p, size_t n);  // 404: the hero's side; a pile
+// The side whose machine sends a message about its own objects; -1 when they are not its own.
+int UpgradeSide(const uint8_t* p, size_t n);          // 252: the building is the owner's
+int GarrisonSide(const uint8_t* p, size_t n);         // 276: the unit's; the tower its or an ally's
+int EnterProductionSide(const uint8_t* p, size_t n);  // 522: the unit's and the building's
+int GarrisonCommandSide(const uint8_t* p, size_t n);  // 523: the building; units its or allies'
 
 // Requests.
 bool IdMinusOneAt0(const uint8_t* p, size_t n);
@@ -43,6 +58,7 @@ bool CheckSide16At0(const uint8_t* p, size_t n);        // 300, 408, 409, 455, 5
 bool CheckBuildingOrder(const uint8_t* p, size_t n);    // 274: also no negative amount
 bool CheckTwoObjectIds14(const uint8_t* p, size_t n);   // 276, 522
 bool CheckObjectId32At0(const uint8_t* p, size_t n);    // 320, 600
+bool CheckObjectId16At0(const uint8_t* p, size_t n);    // 541
 bool CheckOwnerChange(const uint8_t* p, size_t n);      // 323
 bool CheckCreateItem(const uint8_t* p, size_t n);       // 400
 bool CheckCreatePile(const uint8_t* p, size_t n);       // 401
@@ -80,6 +96,7 @@ bool CheckGarrisonCommand(const uint8_t* p, size_t n);  // 523
 bool CheckUngarrison(const uint8_t* p, size_t n);       // 524
 bool CheckYieldStocks(const uint8_t* p, size_t n);      // 531
 bool CheckAILevel(const uint8_t* p, size_t n);          // 601
+bool CheckResourceGift(const uint8_t* p, size_t n);     // 291
 
 // Limits of the tables these indices address.
 inline constexpr int MaxEvents = 128;

@@ -34,5 +34,7 @@ struct NetWorldQueries {
     // Posts the host's word that an id is dead (322) to every machine.
     void (*sendObjectDeath)(int32_t id, int32_t killerId) = nullptr;
     size_t (*featureTypeCount)() = nullptr;
+    // Whether two sides are allies (a side is its own ally).
+    bool (*areSidesAllied)(int sideA, int sideB) = nullptr;
 };
 NetWorldQueries& GetNetWorldQueries();

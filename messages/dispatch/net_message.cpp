@@ -80,9 +80,17 @@ constexpr NetCodeInfo OrHost(NetCodeInfo info) {
     return info;
 }
 
-constexpr NetCodeInfo Request(NetCodeInfo info, NetRequestTest isRequest) {
+// A request acts for the side that `side` reads, and only that side's machine may send it.
+constexpr NetCodeInfo SideRequest(NetCodeInfo info, NetRequestTest isRequest, NetSideReader side) {
     info.authority = NetAuthority::RequestOrHost;
     info.isRequest = isRequest;
+    info.sideReader = side;
+    return info;
+}
+
+constexpr NetCodeInfo SenderChecked(NetCodeInfo info, NetSenderCheck check) {
+    info.authority = NetAuthority::Checked;
+    info.senderCheck = check;
     return info;
 }
 
@@ -110,6 +118,11 @@ int ObjectActionSide(const uint8_t* payload, size_t size) {
     return size >= 4 ? static_cast<int>(LoadU32(payload) >> 28) : -1;
 }
 
+// 512 (a player's battle view is ready): each machine speaks for its own player index.
+bool PlayerIndexIsSender(int senderSlot, int, const uint8_t* payload, size_t size) {
+    return size >= 2 && senderSlot >= 0 && LoadU16(payload) == senderSlot;
+}
+
 // 530 (a side's stocks): the side in its first byte.
 int FirstByteSide(const uint8_t* payload, size_t size) {
     return size >= 1 ? payload[0] : -1;
@@ -134,44 +147,48 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
         std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount> t{};
         // Who may send each code, in one place. Host only: what the host decides (ids,
         // serials, cells, deaths, counters, event states). A side's runner: what that side's
-        // machine decides for its own objects (events run on the host as well). Request or
-        // host: a request (id -1 or 0xFFFF, a host flag) from any member, the decided message
-        // only from the host. Anyone: checked for ranges only. Refused: nothing sends it.
+        // machine decides for its own objects (events run on the host as well; the host also
+        // shows the shots of every side's towers). Request or host: a request (id -1 or 0xFFFF,
+        // a host flag) from the machine of the side it acts for, every object it names being
+        // that side's (item piles: any member), the decided message only from the host.
+        // Anyone: checked for ranges only. Refused: nothing sends it. Prices and costs are never
+        // below zero.
         using namespace net_rules;
         const NetCodeInfo fixed[] = {
             // Player joined: the front end's set-up page reacts to it.
             Host(Code(0, 44)),
             With(Checked(Host(Code(1, 12)), CheckPlayerLeftSlot), HandlePlayerSlotToComputer),
             With(Host(Code(8, 0, 4)), HandleHostChanged),
-            Checked(Request(Code(250, 59), IdMinusOneAt0), CheckOwnerWord4),
+            Checked(SideRequest(Code(250, 59), IdMinusOneAt0, SideInWord4), CheckOwnerWord4),
             OrHost(SideRead(Code(251, 8), FirstWordSide)),
-            Checked(OrHost(SideRead(Code(252, 12), SideInWord4)), CheckOwnerWord4),
-            Checked(Request(Code(253, 137), IdMinusOneAt0), CheckOwnerWord4),
+            Checked(OrHost(SideRead(Code(252, 12), UpgradeSide)), CheckOwnerWord4),
+            Checked(SideRequest(Code(253, 137), IdMinusOneAt0, SideInWord4), CheckOwnerWord4),
             Checked(Host(Code(254, 142)), CheckOwnerWord4),
             Checked(SideRead(Code(260, 19), SideInByte0), CheckTransferList),
             SideRead(Code(261, 4), SideOfObject16At0),
-            Checked(Request(Code(270, 25), MarkerAt0), CheckBuildRequest),
-            Checked(Request(Code(271, 136), IdMinusOneAt0), CheckOwnerWord4),
+            Checked(SideRequest(Code(270, 25), MarkerAt0, BuildRequestSide), CheckBuildRequest),
+            Checked(SideRequest(Code(271, 136), IdMinusOneAt0, SideInWord4), CheckOwnerWord4),
             Checked(OrHost(SideRead(Code(272, 26), SideOfObject32At0)), CheckObjectId32At0),
             Checked(OrHost(Side(Code(273, 14), 4)), CheckObjectId32At0),
             Checked(Side(Code(274, 20), 4), CheckBuildingOrder),
             Checked(Host(Code(275, 141)), CheckOwnerWord4),
-            Checked(SideRead(Code(276, 4), SideOfObject14At0), CheckTwoObjectIds14),
+            Checked(SideRead(Code(276, 4), GarrisonSide), CheckTwoObjectIds14),
             Checked(Side(Code(280, 28), 2), CheckSpellCast),
             Code(290, 90),
-            Host(Code(291, 6)),
+            Checked(Code(291, 6), CheckResourceGift),
             Checked(Side(Code(300, 305), 0), CheckSide16At0),
             SideRead(Code(310, 5), SpriteMoveSide),
-            SideRead(Code(311, 16), ObjectActionSide),
+            OrHost(SideRead(Code(311, 16), ObjectActionSide)),
             Host(Code(312, 15)),
             Checked(Code(320, 5), CheckObjectId32At0),
             Host(Code(322, 10)),
             Checked(Host(Code(323, 10)), CheckOwnerChange),
-            Checked(Request(Code(400, 41), MarkerAt33), CheckCreateItem),
-            Checked(Request(Code(401, 30), IdMinusOneAt8), CheckCreatePile),
+            Checked(SideRequest(Code(400, 41), MarkerAt33, CreateItemRequestSide), CheckCreateItem),
+            Checked(SideRequest(Code(401, 30), IdMinusOneAt8, CreatePileRequestSide),
+                    CheckCreatePile),
             Never(Code(402, 19)),
-            Checked(Request(Code(403, 184), MarkerAt164), CheckStoreItem),
-            Checked(Request(Code(404, 11), MarkerAt7), CheckRemoveItem),
+            Checked(SideRequest(Code(403, 184), MarkerAt164, StoreItemRequestSide), CheckStoreItem),
+            Checked(SideRequest(Code(404, 11), MarkerAt7, RemoveItemRequestSide), CheckRemoveItem),
             Code(405, 7),
             Code(406, 5),
             Code(407, 6),
@@ -183,9 +200,9 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Checked(OrHost(Side(Code(453, 6), 2)), CheckPlayerAt2),
             Checked(Code(454, 10), CheckFeatureIndex),
             Checked(OrHost(Side(Code(455, 7), 0)), CheckSide16At0),
-            Code(456, 3),
-            Code(457, 1),
-            Code(458, 3),
+            Host(Code(456, 3)),
+            Host(Code(457, 1)),
+            Host(Code(458, 3)),
             Checked(OrHost(Side(Code(459, 45), 43)), CheckEventDialog),
             Code(460, 8),
             Checked(OrHost(Side(Code(461, 11), 9)), CheckPlayerAt9),
@@ -194,19 +211,21 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Checked(Host(Code(464, 6)), CheckEventIndex16At4),
             Code(480, 6),
             Code(481, 4),
-            Checked(Request(Code(500, 19), MarkerAt2), CheckMorphUnit),
-            Checked(Request(Code(501, 19), MarkerAt3), CheckMorphObject),
-            Checked(Request(Code(502, 109), MarkerAt32), CheckMorphGroup),
+            Checked(SideRequest(Code(500, 19), MarkerAt2, MorphUnitSide), CheckMorphUnit),
+            Checked(SideRequest(Code(501, 19), MarkerAt3, MorphObjectSide), CheckMorphObject),
+            Checked(SideRequest(Code(502, 109), MarkerAt32, MorphGroupSide), CheckMorphGroup),
             Checked(OrHost(SideRead(Code(503, 321), SpawnEffectRequestSide)), CheckSpawnEffect),
             Checked(OrHost(SideRead(Code(504, 3), SideInByte2)), CheckOwnerByte2),
-            Checked(Request(Code(505, 36), IdMinusOneAt0), CheckPlaceBuilding),
+            Checked(SideRequest(Code(505, 36), IdMinusOneAt0, SideInWord4), CheckPlaceBuilding),
             Checked(OrHost(SideRead(Code(506, 8), SideInLow4Bits2)), CheckUnitHitPoints),
-            Checked(Request(Code(507, 3), HostDecidesBit5), CheckRemoveUnit),
+            Checked(SideRequest(Code(507, 3), HostDecidesBit5, RemoveUnitRequestSide),
+                    CheckRemoveUnit),
             Checked(Host(Code(508, 12)), CheckOwnerWord2),
             OrHost(Side(Code(509, 10), 0)),
             OrHost(Side(Code(510, 10), 0)),
-            Code(511, 2),
-            With(Checked(Code(512, 2), CheckPlayerIndex), HandlePlayerReady),
+            Host(Code(511, 2)),
+            With(Checked(SenderChecked(Code(512, 2), PlayerIndexIsSender), CheckPlayerIndex),
+                 HandlePlayerReady),
             With(Host(Code(513, 1)), HandleBattleStart),
             Checked(SideRead(Code(514, 194), SideOfUnitList), CheckUnitList),
             Checked(SideRead(Code(515, 194), SideOfUnitList), CheckUnitList),
@@ -216,8 +235,8 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Checked(SideRead(Code(519, 6), SideInByte2), CheckOwnerByte2),
             Checked(SideRead(Code(520, 33), SideInByte2), CheckLocationOrder),
             Checked(Host(Code(521, 10)), CheckDisembark),
-            Checked(SideRead(Code(522, 4), SideOfObject14At0), CheckTwoObjectIds14),
-            Checked(SideRead(Code(523, 13), SideInLow3Bits4), CheckGarrisonCommand),
+            Checked(SideRead(Code(522, 4), EnterProductionSide), CheckTwoObjectIds14),
+            Checked(SideRead(Code(523, 13), GarrisonCommandSide), CheckGarrisonCommand),
             Checked(Host(Code(524, 6)), CheckUngarrison),
             Host(Code(525, 4)),
             Checked(OrHost(Side(Code(526, 200), 194)), CheckUnitList),
@@ -229,7 +248,7 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Checked(OrHost(Side(Code(532, 200), 194)), CheckUnitList),
             Host(Code(533, 81)),
             Checked(Side(Code(540, 2), 0), CheckSide16At0),
-            Code(541, 2),
+            Checked(OrHost(SideRead(Code(541, 2), SideOfObject16At0)), CheckObjectId16At0),
             Side(Code(598, 12), 8),
             OrHost(Side(Code(599, 24), 20)),
             Checked(Host(Code(600, 8)), CheckObjectId32At0),

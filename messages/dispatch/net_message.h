@@ -90,8 +90,10 @@ enum class NetAuthority : uint8_t {
     SideRunner,
     // The side's runner or the host (events, sites and quests run on the host).
     SideRunnerOrHost,
-    // A request that the host decides (its payload marks it, e.g. with id -1) from any member;
-    // anything else only from the host.
+    // A request that the host decides (its payload marks it, e.g. with id -1); anything else only
+    // from the host. With a side reader the request comes only from the machine that runs the
+    // side it acts for (the reader answers -1 when an object it names is not that side's);
+    // without one, from any member.
     RequestOrHost,
     // Nothing in the game sends it: refused from the network.
     Refused,
@@ -103,8 +105,11 @@ enum class NetAuthority : uint8_t {
 using NetRequestTest = bool (*)(const uint8_t* payload, size_t size);
 
 // Reads the side a payload names, for codes that do not carry it as a 16-bit field; -1 when the
-// payload names none.
+// payload names none, or names objects of another side than the one it acts for.
 using NetSideReader = int (*)(const uint8_t* payload, size_t size);
+// What a side reader answers for a payload that acts on nothing a side owns (an item pile on the
+// ground): any member may send it.
+inline constexpr int NetAnySide = -2;
 
 // For Checked codes: true when `senderSlot` may send the payload (`hostSlot` is the session's
 // host).
@@ -125,7 +130,8 @@ struct NetCodeInfo {
     int16_t altSize = -1;
     NetAuthority authority = NetAuthority::Anyone;
     uint8_t sideOffset = 0;
-    // For SideRunner codes: reads the side in place of the 16-bit field at sideOffset.
+    // For SideRunner codes: reads the side in place of the 16-bit field at sideOffset. For
+    // RequestOrHost codes: the side a request acts for.
     NetSideReader sideReader = nullptr;
     // For RequestOrHost codes: true when the payload is a request.
     NetRequestTest isRequest = nullptr;

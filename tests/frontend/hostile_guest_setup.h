@@ -47,7 +47,7 @@ public:
     // on her machine.
     void FromHostileGuest(int16_t code, const std::vector<uint8_t>& payload);
     // The refusals a machine counted for a code.
-    uint64_t Refused(int i, int16_t code) { return (*this)[i].state.drops.RefusedOf(code); }
+    uint64_t Refused(int i, int16_t code) { return (*this)[i].state.drops.Refused(code); }
 
     TestNetwork net;
 

@@ -26,8 +26,9 @@ constexpr int RunnerSlot = 1;
 constexpr int OtherSlot = 2;
 constexpr int RunnerSide = 1;
 
-// H host only; S the side's machine; O the side's machine or the host; R a request from anyone,
-// the decided message from the host; A anyone; N refused from everyone.
+// H host only; S the side's machine; O the side's machine or the host; R a request from the
+// machine of the side it acts for, the decided message from the host; A anyone; N refused from
+// everyone.
 struct Row {
     int16_t code;
     char rule;
@@ -46,25 +47,40 @@ void Id16(uint8_t* p, size_t at, uint16_t id) {
 // An object of side 1's block: this machine knows no such object, so its block decides.
 constexpr uint16_t RunnerObject = 2005;
 
+// A request (id -1) for side 1.
+void RequestWithOwnerWord4(uint8_t* p) {
+    StoreU32(p, 0xFFFFFFFF);
+    StoreU32(p + 4, RunnerSide);
+}
+
 const Row Rows[] = {
     {0, 'H', nullptr, nullptr},
     {1, 'H', nullptr, [](uint8_t* p) { StoreU32(p, 9); }},
-    {250, 'R', [](uint8_t* p) { StoreU32(p, 0xFFFFFFFF); }, [](uint8_t* p) { StoreU32(p + 4, 7); }},
+    {250, 'R', RequestWithOwnerWord4, [](uint8_t* p) { StoreU32(p + 4, 7); }},
     {251, 'O', [](uint8_t* p) { StoreU32(p, RunnerSide); }, nullptr},
-    {252, 'O', [](uint8_t* p) { StoreU32(p + 4, RunnerSide); },
+    {252, 'O',
+     [](uint8_t* p) {
+         StoreU32(p, RunnerObject);
+         StoreU32(p + 4, RunnerSide);
+     },
      [](uint8_t* p) { StoreU32(p + 4, 9); }},
-    {253, 'R', [](uint8_t* p) { StoreU32(p, 0xFFFFFFFF); }, [](uint8_t* p) { StoreU32(p + 4, 7); }},
+    {253, 'R', RequestWithOwnerWord4, [](uint8_t* p) { StoreU32(p + 4, 7); }},
     {254, 'H', nullptr, [](uint8_t* p) { StoreU32(p, 14000); }},
     {260, 'S', [](uint8_t* p) { p[0] = RunnerSide; }, [](uint8_t* p) { p[1] = 9; }},
     {261, 'S', [](uint8_t* p) { Id16(p, 0, RunnerObject); }, nullptr},
-    {270, 'R', [](uint8_t* p) { StoreU16(p, 0xFFFF); }, [](uint8_t* p) { p[16] = 7; }},
-    {271, 'R', [](uint8_t* p) { StoreU32(p, 0xFFFFFFFF); }, [](uint8_t* p) { StoreU32(p + 4, 7); }},
+    {270, 'R',
+     [](uint8_t* p) {
+         StoreU16(p, 0xFFFF);
+         StoreU32(p + 18, RunnerSide | (uint32_t{RunnerObject} << 16));
+     },
+     [](uint8_t* p) { p[18] = 7; }},
+    {271, 'R', RequestWithOwnerWord4, [](uint8_t* p) { StoreU32(p + 4, 7); }},
     {272, 'O', [](uint8_t* p) { StoreU32(p, RunnerObject); },
      [](uint8_t* p) { StoreU32(p, 14000); }},
     {273, 'O', [](uint8_t* p) { Side16(p, 4); }, [](uint8_t* p) { StoreU32(p, 20000); }},
     {274, 'S', [](uint8_t* p) { Side16(p, 4); }, [](uint8_t* p) { StoreU16(p + 4, 8); }},
     {275, 'H', nullptr, [](uint8_t* p) { StoreU32(p + 4, 9); }},
-    {276, 'S', [](uint8_t* p) { StoreU32(p, RunnerObject); },
+    {276, 'S', [](uint8_t* p) { StoreU32(p, RunnerObject | (uint32_t{RunnerObject + 1} << 18)); },
      [](uint8_t* p) { StoreU32(p, 0x3FFF); }},
     {280, 'S',
      [](uint8_t* p) {
@@ -74,22 +90,40 @@ const Row Rows[] = {
      },
      [](uint8_t* p) { StoreU16(p, 200); }},
     {290, 'A', nullptr, nullptr},
-    {291, 'H', nullptr, nullptr},
+    {291, 'A', nullptr, [](uint8_t* p) { StoreU16(p + 2, 0x8000); }},
     {300, 'S', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 7); }},
     {310, 'S', [](uint8_t* p) { p[0] = RunnerSide; }, nullptr},
-    {311, 'S', [](uint8_t* p) { StoreU32(p, 1u << 28); }, nullptr},
+    {311, 'O', [](uint8_t* p) { StoreU32(p, 1u << 28); }, nullptr},
     {312, 'H', nullptr, nullptr},
     {320, 'A', nullptr, [](uint8_t* p) { StoreU32(p, 14000); }},
     {322, 'H', nullptr, nullptr},
     {323, 'H', nullptr, [](uint8_t* p) { StoreU16(p + 4, 7); }},
-    {400, 'R', [](uint8_t* p) { StoreU16(p + 33, 0xFFFF); },
+    {400, 'R',
+     [](uint8_t* p) {
+         StoreU32(p + 29, RunnerObject);
+         StoreU16(p + 33, 0xFFFF);
+     },
      [](uint8_t* p) { StoreU16(p + 35, 11); }},
-    {401, 'R', [](uint8_t* p) { StoreU32(p + 8, 0xFFFFFFFF); },
+    {401, 'R',
+     [](uint8_t* p) {
+         StoreU32(p + 8, 0xFFFFFFFF);
+         StoreU16(p + 16, RunnerSide);
+     },
      [](uint8_t* p) { StoreU16(p + 16, 7); }},
     {402, 'N', nullptr, nullptr},
-    {403, 'R', [](uint8_t* p) { StoreU16(p + 164, 0xFFFF); },
+    {403, 'R',
+     [](uint8_t* p) {
+         StoreU16(p + 164, 0xFFFF);
+         StoreU32(p + 168, RunnerObject);
+         StoreU16(p + 181, RunnerSide);
+         p[183] = 1;
+     },
      [](uint8_t* p) { StoreU16(p + 166, 11); }},
-    {404, 'R', [](uint8_t* p) { StoreU16(p + 7, 0xFFFF); },
+    {404, 'R',
+     [](uint8_t* p) {
+         StoreU32(p + 1, RunnerObject);
+         StoreU16(p + 7, 0xFFFF);
+     },
      [](uint8_t* p) {
          p[0] = 1;
          StoreU16(p + 5, 4);
@@ -105,9 +139,9 @@ const Row Rows[] = {
     {453, 'O', [](uint8_t* p) { Side16(p, 2); }, [](uint8_t* p) { StoreU16(p + 2, 7); }},
     {454, 'A', nullptr, [](uint8_t* p) { StoreU16(p, 1); }},
     {455, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 7); }},
-    {456, 'A', nullptr, nullptr},
-    {457, 'A', nullptr, nullptr},
-    {458, 'A', nullptr, nullptr},
+    {456, 'H', nullptr, nullptr},
+    {457, 'H', nullptr, nullptr},
+    {458, 'H', nullptr, nullptr},
     {459, 'O', [](uint8_t* p) { Side16(p, 43); }, [](uint8_t* p) { StoreU16(p + 43, 0xFFFF); }},
     {460, 'A', nullptr, nullptr},
     {461, 'O', [](uint8_t* p) { Side16(p, 9); }, [](uint8_t* p) { StoreU16(p + 9, 7); }},
@@ -121,9 +155,27 @@ const Row Rows[] = {
     {464, 'H', nullptr, [](uint8_t* p) { StoreU16(p + 4, 128); }},
     {480, 'A', nullptr, nullptr},
     {481, 'A', nullptr, nullptr},
-    {500, 'R', [](uint8_t* p) { StoreU16(p + 2, 0xFFFF); }, [](uint8_t* p) { p[4] = 7; }},
-    {501, 'R', [](uint8_t* p) { StoreU16(p + 3, 0xFFFF); }, [](uint8_t* p) { p[2] = 7; }},
-    {502, 'R', [](uint8_t* p) { StoreU16(p + 32, 0xFFFF); }, [](uint8_t* p) { p[64] = 17 << 3; }},
+    {500, 'R',
+     [](uint8_t* p) {
+         Id16(p, 0, RunnerObject);
+         StoreU16(p + 2, 0xFFFF);
+         p[4] = RunnerSide;
+     },
+     [](uint8_t* p) { p[4] = 7; }},
+    {501, 'R',
+     [](uint8_t* p) {
+         Id16(p, 0, RunnerObject);
+         p[2] = RunnerSide;
+         StoreU16(p + 3, 0xFFFF);
+     },
+     [](uint8_t* p) { p[2] = 7; }},
+    {502, 'R',
+     [](uint8_t* p) {
+         Id16(p, 0, RunnerObject);
+         StoreU16(p + 32, 0xFFFF);
+         p[64] = (1 << 3) | RunnerSide;
+     },
+     [](uint8_t* p) { p[64] = 17 << 3; }},
     // A record for resolving comes from the caster's side's machine only.
     {503, 'O',
      [](uint8_t* p) {
@@ -133,15 +185,21 @@ const Row Rows[] = {
      },
      [](uint8_t* p) { p[5] = 25; }},
     {504, 'O', [](uint8_t* p) { p[2] = RunnerSide; }, [](uint8_t* p) { p[2] = 7; }},
-    {505, 'R', [](uint8_t* p) { StoreU32(p, 0xFFFFFFFF); }, [](uint8_t* p) { StoreU32(p + 4, 7); }},
+    {505, 'R', RequestWithOwnerWord4, [](uint8_t* p) { StoreU32(p + 4, 7); }},
     {506, 'O', [](uint8_t* p) { StoreU16(p + 2, RunnerSide); },
      [](uint8_t* p) { StoreU16(p + 2, 9); }},
-    {507, 'R', [](uint8_t* p) { p[2] = 0x20; }, [](uint8_t* p) { p[2] = 9; }},
+    {507, 'R',
+     [](uint8_t* p) {
+         Id16(p, 0, RunnerObject);
+         p[2] = 0x20 | RunnerSide;
+     },
+     [](uint8_t* p) { p[2] = 9; }},
     {508, 'H', nullptr, [](uint8_t* p) { StoreU32(p + 2, 7); }},
     {509, 'O', [](uint8_t* p) { Side16(p, 0); }, nullptr},
     {510, 'O', [](uint8_t* p) { Side16(p, 0); }, nullptr},
-    {511, 'A', nullptr, nullptr},
-    {512, 'A', nullptr, [](uint8_t* p) { StoreU16(p, 8); }},
+    {511, 'H', nullptr, nullptr},
+    // The player index is the sender's own.
+    {512, 'S', [](uint8_t* p) { StoreU16(p, RunnerSlot); }, [](uint8_t* p) { StoreU16(p, 8); }},
     {513, 'H', nullptr, nullptr},
     {514, 'S',
      [](uint8_t* p) {
@@ -168,9 +226,14 @@ const Row Rows[] = {
     {519, 'S', [](uint8_t* p) { p[2] = RunnerSide; }, [](uint8_t* p) { p[5] = 8; }},
     {520, 'S', [](uint8_t* p) { p[2] = RunnerSide; }, [](uint8_t* p) { StoreU16(p + 3, 9); }},
     {521, 'H', nullptr, [](uint8_t* p) { p[5] = 7; }},
-    {522, 'S', [](uint8_t* p) { StoreU32(p, RunnerObject); },
+    {522, 'S', [](uint8_t* p) { StoreU32(p, RunnerObject | (uint32_t{RunnerObject + 1} << 18)); },
      [](uint8_t* p) { StoreU32(p, 15000u << 18); }},
-    {523, 'S', [](uint8_t* p) { p[4] = RunnerSide; }, [](uint8_t* p) { p[4] = 5 << 3; }},
+    {523, 'S',
+     [](uint8_t* p) {
+         StoreU32(p, RunnerObject);
+         p[4] = RunnerSide;
+     },
+     [](uint8_t* p) { p[4] = 5 << 3; }},
     {524, 'H', nullptr, [](uint8_t* p) { StoreU32(p, 7u << 14); }},
     {525, 'H', nullptr, nullptr},
     {526, 'O', [](uint8_t* p) { Side16(p, 194); }, [](uint8_t* p) { StoreU16(p, 40); }},
@@ -182,7 +245,8 @@ const Row Rows[] = {
     {532, 'O', [](uint8_t* p) { Side16(p, 194); }, [](uint8_t* p) { StoreU16(p + 194, 9); }},
     {533, 'H', nullptr, nullptr},
     {540, 'S', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 9); }},
-    {541, 'A', nullptr, nullptr},
+    {541, 'O', [](uint8_t* p) { Id16(p, 0, RunnerObject); },
+     [](uint8_t* p) { Id16(p, 0, 0xFFFF); }},
     {598, 'S', [](uint8_t* p) { Side16(p, 8); }, nullptr},
     {599, 'O', [](uint8_t* p) { Side16(p, 20); }, nullptr},
     {600, 'H', nullptr, [](uint8_t* p) { StoreU32(p, 14000); }},
@@ -284,7 +348,9 @@ TEST_F(MessagesAuthority, EveryGameCodeHasItsRule) {
                 std::vector<uint8_t> request = p;
                 row.put(request.data());
                 EXPECT_TRUE(InRange(row.code, request));
-                EXPECT_TRUE(Allowed(row.code, request, OtherSlot));
+                EXPECT_TRUE(Allowed(row.code, request, RunnerSlot));
+                EXPECT_FALSE(Allowed(row.code, request, OtherSlot))
+                    << "a request for another machine's side passes";
                 break;
             }
             case 'A':
@@ -332,6 +398,186 @@ TEST_F(MessagesAuthority, RefusedMessagesAreCountedAndNeverHandled) {
         const uint64_t dropped = state_.drops.Total();
         EXPECT_EQ(Arrive(c.code, p, c.slot), c.handled);
         EXPECT_EQ(state_.drops.Total() - dropped, c.handled ? 0u : 1u);
+    }
+}
+
+// What a hostile member sends in place of an honest message: objects, player indexes and sides
+// of other machines, and prices below zero. Each is refused, by the rule or by the range check;
+// its honest form next to it passes.
+TEST_F(MessagesAuthority, OtherSidesObjectsAndNegativePricesAreRefused) {
+    constexpr uint16_t OtherObject = 4005;  // side 2's block
+    struct Case {
+        const char* what;
+        int16_t code;
+        int slot;
+        void (*put)(uint8_t* p);
+        bool passes;
+    };
+    const Case cases[] = {
+        {"transform own unit", 500, RunnerSlot,
+         [](uint8_t* p) {
+             Id16(p, 0, RunnerObject);
+             StoreU16(p + 2, 0xFFFF);
+             p[4] = RunnerSide;
+         },
+         true},
+        {"transform another side's unit, naming that side", 500, OtherSlot,
+         [](uint8_t* p) {
+             Id16(p, 0, RunnerObject);
+             StoreU16(p + 2, 0xFFFF);
+             p[4] = RunnerSide;
+         },
+         false},
+        {"transform another side's unit, naming its own", 500, OtherSlot,
+         [](uint8_t* p) {
+             Id16(p, 0, RunnerObject);
+             StoreU16(p + 2, 0xFFFF);
+             p[4] = 2;
+         },
+         false},
+        {"transform at a negative price", 500, RunnerSlot,
+         [](uint8_t* p) {
+             Id16(p, 0, RunnerObject);
+             StoreU16(p + 2, 0xFFFF);
+             p[4] = RunnerSide;
+             StoreU16(p + 11, static_cast<uint16_t>(-500));
+         },
+         false},
+        {"raise another side's object", 501, OtherSlot,
+         [](uint8_t* p) {
+             Id16(p, 0, RunnerObject);
+             p[2] = 2;
+             StoreU16(p + 3, 0xFFFF);
+         },
+         false},
+        {"raise at a negative price", 501, RunnerSlot,
+         [](uint8_t* p) {
+             Id16(p, 0, RunnerObject);
+             p[2] = RunnerSide;
+             StoreU16(p + 3, 0xFFFF);
+             StoreU16(p + 17, 0xFFFF);
+         },
+         false},
+        {"group with one unit of another side", 502, OtherSlot,
+         [](uint8_t* p) {
+             Id16(p, 0, OtherObject);
+             Id16(p, 2, RunnerObject);
+             StoreU16(p + 32, 0xFFFF);
+             p[64] = (2 << 3) | 2;
+         },
+         false},
+        {"group at a negative price", 502, RunnerSlot,
+         [](uint8_t* p) {
+             Id16(p, 0, RunnerObject);
+             StoreU16(p + 32, 0xFFFF);
+             p[64] = (1 << 3) | RunnerSide;
+             StoreU16(p + 103, 0x8001);
+         },
+         false},
+        {"spawn a unit for another side", 250, OtherSlot, RequestWithOwnerWord4, false},
+        {"create a unit for another side", 253, OtherSlot, RequestWithOwnerWord4, false},
+        {"create an object for another side", 271, OtherSlot, RequestWithOwnerWord4, false},
+        {"place a building for another side", 505, OtherSlot, RequestWithOwnerWord4, false},
+        {"build with another side's builder", 270, OtherSlot,
+         [](uint8_t* p) {
+             StoreU16(p, 0xFFFF);
+             StoreU32(p + 18, 2 | (uint32_t{RunnerObject} << 16));
+         },
+         false},
+        {"build at a negative cost", 270, RunnerSlot,
+         [](uint8_t* p) {
+             StoreU16(p, 0xFFFF);
+             StoreU32(p + 18, RunnerSide | (uint32_t{RunnerObject} << 16));
+             StoreU16(p + 8, 0xFF00);
+         },
+         false},
+        {"item for another side's hero", 400, OtherSlot,
+         [](uint8_t* p) {
+             StoreU32(p + 29, RunnerObject);
+             StoreU16(p + 33, 0xFFFF);
+         },
+         false},
+        {"item into a pile", 403, OtherSlot,
+         [](uint8_t* p) {
+             StoreU16(p + 164, 0xFFFF);
+             StoreU32(p + 168, 12005);  // the neutral side's block: a pile
+             p[172] = 1;
+         },
+         true},
+        {"item into own hero, stored in another side's block", 403, RunnerSlot,
+         [](uint8_t* p) {
+             StoreU16(p + 164, 0xFFFF);
+             StoreU32(p + 168, RunnerObject);
+             StoreU16(p + 181, 2);
+             p[183] = 1;
+         },
+         false},
+        {"take another side's hero's item", 404, OtherSlot,
+         [](uint8_t* p) {
+             StoreU32(p + 1, RunnerObject);
+             StoreU16(p + 7, 0xFFFF);
+         },
+         false},
+        {"pile for another side", 401, OtherSlot,
+         [](uint8_t* p) {
+             StoreU32(p + 8, 0xFFFFFFFF);
+             StoreU16(p + 16, RunnerSide);
+         },
+         false},
+        {"host to kill another side's unit", 507, OtherSlot,
+         [](uint8_t* p) {
+             Id16(p, 0, RunnerObject);
+             p[2] = 0x20 | 2;
+         },
+         false},
+        {"host to kill own unit", 507, RunnerSlot,
+         [](uint8_t* p) {
+             Id16(p, 0, RunnerObject);
+             p[2] = 0x20 | RunnerSide;
+         },
+         true},
+        {"release another side's units", 523, RunnerSlot,
+         [](uint8_t* p) {
+             StoreU32(p, 1u << 30);
+             p[4] = RunnerSide | (1 << 3);
+             Id16(p, 5, OtherObject);
+         },
+         false},
+        {"order another side's building's garrison out", 523, RunnerSlot,
+         [](uint8_t* p) {
+             StoreU32(p, OtherObject);
+             p[4] = RunnerSide;
+         },
+         false},
+        {"garrison another side's tower", 276, RunnerSlot,
+         [](uint8_t* p) { StoreU32(p, RunnerObject | (uint32_t{OtherObject} << 18)); }, false},
+        {"enter another side's building", 522, RunnerSlot,
+         [](uint8_t* p) { StoreU32(p, RunnerObject | (uint32_t{OtherObject} << 18)); }, false},
+        {"upgrade another side's building", 252, RunnerSlot,
+         [](uint8_t* p) {
+             StoreU32(p, OtherObject);
+             StoreU32(p + 4, RunnerSide);
+         },
+         false},
+        {"another player ready", 512, OtherSlot, [](uint8_t* p) { StoreU16(p, RunnerSlot); },
+         false},
+        {"weather", 511, RunnerSlot, [](uint8_t* p) { StoreU16(p, 1); }, false},
+        {"rain", 456, RunnerSlot, nullptr, false},
+        {"gift", 291, RunnerSlot, [](uint8_t* p) { StoreU16(p + 2, 500); }, true},
+        {"gift of a negative amount", 291, RunnerSlot, [](uint8_t* p) { StoreU16(p + 2, 0xFE00); },
+         false},
+        {"another side's tower shot, from the host", 311, HostSlot,
+         [](uint8_t* p) { StoreU32(p, 1u << 28); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "code " << c.code << ": " << c.what);
+        std::vector<uint8_t> p = BasePayload(c.code);
+        if (c.put) c.put(p.data());
+        const uint64_t before = state_.drops.Refused(c.code);
+        const bool handled = Arrive(c.code, p, c.slot);
+        // The dispatcher hands a gift to the side records itself, past the table's handler.
+        if (c.code != NetCodeResourceTransfer) EXPECT_EQ(handled, c.passes);
+        EXPECT_EQ(state_.drops.Refused(c.code) - before, c.passes ? 0u : 1u);
     }
 }
 

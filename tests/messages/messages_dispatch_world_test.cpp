@@ -1,6 +1,6 @@
 // Messages the dispatcher handles itself, between two machines with worlds of their own: the
-// host's resource transfer to one side (291) and its per-side counters (533), and the same sent
-// by a machine that is not the host.
+// resource gift to one side (291) from any machine and the host's per-side counters (533), and
+// the counters sent by a machine that is not the host.
 
 #include <gtest/gtest.h>
 
@@ -59,14 +59,20 @@ TEST(MessagesDispatchWorld, HostsTransferAndCountersReachTheirSideOnly) {
     PostCounters(net, a, 77);
     ASSERT_TRUE(net.PumpUntil([&] { return counter(b) == 77; }, 500));
 
-    // The same from the machine that is not the host: refused, counted, never handled. B is
-    // next in line for host, so the host refuses only after the departure time-out.
+    // A gift from the machine that is not the host reaches its side as well: the giver paid
+    // already. Its counters are the host's to send: refused, counted, never handled. B is next in
+    // line for host, so the host refuses only after the departure time-out.
     const int16_t goldBefore = stock(a, 0, 0);
     PostTransfer(net, b, 0, 70, 0);
     PostCounters(net, b, 5);
-    ASSERT_TRUE(net.PumpUntil([&] { return a.state.drops.notAllowed == 2; }, 1500, 20));
-    EXPECT_EQ(stock(a, 0, 0), goldBefore);
+    ASSERT_TRUE(net.PumpUntil([&] { return a.state.drops.notAllowed == 1; }, 1500, 20));
+    EXPECT_EQ(stock(a, 0, 0), goldBefore + 70);
     EXPECT_EQ(counter(a), 0);
+    EXPECT_EQ(a.state.drops.Refused(533), 1u);
+    // A gift is never a loss: an amount that reads below zero is refused.
+    PostTransfer(net, b, 0, 0x8000, 0);
+    ASSERT_TRUE(net.PumpUntil([&] { return a.state.drops.Refused(291) == 1; }, 500));
+    EXPECT_EQ(stock(a, 0, 0), goldBefore + 70);
 }
 
 }  // namespace

@@ -168,10 +168,12 @@ void SpendPlayerResources(int side, const int16_t amounts[4]) {
     if (record == nullptr || amounts == nullptr) return;
     int16_t changes[ResourceCount] = {};
     for (int k : BoxOrder) {
-        if (amounts[k] == 0) continue;
+        // Spending never raises a stock: a negative amount, or a stock already below zero,
+        // leaves it as it is.
+        if (amounts[k] <= 0) continue;
         int16_t& stock = record->stocks[static_cast<size_t>(k)];
         const int old = stock;
-        const int now = std::max(old - amounts[k], 0);
+        const int now = std::min(old, std::max(old - amounts[k], 0));
         stock = static_cast<int16_t>(now);
         changes[k] = static_cast<int16_t>(old - now);
         if (side == LocalSide()) GetMapDisplayNotices().resourceCounterChanged(BoxOfResource[k]);

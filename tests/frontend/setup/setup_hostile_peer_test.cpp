@@ -152,7 +152,7 @@ TEST(SetupHostilePeer, SlotClaimsCountOncePerMachineDuringADepartureCheckForTheC
             EXPECT_EQ(m.Setup(i).slotKind[2], SlotHuman) << i;
             EXPECT_EQ(m.Setup(i).slotKind[3], SlotOpen) << i;
         }
-        EXPECT_GE(m[0].state.drops.RefusedOf(SetupClaim), 1u);
+        EXPECT_GE(m[0].state.drops.Refused(SetupClaim), 1u);
     }
 }
 
@@ -189,7 +189,7 @@ TEST(SetupHostilePeer, HoldersFollowTheSessionWhenALowerPlayerLeaves) {
     m.On(3, [] { SendSetupToAll(SetupSlotChange, WriteSlotChange({2, FieldRace, 1}), false); });
     m.Settle();
     for (int i : {0, 3}) EXPECT_EQ(m.Setup(i).slots[2].race, 6) << i;
-    EXPECT_EQ(m[0].state.drops.RefusedOf(SetupSlotChange), 1u);
+    EXPECT_EQ(m[0].state.drops.Refused(SetupSlotChange), 1u);
 }
 
 TEST(SetupHostilePeer, BusyNoticesAndHeroAnswersComeOnlyFromTheirSenders) {

@@ -166,6 +166,18 @@ TEST_F(WorldSideResources, SpendingFloorsAtZeroAndReportsWhatWasTaken) {
     EXPECT_EQ(sides.resources.spentChanged[0], 1);
 }
 
+// A price that reads below zero (from a message) takes nothing and adds nothing; a stock that is
+// already below zero is never raised by spending.
+TEST_F(WorldSideResources, SpendingNeverRaisesAStock) {
+    SetStocks(0, 20, 5, 5, 5);
+    const int16_t negative[4] = {-500, -1, 0, -32768};
+    SpendPlayerResources(0, negative);
+    EXPECT_EQ(GetSideRecord(0)->stocks, (std::array<int16_t, 4>{20, 5, 5, 5}));
+    SetStocks(0, -10, 5, 5, 5);
+    SpendGold(0, 3);
+    EXPECT_EQ(GetSideResourceStock(0, ResourceGold), -10);
+}
+
 TEST_F(WorldSideResources, StartingLevelsOutsideTheTableGiveTheDefaults) {
     struct Case {
         int16_t level;

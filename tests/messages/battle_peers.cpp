@@ -1,0 +1,402 @@
+#include "tests/messages/battle_peers.h"
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
+#include "platform/bytes/bytes.h"
+#include "records/game_setup_record.h"
+#include "world/buildings/building.h"
+#include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
+#include "world/sprites/map_sprite.h"
+#include "world/units/unit.h"
+#include "worldmessages/world_handlers.h"
+
+namespace battle_peers {
+namespace {
+
+using tess::bytes::FourCC;
+using tess::bytes::StoreU16;
+using tess::bytes::StoreU32;
+
+constexpr const char* Soldier = "AHSX";
+constexpr const char* Knight = "AHKX";
+constexpr const char* Hall = "BHBA";
+constexpr const char* GreatHall = "BHBB";
+constexpr int16_t StartGold = 400;
+// Room for the three sides' corners, 20 cells apart.
+constexpr int MapCells = 64;
+
+}  // namespace
+
+BattlePeers::BattlePeers() {
+    for (int i = 0; i < Machines; ++i) machines[i] = &net.AddMachine();
+    for (int i = 0; i < Machines; ++i) {
+        TestMachine& m = *machines[i];
+        GiveOwnWorld(m);
+        m.localSide = i;
+        m.gameInProgress = true;
+        for (int side = 0; side < Machines; ++side) m.sideActive[side] = true;
+        net.On(m, [&] {
+            // Player i plays side i.
+            GetGameSetupRecord().localPlayerIndex = static_cast<int16_t>(i);
+            worlds[i] = std::make_unique<world_test::WorldBuilder>(MapCells);
+            worlds[i]->AddArmyType(Soldier, 0);
+            worlds[i]->AddArmyType(Knight, 0);
+            worlds[i]->AddBuildingType(Hall, 2, 2);
+            worlds[i]->AddBuildingType(GreatHall, 2, 2);
+            // Each side's corner of the map, far enough apart that one side's new units never
+            // take the cells another side's would.
+            for (int side = 0; side < Machines; ++side) {
+                SetSidePresent(side, true);
+                const int x = 6 + 20 * side;
+                for (int k = 0; k < 2; ++k) {
+                    ids.soldiers[side][k] = worlds[i]->AddUnit(Soldier, side, x + k, 6)->id;
+                }
+                ids.halls[side] = worlds[i]->AddBuilding(Hall, side, x, 12)->id;
+                const int16_t gold[4] = {StartGold, 0, 0, 0};
+                AddPlayerResources(side, gold);
+            }
+        });
+    }
+    ok = net.Host(*machines[0], "Alda") && net.Join(*machines[1], "Brin") &&
+         net.Join(*machines[2], "Cora");
+}
+
+BattlePeers::~BattlePeers() {
+    for (int i = Machines - 1; i >= 0; --i) net.On(*machines[i], [&] { worlds[i].reset(); });
+}
+
+bool BattlePeers::Idle() {
+    return net.PumpUntil(
+        [&] {
+            for (TestMachine* m : machines) {
+                if (m->state.reliable.KeptCount() != 0) return false;
+            }
+            return true;
+        },
+        4000);
+}
+
+void BattlePeers::Post(int machine, uint32_t to, int16_t code,
+                       const std::vector<uint8_t>& payload) {
+    net.On(*machines[machine], [&] {
+        SendNetMessage(to, code, payload.data(), payload.size(), DispatchNetMessage, false, false,
+                       true);
+    });
+}
+
+void BattlePeers::PostRemote(int machine, int16_t code, const std::vector<uint8_t>& payload) {
+    net.On(*machines[machine], [&] {
+        SendNetMessage(0, code, payload.data(), payload.size(), DispatchNetMessage, false, false,
+                       false);
+    });
+}
+
+namespace {
+
+// 500: a side's machine asks the host to turn one of its soldiers into a knight.
+std::vector<uint8_t> TransformRequest(uint32_t unit, int side, int16_t gold) {
+    std::vector<uint8_t> p(19, 0);
+    StoreU16(p.data(), static_cast<uint16_t>(unit));
+    StoreU16(p.data() + 2, 0xFFFF);
+    p[4] = static_cast<uint8_t>(side);
+    StoreU32(p.data() + 5, FourCC(Knight));
+    p[9] = static_cast<uint8_t>(6 + 20 * side);
+    p[10] = 6;
+    StoreU16(p.data() + 11, static_cast<uint16_t>(gold));
+    return p;
+}
+
+// 252: a side's hall finished its upgrade.
+std::vector<uint8_t> Upgrade(uint32_t hall, int side) {
+    std::vector<uint8_t> p(12, 0);
+    StoreU32(p.data(), hall);
+    StoreU32(p.data() + 4, static_cast<uint32_t>(side));
+    StoreU32(p.data() + 8, FourCC(GreatHall));
+    return p;
+}
+
+}  // namespace
+
+void BattlePeers::HonestFirstHalf() {
+    // Every side spawns a unit near its corner and turns a soldier into a knight.
+    for (int side = 0; side < Machines; ++side) {
+        net.On(*machines[side], [&] {
+            SpawnRecord r;
+            r.owner = side;
+            r.code = FourCC(Soldier);
+            r.x = static_cast<int16_t>(8 + 20 * side);
+            r.y = 8;
+            PostSpawnRecord(r);
+        });
+        Post(side, machines[0]->Id(), 500, TransformRequest(ids.soldiers[side][0], side, 30));
+    }
+    Idle();
+}
+
+void BattlePeers::HonestSecondHalf() {
+    // Every side upgrades its hall. (Gifts are left out: a gift changes the stocks on the giver's
+    // and the taker's machines alone.)
+    for (int side = 0; side < Machines; ++side) Post(side, 0, 252, Upgrade(ids.halls[side], side));
+    Idle();
+}
+
+WorldDigest BattlePeers::Digest(int machine, const std::vector<int>& sides) {
+    WorldDigest d;
+    net.On(*machines[machine], [&] {
+        ObjectRegistry* registry = GetObjectRegistry();
+        for (int side : sides) {
+            for (WorldObject* o = registry->sideHeads[side]; o != nullptr; o = o->sideNext) {
+                ObjectDigest od;
+                od.id = o->id;
+                od.owner = o->owner;
+                od.kind = o->kind;
+                od.dead = o->IsDead();
+                od.hitPoints = o->GetHitPoints();
+                if (o->sprite != nullptr) {
+                    od.code = o->sprite->code;
+                    od.cellX = o->sprite->cellX;
+                    od.cellY = o->sprite->cellY;
+                }
+                d.objects.push_back(od);
+            }
+            for (int k = 0; k < 4; ++k) d.stocks.push_back(GetSideResourceStock(side, k));
+        }
+    });
+    std::sort(d.objects.begin(), d.objects.end(),
+              [](const ObjectDigest& a, const ObjectDigest& b) { return a.id < b.id; });
+    return d;
+}
+
+bool BattlePeers::RefusalsAddUp(int machine) {
+    const NetDropCounters& drops = machines[machine]->state.drops;
+    uint64_t sum = 0;
+    for (const auto& [code, count] : drops.refusedByCode) sum += count;
+    return sum == drops.malformed + drops.notAllowed;
+}
+
+std::string Describe(const WorldDigest& digest) {
+    std::ostringstream out;
+    for (const ObjectDigest& o : digest.objects) {
+        out << "[" << o.id << " side " << o.owner << " kind " << o.kind << " code " << o.code
+            << " at " << o.cellX << "," << o.cellY << " hp " << o.hitPoints
+            << (o.dead ? " dead" : "") << "] ";
+    }
+    out << "stocks";
+    for (int s : digest.stocks) out << " " << s;
+    return out.str();
+}
+
+std::vector<int16_t> BattleCodes() {
+    std::vector<int16_t> codes;
+    for (int code = NetCodeLastTransport + 1; code < NetCodeSetupFirst; ++code) {
+        if (FindNetCodeInfo(static_cast<int16_t>(code)) != nullptr) {
+            codes.push_back(static_cast<int16_t>(code));
+        }
+    }
+    return codes;
+}
+
+std::vector<std::vector<uint8_t>> HostilePayloads(int16_t code, const StartIds& ids,
+                                                  uint32_t seed) {
+    const NetCodeInfo* info = FindNetCodeInfo(code);
+    if (info == nullptr) return {};
+    const size_t size = info->size < 0 ? 64 : static_cast<size_t>(info->size);
+    // What the other sides own and are: their objects, their sides and player indexes, the
+    // host's own objects; "none", values below zero and beyond every table.
+    std::vector<uint32_t> values;
+    for (int side : {HostSide, GuestSide}) {
+        values.push_back(ids.soldiers[side][0]);
+        values.push_back(ids.soldiers[side][1]);
+        values.push_back(ids.halls[side]);
+        values.push_back(static_cast<uint32_t>(side));
+    }
+    for (uint32_t v : {0xFFFFFFFFu, 0xFFFF8000u, 0x7FFFu, 0x8000u, 6u, 7u, 200u, 14000u}) {
+        values.push_back(v);
+    }
+    std::vector<std::vector<uint8_t>> out;
+    std::mt19937 random(seed + static_cast<uint32_t>(code));
+    for (uint32_t v : values) {
+        std::vector<uint8_t> bytes(size, static_cast<uint8_t>(v));
+        out.push_back(bytes);
+        std::vector<uint8_t> words(size, 0);
+        for (size_t at = 0; at + 2 <= size; at += 2) StoreU16(words.data() + at, uint16_t(v));
+        out.push_back(words);
+        std::vector<uint8_t> longs(size, 0);
+        for (size_t at = 0; at + 4 <= size; at += 4) StoreU32(longs.data() + at, v);
+        out.push_back(longs);
+        // Random bytes with the value planted at a few places, at odd offsets too.
+        std::vector<uint8_t> mixed(size);
+        for (uint8_t& b : mixed) b = static_cast<uint8_t>(random());
+        for (int k = 0; k < 4 && size >= 4; ++k) {
+            StoreU32(mixed.data() + random() % (size - 3), v);
+        }
+        out.push_back(mixed);
+    }
+    return out;
+}
+
+std::vector<Attack> StructuredAttacks(const StartIds& ids) {
+    std::vector<Attack> out;
+    auto add = [&](int16_t code, size_t size, const auto& fill) {
+        Attack a;
+        a.code = code;
+        a.payload.assign(size, 0);
+        fill(a.payload.data());
+        out.push_back(std::move(a));
+    };
+    const int self = HostileSide;
+    const uint32_t ownUnit = ids.soldiers[self][1];
+    for (int victim : {HostSide, GuestSide}) {
+        const uint32_t unit = ids.soldiers[victim][1];
+        const uint32_t hall = ids.halls[victim];
+        const uint8_t cellX = static_cast<uint8_t>(8 + 20 * victim);
+        for (int owner : {victim, self}) {
+            // Transformations of the victim's unit, charged to the victim or to itself.
+            add(500, 19, [&](uint8_t* p) {
+                StoreU16(p, static_cast<uint16_t>(unit));
+                StoreU16(p + 2, 0xFFFF);
+                p[4] = static_cast<uint8_t>(owner);
+                StoreU32(p + 5, FourCC(Knight));
+                p[9] = cellX;
+                p[10] = 6;
+                StoreU16(p + 11, 10);
+            });
+            add(501, 19, [&](uint8_t* p) {
+                StoreU16(p, static_cast<uint16_t>(hall));
+                p[2] = static_cast<uint8_t>(owner);
+                StoreU16(p + 3, 0xFFFF);
+                StoreU32(p + 5, FourCC(Knight));
+                p[9] = cellX;
+                p[10] = 12;
+            });
+            add(502, 109, [&](uint8_t* p) {
+                StoreU16(p, static_cast<uint16_t>(unit));
+                StoreU16(p + 2, static_cast<uint16_t>(ownUnit));
+                StoreU16(p + 32, 0xFFFF);
+                p[64] = static_cast<uint8_t>((2 << 3) | owner);
+                StoreU32(p + 65, FourCC(Knight));
+                p[69] = cellX;
+                p[85] = 6;
+            });
+            // The host asked to kill the victim's unit and building.
+            for (uint32_t id : {unit, hall}) {
+                add(507, 3, [&](uint8_t* p) {
+                    StoreU16(p, static_cast<uint16_t>(id));
+                    p[2] = static_cast<uint8_t>(0x20 | owner);
+                });
+            }
+            // Its units released next to the hostile side, or ordered out of the victim's hall.
+            add(523, 13, [&](uint8_t* p) {
+                StoreU32(p, (1u << 30) | (50u << 14) | (6u << 22));
+                p[4] = static_cast<uint8_t>(owner | (1 << 3));
+                StoreU16(p + 5, static_cast<uint16_t>(unit));
+            });
+            add(523, 13, [&](uint8_t* p) {
+                StoreU32(p, hall | (50u << 14) | (6u << 22));
+                p[4] = static_cast<uint8_t>(owner | (1 << 3));
+                StoreU16(p + 5, static_cast<uint16_t>(ownUnit));
+            });
+        }
+        // Objects made for the victim, charged to it.
+        add(250, 59, [&](uint8_t* p) {
+            StoreU32(p, 0xFFFFFFFF);
+            StoreU32(p + 4, static_cast<uint32_t>(victim));
+            StoreU32(p + 8, FourCC(Soldier));
+            StoreU16(p + 12, cellX);
+            StoreU16(p + 14, 9);
+            StoreU16(p + 43, 0xFFFF);
+            StoreU16(p + 45, 0xFFFF);
+        });
+        add(253, 137, [&](uint8_t* p) {
+            StoreU32(p, 0xFFFFFFFF);
+            StoreU32(p + 4, static_cast<uint32_t>(victim));
+            StoreU32(p + 8, FourCC(Soldier));
+            StoreU16(p + 12, static_cast<uint16_t>(cellX * 32));
+            StoreU16(p + 14, 10 * 24);
+        });
+        add(271, 136, [&](uint8_t* p) {
+            StoreU32(p, 0xFFFFFFFF);
+            StoreU32(p + 4, static_cast<uint32_t>(victim));
+            StoreU32(p + 8, FourCC(Hall));
+            StoreU16(p + 12, static_cast<uint16_t>((cellX + 4) * 32));
+            StoreU16(p + 14, 16 * 24);
+        });
+        add(505, 36, [&](uint8_t* p) {
+            StoreU32(p, 0xFFFFFFFF);
+            StoreU32(p + 4, static_cast<uint32_t>(victim));
+            StoreU32(p + 8, FourCC(Hall));
+            StoreU16(p + 12, static_cast<uint16_t>(cellX + 4));
+            StoreU16(p + 14, 18);
+        });
+        add(270, 25, [&](uint8_t* p) {
+            StoreU16(p, 0xFFFF);
+            StoreU32(p + 2, FourCC(Hall));
+            StoreU16(p + 6, 100);
+            StoreU32(p + 14, 1000);
+            StoreU32(p + 18, static_cast<uint32_t>(victim) | (unit << 16));
+            p[22] = static_cast<uint8_t>(cellX + 6);
+            p[23] = 20;
+        });
+        // The victim's hero's items (its soldier stands for the hero) and piles for it.
+        add(400, 41, [&](uint8_t* p) {
+            StoreU32(p + 29, unit);
+            StoreU16(p + 33, 0xFFFF);
+        });
+        add(403, 184, [&](uint8_t* p) {
+            StoreU16(p + 164, 0xFFFF);
+            StoreU32(p + 168, unit);
+            StoreU16(p + 181, static_cast<uint16_t>(victim));
+            p[183] = 1;
+        });
+        add(404, 11, [&](uint8_t* p) {
+            StoreU32(p + 1, unit);
+            StoreU16(p + 7, 0xFFFF);
+        });
+        add(401, 30, [&](uint8_t* p) {
+            StoreU32(p, cellX);
+            StoreU32(p + 4, 20);
+            StoreU32(p + 8, 0xFFFFFFFF);
+            StoreU16(p + 16, static_cast<uint16_t>(victim));
+        });
+        // Its own unit into the victim's tower and building; the victim's hall upgraded.
+        add(276, 4, [&](uint8_t* p) { StoreU32(p, ownUnit | (hall << 18)); });
+        add(522, 4, [&](uint8_t* p) { StoreU32(p, ownUnit | (hall << 18)); });
+        add(252, 12, [&](uint8_t* p) {
+            StoreU32(p, hall);
+            StoreU32(p + 4, static_cast<uint32_t>(victim));
+            StoreU32(p + 8, FourCC(Knight));
+        });
+        // The victim's player ready.
+        add(512, 2, [&](uint8_t* p) { StoreU16(p, static_cast<uint16_t>(victim)); });
+    }
+    // Its own transformation and building at prices below zero.
+    add(500, 19, [&](uint8_t* p) {
+        StoreU16(p, static_cast<uint16_t>(ownUnit));
+        StoreU16(p + 2, 0xFFFF);
+        p[4] = static_cast<uint8_t>(self);
+        StoreU32(p + 5, FourCC(Knight));
+        StoreU16(p + 11, static_cast<uint16_t>(-1000));
+    });
+    add(270, 25, [&](uint8_t* p) {
+        StoreU16(p, 0xFFFF);
+        StoreU32(p + 2, FourCC(Hall));
+        StoreU16(p + 6, static_cast<uint16_t>(-1000));
+        StoreU32(p + 18, static_cast<uint32_t>(self) | (ownUnit << 16));
+        p[22] = 50;
+        p[23] = 20;
+    });
+    // The host's weather.
+    add(456, 3, [](uint8_t* p) { StoreU16(p + 1, 2); });
+    add(457, 1, [](uint8_t*) {});
+    add(458, 3, [](uint8_t* p) { p[0] = 1; });
+    add(511, 2, [](uint8_t* p) { StoreU16(p, 3); });
+    return out;
+}
+
+}  // namespace battle_peers

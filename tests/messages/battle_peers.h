@@ -1,0 +1,97 @@
+// Three machines playing one short battle on the loopback network, each with a battle world of
+// its own: the host plays side 0, the guests sides 1 and 2. One guest may turn hostile: beside its
+// honest traffic it sends, for every battle code of the dispatcher's table, payloads that name the
+// other sides' objects, their player indexes, their sides, and values below zero or out of range.
+//
+// The honest battle, the hostile payloads and the world digest are shared by the hostile-peer
+// test and its fuzz target; further parts (e.g. the set-up codes) add their own payloads beside
+// these and check the same digest.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/messages/messages_test_support.h"
+#include "tests/world/world_builder.h"
+
+namespace battle_peers {
+
+inline constexpr int HostSide = 0;
+inline constexpr int GuestSide = 1;
+inline constexpr int HostileSide = 2;
+inline constexpr int Machines = 3;
+
+// One object as every machine should hold it.
+struct ObjectDigest {
+    uint32_t id = 0;
+    int owner = 0;
+    int kind = 0;
+    uint32_t code = 0;
+    int cellX = 0, cellY = 0;
+    int hitPoints = 0;
+    bool dead = false;
+    bool operator==(const ObjectDigest&) const = default;
+};
+
+// What a machine holds of a set of sides: their objects (by id) and their four stocks.
+struct WorldDigest {
+    std::vector<ObjectDigest> objects;
+    std::vector<int> stocks;
+    bool operator==(const WorldDigest&) const = default;
+};
+std::string Describe(const WorldDigest& digest);
+
+// The ids the world starts with, the same on every machine.
+struct StartIds {
+    uint32_t soldiers[Machines][2] = {};
+    uint32_t halls[Machines] = {};
+};
+
+class BattlePeers {
+public:
+    BattlePeers();
+    ~BattlePeers();
+    // The three machines joined the session.
+    bool ok = false;
+
+    TestNetwork net;
+    TestMachine* machines[Machines] = {};
+    std::unique_ptr<world_test::WorldBuilder> worlds[Machines];
+    StartIds ids;
+
+    // Pumps until nothing waits for an acknowledgement; false when that did not come.
+    bool Idle();
+    // Posts a message from a machine as its game would (to one player, or 0: all).
+    void Post(int machine, uint32_t to, int16_t code, const std::vector<uint8_t>& payload);
+    // A message from a machine's session layer straight to the others, with no local effect.
+    void PostRemote(int machine, int16_t code, const std::vector<uint8_t>& payload);
+
+    // The honest battle in two halves: the hostile guest's burst goes between them.
+    void HonestFirstHalf();
+    void HonestSecondHalf();
+
+    // The digest of the given sides as a machine holds them.
+    WorldDigest Digest(int machine, const std::vector<int>& sides);
+    // Refused messages by code on a machine, and whether they add up to its counters.
+    bool RefusalsAddUp(int machine);
+};
+
+// The battle codes of the dispatcher's table (the transport and set-up codes left out).
+std::vector<int16_t> BattleCodes();
+// The hostile payloads of one code: every field filled with the other sides' object ids, sides,
+// player indexes, -1, values below zero and out of range, and random bytes that carry them.
+std::vector<std::vector<uint8_t>> HostilePayloads(int16_t code, const StartIds& ids, uint32_t seed);
+
+// Messages laid out as the game lays them out, asking for what only another side may ask: its
+// units transformed or killed, objects created for it, its heroes' items, its buildings and
+// towers used, its player index, the host's weather; and the hostile side's own requests at
+// prices below zero.
+struct Attack {
+    int16_t code = 0;
+    std::vector<uint8_t> payload;
+};
+std::vector<Attack> StructuredAttacks(const StartIds& ids);
+
+}  // namespace battle_peers
