@@ -16,7 +16,7 @@ FUZZ_MIN_SECONDS ?= 5
 STAGES = build/stage-times.txt
 XVFB = xvfb-run -a -s "-screen 0 1024x768x24"
 
-.PHONY: deps test run run-puzzle build release bench fuzz format clean
+.PHONY: deps test run run-puzzle build release bench fuzz tsan format clean
 
 deps:
 	bash scripts/install-deps
@@ -66,6 +66,27 @@ fuzz: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzz build/ci $(FUZZ_SECONDS)
+
+# The whole-program battle tests under ThreadSanitizer (the tsan preset): the real game with its
+# render, sound and network threads, and the panel's paint against a changing world. Builds only
+# what they run. Every process writes its reports to build/tsan/reports (the games too, whose
+# standard error the tests do not show), and any report fails the target; reports inside the
+# uninstrumented system libraries are suppressed in scripts/tsan.supp. Not part of `make test`.
+TSAN_TARGETS = battlescreen_program_tests panel_program_tests minimap_program_tests \
+  map_fog_program_tests order_dialogs_program_tests results_program_tests \
+  spell_book_program_tests last_keep_program_tests long_route_program_tests \
+  sample_road_program_tests takeover_program_tests tutorial_program_tests \
+  battlescreen_screen_tests battlescreen_panel_tests
+TSAN_TESTS = ^(Program(BattleScreen|ControlPanel|Minimap|MapFog|OrderDialogs|Results|SpellBook|LastKeep|LongRoute|SampleRoad|Takeover|Tutorial)|BattleScreen|PanelDrawingTest|SidePanelDrawingTest)$$
+tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)
+	rm -rf build/tsan/reports && mkdir -p build/tsan/reports
+	@status=0; $(XVFB) ctest --preset tsan -j $(JOBS) -R '$(TSAN_TESTS)' || status=$$?; \
+	  if ls build/tsan/reports/report.* >/dev/null 2>&1; then \
+	    cat build/tsan/reports/report.*; \
+	    echo "tsan: ThreadSanitizer reported the above (build/tsan/reports)"; exit 1; \
+	  fi; exit $$status
 
 # Formats every source with the project's .clang-format; `make test` fails on a file that differs.
 format: deps

@@ -25,6 +25,10 @@ function(tess_setup_target target)
                            -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(TESS_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
   if(TESS_FUZZ OR TESS_FUZZERS)
     # The libraries carry the fuzzers' coverage instrumentation; programs and tests link them
     # without libFuzzer (the sanitizer runtime answers the coverage calls), so one build of the

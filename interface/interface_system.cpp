@@ -604,6 +604,8 @@ bool InterfaceSystem::Redraw(ControlInstance& c) {
 }
 
 bool InterfaceSystem::SetStateOf(ControlInstance& c, int32_t s) {
+    // The control routines read the state as they draw on the render thread.
+    const ScopedDisplayLock lock(*graphics_);
     if (c.state == s) return true;
     c.state = s;
     if (s >= state::Normal && s <= state::Pressed) c.reacts = 1;
@@ -864,6 +866,8 @@ bool InterfaceSystem::ScrollListToSelection(int32_t w, int32_t id, int32_t i) {
 }
 
 bool InterfaceSystem::SetListState(int32_t w, int32_t id, int32_t i, int32_t s) {
+    // The control routines read the state as they draw on the render thread.
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     if (c->state == s) return true;
@@ -874,6 +878,8 @@ bool InterfaceSystem::SetListState(int32_t w, int32_t id, int32_t i, int32_t s) 
 }
 
 void InterfaceSystem::PutLook(ControlInstance& c, int32_t look) {
+    // The control routines read the state as they draw on the render thread.
+    const ScopedDisplayLock lock(*graphics_);
     if (c.state == look) return;
     c.state = look;
     Redraw(c);

@@ -74,6 +74,9 @@ int GameTick(uint32_t now) {
         return 0;
     }
     AdvanceGameClock();
+    // The tick moves the view, steps the sprites and orders, plays the cut-scene and may end the
+    // battle: all of it read by the panel's paint on the render thread.
+    const PanelWorldLock lock;
     if (GetGameState() == 1) {
         if (MapView* view = GetMapView()) {
             EdgeScrollTick();

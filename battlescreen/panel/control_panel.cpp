@@ -19,6 +19,7 @@
 #include "interface/not_yet_built.h"
 #include "interface/windows/window_calls.h"
 #include "map/map_operations.h"
+#include "map/minimap/minimap.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "records/hero_record.h"
@@ -326,6 +327,9 @@ void ControlPanel::Tick() {
             MarkScreenRect(r.x, r.y, r.width, r.height);
         }
     }
+    // The small map's building layer shows what was last seen of each building: the sightings
+    // are taken here, on the main thread, for the paint pass to read.
+    if (drawNow[1]) UpdateMinimapBuildingSightings();
     for (int i = 0; i < 2; ++i) {
         if (!restoreDirty[i]) continue;
         restoreNow[i] = 1;

@@ -4,6 +4,7 @@
 
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
+#include "battlescreen/panel/panel_drawing.h"
 #include "interface/not_yet_built.h"
 #include "records/game_mode.h"
 #include "world/not_yet_built.h"
@@ -17,6 +18,9 @@ ControlPanel* GetControlPanel() {
 }
 
 bool CreateControlPanel() {
+    // The render thread paints the panel it finds: it is replaced and freed under the display
+    // lock.
+    const PanelWorldLock lock;
     FreeControlPanel();
     ControlPanel* panel = new (std::nothrow) ControlPanel(GetResolutionWidth());
     GetControlPanelGlobals().panel = panel;
@@ -26,6 +30,7 @@ bool CreateControlPanel() {
 }
 
 void FreeControlPanel() {
+    const PanelWorldLock lock;
     ControlPanelGlobals& g = GetControlPanelGlobals();
     if (g.panel == nullptr) return;
     g.panel->ReleaseControlPanel();

@@ -7,6 +7,7 @@
 #include "battlescreen/keys/key_map.h"
 #include "battlescreen/mouse/mouse_schemes.h"
 #include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/panel_drawing.h"
 #include "battlescreen/panel/panel_input.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "dialogs/help/object_help.h"
@@ -165,6 +166,9 @@ bool IsBattleScreenOpen() {
 
 int32_t BattleScreenHandler(InterfaceEvent* event) {
     if (event == nullptr) return 0;
+    // The pointer, the keys and the tick change the selection, the units and the panel that the
+    // render thread paints from: the whole event is handled under the display lock.
+    const PanelWorldLock lock;
     switch (event->code) {
         case ev::Press:
         case ev::Click:

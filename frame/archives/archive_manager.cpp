@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "frame/archives/unscramble.h"
@@ -107,6 +108,7 @@ void ArchiveManager::SetError(uint32_t code, uint32_t detail, std::string text) 
 }
 
 bool ArchiveManager::InitArchiveManager() {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (int i = 0; i < ArchiveSlotCount; ++i) CloseArchiveSlot(i);
     for (int i = 0; i < ArchiveEntryHandleCount; ++i) CloseArchiveEntry(i);
     initialised_ = true;
@@ -115,6 +117,7 @@ bool ArchiveManager::InitArchiveManager() {
 }
 
 bool ArchiveManager::ShutdownArchiveManager() {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (int i = 0; i < ArchiveSlotCount; ++i) {
         if (slots_[i].inUse) CloseArchiveSlot(i);
     }
@@ -135,6 +138,7 @@ int ArchiveManager::FindSlot(std::string_view name) const {
 }
 
 int ArchiveManager::OpenArchive(std::string_view name, bool mayUseLastSlot, bool matchByBaseName) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!initialised_) {
         SetError(ArchiveErrorNotInitialised, 0, "the archive manager is not initialised");
         return -1;
@@ -265,6 +269,7 @@ const ArchiveDirEntry* ArchiveManager::FindEntry(const ArchiveSlot& s,
 }
 
 bool ArchiveManager::CloseArchive(std::string_view name) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     int slot = FindSlot(name);
     if (slot < 0) {
         SetError(ArchiveErrorNotFound, 0, "archive " + Quoted(name) + " is not open");
@@ -274,6 +279,7 @@ bool ArchiveManager::CloseArchive(std::string_view name) {
 }
 
 bool ArchiveManager::CloseArchiveSlot(int slot) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!ValidSlot(slot)) return false;
     for (int i = 0; i < ArchiveEntryHandleCount; ++i) {
         if (handles_[i].inUse && handles_[i].slot == static_cast<uint32_t>(slot)) {
@@ -285,6 +291,7 @@ bool ArchiveManager::CloseArchiveSlot(int slot) {
 }
 
 bool ArchiveManager::ArchiveHasEntry(std::string_view archive, std::string_view member) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     int slot = FindSlot(archive);
     if (slot < 0) {
         SetError(ArchiveErrorNotFound, 0, "archive " + Quoted(archive) + " is not open");
@@ -294,6 +301,7 @@ bool ArchiveManager::ArchiveHasEntry(std::string_view archive, std::string_view 
 }
 
 bool ArchiveManager::ArchiveSlotHasEntry(int slot, std::string_view member) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!ValidSlot(slot) || !slots_[slot].inUse) {
         SetError(ArchiveErrorNotFound, 0, "archive slot " + std::to_string(slot) + " is not open");
         return false;
@@ -303,6 +311,7 @@ bool ArchiveManager::ArchiveSlotHasEntry(int slot, std::string_view member) {
 }
 
 int ArchiveManager::OpenArchiveEntry(std::string_view archive, std::string_view member) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     int slot = FindSlot(archive);
     if (slot < 0) {
         SetError(ArchiveErrorNotFound, 0, "archive " + Quoted(archive) + " is not open");
@@ -312,6 +321,7 @@ int ArchiveManager::OpenArchiveEntry(std::string_view archive, std::string_view 
 }
 
 int ArchiveManager::OpenArchiveEntryInSlot(int slot, std::string_view member) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!ValidSlot(slot) || !slots_[slot].inUse) {
         SetError(ArchiveErrorNotFound, 0, "archive slot " + std::to_string(slot) + " is not open");
         return -1;
@@ -413,6 +423,7 @@ int64_t ReadSlotBytes(ArchiveSlot& s, uint64_t offset, uint8_t* out, size_t coun
 }  // namespace
 
 int64_t ArchiveManager::ReadArchiveEntry(int handle, void* buffer, uint32_t count) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     ArchiveEntryHandle* h = OpenHandle(handle);
     if (!h) return -1;
     if (!buffer && count > 0) return -1;
@@ -442,6 +453,7 @@ int64_t ArchiveManager::ReadArchiveEntry(int handle, void* buffer, uint32_t coun
 }
 
 int64_t ArchiveManager::SeekArchiveEntry(int handle, int64_t distance, int mode) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     ArchiveEntryHandle* h = OpenHandle(handle);
     if (!h) return -1;
     int64_t target;
@@ -465,11 +477,13 @@ int64_t ArchiveManager::SeekArchiveEntry(int handle, int64_t distance, int mode)
 }
 
 int64_t ArchiveManager::GetArchiveEntrySize(int handle) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     ArchiveEntryHandle* h = OpenHandle(handle);
     return h ? static_cast<int64_t>(h->size) : -1;
 }
 
 int64_t ArchiveManager::GetArchiveMemberSize(std::string_view archive, std::string_view member) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     int slot = FindSlot(archive);
     if (slot < 0) {
         SetError(ArchiveErrorNotFound, 0, "archive " + Quoted(archive) + " is not open");
@@ -479,6 +493,7 @@ int64_t ArchiveManager::GetArchiveMemberSize(std::string_view archive, std::stri
 }
 
 int64_t ArchiveManager::GetArchiveSlotMemberSize(int slot, std::string_view member) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!ValidSlot(slot) || !slots_[slot].inUse) {
         SetError(ArchiveErrorNotFound, 0, "archive slot " + std::to_string(slot) + " is not open");
         return -1;
@@ -490,6 +505,7 @@ int64_t ArchiveManager::GetArchiveSlotMemberSize(int slot, std::string_view memb
 }
 
 bool ArchiveManager::VerifyArchiveEntry(int handle) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     ArchiveEntryHandle* h = OpenHandle(handle);
     if (!h) return false;
     uint32_t actual = 0;
@@ -497,6 +513,7 @@ bool ArchiveManager::VerifyArchiveEntry(int handle) {
 }
 
 bool ArchiveManager::CloseArchiveEntry(int handle) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (handle < 0 || handle >= ArchiveEntryHandleCount) return true;
     ArchiveEntryHandle& h = handles_[handle];
     if (!h.inUse) return true;
@@ -613,6 +630,7 @@ bool ArchiveManager::WriteArchive(int slot, const std::vector<ArchiveDirEntry>& 
 
 bool ArchiveManager::AddArchiveEntry(std::string_view archive, std::string_view sourcePath,
                                      uint32_t value, uint8_t verify, uint8_t scrambled) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     int slot = -1;
     if (!PrepareRewrite(archive, slot)) return false;
 
@@ -683,6 +701,7 @@ bool ArchiveManager::AddArchiveEntry(std::string_view archive, std::string_view 
 }
 
 bool ArchiveManager::RemoveArchiveEntry(std::string_view archive, std::string_view member) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     int slot = -1;
     if (!PrepareRewrite(archive, slot)) return false;
     std::vector<ArchiveDirEntry> directory = slots_[slot].directory;
@@ -707,6 +726,7 @@ bool ArchiveManager::RemoveArchiveEntry(std::string_view archive, std::string_vi
 bool ArchiveManager::ReplaceArchiveMembers(std::string_view archive,
                                            const std::vector<std::string>& remove,
                                            const std::vector<ArchiveMemberPut>& put) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (const ArchiveMemberPut& p : put) {
         if (p.name.empty() || p.name.size() >= ArchiveNameSize ||
             p.sourcePath.size() >= ArchiveNameSize) {
@@ -776,6 +796,7 @@ bool ArchiveManager::ReplaceArchiveMembers(std::string_view archive,
 
 bool ArchiveManager::ExtractFromSystemArchive(std::string_view member,
                                               std::string_view outputFile) {
+    const std::lock_guard<std::recursive_mutex> lock(mutex_);
     int slot = OpenArchive("System.rsq", false, false);
     if (slot < 0) return false;
     int handle = OpenArchiveEntryInSlot(slot, member);

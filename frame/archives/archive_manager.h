@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,10 @@ private:
     bool WriteArchive(int slot, const std::vector<ArchiveDirEntry>& directory,
                       const std::vector<const std::vector<uint8_t>*>& fresh);
 
+    // The render thread loads pictures (the cursor's, the panel's) while the main thread reads
+    // sounds and data: every operation on the slots and the member handles holds this. Recursive,
+    // since operations call one another.
+    mutable std::recursive_mutex mutex_;
     bool initialised_ = false;
     uint32_t error_ = 0;
     uint32_t errorDetail_ = 0;

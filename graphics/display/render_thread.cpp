@@ -93,6 +93,9 @@ void Display::PresentFrame(uint8_t drawCursor, uint8_t compose, uint8_t takeLock
                            uint8_t waitForVerticalBlank) {
     const uint32_t now = tess::clock::TimeGetTime();
     Surface* primary = GetPrimarySurface();
+    // The blacked-out frame writes the primary surface and the screen target as a composed one
+    // does: the render thread may be presenting at the same time.
+    if (takeLock) displayMutex_.Lock();
     if (IsBlackedOut()) {
         SelectScreenTarget(0);
         if (primary) primary->Fill(nullptr, 0);
@@ -100,9 +103,9 @@ void Display::PresentFrame(uint8_t drawCursor, uint8_t compose, uint8_t takeLock
         SelectScreenTarget(1);
         dirty_.fullRedraw = 1;
         if (device_ && primary) device_->SubmitPrimary();
+        if (takeLock) displayMutex_.Unlock();
         return;
     }
-    if (takeLock) displayMutex_.Lock();
     if (compose) {
         StepMovingLayers();
         StepLayerAnimations(now);

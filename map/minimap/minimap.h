@@ -116,8 +116,12 @@ bool DrawMinimapViewRect(int centreX, int centreY);
 // Where the frame lands for a centre cell (exposed for its tests).
 void MinimapViewRectPlace(int centreX, int centreY, int& left, int& top);
 bool DrawMinimapUnitMarkers();
-// Nothing when the flag is non-zero.
+// Nothing when the flag is non-zero. Draws the sightings UpdateMinimapBuildingSightings took.
 bool DrawMinimapBuildingMarkers(int flag);
+// Main thread, before the building layer is drawn: a building seen now (or the local side's own)
+// records its owner as the one last seen and its sprite as discovered. The drawing only reads
+// these, since it runs on the render thread.
+void UpdateMinimapBuildingSightings();
 bool RedrawMinimapFeatures();
 bool DrawMinimapShroud();
 bool DrawMinimapFog();

@@ -106,13 +106,12 @@ int FightingColourIndex(const std::array<int16_t, 4>& v) {
     return 3;
 }
 
-void DrawBuildingMarker(LockedLayer& layer, MapSprite& s, Building& b, int local) {
+// Reads only: the layer is drawn on the render thread, and the sightings it shows were taken
+// by UpdateMinimapBuildingSightings on the main thread.
+void DrawBuildingMarker(LockedLayer& layer, const MapSprite& s, const Building& b) {
     const MinimapColours& colours = GetMinimapState().colours;
-    const bool seenNow = s.visible != 0 || IsCellUncovered(s.cellX, s.cellY);
-    if (seenNow || b.owner == local) b.ownerWords[1] = b.owner;
     const int lastSeen = b.ownerWords[1];
     const uint16_t colour = MarkerColour(lastSeen, b.alternativeColour);
-    if (seenNow) s.discovered = 1;
     if (!s.discovered) return;
     int x = 0, y = 0;
     const std::array<int16_t, 4> values = BuildingCombatValues(b);
@@ -205,12 +204,24 @@ bool DrawMinimapBuildingMarkers(int flag) {
     LockedLayer layer(MinimapBuildingPicture);
     if (!layer) return false;
     layer.ClearToBlank();
+    ForEachSprite([&](MapSprite& s) {
+        if (s.owner == nullptr || s.owner->GetKind() != ObjectKindBuildingValue) return;
+        DrawBuildingMarker(layer, s, static_cast<const Building&>(*s.owner));
+    });
+    return true;
+}
+
+void UpdateMinimapBuildingSightings() {
     const int local = LocalSide();
     ForEachSprite([&](MapSprite& s) {
         if (s.owner == nullptr || s.owner->GetKind() != ObjectKindBuildingValue) return;
-        DrawBuildingMarker(layer, s, static_cast<Building&>(*s.owner), local);
+        Building& b = static_cast<Building&>(*s.owner);
+        const bool seenNow = s.visible != 0 || IsCellUncovered(s.cellX, s.cellY);
+        // A building under fog keeps the owner it was last seen with; the local side always
+        // knows its own.
+        if (seenNow || b.owner == local) b.ownerWords[1] = b.owner;
+        if (seenNow) s.discovered = 1;
     });
-    return true;
 }
 
 bool RedrawMinimapFeatures() {

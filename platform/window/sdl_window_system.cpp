@@ -120,7 +120,12 @@ bool SdlWindowSystem::BackendShowWindow(WindowHandle window, int command) {
             break;
         default:
             SDL_ShowWindow(w);
+            // The raise alone is a request that a desktop's window manager may answer by leaving
+            // the focus where it was (on the terminal the game was started from): the keys are
+            // asked for too. A backend that cannot give the focus answers no, and the window
+            // stays shown and raised.
             SDL_RaiseWindow(w);
+            SDL_SetWindowInputFocus(w);
             break;
     }
     return true;

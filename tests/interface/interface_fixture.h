@@ -23,6 +23,10 @@ public:
     int32_t nextLayer = 0;
     int32_t layerLimit = 399;
     std::vector<int32_t> invalidated;
+    // The depth of the display lock, and how many layers were invalidated without it: the render
+    // thread draws the controls from their state under that lock.
+    int lockDepth = 0;
+    int invalidatedUnlocked = 0;
     int32_t screenInvalidations = 0;
     int32_t cursor = 0;
     bool suspended = false;
@@ -84,9 +88,10 @@ public:
     }
     void InvalidateLayer(int32_t layer) override {
         if (layer >= 0) invalidated.push_back(layer);
+        if (layer >= 0 && lockDepth == 0) ++invalidatedUnlocked;
     }
     void InvalidateScreen() override { ++screenInvalidations; }
-    void LockDisplay(bool) override {}
+    void LockDisplay(bool take) override { lockDepth += take ? 1 : -1; }
     void SetMouseCursor(int32_t c) override { cursor = c; }
     void SetClipRect(int32_t, int32_t, int32_t, int32_t) override {}
     void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, Colour) override {

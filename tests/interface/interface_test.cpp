@@ -430,6 +430,21 @@ TEST_F(InterfaceTest, ControlOperations) {
     EXPECT_EQ(DrawControl(1, 101, 0).front(), "picture 8 0 120 20 20 10 40");
 }
 
+// The render thread draws the controls from their states: a state changes, and its layer is
+// invalidated, under the display lock.
+TEST_F(InterfaceTest, ControlAndListStatesChangeUnderTheDisplayLock) {
+    Open(ButtonsWindow);
+    Open(ListWindow);
+    g.invalidated.clear();
+    g.invalidatedUnlocked = 0;
+    ui->SetControlState(1, 101, 0, 2);
+    ui->SetControlState(1, 100, 0, 1);
+    ui->SetListState(2, 200, 0, 3);
+    EXPECT_FALSE(g.invalidated.empty());
+    EXPECT_EQ(g.invalidatedUnlocked, 0);
+    EXPECT_EQ(g.lockDepth, 0);
+}
+
 TEST_F(InterfaceTest, ListsAndScrollBarsStayLinked) {
     Open(ListWindow);
     ControlInstance* bar = ui->FindControl(2, 201, 0);

@@ -11,7 +11,10 @@
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
+#include "battlescreen/screen/battle_screen.h"
 #include "frontend/menu/main_menu.h"
+#include "interface/interface_types.h"
+#include "map/view/map_view.h"
 #include "scenario/battle/battle_world.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/world/world_builder.h"
@@ -402,6 +405,30 @@ TEST_F(SidePanelDrawingTest, StressPaintWhileSelectedUnitsAreKilledAndRemoved) {
 namespace {
 
 // A unit with its own picture: the tick loads "<name>.bmp" into picture 464 only for a plain name.
+// The battlefield's pointer events select and order units that the panel's paint reads on the
+// render thread: the scheme runs with the display lock held, and lets it go afterwards.
+uint32_t schemeLockDepth = 0;
+bool LockDepthScheme(int32_t, uint8_t, int32_t, int32_t, uint8_t, BattleCommand&, uint8_t) {
+    schemeLockDepth = GetDisplay()->DisplayLockDepth();
+    return false;
+}
+
+TEST_F(PanelDrawingTest, TheBattlefieldsPointerEventsRunUnderTheDisplayLock) {
+    ASSERT_NE(GetMapView(), nullptr);
+    SetGameRunState(RunningRunState);
+    GetBattleScreenState().mouseSchemeHandler = LockDepthScheme;
+    for (const uint32_t code : {uint32_t{ev::Press}, uint32_t{ev::Click}, 3u, 4u}) {
+        schemeLockDepth = 0;
+        InterfaceEvent e;
+        e.code = code;
+        e.x = 100;
+        e.y = 100;
+        BattleScreenHandler(&e);
+        EXPECT_GE(schemeLockDepth, 1u) << "event " << code;
+        EXPECT_EQ(fixture_.display().DisplayLockDepth(), 0u);
+    }
+}
+
 TEST_F(PanelDrawingTest, AUnitsOwnPictureIsLoadedOnlyUnderAPlainName) {
     struct Case {
         const char* name;

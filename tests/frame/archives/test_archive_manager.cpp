@@ -4,6 +4,7 @@
 
 #include <array>
 #include <set>
+#include <thread>
 
 #include "frame/archives/archive_manager.h"
 #include "frame/archives/unscramble.h"
@@ -85,6 +86,34 @@ TEST_F(FrameArchive, ReadsSeeksAndStopsAtTheMemberEnd) {
     EXPECT_TRUE(am.CloseArchive("GAME.rsq"));
     EXPECT_FALSE(am.CloseArchive("Game.rsq"));
     EXPECT_EQ(am.GetArchiveError(), ArchiveErrorNotFound);
+}
+
+// The render thread loads pictures from the archives while the main thread reads sounds and data
+// from them: two threads opening, reading and closing members at once each get their own
+// member's bytes (without the manager's lock both take the same free handle).
+TEST_F(FrameArchive, TwoThreadsReadTheirOwnMembersAtOnce) {
+    const Bytes a = Pattern(5000, 3), b = Pattern(7000, 11);
+    WriteBytes("Two.rsq", BuildArchive({{"a.bin", "a.bin", a, 0}, {"b.bin", "b.bin", b, 0}}));
+    ASSERT_EQ(am.OpenArchive("Two.rsq", false, false), 0) << am.GetArchiveErrorText();
+    auto reader = [this](const char* member, const Bytes& expected, int& wrong) {
+        for (int i = 0; i < 2000; ++i) {
+            const int h = am.OpenArchiveEntry("Two.rsq", member);
+            if (h < 0) {
+                ++wrong;
+                continue;
+            }
+            Bytes out(expected.size());
+            const int64_t n = am.ReadArchiveEntry(h, out.data(), static_cast<uint32_t>(out.size()));
+            if (n != static_cast<int64_t>(out.size()) || out != expected) ++wrong;
+            am.CloseArchiveEntry(h);
+        }
+    };
+    int wrongA = 0, wrongB = 0;
+    std::thread other([&] { reader("b.bin", b, wrongB); });
+    reader("a.bin", a, wrongA);
+    other.join();
+    EXPECT_EQ(wrongA, 0);
+    EXPECT_EQ(wrongB, 0);
 }
 
 TEST_F(FrameArchive, BaseNameMatchingAndDoubleOpens) {

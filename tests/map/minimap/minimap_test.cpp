@@ -214,7 +214,7 @@ TEST_P(MinimapTest, UnitMarkersFollowConcealmentOwnerOnlyAndColourSets) {
     EXPECT_EQ(Pixel(MinimapUnitPicture, 60, 60), Key());
 }
 
-TEST_P(MinimapTest, BuildingSeenOnceKeepsItsMarkerAndOwnerUnderFog) {
+TEST_P(MinimapTest, BuildingSeenOnceKeepsItsMarkerAndOwnerUnderFogAndTheDrawingOnlyReads) {
     Start(64);
     world_->AddBuildingType("BHOU", 2, 2);
     world_->AddBuildingType("BTOW", 1, 4);
@@ -227,12 +227,21 @@ TEST_P(MinimapTest, BuildingSeenOnceKeepsItsMarkerAndOwnerUnderFog) {
     house->sprite->visible = tower->sprite->visible = 0;
     house->sprite->discovered = tower->sprite->discovered = 0;
     // Never seen: nothing.
+    UpdateMinimapBuildingSightings();
     ASSERT_TRUE(DrawMinimapBuildingMarkers(0));
     EXPECT_EQ(Pixel(MinimapBuildingPicture, 20, 20), Key());
     EXPECT_EQ(Pixel(MinimapBuildingPicture, 40, 20), Key());
     // Seen: the house 2 x 2 in its owner's colour, the tower 4 x 4 split along the diagonal.
     fog->Display(10, 10).seen = 1;
     tower->sprite->visible = 1;
+    // The drawing, on the render thread, only reads: what was seen counts once the main thread
+    // took the sightings.
+    ASSERT_TRUE(DrawMinimapBuildingMarkers(0));
+    EXPECT_EQ(Pixel(MinimapBuildingPicture, 40, 20), Key());
+    EXPECT_EQ(house->sprite->discovered, 0);
+    EXPECT_EQ(tower->sprite->discovered, 0);
+    UpdateMinimapBuildingSightings();
+    EXPECT_EQ(house->sprite->discovered, 1);
     ASSERT_TRUE(DrawMinimapBuildingMarkers(0));
     EXPECT_EQ(Pixel(MinimapBuildingPicture, 21, 21), c.setB[2]);
     EXPECT_EQ(Pixel(MinimapBuildingPicture, 22, 22), Key());
@@ -245,15 +254,21 @@ TEST_P(MinimapTest, BuildingSeenOnceKeepsItsMarkerAndOwnerUnderFog) {
     fog->Display(10, 10).seen = 0;
     house->owner = 3;
     house->alternativeColour = 1;
+    UpdateMinimapBuildingSightings();
     ASSERT_TRUE(DrawMinimapBuildingMarkers(0));
     EXPECT_EQ(Pixel(MinimapBuildingPicture, 20, 20), c.setA[2]);
     fog->Display(10, 10).seen = 1;
+    ASSERT_TRUE(DrawMinimapBuildingMarkers(0));
+    EXPECT_EQ(Pixel(MinimapBuildingPicture, 20, 20), c.setA[2]);
+    EXPECT_EQ(house->ownerWords[1], 2);
+    UpdateMinimapBuildingSightings();
     ASSERT_TRUE(DrawMinimapBuildingMarkers(0));
     EXPECT_EQ(Pixel(MinimapBuildingPicture, 20, 20), c.setA[3]);
     // A non-zero flag leaves the layer alone.
     tower->sprite->visible = 0;
     fog->Display(10, 10).seen = 0;
     house->owner = 4;
+    UpdateMinimapBuildingSightings();
     EXPECT_TRUE(DrawMinimapBuildingMarkers(1));
     EXPECT_EQ(Pixel(MinimapBuildingPicture, 20, 20), c.setA[3]);
 }

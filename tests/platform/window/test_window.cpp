@@ -11,6 +11,7 @@
 #include "platform/window/keys.h"
 #include "platform/window/null_window_system.h"
 #include "platform/window/window.h"
+#include "tests/platform/window/pretend_window_manager.h"
 
 // The system's display libraries (the D-Bus client SDL starts, Mesa's driver) keep blocks to the
 // end of the process, some from modules already unloaded at the leak check, which no module
@@ -698,6 +699,41 @@ TEST(PlatformWindowReal, OpensARealWindowAndReadsTheDesktop) {
     EXPECT_TRUE(windows->DestroyWindow(w));
     std::filesystem::remove_all(folder);
 }
+
+#ifdef TESS_TEST_X11
+// A person who starts the game expects its window in front and the keys going to it, not to the
+// terminal it was started from: showing the window asks for the input focus as well as the raise.
+TEST(PlatformWindowReal, AShownWindowTakesTheKeyboardFocusUnderAWindowManager) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    const PretendWindowManager manager;
+    ASSERT_TRUE(manager.Ok());
+    NoLeakCheck noLeakCheck;
+    clock::SystemClock clock;
+    auto windows = CreateSdlWindowSystem(clock);
+    ASSERT_NE(windows, nullptr);
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tess-real-focus-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    WindowDesc desc;
+    desc.className = "TessFocusClass";
+    desc.title = "Focus";
+    desc.proc = QuietProc;
+    desc.width = 320;
+    desc.height = 240;
+    desc.showCommand = SW_SHOW;
+    desc.lockFolder = folder.string();
+    const WindowHandle w = windows->CreateMainWindow(desc);
+    ASSERT_NE(w, 0u);
+    Message m;
+    for (int i = 0; i < 100 && windows->GetForegroundWindow() != w; ++i) {
+        while (windows->PeekMessage(m, true)) windows->DispatchMessage(m);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(windows->GetForegroundWindow(), w);
+    EXPECT_TRUE(windows->DestroyWindow(w));
+    std::filesystem::remove_all(folder);
+}
+#endif
 
 }  // namespace
 }  // namespace tess::window
