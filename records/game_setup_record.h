@@ -4,8 +4,9 @@
 //
 // The front end's GameSetupState holds this record (it derives from it) and is its only writer,
 // apart from the session's departures and host changes that move the player tables
-// (records/player_sides.h). A test running several machines in one process gives each machine
-// its own set-up state; the front end makes the current machine's record current here too.
+// (records/player_sides.h) and a saved game's load, which puts back the local player. A test
+// running several machines in one process gives each machine its own set-up state; the front end
+// makes the current machine's record current here too.
 #pragma once
 
 #include <array>

@@ -98,6 +98,18 @@ void KeyEvent(InterfaceEvent* event) {
 
 }  // namespace
 
+void ResetBattleTicks() {
+    BattleScreenState& s = S();
+    // The tick's rhythms start where a fresh program starts them: the scripts, the sprite passes
+    // and the statistics broadcast fall on the same ticks of every battle.
+    s.statsBroadcastRounds = 0;
+    s.spritePassPhase = 0;
+    s.cutSceneSpritePhase = 0;
+    s.occupancyCheckTicks = 0;
+    s.aiStepCounter = 0;
+    s.victoryCounterRefreshTime = 0;
+}
+
 void EnterBattleScreen() {
     BattleScreenState& s = S();
     s.mouseSchemeHandler =
@@ -110,14 +122,7 @@ void EnterBattleScreen() {
     s.wallChainCount = 0;
     s.waypointCount = 0;
     s.siteEventTicks = 0;
-    // The tick's rhythms start where a fresh program starts them: the scripts, the sprite passes
-    // and the statistics broadcast fall on the same ticks of every battle.
-    s.statsBroadcastRounds = 0;
-    s.spritePassPhase = 0;
-    s.cutSceneSpritePhase = 0;
-    s.occupancyCheckTicks = 0;
-    s.aiStepCounter = 0;
-    s.victoryCounterRefreshTime = 0;
+    ResetBattleTicks();
     s.cursorMode = 0;
     s.battleStarted = 0;
     OpenScreen(BattleScreenNumber, BattleScreenHandler);

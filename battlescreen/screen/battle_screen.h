@@ -19,6 +19,10 @@ inline constexpr uint16_t RunningRunState = 2;
 
 void EnterBattleScreen();
 void LeaveBattleScreen();
+// The tick's rhythms back at their start: the unit scripts' step, the sprite passes, the
+// statistics broadcast, the occupancy check and the victory counter's refresh. Entering the screen
+// and loading a saved game inside it start them so.
+void ResetBattleTicks();
 // BattleScreenOpen: a battle is being played.
 bool IsBattleScreenOpen();
 // The screen callback; always 0.

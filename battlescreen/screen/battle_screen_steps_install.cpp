@@ -11,6 +11,7 @@ void InstallBattleScreenSteps() {
     BattleScreenSteps& steps = GetBattleScreenSteps();
     steps.enterBattleScreen = EnterBattleScreen;
     steps.leaveBattleScreen = LeaveBattleScreen;
+    steps.resetBattleTicks = ResetBattleTicks;
     steps.setBattleLogicActive = SetBattleLogicActive;
     steps.setBattleStartTimer = SetBattleStartTimer;
     steps.setGameRunState = SetGameRunState;

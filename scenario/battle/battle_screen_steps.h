@@ -10,6 +10,9 @@
 struct BattleScreenSteps {
     void (*enterBattleScreen)() = nullptr;
     void (*leaveBattleScreen)() = nullptr;
+    // The tick's counters back at their start, as entering the screen leaves them (a game loaded
+    // inside the running screen).
+    void (*resetBattleTicks)() = nullptr;
     void (*setBattleLogicActive)(uint8_t active) = nullptr;
     // The countdown that the first frame starts (mode 0: none).
     void (*setBattleStartTimer)(int mode, uint32_t seconds) = nullptr;
@@ -36,6 +39,9 @@ inline void EnterBattleScreen() {
 }
 inline void LeaveBattleScreen() {
     if (auto f = GetBattleScreenSteps().leaveBattleScreen) f();
+}
+inline void ResetBattleTicks() {
+    if (auto f = GetBattleScreenSteps().resetBattleTicks) f();
 }
 inline void SetBattleLogicActive(uint8_t active) {
     if (auto f = GetBattleScreenSteps().setBattleLogicActive) f(active);

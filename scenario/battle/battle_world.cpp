@@ -162,6 +162,13 @@ void ApplySinglePlayerSetup(int players) {
     }
 }
 
+void CreateBattleFog() {
+    FreeFogOfWar();
+    const auto& rules = GetBattleGameRules();
+    const uint16_t fog = RulesU16(rules, game_rules::Fog);
+    CreateFogOfWar(fog == 1 || fog == 2, rules[game_rules::Shroud]);
+}
+
 bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     BattleState& battle = GetBattleState();
     battle.playMode = playMode;
@@ -184,10 +191,8 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     } else {
         CreateMapView(0, 0, 800, 600, 0, 0, 800, 448, width, height);
     }
-    const auto& rules = GetBattleGameRules();
-    const uint16_t fog = RulesU16(rules, game_rules::Fog);
     if (playMode != 0) {
-        CreateFogOfWar(fog == 1 || fog == 2, rules[game_rules::Shroud]);
+        CreateBattleFog();
     } else {
         CreateFogOfWar(0, 0);
     }

@@ -58,6 +58,9 @@ inline constexpr const char* DefaultSampleMap = "Greenfield";
 bool StartSampleBattle(std::string_view name);
 
 bool CreateBattleWorld(int width, int height, uint8_t playMode);
+// The fog of a played battle made afresh for the map view's size by the battle's rules: fog when
+// the fog setting is 1 or 2, the shroud by its byte.
+void CreateBattleFog();
 // Starts a battle on the scenario of that name (no folder, no extension). A name that may not
 // join a path, a file that cannot be read or whose header is bad, and a world that cannot be
 // made all fail before anything is left behind: held messages are released, what was made is

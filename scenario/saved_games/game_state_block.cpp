@@ -6,6 +6,7 @@
 #include "map/map_state.h"
 #include "map/sites/map_sites.h"
 #include "records/game_mode.h"
+#include "records/game_setup_record.h"
 #include "records/hero_record.h"
 #include "records/item_record.h"
 #include "records/player_sides.h"
@@ -35,6 +36,8 @@ static_assert(sizeof(std::array<SideUnitStatistics, StatSides>) +
               2 * game_state::StatisticsCounters);
 
 namespace {
+
+constexpr uint16_t SavedCampaignMode = 2;
 
 void WriteHeroBlock(tess::bytes::ByteWriter& w, const PlayerHeroBlock& b) {
     w.I16(b.heroClass);
@@ -255,6 +258,9 @@ GameStateBlock CaptureGameState() {
     b.sideOut = res.outFlags;
     b.sideComputer = res.computer;
     b.caps = res.caps;
+    // The battle's clocks, so that a loaded battle counts its play time on from the save.
+    b.battleStartClock = GetBattleState().battleStartClock;
+    b.battlePlayTime = GetBattleState().battlePlayTime;
     const WorldObjectsState& w = GetWorldObjectsState();
     for (int i = 0; i < SideRecordCount; ++i) {
         for (int j = 0; j < SideRecordCount; ++j) b.alliance[i][j] = w.alliance[i][j];
@@ -286,6 +292,11 @@ GameStateBlock CaptureGameState() {
 }
 
 void ApplyGameState(const GameStateBlock& b) {
+    // A saved game is single play, saved in a skirmish or a campaign: it goes on in that mode
+    // (any other mode in a file plays as a skirmish, never as a network game on the local
+    // session), played by the player who saved it.
+    SetGameMode(b.gameMode == SavedCampaignMode ? SavedCampaignMode : uint16_t{0});
+    GetGameSetupRecord().localPlayerIndex = b.localPlayer;
     GetBattleGameRules() = b.rules;
     SideResourcesState& res = GetSidesState().resources;
     res.records = b.sides;

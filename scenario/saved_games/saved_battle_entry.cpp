@@ -82,11 +82,9 @@ bool EnterSavedBattle(const std::vector<uint8_t>& plain, const std::string& file
     Blackout(1);
     OpenLocalSession();
 
-    // The world is made for the saved sides and rules: the fog by the saved rules, the computer
-    // players for the saved sides, whose chunks the rebuild reads into them.
+    // The world is made for the saved sides and rules; the content's load puts them back again
+    // with the rest of the saved set-up, as it does for a load inside a running battle.
     ApplyGameState(walk.state);
-    // What the set-up would have chosen: the panel's minimap covers the unexplored ground by it.
-    battle.setupRules = walk.state.rules;
     if (!CreateBattleWorld(walk.state.mapWidth, walk.state.mapHeight, 1)) {
         return Refuse(error, fileName + ": the battle world could not be made" +
                                  (battle.lastError.empty() ? "" : ": " + battle.lastError));
@@ -104,9 +102,6 @@ bool EnterSavedBattle(const std::vector<uint8_t>& plain, const std::string& file
     screensteps::BindHeroFunctionKeys();
     screensteps::SetBattleStartTimer(0, 0);
     TakeSavedHeroItems();
-    battle.battleStartClock = walk.state.battleStartClock;
-    battle.battlePlayTime = walk.state.battlePlayTime;
-    battle.sideEliminated.fill(0);
     battle.worldPrepared = 1;
     battle.gameInProgress = 1;
     SetGameState(1);

@@ -9,8 +9,10 @@
 #include "map/view/view_geometry.h"
 #include "messages/session/held_messages.h"
 #include "platform/files/files.h"
+#include "scenario/battle/battle_screen_steps.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/battle/computer_player_steps.h"
+#include "scenario/events/scenario_dialogs.h"
 #include "scenario/not_yet_built.h"
 #include "scenario/saved_games/save_scrambling.h"
 #include "scenario/saved_games/saved_game_walk.h"
@@ -29,6 +31,8 @@
 #include "world/objects/object_registry.h"
 #include "world/objects/world_release.h"
 #include "world/orders/order_list.h"
+#include "world/sides/local_side.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/sprites/unit_figure_save.h"
 #include "world/units/effect_list.h"
@@ -70,6 +74,10 @@ public:
         : plain_(plain), walk_(walk), error_(error), stream_(plain.data(), plain.size()) {}
 
     bool Run() {
+        // The saved sides, rules, mode and local player come first: the computer players, the
+        // fog and the help are made for them, not for the battle that ran before.
+        GetBattleState().playMode = 1;
+        ApplyGameState(walk_.state);
         if (!BuildMap()) return false;
         stream_.Seek(walk_.objectsOffset);
         if (!ReadTag()) return false;
@@ -163,6 +171,8 @@ private:
         tess::bytes::StoreU32(sizeHeader + ScenarioHeaderMapWidthOffset + 4,
                               static_cast<uint32_t>(walk_.state.mapHeight));
         if (!SetMapSize(view, sizeHeader, sizeof sizeHeader)) return Fail(GetMapViewError());
+        // The fog covers the saved map by the saved rules; the "SFWC" chunk fills it later.
+        CreateBattleFog();
         // The chunks before the map, in the places the walk found them.
         stream_.Seek(SavedGameHeaderSize);
         ReadTag();
@@ -427,6 +437,21 @@ private:
     std::vector<Created> created_;
 };
 
+// What a load puts back around the rebuilt world, wherever it is loaded from: the set-up's rules
+// (the panel's minimap covers the unexplored ground by them), the battle's clocks, the help of
+// the local side's race, and the battle screen's tick counters at their start, so the loaded
+// battle's ticks fall as they did when it was saved fresh.
+void RestoreSavedSetup(const GameStateBlock& state) {
+    BattleState& battle = GetBattleState();
+    battle.setupRules = state.rules;
+    battle.battleStartClock = state.battleStartClock;
+    battle.battlePlayTime = state.battlePlayTime;
+    battle.sideEliminated.fill(0);
+    const SideRecord* local = GetSideRecord(LocalSide());
+    scenariodialogs::LoadCommandHelp(local != nullptr ? local->race : 0);
+    screensteps::ResetBattleTicks();
+}
+
 void FreeRunningBattle() {
     playersteps::FreeComputerPlayers();
     playersteps::FreeSectorGraph();
@@ -448,14 +473,20 @@ bool LoadSavedGameContent(const std::vector<uint8_t>& plain, const std::string& 
     const bool kept = BuildSavedGameContent(MakeSavedGameHeader(), previous, nullptr);
     FreeRunningBattle();
     std::string why;
-    if (Rebuild(plain, walk, why).Run()) return true;
+    if (Rebuild(plain, walk, why).Run()) {
+        RestoreSavedSetup(walk.state);
+        return true;
+    }
     error = fileName + ": " + why;
     FreeRunningBattle();
     if (kept) {
         SavedGameWalk back;
         std::string ignored;
         if (WalkSavedGame(previous.data(), previous.size(), "battle", back, ignored)) {
-            if (Rebuild(previous, back, ignored).Run()) return false;
+            if (Rebuild(previous, back, ignored).Run()) {
+                RestoreSavedSetup(back.state);
+                return false;
+            }
             FreeRunningBattle();
         }
     }

@@ -27,8 +27,11 @@ bool BuildSavedGameContent(const SavedGameHeader& header, std::vector<uint8_t>& 
 SavedGameHeader MakeSavedGameHeader();
 
 // Checks the whole plain content, then frees the running battle and rebuilds it from the
-// content. A file that fails the check is refused with the battle untouched; a body that an
-// owner refuses while the battle is rebuilt brings the battle that ran before back.
+// content: the saved battle's sides, rules, mode and local player, its map and fog, its play time,
+// and the battle screen's tick counters at their start, whatever battle ran before (the hero
+// screens' load goes through it too). A file that fails the check is refused with the battle
+// untouched; a body that an owner refuses while the battle is rebuilt brings the battle that ran
+// before back.
 bool LoadSavedGameContent(const std::vector<uint8_t>& plain, const std::string& fileName,
                           std::string& error);
 

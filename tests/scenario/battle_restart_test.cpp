@@ -1,17 +1,25 @@
 // A battle begins the same whatever ran before it in the program: played for a while, it is the
 // same battle fresh, after another battle with upgrades and a long clock, and loaded from a save
-// taken at its start while another battle ran.
+// taken at its start while another battle ran, also a save of a battle with other sides, another
+// map size and other rules.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "battlescreen/battle_screen_state.h"
 #include "frame/clock/game_clock.h"
 #include "frame/frame_state.h"
 #include "frame/system/random_numbers.h"
 #include "heroes/archive/hero_archive.h"
+#include "map/fog/fog_of_war.h"
+#include "map/view/map_view.h"
 #include "messages/session/net_session.h"
+#include "records/game_mode.h"
+#include "records/game_rules.h"
+#include "records/game_setup_record.h"
+#include "records/player_sides.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/saved_games/saved_games.h"
 #include "tests/heroes/hero_test_util.h"
@@ -56,6 +64,21 @@ protected:
         ASSERT_TRUE(StartScenarioGame("Greenfield")) << GetBattleState().lastError;
         CreatePendingObjects();
     }
+    // Three Fords as a set-up of three sides with its own rules starts it: a larger map, two
+    // computer players, no fog and no shroud, the technology held at level 2.
+    void StartThreeFords() {
+        ReopenSession();
+        ApplySinglePlayerSetup(3);
+        auto& rules = GetBattleGameRules();
+        rules[game_rules::Fog] = 0;
+        rules[game_rules::Shroud] = 0;
+        rules[game_rules::TechnologyLimit] = 2;
+        GetBattleState().setupRules = rules;
+        GetFrameState().random = RandomState{};
+        SeedGameRandom(99);
+        ASSERT_TRUE(StartScenarioGame("ThreeFords")) << GetBattleState().lastError;
+        CreatePendingObjects();
+    }
     // Another battle that leaves all it can behind: upgrades, income on its way, a clock an
     // hour on, resource flows not yet reported.
     void PlayAnotherBattle() {
@@ -96,6 +119,62 @@ TEST_F(BattleRestart, ABattleAfterAnotherAndALoadedOneStartAsAFreshOne) {
     SeedGameRandom(1234);
     battletest::PlayBattleTicks(PlayedTicks);
     EXPECT_EQ(battletest::BattleDigest(), fresh) << "loaded";
+    EndBattle(0, 0, 1);
+}
+
+// A save of Three Fords loaded inside a running Greenfield is the battle that the hero screens
+// load where no battle runs: its sides with their computer players, its map, fog and rules, its
+// play time, and the battle screen's tick counters at their start.
+TEST_F(BattleRestart, ASaveOfAnotherBattleLoadedInsideABattleIsThatBattleLoadedFresh) {
+    StartThreeFords();
+    battletest::PlayBattleTicks(100);
+    GetBattleState().battlePlayTime = 123456;
+    std::vector<uint8_t> save;
+    ASSERT_TRUE(BuildSavedGameContent(MakeSavedGameHeader(), save));
+    const auto savedRules = GetBattleGameRules();
+    EndBattle(0, 0, 1);
+
+    ReopenSession();
+    std::string error;
+    ASSERT_TRUE(EnterSavedBattle(save, "ThreeFords", error)) << error;
+    GetFrameState().random = RandomState{};
+    SeedGameRandom(1234);
+    battletest::PlayBattleTicks(PlayedTicks);
+    const std::string fresh = battletest::BattleDigest();
+    EndBattle(0, 0, 1);
+
+    PlayAnotherBattle();
+    // Ticks of Greenfield's screen that a load must not carry into Three Fords.
+    BattleScreenState& screen = GetBattleScreenState();
+    screen.aiStepCounter = 7;
+    screen.spritePassPhase = 3;
+    screen.cutSceneSpritePhase = 2;
+    screen.statsBroadcastRounds = 2;
+    screen.occupancyCheckTicks = 150;
+    screen.victoryCounterRefreshTime = 99;
+    // A mode and a local player that are not the saved battle's.
+    SetGameMode(2);
+    GetGameSetupRecord().localPlayerIndex = 3;
+    ASSERT_TRUE(IsFogOfWarOn());
+    ASSERT_TRUE(LoadSavedGameContent(save, "ThreeFords", error)) << error;
+    EXPECT_EQ(GetGameMode(), 0);
+    EXPECT_EQ(GetLocalPlayerIndex(), 0);
+    EXPECT_EQ(screen.aiStepCounter, 0);
+    EXPECT_EQ(screen.spritePassPhase, 0);
+    EXPECT_EQ(screen.cutSceneSpritePhase, 0);
+    EXPECT_EQ(screen.statsBroadcastRounds, 0);
+    EXPECT_EQ(screen.occupancyCheckTicks, 0);
+    EXPECT_EQ(screen.victoryCounterRefreshTime, 0u);
+    EXPECT_EQ(GetMapView()->mapWidth, 128);
+    EXPECT_FALSE(IsFogOfWarOn());
+    EXPECT_FALSE(IsShroudOn());
+    EXPECT_EQ(GetBattleGameRules(), savedRules);
+    EXPECT_EQ(GetBattleState().setupRules, savedRules);
+    EXPECT_EQ(GetBattleState().battlePlayTime, 123456u);
+    GetFrameState().random = RandomState{};
+    SeedGameRandom(1234);
+    battletest::PlayBattleTicks(PlayedTicks);
+    EXPECT_EQ(battletest::BattleDigest(), fresh);
     EndBattle(0, 0, 1);
 }
 
