@@ -27,6 +27,8 @@ constexpr Area MinimapArea{24, 460, 120, 120};
 // runs on below them.
 constexpr Area PageTextArea{585, 118, 140, 160};
 constexpr Area PageLowerLinesArea{585, 278, 140, 40};
+// The page's close button, at (94, 356) of the page, 30 pixels square.
+constexpr int CloseButtonX = 400 + 94 + 15, CloseButtonY = 24 + 356 + 15;
 
 // Side 0's keep at its start cell (16, 16), seen from the view's first cell as the log gives it
 // (32 x 24 pixel cells; the keep's picture stands above its cell).
@@ -79,7 +81,8 @@ TEST(ProgramTutorial, TheMenusTutorialChoiceStartsTheTutorialBattle) {
 
 // A newcomer's first steps: the battle shows without the loading screen over it, with its
 // panel, and the first page says what to do; Escape, as it asks, brings the next page; holding
-// an arrow key moves the view and the battlefield is drawn anew (the keep is not left behind).
+// an arrow key moves the view and the battlefield is drawn anew (the keep is not left behind);
+// a click on the page's close button brings the page after.
 TEST(ProgramTutorial, TheFirstPagesLeadThePlayerAndTheViewScrolls) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
@@ -115,6 +118,20 @@ TEST(ProgramTutorial, TheFirstPagesLeadThePlayerAndTheViewScrolls) {
     EXPECT_GE(run.Count(keep, IsDrawn), keep.width * keep.height * 9 / 10)
         << "the ground is not drawn where the keep stood: " << run.DescribeDrawn(keep);
     EXPECT_LE(run.Count(FieldArea, IsStoneGrey), stoneBefore) << "copies of the keep are left";
+
+    // The page's close button, as the first page offered, brings the third page, which is
+    // shorter than the second.
+    ASSERT_EQ(run.Click(CloseButtonX, CloseButtonY, 1), 0);
+    run.MoveTo(300, 200);
+    const bool thirdPage = run.WaitFor(
+        [&] {
+            return run.Count(PageLowerLinesArea, IsPageText) < 20 &&
+                   run.Count(PageTextArea, IsPageText) >= 300;
+        },
+        15);
+    run.Screenshot("tutorial-third-page");
+    EXPECT_TRUE(thirdPage) << "the close button brought no next page: "
+                           << run.Describe(PageTextArea, "text", IsPageText);
     run.CloseAndExpectCleanExit();
 }
 
