@@ -99,6 +99,20 @@ void SetTutorialSides(const uint8_t* sideRecords, int localSlot) {
 
 }  // namespace
 
+uint16_t TutorialBattleWidth(uint16_t resolution, int32_t screenWidth) {
+    static constexpr uint16_t Widths[4] = {800, 1024, 1280, 1600};
+    uint16_t width = GetResolutionWidth();
+    if (resolution < 4) width = Widths[resolution];
+    // The display keeps its mode for the battle, as in a skirmish: a view and a panel laid out
+    // for a wider screen than the one shown would be drawn off its edges and never redrawn.
+    if (screenWidth > 0 && width > screenWidth) {
+        width = Widths[0];
+        for (uint16_t w : Widths)
+            if (w <= screenWidth) width = w;
+    }
+    return width;
+}
+
 bool StartTutorialBattle(const std::string& scenarioPath, const uint8_t* settings,
                          const std::string& scenarioText, const uint8_t* sideRecords) {
     if (settings == nullptr || sideRecords == nullptr) return false;
@@ -121,9 +135,9 @@ bool StartTutorialBattle(const std::string& scenarioPath, const uint8_t* setting
     std::copy_n(settings, GameRulesBlockSize, s.setupRules.bytes.begin());
     std::copy_n(settings, GameRulesSize, GetBattleGameRules().begin());
     std::copy_n(settings, GameRulesSize, battle.setupRules.begin());
-    static constexpr uint16_t Widths[4] = {800, 1024, 1280, 1600};
-    const uint16_t resolution = GetProgramOptions().options.resolution;
-    if (resolution < 4) SetResolutionWidth(Widths[resolution]);
+    Display* d = GetDisplay();
+    SetResolutionWidth(TutorialBattleWidth(GetProgramOptions().options.resolution,
+                                           d != nullptr ? d->GetScreenWidth() : 0));
 
     ResetHeroBlocks();
     MakeTutorialHero(static_cast<int>(tess::bytes::LoadU16(sideRecords + 2)));
@@ -131,7 +145,6 @@ bool StartTutorialBattle(const std::string& scenarioPath, const uint8_t* setting
 
     MessagesState& messages = GetMessagesState();
     std::fill(std::begin(messages.playerSyncFlags), std::end(messages.playerSyncFlags), 0);
-    Display* d = GetDisplay();
     if (d != nullptr) d->SetMouseCursor(WaitCursor);
     ShowLoadingScreen(0);
     SetLoadingProgress(0);

@@ -11,3 +11,8 @@
 // when the battle could not be started.
 bool StartTutorialBattle(const std::string& scenarioPath, const uint8_t* settings,
                          const std::string& scenarioText, const uint8_t* sideRecords);
+
+// The width the tutorial battle is laid out for: the options' resolution (index 0-3 for 800,
+// 1024, 1280, 1600 pixels; another index keeps the current width), but never wider than the
+// screen the display shows (`screenWidth`, 0 when unknown).
+uint16_t TutorialBattleWidth(uint16_t resolution, int32_t screenWidth);

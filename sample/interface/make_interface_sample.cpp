@@ -10,6 +10,7 @@
 
 #include "platform/files/files.h"
 #include "sample/interface/sample_interface.h"
+#include "sample/scenario/tutorial_scenario.h"
 
 namespace {
 
@@ -53,7 +54,10 @@ int main(int argc, char** argv) {
         return tess::files::WriteFileAtomically(path.string(), text.data(), text.size());
     };
     ok = writeText(root / "English" / "ScreenHelp.txt", ScreenHelpText) && ok;
-    ok = writeText(root / "English" / "Tutorial.cfg", TutorialCfgText) && ok;
+    std::string tutorialCfg = TutorialCfgText;
+    for (const samplescenario::TutorialPage& page : samplescenario::TutorialPages)
+        tutorialCfg += "[" + std::string(page.name) + "_TEXT] " + page.text + "\n";
+    ok = writeText(root / "English" / "Tutorial.cfg", tutorialCfg) && ok;
     ok = writeText(root / "English" / "Skills.cfg", SampleSkillsText()) && ok;
     ok = writeText(root / "English" / "Spells.txt", SampleSpellsText()) && ok;
     ok = writeText(root / "Data" / "Gathering.txt", TutorialPageText) && ok;

@@ -9,6 +9,7 @@
 #include "sample/scenario/sample_item_piles.h"
 #include "sample/scenario/sample_rain.h"
 #include "sample/scenario/trial_scenario.h"
+#include "sample/scenario/tutorial_scenario.h"
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_file.h"
 #include "scenario/random_maps/map_pieces.h"
@@ -300,6 +301,7 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
     std::vector<ScenarioEvent> events(1);
     InitNewEvent(events[0]);
     if (s.scripted) events = TrialEvents();
+    if (s.tutorial) events = TutorialEvents();
     if (s.name == RainScenarioName) events = RainEvents();
     for (const ScenarioEvent& e : events) w.Bytes(e.bytes.data(), e.bytes.size());
     w.Zeros(EventTableBytes - ScenarioEventSize * events.size());

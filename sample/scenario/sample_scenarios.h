@@ -23,6 +23,8 @@ struct SampleScenario {
     int randomStartSide = -1;
     // The Trial's events, captain and shrine in place of the bare default event.
     bool scripted = false;
+    // The tutorial's pages in place of the bare default event.
+    bool tutorial = false;
 };
 
 const std::vector<SampleScenario>& Scenarios();

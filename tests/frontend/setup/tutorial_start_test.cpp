@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/menu/main_menu.h"
+#include "frontend/setup/tutorial_battle.h"
 #include "heroes/archive/hero_archive.h"
 #include "platform/bytes/bytes.h"
 #include "records/hero_record.h"
@@ -61,6 +62,24 @@ TEST_F(TutorialStart, BuildsTheBattleOnTheTutorialScenario) {
     EXPECT_EQ(bytes[5020], 1);
     EXPECT_EQ(bytes[5099], 1);
     EXPECT_EQ(bytes[5100], 0);
+}
+
+// The options' resolution picks the battle's width, but never one wider than the screen shown:
+// the battle's view and panel laid out for 1024 pixels on an 800-pixel screen drew off its edges.
+TEST(TutorialBattleWidth, FollowsTheOptionsUpToTheScreensWidth) {
+    SetResolutionWidth(800);
+    const struct {
+        uint16_t resolution;
+        int32_t screenWidth;
+        uint16_t width;
+    } cases[] = {
+        {0, 800, 800},   {1, 800, 800},   {3, 800, 800}, {1, 1024, 1024},
+        {3, 1280, 1280}, {2, 1600, 1280}, {2, 0, 1280},  {7, 1024, 800},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TutorialBattleWidth(c.resolution, c.screenWidth), c.width)
+            << "resolution " << c.resolution << " on a screen " << c.screenWidth << " wide";
+    }
 }
 
 }  // namespace
