@@ -10,10 +10,10 @@
 #include "frontend/slots/player_slots.h"
 #include "messages/presence/player_presence.h"
 #include "platform/bytes/bytes.h"
+#include "tests/frontend/setup_network.h"
 
 namespace {
 
-const char* const Names[] = {"Alda", "Brin", "Cora"};
 constexpr int ComputerSlot = 3;
 constexpr int ComputerLevel = 3;
 
@@ -46,28 +46,7 @@ std::vector<uint8_t> Filled(size_t size, uint8_t byte) {
 }  // namespace
 
 HostileGuestSetup::HostileGuestSetup() {
-    SetGameMode(1);
-    InstallSetupMessageHandlers();
-    for (int i = 0; i < 3; ++i) net.AddMachine();
-    bool joined = net.Host((*this)[0], Names[0]);
-    for (int i = 1; i < 3; ++i) joined = net.Join((*this)[i], Names[i]) && joined;
-    for (int i = 0; i < 3; ++i) {
-        On(i, [&] {
-            ResetGameSetup();
-            GameSetupState& s = GetGameSetupState();
-            s.isHost = i == 0 ? 1 : 0;
-            s.inSync = 1;
-            s.setupOpen = 1;
-            s.localPlayerName = Names[i];
-            s.localHeroLevel = 10 + i;
-            s.localSessionSlot = (*this)[i].Session().GetLocalPlayerSlot();
-        });
-        (*this)[i].state.hooks.isGameSetupOpen = [] { return IsGameSetupOpen(); };
-        (*this)[i].state.hooks.onPlayerLeft = [](int slot, const char* name) {
-            GameSetupPlayerLeft(slot, name);
-        };
-        (*this)[i].state.hooks.onHostMigrated = [] { OnHostMigrated(); };
-    }
+    const bool joined = OpenSetupNetwork(net, 3);
     for (int i = 0; i < 3; ++i) {
         On(i, [&] { RequestSlot(i); });
         Settle();

@@ -37,8 +37,11 @@ protected:
         CreateUserFolders(1);
         ASSERT_GE(GetArchiveManager()->OpenArchive("Terrain.rsq", false, false), 0);
         ResetState();
-        // The program's session, which single play opens in its offline state: this machine
-        // hosts and hands out the ids of what the battle creates.
+        OpenSinglePlaySession();
+    }
+    // The program's session, which single play opens in its offline state: this machine hosts
+    // and hands out the ids of what the battle creates.
+    void OpenSinglePlaySession() {
         platform::session::SessionOptions options;
         options.transports = &loopback;
         options.broadcastAddress = platform::session::LoopbackAddress();

@@ -47,14 +47,7 @@ protected:
     }
     // The end of a battle closes the session; the main menu would open a fresh offline one.
     void ReopenSession() {
-        if (GetNetSession() != nullptr) return;
-        platform::session::SessionOptions options;
-        options.transports = &loopback;
-        options.broadcastAddress = platform::session::LoopbackAddress();
-        platform::session::SessionGuid app;
-        app.bytes[0] = 0x35;
-        ASSERT_TRUE(CreateNetSession(app, options));
-        ApplySinglePlayerSetup(2);
+        if (GetNetSession() == nullptr) OpenSinglePlaySession();
     }
     // Greenfield as the menu starts it, with the same dice each time.
     void StartGreenfield() {

@@ -171,13 +171,14 @@ void ForEachLivingUnit(int side, F f) {
     }
 }
 
-void ApplyEffect(int side, const EffectEntry& e) {
+// The part of an effect kept in the side's own tables (type bonuses, sight, flags). A loaded game
+// restores only this part: its objects were saved with the rest already applied.
+void ApplySideTableEffect(int side, const EffectEntry& e) {
     TechnologyState& t = GetSidesState().technology;
     switch (e.effect) {
         case Effect::Bonus:
             ForEachCode(e.targets, [&](uint32_t target) {
                 AddUnitTypeBonus(side, 0, e.stat, e.amount, target, false, false);
-                if (e.stat == 4) RefreshUnitsOfType(side, target);
             });
             break;
         case Effect::BonusByFlags:
@@ -189,6 +190,22 @@ void ApplyEffect(int side, const EffectEntry& e) {
             break;
         case Effect::Flag:
             SetUpgradeFlag(side, e.flag);
+            break;
+        default:
+            break;
+    }
+}
+
+void ApplyEffect(int side, const EffectEntry& e) {
+    ApplySideTableEffect(side, e);
+    switch (e.effect) {
+        case Effect::Bonus:
+            if (e.stat != 4) break;
+            ForEachCode(e.targets, [&](uint32_t target) { RefreshUnitsOfType(side, target); });
+            break;
+        case Effect::BonusByFlags:
+        case Effect::Sight:
+        case Effect::Flag:
             break;
         case Effect::HitPoints: {
             uint32_t code = 0;
@@ -242,28 +259,8 @@ void ClearUpgradeEffects() {
 void RestoreOwnedCode(int side, uint32_t code) {
     if (side < 0 || side >= SideCount || !AppendOwnedCode(side, code)) return;
     AddOwnedCode(side, code);
-    TechnologyState& t = GetSidesState().technology;
     for (const EffectEntry& e : EffectTable) {
-        if (!ListHas(e.codes, code)) continue;
-        switch (e.effect) {
-            case Effect::Bonus:
-                ForEachCode(e.targets, [&](uint32_t target) {
-                    AddUnitTypeBonus(side, 0, e.stat, e.amount, target, false, false);
-                });
-                break;
-            case Effect::BonusByFlags:
-                AddUnitTypeBonus(side, 0, e.stat, e.amount, e.flags, true, true);
-                break;
-            case Effect::Sight:
-                t.sightBonus[static_cast<size_t>(side)] =
-                    static_cast<uint16_t>(t.sightBonus[static_cast<size_t>(side)] + e.amount);
-                break;
-            case Effect::Flag:
-                SetUpgradeFlag(side, e.flag);
-                break;
-            default:
-                break;
-        }
+        if (ListHas(e.codes, code)) ApplySideTableEffect(side, e);
     }
 }
 
