@@ -1,0 +1,135 @@
+// The sample screens' layout as the interface places it, filled with the longest texts each
+// control shows in play: every text fits its control and no two texts are drawn over each other.
+// The fonts are the sample's own, so that a text is measured as the screen draws it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/archives/archive_manager.h"
+#include "graphics/sprites/animation_set.h"
+#include "graphics/text/outline_font.h"
+#include "interface/file/interface_file.h"
+#include "sample/animation/sample_sets.h"
+#include "sample/interface/sample_interface.h"
+#include "tests/interface/interface_fixture.h"
+#include "tests/graphics/sprites/sprite_test_support.h"
+#include "tests/interface/layout_check.h"
+
+namespace {
+
+using namespace tess_test;
+namespace fs = std::filesystem;
+
+const std::string SampleDir = TESS_SAMPLE_DIR;
+
+class SampleLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fonts.Load(SampleDir + "/English/Font.ini", SampleDir + "/Fonts/"))
+            << fonts.LastError();
+        InterfaceTables tables;
+        InterfaceLoadError error;
+        ASSERT_TRUE(BuildTables(SampleInterface(), tables, error)) << error.detail;
+        ASSERT_TRUE(ui.InitWithTables(std::move(tables), nullptr));
+    }
+
+    // The longest of the texts of `groups` (texts 0-7 each), as the screen measures them.
+    std::string Longest(std::vector<int32_t> groups, int32_t font) {
+        std::string best;
+        for (int32_t g : groups)
+            for (int32_t n = 0; n < TextsPerGroup; ++n) {
+                const char* t = ui.GetInterfaceText(g, n);
+                if (t && Width(font, t) > Width(font, best)) best = t;
+            }
+        return best;
+    }
+    int32_t Width(int32_t font, const std::string& text) {
+        return text.empty() ? 0 : fonts.TextWidth(font - 1, text.c_str());
+    }
+    std::string Faults(int32_t window) {
+        return JoinLines(LayoutFaults(WindowTextBoxes(ui, window), [this](int32_t f, auto& t) {
+            return Width(f, t);
+        }));
+    }
+
+    FontManager fonts;
+    FakeGraphics g;
+    InterfaceSystem ui{&g};
+};
+
+TEST_F(SampleLayout, HeroRosterRowsShowCaptionAndValueSideBySide) {
+    constexpr int32_t Roster = 316;
+    ASSERT_TRUE(ui.OpenWindow(Roster, 0, 0, 100, nullptr));
+    const int32_t font = ui.FindControl(Roster, 12046, 0)->def->LabelFont();
+    const std::string rows[8] = {Longest({132, 245}, font),
+                                 "49",
+                                 Longest({91, 222}, font),
+                                 Longest({8, 9, 218, 219, 246, 247}, font),
+                                 "1000",
+                                 "1000",
+                                 "19000",
+                                 "-"};
+    ui.SetControlText(Roster, 12045, 0, "Bartholomew");
+    for (int32_t row = 0; row < 8; ++row)
+        ASSERT_TRUE(ui.SetControlText(Roster, 12046, row, rows[row].c_str())) << row;
+    EXPECT_EQ(Faults(Roster), "");
+}
+
+TEST_F(SampleLayout, SetupPagePickersAndButtonsShowTheirWholeCaptions) {
+    constexpr int32_t Page = 253;
+    ASSERT_TRUE(ui.OpenWindow(Page, 0, 0, 100, nullptr));
+    const int32_t font = ui.FindControl(Page, 222, 0)->def->ButtonFontNormal();
+    // The technology picker's longest line and the label beside it, as the page fills them.
+    const char* technology = ui.GetInterfaceText(174, 5);
+    ASSERT_NE(technology, nullptr);
+    char line[128];
+    std::snprintf(line, sizeof line, technology, 5);
+    const std::string captions[6] = {Longest({172, 173}, font), line, Longest({175}, font),
+                                     Longest({176}, font),      Longest({177}, font),
+                                     Longest({178}, font)};
+    for (int32_t i = 0; i < 6; ++i)
+        ASSERT_TRUE(ui.SetButtonText(Page, 222, i, captions[i].c_str())) << i;
+    ui.SetControlText(Page, 12009, 1, (std::string(ui.GetInterfaceText(174, 2)) + " 5").c_str());
+    // The resolution's captions are texts 0 and 1 of groups 171 and 258.
+    std::string resolution;
+    for (int32_t group : {171, 258})
+        for (int32_t n : {0, 1})
+            if (const char* t = ui.GetInterfaceText(group, n); t && Width(font, t) > Width(font, resolution))
+                resolution = t;
+    ui.SetButtonText(Page, 223, 0, resolution.c_str());
+    ui.SetButtonText(Page, 249, 0, Longest({212}, font).c_str());
+    EXPECT_EQ(Faults(Page), "");
+}
+
+TEST(SampleDialogFrames, GameMenuPictureCoversTheMenu) {
+    // The menu draws "EMDG" under its title and rows: a picture of the dialog's whole size.
+    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    spritetest::Members records, pictures;
+    for (const auto& m : sets.records) records.push_back({m.name, m.bytes});
+    for (const auto& m : sets.pictures) pictures.push_back({m.name, m.bytes});
+    const fs::path folder = fs::temp_directory_path() / ("layout" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    ArchiveManager archives;
+    ASSERT_TRUE(archives.InitArchiveManager());
+    ASSERT_TRUE(spritetest::OpenSetArchives(archives, folder.string(), records, pictures));
+    AnimationManager m(AnimationSlotCapacity, 64 << 20, &archives);
+    m.ReserveAnimationSlots(4, 1);
+    m.LoadAnimation(4, 0, spritetest::Code("EMDG"));
+    AnimationManager::FrameRect frame;
+    ASSERT_TRUE(m.GetAnimationFrameRect(m.GetAnimationSlot(4, 0), 0, frame));
+    // The menu is 400 x 431 with its corner where the picture's anchor is drawn.
+    EXPECT_EQ(JoinLines(FrameFaults("EMDG", {frame.left, frame.top, frame.right - frame.left,
+                                             frame.bottom - frame.top},
+                                    {0, 0, 400, 431})),
+              "");
+    archives.ShutdownArchiveManager();
+    fs::remove_all(folder);
+}
+
+}  // namespace
