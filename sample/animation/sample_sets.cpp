@@ -129,6 +129,11 @@ void AddFigure(SampleSets& out, const std::string& code, const FigureLook& look)
     }
     r.actions[0].spriteValueA = 24;  // health bar above the head
     r.actions[0].spriteValueB = 44;
+    // The selection frame (ring class 0, 44 x 33) is drawn with its corner at the position less
+    // the standing sequence's point: centred on the body, which stands 40 pixels above the feet.
+    r.actions[0].param = 0;
+    r.actions[0].pointX = 22;
+    r.actions[0].pointY = 32;
     r.actions[3].frameTime = 200;
     // The attack's blow lands as its second frame shows (the world reads the field as a frame).
     r.actions[2].frameTime = 2;

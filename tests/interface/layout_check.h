@@ -32,8 +32,8 @@ inline std::vector<TextBox> WindowTextBoxes(InterfaceSystem& ui, int32_t window)
     for (const ControlInstance& c : w->controls) {
         if (!c.def || !c.hasBuffer || c.buffer.empty()) continue;
         if (c.Kind() != kind::Label && c.Kind() != kind::Button) continue;
-        TextBox b{c.controlId, c.instance, w->x + c.x, w->y + c.y, c.def->width, c.def->height,
-                  0,           c.buffer};
+        TextBox b{c.controlId,  c.instance,    w->x + c.x, w->y + c.y,
+                  c.def->width, c.def->height, 0,          c.buffer};
         b.font = c.Kind() == kind::Label ? (c.placement > 0 ? c.placement : c.def->LabelFont())
                                          : c.def->ButtonFontNormal();
         out.push_back(b);
@@ -74,12 +74,28 @@ struct Rect {
 // stand on the bare map. `frame` and `dialog` share their origin (the dialog's corner).
 inline std::vector<std::string> FrameFaults(const std::string& name, Rect frame, Rect dialog) {
     std::vector<std::string> faults;
-    if (frame.x > dialog.x || frame.y > dialog.y || frame.x + frame.width < dialog.x + dialog.width ||
+    if (frame.x > dialog.x || frame.y > dialog.y ||
+        frame.x + frame.width < dialog.x + dialog.width ||
         frame.y + frame.height < dialog.y + dialog.height)
         faults.push_back(name + " covers " + std::to_string(frame.width) + " x " +
                          std::to_string(frame.height) + " at (" + std::to_string(frame.x) + ", " +
-                         std::to_string(frame.y) + ") of a dialog " +
-                         std::to_string(dialog.width) + " x " + std::to_string(dialog.height));
+                         std::to_string(frame.y) + ") of a dialog " + std::to_string(dialog.width) +
+                         " x " + std::to_string(dialog.height));
+    return faults;
+}
+
+// A selection frame drawn round a figure: its middle lies in the middle half of the figure's
+// frame (both relative to the figure's position), not off to one side.
+inline std::vector<std::string> SelectionFrameFaults(const std::string& name, Rect ring,
+                                                     Rect body) {
+    std::vector<std::string> faults;
+    const int32_t cx = ring.x + ring.width / 2, cy = ring.y + ring.height / 2;
+    if (cx < body.x + body.width / 4 || cx > body.x + body.width * 3 / 4 ||
+        cy < body.y + body.height / 4 || cy > body.y + body.height * 3 / 4)
+        faults.push_back(name + ": the selection frame's middle (" + std::to_string(cx) + ", " +
+                         std::to_string(cy) + ") lies off the figure's middle (" +
+                         std::to_string(body.x + body.width / 2) + ", " +
+                         std::to_string(body.y + body.height / 2) + ")");
     return faults;
 }
 

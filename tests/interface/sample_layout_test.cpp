@@ -2,7 +2,6 @@
 // control shows in play: every text fits its control and no two texts are drawn over each other.
 // The fonts are the sample's own, so that a text is measured as the screen draws it.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +16,10 @@
 #include "interface/file/interface_file.h"
 #include "sample/animation/sample_sets.h"
 #include "sample/interface/sample_interface.h"
-#include "tests/interface/interface_fixture.h"
 #include "tests/graphics/sprites/sprite_test_support.h"
+#include "tests/interface/interface_fixture.h"
 #include "tests/interface/layout_check.h"
+#include "world/sprites/unit_figure_draw.h"
 
 namespace {
 
@@ -53,9 +53,8 @@ protected:
         return text.empty() ? 0 : fonts.TextWidth(font - 1, text.c_str());
     }
     std::string Faults(int32_t window) {
-        return JoinLines(LayoutFaults(WindowTextBoxes(ui, window), [this](int32_t f, auto& t) {
-            return Width(f, t);
-        }));
+        return JoinLines(LayoutFaults(WindowTextBoxes(ui, window),
+                                      [this](int32_t f, auto& t) { return Width(f, t); }));
     }
 
     FontManager fonts;
@@ -90,9 +89,9 @@ TEST_F(SampleLayout, SetupPagePickersAndButtonsShowTheirWholeCaptions) {
     ASSERT_NE(technology, nullptr);
     char line[128];
     std::snprintf(line, sizeof line, technology, 5);
-    const std::string captions[6] = {Longest({172, 173}, font), line, Longest({175}, font),
-                                     Longest({176}, font),      Longest({177}, font),
-                                     Longest({178}, font)};
+    const std::string captions[6] = {Longest({172, 173}, font), line,
+                                     Longest({175}, font),      Longest({176}, font),
+                                     Longest({177}, font),      Longest({178}, font)};
     for (int32_t i = 0; i < 6; ++i)
         ASSERT_TRUE(ui.SetButtonText(Page, 222, i, captions[i].c_str())) << i;
     ui.SetControlText(Page, 12009, 1, (std::string(ui.GetInterfaceText(174, 2)) + " 5").c_str());
@@ -100,36 +99,68 @@ TEST_F(SampleLayout, SetupPagePickersAndButtonsShowTheirWholeCaptions) {
     std::string resolution;
     for (int32_t group : {171, 258})
         for (int32_t n : {0, 1})
-            if (const char* t = ui.GetInterfaceText(group, n); t && Width(font, t) > Width(font, resolution))
+            if (const char* t = ui.GetInterfaceText(group, n);
+                t && Width(font, t) > Width(font, resolution))
                 resolution = t;
     ui.SetButtonText(Page, 223, 0, resolution.c_str());
     ui.SetButtonText(Page, 249, 0, Longest({212}, font).c_str());
     EXPECT_EQ(Faults(Page), "");
 }
 
-TEST(SampleDialogFrames, GameMenuPictureCoversTheMenu) {
-    // The menu draws "EMDG" under its title and rows: a picture of the dialog's whole size.
-    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
-    spritetest::Members records, pictures;
-    for (const auto& m : sets.records) records.push_back({m.name, m.bytes});
-    for (const auto& m : sets.pictures) pictures.push_back({m.name, m.bytes});
+// The sample's animation sets as the game loads them.
+class SampleSetsLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+        spritetest::Members records, pictures;
+        for (const auto& m : sets.records) records.push_back({m.name, m.bytes});
+        for (const auto& m : sets.pictures) pictures.push_back({m.name, m.bytes});
+        fs::create_directories(folder);
+        ASSERT_TRUE(archives.InitArchiveManager());
+        ASSERT_TRUE(spritetest::OpenSetArchives(archives, folder.string(), records, pictures));
+    }
+    void TearDown() override {
+        archives.ShutdownArchiveManager();
+        fs::remove_all(folder);
+    }
+    uint16_t Load(const char* code) {
+        animations.ReserveAnimationSlots(4, 1);
+        animations.LoadAnimation(4, 0, spritetest::Code(code));
+        return animations.GetAnimationSlot(4, 0);
+    }
+
     const fs::path folder = fs::temp_directory_path() / ("layout" + std::to_string(::getpid()));
-    fs::create_directories(folder);
     ArchiveManager archives;
-    ASSERT_TRUE(archives.InitArchiveManager());
-    ASSERT_TRUE(spritetest::OpenSetArchives(archives, folder.string(), records, pictures));
-    AnimationManager m(AnimationSlotCapacity, 64 << 20, &archives);
-    m.ReserveAnimationSlots(4, 1);
-    m.LoadAnimation(4, 0, spritetest::Code("EMDG"));
+    AnimationManager animations{AnimationSlotCapacity, 64 << 20, &archives};
+};
+
+TEST_F(SampleSetsLayout, GameMenuPictureCoversTheMenu) {
+    // The menu draws "EMDG" under its title and rows: a picture of the dialog's whole size, with
+    // the menu's corner where the picture's anchor is drawn.
+    const uint16_t slot = Load("EMDG");
     AnimationManager::FrameRect frame;
-    ASSERT_TRUE(m.GetAnimationFrameRect(m.GetAnimationSlot(4, 0), 0, frame));
-    // The menu is 400 x 431 with its corner where the picture's anchor is drawn.
-    EXPECT_EQ(JoinLines(FrameFaults("EMDG", {frame.left, frame.top, frame.right - frame.left,
-                                             frame.bottom - frame.top},
-                                    {0, 0, 400, 431})),
-              "");
-    archives.ShutdownArchiveManager();
-    fs::remove_all(folder);
+    ASSERT_TRUE(animations.GetAnimationFrameRect(slot, 0, frame));
+    EXPECT_EQ(
+        JoinLines(FrameFaults(
+            "EMDG", {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
+            {0, 0, 400, 431})),
+        "");
+}
+
+TEST_F(SampleSetsLayout, SelectionFrameSurroundsEveryFigure) {
+    for (const char* code : {"AHPX", "AHSX", "AOWX", "AHHX"}) {
+        const uint16_t slot = Load(code);
+        AnimationManager::FrameRect body;
+        ASSERT_TRUE(animations.GetAnimationFrameRect(slot, 0, body)) << code;
+        const int ringClass = animations.GetAnimationActionParam(slot, 0);
+        ASSERT_TRUE(ringClass >= 0 && ringClass < RingClassCount) << code;
+        uint16_t px = 0, py = 0;
+        animations.GetAnimationActionPoint(slot, 0, px, py);
+        EXPECT_EQ(JoinLines(SelectionFrameFaults(
+                      code, {-px, -py, RingWidths[ringClass], RingHeights[ringClass]},
+                      {body.left, body.top, body.right - body.left, body.bottom - body.top})),
+                  "");
+    }
 }
 
 }  // namespace
