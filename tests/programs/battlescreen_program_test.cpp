@@ -150,6 +150,8 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     run.Key("alt+g");
     ASSERT_TRUE(run.WaitForChange(MenuArea, menuBefore, 5)) << "no game menu";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.Screenshot("game_menu");
     const uint64_t menu = run.Hash(MenuArea);
     ASSERT_EQ(run.Click(MenuX + 193, MenuY + 84 + 37 * 3 + 15, 1), 0);  // the options row
     ASSERT_TRUE(run.WaitForChange(MenuArea, menu, 5)) << "no options dialog";

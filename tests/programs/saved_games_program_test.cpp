@@ -28,28 +28,6 @@ fs::path SavedGames(const BattleRun& run) {
     return run.folders.Home() / "Documents" / "Vornhalt Tessarund II" / "Saved Games";
 }
 
-// Writes the whole game screen as a PPM picture beside the test (for a failure's diagnosis).
-void Screenshot(BattleRun& run, const std::string& name) {
-    const Area all{0, 0, GameScreenWidth, GameScreenHeight};
-    std::vector<uint8_t> rgb;
-    int pixels = 0;
-    run.Count(all, [&](int r, int g, int b) {
-        rgb.insert(rgb.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
-        ++pixels;
-        return false;
-    });
-    int left = 0, top = 0, right = 0, bottom = 0;
-    GameToWindow(run.x, run.window, 0, 0, left, top);
-    GameToWindow(run.x, run.window, GameScreenWidth, GameScreenHeight, right, bottom);
-    const int width = right - left;
-    if (width <= 0 || pixels % width != 0) return;
-    std::FILE* f = std::fopen((name + ".ppm").c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6\n%d %d\n255\n", width, pixels / width);
-    std::fwrite(rgb.data(), 1, rgb.size(), f);
-    std::fclose(f);
-}
-
 // Starts the battle and waits until the keep is drawn.
 ::testing::AssertionResult StartBattle(BattleRun& run) {
     if (auto started = run.StartBattle(); !started) return started;
@@ -134,7 +112,7 @@ TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_LT(run.Count(PreviewArea, IsBlack), previewPixels / 10) << "the preview is black";
     EXPECT_GT(run.Count(PreviewArea, IsStoneGrey), 100) << "the preview shows no keep";
-    if (HasFailure()) Screenshot(run, "saved_games_dialog");
+    run.Screenshot("saved_games_dialog");
 
     // A click on the load text loads the saved battle: the keep stands where it stood.
     ASSERT_EQ(run.Click(LoadTextX, LoadTextY, 1), 0);
@@ -143,7 +121,7 @@ TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
         << "the saved view did not come back: " << Ones(StoneMask(run)) << " stone pixels, "
         << Ones(atSaving) << " at saving\n"
         << run.Diagnostics();
-    if (HasFailure()) Screenshot(run, "saved_games_loaded");
+    run.Screenshot("saved_games_loaded");
     run.CloseAndExpectCleanExit();
 }
 
@@ -207,7 +185,7 @@ void ExpectSavedBattle(BattleRun& run, const std::string& savedView, const std::
     EXPECT_TRUE(run.WaitForPixels(Area{0, 0, 800, 440}, ground, 200000, 10)) << "no battlefield\n"
                                                                              << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    if (::testing::Test::HasFailure()) Screenshot(run, shot);
+    run.Screenshot(shot);
     // The pointer at the left edge scrolls the view to the map's edge, where the keep stands.
     const Area view{0, 0, 800, 440};
     const uint64_t before = run.Hash(view);
@@ -216,7 +194,7 @@ void ExpectSavedBattle(BattleRun& run, const std::string& savedView, const std::
     std::this_thread::sleep_for(std::chrono::seconds(3));
     run.MoveTo(RestX, RestY);
     EXPECT_GT(run.Count(view, IsStoneGrey), 1000) << "no keep at the map's left edge";
-    if (::testing::Test::HasFailure()) Screenshot(run, shot + "_left");
+    run.Screenshot(shot + "_left");
 }
 
 // A battle saved in the sample battle is loaded from the hero roster, once with its Load button
@@ -252,7 +230,7 @@ TEST(ProgramSavedGames, TheRostersLoadAndContinueEnterTheSavedBattle) {
     ASSERT_TRUE(OpenRoster(run));
     ASSERT_EQ(run.Click(RosterLoadX, RosterLoadY, 1), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    if (HasFailure()) Screenshot(run, "roster_preview");
+    run.Screenshot("roster_preview");
     ASSERT_EQ(run.Click(PreviewLoadX, PreviewLoadY, 1), 0);
     ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, FirstFrame, 40)) << run.Diagnostics();
     const std::string loadedView = FirstFrameView(run);
