@@ -31,6 +31,8 @@ fs::path SavedGames(const BattleRun& run) {
 // Starts the battle and waits until the keep is drawn.
 ::testing::AssertionResult StartBattle(BattleRun& run) {
     if (auto started = run.StartBattle(); !started) return started;
+    if (!run.CloseVictoryConditions())
+        return ::testing::AssertionFailure() << "no victory conditions\n" << run.Diagnostics();
     if (!run.WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 20))
         return ::testing::AssertionFailure() << "no keep\n" << run.Diagnostics();
     return ::testing::AssertionSuccess();
@@ -61,12 +63,7 @@ TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
     BattleRun run;
     ASSERT_TRUE(StorePreselectedHero(run.folders, "Ann"));
     ASSERT_TRUE(StartBattle(run));
-    // The scenario's victory conditions open over the battle with two pages; Escape turns them.
     run.MoveTo(RestX, RestY);
-    run.Key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    run.Key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     // The boxes take a moment to go: the shot at saving is the keep once it no longer changes.
     std::vector<bool> atSaving = StoneMask(run);
@@ -206,10 +203,6 @@ TEST(ProgramSavedGames, TheRostersLoadAndContinueEnterTheSavedBattle) {
     ASSERT_TRUE(StorePreselectedHero(run.folders, "Ann"));
     ASSERT_TRUE(StartBattle(run));
     run.MoveTo(RestX, RestY);
-    run.Key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    run.Key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The saved view lies right of the start's, the keep out of it.
     XWindowAttributes attributes{};
     XGetWindowAttributes(run.x, run.window, &attributes);
