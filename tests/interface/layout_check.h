@@ -16,6 +16,7 @@ struct TextBox {
     int32_t instance = 0;
     int32_t x = 0, y = 0, width = 0, height = 0;  // on the screen
     int32_t font = 0;
+    int32_t fallbackFont = 0;  // a label's smaller font, drawn when the text is too wide for it
     std::string text;
 
     std::string Name() const {
@@ -32,10 +33,14 @@ inline std::vector<TextBox> WindowTextBoxes(InterfaceSystem& ui, int32_t window)
     for (const ControlInstance& c : w->controls) {
         if (!c.def || !c.hasBuffer || c.buffer.empty()) continue;
         if (c.Kind() != kind::Label && c.Kind() != kind::Button) continue;
-        TextBox b{c.controlId,  c.instance,    w->x + c.x, w->y + c.y,
-                  c.def->width, c.def->height, 0,          c.buffer};
-        b.font = c.Kind() == kind::Label ? (c.placement > 0 ? c.placement : c.def->LabelFont())
-                                         : c.def->ButtonFontNormal();
+        TextBox b{c.controlId,   c.instance, w->x + c.x, w->y + c.y, c.def->width,
+                  c.def->height, 0,          0,          c.buffer};
+        if (c.Kind() == kind::Label) {
+            b.font = c.placement >= 0 ? c.placement : c.def->LabelFont();
+            b.fallbackFont = ui.GetFallbackFont(b.font);
+        } else {
+            b.font = c.def->ButtonFontNormal();
+        }
         out.push_back(b);
     }
     return out;
@@ -49,7 +54,9 @@ inline std::vector<std::string> LayoutFaults(const std::vector<TextBox>& boxes,
                                              const TextMeasure& measure) {
     std::vector<std::string> faults;
     for (const TextBox& b : boxes) {
-        const int32_t width = measure(b.font, b.text);
+        int32_t width = measure(b.font, b.text);
+        if (width > b.width && b.fallbackFont > 0 && b.fallbackFont != b.font)
+            width = measure(b.fallbackFont, b.text);
         if (width > b.width)
             faults.push_back(b.Name() + " is " + std::to_string(width) + " wide in a box of " +
                              std::to_string(b.width));

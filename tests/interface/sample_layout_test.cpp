@@ -37,6 +37,10 @@ protected:
         InterfaceLoadError error;
         ASSERT_TRUE(BuildTables(SampleInterface(), tables, error)) << error.detail;
         ASSERT_TRUE(ui.InitWithTables(std::move(tables), nullptr));
+        // The smaller fonts that the program's start-up gives the interface's fonts.
+        for (auto [font, smaller] :
+             {std::pair{1, 5}, {3, 7}, {5, 2}, {8, 6}, {6, 2}, {7, 2}, {13, 14}})
+            ui.DefineFontFallback(font, smaller);
     }
 
     // The longest of the texts of `groups` (texts 0-7 each), as the screen measures them.
@@ -105,6 +109,16 @@ TEST_F(SampleLayout, SetupPagePickersAndButtonsShowTheirWholeCaptions) {
     ui.SetButtonText(Page, 223, 0, resolution.c_str());
     ui.SetButtonText(Page, 249, 0, Longest({212}, font).c_str());
     EXPECT_EQ(Faults(Page), "");
+}
+
+TEST_F(SampleLayout, DialogsShowTheirTextsWhole) {
+    // The set-up's options, rule flags, random-map settings and warning; the roster's saved-game
+    // question, preview, delete confirmation and password; with the texts they open with.
+    for (int32_t window : {303, 306, 254, 293, 1, 2, 260, 261}) {
+        ASSERT_TRUE(ui.OpenWindow(window, 0, 0, 100, nullptr)) << window;
+        EXPECT_EQ(Faults(window), "") << "window " << window;
+        ui.CloseWindow(window);
+    }
 }
 
 // The sample's animation sets as the game loads them.
