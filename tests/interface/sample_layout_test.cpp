@@ -116,6 +116,13 @@ TEST_F(SampleLayout, DialogsShowTheirTextsWhole) {
     // question, preview, delete confirmation and password; with the texts they open with.
     for (int32_t window : {303, 306, 254, 293, 1, 2, 260, 261}) {
         ASSERT_TRUE(ui.OpenWindow(window, 0, 0, 100, nullptr)) << window;
+        // The check boxes' captions, as the windows fill them: the rule flags from group 238, the
+        // advanced options from group 233 (and 236).
+        for (int32_t i = 0; i < 7 && window == 306; ++i)
+            ui.SetButtonText(306, 285, i, ui.GetInterfaceText(238, i + 1));
+        for (int32_t i = 0; i < 6 && window == 303; ++i)
+            ui.SetButtonText(303, 261, i,
+                             i < 5 ? ui.GetInterfaceText(233, i + 1) : ui.GetInterfaceText(236, 0));
         EXPECT_EQ(Faults(window), "") << "window " << window;
         ui.CloseWindow(window);
     }
