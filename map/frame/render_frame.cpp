@@ -61,8 +61,11 @@ void DrawViewRect(MapView* view, const DirtyRect* r) {
     if (view->mapTimer.running) DrawMapTimer(x, y, w, h);
     if (view->mapCounter.shown) DrawMapCounter(x, y, w, h);
     DrawInfoBox(x, y, w, h);
+    // A sprite that reaches into the rectangle is drawn whole, also where it lies under the
+    // dialog outside the rectangle: the dialog is drawn whole again so that it stays on top.
     if (view->cursorObject != nullptr) {
-        if (auto draw = GetCursorObjectDialog().draw) draw(view->cursorObject, x, y, w, h);
+        if (auto draw = GetCursorObjectDialog().draw)
+            draw(view->cursorObject, 0, 0, view->viewWidth, view->viewHeight);
     }
 }
 

@@ -129,6 +129,11 @@ void AddFigure(SampleSets& out, const std::string& code, const FigureLook& look)
     }
     r.actions[0].spriteValueA = 24;  // health bar above the head
     r.actions[0].spriteValueB = 44;
+    // The selection frame (ring class 0, 44 x 33) is drawn with its corner at the position less
+    // the standing sequence's point: centred on the body, which stands 40 pixels above the feet.
+    r.actions[0].param = 0;
+    r.actions[0].pointX = 22;
+    r.actions[0].pointY = 32;
     r.actions[3].frameTime = 200;
     // The attack's blow lands as its second frame shows (the world reads the field as a frame).
     r.actions[2].frameTime = 2;
@@ -409,7 +414,7 @@ SampleSets BuildSampleSets() {
                           "EDT1", "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02",
                           "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};
     for (const char* code : fire) AddEffect(out, code, 96, 15);
-    const char* magic[] = {"EZ12", "EMDG", "EZDW", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
+    const char* magic[] = {"EZ12", "EZDW", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
     for (const char* code : magic) AddEffect(out, code, 112, 13);
     // The missiles (arrows, bolts, fire, magic; "EMA0" is drawn with the fire above), the
     // particle carriers of the playback tables, the level-up light and two more glows.
@@ -421,9 +426,10 @@ SampleSets BuildSampleSets() {
     for (const char* code : carriers) AddEffect(out, code, 144, 13);
     AddEffect(out, "FWTR", 128, 13);  // the fountain: a feature whose six frames play in turn
     AddItemDialogSets(out);
-    // The popup dialogs' pictures: close button, confirmation, options, victory and defeat boxes
-    // and the side shields.
+    // The popup dialogs' pictures: close button, game menu, confirmation, options, victory and
+    // defeat boxes and the side shields.
     AddDialogFrame(out, "EMDC", 30, 30, 3, 160);
+    AddDialogFrame(out, "EMDG", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDM", 376, 269, 1, 144);
     AddDialogFrame(out, "EMDO", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDL", 400, 431, 1, 150);

@@ -10,6 +10,7 @@ using rsf::Rgb;
 
 constexpr int32_t BodyFont = 1;
 constexpr int32_t SmallFont = 2;
+constexpr int32_t ValueFont = 3;
 constexpr int32_t ButtonHeight = 40;
 
 // Pictures of the roster's buttons and of the hero mode icons, as the sample catalogue numbers
@@ -73,6 +74,15 @@ constexpr int32_t PanelPortraitControl = 21613;
 constexpr int32_t DialogLine = 21614;  // four lines of the dialog texts, one control each
 constexpr int32_t RowCaption = 21620;  // eight row captions, one control each
 
+// The hero's eight rows right of the portrait: the caption and, beside it on the same line, the
+// value, so that neither is drawn over the other's row.
+constexpr int32_t RowLeft = 536;
+constexpr int32_t RowCaptionWidth = 100;
+constexpr int32_t RowValueWidth = 156;
+constexpr int32_t RowTop = 130;
+constexpr int32_t RowHeight = 24;
+constexpr int32_t RowPitch = 34;
+
 // Adds the definitions whose ids no other screen of the sample defined (shared controls such as
 // the dialogs' OK and Cancel keep the first definition).
 void AddDefinitions(std::vector<rsf::Definition>& all) {
@@ -85,10 +95,11 @@ void AddDefinitions(std::vector<rsf::Definition>& all) {
     }
     d.push_back(rsf::Button(312, 5, 800, 600));
     d.push_back(rsf::Label(12045, 240, 28, -1, 0, BodyFont));
-    d.push_back(rsf::Label(12046, 160, 24, -1, 0, BodyFont));
+    d.push_back(rsf::Label(12046, RowValueWidth, RowHeight, -1, 0, ValueFont));
     d.push_back(rsf::Picture(21403, 22, 32, 32, ModeIconPicture));
     for (int32_t row = 0; row < 8; ++row)
-        d.push_back(rsf::Label(RowCaption + row, 140, 24, CaptionGroup, row, BodyFont));
+        d.push_back(
+            rsf::Label(RowCaption + row, RowCaptionWidth, RowHeight, CaptionGroup, row, SmallFont));
     for (int32_t line = 0; line < 4; ++line)
         d.push_back(rsf::Label(DialogLine + line, 560, 24, DialogGroup, line, BodyFont));
     // The dialogs' buttons: 1 ("OK", shared) and 2 of the saved-game question, 3 and 4 of the
@@ -122,8 +133,9 @@ void AddRoster(rsf::File& f) {
         {PageBackdrop, 0, 0, 0, 0}, {312, 0, 0, 0, 1},      {PortraitControl, 0, 280, 125, 2},
         {12045, 0, 280, 85, 2},     {21403, 0, 530, 85, 2}, {12007, 0, 60, 500, 2}};
     for (int32_t row = 0; row < 8; ++row) {
-        roster.controls.push_back({RowCaption + row, 0, 560, 130 + 32 * row, 2});
-        roster.controls.push_back({12046, row, 560, 150 + 32 * row, 2});
+        const int32_t y = RowTop + RowPitch * row;
+        roster.controls.push_back({RowCaption + row, 0, RowLeft, y, 2});
+        roster.controls.push_back({12046, row, RowLeft + RowCaptionWidth + 4, y, 2});
     }
     for (const ButtonPlace& b : Buttons) {
         roster.controls.push_back({b.strip, 0, b.x, b.y, 3});

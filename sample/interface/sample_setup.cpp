@@ -124,14 +124,14 @@ void AddDefinitions(rsf::File& f) {
         // The set-up page.
         rsf::Label(12001, 330, 20, -1, 0, SmallFont),
         rsf::Label(12032, 330, 24, -1, 0, BodyFont),
-        rsf::Label(12009, 100, 20, -1, 0, SmallFont),
+        rsf::Label(12009, 96, 20, -1, 0, SmallFont),
         rsf::Label(12003, 50, 20, -1, 0, SmallFont),
         rsf::Label(12013, 280, 20, -1, 0, SmallFont),
-        rsf::Button(222, 4, 150, 20, 0, -1, 0, 0, 0, SmallFont),
+        rsf::Button(222, 4, 230, 20, 0, -1, 0, 0, 0, SmallFont),
         rsf::Button(223, 4, 150, 20, 0, -1, 0, 0, 0, SmallFont),
         rsf::Button(249, 4, 150, 20, 0, -1, 0, 0, 0, SmallFont),
-        rsf::Button(260, 4, 120, 20, 0, 237, 0, 0, 0, SmallFont),
-        rsf::Button(277, 4, 120, 20, 0, 237, 1, 0, 0, SmallFont),
+        rsf::Button(260, 4, 200, 20, 0, 237, 0, 0, 0, SmallFont),
+        rsf::Button(277, 4, 200, 20, 0, 237, 1, 0, 0, SmallFont),
         rsf::Button(245, 4, 260, 20, 0, NoticeGroup2, 7, 0, 0, SmallFont),
         rsf::Button(247, 4, 125, 20, 0, 215, 4, 0, 0, SmallFont),
         rsf::Button(248, 4, 125, 20, 0, 217, 5, 0, 0, SmallFont),
@@ -230,16 +230,18 @@ void AddSetupPage(rsf::File& f) {
          {249, 0, 520, 420, 2},
          {223, 0, 520, 444, 2},
          {260, 0, 520, 468, 2},
-         {277, 0, 650, 468, 2},
-         {6007, 0, 520, 496, 2},
-         {12003, 0, 680, 496, 2}};
+         {277, 0, 520, 492, 2},
+         {6007, 0, 520, 518, 2},
+         {12003, 0, 680, 518, 2}};
     for (int32_t line = 0; line < 3; ++line) {
         c.push_back({12013, line, 505, 165 + 22 * line, 3});
         c.push_back({12033, line, 40, 400 + 22 * line, 2});
     }
+    // The six option pickers one under the other, each with its value label beside it: the
+    // longest captions ("Army points, technology level 5") need the width.
     for (int32_t i = 0; i < 6; ++i) {
-        c.push_back({222, i, 170 + 165 * (i % 2), 60 + 22 * (i / 2), 2});
-        c.push_back({12009, i, 170 + 165 * (i % 2), 130 + 16 * (i / 2), 2});
+        c.push_back({222, i, 170, 56 + 22 * i, 2});
+        c.push_back({12009, i, 404, 56 + 22 * i, 2});
     }
     c.push_back({ContinueStrip, 0, 608, 540, 3});
     c.push_back({ContinueStill, 0, 608, 540, 4});

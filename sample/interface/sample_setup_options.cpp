@@ -96,8 +96,8 @@ void AddDefinitions(rsf::File& f) {
         rsf::Button(228, 4, 126, 20, 0, -1, 0, 0, 0, SmallFont),
         rsf::Button(229, 4, 126, 20, 0, -1, 0, 0, 0, SmallFont),
         // The option windows: check boxes, the level, the speed, OK and Cancel.
-        rsf::Button(261, 1, 400, 20, CheckBoxPicture, -1, 0, 0, 0, BodyFont),
-        rsf::Button(285, 1, 400, 20, CheckBoxPicture, -1, 0, 0, 0, BodyFont),
+        rsf::Button(261, 1, 400, 20, CheckBoxPicture, -1, 0, 0, 0, SmallFont),
+        rsf::Button(285, 1, 400, 20, CheckBoxPicture, -1, 0, 0, 0, SmallFont),
         rsf::ScrollBar(6011, 9, 200, 16, 4, 50, 1),
         rsf::Label(12044, 200, 20, -1, 0, SmallFont),
         rsf::Label(12055, 480, 24, -1, 0, BodyFont),

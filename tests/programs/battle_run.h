@@ -46,7 +46,22 @@ inline bool Usable() {
     return HasDisplayAndXdotool();
 }
 
+// The title of the scenario's victory conditions box at the battle's start, in its golden font.
+inline constexpr Area VictoryBoxTitle{330, 88, 140, 30};
+inline bool IsVictoryTitleGold(int r, int g, int b) {
+    return r > 190 && g > 140 && b < 120;
+}
+
 struct BattleRun : OwnRun {
+    // The scenario's victory conditions open over the middle of the view at the battle's start
+    // (and stay over the keep); Return closes them. Whether they went.
+    bool CloseVictoryConditions() {
+        if (!WaitForPixels(VictoryBoxTitle, IsVictoryTitleGold, 20, 20)) return false;
+        MoveTo(400, 440);
+        Key("Return");
+        return WaitForNoPixels(VictoryBoxTitle, IsVictoryTitleGold, 2, 10);
+    }
+
     // The area's mean colour and its drawn share, for failure messages.
     std::string DescribeDrawn(Area area) const { return Describe(area, "drawn", IsFieldDrawn); }
 

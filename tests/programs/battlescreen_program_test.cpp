@@ -22,6 +22,8 @@ TEST(ProgramBattleScreen, TheSampleBattleIsDrawnAndThePointerAtTheEdgeScrollsIt)
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartBattle());
+    run.Screenshot("battle_start");
+    ASSERT_TRUE(run.CloseVictoryConditions()) << run.Diagnostics();
     // The terrain covers the field, and side 0's keep stands at its start cell (16, 16): with the
     // view at (4, 7) and 32 x 24 pixel cells, at (384, 216).
     EXPECT_TRUE(run.WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 20))
@@ -150,6 +152,8 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     run.Key("alt+g");
     ASSERT_TRUE(run.WaitForChange(MenuArea, menuBefore, 5)) << "no game menu";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.Screenshot("game_menu");
     const uint64_t menu = run.Hash(MenuArea);
     ASSERT_EQ(run.Click(MenuX + 193, MenuY + 84 + 37 * 3 + 15, 1), 0);  // the options row
     ASSERT_TRUE(run.WaitForChange(MenuArea, menu, 5)) << "no options dialog";

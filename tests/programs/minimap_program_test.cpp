@@ -48,6 +48,7 @@ TEST(ProgramMinimap, ALeftClickOnTheSmallMapCentresTheBattlefield) {
     EXPECT_GE(run.Count(AroundStart, IsDrawn), AroundStart.width * AroundStart.height * 9 / 10);
     EXPECT_LE(run.Count(AroundEnemyStart, IsDrawn),
               AroundEnemyStart.width * AroundEnemyStart.height / 10);
+    ASSERT_TRUE(run.CloseVictoryConditions()) << run.Diagnostics();
     ASSERT_TRUE(run.WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 20))
         << "no keep at the start";
 

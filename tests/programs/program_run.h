@@ -35,6 +35,15 @@ inline std::string CheckProgramPath(const std::string& name) {
     return std::string(dir ? dir : ".") + "/" + name;
 }
 
+// Where the whole-program tests' screenshots go.
+inline fs::path ScreensFolder() {
+#ifdef TESS_SCREENS_DIR
+    return TESS_SCREENS_DIR;
+#else
+    return ".";
+#endif
+}
+
 // The menu's backdrop: a stretch that no button, description or help covers, and its colour.
 inline constexpr Area MenuBackdropArea{200, 440, 100, 20};
 inline bool IsMenuBackdrop(int r, int g, int b) {
@@ -294,8 +303,8 @@ public:
         });
         return out;
     }
-    // Writes the game's screen as a PPM picture into the test's working folder (for a failure's
-    // diagnosis).
+    // Writes the game's screen as the PPM picture "<name>.ppm" into the screens folder of the
+    // build (TESS_SCREENS_DIR), where every whole-program test's screens are kept for a look.
     void Screenshot(const std::string& name) const {
         std::vector<uint8_t> rgb;
         Count({0, 0, GameScreenWidth, GameScreenHeight}, [&](int r, int g, int b) {
@@ -307,7 +316,9 @@ public:
         GameToWindow(x, window, GameScreenWidth, GameScreenHeight, right, bottom);
         const size_t width = size_t(right - left);
         if (width == 0 || rgb.size() % (3 * width) != 0) return;
-        std::FILE* f = std::fopen((name + ".ppm").c_str(), "wb");
+        std::error_code error;
+        fs::create_directories(ScreensFolder(), error);
+        std::FILE* f = std::fopen((ScreensFolder() / (name + ".ppm")).c_str(), "wb");
         if (!f) return;
         std::fprintf(f, "P6\n%zu %zu\n255\n", width, rgb.size() / (3 * width));
         std::fwrite(rgb.data(), 1, rgb.size(), f);

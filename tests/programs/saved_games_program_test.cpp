@@ -28,31 +28,11 @@ fs::path SavedGames(const BattleRun& run) {
     return run.folders.Home() / "Documents" / "Vornhalt Tessarund II" / "Saved Games";
 }
 
-// Writes the whole game screen as a PPM picture beside the test (for a failure's diagnosis).
-void Screenshot(BattleRun& run, const std::string& name) {
-    const Area all{0, 0, GameScreenWidth, GameScreenHeight};
-    std::vector<uint8_t> rgb;
-    int pixels = 0;
-    run.Count(all, [&](int r, int g, int b) {
-        rgb.insert(rgb.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
-        ++pixels;
-        return false;
-    });
-    int left = 0, top = 0, right = 0, bottom = 0;
-    GameToWindow(run.x, run.window, 0, 0, left, top);
-    GameToWindow(run.x, run.window, GameScreenWidth, GameScreenHeight, right, bottom);
-    const int width = right - left;
-    if (width <= 0 || pixels % width != 0) return;
-    std::FILE* f = std::fopen((name + ".ppm").c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6\n%d %d\n255\n", width, pixels / width);
-    std::fwrite(rgb.data(), 1, rgb.size(), f);
-    std::fclose(f);
-}
-
 // Starts the battle and waits until the keep is drawn.
 ::testing::AssertionResult StartBattle(BattleRun& run) {
     if (auto started = run.StartBattle(); !started) return started;
+    if (!run.CloseVictoryConditions())
+        return ::testing::AssertionFailure() << "no victory conditions\n" << run.Diagnostics();
     if (!run.WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 20))
         return ::testing::AssertionFailure() << "no keep\n" << run.Diagnostics();
     return ::testing::AssertionSuccess();
@@ -83,12 +63,7 @@ TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
     BattleRun run;
     ASSERT_TRUE(StorePreselectedHero(run.folders, "Ann"));
     ASSERT_TRUE(StartBattle(run));
-    // The scenario's victory conditions open over the battle with two pages; Escape turns them.
     run.MoveTo(RestX, RestY);
-    run.Key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    run.Key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     // The boxes take a moment to go: the shot at saving is the keep once it no longer changes.
     std::vector<bool> atSaving = StoneMask(run);
@@ -134,7 +109,7 @@ TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_LT(run.Count(PreviewArea, IsBlack), previewPixels / 10) << "the preview is black";
     EXPECT_GT(run.Count(PreviewArea, IsStoneGrey), 100) << "the preview shows no keep";
-    if (HasFailure()) Screenshot(run, "saved_games_dialog");
+    run.Screenshot("saved_games_dialog");
 
     // A click on the load text loads the saved battle: the keep stands where it stood.
     ASSERT_EQ(run.Click(LoadTextX, LoadTextY, 1), 0);
@@ -143,7 +118,7 @@ TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
         << "the saved view did not come back: " << Ones(StoneMask(run)) << " stone pixels, "
         << Ones(atSaving) << " at saving\n"
         << run.Diagnostics();
-    if (HasFailure()) Screenshot(run, "saved_games_loaded");
+    run.Screenshot("saved_games_loaded");
     run.CloseAndExpectCleanExit();
 }
 
@@ -207,7 +182,7 @@ void ExpectSavedBattle(BattleRun& run, const std::string& savedView, const std::
     EXPECT_TRUE(run.WaitForPixels(Area{0, 0, 800, 440}, ground, 200000, 10)) << "no battlefield\n"
                                                                              << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    if (::testing::Test::HasFailure()) Screenshot(run, shot);
+    run.Screenshot(shot);
     // The pointer at the left edge scrolls the view to the map's edge, where the keep stands.
     const Area view{0, 0, 800, 440};
     const uint64_t before = run.Hash(view);
@@ -216,7 +191,7 @@ void ExpectSavedBattle(BattleRun& run, const std::string& savedView, const std::
     std::this_thread::sleep_for(std::chrono::seconds(3));
     run.MoveTo(RestX, RestY);
     EXPECT_GT(run.Count(view, IsStoneGrey), 1000) << "no keep at the map's left edge";
-    if (::testing::Test::HasFailure()) Screenshot(run, shot + "_left");
+    run.Screenshot(shot + "_left");
 }
 
 // A battle saved in the sample battle is loaded from the hero roster, once with its Load button
@@ -228,10 +203,6 @@ TEST(ProgramSavedGames, TheRostersLoadAndContinueEnterTheSavedBattle) {
     ASSERT_TRUE(StorePreselectedHero(run.folders, "Ann"));
     ASSERT_TRUE(StartBattle(run));
     run.MoveTo(RestX, RestY);
-    run.Key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    run.Key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The saved view lies right of the start's, the keep out of it.
     XWindowAttributes attributes{};
     XGetWindowAttributes(run.x, run.window, &attributes);
@@ -252,7 +223,7 @@ TEST(ProgramSavedGames, TheRostersLoadAndContinueEnterTheSavedBattle) {
     ASSERT_TRUE(OpenRoster(run));
     ASSERT_EQ(run.Click(RosterLoadX, RosterLoadY, 1), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    if (HasFailure()) Screenshot(run, "roster_preview");
+    run.Screenshot("roster_preview");
     ASSERT_EQ(run.Click(PreviewLoadX, PreviewLoadY, 1), 0);
     ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, FirstFrame, 40)) << run.Diagnostics();
     const std::string loadedView = FirstFrameView(run);

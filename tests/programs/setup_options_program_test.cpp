@@ -21,11 +21,11 @@ namespace {
 using namespace tess_test;
 
 // The set-up page: the game type picker, the resolution, advanced options and rule flags buttons.
-constexpr Area GameTypeCaption{170, 60, 150, 20};
-constexpr int GameTypeX = 245, GameTypeY = 70;
+constexpr Area GameTypeCaption{170, 56, 230, 20};
+constexpr int GameTypeX = 285, GameTypeY = 66;
 constexpr int ResolutionX = 595, ResolutionY = 454;
 constexpr int AdvancedX = 580, AdvancedY = 478;
-constexpr int RuleFlagsX = 710, RuleFlagsY = 478;
+constexpr int RuleFlagsX = 620, RuleFlagsY = 502;
 // The random-map settings (window 254 at (30, 22)).
 constexpr Area RandomMapSettings{30, 22, 130, 124};
 // The resolution warning (293 at (100, 150)) and its button.
@@ -147,6 +147,7 @@ TEST(ProgramSetupOptions, GameTypeOptionWindowsAndFixedRulesOnTheSkirmishSetUp) 
     std::this_thread::sleep_for(std::chrono::seconds(2));
     // The random-map settings stand over the preview, each a line of text.
     EXPECT_GT(run.Count(RandomMapSettings, Light), 200);
+    run.Screenshot("setup_page");
 
     // A game type from the picker's pop-up: the caption names it.
     const uint64_t firstType = walk.Look(GameTypeCaption);
@@ -165,6 +166,7 @@ TEST(ProgramSetupOptions, GameTypeOptionWindowsAndFixedRulesOnTheSkirmishSetUp) 
     // The rule flags open and close again.
     const uint64_t noFlags = walk.Look(RuleFlags);
     EXPECT_NE(walk.ClickForChange(RuleFlagsX, RuleFlagsY, RuleFlags), noFlags) << "no rule flags";
+    run.Screenshot("setup_rule_flags");
     ASSERT_EQ(run.Click(RuleFlagsCancelX, RuleFlagsCancelY), 0);
     EXPECT_TRUE(walk.WaitForHash(RuleFlags, noFlags)) << "the rule flags stayed";
 

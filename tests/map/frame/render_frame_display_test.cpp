@@ -3,8 +3,12 @@
 // black.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "map/frame/render_frame.h"
 #include "map/map_state.h"
+#include "map/requests/cursor_object.h"
 #include "map/terrain/tile_bitmaps.h"
 #include "map/view/view_geometry.h"
 #include "terrain/terrain_state.h"
@@ -65,6 +69,26 @@ TEST_P(RenderFrame, ADirtyFrameChangesTheBackBufferOnlyInsideItsRectangles) {
     fixture_.FillPicture(0, 0x1234);
     ASSERT_TRUE(RenderMapView(&View(), 0, -1, -1, -1, -1));
     EXPECT_EQ(fixture_.Pixel(0, 100, 60), 0x1234);
+}
+
+// The dialog over the view: a sprite under it that reaches into a listed rectangle is drawn whole,
+// past the rectangle, so the dialog is drawn again over the whole view, not only the rectangle.
+std::vector<std::array<int, 4>> dialogDraws;
+TEST_P(RenderFrame, ADialogOverTheViewIsDrawnWholeAfterEveryRectangle) {
+    ASSERT_TRUE(RenderMapView(&View(), 0, -1, -1, -1, -1));
+    const CursorObjectDialog saved = GetCursorObjectDialog();
+    GetCursorObjectDialog().draw = [](PopupDialog*, int x, int y, int w, int h) {
+        dialogDraws.push_back({x, y, w, h});
+    };
+    alignas(16) unsigned char stand[64] = {};
+    View().cursorObject = reinterpret_cast<PopupDialog*>(stand);
+    dialogDraws.clear();
+    AddDirtyRect(&View(), 96, 48, 64, 48, false);
+    ASSERT_TRUE(RenderMapView(&View(), 0, -1, -1, -1, -1));
+    View().cursorObject = nullptr;
+    GetCursorObjectDialog() = saved;
+    ASSERT_FALSE(dialogDraws.empty());
+    for (const auto& d : dialogDraws) EXPECT_EQ(d, (std::array<int, 4>{0, 0, 640, 400}));
 }
 
 TEST_P(RenderFrame, WithoutAMapTheViewIsBlack) {

@@ -1,0 +1,187 @@
+// The sample screens' layout as the interface places it, filled with the longest texts each
+// control shows in play: every text fits its control and no two texts are drawn over each other.
+// The fonts are the sample's own, so that a text is measured as the screen draws it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/archives/archive_manager.h"
+#include "graphics/sprites/animation_set.h"
+#include "graphics/text/outline_font.h"
+#include "interface/file/interface_file.h"
+#include "sample/animation/sample_sets.h"
+#include "sample/interface/sample_interface.h"
+#include "tests/graphics/sprites/sprite_test_support.h"
+#include "tests/interface/interface_fixture.h"
+#include "tests/interface/layout_check.h"
+#include "world/sprites/unit_figure_draw.h"
+
+namespace {
+
+using namespace tess_test;
+namespace fs = std::filesystem;
+
+const std::string SampleDir = TESS_SAMPLE_DIR;
+
+class SampleLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fonts.Load(SampleDir + "/English/Font.ini", SampleDir + "/Fonts/"))
+            << fonts.LastError();
+        InterfaceTables tables;
+        InterfaceLoadError error;
+        ASSERT_TRUE(BuildTables(SampleInterface(), tables, error)) << error.detail;
+        ASSERT_TRUE(ui.InitWithTables(std::move(tables), nullptr));
+        // The smaller fonts that the program's start-up gives the interface's fonts.
+        for (auto [font, smaller] :
+             {std::pair{1, 5}, {3, 7}, {5, 2}, {8, 6}, {6, 2}, {7, 2}, {13, 14}})
+            ui.DefineFontFallback(font, smaller);
+    }
+
+    // The longest of the texts of `groups` (texts 0-7 each), as the screen measures them.
+    std::string Longest(std::vector<int32_t> groups, int32_t font) {
+        std::string best;
+        for (int32_t g : groups)
+            for (int32_t n = 0; n < TextsPerGroup; ++n) {
+                const char* t = ui.GetInterfaceText(g, n);
+                if (t && Width(font, t) > Width(font, best)) best = t;
+            }
+        return best;
+    }
+    int32_t Width(int32_t font, const std::string& text) {
+        return text.empty() ? 0 : fonts.TextWidth(font - 1, text.c_str());
+    }
+    std::string Faults(int32_t window) {
+        return JoinLines(LayoutFaults(WindowTextBoxes(ui, window),
+                                      [this](int32_t f, auto& t) { return Width(f, t); }));
+    }
+
+    FontManager fonts;
+    FakeGraphics g;
+    InterfaceSystem ui{&g};
+};
+
+TEST_F(SampleLayout, HeroRosterRowsShowCaptionAndValueSideBySide) {
+    constexpr int32_t Roster = 316;
+    ASSERT_TRUE(ui.OpenWindow(Roster, 0, 0, 100, nullptr));
+    const int32_t font = ui.FindControl(Roster, 12046, 0)->def->LabelFont();
+    const std::string rows[8] = {Longest({132, 245}, font),
+                                 "49",
+                                 Longest({91, 222}, font),
+                                 Longest({8, 9, 218, 219, 246, 247}, font),
+                                 "1000",
+                                 "1000",
+                                 "19000",
+                                 "-"};
+    ui.SetControlText(Roster, 12045, 0, "Bartholomew");
+    for (int32_t row = 0; row < 8; ++row)
+        ASSERT_TRUE(ui.SetControlText(Roster, 12046, row, rows[row].c_str())) << row;
+    EXPECT_EQ(Faults(Roster), "");
+}
+
+TEST_F(SampleLayout, SetupPagePickersAndButtonsShowTheirWholeCaptions) {
+    constexpr int32_t Page = 253;
+    ASSERT_TRUE(ui.OpenWindow(Page, 0, 0, 100, nullptr));
+    const int32_t font = ui.FindControl(Page, 222, 0)->def->ButtonFontNormal();
+    // The technology picker's longest line and the label beside it, as the page fills them.
+    const char* technology = ui.GetInterfaceText(174, 5);
+    ASSERT_NE(technology, nullptr);
+    char line[128];
+    std::snprintf(line, sizeof line, technology, 5);
+    const std::string captions[6] = {Longest({172, 173}, font), line,
+                                     Longest({175}, font),      Longest({176}, font),
+                                     Longest({177}, font),      Longest({178}, font)};
+    for (int32_t i = 0; i < 6; ++i)
+        ASSERT_TRUE(ui.SetButtonText(Page, 222, i, captions[i].c_str())) << i;
+    ui.SetControlText(Page, 12009, 1, (std::string(ui.GetInterfaceText(174, 2)) + " 5").c_str());
+    // The resolution's captions are texts 0 and 1 of groups 171 and 258.
+    std::string resolution;
+    for (int32_t group : {171, 258})
+        for (int32_t n : {0, 1})
+            if (const char* t = ui.GetInterfaceText(group, n);
+                t && Width(font, t) > Width(font, resolution))
+                resolution = t;
+    ui.SetButtonText(Page, 223, 0, resolution.c_str());
+    ui.SetButtonText(Page, 249, 0, Longest({212}, font).c_str());
+    EXPECT_EQ(Faults(Page), "");
+}
+
+TEST_F(SampleLayout, DialogsShowTheirTextsWhole) {
+    // The set-up's options, rule flags, random-map settings and warning; the roster's saved-game
+    // question, preview, delete confirmation and password; with the texts they open with.
+    for (int32_t window : {303, 306, 254, 293, 1, 2, 260, 261}) {
+        ASSERT_TRUE(ui.OpenWindow(window, 0, 0, 100, nullptr)) << window;
+        // The check boxes' captions, as the windows fill them: the rule flags from group 238, the
+        // advanced options from group 233 (and 236).
+        for (int32_t i = 0; i < 7 && window == 306; ++i)
+            ui.SetButtonText(306, 285, i, ui.GetInterfaceText(238, i + 1));
+        for (int32_t i = 0; i < 6 && window == 303; ++i)
+            ui.SetButtonText(303, 261, i,
+                             i < 5 ? ui.GetInterfaceText(233, i + 1) : ui.GetInterfaceText(236, 0));
+        EXPECT_EQ(Faults(window), "") << "window " << window;
+        ui.CloseWindow(window);
+    }
+}
+
+// The sample's animation sets as the game loads them.
+class SampleSetsLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+        spritetest::Members records, pictures;
+        for (const auto& m : sets.records) records.push_back({m.name, m.bytes});
+        for (const auto& m : sets.pictures) pictures.push_back({m.name, m.bytes});
+        fs::create_directories(folder);
+        ASSERT_TRUE(archives.InitArchiveManager());
+        ASSERT_TRUE(spritetest::OpenSetArchives(archives, folder.string(), records, pictures));
+    }
+    void TearDown() override {
+        archives.ShutdownArchiveManager();
+        fs::remove_all(folder);
+    }
+    uint16_t Load(const char* code) {
+        animations.ReserveAnimationSlots(4, 1);
+        animations.LoadAnimation(4, 0, spritetest::Code(code));
+        return animations.GetAnimationSlot(4, 0);
+    }
+
+    const fs::path folder = fs::temp_directory_path() / ("layout" + std::to_string(::getpid()));
+    ArchiveManager archives;
+    AnimationManager animations{AnimationSlotCapacity, 64 << 20, &archives};
+};
+
+TEST_F(SampleSetsLayout, GameMenuPictureCoversTheMenu) {
+    // The menu draws "EMDG" under its title and rows: a picture of the dialog's whole size, with
+    // the menu's corner where the picture's anchor is drawn.
+    const uint16_t slot = Load("EMDG");
+    AnimationManager::FrameRect frame;
+    ASSERT_TRUE(animations.GetAnimationFrameRect(slot, 0, frame));
+    EXPECT_EQ(
+        JoinLines(FrameFaults(
+            "EMDG", {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
+            {0, 0, 400, 431})),
+        "");
+}
+
+TEST_F(SampleSetsLayout, SelectionFrameSurroundsEveryFigure) {
+    for (const char* code : {"AHPX", "AHSX", "AOWX", "AHHX"}) {
+        const uint16_t slot = Load(code);
+        AnimationManager::FrameRect body;
+        ASSERT_TRUE(animations.GetAnimationFrameRect(slot, 0, body)) << code;
+        const int ringClass = animations.GetAnimationActionParam(slot, 0);
+        ASSERT_TRUE(ringClass >= 0 && ringClass < RingClassCount) << code;
+        uint16_t px = 0, py = 0;
+        animations.GetAnimationActionPoint(slot, 0, px, py);
+        EXPECT_EQ(JoinLines(SelectionFrameFaults(
+                      code, {-px, -py, RingWidths[ringClass], RingHeights[ringClass]},
+                      {body.left, body.top, body.right - body.left, body.bottom - body.top})),
+                  "");
+    }
+}
+
+}  // namespace
