@@ -167,7 +167,8 @@ bool RunSampleRoad(const std::string& map) {
     }
     const int own = s.localSetupSlot;
     if (own < 0) return Refuse(map, "the set-up gave the player no slot");
-    ChooseRace(own, SampleHumanRace);
+    // A hero plays its own race, which taking the slot chose; without one the sample race.
+    if (!hasHero) ChooseRace(own, SampleHumanRace);
     const int computer = own == 1 ? FirstOpenSlot(own) : 1;
     if (computer < 0 || computer >= s.playerCount || !MakeComputerSlot(computer))
         return Refuse(map, "no slot for the computer player");

@@ -10,6 +10,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/hero_record.h"
 
 namespace {
 
@@ -27,6 +28,23 @@ bool ValidSlot(int slot) {
 std::string StringText(int32_t id) {
     const char* text = GetString(id, nullptr, 0);
     return text ? text : "";
+}
+
+// A player fights with the race of the hero it brings: when it takes a slot whose race the
+// scenario leaves open, it tells every machine that the slot plays its hero's race.
+void TakeHeroRace(int slot) {
+    const GameSetupState& s = GetGameSetupState();
+    if (s.heroGiven == 0 || s.slots[slot].raceLocked != 0) return;
+    const int32_t race = tess::bytes::LoadU16(s.hero.data() + hero_offset::Race);
+    if (race < 0 || race >= RandomRace || race == s.slots[slot].race) return;
+    SlotChangeMessage m;
+    m.slot = static_cast<int16_t>(slot);
+    m.field = FieldRace;
+    m.value = static_cast<int16_t>(race);
+    m.owner = s.localSessionSlot;
+    m.heroLevel = s.localHeroLevel;
+    m.computerLevel = static_cast<int16_t>(s.computerLevel[slot]);
+    SendSlotChange(m);
 }
 
 }  // namespace
@@ -151,6 +169,8 @@ void HandleSlotChange(const NetMessageHeader&, const uint8_t* payload, size_t si
             if (m.value >= SlotOpen && m.value <= SlotClosed) s.slotKind[slot] = m.value;
             RefreshSlotPanel(slot, m.name);
             s.slots[slot].owner = m.owner;
+            if (m.owner >= 0 && m.owner == s.localSessionSlot && m.value == SlotHuman)
+                TakeHeroRace(slot);
             break;
         case FieldColour:
             s.slots[slot].colour = m.value;

@@ -102,11 +102,15 @@ TEST_F(SampleRoad, EachMapStartsThePlayerAgainstTheComputerInSlotOne) {
     }
 }
 
-// The user's preselected hero plays the battle: it names slot 0, and its battle counter rises.
+// The user's preselected hero plays the battle: it names slot 0, whose race is the hero's (a
+// Dwarf on a map whose side 0 the scenario offers as Human), the battle gives the player that
+// race, and the hero's battle counter rises.
 TEST_F(SampleRoad, ThePreselectedHeroPlaysAndCountsTheBattle) {
+    constexpr int Dwarf = 1;
     HeroRecord hero;
     hero.name = "Tessa";
     hero.level = 3;
+    hero.race = Dwarf;
     const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
     HeroRecordBytes record{};
     std::copy(bytes.begin(), bytes.end(), record.begin());
@@ -119,6 +123,9 @@ TEST_F(SampleRoad, ThePreselectedHeroPlaysAndCountsTheBattle) {
     ASSERT_TRUE(RunSampleRoad("Greenfield")) << GetBattleState().lastError;
     EXPECT_EQ(setup_.localPlayerName, "Tessa");
     EXPECT_EQ(setup_.slots[0].name, "Tessa");
+    EXPECT_EQ(setup_.slots[0].race, Dwarf);
+    EXPECT_EQ(GetSideRecord(0)->race, Dwarf);
+    EXPECT_EQ(GetSideRecord(1)->race, 5);
     HeroRecordBytes stored{};
     ReadPreselectedHero(stored);
     HeroRecord after;
