@@ -17,7 +17,10 @@
 #include "records/hero_record.h"
 #include "records/player_sides.h"
 #include "tests/scenario/battle_fixture.h"
+#include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
+#include "world/sprites/map_sprite.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 
@@ -143,6 +146,41 @@ TEST_F(SampleRoad, AnUnusableNameStartsNothing) {
         EXPECT_FALSE(RunSampleRoad(map));
         EXPECT_FALSE(IsGameSetupOpen());
         EXPECT_EQ(GetBattleState().gameInProgress, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample scenarios begin apart: at the first frame no unit of another side (a neutral creature
+// included) and no building of another player stands within a dozen cells of a side's start.
+TEST_F(SampleRoad, EverySideStartsClearOfTheOthers) {
+    constexpr int ClearCells = 12;
+    for (const std::string map : {"Greenfield", "ThreeFords", "LongValley", "SixCrowns"}) {
+        SCOPED_TRACE(map);
+        ASSERT_TRUE(RunSampleRoad(map)) << GetBattleState().lastError;
+        CreatePendingObjects();
+        for (int side = 0; side < 6; ++side) {
+            const SideRecord* r = GetSideRecord(side);
+            if (r->present == 0) continue;
+            for (int other = 0; other <= NeutralSide; ++other) {
+                if (other == side) continue;
+                for (WorldObject* o = GetObjectRegistry()->sideHeads[other]; o != nullptr;
+                     o = o->sideNext) {
+                    const bool unit = o->kind == ObjectKindUnitValue;
+                    const bool building =
+                        o->kind == ObjectKindBuildingValue && other != NeutralSide;
+                    if (o->sprite == nullptr || (!unit && !building)) continue;
+                    const int d = std::max(std::abs(o->sprite->cellX - r->startX),
+                                           std::abs(o->sprite->cellY - r->startY));
+                    EXPECT_GT(d, ClearCells)
+                        << "side " << other << "'s object at " << o->sprite->cellX << ","
+                        << o->sprite->cellY << " beside side " << side << "'s start";
+                }
+            }
+        }
+        FreeBattleWorld(true);
     }
 }
 
