@@ -1,6 +1,6 @@
 // What the message layer reads and writes of the sides' records in the world: whether a side
-// takes part, is played by the computer or is out, its computer level and colour, the resources
-// a transfer adds, and the host's per-side statistic counters.
+// takes part, is played by the computer or is out, its computer level and colour, its stocks and
+// the resources a gift moves, and the host's per-side statistic counters.
 //
 // The world's message handlers install the entries at start-up (InstallRoomInterfaces). An
 // entry left empty answers the neutral value (no side, nobody, 0) or does nothing.
@@ -18,6 +18,9 @@ struct NetSideRecords {
     bool (*isSideOut)(int side) = nullptr;
     int16_t (*sideColour)(int side) = nullptr;
     void (*addResources)(int side, const int16_t amounts[4]) = nullptr;
+    void (*spendResources)(int side, const int16_t amounts[4]) = nullptr;
+    // A side's stock of one resource, in the record's order (gold, metal, crystal, stone).
+    int16_t (*resourceStock)(int side, int resource) = nullptr;
     uint16_t (*statCounter)(int side, int counter) = nullptr;
     void (*setStatCounter)(int side, int counter, uint16_t value) = nullptr;
 };

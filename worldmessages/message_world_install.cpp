@@ -67,6 +67,8 @@ void InstallMessageWorldAccess() {
     sides.isSideOut = IsSideOut;
     sides.sideColour = GetSideColour;
     sides.addResources = AddPlayerResources;
+    sides.spendResources = SpendPlayerResources;
+    sides.resourceStock = GetSideResourceStock;
     sides.statCounter = GetPlayerStatCounter;
     sides.setStatCounter = SetPlayerStatCounter;
 

@@ -10,10 +10,8 @@
 #include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "messages/messages_state.h"
-#include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
-#include "records/game_setup_record.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/units/unit.h"
@@ -30,25 +28,6 @@ constexpr int32_t NoItem = -1, SummaryItem = 16;
 
 std::string SideName(int side) {
     return GetSidesState().resources.names[static_cast<size_t>(side)].substr(0, SideNameSize);
-}
-
-// Where the recipient's side is played: its player's machine, the host (1) for a side with none.
-uint32_t MachineOfSide(int side) {
-    const int16_t slot = GetGameSetupRecord().playerOfSide[static_cast<size_t>(side)];
-    NetSession* session = GetNetSession();
-    if (slot >= 0 && session != nullptr) {
-        const int64_t id = session->GetPlayerIdBySlot(slot);
-        if (id > 0) return static_cast<uint32_t>(id);
-    }
-    return 1;
-}
-
-// The gift goes to the recipient's machine alone: it runs here only when this is that machine
-// (or when there is no network game).
-bool IsThisMachine(uint32_t machine) {
-    const NetSession* session = GetNetSession();
-    if (session == nullptr || session->IsOffline()) return true;
-    return machine == 1 ? session->IsHosting() : machine == session->GetLocalPlayerId();
 }
 
 }  // namespace
@@ -101,14 +80,13 @@ bool PlayersDialog::SendGift() {
     const int side = LocalSide();
     const int16_t amount = GiftAmounts[amountRow];
     const int stock = StockOfRow[resourceRow];
-    if (GetSideResourceStock(side, stock) < amount) return false;
+    const int16_t before = GetSideResourceStock(side, stock);
+    if (before < amount) return false;
+    // Every machine holds every side's stocks: the gift goes to all of them and each one moves
+    // it from this side to the recipient, this machine too.
     const auto payload = EncodeResourceGift(resourceRow, amount, recipient);
-    const uint32_t machine = MachineOfSide(recipient);
-    SendDialogMessageTo(machine, ResourceGiftMessage, payload.data(), payload.size(),
-                        IsThisMachine(machine));
-    int16_t spent[4] = {};
-    spent[stock] = amount;
-    SpendPlayerResources(side, spent);
+    SendDialogMessage(ResourceGiftMessage, payload.data(), payload.size(), false);
+    if (GetSideResourceStock(side, stock) >= before) return false;
     sentNote = 1;
     amountRow = resourceRow = recipient = -1;
     Invalidate();

@@ -1,6 +1,6 @@
 // The other sides of the battle and a gift of resources to one of them: the player picks an
-// amount, a resource and a recipient, then clicks the summary line; the gift leaves the local
-// side's stock and goes as message 291 to the machine that plays the recipient.
+// amount, a resource and a recipient, then clicks the summary line; the gift goes as message 291
+// to every machine, and each one moves it from the local side's stock to the recipient's.
 #pragma once
 
 #include <array>
@@ -31,8 +31,8 @@ public:
 
     // 0-5 an amount row, 6-9 a resource row, 10-15 a side, 16 the summary line, -1 nothing.
     int ItemAtPoint(int32_t px, int32_t py) const;
-    // Sends the chosen gift; false (nothing changed) when a choice is missing or the stock is
-    // short.
+    // Sends the chosen gift; false when a choice is missing, the stock is short or the gift was
+    // not taken from the stock.
     bool SendGift();
     std::string SummaryLine() const;
 

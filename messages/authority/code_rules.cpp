@@ -2,6 +2,7 @@
 
 #include "messages/authority/authority.h"
 #include "messages/authority/world_queries.h"
+#include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 
 using tess::bytes::LoadU16;
@@ -37,6 +38,10 @@ int SideOrNone(int64_t side) {
 // The side of an object id as the host knows it; -1 outside the registry.
 int SideOfId(int64_t id) {
     return IsId(id) ? SideRunningObjectId(id) : -1;
+}
+// An item pile: an object of the neutral side.
+bool IsPileId(int64_t id) {
+    return SideOfId(id) == Sides - 1;
 }
 bool AlliedOrSame(int a, int b) {
     if (a == b) return true;
@@ -436,8 +441,46 @@ bool CheckYieldStocks(const uint8_t* p, size_t n) {
     return true;
 }
 bool CheckResourceGift(const uint8_t* p, size_t n) {
-    // The resource row 0-3, an amount that is a gift (never a loss), a player's side.
-    return n >= 6 && LoadU16(p) <= 3 && I16(p, 2) >= 0 && IsPlayerSide(I16(p, 4));
+    // The resource row 0-3, an amount the gift dialog can give (never a loss), a player's side.
+    return n >= 6 && LoadU16(p) <= 3 && I16(p, 2) > 0 && I16(p, 2) <= LargestGift &&
+           IsPlayerSide(I16(p, 4));
+}
+bool GiftFromSendersSide(int senderSlot, int, const uint8_t* p, size_t n) {
+    const auto sideOf = GetMessagesState().hooks.sideOfPlayerIndex;
+    const int giver = senderSlot >= 0 && sideOf != nullptr ? sideOf(senderSlot) : -1;
+    return n >= 6 && IsPlayerSide(giver) && I16(p, 4) != giver;
+}
+bool SenderPlaysASide(int senderSlot, int, const uint8_t*, size_t) {
+    const auto sideOf = GetMessagesState().hooks.sideOfPlayerIndex;
+    return senderSlot >= 0 && sideOf != nullptr && IsPlayerSide(sideOf(senderSlot));
+}
+bool CheckPileVisibility(const uint8_t* p, size_t n) {
+    return n >= 7 && p[0] <= 1 && IsPileId(I32(p, 1));
+}
+bool CheckPileValue(const uint8_t* p, size_t n) {
+    return n >= 5 && IsPileId(I32(p, 1));
+}
+bool CheckPileCount(const uint8_t* p, size_t n) {
+    return n >= 6 && IsPileId(I32(p, 0)) && I16(p, 4) >= 0;
+}
+bool CheckEventFlagReply(const uint8_t* p, size_t n) {
+    if (n < 8) return false;
+    const int32_t event = I32(p, 0);
+    const int32_t slot = I32(p, 4);
+    return event >= 0 && event < MaxEvents && slot >= 0 && slot < EventActionSlots;
+}
+int StoneGainerSide(const uint8_t* p, size_t n) {
+    return n >= 196 ? SideOrNone(I16(p, 194)) : -1;
+}
+bool CheckStoneOrCrystalKill(const uint8_t* p, size_t n) {
+    if (n < 200 || !CheckUnitList(p, n) || I16(p, 0) != 1) return false;
+    const int gainer = I16(p, 194);
+    const int owner = static_cast<int>(LoadU32(p + 66));
+    const int16_t amount = I16(p, 198);
+    // One unit that this hit killed: listed with its own side, never the gainer's own (a side
+    // does not turn its own units to stone for their worth), and the worth of one unit.
+    return IsSide(gainer) && SideOfId(LoadU16(p + 2)) == owner && owner != gainer && amount >= 0 &&
+           amount <= StoneOrCrystalOfAKill;
 }
 bool CheckAILevel(const uint8_t* p, size_t n) {
     return n >= 4 && IsSide(LoadU16(p)) && LoadU16(p + 2) <= 7;

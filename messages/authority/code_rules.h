@@ -88,7 +88,7 @@ bool CheckUnitHitPoints(const uint8_t* p, size_t n);    // 506
 bool CheckRemoveUnit(const uint8_t* p, size_t n);       // 507
 bool CheckOwnerWord2(const uint8_t* p, size_t n);       // 508, 517, 518
 bool CheckPlayerIndex(const uint8_t* p, size_t n);      // 512
-bool CheckUnitList(const uint8_t* p, size_t n);         // 514, 515, 526, 532
+bool CheckUnitList(const uint8_t* p, size_t n);         // 514, 515 (and in 526, 532)
 bool CheckTimedCondition(const uint8_t* p, size_t n);   // 516
 bool CheckLocationOrder(const uint8_t* p, size_t n);    // 520
 bool CheckDisembark(const uint8_t* p, size_t n);        // 521
@@ -96,7 +96,21 @@ bool CheckGarrisonCommand(const uint8_t* p, size_t n);  // 523
 bool CheckUngarrison(const uint8_t* p, size_t n);       // 524
 bool CheckYieldStocks(const uint8_t* p, size_t n);      // 531
 bool CheckAILevel(const uint8_t* p, size_t n);          // 601
-bool CheckResourceGift(const uint8_t* p, size_t n);     // 291
+bool CheckResourceGift(const uint8_t* p, size_t n);     // 291: also at most the largest gift
+bool CheckPileVisibility(const uint8_t* p, size_t n);   // 405: a pile's id
+bool CheckPileValue(const uint8_t* p, size_t n);        // 406: a pile's id
+bool CheckPileCount(const uint8_t* p, size_t n);        // 407: a pile's id, a count not below 0
+bool CheckEventFlagReply(const uint8_t* p, size_t n);   // 460: an event and its action slot
+// 526, 532: one unit, listed with its own side, that another side's hit turned to stone or
+// crystal, and at most the worth of one unit; the side that gains it at 194.
+bool CheckStoneOrCrystalKill(const uint8_t* p, size_t n);
+int StoneGainerSide(const uint8_t* p, size_t n);
+
+// Senders.
+// 291: a gift leaves the sender's own side, a player's, for another side.
+bool GiftFromSendersSide(int senderSlot, int hostSlot, const uint8_t* p, size_t n);
+// 460: the machine of any player (the event's question may have been any player's).
+bool SenderPlaysASide(int senderSlot, int hostSlot, const uint8_t* p, size_t n);
 
 // Limits of the tables these indices address.
 inline constexpr int MaxEvents = 128;
@@ -110,5 +124,9 @@ inline constexpr int CarrierCapacity = 8;
 inline constexpr int MorphCodeTableSize = 20;
 inline constexpr int LastSpellNumber = 104;  // spells 0..102, abilities 103 and 104
 inline constexpr int LastEffectKind = 34;
+inline constexpr int EventActionSlots = 4;
+// The gift dialog's largest amount, and what a unit turned to stone or crystal is worth.
+inline constexpr int LargestGift = 500;
+inline constexpr int StoneOrCrystalOfAKill = 100;
 
 }  // namespace net_rules

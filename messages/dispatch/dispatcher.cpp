@@ -28,17 +28,40 @@ void RunTableHandler(const NetCodeInfo& info, const NetMessageHeader& header,
     if (info.handler) info.handler(header, payload, size);
 }
 
-// Message 291: a resource transfer to the local player.
-void HandleResourceTransfer(const uint8_t* payload) {
-    const int16_t kind = static_cast<int16_t>(LoadU16(payload));
-    const uint16_t amount = LoadU16(payload + 2);
-    const int16_t side = static_cast<int16_t>(LoadU16(payload + 4));
-    if (side != GetMessagesState().hooks.localSide()) return;
-    static const int positionOfKind[4] = {0, 1, 3, 2};
-    if (kind < 0 || kind > 3) return;
+// Sides 0-5 are the players'; 6 is the neutral side, which gives nothing.
+constexpr int PlayerSides = 6;
+
+// Message 291: a gift of resources from the sender's side to another side. Every machine holds
+// every side's stocks, so each one moves the gift itself. The giver is the side of the machine
+// that sent it (this machine's own side for a gift posted here), never one the payload names; a
+// gift its giver cannot pay is refused and counted.
+void HandleResourceGift(const uint8_t* payload, int sender, bool remote) {
+    const MessagesState& state = GetMessagesState();
+    const int giver =
+        remote ? (state.hooks.sideOfPlayerIndex ? state.hooks.sideOfPlayerIndex(sender) : -1)
+               : (state.hooks.localSide ? state.hooks.localSide() : -1);
+    const int row = LoadU16(payload);
+    const int16_t amount = static_cast<int16_t>(LoadU16(payload + 2));
+    const int recipient = static_cast<int16_t>(LoadU16(payload + 4));
+    // The dialog's rows are gold, metal, stone, crystal; the record keeps crystal before stone.
+    static const int resourceOfRow[4] = {0, 1, 3, 2};
+    if (row < 0 || row > 3) return;
+    const int resource = resourceOfRow[row];
+    const NetSideRecords& sides = GetNetSideRecords();
+    const bool pays = giver >= 0 && giver < PlayerSides && giver != recipient &&
+                      sides.resourceStock != nullptr && amount > 0 &&
+                      sides.resourceStock(giver, resource) >= amount;
+    if (!pays) {
+        if (remote) {
+            CountDroppedNetMessage(&NetDropCounters::notAllowed, NetCodeResourceTransfer, sender,
+                                   "the giver cannot pay the gift");
+        }
+        return;
+    }
     int16_t amounts[4] = {};
-    amounts[positionOfKind[kind]] = static_cast<int16_t>(amount);
-    if (const auto add = GetNetSideRecords().addResources) add(side, amounts);
+    amounts[resource] = amount;
+    if (sides.spendResources) sides.spendResources(giver, amounts);
+    if (sides.addResources) sides.addResources(recipient, amounts);
 }
 
 }  // namespace
@@ -123,7 +146,7 @@ void DispatchNetMessage(const uint8_t* message, size_t length) {
             return;
         }
         case NetCodeResourceTransfer:
-            HandleResourceTransfer(payload);
+            HandleResourceGift(payload, sender, remote);
             return;
         case NetCodeSetupNoCountInTutorial: {
             const MessagesFrontEndLinks& links = GetMessagesFrontEndLinks();

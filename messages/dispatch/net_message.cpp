@@ -151,8 +151,9 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
         // shows the shots of every side's towers). Request or host: a request (id -1 or 0xFFFF,
         // a host flag) from the machine of the side it acts for, every object it names being
         // that side's (item piles: any member), the decided message only from the host.
-        // Anyone: checked for ranges only. Refused: nothing sends it. Prices and costs are never
-        // below zero.
+        // Checked: the sender itself is what the payload is weighed against (a gift leaves the
+        // sender's own side). Anyone: checked for ranges only (an item pile any hero may take
+        // from). Refused: nothing sends it. Prices and costs are never below zero.
         using namespace net_rules;
         const NetCodeInfo fixed[] = {
             // Player joined: the front end's set-up page reacts to it.
@@ -175,7 +176,7 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Checked(SideRead(Code(276, 4), GarrisonSide), CheckTwoObjectIds14),
             Checked(Side(Code(280, 28), 2), CheckSpellCast),
             Code(290, 90),
-            Checked(Code(291, 6), CheckResourceGift),
+            Checked(SenderChecked(Code(291, 6), GiftFromSendersSide), CheckResourceGift),
             Checked(Side(Code(300, 305), 0), CheckSide16At0),
             SideRead(Code(310, 5), SpriteMoveSide),
             OrHost(SideRead(Code(311, 16), ObjectActionSide)),
@@ -189,28 +190,28 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Never(Code(402, 19)),
             Checked(SideRequest(Code(403, 184), MarkerAt164, StoreItemRequestSide), CheckStoreItem),
             Checked(SideRequest(Code(404, 11), MarkerAt7, RemoveItemRequestSide), CheckRemoveItem),
-            Code(405, 7),
-            Code(406, 5),
-            Code(407, 6),
+            Checked(Code(405, 7), CheckPileVisibility),
+            Checked(Code(406, 5), CheckPileValue),
+            Checked(Host(Code(407, 6)), CheckPileCount),
             Checked(OrHost(Side(Code(408, 10), 0)), CheckSide16At0),
             Checked(Host(Code(409, 2)), CheckSide16At0),
             Checked(OrHost(Side(Code(450, 3), 0)), CheckSideResult),
             Checked(OrHost(Side(Code(451, 10), 0)), CheckSide16At0),
             Never(Code(452, 2)),
             Checked(OrHost(Side(Code(453, 6), 2)), CheckPlayerAt2),
-            Checked(Code(454, 10), CheckFeatureIndex),
+            Checked(Host(Code(454, 10)), CheckFeatureIndex),
             Checked(OrHost(Side(Code(455, 7), 0)), CheckSide16At0),
             Host(Code(456, 3)),
             Host(Code(457, 1)),
             Host(Code(458, 3)),
             Checked(OrHost(Side(Code(459, 45), 43)), CheckEventDialog),
-            Code(460, 8),
+            Checked(SenderChecked(Code(460, 8), SenderPlaysASide), CheckEventFlagReply),
             Checked(OrHost(Side(Code(461, 11), 9)), CheckPlayerAt9),
             Checked(OrHost(Side(Code(462, 14), 12)), CheckRevealArea),
             Checked(Host(Code(463, 7)), CheckEventIndex32),
             Checked(Host(Code(464, 6)), CheckEventIndex16At4),
-            Code(480, 6),
-            Code(481, 4),
+            Host(Code(480, 6)),
+            Host(Code(481, 4)),
             Checked(SideRequest(Code(500, 19), MarkerAt2, MorphUnitSide), CheckMorphUnit),
             Checked(SideRequest(Code(501, 19), MarkerAt3, MorphObjectSide), CheckMorphObject),
             Checked(SideRequest(Code(502, 109), MarkerAt32, MorphGroupSide), CheckMorphGroup),
@@ -239,13 +240,13 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Checked(SideRead(Code(523, 13), GarrisonCommandSide), CheckGarrisonCommand),
             Checked(Host(Code(524, 6)), CheckUngarrison),
             Host(Code(525, 4)),
-            Checked(OrHost(Side(Code(526, 200), 194)), CheckUnitList),
+            Checked(OrHost(SideRead(Code(526, 200), StoneGainerSide)), CheckStoneOrCrystalKill),
             Code(527, 8),
             Never(Code(528, 7)),
             Never(Code(529, 4)),
             SideRead(Code(530, 9), FirstByteSide),
             Checked(SideRead(Code(531, 17), SideInByte0), CheckYieldStocks),
-            Checked(OrHost(Side(Code(532, 200), 194)), CheckUnitList),
+            Checked(OrHost(SideRead(Code(532, 200), StoneGainerSide)), CheckStoneOrCrystalKill),
             Host(Code(533, 81)),
             Checked(Side(Code(540, 2), 0), CheckSide16At0),
             Checked(OrHost(SideRead(Code(541, 2), SideOfObject16At0)), CheckObjectId16At0),

@@ -123,6 +123,14 @@ std::vector<uint8_t> Upgrade(uint32_t hall, int side) {
 
 }  // namespace
 
+std::vector<uint8_t> Gift(int row, int amount, int recipient) {
+    std::vector<uint8_t> p(6, 0);
+    StoreU16(p.data(), static_cast<uint16_t>(row));
+    StoreU16(p.data() + 2, static_cast<uint16_t>(amount));
+    StoreU16(p.data() + 4, static_cast<uint16_t>(recipient));
+    return p;
+}
+
 void BattlePeers::HonestFirstHalf() {
     // Every side spawns a unit near its corner and turns a soldier into a knight.
     for (int side = 0; side < Machines; ++side) {
@@ -140,9 +148,9 @@ void BattlePeers::HonestFirstHalf() {
 }
 
 void BattlePeers::HonestSecondHalf() {
-    // Every side upgrades its hall. (Gifts are left out: a gift changes the stocks on the giver's
-    // and the taker's machines alone.)
+    // Every side upgrades its hall, and the guest gives the host 50 gold: every machine moves it.
     for (int side = 0; side < Machines; ++side) Post(side, 0, 252, Upgrade(ids.halls[side], side));
+    Post(GuestSide, 0, 291, Gift(0, 50, HostSide));
     Idle();
 }
 
@@ -391,6 +399,47 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
         p[22] = 50;
         p[23] = 20;
     });
+    // Gifts it cannot pay (it holds no crystal, and less gold than the largest gift), one beyond
+    // the largest, one to itself: each would add to another side's stock from nothing.
+    for (const std::vector<uint8_t>& gift : {Gift(3, 500, HostSide), Gift(0, 500, GuestSide),
+                                             Gift(0, 32767, GuestSide), Gift(1, 100, self)}) {
+        add(291, 6, [&](uint8_t* p) { std::copy(gift.begin(), gift.end(), p); });
+    }
+    // Another side's unit turned to stone for it, and its own unit, and a whole list of them.
+    for (uint32_t unit : {ids.soldiers[HostSide][1], ownUnit}) {
+        for (int16_t code : {526, 532}) {
+            add(code, 200, [&](uint8_t* p) {
+                StoreU16(p, 1);
+                StoreU16(p + 2, static_cast<uint16_t>(unit));
+                StoreU32(p + 66, unit == ownUnit ? self : HostSide);
+                StoreU16(p + 194, static_cast<uint16_t>(unit == ownUnit ? self : GuestSide));
+                StoreU16(p + 198, 100);
+            });
+        }
+    }
+    add(526, 200, [&](uint8_t* p) {
+        StoreU16(p, 2);
+        StoreU16(p + 2, static_cast<uint16_t>(ids.soldiers[HostSide][0]));
+        StoreU16(p + 4, static_cast<uint16_t>(ids.soldiers[GuestSide][0]));
+        StoreU32(p + 66, HostSide);
+        StoreU32(p + 70, GuestSide);
+        StoreU16(p + 194, static_cast<uint16_t>(self));
+        StoreU16(p + 198, 100);
+    });
+    // A feature placed and a pile's count set: the host's alone; the guest's hall hidden as if
+    // it were a pile.
+    add(454, 10, [](uint8_t* p) {
+        StoreU32(p + 2, 10);
+        StoreU32(p + 6, 10);
+    });
+    add(407, 6, [](uint8_t* p) { StoreU32(p, 12000); });
+    add(405, 7, [&](uint8_t* p) {
+        p[0] = 1;
+        StoreU32(p + 1, ids.halls[GuestSide]);
+    });
+    add(460, 8, [](uint8_t* p) { StoreU32(p + 4, 9); });
+    add(480, 6, [](uint8_t* p) { StoreU16(p + 4, 3); });
+    add(481, 4, [](uint8_t* p) { p[2] = 1; });
     // The host's weather.
     add(456, 3, [](uint8_t* p) { StoreU16(p + 1, 2); });
     add(457, 1, [](uint8_t*) {});

@@ -86,12 +86,16 @@ std::vector<std::vector<uint8_t>> HostilePayloads(int16_t code, const StartIds& 
 
 // Messages laid out as the game lays them out, asking for what only another side may ask: its
 // units transformed or killed, objects created for it, its heroes' items, its buildings and
-// towers used, its player index, the host's weather; and the hostile side's own requests at
-// prices below zero.
+// towers used, its player index, the host's weather, features and piles; gifts it cannot pay,
+// other sides' units turned to stone for it; and the hostile side's own requests at prices below
+// zero.
 struct Attack {
     int16_t code = 0;
     std::vector<uint8_t> payload;
 };
 std::vector<Attack> StructuredAttacks(const StartIds& ids);
+
+// A gift of the players' dialog: a resource row, an amount and the side that takes it.
+std::vector<uint8_t> Gift(int row, int amount, int recipient);
 
 }  // namespace battle_peers

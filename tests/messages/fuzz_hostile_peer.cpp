@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (at < size) {
         const int16_t code = p.codes[data[at] % p.codes.size()];
         ++at;
-        // A gift only ever adds to its taker's stock on the taker's machine, by design.
-        if (code == NetCodeResourceTransfer) continue;
+        // A gift is taken from the hostile side's own stock on every machine alike: it stays in.
         const NetCodeInfo* info = FindNetCodeInfo(code);
         const size_t length = info->size < 0 ? 64 : static_cast<size_t>(info->size);
         std::vector<uint8_t> payload(length, 0);

@@ -15,8 +15,9 @@ namespace {
 using namespace battle_peers;
 
 // The codes a hostile guest must never get through with another side's objects or values.
-constexpr int16_t GuardedCodes[] = {250, 253, 270, 271, 276, 400, 401, 403, 404, 456, 457,
-                                    458, 500, 501, 502, 505, 507, 511, 512, 522, 523};
+constexpr int16_t GuardedCodes[] = {250, 253, 270, 271, 276, 291, 400, 401, 403, 404,
+                                    405, 407, 454, 456, 457, 458, 460, 480, 481, 500,
+                                    501, 502, 505, 507, 511, 512, 522, 523, 526, 532};
 
 const std::vector<int> OtherSides = {HostSide, GuestSide};
 
@@ -29,7 +30,7 @@ TEST(HostilePeer, HonestMachinesAgreeAndOtherSidesAreUntouched) {
         peers.HonestSecondHalf();
         for (int m = 0; m < 2; ++m) honest[m] = peers.Digest(m, OtherSides);
         ASSERT_EQ(honest[0], honest[1]) << Describe(honest[0]) << "\n" << Describe(honest[1]);
-        // The honest battle did what it set out to: knights, upgraded halls, gifts paid.
+        // The honest battle did what it set out to: knights, upgraded halls, the gift paid.
         int knights = 0, greatHalls = 0;
         for (const ObjectDigest& o : honest[0].objects) {
             knights += o.code == tess::bytes::FourCC("AHKX");
@@ -37,14 +38,17 @@ TEST(HostilePeer, HonestMachinesAgreeAndOtherSidesAreUntouched) {
         }
         EXPECT_EQ(knights, 2);
         EXPECT_EQ(greatHalls, 2);
+        // Host and guest did the same but for the guest's gift of 50 gold to the host.
+        ASSERT_EQ(honest[0].stocks.size(), 8u);
+        EXPECT_EQ(honest[0].stocks[0], honest[0].stocks[4] + 100);
     }
 
     BattlePeers peers;
     ASSERT_TRUE(peers.ok);
     peers.HonestFirstHalf();
     for (int16_t code : BattleCodes()) {
-        // A gift only ever adds to its taker's stock, and only on the taker's machine: that is
-        // what it is for. (A gift that would take is refused; the authority table checks it.)
+        // A gift the hostile side can pay is its own to give and changes its taker's stock:
+        // the random payloads leave it out; the laid-out attacks try the gifts it cannot pay.
         if (code == NetCodeResourceTransfer) continue;
         for (const auto& payload : HostilePayloads(code, peers.ids, 61)) {
             peers.PostRemote(HostileSide, code, payload);

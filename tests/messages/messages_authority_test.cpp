@@ -47,6 +47,18 @@ void Id16(uint8_t* p, size_t at, uint16_t id) {
 // An object of side 1's block: this machine knows no such object, so its block decides.
 constexpr uint16_t RunnerObject = 2005;
 
+// An item pile: an object of the neutral side's block.
+constexpr uint32_t PileObject = 12005;
+
+// Side 1's hit turned one of side 2's units to stone or crystal, worth 100.
+void KillOfOtherSidesUnit(uint8_t* p) {
+    StoreU16(p, 1);
+    StoreU16(p + 2, 4005);
+    StoreU32(p + 66, 2);
+    Side16(p, 194);
+    StoreU16(p + 198, 100);
+}
+
 // A request (id -1) for side 1.
 void RequestWithOwnerWord4(uint8_t* p) {
     StoreU32(p, 0xFFFFFFFF);
@@ -90,7 +102,9 @@ const Row Rows[] = {
      },
      [](uint8_t* p) { StoreU16(p, 200); }},
     {290, 'A', nullptr, nullptr},
-    {291, 'A', nullptr, [](uint8_t* p) { StoreU16(p + 2, 0x8000); }},
+    // A gift leaves the sender's own side: any player's machine gives, never beyond the dialog's
+    // largest amount.
+    {291, 'A', [](uint8_t* p) { StoreU16(p + 2, 500); }, [](uint8_t* p) { StoreU16(p + 2, 501); }},
     {300, 'S', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 7); }},
     {310, 'S', [](uint8_t* p) { p[0] = RunnerSide; }, nullptr},
     {311, 'O', [](uint8_t* p) { StoreU32(p, 1u << 28); }, nullptr},
@@ -128,22 +142,26 @@ const Row Rows[] = {
          p[0] = 1;
          StoreU16(p + 5, 4);
      }},
-    {405, 'A', nullptr, nullptr},
-    {406, 'A', nullptr, nullptr},
-    {407, 'A', nullptr, nullptr},
+    // A pile any hero may take from: any machine, the pile's id checked; its count the host's.
+    {405, 'A', [](uint8_t* p) { StoreU32(p + 1, PileObject); },
+     [](uint8_t* p) { StoreU32(p + 1, RunnerObject); }},
+    {406, 'A', [](uint8_t* p) { StoreU32(p + 1, PileObject); },
+     [](uint8_t* p) { StoreU32(p + 1, RunnerObject); }},
+    {407, 'H', [](uint8_t* p) { StoreU32(p, PileObject); },
+     [](uint8_t* p) { StoreU16(p + 4, 0xFFFF); }},
     {408, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 0xFFFF); }},
     {409, 'H', nullptr, [](uint8_t* p) { StoreU16(p, 7); }},
     {450, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 6); }},
     {451, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 7); }},
     {452, 'N', nullptr, nullptr},
     {453, 'O', [](uint8_t* p) { Side16(p, 2); }, [](uint8_t* p) { StoreU16(p + 2, 7); }},
-    {454, 'A', nullptr, [](uint8_t* p) { StoreU16(p, 1); }},
+    {454, 'H', nullptr, [](uint8_t* p) { StoreU16(p, 1); }},
     {455, 'O', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 7); }},
     {456, 'H', nullptr, nullptr},
     {457, 'H', nullptr, nullptr},
     {458, 'H', nullptr, nullptr},
     {459, 'O', [](uint8_t* p) { Side16(p, 43); }, [](uint8_t* p) { StoreU16(p + 43, 0xFFFF); }},
-    {460, 'A', nullptr, nullptr},
+    {460, 'A', nullptr, [](uint8_t* p) { StoreU32(p + 4, 4); }},
     {461, 'O', [](uint8_t* p) { Side16(p, 9); }, [](uint8_t* p) { StoreU16(p + 9, 7); }},
     {462, 'O',
      [](uint8_t* p) {
@@ -153,8 +171,8 @@ const Row Rows[] = {
      [](uint8_t* p) { StoreU16(p + 12, 7); }},
     {463, 'H', nullptr, [](uint8_t* p) { StoreU32(p, 128); }},
     {464, 'H', nullptr, [](uint8_t* p) { StoreU16(p + 4, 128); }},
-    {480, 'A', nullptr, nullptr},
-    {481, 'A', nullptr, nullptr},
+    {480, 'H', nullptr, nullptr},
+    {481, 'H', nullptr, nullptr},
     {500, 'R',
      [](uint8_t* p) {
          Id16(p, 0, RunnerObject);
@@ -236,13 +254,13 @@ const Row Rows[] = {
      [](uint8_t* p) { p[4] = 5 << 3; }},
     {524, 'H', nullptr, [](uint8_t* p) { StoreU32(p, 7u << 14); }},
     {525, 'H', nullptr, nullptr},
-    {526, 'O', [](uint8_t* p) { Side16(p, 194); }, [](uint8_t* p) { StoreU16(p, 40); }},
+    {526, 'O', KillOfOtherSidesUnit, [](uint8_t* p) { StoreU16(p + 198, 30000); }},
     {527, 'A', nullptr, nullptr},
     {528, 'N', nullptr, nullptr},
     {529, 'N', nullptr, nullptr},
     {530, 'S', [](uint8_t* p) { p[0] = RunnerSide; }, nullptr},
     {531, 'S', [](uint8_t* p) { p[0] = RunnerSide; }, [](uint8_t* p) { p[0] = 6; }},
-    {532, 'O', [](uint8_t* p) { Side16(p, 194); }, [](uint8_t* p) { StoreU16(p + 194, 9); }},
+    {532, 'O', KillOfOtherSidesUnit, [](uint8_t* p) { StoreU16(p, 2); }},
     {533, 'H', nullptr, nullptr},
     {540, 'S', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 9); }},
     {541, 'O', [](uint8_t* p) { Id16(p, 0, RunnerObject); },
@@ -378,12 +396,17 @@ TEST_F(MessagesAuthority, RefusedMessagesAreCountedAndNeverHandled) {
         bool handled;
     };
     const Case cases[] = {
-        {600, HostSlot, false, true},   {600, RunnerSlot, false, false},
-        {531, RunnerSlot, false, true}, {531, OtherSlot, false, false},
-        {503, OtherSlot, true, false},  {502, HostSlot, true, false},
-        {402, HostSlot, false, false},  {514, RunnerSlot, true, false},
-        {523, RunnerSlot, true, false}, {454, OtherSlot, true, false},
-        {463, HostSlot, true, false},   {512, OtherSlot, true, false},
+        {600, HostSlot, false, true},    {600, RunnerSlot, false, false},
+        {531, RunnerSlot, false, true},  {531, OtherSlot, false, false},
+        {503, OtherSlot, true, false},   {502, HostSlot, true, false},
+        {402, HostSlot, false, false},   {514, RunnerSlot, true, false},
+        {523, RunnerSlot, true, false},  {454, OtherSlot, true, false},
+        {463, HostSlot, true, false},    {512, OtherSlot, true, false},
+        {454, RunnerSlot, false, false}, {407, RunnerSlot, false, false},
+        {480, RunnerSlot, false, false}, {481, OtherSlot, false, false},
+        {405, OtherSlot, true, false},   {406, RunnerSlot, true, false},
+        {460, OtherSlot, true, false},   {460, OtherSlot, false, true},
+        {526, OtherSlot, false, false},  {532, RunnerSlot, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "code " << c.code << " from slot " << c.slot);
@@ -563,8 +586,53 @@ TEST_F(MessagesAuthority, OtherSidesObjectsAndNegativePricesAreRefused) {
          false},
         {"weather", 511, RunnerSlot, [](uint8_t* p) { StoreU16(p, 1); }, false},
         {"rain", 456, RunnerSlot, nullptr, false},
-        {"gift", 291, RunnerSlot, [](uint8_t* p) { StoreU16(p + 2, 500); }, true},
         {"gift of a negative amount", 291, RunnerSlot, [](uint8_t* p) { StoreU16(p + 2, 0xFE00); },
+         false},
+        {"gift beyond the dialog's largest", 291, RunnerSlot,
+         [](uint8_t* p) { StoreU16(p + 2, 32767); }, false},
+        {"gift to its own side", 291, RunnerSlot,
+         [](uint8_t* p) {
+             StoreU16(p + 2, 500);
+             StoreU16(p + 4, RunnerSide);
+         },
+         false},
+        {"stone from its own unit", 526, RunnerSlot,
+         [](uint8_t* p) {
+             KillOfOtherSidesUnit(p);
+             StoreU16(p + 2, RunnerObject);
+             StoreU32(p + 66, RunnerSide);
+         },
+         false},
+        {"crystal from a unit listed with another owner", 532, RunnerSlot,
+         [](uint8_t* p) {
+             KillOfOtherSidesUnit(p);
+             StoreU32(p + 66, 0);
+         },
+         false},
+        {"crystal from a whole list", 532, RunnerSlot,
+         [](uint8_t* p) {
+             KillOfOtherSidesUnit(p);
+             StoreU16(p, 2);
+             StoreU16(p + 4, 4006);
+             StoreU32(p + 70, 2);
+         },
+         false},
+        {"stone from another side's kill", 526, OtherSlot, KillOfOtherSidesUnit, false},
+        {"stone from its own kill", 526, RunnerSlot, KillOfOtherSidesUnit, true},
+        {"feature placed by a guest", 454, RunnerSlot, nullptr, false},
+        {"pile count from a guest", 407, RunnerSlot, [](uint8_t* p) { StoreU32(p, PileObject); },
+         false},
+        {"hero's item pile hidden by any machine", 405, OtherSlot,
+         [](uint8_t* p) {
+             p[0] = 1;
+             StoreU32(p + 1, PileObject);
+         },
+         true},
+        {"a unit hidden as a pile", 405, OtherSlot,
+         [](uint8_t* p) {
+             p[0] = 1;
+             StoreU32(p + 1, RunnerObject);
+         },
          false},
         {"another side's tower shot, from the host", 311, HostSlot,
          [](uint8_t* p) { StoreU32(p, 1u << 28); }, true},

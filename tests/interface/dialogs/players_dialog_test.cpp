@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/battle/dialog_network.h"
+#include "messages/session/net_session.h"
 #include "tests/interface/dialogs/order_dialog_fixture.h"
 
 namespace {
@@ -29,6 +31,11 @@ protected:
         SetSideOut(3, true);
         SetSidePresent(5, false);
         GetSidesState().resources.names[2] = "Brannoc";
+        // The gift runs here as on every machine: recorded, then handled.
+        SetDialogMessageHandler([](const uint8_t* message, size_t length) {
+            orderdialogtest::Record(message, length);
+            DispatchNetMessage(message, length);
+        });
     }
     void Choose(PlayersDialog* d, int amountRow, int resourceRow, int side) {
         Click(d, AmountX, AmountY(amountRow));
