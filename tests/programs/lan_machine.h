@@ -1,7 +1,8 @@
 // Two copies of the game on one machine, as two people on a local network play: each a Machine
-// with its own home folder, hero archive and X server, started with the multiplayer log on, and
-// the steps both network tests take with them: from the menu through the roster to TCP/IP, the
-// guest's search at the loopback address and the host's opened game, and the two ready marks.
+// with its own home folder, hero archive and X server in one desktop session, started with the
+// multiplayer log on, and the steps both network tests take with them: from the menu through the
+// roster to TCP/IP, the guest's search at the loopback address and the host's opened game, and
+// the two ready marks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,12 +38,35 @@ inline bool CanRunTwoMachines() {
     return HasXdotool() && std::system("command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
-// One player's copy of the game: its own X server, folders, program and window.
+// The runtime folder of the desktop session both copies are started from: one for every copy of
+// this test program, as one person's session gives every program it starts the same one.
+inline const fs::path& SessionRuntimeFolder() {
+    struct Folder {
+        fs::path path;
+        Folder() {
+            std::string pattern = (fs::temp_directory_path() / "tessarund-session-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+        }
+        ~Folder() {
+            std::error_code ec;
+            if (!path.empty()) fs::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+// One player's copy of the game: its own X server, home folder, program and window, started as
+// the README tells a person to: from one session (its runtime folder shared with the other copy)
+// and with the session's own sound set-up.
 struct Machine : OwnRun {
     std::string hero;
 
     explicit Machine(std::string heroName)
-        : OwnRun(XServer::Private{true}), hero(std::move(heroName)) {}
+        : OwnRun(XServer::Private{true}), hero(std::move(heroName)) {
+        environment["XDG_RUNTIME_DIR"] = SessionRuntimeFolder().string();
+        environment["ALSOFT_DRIVERS"] = std::nullopt;
+    }
     std::string MultiplayerLog() const {
         return ReadFile(UserFolder() / "Tessarund_Multiplayer_000.log");
     }
