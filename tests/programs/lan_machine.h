@@ -133,6 +133,7 @@ struct Machine : OwnRun {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         if (!WaitFor([&] { return Count(WholeScreen, IsLit) > 100000; }, 15))
             return ::testing::AssertionFailure() << "the screen stays black\n" << Diagnostics();
+        Screenshot("lan_" + hero + "_connection");
         return ::testing::AssertionSuccess();
     }
 

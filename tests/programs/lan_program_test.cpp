@@ -85,6 +85,8 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     // The guest asks at the loopback address before any game is open, the host opens "LanTest",
     // and the guest's list finds it when it looks again; the guest picks it and joins.
     ASSERT_NO_FATAL_FAILURE(MeetAtLoopback(host, guest, "LanTest"));
+    host.Screenshot("lan_host_setup");
+    guest.Screenshot("lan_guest_setup");
 
     // Two programs on one machine: only the host listens on the game's session port; the guest's
     // socket has a port of its own.
