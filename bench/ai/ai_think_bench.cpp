@@ -14,6 +14,7 @@
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "scenario/battle/battle_screen_steps.h"
 #include "tests/world/world_builder.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
@@ -56,7 +57,7 @@ void BM_AIManagerTick(benchmark::State& state) {
         r.objectCode = FourCC(code);
         GetTypeTablesState().buildings.dependencies.push_back(r);
     }
-    SetGameRunState(2);
+    screensteps::SetGameRunState(2);
     const int starts[6][2] = {{16, 16}, {64, 16}, {110, 16}, {16, 110}, {64, 110}, {110, 110}};
     for (int side = 0; side < 6; ++side) {
         SetSidePresent(side, true);

@@ -13,6 +13,7 @@
 #include "frontend/not_yet_built.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/slots/player_slots.h"
+#include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "interface/interface_system.h"
 #include "messages/messages_state.h"
@@ -240,6 +241,9 @@ bool EnterMultiplayerSetup(int showConnectFailed, int showJoinFailed) {
     s.frameCounter = 0;
     s.tickDivider = 0;
     LoadGlobalRankings(s.heroName);
+    // A new hero's creation fades the screen out before it comes here: the connection screen
+    // brings the picture back, or the player faces a black screen that takes no input.
+    if (Display* d = GetDisplay()) d->SetBlackout(0);
     s.connectionEnabled = 1;
     const uint16_t choice = GetMPOptions().connectionChoice;
     s.info = SetupSessionInfo{};

@@ -7,6 +7,20 @@
 #include <cstdlib>
 
 namespace tess::window {
+namespace {
+
+// Characters other than letters, digits, '-' and '_' become '_'.
+std::string PlainName(const std::string& text) {
+    std::string name;
+    for (char c : text) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_';
+        name += plain ? c : '_';
+    }
+    return name;
+}
+
+}  // namespace
 
 std::string InstanceLockPath(const std::string& className, const std::string& folder) {
     std::string dir = folder;
@@ -19,15 +33,17 @@ std::string InstanceLockPath(const std::string& className, const std::string& fo
             dir = (tmp != nullptr && tmp[0] != '\0') ? tmp : "/tmp";
         }
     }
-    std::string name;
-    for (char c : className) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_';
-        name += plain ? c : '_';
-    }
+    std::string name = PlainName(className);
     if (name.empty()) name = "window";
     // The user id keeps two users of one machine apart in a shared temporary folder.
-    return dir + "/" + name + "-" + std::to_string(static_cast<unsigned long>(getuid())) + ".lock";
+    name += "-" + std::to_string(static_cast<unsigned long>(getuid()));
+    // One copy per display, as one window of the class per desktop: two copies on two displays
+    // of one machine (two players at one computer, or two test servers) both run.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* display = (x11 != nullptr && x11[0] != '\0') ? x11 : wayland;
+    if (display != nullptr && display[0] != '\0') name += "-" + PlainName(display);
+    return dir + "/" + name + ".lock";
 }
 
 bool InstanceLock::Acquire(const std::string& className, const std::string& folder) {

@@ -25,8 +25,9 @@ private:
     std::string path_;
 };
 
-// The lock file's path for a class name (characters other than letters, digits, '-' and '_'
-// become '_').
+// The lock file's path for a class name on the display named by $DISPLAY (else
+// $WAYLAND_DISPLAY): one lock per user, class and display. Characters other than letters,
+// digits, '-' and '_' become '_'.
 std::string InstanceLockPath(const std::string& className, const std::string& folder);
 
 }  // namespace tess::window

@@ -1,7 +1,8 @@
 // Two copies of the game on one machine, as two people on a local network play: each a Machine
-// with its own home folder, hero archive and X server, started with the multiplayer log on, and
-// the steps both network tests take with them: from the menu through the roster to TCP/IP, the
-// guest's search at the loopback address and the host's opened game, and the two ready marks.
+// with its own home folder, hero archive and X server in one desktop session, started with the
+// multiplayer log on, and the steps both network tests take with them: from the menu through the
+// roster to TCP/IP, the guest's search at the loopback address and the host's opened game, and
+// the two ready marks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/programs/hero_creation_steps.h"
 #include "tests/programs/program_heroes.h"
 #include "tests/programs/program_run.h"
 #include "tests/programs/setup_screens.h"
@@ -31,18 +33,49 @@ inline constexpr int ListOkX = 467, ListOkY = 317;
 inline bool IsPortraitWhite(int r, int g, int b) {
     return r > 240 && g > 240 && b > 240;
 }
+// Anything but the black of a faded-out screen.
+inline bool IsLit(int r, int g, int b) {
+    return r + g + b > 30;
+}
 
 // Whether two programs can be run, each on an X server of its own.
 inline bool CanRunTwoMachines() {
     return HasXdotool() && std::system("command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
-// One player's copy of the game: its own X server, folders, program and window.
+// The runtime folder of the desktop session both copies are started from: one for every copy of
+// this test program, as one person's session gives every program it starts the same one.
+inline const fs::path& SessionRuntimeFolder() {
+    struct Folder {
+        fs::path path;
+        Folder() {
+            std::string pattern = (fs::temp_directory_path() / "tessarund-session-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+        }
+        ~Folder() {
+            std::error_code ec;
+            if (!path.empty()) fs::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+// One player's copy of the game: its own X server, home folder, program and window, started as
+// the README tells a person to: from one session (its runtime folder shared with the other copy)
+// and with the session's own sound set-up.
 struct Machine : OwnRun {
     std::string hero;
+    // Whether the hero is stored in the home folder before the start; without, the home folder
+    // starts empty, as a new player's does, and the multiplayer choice goes through the hero's
+    // creation.
+    bool heroStored;
 
-    explicit Machine(std::string heroName)
-        : OwnRun(XServer::Private{true}), hero(std::move(heroName)) {}
+    explicit Machine(std::string heroName, bool storedBeforeStart = true)
+        : OwnRun(XServer::Private{true}), hero(std::move(heroName)), heroStored(storedBeforeStart) {
+        environment["XDG_RUNTIME_DIR"] = SessionRuntimeFolder().string();
+        environment["ALSOFT_DRIVERS"] = std::nullopt;
+    }
     std::string MultiplayerLog() const {
         return ReadFile(UserFolder() / "Tessarund_Multiplayer_000.log");
     }
@@ -55,7 +88,7 @@ struct Machine : OwnRun {
     // closing its first-visit help.
     ::testing::AssertionResult StartToMenu() {
         if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
-        if (!StorePreselectedHero(folders, hero))
+        if (heroStored && !StorePreselectedHero(folders, hero))
             return ::testing::AssertionFailure() << "hero not stored";
         if (auto launched = LaunchGame({"LOG"}, std::nullopt); !launched) return launched;
         if (auto menu = SkipVideosToMenu(); !menu) return menu;
@@ -83,11 +116,37 @@ struct Machine : OwnRun {
         return Click(gx, gy) == 0 && ProgramRun::Type(text, 300) == 0;
     }
 
-    // From the menu through the roster to the connection screen, TCP/IP chosen and confirmed:
-    // host or join is asked.
+    // With no hero stored, the multiplayer choice opens the hero's creation: the first race and
+    // portrait are taken and the name typed; the creation then leads to the connection screen.
+    ::testing::AssertionResult CreateHeroToConnection() {
+        if (!WaitFor([&] { return Count(PagePicture, IsPortraitWhite) > 100; }, 30))
+            return ::testing::AssertionFailure() << "no race page\n" << Diagnostics();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!ClickForChange(AcceptX, AcceptY, PagePicture))
+            return ::testing::AssertionFailure() << "no name page\n" << Diagnostics();
+        CloseFirstVisitHelp();
+        if (!Type(NameX, NameY, hero)) return ::testing::AssertionFailure() << "not typed";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (Click(AcceptX, AcceptY) != 0) return ::testing::AssertionFailure() << "xdo";
+        // The creation fades the screen out (within half a second); the connection screen must
+        // bring it back.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (!WaitFor([&] { return Count(WholeScreen, IsLit) > 100000; }, 15))
+            return ::testing::AssertionFailure() << "the screen stays black\n" << Diagnostics();
+        Screenshot("lan_" + hero + "_connection");
+        return ::testing::AssertionSuccess();
+    }
+
+    // From the menu through the roster (or the hero's creation) to the connection screen, TCP/IP
+    // chosen and confirmed: host or join is asked.
     ::testing::AssertionResult GoToHostOrJoin() {
         if (Click(MultiplayerX, MultiplayerY) != 0) return ::testing::AssertionFailure() << "xdo";
         CloseFirstVisitHelp();
+        if (!heroStored) {
+            if (auto connection = CreateHeroToConnection(); !connection) return connection;
+            CloseFirstVisitHelp();
+            return ChooseTcp();
+        }
         // The roster shows the stored hero's portrait; its Start leads to the connection screen.
         if (!WaitFor([&] { return Count(RosterPortrait, IsPortraitWhite) > 100; }, 30))
             return ::testing::AssertionFailure() << "no roster\n" << Diagnostics();
@@ -95,6 +154,10 @@ struct Machine : OwnRun {
         if (!ClickForChange(CornerX, CornerY, RosterPortrait))
             return ::testing::AssertionFailure() << "the roster did not start\n" << Diagnostics();
         CloseFirstVisitHelp();
+        return ChooseTcp();
+    }
+    // On the connection screen: TCP/IP chosen and confirmed.
+    ::testing::AssertionResult ChooseTcp() {
         if (!ClickForChange(TcpX, TcpY, TcpBox))
             return ::testing::AssertionFailure() << "TCP/IP not chosen\n" << Diagnostics();
         if (!ClickForChange(CornerX, CornerY, SmallWindow))

@@ -1,7 +1,8 @@
 // Two copies of the game on one machine play a network game against each other, as two people on
-// a local network do: each has its own home folder, hero archive (heroes "Host" and "Guest") and
-// X server, and runs with the multiplayer log on ("LOG"). Real clicks and keys only: each goes
-// from the menu's multiplayer choice through the hero roster to the connection screen and picks
+// a local network do: each has its own home folder and X server in one desktop session, and runs
+// with the multiplayer log on ("LOG"). Real clicks and keys only: the host goes from the menu's
+// multiplayer choice through the hero roster (its hero "Host" stored before) to the connection
+// screen, the guest through the creation of its hero "Guest" on an empty home folder; both pick
 // TCP/IP; the guest asks at address 127.0.0.1, the host opens "LanTest", and the guest picks the
 // game from the list when it appears. The host picks a scenario and then the random map; both take
 // a slot and mark it ready; the host starts. Both windows then show the loading screen, both
@@ -74,7 +75,8 @@ std::vector<std::string> StartLines(const std::string& log) {
 TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no xdotool or no Xvfb";
     Machine host("Host");
-    Machine guest("Guest");
+    // The guest starts on an empty home folder, as a new player: its hero is made on the way.
+    Machine guest("Guest", false);
     ASSERT_TRUE(host.StartToMenu());
     ASSERT_TRUE(guest.StartToMenu());
     ASSERT_TRUE(host.GoToHostOrJoin());
@@ -83,6 +85,8 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     // The guest asks at the loopback address before any game is open, the host opens "LanTest",
     // and the guest's list finds it when it looks again; the guest picks it and joins.
     ASSERT_NO_FATAL_FAILURE(MeetAtLoopback(host, guest, "LanTest"));
+    host.Screenshot("lan_host_setup");
+    guest.Screenshot("lan_guest_setup");
 
     // Two programs on one machine: only the host listens on the game's session port; the guest's
     // socket has a port of its own.

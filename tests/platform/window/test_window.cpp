@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock/clock.h"
+#include "platform/window/instance_lock.h"
 #include "platform/window/keys.h"
 #include "platform/window/null_window_system.h"
 #include "platform/window/window.h"
@@ -553,6 +554,32 @@ TEST_F(PlatformWindowNull, LockFileRefusesASecondInstance) {
     EXPECT_TRUE(a.DestroyWindow(w));
     recorder->system = &windows_;
     EXPECT_NE(b.CreateMainWindow(desc), 0u);
+    std::filesystem::remove_all(folder);
+}
+
+// Two copies on two displays of one machine (each player's own X server) both take the lock;
+// a second copy on the same display is refused.
+TEST(PlatformInstanceLock, OneCopyPerDisplay) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("tess-display-lock-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const char* saved = std::getenv("DISPLAY");
+    const std::string savedDisplay = saved ? saved : "";
+    ::setenv("DISPLAY", ":91", 1);
+    InstanceLock first;
+    ASSERT_TRUE(first.Acquire("VTQClass", folder.string()));
+    InstanceLock sameDisplay;
+    EXPECT_FALSE(sameDisplay.Acquire("VTQClass", folder.string()));
+    ::setenv("DISPLAY", ":92", 1);
+    InstanceLock otherDisplay;
+    EXPECT_TRUE(otherDisplay.Acquire("VTQClass", folder.string()));
+    EXPECT_NE(first.Path(), otherDisplay.Path());
+    if (saved)
+        ::setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
+    first.Release();
+    otherDisplay.Release();
     std::filesystem::remove_all(folder);
 }
 
