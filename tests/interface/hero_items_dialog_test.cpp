@@ -15,6 +15,7 @@
 #include "records/hero_record.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
+#include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"
@@ -80,7 +81,8 @@ protected:
         CreatePileMessage c;
         c.cellX = x;
         c.cellY = y;
-        c.pileId = 4000 + static_cast<int32_t>(piles++);
+        // A pile is an object of the neutral side, as the host numbers it.
+        c.pileId = IdsPerSide * NeutralSide + 40 + static_cast<int32_t>(piles++);
         uint8_t a[CreatePilePayloadSize];
         WriteCreatePile(c, a);
         HandleCreatePile(NetMessageHeader{}, a, sizeof a);
