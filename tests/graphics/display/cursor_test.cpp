@@ -244,7 +244,8 @@ TEST_P(CursorTest, FramesAdvanceOnTheirTimesAndAStillCursorNeverAnimates) {
 }
 
 // A frame with nothing new in it presents nothing: a cursor that stands still is already on the
-// screen. Whatever is listed under it is copied with the cursor drawn in.
+// screen, and a rectangle drawn again as it was is already there. What changes under the
+// listed rectangles is copied with the cursor drawn in.
 TEST_P(CursorTest, AStillCursorAloneMakesNoNewFrame) {
     Display& d = display();
     Pattern(back());
@@ -259,13 +260,18 @@ TEST_P(CursorTest, AStillCursorAloneMakesNoNewFrame) {
     EXPECT_EQ(d.PresentedFrameCount(), shown) << "nothing changed, nothing presented";
     EXPECT_EQ(primary().PixelAt(60, 40), Green());
 
-    // Something drawn under the cursor reaches the screen with the cursor still over it.
-    back().Row(40)[60 + 2] = 0;
+    // A listed rectangle drawn again as it was changes nothing on the screen either.
+    d.MergeDirtyRect(50, 30, 30, 30);
+    d.PresentFrame(1, 0, 1, 0);
+    EXPECT_EQ(d.PresentedFrameCount(), shown) << "the same pixels again are not a new frame";
+
+    // Something drawn beside the cursor reaches the screen with the cursor still over it.
+    back().Row(32)[52] = static_cast<uint16_t>(back().Row(32)[52] ^ 0x1F);
     d.MergeDirtyRect(50, 30, 30, 30);
     d.PresentFrame(1, 0, 1, 0);
     EXPECT_EQ(d.PresentedFrameCount(), shown + 1);
     EXPECT_EQ(primary().PixelAt(60, 40), Green());
-    EXPECT_EQ(primary().PixelAt(50, 30), back().PixelAt(50, 30));
+    EXPECT_EQ(primary().PixelAt(52, 32), back().PixelAt(52, 32));
 
     // Moving it is a new frame again, and its old place shows the background.
     MoveMouse(200, 120);
