@@ -122,8 +122,10 @@ std::vector<uint8_t> MakeBitmap(const TileRecipe& recipe, int width, int height,
     w.U32(256);
     w.U32(0);
     for (int i = 0; i < 256; ++i) {
-        // Shade 0 is half the colour, shade 254 half again as bright.
-        const auto scaled = [i](int c) { return std::clamp(c * (128 + i) / 255, 0, 255); };
+        // Shade 0 is about two thirds of the colour, shade 254 an eighth brighter: the ground
+        // stays duller than the figures standing on it (a green-skinned figure stays told
+        // apart from grass).
+        const auto scaled = [i](int c) { return std::clamp(c * (160 + i / 2) / 255, 0, 255); };
         w.U8(static_cast<uint8_t>(scaled(recipe.colour.blue)));
         w.U8(static_cast<uint8_t>(scaled(recipe.colour.green)));
         w.U8(static_cast<uint8_t>(scaled(recipe.colour.red)));
