@@ -58,7 +58,8 @@ public:
             if (!runtime_.empty()) setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
             setenv("TESSARUND_SAMPLE_MAP", "Greenfield", 1);
             if (chdir(TESS_SAMPLE_INSTALL_DIR) != 0) _exit(127);
-            if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+            if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+                _exit(127);
             execl(TESS_GAME_PROGRAM, TESS_GAME_PROGRAM, static_cast<char*>(nullptr));
             _exit(127);
         }
