@@ -574,7 +574,9 @@ private:
     bool OpenDirectDraw();
     void CloseDirectDraw();
     void RecordClientOrigin();
-    void CopyToPrimary(const DisplayRect& rect);
+    // Copies a rectangle of the back buffer to the primary surface; false when the primary
+    // already showed it (nothing copied).
+    bool CopyToPrimary(const DisplayRect& rect);
     void RenderThreadBody();
 
     // Platform, from the program instance.

@@ -19,6 +19,10 @@ bool IsEmptyRect(const DisplayRect& r) {
     return r.width < 1 || r.height < 1;
 }
 
+bool SameRect(const DisplayRect& a, const DisplayRect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 }  // namespace
 
 struct Display::CursorChange {
@@ -299,13 +303,20 @@ void Display::DrawCursorIntoBackBuffer(uint32_t now) {
                 DrawCursorFrame(*backBuffer_, change.rect, change.sourceX, change.sourceY);
         }
     }
-    if (change.moved || change.changed || change.frameDue)
+    // A cursor that stands still, unchanged, is already on the screen from an earlier frame:
+    // listing it again would make every frame a new one to show even when nothing else moved.
+    // What is listed for other reasons and covers it is copied with the cursor drawn in.
+    const bool cursorChanged = change.moved || change.changed || change.frameDue ||
+                               c.drawnVisible != c.visible || !SameRect(previous, change.rect);
+    if (cursorChanged) {
         MergeDirtyRect(previous.x, previous.y, previous.width, previous.height);
-    MergeDirtyRect(change.rect.x, change.rect.y, change.rect.width, change.rect.height);
+        MergeDirtyRect(change.rect.x, change.rect.y, change.rect.width, change.rect.height);
+    }
     // Whatever the render thread drew on the primary surface between frames is covered by this
     // frame's copy, which then holds the cursor where the back buffer has it.
     const DisplayRect onPrimary = c.rects[CursorRectPrimary];
-    MergeDirtyRect(onPrimary.x, onPrimary.y, onPrimary.width, onPrimary.height);
+    if (cursorChanged || !SameRect(onPrimary, change.rect))
+        MergeDirtyRect(onPrimary.x, onPrimary.y, onPrimary.width, onPrimary.height);
     c.rects[CursorRectPrimaryBefore] = onPrimary;
     c.rects[CursorRectPrimary] = {};
     c.drawnVisible = c.visible;

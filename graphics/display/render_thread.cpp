@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cstring>
 
 #include "graphics/display/display.h"
 #include "graphics/display/render_thread_links.h"
@@ -22,6 +23,19 @@ DisplayRect Intersect(const DisplayRect& r, const DisplayRect& clip) {
     if (right <= left || bottom <= top) return {};
     return {static_cast<int32_t>(left), static_cast<int32_t>(top),
             static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)};
+}
+
+// Whether the primary surface already shows the back buffer's pixels of `rect`.
+bool SameOnPrimary(const Surface& primary, const Surface& back, const DisplayRect& rect) {
+    if (primary.IsLost() || back.IsLost()) return false;
+    const DisplayRect inside = Intersect(rect, {0, 0, std::min(primary.Width(), back.Width()),
+                                                std::min(primary.Height(), back.Height())});
+    if (inside.width != rect.width || inside.height != rect.height) return false;
+    const size_t bytes = static_cast<size_t>(rect.width) * sizeof(uint16_t);
+    for (int32_t y = rect.y; y < rect.y + rect.height; ++y) {
+        if (std::memcmp(primary.Row(y) + rect.x, back.Row(y) + rect.x, bytes) != 0) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -77,9 +91,13 @@ void Display::RenderThreadStep() {
     }
 }
 
-void Display::CopyToPrimary(const DisplayRect& rect) {
+bool Display::CopyToPrimary(const DisplayRect& rect) {
     Surface* primary = GetPrimarySurface();
-    if (!primary || !backBuffer_ || rect.width <= 0 || rect.height <= 0) return;
+    if (!primary || !backBuffer_ || rect.width <= 0 || rect.height <= 0) return false;
+    // Much of what is listed is drawn again exactly as it was (a panel section redrawn on its
+    // schedule, a still figure): such a rectangle changes nothing on the screen, and a frame
+    // made only of them is not shown again.
+    if (SameOnPrimary(*primary, *backBuffer_, rect)) return false;
     // The primary surface is the window's client area, so the copy goes to the rectangle's own
     // position: the client origin only matters for desktop coordinates.
     const tess::window::Rect source{rect.x, rect.y, rect.width, rect.height};
@@ -87,6 +105,7 @@ void Display::CopyToPrimary(const DisplayRect& rect) {
         SurfaceResult::Lost) {
         primary->Restore();
     }
+    return true;
 }
 
 void Display::PresentFrame(uint8_t drawCursor, uint8_t compose, uint8_t takeLock,
@@ -119,6 +138,8 @@ void Display::PresentFrame(uint8_t drawCursor, uint8_t compose, uint8_t takeLock
         overlayCallback_(backBuffer_.get(), primary);
         copied = true;
     } else if (dirty_.fullRedraw) {
+        // A whole-screen redraw is always shown: it is what brings a new window, a restored
+        // surface or a reactivated program up to date.
         CopyToPrimary(presentRect_);
         copied = true;
     } else {
@@ -126,8 +147,7 @@ void Display::PresentFrame(uint8_t drawCursor, uint8_t compose, uint8_t takeLock
         for (int32_t i = 0; i < count; ++i) {
             const DisplayRect part = Intersect(dirty_.rects[i], presentRect_);
             if (part.width <= 0) continue;
-            CopyToPrimary(part);
-            copied = true;
+            copied |= CopyToPrimary(part);
         }
     }
     if (drawCursor) RestoreUnderCursor();

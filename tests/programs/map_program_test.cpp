@@ -67,10 +67,10 @@ TEST(ProgramMap, TerrainAnimatedTileCountdownAndAGhostThatFollowsTheMouse) {
     }
     EXPECT_GE(ripples.size(), 2u) << "the water did not follow the common cycle";
 
-    // The countdown's panel stands in its box on the blue dirt; the dirt below it stays blue.
-    auto notDirt = [](int r, int g, int b) { return !(b > r + 16 && b > g + 16); };
+    // The countdown's panel stands in its box on the brown dirt; the dirt below it stays brown.
+    auto notDirt = [](int r, int g, int b) { return !(r > b + 24 && r > g + 8); };
     EXPECT_GE(run.Count({730, 60, 60, 20}, notDirt), 60 * 20 * 8 / 10) << "no countdown";
-    EXPECT_LE(run.Count({730, 100, 60, 20}, notDirt), 60) << "the dirt below is blue";
+    EXPECT_LE(run.Count({730, 100, 60, 20}, notDirt), 60) << "the dirt below is brown";
 
     // The ghost follows the mouse and leaves nothing behind when it moves on.
     const uint64_t bare = run.Hash(GhostArea);

@@ -243,6 +243,44 @@ TEST_P(CursorTest, FramesAdvanceOnTheirTimesAndAStillCursorNeverAnimates) {
     EXPECT_EQ(d.Cursor().frame, 0);
 }
 
+// A frame with nothing new in it presents nothing: a cursor that stands still is already on the
+// screen, and a rectangle drawn again as it was is already there. What changes under the
+// listed rectangles is copied with the cursor drawn in.
+TEST_P(CursorTest, AStillCursorAloneMakesNoNewFrame) {
+    Display& d = display();
+    Pattern(back());
+    d.InvalidateScreen();
+    d.PresentFrame(0, 0, 1, 0);
+    d.SetMouseCursor(StillCursor);
+    MoveMouse(60, 40);
+    d.PresentFrame(1, 0, 1, 0);
+    ASSERT_EQ(primary().PixelAt(60, 40), Green());
+    const uint32_t shown = d.PresentedFrameCount();
+    for (int i = 0; i < 3; ++i) d.PresentFrame(1, 0, 1, 0);
+    EXPECT_EQ(d.PresentedFrameCount(), shown) << "nothing changed, nothing presented";
+    EXPECT_EQ(primary().PixelAt(60, 40), Green());
+
+    // A listed rectangle drawn again as it was changes nothing on the screen either.
+    d.MergeDirtyRect(50, 30, 30, 30);
+    d.PresentFrame(1, 0, 1, 0);
+    EXPECT_EQ(d.PresentedFrameCount(), shown) << "the same pixels again are not a new frame";
+
+    // Something drawn beside the cursor reaches the screen with the cursor still over it.
+    back().Row(32)[52] = static_cast<uint16_t>(back().Row(32)[52] ^ 0x1F);
+    d.MergeDirtyRect(50, 30, 30, 30);
+    d.PresentFrame(1, 0, 1, 0);
+    EXPECT_EQ(d.PresentedFrameCount(), shown + 1);
+    EXPECT_EQ(primary().PixelAt(60, 40), Green());
+    EXPECT_EQ(primary().PixelAt(52, 32), back().PixelAt(52, 32));
+
+    // Moving it is a new frame again, and its old place shows the background.
+    MoveMouse(200, 120);
+    d.PresentFrame(1, 0, 1, 0);
+    EXPECT_EQ(d.PresentedFrameCount(), shown + 2);
+    EXPECT_EQ(primary().PixelAt(200, 120), Green());
+    EXPECT_EQ(primary().PixelAt(60, 40), back().PixelAt(60, 40));
+}
+
 TESS_GRAPHICS_LAYOUTS(CursorTest);
 
 }  // namespace
