@@ -39,7 +39,10 @@ TEST(ProgramBattleScreen, TheSampleBattleIsDrawnAndThePointerAtTheEdgeScrollsIt)
     EXPECT_TRUE(run.WaitForPixels(ShiftedKeepArea, IsStoneGrey,
                                   ShiftedKeepArea.width * ShiftedKeepArea.height / 4, 10))
         << "the view did not scroll: " << run.DescribeDrawn(ShiftedKeepArea);
-    EXPECT_LT(run.Count(KeepArea, IsStoneGrey), KeepArea.width * KeepArea.height / 8);
+    // The scroll is drawn over a few frames: the old spot clears once it has ended, and stone that
+    // stays there is a copy left behind.
+    EXPECT_TRUE(run.WaitForNoPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 8, 5))
+        << "the keep's old spot: " << run.DescribeDrawn(KeepArea);
     run.MoveTo(400, 200);
     run.CloseAndExpectCleanExit();
 }
