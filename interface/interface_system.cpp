@@ -491,6 +491,7 @@ bool InterfaceSystem::CloseAllWindows() {
 }
 
 bool InterfaceSystem::PlaceWindow(int32_t id, int32_t x, int32_t y) {
+    const ScopedDisplayLock lock(*graphics_);
     InterfaceWindow* w = OpenAt(id);
     if (!w) return false;
     w->x = x;
@@ -556,6 +557,7 @@ bool InterfaceSystem::RevealWindow(int32_t id, int32_t effect, int32_t timeMs) {
 }
 
 bool InterfaceSystem::SetWindowDepth(int32_t id, int32_t depth) {
+    const ScopedDisplayLock lock(*graphics_);
     InterfaceWindow* w = OpenAt(id);
     if (!w) return false;
     w->depth = depth;
@@ -565,6 +567,7 @@ bool InterfaceSystem::SetWindowDepth(int32_t id, int32_t depth) {
 
 bool InterfaceSystem::SetControlPosition(int32_t w, int32_t id, int32_t instance, int32_t x,
                                          int32_t y, int32_t depth) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, instance);
     if (!c) return false;
     if (x != -1) c->x = x;
@@ -574,6 +577,7 @@ bool InterfaceSystem::SetControlPosition(int32_t w, int32_t id, int32_t instance
 }
 
 bool InterfaceSystem::MarkWindowDirty(int32_t id) {
+    const ScopedDisplayLock lock(*graphics_);
     InterfaceWindow* w = OpenAt(id);
     if (!w) return false;
     for (ControlInstance& c : w->controls) graphics_->InvalidateLayer(c.layer);
@@ -581,6 +585,7 @@ bool InterfaceSystem::MarkWindowDirty(int32_t id) {
 }
 
 bool InterfaceSystem::MarkControlDirty(int32_t w, int32_t id, int32_t instance) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, instance);
     if (!c) return false;
     if (IsWindowOpen(w)) graphics_->InvalidateLayer(c->layer);
@@ -588,6 +593,7 @@ bool InterfaceSystem::MarkControlDirty(int32_t w, int32_t id, int32_t instance) 
 }
 
 void InterfaceSystem::MakeTopWindowModal() {
+    const ScopedDisplayLock lock(*graphics_);
     if (openCount_ > 0) modal_[static_cast<size_t>(openCount_ - 1)] = 1;
 }
 
@@ -631,6 +637,7 @@ bool InterfaceSystem::SetStateOf(ControlInstance& c, int32_t s) {
 }
 
 bool InterfaceSystem::SetControlState(int32_t w, int32_t id, int32_t i, int32_t s) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     return c && SetStateOf(*c, s);
 }
@@ -641,6 +648,7 @@ int32_t InterfaceSystem::GetControlState(int32_t w, int32_t id, int32_t i) {
 }
 
 bool InterfaceSystem::SetControlValue(int32_t w, int32_t id, int32_t i, int32_t value) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     if (c->value == value) return true;
@@ -649,6 +657,7 @@ bool InterfaceSystem::SetControlValue(int32_t w, int32_t id, int32_t i, int32_t 
 }
 
 bool InterfaceSystem::SetControlValueRedraw(int32_t w, int32_t id, int32_t i, int32_t value) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     c->value = value;
@@ -657,6 +666,7 @@ bool InterfaceSystem::SetControlValueRedraw(int32_t w, int32_t id, int32_t i, in
 
 bool InterfaceSystem::AdjustControlValue(int32_t w, int32_t id, int32_t i, int32_t amount,
                                          int32_t maximum) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     const int64_t v = static_cast<int64_t>(c->value) + amount;
@@ -678,6 +688,7 @@ bool InterfaceSystem::SetButtonText(int32_t w, int32_t id, int32_t i, const char
 }
 
 bool InterfaceSystem::SetButtonTextAlign(int32_t w, int32_t id, int32_t i, int32_t placement) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c || c->Kind() != kind::Button) return false;
     c->placement = static_cast<int16_t>(placement);
@@ -685,6 +696,7 @@ bool InterfaceSystem::SetButtonTextAlign(int32_t w, int32_t id, int32_t i, int32
 }
 
 bool InterfaceSystem::SelectRadioButton(int32_t id, int32_t group, int32_t instance) {
+    const ScopedDisplayLock lock(*graphics_);
     InterfaceWindow* w = FindWindow(id);
     if (!w) return false;
     for (ControlInstance& c : w->controls) {
@@ -717,6 +729,7 @@ bool InterfaceSystem::SetControlText(int32_t w, int32_t id, int32_t i, const cha
 }
 
 bool InterfaceSystem::SetLabelAlignment(int32_t w, int32_t id, int32_t i, int32_t alignment) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c || c->Kind() != kind::Label) return false;
     c->value = alignment;
@@ -724,6 +737,7 @@ bool InterfaceSystem::SetLabelAlignment(int32_t w, int32_t id, int32_t i, int32_
 }
 
 bool InterfaceSystem::SetLabelFont(int32_t w, int32_t id, int32_t i, int32_t font) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c || c->Kind() != kind::Label || !c->hasBuffer) return false;
     c->placement = font;
@@ -735,6 +749,7 @@ bool InterfaceSystem::SetFieldText(int32_t w, int32_t id, int32_t i, const char*
 }
 
 bool InterfaceSystem::SetControlColour(int32_t w, int32_t id, int32_t i, int32_t colourWord) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     c->def->primary = colourWord;
@@ -743,6 +758,7 @@ bool InterfaceSystem::SetControlColour(int32_t w, int32_t id, int32_t i, int32_t
 
 bool InterfaceSystem::SetControlPictureOffset(int32_t w, int32_t id, int32_t i, int32_t x,
                                               int32_t y) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     if (c->layer < 0) return true;
@@ -752,6 +768,7 @@ bool InterfaceSystem::SetControlPictureOffset(int32_t w, int32_t id, int32_t i, 
 
 bool InterfaceSystem::ResizeControl(int32_t w, int32_t id, int32_t i, int32_t width,
                                     int32_t height) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     if (c->layer < 0) return true;
@@ -809,6 +826,7 @@ bool InterfaceSystem::SetListItemText(int32_t w, int32_t id, int32_t i, int32_t 
 }
 
 bool InterfaceSystem::SelectListItemByText(int32_t w, int32_t id, int32_t i, const char* text) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c || !text) return false;
     for (int32_t r = 0; r < c->RowCount(); ++r) {
@@ -840,6 +858,7 @@ int32_t InterfaceSystem::GetListScroll(int32_t w, int32_t id, int32_t i) {
 }
 
 bool InterfaceSystem::SetListScroll(int32_t w, int32_t id, int32_t i, int32_t offset) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     c->placement = offset;
@@ -849,6 +868,7 @@ bool InterfaceSystem::SetListScroll(int32_t w, int32_t id, int32_t i, int32_t of
 }
 
 bool InterfaceSystem::ScrollListToSelection(int32_t w, int32_t id, int32_t i) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     const int32_t rowHeight = c->def->RowHeight();
@@ -905,6 +925,7 @@ void InterfaceSystem::SetScrollLook(ControlInstance& bar, int32_t requested) {
 }
 
 bool InterfaceSystem::SetScrollBarState(int32_t w, int32_t id, int32_t i, int32_t s) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     SetScrollLook(*c, s);
@@ -912,6 +933,7 @@ bool InterfaceSystem::SetScrollBarState(int32_t w, int32_t id, int32_t i, int32_
 }
 
 bool InterfaceSystem::SetScrollValue(int32_t w, int32_t id, int32_t i, int32_t value) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     c->value = value;
@@ -922,6 +944,7 @@ bool InterfaceSystem::SetScrollValue(int32_t w, int32_t id, int32_t i, int32_t v
 
 bool InterfaceSystem::SetScrollRange(int32_t w, int32_t id, int32_t i, int32_t minimum,
                                      int32_t maximum, int32_t step) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     if (minimum > maximum) std::swap(minimum, maximum);
@@ -1009,6 +1032,7 @@ void InterfaceSystem::DropFocus() {
 }
 
 bool InterfaceSystem::SetEditFocus(int32_t w, int32_t id, int32_t i, int32_t give) {
+    const ScopedDisplayLock lock(*graphics_);
     InterfaceWindow* window = OpenAt(w);
     ControlInstance* c = FindControl(w, id, i);
     if (!window || !c) return false;
@@ -1024,6 +1048,7 @@ bool InterfaceSystem::SetEditFocus(int32_t w, int32_t id, int32_t i, int32_t giv
 }
 
 bool InterfaceSystem::SetEditMasked(int32_t w, int32_t id, int32_t i, uint8_t masked) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     c->masked = masked;
@@ -1031,6 +1056,7 @@ bool InterfaceSystem::SetEditMasked(int32_t w, int32_t id, int32_t i, uint8_t ma
 }
 
 bool InterfaceSystem::SetEditState(int32_t w, int32_t id, int32_t i, int32_t s) {
+    const ScopedDisplayLock lock(*graphics_);
     ControlInstance* c = FindControl(w, id, i);
     if (!c) return false;
     if (c->state == s) return true;

@@ -136,10 +136,21 @@ public:
     // Copies a member of "System.rsq" (in the working folder) into a new file.
     bool ExtractFromSystemArchive(std::string_view member, std::string_view outputFile);
 
-    uint32_t GetArchiveError() const { return error_; }
-    uint32_t GetArchiveErrorDetail() const { return errorDetail_; }
+    // The last error, read under the manager's lock: the render thread loads pictures through
+    // the same manager while the main thread loads sounds.
+    uint32_t GetArchiveError() const {
+        const std::lock_guard<std::recursive_mutex> lock(mutex_);
+        return error_;
+    }
+    uint32_t GetArchiveErrorDetail() const {
+        const std::lock_guard<std::recursive_mutex> lock(mutex_);
+        return errorDetail_;
+    }
     // What went wrong, naming the file and, for damaged archives, the field and its offset.
-    const std::string& GetArchiveErrorText() const { return errorText_; }
+    std::string GetArchiveErrorText() const {
+        const std::lock_guard<std::recursive_mutex> lock(mutex_);
+        return errorText_;
+    }
 
     bool IsInitialised() const { return initialised_; }
     // A slot's record (its directory as read), or null for an index outside 0..16.
