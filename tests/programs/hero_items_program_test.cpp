@@ -45,17 +45,21 @@ TEST(ProgramHeroItems, AnOfferedItemIsSwappedIntoTheHerosSlotWithClicks) {
 
     // The hero, selected by its key, walks beside the pile; standing there it is offered the
     // pile's items (or "i" opens the dialog, which finds the pile around the hero).
-    // The scenario's title box holds the battle until Enter closes it.
-    run.MoveTo(100, 560);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    run.Key("Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    run.Key("ctrl+h");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(run.Click(BesideThePileX, BesideThePileY, 3), 0);
-    run.MoveTo(100, 560);
+    // The scenario's title box holds the battle until Enter closes it; on a loaded machine it
+    // comes up a while after the first frame, so the test waits for it rather than for a time.
+    ASSERT_TRUE(run.CloseVictoryConditions()) << "no victory conditions box\n" << run.Diagnostics();
     const auto dialogShown = [&] { return Uniform(run, CarriedSlot) && !Uniform(run, FirstOffer); };
-    if (!run.WaitFor(dialogShown, 20)) {
+    // A key or click that reaches a busy game is never lost, but one sent while the box was
+    // still going may be; the order is given again once if nothing came of it.
+    bool shown = false;
+    for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
+        run.Key("ctrl+h");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(run.Click(BesideThePileX, BesideThePileY, 3), 0);
+        run.MoveTo(100, 560);
+        shown = run.WaitFor(dialogShown, 20);
+    }
+    if (!shown) {
         run.Key("i");
         ASSERT_TRUE(run.WaitFor(dialogShown, 10)) << "no items dialog with the pile's items\n"
                                                   << run.Diagnostics();

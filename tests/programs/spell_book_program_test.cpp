@@ -33,10 +33,8 @@ TEST(ProgramSpellBook, TheSpellBookKeyOpensTheBookAndEscapeClosesIt) {
     ASSERT_TRUE(run.StartBattle());
 
     // The scenario's title box holds the battle until Enter closes it.
+    ASSERT_TRUE(run.CloseVictoryConditions()) << "no victory conditions box\n" << run.Diagnostics();
     run.MoveTo(100, 560);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    run.Key("Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_LT(PageShare(run), 10) << "the page's colour before the book opened: "
                                   << run.Describe(PageStretch, "page", IsBookPage);
 
