@@ -34,6 +34,7 @@ void InstallScenarioBattleSounds();
 void InstallHeroBattleSounds();
 void InstallBattleScreenSounds();
 void InstallScreenHelpPaint();
+void InstallOnlineStatusPaint();
 void InstallControlPanelPaint();
 void InstallHeroScreenPaint();
 
@@ -135,6 +136,7 @@ void InstallRoomInterfaces() {
     InstallComputerPlayerSteps();
 
     InstallScreenHelpPaint();
+    InstallOnlineStatusPaint();
     InstallControlPanelPaint();
     InstallHeroScreenPaint();
 

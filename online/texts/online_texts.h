@@ -1,0 +1,23 @@
+#pragma once
+// The online screens' wording: the online text file "orv.cfg" of the language folder, a keyed
+// text file of numbered texts "[ORV_nnn]" and named ones ("[ORVSTAT_HEAD_0]" ...). The file is
+// read on the first lookup and kept; a missing file gives empty texts.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "frame/texts/text_format.h"
+
+// The longest text a lookup gives.
+inline constexpr int MaxOnlineTextLength = 158;
+
+// The text "[ORV_%03d]". The result lies in one shared buffer that the next lookup overwrites.
+const char* GetOnlineText(int number);
+// The text of a whole bracketed key, in the same shared buffer.
+const char* GetOnlineKeyedText(std::string_view key);
+// A numbered text used as a format: its conversions are checked against the arguments, never
+// handed to printf.
+std::string FormatOnlineText(int number, std::initializer_list<TextArg> args);
+// Forgets the file read, so that the next lookup reads it again (a language change, tests).
+void ResetOnlineTexts();

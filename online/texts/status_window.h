@@ -1,0 +1,25 @@
+#pragma once
+// The status window (interface window 17): one line that tells the player what a connection
+// attempt is doing. It is modal and the player cannot close it; the attempt closes it when it
+// ends, successfully or not.
+
+#include <cstdint>
+
+struct InterfaceEvent;
+
+inline constexpr int32_t StatusWindow = 17;
+inline constexpr int32_t StatusWindowPaint = 21020;
+inline constexpr int MaxStatusLineLength = 79;
+
+void OpenStatusWindow();
+// Ignores every event.
+int32_t StatusWindowHandler(InterfaceEvent* event);
+// The first 79 characters of the text (null: none) become the status line.
+void SetStatusText(const char* text);
+bool IsStatusWindowOpen();
+// Harmless when the window is not open.
+void CloseStatusWindow();
+// The window's drawn element: the box and the status line. Called by the display.
+void DrawStatusWindow();
+// The status line as it is drawn.
+const char* GetStatusText();
