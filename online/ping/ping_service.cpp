@@ -61,8 +61,8 @@ const char* ChosenTarget(const PingRecord& record, const char* ownSecond) {
 }
 
 uint16_t ProcessEchoIdentifier() {
-    return static_cast<uint16_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count() ^ 0x5A5A);
+    return static_cast<uint16_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                                 0x5A5A);
 }
 
 PingEchoOutcome SystemEcho(const char* target) {
@@ -100,9 +100,7 @@ PingService::PingService(PingEchoFunction echo, bool startWorker) : echo_(echo) 
 
 PingService::~PingService() {
     stop_ = true;
-    {
-        std::lock_guard<std::mutex> lock(wakeMutex_);
-    }
+    { std::lock_guard<std::mutex> lock(wakeMutex_); }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
 }
@@ -201,7 +199,8 @@ void PingService::WorkerLoop() {
     while (!stop_) {
         {
             std::unique_lock<std::mutex> lock(wakeMutex_);
-            wake_.wait_for(lock, std::chrono::milliseconds(PingCycleMs), [this] { return stop_.load(); });
+            wake_.wait_for(lock, std::chrono::milliseconds(PingCycleMs),
+                           [this] { return stop_.load(); });
         }
         if (stop_) break;
         const Clock::time_point earliest = lastEcho + std::chrono::milliseconds(MinEchoSpacingMs);

@@ -16,8 +16,8 @@
 
 // One request or result. Addresses and names are terminated within their fields.
 struct PingRecord;
-using PingCallback = void (*)(uint8_t succeeded, uint32_t latencyMs, uint32_t user1,
-                              uint32_t user2, const char* name);
+using PingCallback = void (*)(uint8_t succeeded, uint32_t latencyMs, uint32_t user1, uint32_t user2,
+                              const char* name);
 
 struct PingRecord {
     uint8_t inUse = 0;

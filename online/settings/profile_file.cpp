@@ -45,9 +45,8 @@ bool ProfileFile::Parse(std::string_view text) {
         if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') ||
                                   (value.front() == '\'' && value.back() == '\'')))
             value = value.substr(1, value.size() - 2);
-        current->entries.push_back(
-            {std::string(Trim(line.substr(0, equals))),
-             std::string(value.substr(0, MaxValueLength))});
+        current->entries.push_back({std::string(Trim(line.substr(0, equals))),
+                                    std::string(value.substr(0, MaxValueLength))});
     }
     return true;
 }

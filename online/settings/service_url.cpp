@@ -77,8 +77,10 @@ UrlHost ParseUrlHost(std::string_view url) {
         uint32_t port = 0;
         bool valid = !digits.empty() && digits.size() <= 5;
         for (char c : digits) {
-            if (c < '0' || c > '9') valid = false;
-            else port = port * 10 + static_cast<uint32_t>(c - '0');
+            if (c < '0' || c > '9')
+                valid = false;
+            else
+                port = port * 10 + static_cast<uint32_t>(c - '0');
         }
         result.port = valid && port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : 0;
         rest = rest.substr(0, colon);

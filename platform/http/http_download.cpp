@@ -32,21 +32,30 @@ void InitialiseOnce() {
 
 DownloadStatus StatusOf(CURLcode code, const Sink& sink) {
     switch (code) {
-        case CURLE_OK: return DownloadStatus::Done;
+        case CURLE_OK:
+            return DownloadStatus::Done;
         case CURLE_UNSUPPORTED_PROTOCOL:
-        case CURLE_URL_MALFORMAT: return DownloadStatus::BadUrl;
-        case CURLE_COULDNT_RESOLVE_HOST: return DownloadStatus::NotResolved;
-        case CURLE_COULDNT_CONNECT: return DownloadStatus::ConnectFailed;
-        case CURLE_OPERATION_TIMEDOUT: return DownloadStatus::TimedOut;
-        case CURLE_HTTP_RETURNED_ERROR: return DownloadStatus::HttpError;
-        case CURLE_FILESIZE_EXCEEDED: return DownloadStatus::TooLarge;
+        case CURLE_URL_MALFORMAT:
+            return DownloadStatus::BadUrl;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return DownloadStatus::NotResolved;
+        case CURLE_COULDNT_CONNECT:
+            return DownloadStatus::ConnectFailed;
+        case CURLE_OPERATION_TIMEDOUT:
+            return DownloadStatus::TimedOut;
+        case CURLE_HTTP_RETURNED_ERROR:
+            return DownloadStatus::HttpError;
+        case CURLE_FILESIZE_EXCEEDED:
+            return DownloadStatus::TooLarge;
         case CURLE_WRITE_ERROR:
             return sink.tooLarge ? DownloadStatus::TooLarge : DownloadStatus::Failed;
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CACERT_BADFILE: return DownloadStatus::TlsFailed;
-        default: return DownloadStatus::Failed;
+        case CURLE_SSL_CACERT_BADFILE:
+            return DownloadStatus::TlsFailed;
+        default:
+            return DownloadStatus::Failed;
     }
 }
 
@@ -54,15 +63,24 @@ DownloadStatus StatusOf(CURLcode code, const Sink& sink) {
 
 const char* DescribeDownloadStatus(DownloadStatus status) {
     switch (status) {
-        case DownloadStatus::Done: return "downloaded";
-        case DownloadStatus::BadUrl: return "not an http or https address";
-        case DownloadStatus::NotResolved: return "host not found";
-        case DownloadStatus::ConnectFailed: return "server not reachable";
-        case DownloadStatus::TimedOut: return "server did not answer in time";
-        case DownloadStatus::TooLarge: return "file too large";
-        case DownloadStatus::HttpError: return "server refused the request";
-        case DownloadStatus::TlsFailed: return "secure connection failed";
-        case DownloadStatus::Failed: return "transfer failed";
+        case DownloadStatus::Done:
+            return "downloaded";
+        case DownloadStatus::BadUrl:
+            return "not an http or https address";
+        case DownloadStatus::NotResolved:
+            return "host not found";
+        case DownloadStatus::ConnectFailed:
+            return "server not reachable";
+        case DownloadStatus::TimedOut:
+            return "server did not answer in time";
+        case DownloadStatus::TooLarge:
+            return "file too large";
+        case DownloadStatus::HttpError:
+            return "server refused the request";
+        case DownloadStatus::TlsFailed:
+            return "secure connection failed";
+        case DownloadStatus::Failed:
+            return "transfer failed";
     }
     return "transfer failed";
 }
@@ -87,8 +105,7 @@ DownloadResult DownloadFile(const DownloadRequest& request) {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(request.maxBytes));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);

@@ -6,8 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace platform::ping {
@@ -25,7 +25,8 @@ int OpenSocket(EchoSocketKind kind) {
 
 uint16_t Checksum(const uint8_t* bytes, size_t count) {
     uint32_t sum = 0;
-    for (size_t i = 0; i + 1 < count; i += 2) sum += static_cast<uint32_t>(bytes[i] << 8 | bytes[i + 1]);
+    for (size_t i = 0; i + 1 < count; i += 2)
+        sum += static_cast<uint32_t>(bytes[i] << 8 | bytes[i + 1]);
     if (count & 1) sum += static_cast<uint32_t>(bytes[count - 1] << 8);
     while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
     return static_cast<uint16_t>(~sum);
@@ -48,8 +49,8 @@ EchoSocketKind DetectEchoSocketKind() {
     return EchoSocketKind::None;
 }
 
-EchoOutcome SendEcho(EchoSocketKind kind, uint32_t address, uint16_t identifier,
-                     uint16_t sequence, int timeToLive, int timeoutMs) {
+EchoOutcome SendEcho(EchoSocketKind kind, uint32_t address, uint16_t identifier, uint16_t sequence,
+                     int timeToLive, int timeoutMs) {
     EchoOutcome outcome;
     const int fd = OpenSocket(kind);
     if (fd < 0) return outcome;
@@ -69,7 +70,10 @@ EchoOutcome SendEcho(EchoSocketKind kind, uint32_t address, uint16_t identifier,
             getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0)
             identifier = ntohs(local.sin_port);
     }
-    uint8_t request[IcmpHeaderSize] = {EchoRequestType, 0, 0, 0,
+    uint8_t request[IcmpHeaderSize] = {EchoRequestType,
+                                       0,
+                                       0,
+                                       0,
                                        static_cast<uint8_t>(identifier >> 8),
                                        static_cast<uint8_t>(identifier),
                                        static_cast<uint8_t>(sequence >> 8),
@@ -99,8 +103,8 @@ EchoOutcome SendEcho(EchoSocketKind kind, uint32_t address, uint16_t identifier,
         }
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
-        const ssize_t got = recvfrom(fd, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from),
-                                     &fromLength);
+        const ssize_t got =
+            recvfrom(fd, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (got <= 0) continue;
         size_t offset = 0;
         if (kind == EchoSocketKind::Raw) {

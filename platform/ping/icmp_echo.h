@@ -22,7 +22,7 @@ struct EchoOutcome {
 // time-to-live, and waits at most timeoutMs for the reply that carries the request's identifier
 // and sequence number; any other packet that arrives meanwhile is ignored. The socket is opened
 // for this echo and closed after it.
-EchoOutcome SendEcho(EchoSocketKind kind, uint32_t address, uint16_t identifier,
-                     uint16_t sequence, int timeToLive, int timeoutMs);
+EchoOutcome SendEcho(EchoSocketKind kind, uint32_t address, uint16_t identifier, uint16_t sequence,
+                     int timeToLive, int timeoutMs);
 
 }  // namespace platform::ping

@@ -344,7 +344,9 @@ std::string GameIni() {
            "[HelpScreens]\n"
            "MainMenu=0\n"
            "[Ravelnet]\n"
-           "Version=1.0\n";
+           "Version=1.0\n"
+           "OrvIniFile=http://127.0.0.1:8080/svc/%s/%s.ini\n"
+           "OrvIniLocal=orvsvc.ini\n";
 }
 
 // The sixteen naming sets: each a "[RULES]" section of cumulative percentages and the sections

@@ -11,6 +11,7 @@
 #include "sample/graphics/item_dialog_pictures.h"
 #include "sample/graphics/menu_pictures.h"
 #include "sample/graphics/minimap_pictures.h"
+#include "sample/graphics/online_pictures.h"
 #include "sample/graphics/panel_pictures.h"
 #include "sample/graphics/result_pictures.h"
 #include "sample/graphics/roster_pictures.h"
@@ -284,4 +285,5 @@ void AddSamplePictures(CatalogueWriter& writer) {
     AddHeroScreenPictures(writer);
     AddRosterPictures(writer);
     AddResultPictures(writer);
+    AddOnlinePictures(writer);
 }

@@ -558,6 +558,7 @@ rsf::File SampleInterface() {
     f.windows[281].moveEvents = f.windows[281].timerEvents = f.windows[281].keyEvents = 1;
     AddSampleSetupOptionWindows(f);
     AddSampleComputerPageWindows(f);
+    AddSampleOnlineWindows(f);
     // 294 and 295: the credits' frame (a click anywhere closes them) and the scrolling text.
     f.windows[294].controls = {{21441, 0, 0, 0, 0}, {246, 0, 0, 0, 1}};
     f.windows[294].timerEvents = 1;

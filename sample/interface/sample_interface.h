@@ -21,3 +21,6 @@ const char* SampleSpellsText();
 void AddSampleSetupOptionWindows(rsf::File& f);
 // The computer player page (322), the hero popup (296) and the personality list (337).
 void AddSampleComputerPageWindows(rsf::File& f);
+// The online screens' windows (the status window) and the online text file "orv.cfg".
+void AddSampleOnlineWindows(rsf::File& f);
+const char* SampleOnlineTexts();

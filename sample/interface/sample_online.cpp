@@ -1,0 +1,90 @@
+// The online screens of the sample: the status window and the online text file.
+#include <string>
+
+#include "sample/interface/sample_interface.h"
+
+namespace {
+
+constexpr int32_t StatusBoxPaint = 21020;
+constexpr int32_t HotArea = 246;
+
+// The online text file: status lines, the message box's texts and the service's error texts.
+constexpr const char* OnlineTexts =
+    "/ Texts of the online screens. [ORV_nnn] are the numbered texts.\n"
+    "/ Status lines of a connection attempt.\n"
+    "[ORV_000] Reading the service settings...\n"
+    "[ORV_001] Starting the online service...\n"
+    "[ORV_002] Looking for a router...\n"
+    "[ORV_003] Sending the login...\n"
+    "[ORV_004] Joining the wait module...\n"
+    "[ORV_005] Connecting to the wait module...\n"
+    "[ORV_006] Logging in to the wait module...\n"
+    "[ORV_007] Preparing the lobby connection...\n"
+    "[ORV_008] Connecting to the lobby servers...\n"
+    "[ORV_009] Asking for the player information...\n"
+    "[ORV_010] Connecting to the chat server...\n"
+    "[ORV_011] Joining the lobby...\n"
+    "[ORV_012] The online service reported a problem.\n"
+    "[ORV_013] Creating the account...\n"
+    "[ORV_014] Fetching the online heroes...\n"
+    "/ Lobby service errors (code - 401).\n"
+    "[ORV_099] The lobby service failed.\n"
+    "[ORV_100] The lobby is full.\n"
+    "[ORV_101] The game does not exist any more.\n"
+    "[ORV_138] The game has already started.\n"
+    "/ Login errors 1 to 13 and 50.\n"
+    "[ORV_150] Unknown player name.\n"
+    "[ORV_151] Wrong password.\n"
+    "[ORV_152] This player is already logged in.\n"
+    "[ORV_153] The account is locked.\n"
+    "[ORV_154] The game version is out of date.\n"
+    "[ORV_155] The name is already taken.\n"
+    "[ORV_156] The name is not allowed.\n"
+    "[ORV_157] The password is not allowed.\n"
+    "[ORV_158] The service is full, try again later.\n"
+    "[ORV_159] The service is closed for maintenance.\n"
+    "[ORV_160] The account has expired.\n"
+    "[ORV_161] The request was refused.\n"
+    "[ORV_162] The service did not answer.\n"
+    "[ORV_163] The account is banned.\n"
+    "/ Messages of the online message box.\n"
+    "[ORV_200] Could not connect to the online service.\n"
+    "[ORV_201] No router of the online service could be reached.\n"
+    "[ORV_202] The online client could not be created.\n"
+    "[ORV_203] The chat client could not be created.\n"
+    "[ORV_204] The login could not be sent.\n"
+    "[ORV_205] The wait module could not be joined.\n"
+    "[ORV_206] The wait module server could not be reached.\n"
+    "[ORV_207] The wait module login could not be sent.\n"
+    "[ORV_208] The lobby servers could not be reached.\n"
+    "[ORV_209] The player information could not be asked.\n"
+    "[ORV_210] The chat server could not be reached.\n"
+    "[ORV_211] The lobby could not be joined.\n"
+    "[ORV_212] The lobby list could not be read.\n"
+    "[ORV_213] The game could not be created.\n"
+    "[ORV_214] The game could not be joined.\n"
+    "[ORV_215] The game password is wrong.\n"
+    "[ORV_216] The game is full.\n"
+    "[ORV_217] The game could not be started.\n"
+    "[ORV_218] The chat server did not answer.\n"
+    "[ORV_219] The product lobby was not found.\n"
+    "[ORV_220] The chat registration failed.\n"
+    "[ORV_221] The chat channel could not be joined.\n"
+    "[ORV_222] The network could not be started for the download.\n"
+    "[ORV_223] The service settings could not be downloaded.\n"
+    "[ORV_225] The online heroes could not be read.\n"
+    "[ORV_226] The connection to the online service was lost.\n"
+    "[ORV_227] The online heroes could not be stored.\n";
+
+}  // namespace
+
+void AddSampleOnlineWindows(rsf::File& f) {
+    rsf::DefineOnce(f, rsf::Picture(StatusBoxPaint, 25, 800, 600));
+    // 17: the status window, a drawn box over a hot area that takes every click.
+    f.windows[17].controls = {{StatusBoxPaint, 0, 0, 0, 0}, {HotArea, 0, 0, 0, 1}};
+    f.windows[17].moveEvents = f.windows[17].timerEvents = f.windows[17].keyEvents = 1;
+}
+
+const char* SampleOnlineTexts() {
+    return OnlineTexts;
+}
