@@ -54,8 +54,10 @@ uint32_t PortValue(int32_t value) {
     return value >= 0 && value <= 65535 ? static_cast<uint32_t>(value) : 0;
 }
 
-ServiceSettingsOutcome Fail(uint16_t message, std::string reason) {
-    std::fprintf(stderr, "online settings: %s\n", reason.c_str());
+// The reason is short enough for the status line; the log gets the details as well.
+ServiceSettingsOutcome Fail(uint16_t message, std::string reason, const std::string& detail = {}) {
+    std::fprintf(stderr, "online settings: %s%s%s\n", reason.c_str(), detail.empty() ? "" : ": ",
+                 detail.c_str());
     return {false, message, std::move(reason)};
 }
 
@@ -90,13 +92,13 @@ void SetServiceDownloadFunction(ServiceDownloadFunction function) {
 ServiceSettingsOutcome ReadOnlineServiceSettings(std::string_view playerName,
                                                  std::string_view gameId) {
     const std::string urlTemplate = GameIniValue("OrvIniFile");
-    if (urlTemplate.empty()) return Fail(MessageDownloadFailed, "no settings address in Game.ini");
+    if (urlTemplate.empty()) return Fail(MessageDownloadFailed, "No settings address in Game.ini");
     std::string url, error;
     if (!FillServiceUrl(urlTemplate, playerName, gameId, url, error))
         return Fail(MessageDownloadFailed, error);
     const std::string path = LocalCopyPath();
     if (path.empty())
-        return Fail(MessageDownloadStartFailed, "no usable settings file name in Game.ini");
+        return Fail(MessageDownloadStartFailed, "No usable settings file name in Game.ini");
 
     platform::http::DownloadRequest request;
     request.url = url;
@@ -104,13 +106,14 @@ ServiceSettingsOutcome ReadOnlineServiceSettings(std::string_view playerName,
     request.maxBytes = ProfileFile::MaxFileSize;
     const platform::http::DownloadResult download = DownloadFunction()(request);
     if (download.status != platform::http::DownloadStatus::Done)
-        return Fail(MessageDownloadFailed, "settings download: " + download.error);
+        return Fail(MessageDownloadFailed, "Settings download failed: " + download.error,
+                    url + ": " + download.detail);
 
     ProfileFile file;
     if (!file.Parse(download.body))
-        return Fail(MessageDownloadFailed, "settings download: file too large");
+        return Fail(MessageDownloadFailed, "Settings download failed: file too large");
     if (!tess::files::WriteFileAtomically(path, download.body.data(), download.body.size()))
-        return Fail(MessageDownloadFailed, "settings file could not be written");
+        return Fail(MessageDownloadFailed, "The settings file could not be written");
 
     ServerSettings& servers = GetServerSettings();
     std::string text;

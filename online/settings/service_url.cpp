@@ -36,11 +36,11 @@ bool FillServiceUrl(std::string_view urlTemplate, std::string_view playerName,
                     std::string_view gameId, std::string& url, std::string& error) {
     url.clear();
     if (HasControlCharacter(urlTemplate)) {
-        error = "the settings address holds a control character";
+        error = "The settings address holds a control character";
         return false;
     }
     if (HasControlCharacter(playerName) || HasControlCharacter(gameId)) {
-        error = "the player name holds a control character";
+        error = "The player name holds a control character";
         return false;
     }
     const std::string fillers[2] = {PercentEncode(playerName), PercentEncode(gameId)};
@@ -56,7 +56,7 @@ bool FillServiceUrl(std::string_view urlTemplate, std::string_view playerName,
     }
     if (url.size() > MaxServiceUrlLength) {
         url.clear();
-        error = "the settings address is too long";
+        error = "The settings address is too long";
         return false;
     }
     return true;

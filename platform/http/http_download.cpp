@@ -124,10 +124,7 @@ DownloadResult DownloadFile(const DownloadRequest& request) {
         result.error = DescribeDownloadStatus(result.status);
         if (result.status == DownloadStatus::HttpError)
             result.error += " (" + std::to_string(result.httpStatus) + ")";
-        if (errorBuffer[0] != '\0') {
-            result.error += ": ";
-            result.error += errorBuffer;
-        }
+        result.detail = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
     }
     return result;
 }

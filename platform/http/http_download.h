@@ -33,7 +33,8 @@ struct DownloadResult {
     DownloadStatus status = DownloadStatus::Failed;
     long httpStatus = 0;  // the server's status code, 0 when none arrived
     std::string body;     // only with Done
-    std::string error;    // a short English description for the log and the status line
+    std::string error;    // a short English description, fit for a status line
+    std::string detail;   // the library's own words on the failure, for the log
 };
 
 // Downloads through libcurl: only the http and https schemes, no redirects, certificates and

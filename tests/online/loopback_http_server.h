@@ -81,12 +81,15 @@ private:
     void Answer(ps::SocketHandle client) {
         switch (mode_) {
             case ServerMode::AnswerAndClose:
-                SendAll(client, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: "
-                                "close\r\n\r\n" + body_);
+                SendAll(client,
+                        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: "
+                        "close\r\n\r\n" +
+                            body_);
                 return;
             case ServerMode::NotFound:
-                SendAll(client, "HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: "
-                                "27\r\n\r\n<html>not here</html>\r\n\r\n\r\n");
+                SendAll(client,
+                        "HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: "
+                        "27\r\n\r\n<html>not here</html>\r\n\r\n\r\n");
                 return;
             case ServerMode::KeepOpen:
                 SendAll(client, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body_);

@@ -165,8 +165,8 @@ TEST(OnlinePingWorker, WithoutAnEchoEveryRequestIsAnsweredAsNotMeasured) {
     PingService service(nullptr, true);
     EXPECT_FALSE(service.HasWorker());
     for (int i = 0; i < 60; ++i) {
-        ASSERT_TRUE(service.QueuePing("", "90.0.0.1", Collect, static_cast<uint32_t>(i), 0, "",
-                                      false))
+        ASSERT_TRUE(
+            service.QueuePing("", "90.0.0.1", Collect, static_cast<uint32_t>(i), 0, "", false))
             << "the queue never stays full: " << i;
         service.DeliverPingResults(static_cast<uint32_t>(i) * 100);
     }

@@ -79,19 +79,20 @@ TEST(OnlineServiceUrl, HostAndPort) {
 
 TEST(OnlineProfileFile, SkipsLinesOutsideSectionsAndMatchesWithoutCase) {
     ProfileFile file;
-    ASSERT_TRUE(file.Parse("HTTP/1.1 200 OK\r\nServerPort=1\r\nContent-Type: text/plain\r\n\r\n"
-                           "[servers]\r\n"
-                           "  RouterIP0 =  10.0.0.1  \r\n"
-                           "routerport0=40001\r\n"
-                           "RouterIP0=second\r\n"
-                           "no equals sign here\r\n"
-                           "IRCIP0=\"chat.example\"\r\n"
-                           "IRCPort0=66x\r\n"
-                           "Big=99999999999\r\n"
-                           "[Servers]\r\n"
-                           "Extra=ignored\r\n"
-                           "[DynamicContent]\n"
-                           "RankingURL=http://r/%s\n"));
+    ASSERT_TRUE(
+        file.Parse("HTTP/1.1 200 OK\r\nServerPort=1\r\nContent-Type: text/plain\r\n\r\n"
+                   "[servers]\r\n"
+                   "  RouterIP0 =  10.0.0.1  \r\n"
+                   "routerport0=40001\r\n"
+                   "RouterIP0=second\r\n"
+                   "no equals sign here\r\n"
+                   "IRCIP0=\"chat.example\"\r\n"
+                   "IRCPort0=66x\r\n"
+                   "Big=99999999999\r\n"
+                   "[Servers]\r\n"
+                   "Extra=ignored\r\n"
+                   "[DynamicContent]\n"
+                   "RankingURL=http://r/%s\n"));
     std::string value;
     EXPECT_FALSE(file.GetString("", "ServerPort", value)) << "a header line is no key";
     EXPECT_TRUE(file.GetString("Servers", "ROUTERIP0", value));
@@ -130,8 +131,9 @@ protected:
     void SetUp() override {
         online::ResetServerSettings();
         online::SetServiceDownloadFunction(FakeDownload);
-        folder.UseGameIni("[Ravelnet]\nOrvIniFile=http://svc.example/svc/%s/%s.ini\n"
-                          "OrvIniLocal=orvsvc.ini\n");
+        folder.UseGameIni(
+            "[Ravelnet]\nOrvIniFile=http://svc.example/svc/%s/%s.ini\n"
+            "OrvIniLocal=orvsvc.ini\n");
     }
     void TearDown() override {
         online::SetServiceDownloadFunction(nullptr);
@@ -147,8 +149,9 @@ protected:
 };
 
 TEST_F(OnlineSettingsFetch, ReplacesTheCopyAndTheServers) {
-    const std::string body = "[Servers]\nRouterIP0=10.1.1.1\nRouterPort0=41000\nIRCIP0=chat\n"
-                             "IRCPort0=7000\n";
+    const std::string body =
+        "[Servers]\nRouterIP0=10.1.1.1\nRouterPort0=41000\nIRCIP0=chat\n"
+        "IRCPort0=7000\n";
     Answer(http::DownloadStatus::Done, body);
     const online::ServiceSettingsOutcome outcome =
         online::ReadOnlineServiceSettings("Ann Lee", "VTQ2");

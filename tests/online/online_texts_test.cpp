@@ -1,4 +1,6 @@
 // The online text file, read once and kept, and the status window with its drawn box and line.
+#include "online/texts/online_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
-#include "online/texts/online_texts.h"
 #include "online/texts/status_window.h"
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/interface/sample_interface.h"
@@ -26,12 +27,14 @@ protected:
 };
 
 TEST_F(OnlineTexts, NumberedAndNamedKeysFromTheLanguageFolder) {
-    folder.Write("English/orv.cfg", "/ comment [ORV_004] not this\n"
-                                    "[ORV_004] Joining the wait module\n"
-                                    "[ORV_04] short key\n"
-                                    "[ORV_150] %s has %d heroes%n\n"
-                                    "[ORVSTAT_HEAD_0] Games\n"
-                                    "[ORV_200] " + std::string(300, 'x') + "\n");
+    folder.Write("English/orv.cfg",
+                 "/ comment [ORV_004] not this\n"
+                 "[ORV_004] Joining the wait module\n"
+                 "[ORV_04] short key\n"
+                 "[ORV_150] %s has %d heroes%n\n"
+                 "[ORVSTAT_HEAD_0] Games\n"
+                 "[ORV_200] " +
+                     std::string(300, 'x') + "\n");
     EXPECT_STREQ(GetOnlineText(4), "Joining the wait module");
     EXPECT_STREQ(GetOnlineKeyedText("[ORVSTAT_HEAD_0]"), "Games");
     EXPECT_STREQ(GetOnlineText(5), "") << "a missing key";
