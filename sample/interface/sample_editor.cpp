@@ -18,7 +18,7 @@ constexpr int32_t BarFrame = 21800;
 constexpr int32_t PageFrame = 21801;
 constexpr int32_t TileIconControl = 21802;
 constexpr int32_t PageTitle = 21803;
-constexpr int32_t PageWidth = 496;
+constexpr int32_t PageWidth = 480;
 constexpr int32_t PageHeight = 148;
 constexpr int32_t TileIconPicture = 99;
 constexpr int32_t PageTitleGroup = 227;
@@ -30,10 +30,9 @@ void AddTexts(rsf::File& f) {
     rsf::FillEmptyTexts(f, 47, {"Starts", "", "File"});
     // The terrain page's footprint label by the tile's footprint kind, 4: no tile.
     rsf::FillEmptyTexts(f, 226,
-                        {"One square", "Two by two squares", "Two squares wide",
-                         "Two squares tall", "No tile chosen"});
-    rsf::FillEmptyTexts(f, PageTitleGroup,
-                        {"Fill the map", "Units", "Buildings", "Features"});
+                        {"One square", "Two by two squares", "Two squares wide", "Two squares tall",
+                         "No tile chosen"});
+    rsf::FillEmptyTexts(f, PageTitleGroup, {"Fill the map", "Units", "Buildings", "Features"});
 }
 
 void AddDefinitions(rsf::File& f) {
@@ -41,7 +40,7 @@ void AddDefinitions(rsf::File& f) {
         rsf::Shape(BarFrame, 19, 655, 152, Rgb(28, 34, 52)),
         rsf::Shape(PageFrame, 19, PageWidth, PageHeight, Rgb(40, 48, 74)),
         // The ten page tabs (option group 0).
-        rsf::Button(49, 0, 70, 20, TabPicture, -1, 0, 0, 0, SmallFont),
+        rsf::Button(49, 0, 82, 20, TabPicture, -1, 0, 0, 0, SmallFont),
         // The minimap takes presses, drags and holds; the editor draws it.
         rsf::Button(98, 5, 128, 128),
         // The terrain palette.
@@ -67,12 +66,12 @@ void AddWindows(rsf::File& f) {
     auto& bar = W(f, 82).controls;
     bar = {{BarFrame, 0, 145, 0, 0}, {98, 0, 11, 11, 2}};
     for (int32_t i = 0; i < 10; ++i)
-        bar.push_back({49, i, 652 + (i / 5) * 74, 10 + (i % 5) * 27, 1});
+        bar.push_back({49, i, 636 + (i / 5) * 82, 10 + (i % 5) * 27, 1});
     W(f, 82).moveEvents = W(f, 82).timerEvents = 1;
     // 283: the terrain palette.
-    W(f, 283).controls = {{PageFrame, 0, 0, 0, 0},       {9020, 0, 8, 10, 1},
-                          {6001, 0, 310, 10, 1},         {TileIconControl, 0, 340, 10, 1},
-                          {12004, 0, 412, 24, 1},        {102, 0, 340, 100, 1}};
+    W(f, 283).controls = {{PageFrame, 0, 0, 0, 0}, {9020, 0, 8, 10, 1},
+                          {6001, 0, 310, 10, 1},   {TileIconControl, 0, 340, 10, 1},
+                          {12004, 0, 412, 24, 1},  {102, 0, 340, 100, 1}};
     // 99, 109 and 87: the unit, building and feature pages' frames and titles.
     const int32_t objectPages[3] = {99, 109, 87};
     for (int32_t i = 0; i < 3; ++i) {
