@@ -1,0 +1,170 @@
+#include "editor/pages/page_switch.h"
+
+#include "audio/sound/sound_sets.h"
+#include "audio/sound/sound_system.h"
+#include "editor/mode/editor_state.h"
+#include "editor/pages/page_handlers.h"
+#include "editor/pages/page_rules.h"
+#include "editor/terrain/terrain_page.h"
+#include "interface/interface_system.h"
+#include "map/terrain/terrain_draw.h"
+#include "map/view/map_view.h"
+#include "terrain/paths/path_planner.h"
+#include "world/objects/object_registry.h"
+
+namespace ep = editor_page;
+namespace pf = page_frame;
+
+namespace {
+
+void PlaySliderSound() {
+    if (SoundSystem* sound = GetSoundSystem())
+        sound->StartSoundChannel(GetInterfaceSoundChannel(SlotSlider), 0, 0);
+}
+
+void SetDisplayMode(int mode) {
+    if (mode < 0) return;
+    if (MapView* view = GetMapView()) SetTerrainDisplayMode(view, mode);
+}
+
+void RemarkObjects() {
+    if (ObjectRegistry* registry = GetObjectRegistry()) registry->ForEachPlayerObject();
+}
+
+void DeselectSiteMarker() {
+    GetEditorState().selectedSiteMarker = nullptr;
+}
+
+// Page 0: the list from the top with its first row, and the brush tile from the list's first
+// entry.
+void OpenTerrainPage(InterfaceSystem& ui) {
+    ui.SetListState(terrain_page::Window, terrain_page::List, 0, state::Normal);
+    ui.SetScrollBarState(terrain_page::Window, terrain_page::ScrollBar, 0, state::Normal);
+    EditorState& s = GetEditorState();
+    FillTerrainList(s.terrain.openTopGroup, s.terrain.openSubGroup, -1);
+    ui.SetControlValue(terrain_page::Window, terrain_page::List, 0, 0);
+    const TerrainNames names = GetTerrainNames();
+    s.terrain.brushTile = names.entries.empty() ? -1 : names.entries.front();
+    ShowBrushTile(s.terrain.brushTile);
+}
+
+void OpenPageWindow(InterfaceSystem& ui, int16_t page, int32_t window) {
+    ui.OpenWindow(window, pf::X, pf::HiddenY, pf::OpenDepth, EditorPageCallback(page));
+    EditorState& s = GetEditorState();
+    switch (page) {
+        case ep::Terrain:
+            OpenTerrainPage(ui);
+            break;
+        case ep::Sites:
+        case ep::Units:
+        case ep::Buildings:
+            s.toolMode = 0;
+            break;
+        case ep::Items:
+            s.category = 1;
+            s.toolMode = 0;
+            break;
+        default:
+            break;
+    }
+    ui.MarkWindowDirty(window);
+    ui.SlideWindow(window, pf::X, pf::ShownY, pf::SlideMs, false);
+    PlaySliderSound();
+}
+
+}  // namespace
+
+WindowCallback EditorPageCallback(int16_t page) {
+    switch (page) {
+        case ep::Terrain:
+            return TerrainPageHandler;
+        case ep::Sites:
+            return SitePageHandler;
+        case ep::Units:
+            return UnitPageHandler;
+        case ep::Buildings:
+            return BuildingPageHandler;
+        case ep::Events:
+            return HandleEventsPageWindow;
+        case ep::Features:
+            return FeaturePageHandler;
+        case ep::Rules:
+            return HandleScenarioRulesWindow;
+        case ep::Players:
+            return PlayersPageHandler;
+        case ep::StartPositions:
+            return HandleStartPositionsWindow;
+        case ep::File:
+            return HandleFilePageWindow;
+        case ep::Items:
+            return ItemPageHandler;
+        default:
+            return nullptr;
+    }
+}
+
+void ScenarioEditorPage(int16_t page, bool force) {
+    EditorState& s = GetEditorState();
+    if (s.modalOpen != 0) return;
+    const PageSwitchPlan plan = PlanPageSwitch(s.page, page, force, s.mapOpen != 0);
+    if (plan.ignored) return;
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (!force) DeselectSiteMarker();
+    if (plan.closeWindow != 0 && ui != nullptr) {
+        if (plan.closeSlides) {
+            ui->SetWindowDepth(plan.closeWindow, pf::LeavingDepth);
+            ui->SlideWindow(plan.closeWindow, pf::X, pf::HiddenY, pf::SlideMs, true);
+        } else {
+            ui->CloseWindow(plan.closeWindow);
+        }
+    }
+    if (plan.closeSound) PlaySliderSound();
+    SetDisplayMode(plan.closeDisplayMode);
+    if (plan.rebuildPathCosts) RebuildPathCostGrid();
+    s.page = plan.page;
+    if (plan.remarkObjects) RemarkObjects();
+    if (plan.openWindow != 0) {
+        DeselectSiteMarker();
+        if (ui != nullptr) OpenPageWindow(*ui, plan.page, plan.openWindow);
+    }
+    SetDisplayMode(plan.openDisplayMode);
+    RefreshEditorPage();
+}
+
+void RefreshEditorPage() {
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (ui == nullptr) return;
+    EditorState& s = GetEditorState();
+    const int32_t tabState = s.mapOpen != 0 ? state::Normal : state::Disabled;
+    for (int32_t i = 0; i < editor_bar::TabCount; ++i)
+        ui->SetControlState(editor_bar::Window, editor_bar::Tabs, i, tabState);
+    ui->SetControlState(editor_bar::Window, editor_bar::Minimap, 0, tabState);
+    switch (s.page) {
+        case ep::Terrain:
+            ui->SetControlState(terrain_page::Window, terrain_page::FillButton, 0, state::Normal);
+            ui->SetListState(terrain_page::Window, terrain_page::List, 0, state::Normal);
+            ui->SetScrollBarState(terrain_page::Window, terrain_page::ScrollBar, 0,
+                                  state::Normal);
+            FillTerrainList(s.terrain.openTopGroup, s.terrain.openSubGroup, -1);
+            break;
+        case ep::File: {
+            // New, random and load are always there; save and save-as need a map.
+            constexpr int32_t FileWindow = 83;
+            for (const int32_t button : {50, 51, 54})
+                ui->SetControlState(FileWindow, button, 0, state::Normal);
+            for (const int32_t button : {52, 53})
+                ui->SetControlState(FileWindow, button, 0, tabState);
+            break;
+        }
+        case ep::Sites:
+        case ep::Items:
+            s.toolMode = 0;
+            if (s.page == ep::Items) {
+                s.category = 1;
+                RemarkObjects();
+            }
+            break;
+        default:
+            break;
+    }
+}
