@@ -5,6 +5,7 @@
 #include "editor/files/file_rules.h"
 #include "editor/files/file_state.h"
 #include "editor/files/preview_reader.h"
+#include "editor/mode/editor_state.h"
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
 #include "graphics/display/display.h"
@@ -32,6 +33,18 @@ constexpr int MinimapScreenY = 459;
 constexpr int PlayerSides = 6;
 // The random map's pieces place one extra pass; the editor scatters no neutral buildings.
 constexpr int RandomMapExtraPass = 1;
+
+ScenarioHeader& Header() {
+    return GetEditorState().header;
+}
+
+// A map now exists in the editor: the pages open, and the map's size is kept with it.
+void MarkEditorMapOpen(const MapView& view) {
+    EditorState& e = GetEditorState();
+    e.mapOpen = 1;
+    e.mapWidth = view.mapWidth;
+    e.mapHeight = view.mapHeight;
+}
 
 void PutText(ScenarioHeader& header, size_t at, size_t field, std::string_view text) {
     std::fill_n(header.bytes.begin() + static_cast<ptrdiff_t>(at), field, uint8_t{0});
@@ -71,8 +84,8 @@ void CollectScenarioHeader(bool fromDialog, std::string_view title, std::string_
                            bool newBlankMap) {
     EditorFileState& s = GetEditorFileState();
     if (fromDialog) {
-        PutText(s.header, scenario_header::Description, 200, title);
-        PutText(s.header, scenario_header::Name, ScenarioNameSize, name);
+        PutText(Header(), scenario_header::Description, 200, title);
+        PutText(Header(), scenario_header::Name, ScenarioNameSize, name);
     }
     int width = MapCellsForSizeChoice(s.mapSizeChoice), height = width;
     if (const MapView* view = GetMapView(); !newBlankMap && view != nullptr && IsMapLoaded(view)) {
@@ -80,13 +93,13 @@ void CollectScenarioHeader(bool fromDialog, std::string_view title, std::string_
         height = view->mapHeight;
         s.mapSizeChoice = MapSizeChoiceForWidth(width, s.mapSizeChoice);
     }
-    s.header.SetU32(scenario_header::Width, static_cast<uint32_t>(width));
-    s.header.SetU32(scenario_header::Height, static_cast<uint32_t>(height));
+    Header().SetU32(scenario_header::Width, static_cast<uint32_t>(width));
+    Header().SetU32(scenario_header::Height, static_cast<uint32_t>(height));
     uint32_t active = 0;
     for (int side = 0; side < PlayerSides; ++side) {
         if (const SideRecord* r = GetSideRecord(side); r != nullptr && r->present == 1) ++active;
     }
-    s.header.SetU32(scenario_header::PlayerCount, active);
+    Header().SetU32(scenario_header::PlayerCount, active);
 }
 
 void ResetScenarioForNewMap() {
@@ -107,7 +120,11 @@ void ResetScenarioForNewMap() {
         site.spent = 0;
         SetMapSite(i, site);
     }
-    SetNewMapHeaderFlags(s.header);
+    EditorState& e = GetEditorState();
+    e.sites.fill(EditorMapSite{});
+    for (EditorAISlot& slot : e.aiSlots) slot.aiFile.fill(0);
+    e.namedObjectCount = 0;
+    SetNewMapHeaderFlags(Header());
 }
 
 void SetUpEditorMinimap(bool features) {
@@ -128,7 +145,7 @@ bool StartBlankEditorWorld() {
     EditorFileState& s = GetEditorFileState();
     s.randomMapMade = 0;
     FreeEditorWorld();
-    if (!CreateBattleWorld(s.header.Width(), s.header.Height(), 0)) return false;
+    if (!CreateBattleWorld(Header().Width(), Header().Height(), 0)) return false;
     MapView* view = GetMapView();
     ResetMapGrid(view);
     s.mapSizeChoice = MapSizeChoiceForWidth(view->mapWidth, s.mapSizeChoice);
@@ -136,13 +153,14 @@ bool StartBlankEditorWorld() {
     ResetScenarioForNewMap();
     view->mapLoaded = 1;
     view->fullRedraw = 1;
+    MarkEditorMapOpen(*view);
     return true;
 }
 
 bool MakeEditorRandomWorld(int terrainKind, int resourceLevel, std::string& reason) {
     EditorFileState& s = GetEditorFileState();
     SetNewMapRules(s.rules);
-    const int size = s.header.Width();
+    const int size = Header().Width();
     FreeEditorWorld();
     if (!CreateBattleWorld(size, size, 0)) {
         reason = GetBattleState().lastError;
@@ -161,7 +179,9 @@ bool MakeEditorRandomWorld(int terrainKind, int resourceLevel, std::string& reas
     SetUpEditorMinimap(true);
     // The generator's start positions are not the designer's: every side starts without one.
     ResetScenarioForNewMap();
+    for (EditorAISlot& slot : GetEditorState().aiSlots) slot.reserved.fill(-1);
     s.randomMapMade = 1;
+    MarkEditorMapOpen(*view);
     return true;
 }
 
@@ -183,11 +203,11 @@ bool EditorStartPositionsMissing() {
 int8_t WriteEditorScenario() {
     EditorFileState& s = GetEditorFileState();
     std::copy(s.rules.begin(), s.rules.end(),
-              s.header.bytes.begin() + static_cast<ptrdiff_t>(scenario_header::Rules));
-    const int8_t written = SaveScenario(s.header, 0);
+              Header().bytes.begin() + static_cast<ptrdiff_t>(scenario_header::Rules));
+    const int8_t written = SaveScenario(Header(), 0);
     if (written < 0) {
         LogPrintf(StartupLog(), "Editor: the scenario %s could not be written.\n",
-                  s.header.Name().c_str());
+                  Header().Name().c_str());
     }
     GetScenarioList().Refresh();
     return written;
@@ -198,14 +218,14 @@ bool ExportRandomMapPiece(int key) {
     if (!FindPieceExport(key, kind)) return false;
     EditorFileState& s = GetEditorFileState();
     std::string pieceFile, scenarioName;
-    if (!BuildPieceExportNames(kind, s.header.Name(), pieceFile, scenarioName)) return false;
+    if (!BuildPieceExportNames(kind, Header().Name(), pieceFile, scenarioName)) return false;
     if (kind.pieceFolder != nullptr) {
         tess::files::CreateFolders(tess::files::GetWorkingFolder() + "\\Random\\" +
                                    kind.pieceFolder);
     }
     bool written = pieceFile.empty() || WriteRandomMapPiece(pieceFile);
     CollectScenarioHeader(false, {}, {});
-    ScenarioHeader copy = s.header;
+    ScenarioHeader copy = Header();
     std::copy(s.rules.begin(), s.rules.end(),
               copy.bytes.begin() + static_cast<ptrdiff_t>(scenario_header::Rules));
     copy.SetName(scenarioName);
@@ -216,7 +236,7 @@ bool ExportRandomMapPiece(int key) {
     const std::string path = folder + BarePieceName(scenarioName) + ".SCN";
     written = tess::files::WriteFileAtomically(path, bytes.data(), bytes.size()) && written;
     // The header keeps the bare name: a second export names its files as the first did.
-    s.header.SetName(BarePieceName(scenarioName));
+    Header().SetName(BarePieceName(scenarioName));
     return written;
 }
 
@@ -230,8 +250,8 @@ std::string EditorScenarioPath(std::string_view title, bool piece, std::string& 
             reason = std::string(title) + " is not a random-map piece";
             return {};
         }
-        return tess::files::GetWorkingFolder() + "\\RANDOM\\" + s.pieceFolder +
-               std::string(title) + ".SCN";
+        return tess::files::GetWorkingFolder() + "\\RANDOM\\" + s.pieceFolder + std::string(title) +
+               ".SCN";
     }
     ScenarioList& list = GetScenarioList();
     const uint16_t index = list.FindTitle(title);
@@ -266,17 +286,18 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason)
     view->mapLoaded = 1;
     RebuildPathCostGrid();
     view->fullRedraw = 1;
-    s.header = battle.mapSettings;
-    std::copy_n(s.header.bytes.begin() + static_cast<ptrdiff_t>(scenario_header::Rules),
+    Header() = battle.mapSettings;
+    std::copy_n(Header().bytes.begin() + static_cast<ptrdiff_t>(scenario_header::Rules),
                 GameRulesSize, s.rules.begin());
     CreatePendingObjects();
-    s.mapSizeChoice = MapSizeChoiceForWidth(s.header.Width(), s.mapSizeChoice);
+    s.mapSizeChoice = MapSizeChoiceForWidth(Header().Width(), s.mapSizeChoice);
     SetUpEditorMinimap(true);
     DrawMinimapUnitMarkers();
     UpdateMinimapBuildingSightings();
     DrawMinimapBuildingMarkers(0);
     InvalidateMinimap();
-    if (piece) s.header.SetName(title);
+    if (piece) Header().SetName(title);
+    MarkEditorMapOpen(*view);
     return true;
 }
 

@@ -26,7 +26,8 @@ constexpr PieceExport PieceExports[] = {
 std::string NormalFolder(std::string_view path) {
     std::string out;
     for (char c : path) {
-        const char n = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const char n =
+            c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (n == '\\' && !out.empty() && out.back() == '\\') continue;
         out += n;
     }
@@ -110,7 +111,8 @@ void ResetEventTableForNewMap(EventTable& table) {
     first.SetI16(event_field::FireLimit, 1);
     first.SetI16(event_field::Time, 0);
     first.bytes[event_field::Name] = 0;
-    for (int slot = 0; slot < 4; ++slot) first.bytes[ScenarioEvent::Slot(slot, action_field::Used)] = 0;
+    for (int slot = 0; slot < 4; ++slot)
+        first.bytes[ScenarioEvent::Slot(slot, action_field::Used)] = 0;
 }
 
 bool SideLacksStartPosition(const SideRecord& side) {

@@ -54,8 +54,7 @@ uint16_t ConvertPreviewPixel(uint8_t blue, uint8_t green, uint8_t red, bool form
 }
 
 PreviewRead ReadEditorPreview(const std::vector<uint8_t>& file, const std::string& name,
-                              bool format555,
-                              std::array<uint16_t, ScenarioPreviewPixels>& out,
+                              bool format555, std::array<uint16_t, ScenarioPreviewPixels>& out,
                               std::string& reason) {
     const std::vector<uint8_t> plain = PlainScenarioBytes(file);
     ScenarioHeader header;

@@ -24,8 +24,7 @@ uint16_t ConvertPreviewPixel(uint8_t blue, uint8_t green, uint8_t red, bool form
 // walk, and so does the map chunk or the end chunk (no preview). `reason` says why a file is
 // damaged (`name` names the file in it).
 PreviewRead ReadEditorPreview(const std::vector<uint8_t>& file, const std::string& name,
-                              bool format555,
-                              std::array<uint16_t, ScenarioPreviewPixels>& out,
+                              bool format555, std::array<uint16_t, ScenarioPreviewPixels>& out,
                               std::string& reason);
 
 // Checks a whole scenario file of either form before the editor replaces its world by it: the

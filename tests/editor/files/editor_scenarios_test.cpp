@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "editor/files/file_state.h"
+#include "editor/mode/editor_state.h"
 #include "frame/system/user_folders.h"
 #include "map/view/map_view.h"
 #include "scenario/files/scenario_load.h"
@@ -24,6 +25,7 @@ protected:
         BattleTest::SetUp();
         if (IsSkipped()) return;
         ResetEditorFileState();
+        ResetEditorState();
         GetScenarioList().Scan(scan_word::SortByTitle);
     }
     // A new 64 x 64 map named as given, with a patch of the first tile that is not the
@@ -61,7 +63,7 @@ TEST_F(EditorScenarioFiles, ASavedNewMapReadsBackAsTheEditorHeldIt) {
     EXPECT_TRUE(EditorStartPositionsMissing());
     CollectScenarioHeader(false, {}, {});
     ASSERT_EQ(WriteEditorScenario(), 1);
-    const ScenarioHeader held = GetEditorFileState().header;
+    const ScenarioHeader held = GetEditorState().header;
     EXPECT_TRUE(Listed("EdTest"));
     EXPECT_TRUE(IsScenarioNameTaken("edtest"));
 
@@ -86,11 +88,14 @@ TEST_F(EditorScenarioFiles, ASavedNewMapReadsBackAsTheEditorHeldIt) {
     // And the editor's load of it: the header, the rules and the size choice come back.
     FreeBattleWorld(true);
     ResetEditorFileState();
+    ResetEditorState();
     ASSERT_TRUE(LoadEditorScenario("EdTest", false, reason)) << reason;
     EXPECT_EQ(Grid(), grid);
-    EXPECT_EQ(GetEditorFileState().header.Name(), "EdTest");
+    EXPECT_EQ(GetEditorState().header.Name(), "EdTest");
     EXPECT_EQ(GetEditorFileState().rules[game_rules::TechnologyLimit], 3);
     EXPECT_EQ(GetEditorFileState().mapSizeChoice, 0);
+    EXPECT_EQ(GetEditorState().mapOpen, 1);
+    EXPECT_EQ(GetEditorState().mapWidth, 64);
     const SideRecord* side = GetSideRecord(3);
     ASSERT_NE(side, nullptr);
     EXPECT_EQ(side->present, 1);
@@ -116,7 +121,7 @@ TEST_F(EditorScenarioFiles, ADamagedScenarioInTheListIsRefusedAndTheMapStays) {
     EXPECT_NE(reason.find("Broken.SCN"), std::string::npos) << reason;
     EXPECT_EQ(GetMapView(), before);
     EXPECT_EQ(Grid(), grid);
-    EXPECT_EQ(GetEditorFileState().header.Name(), "Good");
+    EXPECT_EQ(GetEditorState().header.Name(), "Good");
     // Not a title at all.
     EXPECT_FALSE(LoadEditorScenario("No such map", false, reason));
     EXPECT_FALSE(LoadEditorScenario("", false, reason));
@@ -152,14 +157,14 @@ TEST_F(EditorScenarioFiles, ASaveThatCannotBeWrittenIsReported) {
 TEST_F(EditorScenarioFiles, ASecondPieceExportKeepsOnePrefix) {
     NewPaintedMap("Piece", "Hills");
     ASSERT_TRUE(ExportRandomMapPiece('G'));
-    EXPECT_EQ(GetEditorFileState().header.Name(), "Hills");
+    EXPECT_EQ(GetEditorState().header.Name(), "Hills");
     ASSERT_TRUE(ExportRandomMapPiece('g'));
-    EXPECT_EQ(GetEditorFileState().header.Name(), "Hills");
+    EXPECT_EQ(GetEditorState().header.Name(), "Hills");
     const auto scenario = tess::files::ResolvePath(tess::files::GetWorkingFolder() +
                                                    "\\RANDOM\\GRASS\\MAPS\\Hills.SCN");
     EXPECT_TRUE(std::filesystem::exists(scenario));
-    EXPECT_TRUE(std::filesystem::exists(
-        tess::files::ResolvePath(tess::files::GetWorkingFolder() + "\\Random\\Grass\\Goms\\Hills.GOM")));
+    EXPECT_TRUE(std::filesystem::exists(tess::files::ResolvePath(
+        tess::files::GetWorkingFolder() + "\\Random\\Grass\\Goms\\Hills.GOM")));
     ScenarioHeader header;
     std::string reason;
     ASSERT_TRUE(ReadScenarioHeaderFromBytes(ReadFileBytes(scenario), header, reason)) << reason;
@@ -186,8 +191,8 @@ TEST_F(EditorScenarioFiles, ARandomMapKeepsItsSizeWhenTheSizeButtonWasPressedAft
     // The designer presses the size button, then OK: the map and the header keep 64 cells.
     s.mapSizeChoice = 2;
     CollectScenarioHeader(true, "Random", "Rnd");
-    EXPECT_EQ(s.header.Width(), 64);
-    EXPECT_EQ(s.header.Height(), 64);
+    EXPECT_EQ(GetEditorState().header.Width(), 64);
+    EXPECT_EQ(GetEditorState().header.Height(), 64);
     EXPECT_EQ(GetMapView()->mapWidth, 64);
     // A random map has no start positions.
     for (int side = 0; side < 7; ++side) EXPECT_EQ(GetSideRecord(side)->startX, -1) << side;

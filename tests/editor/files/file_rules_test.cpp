@@ -17,9 +17,8 @@ TEST(EditorMapSize, ChoiceFromWidthKeepsTheCurrentOneForOtherWidths) {
         int choice;
     };
     const Case cases[] = {
-        {64, 3, 0},  {128, 0, 1},  {192, 0, 2},  {256, 0, 3},   {320, 0, 4}, {384, 0, 5},
-        {448, 0, 6}, {512, 0, 7},  {100, 2, 2},  {576, 1, 1},   {0, 3, 3},   {-64, 1, 1},
-        {32, 0, 0},  {65, 2, 2},
+        {64, 3, 0},  {128, 0, 1}, {192, 0, 2}, {256, 0, 3}, {320, 0, 4}, {384, 0, 5}, {448, 0, 6},
+        {512, 0, 7}, {100, 2, 2}, {576, 1, 1}, {0, 3, 3},   {-64, 1, 1}, {32, 0, 0},  {65, 2, 2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MapSizeChoiceForWidth(c.width, c.current), c.choice) << c.width;
@@ -127,14 +126,15 @@ TEST(EditorStartPositions, OnlyAnActiveSideWithoutACellWarns) {
         int32_t x, y;
         bool warns;
     };
-    const Case cases[] = {{1, -1, -1, true}, {1, 5, -1, true}, {1, -1, 5, true},
+    const Case cases[] = {{1, -1, -1, true}, {1, 5, -1, true},   {1, -1, 5, true},
                           {1, 0, 0, false},  {0, -1, -1, false}, {2, -1, -1, false}};
     for (const Case& c : cases) {
         SideRecord side;
         side.present = c.present;
         side.startX = c.x;
         side.startY = c.y;
-        EXPECT_EQ(SideLacksStartPosition(side), c.warns) << int(c.present) << " " << c.x << " " << c.y;
+        EXPECT_EQ(SideLacksStartPosition(side), c.warns)
+            << int(c.present) << " " << c.x << " " << c.y;
     }
 }
 
@@ -181,7 +181,8 @@ TEST(EditorPieceExport, NamesFitTheHeaderAndASecondExportDoesNotPrefixTwice) {
         EXPECT_LE(scenarioName.size(), 31u);
     }
     PieceExport none;
-    for (const int key : {int{'X'}, int{'i'}, 0, -1, 0x147}) EXPECT_FALSE(FindPieceExport(key, none)) << key;
+    for (const int key : {int{'X'}, int{'i'}, 0, -1, 0x147})
+        EXPECT_FALSE(FindPieceExport(key, none)) << key;
 }
 
 TEST(EditorDelete, OnlyTheUsersOwnScenarioFolder) {

@@ -116,8 +116,11 @@ TEST(EditorPreviewReader, FindsThePreviewByItsChunkHeaderWhereverItStands) {
 }
 
 TEST(EditorPreviewReader, SixteenBitPreviewIsTakenAsItIs) {
-    const auto file =
-        FileBuilder().Chunk("SIDH", SideChunkBodySize).Chunk("SAIH", SlotChunkBodySize).Preview16().Take();
+    const auto file = FileBuilder()
+                          .Chunk("SIDH", SideChunkBodySize)
+                          .Chunk("SAIH", SlotChunkBodySize)
+                          .Preview16()
+                          .Take();
     std::array<uint16_t, ScenarioPreviewPixels> out{};
     std::string reason;
     ASSERT_EQ(ReadEditorPreview(file, "t.SCN", true, out, reason), PreviewRead::Read);
