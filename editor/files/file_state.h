@@ -18,6 +18,9 @@ struct EditorFileState {
     std::array<uint8_t, GameRulesSize> rules{};
     int mapSizeChoice = 0;
     uint8_t randomMapMade = 0;
+    // The name whose file the Save button may replace without asking: the scenario loaded, or
+    // a name the designer has saved under or agreed to take.
+    std::string ownName;
     // The bare names of the rows of the load dialog's piece list, and the folder the key chose.
     std::vector<std::string> pieceNames;
     std::string pieceFolder;

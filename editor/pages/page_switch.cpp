@@ -143,8 +143,7 @@ void RefreshEditorPage() {
         case ep::Terrain:
             ui->SetControlState(terrain_page::Window, terrain_page::FillButton, 0, state::Normal);
             ui->SetListState(terrain_page::Window, terrain_page::List, 0, state::Normal);
-            ui->SetScrollBarState(terrain_page::Window, terrain_page::ScrollBar, 0,
-                                  state::Normal);
+            ui->SetScrollBarState(terrain_page::Window, terrain_page::ScrollBar, 0, state::Normal);
             FillTerrainList(s.terrain.openTopGroup, s.terrain.openSubGroup, -1);
             break;
         case ep::File: {

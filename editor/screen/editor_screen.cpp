@@ -106,7 +106,7 @@ void UpdateEditorCursor(const InterfaceEvent& event) {
         return;
     }
     if (code == ev::Tick || code == ev::Move) {
-        SetCursor(s.barPressed != 0         ? PressedCursor
+        SetCursor(s.barPressed != 0          ? PressedCursor
                   : OverActiveControl(event) ? ActiveControlCursor
                                              : BarCursor);
     } else if (code == ev::LeftDown || code == ev::RightDown) {
@@ -143,8 +143,7 @@ void EditorTick(const InterfaceEvent& event) {
         }
         ApplyPendingScroll(view);
         AnimateTerrainTiles(view, tess::clock::TimeGetTime());
-        if (AnimationManager* animations = GetAnimationManager())
-            animations->PurgeIdleAnimations();
+        if (AnimationManager* animations = GetAnimationManager()) animations->PurgeIdleAnimations();
     }
     s.spriteWalkCounter = static_cast<uint16_t>((s.spriteWalkCounter + 1) % 5);
     if (s.spriteWalkCounter == 0) {

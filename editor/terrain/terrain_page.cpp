@@ -35,9 +35,11 @@ TerrainNames GetTerrainNames() {
     TerrainNames names;
     const size_t length = std::min<size_t>(p.sequenceLength, p.sequence.size());
     names.entries.reserve(length);
-    for (size_t i = 0; i < length; ++i) names.entries.push_back(static_cast<int16_t>(p.sequence[i]));
+    for (size_t i = 0; i < length; ++i)
+        names.entries.push_back(static_cast<int16_t>(p.sequence[i]));
     const size_t tops = std::min<size_t>(p.topLevelLength, p.topLevel.size());
-    for (size_t i = 0; i < tops; ++i) names.topGroups.push_back(static_cast<int16_t>(p.topLevel[i]));
+    for (size_t i = 0; i < tops; ++i)
+        names.topGroups.push_back(static_cast<int16_t>(p.topLevel[i]));
     return names;
 }
 
