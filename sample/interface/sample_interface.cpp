@@ -588,6 +588,7 @@ rsf::File SampleInterface() {
     AddHeroScreenSample(f);
     AddRosterWindows(f);
     AddSampleSetupWindows(f);
+    AddSampleEditorWindows(f);
     return f;
 }
 

@@ -21,3 +21,5 @@ const char* SampleSpellsText();
 void AddSampleSetupOptionWindows(rsf::File& f);
 // The computer player page (322), the hero popup (296) and the personality list (337).
 void AddSampleComputerPageWindows(rsf::File& f);
+// The scenario editor's bar (82), terrain page (283) and object page frames (99, 109, 87).
+void AddSampleEditorWindows(rsf::File& f);
