@@ -3,9 +3,6 @@
 #include "editor/pages/page_handlers.h"
 #include "editor/screen/map_tools.h"
 
-int32_t HandleFilePageWindow(InterfaceEvent*) {
-    return 1;
-}
 int32_t SitePageHandler(InterfaceEvent*) {
     return 1;
 }
