@@ -42,15 +42,16 @@ void PlayEditorRefusalSound() {
         sound->StartSoundChannel(GetInterfaceSoundChannel(SlotError), 0, 0);
 }
 
-void ShowEditorMessage(const std::string& line0, const std::string& line1,
-                       const std::string& line2, bool question) {
+void ShowEditorMessage(const std::string& line0, const std::string& line1, const std::string& line2,
+                       bool question) {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (ui == nullptr) return;
     const int32_t window = question ? eb::Question : eb::Message;
-    ui->OpenWindow(window, eb::X, eb::Y, eb::Depth, question ? HandleQuestionWindow
-                                                             : HandleMessageWindow);
+    ui->OpenWindow(window, eb::X, eb::Y, eb::Depth,
+                   question ? HandleQuestionWindow : HandleMessageWindow);
     // A dialog that holds the backdrop open shares it with the box.
-    if (!ui->IsWindowOpen(eb::Backdrop)) ui->OpenWindow(eb::Backdrop, 0, eb::Y, eb::BackdropDepth, nullptr);
+    if (!ui->IsWindowOpen(eb::Backdrop))
+        ui->OpenWindow(eb::Backdrop, 0, eb::Y, eb::BackdropDepth, nullptr);
     if (question) {
         ui->SetControlState(window, eb::Yes, 0, state::Normal);
         ui->SetControlState(window, eb::No, 0, state::Normal);

@@ -25,8 +25,8 @@ inline constexpr size_t LineLength = 40;
 
 // Opens the question (true) or the message box (false). The caller sets the pending action
 // before (or clears it).
-void ShowEditorMessage(const std::string& line0, const std::string& line1,
-                       const std::string& line2, bool question);
+void ShowEditorMessage(const std::string& line0, const std::string& line1, const std::string& line2,
+                       bool question);
 // The same with the three lines of an interface text group.
 void ShowEditorMessageTexts(int32_t group, int32_t first, int32_t second, int32_t third,
                             bool question);

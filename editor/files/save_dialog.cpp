@@ -94,7 +94,8 @@ void OpenSaveAsDialog() {
     ui->SetEditState(md::Window, md::Name, 0, state::Normal);
     const ScenarioHeader& h = s.header;
     ui->SetEditText(md::Window, md::Name, 0, h.Name().c_str());
-    const char* title = reinterpret_cast<const char*>(h.bytes.data() + scenario_header::Description);
+    const char* title =
+        reinterpret_cast<const char*>(h.bytes.data() + scenario_header::Description);
     ui->SetEditText(md::Window, md::Title, 0, std::string(title, ::strnlen(title, 199)).c_str());
     ui->MarkWindowDirty(md::Window);
 }

@@ -30,10 +30,9 @@ void AddTexts(rsf::File& f) {
     rsf::FillEmptyTexts(f, 47, {"Starts", "", "File"});
     // The terrain page's footprint label by the tile's footprint kind, 4: no tile.
     rsf::FillEmptyTexts(f, 226,
-                        {"One square", "Two by two squares", "Two squares wide",
-                         "Two squares tall", "No tile chosen"});
-    rsf::FillEmptyTexts(f, PageTitleGroup,
-                        {"Fill the map", "Units", "Buildings", "Features"});
+                        {"One square", "Two by two squares", "Two squares wide", "Two squares tall",
+                         "No tile chosen"});
+    rsf::FillEmptyTexts(f, PageTitleGroup, {"Fill the map", "Units", "Buildings", "Features"});
 }
 
 void AddDefinitions(rsf::File& f) {
@@ -70,9 +69,9 @@ void AddWindows(rsf::File& f) {
         bar.push_back({49, i, 652 + (i / 5) * 74, 10 + (i % 5) * 27, 1});
     W(f, 82).moveEvents = W(f, 82).timerEvents = 1;
     // 283: the terrain palette.
-    W(f, 283).controls = {{PageFrame, 0, 0, 0, 0},       {9020, 0, 8, 10, 1},
-                          {6001, 0, 310, 10, 1},         {TileIconControl, 0, 340, 10, 1},
-                          {12004, 0, 412, 24, 1},        {102, 0, 340, 100, 1}};
+    W(f, 283).controls = {{PageFrame, 0, 0, 0, 0}, {9020, 0, 8, 10, 1},
+                          {6001, 0, 310, 10, 1},   {TileIconControl, 0, 340, 10, 1},
+                          {12004, 0, 412, 24, 1},  {102, 0, 340, 100, 1}};
     // 99, 109 and 87: the unit, building and feature pages' frames and titles.
     const int32_t objectPages[3] = {99, 109, 87};
     for (int32_t i = 0; i < 3; ++i) {

@@ -121,11 +121,11 @@ TEST_F(TerrainBrushTest, AMinimapPressCentresTheViewOnThePointedCell) {
         int mapWidth, mapHeight, x, y, cellX, cellY;
     };
     const Case cases[] = {
-        {64, 64, 11, 459, 0, 0},        // the top-left pixel: cell (0, 0)
-        {128, 128, 75, 491, 64, 32},    // one cell a pixel
-        {256, 256, 75, 491, 128, 64},   // two cells a pixel
-        {64, 64, 12, 460, 0, 0},        // half a cell rounds towards zero
-        {192, 64, 138, 586, 190, 63},   // the bottom-right pixel of a wide map
+        {64, 64, 11, 459, 0, 0},       // the top-left pixel: cell (0, 0)
+        {128, 128, 75, 491, 64, 32},   // one cell a pixel
+        {256, 256, 75, 491, 128, 64},  // two cells a pixel
+        {64, 64, 12, 460, 0, 0},       // half a cell rounds towards zero
+        {192, 64, 138, 586, 190, 63},  // the bottom-right pixel of a wide map
     };
     for (const Case& c : cases) {
         int x = -1, y = -1;
@@ -147,7 +147,7 @@ TEST(EditorScreen, ThePointerOnAnEdgeScrollsTwoCellsThatWay) {
         bool applied;
     };
     const Case cases[] = {
-        {400, 300, 10, 10, false}, {0, 300, 8, 10, true},  {799, 300, 12, 10, true},
+        {400, 300, 10, 10, false}, {0, 300, 8, 10, true},    {799, 300, 12, 10, true},
         {400, 0, 10, 8, true},     {400, 599, 10, 12, true}, {0, 599, 8, 12, true},
         {-5, 700, 8, 12, true},
     };

@@ -92,15 +92,15 @@ TEST(TerrainList, PickingRowsOpensAndClosesGroupsAndChoosesTiles) {
         int16_t chosen, top, sub;
     };
     const Step steps[] = {
-        {0, true, -1, -4, 0},    // open -4
-        {1, true, -1, -4, -5},   // open -5
-        {3, false, 1, -4, -5},   // tile 1
-        {4, true, -1, -4, -6},   // open -6 (closes -5)
-        {4, true, -1, -7, 0},    // open -7: -4 closes with its sub-group
-        {2, true, -1, -7, -8},   // open -8
-        {3, false, 3, -7, -8},   // tile 3
-        {1, true, -1, 0, 0},     // close -7: both groups close
-        {7, false, -1, 0, 0},    // beyond the list: nothing
+        {0, true, -1, -4, 0},   // open -4
+        {1, true, -1, -4, -5},  // open -5
+        {3, false, 1, -4, -5},  // tile 1
+        {4, true, -1, -4, -6},  // open -6 (closes -5)
+        {4, true, -1, -7, 0},   // open -7: -4 closes with its sub-group
+        {2, true, -1, -7, -8},  // open -8
+        {3, false, 3, -7, -8},  // tile 3
+        {1, true, -1, 0, 0},    // close -7: both groups close
+        {7, false, -1, 0, 0},   // beyond the list: nothing
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << "row " << s.row);
