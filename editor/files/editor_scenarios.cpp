@@ -154,6 +154,8 @@ bool StartBlankEditorWorld() {
     view->mapLoaded = 1;
     view->fullRedraw = 1;
     MarkEditorMapOpen(*view);
+    LogPrintf(StartupLog(), "Editor: a new map of %d x %d cells.\n", view->mapWidth,
+              view->mapHeight);
     return true;
 }
 
@@ -182,6 +184,8 @@ bool MakeEditorRandomWorld(int terrainKind, int resourceLevel, std::string& reas
     for (EditorAISlot& slot : GetEditorState().aiSlots) slot.reserved.fill(-1);
     s.randomMapMade = 1;
     MarkEditorMapOpen(*view);
+    LogPrintf(StartupLog(), "Editor: a random map of %d x %d cells from terrain kind %d.\n",
+              view->mapWidth, view->mapHeight, terrainKind);
     return true;
 }
 
@@ -205,10 +209,10 @@ int8_t WriteEditorScenario() {
     std::copy(s.rules.begin(), s.rules.end(),
               Header().bytes.begin() + static_cast<ptrdiff_t>(scenario_header::Rules));
     const int8_t written = SaveScenario(Header(), 0);
-    if (written < 0) {
-        LogPrintf(StartupLog(), "Editor: the scenario %s could not be written.\n",
-                  Header().Name().c_str());
-    }
+    LogPrintf(StartupLog(),
+              written < 0 ? "Editor: the scenario %s could not be written.\n"
+                          : "Editor: the scenario %s is saved.\n",
+              Header().Name().c_str());
     GetScenarioList().Refresh();
     return written;
 }
@@ -272,7 +276,10 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason)
         reason = path + ": the file cannot be opened or is larger than a scenario file";
         return false;
     }
-    if (!CheckEditorScenario(bytes, GetFileNameWithExtension(path), reason)) return false;
+    if (!CheckEditorScenario(bytes, GetFileNameWithExtension(path), reason)) {
+        LogPrintf(StartupLog(), "Editor: refused to load %s\n", reason.c_str());
+        return false;
+    }
 
     EditorFileState& s = GetEditorFileState();
     FreeEditorWorld();
@@ -298,6 +305,7 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason)
     InvalidateMinimap();
     if (piece) Header().SetName(title);
     MarkEditorMapOpen(*view);
+    LogPrintf(StartupLog(), "Editor: %s is loaded.\n", GetFileNameWithExtension(path).c_str());
     return true;
 }
 
@@ -316,7 +324,9 @@ bool DeleteEditorScenario(std::string_view title, std::string& reason) {
         reason = GetFileNameWithExtension(path) + " could not be deleted";
     } else {
         deleted = true;
+        LogPrintf(StartupLog(), "Editor: %s is deleted.\n", GetFileNameWithExtension(path).c_str());
     }
+    if (!deleted) LogPrintf(StartupLog(), "Editor: %s\n", reason.c_str());
     list.Refresh();
     return deleted;
 }

@@ -55,10 +55,11 @@ inline constexpr int32_t NoStartPosition = 184;
 inline constexpr int32_t Results = 185;  // 0-2 saved, 6 not written, 3-5 leave
 inline constexpr int32_t NameTaken = 223;
 inline constexpr int32_t DeleteQuestion = 485;  // string table
-// Refusals the file page reports: group 185 entries 7 (load), 8 (delete), 9 (new map).
-inline constexpr int32_t LoadRefused = 7;
-inline constexpr int32_t DeleteRefused = 8;
-inline constexpr int32_t MapRefused = 9;
+// The headings of the refusals the file page reports: a load, a delete, a new map.
+inline constexpr int32_t Refusals = 229;
+inline constexpr int32_t LoadRefused = 4;
+inline constexpr int32_t DeleteRefused = 5;
+inline constexpr int32_t MapRefused = 6;
 }  // namespace file_texts
 
 // Window 83.

@@ -212,7 +212,7 @@ void LoadSelectedScenario(bool) {
             CloseLoadDialog();
             RefreshEditorPage();
         }
-        ShowEditorRefusal(EditorText(file_texts::Results, file_texts::LoadRefused), reason);
+        ShowEditorRefusal(EditorText(file_texts::Refusals, file_texts::LoadRefused), reason);
         return;
     }
     CloseLoadDialog();
@@ -260,6 +260,6 @@ void DeleteSelectedScenario() {
     InvalidatePreview();
     if (!deleted) {
         if (piece) reason = row + " is a random-map piece and is not deleted here";
-        ShowEditorRefusal(EditorText(file_texts::Results, file_texts::DeleteRefused), reason);
+        ShowEditorRefusal(EditorText(file_texts::Refusals, file_texts::DeleteRefused), reason);
     }
 }

@@ -52,7 +52,7 @@ void KeepRandomMap() {
 void MapNotMade() {
     GetEditorState().mapOpen = 0;
     RefreshEditorPage();
-    ShowEditorRefusal(EditorText(file_texts::Results, file_texts::MapRefused),
+    ShowEditorRefusal(EditorText(file_texts::Refusals, file_texts::MapRefused),
                       GetBattleState().lastError.empty() ? std::string("the map could not be made")
                                                          : GetBattleState().lastError);
 }

@@ -589,6 +589,7 @@ rsf::File SampleInterface() {
     AddRosterWindows(f);
     AddSampleSetupWindows(f);
     AddSampleEditorWindows(f);
+    AddSampleEditorFileWindows(f);
     return f;
 }
 
