@@ -137,11 +137,8 @@ void EditorTick(const InterfaceEvent& event) {
         const int height = display != nullptr ? display->GetScreenHeight() : 600;
         if (EdgeScrollOrigin(event.x, event.y, width, height, originX, originY))
             ScrollViewTo(view, originX, originY);
-        if (PrepareEditorMinimap()) {
-            DrawMinimapViewRect(GetViewCenterX(view), GetViewCenterY(view));
-            InvalidateMinimap();
-        }
         ApplyPendingScroll(view);
+        DrawEditorMinimap(GetViewCenterX(view), GetViewCenterY(view));
         AnimateTerrainTiles(view, tess::clock::TimeGetTime());
         if (AnimationManager* animations = GetAnimationManager()) animations->PurgeIdleAnimations();
     }
@@ -149,10 +146,7 @@ void EditorTick(const InterfaceEvent& event) {
     if (s.spriteWalkCounter == 0) {
         if (SpriteManager* sprites = GetSpriteManager()) sprites->ForEachVisibleSprite();
     }
-    if (view != nullptr) {
-        RenderMapView(view, 0, -1, -1, -1, -1);
-        ComposeEditorMinimap();
-    }
+    if (view != nullptr) RenderMapView(view, 0, -1, -1, -1, -1);
 }
 
 int32_t EditorScreenHandler(InterfaceEvent* event) {
