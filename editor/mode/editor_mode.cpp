@@ -97,6 +97,8 @@ void ResetEditorValues(EditorState& s) {
 void FreeEditorWorld() {
     Display* display = GetDisplay();
     if (display != nullptr) display->AcquireDisplayLock();
+    // The sprite rows point into the objects that the registry frees.
+    if (SpriteManager* sprites = GetSpriteManager()) sprites->ClearSpriteRows();
     FreeBattleWorld(true);
     if (display != nullptr) display->ReleaseDisplayLock();
 }
