@@ -13,8 +13,10 @@ namespace {
 constexpr int32_t BackBuffer = 0;
 
 // The layers over the terrain that the editor shows, bottom first.
-constexpr int32_t KeyedLayers[] = {MinimapEditorLayerAPicture, MinimapEditorLayerBPicture,
-                                   MinimapEditorLayerCPicture, MinimapViewRectPicture};
+constexpr int32_t KeyedLayers[] = {MinimapFeaturePicture,      MinimapUnitPicture,
+                                   MinimapBuildingPicture,     MinimapEditorLayerAPicture,
+                                   MinimapEditorLayerBPicture, MinimapEditorLayerCPicture,
+                                   MinimapViewRectPicture};
 
 }  // namespace
 

@@ -18,7 +18,7 @@ constexpr int32_t BarFrame = 21800;
 constexpr int32_t PageFrame = 21801;
 constexpr int32_t TileIconControl = 21802;
 constexpr int32_t PageTitle = 21803;
-constexpr int32_t PageWidth = 496;
+constexpr int32_t PageWidth = 480;
 constexpr int32_t PageHeight = 148;
 constexpr int32_t TileIconPicture = 99;
 constexpr int32_t PageTitleGroup = 227;
@@ -40,7 +40,7 @@ void AddDefinitions(rsf::File& f) {
         rsf::Shape(BarFrame, 19, 655, 152, Rgb(28, 34, 52)),
         rsf::Shape(PageFrame, 19, PageWidth, PageHeight, Rgb(40, 48, 74)),
         // The ten page tabs (option group 0).
-        rsf::Button(49, 0, 70, 20, TabPicture, -1, 0, 0, 0, SmallFont),
+        rsf::Button(49, 0, 82, 20, TabPicture, -1, 0, 0, 0, SmallFont),
         // The minimap takes presses, drags and holds; the editor draws it.
         rsf::Button(98, 5, 128, 128),
         // The terrain palette.
@@ -66,7 +66,7 @@ void AddWindows(rsf::File& f) {
     auto& bar = W(f, 82).controls;
     bar = {{BarFrame, 0, 145, 0, 0}, {98, 0, 11, 11, 2}};
     for (int32_t i = 0; i < 10; ++i)
-        bar.push_back({49, i, 652 + (i / 5) * 74, 10 + (i % 5) * 27, 1});
+        bar.push_back({49, i, 636 + (i / 5) * 82, 10 + (i % 5) * 27, 1});
     W(f, 82).moveEvents = W(f, 82).timerEvents = 1;
     // 283: the terrain palette.
     W(f, 283).controls = {{PageFrame, 0, 0, 0, 0}, {9020, 0, 8, 10, 1},

@@ -37,17 +37,17 @@ void AddTexts(rsf::File& f) {
     rsf::FillEmptyTexts(f, 184,
                         {"A player has no start position.", "The game will choose one",
                          "when the scenario is played."});
-    rsf::FillEmptyTexts(f, 185,
-                        {"Save scenario", "The scenario has been written",
-                         "to your Scenario folder.", "Do you really want to leave?",
-                         "What is not saved is lost.", "Leave the editor",
-                         "The file could not be written!"});
+    rsf::FillEmptyTexts(
+        f, 185,
+        {"Save scenario", "The scenario has been written", "to your Scenario folder.",
+         "Do you really want to leave?", "What is not saved is lost.", "Leave the editor",
+         "The file could not be written!"});
     rsf::FillEmptyTexts(f, 223,
                         {"A scenario of this name exists.", "Do you want to take the name",
                          "and replace that scenario?"});
-    rsf::FillEmptyTexts(f, CaptionGroup,
-                        {"New", "Load", "Save", "Save As", "Exit", "Scenario file", "Title",
-                         "File name"});
+    rsf::FillEmptyTexts(
+        f, CaptionGroup,
+        {"New", "Load", "Save", "Save As", "Exit", "Scenario file", "Title", "File name"});
     rsf::FillEmptyTexts(f, ButtonGroup,
                         {"Yes", "No", "Cancel", "OK", "The scenario could not be loaded",
                          "The scenario could not be deleted", "The map could not be made",
@@ -97,7 +97,8 @@ void AddWindows(rsf::File& f) {
     // 83: the file page.
     auto& page = W(f, 83).controls;
     page = {{FilePageFrame, 0, 0, 0, 0}, {FileTitle, 0, 12, 10, 1}};
-    for (int32_t i = 0; i < 5; ++i) page.push_back({50 + i, 0, 12 + (i % 3) * 120, 50 + (i / 3) * 40, 1});
+    for (int32_t i = 0; i < 5; ++i)
+        page.push_back({50 + i, 0, 12 + (i % 3) * 120, 50 + (i / 3) * 40, 1});
     W(f, 83).keyEvents = 1;
     // 117: the New-map and Save As dialog.
     W(f, 117).controls = {{FilePageFrame, 0, 0, 0, 0}, {TitleCaption, 0, 12, 14, 1},
@@ -106,9 +107,8 @@ void AddWindows(rsf::File& f) {
                           {74, 0, 250, 112, 1},        {80, 0, 370, 112, 1}};
     W(f, 117).keyEvents = 1;
     // 118: the load dialog.
-    W(f, 118).controls = {{FilePageFrame, 0, 0, 0, 0}, {9007, 0, 12, 10, 1},
-                          {6002, 0, 314, 10, 1},       {LoadHint, 0, 12, 124, 1},
-                          {87, 0, 370, 20, 1},         {74, 0, 370, 60, 1}};
+    W(f, 118).controls = {{FilePageFrame, 0, 0, 0, 0}, {9007, 0, 12, 10, 1}, {6002, 0, 314, 10, 1},
+                          {LoadHint, 0, 12, 124, 1},   {87, 0, 370, 20, 1},  {74, 0, 370, 60, 1}};
     W(f, 118).keyEvents = 1;
     // 258: the preview over the minimap's place.
     W(f, 258).controls = {{PreviewPicture, 0, 0, 0, 1}};
