@@ -52,9 +52,9 @@ struct EditorRun : BattleRun {
         MoveTo(400, 300);
         if (Click(EditorX, EditorY, 1) != 0) return ::testing::AssertionFailure() << "xdotool";
         if (!WaitForPixels(PageFree, IsPageFrame, 1000, 40))
-            return ::testing::AssertionFailure() << "no file page\n"
-                                                 << Describe(PageFree, "frame", IsPageFrame)
-                                                 << Diagnostics();
+            return ::testing::AssertionFailure()
+                   << "no file page\n"
+                   << Describe(PageFree, "frame", IsPageFrame) << Diagnostics();
         return ::testing::AssertionSuccess();
     }
     bool WaitLog(const std::string& line, int seconds = 20) {
