@@ -23,6 +23,8 @@ constexpr int32_t MapCursor = 1;
 constexpr int32_t ActiveControlCursor = 2;
 constexpr int32_t PressedCursor = 3;
 constexpr int32_t BarCursor = 4;
+// The bar's windows leave its left part, where the minimap is drawn, to the editor.
+constexpr int32_t EditorBarLeftFree = 145;
 
 bool OnMap(const InterfaceEvent& event) {
     return event.y < EditorMapAreaBottom;
@@ -79,6 +81,19 @@ void RouteMapEvent(const InterfaceEvent& event) {
             if (press) DecodeAndHandleObjectClick(event);
             break;
     }
+}
+
+// Without a map the minimap's corner of the bar, which no window covers, shows black rather than
+// what the screen showed before.
+void ClearMinimapPlace() {
+    Display* display = GetDisplay();
+    if (display == nullptr || !display->OnMainThread()) return;
+    display->AcquireDisplayLock();
+    display->FillRectRGB(0, 0, EditorMapAreaBottom, EditorBarLeftFree, 600 - EditorMapAreaBottom, 0,
+                         0, 0);
+    display->InvalidateScreenRect(0, EditorMapAreaBottom, EditorBarLeftFree,
+                                  600 - EditorMapAreaBottom);
+    display->ReleaseDisplayLock();
 }
 
 }  // namespace
@@ -146,6 +161,7 @@ void EditorTick(const InterfaceEvent& event) {
     if (s.spriteWalkCounter == 0) {
         if (SpriteManager* sprites = GetSpriteManager()) sprites->ForEachVisibleSprite();
     }
+    if (view != nullptr && !IsMapLoaded(view)) ClearMinimapPlace();
     if (view != nullptr) RenderMapView(view, 0, -1, -1, -1, -1);
 }
 

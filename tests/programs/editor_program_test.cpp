@@ -18,8 +18,9 @@ using namespace tess_test;
 constexpr Area EditorButton{634, 240, 156, 60};
 // The bar's frame below the page tabs, which no page covers.
 constexpr Area BarFrame{660, 590, 120, 8};
-// The map area above the bar.
+// The map area above the bar, and the minimap's place in the bar.
 constexpr Area MapArea{0, 0, 800, 440};
+constexpr Area MinimapPlace{11, 459, 128, 128};
 // The file page's New and Exit buttons, the New-map dialog's name entry and OK, the question's
 // Yes.
 constexpr Area NewButton{162, 502, 110, 24};
@@ -87,8 +88,10 @@ TEST(ProgramEditor, ANewMapIsPaintedWithTheBrushTheMinimapMovesTheViewAndExitRet
     if (!HasDisplayAndXdotool()) GTEST_SKIP() << "no X display or no xdotool";
     EditorRun run;
     ASSERT_TRUE(run.ToEditor());
+    // Without a map the map area and the minimap's place stay black (but for the pointer).
+    EXPECT_TRUE(run.WaitForNoPixels(MinimapPlace, IsLit, 0, 10))
+        << run.Describe(MinimapPlace, "lit", IsLit);
     run.Screenshot("editor_start");
-    // Without a map the map area stays black (but for the pointer).
     EXPECT_LT(run.Count(MapArea, IsLit), 400) << run.Diagnostics();
 
     // A new 64 x 64 map named "Patch".
