@@ -149,7 +149,6 @@ TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted
     ASSERT_TRUE(run.ChooseSkirmish("Starting the sample battle EdTest."));
     ASSERT_TRUE(run.WaitLog("The battle's first frame: view at ", 60)) << run.Diagnostics();
     run.MoveTo(400, 300);
-    run.Screenshot("editor_edtest_battle_start");
     EXPECT_TRUE(run.WaitForPixels(BattleView, IsDirt, 60000, 20))
         << run.Describe(BattleView, "dirt", IsDirt);
     run.Screenshot("editor_edtest_battle");
