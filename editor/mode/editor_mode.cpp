@@ -45,11 +45,6 @@ constexpr const char* BuiltInItemKeys[EditorItemKeyCount] = {
     "Staff of Storms", "Helm of Iron",   "Bow of Reach",  "Tome of Lore",
     "Orb of Sight",    "Gauntlets",      "Horn of Calls", "Relic Stone"};
 
-std::string& StartError() {
-    static std::string error;
-    return error;
-}
-
 void Sleep(uint32_t ms) {
     tess::clock::CurrentClock().SleepMs(ms);
 }
@@ -102,6 +97,8 @@ void ResetEditorValues(EditorState& s) {
 void FreeEditorWorld() {
     Display* display = GetDisplay();
     if (display != nullptr) display->AcquireDisplayLock();
+    // The sprite rows point into the objects that the registry frees.
+    if (SpriteManager* sprites = GetSpriteManager()) sprites->ClearSpriteRows();
     FreeBattleWorld(true);
     if (display != nullptr) display->ReleaseDisplayLock();
 }
@@ -109,7 +106,6 @@ void FreeEditorWorld() {
 // A start that failed: whatever it opened is closed again, the reason is logged and shown, and
 // the caller goes back to the main menu.
 bool FailEditorStart(const std::string& why) {
-    StartError() = why;
     LogPrintf(StartupLog(), "The scenario editor cannot start: %s\n", why.c_str());
     TearDownScenarioEditor();
     if (auto hide = GetEditorFrontEndLinks().hideLoadingScreen) hide();
@@ -124,26 +120,6 @@ EditorFrontEndLinks& GetEditorFrontEndLinks() {
     return links;
 }
 
-const char* GetEditorStartError() {
-    return StartError().c_str();
-}
-
-int16_t GetEditorPage() {
-    return GetEditorState().page;
-}
-
-EditorAISlot GetEditorAISlot(int slot) {
-    if (slot < 0 || slot >= EditorPlayerSlots) return {};
-    return GetEditorState().aiSlots[static_cast<size_t>(slot)];
-}
-
-void SetEditorAISlot(int slot, const EditorAISlot& record) {
-    if (slot < 0 || slot >= EditorPlayerSlots) return;
-    EditorAISlot& kept = GetEditorState().aiSlots[static_cast<size_t>(slot)];
-    kept = record;
-    kept.aiFile.back() = 0;
-}
-
 void ReloadTileNames() {
     if (GetEditorState().modalOpen != 0) return;
     LoadTileNamesCfg();
@@ -151,7 +127,6 @@ void ReloadTileNames() {
 
 bool StartScenarioEditor() {
     EditorState& s = GetEditorState();
-    StartError().clear();
     // 1. Game logic everywhere stands still.
     GetBattleState().playMode = 0;
     // 2.

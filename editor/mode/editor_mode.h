@@ -16,11 +16,5 @@ void ExitScenarioEditor();
 // The tear-down without the question (a failed start and ExitScenarioEditor share it).
 void TearDownScenarioEditor();
 
-// The current page (-1 while the editor is left). The ground items' marking asks it.
-int16_t GetEditorPage();
-EditorAISlot GetEditorAISlot(int slot);
-void SetEditorAISlot(int slot, const EditorAISlot& record);
 // Reloads the terrain tile names that the palette lists, unless a modal dialog is open.
 void ReloadTileNames();
-// Why the last start failed; empty after a good start.
-const char* GetEditorStartError();

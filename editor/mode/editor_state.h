@@ -120,7 +120,3 @@ struct EditorState {
 EditorState& GetEditorState();
 // A fresh record (the tests; the editor's start resets the values it names itself).
 void ResetEditorState();
-
-// The AI slot records as a scenario file holds them (42 bytes each, little-endian).
-void WriteEditorAISlot(const EditorAISlot& slot, uint8_t out[EditorAISlotSize]);
-EditorAISlot ReadEditorAISlot(const uint8_t in[EditorAISlotSize]);

@@ -31,6 +31,31 @@ void RemarkObjects() {
     if (ObjectRegistry* registry = GetObjectRegistry()) registry->ForEachPlayerObject();
 }
 
+// A control of a page, instances first to last, enabled or disabled by RefreshEditorPage.
+struct ReadyControl {
+    int16_t page;
+    int32_t control;
+    int32_t first, last;
+    bool ready;
+};
+constexpr ReadyControl ReadyControls[] = {
+    {ep::Sites, 286, 0, 2, true},     {ep::Sites, 287, 0, 0, false},
+    {ep::Sites, 9015, 0, 0, true},    {ep::Sites, 6003, 0, 0, true},
+    {ep::Units, 65, 0, 2, true},      {ep::Units, 83, 0, 0, false},
+    {ep::Units, 9003, 0, 0, true},    {ep::Buildings, 65, 0, 2, true},
+    {ep::Buildings, 83, 0, 0, false}, {ep::Buildings, 9004, 0, 0, true},
+    {ep::Events, 65, 0, 2, true},     {ep::Events, 9010, 0, 0, true},
+    {ep::Events, 6003, 0, 0, true},   {ep::Events, 106, 0, 0, true},
+    {ep::Features, 64, 0, 3, true},   {ep::Features, 65, 0, 2, true},
+    {ep::Features, 9002, 0, 0, true}, {ep::Rules, 6008, 0, 0, true},
+    {ep::Rules, 146, 0, 0, true},     {ep::Rules, 147, 0, 0, true},
+    {ep::Rules, 148, 0, 0, true},     {ep::Rules, 149, 0, 0, true},
+    {ep::Rules, 150, 0, 0, true},     {ep::Rules, 151, 0, 0, true},
+    {ep::Items, 210, 1, 2, true},     {ep::Items, 211, 0, 0, true},
+    {ep::Items, 211, 2, 2, true},     {ep::Items, 9015, 0, 0, true},
+    {ep::Items, 6003, 0, 0, true},
+};
+
 void DeselectSiteMarker() {
     GetEditorState().selectedSiteMarker = nullptr;
 }
@@ -165,5 +190,13 @@ void RefreshEditorPage() {
             break;
         default:
             break;
+    }
+    // The controls of the object, event and rule pages that every refresh makes ready (their
+    // lists are filled by the pages themselves).
+    for (const ReadyControl& c : ReadyControls) {
+        if (c.page != s.page) continue;
+        const int32_t window = EditorPageWindow(c.page);
+        for (int32_t i = c.first; i <= c.last; ++i)
+            ui->SetControlState(window, c.control, i, c.ready ? state::Normal : state::Disabled);
     }
 }

@@ -23,6 +23,8 @@ constexpr int32_t MapCursor = 1;
 constexpr int32_t ActiveControlCursor = 2;
 constexpr int32_t PressedCursor = 3;
 constexpr int32_t BarCursor = 4;
+// The bar's windows leave its left part, where the minimap is drawn, to the editor.
+constexpr int32_t EditorBarLeftFree = 145;
 
 bool OnMap(const InterfaceEvent& event) {
     return event.y < EditorMapAreaBottom;
@@ -81,6 +83,19 @@ void RouteMapEvent(const InterfaceEvent& event) {
     }
 }
 
+// Without a map the minimap's corner of the bar, which no window covers, shows black rather than
+// what the screen showed before.
+void ClearMinimapPlace() {
+    Display* display = GetDisplay();
+    if (display == nullptr || !display->OnMainThread()) return;
+    display->AcquireDisplayLock();
+    display->FillRectRGB(0, 0, EditorMapAreaBottom, EditorBarLeftFree, 600 - EditorMapAreaBottom, 0,
+                         0, 0);
+    display->InvalidateScreenRect(0, EditorMapAreaBottom, EditorBarLeftFree,
+                                  600 - EditorMapAreaBottom);
+    display->ReleaseDisplayLock();
+}
+
 }  // namespace
 
 bool EdgeScrollOrigin(int pointerX, int pointerY, int screenWidth, int screenHeight, int& originX,
@@ -137,11 +152,8 @@ void EditorTick(const InterfaceEvent& event) {
         const int height = display != nullptr ? display->GetScreenHeight() : 600;
         if (EdgeScrollOrigin(event.x, event.y, width, height, originX, originY))
             ScrollViewTo(view, originX, originY);
-        if (PrepareEditorMinimap()) {
-            DrawMinimapViewRect(GetViewCenterX(view), GetViewCenterY(view));
-            InvalidateMinimap();
-        }
         ApplyPendingScroll(view);
+        DrawEditorMinimap(GetViewCenterX(view), GetViewCenterY(view));
         AnimateTerrainTiles(view, tess::clock::TimeGetTime());
         if (AnimationManager* animations = GetAnimationManager()) animations->PurgeIdleAnimations();
     }
@@ -149,10 +161,8 @@ void EditorTick(const InterfaceEvent& event) {
     if (s.spriteWalkCounter == 0) {
         if (SpriteManager* sprites = GetSpriteManager()) sprites->ForEachVisibleSprite();
     }
-    if (view != nullptr) {
-        RenderMapView(view, 0, -1, -1, -1, -1);
-        ComposeEditorMinimap();
-    }
+    if (view != nullptr && !IsMapLoaded(view)) ClearMinimapPlace();
+    if (view != nullptr) RenderMapView(view, 0, -1, -1, -1, -1);
 }
 
 int32_t EditorScreenHandler(InterfaceEvent* event) {

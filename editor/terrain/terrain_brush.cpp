@@ -4,6 +4,7 @@
 #include "graphics/display/display.h"
 #include "interface/interface_types.h"
 #include "map/minimap/minimap.h"
+#include "map/terrain/tile_bitmaps.h"
 #include "map/view/map_view.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
@@ -17,6 +18,27 @@ constexpr int32_t KeyedLayers[] = {MinimapFeaturePicture,      MinimapUnitPictur
                                    MinimapBuildingPicture,     MinimapEditorLayerAPicture,
                                    MinimapEditorLayerBPicture, MinimapEditorLayerCPicture,
                                    MinimapViewRectPicture};
+
+// The minimap's layers are read by whichever thread composes the screen: the main thread draws
+// them under the display lock.
+class MinimapLock {
+public:
+    MinimapLock() : display_(GetDisplay()) {
+        if (display_ != nullptr && display_->OnMainThread()) {
+            display_->AcquireDisplayLock();
+        } else {
+            display_ = nullptr;
+        }
+    }
+    ~MinimapLock() {
+        if (display_ != nullptr) display_->ReleaseDisplayLock();
+    }
+    MinimapLock(const MinimapLock&) = delete;
+    MinimapLock& operator=(const MinimapLock&) = delete;
+
+private:
+    Display* display_;
+};
 
 }  // namespace
 
@@ -61,7 +83,10 @@ void PaintTerrain(const InterfaceEvent& event) {
     if (cellX < 0 || cellY < 0 || cellX >= view->mapWidth || cellY >= view->mapHeight) return;
     SetMapTile(view, cellX, cellY, t.brushTile);
     t.mapModified = 1;
+    // The minimap takes the tile's colour from its bitmap, which the view loads only to draw it.
+    LoadTileBitmap(view, t.brushTile);
     const CellRect r = PaintedMinimapRect(cellX, cellY, GetTileFootprint(view, t.brushTile));
+    const MinimapLock lock;
     DrawMinimapTerrain(1, r.x, r.y, r.width, r.height);
 }
 
@@ -72,6 +97,7 @@ void MinimapClick(const InterfaceEvent& event) {
     int cellX = 0, cellY = 0;
     MinimapClickCell(event.x, event.y, view->mapWidth, view->mapHeight, cellX, cellY);
     CenterViewOn(view, cellX, cellY);
+    const MinimapLock lock;
     DrawMinimapViewRect(cellX, cellY);
     InvalidateMinimap();
 }
@@ -80,9 +106,18 @@ bool PrepareEditorMinimap() {
     const MapView* view = GetMapView();
     if (view == nullptr || !IsMapLoaded(view)) return false;
     if (GetMinimapState().loaded) return true;
+    const MinimapLock lock;
     if (!InitMinimap(view->sizeClass, EditorMinimapX, EditorMinimapY)) return false;
     DrawMinimapTerrain(1, -1, -1, -1, -1);
     return true;
+}
+
+void DrawEditorMinimap(int centreX, int centreY) {
+    if (!PrepareEditorMinimap()) return;
+    const MinimapLock lock;
+    DrawMinimapViewRect(centreX, centreY);
+    ComposeEditorMinimap();
+    InvalidateMinimap();
 }
 
 void ComposeEditorMinimap() {

@@ -30,3 +30,5 @@ void MinimapClick(const InterfaceEvent& event);
 bool PrepareEditorMinimap();
 // Composes the minimap's layers into the back buffer at its place in the bar.
 void ComposeEditorMinimap();
+// The view rectangle around a centre cell, the layers composed and listed for the next frame.
+void DrawEditorMinimap(int centreX, int centreY);

@@ -4,6 +4,7 @@
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "map/minimap/minimap.h"
+#include "map/terrain/tile_bitmaps.h"
 #include "map/view/map_view.h"
 #include "terrain/grid/terrain_view.h"
 #include "world/types/terrain_tables.h"
@@ -108,11 +109,18 @@ bool FillMapWithTile(int16_t tile) {
     MapView* view = GetMapView();
     if (view == nullptr || tile < 0 || tile >= MaxTileSlots || !IsMapLoaded(view)) return false;
     const int step = TerrainFillStep(GetTileFootprint(view, tile));
+    LoadTileBitmap(view, tile);
     for (int y = 0; y < view->mapHeight; y += step) {
         for (int x = 0; x < view->mapWidth; x += step) SetMapTile(view, x, y, tile);
     }
     GetEditorState().terrain.mapModified = 1;
-    DrawMinimapTerrain(1, -1, -1, -1, -1);
+    if (Display* display = GetDisplay(); display != nullptr && display->OnMainThread()) {
+        display->AcquireDisplayLock();
+        DrawMinimapTerrain(1, -1, -1, -1, -1);
+        display->ReleaseDisplayLock();
+    } else {
+        DrawMinimapTerrain(1, -1, -1, -1, -1);
+    }
     InvalidateMinimap();
     return true;
 }

@@ -28,10 +28,9 @@ void AddTexts(rsf::File& f) {
     rsf::FillEmptyTexts(f, 45, {"Terrain", "", "Sites", "", "Units", "", "Buildings"});
     rsf::FillEmptyTexts(f, 46, {"Events", "", "Features", "", "Rules", "", "Players"});
     rsf::FillEmptyTexts(f, 47, {"Starts", "", "File"});
-    // The terrain page's footprint label by the tile's footprint kind, 4: no tile.
-    rsf::FillEmptyTexts(f, 226,
-                        {"One square", "Two by two squares", "Two squares wide", "Two squares tall",
-                         "No tile chosen"});
+    // The terrain page's footprint label (60 pixels wide) by the tile's footprint kind, 4: no
+    // tile.
+    rsf::FillEmptyTexts(f, 226, {"1 square", "2 x 2", "2 wide", "2 tall", "No tile"});
     rsf::FillEmptyTexts(f, PageTitleGroup, {"Fill the map", "Units", "Buildings", "Features"});
 }
 
@@ -48,7 +47,7 @@ void AddDefinitions(rsf::File& f) {
         rsf::ScrollBar(6001, 8, 16, 128, 0, 0, 16),
         rsf::Picture(TileIconControl, 22, 64, 48, TileIconPicture),
         rsf::Label(12004, 60, 20, -1, 0, SmallFont),
-        rsf::Button(102, 4, 140, 24, 0, PageTitleGroup, 0, 0, 0, BodyFont),
+        rsf::Button(102, 4, 140, 24, 0, PageTitleGroup, 0, 0, 0, SmallFont),
         rsf::Label(PageTitle, 200, 20, PageTitleGroup, 1, BodyFont),
         rsf::Label(PageTitle + 1, 200, 20, PageTitleGroup, 2, BodyFont),
         rsf::Label(PageTitle + 2, 200, 20, PageTitleGroup, 3, BodyFont),
@@ -70,8 +69,8 @@ void AddWindows(rsf::File& f) {
     W(f, 82).moveEvents = W(f, 82).timerEvents = 1;
     // 283: the terrain palette.
     W(f, 283).controls = {{PageFrame, 0, 0, 0, 0}, {9020, 0, 8, 10, 1},
-                          {6001, 0, 310, 10, 1},   {TileIconControl, 0, 340, 10, 1},
-                          {12004, 0, 412, 24, 1},  {102, 0, 340, 100, 1}};
+                          {6001, 0, 310, 10, 1},   {TileIconControl, 0, 334, 10, 1},
+                          {12004, 0, 404, 24, 1},  {102, 0, 334, 100, 1}};
     // 99, 109 and 87: the unit, building and feature pages' frames and titles.
     const int32_t objectPages[3] = {99, 109, 87};
     for (int32_t i = 0; i < 3; ++i) {

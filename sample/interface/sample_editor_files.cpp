@@ -11,7 +11,7 @@ constexpr int32_t BodyFont = 1;
 constexpr int32_t SmallFont = 2;
 constexpr int32_t HighestWindow = 336;
 
-constexpr int32_t PageWidth = 496;
+constexpr int32_t PageWidth = 480;
 constexpr int32_t PageHeight = 148;
 constexpr int32_t BoxWidth = 500;
 constexpr int32_t BoxHeight = 150;

@@ -141,6 +141,30 @@ TEST_F(TerrainBrushTest, AMinimapPressCentresTheViewOnThePointedCell) {
     EXPECT_EQ(GetMapView()->pendingOriginY, 32 - 9);
 }
 
+TEST_F(TerrainBrushTest, ATickScrollsAtTheEdgeCountsItsTicksAndKeepsScrollingUnderADialog) {
+    EditorState& s = GetEditorState();
+    MapView& v = *GetMapView();
+    v.originX = v.pendingOriginX = v.lastOriginX = 10;
+    v.originY = v.pendingOriginY = v.lastOriginY = 10;
+    s.unitPlaceTicks = 1000;
+    s.buildingPlaceTicks = 999;
+    s.acknowledgeTicks = 5000;
+    // A page's own dialog is open: presses are refused, the tick still runs.
+    s.subDialogOpen = 1;
+    InterfaceEvent tick = Event(ev::Tick, 0, 599);
+    EXPECT_EQ(EditorScreenHandler(&tick), 0);
+    EXPECT_EQ(v.originX, 8);
+    EXPECT_EQ(v.originY, 12);
+    EXPECT_EQ(s.unitPlaceTicks, 100);
+    EXPECT_EQ(s.buildingPlaceTicks, 1000);
+    EXPECT_EQ(s.acknowledgeTicks, 5001);
+    // In the middle of the screen nothing scrolls.
+    tick = Event(ev::Tick, 400, 300);
+    EditorScreenHandler(&tick);
+    EXPECT_EQ(v.originX, 8);
+    EXPECT_EQ(v.originY, 12);
+}
+
 TEST(EditorScreen, ThePointerOnAnEdgeScrollsTwoCellsThatWay) {
     struct Case {
         int x, y, originX, originY;
