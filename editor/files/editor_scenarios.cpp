@@ -268,7 +268,9 @@ std::string EditorScenarioPath(std::string_view title, bool piece, std::string& 
 
 }  // namespace
 
-bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason) {
+bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
+                        bool& worldReplaced) {
+    worldReplaced = false;
     const std::string path = EditorScenarioPath(title, piece, reason);
     if (path.empty()) return false;
     std::vector<uint8_t> bytes;
@@ -282,6 +284,8 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason)
     }
 
     EditorFileState& s = GetEditorFileState();
+    worldReplaced = true;
+    GetEditorState().mapOpen = 0;
     FreeEditorWorld();
     BattleState& battle = GetBattleState();
     battle.currentMapPath = path;

@@ -42,8 +42,10 @@ bool ExportRandomMapPiece(int key);
 
 // Loads a scenario of the scenario list by its title (or, from the piece list, a piece scenario
 // by its bare name) into the editor: the file is checked whole before the world is replaced, so
-// that a damaged file changes nothing. False with the reason.
-bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason);
+// that a damaged file changes nothing. False with the reason; `worldReplaced` tells whether the
+// editor's map was already given up (the editor then has no map).
+bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
+                        bool& worldReplaced);
 // Deletes the scenario of that title when it lies in the user's own scenario folder, and
 // rescans the list. False with the reason (not a title, a scenario of the installation, or the
 // file could not be deleted).

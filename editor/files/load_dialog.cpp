@@ -203,12 +203,11 @@ void LoadSelectedScenario(bool) {
     }
     if (Display* d = GetDisplay()) d->SetMouseCursor(WaitCursor);
     std::string reason;
-    if (!LoadEditorScenario(title, piece, reason)) {
-        // A damaged file is refused before the map changes; a world that could not be made
-        // afterwards leaves the editor without a map.
-        const MapView* view = GetMapView();
-        if (view == nullptr || !IsMapLoaded(view)) {
-            s.mapOpen = 0;
+    bool worldReplaced = false;
+    if (!LoadEditorScenario(title, piece, reason, worldReplaced)) {
+        // A damaged file is refused before the map changes and the dialog stays; a world that
+        // could not be made afterwards leaves the editor without a map.
+        if (worldReplaced) {
             CloseLoadDialog();
             RefreshEditorPage();
         }

@@ -4,6 +4,10 @@
 // ground; then the editor again loads "EdTest" and deletes it, and it is gone from the list.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "tests/programs/battle_run.h"
 
 namespace {
@@ -73,6 +77,15 @@ struct EditorRun : BattleRun {
     }
 };
 
+// The bar's file tab, the file page's Save As, the terrain page's rows.
+constexpr int FileTabX = 761, FileTabY = 576;
+constexpr Area BattleView{100, 60, 600, 300};
+
+// The sample's dirt (the tile the map is painted with) against its grass (a new map's ground).
+bool IsDirt(int r, int g, int b) {
+    return r > 100 && r > g + 15 && g > b + 10;
+}
+
 TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     EditorRun run;
@@ -88,8 +101,104 @@ TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted
     run.Screenshot("editor_new_map_dialog");
     run.Click(DialogOkX, DialogOkY, 1);
     ASSERT_TRUE(run.WaitLog("Editor: a new map of 64 x 64 cells.")) << run.Diagnostics();
+
+    // The terrain page: Ground, Earth, then the dirt tile; the fill button and a press on the
+    // map paint with it.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    run.Screenshot("editor_new_map");
+    run.Click(TerrainTabX, TerrainTabY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    for (const int row : {1, 2, 3}) {
+        run.Click(TerrainRowX, TerrainRowY(row), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    run.Screenshot("editor_terrain_page");
+    run.Click(FillX, FillY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Click(300, 200, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Screenshot("editor_painted");
+
+    // Save As "EdTest": the warning about the sides without a start, then the result.
+    run.Click(FileTabX, FileTabY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    run.Click(SaveAsX, SaveAsY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    run.Screenshot("editor_save_as_dialog");
+    run.Click(DialogOkX, DialogOkY, 1);
+    ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
+    run.Screenshot("editor_start_warning");
+    run.Click(BoxOkX, BoxOkY, 1);
+    // The result box takes the warning's place.
+    ASSERT_TRUE(run.WaitLog("Editor: the scenario EdTest is saved.")) << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Screenshot("editor_saved");
+    ASSERT_TRUE(run.CloseBox()) << "no result box\n" << run.Diagnostics();
+    const fs::path saved = run.UserFolder() / "Scenario" / "EdTest.SCN";
+    EXPECT_TRUE(fs::exists(saved));
+
+    // Exit, yes: the menu comes back.
+    run.Click(ExitX, ExitY, 1);
+    ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
+    run.Click(YesX, YesY, 1);
+    ASSERT_TRUE(run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 30))
+        << "no menu after the editor\n"
+        << run.Diagnostics();
+
+    // The skirmish set-up lists EdTest and starts it against the computer: the battle's ground
+    // is the dirt painted in the editor.
+    ASSERT_TRUE(run.ChooseSkirmish("Starting the sample battle EdTest."));
+    ASSERT_TRUE(run.WaitLog("The battle's first frame: view at ", 60)) << run.Diagnostics();
+    run.MoveTo(400, 300);
+    EXPECT_TRUE(run.WaitForPixels(BattleView, IsDirt, 60000, 20))
+        << run.Describe(BattleView, "dirt", IsDirt);
+    run.Screenshot("editor_edtest_battle");
+    run.CloseAndExpectCleanExit();
+
+    // A damaged scenario beside it in the user's folder.
+    {
+        std::ifstream in(saved, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        bytes.resize(1500);
+        std::ofstream out(run.UserFolder() / "Scenario" / "Broken.SCN", std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::remove(run.folders.StartupLog());
+
+    // The editor again: the load list holds Broken (row 0), the sample's Crowns at War and Dawn
+    // Raid, then EdTest (row 3).
+    ASSERT_TRUE(run.StartToMenu("EdTest"));
+    ASSERT_TRUE(run.OpenEditor());
+    run.Click(LoadX, LoadY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    run.Click(ListRowX, ListRowY(0), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Click(LoadButtonX, LoadButtonY, 1);
+    ASSERT_TRUE(run.WaitLog("Editor: refused to load Broken.SCN")) << run.Diagnostics();
+    ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
+    run.Screenshot("editor_damaged_refused");
+    ASSERT_TRUE(run.CloseBox());
+
+    run.Click(ListRowX, ListRowY(3), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    run.Screenshot("editor_load_dialog");
+    run.Click(LoadButtonX, LoadButtonY, 1);
+    ASSERT_TRUE(run.WaitLog("Editor: EdTest.SCN is loaded.")) << run.Diagnostics();
+
+    // Load again, EdTest chosen, Delete, yes: the file is gone and so is its row.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    run.Click(LoadX, LoadY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    run.Click(ListRowX, ListRowY(3), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Key("Delete");
+    ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
+    run.Screenshot("editor_delete_question");
+    run.Click(YesX, YesY, 1);
+    ASSERT_TRUE(run.WaitLog("Editor: EdTest.SCN is deleted.")) << run.Diagnostics();
+    EXPECT_FALSE(fs::exists(saved));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Screenshot("editor_deleted");
+    run.CloseAndExpectCleanExit();
 }
 
 }  // namespace

@@ -89,7 +89,9 @@ TEST_F(EditorScenarioFiles, ASavedNewMapReadsBackAsTheEditorHeldIt) {
     FreeBattleWorld(true);
     ResetEditorFileState();
     ResetEditorState();
-    ASSERT_TRUE(LoadEditorScenario("EdTest", false, reason)) << reason;
+    bool replaced = false;
+    ASSERT_TRUE(LoadEditorScenario("EdTest", false, reason, replaced)) << reason;
+    EXPECT_TRUE(replaced);
     EXPECT_EQ(Grid(), grid);
     EXPECT_EQ(GetEditorState().header.Name(), "EdTest");
     EXPECT_EQ(GetEditorFileState().rules[game_rules::TechnologyLimit], 3);
@@ -117,14 +119,18 @@ TEST_F(EditorScenarioFiles, ADamagedScenarioInTheListIsRefusedAndTheMapStays) {
     const MapView* before = GetMapView();
     const std::vector<int> grid = Grid();
     std::string reason;
-    EXPECT_FALSE(LoadEditorScenario("Broken", false, reason));
+    bool replaced = true;
+    EXPECT_FALSE(LoadEditorScenario("Broken", false, reason, replaced));
+    EXPECT_FALSE(replaced);
     EXPECT_NE(reason.find("Broken.SCN"), std::string::npos) << reason;
     EXPECT_EQ(GetMapView(), before);
     EXPECT_EQ(Grid(), grid);
     EXPECT_EQ(GetEditorState().header.Name(), "Good");
     // Not a title at all.
-    EXPECT_FALSE(LoadEditorScenario("No such map", false, reason));
-    EXPECT_FALSE(LoadEditorScenario("", false, reason));
+    EXPECT_FALSE(LoadEditorScenario("No such map", false, reason, replaced));
+    EXPECT_FALSE(LoadEditorScenario("", false, reason, replaced));
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(GetEditorState().mapOpen, 1);
     EXPECT_EQ(GetMapView(), before);
 }
 
