@@ -12,6 +12,3 @@ void OpenOnlineLogin() {}
 OnlineGameFlags GetOnlineGameFlags() {
     return {};
 }
-bool StartScenarioEditor() {
-    return false;
-}

@@ -34,5 +34,3 @@ struct OnlineGameFlags {
     uint8_t heroesStoredOnline = 0;
 };
 OnlineGameFlags GetOnlineGameFlags();
-// Screens reached from the main menu; false while they cannot be opened.
-bool StartScenarioEditor();

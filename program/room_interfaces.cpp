@@ -83,6 +83,7 @@ void InstallComputerPlayerSteps();
 
 // The front end's, the records' and the spine's links to the rooms below them.
 void InstallFrontEndLinks();
+void InstallEditorLinks();
 void InstallOptionLinks();
 void InstallProgramLinks();
 
@@ -167,6 +168,7 @@ void InstallRoomInterfaces() {
 
     // The front end, the records and the spine.
     InstallFrontEndLinks();
+    InstallEditorLinks();
     InstallOptionLinks();
     InstallProgramLinks();
 }

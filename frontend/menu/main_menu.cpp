@@ -9,6 +9,7 @@
 #include "dialogs/help/tutorial_start.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/program_instance.h"
+#include "frontend/menu/editor_entry.h"
 #include "frontend/not_yet_built.h"
 #include "frontend/options/option_defaults.h"
 #include "frontend/options/options_screen.h"
@@ -394,8 +395,8 @@ void RunMainMenuChoice(int32_t index) {
             if (d) d->SetMouseCursor(5);
             ShowLoadingScreen(1);
             SetLoadingProgress(0);
-            if (!StartScenarioEditor()) {
-                // No editor to go to: the loading screen closes and the menu comes back.
+            if (GetEditorEntry().start == nullptr || !GetEditorEntry().start()) {
+                // The editor could not start: the loading screen closes and the menu comes back.
                 HideLoadingScreen();
                 EnterMainMenu();
             }
@@ -406,4 +407,9 @@ void RunMainMenuChoice(int32_t index) {
             if (!OpenOptionsScreen()) EnterMainMenu();
             break;
     }
+}
+
+EditorEntry& GetEditorEntry() {
+    static EditorEntry entry;
+    return entry;
 }

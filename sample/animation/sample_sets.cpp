@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "platform/bytes/bytes.h"
@@ -357,6 +358,30 @@ void AddGroundMarks(SampleSets& out) {
     }
 }
 
+// The scenario editor's markers: a pole with a waving pennant, four frames, in the colour of the
+// player (start positions), of the event number, of the event action or of the site kind.
+void AddEditorMarker(SampleSets& out, const std::string& code, uint8_t tone) {
+    AddGroundMark(out, code, 32, 40, 1, 4, [tone](SpriteSheet& s, int ox, int oy, int n) {
+        Rect(s, ox + 10, oy + 4, 2, 34, 48 + 2);
+        for (int y = 0; y < 12; ++y) {
+            const int wave = (y + n) % 4 < 2 ? 0 : 1;
+            Rect(s, ox + 12, oy + 4 + y, 14 - wave - y / 2, 1, static_cast<uint8_t>(tone + 10));
+        }
+        Ellipse(s, ox, oy, 11, 37, 5, 2, 48 + 1);
+    });
+}
+
+void AddEditorMarkers(SampleSets& out) {
+    const uint8_t players[6] = {128, 112, 64, 160, 48, 96};
+    const char* starts[6] = {"EOSR", "EOSB", "EOSG", "EOSP", "EOSK", "EOSY"};
+    for (int i = 0; i < 6; ++i) AddEditorMarker(out, starts[i], players[i]);
+    for (int n = 0; n < 10; ++n)
+        AddEditorMarker(out, "EEE" + std::to_string(n), static_cast<uint8_t>(48 + 16 * (n % 8)));
+    AddEditorMarker(out, "EEBX", 176);
+    for (int k = 0; k < 7; ++k)
+        AddEditorMarker(out, "ENC" + std::to_string(k), static_cast<uint8_t>(64 + 16 * (k % 7)));
+}
+
 }  // namespace
 
 std::vector<Member> BuildFogPictures() {
@@ -401,6 +426,7 @@ std::vector<Member> BuildFogPictures() {
 
 SampleSets BuildSampleSets() {
     SampleSets out;
+    AddEditorMarkers(out);
     AddFigure(out, "AHPX", {48 + 8, 0.9, 32, false});    // peasant with a pitchfork
     AddFigure(out, "AHSX", {80 + 10, 1.0, 32, false});   // swordsman
     AddFigure(out, "AOWX", {80 + 4, 1.15, 128, false});  // orc warrior, green skin

@@ -110,6 +110,8 @@ std::string StringTable() {
         {486, "Screen resolution too low"},
         {487, "Vornhalt Tessarund II needs a screen at least 800 pixels wide."},
         {488, "Please choose a higher resolution and start the game again."},
+        // The editor's load dialog.
+        {485, "Delete the chosen scenario?"},
         {835, "The fonts could not be loaded: the file Font.ini is missing or damaged."},
         // The options screen: no 3D sound provider, the announcer's voices.
         {257, "No 3D sound"},

@@ -730,17 +730,22 @@ std::string TerrainCfgText() {
            "6 Water02 SharedPalette2\n"
            "\n[LIST]\n"
            "Grassland\n"
-           " Grass01 : 0\n"
-           " Grass02 : 1\n"
+           " Meadows\n"
+           "  Grass01 : 0\n"
+           "  Grass02 : 1\n"
            "Ground\n"
-           " Dirt01 : 2\n"
+           " Earth\n"
+           "  Dirt01 : 2\n"
            "Water\n"
-           " Water01 : 3\n"
-           " Water02 : 6\n"
+           " Lakes\n"
+           "  Water01 : 3\n"
+           "  Water02 : 6\n"
            "Rocks\n"
-           " Rock01 : 4\n"
+           " Stones\n"
+           "  Rock01 : 4\n"
            "Overlays\n"
-           " Overlay01 : 5\n"
+           " Scrubland\n"
+           "  Overlay01 : 5\n"
            "\n[END]\n";
 }
 
@@ -757,7 +762,12 @@ std::string TileNamesCfgText() {
            "[Rocks] Rocks\n"
            "[Rock01] Boulders\n"
            "[Overlays] Overlays\n"
-           "[Overlay01] Scrub\n";
+           "[Overlay01] Scrub\n"
+           "[Meadows] Meadows\n"
+           "[Earth] Bare earth\n"
+           "[Lakes] Lakes\n"
+           "[Stones] Stones\n"
+           "[Scrubland] Scrubland\n";
 }
 
 std::string NamesCfgText() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sample/graphics/catalogue_writer.h"
+#include "sample/graphics/editor_pictures.h"
 #include "sample/graphics/frontend_pictures.h"
 #include "sample/graphics/hero_screen_pictures.h"
 #include "sample/graphics/item_dialog_pictures.h"
@@ -286,4 +287,5 @@ void AddSamplePictures(CatalogueWriter& writer) {
     AddRosterPictures(writer);
     AddResultPictures(writer);
     AddOnlinePictures(writer);
+    AddEditorPictures(writer);
 }

@@ -501,7 +501,7 @@ rsf::File SampleInterface() {
     battle.backgroundKind = 3;  // the battle view draws itself
     battle.moveEvents = battle.timerEvents = battle.keyEvents = 1;
     rsf::Screen& editor = f.screens[6];
-    editor.backgroundKind = 4;  // black
+    editor.backgroundKind = 3;  // the editor's map view and minimap draw themselves
     editor.moveEvents = editor.timerEvents = editor.keyEvents = 1;
 
     // --- windows --------------------------------------------------------------------------
@@ -589,6 +589,8 @@ rsf::File SampleInterface() {
     AddHeroScreenSample(f);
     AddRosterWindows(f);
     AddSampleSetupWindows(f);
+    AddSampleEditorWindows(f);
+    AddSampleEditorFileWindows(f);
     return f;
 }
 

@@ -24,3 +24,7 @@ void AddSampleComputerPageWindows(rsf::File& f);
 // The online screens' windows (the status window) and the online text file "orv.cfg".
 void AddSampleOnlineWindows(rsf::File& f);
 const char* SampleOnlineTexts();
+// The scenario editor's bar (82), terrain page (283) and object page frames (99, 109, 87).
+void AddSampleEditorWindows(rsf::File& f);
+// The editor's file page, its dialogs and boxes (83, 112, 117, 118, 255, 258, 292).
+void AddSampleEditorFileWindows(rsf::File& f);

@@ -4,6 +4,7 @@
 
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
+#include "map/minimap/minimap.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
@@ -459,6 +460,8 @@ std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header) {
     }
     WriteChunkHeader(w, "SAIH", 8 + SlotChunkBodySize);
     w.Zeros(SlotChunkBodySize);
+    // The preview of the scenario lists: the minimap's terrain and features, when it is loaded.
+    RenderScenarioPreview(w);
     if (view != nullptr) WriteMapChunk(view, w);
     MemoryStream sprites;
     if (SpriteManager* m = GetSpriteManager()) {

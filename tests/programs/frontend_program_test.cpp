@@ -16,15 +16,9 @@ using namespace tess_test;
 
 // A part of the background that no button, description or help covers.
 constexpr Area BackgroundArea = MenuBackdropArea;
-// A part of the strip along the menu's top: only there does the background go back to rest
-// (the rest of the background ends a button's highlight but keeps the lit frame).
-constexpr Area ResetStrip{300, 20, 200, 20};
 // The options button (index 6) and the exit button (index 3) of the sample menu.
 constexpr Area OptionsButton{634, 330, 156, 60};
 constexpr Area ExitButton{322, 470, 156, 60};
-// The scenario editor's button (index 5) and the loading screen's background.
-constexpr Area EditorButton{634, 240, 156, 60};
-constexpr Area LoadingBackground{300, 200, 200, 40};
 // The options screen: a part of its backdrop, the game tab's speed row, OK.
 constexpr Area OptionsBackdrop{300, 50, 100, 20};
 constexpr Area GameSpeedRow{150, 200, 500, 28};
@@ -43,9 +37,6 @@ bool IsRestBackground(int r, int g, int b) {
 }
 bool IsLitBackground(int r, int g, int b) {
     return Near(r, g, b, 0x5A, 0x1E, 0x64);
-}
-bool IsLoadingBackground(int r, int g, int b) {
-    return Near(r, g, b, 0x3C, 0x28, 0x14);
 }
 bool IsCreditsBackdrop(int r, int g, int b) {
     return Near(r, g, b, 0x10, 0x18, 0x38);
@@ -94,7 +85,7 @@ struct MenuRun : ProgramRun {
     }
 };
 
-TEST(ProgramFrontend, TheMenuAnswersHoverItsEditorChoiceShowsTheLoadingScreenAndExitEnds) {
+TEST(ProgramFrontend, TheMenuAnswersHoverAndExitEnds) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
     XServer server;
@@ -112,25 +103,6 @@ TEST(ProgramFrontend, TheMenuAnswersHoverItsEditorChoiceShowsTheLoadingScreenAnd
     const std::vector<unsigned long> glowEarly = run.Pixels(optionsFace);
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
     EXPECT_NE(run.Pixels(optionsFace), glowEarly) << "the glow strip did not move";
-
-    // The editor's choice shows the loading screen; there is no editor yet, so the menu comes
-    // back.
-    ASSERT_EQ(run.Click(EditorButton), 0);
-    EXPECT_TRUE(run.WaitForPixels(LoadingBackground, IsLoadingBackground, 4000, 10))
-        << run.Diagnostics();
-    // The menu comes back once the loading screen has gone. Whether it lights the button still
-    // under the pointer (and with it the background) depends on when the pointer's last motion
-    // was seen, and the menu discards the input that waited while it was away; the strip along
-    // its top puts the background back to rest either way. The move is repeated in case it came
-    // before the menu was listening.
-    const auto notLoading = [](int r, int g, int b) { return !IsLoadingBackground(r, g, b); };
-    EXPECT_TRUE(run.WaitForPixels(LoadingBackground, notLoading, 7000, 10)) << run.Diagnostics();
-    bool atRest = false;
-    for (int attempt = 0; attempt < 5 && !atRest; ++attempt) {
-        ASSERT_EQ(run.MoveTo(ResetStrip), 0);
-        atRest = run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 2);
-    }
-    EXPECT_TRUE(atRest) << run.Diagnostics();
 
     run.ExitThroughTheMenu();
 }

@@ -295,7 +295,7 @@ protected:
         EXPECT_STREQ(GetItemSetName(1), "Ember ring");
         EXPECT_EQ(LoadTerrainCfg(nullptr), 7);
         EXPECT_EQ(LoadTileNamesCfg(), 0);
-        EXPECT_EQ(GetTypeTablesState().tilePalette.tileTexts[3], "  Shallow water");
+        EXPECT_EQ(GetTypeTablesState().tilePalette.tileTexts[3], "   Shallow water");
 
         // Nothing in the sample content was found wrong.
         const std::string log = Log();

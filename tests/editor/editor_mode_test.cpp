@@ -1,0 +1,31 @@
+// The editor's start when it cannot go on: what it opened is closed again, the reason is kept
+// and the state is back as before the start, so that the main menu can come back.
+#include "editor/mode/editor_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interface/interface_system.h"
+#include "scenario/battle/battle_world.h"
+
+namespace {
+
+TEST(EditorMode, AStartThatFailsClosesWhatItOpenedAndSaysWhy) {
+    ASSERT_EQ(GetInterfaceSystem(), nullptr);
+    ResetEditorState();
+    GetBattleState().playMode = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(StartScenarioEditor());
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("The scenario editor cannot start."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("interface"), std::string::npos) << shown;
+    const EditorState& s = GetEditorState();
+    EXPECT_EQ(s.running, 0);
+    EXPECT_EQ(s.workBuffer, nullptr);
+    EXPECT_EQ(s.mapOpen, 0);
+    // Game logic runs again once the editor is gone.
+    EXPECT_EQ(GetBattleState().playMode, 1);
+}
+
+}  // namespace

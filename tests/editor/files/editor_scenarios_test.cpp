@@ -1,0 +1,207 @@
+// The editor's scenario files on the sample install: a new map saved and read back by the game's
+// own reader, a damaged scenario of the load list refused before anything changes, deleting
+// only in the user's folder, the export of a random-map piece, and a random map kept after the
+// size button was pressed.
+#include "editor/files/editor_scenarios.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "editor/files/file_state.h"
+#include "editor/mode/editor_state.h"
+#include "frame/system/user_folders.h"
+#include "map/view/map_view.h"
+#include "scenario/files/scenario_load.h"
+#include "scenario/list/scenario_list.h"
+#include "tests/scenario/battle_fixture.h"
+#include "world/sides/side_records.h"
+
+namespace {
+
+class EditorScenarioFiles : public battletest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        if (IsSkipped()) return;
+        ResetEditorFileState();
+        ResetEditorState();
+        GetScenarioList().Scan(scan_word::SortByTitle);
+    }
+    // A new 64 x 64 map named as given, with a patch of the first tile that is not the
+    // default ground painted at cells 20-39.
+    void NewPaintedMap(const char* title, const char* name) {
+        CollectScenarioHeader(true, title, name, true);
+        ASSERT_TRUE(StartBlankEditorWorld());
+        MapView* view = GetMapView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_GT(view->tileCount, 1);
+        painted = view->tileCount - 1;
+        for (int y = 20; y < 40; y += 10) {
+            for (int x = 20; x < 40; x += 10) SetMapTile(view, x, y, painted);
+        }
+    }
+    static std::vector<int> Grid() {
+        std::vector<int> cells;
+        const MapView* view = GetMapView();
+        for (const auto& layer : view->grid) {
+            for (const GridEntry& e : layer) {
+                cells.push_back(e.slot);
+                cells.push_back(e.part);
+            }
+        }
+        return cells;
+    }
+    static bool Listed(const char* title) { return GetScenarioList().FindTitle(title) != 0xFFFF; }
+    int painted = 0;
+};
+
+TEST_F(EditorScenarioFiles, ASavedNewMapReadsBackAsTheEditorHeldIt) {
+    NewPaintedMap("A map made in the editor", "EdTest");
+    GetEditorFileState().rules[game_rules::TechnologyLimit] = 3;
+    const std::vector<int> grid = Grid();
+    EXPECT_TRUE(EditorStartPositionsMissing());
+    CollectScenarioHeader(false, {}, {});
+    ASSERT_EQ(WriteEditorScenario(), 1);
+    const ScenarioHeader held = GetEditorState().header;
+    EXPECT_TRUE(Listed("EdTest"));
+    EXPECT_TRUE(IsScenarioNameTaken("edtest"));
+
+    // The game's own reader: header and map.
+    ScenarioHeader read;
+    std::string reason;
+    ASSERT_TRUE(ReadScenarioHeaderByName("EdTest", read, reason)) << reason;
+    EXPECT_EQ(read.Name(), "EdTest");
+    EXPECT_EQ(read.Width(), 64);
+    EXPECT_EQ(read.Height(), 64);
+    EXPECT_EQ(read.PlayerCount(), 6);
+    for (size_t at = scenario_header::Name; at < scenario_header::Checksum; ++at) {
+        ASSERT_EQ(read.bytes[at], held.bytes[at]) << "header byte " << at;
+    }
+    EXPECT_EQ(read.bytes[scenario_header::Rules + game_rules::TechnologyLimit], 3);
+    EXPECT_EQ(read.bytes[scenario_header::PreviewFlag], 1);
+    FreeBattleWorld(true);
+    ASSERT_EQ(LoadScenarioFile("EdTest", 1, 0), 0) << GetScenarioLoadError();
+    EXPECT_EQ(GetScenarioLoadError(), "");
+    EXPECT_EQ(Grid(), grid);
+
+    // And the editor's load of it: the header, the rules and the size choice come back.
+    FreeBattleWorld(true);
+    ResetEditorFileState();
+    ResetEditorState();
+    bool replaced = false;
+    ASSERT_TRUE(LoadEditorScenario("EdTest", false, reason, replaced)) << reason;
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(Grid(), grid);
+    EXPECT_EQ(GetEditorState().header.Name(), "EdTest");
+    EXPECT_EQ(GetEditorFileState().rules[game_rules::TechnologyLimit], 3);
+    EXPECT_EQ(GetEditorFileState().mapSizeChoice, 0);
+    EXPECT_EQ(GetEditorState().mapOpen, 1);
+    EXPECT_EQ(GetEditorState().mapWidth, 64);
+    const SideRecord* side = GetSideRecord(3);
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->present, 1);
+    EXPECT_EQ(side->race, 3);
+}
+
+TEST_F(EditorScenarioFiles, ADamagedScenarioInTheListIsRefusedAndTheMapStays) {
+    NewPaintedMap("Good", "Good");
+    ASSERT_EQ(WriteEditorScenario(), 1);
+    // A copy cut in the middle of its map.
+    const auto good = ReadFileBytes(UserScenario("Good"));
+    ASSERT_GT(good.size(), 2000u);
+    {
+        std::ofstream out(UserScenario("Broken"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(good.data()), 1500);
+    }
+    GetScenarioList().Refresh();
+    ASSERT_TRUE(Listed("Broken"));
+    const MapView* before = GetMapView();
+    const std::vector<int> grid = Grid();
+    std::string reason;
+    bool replaced = true;
+    EXPECT_FALSE(LoadEditorScenario("Broken", false, reason, replaced));
+    EXPECT_FALSE(replaced);
+    EXPECT_NE(reason.find("Broken.SCN"), std::string::npos) << reason;
+    EXPECT_EQ(GetMapView(), before);
+    EXPECT_EQ(Grid(), grid);
+    EXPECT_EQ(GetEditorState().header.Name(), "Good");
+    // Not a title at all.
+    EXPECT_FALSE(LoadEditorScenario("No such map", false, reason, replaced));
+    EXPECT_FALSE(LoadEditorScenario("", false, reason, replaced));
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(GetEditorState().mapOpen, 1);
+    EXPECT_EQ(GetMapView(), before);
+}
+
+TEST_F(EditorScenarioFiles, DeletesOnlyTheUsersOwnScenarios) {
+    NewPaintedMap("Gone soon", "Gone");
+    ASSERT_EQ(WriteEditorScenario(), 1);
+    ASSERT_TRUE(Listed("Gone"));
+    ASSERT_TRUE(Listed("Greenfield"));
+    std::string reason;
+    EXPECT_TRUE(DeleteEditorScenario("Gone", reason)) << reason;
+    EXPECT_FALSE(std::filesystem::exists(UserScenario("Gone")));
+    EXPECT_FALSE(Listed("Gone"));
+    // The installation's sample scenario stays, and the refusal says why.
+    EXPECT_FALSE(DeleteEditorScenario("Greenfield", reason));
+    EXPECT_NE(reason.find("Greenfield.SCN"), std::string::npos) << reason;
+    EXPECT_TRUE(Listed("Greenfield"));
+    EXPECT_TRUE(std::filesystem::exists(Root() / "Scenario" / "Greenfield.SCN"));
+    EXPECT_FALSE(DeleteEditorScenario("Gone", reason));
+}
+
+TEST_F(EditorScenarioFiles, ASaveThatCannotBeWrittenIsReported) {
+    NewPaintedMap("Nowhere", "Nowhere");
+    // The user's scenario folder is a file: nothing can be written into it.
+    const auto folder = tess::files::ResolvePath(GetScenarioFolder(1));
+    std::filesystem::remove_all(folder);
+    { std::ofstream(folder) << "x"; }
+    EXPECT_EQ(WriteEditorScenario(), -1);
+}
+
+TEST_F(EditorScenarioFiles, ASecondPieceExportKeepsOnePrefix) {
+    NewPaintedMap("Piece", "Hills");
+    ASSERT_TRUE(ExportRandomMapPiece('G'));
+    EXPECT_EQ(GetEditorState().header.Name(), "Hills");
+    ASSERT_TRUE(ExportRandomMapPiece('g'));
+    EXPECT_EQ(GetEditorState().header.Name(), "Hills");
+    const auto scenario = tess::files::ResolvePath(tess::files::GetWorkingFolder() +
+                                                   "\\RANDOM\\GRASS\\MAPS\\Hills.SCN");
+    EXPECT_TRUE(std::filesystem::exists(scenario));
+    EXPECT_TRUE(std::filesystem::exists(tess::files::ResolvePath(
+        tess::files::GetWorkingFolder() + "\\Random\\Grass\\Goms\\Hills.GOM")));
+    ScenarioHeader header;
+    std::string reason;
+    ASSERT_TRUE(ReadScenarioHeaderFromBytes(ReadFileBytes(scenario), header, reason)) << reason;
+    EXPECT_EQ(header.Name(), "GRASS\\MAPS\\Hills");
+    // W writes only the scenario.
+    ASSERT_TRUE(ExportRandomMapPiece('W'));
+    EXPECT_TRUE(std::filesystem::exists(tess::files::ResolvePath(
+        tess::files::GetWorkingFolder() + "\\RANDOM\\WATER\\MAPS\\Hills.SCN")));
+    // A name too long for the prefixed header field is refused and writes nothing.
+    CollectScenarioHeader(true, "Long", "ABCDEFGHIJKLMNOPQRSTU");
+    EXPECT_FALSE(ExportRandomMapPiece('G'));
+    EXPECT_FALSE(std::filesystem::exists(tess::files::ResolvePath(
+        tess::files::GetWorkingFolder() + "\\RANDOM\\GRASS\\MAPS\\ABCDEFGHIJKLMNOPQRSTU.SCN")));
+}
+
+TEST_F(EditorScenarioFiles, ARandomMapKeepsItsSizeWhenTheSizeButtonWasPressedAfter) {
+    EditorFileState& s = GetEditorFileState();
+    s.mapSizeChoice = 0;
+    CollectScenarioHeader(true, "Random", "Rnd", true);
+    std::string reason;
+    ASSERT_TRUE(MakeEditorRandomWorld(1, 0, reason)) << reason;
+    EXPECT_EQ(s.randomMapMade, 1);
+    EXPECT_EQ(GetMapView()->mapWidth, 64);
+    // The designer presses the size button, then OK: the map and the header keep 64 cells.
+    s.mapSizeChoice = 2;
+    CollectScenarioHeader(true, "Random", "Rnd");
+    EXPECT_EQ(GetEditorState().header.Width(), 64);
+    EXPECT_EQ(GetEditorState().header.Height(), 64);
+    EXPECT_EQ(GetMapView()->mapWidth, 64);
+    // A random map has no start positions.
+    for (int side = 0; side < 7; ++side) EXPECT_EQ(GetSideRecord(side)->startX, -1) << side;
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The editor's file page in the real program, driven with real clicks and keys: the menu's
+// editor choice, a new 64 x 64 map, the terrain painted, the map saved as "EdTest", the editor
+// left; the skirmish set-up lists "EdTest" and plays it against the computer on the painted
+// ground; then the editor again loads "EdTest" and deletes it, and it is gone from the list.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "tests/programs/battle_run.h"
+
+namespace {
+
+using namespace tess_test;
+
+// The menu's editor choice.
+constexpr int EditorX = 712, EditorY = 270;
+// The page windows slide up to (150, 452); the file page's buttons, the New-map dialog's entries
+// and buttons, the load dialog's list and buttons lie at fixed places in them.
+constexpr int PageX = 150, PageY = 452;
+constexpr Area PageFree{PageX + 400, PageY + 20, 60, 20};
+constexpr int NewX = PageX + 67, NewY = PageY + 62;
+constexpr int LoadX = PageX + 187, LoadY = PageY + 62;
+constexpr int SaveAsX = PageX + 67, SaveAsY = PageY + 102;
+constexpr int ExitX = PageX + 187, ExitY = PageY + 102;
+constexpr int TitleEntryX = PageX + 250, TitleEntryY = PageY + 23;
+constexpr int NameEntryX = PageX + 250, NameEntryY = PageY + 53;
+constexpr int DialogOkX = PageX + 425, DialogOkY = PageY + 124;
+constexpr int ListRowX = PageX + 150;
+constexpr int ListRowY(int row) {
+    return PageY + 18 + 16 * row;
+}
+constexpr int LoadButtonX = PageX + 425, LoadButtonY = PageY + 32;
+// The question and the message box at (290, 448): yes, no, OK.
+constexpr int YesX = 290 + 175, YesY = 448 + 122;
+constexpr int BoxOkX = 290 + 250, BoxOkY = 448 + 122;
+constexpr Area BoxArea{290 + 10, 448 + 100, 100, 6};
+// The bar's first tab (terrain), the terrain page's list rows and its fill button.
+constexpr int TerrainTabX = 687, TerrainTabY = 468;
+constexpr int TerrainRowX = PageX + 100;
+constexpr int TerrainRowY(int row) {
+    return PageY + 18 + 16 * row;
+}
+constexpr int FillX = PageX + 410, FillY = PageY + 112;
+
+bool IsPageFrame(int r, int g, int b) {
+    return std::abs(r - 40) <= 8 && std::abs(g - 48) <= 8 && std::abs(b - 74) <= 8;
+}
+bool IsBoxFrame(int r, int g, int b) {
+    return std::abs(r - 52) <= 8 && std::abs(g - 44) <= 8 && std::abs(b - 70) <= 8;
+}
+
+struct EditorRun : BattleRun {
+    ::testing::AssertionResult OpenEditor() {
+        MoveTo(400, 300);
+        if (Click(EditorX, EditorY, 1) != 0) return ::testing::AssertionFailure() << "xdotool";
+        if (!WaitForPixels(PageFree, IsPageFrame, 1000, 40))
+            return ::testing::AssertionFailure()
+                   << "no file page\n"
+                   << Describe(PageFree, "frame", IsPageFrame) << Diagnostics();
+        return ::testing::AssertionSuccess();
+    }
+    bool WaitLog(const std::string& line, int seconds = 20) {
+        return WaitForLogLine(folders, *game, line, seconds);
+    }
+    void TypeInto(int gx, int gy, const std::string& text) {
+        Click(gx, gy, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Type(text, 300);
+    }
+    // Closes the message box that a command opened (its frame shows, then goes).
+    bool CloseBox() {
+        if (!WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) return false;
+        Click(BoxOkX, BoxOkY, 1);
+        return WaitForNoPixels(BoxArea, IsBoxFrame, 10, 10);
+    }
+};
+
+// The bar's file tab, the file page's Save As, the terrain page's rows.
+constexpr int FileTabX = 761, FileTabY = 576;
+constexpr Area BattleView{100, 60, 600, 300};
+
+// The sample's dirt (the tile the map is painted with) against its grass (a new map's ground).
+bool IsDirt(int r, int g, int b) {
+    return r > 100 && r > g + 15 && g > b + 10;
+}
+
+TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    EditorRun run;
+    ASSERT_TRUE(run.StartToMenu("EdTest"));
+    ASSERT_TRUE(run.OpenEditor());
+    run.Screenshot("editor_file_page");
+
+    // New: a 64 x 64 map named EdTest.
+    run.Click(NewX, NewY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    run.TypeInto(TitleEntryX, TitleEntryY, "Made in the editor");
+    run.TypeInto(NameEntryX, NameEntryY, "EdTest");
+    run.Screenshot("editor_new_map_dialog");
+    run.Click(DialogOkX, DialogOkY, 1);
+    ASSERT_TRUE(run.WaitLog("Editor: a new map of 64 x 64 cells.")) << run.Diagnostics();
+
+    // The terrain page: Ground, Earth, then the dirt tile; the fill button and a press on the
+    // map paint with it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    run.Click(TerrainTabX, TerrainTabY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    for (const int row : {1, 2, 3}) {
+        run.Click(TerrainRowX, TerrainRowY(row), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    run.Screenshot("editor_terrain_page");
+    run.Click(FillX, FillY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Click(300, 200, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Screenshot("editor_painted");
+
+    // Save As "EdTest": the warning about the sides without a start, then the result.
+    run.Click(FileTabX, FileTabY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    run.Click(SaveAsX, SaveAsY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    run.Screenshot("editor_save_as_dialog");
+    run.Click(DialogOkX, DialogOkY, 1);
+    ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
+    run.Screenshot("editor_start_warning");
+    run.Click(BoxOkX, BoxOkY, 1);
+    // The result box takes the warning's place.
+    ASSERT_TRUE(run.WaitLog("Editor: the scenario EdTest is saved.")) << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Screenshot("editor_saved");
+    ASSERT_TRUE(run.CloseBox()) << "no result box\n" << run.Diagnostics();
+    const fs::path saved = run.UserFolder() / "Scenario" / "EdTest.SCN";
+    EXPECT_TRUE(fs::exists(saved));
+
+    // Exit, yes: the menu comes back.
+    run.Click(ExitX, ExitY, 1);
+    ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
+    run.Click(YesX, YesY, 1);
+    ASSERT_TRUE(run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 30))
+        << "no menu after the editor\n"
+        << run.Diagnostics();
+
+    // The skirmish set-up lists EdTest and starts it against the computer: the battle's ground
+    // is the dirt painted in the editor.
+    ASSERT_TRUE(run.ChooseSkirmish("Starting the sample battle EdTest."));
+    ASSERT_TRUE(run.WaitLog("The battle's first frame: view at ", 60)) << run.Diagnostics();
+    run.MoveTo(400, 300);
+    EXPECT_TRUE(run.WaitForPixels(BattleView, IsDirt, 60000, 20))
+        << run.Describe(BattleView, "dirt", IsDirt);
+    run.Screenshot("editor_edtest_battle");
+    run.CloseAndExpectCleanExit();
+
+    // A damaged scenario beside it in the user's folder.
+    {
+        std::ifstream in(saved, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        bytes.resize(1500);
+        std::ofstream out(run.UserFolder() / "Scenario" / "Broken.SCN", std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::remove(run.folders.StartupLog());
+
+    // The editor again: the load list holds Broken (row 0), the sample's Crowns at War and Dawn
+    // Raid, then EdTest (row 3).
+    ASSERT_TRUE(run.StartToMenu("EdTest"));
+    ASSERT_TRUE(run.OpenEditor());
+    run.Click(LoadX, LoadY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    run.Click(ListRowX, ListRowY(0), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Click(LoadButtonX, LoadButtonY, 1);
+    ASSERT_TRUE(run.WaitLog("Editor: refused to load Broken.SCN")) << run.Diagnostics();
+    ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
+    run.Screenshot("editor_damaged_refused");
+    ASSERT_TRUE(run.CloseBox());
+
+    run.Click(ListRowX, ListRowY(3), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    run.Screenshot("editor_load_dialog");
+    run.Click(LoadButtonX, LoadButtonY, 1);
+    ASSERT_TRUE(run.WaitLog("Editor: EdTest.SCN is loaded.")) << run.Diagnostics();
+
+    // Load again, EdTest chosen, Delete, yes: the file is gone and so is its row.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    run.Click(LoadX, LoadY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    run.Click(ListRowX, ListRowY(3), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Key("Delete");
+    ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
+    run.Screenshot("editor_delete_question");
+    run.Click(YesX, YesY, 1);
+    ASSERT_TRUE(run.WaitLog("Editor: EdTest.SCN is deleted.")) << run.Diagnostics();
+    EXPECT_FALSE(fs::exists(saved));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Screenshot("editor_deleted");
+    run.CloseAndExpectCleanExit();
+}
+
+}  // namespace
