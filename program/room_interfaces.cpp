@@ -55,6 +55,8 @@ void InstallBattleResultStep();
 void InstallSavedKeyboardBlock();
 void InstallScenarioDialogs();
 void InstallComputerPlayerSteps();
+// The campaign: what it serves to the heroes and the world.
+void InstallCampaignQueries();
 
 // The world's interfaces served by the rooms above it.
 #include "ai/manager/ai_damage_install.h"
@@ -133,6 +135,7 @@ void InstallRoomInterfaces() {
     InstallSavedKeyboardBlock();
     InstallScenarioDialogs();
     InstallComputerPlayerSteps();
+    InstallCampaignQueries();
 
     InstallScreenHelpPaint();
     InstallControlPanelPaint();

@@ -58,6 +58,10 @@ void FreeCampaignProvinces();
 // the reason in `error`.
 bool CheckProvinceRecords(const std::vector<uint8_t>& bytes, std::string& error);
 bool CheckProvinceMap(const std::vector<uint8_t>& map, size_t provinceCount, std::string& error);
+// Takes the owners (and the seed that follows the records) from a profile's bytes; false when
+// the profile is too short to hold the seed.
+bool ApplyCampaignProfile(const std::vector<uint8_t>& profile,
+                          std::vector<ProvinceRecord>& provinces, std::array<uint8_t, 4>& seed);
 // Applies the campaign texts (keyed lines "[CAMP_PROVNAME_nnn] text" ...) to the provinces; lines
 // that name no province or battle are skipped.
 void ApplyCampaignTexts(const std::string& text, std::vector<ProvinceRecord>& provinces);

@@ -46,12 +46,12 @@ struct CampaignHeroEntry {
 
 // One battle that a province offers (948 bytes).
 struct CampaignBattle {
-    uint8_t isRandomMap = 0;          // 0: a scenario file, else a random map
+    uint8_t isRandomMap = 0;  // 0: a scenario file, else a random map
     uint8_t pad1 = 0;
-    uint16_t gameType = 0;            // replaces the rules' game type
-    uint16_t heroSlot = 0;            // the player slot of the hero
-    uint16_t chance = 0;              // percent that this battle is the one offered
-    uint16_t armyPoints = 0;          // replace the rules' army points
+    uint16_t gameType = 0;    // replaces the rules' game type
+    uint16_t heroSlot = 0;    // the player slot of the hero
+    uint16_t chance = 0;      // percent that this battle is the one offered
+    uint16_t armyPoints = 0;  // replace the rules' army points
     std::array<uint8_t, 14> spare10{};
     uint8_t setupFlagA = 0;           // at 24, copied to the set-up's first option byte
     uint8_t setupFlagB = 0;           // at 25, the second
