@@ -51,17 +51,16 @@ void ShowBattleMessageDialog();
 // --- what the end of a battle calls of parts not built yet
 struct CampaignReward;
 struct ItemRecord;
-// The campaign's reward block for the battle (false, block untouched: no campaign reward).
-bool GetCampaignReward(CampaignReward& out);
-// A rewarded province given to a race, stored with the campaign profile.
-void GiveRewardProvince(int16_t province, int16_t race);
+// The campaign's reward block for the battle and the rewarded province's hand-over (built:
+// battlescreen/results/campaign_reward.h).
+#include "battlescreen/results/campaign_reward.h"
 // The online service's outcome report of a battle (sends nothing outside its games).
 void ReportOnlineVictory();
 void ReportOnlineDefeat();
 // The online service stops (after an online game's end).
 void StopOnlineService();
-// The campaign's victory steps after a won campaign battle.
-void ApplyCampaignVictory();
-void AddProvinceIncome();
+// The campaign's victory steps after a won campaign battle (ApplyCampaignVictory,
+// AddProvinceIncome): scenario/campaign/campaign_flow.h.
+#include "scenario/campaign/campaign_flow.h"
 // Hands an item to the current hero (with every pack slot taken it opens the item choice).
 void GiveItemToHero(const ItemRecord& item);

@@ -1,9 +1,13 @@
-// Operations that the game's dialogs call of parts not built yet: the campaign's, which does not
-// exist.
+// The game's dialogs' link to the campaign: the battle's own objectives text.
 
 #include "dialogs/not_yet_built.h"
 
-// No campaign exists yet: no campaign message.
-bool GetCampaignMessage(std::string&) {
-    return false;
+#include "scenario/campaign/battle_level.h"
+
+// The campaign battle's victory text stands in for the scenario's objectives.
+bool GetCampaignMessage(std::string& text) {
+    CampaignBattle battle;
+    if (!GetCurrentCampaignBattle(battle)) return false;
+    text = battle.victoryText;
+    return true;
 }

@@ -14,17 +14,9 @@
 #include "world/heroes/hero_values.h"
 
 // A side's campaign bonuses for its hero and troops (GetCampaignHeroBonus) are the world's:
-// world/not_yet_built.h.
-// The campaign's preset for a side's computer hero; false (nothing filled) when it has none.
-struct CampaignHeroPreset {
-    int16_t race = -1;
-    int16_t heroClass = -1;
-    int16_t profession = -1;
-    int16_t level = 0;
-};
-bool GetCampaignHeroPreset(int side, CampaignHeroPreset& out);
-// Whether the battle being fought is one of the campaign's own battles, with its kind.
-bool GetCampaignBattleKind(int& kind);
+// world/not_yet_built.h. What the heroes ask of the campaign (the province fought over, the
+// slot heroes' presets, the special units) is heroes/campaign_link/campaign_queries.h.
+#include "heroes/campaign_link/campaign_queries.h"
 
 struct SetupSessionInfo;
 // The campaign map entered from the hero roster with its session; false while the campaign
@@ -33,18 +25,5 @@ bool OpenCampaignMapFromRoster(const SetupSessionInfo& session, int flagA, int f
 
 // Opens the campaign map (after a new hero: both flags 1); false while it cannot be opened.
 bool EnterCampaignMap(int load, int show);
-// The campaign province being fought over (false: none selected, or the campaign's special
-// battle), and whether the campaign battle is its special battle.
-struct ProvinceRecord {
-    int16_t owner = -1;  // the race holding it; outside 0..11 none
-    std::string name;
-};
-bool GetCurrentProvince(ProvinceRecord& out);
-bool IsCampaignSpecialBattle();
-// Loads the campaign's province table; false while there is no campaign.
-bool LoadCampaign();
-// Whether a race may hire a special unit (army type index): not when a province that offers it
-// is held by another race.
-bool CanRaceHireSpecialUnit(int race, int typeIndex);
 // Opens the campaign points screen over the hero and army screen; false while it cannot.
 bool OpenCampaignPointsScreen(int armyPoints);

@@ -56,6 +56,9 @@ void InstallBattleResultStep();
 void InstallSavedKeyboardBlock();
 void InstallScenarioDialogs();
 void InstallComputerPlayerSteps();
+// The campaign: what it serves to the heroes and the world.
+void InstallCampaignQueries();
+void InstallCampaignBattleStart();
 
 // The world's interfaces served by the rooms above it.
 #include "ai/manager/ai_damage_install.h"
@@ -135,6 +138,8 @@ void InstallRoomInterfaces() {
     InstallSavedKeyboardBlock();
     InstallScenarioDialogs();
     InstallComputerPlayerSteps();
+    InstallCampaignQueries();
+    InstallCampaignBattleStart();
 
     InstallScreenHelpPaint();
     InstallOnlineStatusPaint();

@@ -22,7 +22,10 @@ uint8_t IsCutSceneEnded();
 void NISTick(CutScene* scene);
 // Per tick while a battle end is pending (built in scenario/outcome, battle_outcome.h).
 void BattleEndCountdown();
-void FreeCampaignProvinces();
+// Built in scenario/campaign: the province table (campaign_data.h) and the campaign's flow with
+// its saved-game block "SGCC" (campaign_flow.h).
+#include "scenario/campaign/campaign_data.h"
+#include "scenario/campaign/campaign_flow.h"
 // Built in scenario/battle (battle_world.h): IsPlayMode, PrepareBattle, DropPlayer. The rules
 // block (GetBattleGameRules) is a shared record: records/game_rules.h.
 #include "records/game_rules.h"
@@ -51,9 +54,6 @@ void ClearQuestsCompleted();
 // The chunks of a saved game whose owners are not built yet. Each writer writes its chunk
 // (header and body of the length the format gives it) and each reader reads the body that
 // follows its tag (the loader has read the header); false on a failed write or read.
-// Campaign block "SGCC" (optional on reading).
-bool WriteCampaignChunk(SavedGameStream& stream);
-bool ReadCampaignChunk(SavedGameStream& stream);
 // Scenario event state "SEVC", weather "SOLC", fog layers "SFWC".
 bool WriteEventStateChunk(SavedGameStream& stream);
 bool ReadEventStateChunk(SavedGameStream& stream);

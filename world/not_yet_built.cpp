@@ -9,16 +9,6 @@
 #include "platform/bytes/bytes.h"
 #include "terrain/paths/pass_grid.h"
 
-int CampaignCombatBonus(int) {
-    return 0;
-}
-int CampaignSpeedBonus(int) {
-    return 0;
-}
-bool GetCampaignHeroBonus(int, CampaignHeroBonus&) {
-    return false;
-}
-
 bool GetHeroIncomeFlag(int, int) {
     return false;
 }
@@ -51,10 +41,6 @@ int GetSideBuildBonus(int) {
 }
 
 // --- What the buildings call -----------------------------------------------------------------
-
-int CampaignUnitBonus(int) {
-    return 0;
-}
 
 const SideBonusBlock* GetSideBonusBlock(int) {
     return nullptr;

@@ -28,7 +28,8 @@ void PlaceScorchMark(int x, int y);
 // side's hero block.
 int GetHeroSkillBonus7(const Unit* hero, int kind);
 int GetHeroSkillStatBonus(const Unit* hero);
-// The campaign bonuses and the item bonus of the side's hero; 0 while none exist.
+// The campaign bonuses of the side's hero; 0 while none exist (built in
+// world/heroes/campaign_bonus_source.cpp, answered by the campaign).
 int CampaignCombatBonus(int side);
 int CampaignSpeedBonus(int side);
 // A side's campaign bonuses for its hero and troops; false (nothing filled) outside a campaign.

@@ -322,8 +322,8 @@ void PlaceComputerArmy(int side) {
     // The campaign hero's strength may call up reinforcements for a province that a race holds;
     // outside the campaign there is no current province and nothing is rolled.
     HeroRecord hero;
-    ProvinceRecord province;
-    if (GetCurrentProvince(province) && IsRace(province.owner) && ReadCurrentHero(hero) &&
+    CampaignProvinceInfo province;
+    if (GetCampaignProvince(province) && IsRace(province.owner) && ReadCurrentHero(hero) &&
         hero.campaignStrength > 0) {
         const int strength = hero.campaignStrength;
         if (RollDice(1, 10, 0) < strength + 4) {

@@ -47,7 +47,7 @@ int32_t EntryCost(const RetinueEntry& e) {
 }  // namespace
 
 void GetSpecialUnitAvailability(int race, uint8_t out[4]) {
-    if (GetGameMode() != CampaignMode) LoadCampaign();
+    if (GetGameMode() != CampaignMode) LoadCampaignProvinces();
     for (size_t i = 0; i < SpecialCodes.size(); ++i) {
         const int32_t type = TypeIndexOf(FourCC(SpecialCodes[i]));
         out[i] = type >= 0 && CanRaceHireSpecialUnit(race, type) ? 1 : 0;

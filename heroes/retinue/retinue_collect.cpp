@@ -198,10 +198,10 @@ std::string GetRetinueBattlefieldName() {
     const HeroBattle& battle = GetHeroBattle();
     std::string name = battle.mapDisplayName != nullptr ? battle.mapDisplayName() : std::string();
     if (GetGameMode() == GameModeCampaign) {
-        ProvinceRecord province;
+        CampaignProvinceInfo province;
         if (IsCampaignSpecialBattle()) {
             name = CampaignWorldName;
-        } else if (GetCurrentProvince(province)) {
+        } else if (GetCampaignProvince(province)) {
             name = province.name;
         }
     }

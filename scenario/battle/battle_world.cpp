@@ -33,6 +33,7 @@
 #include "records/program_status.h"
 #include "scenario/battle/battle_screen_steps.h"
 #include "scenario/battle/computer_player_steps.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "scenario/events/event_table.h"
 #include "scenario/events/scenario_dialogs.h"
 #include "scenario/files/scenario_load.h"
@@ -361,6 +362,8 @@ void CentreViewOnCell(int cx, int cy) {
 
 void ResetSideBattleState() {
     ResetResourceStatistics(0);
+    // Each side of a campaign battle gets the bonuses of the provinces its race holds.
+    for (int side = 0; side < SideRecordCount; ++side) PrepareSideProvinceBonuses(side);
 }
 
 bool FailBattleStart(const std::string& why) {

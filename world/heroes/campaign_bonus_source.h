@@ -1,0 +1,23 @@
+// The campaign bonuses of a battle's sides, which the campaign above the world fills from the
+// provinces that each side's race holds (InstallCampaignQueries in scenario/campaign). Without
+// an installed source, and outside a campaign, no side has a bonus.
+#pragma once
+
+#include <cstdint>
+
+struct CampaignSideBonus {
+    int16_t combat = 0;
+    int16_t speed = 0;
+    int16_t unitExperience = 0;
+    int16_t heroHitPoints = 0;
+    int16_t heroMana = 0;
+    int16_t extraTroops = 0;
+    int16_t heroExperience = 0;
+    int16_t resistance[5] = {};  // damage types 0..4
+};
+
+struct CampaignBonusSource {
+    // A side's bonuses; false when the side has none.
+    bool (*sideBonus)(int side, CampaignSideBonus& out) = nullptr;
+};
+CampaignBonusSource& GetCampaignBonusSource();
