@@ -6,6 +6,7 @@
 #include "audio/music/music.h"
 #include "audio/sound/sound_sets.h"
 #include "battlescreen/screen/battle_screen.h"
+#include "editor/mode/display_lock.h"
 #include "editor/mode/editor_links.h"
 #include "editor/pages/page_switch.h"
 #include "editor/screen/editor_screen.h"
@@ -95,12 +96,10 @@ void ResetEditorValues(EditorState& s) {
 // Frees the editor world under the display lock, in the battle world's fixed order: the render
 // thread reads these objects while it composes a frame.
 void FreeEditorWorld() {
-    Display* display = GetDisplay();
-    if (display != nullptr) display->AcquireDisplayLock();
+    const EditorDisplayLock lock;
     // The sprite rows point into the objects that the registry frees.
     if (SpriteManager* sprites = GetSpriteManager()) sprites->ClearSpriteRows();
     FreeBattleWorld(true);
-    if (display != nullptr) display->ReleaseDisplayLock();
 }
 
 // A start that failed: whatever it opened is closed again, the reason is logged and shown, and

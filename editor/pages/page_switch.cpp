@@ -1,5 +1,7 @@
 #include "editor/pages/page_switch.h"
 
+#include <initializer_list>
+
 #include "audio/sound/sound_sets.h"
 #include "audio/sound/sound_system.h"
 #include "editor/mode/editor_state.h"
@@ -60,6 +62,19 @@ void DeselectSiteMarker() {
     GetEditorState().selectedSiteMarker = nullptr;
 }
 
+const char* Text(InterfaceSystem& ui, int32_t group, int32_t item) {
+    const char* text = ui.GetInterfaceText(group, item);
+    return text != nullptr ? text : "";
+}
+
+// Button `control`'s instances 0, 1 ... get the texts of `group` at `items`.
+void SetCaptions(InterfaceSystem& ui, int32_t window, int32_t control, int32_t group,
+                 std::initializer_list<int32_t> items) {
+    int32_t instance = 0;
+    for (const int32_t item : items)
+        ui.SetButtonText(window, control, instance++, Text(ui, group, item));
+}
+
 // Page 0: the list from the top with its first row, and the brush tile from the list's first
 // entry.
 void OpenTerrainPage(InterfaceSystem& ui) {
@@ -81,13 +96,34 @@ void OpenPageWindow(InterfaceSystem& ui, int16_t page, int32_t window) {
             OpenTerrainPage(ui);
             break;
         case ep::Sites:
+            s.toolMode = 0;
+            SetCaptions(ui, window, 286, 240, {0, 1, 2});
+            ui.SetButtonText(window, 287, 0, Text(ui, 239, 7));
+            ui.SetControlText(window, 12004, 0, "");
+            ui.SelectRadioButton(window, 14, 0);
+            ui.ClearList(window, 9015, 0);
+            for (int32_t kind = 0; kind < 7; ++kind)
+                ui.AddListItem(window, 9015, 0, Text(ui, 239, kind));
+            break;
         case ep::Units:
         case ep::Buildings:
+            SetCaptions(ui, window, 65, 74, {0, 2, 4});
             s.toolMode = 0;
+            ui.SelectRadioButton(window, 2, 0);
+            break;
+        case ep::Features:
+            SetCaptions(ui, window, 64, 55, {0, 2, 4, 6});
+            SetCaptions(ui, window, 65, 56, {0, 2, 4});
+            ui.SelectRadioButton(window, 1, s.category);
+            ui.SelectRadioButton(window, 2, s.toolMode);
             break;
         case ep::Items:
             s.category = 1;
             s.toolMode = 0;
+            SetCaptions(ui, window, 211, 165, {3, 4, 5});
+            SetCaptions(ui, window, 210, 165, {0, 1, 2});
+            ui.SelectRadioButton(window, 10, s.toolMode);
+            ui.SelectRadioButton(window, 11, s.category);
             break;
         default:
             break;

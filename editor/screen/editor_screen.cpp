@@ -1,5 +1,6 @@
 #include "editor/screen/editor_screen.h"
 
+#include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
 #include "editor/pages/page_switch.h"
 #include "editor/screen/map_tools.h"
@@ -87,13 +88,12 @@ void RouteMapEvent(const InterfaceEvent& event) {
 // what the screen showed before.
 void ClearMinimapPlace() {
     Display* display = GetDisplay();
-    if (display == nullptr || !display->OnMainThread()) return;
-    display->AcquireDisplayLock();
+    if (display == nullptr) return;
+    const EditorDisplayLock lock;
     display->FillRectRGB(0, 0, EditorMapAreaBottom, EditorBarLeftFree, 600 - EditorMapAreaBottom, 0,
                          0, 0);
     display->InvalidateScreenRect(0, EditorMapAreaBottom, EditorBarLeftFree,
                                   600 - EditorMapAreaBottom);
-    display->ReleaseDisplayLock();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "editor/terrain/terrain_brush.h"
 
+#include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
 #include "graphics/display/display.h"
 #include "interface/interface_types.h"
@@ -18,27 +19,6 @@ constexpr int32_t KeyedLayers[] = {MinimapFeaturePicture,      MinimapUnitPictur
                                    MinimapBuildingPicture,     MinimapEditorLayerAPicture,
                                    MinimapEditorLayerBPicture, MinimapEditorLayerCPicture,
                                    MinimapViewRectPicture};
-
-// The minimap's layers are read by whichever thread composes the screen: the main thread draws
-// them under the display lock.
-class MinimapLock {
-public:
-    MinimapLock() : display_(GetDisplay()) {
-        if (display_ != nullptr && display_->OnMainThread()) {
-            display_->AcquireDisplayLock();
-        } else {
-            display_ = nullptr;
-        }
-    }
-    ~MinimapLock() {
-        if (display_ != nullptr) display_->ReleaseDisplayLock();
-    }
-    MinimapLock(const MinimapLock&) = delete;
-    MinimapLock& operator=(const MinimapLock&) = delete;
-
-private:
-    Display* display_;
-};
 
 }  // namespace
 
@@ -81,12 +61,13 @@ void PaintTerrain(const InterfaceEvent& event) {
     int cellX = -1, cellY = -1;
     ScreenToCell(view, t.lastPaintX, t.lastPaintY, cellX, cellY);
     if (cellX < 0 || cellY < 0 || cellX >= view->mapWidth || cellY >= view->mapHeight) return;
+    // The grid and the minimap's layers are read while a frame is composed.
+    const EditorDisplayLock lock;
     SetMapTile(view, cellX, cellY, t.brushTile);
     t.mapModified = 1;
     // The minimap takes the tile's colour from its bitmap, which the view loads only to draw it.
     LoadTileBitmap(view, t.brushTile);
     const CellRect r = PaintedMinimapRect(cellX, cellY, GetTileFootprint(view, t.brushTile));
-    const MinimapLock lock;
     DrawMinimapTerrain(1, r.x, r.y, r.width, r.height);
 }
 
@@ -97,7 +78,7 @@ void MinimapClick(const InterfaceEvent& event) {
     int cellX = 0, cellY = 0;
     MinimapClickCell(event.x, event.y, view->mapWidth, view->mapHeight, cellX, cellY);
     CenterViewOn(view, cellX, cellY);
-    const MinimapLock lock;
+    const EditorDisplayLock lock;
     DrawMinimapViewRect(cellX, cellY);
     InvalidateMinimap();
 }
@@ -106,7 +87,7 @@ bool PrepareEditorMinimap() {
     const MapView* view = GetMapView();
     if (view == nullptr || !IsMapLoaded(view)) return false;
     if (GetMinimapState().loaded) return true;
-    const MinimapLock lock;
+    const EditorDisplayLock lock;
     if (!InitMinimap(view->sizeClass, EditorMinimapX, EditorMinimapY)) return false;
     DrawMinimapTerrain(1, -1, -1, -1, -1);
     return true;
@@ -114,7 +95,7 @@ bool PrepareEditorMinimap() {
 
 void DrawEditorMinimap(int centreX, int centreY) {
     if (!PrepareEditorMinimap()) return;
-    const MinimapLock lock;
+    const EditorDisplayLock lock;
     DrawMinimapViewRect(centreX, centreY);
     ComposeEditorMinimap();
     InvalidateMinimap();

@@ -1,5 +1,6 @@
 #include "editor/terrain/terrain_page.h"
 
+#include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
@@ -109,18 +110,13 @@ bool FillMapWithTile(int16_t tile) {
     MapView* view = GetMapView();
     if (view == nullptr || tile < 0 || tile >= MaxTileSlots || !IsMapLoaded(view)) return false;
     const int step = TerrainFillStep(GetTileFootprint(view, tile));
+    const EditorDisplayLock lock;
     LoadTileBitmap(view, tile);
     for (int y = 0; y < view->mapHeight; y += step) {
         for (int x = 0; x < view->mapWidth; x += step) SetMapTile(view, x, y, tile);
     }
     GetEditorState().terrain.mapModified = 1;
-    if (Display* display = GetDisplay(); display != nullptr && display->OnMainThread()) {
-        display->AcquireDisplayLock();
-        DrawMinimapTerrain(1, -1, -1, -1, -1);
-        display->ReleaseDisplayLock();
-    } else {
-        DrawMinimapTerrain(1, -1, -1, -1, -1);
-    }
+    DrawMinimapTerrain(1, -1, -1, -1, -1);
     InvalidateMinimap();
     return true;
 }

@@ -30,6 +30,7 @@ constexpr Area MapOk{520, 564, 110, 24};
 constexpr Area YesButton{410, 558, 110, 24};
 // The page tabs (the terrain page's and the file page's) and the terrain page's list.
 constexpr Area TerrainTab{638, 460, 20, 18};
+constexpr Area UnitsTab{638, 514, 20, 18};
 constexpr Area FileTab{720, 568, 20, 18};
 constexpr Area TerrainList{158, 462, 300, 128};
 constexpr int ListRowHeight = 16;
@@ -40,6 +41,9 @@ Area ListRow(int row) {
 // the map far from it.
 constexpr Area PaintSpot{390, 200, 20, 20};
 constexpr Area FarCorner{40, 300, 100, 100};
+// A strip across the map, crossing the square grid's lines; a page's title.
+constexpr Area MapStrip{0, 200, 800, 4};
+constexpr Area PageTitle{162, 462, 200, 20};
 // The minimap's bottom-right part: on a 64-cell map, cell (56, 56).
 constexpr Area MinimapBottomRight{119, 567, 4, 4};
 // The minimap's picture of the painted square (cells (10, 0) to (19, 9), two pixels a cell), and
@@ -61,6 +65,13 @@ bool IsEntryBackground(int r, int g, int b) {
 }
 bool IsListBackground(int r, int g, int b) {
     return Near(r, g, b, 20, 20, 40);
+}
+bool IsGridLine(int r, int g, int b) {
+    return r + g + b < 40;
+}
+// The pages' titles are written in the interface's light text colour.
+bool IsTitleText(int r, int g, int b) {
+    return r > 150 && g > 120;
 }
 // The sample's shallow water: blue well above red and green.
 bool IsWater(int r, int g, int b) {
@@ -136,6 +147,15 @@ TEST(ProgramEditor, ANewMapIsPaintedWithTheBrushTheMinimapMovesTheViewAndExitRet
     // The minimap's view rectangle has left its top-left corner.
     EXPECT_TRUE(run.WaitForChange(MinimapTopLeft, minimapCorner, 10));
     run.Screenshot("editor_minimap_moved");
+
+    // The units page slides in; it draws no square grid over the map, as the terrain page does.
+    EXPECT_GT(run.Count(MapStrip, IsGridLine), 0);
+    ASSERT_EQ(run.Click(UnitsTab), 0);
+    EXPECT_TRUE(run.WaitForNoPixels(MapStrip, IsGridLine, 0, 10))
+        << run.Describe(MapStrip, "grid", IsGridLine);
+    EXPECT_TRUE(run.WaitForPixels(PageTitle, IsTitleText, 5, 10))
+        << run.Describe(PageTitle, "title", IsTitleText);
+    run.Screenshot("editor_units_page");
 
     // The file page's exit, answered yes: the main menu comes back.
     ASSERT_EQ(run.Click(FileTab), 0);
