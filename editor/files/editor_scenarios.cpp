@@ -5,6 +5,7 @@
 #include "editor/files/file_rules.h"
 #include "editor/files/file_state.h"
 #include "editor/files/preview_reader.h"
+#include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
@@ -52,14 +53,11 @@ void PutText(ScenarioHeader& header, size_t at, size_t field, std::string_view t
     std::copy_n(text.begin(), n, header.bytes.begin() + static_cast<ptrdiff_t>(at));
 }
 
-// The world objects go under the display lock: the render thread draws the map view and the
-// sprites until they are gone.
+// The callers hold the display lock from here until the new world stands: the render thread
+// draws the map view, the minimap and the sprites.
 void FreeEditorWorld() {
-    Display* display = GetDisplay();
-    if (display != nullptr) display->AcquireDisplayLock();
     if (SpriteManager* sprites = GetSpriteManager()) sprites->ClearSpriteRows();
     FreeBattleWorld(false);
-    if (display != nullptr) display->ReleaseDisplayLock();
 }
 
 void SetNewMapHeaderFlags(ScenarioHeader& header) {
@@ -144,6 +142,7 @@ void SetUpEditorMinimap(bool features) {
 bool StartBlankEditorWorld() {
     EditorFileState& s = GetEditorFileState();
     s.randomMapMade = 0;
+    const EditorDisplayLock lock;
     FreeEditorWorld();
     if (!CreateBattleWorld(Header().Width(), Header().Height(), 0)) return false;
     MapView* view = GetMapView();
@@ -163,6 +162,7 @@ bool MakeEditorRandomWorld(int terrainKind, int resourceLevel, std::string& reas
     EditorFileState& s = GetEditorFileState();
     SetNewMapRules(s.rules);
     const int size = Header().Width();
+    const EditorDisplayLock lock;
     FreeEditorWorld();
     if (!CreateBattleWorld(size, size, 0)) {
         reason = GetBattleState().lastError;
@@ -286,6 +286,7 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     EditorFileState& s = GetEditorFileState();
     worldReplaced = true;
     GetEditorState().mapOpen = 0;
+    const EditorDisplayLock lock;
     FreeEditorWorld();
     BattleState& battle = GetBattleState();
     battle.currentMapPath = path;
