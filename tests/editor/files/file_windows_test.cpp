@@ -201,4 +201,29 @@ TEST_F(EditorFileWindows, SaveAsksBeforeReplacingAnotherScenarioOfTheName) {
     EXPECT_TRUE(Ui().IsWindowOpen(eb::Message));
 }
 
+TEST_F(EditorFileWindows, TheLoadDialogListsThePiecesOfAKeysFolder) {
+    const std::string folder = tess::files::GetWorkingFolder() + "\\RANDOM\\GRASS\\MAPS";
+    ASSERT_TRUE(tess::files::CreateFolders(folder));
+    for (const char* name : {"Hills.SCN", "Vale.scn", "notes.txt"})
+        ASSERT_TRUE(tess::files::WriteFileAtomically(folder + "\\" + name, "x", 1));
+    OpenLoadDialog();
+    ASSERT_TRUE(Ui().IsWindowOpen(load_dialog::Window));
+    EXPECT_EQ(GetEditorState().loadDialogOpen, 1);
+    EXPECT_EQ(Ui().GetControlState(load_dialog::Window, load_dialog::Load, 0), state::Disabled);
+    KeyTo(HandleLoadWindow, 'g');
+    EXPECT_EQ(GetEditorState().pieceListShown, 1);
+    EXPECT_EQ(GetEditorFileState().pieceNames, (std::vector<std::string>{"Hills", "Vale"}));
+    const ControlInstance* list = Ui().FindControl(load_dialog::Window, load_dialog::List, 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows.size(), 2u);
+    EXPECT_EQ(list->rows[0], "\\GRASS\\MAPS\\Hills");
+    // Another key's folder has none; Cancel closes the dialog and its preview.
+    KeyTo(HandleLoadWindow, 'D');
+    EXPECT_TRUE(GetEditorFileState().pieceNames.empty());
+    Click(HandleLoadWindow, load_dialog::Cancel);
+    EXPECT_FALSE(Ui().IsWindowOpen(load_dialog::Window));
+    EXPECT_FALSE(Ui().IsWindowOpen(load_dialog::Preview));
+    EXPECT_EQ(GetEditorState().loadDialogOpen, 0);
+}
+
 }  // namespace
