@@ -80,6 +80,8 @@ struct EditorRun : BattleRun {
 // The bar's file tab, the file page's Save As, the terrain page's rows.
 constexpr int FileTabX = 761, FileTabY = 576;
 constexpr Area BattleView{100, 60, 600, 300};
+// The load dialog's preview over the minimap's place.
+constexpr Area LoadPreview{11, 459, 128, 128};
 
 // The sample's dirt (the tile the map is painted with) against its grass (a new map's ground).
 bool IsDirt(int r, int g, int b) {
@@ -179,7 +181,9 @@ TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted
     ASSERT_TRUE(run.CloseBox());
 
     run.Click(ListRowX, ListRowY(3), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The chosen scenario's preview, read from its file, shows the painted dirt.
+    EXPECT_TRUE(run.WaitForPixels(LoadPreview, IsDirt, 8000, 10))
+        << run.Describe(LoadPreview, "dirt", IsDirt);
     run.Screenshot("edfiles_load_dialog");
     run.Click(LoadButtonX, LoadButtonY, 1);
     ASSERT_TRUE(run.WaitLog("Editor: EdTest.SCN is loaded.")) << run.Diagnostics();
