@@ -5,10 +5,14 @@
 #include "editor/files/file_rules.h"
 #include "editor/files/file_state.h"
 #include "editor/files/preview_reader.h"
+#include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
+#include "frame/archives/archive_manager.h"
+#include "frame/frame_state.h"
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
 #include "graphics/display/display.h"
+#include "graphics/sprites/animation_set.h"
 #include "map/minimap/minimap.h"
 #include "map/sites/map_sites.h"
 #include "map/view/map_view.h"
@@ -52,14 +56,11 @@ void PutText(ScenarioHeader& header, size_t at, size_t field, std::string_view t
     std::copy_n(text.begin(), n, header.bytes.begin() + static_cast<ptrdiff_t>(at));
 }
 
-// The world objects go under the display lock: the render thread draws the map view and the
-// sprites until they are gone.
+// The callers hold the display lock from here until the new world stands: the render thread
+// draws the map view, the minimap and the sprites.
 void FreeEditorWorld() {
-    Display* display = GetDisplay();
-    if (display != nullptr) display->AcquireDisplayLock();
     if (SpriteManager* sprites = GetSpriteManager()) sprites->ClearSpriteRows();
     FreeBattleWorld(false);
-    if (display != nullptr) display->ReleaseDisplayLock();
 }
 
 void SetNewMapHeaderFlags(ScenarioHeader& header) {
@@ -127,6 +128,27 @@ void ResetScenarioForNewMap() {
     SetNewMapHeaderFlags(Header());
 }
 
+void LoadEditorMarkerAnimations() {
+    static constexpr const char* Archive = "GameData.rsq";
+    static constexpr const char* Codes[MarkerColourCodeSlots] = {
+        "EOSR", "EOSB", "EOSG", "EOSP", "EOSK", "EOSY", "EEE0", "EEE1",
+        "EEE2", "EEE3", "EEE4", "EEE5", "EEE6", "EEE7", "EEE8", "EEE9",
+        "EEBX", "ENC0", "ENC1", "ENC2", "ENC3", "ENC4", "ENC5", "ENC6"};
+    ArchiveManager* archives = GetArchiveManager();
+    if (archives == nullptr || archives->OpenArchive(Archive, false, false) < 0) return;
+    EditorState& e = GetEditorState();
+    for (int i = 0; i < MarkerColourCodeSlots; ++i)
+        e.markerColourCodes[static_cast<size_t>(i)] = tess::bytes::FourCC(Codes[i]);
+    e.markerColourCodeCount = MarkerColourCodeSlots;
+    AnimationManager* animations = GetAnimationManager();
+    ReserveAnimationSlots(animations, AnimationCategoryMarker, MarkerColourCodeSlots);
+    for (int16_t i = 0; i < MarkerColourCodeSlots; ++i) {
+        LoadAnimation(animations, AnimationCategoryMarker, i,
+                      e.markerColourCodes[static_cast<size_t>(i)]);
+    }
+    archives->CloseArchive(Archive);
+}
+
 void SetUpEditorMinimap(bool features) {
     const EditorFileState& s = GetEditorFileState();
     FreeMinimapPictures();
@@ -144,6 +166,7 @@ void SetUpEditorMinimap(bool features) {
 bool StartBlankEditorWorld() {
     EditorFileState& s = GetEditorFileState();
     s.randomMapMade = 0;
+    const EditorDisplayLock lock;
     FreeEditorWorld();
     if (!CreateBattleWorld(Header().Width(), Header().Height(), 0)) return false;
     MapView* view = GetMapView();
@@ -151,6 +174,7 @@ bool StartBlankEditorWorld() {
     s.mapSizeChoice = MapSizeChoiceForWidth(view->mapWidth, s.mapSizeChoice);
     SetUpEditorMinimap(false);
     ResetScenarioForNewMap();
+    LoadEditorMarkerAnimations();
     view->mapLoaded = 1;
     view->fullRedraw = 1;
     MarkEditorMapOpen(*view);
@@ -163,6 +187,7 @@ bool MakeEditorRandomWorld(int terrainKind, int resourceLevel, std::string& reas
     EditorFileState& s = GetEditorFileState();
     SetNewMapRules(s.rules);
     const int size = Header().Width();
+    const EditorDisplayLock lock;
     FreeEditorWorld();
     if (!CreateBattleWorld(size, size, 0)) {
         reason = GetBattleState().lastError;
@@ -182,6 +207,7 @@ bool MakeEditorRandomWorld(int terrainKind, int resourceLevel, std::string& reas
     // The generator's start positions are not the designer's: every side starts without one.
     ResetScenarioForNewMap();
     for (EditorAISlot& slot : GetEditorState().aiSlots) slot.reserved.fill(-1);
+    LoadEditorMarkerAnimations();
     s.randomMapMade = 1;
     MarkEditorMapOpen(*view);
     LogPrintf(StartupLog(), "Editor: a random map of %d x %d cells from terrain kind %d.\n",
@@ -286,6 +312,7 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     EditorFileState& s = GetEditorFileState();
     worldReplaced = true;
     GetEditorState().mapOpen = 0;
+    const EditorDisplayLock lock;
     FreeEditorWorld();
     BattleState& battle = GetBattleState();
     battle.currentMapPath = path;
@@ -301,6 +328,7 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     std::copy_n(Header().bytes.begin() + static_cast<ptrdiff_t>(scenario_header::Rules),
                 GameRulesSize, s.rules.begin());
     CreatePendingObjects();
+    LoadEditorMarkerAnimations();
     s.mapSizeChoice = MapSizeChoiceForWidth(Header().Width(), s.mapSizeChoice);
     SetUpEditorMinimap(true);
     DrawMinimapUnitMarkers();

@@ -24,6 +24,10 @@ bool StartBlankEditorWorld();
 // terrain kind (0-6) with a resource level (0-2). False, with the reason, when it could not be
 // built.
 bool MakeEditorRandomWorld(int terrainKind, int resourceLevel, std::string& reason);
+// The editor's 24 marker animations (start, event, event-cell and site markers) from
+// "GameData.rsq" into the marker set; the table of their codes is filled. Nothing when the
+// archive cannot be opened: the map goes on without marker animations.
+void LoadEditorMarkerAnimations();
 // The minimap for the map size choice at the editor bar, with the whole terrain drawn.
 void SetUpEditorMinimap(bool features);
 

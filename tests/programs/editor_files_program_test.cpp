@@ -80,6 +80,8 @@ struct EditorRun : BattleRun {
 // The bar's file tab, the file page's Save As, the terrain page's rows.
 constexpr int FileTabX = 761, FileTabY = 576;
 constexpr Area BattleView{100, 60, 600, 300};
+// The load dialog's preview over the minimap's place.
+constexpr Area LoadPreview{11, 459, 128, 128};
 
 // The sample's dirt (the tile the map is painted with) against its grass (a new map's ground).
 bool IsDirt(int r, int g, int b) {
@@ -91,14 +93,14 @@ TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted
     EditorRun run;
     ASSERT_TRUE(run.StartToMenu("EdTest"));
     ASSERT_TRUE(run.OpenEditor());
-    run.Screenshot("editor_file_page");
+    run.Screenshot("edfiles_file_page");
 
     // New: a 64 x 64 map named EdTest.
     run.Click(NewX, NewY, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     run.TypeInto(TitleEntryX, TitleEntryY, "Made in the editor");
     run.TypeInto(NameEntryX, NameEntryY, "EdTest");
-    run.Screenshot("editor_new_map_dialog");
+    run.Screenshot("edfiles_new_map_dialog");
     run.Click(DialogOkX, DialogOkY, 1);
     ASSERT_TRUE(run.WaitLog("Editor: a new map of 64 x 64 cells.")) << run.Diagnostics();
 
@@ -111,27 +113,27 @@ TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted
         run.Click(TerrainRowX, TerrainRowY(row), 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
-    run.Screenshot("editor_terrain_page");
+    run.Screenshot("edfiles_terrain_page");
     run.Click(FillX, FillY, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     run.Click(300, 200, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    run.Screenshot("editor_painted");
+    run.Screenshot("edfiles_painted");
 
     // Save As "EdTest": the warning about the sides without a start, then the result.
     run.Click(FileTabX, FileTabY, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     run.Click(SaveAsX, SaveAsY, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    run.Screenshot("editor_save_as_dialog");
+    run.Screenshot("edfiles_save_as_dialog");
     run.Click(DialogOkX, DialogOkY, 1);
     ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
-    run.Screenshot("editor_start_warning");
+    run.Screenshot("edfiles_start_warning");
     run.Click(BoxOkX, BoxOkY, 1);
     // The result box takes the warning's place.
     ASSERT_TRUE(run.WaitLog("Editor: the scenario EdTest is saved.")) << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    run.Screenshot("editor_saved");
+    run.Screenshot("edfiles_saved");
     ASSERT_TRUE(run.CloseBox()) << "no result box\n" << run.Diagnostics();
     const fs::path saved = run.UserFolder() / "Scenario" / "EdTest.SCN";
     EXPECT_TRUE(fs::exists(saved));
@@ -151,7 +153,7 @@ TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted
     run.MoveTo(400, 300);
     EXPECT_TRUE(run.WaitForPixels(BattleView, IsDirt, 60000, 20))
         << run.Describe(BattleView, "dirt", IsDirt);
-    run.Screenshot("editor_edtest_battle");
+    run.Screenshot("edfiles_edtest_battle");
     run.CloseAndExpectCleanExit();
 
     // A damaged scenario beside it in the user's folder.
@@ -175,12 +177,14 @@ TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted
     run.Click(LoadButtonX, LoadButtonY, 1);
     ASSERT_TRUE(run.WaitLog("Editor: refused to load Broken.SCN")) << run.Diagnostics();
     ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
-    run.Screenshot("editor_damaged_refused");
+    run.Screenshot("edfiles_damaged_refused");
     ASSERT_TRUE(run.CloseBox());
 
     run.Click(ListRowX, ListRowY(3), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    run.Screenshot("editor_load_dialog");
+    // The chosen scenario's preview, read from its file, shows the painted dirt.
+    EXPECT_TRUE(run.WaitForPixels(LoadPreview, IsDirt, 8000, 10))
+        << run.Describe(LoadPreview, "dirt", IsDirt);
+    run.Screenshot("edfiles_load_dialog");
     run.Click(LoadButtonX, LoadButtonY, 1);
     ASSERT_TRUE(run.WaitLog("Editor: EdTest.SCN is loaded.")) << run.Diagnostics();
 
@@ -192,12 +196,12 @@ TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     run.Key("Delete");
     ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
-    run.Screenshot("editor_delete_question");
+    run.Screenshot("edfiles_delete_question");
     run.Click(YesX, YesY, 1);
     ASSERT_TRUE(run.WaitLog("Editor: EdTest.SCN is deleted.")) << run.Diagnostics();
     EXPECT_FALSE(fs::exists(saved));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    run.Screenshot("editor_deleted");
+    run.Screenshot("edfiles_deleted");
     run.CloseAndExpectCleanExit();
 }
 

@@ -11,7 +11,9 @@
 #include "editor/files/file_state.h"
 #include "editor/mode/editor_state.h"
 #include "frame/system/user_folders.h"
+#include "graphics/sprites/animation_set.h"
 #include "map/view/map_view.h"
+#include "platform/bytes/bytes.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/list/scenario_list.h"
 #include "tests/scenario/battle_fixture.h"
@@ -98,6 +100,10 @@ TEST_F(EditorScenarioFiles, ASavedNewMapReadsBackAsTheEditorHeldIt) {
     EXPECT_EQ(GetEditorFileState().mapSizeChoice, 0);
     EXPECT_EQ(GetEditorState().mapOpen, 1);
     EXPECT_EQ(GetEditorState().mapWidth, 64);
+    // The markers' animations came with the map: the start marker of colour 0, the site kind 6.
+    EXPECT_EQ(GetEditorState().markerColourCodeCount, 24);
+    EXPECT_NE(FindAnimation(tess::bytes::FourCC("EOSR")), NoAnimationSlotFound);
+    EXPECT_NE(FindAnimation(tess::bytes::FourCC("ENC6")), NoAnimationSlotFound);
     const SideRecord* side = GetSideRecord(3);
     ASSERT_NE(side, nullptr);
     EXPECT_EQ(side->present, 1);

@@ -1,13 +1,16 @@
 // The file page's windows on the sample interface: the question and the message box with their
 // pending actions, the page refusing everything while a box is open, its single-key flags, and
 // the New-map dialog's size button and OK.
+#include "editor/files/file_windows.h"
+
 #include <gtest/gtest.h>
 
 #include "editor/files/file_state.h"
-#include "editor/files/file_windows.h"
 #include "editor/files/message_box.h"
 #include "editor/mode/editor_mode.h"
 #include "editor/mode/editor_state.h"
+#include "frame/system/user_folders.h"
+#include "platform/files/files.h"
 #include "tests/frontend/frontend_fixture.h"
 
 namespace {
@@ -133,11 +136,11 @@ TEST_F(EditorFileWindows, KeysSetTheHeaderFlagsUnlessTheLoadDialogIsOpen) {
         uint8_t value;
     };
     const Case cases[] = {
-        {'T', scenario_header::GameMode, 3}, {'c', scenario_header::GameMode, 2},
-        {'M', scenario_header::GameMode, 1}, {'s', scenario_header::GameMode, 0},
-        {'H', scenario_header::HeroesFlag, 1}, {'h', scenario_header::HeroesFlag, 0},
+        {'T', scenario_header::GameMode, 3},       {'c', scenario_header::GameMode, 2},
+        {'M', scenario_header::GameMode, 1},       {'s', scenario_header::GameMode, 0},
+        {'H', scenario_header::HeroesFlag, 1},     {'h', scenario_header::HeroesFlag, 0},
         {'V', scenario_header::DefaultVictory, 1}, {'v', scenario_header::DefaultVictory, 0},
-        {'X', scenario_header::PreviewFlag, 1}, {'x', scenario_header::PreviewFlag, 0},
+        {'X', scenario_header::PreviewFlag, 1},    {'x', scenario_header::PreviewFlag, 0},
     };
     for (const Case& c : cases) {
         KeyTo(HandleFilePageWindow, c.key);
@@ -173,6 +176,54 @@ TEST_F(EditorFileWindows, TheNewMapDialogCyclesTheFourSizesAndWantsAName) {
     Click(HandleNewMapWindow, md::Cancel);
     EXPECT_FALSE(Ui().IsWindowOpen(md::Window));
     EXPECT_FALSE(Ui().IsWindowOpen(md::Backdrop));
+}
+
+TEST_F(EditorFileWindows, SaveAsksBeforeReplacingAnotherScenarioOfTheName) {
+    // The working folder is the user's folder here: its Scenario folder holds "Taken".
+    CreateUserFolders(0);
+    const std::string folder = GetScenarioFolder(1);
+    ASSERT_TRUE(tess::files::CreateFolders(folder));
+    const std::string path = folder + "\\Taken.SCN";
+    ASSERT_TRUE(tess::files::WriteFileAtomically(path, "old", 3));
+    GetEditorState().mapOpen = 1;
+    GetEditorState().header.SetName("Taken");
+    Click(HandleFilePageWindow, file_page::Save);
+    EXPECT_TRUE(Ui().IsWindowOpen(eb::Question));
+    EXPECT_EQ(GetEditorState().pendingAction, OnNameTakenAnswer);
+    // No: nothing is written.
+    Click(HandleQuestionWindow, eb::No);
+    EXPECT_EQ(tess::files::FileSize(path), 3);
+    EXPECT_FALSE(Ui().IsWindowOpen(eb::Message));
+    // The scenario the designer took the name for is replaced without a question.
+    GetEditorFileState().ownName = "taken";
+    Click(HandleFilePageWindow, file_page::Save);
+    EXPECT_FALSE(Ui().IsWindowOpen(eb::Question));
+    EXPECT_TRUE(Ui().IsWindowOpen(eb::Message));
+}
+
+TEST_F(EditorFileWindows, TheLoadDialogListsThePiecesOfAKeysFolder) {
+    const std::string folder = tess::files::GetWorkingFolder() + "\\RANDOM\\GRASS\\MAPS";
+    ASSERT_TRUE(tess::files::CreateFolders(folder));
+    for (const char* name : {"Hills.SCN", "Vale.scn", "notes.txt"})
+        ASSERT_TRUE(tess::files::WriteFileAtomically(folder + "\\" + name, "x", 1));
+    OpenLoadDialog();
+    ASSERT_TRUE(Ui().IsWindowOpen(load_dialog::Window));
+    EXPECT_EQ(GetEditorState().loadDialogOpen, 1);
+    EXPECT_EQ(Ui().GetControlState(load_dialog::Window, load_dialog::Load, 0), state::Disabled);
+    KeyTo(HandleLoadWindow, 'g');
+    EXPECT_EQ(GetEditorState().pieceListShown, 1);
+    EXPECT_EQ(GetEditorFileState().pieceNames, (std::vector<std::string>{"Hills", "Vale"}));
+    const ControlInstance* list = Ui().FindControl(load_dialog::Window, load_dialog::List, 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows.size(), 2u);
+    EXPECT_EQ(list->rows[0], "\\GRASS\\MAPS\\Hills");
+    // Another key's folder has none; Cancel closes the dialog and its preview.
+    KeyTo(HandleLoadWindow, 'D');
+    EXPECT_TRUE(GetEditorFileState().pieceNames.empty());
+    Click(HandleLoadWindow, load_dialog::Cancel);
+    EXPECT_FALSE(Ui().IsWindowOpen(load_dialog::Window));
+    EXPECT_FALSE(Ui().IsWindowOpen(load_dialog::Preview));
+    EXPECT_EQ(GetEditorState().loadDialogOpen, 0);
 }
 
 }  // namespace
