@@ -86,6 +86,9 @@ void InstallCampaignQueries();
 void InstallFrontEndLinks();
 void InstallOptionLinks();
 void InstallProgramLinks();
+// The campaign's screens: what the hero screens, the help pages and the campaign's flow ask of
+// them.
+void InstallCampaignScreens();
 
 void InstallRoomInterfaces() {
     // The battle map and the ground (map, terrain).
@@ -170,4 +173,5 @@ void InstallRoomInterfaces() {
     InstallFrontEndLinks();
     InstallOptionLinks();
     InstallProgramLinks();
+    InstallCampaignScreens();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sample/graphics/campaign_pictures.h"
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/graphics/frontend_pictures.h"
 #include "sample/graphics/hero_screen_pictures.h"
@@ -284,4 +285,5 @@ void AddSamplePictures(CatalogueWriter& writer) {
     AddHeroScreenPictures(writer);
     AddRosterPictures(writer);
     AddResultPictures(writer);
+    AddCampaignPictures(writer);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "sample/interface/sample_campaign.h"
 #include "sample/interface/sample_results.h"
 #include "sample/interface/sample_roster.h"
 
@@ -588,6 +589,7 @@ rsf::File SampleInterface() {
     AddHeroScreenSample(f);
     AddRosterWindows(f);
     AddSampleSetupWindows(f);
+    AddCampaignWindows(f);
     return f;
 }
 

@@ -57,8 +57,7 @@ bool Refuse(ProvinceTable& table, const std::string& file, const std::string& wh
     table.lastError = file + ": " + why;
     LogPrintf(StartupLog(), "The campaign cannot be opened: %s\n", table.lastError.c_str());
     if (report) {
-        ShowStartupMessageBox("The campaign cannot be opened.\n" + table.lastError,
-                              "Tessarund II");
+        ShowStartupMessageBox("The campaign cannot be opened.\n" + table.lastError, "Tessarund II");
     }
     return false;
 }
@@ -111,8 +110,8 @@ bool CheckProvinceRecords(const std::vector<uint8_t>& bytes, std::string& error)
         }
         for (int n = 0; n < r.neighbourCount; ++n) {
             if (r.neighbours[n] >= count) {
-                error = where + "neighbour " + std::to_string(r.neighbours[n]) +
-                        " is not a province";
+                error =
+                    where + "neighbour " + std::to_string(r.neighbours[n]) + " is not a province";
                 return false;
             }
         }
@@ -135,8 +134,8 @@ bool CheckProvinceRecords(const std::vector<uint8_t>& bytes, std::string& error)
 
 bool CheckProvinceMap(const std::vector<uint8_t>& map, size_t provinceCount, std::string& error) {
     if (map.size() != ProvinceMapSize) {
-        error = "its size " + std::to_string(map.size()) + " is not " +
-                std::to_string(ProvinceMapSize);
+        error =
+            "its size " + std::to_string(map.size()) + " is not " + std::to_string(ProvinceMapSize);
         return false;
     }
     for (size_t i = 0; i < map.size(); ++i) {

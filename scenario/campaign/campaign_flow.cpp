@@ -123,7 +123,8 @@ int32_t GetCampaignPoints() {
     return static_cast<int32_t>(LoadU32(Hero() + 5260));
 }
 void AddCampaignPoints(int32_t points) {
-    StoreU32(Hero() + 5260, static_cast<uint32_t>(GetCampaignPoints()) + static_cast<uint32_t>(points));
+    StoreU32(Hero() + 5260,
+             static_cast<uint32_t>(GetCampaignPoints()) + static_cast<uint32_t>(points));
 }
 
 void SetCampaignClock(std::function<uint32_t()> clock) {
@@ -244,38 +245,39 @@ bool GenerateCampaignEvent(int heroRace, CampaignState& state) {
     }
     if (!claims.empty() && held > 1) kinds.push_back(2);
 
-    state.eventKind =
-        static_cast<uint16_t>(kinds[static_cast<size_t>(RollDice(1, static_cast<int16_t>(kinds.size()), -1))]);
+    state.eventKind = static_cast<uint16_t>(
+        kinds[static_cast<size_t>(RollDice(1, static_cast<int16_t>(kinds.size()), -1))]);
     switch (state.eventKind) {
-    case 1: {
-        const auto& pair = attacks[static_cast<size_t>(
-            RollDice(1, static_cast<int16_t>(attacks.size()), -1))];
-        state.eventOutcome = 1;
-        state.field6 = 0;
-        state.eventProvince = static_cast<uint16_t>(pair.second);
-        state.eventGameType = 11;
-        state.eventOpponent = static_cast<uint16_t>(pair.first);
-        break;
-    }
-    case 2: {
-        const auto& claim = claims[static_cast<size_t>(
-            RollDice(1, static_cast<int16_t>(claims.size()), -1))];
-        state.eventOutcome = 1;
-        state.field6 = 0;
-        state.eventProvince = static_cast<uint16_t>(claim.second);
-        state.eventGameType = 2;
-        state.eventOpponent = static_cast<uint16_t>(claim.first);
-        break;
-    }
-    default: {
-        const bool quest = state.eventKind == 3;
-        state.eventOutcome = quest ? 2 : 3;
-        state.field6 = quest ? 1 : 500;
-        state.eventProvince = static_cast<uint16_t>(RollDice(1, static_cast<int16_t>(count), -1));
-        state.eventGameType = 3;
-        state.eventOpponent = static_cast<uint16_t>(RollDice(1, 12, -1));
-        break;
-    }
+        case 1: {
+            const auto& pair =
+                attacks[static_cast<size_t>(RollDice(1, static_cast<int16_t>(attacks.size()), -1))];
+            state.eventOutcome = 1;
+            state.field6 = 0;
+            state.eventProvince = static_cast<uint16_t>(pair.second);
+            state.eventGameType = 11;
+            state.eventOpponent = static_cast<uint16_t>(pair.first);
+            break;
+        }
+        case 2: {
+            const auto& claim =
+                claims[static_cast<size_t>(RollDice(1, static_cast<int16_t>(claims.size()), -1))];
+            state.eventOutcome = 1;
+            state.field6 = 0;
+            state.eventProvince = static_cast<uint16_t>(claim.second);
+            state.eventGameType = 2;
+            state.eventOpponent = static_cast<uint16_t>(claim.first);
+            break;
+        }
+        default: {
+            const bool quest = state.eventKind == 3;
+            state.eventOutcome = quest ? 2 : 3;
+            state.field6 = quest ? 1 : 500;
+            state.eventProvince =
+                static_cast<uint16_t>(RollDice(1, static_cast<int16_t>(count), -1));
+            state.eventGameType = 3;
+            state.eventOpponent = static_cast<uint16_t>(RollDice(1, 12, -1));
+            break;
+        }
     }
     if (state.eventKind == 3) {
         ItemRecord item;
@@ -315,26 +317,26 @@ bool GenerateCampaignEvent(int heroRace, CampaignState& state) {
     b.heroes[1].kind = -1;
     b.heroes[1].level = -1;
     switch (state.eventKind) {
-    case 0:
-        b.sizeClass = RollDice(1, 100, 0) < 96 ? 1 : 2;
-        b.armyPoints = static_cast<uint16_t>(RollDice(2, 6, 3));
-        break;
-    case 1:
-        StoreU16(b.rules.data() + game_rules::TechnologyLimit, 0);
-        b.armyPoints = 50;
-        b.sizeClass = RollDice(1, 100, 0) < 34 ? 1 : 2;
-        break;
-    case 2:
-        b.sizeClass = RollDice(1, 100, 0) < 96 ? 1 : 2;
-        b.armyPoints = static_cast<uint16_t>(RollDice(3, 6, 2));
-        break;
-    default:
-        StoreU16(b.rules.data() + game_rules::TechnologyLimit, 0);
-        b.armyPoints = 0;
-        b.sizeClass = RollDice(1, 100, 0) > 25 ? 1 : 0;
-        b.rules[game_rules::Shroud] = 0;
-        StoreU16(b.rules.data() + game_rules::Fog, 0);
-        break;
+        case 0:
+            b.sizeClass = RollDice(1, 100, 0) < 96 ? 1 : 2;
+            b.armyPoints = static_cast<uint16_t>(RollDice(2, 6, 3));
+            break;
+        case 1:
+            StoreU16(b.rules.data() + game_rules::TechnologyLimit, 0);
+            b.armyPoints = 50;
+            b.sizeClass = RollDice(1, 100, 0) < 34 ? 1 : 2;
+            break;
+        case 2:
+            b.sizeClass = RollDice(1, 100, 0) < 96 ? 1 : 2;
+            b.armyPoints = static_cast<uint16_t>(RollDice(3, 6, 2));
+            break;
+        default:
+            StoreU16(b.rules.data() + game_rules::TechnologyLimit, 0);
+            b.armyPoints = 0;
+            b.sizeClass = RollDice(1, 100, 0) > 25 ? 1 : 0;
+            b.rules[game_rules::Shroud] = 0;
+            StoreU16(b.rules.data() + game_rules::Fog, 0);
+            break;
     }
 
     static constexpr int Groups[4] = {532, 547, 562, 577};
@@ -355,7 +357,8 @@ void ResolveCampaignEvent(bool fight) {
     CampaignFlowState& flow = GetCampaignFlow();
     CampaignState& s = flow.state;
     // A border attack or a claim costs the province whether the hero fights or declines.
-    if (s.eventOutcome == 1 && IsRace(s.eventOpponent)) GiveProvince(s.eventProvince, s.eventOpponent);
+    if (s.eventOutcome == 1 && IsRace(s.eventOpponent))
+        GiveProvince(s.eventProvince, s.eventOpponent);
     if (!fight) return;
     flow.fieldedRace = CampaignHeroRace();
     s.eventActive = 1;

@@ -21,9 +21,16 @@ TEST_F(CampaignData, ProvinceAtReadsTheMapColumnByColumn) {
     struct Case {
         int x, y;
         uint16_t expected;
-    } cases[] = {{0, 100, 0},   {150, 499, 1}, {299, 300, 2},    {300, 300, NoProvince},
-                 {50, 99, NoProvince}, {254, 7, 2}, {7, 254, 0}, {-1, 300, NoProvince},
-                 {800, 300, NoProvince}, {50, 600, NoProvince}};
+    } cases[] = {{0, 100, 0},
+                 {150, 499, 1},
+                 {299, 300, 2},
+                 {300, 300, NoProvince},
+                 {50, 99, NoProvince},
+                 {254, 7, 2},
+                 {7, 254, 0},
+                 {-1, 300, NoProvince},
+                 {800, 300, NoProvince},
+                 {50, 600, NoProvince}};
     for (const Case& c : cases) {
         EXPECT_EQ(GetProvinceAt(c.x, c.y), c.expected) << c.x << ", " << c.y;
     }
@@ -129,7 +136,8 @@ TEST_F(CampaignData, TextsFillNamesDescriptionsAndBattleTexts) {
                   "[CAMP_SCENRUL0_  7] No magic\n"
                   "[CAMP_SCENVIC4_  7] battle slot past the table\n"
                   "[CAMP_PROVNAME_  8] province past the table\n"
-                  "[CAMP_PROVNAME_  2] " + longName + "\n");
+                  "[CAMP_PROVNAME_  2] " +
+                      longName + "\n");
     ASSERT_TRUE(Load());
     ProvinceRecord p;
     ASSERT_TRUE(GetProvince(1, p));
@@ -185,9 +193,9 @@ TEST_F(CampaignData, BonusSums) {
     struct Bonus {
         uint16_t kind, value;
     };
-    const Bonus bonuses[] = {{1, 3},  {2, 4},  {3, 5},  {4, 9},  {7, 9},   {8, 6},  {10, 2},
-                             {11, 17}, {12, 8}, {20, 1}, {21, 2}, {22, 60000}, {22, 6000},
-                             {23, 0},  {0, 9},  {24, 9}};
+    const Bonus bonuses[] = {{1, 3},     {2, 4},   {3, 5},  {4, 9},  {7, 9},  {8, 6},
+                             {10, 2},    {11, 17}, {12, 8}, {20, 1}, {21, 2}, {22, 60000},
+                             {22, 6000}, {23, 0},  {0, 9},  {24, 9}};
     auto provinces = RowOfProvinces(static_cast<int>(std::size(bonuses)) + 1);
     for (size_t i = 0; i < std::size(bonuses); ++i) {
         provinces[i].owner = 4;

@@ -30,8 +30,10 @@ inline std::vector<ProvinceRecord> RowOfProvinces(int count) {
         p.mapY = 300;
         p.income = static_cast<int16_t>(i + 1);
         p.victoryValue = static_cast<int16_t>(10 * (i + 1));
-        if (i > 0) p.neighbours[static_cast<size_t>(p.neighbourCount++)] = static_cast<uint16_t>(i - 1);
-        if (i + 1 < count) p.neighbours[static_cast<size_t>(p.neighbourCount++)] = static_cast<uint16_t>(i + 1);
+        if (i > 0)
+            p.neighbours[static_cast<size_t>(p.neighbourCount++)] = static_cast<uint16_t>(i - 1);
+        if (i + 1 < count)
+            p.neighbours[static_cast<size_t>(p.neighbourCount++)] = static_cast<uint16_t>(i + 1);
     }
     return provinces;
 }
@@ -108,7 +110,8 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 
-    void WriteCampaign(const std::vector<ProvinceRecord>& provinces, const std::string& texts = {}) {
+    void WriteCampaign(const std::vector<ProvinceRecord>& provinces,
+                       const std::string& texts = {}) {
         WriteFile(Install() / "Data" / "Quorvel.cmp", RecordBytes(provinces));
         WriteFile(Install() / "Data" / "Quorvel.prv", BandMap(static_cast<int>(provinces.size())));
         if (!texts.empty()) {
