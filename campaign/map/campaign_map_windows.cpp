@@ -47,6 +47,7 @@ constexpr int32_t RestartButton = 301;
 constexpr int32_t RaceButton = 305;
 constexpr int32_t DifficultyGroup = 6;
 constexpr int32_t DifficultyButton = 302;
+constexpr int32_t DifficultyNamesGroup = 254;
 constexpr int32_t ResolutionButton = 303;
 constexpr int32_t ResolutionGroup = 7;
 constexpr int32_t MapStyleCheck = 41;
@@ -396,6 +397,10 @@ void OpenCampaignInfoWindow() {
         SetLabel(OptionsWindow, TextLabel, k, InterfaceText(CampaignOptionsGroup, k));
         ui->SetControlState(OptionsWindow, DifficultyButton, k, state::Normal);
         ui->SetControlState(OptionsWindow, ResolutionButton, k, state::Normal);
+        ui->SetButtonText(OptionsWindow, DifficultyButton, k,
+                          InterfaceText(DifficultyNamesGroup, k).c_str());
+        const std::string size = k < 2 ? InterfaceText(171, k) : InterfaceText(258, k - 2);
+        ui->SetButtonText(OptionsWindow, ResolutionButton, k, size.c_str());
     }
     for (const int32_t c : {MapStyleCheck, FightButton, CancelButton, RestartButton})
         ui->SetControlState(OptionsWindow, c, 0, state::Normal);

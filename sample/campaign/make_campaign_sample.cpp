@@ -189,8 +189,8 @@ std::string ResignTexts() {
         std::snprintf(key, sizeof key, "[RESIGN_%02d_Opt0] ", n);
         out += key + std::string(n == 0 ? "Rest" : "Fight on for every province") + "\n";
         std::snprintf(key, sizeof key, "[RESIGN_%02d_Opt1] ", n);
-        out += key + std::string(n == 0 ? "Start the campaign anew" : "Take the victory now") +
-               "\n";
+        out +=
+            key + std::string(n == 0 ? "Start the campaign anew" : "Take the victory now") + "\n";
         for (int k = 0; k < 5; ++k) {
             std::snprintf(key, sizeof key, "[RESIGN_%02d_Nam%d] ", n, k);
             out += key + std::string("Crown of the Isle ") + std::to_string(k + 1) + "\n";

@@ -47,7 +47,7 @@ void AddTexts(rsf::File& f) {
               "Click a marked province to attack it; right-click any province to look at it"};
     g[252] = {"Held by"};
     rsf::FillEmptyTexts(f, 199, {"", "", "", "Nobody holds it"});
-    g[253] = {"Difficulty", "Screen size", "Map style", "Campaign options"};
+    g[253] = {"Difficulty", "Screen size", "Map style", "Campaign options", "Restart"};
     g[RaceChoiceGroup] = {"Easy", "Normal", "Hard", "Heroic"};
     g[255] = {"Start the campaign anew?", "Every province goes back to its first owner.",
               "Your hero keeps what it has learnt.", "", "This cannot be undone."};
@@ -85,7 +85,7 @@ void AddDefinitions(rsf::File& f) {
         rsf::Label(12033, 600, 20, -1, 0, SmallFont),
         rsf::Label(12043, 280, 18, -1, 0, SmallFont),
         rsf::Label(12055, 480, 24, -1, 0, BodyFont),
-        rsf::Button(301, 4, 120, 24, 0, 253, 3),
+        rsf::Button(301, 4, 120, 24, 0, 253, 4),
         rsf::Button(302, 0, 110, 20, CheckBoxPicture, RaceChoiceGroup, 0, 0, 6, SmallFont),
         rsf::Button(303, 0, 110, 20, CheckBoxPicture, 171, 0, 0, 7, SmallFont),
         rsf::Button(41, 1, 200, 20, CheckBoxPicture, 253, 2, 0, 0, SmallFont),

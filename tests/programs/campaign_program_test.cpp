@@ -24,6 +24,20 @@ bool IsWindowBrown(int r, int g, int b) {
 // The windows' OK / fight button (299 at (40, 280) in the options window, (120, 280) in the
 // battle window).
 constexpr int OptionsOkX = 107 + 40 + 60, OptionsOkY = 136 + 280 + 12;
+// Willowmere, the province north of the hero's citadel, its marker point at (250, 320); the
+// selection arrow stands above it.
+constexpr int ProvinceX = 262, ProvinceY = 330;
+constexpr Area SelectionArrow{238, 264, 25, 60};
+bool IsArrowYellow(int r, int g, int b) {
+    return r > 230 && g > 200 && b < 60;
+}
+// The fight button (295 at (658, 552)).
+constexpr int FightX = 658 + 66, FightY = 552 + 20;
+// Attack markers in the middle of Willowmere.
+constexpr Area MarkerPatch{200, 330, 120, 80};
+bool IsMarkerRed(int r, int g, int b) {
+    return r > 200 && g < 60 && b < 60;
+}
 constexpr int BattleFightX = 107 + 120 + 60, BattleFightY = 136 + 280 + 12;
 
 TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsCitadel) {
@@ -34,9 +48,8 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsCitadel) 
     GameRun run{server, folders};
     ASSERT_TRUE(run.StartToMenu(true));
     ASSERT_TRUE(CreateHeroFromSkirmish(run, "Bree", nullptr, CampaignButton));
-    ASSERT_TRUE(run.WaitForPixels(MapTopBand, IsMapBand, 1000, 30))
-        << "no campaign map\n"
-        << run.Diagnostics();
+    ASSERT_TRUE(run.WaitForPixels(MapTopBand, IsMapBand, 1000, 30)) << "no campaign map\n"
+                                                                    << run.Diagnostics();
     ASSERT_TRUE(run.WaitForPixels(WindowBackdrop, IsWindowBrown, 400, 10))
         << "no campaign options\n"
         << run.Diagnostics();
@@ -45,9 +58,24 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsCitadel) 
     ASSERT_TRUE(run.WaitFor([&] { return run.Count(WindowBackdrop, IsWindowBrown) < 100; }, 10))
         << "the options stayed\n"
         << run.Diagnostics();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The attack markers animate: a patch of them changes from frame to frame.
+    ASSERT_TRUE(run.WaitForPixels(MarkerPatch, IsMarkerRed, 20, 10)) << run.Diagnostics();
+    const uint64_t markers = run.Hash(MarkerPatch);
+    ASSERT_TRUE(run.WaitFor([&] { return run.Hash(MarkerPatch) != markers; }, 5))
+        << "the markers stand still";
     run.Park();
     run.Screenshot("campaign_map");
+
+    // A click on the province next to the citadel selects it (its arrow shows over its point);
+    // the fight button opens the battle window.
+    run.Click(ProvinceX, ProvinceY);
+    ASSERT_TRUE(run.WaitForPixels(SelectionArrow, IsArrowYellow, 30, 10)) << "no selection\n"
+                                                                          << run.Diagnostics();
+    run.Click(FightX, FightY);
+    ASSERT_TRUE(run.WaitForPixels(WindowBackdrop, IsWindowBrown, 400, 10)) << "no battle window\n"
+                                                                           << run.Diagnostics();
+    run.Park();
+    run.Screenshot("campaign_battle_window");
     run.Close();
 }
 
