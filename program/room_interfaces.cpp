@@ -57,6 +57,7 @@ void InstallScenarioDialogs();
 void InstallComputerPlayerSteps();
 // The campaign: what it serves to the heroes and the world.
 void InstallCampaignQueries();
+void InstallCampaignBattleStart();
 
 // The world's interfaces served by the rooms above it.
 #include "ai/manager/ai_damage_install.h"
@@ -139,6 +140,7 @@ void InstallRoomInterfaces() {
     InstallScenarioDialogs();
     InstallComputerPlayerSteps();
     InstallCampaignQueries();
+    InstallCampaignBattleStart();
 
     InstallScreenHelpPaint();
     InstallControlPanelPaint();

@@ -1,7 +1,9 @@
 // Writes the sample scenarios into the install folder's "Scenario" folder, their titles and
 // descriptions into "English\Scenario.cfg", the map pieces of random maps into "RandomData.rsq"
 // and the empty dialogue archive "DialogData.rsq"; for the Trial's events the cut-scene in
-// "NIS", "English\Victory.cfg", "English\Events.txt" and "Items.rsq".
+// "NIS", "English\Victory.cfg", "English\Events.txt" and "Items.rsq"; the sample campaign's
+// "Data\Quorvel.prv", "Data\Quorvel.cmp", "English\Quorvel.cfg" and its scenarios in
+// "CampaignScenario".
 //
 // Usage: make_scenario_sample <install folder>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "sample/gamedata/sample_gamedata.h"
 #include "sample/scenario/ai_scenarios.h"
+#include "sample/scenario/sample_campaign.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "sample/scenario/trial_scenario.h"
 #include "sample/scenario/tutorial_scenario.h"
@@ -72,6 +75,24 @@ int main(int argc, char** argv) {
         !Write(install / "Items.rsq",
                samplegamedata::BuildArchive({{ss::TrialItem, ss::TrialItemBytes()}}))) {
         std::fprintf(stderr, "make_scenario_sample: cannot write the Trial's files\n");
+        return 1;
+    }
+    // The sample campaign: its map, records and texts, and the scenarios its battles name.
+    for (const std::string& name : ss::CampaignScenarioNames()) {
+        for (const auto& s : ss::Scenarios()) {
+            if (s.name != name) continue;
+            std::vector<uint8_t> bytes = ss::BuildScenarioFile(s);
+            if (s.inverted) bytes = InvertScenarioBytes(bytes);
+            if (!Write(install / "CampaignScenario" / (s.name + ".SCN"), bytes)) {
+                std::fprintf(stderr, "make_scenario_sample: cannot write %s\n", name.c_str());
+                return 1;
+            }
+        }
+    }
+    if (!Write(install / "Data" / "Quorvel.prv", ss::CampaignProvinceMap()) ||
+        !Write(install / "Data" / "Quorvel.cmp", ss::CampaignProvinceRecords()) ||
+        !Write(install / "English" / "Quorvel.cfg", Bytes(ss::CampaignTextsCfg()))) {
+        std::fprintf(stderr, "make_scenario_sample: cannot write the campaign\n");
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 
 #include "frame/system/random_numbers.h"
 #include "records/game_mode.h"
+#include "scenario/campaign/battle_start_link.h"
 #include "scenario/campaign/campaign_data.h"
 #include "scenario/campaign/campaign_flow.h"
 
@@ -93,4 +94,18 @@ bool GetCampaignSlotHero(int slot, CampaignSlotHero& out) {
     out.kind = h.kind;
     out.level = h.level;
     return out.present != 0;
+}
+
+CampaignBattleStartCalls& GetCampaignBattleStartCalls() {
+    static CampaignBattleStartCalls calls;
+    return calls;
+}
+
+bool StartCampaignBattle(int race, const CampaignBattle& battle) {
+    auto* start = GetCampaignBattleStartCalls().start;
+    return start != nullptr && start(race, battle);
+}
+
+void CloseCampaignMapForBattle() {
+    if (auto* close = GetCampaignBattleStartCalls().closeMap) close();
 }
