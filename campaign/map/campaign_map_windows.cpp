@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "audio/sound/sound_sets.h"
-#include "campaign/battle_start/campaign_battle_start.h"
 #include "campaign/end/campaign_end.h"
 #include "campaign/map/battle_choice.h"
 #include "campaign/map/campaign_map_screen.h"
@@ -23,6 +22,7 @@
 #include "platform/bytes/bytes.h"
 #include "records/hero_record.h"
 #include "scenario/campaign/battle_level.h"
+#include "scenario/campaign/battle_start_link.h"
 #include "scenario/campaign/campaign_data.h"
 #include "scenario/campaign/campaign_flow.h"
 #include "world/types/army_types.h"

@@ -141,9 +141,8 @@ bool StartCampaignBattleFromSetup(int race, const CampaignBattle& battle) {
     HeroRecordBytes& hero = GetCurrentHeroRecord();
     const uint16_t difficulty = tess::bytes::LoadU16(hero.data() + HeroDifficultyOffset);
     Display* display = GetDisplay();
-    SetResolutionWidth(
-        TutorialBattleWidth(tess::bytes::LoadU16(hero.data() + HeroResolutionOffset),
-                            display != nullptr ? display->GetScreenWidth() : 0));
+    SetResolutionWidth(TutorialBattleWidth(tess::bytes::LoadU16(hero.data() + HeroResolutionOffset),
+                                           display != nullptr ? display->GetScreenWidth() : 0));
 
     // A single-player session of its own: what is posted runs only here.
     int localSlot = 0;
@@ -167,7 +166,8 @@ bool StartCampaignBattleFromSetup(int race, const CampaignBattle& battle) {
     const int aiLevel = AILevelForBattleLevel(level);
     const int lowerLevel = AILevelForBattleLevel(std::max(level - 1, 0));
 
-    if (hero[HeroStrengthOffset] > difficulty) hero[HeroStrengthOffset] = static_cast<uint8_t>(difficulty);
+    if (hero[HeroStrengthOffset] > difficulty)
+        hero[HeroStrengthOffset] = static_cast<uint8_t>(difficulty);
     SaveHeroRecord(hero);
 
     int opponentChance = 0;
@@ -191,7 +191,8 @@ bool StartCampaignBattleFromSetup(int race, const CampaignBattle& battle) {
                            setting(battle.density, 5), setting(battle.optionC, 3),
                            setting(battle.optionA, 5));
         std::copy(battle.rules.begin(), battle.rules.end(), s.setupRules.bytes.begin());
-        tess::bytes::StoreU16(s.setupRules.bytes.data() + game_rules::ArmyPoints, battle.armyPoints);
+        tess::bytes::StoreU16(s.setupRules.bytes.data() + game_rules::ArmyPoints,
+                              battle.armyPoints);
         static constexpr int Chances[4] = {5, 10, 15, 20};
         opponentChance = ChanceByCount(players - 1, Chances);
     }

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "sample/campaign/campaign_layout.h"
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/graphics/sample_text.h"
+#include "sample/scenario/sample_campaign.h"
 
 namespace {
 
@@ -52,23 +53,29 @@ Rgb24 Mix(Rgb24 a, Rgb24 b, int32_t share) {
     return channel(16) | channel(8) | channel(0);
 }
 
-// A map style: the sea, the land's provinces in their own shades, the borders, the frame and
-// the two dark bands for the texts and the buttons.
-RgbImage DrawMap(bool styleA) {
+// A map style drawn from the sample campaign's province map, so that what the player sees is
+// what the game reads: the sea, each province in a shade of its own, the borders (pixels of no
+// province between two provinces), the frame and the two dark bands for the texts and buttons.
+RgbImage DrawMap(const std::vector<uint8_t>& provinces, bool styleA) {
     RgbImage map(800, 600, 0);
     const Rgb24 sea = styleA ? 0x1E4C7A : 0x2A3A4A;
+    auto at = [&](int32_t x, int32_t y) -> uint8_t {
+        if (x < 0 || y < 0 || x >= 800 || y >= 600) return 255;
+        return provinces[static_cast<size_t>(x) * 600 + static_cast<size_t>(y)];
+    };
     for (int32_t y = 0; y < 600; ++y) {
         for (int32_t x = 0; x < 800; ++x) {
-            const uint8_t p = sample_campaign::ProvinceAt(x, y);
+            const uint8_t p = at(x, y);
             Rgb24 c;
-            if (p != sample_campaign::Sea) {
+            if (p != 255) {
                 const Rgb24 base = styleA ? 0x8CB45A : 0xB4A078;
                 c = Mix(base,
                         (p % 3 == 0)   ? 0xE0D090
                         : (p % 3 == 1) ? 0x507030
                                        : 0xA07040,
                         4 + p % 4);
-            } else if (sample_campaign::OnLand(x, y)) {
+            } else if (at(x - 6, y) != 255 || at(x + 6, y) != 255 || at(x, y - 6) != 255 ||
+                       at(x, y + 6) != 255) {
                 c = 0x3A2A1A;  // a border
             } else {
                 c = Mix(sea, 0x000000, ((x / 40 + y / 30) % 2) * 2);
@@ -157,8 +164,9 @@ RgbImage DrawOfferPictures(SampleTextPainter& words) {
 }  // namespace
 
 void AddCampaignPictures(CatalogueWriter& writer) {
-    Put(writer, MapStyleA, DrawMap(true), 0);
-    Put(writer, MapStyleB, DrawMap(false), 0);
+    const std::vector<uint8_t> provinces = samplescenario::CampaignProvinceMap();
+    Put(writer, MapStyleA, DrawMap(provinces, true), 0);
+    Put(writer, MapStyleB, DrawMap(provinces, false), 0);
     writer.SetBlankPicture(ComposedMap, "Composed campaign map", 800, 600);
     Put(writer, LargeBanners, DrawBanners(32, 65), 1);
     Put(writer, SmallBanners, DrawBanners(20, 25), 1);

@@ -1,7 +1,7 @@
 // The campaign as a person plays it: the real game on a copy of the sample content with an empty
 // user folder, under X, driven with xdotool. The menu's campaign choice leads into hero creation;
 // the new hero comes to the campaign map with the campaign options over it; their OK zooms onto
-// the hero's citadel. A click on a province next to the hero's land selects it, a second click
+// the hero's land. A click on a province next to the hero's land selects it, the fight button
 // opens the battle window.
 #include <gtest/gtest.h>
 
@@ -24,23 +24,24 @@ bool IsWindowBrown(int r, int g, int b) {
 // The windows' OK / fight button (299 at (40, 280) in the options window, (120, 280) in the
 // battle window).
 constexpr int OptionsOkX = 107 + 40 + 60, OptionsOkY = 136 + 280 + 12;
-// Willowmere, the province north of the hero's citadel, its marker point at (250, 320); the
-// selection arrow stands above it.
-constexpr int ProvinceX = 262, ProvinceY = 330;
-constexpr Area SelectionArrow{238, 264, 25, 60};
+// Harrowfen, the province east of the hero's land (the sample campaign's Westmarch, given to a
+// race without land of its own), its marker point at (400, 180); the selection arrow stands
+// above it.
+constexpr int ProvinceX = 420, ProvinceY = 200;
+constexpr Area SelectionArrow{388, 128, 25, 60};
 bool IsArrowYellow(int r, int g, int b) {
     return r > 230 && g > 200 && b < 60;
 }
 // The fight button (295 at (658, 552)).
 constexpr int FightX = 658 + 66, FightY = 552 + 20;
-// Attack markers in the middle of Willowmere.
-constexpr Area MarkerPatch{200, 330, 120, 80};
+// Attack markers in Harrowfen.
+constexpr Area MarkerPatch{290, 90, 220, 190};
 bool IsMarkerRed(int r, int g, int b) {
     return r > 200 && g < 60 && b < 60;
 }
 constexpr int BattleFightX = 107 + 120 + 60, BattleFightY = 136 + 280 + 12;
 
-TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsCitadel) {
+TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     if (!XdotoolReady()) GTEST_SKIP() << "no X display or no xdotool";
     XServer server;
     ASSERT_FALSE(server.Name().empty());
