@@ -34,12 +34,28 @@ bool IsArrowYellow(int r, int g, int b) {
 }
 // The fight button (295 at (658, 552)).
 constexpr int FightX = 658 + 66, FightY = 552 + 20;
+// Where the zoom onto the hero's land (Westmarch, its point at (160, 180)) runs and ends.
+constexpr Area ZoomArea{100, 100, 120, 140};
+bool IsZoomYellow(int r, int g, int b) {
+    return r > 200 && g > 200 && b > 30 && b < 90;
+}
 // Attack markers in Harrowfen.
 constexpr Area MarkerPatch{290, 90, 220, 190};
 bool IsMarkerRed(int r, int g, int b) {
     return r > 200 && g < 60 && b < 60;
 }
 constexpr int BattleFightX = 107 + 120 + 60, BattleFightY = 136 + 280 + 12;
+
+// The battle: the victory conditions' title, an event page's text and the outcome box's text.
+constexpr Area VictoryBoxTitle{330, 88, 140, 30};
+constexpr Area PageTextArea{583, 112, 45, 110};
+constexpr Area OutcomeTextArea{300, 325, 200, 50};
+bool IsGolden(int r, int g, int b) {
+    return r > 190 && g > 140 && b < 120;
+}
+bool IsPageText(int r, int g, int b) {
+    return r > 150 && g > 150 && b > 120;
+}
 
 TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     if (!XdotoolReady()) GTEST_SKIP() << "no X display or no xdotool";
@@ -59,6 +75,15 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     ASSERT_TRUE(run.WaitFor([&] { return run.Count(WindowBackdrop, IsWindowBrown) < 100; }, 10))
         << "the options stayed\n"
         << run.Diagnostics();
+    // The options' OK zooms onto the hero's land; the map answers once the zoom has ended.
+    int quiet = 0;
+    ASSERT_TRUE(run.WaitFor(
+        [&] {
+            quiet = run.Count(ZoomArea, IsZoomYellow) == 0 ? quiet + 1 : 0;
+            return quiet >= 6;
+        },
+        30))
+        << "the zoom did not end";
     // The attack markers animate: a patch of them changes from frame to frame.
     ASSERT_TRUE(run.WaitForPixels(MarkerPatch, IsMarkerRed, 20, 10)) << run.Diagnostics();
     const uint64_t markers = run.Hash(MarkerPatch);
@@ -77,6 +102,29 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
                                                                            << run.Diagnostics();
     run.Park();
     run.Screenshot("campaign_battle_window");
+
+    // Its fight button starts the province's battle, the sample's one-minute Trial: held to its
+    // end at the top speed, it is won.
+    run.Click(BattleFightX, BattleFightY);
+    ASSERT_TRUE(run.WaitForPixels(VictoryBoxTitle, IsGolden, 20, 60)) << "no battle\n"
+                                                                      << run.Diagnostics();
+    run.MoveTo(400, 440);
+    run.Key("Return");
+    ASSERT_TRUE(run.WaitForNoPixels(VictoryBoxTitle, IsGolden, 2, 10));
+    for (int press = 0; press < 2; ++press) {
+        run.Key("equal");
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    // The Trial's event pages come on their own; Escape closes each, until the outcome box.
+    ASSERT_TRUE(run.WaitFor(
+        [&] {
+            if (run.Count(OutcomeTextArea, IsGolden) >= 20) return true;
+            if (run.Count(PageTextArea, IsPageText) >= 30) run.Key("Escape");
+            return false;
+        },
+        180))
+        << (run.Screenshot("campaign_no_outcome"), "no outcome\n") << run.Diagnostics();
+    run.Screenshot("campaign_battle_won");
     run.Close();
 }
 
