@@ -85,3 +85,5 @@ void SelectMapProvince(int32_t province);
 void OpenCampaignOptionsFromEntry();
 void ClearOptionsFromEntry();
 void ClearIntroPending();
+// The window of a campaign event, opened by the campaign's turn.
+void OpenCampaignEventWindow();

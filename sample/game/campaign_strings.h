@@ -75,6 +75,9 @@ inline std::vector<std::pair<int, std::string>> CampaignStrings() {
         {790, "poison"},
         {791, "magic"},
         {792, "holy"},
+        {768, "An item for sale"},
+        {769, "A merchant offers you:"},
+        {770, "Price: %d campaign points"},
         {793, "Your own province"},
         {806, "Campaign points"},
         {807, "Turn campaign points into army points?"},
@@ -85,6 +88,9 @@ inline std::vector<std::pair<int, std::string>> CampaignStrings() {
         {812, "No exchange"},
         {813, "10 campaign points for 4 army points"},
         {814, "30 campaign points for 10 army points"},
+        {832, "Every slot of your pack is taken."},
+        {833, "Choose the item that the new one replaces:"},
+        {834, "A full pack"},
         {837, "Your retinue has no room for the reward. Make room and claim it again."},
     };
     for (int r = 0; r < 12; ++r) {

@@ -1,10 +1,10 @@
 // The campaign map's markers: banners, the selection, the scattered attack markers, their order
 // and offsets, and the zoom rectangle's run and blinking.
+#include "campaign/map/campaign_markers.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "campaign/map/campaign_markers.h"
 
 namespace {
 
@@ -73,13 +73,13 @@ TEST(CampaignMarkers, AttackMarkersScatterOverAttackableProvincesOnlyFromThe54th
         }
     }
     // Held by the race itself it is not attackable: no markers at all.
-    EXPECT_EQ(CountKind(BuildMarkerList(TwoProvinces(3), RightHalf, 3, -1, false),
-                        markerkind::Attack),
-              0);
+    EXPECT_EQ(
+        CountKind(BuildMarkerList(TwoProvinces(3), RightHalf, 3, -1, false), markerkind::Attack),
+        0);
     // Nothing under the scatter's rows: no markers either.
-    EXPECT_EQ(CountKind(BuildMarkerList(TwoProvinces(), [](int32_t, int32_t) -> uint16_t {
-                            return 65535;
-                        }, 3, -1, false),
+    EXPECT_EQ(CountKind(BuildMarkerList(
+                            TwoProvinces(), [](int32_t, int32_t) -> uint16_t { return 65535; }, 3,
+                            -1, false),
                         markerkind::Attack),
               0);
 }
@@ -91,11 +91,16 @@ TEST(CampaignMarkers, LowerMarkersComeLaterAndTheZoomLast) {
     // Sorted by the points before their offsets: compare with the offsets taken back.
     auto baseY = [](const CampaignMarker& m) {
         switch (m.kind) {
-            case markerkind::Banner: return m.y + 20;
-            case markerkind::CitadelBanner: return m.y + 53;
-            case markerkind::Selection: return m.y + 56;
-            case markerkind::Attack: return m.y + 10;
-            default: return 0;
+            case markerkind::Banner:
+                return m.y + 20;
+            case markerkind::CitadelBanner:
+                return m.y + 53;
+            case markerkind::Selection:
+                return m.y + 56;
+            case markerkind::Attack:
+                return m.y + 10;
+            default:
+                return 0;
         }
     };
     for (size_t i = 1; i + 1 < list.size(); ++i) EXPECT_LE(baseY(list[i - 1]), baseY(list[i]));
@@ -111,11 +116,16 @@ TEST(CampaignMarkers, TheZoomRunsTwentyStepsThenBlinksThreeTimes) {
         ZoomRect rect;
     };
     const Case cases[] = {
-        {0, true, {20, 20, 760, 560}},    {10, true, {300, 91, 400, 310}},
-        {19, true, {552, 154, 76, 86}},   {20, true, {580, 162, 40, 60}},
-        {23, true, {580, 162, 40, 60}},   {24, false, {}},
-        {28, true, {580, 162, 40, 60}},   {32, false, {}},
-        {36, true, {580, 162, 40, 60}},   {39, true, {580, 162, 40, 60}},
+        {0, true, {20, 20, 760, 560}},
+        {10, true, {300, 91, 400, 310}},
+        {19, true, {552, 154, 76, 86}},
+        {20, true, {580, 162, 40, 60}},
+        {23, true, {580, 162, 40, 60}},
+        {24, false, {}},
+        {28, true, {580, 162, 40, 60}},
+        {32, false, {}},
+        {36, true, {580, 162, 40, 60}},
+        {39, true, {580, 162, 40, 60}},
         {40, false, {}},
     };
     for (const Case& c : cases) {

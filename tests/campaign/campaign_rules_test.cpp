@@ -44,10 +44,11 @@ TEST(CampaignBattleChoice, TakesTheFirstBattleWhoseRollMeetsItsChance) {
 
 TEST(CampaignBattleChoice, GivesUpAfterTenThousandAndTwoEmptyPasses) {
     size_t rolls = 0;
-    EXPECT_EQ(ChooseCampaignBattle({1, 2}, false, [&] {
-                  ++rolls;
-                  return 100;
-              }),
+    EXPECT_EQ(ChooseCampaignBattle({1, 2}, false,
+                                   [&] {
+                                       ++rolls;
+                                       return 100;
+                                   }),
               0);
     EXPECT_EQ(rolls, 2u * 10002u);
 }
@@ -82,8 +83,8 @@ TEST(CampaignAttackBase, AProvinceIsAttackedFromTheRacesLandNextToIt) {
 
 TEST(CampaignResign, EachRemainingCountUpToFifteenHasItsReward) {
     using K = ResignReward::Kind;
-    const K kinds[16] = {K::Item, K::Unit,   K::Unit, K::Unit,   K::Unit,   K::Unit,
-                         K::Item, K::Item,   K::Item, K::Item,   K::Points, K::Item,
+    const K kinds[16] = {K::Item,   K::Unit,   K::Unit,   K::Unit,  K::Unit,   K::Unit,
+                         K::Item,   K::Item,   K::Item,   K::Item,  K::Points, K::Item,
                          K::Points, K::Points, K::Points, K::Points};
     for (int remaining = 0; remaining < 16; ++remaining)
         EXPECT_EQ(ResignRewardFor(remaining, 0).kind, kinds[remaining]) << remaining;

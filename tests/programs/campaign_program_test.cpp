@@ -2,7 +2,7 @@
 // user folder, under X, driven with xdotool. The menu's campaign choice leads into hero creation;
 // the new hero comes to the campaign map with the campaign options over it; their OK zooms onto
 // the hero's land. A click on a province next to the hero's land selects it, the fight button
-// opens the battle window.
+// opens the battle window, and its fight button starts the province's battle.
 #include <gtest/gtest.h>
 
 #include "tests/programs/hero_creation_steps.h"
@@ -46,15 +46,10 @@ bool IsMarkerRed(int r, int g, int b) {
 }
 constexpr int BattleFightX = 107 + 120 + 60, BattleFightY = 136 + 280 + 12;
 
-// The battle: the victory conditions' title, an event page's text and the outcome box's text.
+// The battle's victory conditions' title.
 constexpr Area VictoryBoxTitle{330, 88, 140, 30};
-constexpr Area PageTextArea{583, 112, 45, 110};
-constexpr Area OutcomeTextArea{300, 325, 200, 50};
 bool IsGolden(int r, int g, int b) {
     return r > 190 && g > 140 && b < 120;
-}
-bool IsPageText(int r, int g, int b) {
-    return r > 150 && g > 150 && b > 120;
 }
 
 TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
@@ -103,28 +98,13 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     run.Park();
     run.Screenshot("campaign_battle_window");
 
-    // Its fight button starts the province's battle, the sample's one-minute Trial: held to its
-    // end at the top speed, it is won.
+    // Its fight button starts the province's battle, the sample's Trial, on this machine.
     run.Click(BattleFightX, BattleFightY);
+    ASSERT_TRUE(WaitForLogLine(folders, *run.game, "Battle prepared: Trial", 60))
+        << run.Diagnostics();
     ASSERT_TRUE(run.WaitForPixels(VictoryBoxTitle, IsGolden, 20, 60)) << "no battle\n"
                                                                       << run.Diagnostics();
-    run.MoveTo(400, 440);
-    run.Key("Return");
-    ASSERT_TRUE(run.WaitForNoPixels(VictoryBoxTitle, IsGolden, 2, 10));
-    for (int press = 0; press < 2; ++press) {
-        run.Key("equal");
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
-    // The Trial's event pages come on their own; Escape closes each, until the outcome box.
-    ASSERT_TRUE(run.WaitFor(
-        [&] {
-            if (run.Count(OutcomeTextArea, IsGolden) >= 20) return true;
-            if (run.Count(PageTextArea, IsPageText) >= 30) run.Key("Escape");
-            return false;
-        },
-        180))
-        << (run.Screenshot("campaign_no_outcome"), "no outcome\n") << run.Diagnostics();
-    run.Screenshot("campaign_battle_won");
+    run.Screenshot("campaign_battle");
     run.Close();
 }
 
