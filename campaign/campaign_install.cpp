@@ -8,6 +8,7 @@
 #include "campaign/map/campaign_markers.h"
 #include "campaign/map/province_access.h"
 #include "campaign/offers/item_offer.h"
+#include "campaign/offers/unit_offers.h"
 #include "campaign/points/campaign_points.h"
 #include "heroes/campaign_links.h"
 #include "interface/campaign_map_links.h"
@@ -27,5 +28,7 @@ void InstallCampaignScreens() {
     flow.zoomOnProvince = [](int province) { ShowProvinceMarker(province, 0, 255, 0, 1); };
     flow.openEventWindow = OpenCampaignEventWindow;
     flow.offerItem = OfferItem;
+    flow.offerRetinue = OfferRetinueUnit;
+    flow.offerMercenary = OfferMercenaries;
     GetCampaignItemLink().giveItemToHero = GiveItemToHero;
 }

@@ -11,6 +11,7 @@
 #include "campaign/map/campaign_map_screen.h"
 #include "campaign/map/campaign_markers.h"
 #include "campaign/map/campaign_texts.h"
+#include "campaign/offers/retinue_unit.h"
 #include "frame/settings/command_line.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/keyed_text.h"
@@ -19,14 +20,11 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/hero_screen/hero_screen.h"
 #include "heroes/items/item_tables.h"
-#include "heroes/retinue/retinue_collect.h"
 #include "interface/interface_system.h"
 #include "platform/bytes/bytes.h"
 #include "records/front_end_returns.h"
 #include "scenario/campaign/campaign_data.h"
 #include "scenario/campaign/campaign_flow.h"
-#include "world/types/army_types.h"
-#include "world/units/unit.h"
 
 namespace {
 
@@ -56,8 +54,6 @@ ResignState& State() {
     static ResignState s;
     return s;
 }
-
-namespace ur = unit_record;
 
 HeroRecord CurrentHero(bool& ok) {
     HeroRecord hero;
@@ -193,12 +189,10 @@ void PutItemIntoPack(HeroRecord& hero, const ItemRecord& item) {
 // value below 1,000; false when neither exists.
 bool PutUnitIntoRetinue(HeroRecord& hero, const char* code, int32_t level,
                         const std::string& name) {
-    const int usable =
-        std::clamp(RetinueSlotsBySkill(hero.skills[RetinueSkill].current), 0, RetinueEntryCount);
-    int target = -1;
-    for (int i = 0; i < usable && target < 0; ++i)
-        if (!hero.retinue[static_cast<size_t>(i)].inUse) target = i;
+    int target = FreeRetinueEntry(hero);
     if (target < 0) {
+        const int usable = std::clamp(RetinueSlotsBySkill(hero.skills[RetinueSkill].current), 0,
+                                      RetinueEntryCount);
         int lowest = 1000;
         for (int i = 0; i < usable; ++i) {
             const auto& unit = hero.retinue[static_cast<size_t>(i)].unit;
@@ -210,21 +204,8 @@ bool PutUnitIntoRetinue(HeroRecord& hero, const char* code, int32_t level,
         }
     }
     if (target < 0) return false;
-    RetinueEntry& entry = hero.retinue[static_cast<size_t>(target)];
-    ClearRetinueEntry(entry);
-    const uint32_t fourCC = tess::bytes::FourCC(code);
-    entry.inUse = 1;
-    entry.unitCode = fourCC;
-    UnitRecord r;
-    std::copy(entry.unit.begin(), entry.unit.end(), r.bytes.begin());
-    r.SetI16(ur::ArmyTypeIndex, static_cast<int16_t>(FindArmyCfgIndex(fourCC)));
-    tess::bytes::StoreU32(r.bytes.data() + ur::Experience,
-                          static_cast<uint32_t>(RollDice(1, 4, -1)));
-    r.SetI16(ur::Rank, static_cast<int16_t>(level));
-    NormaliseRetinueRecord(fourCC, r);
-    r.SetI16(ur::HitPoints, r.I16(ur::MaxHitPoints));
-    r.SetName(name);
-    std::copy(r.bytes.begin(), r.bytes.end(), entry.unit.begin());
+    hero.retinue[static_cast<size_t>(target)] =
+        BuildRetinueUnit(tess::bytes::FourCC(code), level, name);
     return true;
 }
 

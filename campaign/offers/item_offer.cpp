@@ -159,9 +159,12 @@ bool OfferItem() {
     ui->SetControlPictureOffset(OfferWindow, PictureControl, 0, ItemPictureX, 0);
     ui->SetLabelAlignment(OfferWindow, TitleLabel, 0, 1);
     ui->SetControlText(OfferWindow, TitleLabel, 0, StringText(768).c_str());
-    const std::string lines[6] = {StringText(769), s.offered.name,
-                                  "(" + BuildItemBonusText(s.offered) + ")", "",
-                                  FormatText(StringText(770), {s.price}), ""};
+    const std::string lines[6] = {StringText(769),
+                                  s.offered.name,
+                                  "(" + BuildItemBonusText(s.offered) + ")",
+                                  "",
+                                  FormatText(StringText(770), {s.price}),
+                                  ""};
     for (int32_t k = 0; k < 6; ++k) ui->SetControlText(OfferWindow, TextLabel, k, lines[k].c_str());
     ui->SetControlState(OfferWindow, AcceptButton, 0,
                         s.price <= points ? state::Normal : state::Disabled);
