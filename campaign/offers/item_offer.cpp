@@ -74,21 +74,16 @@ int32_t SlotWindowHandler(InterfaceEvent* event) {
     if (!event || !ui || event->code != ev::Click || !(event->flags & EventLeft)) return 1;
     OfferState& s = State();
     HeroRecord hero;
-    if (event->controlId == AcceptButton) {
-        const int choice = std::clamp(ui->GetRadioButtonChoice(SlotWindow, 0), 0, PackCount - 1);
-        CloseSlotWindow();
-        if (!ReadHero(hero)) return 1;
-        hero.items[static_cast<size_t>(PackFirst + choice)] = s.pending;
-        StoreHero(hero);
-    } else if (event->controlId == DeclineButton) {
-        // The item was paid for: the price goes back to the hero rather than the item being lost.
-        CloseSlotWindow();
-        if (s.pendingPrice > 0 && ReadHero(hero)) {
-            hero.campaignPoints += static_cast<uint32_t>(s.pendingPrice);
-            StoreHero(hero);
-            UpdateCampaignStatusText();
-        }
-    }
+    int choice = -1;
+    if (event->controlId == AcceptButton)
+        choice = std::clamp(ui->GetRadioButtonChoice(SlotWindow, 0), 0, PackCount - 1);
+    else if (event->controlId != DeclineButton)
+        return 1;
+    CloseSlotWindow();
+    if (!ReadHero(hero)) return 1;
+    ApplyPackSlotChoice(hero, s.pending, s.pendingPrice, choice);
+    StoreHero(hero);
+    UpdateCampaignStatusText();
     return 1;
 }
 
@@ -117,6 +112,15 @@ int32_t OfferHandler(InterfaceEvent* event) {
 }
 
 }  // namespace
+
+void ApplyPackSlotChoice(HeroRecord& hero, const ItemRecord& item, int32_t price, int choice) {
+    if (choice >= 0 && choice < PackCount) {
+        hero.items[static_cast<size_t>(PackFirst + choice)] = item;
+        return;
+    }
+    // Cancelled: a paid item's price goes back to the hero rather than the item being lost.
+    if (price > 0) hero.campaignPoints += static_cast<uint32_t>(price);
+}
 
 int32_t ItemOfferPrice(int32_t value) {
     return std::max(value * 4 / 10, 10);

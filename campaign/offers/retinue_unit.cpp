@@ -33,8 +33,8 @@ RetinueEntry BuildRetinueUnit(uint32_t code, int32_t level, const std::string& n
 }
 
 int FreeRetinueEntry(const HeroRecord& hero) {
-    const int usable = std::clamp(RetinueSlotsBySkill(hero.skills[RetinueSkill].current), 0,
-                                  RetinueEntryCount);
+    const int usable =
+        std::clamp(RetinueSlotsBySkill(hero.skills[RetinueSkill].current), 0, RetinueEntryCount);
     for (int i = 0; i < usable; ++i)
         if (!hero.retinue[static_cast<size_t>(i)].inUse) return i;
     return -1;

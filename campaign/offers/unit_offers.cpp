@@ -150,9 +150,9 @@ bool OpenOffer(int32_t picture, const std::string& title, const std::vector<std:
     ui->SetLabelAlignment(OfferWindow, TitleLabel, 0, 1);
     ui->SetControlText(OfferWindow, TitleLabel, 0, title.c_str());
     for (int32_t k = 0; k < 6; ++k)
-        ui->SetControlText(OfferWindow, TextLabel, k,
-                           k < static_cast<int32_t>(lines.size()) ? lines[static_cast<size_t>(k)].c_str()
-                                                                  : "");
+        ui->SetControlText(
+            OfferWindow, TextLabel, k,
+            k < static_cast<int32_t>(lines.size()) ? lines[static_cast<size_t>(k)].c_str() : "");
     ui->SetControlState(OfferWindow, AcceptButton, 0, state::Normal);
     ui->SetControlState(OfferWindow, DeclineButton, 0, state::Normal);
     return true;
@@ -210,8 +210,8 @@ bool OfferRetinueUnit() {
     s.unit = BuildRetinueUnit(tess::bytes::FourCC(e.code), level,
                               GenerateName(static_cast<int16_t>(e.namingSet)));
     s.price = e.prices[std::clamp(RetinueUnitRank(s.unit), 0, 7)];
-    return OpenOffer(e.picture, StringText(771),
-                     {StringText(772), ArmyName(e.code),
-                      FormatText(StringText(773), {RetinueUnitRank(s.unit)}), "",
-                      FormatText(StringText(774), {s.price})});
+    return OpenOffer(
+        e.picture, StringText(771),
+        {StringText(772), ArmyName(e.code), FormatText(StringText(773), {RetinueUnitRank(s.unit)}),
+         "", FormatText(StringText(774), {s.price})});
 }

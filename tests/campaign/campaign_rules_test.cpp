@@ -8,10 +8,12 @@
 #include "campaign/end/campaign_end.h"
 #include "campaign/map/battle_choice.h"
 #include "campaign/map/campaign_map_screen.h"
+#include "campaign/offers/item_offer.h"
 #include "campaign/offers/race_windows.h"
 #include "campaign/points/campaign_points.h"
 #include "heroes/archive/hero_archive.h"
 #include "platform/bytes/bytes.h"
+#include "records/hero_record.h"
 #include "scenario/campaign/campaign_data.h"
 
 namespace {
@@ -143,6 +145,76 @@ TEST(CampaignStandings, RacesAreListedByProvincesHeldTiesInRaceOrder) {
     EXPECT_EQ(rows[2], std::make_pair(9, 1));
     EXPECT_EQ(rows[3], std::make_pair(0, 0));
     table.provinces.clear();
+}
+
+}  // namespace
+
+namespace {
+
+ItemRecord NamedItem(const std::string& name) {
+    ItemRecord item;
+    item.slotInUse = 1;
+    item.name = name;
+    return item;
+}
+
+TEST(CampaignPackSlot, ACancelledChoiceGivesThePaidPriceBackAndAChoiceReplacesThatSlot) {
+    HeroRecord hero;
+    hero.campaignPoints = 5;
+    for (int k = 7; k <= 10; ++k) hero.items[static_cast<size_t>(k)] = NamedItem("old");
+    ApplyPackSlotChoice(hero, NamedItem("new"), 40, -1);
+    EXPECT_EQ(hero.campaignPoints, 45u);
+    for (int k = 7; k <= 10; ++k) EXPECT_EQ(hero.items[static_cast<size_t>(k)].name, "old");
+    ApplyPackSlotChoice(hero, NamedItem("new"), 40, 2);
+    EXPECT_EQ(hero.items[9].name, "new");
+    EXPECT_EQ(hero.campaignPoints, 45u);
+    // A reward was not paid for: nothing to give back.
+    ApplyPackSlotChoice(hero, NamedItem("reward"), 0, -1);
+    EXPECT_EQ(hero.campaignPoints, 45u);
+}
+
+// A hero whose eight retinue entries may all be used.
+HeroRecord HeroWithRetinue(bool full, int16_t value) {
+    HeroRecord hero;
+    hero.name = "Tam";
+    hero.race = 1;
+    hero.skills[5].current = 30;
+    for (RetinueEntry& e : hero.retinue) {
+        e.inUse = full ? 1 : 0;
+        tess::bytes::StoreU16(e.unit.data() + 82, static_cast<uint16_t>(value));
+    }
+    return hero;
+}
+
+void MakeCurrent(const HeroRecord& hero) {
+    const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
+    std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
+}
+
+HeroRecord Current() {
+    HeroRecord hero;
+    const HeroRecordBytes& bytes = GetCurrentHeroRecord();
+    EXPECT_TRUE(HeroRecordFromBytes(bytes.data(), bytes.size(), hero, nullptr, {}, false));
+    return hero;
+}
+
+TEST(CampaignResign, ARewardUnitWithoutPlaceIsNotGivenAndSaysSo) {
+    struct Case {
+        bool full;
+        int16_t value;
+        bool placed;
+    };
+    // A free entry takes it; a full retinue gives up its weakest unit below 1,000; a retinue
+    // of units worth 1,000 or more has no place, and the reward is not taken.
+    for (const Case c : {Case{false, 0, true}, Case{true, 500, true}, Case{true, 1000, false}}) {
+        MakeCurrent(HeroWithRetinue(c.full, c.value));
+        EXPECT_EQ(GrantResignReward(3), c.placed);
+        const HeroRecord after = Current();
+        int units = 0;
+        for (const RetinueEntry& e : after.retinue)
+            units += e.unitCode == tess::bytes::FourCC("AMGX");
+        EXPECT_EQ(units, c.placed ? 1 : 0);
+    }
 }
 
 }  // namespace
