@@ -4,7 +4,6 @@
 
 #include "frontend/not_yet_built.h"
 
-void ClearCampaignBattleFlag() {}
 void ReturnToOnlineLobby() {}
 void ShowOnlineMessageBox(int32_t) {}
 void OpenOnlineLogin() {}

@@ -18,7 +18,8 @@
 struct LobbyLaunchRecord;
 struct NetMessageHeader;
 
-// The campaign's flag that a campaign battle is being prepared.
+// The campaign's flag that a campaign battle is played, cleared (built in
+// frontend/setup/campaign_battle.cpp).
 void ClearCampaignBattleFlag();
 // Hands over to the online front end.
 void ReturnToOnlineLobby();

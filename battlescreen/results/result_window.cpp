@@ -140,6 +140,8 @@ void Continue() {
         if (GetGameMode() == CampaignMode) {
             ApplyCampaignVictory();
             AddProvinceIncome();
+            // The campaign points were added to the current hero: the choices below carry them.
+            CurrentHero(hero);
         }
     }
     if (s.heroLevelUp != 1) {

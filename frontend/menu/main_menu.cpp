@@ -26,6 +26,7 @@
 #include "platform/clock/clock.h"
 #include "records/options_record.h"
 #include "records/program_status.h"
+#include "scenario/campaign/campaign_data.h"
 
 namespace {
 
@@ -226,6 +227,8 @@ void EnterMainMenu(int, int) {
     advanced.fixedHeroLevelOn = 0;
     advanced.fixedRules = 0;
     ClearCampaignBattleFlag();
+    // The campaign's provinces are read again where the campaign or its saved game is entered.
+    FreeCampaignProvinces();
 
     if (SoundSystem* sound = GetSoundSystem(); sound && sound->IsEaxEnabled())
         SetEaxEnvironment(sound, 1);

@@ -267,8 +267,13 @@ bool StartCampaignBattleFromSetup(int race, const CampaignBattle& battle) {
 
     // The set-up's start message runs at once on this machine and applies the set-up; the
     // campaign then builds the battle from it.
+    flow.battleFlag = 1;
     SendNetMessage(0, SetupStartGame, nullptr, 0, DispatchNetMessage, true, false, true);
     return StartGameFromSetup();
+}
+
+void ClearCampaignBattleFlag() {
+    GetCampaignFlow().battleFlag = 0;
 }
 
 void InstallCampaignBattleStart() {

@@ -24,5 +24,7 @@ bool ParseCampaignScenarioHead(const std::vector<uint8_t>& file, CampaignScenari
 // Fills the set-up from the battle and starts it; false when it was refused before anything
 // changed (the reason is shown).
 bool StartCampaignBattleFromSetup(int race, const CampaignBattle& battle);
+// The main menu's entry: no campaign battle is played any more.
+void ClearCampaignBattleFlag();
 // Installs it as the campaign's battle start (scenario/campaign/battle_start_link.h).
 void InstallCampaignBattleStart();

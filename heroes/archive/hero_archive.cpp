@@ -7,6 +7,7 @@
 #include "frame/frame_state.h"
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
+#include "heroes/campaign_link/campaign_queries.h"
 #include "heroes/heroes_state.h"
 #include "interface/interface_system.h"
 #include "platform/bytes/bytes.h"
@@ -142,7 +143,10 @@ bool DeleteHero(const std::string& heroName, int position) {
     }
     const std::string saves = GetSavedGamesFolder();
     tess::files::DeleteFile(saves + "\\" + heroName + ".ZV2");
-    tess::files::DeleteFile(saves + "\\Quorvel." + heroName);
+    // The campaign profile goes by the name the campaign made it under.
+    if (const std::string profile = CampaignProfileFileName(heroName); !profile.empty()) {
+        tess::files::DeleteFile(saves + "\\" + profile);
+    }
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "heroes/campaign_link/campaign_queries.h"
 
+#include "frame/system/safe_file_name.h"
+#include "platform/files/files.h"
+
 HeroCampaignQueries& GetHeroCampaignQueries() {
     static HeroCampaignQueries queries;
     return queries;
@@ -35,4 +38,15 @@ bool LoadCampaignProvinces() {
 bool CanRaceHireSpecialUnit(int race, int typeIndex) {
     auto* f = GetHeroCampaignQueries().canRaceHireSpecialUnit;
     return f == nullptr || f(race, typeIndex);
+}
+
+std::string CampaignProfileFileName(const std::string& heroName) {
+    if (heroName.empty() || heroName == "." || heroName == "..") return {};
+    std::string name = heroName;
+    MakeSafeFileName(name);
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+    }
+    name = "Quorvel." + name;
+    return tess::files::IsSafeFileName(name) ? name : std::string();
 }

@@ -40,6 +40,10 @@ bool IsCampaignSpecialBattle();
 bool GetCampaignBattleKind(int& kind);
 // The campaign's preset for a side's computer hero; false (nothing filled) when it has none.
 bool GetCampaignHeroPreset(int side, CampaignHeroPreset& out);
+// The campaign profile's file name for a hero's name in the saved-games folder: "Quorvel." and
+// the name with every character that cannot stand in a file name replaced; empty for a name that
+// cannot become a file name (empty, "." or ".."), so no profile is made or deleted for it.
+std::string CampaignProfileFileName(const std::string& heroName);
 // Loads the campaign's province table; false while there is no campaign.
 bool LoadCampaignProvinces();
 // Whether a race may hire a special unit (army type index): not when a province that offers it

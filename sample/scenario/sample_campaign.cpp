@@ -145,7 +145,7 @@ CampaignBattle RandomBattle() {
     b.armyPoints = 0;
     b.playerCount = 2;
     b.sizeClass = 0;
-    b.terrain = 0;
+    b.terrain = 1;  // the terrain whose pieces the sample random data holds
     b.density = 0;
     b.optionC = 0;
     b.optionA = 0;

@@ -6,10 +6,10 @@
 #include "frame/settings/command_line.h"
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
-#include "frame/system/safe_file_name.h"
 #include "frame/system/startup_message_box.h"
 #include "frame/system/user_folders.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/campaign_link/campaign_queries.h"
 #include "platform/files/files.h"
 #include "records/hero_record.h"
 
@@ -72,17 +72,6 @@ bool ValidIndex(int index) {
 ProvinceTable& GetProvinceTable() {
     static ProvinceTable table;
     return table;
-}
-
-std::string CampaignProfileFileName(const std::string& heroName) {
-    if (heroName.empty() || heroName == "." || heroName == "..") return {};
-    std::string name = heroName;
-    MakeSafeFileName(name);
-    for (char& c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
-    }
-    name = "Quorvel." + name;
-    return tess::files::IsSafeFileName(name) ? name : std::string();
 }
 
 std::string CampaignProfilePath() {

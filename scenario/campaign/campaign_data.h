@@ -38,9 +38,9 @@ struct ProvinceTable {
 };
 ProvinceTable& GetProvinceTable();
 
-// The profile's file name for a hero's name ("Quorvel." and the name made safe); empty for a
-// name that cannot become a file name (empty, "." or ".."), so no profile is made for it.
-std::string CampaignProfileFileName(const std::string& heroName);
+// The profile's file name for a hero's name: CampaignProfileFileName, with the heroes (their
+// deletion removes the profile), in heroes/campaign_link/campaign_queries.h.
+#include "heroes/campaign_link/campaign_queries.h"
 // The current hero's profile path in the saved-games folder; empty when the name is refused.
 std::string CampaignProfilePath();
 

@@ -20,6 +20,8 @@ struct CampaignFlowState {
     std::array<uint8_t, 12> raceChoices{};
     uint32_t nextEventTime = 0;  // the multimedia clock's time of the next turn, 0 none yet
     uint8_t mapOpen = 0;
+    // Set while a battle of the campaign is played; the main menu clears it.
+    uint8_t battleFlag = 0;
     // Per side of a battle: whether it has a summary, and the summary.
     std::array<uint8_t, 7> sideBonusValid{};
     std::array<ProvinceBonusSummary, 7> sideBonus{};

@@ -9,6 +9,8 @@
 #include "scenario/campaign/battle_level.h"
 #include "scenario/campaign/event_text.h"
 #include "tests/scenario/campaign/campaign_fixture.h"
+#include "world/not_yet_built.h"
+#include "world/sides/side_records.h"
 
 namespace campaign_test {
 namespace {
@@ -243,6 +245,92 @@ TEST_F(CampaignFlow, SavedGameBlockKeepsTheStateAndRefusesAShortBody) {
 
     MemorySavedGameStream shortBody(out.Written().data() + 8, 1000);
     EXPECT_FALSE(ReadCampaignChunk(shortBody));
+}
+
+}  // namespace
+}  // namespace campaign_test
+
+void InstallCampaignQueries();
+
+namespace campaign_test {
+namespace {
+
+TEST_F(CampaignFlow, SidesGetTheBonusesOfTheirRacesProvinces) {
+    auto provinces = RowOfProvinces(4);
+    provinces[0].owner = 0;
+    provinces[0].bonusKind = 1;  // combat
+    provinces[0].bonusValue = 3;
+    provinces[1].owner = 0;
+    provinces[1].bonusKind = 18;  // resistance to damage type 1 (the third of the five stored)
+    provinces[1].bonusValue = 2;
+    provinces[2].owner = 5;
+    provinces[2].bonusKind = 14;  // extra troops
+    provinces[2].bonusValue = 4;
+    provinces[3].owner = 5;
+    provinces[3].bonusKind = 15;  // unit experience
+    provinces[3].bonusValue = 40000;
+    WriteCampaign(provinces);
+    ASSERT_TRUE(Load());
+    InstallCampaignQueries();
+    SetSideComputerControlled(0, false);
+    SetSideComputerControlled(1, true);
+    GetSideRecord(1)->race = 5;
+
+    // Outside the campaign no side has a bonus.
+    SetGameMode(0);
+    PrepareSideProvinceBonuses(0);
+    EXPECT_EQ(CampaignCombatBonus(0), 0);
+
+    SetGameMode(2);
+    GetCampaignFlow().selectedProvince = 1;  // the hero's own province: the orcs get nothing
+    for (int side = 0; side < 7; ++side) PrepareSideProvinceBonuses(side);
+    EXPECT_EQ(CampaignCombatBonus(0), 3);
+    CampaignHeroBonus hero;
+    ASSERT_TRUE(GetCampaignHeroBonus(0, hero));
+    EXPECT_EQ(hero.resistance[1], 2);
+    EXPECT_EQ(hero.resistance[2], 0);
+    EXPECT_FALSE(GetCampaignHeroBonus(1, hero));
+
+    GetCampaignFlow().selectedProvince = 2;  // the orcs' province
+    for (int side = 0; side < 7; ++side) PrepareSideProvinceBonuses(side);
+    ASSERT_TRUE(GetCampaignHeroBonus(1, hero));
+    EXPECT_EQ(hero.extraTroops, 4);
+    EXPECT_EQ(CampaignUnitBonus(1), 32767);  // saturates, never wraps to a penalty
+    EXPECT_EQ(CampaignCombatBonus(1), 0);
+    SetGameMode(0);
+}
+
+TEST_F(CampaignFlow, SlotHeroesOfTheBattleBeingFought) {
+    auto provinces = RowOfProvinces(2);
+    CampaignBattle& b = provinces[1].battles[0];
+    provinces[1].battleCount = 1;
+    b.heroes[1] = {1, 0, 2, 7, 12, {}};   // campaign race 2 is the game's race 6
+    b.heroes[2] = {1, 0, 12, 25, 3, {}};  // race number 12 names no race; kind past the table
+    b.heroes[3] = {1, 0, -1, -4, 5, {}};
+    WriteCampaign(provinces);
+    ASSERT_TRUE(Load());
+    SetGameMode(2);
+    GetCampaignFlow().selectedProvince = 1;
+    GetCampaignFlow().chosenBattle = 0;
+    CampaignSlotHero hero;
+    ASSERT_TRUE(GetCampaignSlotHero(1, hero));
+    EXPECT_EQ(hero.race, 6);
+    EXPECT_EQ(hero.type, 3);
+    EXPECT_EQ(hero.level, 12);
+    ASSERT_TRUE(GetCampaignSlotHero(2, hero));
+    EXPECT_GE(hero.race, 0);
+    EXPECT_LT(hero.race, 12);
+    EXPECT_EQ(hero.type, -1);
+    ASSERT_TRUE(GetCampaignSlotHero(3, hero));
+    EXPECT_EQ(hero.race, -1);
+    EXPECT_EQ(hero.type, -1);
+    EXPECT_FALSE(GetCampaignSlotHero(0, hero));
+    EXPECT_FALSE(GetCampaignSlotHero(7, hero));
+    GetCampaignFlow().chosenBattle = 4;
+    EXPECT_FALSE(GetCampaignSlotHero(1, hero));
+    SetGameMode(0);
+    EXPECT_FALSE(GetCampaignSlotHero(1, hero));
+    EXPECT_EQ(hero.present, 0);
 }
 
 }  // namespace
