@@ -8,10 +8,12 @@
 #include "campaign/map/campaign_markers.h"
 #include "campaign/map/province_access.h"
 #include "campaign/offers/item_offer.h"
+#include "campaign/offers/race_windows.h"
 #include "campaign/offers/unit_offers.h"
 #include "campaign/points/campaign_points.h"
 #include "heroes/campaign_links.h"
 #include "interface/campaign_map_links.h"
+#include "interface/paint_handlers.h"
 #include "scenario/campaign/battle_start_link.h"
 #include "scenario/campaign/campaign_flow.h"
 
@@ -31,4 +33,5 @@ void InstallCampaignScreens() {
     flow.offerRetinue = OfferRetinueUnit;
     flow.offerMercenary = OfferMercenaries;
     GetCampaignItemLink().giveItemToHero = GiveItemToHero;
+    RegisterPaintHandler(StandingsBarPaint, DrawStandingsBar);
 }

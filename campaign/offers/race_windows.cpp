@@ -24,6 +24,19 @@ constexpr int32_t LeftLabel = 12072;
 constexpr int32_t ListFont = 23;
 constexpr int32_t LeftLines = 24;
 constexpr int32_t RightLines = 12;
+constexpr int32_t BarWidth = 240;
+
+// The races' colours of the standings bars.
+constexpr Colour RaceColours[CampaignRaceCount] = {
+    {255, 255, 255}, {0, 0, 128}, {10, 10, 10},  {0, 220, 220}, {200, 150, 100}, {220, 0, 0},
+    {220, 220, 0},   {0, 220, 0}, {220, 0, 220}, {0, 120, 0},   {120, 120, 120}, {220, 80, 0}};
+
+// The rows the standings window shows, read by its bars' drawing on the render thread: changed
+// only under the display lock.
+std::vector<std::pair<int, int>>& ShownStandings() {
+    static std::vector<std::pair<int, int>> rows;
+    return rows;
+}
 
 int32_t CloseHandler(InterfaceEvent* event) {
     InterfaceSystem* ui = GetInterfaceSystem();
@@ -141,6 +154,10 @@ void OpenCampaignStandingsWindow(int32_t race) {
     if (!ui || !ui->OpenWindow(StandingsWindow, 61, 48, 30000, CloseHandler)) return;
     ui->SetControlState(StandingsWindow, CloseButton, 0, state::Normal);
     const auto rows = RaceStandings();
+    {
+        ScopedDisplayLock lock(ui->Graphics());
+        ShownStandings() = rows;
+    }
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto& [r, count] = rows[i];
         std::string text = count == 0   ? StringText(756 + r)
@@ -149,4 +166,24 @@ void OpenCampaignStandingsWindow(int32_t race) {
         if (r == race) text = "* " + text;
         ui->SetControlText(StandingsWindow, RightLabel, static_cast<int32_t>(i), text.c_str());
     }
+}
+
+void DrawStandingsBar(const int32_t* record) {
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (!ui || !record || !ui->IsWindowOpen(StandingsWindow)) return;
+    const auto& rows = ShownStandings();
+    const int32_t row = record[1];
+    if (row < 0 || row >= static_cast<int32_t>(rows.size())) return;
+    int largest = 1;
+    for (const auto& r : rows) largest = std::max(largest, r.second);
+    const auto& [race, count] = rows[static_cast<size_t>(row)];
+    const int32_t width = std::max(count * BarWidth / largest, 2);
+    const int32_t x = record[2], y = record[3];
+    const Colour c = RaceColours[race];
+    const Colour half{static_cast<uint8_t>(c.r / 2), static_cast<uint8_t>(c.g / 2),
+                      static_cast<uint8_t>(c.b / 2)};
+    InterfaceGraphics& g = ui->Graphics();
+    g.FillRect(x + 1, y + 1, width, 16, c);
+    g.FillGradient3(x + 1, y + 1, width, 16, c, c, half);
+    g.DrawRectOutline(x, y, width + 2, 18, Colour{0, 0, 0});
 }

@@ -17,3 +17,7 @@ std::vector<std::string> RaceBonusLeftLines(const ProvinceBonusSummary& summary)
 std::vector<std::string> RaceBonusRightLines(const ProvinceBonusSummary& summary);
 // The races and their province counts, more first, ties in race order.
 std::vector<std::pair<int, int>> RaceStandings();
+
+// The standings window's bar of a row (its owner-drawn control's paint record: id, row, x, y).
+inline constexpr int32_t StandingsBarPaint = 21643;
+void DrawStandingsBar(const int32_t* record);

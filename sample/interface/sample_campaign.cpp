@@ -30,6 +30,7 @@ constexpr int32_t ComposedMapControl = 21386;
 constexpr int32_t WindowBackdrop = 21640;
 constexpr int32_t WideBackdrop = 21641;
 constexpr int32_t SmallBackdrop = 21642;
+constexpr int32_t StandingsBar = 21643;  // owner-drawn: its paint id is its control id
 
 constexpr int32_t HintGroup = 251;
 constexpr int32_t RaceChoiceGroup = 254;
@@ -74,6 +75,7 @@ void AddDefinitions(rsf::File& f) {
         rsf::Picture(21381, 22, 156, 40, BonusCover + 1),
         rsf::Picture(21387, 22, 20, 25, SmallBannerPicture),
         rsf::Picture(21417, 22, 128, 160, OfferPicture),
+        rsf::Picture(StandingsBar, 25, 244, 20),
         rsf::Label(12014, 500, 24, -1, 0, BodyFont),
         rsf::Label(12042, 480, 20, -1, 0, SmallFont),
         rsf::Label(12047, 400, 28, -1, 0, BodyFont),
@@ -188,7 +190,10 @@ void AddRaceAndEndWindows(rsf::File& f) {
     bonus.push_back({299, 0, 280, 466, 2});
     auto& standings = W(f, 10).controls;
     standings = {{WideBackdrop, 0, 0, 0, 0}, {12070, 0, 60, 10, 1}};
-    for (int32_t k = 0; k < 12; ++k) standings.push_back({12071, k, 40, 50 + 32 * k, 1});
+    for (int32_t k = 0; k < 12; ++k) {
+        standings.push_back({12071, k, 40, 50 + 32 * k, 1});
+        standings.push_back({StandingsBar, k, 380, 50 + 32 * k, 1});
+    }
     standings.push_back({299, 0, 280, 466, 2});
     // 11: the campaign points; 12: the resign dialog; 13: the pack slot for an item.
     auto& points = W(f, 11).controls;

@@ -32,6 +32,15 @@ constexpr Area SelectionArrow{388, 128, 25, 60};
 bool IsArrowYellow(int r, int g, int b) {
     return r > 230 && g > 200 && b < 60;
 }
+// The standings button (296 at (150, 552)); the standings window (10 at (61, 48)): the bar of its
+// first two rows, where the hero's race (navy, with the Orcs holding as many provinces) stands,
+// and its close button (299 at (280, 466)).
+constexpr int StandingsX = 150 + 78, StandingsY = 552 + 20;
+constexpr Area HeroRaceBar{61 + 382, 48 + 52, 100, 46};
+bool IsNavy(int r, int g, int b) {
+    return r < 40 && g < 40 && b > 90 && b < 170;
+}
+constexpr int CloseStandingsX = 61 + 280 + 60, CloseStandingsY = 48 + 466 + 12;
 // The fight button (295 at (658, 552)).
 constexpr int FightX = 658 + 66, FightY = 552 + 20;
 // Where the zoom onto the hero's land (Westmarch, its point at (160, 180)) runs and ends.
@@ -86,6 +95,18 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
         << "the markers stand still";
     run.Park();
     run.Screenshot("campaign_map");
+
+    // The standings button shows the races by provinces held, each with its bar; its button
+    // closes the window.
+    run.Click(StandingsX, StandingsY);
+    ASSERT_TRUE(run.WaitForPixels(HeroRaceBar, IsNavy, 100, 10))
+        << "no standings with the hero's bar\n"
+        << run.Diagnostics();
+    run.Park();
+    run.Screenshot("campaign_standings");
+    run.Click(CloseStandingsX, CloseStandingsY);
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(HeroRaceBar, IsNavy) < 20; }, 10))
+        << "the standings stayed";
 
     // A click on the province next to the citadel selects it (its arrow shows over its point);
     // the fight button opens the battle window.
