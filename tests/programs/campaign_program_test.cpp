@@ -1,8 +1,10 @@
 // The campaign as a person plays it: the real game on a copy of the sample content with an empty
 // user folder, under X, driven with xdotool. The menu's campaign choice leads into hero creation;
 // the new hero comes to the campaign map with the campaign options over it; their OK zooms onto
-// the hero's land. A click on a province next to the hero's land selects it, the fight button
-// opens the battle window, and its fight button starts the province's battle.
+// the hero's land. The standings show the races; the main menu button leaves, and the hero
+// comes back through the roster to the land its profile kept. A click on a province next to the
+// hero's land selects it, the fight button opens the battle window, and its fight button starts
+// the province's battle.
 #include <gtest/gtest.h>
 
 #include "tests/programs/hero_creation_steps.h"
@@ -41,6 +43,12 @@ bool IsNavy(int r, int g, int b) {
     return r < 40 && g < 40 && b > 90 && b < 170;
 }
 constexpr int CloseStandingsX = 61 + 280 + 60, CloseStandingsY = 48 + 466 + 12;
+// The main menu button (294 at (10, 552)); the roster's portrait and its start button.
+constexpr int MainMenuX = 10 + 66, MainMenuY = 552 + 20;
+constexpr Area RosterPortrait{280, 125, 240, 300};
+constexpr int RosterStartX = 608 + 66, RosterStartY = 540 + 20;
+// The large banner of the hero's citadel over Westmarch's point (160, 180).
+constexpr Area HeroLandBanner{142, 127, 32, 40};
 // The fight button (295 at (658, 552)).
 constexpr int FightX = 658 + 66, FightY = 552 + 20;
 // Where the zoom onto the hero's land (Westmarch, its point at (160, 180)) runs and ends.
@@ -107,6 +115,21 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     run.Click(CloseStandingsX, CloseStandingsY);
     ASSERT_TRUE(run.WaitFor([&] { return run.Count(HeroRaceBar, IsNavy) < 20; }, 10))
         << "the standings stayed";
+
+    // The main menu button leaves the campaign; the menu's campaign choice then lists the hero,
+    // and its start button brings the map back with the hero's land as the profile kept it.
+    run.Click(MainMenuX, MainMenuY);
+    ASSERT_TRUE(run.WaitForPixels(MenuBackdropArea, IsMenuBackdrop, 1000, 20)) << "no main menu\n"
+                                                                               << run.Diagnostics();
+    run.Click(CampaignButton.x + 78, CampaignButton.y + 30);
+    run.CloseFirstVisitHelp();
+    ASSERT_NE(run.WaitForPicture(RosterPortrait, 0, 30), 0u) << "no roster\n" << run.Diagnostics();
+    run.Click(RosterStartX, RosterStartY);
+    ASSERT_TRUE(run.WaitForPixels(MapTopBand, IsMapBand, 1000, 30)) << "no campaign map again\n"
+                                                                    << run.Diagnostics();
+    ASSERT_TRUE(run.WaitForPixels(HeroLandBanner, IsNavy, 100, 10))
+        << "the hero's land has no banner of its race\n"
+        << run.Diagnostics();
 
     // A click on the province next to the citadel selects it (its arrow shows over its point);
     // the fight button opens the battle window.
