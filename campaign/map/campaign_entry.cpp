@@ -8,6 +8,7 @@
 #include "campaign/end/campaign_end.h"
 #include "campaign/map/campaign_map_screen.h"
 #include "campaign/map/campaign_markers.h"
+#include "campaign/map/campaign_texts.h"
 #include "frame/settings/program_options.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
@@ -42,7 +43,7 @@ bool PlayCampaignVideo(const std::string& name) {
 void OnCampaignVideoEnd(unsigned char) {
     if (Display* d = GetDisplay()) d->ShowMouseCursor();
     PlayMusicTrack(0);
-    EnterCampaign(0, 0);
+    if (!EnterCampaign(0, 0)) ReturnFromCampaignToMenu();
 }
 
 bool EnterCampaign(int showOptions, int checkVideos) {
