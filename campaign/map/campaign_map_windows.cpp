@@ -26,6 +26,7 @@
 #include "scenario/campaign/campaign_data.h"
 #include "scenario/campaign/campaign_flow.h"
 #include "world/types/army_types.h"
+#include "world/types/display_names.h"
 
 namespace {
 
@@ -81,13 +82,8 @@ std::string CountText(int32_t one, int32_t many, int32_t value) {
 
 std::string ArmyTypeName(uint32_t index) {
     if (index >= GetArmyCount()) return "";
-    const uint32_t code = GetArmyCode(static_cast<int>(index));
-    std::string name;
-    for (int k = 0; k < 4; ++k) {
-        const char c = static_cast<char>((code >> (8 * k)) & 0xff);
-        if (c) name.push_back(c);
-    }
-    return name;
+    const char* name = GetArmyName(static_cast<int>(index));
+    return name ? name : "";
 }
 
 std::string BonusText(const ProvinceRecord& p) {
