@@ -1,5 +1,5 @@
 // Operations of the battle screen that are not built yet, with minimal bodies until they are: the
-// campaign's item hand-over and the online service's.
+// online service's.
 
 #include "battlescreen/not_yet_built.h"
 
@@ -9,5 +9,3 @@
 void ReportOnlineVictory() {}
 void ReportOnlineDefeat() {}
 void StopOnlineService() {}
-// The campaign's pack-slot choice does not exist yet: the item stays with the reward.
-void GiveItemToHero(const ItemRecord&) {}

@@ -62,5 +62,6 @@ void StopOnlineService();
 // The campaign's victory steps after a won campaign battle (ApplyCampaignVictory,
 // AddProvinceIncome): scenario/campaign/campaign_flow.h.
 #include "scenario/campaign/campaign_flow.h"
-// Hands an item to the current hero (with every pack slot taken it opens the item choice).
-void GiveItemToHero(const ItemRecord& item);
+// Hands an item to the current hero (with every pack slot taken it opens the item choice):
+// battlescreen/results/campaign_item_link.h.
+#include "battlescreen/results/campaign_item_link.h"

@@ -1,5 +1,5 @@
-// Operations of the heroes that are not built yet, with minimal bodies in not_yet_built.cpp until
-// they are: the campaign's part of the heroes.
+// Headers that the heroes' callers still reach through this one. Every operation of the heroes is
+// built; the campaign's parts they call are served through the interfaces below.
 #pragma once
 
 #include <array>
@@ -15,15 +15,7 @@
 
 // A side's campaign bonuses for its hero and troops (GetCampaignHeroBonus) are the world's:
 // world/not_yet_built.h. What the heroes ask of the campaign (the province fought over, the
-// slot heroes' presets, the special units) is heroes/campaign_link/campaign_queries.h.
+// slot heroes' presets, the special units) is heroes/campaign_link/campaign_queries.h; the
+// campaign map and the campaign points window are heroes/campaign_links.h.
 #include "heroes/campaign_link/campaign_queries.h"
-
-struct SetupSessionInfo;
-// The campaign map entered from the hero roster with its session; false while the campaign
-// cannot be opened.
-bool OpenCampaignMapFromRoster(const SetupSessionInfo& session, int flagA, int flagB);
-
-// Opens the campaign map (after a new hero: both flags 1); false while it cannot be opened.
-bool EnterCampaignMap(int load, int show);
-// Opens the campaign points screen over the hero and army screen; false while it cannot.
-bool OpenCampaignPointsScreen(int armyPoints);
+#include "heroes/campaign_links.h"

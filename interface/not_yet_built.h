@@ -12,8 +12,8 @@
 // --- the battle map ------------------------------------------------------------------------------
 
 // --- the front end and the campaign map ---------------------------------------------------------
-// The campaign map's mouse handling on (1) or off (0).
-void EnableCampaignMapInput(int32_t on);
+// The campaign map's mouse handling: interface/campaign_map_links.h.
+#include "interface/campaign_map_links.h"
 
 // --- the online service --------------------------------------------------------------------------
 // Whether the online front end is busy (the front end's screen then shows the busy cursor).

@@ -89,6 +89,9 @@ void InstallFrontEndLinks();
 void InstallEditorLinks();
 void InstallOptionLinks();
 void InstallProgramLinks();
+// The campaign's screens: what the hero screens, the help pages and the campaign's flow ask of
+// them.
+void InstallCampaignScreens();
 
 void InstallRoomInterfaces() {
     // The battle map and the ground (map, terrain).
@@ -176,4 +179,5 @@ void InstallRoomInterfaces() {
     InstallEditorLinks();
     InstallOptionLinks();
     InstallProgramLinks();
+    InstallCampaignScreens();
 }

@@ -216,7 +216,8 @@ void LeaveRetinuePage() {
     if (d) d->SetMouseCursor(NormalCursor);
     if (GetGameMode() == CampaignMode) {
         CloseHeroScreen(false);
-        EnterCampaignMap(0, 1);
+        // A campaign that cannot be read again leaves the player at the main menu.
+        if (!EnterCampaignMap(0, 1)) ReturnToMainMenu();
         return;
     }
     if (NetSession* session = GetNetSession()) session->CloseNetSession();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/bytes/bytes.h"
+#include "sample/game/campaign_strings.h"
 
 namespace {
 
@@ -336,6 +337,10 @@ std::string StringTable() {
         out += prefix;
         out += text;
         out += '\n';
+    }
+    for (const auto& [id, text] : CampaignStrings()) {
+        std::snprintf(prefix, sizeof prefix, "[%04d] ", id);
+        out += prefix + text + '\n';
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sample/graphics/campaign_pictures.h"
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/graphics/editor_pictures.h"
 #include "sample/graphics/frontend_pictures.h"
@@ -288,4 +289,5 @@ void AddSamplePictures(CatalogueWriter& writer) {
     AddResultPictures(writer);
     AddOnlinePictures(writer);
     AddEditorPictures(writer);
+    AddCampaignPictures(writer);
 }

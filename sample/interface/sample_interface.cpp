@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "sample/interface/sample_campaign.h"
 #include "sample/interface/sample_results.h"
 #include "sample/interface/sample_roster.h"
 
@@ -591,6 +592,7 @@ rsf::File SampleInterface() {
     AddSampleSetupWindows(f);
     AddSampleEditorWindows(f);
     AddSampleEditorFileWindows(f);
+    AddCampaignWindows(f);
     return f;
 }
 

@@ -16,6 +16,7 @@ namespace tess_test {
 // The menu's backdrop and its skirmish button.
 inline constexpr Area MenuBackground = MenuBackdropArea;
 inline constexpr Area SkirmishButton{10, 240, 156, 60};
+inline constexpr Area CampaignButton{10, 150, 156, 60};
 // The creation pages' picture (240 x 300 at (80, 110)).
 inline constexpr Area PagePicture{80, 110, 240, 300};
 inline constexpr Area WholeScreen{0, 0, 800, 600};
@@ -79,12 +80,13 @@ struct GameRun : ProgramRun {
     void Close() { CloseAndExpectCleanExit(); }
 };
 
-// From the menu (no hero stored yet): the skirmish opens the race page; the second race is
-// taken, the name typed and the second portrait taken; Accept stores the hero. The race page's
-// whole-screen hash is left in `racePage`.
+// From the menu (no hero stored yet): the skirmish (or the menu button given) opens the race
+// page; the second race is taken, the name typed and the second portrait taken; Accept stores the
+// hero. The race page's whole-screen hash is left in `racePage`.
 inline ::testing::AssertionResult CreateHeroFromSkirmish(GameRun& run, const std::string& name,
-                                                         uint64_t* racePage = nullptr) {
-    if (run.Click(SkirmishButton.x + 78, SkirmishButton.y + 30) != 0)
+                                                         uint64_t* racePage = nullptr,
+                                                         Area menuButton = SkirmishButton) {
+    if (run.Click(menuButton.x + 78, menuButton.y + 30) != 0)
         return ::testing::AssertionFailure() << "no click";
     run.CloseFirstVisitHelp();
     const uint64_t human = run.WaitForPicture(PagePicture, 0, 30);
