@@ -12,6 +12,11 @@
 
 namespace {
 
+// The longest an idle turn waits before it looks at the window's messages again. The tick ends
+// the wait at once; a key or a click waits at most this long, and a frame the render thread
+// presented meanwhile as well (its frames are 40 ms apart).
+constexpr uint32_t IdleWaitMs = 5;
+
 MainLoopState& Loop() {
     return GetProgramState().loop;
 }
@@ -57,7 +62,9 @@ LoopTurn RunLoopTurn(int& exitCode) {
         return LoopTurn::Tick;
     }
     IdleStep();
-    tess::clock::SleepMs(1);
+    // Waiting on the tick rather than polling: a loop that woke every millisecond cost more
+    // than an idle screen's drawing.
+    tess::clock::SleepUnlessRaised(IdleWaitMs, Loop().tickPending);
     return LoopTurn::Idle;
 }
 

@@ -1,6 +1,6 @@
-// One turn of the main loop with nothing to do, and one 25 ms tick with nothing to do: both run
-// about a thousand times a second. The clock is a manual one, so the loop's 1 ms sleep advances
-// it instead of waiting and the figures show the work itself.
+// One turn of the main loop with nothing to do (about two hundred a second: an idle turn waits
+// up to 5 ms for the tick), and one 25 ms tick with nothing to do. The clock is a manual one, so
+// the idle turn's wait advances it instead of waiting and the figures show the work itself.
 #include <benchmark/benchmark.h>
 
 #include "frame/archives/archive_manager.h"

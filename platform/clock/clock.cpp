@@ -20,6 +20,19 @@ void SystemClock::SleepMs(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void SystemClock::SleepUnlessRaised(uint32_t ms, TickFlag& flag) {
+    flag.WaitRaised(ms);
+}
+
+void ManualClock::SleepUnlessRaised(uint32_t ms, TickFlag& flag) {
+    if (!flag.IsRaised()) Advance(ms);
+}
+
+void TickFlag::WaitRaised(uint32_t ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    raisedSignal_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return IsRaised(); });
+}
+
 namespace {
 
 SystemClock& TheSystemClock() {
@@ -46,6 +59,10 @@ uint32_t TimeGetTime() {
 
 void SleepMs(uint32_t ms) {
     CurrentClock().SleepMs(ms);
+}
+
+void SleepUnlessRaised(uint32_t ms, TickFlag& flag) {
+    CurrentClock().SleepUnlessRaised(ms, flag);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,13 +10,18 @@
 //
 // The periodic 25 ms tick is a TimerService timer whose callback only raises a TickFlag; the main
 // loop takes the flag. However often the flag was raised before it is taken, it gives one tick.
+// Between ticks the main loop waits on the flag (SleepUnlessRaised), which the raise ends.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace tess::clock {
+
+class TickFlag;
 
 class Clock {
 public:
@@ -25,6 +30,9 @@ public:
     virtual uint32_t NowMs() = 0;
     // Waits `ms` milliseconds (a ManualClock advances instead).
     virtual void SleepMs(uint32_t ms) = 0;
+    // Waits `ms` milliseconds or until `flag` is raised, whichever comes first; returns at once
+    // when it already is. A ManualClock advances by `ms` unless the flag is raised.
+    virtual void SleepUnlessRaised(uint32_t ms, TickFlag& flag) = 0;
 };
 
 // The steady clock in milliseconds, truncated to 32 bits. Thread-safe.
@@ -32,6 +40,7 @@ class SystemClock final : public Clock {
 public:
     uint32_t NowMs() override;
     void SleepMs(uint32_t ms) override;
+    void SleepUnlessRaised(uint32_t ms, TickFlag& flag) override;
 };
 
 // A clock that moves only when told to. SleepMs advances it by the time asked. Thread-safe.
@@ -40,6 +49,7 @@ public:
     explicit ManualClock(uint32_t startMs = 0) : now_(startMs) {}
     uint32_t NowMs() override { return now_.load(); }
     void SleepMs(uint32_t ms) override { Advance(ms); }
+    void SleepUnlessRaised(uint32_t ms, TickFlag& flag) override;
     void Advance(uint32_t ms) { now_.fetch_add(ms); }
     void Set(uint32_t ms) { now_.store(ms); }
 
@@ -65,18 +75,31 @@ void InstallClock(Clock* clock);
 uint32_t TimeGetTime();
 // Sleep: CurrentClock().SleepMs(ms).
 void SleepMs(uint32_t ms);
+// CurrentClock().SleepUnlessRaised(ms, flag).
+void SleepUnlessRaised(uint32_t ms, TickFlag& flag);
 
 // A flag raised by a timer thread and taken by the main thread. Raising it several times before
 // it is taken counts once.
 class TickFlag {
 public:
-    void Raise() { raised_.store(true, std::memory_order_release); }
+    void Raise() {
+        {
+            // Under the lock, so that a waiter between its test and its wait is not missed.
+            std::lock_guard<std::mutex> lock(mutex_);
+            raised_.store(true, std::memory_order_release);
+        }
+        raisedSignal_.notify_all();
+    }
     // True when the flag was raised; clears it.
     bool Take() { return raised_.exchange(false, std::memory_order_acq_rel); }
     bool IsRaised() const { return raised_.load(std::memory_order_acquire); }
+    // Waits until the flag is raised, at most `ms` milliseconds of real time. Does not take it.
+    void WaitRaised(uint32_t ms);
 
 private:
     std::atomic<bool> raised_{false};
+    std::mutex mutex_;
+    std::condition_variable raisedSignal_;
 };
 
 // Called on the timer's own thread (or, for a ManualTimerService, inside RunDue) with the timer's

@@ -1,5 +1,6 @@
 #include "platform/display/display_device.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -116,7 +117,10 @@ void DisplayDevice::ResetPrimary(int32_t width, int32_t height) {
     primary_ = std::make_unique<Surface>(width, height, format_);
     std::lock_guard<std::mutex> lock(mutex_);
     hasPending_ = false;
-    pending_.clear();
+    submitted_.clear();
+    submittedWidth_ = 0;
+    submittedHeight_ = 0;
+    rowChanges_.clear();
 }
 
 std::unique_ptr<Surface> DisplayDevice::CreateSurface(int32_t width, int32_t height) const {
@@ -147,44 +151,114 @@ void DisplayDevice::SubmitPrimary() {
     if (primary == nullptr) return;
     const int32_t w = primary->Width();
     const int32_t h = primary->Height();
+    const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint16_t);
     std::lock_guard<std::mutex> lock(mutex_);
-    pending_.resize(static_cast<size_t>(w) * h);
-    for (int32_t y = 0; y < h; ++y) {
-        std::memcpy(pending_.data() + static_cast<size_t>(y) * w, primary->Row(y),
-                    static_cast<size_t>(w) * 2);
+    if (w != submittedWidth_ || h != submittedHeight_) {
+        // The first frame of a size: all of it is new.
+        submitted_.resize(static_cast<size_t>(w) * h);
+        for (int32_t y = 0; y < h; ++y) {
+            std::memcpy(submitted_.data() + static_cast<size_t>(y) * w, primary->Row(y), rowBytes);
+        }
+        submittedWidth_ = w;
+        submittedHeight_ = h;
+        rowChanges_.assign(h, RowChange{0, w});
+        hasPending_ = true;
+        return;
     }
-    pendingWidth_ = w;
-    pendingHeight_ = h;
-    hasPending_ = true;
+    for (int32_t y = 0; y < h; ++y) {
+        const uint16_t* from = primary->Row(y);
+        uint16_t* to = submitted_.data() + static_cast<size_t>(y) * w;
+        if (std::memcmp(from, to, rowBytes) == 0) continue;
+        int32_t begin = 0;
+        while (from[begin] == to[begin]) ++begin;
+        int32_t end = w;
+        while (from[end - 1] == to[end - 1]) --end;
+        std::memcpy(to + begin, from + begin, static_cast<size_t>(end - begin) * sizeof(uint16_t));
+        // Changes of several submissions that Present has not shown yet add up.
+        RowChange& change = rowChanges_[y];
+        if (change.end == 0) {
+            change = {begin, end};
+        } else {
+            change.begin = std::min(change.begin, begin);
+            change.end = std::max(change.end, end);
+        }
+        hasPending_ = true;
+    }
+}
+
+void DisplayDevice::ConvertChangedRows() {
+    const int32_t w = submittedWidth_;
+    const int32_t h = submittedHeight_;
+    if (shown_.width != w || shown_.height != h) {
+        shown_.width = w;
+        shown_.height = h;
+        shown_.pixels.assign(static_cast<size_t>(w) * h, 0);
+    }
+    changed_.clear();
+    // Changed rows a few apart are listed as one rectangle: every rectangle costs the backend a
+    // call, and a handful of unchanged rows between two changed ones costs little.
+    constexpr int32_t JoinGap = 8;
+    bool open = false;
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        RowChange& change = rowChanges_[y];
+        if (change.end == 0) continue;
+        const uint16_t* from = submitted_.data() + static_cast<size_t>(y) * w;
+        uint16_t* to = shown_.pixels.data() + static_cast<size_t>(y) * w;
+        for (int32_t x = change.begin; x < change.end; ++x) to[x] = table_[from[x]];
+        if (open && y - bottom < JoinGap) {
+            left = std::min(left, change.begin);
+            right = std::max(right, change.end);
+        } else {
+            if (open) changed_.push_back({left, top, right - left, bottom - top});
+            open = true;
+            left = change.begin;
+            right = change.end;
+            top = y;
+        }
+        bottom = y + 1;
+        change = {};
+    }
+    if (open) changed_.push_back({left, top, right - left, bottom - top});
+    hasPending_ = false;
 }
 
 bool DisplayDevice::Present() {
-    bool newFrame = false;
-    bool newGamma = false;
+    bool converted = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        bool all = false;
         if (tableDirty_) {
             table_ = BuildUploadTable(format_, rampIsIdentity_ ? nullptr : &ramp_);
             tableDirty_ = false;
-            newGamma = true;
+            // The picture is converted again through the new lookup.
+            all = !submitted_.empty();
+        }
+        if (hasPending_ && (shown_.width != submittedWidth_ || shown_.height != submittedHeight_)) {
+            all = true;
+        }
+        if (all) {
+            rowChanges_.assign(submittedHeight_, RowChange{0, submittedWidth_});
+            hasPending_ = true;
         }
         if (hasPending_) {
-            raw_.swap(pending_);
-            shown_.width = pendingWidth_;
-            shown_.height = pendingHeight_;
-            hasPending_ = false;
-            newFrame = true;
+            ConvertChangedRows();
+            converted = true;
         }
     }
-    if (newFrame || (newGamma && everShown_)) {
-        // The picture on screen is converted again when the gamma changed.
-        shown_.pixels.resize(raw_.size());
-        for (size_t i = 0; i < raw_.size(); ++i) shown_.pixels[i] = table_[raw_[i]];
-    } else if (!everShown_ || !BackendNeedsRedraw()) {
+    // Asked every time: an exposed window needs all of its picture again, even when a new frame
+    // changed only part of it.
+    const bool redraw = BackendNeedsRedraw();
+    if (!converted) {
+        if (!everShown_ || !redraw) return false;
+    }
+    if (showWhole_ || redraw) changed_.assign(1, Rect{0, 0, shown_.width, shown_.height});
+    if (!BackendShow(shown_, changed_)) {
+        // What was converted never reached the screen: the next show brings all of it.
+        showWhole_ = true;
         return false;
     }
-    if (!BackendShow(shown_)) return false;
-    if (newFrame || newGamma) BackendNeedsRedraw();  // what was just shown is up to date
+    showWhole_ = false;
     everShown_ = true;
     ++presented_;
     return true;
@@ -216,8 +290,9 @@ bool NullDisplayDevice::SaveLastFrameBmp(const std::string& path, std::string* e
     return SaveFrameBmp(last_, path, error);
 }
 
-bool NullDisplayDevice::BackendShow(const Frame& frame) {
+bool NullDisplayDevice::BackendShow(const Frame& frame, std::span<const Rect> changed) {
     last_ = frame;
+    lastChanged_.assign(changed.begin(), changed.end());
     return true;
 }
 

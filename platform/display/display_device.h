@@ -8,15 +8,20 @@
 // The device's "primary" surface is a memory surface of the screen size. Whoever draws into it
 // (the render thread, under the game's display lock) calls SubmitPrimary when a frame is
 // complete; the main thread calls Present, which takes the newest submitted frame, converts it
-// through the gamma lookup to RGB565 and shows it (SDL backend: a streaming texture, drawn as
-// large as the window allows, never cropped). Only Present touches SDL, so SDL is only called from
-// the main thread. The null device keeps the presented frames in memory and saves them as BMP.
+// through the gamma lookup to RGB565 and shows it. Only what differs from the frame shown before
+// is converted and handed on (a frame where a figure moved costs the figure's rows, not the
+// screen), and a submission that changed no pixel shows nothing. The SDL backend writes the
+// changed parts, scaled as large as the window allows (never cropped), into the window's own
+// pixels and shows only those; where the window system has no such pixels it falls back to a
+// streaming texture. Only Present touches SDL, so SDL is only called from the main thread. The
+// null device keeps the presented frames in memory and saves them as BMP.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -181,11 +186,13 @@ public:
     void SetGammaRamp(const GammaRamp& ramp);
     GammaRamp GetGammaRamp() const;
 
-    // Copies the primary surface as the next frame to show. Any thread; the caller must keep
-    // other writers of the primary out while it runs (the game's display lock).
+    // Takes the primary surface as the next frame to show: the rows that differ from the frame
+    // submitted before are copied and noted as changed until Present shows them. Any thread; the
+    // caller must keep other writers of the primary out while it runs (the game's display lock).
     void SubmitPrimary();
-    // Main thread: shows the newest submitted frame, or the last one again when the window had
-    // to be drawn again. True when something was shown.
+    // Main thread: shows what the frames submitted since the last Present changed, or the whole
+    // frame when the gamma changed, the size changed or the window had to be drawn again. True
+    // when something was shown.
     bool Present();
     // How many frames Present has shown.
     uint32_t PresentedCount() const { return presented_; }
@@ -194,27 +201,40 @@ public:
 
 protected:
     explicit DisplayDevice(PixelFormat format);
-    // Shows an RGB565 frame (gamma applied). Main thread.
-    virtual bool BackendShow(const Frame& frame) = 0;
+    // Shows an RGB565 frame (gamma applied). `changed` lists where it differs from the frame the
+    // last successful call showed (the whole frame when that is not known); a backend that lost
+    // its own copy of the picture shows all of it. Main thread.
+    virtual bool BackendShow(const Frame& frame, std::span<const Rect> changed) = 0;
     // True when the backend must show its last frame again (window exposed or resized).
     virtual bool BackendNeedsRedraw() = 0;
     void ResetPrimary(int32_t width, int32_t height);
 
 private:
+    // The columns [begin, end) of a row that changed since the last Present; end 0: none.
+    struct RowChange {
+        int32_t begin = 0;
+        int32_t end = 0;
+    };
+    // Converts the changed columns of every row into shown_ and lists them as rectangles (rows
+    // next to each other merged). Called with mutex_ held.
+    void ConvertChangedRows();
+
     PixelFormat format_;
     std::unique_ptr<Surface> primary_;
-    mutable std::mutex mutex_;       // guards the fields below
-    std::vector<uint16_t> pending_;  // submitted raw pixels, packed rows
-    int32_t pendingWidth_ = 0;
-    int32_t pendingHeight_ = 0;
-    bool hasPending_ = false;
+    mutable std::mutex mutex_;         // guards the fields below
+    std::vector<uint16_t> submitted_;  // the newest submitted raw pixels, packed rows
+    int32_t submittedWidth_ = 0;
+    int32_t submittedHeight_ = 0;
+    std::vector<RowChange> rowChanges_;  // one per submitted row
+    bool hasPending_ = false;            // some row changed since the last Present
     GammaRamp ramp_;
     bool rampIsIdentity_ = true;
     bool tableDirty_ = true;
-    // Main thread only.
+    // Main thread only (written by Present under mutex_).
     std::vector<uint16_t> table_;
-    std::vector<uint16_t> raw_;  // the shown frame before conversion
     Frame shown_;
+    std::vector<Rect> changed_;  // what the next BackendShow is told changed
+    bool showWhole_ = true;      // the backend has not shown shown_ (first frame, failed show)
     bool everShown_ = false;
     uint32_t presented_ = 0;
 };
@@ -233,18 +253,22 @@ public:
     bool SaveLastFrameBmp(const std::string& path, std::string* error = nullptr) const;
     // Makes the next Present show the last frame again, as an exposed window would.
     void RequestRedraw() { redraw_ = true; }
+    // What the last Present was told had changed.
+    const std::vector<Rect>& LastChanged() const { return lastChanged_; }
 
 protected:
-    bool BackendShow(const Frame& frame) override;
+    bool BackendShow(const Frame& frame, std::span<const Rect> changed) override;
     bool BackendNeedsRedraw() override;
 
 private:
     Frame last_;
+    std::vector<Rect> lastChanged_;
     bool redraw_ = false;
 };
 
-// The SDL2 device for a window of `windows` (an SDL window system): an RGB565 streaming texture
-// drawn into the window's viewport. Null when `windows` is not the SDL backend.
+// The SDL2 device for a window of `windows` (an SDL window system): the changed parts of each
+// frame scaled into the window's own pixels, or, where the window system has none, an RGB565
+// streaming texture drawn into the window's viewport. Null when `windows` is not the SDL backend.
 std::unique_ptr<DisplayDevice> CreateSdlDisplayDevice(window::WindowSystem& windows,
                                                       PixelFormat format = PixelFormat::Rgb565);
 

@@ -66,10 +66,10 @@ TEST_F(FrameProgramLoop, TickAndIdleStepAdvanceTheGameClock) {
     EXPECT_EQ(Turn(), LoopTurn::Tick);
     EXPECT_EQ(GetGameClock(), 26u);
 
-    // Each idle turn sleeps one millisecond; the next turn counts it.
+    // Each idle turn waits up to 5 ms for the next tick; the next turn counts the wait.
     EXPECT_EQ(Turn(), LoopTurn::Idle);
     EXPECT_EQ(Turn(), LoopTurn::Idle);
-    EXPECT_EQ(GetGameClock(), 27u);
+    EXPECT_EQ(GetGameClock(), 31u);
 }
 
 TEST_F(FrameProgramLoop, NothingRunsWhileTheDisplayIsSuspended) {

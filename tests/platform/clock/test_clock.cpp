@@ -54,6 +54,33 @@ TEST(PlatformClock, TickFlagRaisedTwiceGivesOneTick) {
     EXPECT_FALSE(flag.Take());
 }
 
+TEST(PlatformClock, SleepUnlessRaisedEndsWhenTheFlagIsRaised) {
+    // A manual clock lets the time pass unless the flag is already up.
+    ManualClock manual(100);
+    TickFlag flag;
+    manual.SleepUnlessRaised(5, flag);
+    EXPECT_EQ(manual.NowMs(), 105u);
+    flag.Raise();
+    manual.SleepUnlessRaised(5, flag);
+    EXPECT_EQ(manual.NowMs(), 105u);
+    EXPECT_TRUE(flag.IsRaised()) << "waiting does not take the flag";
+
+    // The real clock: a raise from another thread ends a long wait long before its end, and
+    // a flag already raised does not wait at all.
+    SystemClock real;
+    TickFlag tick;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread raiser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        tick.Raise();
+    });
+    real.SleepUnlessRaised(60000, tick);
+    raiser.join();
+    EXPECT_TRUE(tick.IsRaised());
+    real.SleepUnlessRaised(60000, tick);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
 struct Counter {
     std::atomic<int> calls{0};
     TickFlag flag;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
@@ -256,6 +258,108 @@ TEST(PlatformDisplay, NullDevicePresentsSubmittedFramesWithGamma) {
     EXPECT_EQ(old.LastFrame().At(0, 0), 0xF800);
 }
 
+// Only what changed since the last Present is converted and handed on, yet every change reaches
+// the screen: each case starts from a shown 16 x 24 frame, draws (in one or more submissions),
+// and checks the rectangles the backend was told of and the whole picture it was given.
+using Box = std::array<int32_t, 4>;  // x, y, width, height: comparable and printable
+std::vector<Box> Boxes(const std::vector<Rect>& rects) {
+    std::vector<Box> boxes;
+    for (const Rect& r : rects) boxes.push_back({r.x, r.y, r.width, r.height});
+    return boxes;
+}
+
+struct ChangeCase {
+    const char* name;
+    std::vector<std::vector<std::array<int32_t, 3>>> submissions;  // x, y, value per pixel
+    bool gamma = false;         // a new gamma ramp before the Present
+    bool redraw = false;        // the window was exposed
+    std::vector<Box> expected;  // empty: nothing is shown
+};
+
+TEST(PlatformDisplay, PresentHandsOnOnlyWhatChangedAndShowsEveryChange) {
+    constexpr int32_t W = 16, H = 24;
+    const std::vector<ChangeCase> cases = {
+        {"nothing changed", {{}}, false, false, {}},
+        {"a pixel drawn again in its own colour", {{{3, 3, 0x1111}}}, false, false, {}},
+        {"one pixel", {{{5, 7, 0xF800}}}, false, false, {{5, 7, 1, 1}}},
+        {"one row, two spots", {{{2, 4, 1}, {9, 4, 2}}}, false, false, {{2, 4, 8, 1}}},
+        {"rows a few apart join", {{{1, 3, 1}, {6, 8, 2}}}, false, false, {{1, 3, 6, 6}}},
+        {"rows far apart stay apart",
+         {{{1, 1, 1}, {12, 20, 2}}},
+         false,
+         false,
+         {{1, 1, 1, 1}, {12, 20, 1, 1}}},
+        {"two submissions before one Present add up",
+         {{{0, 0, 1}}, {{15, 23, 2}}},
+         false,
+         false,
+         {{0, 0, 1, 1}, {15, 23, 1, 1}}},
+        {"the whole frame", {{{-1, -1, 0x07E0}}}, false, false, {{0, 0, W, H}}},
+        {"a gamma change shows everything again", {{}}, true, false, {{0, 0, W, H}}},
+        {"an exposed window gets everything, with the new pixel",
+         {{{4, 4, 0x001F}}},
+         false,
+         true,
+         {{0, 0, W, H}}},
+    };
+    GammaRamp dark;
+    for (int i = 0; i < 256; ++i) {
+        dark.red[i] = dark.green[i] = dark.blue[i] = static_cast<uint16_t>(i * 100);
+    }
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NullDisplayDevice device;
+        ASSERT_TRUE(device.SetMode(W, H));
+        Surface& p = *device.Primary();
+        p.Fill(nullptr, 0x1111);
+        device.SubmitPrimary();
+        ASSERT_TRUE(device.Present());
+        const uint32_t shownBefore = device.PresentedCount();
+        for (const auto& submission : c.submissions) {
+            for (const auto& [x, y, value] : submission) {
+                if (x < 0) {
+                    p.Fill(nullptr, static_cast<uint16_t>(value));
+                } else {
+                    p.Row(y)[x] = static_cast<uint16_t>(value);
+                }
+            }
+            device.SubmitPrimary();
+        }
+        if (c.gamma) device.SetGammaRamp(dark);
+        if (c.redraw) device.RequestRedraw();
+        EXPECT_EQ(device.Present(), !c.expected.empty());
+        if (c.expected.empty()) {
+            EXPECT_EQ(device.PresentedCount(), shownBefore);
+            continue;
+        }
+        EXPECT_EQ(Boxes(device.LastChanged()), c.expected);
+        // Whatever was listed, the picture handed on is the whole current one.
+        const std::vector<uint16_t> table =
+            BuildUploadTable(PixelFormat::Rgb565, c.gamma ? &dark : nullptr);
+        int wrong = 0;
+        for (int32_t y = 0; y < H; ++y) {
+            for (int32_t x = 0; x < W; ++x) {
+                if (device.LastFrame().At(x, y) != table[p.PixelAt(x, y)]) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(PlatformDisplay, ANewModeIsShownWhole) {
+    NullDisplayDevice device;
+    ASSERT_TRUE(device.SetMode(8, 8));
+    device.SubmitPrimary();
+    ASSERT_TRUE(device.Present());
+    ASSERT_TRUE(device.SetMode(12, 6));
+    device.Primary()->Row(5)[11] = 0xFFFF;
+    device.SubmitPrimary();
+    ASSERT_TRUE(device.Present());
+    EXPECT_EQ(Boxes(device.LastChanged()), (std::vector<Box>{{0, 0, 12, 6}}));
+    EXPECT_EQ(device.LastFrame().width, 12);
+    EXPECT_EQ(device.LastFrame().At(11, 5), 0xFFFF);
+}
+
 TEST(PlatformDisplay, NullDeviceSavesItsFrameAsBmp) {
     NullDisplayDevice device;
     ASSERT_TRUE(device.SetMode(3, 2));
@@ -364,6 +468,21 @@ TEST(PlatformDisplayReal, PresentsAKnownPictureInARealWindow) {
     }
     EXPECT_EQ(wrong, 0);
 
+    // A block drawn afterwards reaches the window, and the rest stays as it was.
+    const Rect block{100, 50, 30, 20};
+    p.Fill(&block, 0xF81F);
+    device->SubmitPrimary();
+    ASSERT_TRUE(device->Present());
+    ASSERT_TRUE(device->ReadBack(shown));
+    wrong = 0;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (shown.At(x, y) != p.PixelAt(x, y)) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(shown.At(110, 60), 0xF81F);
+
     // Full screen: the same picture, as large as the desktop allows.
     ASSERT_TRUE(windows->SetWindowMode(w, false, 320, 240));
     for (int i = 0; i < 20; ++i) {
@@ -433,6 +552,15 @@ TEST(PlatformDisplayReal, AWindowLargerThanTheDesktopIsScaledNotCropped) {
         EXPECT_EQ(shown.At(x, y), colours[i]) << "corner " << i;
     }
     EXPECT_EQ(shown.At(desc.width / 2, desc.height / 2), 0x0000);
+    // Scaled, a changed corner is shown and the others stay.
+    p.Fill(&corners[0], 0xFFFF);
+    device->SubmitPrimary();
+    ASSERT_TRUE(device->Present());
+    ASSERT_TRUE(device->ReadBack(shown));
+    EXPECT_EQ(shown.At(b / 2, b / 2), 0xFFFF);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(shown.At(corners[i].x + b / 2, corners[i].y + b / 2), colours[i]) << i;
+    }
     device.reset();
     windows.reset();
     std::filesystem::remove_all(folder);
