@@ -27,6 +27,7 @@ void InstallBattleScreenMessageNotices();
 void InstallHomePoint();
 void InstallEffectStarts();
 void InstallConversionCalls();
+void InstallPopulationCounts();
 
 // The services' interfaces (graphics, sound, the interface framework, the world's sounds).
 void InstallSoundWorldSource();
@@ -118,6 +119,7 @@ void InstallRoomInterfaces() {
     InstallHomePoint();
     InstallEffectStarts();
     InstallConversionCalls();
+    InstallPopulationCounts();
 
     // The services' interfaces.
     InstallSoundWorldSource();

@@ -95,15 +95,18 @@ Building* MakeBuilding(int32_t id, int owner, uint32_t code, int x, int y, int s
     return building;
 }
 
-// A placement test on the host; the anchor column and the top row as view pixels.
-bool HostMayPlace(uint32_t code, int x, int top, int owner) {
+// A placement test on the host; the anchor column and the top row as view pixels. The builder
+// named by a construction request stands on or beside its site and does not block it.
+bool HostMayPlace(uint32_t code, int x, int top, int owner, const WorldObject* builder = nullptr) {
     int originX = 0, originY = 0;
     if (const TerrainView* view = GetTerrainView()) {
         originX = view->originX;
         originY = view->originY;
     }
-    return CanPlaceObjectAt(code, (x - originX) * CellWidth, (top - originY) * CellHeight, owner,
-                            false);
+    const int viewX = (x - originX) * CellWidth, viewY = (top - originY) * CellHeight;
+    if (builder != nullptr && builder->owner == owner)
+        return CanPlaceBuildingFor(code, viewX, viewY, builder, false);
+    return CanPlaceObjectAt(code, viewX, viewY, owner, false);
 }
 
 int32_t AllocFor(int owner) {
@@ -124,7 +127,8 @@ void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, si
     const int owner = word & 7;
     const int x = payload[22], top = payload[23];
     if (id == 0xFFFF) {
-        if (!IsNetHost() || !HostMayPlace(code, x, top, owner)) return;
+        const WorldObject* builder = LiveObject((word >> 16) & 0x3FFF);
+        if (!IsNetHost() || !HostMayPlace(code, x, top, owner, builder)) return;
         const int32_t given = AllocFor(owner);
         if (given < 0) return;
         std::vector<uint8_t> copy(payload, payload + size);

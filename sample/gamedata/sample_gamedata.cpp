@@ -672,8 +672,15 @@ std::string BuildingCfgText() {
     t += "H0 1-BKHX 1-BRHG 1-BBHX 2-BWTC ------" + empty3 + " ------\n";
     t += "O0 1-BKOX 1-BROG 1-BBOX 2-BWTO ------" + empty3 + " ------\n";
     t += "\n[DEPENDENCIES]\n";
+    // A race's list here is all the computer player knows it can train: the barracks' troops are
+    // listed, the basic ones without requirements. The workers are not: a keep that trains a
+    // listed unit counts for the computer as a building to have more of.
+    t += "H AHSX : ---- ---- ---- ----   0\n";
+    t += "H AHAX : ---- ---- ---- ----   0\n";
     t += "H AHKX : BBHX BWTC ---- ----   1\n";
     t += "H PHM1 : BWTC ---- ---- ----   0\n";
+    t += "O AOWX : ---- ---- ---- ----   0\n";
+    t += "O AOCX : ---- ---- ---- ----   0\n";
     t += "O AOMX : BBOX BWTO ---- ----   1\n";
     t += "O POM1 : BWTO ---- ---- ----   0\n";
     t += "\n[END]\n";

@@ -136,6 +136,18 @@ void AddArmyAtStart(ByteWriter& objects, const SampleScenario& plain, int side) 
     for (int i = 0; i < 6; ++i) WriteUnit(objects, added[i], side, x - 5 + 2 * i, y + 7);
 }
 
+// A warband of ten more troops in a row behind the army at a side's start: with it the side
+// stands near its population limit, and a computer side that is so strong rides out at once.
+void AddWarbandAtStart(ByteWriter& objects, const SampleScenario& plain, int side) {
+    int x = 0, y = 0;
+    StartCell(plain, side, x, y);
+    const bool human = side % 2 == 0;
+    for (int i = 0; i < 10; ++i) {
+        const char* code = i % 2 == 0 ? (human ? "AHSX" : "AOWX") : (human ? "AHAX" : "AOCX");
+        WriteUnit(objects, code, side, x - 9 + 2 * i, y + 9);
+    }
+}
+
 AIScenarioFile Skirmish() {
     const SampleScenario plain{SkirmishName,
                                "Two Banners",
@@ -190,6 +202,7 @@ AIScenarioFile LastKeep() {
     file.chunks = std::move(kept);
     ByteWriter objects;
     AddArmyAtStart(objects, plain, 1);
+    AddWarbandAtStart(objects, plain, 1);
     file.Add(objects.Take());
     std::vector<SideRecord> sides = file.Sides();
     sides[1].startingLevel = StockLevel;
@@ -218,8 +231,10 @@ AIScenarioFile DawnRaid() {
     }
     file.chunks = std::move(kept);
     ByteWriter objects;
-    AddArmyAtStart(objects, plain, 2);
-    AddArmyAtStart(objects, plain, 3);
+    for (int side = 2; side < 4; ++side) {
+        AddArmyAtStart(objects, plain, side);
+        AddWarbandAtStart(objects, plain, side);
+    }
     file.Add(objects.Take());
     std::vector<SideRecord> sides = file.Sides();
     for (int side = 0; side < 4; ++side) {

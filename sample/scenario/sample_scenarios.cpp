@@ -254,6 +254,9 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
             StartCell(s, side, r.startX, r.startY);
             r.randomStart = side == s.randomStartSide ? 1 : 0;
             r.stocks = {1000, 500, 200, 500};
+            // The battle start gives each side 600 of every resource: enough for a barracks
+            // and a first army on either side.
+            r.startingLevel = 3;
         } else if (side == NeutralSide) {
             r.present = 1;
             r.colour = 6;

@@ -129,20 +129,28 @@ TEST(ProgramOrderDialogs, TheRepairButtonOfADamagedBuildingOpensTheRepairDialog)
     BattleRun run;
     ASSERT_TRUE(run.StartBattle(90));
     ASSERT_TRUE(Select(run, BarracksX, BarracksY));
-    ASSERT_TRUE(ButtonShown(run, RepairButtonSlot)) << "no repair button";
-    ASSERT_EQ(run.Click(IconCell(RepairButtonSlot).x + 16, IconCell(RepairButtonSlot).y + 16, 1),
-              0);
+    auto open = [&](FrameColour& frame) {
+        if (!ButtonShown(run, RepairButtonSlot))
+            return ::testing::AssertionFailure() << "no button";
+        if (run.Click(IconCell(RepairButtonSlot).x + 16, IconCell(RepairButtonSlot).y + 16, 1) != 0)
+            return ::testing::AssertionFailure() << "xdotool";
+        if (!WaitForFrame(run, RepairStrip, frame))
+            return ::testing::AssertionFailure() << "no repair dialog\n"
+                                                 << run.Describe(RepairStrip, "frame", frame);
+        return ::testing::AssertionSuccess();
+    };
+    // The close button closes the dialog.
     FrameColour frame;
-    ASSERT_TRUE(WaitForFrame(run, RepairStrip, frame)) << "no repair dialog\n"
-                                                       << run.Describe(RepairStrip, "frame", frame);
-    // The battle starts with 20 of each resource: the normal offer (60 gold for 40 % damage)
-    // cannot be paid, so a click on it leaves the dialog open; the close button closes it.
-    ASSERT_EQ(run.Click(NormalOfferX, NormalOfferY, 1), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    EXPECT_GT(run.Count(RepairStrip, frame), 100) << "the dialog closed on an offer it refused";
+    ASSERT_TRUE(open(frame));
     ASSERT_EQ(run.Click(CloseX, CloseY, 1), 0);
     EXPECT_TRUE(run.WaitFor([&] { return run.Count(RepairStrip, frame) < 100; }, 5))
         << "the close button did not close the dialog";
+    // The battle starts with 600 of each resource: the normal offer (60 gold for 40 % damage) is
+    // paid, and the click that takes it closes the dialog.
+    ASSERT_TRUE(open(frame));
+    ASSERT_EQ(run.Click(NormalOfferX, NormalOfferY, 1), 0);
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(RepairStrip, frame) < 100; }, 5))
+        << "the dialog stayed open on an offer it could pay";
     run.CloseAndExpectCleanExit();
 }
 

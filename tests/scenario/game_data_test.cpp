@@ -278,7 +278,7 @@ protected:
         }
         EXPECT_EQ(GetProductionCode(0, FourCC("BBHX"), 2), FourCC("AHKX"));
         EXPECT_EQ(GetConstructionValue(5, 0, 3), FourCC("BWTO"));
-        EXPECT_EQ(GetDependencyCount(), 4 + 6);
+        EXPECT_EQ(GetDependencyCount(), 8 + 6);
         int16_t costs[4] = {};
         EXPECT_TRUE(GetBuildingRuleCosts(FourCC("AOWX"), 5, costs, nullptr));
         EXPECT_EQ(costs[1], 15);

@@ -183,8 +183,8 @@ bool StartConstruction(Unit* builder, uint32_t code, int x, int y) {
         originX = view->originX;
         originY = view->originY;
     }
-    if (!CanPlaceObjectAt(code, (x - originX) * CellWidth, (top - originY) * CellHeight,
-                          builder->owner, local)) {
+    if (!CanPlaceBuildingFor(code, (x - originX) * CellWidth, (top - originY) * CellHeight, builder,
+                             local)) {
         if (local) MarkSpriteSoundEvent(builder->sprite, AckCannotPlace, 0);
         return false;
     }

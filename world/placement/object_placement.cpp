@@ -13,6 +13,7 @@
 #include "terrain/paths/path_planner.h"
 #include "world/mapservices/map_sight.h"
 #include "world/not_yet_built.h"
+#include "world/objects/world_object.h"
 #include "world/placement/free_cell.h"
 #include "world/records/status_records.h"
 #include "world/sides/side_records.h"
@@ -31,8 +32,8 @@ bool BadTerrain(uint8_t kind) {
     return kind == 3 || kind == 5 || kind == 6 || kind == 7;
 }
 
-bool Occupied(const PassGrid* grid, int x, int y) {
-    return grid != nullptr && IsCellOccupied(grid, x, y, 0, true, true, nullptr, nullptr);
+bool Occupied(const PassGrid* grid, int x, int y, const WorldObject* except = nullptr) {
+    return grid != nullptr && IsCellOccupied(grid, x, y, 0, true, true, except, nullptr);
 }
 
 bool Place(bool ok) {
@@ -44,7 +45,8 @@ bool MaskedOut(uint16_t mask, int column) {
     return column < 16 && ((mask >> column) & 1) != 0;
 }
 
-bool PlaceBuilding(uint32_t code, int cx, int cy, bool fogTest) {
+bool PlaceBuilding(uint32_t code, int cx, int cy, bool fogTest,
+                   const WorldObject* builder = nullptr) {
     const BuildingTypeRecord* type = FindBuildingType(code);
     const TerrainView* view = GetTerrainView();
     if (type == nullptr || view == nullptr) return Place(false);
@@ -67,7 +69,8 @@ bool PlaceBuilding(uint32_t code, int cx, int cy, bool fogTest) {
             if (height >= 0 && cellHeight != height) return Place(false);
             height = cellHeight;
             if (BadTerrain(GetCellTerrainKind(view, x, y))) return Place(false);
-            if (GetCellPassability(view, x, y) == 0 || Occupied(grid, x, y)) return Place(false);
+            if (GetCellPassability(view, x, y) == 0 || Occupied(grid, x, y, builder))
+                return Place(false);
             if (fogTest && ((GetMapSight().shroudOn() && !GetMapSight().cellExplored(x, y)) ||
                             (GetMapSight().fogOn() && !GetMapSight().cellVisible(x, y)))) {
                 return Place(false);
@@ -165,6 +168,18 @@ bool CanPlaceObjectAt(uint32_t code, int viewX, int viewY, int side, bool fogTes
             return Place(!inside || !Occupied(GetPassGrid(), cx, cy));
         }
     }
+}
+
+bool CanPlaceBuildingFor(uint32_t code, int viewX, int viewY, const WorldObject* builder,
+                         bool fogTest) {
+    const TerrainView* view = GetTerrainView();
+    if (view == nullptr) return Place(false);
+    if (static_cast<char>(code & 0xFF) != 'B')
+        return CanPlaceObjectAt(code, viewX, viewY, builder != nullptr ? builder->owner : 0,
+                                fogTest);
+    int cx = 0, cy = 0;
+    ScreenToCell(view, viewX, viewY, cx, cy);
+    return PlaceBuilding(code, cx, cy, fogTest, builder);
 }
 
 bool CanPlaceSpriteSet(int animationIndex, int viewX, int viewY, int side, bool fogTest) {

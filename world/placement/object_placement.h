@@ -8,6 +8,7 @@
 
 #include "world/types/type_records.h"
 
+class WorldObject;
 struct StatusRecord;
 
 inline constexpr int BuildingSiteWindow = 70;
@@ -18,6 +19,10 @@ FeatureTypeRecord* FindFeatureType(uint32_t code);
 int FindArmyTypeIndex(uint32_t code);
 
 bool CanPlaceObjectAt(uint32_t code, int viewX, int viewY, int side, bool fogTest);
+// The same test for a building its builder is to put up: the builder's own cell does not count
+// as occupied, so a builder that walked onto the site does not refuse its own construction.
+bool CanPlaceBuildingFor(uint32_t code, int viewX, int viewY, const WorldObject* builder,
+                         bool fogTest);
 bool CanPlaceSpriteSet(int animationIndex, int viewX, int viewY, int side, bool fogTest);
 // 1 after a placement test or search found a place, 0 after one failed.
 uint8_t GetEditorPlacementFlag();

@@ -43,6 +43,7 @@ class AiHeroAbilities : public ai_test::AiFixture {
 protected:
     void SetUp() override {
         AiFixture::SetUp();
+        installedHousing = GetRegistryHooks().buildingHousing;
         SetNetCodeHandler(NetCodeCastSpell, RecordCast);
         g_casts.clear();
         MakeSide(0, -1);
@@ -54,11 +55,12 @@ protected:
     }
     void TearDown() override {
         SetNetCodeHandler(NetCodeCastSpell, nullptr);
-        GetRegistryHooks().buildingHousing = nullptr;
+        GetRegistryHooks().buildingHousing = installedHousing;
         GetBattleState().playMode = 1;
         GetCurrentHeroRecord().fill(0);
         AiFixture::TearDown();
     }
+    int (*installedHousing)(const WorldObject*) = nullptr;
     // A side's hero with its block: level, mana and the school words given (index 0 is the
     // enabled word).
     Unit* Hero(int side, int x, int y, int level, std::vector<std::pair<int, int>> schools = {},
@@ -171,12 +173,12 @@ TEST_F(AiHeroAbilities, StepCastsTheFirstSlotThatIsReadyAndCalledFor) {
         {"four enemies: slot 1", 4, 120, -1, false, 0, 21},
         {"two enemies: slot 2", 2, 120, -1, false, 0, 15},
         {"one enemy, hero hurt: slot 10", 1, 99, -1, false, 0, 34},
-        {"peacetime, room for four more: slot 7", 0, 120, -1, false, 5, 3},
-        {"peacetime, room for three: slot 5", 0, 120, -1, false, 4, 8},
+        {"peacetime, room for four more: slot 7", 0, 120, -1, false, 4, 3},
+        {"peacetime, room for three: slot 5", 0, 120, -1, false, 3, 8},
         {"slot 5 still carried: slot 6", 0, 120, -1, true, 0, 5},
-        {"mana below the reserve: nothing", 0, 120, 501, false, 5, -1},
-        {"reserve 0 is never peacetime", 0, 120, 0, false, 5, -1},
-        {"mana below the reserve, hero hurt: slot 10", 0, 99, 501, false, 5, 34},
+        {"mana below the reserve: nothing", 0, 120, 501, false, 4, -1},
+        {"reserve 0 is never peacetime", 0, 120, 0, false, 4, -1},
+        {"mana below the reserve, hero hurt: slot 10", 0, 99, 501, false, 4, 34},
     };
     // An AI level of 0 adds nothing to the side's population limit: its houses alone make it.
     MakeSide(1, 0);
@@ -194,7 +196,7 @@ TEST_F(AiHeroAbilities, StepCastsTheFirstSlotThatIsReadyAndCalledFor) {
             Unit* enemy = world->AddUnit("AHSX", 0, x + 1 + i, 31, 31);
             enemy->record.SetI16(unit_record::MaxHitPoints, 31);
         }
-        // The hero is the side's one unit; its house gives the limit.
+        // A hero takes no room; the house alone gives the limit.
         g_housing = c.housing;
         world->AddBuilding("BBHX", 1, x, 50);
         GetObjectRegistry()->UpdatePlayerCounts(1);

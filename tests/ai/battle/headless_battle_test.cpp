@@ -1,13 +1,17 @@
-// Computer players fight the sample skirmish without a window, each side played by the computer:
-// the battle ends by the scenario's own events, and a seed decides the whole of it.
+// Computer players fight the sample battles without a window, each side played by the computer or
+// side 0 left to a person who gives no input: the battle ends by the scenario's own events, and a
+// seed decides the whole of it.
 
 #include "tests/support/headless_battle.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "sample/scenario/ai_scenarios.h"
+#include "world/objects/object_registry.h"
+#include "world/objects/world_object.h"
 #include "world/sides/side_records.h"
 
 namespace {
@@ -78,25 +82,84 @@ TEST_F(AIHeadlessSkirmish, RunsToItsEndTheSameWayForASeedAndOtherwiseForAnother)
     EXPECT_NE(other.hash, first.hash) << "another seed played the same battle";
 }
 
-// The small map: side 0 keeps only its keep, and a person who gives no input loses it to the
-// computer side at the level the scenario locks.
-TEST_F(AIHeadlessSkirmish, AnIdlePersonWithALoneKeepLosesToTheLevelSixSide) {
+// What a side owns now: the ids of its living units and buildings.
+struct Holdings {
+    std::set<uint32_t> units, buildings;
+};
+Holdings HoldingsOf(int side) {
+    Holdings h;
+    for (const WorldObject* o = GetObjectRegistry()->sideHeads[side]; o != nullptr;
+         o = o->sideNext) {
+        if (o->inactive != 0 || o->IsDead()) continue;
+        if (o->kind == ObjectKindUnitValue) h.units.insert(o->id);
+        if (o->kind == ObjectKindBuildingValue) h.buildings.insert(o->id);
+    }
+    return h;
+}
+int CountNew(const std::set<uint32_t>& now, const std::set<uint32_t>& before) {
+    int n = 0;
+    for (uint32_t id : now) n += before.count(id) == 0 ? 1 : 0;
+    return n;
+}
+
+// A person who gives no input against side 1's computer. On the open sample map against the
+// sample's Normal computer the person keeps everything for the first minutes while the computer
+// spends its start on buildings and troops; on the small map the level-6 warlord, whose army
+// stands near its population limit, rides out and takes the lone keep.
+struct IdleCase {
+    const char* name;
+    std::string scenario;
+    int computerLevel;
+    uint32_t gameMs;
+    // The person's objects all still stand after gameMs; else the computer wins within it.
+    bool personHolds;
+    int trainedAtLeast;
+    int builtAtLeast;
+};
+
+const IdleCase IdleCases[] = {
+    {"OpenMapNormalComputer", "Greenfield", 3, 8 * 60 * 1000, true, 3, 1},
+    {"LoneKeepLevelSixComputer", samplescenario::LastKeepName,
+     samplescenario::LastKeepComputerLevel, SkirmishLimitMs, false, 0, 0},
+};
+
+void PlayIdleCase(const IdleCase& c) {
     headless::HeadlessBattle battle;
     headless::BattleOptions options;
-    options.scenario = samplescenario::LastKeepName;
+    options.scenario = c.scenario;
     options.seed = 77;
     options.idlePersonOnSideZero = true;
     ASSERT_TRUE(battle.Start(options)) << battle.Result().report;
-    EXPECT_EQ(GetSideRecord(1)->aiLevel, samplescenario::LastKeepComputerLevel);
+    EXPECT_EQ(GetSideRecord(1)->aiLevel, c.computerLevel);
     EXPECT_FALSE(IsSideComputerControlled(0));
-    const headless::BattleResult& start = battle.Result();
-    EXPECT_EQ(start.sides[0].buildings, 1) << "side 0 holds only its keep";
-    EXPECT_GT(start.sides[1].buildings, 1);
+    EXPECT_TRUE(IsSideComputerControlled(1));
+    const Holdings person = HoldingsOf(0), computer = HoldingsOf(1);
 
-    const headless::BattleResult& r = battle.RunUntilDecided(SkirmishLimitMs);
-    ASSERT_TRUE(r.decided) << r.report;
-    EXPECT_EQ(r.winner, 1);
-    EXPECT_TRUE(r.sides[0].out);
+    if (!c.personHolds) {
+        const headless::BattleResult& r = battle.RunUntilDecided(c.gameMs);
+        ASSERT_TRUE(r.decided) << r.report;
+        EXPECT_EQ(r.winner, 1);
+        EXPECT_TRUE(r.sides[0].out);
+        return;
+    }
+    battle.RunFor(c.gameMs);
+    EXPECT_FALSE(battle.Result().decided) << battle.CountsText();
+    const Holdings personNow = HoldingsOf(0), computerNow = HoldingsOf(1);
+    EXPECT_EQ(personNow.units, person.units) << battle.CountsText();
+    EXPECT_EQ(personNow.buildings, person.buildings) << battle.CountsText();
+    EXPECT_GE(CountNew(computerNow.units, computer.units), c.trainedAtLeast) << battle.CountsText();
+    EXPECT_GE(CountNew(computerNow.buildings, computer.buildings), c.builtAtLeast)
+        << battle.CountsText();
+    const SidePopulation population = GetSidePopulation(1);
+    EXPECT_GT(population.limit, 0u);
+    EXPECT_LE(population.unitCount, population.limit);
+}
+
+TEST_F(AIHeadlessSkirmish, AnIdlePersonAgainstTheComputerOfEachSampleMap) {
+    for (const IdleCase& c : IdleCases) {
+        SCOPED_TRACE(c.name);
+        PlayIdleCase(c);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <fstream>
 
+#include "ai/manager/ai_manager.h"
+#include "ai/scripts/unit_ai_scripts.h"
+#include "frame/clock/game_clock.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_state.h"
@@ -17,9 +20,13 @@
 #include "records/hero_record.h"
 #include "records/player_sides.h"
 #include "tests/scenario/battle_fixture.h"
+#include "world/handlers/world_handlers.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_manager.h"
+#include "world/units/unit.h"
+#include "world/units/unit_resume.h"
 #include "worldmessages/object_creation.h"
 
 namespace {
@@ -182,6 +189,49 @@ TEST_F(SampleRoad, EverySideStartsClearOfTheOthers) {
         }
         FreeBattleWorld(true);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Greenfield against the computer at the sample's level while the player does nothing, for two
+// and a half minutes of game time in frames of 40 ms as the battle screen steps them: the
+// population counts the units without the hero against the keep's housing, so the computer's
+// few starting units wait at home for an army instead of marching at once, and the player's
+// keep and units all stand.
+TEST_F(SampleRoad, TheComputerDoesNotRushThePlayerWhoWaits) {
+    GetUnitAIScripts();
+    InstallWorldHandlers();
+    ASSERT_TRUE(RunSampleRoad("Greenfield")) << GetBattleState().lastError;
+    CreatePendingObjects();
+    const SideRecord* player = GetSideRecord(0);
+    auto living = [](int side) {
+        int count = 0;
+        for (WorldObject* o = GetObjectRegistry()->sideHeads[side]; o != nullptr; o = o->sideNext)
+            if (o->kind <= ObjectKindBuildingValue && !o->IsDead()) ++count;
+        return count;
+    };
+    const int playerObjects = living(0);
+    int nearest = 1000;
+    for (int frame = 0; frame < 150 * 25; ++frame) {
+        SetGameClock(GetGameClock() + 40);
+        GetSpriteManager()->UpdateAllSprites();
+        GetObjectRegistry()->UpdateAllObjects(GetGameClock());
+        if (frame % 10 != 9) continue;
+        ASSERT_NE(GetAIManager(), nullptr);
+        AIManagerTick();
+        RunPlayerObjectAI(0);
+        for (WorldObject* o = GetObjectRegistry()->sideHeads[1]; o != nullptr; o = o->sideNext) {
+            if (o->kind != ObjectKindUnitValue || o->sprite == nullptr) continue;
+            nearest = std::min(nearest, std::max(std::abs(o->sprite->cellX - player->startX),
+                                                 std::abs(o->sprite->cellY - player->startY)));
+        }
+    }
+    const SidePopulation population = GetSidePopulation(0);
+    EXPECT_LT(population.unitCount, population.limit);
+    EXPECT_GT(nearest, 10) << "a computer unit came within " << nearest << " cells";
+    EXPECT_EQ(living(0), playerObjects);
 }
 
 }  // namespace

@@ -43,10 +43,12 @@ protected:
         GetTypeTablesState().buildings.productions.push_back(p);
         barracks = Make("BHBA", 0, 10, 10);
         ASSERT_NE(barracks, nullptr);
+        installedHousing = GetRegistryHooks().buildingHousing;
         GetRegistryHooks().buildingHousing = [](const WorldObject*) { return 0; };
     }
+    int (*installedHousing)(const WorldObject*) = nullptr;
     void TearDown() override {
-        GetRegistryHooks().buildingHousing = nullptr;
+        GetRegistryHooks().buildingHousing = installedHousing;
         BuildingWorld::TearDown();
     }
     void Room(int housing) {

@@ -171,6 +171,44 @@ TEST_F(WorldBuildingOrders, ConstructionAsksTheHostAndTheBuildOrderEndsWhenTheBu
     EXPECT_TRUE(IsOrderComplete(worker, build));
 }
 
+// A builder that walked onto its site does not block its own construction; any other unit on
+// the footprint does.
+TEST_F(WorldBuildingOrders, TheBuilderStandingOnItsSiteDoesNotBlockIt) {
+    AddType("BHKE", 3, 3, 200);
+    ConstructionRecord list;
+    list.race = 0;
+    list.kind = 0;
+    list.codes[0] = FourCC("BHKE");
+    GetTypeTablesState().buildings.constructions.push_back(list);
+    world->AddArmyType("AWRK", 0);
+    ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();
+    t.SetU16(ArmyField::Abilities + 4, 50);
+    t.SetI16(ArmyField::Abilities + 6, 1);
+    world_test::LayPlain();
+    // Offsets from the site's centre; each case has a site of its own, ten cells apart.
+    struct Case {
+        const char* name;
+        int builderDx, builderDy;
+        bool otherOnSite;
+        int otherDx, otherDy;
+        bool starts;
+    } cases[] = {
+        {"builder on the centre", 0, 0, false, 0, 0, true},
+        {"builder on a corner", -1, -1, false, 0, 0, true},
+        {"another unit on the centre", 0, 3, true, 0, 0, false},
+        {"another unit on the top row, the builder on the centre", 0, 0, true, 1, -1, false},
+    };
+    int siteX = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int siteY = 16;
+        Unit* builder = world->AddUnit("AWRK", 0, siteX + c.builderDx, siteY + c.builderDy);
+        if (c.otherOnSite) world->AddUnit("ASML", 0, siteX + c.otherDx, siteY + c.otherDy);
+        EXPECT_EQ(StartConstruction(builder, FourCC("BHKE"), siteX, siteY), c.starts);
+        siteX += 10;
+    }
+}
+
 TEST_F(WorldBuildingOrders, GarrisonKindsAndWork) {
     world->AddArmyType("AWRK", 0);
     ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();

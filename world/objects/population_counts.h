@@ -1,0 +1,5 @@
+#pragma once
+
+// Gives the object registry's population count the units' costs and the buildings' housing
+// from the type tables.
+void InstallPopulationCounts();
