@@ -57,6 +57,7 @@ TEST(ProgramControlPanel, ASelectedUnitFillsThePanelAndItsMoveButtonWalksIt) {
                   200)
             << "slot " << slot << " shows no icon";
     }
+    run.CheckScreen("panel_unit", {});
 
     // Resting on the move button (slot 1) opens its info box beside the pointer.
     const Area around{560, 452, 239, 147};
