@@ -107,8 +107,8 @@ inline std::vector<std::string> DrawnLayoutFaults(const DrawnLayout& layout) {
         }
     for (const DrawnFrame& f : layout.frames) {
         for (std::string& fault : FrameFaults(
-                 f.owner + " frame", {f.frame.x - f.dialog.x, f.frame.y - f.dialog.y,
-                                      f.frame.width, f.frame.height},
+                 f.owner + " frame",
+                 {f.frame.x - f.dialog.x, f.frame.y - f.dialog.y, f.frame.width, f.frame.height},
                  {0, 0, f.dialog.width, f.dialog.height}))
             faults.push_back(fault);
     }
