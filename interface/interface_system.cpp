@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "frame/system/layout_report.h"
 #include "interface/program_links.h"
 #include "interface/windows/interface_drawing.h"
 #include "platform/clock/clock.h"
@@ -482,6 +483,7 @@ bool InterfaceSystem::CloseWindow(int32_t id) {
     w->shown = 0;
     RemoveFromStack(StackIndex(w));
     graphics_->LockDisplay(false);
+    ForgetLayoutOwners("window" + std::to_string(id) + "/");
     return true;
 }
 
@@ -509,6 +511,7 @@ bool InterfaceSystem::SlideWindow(int32_t id, int32_t x, int32_t y, int32_t time
         DropReferencesTo(w);
         RemoveFromStack(StackIndex(w));
         w->shown = 0;
+        ForgetLayoutOwners("window" + std::to_string(id) + "/");
     }
     w->x = x;
     w->y = y;
@@ -541,6 +544,7 @@ bool InterfaceSystem::HideWindow(int32_t id, int32_t effect, int32_t timeMs, boo
         }
     }
     w->shown = 0;
+    ForgetLayoutOwners("window" + std::to_string(id) + "/");
     if (effect == 0 && close) CloseWindow(id);
     return true;
 }

@@ -308,6 +308,13 @@ void ControlPanel::Tick() {
     if (g.alertActive) AdvanceMapAlertInset(this);
 
     excludedRect = SpeechVideoRect(*this);
+    if (backgroundDirty) {
+        // Every section is drawn again over the background.
+        backgroundDirty = 0;
+        backgroundNow = 1;
+        dirty.fill(1);
+        MarkScreenRect(stripX, stripY, stripWidth, stripHeight);
+    }
     if (dirty[3]) LoadOwnPicture();
     for (const int section : {1, 2, 3, 0, 4, 5}) {
         if (!dirty[section]) continue;

@@ -130,6 +130,11 @@ public:
     AlertInset alert;
     std::array<uint8_t, PanelSectionCount> drawNow{};
     std::array<uint8_t, PanelSectionCount> dirty{};
+    // The whole strip's background from the panel picture, once when the panel is set up: the
+    // sections draw only their own wells, and the strip between them would keep whatever the
+    // screen before the battle showed there.
+    uint8_t backgroundDirty = 1;
+    uint8_t backgroundNow = 0;
     int16_t hoverButton = -1;
     uint16_t pressedLook = 0;
     uint8_t buttonHeld = 0;

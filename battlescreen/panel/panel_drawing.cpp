@@ -243,6 +243,15 @@ void DrawControlPanel() {
     ControlPanel* panel = GetControlPanel();
     if (display == nullptr || panel == nullptr || display->IsBlackedOut()) return;
     display->SetClipRect(panel->stripX, panel->stripY, panel->stripWidth, panel->stripHeight);
+    if (panel->backgroundNow) {
+        panel->backgroundNow = 0;
+        RestoreFromPanelPicture(
+            *display, *panel,
+            PanelRect{static_cast<int16_t>(panel->stripX), static_cast<int16_t>(panel->stripY),
+                      static_cast<int16_t>(panel->stripWidth),
+                      static_cast<int16_t>(panel->stripHeight)},
+            false);
+    }
     if (panel->restoreNow[0] || panel->restoreNow[1]) DrawPanelInfoBox(panel, 0);
 
     PanelRect r;

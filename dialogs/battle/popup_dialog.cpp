@@ -5,6 +5,7 @@
 #include "audio/sound/sound_system.h"
 #include "dialogs/battle/dialog_panel_calls.h"
 #include "dialogs/help/object_help.h"
+#include "frame/system/layout_report.h"
 #include "frame/texts/string_table.h"
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
@@ -27,6 +28,22 @@ PopupDialog::PopupDialog(int32_t w, int32_t h, int32_t px, int32_t py) : width(w
         x = px;
         y = py;
     }
+}
+
+namespace {
+
+// The dialog being drawn while the layout report is asked for: the frame drawn at its corner is
+// its frame picture.
+thread_local const PopupDialog* reportedDialog = nullptr;
+
+std::string LayoutOwner(const PopupDialog& dialog) {
+    return "dialog" + std::to_string(dialog.kind) + "/";
+}
+
+}  // namespace
+
+PopupDialog::~PopupDialog() {
+    ForgetLayoutOwners(LayoutOwner(*this));
 }
 
 bool PopupDialog::OnPointerMove(InterfaceEvent* event) {
@@ -84,6 +101,14 @@ void PopupDialog::DrawFrame(uint16_t animation, int32_t frame, int32_t px, int32
     AnimationManager* m = GetAnimationManager();
     if (m == nullptr || cw <= 0 || ch <= 0) return;
     m->DrawAnimationFrame(animation, 0, -1, 0, frame, px, py, cx, cy, cw, ch, -1, -1, -1);
+    const PopupDialog* dialog = reportedDialog;
+    if (dialog && px == dialog->x && py == dialog->y) {
+        AnimationManager::FrameRect r;
+        if (m->GetAnimationFrameRect(animation, 0, r))
+            NoteLayoutFrame(LayoutOwner(*dialog),
+                            {px + r.left, py + r.top, r.right - r.left, r.bottom - r.top},
+                            {dialog->x, dialog->y, dialog->width, dialog->height});
+    }
 }
 
 bool CloseButton::Press(PopupDialog& d, const InterfaceEvent& e) {
@@ -146,7 +171,17 @@ void DestroyMapCursorObject(PopupDialog* object) {
 }
 
 void DrawMapCursorObject(PopupDialog* object, int x, int y, int width, int height) {
-    if (object) object->Draw(x, y, width, height);
+    if (!object) return;
+    if (!LayoutReportOn()) {
+        object->Draw(x, y, width, height);
+        return;
+    }
+    const std::string owner = LayoutOwner(*object);
+    BeginLayoutOwner(owner);
+    reportedDialog = object;
+    object->Draw(x, y, width, height);
+    reportedDialog = nullptr;
+    EndLayoutOwner(owner);
 }
 
 PopupDialog* GetMapCursorObject(const MapView* view) {

@@ -42,7 +42,7 @@ class PopupDialog {
 public:
     // x == -1: the default place by the screen width that the map view holds.
     PopupDialog(int32_t width, int32_t height, int32_t x, int32_t y);
-    virtual ~PopupDialog() = default;
+    virtual ~PopupDialog();
     PopupDialog(const PopupDialog&) = delete;
     PopupDialog& operator=(const PopupDialog&) = delete;
 

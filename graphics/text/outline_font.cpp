@@ -749,6 +749,27 @@ int32_t FontManager::TextWidth(int32_t font, const char* text) {
     return width;
 }
 
+bool FontManager::TextInkRows(int32_t font, const char* text, int32_t& top, int32_t& bottom) {
+    State& s = *state_;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.Valid(font) || text == nullptr) return false;
+    FT_Face face = s.SelectSize(font);
+    if (!face) return false;
+    const OutlineFontRecord& record = s.fonts[size_t(font)];
+    int64_t first = INT32_MAX, last = INT32_MIN;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const StoredGlyph* glyph = s.GetGlyph(font, uint8_t(*p));
+        if (glyph == nullptr || glyph->rows <= 0) continue;
+        first = std::min<int64_t>(first, int64_t{record.baseline} - glyph->top);
+        last = std::max<int64_t>(last, int64_t{record.baseline} - glyph->top + glyph->rows);
+    }
+    if (first > last) return false;
+    // The key line reaches a pixel above and below, a drop shadow a pixel below.
+    top = static_cast<int32_t>(first) - (record.style == FontStyleKeyLine ? 1 : 0);
+    bottom = static_cast<int32_t>(last) + (record.style == FontStyleNone ? 0 : 1);
+    return true;
+}
+
 int32_t FontManager::DrawText(int32_t font, const char* text, int32_t x, int32_t y,
                               const GlyphTarget& target) {
     State& s = *state_;

@@ -101,6 +101,9 @@ public:
     int32_t CharHeight(int32_t font);
     // The sum of the advances of the text's characters; 0 for a bad index or an empty text.
     int32_t TextWidth(int32_t font, const char* text);
+    // The rows the text's glyphs cover below the top-left it is drawn at (its shadow or outline
+    // included): from `top` to before `bottom`. False for a bad index or a text without ink.
+    bool TextInkRows(int32_t font, const char* text, int32_t& top, int32_t& bottom);
     // Draws the text with its top-left at x, y (the baseline at y + Baseline); -1 for a bad index
     // or a null text, else 0.
     int32_t DrawText(int32_t font, const char* text, int32_t x, int32_t y,

@@ -178,6 +178,11 @@ public:
         Display* d = GetDisplay();
         return d && text ? std::max(0, d->GetTextWidth(font, text)) : 0;
     }
+    bool TextInkRows(int32_t font, const char* text, int32_t& top, int32_t& bottom) override {
+        FontManager& fonts = GetFontManager();
+        return font >= 1 && font <= fonts.FontCount() &&
+               fonts.TextInkRows(font - 1, text, top, bottom);
+    }
     int32_t TextLineHeight(int32_t font, const char* text) override {
         Display* d = GetDisplay();
         return d && text ? std::max(0, d->GetTextLineHeight(font, text)) : 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/system/layout_report.h"
 #include "interface/interface_system.h"
 
 namespace {
@@ -11,6 +12,29 @@ namespace {
 struct Clip {
     int32_t x, y, w, h;  // on the display
 };
+
+// The control being drawn, while the layout report is asked for: its name in the report and its
+// box on the display, where its texts belong.
+struct ReportedControl {
+    std::string owner;
+    LayoutBox box;
+};
+thread_local const ReportedControl* reported = nullptr;
+
+// Draws a control's text and, while the layout report is asked for, notes where it went: in
+// `in`, or in the control's box when none is given.
+void Text(InterfaceGraphics& g, int32_t font, int32_t x, int32_t y, const char* text,
+          int32_t alignment, const LayoutBox* in = nullptr, bool noted = true) {
+    g.DrawText(font, x, y, text, alignment);
+    if (!reported || !text || !noted) return;
+    const int32_t width = g.TextWidth(font, text);
+    const int32_t left = alignment == 1 ? x - width / 2 : alignment == 2 ? x - width : x;
+    // Where the glyphs reach, descenders and outline included, where the font tells it.
+    int32_t top = 0, bottom = 0;
+    if (!g.TextInkRows(font, text, top, bottom)) bottom = g.TextLineHeight(font, text);
+    NoteLayoutText(reported->owner, {left, y + top, width, bottom - top}, in ? *in : reported->box,
+                   text);
+}
 
 // The control's font, or its fallback when the text is wider than `room`.
 int32_t FitFont(InterfaceSystem& ui, int32_t font, const char* text, int32_t room) {
@@ -34,7 +58,7 @@ void DrawCheckButton(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t
     g.DrawPicture(d.primary, 0, frame * d.height, std::min(pw, d.width), d.height, x, y);
     const int32_t font = ButtonFont(d, c.state);
     const int32_t top = d.height / 2 - g.TextLineHeight(font, c.buffer.c_str()) / 2;
-    g.DrawText(font, x + pw + 5, y + top, c.buffer.c_str(), 0);
+    Text(g, font, x + pw + 5, y + top, c.buffer.c_str(), 0);
 }
 
 void DrawStripButton(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y) {
@@ -48,12 +72,11 @@ void DrawStripButton(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t
     const int32_t lineHeight = g.TextLineHeight(font, "Ay");
     const int32_t shift = c.state == state::Pressed ? 1 : 0;
     if (c.placement == 2) {
-        g.DrawText(font, x + shift, y + d.height / 4 + shift, text, 0);
+        Text(g, font, x + shift, y + d.height / 4 + shift, text, 0);
     } else if (c.placement == 3) {
-        g.DrawText(font, x + 7 + shift, y + d.height / 2 - lineHeight / 2 + shift, text, 0);
+        Text(g, font, x + 7 + shift, y + d.height / 2 - lineHeight / 2 + shift, text, 0);
     } else {
-        g.DrawText(font, x + d.width / 2 + shift, y + d.height / 2 - lineHeight / 2 + shift, text,
-                   1);
+        Text(g, font, x + d.width / 2 + shift, y + d.height / 2 - lineHeight / 2 + shift, text, 1);
     }
 }
 
@@ -65,9 +88,9 @@ void DrawCaptionButton(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32
     int32_t font = ButtonFont(d, c.state);
     if (g.TextWidth(font, text) + 4 > d.width) font = ui.GetFallbackFont(font);
     if (c.placement == 2)
-        g.DrawText(font, x, y, text, 0);
+        Text(g, font, x, y, text, 0);
     else
-        g.DrawText(font, x + d.width / 2, y + d.height / 4, text, 1);
+        Text(g, font, x + d.width / 2, y + d.height / 4, text, 1);
 }
 
 void DrawLabel(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y) {
@@ -76,7 +99,7 @@ void DrawLabel(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y) {
     const char* text = c.buffer.c_str();
     const int32_t font = FitFont(ui, c.placement >= 0 ? c.placement : d.LabelFont(), text, d.width);
     const int32_t at = c.value == 1 ? x + d.width / 2 : c.value == 2 ? x + d.width - 1 : x;
-    ui.Graphics().DrawText(font, at, y, text, c.value);
+    Text(ui.Graphics(), font, at, y, text, c.value);
 }
 
 void DrawGauge(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y) {
@@ -93,14 +116,14 @@ void DrawGauge(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y) {
         g.DrawPicture(d.primary, 0, 0, half, ph, bx, by);
         const int32_t full = c.value * ph / 100;
         if (full > 0) g.DrawPicture(d.primary, half, 0, half, full, bx, by);
-        g.DrawText(d.font, x + d.gaugeTextX, y + d.gaugeTextY, text.c_str(), 0);
+        Text(g, d.font, x + d.gaugeTextX, y + d.gaugeTextY, text.c_str(), 0);
     } else if (d.gaugeStyle == style::GaugeHorizontal) {
         const int32_t half = ph / 2;
         g.DrawPicture(d.primary, 0, 0, pw, half, bx, by);
         const int32_t full = c.value * pw / 100;
         if (full > 0) g.DrawPicture(d.primary, 0, half, full, half, bx, by);
         const int32_t lineHeight = g.TextLineHeight(d.font, "Ay");
-        g.DrawText(d.font, x + pw / 2, y + half / 2 - lineHeight / 2 + 2, text.c_str(), 1);
+        Text(g, d.font, x + pw / 2, y + half / 2 - lineHeight / 2 + 2, text.c_str(), 1);
     }
 }
 
@@ -155,7 +178,7 @@ void DrawTextEntry(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y
     const int32_t caretW = g.TextWidth(font, " ");
     const int32_t caretH = g.TextLineHeight(font, " ");
     if (d.subKind == style::SingleLine) {
-        g.DrawText(font, x + 2, y + 2, text.c_str(), 0);
+        Text(g, font, x + 2, y + 2, text.c_str(), 0);
         if (caret)
             g.FillRect(x + g.TextWidth(font, text.c_str()) + 3, y + 2, caretW, caretH, cursor);
     } else {
@@ -175,7 +198,7 @@ void DrawTextEntry(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y
         int32_t top = y + 2;
         int32_t lastTop = top;
         for (const std::string& l : lines) {
-            g.DrawText(font, x + 2, top, l.c_str(), 0);
+            Text(g, font, x + 2, top, l.c_str(), 0);
             lastTop = top;
             top += g.TextLineHeight(font, l.empty() ? " " : l.c_str()) + 1;
         }
@@ -217,8 +240,11 @@ void DrawList(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y, con
             if (selected)
                 g.FillRect(x + 2, top, d.width - 4, rowHeight,
                            ColourFromWord(d.listSelectionColour));
-            g.DrawText(selected ? d.ListSelectedFont() : d.primary, x + 2, top + 2,
-                       c.rows[static_cast<size_t>(r)].c_str(), 0);
+            // A row's text belongs in the row; a row the list shows in part is left out.
+            const LayoutBox row{x + 2, top, d.width - 4, rowHeight};
+            const bool whole = top >= y + 1 && top + rowHeight <= y + d.height - 1;
+            Text(g, selected ? d.ListSelectedFont() : d.primary, x + 2, top + 2,
+                 c.rows[static_cast<size_t>(r)].c_str(), 0, &row, whole);
         }
         g.SetClipRect(clip.x, clip.y, clip.w, clip.h);
     } else if (d.subKind == style::OwnerRows) {
@@ -318,6 +344,16 @@ void DrawControlRoutine(int32_t target, int32_t layerX, int32_t layerY, int32_t 
     } targetScope(g, target);
     g.SetClipRect(clip.x, clip.y, clip.w, clip.h);
     const int32_t x = layerX, y = layerY;
+    // A layer drawn on a spare picture for a transition is not where the screen shows it.
+    ReportedControl report;
+    const bool reporting = LayoutReportOn() && target == 0 && c->windowId >= 0;
+    if (reporting) {
+        report.owner = "window" + std::to_string(c->windowId) + "/" + std::to_string(c->controlId) +
+                       "." + std::to_string(c->instance);
+        report.box = {x, y, c->def->width, c->def->height};
+        BeginLayoutOwner(report.owner);
+        reported = &report;
+    }
     switch (c->Kind()) {
         case kind::Button:
             switch (c->Style()) {
@@ -361,6 +397,10 @@ void DrawControlRoutine(int32_t target, int32_t layerX, int32_t layerY, int32_t 
             break;
     }
     g.SetClipRect(0, 0, 0, 0);
+    if (reporting) {
+        reported = nullptr;
+        EndLayoutOwner(report.owner);
+    }
 }
 
 LayerRecipe InterfaceSystem::ControlRecipe(ControlInstance& c, bool& transparent) {

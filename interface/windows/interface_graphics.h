@@ -90,6 +90,12 @@ public:
                           int32_t alignment) = 0;
     virtual int32_t TextWidth(int32_t font, const char* text) = 0;
     virtual int32_t TextLineHeight(int32_t font, const char* text) = 0;
+    // The rows the text's glyphs cover below the point it is drawn at, where the font tells
+    // them (the layout report measures what a control cuts); false where it does not.
+    virtual bool TextInkRows(int32_t font, const char* text, int32_t& top, int32_t& bottom) {
+        (void)font, (void)text, (void)top, (void)bottom;
+        return false;
+    }
 
     // --- input side ------------------------------------------------------------------------
     virtual uint32_t NowMs() = 0;

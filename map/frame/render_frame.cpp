@@ -199,6 +199,13 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
         DrawUnitRings();
         if (AreWaypointMarkersActive()) AnimateWaypointMarkers();
         DrawMainMessage();
+        // A message stands under an open dialog, not over its rows: the dialog is drawn again
+        // over the boxes. The pixels saved under a box hold the dialog, so that putting them back
+        // in the next frame leaves it whole.
+        if (view->cursorObject != nullptr && MessagesShown()) {
+            if (auto draw = GetCursorObjectDialog().draw)
+                draw(view->cursorObject, 0, 0, view->viewWidth, view->viewHeight);
+        }
     }
     if (view->ghostShown) DrawCursorObject(view);
     if (dragShown) {

@@ -149,6 +149,8 @@ void ShowMessageLineText(int textId, int placement, int seconds);
 void HideScreenMessage(int32_t line);
 // Counts the clear frames down; true while any message is shown or clearing.
 bool MessagesNeedRedraw();
+// Whether this frame drew the main message or a message line (DrawMainMessage).
+bool MessagesShown();
 // The per-frame steps: draw the shown boxes (saving what is under them) and put the saved pixels
 // of the last frame's boxes back.
 void DrawMainMessage();

@@ -205,6 +205,15 @@ bool MessagesNeedRedraw() {
     return any;
 }
 
+bool MessagesShown() {
+    const MapOverlays* o = Overlays();
+    if (o == nullptr) return false;
+    if (o->main.drawn != 0) return true;
+    for (const ScreenMessage& m : o->lines)
+        if (m.drawn != 0) return true;
+    return false;
+}
+
 void DrawMainMessage() {
     MapOverlays* o = Overlays();
     const MapView* view = GetMapView();

@@ -440,7 +440,7 @@ SampleSets BuildSampleSets() {
                           "EDT1", "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02",
                           "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};
     for (const char* code : fire) AddEffect(out, code, 96, 15);
-    const char* magic[] = {"EZ12", "EZDW", "EMDV", "EMDQ", "EZ03", "EZ04", "EZ10"};
+    const char* magic[] = {"EZ12", "EZDW", "EMDV", "EZ03", "EZ04", "EZ10"};
     for (const char* code : magic) AddEffect(out, code, 112, 13);
     // The missiles (arrows, bolts, fire, magic; "EMA0" is drawn with the fire above), the
     // particle carriers of the playback tables, the level-up light and two more glows.
@@ -452,11 +452,12 @@ SampleSets BuildSampleSets() {
     for (const char* code : carriers) AddEffect(out, code, 144, 13);
     AddEffect(out, "FWTR", 128, 13);  // the fountain: a feature whose six frames play in turn
     AddItemDialogSets(out);
-    // The popup dialogs' pictures: close button, game menu, confirmation, options, victory and
-    // defeat boxes and the side shields.
+    // The popup dialogs' pictures: close button, game menu, confirmation, tutorial page and quest,
+    // options, victory and defeat boxes and the side shields.
     AddDialogFrame(out, "EMDC", 30, 30, 3, 160);
     AddDialogFrame(out, "EMDG", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDM", 376, 269, 1, 144);
+    AddDialogFrame(out, "EMDQ", 376, 417, 1, 144);  // the tutorial's pages and the quests
     AddDialogFrame(out, "EMDO", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDL", 400, 431, 1, 150);
     AddDialogFrame(out, "EZDV", 368, 410, 1, 176);
@@ -465,7 +466,9 @@ SampleSets BuildSampleSets() {
     // The on-map displays: digits, icons and the info box's background.
     AddDigits(out, "ERNX", 176);
     AddDisplayPanels(out, "ERIX");
-    AddDialogFrame(out, "EMDH", 500, 40, 1, 144);
+    // The info box stands at the top of the view even while it shows no text: in the brown of
+    // the counters beside it, not in an alarming red.
+    AddDialogFrame(out, "EMDH", 500, 40, 1, 96);
     // The boxes of the battle view's screen messages, one per placement.
     for (const char* code : {"ETX0", "ETX1", "ETX2", "ETX3"})
         AddDialogFrame(out, code, 480, 30, 1, 128);

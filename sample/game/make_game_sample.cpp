@@ -260,7 +260,8 @@ std::string StringTable() {
         {262, "Ranged"},
         {263, "Sight"},
         {264, "Working"},
-        {265, "Experience %d"},
+        // Centred over the rank badge, 40 pixels wide, at the info area's left edge.
+        {265, "XP %d"},
         {266, "Ratings"},
         {267, "Strength"},
         {268, "Defence"},

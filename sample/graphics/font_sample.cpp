@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "graphics/text/outline_font.h"
@@ -62,7 +63,14 @@ constexpr OutlineLook Looks[SampleOutlineFontCount] = {
     {12, false, Grey, ""},
 };
 
-std::string FontIni() {
+// Each font's baseline: the rows from a line's top down to it. The interface centres a text by
+// the height of its "A" as if the glyphs began at the line's top, so the baseline is the height
+// of the tall letters as the face renders them at the font's size (and a row more for the key
+// line drawn round each glyph): a lower baseline pushes the descenders out of the bottom of
+// buttons and rows.
+using Baselines = std::vector<int>;
+
+std::string FontIni(const Baselines& baselines) {
     std::string text = "; The outline fonts of the sample content.\n[FONTSYSTEM]\nNumFonts=" +
                        std::to_string(SampleOutlineFontCount) + "\n";
     for (int n = 1; n <= SampleOutlineFontCount; ++n) {
@@ -70,7 +78,7 @@ std::string FontIni() {
         auto channel = [&](int shift) { return std::to_string((look.colour >> shift) & 0xFF); };
         text += "\n[FONT." + std::to_string(n) + "]\n";
         text += "PointSize=" + std::to_string(look.pointSize) + "\n";
-        text += "Baseline=" + std::to_string(look.pointSize * 19 / 20) + "\n";
+        text += "Baseline=" + std::to_string(baselines[size_t(n - 1)]) + "\n";
         text += "ColorRed=" + channel(16) + "\nColorGreen=" + channel(8) +
                 "\nColorBlue=" + channel(0) + "\n";
         text += "KeyRed=16\nKeyGreen=8\nKeyBlue=0\n";
@@ -78,6 +86,20 @@ std::string FontIni() {
         if (*look.style != '\0') text += std::string("Style=") + look.style + "\n";
     }
     return text;
+}
+
+// The baselines that the fonts' tall letters ask for, measured with the fonts loaded (the
+// glyphs' heights do not depend on the baseline they were loaded with).
+Baselines MeasureBaselines(FontManager& fonts) {
+    Baselines out;
+    for (int n = 1; n <= SampleOutlineFontCount; ++n) {
+        int top = 0;
+        FontManager::GlyphBitmap glyph;
+        for (const char c : std::string_view("bdfhklAHLT(|"))
+            if (fonts.RenderGlyph(n - 1, uint8_t(c), glyph)) top = std::max(top, glyph.top);
+        out.push_back(top + (std::string_view(Looks[n - 1].style) == "KeyLine" ? 1 : 0));
+    }
+    return out;
 }
 
 bool WriteText(const fs::path& path, const std::string& text) {
@@ -156,14 +178,20 @@ bool AddSampleFonts(CatalogueWriter& writer, const std::string& installDir) {
         }
     }
     const fs::path ini = root / "English" / "Font.ini";
-    if (!WriteText(ini, FontIni())) {
-        std::fprintf(stderr, "font sample: cannot write %s\n", ini.string().c_str());
-        return false;
-    }
     FontManager fonts;
-    if (!fonts.Load(ini.string(), (root / "Fonts").string() + "/")) {
-        std::fprintf(stderr, "font sample: %s\n", fonts.LastError().c_str());
-        return false;
+    // Written once to measure the glyphs, then again with the measured baselines.
+    Baselines baselines;
+    for (const auto& look : Looks) baselines.push_back(look.pointSize);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!WriteText(ini, FontIni(baselines))) {
+            std::fprintf(stderr, "font sample: cannot write %s\n", ini.string().c_str());
+            return false;
+        }
+        if (!fonts.Load(ini.string(), (root / "Fonts").string() + "/")) {
+            std::fprintf(stderr, "font sample: %s\n", fonts.LastError().c_str());
+            return false;
+        }
+        if (pass == 0) baselines = MeasureBaselines(fonts);
     }
     // A small body font (from font 2) and a large title font (from font 1).
     BitmapFont small;

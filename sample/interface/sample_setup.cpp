@@ -136,11 +136,14 @@ void AddDefinitions(rsf::File& f) {
         rsf::Button(247, 4, 125, 20, 0, 215, 4, 0, 0, SmallFont),
         rsf::Button(248, 4, 125, 20, 0, 217, 5, 0, 0, SmallFont),
         rsf::ScrollBar(6007, 9, 150, 16, 0, 10, 1),
-        rsf::List(9016, 10, 260, 120, 18, 0, BodyFont),
+        // The scenario list's rows are 18 pixels apart: the small font's names fit them.
+        rsf::List(9016, 10, 260, 120, 18, 0, SmallFont),
         rsf::TextEntry(3010, 6, 280, 22, 78, SmallFont, false, 0, 0, 0, false, Rgb(20, 20, 30)),
         rsf::Label(12033, 600, 20, -1, 0, SmallFont),
         // A slot panel.
-        rsf::Button(128, 4, 150, 24, 0, 103, 0, 0, 0, BodyFont),
+        // The slot's state ("Open") in the small font of the panel's other buttons: the body
+        // font's descenders reach below the 24-pixel button.
+        rsf::Button(128, 4, 150, 24, 0, 103, 0, 0, 0, SmallFont),
         rsf::Button(123, 4, 100, 24, 0, -1, 0, 0, 0, SmallFont),
         rsf::Button(124, 4, 80, 24, 0, 102, 0, 0, 0, SmallFont),
         rsf::Button(125, 1, 20, 20, CheckBoxPicture, -1, 0, 0, 0, SmallFont),

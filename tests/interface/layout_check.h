@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interface/interface_system.h"
+#include "tests/interface/drawn_layout.h"
 
 namespace tess_test {
 
@@ -73,24 +74,6 @@ inline std::vector<std::string> LayoutFaults(const std::vector<TextBox>& boxes,
     return faults;
 }
 
-struct Rect {
-    int32_t x = 0, y = 0, width = 0, height = 0;
-};
-
-// A dialog drawn on the battlefield needs its frame picture under all of it; otherwise its texts
-// stand on the bare map. `frame` and `dialog` share their origin (the dialog's corner).
-inline std::vector<std::string> FrameFaults(const std::string& name, Rect frame, Rect dialog) {
-    std::vector<std::string> faults;
-    if (frame.x > dialog.x || frame.y > dialog.y ||
-        frame.x + frame.width < dialog.x + dialog.width ||
-        frame.y + frame.height < dialog.y + dialog.height)
-        faults.push_back(name + " covers " + std::to_string(frame.width) + " x " +
-                         std::to_string(frame.height) + " at (" + std::to_string(frame.x) + ", " +
-                         std::to_string(frame.y) + ") of a dialog " + std::to_string(dialog.width) +
-                         " x " + std::to_string(dialog.height));
-    return faults;
-}
-
 // A selection frame drawn round a figure: its middle lies in the middle half of the figure's
 // frame (both relative to the figure's position), not off to one side.
 inline std::vector<std::string> SelectionFrameFaults(const std::string& name, Rect ring,
@@ -104,12 +87,6 @@ inline std::vector<std::string> SelectionFrameFaults(const std::string& name, Re
                          std::to_string(body.x + body.width / 2) + ", " +
                          std::to_string(body.y + body.height / 2) + ")");
     return faults;
-}
-
-inline std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\n";
-    return out;
 }
 
 }  // namespace tess_test

@@ -155,17 +155,24 @@ protected:
     AnimationManager animations{AnimationSlotCapacity, 64 << 20, &archives};
 };
 
-TEST_F(SampleSetsLayout, GameMenuPictureCoversTheMenu) {
-    // The menu draws "EMDG" under its title and rows: a picture of the dialog's whole size, with
-    // the menu's corner where the picture's anchor is drawn.
-    const uint16_t slot = Load("EMDG");
-    AnimationManager::FrameRect frame;
-    ASSERT_TRUE(animations.GetAnimationFrameRect(slot, 0, frame));
-    EXPECT_EQ(
-        JoinLines(FrameFaults(
-            "EMDG", {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
-            {0, 0, 400, 431})),
-        "");
+TEST_F(SampleSetsLayout, DialogPicturesCoverTheirDialogs) {
+    // A dialog draws its picture under its title and rows: a picture of the dialog's whole size,
+    // with the dialog's corner where the picture's anchor is drawn. The game menu, and the
+    // tutorial's and quests' page.
+    const struct {
+        const char* code;
+        int32_t width, height;
+    } dialogs[] = {{"EMDG", 400, 431}, {"EMDQ", 376, 417}};
+    for (const auto& d : dialogs) {
+        const uint16_t slot = Load(d.code);
+        AnimationManager::FrameRect frame;
+        ASSERT_TRUE(animations.GetAnimationFrameRect(slot, 0, frame)) << d.code;
+        EXPECT_EQ(
+            JoinLines(FrameFaults(
+                d.code, {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
+                {0, 0, d.width, d.height})),
+            "");
+    }
 }
 
 TEST_F(SampleSetsLayout, SelectionFrameSurroundsEveryFigure) {

@@ -16,14 +16,22 @@ using namespace tess_test;
 // The battlefield above the panel strip (800 x 450 at this width).
 constexpr Area FieldArea{40, 40, 720, 380};
 constexpr Area KeepArea{368, 170, 64, 50};
+// The info box (500 x 40 at (70, 5) at this width).
+constexpr Area InfoBoxArea{70, 5, 500, 40};
+bool IsRed(int r, int g, int b) {
+    return r > 2 * g + 40 && r > 2 * b + 40;
+}
 constexpr Area ShiftedKeepArea{496, 170, 64, 50};
 
 TEST(ProgramBattleScreen, TheSampleBattleIsDrawnAndThePointerAtTheEdgeScrollsIt) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartBattle());
-    run.Screenshot("battle_start");
+    run.CheckScreen("battle_start", {});
     ASSERT_TRUE(run.CloseVictoryConditions()) << run.Diagnostics();
+    // The info box at the top of the view shows no text yet: its background is the status bar's
+    // brown, not a red box.
+    EXPECT_EQ(run.Count(InfoBoxArea, IsRed), 0) << run.DescribeDrawn(InfoBoxArea);
     // The terrain covers the field, and side 0's keep stands at its start cell (16, 16): with the
     // view at (4, 7) and 32 x 24 pixel cells, at (384, 216).
     EXPECT_TRUE(run.WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 20))
@@ -79,6 +87,9 @@ constexpr Area FiguresArea{200, 310, 400, 90};
 // The game menu and its options dialog stand at (380, 12) at this width.
 constexpr int MenuX = 380, MenuY = 12;
 constexpr Area MenuArea{MenuX, MenuY, 400, 431};
+// The message's box beside the menu, and the part of the menu over the rest of the box.
+constexpr Area MessageBesideMenu{240, 275, 140, 30};
+constexpr Area MenuUnderMessage{MenuX, 275, 720 - MenuX, 30};
 // The options record's scroll-speed word in "Options.dat".
 constexpr size_t ScrollSpeedOffset = 22;
 
@@ -151,12 +162,26 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     const fs::path options =
         run.folders.Home() / "Documents" / "Vornhalt Tessarund II" / "Options.dat";
     const std::string optionsBefore = ReadFile(options);
-    const uint64_t menuBefore = run.Hash(MenuArea);
+    // The menu opened while the pause's message shows stands over the message: where the
+    // message's box runs under it the menu looks as it does once the message has gone.
+    // The box is one colour where the ground is many; the resume's message goes first.
+    const auto messageShown = [&] { return CommonColourShare(run, MessageBesideMenu) > 0.6; };
+    ASSERT_TRUE(run.WaitFor([&] { return !messageShown(); }, 20)) << "the last message stayed";
+    run.Key("l");
+    ASSERT_TRUE(run.WaitFor(messageShown, 5)) << "no pause message";
     run.Key("alt+g");
-    ASSERT_TRUE(run.WaitForChange(MenuArea, menuBefore, 5)) << "no game menu";
+    // The menu's picture is red; its top band lies above the message.
+    const Area menuTop{MenuX + 20, MenuY + 40, 100, 30};
+    ASSERT_TRUE(run.WaitForPixels(menuTop, IsRed, 2500, 5)) << "no game menu";
+    run.MoveTo(100, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const uint64_t underMessage = run.Hash(MenuUnderMessage);
+    run.CheckScreen("game_menu_message", {"dialog7/"});
+    ASSERT_TRUE(messageShown()) << "the message went before the menu was seen over it";
+    ASSERT_TRUE(run.WaitFor([&] { return !messageShown(); }, 20)) << "the message stayed";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    run.Screenshot("game_menu");
+    EXPECT_EQ(run.Hash(MenuUnderMessage), underMessage) << "the message was drawn over the menu";
+    run.CheckScreen("game_menu", {"dialog7/"});
     const uint64_t menu = run.Hash(MenuArea);
     ASSERT_EQ(run.Click(MenuX + 193, MenuY + 84 + 37 * 3 + 15, 1), 0);  // the options row
     ASSERT_TRUE(run.WaitForChange(MenuArea, menu, 5)) << "no options dialog";

@@ -94,6 +94,7 @@ TEST(ProgramFrontend, TheMenuAnswersHoverAndExitEnds) {
     ASSERT_FALSE(run.server.Name().empty()) << "no X server large enough for the game";
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.ToMenu(true));
+    run.CheckScreen("menu", {"window"});
 
     // Hovering the options button lights the background and starts its glow.
     ASSERT_EQ(run.MoveTo(OptionsButton), 0);
@@ -133,6 +134,7 @@ TEST(ProgramFrontend, AGameSpeedChosenOnTheOptionsScreenIsKeptAcrossARestartAndC
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         rowAfterChoice = run.Pixels(GameSpeedRow);
         EXPECT_NE(rowAfterChoice, rowBefore) << "the caption did not change";
+        run.CheckScreen("options", {"window"});
 
         // The credits scroll over the options; a click closes them.
         ASSERT_EQ(run.Click(CreditsButton), 0);

@@ -4,6 +4,7 @@
 // move button and a click on the ground walk the unit, and a keypad key runs its slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/programs/battle_run.h"
@@ -22,6 +23,16 @@ Area IconCell(int slot) {
 // Greenfield's middle side-0 unit at (400, 348); open ground in its sight at (272, 300).
 constexpr int UnitX = 400, UnitY = 348;
 constexpr Area TargetArea{248, 280, 48, 40};
+
+// The first columns of the info area on the row of a unit's experience (centred 20 pixels in).
+constexpr Area LeftOfInfoArea{304, 548, 5, 20};
+bool IsLight(int r, int g, int b) {
+    return r > 150 && g > 150 && b > 150;
+}
+// The panel picture's stone between its wells: a dark grey.
+bool IsPanelStone(int r, int g, int b) {
+    return std::max({r, g, b}) - std::min({r, g, b}) <= 24 && r <= 70;
+}
 
 // The info box's frame colour.
 bool IsInfoFrame(int r, int g, int b) {
@@ -57,6 +68,14 @@ TEST(ProgramControlPanel, ASelectedUnitFillsThePanelAndItsMoveButtonWalksIt) {
                   200)
             << "slot " << slot << " shows no icon";
     }
+    run.CheckScreen("panel_unit", {});
+    // The strip between the wells shows the panel picture's grey stone, not what the loading
+    // screen left there; the unit's experience stands whole inside the info area.
+    for (const Area gap : {Area{3, 480, 10, 80}, Area{291, 480, 8, 80}}) {
+        EXPECT_EQ(run.Count(gap, IsPanelStone), run.Count(gap, [](int, int, int) { return true; }))
+            << run.Describe(gap, "stone", IsPanelStone);
+    }
+    EXPECT_EQ(run.Count(LeftOfInfoArea, IsLight), 0) << "a text runs out of the info area";
 
     // Resting on the move button (slot 1) opens its info box beside the pointer.
     const Area around{560, 452, 239, 147};

@@ -69,6 +69,8 @@ public:
     fs::path StartupLog() const {
         return Home() / "Documents" / "Vornhalt Tessarund II" / "Startup.log";
     }
+    // Where the program reports what it drew where (see ProgramRun::DrawnLayoutFaults).
+    fs::path LayoutReport() const { return root_ / "layout.txt"; }
 
 private:
     fs::path root_;
@@ -162,9 +164,13 @@ private:
 // sanitizer build would report at exit; the game's own code is leak-checked in-process.
 inline std::map<std::string, std::optional<std::string>> GameEnvironment(
     const GameFolders& folders) {
-    return {{"HOME", folders.Home().string()},   {"XDG_RUNTIME_DIR", folders.Runtime().string()},
-            {"XDG_DOCUMENTS_DIR", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt},
-            {"XDG_CACHE_HOME", std::nullopt},    {"ASAN_OPTIONS", std::string("detect_leaks=0")}};
+    return {{"HOME", folders.Home().string()},
+            {"XDG_RUNTIME_DIR", folders.Runtime().string()},
+            {"XDG_DOCUMENTS_DIR", std::nullopt},
+            {"XDG_CONFIG_HOME", std::nullopt},
+            {"XDG_CACHE_HOME", std::nullopt},
+            {"ASAN_OPTIONS", std::string("detect_leaks=0")},
+            {"TESSARUND_LAYOUT_REPORT", folders.LayoutReport().string()}};
 }
 
 // The game's environment without a display: the game runs on its null window system, silent, and

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/interface/drawn_layout.h"
 #include "tests/programs/program_harness.h"
 
 namespace tess_test {
@@ -324,6 +325,25 @@ public:
         std::fwrite(rgb.data(), 1, rgb.size(), f);
         std::fclose(f);
     }
+    // What the program reports it drew where, and the layout faults found in it (one line each).
+    DrawnLayout Layout() const { return ParseLayoutReport(ReadFile(folders.LayoutReport())); }
+    std::string DrawnLayoutFaults() const {
+        return JoinLines(tess_test::DrawnLayoutFaults(Layout()));
+    }
+    // Saves the screen as "<name>.ppm" (see Screenshot) and checks its layout: every text inside
+    // its control, no two texts of a window over each other, every dialog on its frame; and that
+    // the report holds what `shown` names (a window's or dialog's prefix, e.g. "window253/").
+    void CheckScreen(const std::string& name, const std::vector<std::string>& shown) const {
+        Screenshot(name);
+        std::error_code error;
+        fs::copy_file(folders.LayoutReport(), ScreensFolder() / (name + ".layout.txt"),
+                      fs::copy_options::overwrite_existing, error);
+        const DrawnLayout layout = Layout();
+        for (const std::string& owner : shown)
+            EXPECT_TRUE(layout.Has(owner)) << name << ": nothing of " << owner << " was drawn";
+        EXPECT_EQ(JoinLines(tess_test::DrawnLayoutFaults(layout)), "") << name;
+    }
+
     // The area's mean colour and how many of its pixels pass `test` (named `label`), for failure
     // messages.
     std::string Describe(Area area, const std::string& label, const PixelTest& test) const {

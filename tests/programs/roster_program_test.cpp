@@ -48,7 +48,7 @@ TEST(ProgramHeroRoster, AHeroMadeFromTheMenuIsListedAfterARestartAndDeletedWithT
     std::this_thread::sleep_for(std::chrono::seconds(1));
     run.Park();
     EXPECT_NE(run.Hash(WholeScreen), racePage) << "the roster, not the race page";
-    run.Screenshot("roster");
+    run.CheckScreen("roster", {"window"});
 
     // The delete key asks; the confirmation's button deletes, and creation opens again.
     const uint64_t roster = run.Hash(WholeScreen);

@@ -109,7 +109,7 @@ TEST(ProgramSavedGames, AltSSavesAndAltLShowsThePreviewAndLoadsTheSavedView) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_LT(run.Count(PreviewArea, IsBlack), previewPixels / 10) << "the preview is black";
     EXPECT_GT(run.Count(PreviewArea, IsStoneGrey), 100) << "the preview shows no keep";
-    run.Screenshot("saved_games_dialog");
+    run.CheckScreen("saved_games_dialog", {"dialog"});
 
     // A click on the load text loads the saved battle: the keep stands where it stood.
     ASSERT_EQ(run.Click(LoadTextX, LoadTextY, 1), 0);

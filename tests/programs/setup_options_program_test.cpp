@@ -147,7 +147,7 @@ TEST(ProgramSetupOptions, GameTypeOptionWindowsAndFixedRulesOnTheSkirmishSetUp) 
     std::this_thread::sleep_for(std::chrono::seconds(2));
     // The random-map settings stand over the preview, each a line of text.
     EXPECT_GT(run.Count(RandomMapSettings, Light), 200);
-    run.Screenshot("setup_page");
+    run.CheckScreen("setup_page", {"window253/"});
 
     // A game type from the picker's pop-up: the caption names it.
     const uint64_t firstType = walk.Look(GameTypeCaption);
@@ -166,7 +166,7 @@ TEST(ProgramSetupOptions, GameTypeOptionWindowsAndFixedRulesOnTheSkirmishSetUp) 
     // The rule flags open and close again.
     const uint64_t noFlags = walk.Look(RuleFlags);
     EXPECT_NE(walk.ClickForChange(RuleFlagsX, RuleFlagsY, RuleFlags), noFlags) << "no rule flags";
-    run.Screenshot("setup_rule_flags");
+    run.CheckScreen("setup_rule_flags", {"window306/"});
     ASSERT_EQ(run.Click(RuleFlagsCancelX, RuleFlagsCancelY), 0);
     EXPECT_TRUE(walk.WaitForHash(RuleFlags, noFlags)) << "the rule flags stayed";
 

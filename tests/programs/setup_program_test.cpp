@@ -101,6 +101,8 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
     EXPECT_TRUE(
         run.WaitFor([&] { return run.Count(Preview, IsPreviewGreen) > randomMap + 2000; }, 10))
         << "no scenario preview" << run.Diagnostics();
+    run.Park(790, 590, 300);
+    run.CheckScreen("setup_host", {"window253/"});
 
     // Leave: back to the main menu, the page gone.
     ASSERT_EQ(run.Click(LeaveX, LeaveY), 0);

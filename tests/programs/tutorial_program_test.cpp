@@ -93,7 +93,7 @@ TEST(ProgramTutorial, TheFirstPagesLeadThePlayerAndTheViewScrolls) {
         << run.Diagnostics();
 
     const bool firstPage = run.WaitForPixels(PageTextArea, IsPageText, 300, 20);
-    run.Screenshot("tutorial-first-page");
+    run.CheckScreen("tutorial-first-page", {});
     ASSERT_TRUE(firstPage) << "no first page: " << run.Describe(PageTextArea, "text", IsPageText);
     EXPECT_EQ(run.Count(LoadingBarArea, IsBarOrange), 0) << "the loading screen is still drawn";
     EXPECT_GE(run.Count(MinimapArea, IsMapGreen), MinimapArea.width * MinimapArea.height / 4)
