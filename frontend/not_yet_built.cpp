@@ -6,8 +6,6 @@
 
 void ClearCampaignBattleFlag() {}
 void ReturnToOnlineLobby() {}
-void ShowOnlineMessageBox(int32_t) {}
-void OpenOnlineLogin() {}
 // Until the online front end exists no game is arranged through it.
 OnlineGameFlags GetOnlineGameFlags() {
     return {};

@@ -35,6 +35,7 @@ void InstallHeroBattleSounds();
 void InstallBattleScreenSounds();
 void InstallScreenHelpPaint();
 void InstallOnlineStatusPaint();
+void InstallOnlineFrontEnd();
 void InstallControlPanelPaint();
 void InstallHeroScreenPaint();
 
@@ -137,6 +138,7 @@ void InstallRoomInterfaces() {
 
     InstallScreenHelpPaint();
     InstallOnlineStatusPaint();
+    InstallOnlineFrontEnd();
     InstallControlPanelPaint();
     InstallHeroScreenPaint();
 
