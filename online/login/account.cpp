@@ -113,7 +113,8 @@ void EncodeOnlineOptions(const AccountRecord& account, std::string_view key,
     std::memcpy(block + NameOffset, account.playerName, AccountTextCapacity - 1);
     // The password goes into the file only when the player asked for it, and only scrambled.
     const bool keepPassword = account.rememberPassword && !key.empty();
-    if (keepPassword) std::memcpy(block + PasswordOffset, account.password, AccountTextCapacity - 1);
+    if (keepPassword)
+        std::memcpy(block + PasswordOffset, account.password, AccountTextCapacity - 1);
     block[RememberOffset] = keepPassword ? 1 : 0;
     if (key.empty()) return;
     XorBlock(block, key);

@@ -1,5 +1,6 @@
 #include "online/login/connect_steps.h"
 
+#include <cstdio>
 #include <string>
 
 #include "lobby/chat/chat_interface.h"
@@ -16,9 +17,9 @@ namespace online {
 namespace {
 
 constexpr ConnectRequests RealRequests = {
-    LoginConnect,           LoginJoinWaitModule, LoginLoginWaitModule,
-    LobbyConnect,           LoginRequestPlayerInfo, ChatSetNickname,
-    ChatConnect,            LobbyJoin,           LoginSendLogin,
+    LoginConnect,           LoginJoinWaitModule, LoginLoginWaitModule, LobbyConnect,
+    LoginRequestPlayerInfo, ChatSetNickname,     ChatConnect,          LobbyJoin,
+    LoginSendLogin,
 };
 
 const ConnectRequests*& Requests() {
@@ -79,61 +80,62 @@ bool ConnectToRouterList(uint32_t firstIndex) {
 void RunConnectStep(int step) {
     const ConnectRequests& lib = GetConnectRequests();
     const ServerSettings& servers = GetServerSettings();
+    if (step >= 0 && step <= 5) std::fprintf(stderr, "online: connection step %d\n", step);
     switch (step) {
-    case 0:
-        Status(4);
-        SetOnlineBusy(true);
-        if (!lib.loginJoinWaitModule()) StepFailed(8);
-        return;
-    case 1:
-        SetOnlineBusy(true);
-        Status(5);
-        // The wait module is reached on the router's host at the port it answered.
-        if (!lib.loginConnect(Router().host.c_str(), GetWaitModulePort())) {
-            StepFailed(9);
+        case 0:
+            Status(4);
+            SetOnlineBusy(true);
+            if (!lib.loginJoinWaitModule()) StepFailed(8);
+            return;
+        case 1:
+            SetOnlineBusy(true);
+            Status(5);
+            // The wait module is reached on the router's host at the port it answered.
+            if (!lib.loginConnect(Router().host.c_str(), GetWaitModulePort())) {
+                StepFailed(9);
+                return;
+            }
+            Status(6);
+            if (!lib.loginLoginWaitModule(GetPlayerName())) StepFailed(10);
+            return;
+        case 2:
+            SetOnlineBusy(true);
+            Status(7);
+            Status(8);
+            if (!lib.lobbyConnect(LobbyGameIdList, true)) StepFailed(12);
+            return;
+        case 3:
+            SetOnlineBusy(true);
+            Status(9);
+            if (!lib.loginRequestPlayerInfo(GetPlayerName())) StepFailed(20);
+            return;
+        case 4:
+            SetOnlineBusy(true);
+            Status(10);
+            lib.chatSetNickname(GetPlayerName());
+            if (!lib.chatConnect(servers.chatHost.c_str(), Low16(servers.chatPort))) {
+                StepFailed(21);
+                return;
+            }
+            if (!RegisterWithChat()) {
+                CloseStatusWindow();
+                return;
+            }
+            RunConnectStep(5);
+            return;
+        case 5: {
+            Status(11);
+            SetOnlineBusy(true);
+            SetOnlineState(StateLoggedIn);
+            uint32_t first = 0;
+            uint32_t second = 0;
+            uint32_t ranking = 0;
+            GetProductLobby(first, second, ranking);
+            if (!lib.lobbyJoin(first, second, "", ProductLobbyFieldMask)) StepFailed(13);
             return;
         }
-        Status(6);
-        if (!lib.loginLoginWaitModule(GetPlayerName())) StepFailed(10);
-        return;
-    case 2:
-        SetOnlineBusy(true);
-        Status(7);
-        Status(8);
-        if (!lib.lobbyConnect(LobbyGameIdList, true)) StepFailed(12);
-        return;
-    case 3:
-        SetOnlineBusy(true);
-        Status(9);
-        if (!lib.loginRequestPlayerInfo(GetPlayerName())) StepFailed(20);
-        return;
-    case 4:
-        SetOnlineBusy(true);
-        Status(10);
-        lib.chatSetNickname(GetPlayerName());
-        if (!lib.chatConnect(servers.chatHost.c_str(), Low16(servers.chatPort))) {
-            StepFailed(21);
+        default:
             return;
-        }
-        if (!RegisterWithChat()) {
-            CloseStatusWindow();
-            return;
-        }
-        RunConnectStep(5);
-        return;
-    case 5: {
-        Status(11);
-        SetOnlineBusy(true);
-        SetOnlineState(StateLoggedIn);
-        uint32_t first = 0;
-        uint32_t second = 0;
-        uint32_t ranking = 0;
-        GetProductLobby(first, second, ranking);
-        if (!lib.lobbyJoin(first, second, "", ProductLobbyFieldMask)) StepFailed(13);
-        return;
-    }
-    default:
-        return;
     }
 }
 

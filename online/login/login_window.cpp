@@ -89,19 +89,19 @@ void OpenModeChoice() {
 int32_t ModeChoiceHandler(InterfaceEvent* event) {
     if (!event || event->code != ev::Click) return 0;
     switch (event->controlId) {
-    case SecureButton:
-        ChooseMode(true);
-        return 1;
-    case OpenButton:
-        ChooseMode(false);
-        return 1;
-    case ModeBackButton:
-        ShowWaitCursor();
-        PlayClickSound();
-        if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(ModeChoiceWindow);
-        return 1;
-    default:
-        return 0;
+        case SecureButton:
+            ChooseMode(true);
+            return 1;
+        case OpenButton:
+            ChooseMode(false);
+            return 1;
+        case ModeBackButton:
+            ShowWaitCursor();
+            PlayClickSound();
+            if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(ModeChoiceWindow);
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -142,22 +142,22 @@ int32_t LoginWindowHandler(InterfaceEvent* event) {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (event->code == ev::Click) {
         switch (event->controlId) {
-        case BackButton:
-            PlayClickSound();
-            if (ui) ui->CloseWindow(LoginWindow);
-            return 1;
-        case LoginButton:
-            ShowWaitCursor();
-            PlayClickSound();
-            StartLogin();
-            return 1;
-        case NewAccountButton:
-            PlayClickSound();
-            if (ui) ui->CloseWindow(LoginWindow);
-            OpenNewAccountWindow();
-            return 1;
-        default:
-            return 0;
+            case BackButton:
+                PlayClickSound();
+                if (ui) ui->CloseWindow(LoginWindow);
+                return 1;
+            case LoginButton:
+                ShowWaitCursor();
+                PlayClickSound();
+                StartLogin();
+                return 1;
+            case NewAccountButton:
+                PlayClickSound();
+                if (ui) ui->CloseWindow(LoginWindow);
+                OpenNewAccountWindow();
+                return 1;
+            default:
+                return 0;
         }
     }
     if (event->code == ev::CheckClick && event->controlId == RememberBox) {

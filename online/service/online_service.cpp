@@ -22,9 +22,8 @@ bool RealChatRegister(const char* chatUserName, const char* gameId, const char* 
 }
 
 constexpr OnlineLibrary RealLibrary = {
-    LobbyCreate,   LobbyDestroy,    LoginEngine,      LobbyEngine,
-    PersistentEngine, ChatCreate,   ChatDestroy,      ChatEngine,
-    ChatConnect,   RealChatRegister, PersistentStart, PersistentStop,
+    LobbyCreate, LobbyDestroy, LoginEngine, LobbyEngine,      PersistentEngine, ChatCreate,
+    ChatDestroy, ChatEngine,   ChatConnect, RealChatRegister, PersistentStart,  PersistentStop,
 };
 
 const OnlineLibrary*& Library() {

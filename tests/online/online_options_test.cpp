@@ -1,8 +1,7 @@
 // The online options file: the name always, the password only when the player asked for it and
 // a key is set, a private file replaced atomically, and damaged files read safely.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
