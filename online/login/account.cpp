@@ -143,12 +143,11 @@ bool DecodeOnlineOptions(const uint8_t* data, size_t size, std::string_view key,
 }
 
 void ReadOnlineOptionsFrom(const std::string& path, std::string_view key) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return;
-    uint8_t data[OptionsFileSize];
-    const size_t got = std::fread(data, 1, sizeof data, file);
-    std::fclose(file);
-    if (!DecodeOnlineOptions(data, got, key, GetAccount())) {
+    // Only the first 129 bytes are read, whatever the file's length.
+    std::vector<uint8_t> data;
+    if (!tess::files::ReadFileStart(path, data, OptionsFileSize)) return;
+    const size_t got = data.size();
+    if (!DecodeOnlineOptions(data.data(), got, key, GetAccount())) {
         std::fprintf(stderr, "online options: %s is too short (%zu bytes); not used\n",
                      path.c_str(), got);
     }

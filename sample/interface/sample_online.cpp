@@ -45,10 +45,10 @@ constexpr const char* OnlineTexts =
     "[ORV_138] The game has already started.\n"
     "/ Login errors 1 to 13 and 50.\n"
     "[ORV_150] Unknown player name.\n"
-    "[ORV_151] Wrong password.\n"
+    "[ORV_151] The game version is out of date.\n"
     "[ORV_152] This player is already logged in.\n"
     "[ORV_153] The account is locked.\n"
-    "[ORV_154] The game version is out of date.\n"
+    "[ORV_154] Wrong name or password.\n"
     "[ORV_155] The name is already taken.\n"
     "[ORV_156] The name is not allowed.\n"
     "[ORV_157] The password is not allowed.\n"
@@ -127,7 +127,7 @@ void AddSampleOnlineWindows(rsf::File& f) {
         {6, 0, 222, 212, 1}};
     f.windows[3].keyEvents = 1;
     // 4: the online message box: a title, three lines and OK.
-    f.windows[4].controls = {{WindowFrame, 0, 0, 0, 0}, {12055, 0, 20, 20, 1},
+    f.windows[4].controls = {{WindowFrame, 0, 0, 0, 0}, {12055, 0, -59, 20, 1},
                              {12043, 0, 41, 80, 1},     {12043, 1, 41, 104, 1},
                              {12043, 2, 41, 128, 1},    {1, 0, 121, 200, 1}};
     f.windows[4].keyEvents = 1;

@@ -37,8 +37,8 @@ public:
     bool Start() {
         if (access("/usr/sbin/ngircd", X_OK) != 0) return false;
         port_ = FreePort();
-        folder_ =
-            std::filesystem::temp_directory_path() / ("lobby_ngircd_" + std::to_string(getpid()) + "_" + std::to_string(FreePort()));
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("lobby_ngircd_" + std::to_string(getpid()) + "_" + std::to_string(FreePort()));
         std::filesystem::create_directories(folder_);
         const std::filesystem::path config = folder_ / "ngircd.conf";
         std::ofstream(config) << "[Global]\nName = irc.lobby.test\nInfo = lobby chat test\n"

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetOnlineKeyedText("[");
     FormatOnlineText(150, {"name", 3});
 
-    for (const char* key : {"", "Sample0ptionsKey018"}) {
+    for (const char* key : {"", "Sample0ptionsKey18"}) {
         online::AccountRecord account;
         if (online::DecodeOnlineOptions(data, size, key, account)) {
             uint8_t block[online::OptionsFileSize];

@@ -41,10 +41,9 @@ TEST(OnlineLogin, WrongPasswordIsRefusedAndTheRightOneReachesTheProductLobby) {
     service.AddLobbyServer(5);
     service.AddLobbyGroup({2, 5, "Main Lobby", true});
     ASSERT_TRUE(service.Start());
-    const std::string settings = "[Servers]\nRouterIP0=127.0.0.1\nRouterPort0=" +
-                                 std::to_string(service.RouterPort()) +
-                                 "\nIRCIP0=127.0.0.1\nIRCPort0=" + std::to_string(chat.Port()) +
-                                 "\n";
+    const std::string settings =
+        "[Servers]\nRouterIP0=127.0.0.1\nRouterPort0=" + std::to_string(service.RouterPort()) +
+        "\nIRCIP0=127.0.0.1\nIRCPort0=" + std::to_string(chat.Port()) + "\n";
 
     onlinetest::OnlineTestFolder folder;
     online::GetOnlineStateWords() = {};
@@ -53,8 +52,8 @@ TEST(OnlineLogin, WrongPasswordIsRefusedAndTheRightOneReachesTheProductLobby) {
 
     {
         onlinetest::LoopbackHttpServer http(onlinetest::ServerMode::AnswerAndClose, settings);
-        folder.UseGameIni("[Ravelnet]\nOrvIniFile=http://127.0.0.1:" +
-                          std::to_string(http.Port()) + "/svc/%s/%s.ini\nOrvIniLocal=svc.ini\n");
+        folder.UseGameIni("[Ravelnet]\nOrvIniFile=http://127.0.0.1:" + std::to_string(http.Port()) +
+                          "/svc/%s/%s.ini\nOrvIniLocal=svc.ini\n");
         online::SetPassword("wrong");
         ASSERT_TRUE(online::BeginLogin());
         EXPECT_EQ(online::GetOnlineState(), online::StateLoggingIn);
@@ -65,14 +64,15 @@ TEST(OnlineLogin, WrongPasswordIsRefusedAndTheRightOneReachesTheProductLobby) {
     }
     {
         onlinetest::LoopbackHttpServer http(onlinetest::ServerMode::AnswerAndClose, settings);
-        folder.UseGameIni("[Ravelnet]\nOrvIniFile=http://127.0.0.1:" +
-                          std::to_string(http.Port()) + "/svc/%s/%s.ini\nOrvIniLocal=svc.ini\n");
+        folder.UseGameIni("[Ravelnet]\nOrvIniFile=http://127.0.0.1:" + std::to_string(http.Port()) +
+                          "/svc/%s/%s.ini\nOrvIniLocal=svc.ini\n");
         online::SetServiceErrorCode(0);
         online::SetPassword("right");
         ASSERT_TRUE(online::BeginLogin());
         ASSERT_TRUE(PollUntil([] {
             return online::GetOnlineState() == online::StateLoggedIn && !online::IsOnlineBusy();
-        })) << "state " << online::GetOnlineState() << ", error " << online::GetServiceErrorCode();
+        })) << "state "
+            << online::GetOnlineState() << ", error " << online::GetServiceErrorCode();
         EXPECT_STREQ(online::GetChatUserName(), "ann_chat");
         uint32_t first = 0, second = 0, ranking = 0;
         online::GetProductLobby(first, second, ranking);

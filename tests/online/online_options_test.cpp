@@ -99,3 +99,19 @@ TEST_F(OnlineOptionsTest, TheKeyIsASettingOfEighteenLettersAndDigits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OnlineOptionsTest, TheUserFolderFileKeepsTheNameFromOneRunToTheNext) {
+    folder.UseGameIni(std::string("[Ravelnet]\nOptionsKey=") + Key + "\n");
+    online::SetPlayerName("Ann");
+    online::SetPassword("pw");
+    ASSERT_TRUE(online::WriteOnlineOptions());
+    EXPECT_TRUE(folder.Has("RavelnetOptions.dat"));
+    online::GetAccount() = {};
+    online::ReadOnlineOptions();
+    EXPECT_STREQ(online::GetPlayerName(), "Ann");
+    EXPECT_STREQ(online::GetPassword(), "");
+}
+
+}  // namespace
