@@ -4,8 +4,3 @@
 #include "frame/system/user_folders.h"
 
 void EnableCampaignMapInput(int32_t) {}
-
-// No online front end exists yet: it is never busy.
-bool IsOnlineBusy() {
-    return false;
-}

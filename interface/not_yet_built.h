@@ -15,10 +15,6 @@
 // The campaign map's mouse handling on (1) or off (0).
 void EnableCampaignMapInput(int32_t on);
 
-// --- the online service --------------------------------------------------------------------------
-// Whether the online front end is busy (the front end's screen then shows the busy cursor).
-bool IsOnlineBusy();
-
 // The set-up's no-heroes rule: IsBattleWithoutHeroes in records/game_rules.h.
 
 // --- dialog kinds ------------------------------------------------------------------------------

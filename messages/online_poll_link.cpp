@@ -8,3 +8,8 @@ OnlinePollLink& GetOnlinePollLink() {
 void PollOnlineService(uint32_t now) {
     if (OnlinePollLink& link = GetOnlinePollLink(); link.poll) link.poll(now);
 }
+
+bool IsOnlineBusy() {
+    const OnlinePollLink& link = GetOnlinePollLink();
+    return link.busy && link.busy();
+}

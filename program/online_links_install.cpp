@@ -22,6 +22,7 @@ void EnterSetupFromOnline(uint8_t showConnectFailed, uint8_t showJoinFailed) {
 
 void InstallOnlineFrontEnd() {
     GetOnlinePollLink().poll = online::PollOnlineService;
+    GetOnlinePollLink().busy = online::IsOnlineBusy;
     FrontEndOnlineLinks& frontEnd = GetFrontEndOnlineLinks();
     frontEnd.showMessageBox = online::ShowOnlineMessageBox;
     frontEnd.openLogin = online::OpenModeChoice;

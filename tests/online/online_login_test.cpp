@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -80,6 +81,36 @@ TEST(OnlineLogin, WrongPasswordIsRefusedAndTheRightOneReachesTheProductLobby) {
         EXPECT_EQ(second, 5u);
         EXPECT_EQ(online::GetServiceErrorCode(), 0u);
         online::StopOnlineService();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A service that is not there: no settings server, or settings naming a router where nothing
+// listens. Each login ends at once with the service stopped and the state cleared.
+TEST(OnlineLogin, AMissingServiceEndsTheLoginWithItsMessage) {
+    onlinetest::OnlineTestFolder folder;
+    online::GetOnlineStateWords() = {};
+    online::SetPlayerName("Ann");
+    online::SetPassword("pw");
+    for (const bool settingsServer : {false, true}) {
+        std::unique_ptr<onlinetest::LoopbackHttpServer> http;
+        uint16_t port = onlinetest::UnusedPort();
+        if (settingsServer) {
+            http = std::make_unique<onlinetest::LoopbackHttpServer>(
+                onlinetest::ServerMode::AnswerAndClose,
+                "[Servers]\nRouterIP0=127.0.0.1\nRouterPort0=" +
+                    std::to_string(onlinetest::UnusedPort()) + "\n");
+            port = http->Port();
+        }
+        folder.UseGameIni("[Ravelnet]\nOrvIniFile=http://127.0.0.1:" + std::to_string(port) +
+                          "/svc/%s/%s.ini\nOrvIniLocal=svc.ini\n");
+        EXPECT_FALSE(online::BeginLogin()) << settingsServer;
+        EXPECT_EQ(online::GetOnlineState(), online::StateIdle);
+        EXPECT_FALSE(online::IsOnlineBusy());
+        EXPECT_FALSE(online::GetOnlineStateWords().loginPump) << "the service is stopped";
     }
 }
 

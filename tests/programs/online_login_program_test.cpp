@@ -6,7 +6,6 @@
 // in the message box, the right one ends with the status window telling of the connection. The
 // game is quit and started again: the login window shows the remembered name.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -94,9 +93,7 @@ TEST(ProgramOnlineLogin, AWrongPasswordIsRefusedTheRightOneConnectsAndTheNameIsR
         true);
 
     OnlinePlayer player;
-    {
-        std::ofstream(player.folders.Install() / "Data" / "Game.ini") << GameIni(http.Port());
-    }
+    { std::ofstream(player.folders.Install() / "Data" / "Game.ini") << GameIni(http.Port()); }
     ASSERT_TRUE(player.StartToMenu()) << player.Diagnostics();
     ASSERT_TRUE(player.GoToLogin());
     // Nothing remembered yet: the name field is empty and has the focus.
