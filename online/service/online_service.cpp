@@ -40,11 +40,6 @@ bool Due(int32_t& next, uint32_t now, int32_t period) {
     return true;
 }
 
-MatchPlayer& MatchEntry(int slot) {
-    static MatchPlayer table[MatchPlayerSlots];
-    return table[slot];
-}
-
 }  // namespace
 
 OnlineStateWords& GetOnlineStateWords() {
@@ -91,7 +86,6 @@ bool StartOnlineService() {
     s.persistentPump = s.heroChosen = s.matchStarted = s.matchStartSent = 0;
     s.nextLoginPump = s.nextLobbyPump = s.nextChatPump = s.nextPersistentPump = 0;
     if (PingService* ping = GetPingService()) ping->paused = 0;
-    ResetMatchPlayers();
     return true;
 }
 
@@ -212,42 +206,11 @@ bool RegisterWithChat() {
     return false;
 }
 
-bool StartPersistentData() {
-    OnlineStateWords& s = GetOnlineStateWords();
-    if (!GetOnlineLibrary().persistentStart()) return false;
-    s.persistentStarted = 1;
-    s.persistentPump = 1;
-    return true;
-}
-
 void StopPersistentData() {
     OnlineStateWords& s = GetOnlineStateWords();
     if (!s.persistentStarted) return;
     GetOnlineLibrary().persistentStop();
     s.persistentStarted = 0;
-}
-
-void ResetMatchPlayers() {
-    for (int slot = 0; slot < MatchPlayerSlots; ++slot) MatchEntry(slot) = MatchPlayer{};
-}
-
-void SetMatchPlayer(int slot, const char* name) {
-    if (slot < 0 || slot >= MatchPlayerSlots) return;
-    MatchPlayer& entry = MatchEntry(slot);
-    entry.present = 1;
-    entry.winner = 0;
-    const size_t length = name ? strnlen(name, sizeof entry.name - 1) : 0;
-    if (length) std::memcpy(entry.name, name, length);
-    entry.name[length] = '\0';
-}
-
-void SetMatchPlayerActive(int slot, bool stillIn) {
-    if (slot < 0 || slot >= MatchPlayerSlots) return;
-    MatchEntry(slot).stillIn = stillIn ? 1 : 0;
-}
-
-const MatchPlayer& GetMatchPlayer(int slot) {
-    return MatchEntry(slot < 0 || slot >= MatchPlayerSlots ? 0 : slot);
 }
 
 }  // namespace online

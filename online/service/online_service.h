@@ -112,23 +112,8 @@ const char* GetCurrentGameId();
 // the state is cleared.
 bool RegisterWithChat();
 
-// The persistent-data module of the online hero store.
-bool StartPersistentData();
+// Stops the persistent-data module of the online hero store when it was started. (Its start and
+// the match player table come with the hero store and the game room, which call them.)
 void StopPersistentData();
-
-// The match player table: 8 entries, the first 6 used (one per player slot).
-inline constexpr int MatchPlayerSlots = 8;
-inline constexpr int UsedMatchPlayerSlots = 6;
-struct MatchPlayer {
-    uint8_t present = 0;
-    uint8_t winner = 0;
-    uint8_t stillIn = 1;
-    char name[32] = {};
-};
-void ResetMatchPlayers();
-// Slots outside the table are ignored; the name is cut to 31 characters.
-void SetMatchPlayer(int slot, const char* name);
-void SetMatchPlayerActive(int slot, bool stillIn);
-const MatchPlayer& GetMatchPlayer(int slot);
 
 }  // namespace online
