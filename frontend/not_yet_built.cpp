@@ -5,8 +5,6 @@
 #include "frontend/not_yet_built.h"
 
 void ReturnToOnlineLobby() {}
-void ShowOnlineMessageBox(int32_t) {}
-void OpenOnlineLogin() {}
 // Until the online front end exists no game is arranged through it.
 OnlineGameFlags GetOnlineGameFlags() {
     return {};

@@ -9,6 +9,7 @@
 #include "frontend/loading/loading_screen.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/multiplayer/multiplayer_screens.h"
+#include "frontend/online_links.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/slots/player_slots.h"
@@ -23,11 +24,6 @@ struct NetMessageHeader;
 void ClearCampaignBattleFlag();
 // Hands over to the online front end.
 void ReturnToOnlineLobby();
-// The online message box with the online texts' message `id`; nothing until the online front
-// end exists.
-void ShowOnlineMessageBox(int32_t id);
-// Opens the online service's login; nothing until the online front end exists.
-void OpenOnlineLogin();
 // Whether the current game was arranged through the online service, and whether such a game
 // keeps its heroes in the online hero store (a ranked game).
 struct OnlineGameFlags {

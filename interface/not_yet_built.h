@@ -15,10 +15,6 @@
 // The campaign map's mouse handling: interface/campaign_map_links.h.
 #include "interface/campaign_map_links.h"
 
-// --- the online service --------------------------------------------------------------------------
-// Whether the online front end is busy (the front end's screen then shows the busy cursor).
-bool IsOnlineBusy();
-
 // The set-up's no-heroes rule: IsBattleWithoutHeroes in records/game_rules.h.
 
 // --- dialog kinds ------------------------------------------------------------------------------

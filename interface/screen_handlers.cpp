@@ -5,6 +5,7 @@
 #include "interface/not_yet_built.h"
 #include "interface/paint_handlers.h"
 #include "interface/program_links.h"
+#include "messages/online_poll_link.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "messages/messages_state.h"
-#include "messages/not_yet_built.h"
+#include "messages/online_poll_link.h"
 #include "messages/session/net_session.h"
 #include "online/ping/ping_service.h"
 #include "scenario/not_yet_built.h"

@@ -36,6 +36,7 @@ void InstallHeroBattleSounds();
 void InstallBattleScreenSounds();
 void InstallScreenHelpPaint();
 void InstallOnlineStatusPaint();
+void InstallOnlineFrontEnd();
 void InstallControlPanelPaint();
 void InstallHeroScreenPaint();
 
@@ -148,6 +149,7 @@ void InstallRoomInterfaces() {
 
     InstallScreenHelpPaint();
     InstallOnlineStatusPaint();
+    InstallOnlineFrontEnd();
     InstallControlPanelPaint();
     InstallHeroScreenPaint();
 

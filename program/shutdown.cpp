@@ -14,6 +14,7 @@
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
 #include "map/view/map_view.h"
+#include "online/service/online_service.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "program/entry.h"
@@ -58,6 +59,8 @@ void ReleaseProgramObjects(bool log) {
             GetProgramInstance()->timers->Kill(state.timerEventId);
         state.timerEventId = 0;
     }
+    // With the tick gone nothing polls the online service any more: its connections close.
+    online::StopOnlineService();
 
     step("Free up display systems");
     DiscardMapView();

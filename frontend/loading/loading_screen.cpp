@@ -12,7 +12,7 @@
 #include "interface/interface_system.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
-#include "messages/not_yet_built.h"
+#include "messages/online_poll_link.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"

@@ -5,7 +5,7 @@
 
 #include "messages/game_services.h"
 #include "messages/messages_state.h"
-#include "messages/not_yet_built.h"
+#include "messages/online_poll_link.h"
 #include "platform/bytes/bytes.h"
 
 namespace ps = platform::session;

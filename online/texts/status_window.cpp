@@ -22,6 +22,7 @@ constexpr int32_t LineFont = 5;
 
 struct StatusWindowState {
     bool open = false;
+    void (*closeAction)() = nullptr;
     // Read by the display while it draws the window: changed only under the display lock.
     char line[MaxStatusLineLength + 1] = {};
 };
@@ -36,6 +37,7 @@ StatusWindowState& State() {
 void OpenStatusWindow() {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui) return;
+    State().closeAction = nullptr;
     ui->OpenWindow(StatusWindow, 0, 0, WindowDepth, StatusWindowHandler);
     ui->MakeTopWindowModal();
     ui->SetControlState(StatusWindow, EnabledControl, 0, 0);
@@ -43,8 +45,17 @@ void OpenStatusWindow() {
     ui->MarkWindowDirty(StatusWindow);
 }
 
-int32_t StatusWindowHandler(InterfaceEvent*) {
-    return 0;
+int32_t StatusWindowHandler(InterfaceEvent* event) {
+    StatusWindowState& s = State();
+    if (!event || !s.closeAction || event->code != ev::Click) return 0;
+    void (*action)() = s.closeAction;
+    CloseStatusWindow();
+    action();
+    return 1;
+}
+
+void SetStatusWindowCloseAction(void (*action)()) {
+    State().closeAction = action;
 }
 
 void SetStatusText(const char* text) {
@@ -69,6 +80,7 @@ void CloseStatusWindow() {
     if (!s.open) return;
     if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(StatusWindow);
     s.open = false;
+    s.closeAction = nullptr;
 }
 
 void DrawStatusWindow() {

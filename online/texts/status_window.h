@@ -12,8 +12,11 @@ inline constexpr int32_t StatusWindowPaint = 21020;
 inline constexpr int MaxStatusLineLength = 79;
 
 void OpenStatusWindow();
-// Ignores every event.
+// Ignores every event, unless a close action was given: then a click closes the window and runs
+// the action.
 int32_t StatusWindowHandler(InterfaceEvent* event);
+// A window that may be closed by a click (until it is closed or opened again); null: none.
+void SetStatusWindowCloseAction(void (*action)());
 // The first 79 characters of the text (null: none) become the status line.
 void SetStatusText(const char* text);
 bool IsStatusWindowOpen();

@@ -291,7 +291,7 @@ AtomicFileWriter::~AtomicFileWriter() {
     Abort();
 }
 
-bool AtomicFileWriter::Begin(std::string_view target) {
+bool AtomicFileWriter::Begin(std::string_view target, int mode) {
     Abort();
     failed_ = false;
     lastError_ = 0;
@@ -318,10 +318,13 @@ bool AtomicFileWriter::Begin(std::string_view target) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = (folder.empty() ? std::string() : folder + "/") + "." + name + ".tmp" +
                            std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                        mode >= 0 ? (mode & 0777) : 0666);
         if (fd >= 0) {
             struct stat st;
-            if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            if (mode >= 0) {
+                ::fchmod(fd, static_cast<mode_t>(mode & 07777));
+            } else if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
                 ::fchmod(fd, st.st_mode & 07777);  // the new file keeps the old one's permissions
             }
             fd_ = fd;

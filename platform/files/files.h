@@ -76,7 +76,9 @@ public:
 
     // Creates the temporary file for `target`; false when the folder is not writable, or when
     // the target exists and this process may not write it (a read-only file stays as it is).
-    bool Begin(std::string_view target);
+    // The new file keeps the old one's permissions, or gets `mode` when one is given (a file
+    // that holds a secret is made private before anything is written to it).
+    bool Begin(std::string_view target, int mode = -1);
     // Appends bytes; a failure (short write, full disk) is kept and makes Commit fail.
     bool Write(const void* data, size_t count);
     // Bytes written so far.

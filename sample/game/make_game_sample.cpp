@@ -354,7 +354,9 @@ std::string GameIni() {
            "[Ravelnet]\n"
            "Version=1.0\n"
            "OrvIniFile=http://127.0.0.1:8080/svc/%s/%s.ini\n"
-           "OrvIniLocal=orvsvc.ini\n";
+           "OrvIniLocal=orvsvc.ini\n"
+           "// Scrambles the online options file; an installation chooses its own.\n"
+           "OptionsKey=Sample0ptionsKey18\n";
 }
 
 // The sixteen naming sets: each a "[RULES]" section of cumulative percentages and the sections

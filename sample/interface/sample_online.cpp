@@ -7,6 +7,15 @@ namespace {
 
 constexpr int32_t StatusBoxPaint = 21020;
 constexpr int32_t HotArea = 246;
+constexpr int32_t BodyFont = 1;
+constexpr int32_t SmallFont = 2;
+constexpr int32_t CheckBoxPicture = 619;
+constexpr int32_t WindowFrame = 21565;  // the small windows' frame, 362 x 254
+constexpr int32_t OnlineGroup = 297;
+constexpr int32_t ModeGroup = 298;
+constexpr int32_t TitleLabel = 12190;
+constexpr int32_t NameLabel = 12191;
+constexpr int32_t PasswordLabel = 12192;
 
 // The online text file: status lines, the message box's texts and the service's error texts.
 constexpr const char* OnlineTexts =
@@ -27,6 +36,8 @@ constexpr const char* OnlineTexts =
     "[ORV_012] The online service reported a problem.\n"
     "[ORV_013] Creating the account...\n"
     "[ORV_014] Fetching the online heroes...\n"
+    "[ORV_015] Connected to the online service. Click to leave.\n"
+    "[ORV_016] Online service\n"
     "/ Lobby service errors (code - 401).\n"
     "[ORV_099] The lobby service failed.\n"
     "[ORV_100] The lobby is full.\n"
@@ -34,10 +45,10 @@ constexpr const char* OnlineTexts =
     "[ORV_138] The game has already started.\n"
     "/ Login errors 1 to 13 and 50.\n"
     "[ORV_150] Unknown player name.\n"
-    "[ORV_151] Wrong password.\n"
+    "[ORV_151] The game version is out of date.\n"
     "[ORV_152] This player is already logged in.\n"
     "[ORV_153] The account is locked.\n"
-    "[ORV_154] The game version is out of date.\n"
+    "[ORV_154] Wrong name or password.\n"
     "[ORV_155] The name is already taken.\n"
     "[ORV_156] The name is not allowed.\n"
     "[ORV_157] The password is not allowed.\n"
@@ -83,6 +94,49 @@ void AddSampleOnlineWindows(rsf::File& f) {
     // 17: the status window, a drawn box over a hot area that takes every click.
     f.windows[17].controls = {{StatusBoxPaint, 0, 0, 0, 0}, {HotArea, 0, 0, 0, 1}};
     f.windows[17].moveEvents = f.windows[17].timerEvents = f.windows[17].keyEvents = 1;
+
+    rsf::FillEmptyTexts(f, OnlineGroup,
+                        {"Log in to the online service", "Name", "Password",
+                         "Remember the password", "Log in", "New account", "Back"});
+    rsf::FillEmptyTexts(f, ModeGroup,
+                        {"Secure: heroes kept on the service", "Open: your own heroes", "Back",
+                         "Choose how to play online"});
+    const rsf::Definition defs[] = {
+        rsf::Label(TitleLabel, 322, 24, OnlineGroup, 0, BodyFont),
+        rsf::Label(NameLabel, 90, 20, OnlineGroup, 1, SmallFont),
+        rsf::Label(PasswordLabel, 90, 20, OnlineGroup, 2, SmallFont),
+        rsf::Label(12194, 322, 24, ModeGroup, 3, BodyFont),
+        rsf::TextEntry(3024, 6, 220, 24, 63, BodyFont, false, 0, 0, 0, false, rsf::Rgb(20, 20, 30)),
+        rsf::Button(360, 1, 260, 20, CheckBoxPicture, OnlineGroup, 3, 0, 0, SmallFont),
+        rsf::Button(6, 4, 120, 24, 0, OnlineGroup, 4, 0, 0, BodyFont),
+        rsf::Button(16, 4, 140, 24, 0, OnlineGroup, 5, 0, 0, BodyFont),
+        rsf::Button(25, 4, 300, 24, 0, ModeGroup, 0, 0, 0, BodyFont),
+        rsf::Button(26, 4, 300, 24, 0, ModeGroup, 1, 0, 0, BodyFont),
+        rsf::Button(7, 4, 120, 24, 0, ModeGroup, 2, 27, 0, BodyFont),
+        rsf::Label(12055, 322, 24, -1, 0, BodyFont),
+        rsf::Label(12043, 280, 18, -1, 0, SmallFont),
+        rsf::Button(1, 4, 120, 24, 0, 0, 0, 13),
+        rsf::Button(4, 4, 120, 24, 0, OnlineGroup, 6, 27, 0, BodyFont),
+    };
+    for (const rsf::Definition& d : defs) rsf::DefineOnce(f, d);
+    // 3: the login window.
+    f.windows[3].controls = {
+        {WindowFrame, 0, 0, 0, 0}, {TitleLabel, 0, 20, 14, 1},    {NameLabel, 0, 20, 54, 1},
+        {3024, 0, 120, 50, 1},     {PasswordLabel, 0, 20, 94, 1}, {3024, 1, 120, 90, 1},
+        {360, 0, 20, 130, 1},      {16, 0, 111, 170, 1},          {4, 0, 20, 212, 1},
+        {6, 0, 222, 212, 1}};
+    f.windows[3].keyEvents = 1;
+    // 4: the online message box: a title, three lines and OK.
+    f.windows[4].controls = {{WindowFrame, 0, 0, 0, 0}, {12055, 0, -59, 20, 1},
+                             {12043, 0, 41, 80, 1},     {12043, 1, 41, 104, 1},
+                             {12043, 2, 41, 128, 1},    {1, 0, 121, 200, 1}};
+    f.windows[4].keyEvents = 1;
+    // 18: the mode choice.
+    f.windows[18].controls = {{WindowFrame, 0, 0, 0, 0},
+                              {12194, 0, 20, 20, 1},
+                              {25, 0, 31, 80, 1},
+                              {26, 0, 31, 120, 1},
+                              {7, 0, 121, 200, 1}};
 }
 
 const char* SampleOnlineTexts() {

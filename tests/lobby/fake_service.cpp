@@ -77,6 +77,27 @@ clDataList RoomRecord(std::uint32_t groupId, std::uint32_t serverId, const std::
     return record;
 }
 
+// A product lobby's record (kind 0) of 14 elements: its game id, no data, ranking kind 0 and a
+// limit of 200 players.
+clDataList LobbyRecord(const FakeLobbyGroup& group) {
+    clDataList record;
+    record.AddInt(0);
+    record.AddString(group.name.c_str());
+    record.AddInt(static_cast<std::int32_t>(group.groupId));
+    record.AddInt(static_cast<std::int32_t>(group.serverId));
+    record.AddInt(0);
+    record.AddInt(0);
+    record.AddInt(0);
+    record.AddString(group.gameId.c_str());
+    record.AddString("b");
+    record.AddString("c");
+    record.AddBinary(nullptr, 0);
+    record.AddInt(0);
+    record.AddInt(200);
+    record.AddInt(0);
+    return record;
+}
+
 ps::SocketHandle OpenListener(std::uint16_t& port) {
     int error = 0;
     std::uint32_t loopback = 0;
@@ -304,7 +325,10 @@ void FakeOnlineService::AnswerRouterLobby(Peer& peer, const clDataList& body) {
     if (subType == 21) {  // LB_LOBBYLOGIN: answered, then the lobbies are announced
         SendLobby(peer, Reply(true, 21, clDataList()));
         for (const FakeLobbyGroup& group : lobbyGroups_) {
-            SendLobby(peer, Notice(54, RoomRecord(group.groupId, group.serverId, group.name)));
+            SendLobby(peer,
+                      Notice(54, group.productLobby
+                                     ? LobbyRecord(group)
+                                     : RoomRecord(group.groupId, group.serverId, group.name)));
         }
     } else if (subType == 3) {  // LB_LOBBYSERVERJOIN
         std::uint32_t serverId = 0;

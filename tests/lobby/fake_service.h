@@ -33,6 +33,9 @@ struct FakeLobbyGroup {
     std::uint32_t groupId;
     std::uint32_t serverId;
     std::string name;
+    // Announced as a product lobby (a kind 0 record carrying its game id) rather than a room.
+    bool productLobby = false;
+    std::string gameId = "VTQ2";
 };
 
 // A request a lobby server received: its server, the sub-type and the argument list as text

@@ -1,6 +1,6 @@
 // Feeds bytes to the online front end's file readers: the downloaded service settings file (the
-// profile reader) and the online text file "orv.cfg". Neither may crash, hang or read out of
-// bounds on any input.
+// profile reader), the online text file "orv.cfg" and the online options file. None may crash,
+// hang or read out of bounds on any input.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "online/login/account.h"
 #include "online/settings/profile_file.h"
 #include "online/texts/online_texts.h"
 #include "platform/files/files.h"
@@ -46,5 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetOnlineKeyedText("[ORVSTAT_HEAD_0]");
     GetOnlineKeyedText("[");
     FormatOnlineText(150, {"name", 3});
+
+    for (const char* key : {"", "Sample0ptionsKey18"}) {
+        online::AccountRecord account;
+        if (online::DecodeOnlineOptions(data, size, key, account)) {
+            uint8_t block[online::OptionsFileSize];
+            online::EncodeOnlineOptions(account, key, block);
+        }
+    }
     return 0;
 }

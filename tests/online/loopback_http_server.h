@@ -24,7 +24,10 @@ enum class ServerMode {
 
 class LoopbackHttpServer {
 public:
-    LoopbackHttpServer(ServerMode mode, std::string body) : mode_(mode), body_(std::move(body)) {
+    // With `everyRequest` the server answers every connection until it is destroyed, else only
+    // the first.
+    LoopbackHttpServer(ServerMode mode, std::string body, bool everyRequest = false)
+        : mode_(mode), body_(std::move(body)), everyRequest_(everyRequest) {
         int error = 0;
         uint32_t loopback = 0;
         ps::ParseIpv4("127.0.0.1", loopback);
@@ -59,7 +62,13 @@ private:
     }
 
     void Serve() {
+        do ServeOne();
+        while (everyRequest_ && !stop_);
+    }
+
+    void ServeOne() {
         int error = 0;
+        request_.clear();
         ps::SocketHandle client = ps::InvalidSocket;
         while (!stop_ && ps::WaitReadable(listener_, 50, error) != ps::WaitStatus::Ready) {
         }
@@ -112,6 +121,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> served_{false};
     std::string request_;
+    bool everyRequest_ = false;
     std::thread thread_;
 };
 

@@ -5,3 +5,11 @@ tess_add_program_test(online_program_tests
     SOURCES online_program_test.cpp
     LIBS tessarund_platform
     RUNS online_status_check)
+
+# The login through the game's own windows against the lobby tests' service, an IRC server and a
+# loopback HTTP server for the settings.
+tess_add_program_test(online_login_program_tests
+    SOURCES online_login_program_test.cpp program_heroes.cpp
+            ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service.cpp
+    LIBS tessarund_game
+    RUNS tessarund)

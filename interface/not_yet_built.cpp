@@ -1,9 +1,0 @@
-// Minimal bodies of the operations that the interface calls before their owners build them.
-#include "interface/not_yet_built.h"
-
-#include "frame/system/user_folders.h"
-
-// No online front end exists yet: it is never busy.
-bool IsOnlineBusy() {
-    return false;
-}

@@ -1,0 +1,346 @@
+#include "online/service/lobby_callbacks.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "interface/interface_system.h"
+#include "lobby/chat/chat_interface.h"
+#include "lobby/client/flat_interface.h"
+#include "online/login/account.h"
+#include "online/login/connect_steps.h"
+#include "online/not_yet_built.h"
+#include "online/ping/ping_service.h"
+#include "online/service/message_box.h"
+#include "online/service/online_front_end_links.h"
+#include "online/service/online_service.h"
+#include "online/texts/status_window.h"
+
+namespace online {
+
+namespace {
+
+constexpr int32_t LoginWindow = 3;
+constexpr int32_t NewAccountWindow = 334;
+constexpr int32_t MultiplayerSetupWindow = 274;
+
+bool Failed(uint8_t status) {
+    return status == AnswerFailure;
+}
+
+bool InState(uint32_t state) {
+    return GetOnlineState() == state;
+}
+
+bool BetweenLoginAndLobby() {
+    return InState(StateLoggedIn) || InState(StateReadingAccount);
+}
+
+// The common failure path of an answer: the error code (lobby codes moved by the offset) chooses
+// the message box's text.
+void AnswerFailed(int32_t code, bool lobbyAnswer, bool closeStatus) {
+    SetServiceErrorCode(static_cast<uint32_t>(code) + (lobbyAnswer ? LobbyErrorOffset : 0));
+    ShowOnlineMessageBox(false, 0);
+    if (closeStatus) CloseStatusWindow();
+}
+
+// The connection was lost while an online screen is open: back to the multiplayer set-up.
+void ConnectionLost() {
+    if (!IsLobbyListOpen() && !IsLobbyOpen() && !IsGameRoomOpen()) {
+        StartReconnectWatcher();
+        return;
+    }
+    CloseStatusWindow();
+    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseAllWindows();
+    GetOnlineStateWords().onlineActive = 0;
+    EnterMultiplayerSetupFromOnline();
+    ShowOnlineMessageBox(false, 28);
+}
+
+int32_t OnSystemPage(uint32_t, const char*) {
+    return 0;
+}
+
+int32_t OnNewUserResult(uint8_t status, int32_t code) {
+    SetOnlineBusy(false);
+    if (Failed(status)) {
+        AnswerFailed(code, false, true);
+        return 0;
+    }
+    LoginNewAccount();
+    return 0;
+}
+
+int32_t OnRoomCreateResult(uint8_t status, int32_t code, const char*, uint32_t, uint32_t) {
+    SetOnlineBusy(false);
+    if (Failed(status)) AnswerFailed(code, true, false);
+    return 0;
+}
+
+int32_t OnRoomJoinResult(uint8_t status, int32_t code, const char*, int32_t, uint32_t) {
+    SetOnlineBusy(false);
+    if (Failed(status)) AnswerFailed(code, true, false);
+    return 0;
+}
+
+int32_t OnGroupReplyEmpty(uint8_t, int32_t, uint32_t, uint32_t) {
+    return 0;
+}
+
+int32_t OnGameStartResult(uint8_t status, int32_t code, uint32_t, uint32_t) {
+    SetOnlineBusy(false);
+    if (Failed(status)) AnswerFailed(code, true, false);
+    return 0;
+}
+
+int32_t OnPingUpdate(uint32_t, uint32_t, const char*, int32_t) {
+    return 0;
+}
+
+int32_t OnMatchResultsResult(uint8_t, int32_t, uint32_t) {
+    return 0;
+}
+
+int32_t OnRoomRecord(uint16_t, const char*, uint32_t, uint32_t, uint32_t, uint32_t, uint16_t,
+                     const char*, const char*, const char*, const char*, const char*,
+                     const uint8_t*, uint32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                     const char*, int32_t) {
+    // Games of a lobby are listed by the lobby screen, which reads them in the lobby state only.
+    return 0;
+}
+
+int32_t OnGameGroupInfo(uint16_t, const char*, uint32_t, uint32_t, uint32_t, uint32_t, uint16_t,
+                        const char*, const char*, const char*, const uint8_t*, uint32_t, int32_t,
+                        int32_t, int32_t) {
+    return 0;
+}
+
+int32_t OnGroupRemove(uint32_t, uint32_t) {
+    return 0;
+}
+
+int32_t OnMemberJoin(const char* name, bool, uint32_t, uint32_t, const char* first,
+                     const char* second, uint16_t, const uint8_t*, uint32_t, int32_t) {
+    // The service tells the player's own addresses through the player's own join, whatever the
+    // state: the ping service leaves them out of its targets.
+    if (name && strcasecmp(name, GetPlayerName()) == 0) {
+        if (PingService* ping = GetPingService()) ping->SetOwnAddresses(first, second);
+    }
+    return 0;
+}
+
+int32_t OnMemberLeave(const char*, uint32_t, uint32_t) {
+    return 0;
+}
+
+int32_t OnMasterChange(uint32_t, uint32_t, const char*, const char*, const char*) {
+    return 0;
+}
+
+int32_t OnGroupConfigUpdate(uint32_t, uint32_t, int32_t) {
+    return 0;
+}
+
+int32_t OnGameStarted(uint32_t, uint32_t, const uint8_t*, uint32_t, const char*, const char*,
+                      uint16_t) {
+    return 0;
+}
+
+int32_t OnLobbyCodeNotice(int32_t, uint32_t, const char*) {
+    return 0;
+}
+
+int32_t OnChatGroupMessage(const char*, const char*, int32_t, int32_t, const char* text, int32_t,
+                           int32_t, int32_t, int32_t, const char*) {
+    return OnChatText(text);
+}
+
+int32_t OnChatPart(const char*, int32_t, int32_t, const char*) {
+    return 0;
+}
+
+int32_t OnPersistentLogin(uint8_t status, int32_t code) {
+    if (Failed(status)) AnswerFailed(code, true, false);
+    return 0;
+}
+
+int32_t OnPersistentLogout() {
+    return 0;
+}
+
+int32_t OnPersistentRead(uint8_t, int32_t, uint32_t, const uint8_t*, uint32_t) {
+    return 0;
+}
+
+int32_t OnPersistentWrite(uint8_t, int32_t, uint32_t) {
+    return 0;
+}
+
+}  // namespace
+
+int32_t OnLoginResult(uint8_t status, int32_t code) {
+    SetOnlineBusy(false);
+    if (Failed(status)) {
+        AnswerFailed(code, false, true);
+        return 0;
+    }
+    if (InState(StateLoggingIn)) RunConnectStep(0);
+    return 0;
+}
+
+int32_t OnJoinWaitModuleResult(uint8_t status, const char* host, uint32_t port, int32_t code) {
+    SetOnlineBusy(false);
+    if (Failed(status)) {
+        AnswerFailed(code, false, true);
+        return 0;
+    }
+    if (!InState(StateLoggingIn)) return 0;
+    SetWaitModule(host, port <= 0xFFFF ? static_cast<uint16_t>(port) : 0);
+    RunConnectStep(1);
+    return 0;
+}
+
+int32_t OnLoginWaitModuleResult(uint8_t status, int32_t code) {
+    SetOnlineBusy(false);
+    if (Failed(status)) {
+        AnswerFailed(code, false, true);
+        return 0;
+    }
+    if (InState(StateLoggingIn)) RunConnectStep(2);
+    return 0;
+}
+
+int32_t OnPlayerInfo(uint8_t, const char*, const char*, const char*, const char*, const char*,
+                     const char*, const char* text6, int32_t) {
+    if (InState(StateReadingAccount)) {
+        SetOnlineBusy(false);
+    } else if (InState(StateLoggingIn)) {
+        SetChatUserName(text6);
+        RunConnectStep(4);
+    }
+    return 0;
+}
+
+int32_t OnModifyUserResult(uint8_t status, int32_t code) {
+    SetOnlineBusy(false);
+    if (Failed(status)) AnswerFailed(code, false, false);
+    return 0;
+}
+
+int32_t OnLoginConnectionLost() {
+    // The router drops the login connection when it hands the player to the wait module.
+    if (InState(StateLoggingIn)) return 0;
+    ConnectionLost();
+    return 0;
+}
+
+int32_t OnLobbyConnectionLost(uint32_t) {
+    ConnectionLost();
+    return 0;
+}
+
+int32_t OnLobbyJoinResult(uint8_t status, int32_t code, const char*, int32_t, uint32_t) {
+    SetOnlineBusy(false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, true);
+        return 0;
+    }
+    if (InState(StateLoggedIn)) {
+        if (InterfaceSystem* ui = GetInterfaceSystem()) {
+            for (int32_t w : {NewAccountWindow, LoginWindow, MultiplayerSetupWindow}) {
+                ui->CloseWindow(w);
+            }
+        }
+        EnterLobbyList(0);
+    } else if (InState(StateJoiningLobby)) {
+        OnListedLobbyJoined(0);
+    }
+    return 0;
+}
+
+int32_t OnGameGroupNew(uint16_t, const char*, uint32_t groupId, uint32_t serverId, uint32_t,
+                       uint32_t, uint16_t, const char* gameId, const char*, const char*,
+                       const uint8_t*, uint32_t, int32_t, int32_t, int32_t ranking) {
+    SetOnlineBusy(false);
+    // During the login only the lobby of this product's game id is the product lobby.
+    if (InState(StateLoggingIn) && gameId && std::string_view(gameId) == GetCurrentGameId()) {
+        SetProductLobby(groupId, serverId, static_cast<uint32_t>(ranking));
+        RunConnectStep(3);
+    }
+    return 0;
+}
+
+int32_t OnMatchStarted(uint32_t, uint32_t, uint32_t matchNumber) {
+    GetOnlineStateWords().matchStarted = 1;
+    SetMatchId(matchNumber);
+    return 0;
+}
+
+int32_t OnChatWelcome() {
+    SetChatRegistered(true);
+    return 0;
+}
+
+int32_t OnChatJoin(const char* name, int32_t, int32_t) {
+    // Only the player's own joins move the channel flags; the lobby and game screens that name
+    // the current channels come with the lobby screens.
+    (void)name;
+    return 0;
+}
+
+bool ChatLineHasChannel() {
+    return IsInGameChannel() || IsInLobbyChannel();
+}
+
+int32_t OnChatText(const char* text) {
+    if (!ChatLineHasChannel() || !text) return 0;
+    AddOnlineChatLine(IsInGameChannel(), text);
+    return 0;
+}
+
+void RegisterLobbyCallbacks() {
+    LoginSetLoginCallback(OnLoginResult);
+    LoginSetPlayerInfoCallback(OnPlayerInfo);
+    LoginSetJoinWaitModuleCallback(OnJoinWaitModuleResult);
+    LoginSetLoginWaitModuleCallback(OnLoginWaitModuleResult);
+    LoginSetNewUserCallback(OnNewUserResult);
+    LoginSetModifyUserCallback(OnModifyUserResult);
+    LoginSetSystemPageCallback(OnSystemPage);
+    LoginSetDisconnectCallback(OnLoginConnectionLost);
+
+    LobbySetDisconnectCallback(OnLobbyConnectionLost);
+    LobbySetRoomJoinCallback(OnRoomJoinResult);
+    LobbySetLobbyJoinCallback(OnLobbyJoinResult);
+    LobbySetRoomCreateCallback(OnRoomCreateResult);
+    LobbySetGameGroupNewCallback(OnGameGroupNew);
+    LobbySetGroupNewCallback(OnRoomRecord);
+    LobbySetGameGroupInfoCallback(OnGameGroupInfo);
+    LobbySetGroupInfoCallback(OnRoomRecord);
+    LobbySetMemberJoinCallback(OnMemberJoin);
+    LobbySetMemberLeaveCallback(OnMemberLeave);
+    LobbySetMatchStartCallback(OnGroupReplyEmpty);
+    LobbySetGroupRemoveCallback(OnGroupRemove);
+    LobbySetMasterChangeCallback(OnMasterChange);
+    LobbySetGroupConfigCallback(OnGroupConfigUpdate);
+    LobbySetMatchStartedCallback(OnMatchStarted);
+    LobbySetPingUpdateCallback(OnPingUpdate);
+    LobbySetGameStartCallback(OnGameStartResult);
+    LobbySetGameStartedCallback(OnGameStarted);
+    LobbySetCode63Callback(OnLobbyCodeNotice);
+    LobbySetCode61Callback(OnLobbyCodeNotice);
+    LobbySetMatchResultsCallback(OnMatchResultsResult);
+
+    ChatSetJoinCallback(OnChatJoin);
+    ChatSetDisconnectCallback(OnChatWelcome);
+    ChatSetGroupMessageCallback(OnChatGroupMessage);
+    ChatSetPartCallback(OnChatPart);
+    ChatSetTextCallback(OnChatText);
+
+    PersistentSetLoginCallback(OnPersistentLogin);
+    PersistentSetReadCallback(OnPersistentRead);
+    PersistentSetWriteCallback(OnPersistentWrite);
+    PersistentSetLogoutCallback(OnPersistentLogout);
+}
+
+}  // namespace online

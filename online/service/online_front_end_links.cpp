@@ -1,0 +1,16 @@
+#include "online/service/online_front_end_links.h"
+
+namespace online {
+
+OnlineFrontEndLinks& GetOnlineFrontEndLinks() {
+    static OnlineFrontEndLinks links;
+    return links;
+}
+
+void EnterMultiplayerSetupFromOnline() {
+    if (OnlineFrontEndLinks& links = GetOnlineFrontEndLinks(); links.enterMultiplayerSetup) {
+        links.enterMultiplayerSetup(0, 0);
+    }
+}
+
+}  // namespace online

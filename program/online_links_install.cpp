@@ -1,0 +1,30 @@
+// The online front end and the front end share a floor and reach each other through links that
+// the program joins here: the multiplayer screens' online choice and message box, the online
+// screens' way back to the multiplayer set-up; and the poll of the program frame and the network
+// session reaches the online service driver.
+#include <cstdint>
+
+#include "frontend/multiplayer/multiplayer_screens.h"
+#include "frontend/online_links.h"
+#include "messages/online_poll_link.h"
+#include "online/login/login_window.h"
+#include "online/service/message_box.h"
+#include "online/service/online_front_end_links.h"
+#include "online/service/online_service.h"
+
+namespace {
+
+void EnterSetupFromOnline(uint8_t showConnectFailed, uint8_t showJoinFailed) {
+    EnterMultiplayerSetup(showConnectFailed, showJoinFailed);
+}
+
+}  // namespace
+
+void InstallOnlineFrontEnd() {
+    GetOnlinePollLink().poll = online::PollOnlineService;
+    GetOnlinePollLink().busy = online::IsOnlineBusy;
+    FrontEndOnlineLinks& frontEnd = GetFrontEndOnlineLinks();
+    frontEnd.showMessageBox = online::ShowOnlineMessageBox;
+    frontEnd.openLogin = online::OpenModeChoice;
+    online::GetOnlineFrontEndLinks().enterMultiplayerSetup = EnterSetupFromOnline;
+}
