@@ -6,7 +6,7 @@
 #include "dialogs/battle/message_dialogs.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "dialogs/battle/victory_conditions_dialog.h"
-#include "dialogs/not_yet_built.h"
+#include "dialogs/campaign_message.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_layout.h"
 #include "interface/interface_system.h"

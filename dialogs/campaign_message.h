@@ -1,5 +1,4 @@
-// Operations that the game's dialogs call of parts not built yet, with minimal bodies in
-// not_yet_built.cpp until they are.
+// What the game's dialogs ask of the campaign.
 #pragma once
 
 #include <string>

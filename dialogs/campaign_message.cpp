@@ -1,6 +1,6 @@
 // The game's dialogs' link to the campaign: the battle's own objectives text.
 
-#include "dialogs/not_yet_built.h"
+#include "dialogs/campaign_message.h"
 
 #include "scenario/campaign/battle_level.h"
 
