@@ -5,6 +5,7 @@
 #include "audio/sound/sound_sets.h"
 #include "campaign/map/campaign_map_screen.h"
 #include "campaign/map/campaign_texts.h"
+#include "campaign/offers/offer_hero.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
@@ -15,6 +16,9 @@
 #include "records/hero_record.h"
 
 namespace {
+
+using campaign_offers::ReadHero;
+using campaign_offers::StoreHero;
 
 constexpr int32_t OfferWindow = 321;
 constexpr int32_t SlotWindow = 13;
@@ -42,17 +46,6 @@ struct OfferState {
 OfferState& State() {
     static OfferState s;
     return s;
-}
-
-bool ReadHero(HeroRecord& hero) {
-    const HeroRecordBytes& bytes = GetCurrentHeroRecord();
-    return HeroRecordFromBytes(bytes.data(), bytes.size(), hero, nullptr, {}, false);
-}
-
-void StoreHero(const HeroRecord& hero) {
-    const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
-    std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
-    SaveHeroFile();
 }
 
 int FreePackSlot(const HeroRecord& hero) {

@@ -7,6 +7,7 @@
 #include "audio/sound/sound_sets.h"
 #include "campaign/map/campaign_map_screen.h"
 #include "campaign/map/campaign_texts.h"
+#include "campaign/offers/offer_hero.h"
 #include "campaign/offers/retinue_unit.h"
 #include "frame/system/naming_sets.h"
 #include "frame/system/random_numbers.h"
@@ -20,6 +21,9 @@
 #include "world/types/display_names.h"
 
 namespace {
+
+using campaign_offers::ReadHero;
+using campaign_offers::StoreHero;
 
 constexpr int32_t OfferWindow = 321;
 constexpr int32_t TitleLabel = 12055;
@@ -85,17 +89,6 @@ struct UnitOfferState {
 UnitOfferState& State() {
     static UnitOfferState s;
     return s;
-}
-
-bool ReadHero(HeroRecord& hero) {
-    const HeroRecordBytes& bytes = GetCurrentHeroRecord();
-    return HeroRecordFromBytes(bytes.data(), bytes.size(), hero, nullptr, {}, false);
-}
-
-void StoreHero(const HeroRecord& hero) {
-    const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
-    std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
-    SaveHeroFile();
 }
 
 // Whether the race's provinces make the army type available, for entries that need it.

@@ -15,22 +15,11 @@
 #include <thread>
 
 #include "platform/sockets/sockets.h"
+#include "tests/lobby/loopback_port.h"
 
 namespace lobbytest {
 
 namespace ps = platform::sockets;
-
-inline std::uint16_t FreePort() {
-    int error = 0;
-    std::uint32_t loopback = 0;
-    ps::ParseIpv4("127.0.0.1", loopback);
-    ps::SocketHandle socket = ps::CreateTcpSocket(error);
-    ps::Endpoint bound;
-    ps::BindSocket(socket, ps::Endpoint{loopback, 0}, error);
-    ps::GetLocalEndpoint(socket, bound, error);
-    ps::CloseSocket(socket, error);
-    return bound.port;
-}
 
 class NgircdServer {
 public:

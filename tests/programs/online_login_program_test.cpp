@@ -23,7 +23,6 @@ using namespace tess_test;
 // mode; the login window (3 at (207, 95)): its fields and login button; the message box (4 at
 // (219, 160)) and its OK; the status window's box.
 constexpr int OnlineX = 300, OnlineY = 330;
-constexpr Area OnlineBox{250, 320, 20, 20};
 constexpr Area ModeWindow{137, 57, 362, 254};
 constexpr int OpenModeX = 318, OpenModeY = 189;
 constexpr Area LoginWindowArea{207, 95, 362, 254};

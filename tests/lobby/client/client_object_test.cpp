@@ -13,6 +13,7 @@
 #include "lobby/client/login_module.h"
 #include "platform/sockets/sockets.h"
 #include "tests/lobby/client/client_test_support.h"
+#include "tests/lobby/loopback_port.h"
 
 namespace {
 
@@ -70,15 +71,7 @@ public:
 
 // A loopback port on which nothing listens.
 std::uint16_t ClosedLoopbackPort() {
-    int error = 0;
-    std::uint32_t loopback = 0;
-    ps::ParseIpv4("127.0.0.1", loopback);
-    ps::SocketHandle socket = ps::CreateTcpSocket(error);
-    ps::Endpoint bound;
-    ps::BindSocket(socket, ps::Endpoint{loopback, 0}, error);
-    ps::GetLocalEndpoint(socket, bound, error);
-    ps::CloseSocket(socket, error);
-    return bound.port;
+    return lobbytest::FreePort();
 }
 
 // ---- life cycle ----

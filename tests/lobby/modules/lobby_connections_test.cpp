@@ -17,6 +17,7 @@
 #include "lobby/transport/stopwatch.h"
 #include "platform/sockets/sockets.h"
 #include "tests/lobby/fake_service.h"
+#include "tests/lobby/loopback_port.h"
 
 namespace {
 
@@ -103,16 +104,7 @@ std::vector<std::string> Matching(const std::string& prefix) {
 
 // A port on 127.0.0.1 where nobody listens.
 std::uint16_t ClosedPort() {
-    namespace ps = platform::sockets;
-    int error = 0;
-    std::uint32_t loopback = 0;
-    ps::ParseIpv4("127.0.0.1", loopback);
-    ps::SocketHandle socket = ps::CreateTcpSocket(error);
-    ps::Endpoint bound;
-    ps::BindSocket(socket, ps::Endpoint{loopback, 0}, error);
-    ps::GetLocalEndpoint(socket, bound, error);
-    ps::CloseSocket(socket, error);
-    return bound.port;
+    return lobbytest::FreePort();
 }
 
 class LobbyConnections : public ::testing::Test {
