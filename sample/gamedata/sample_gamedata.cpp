@@ -370,6 +370,8 @@ std::vector<BuildingSample> MakeBuildings() {
     // Neutral sites.
     b.push_back(Site("BRG2", 'G', NoRace, NoRace, '-', "Gold Mine",
                      {.hitPoints = 800, .time = 0, .width = 3, .height = 2}));
+    b.push_back(Site("BRM2", 'G', NoRace, NoRace, '-', "Metal Mine",
+                     {.hitPoints = 800, .time = 0, .width = 3, .height = 2}));
     BuildingSample shrine = Site("BMSH", '-', NoRace, NoRace, '-', "Wayside Shrine",
                                  {.hitPoints = 300, .time = 0, .width = 2, .height = 2});
     shrine.questFlag = 'Q';
@@ -653,7 +655,7 @@ std::string BuildingCfgText() {
          "[LIST]\n";
     t += "HEADING 0\n BKHX\n BRHG\n BBHX\n BWTC\n";
     t += "HEADING 1\n BKOX\n BROG\n BBOX\n BWTO\n";
-    t += "HEADING 2\n BRG2\n BMSH\n BZMA\n BMFL\n";
+    t += "HEADING 2\n BRG2\n BRM2\n BMSH\n BZMA\n BMFL\n";
     t += "HEADING 3\n BWG0\n BWG1\n BWG2\n BWN0\n BWN1\n BWN2\n BWE0\n BWE1\n BWE2\n BWRA\n";
     t += "\n[RULES]\n";
     t += RuleLine("AHSX", 'H', {60, 10, -1, -1, 25, -1, -1, -1, -1, -1, -1}) + "\n";

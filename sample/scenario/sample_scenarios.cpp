@@ -180,6 +180,20 @@ void WriteBuilding(ByteWriter& w, const std::string& code, int side, int x, int 
     tess::bytes::StoreU16(r + building_record::OwnerCopy, static_cast<uint16_t>(side));
     tess::bytes::StoreU16(r + building_record::RallyX, 0xFFFF);
     tess::bytes::StoreU16(r + building_record::RallyY, 0xFFFF);
+    // A mine ("BR", the resource letter, the size digit) holds a stock of its resource and
+    // yields it at a rate that grows with its size; without them it would give nothing and the
+    // computer would not count it as a site.
+    const size_t resource = code.size() == 4 && code[0] == 'B' && code[1] == 'R'
+                                ? std::string("GMCS").find(code[2])
+                                : std::string::npos;
+    if (resource < 4 && code[3] >= '0' && code[3] <= '2') {
+        static constexpr int16_t Stocks[3] = {3000, 8000, 15000};
+        const int size = code[3] - '0';
+        tess::bytes::StoreU16(r + building_record::Stocks + 2 * resource,
+                              static_cast<uint16_t>(Stocks[size]));
+        tess::bytes::StoreU16(r + building_record::Rates + 2 * resource,
+                              static_cast<uint16_t>(size + 1));
+    }
     w.Bytes(record.bytes.data(), record.bytes.size());
 }
 
@@ -280,6 +294,15 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
         // stands east of the item pile, whose cells and the cell below it stay open.
         if (side == 0 && s.name == "Greenfield")
             WriteBuilding(w, Races[side] == 0 ? "BBHX" : "BBOX", side, x + 5, y + 2, 60);
+        // On Greenfield each side starts owning a gold mine and a metal mine west of its keep:
+        // the troops cost both, and income from them is what lets the computer keep training
+        // after its start stock is spent. A side holding only a mine still stands, and the
+        // sample's computers have no units that take mines, so the maps where computers fight
+        // each other to the end have none.
+        if (s.name == "Greenfield") {
+            WriteBuilding(w, "BRG2", side, x - 7, y + 1);
+            WriteBuilding(w, "BRM2", side, x - 7, y + 5);
+        }
     }
     {
         int x = 0, y = 0;

@@ -147,7 +147,9 @@ void ApplySinglePlayerSetup(int players) {
         r->team = 0;
         r->aiLevel = playing && side != 0 ? 3 : 0;
         SetSideComputerControlled(side, playing && side != 0);
-        if (playing) SetStartingResources(*r, side);
+        // Every record gets its starting stocks, the neutral side's too: what a side earned in
+        // the previous battle must not carry into this one.
+        SetStartingResources(*r, side);
     }
     auto& rules = GetBattleGameRules();
     rules.fill(0);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -13,6 +15,7 @@
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/sides/side_records.h"
+#include "world/sprites/map_sprite.h"
 
 namespace {
 
@@ -102,10 +105,31 @@ int CountNew(const std::set<uint32_t>& now, const std::set<uint32_t>& before) {
     return n;
 }
 
+// A computer unit this close (cells, either axis) to one of the person's buildings is attacking.
+constexpr int AttackReach = 4;
+
+// Whether one of side 1's units stands within AttackReach of one of side 0's buildings.
+bool ComputerAtThePersonsBuildings() {
+    for (const WorldObject* b = GetObjectRegistry()->sideHeads[0]; b != nullptr; b = b->sideNext) {
+        if (b->kind != ObjectKindBuildingValue || b->IsDead() || b->sprite == nullptr) continue;
+        for (const WorldObject* u = GetObjectRegistry()->sideHeads[1]; u != nullptr;
+             u = u->sideNext) {
+            if (u->kind != ObjectKindUnitValue || u->inactive != 0 || u->IsDead() ||
+                u->sprite == nullptr)
+                continue;
+            if (std::abs(u->sprite->cellX - b->sprite->cellX) <= AttackReach &&
+                std::abs(u->sprite->cellY - b->sprite->cellY) <= AttackReach)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A person who gives no input against side 1's computer. On the open sample map against the
 // sample's Normal computer the person keeps everything for the first minutes while the computer
-// spends its start on buildings and troops; on the small map the level-6 warlord, whose army
-// stands near its population limit, rides out and takes the lone keep.
+// spends its start on buildings and troops and works its mines; then its army gathers and comes
+// for the person. On the small map the level-6 warlord, whose army stands near its population
+// limit, rides out and takes the lone keep.
 struct IdleCase {
     const char* name;
     std::string scenario;
@@ -115,13 +139,35 @@ struct IdleCase {
     bool personHolds;
     int trainedAtLeast;
     int builtAtLeast;
+    // When not 0: after gameMs the computer attacks (comes at the person's buildings or takes
+    // something of the person's) before this much game time has passed in all.
+    uint32_t attackBeforeMs;
 };
 
+// On Greenfield each side owns a large gold and a large metal mine (site count 14 each), so the
+// Normal computer starts each troop kind again after one to one and a half minutes (a troop of
+// 60 gold, two or three kinds wished at priority 50: 60 x 100..150 / (8 x 50 + 1) x 4 s); its
+// army gathers within about five minutes and then crosses the map. It has held off past four
+// minutes and come before five on every seed tried: the person holds for three, and the attack
+// must come before ten.
 const IdleCase IdleCases[] = {
-    {"OpenMapNormalComputer", "Greenfield", 3, 8 * 60 * 1000, true, 3, 1},
+    {"OpenMapNormalComputer", "Greenfield", 3, 3 * 60 * 1000, true, 3, 1, 10 * 60 * 1000},
     {"LoneKeepLevelSixComputer", samplescenario::LastKeepName,
-     samplescenario::LastKeepComputerLevel, SkirmishLimitMs, false, 0, 0},
+     samplescenario::LastKeepComputerLevel, SkirmishLimitMs, false, 0, 0, 0},
 };
+
+// Steps the battle until the computer attacks or `untilMs` passed; the game time of the attack,
+// or 0 when none came.
+uint32_t FirstAttackMs(headless::HeadlessBattle& battle, const Holdings& person, uint32_t untilMs) {
+    while (battle.Result().gameMs < untilMs && !battle.Result().decided) {
+        const Holdings now = HoldingsOf(0);
+        if (ComputerAtThePersonsBuildings() || now.units != person.units ||
+            now.buildings != person.buildings)
+            return battle.Result().gameMs;
+        battle.RunFor(5000);
+    }
+    return battle.Result().decided ? battle.Result().gameMs : 0;
+}
 
 void PlayIdleCase(const IdleCase& c) {
     headless::HeadlessBattle battle;
@@ -153,6 +199,11 @@ void PlayIdleCase(const IdleCase& c) {
     const SidePopulation population = GetSidePopulation(1);
     EXPECT_GT(population.limit, 0u);
     EXPECT_LE(population.unitCount, population.limit);
+    if (c.attackBeforeMs == 0) return;
+    const uint32_t attackMs = FirstAttackMs(battle, person, c.attackBeforeMs);
+    EXPECT_NE(attackMs, 0u) << "no attack within " << c.attackBeforeMs << " ms; "
+                            << battle.CountsText();
+    std::printf("%s: first attack at %u ms game time\n", c.name, attackMs);
 }
 
 TEST_F(AIHeadlessSkirmish, AnIdlePersonAgainstTheComputerOfEachSampleMap) {
