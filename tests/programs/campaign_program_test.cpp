@@ -7,6 +7,9 @@
 // the province's battle.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/programs/hero_creation_steps.h"
 
 namespace {
@@ -68,6 +71,8 @@ constexpr Area VictoryBoxTitle{330, 88, 140, 30};
 bool IsGolden(int r, int g, int b) {
     return r > 190 && g > 140 && b < 120;
 }
+// The battle's outcome box.
+constexpr Area OutcomeTextArea{300, 325, 200, 50};
 
 TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     if (!XdotoolReady()) GTEST_SKIP() << "no X display or no xdotool";
@@ -149,6 +154,18 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     ASSERT_TRUE(run.WaitForPixels(VictoryBoxTitle, IsGolden, 20, 60)) << "no battle\n"
                                                                       << run.Diagnostics();
     run.Screenshot("campaign_battle");
+
+    // Enter closes the victory conditions; the troops stand on the field, and the Trial's
+    // one-minute countdown ends in the hero's victory: the outcome box.
+    run.MoveTo(400, 440);
+    run.Key("Return");
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(VictoryBoxTitle, IsGolden) < 5; }, 10))
+        << "Enter did not close the victory conditions";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    run.Screenshot("campaign_battle_field");
+    ASSERT_TRUE(run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 150)) << "no outcome box\n"
+                                                                       << run.Diagnostics();
+    run.Screenshot("campaign_battle_outcome");
     run.Close();
 }
 
