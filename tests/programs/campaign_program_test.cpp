@@ -71,6 +71,12 @@ constexpr Area VictoryBoxTitle{330, 88, 140, 30};
 bool IsGolden(int r, int g, int b) {
     return r > 190 && g > 140 && b < 120;
 }
+// The results' accept button (686, 520) and the retinue page's next button (674, 560).
+constexpr int ContinueX = 686, ContinueY = 520;
+constexpr int HeroDoneX = 674, HeroDoneY = 560;
+constexpr Area ResultsArea{0, 0, 800, 600};
+// The small banner of a province the hero's race holds, over Harrowfen's point (400, 180).
+constexpr Area ConqueredBanner{392, 160, 18, 16};
 // The battle's outcome box.
 constexpr Area OutcomeTextArea{300, 325, 200, 50};
 
@@ -166,6 +172,32 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     ASSERT_TRUE(run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 150)) << "no outcome box\n"
                                                                        << run.Diagnostics();
     run.Screenshot("campaign_battle_outcome");
+
+    // A click on the outcome opens the battle's results; their accept button leads to the hero
+    // screen's retinue page, whose next button goes back to the campaign map, where Harrowfen
+    // now flies the hero's banner.
+    run.Click(400, 348);
+    run.MoveTo(400, 40);
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(OutcomeTextArea, IsGolden) < 20; }, 20))
+        << "the outcome stayed\n"
+        << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    run.Screenshot("campaign_results");
+    const uint64_t results = run.Hash(ResultsArea);
+    run.Click(ContinueX, ContinueY);
+    run.MoveTo(400, 40);
+    ASSERT_TRUE(run.WaitForChange(ResultsArea, results, 20)) << "no hero screen\n"
+                                                             << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    run.Screenshot("campaign_hero_screen");
+    run.Click(HeroDoneX, HeroDoneY);
+    ASSERT_TRUE(run.WaitForPixels(MapTopBand, IsMapBand, 1000, 30)) << "no campaign map after\n"
+                                                                    << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    run.Park();
+    run.Screenshot("campaign_map_conquered");
+    EXPECT_GE(run.Count(ConqueredBanner, IsNavy), 30) << "Harrowfen is not the hero's\n"
+                                                      << run.Diagnostics();
     run.Close();
 }
 
