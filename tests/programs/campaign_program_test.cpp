@@ -4,7 +4,8 @@
 // the hero's land. The standings show the races; the main menu button leaves, and the hero
 // comes back through the roster to the land its profile kept. A click on a province next to the
 // hero's land selects it, the fight button opens the battle window, and its fight button starts
-// the province's battle.
+// the province's battle, the sample's Trial, whose countdown ends in the hero's victory; the
+// results and the retinue page lead back to the map with the province the hero's.
 #include <gtest/gtest.h>
 
 #include <chrono>
