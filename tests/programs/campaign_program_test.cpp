@@ -5,7 +5,8 @@
 // comes back through the roster to the land its profile kept. A click on a province next to the
 // hero's land selects it, the fight button opens the battle window, and its fight button starts
 // the province's battle, the sample's Trial, whose countdown ends in the hero's victory; the
-// results and the retinue page lead back to the map with the province the hero's.
+// results and the retinue page lead back to the map with the province the hero's, where the end
+// of the campaign is offered and taking the victory gives the hero every province.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -78,6 +79,12 @@ constexpr int HeroDoneX = 674, HeroDoneY = 560;
 constexpr Area ResultsArea{0, 0, 800, 600};
 // The small banner of a province the hero's race holds, over Harrowfen's point (400, 180).
 constexpr Area ConqueredBanner{392, 160, 18, 16};
+// The end dialog's "take the victory now" choice and its OK button.
+constexpr int TakeVictoryX = 177, TakeVictoryY = 330;
+constexpr int EndOkX = 400, EndOkY = 432;
+// The orcs' citadel Korrath (its point at (640, 420)) and Stonereach (its point at (640, 180)).
+constexpr Area KorrathBanner{624, 368, 28, 38};
+constexpr Area StonereachBanner{632, 160, 18, 16};
 // The battle's outcome box.
 constexpr Area OutcomeTextArea{300, 325, 200, 50};
 
@@ -199,6 +206,22 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     run.Screenshot("campaign_map_conquered");
     EXPECT_GE(run.Count(ConqueredBanner, IsNavy), 30) << "Harrowfen is not the hero's\n"
                                                       << run.Diagnostics();
+
+    // With fewer provinces left than the campaign's end needs, the map offers the end; taking the
+    // victory now gives the hero's race every province that remained.
+    ASSERT_TRUE(run.WaitForPixels(WindowBackdrop, IsWindowBrown, 400, 20)) << "no end dialog\n"
+                                                                           << run.Diagnostics();
+    run.Park();
+    run.Screenshot("campaign_end_dialog");
+    run.Click(TakeVictoryX, TakeVictoryY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    run.Click(EndOkX, EndOkY);
+    ASSERT_TRUE(run.WaitForPixels(KorrathBanner, IsNavy, 100, 20))
+        << "the orcs' citadel did not pass to the hero\n"
+        << run.Diagnostics();
+    EXPECT_GE(run.Count(StonereachBanner, IsNavy), 30) << "Stonereach is not the hero's";
+    run.Park();
+    run.Screenshot("campaign_all_taken");
     run.Close();
 }
 
