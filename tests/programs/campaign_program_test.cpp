@@ -6,7 +6,8 @@
 // hero's land selects it, the fight button opens the battle window, and its fight button starts
 // the province's battle, the sample's Trial, whose countdown ends in the hero's victory; the
 // results and the retinue page lead back to the map with the province the hero's, where the end
-// of the campaign is offered and taking the victory gives the hero every province.
+// of the campaign is offered and taking the victory gives the hero every province, which the
+// profile keeps through the main menu and the roster.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -222,6 +223,24 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     EXPECT_GE(run.Count(StonereachBanner, IsNavy), 30) << "Stonereach is not the hero's";
     run.Park();
     run.Screenshot("campaign_all_taken");
+
+    // The profile keeps the conquests: through the main menu and the roster the map comes back
+    // with the orcs' citadel still the hero's.
+    run.Click(MainMenuX, MainMenuY);
+    ASSERT_TRUE(run.WaitForPixels(MenuBackdropArea, IsMenuBackdrop, 1000, 20))
+        << "no main menu after the end\n"
+        << run.Diagnostics();
+    run.Click(CampaignButton.x + 78, CampaignButton.y + 30);
+    run.CloseFirstVisitHelp();
+    ASSERT_NE(run.WaitForPicture(RosterPortrait, 0, 30), 0u) << "no roster\n" << run.Diagnostics();
+    run.Click(RosterStartX, RosterStartY);
+    ASSERT_TRUE(run.WaitForPixels(MapTopBand, IsMapBand, 1000, 30)) << "no campaign map again\n"
+                                                                    << run.Diagnostics();
+    ASSERT_TRUE(run.WaitForPixels(KorrathBanner, IsNavy, 100, 10))
+        << "the profile lost the conquests\n"
+        << run.Diagnostics();
+    run.Park();
+    run.Screenshot("campaign_map_kept");
     run.Close();
 }
 
