@@ -266,7 +266,10 @@ bool StartCampaignBattleFromSetup(int race, const CampaignBattle& battle) {
     s.localHeroLevel = static_cast<int16_t>(tess::bytes::LoadU16(hero.data() + 46));
 
     // The set-up's start message runs at once on this machine and applies the set-up; the
-    // campaign then builds the battle from it.
+    // campaign then builds the battle from it. A program that never opened the skirmish's set-up
+    // has no handlers for the set-up's messages yet, and the start message would be dropped: the
+    // battle would then be built with no sides present, no troops and nothing to win.
+    InstallSetupMessageHandlers();
     flow.battleFlag = 1;
     SendNetMessage(0, SetupStartGame, nullptr, 0, DispatchNetMessage, true, false, true);
     return StartGameFromSetup();

@@ -4,8 +4,14 @@
 // the hero's land. The standings show the races; the main menu button leaves, and the hero
 // comes back through the roster to the land its profile kept. A click on a province next to the
 // hero's land selects it, the fight button opens the battle window, and its fight button starts
-// the province's battle.
+// the province's battle, the sample's Trial, whose countdown ends in the hero's victory; the
+// results and the retinue page lead back to the map with the province the hero's, where the end
+// of the campaign is offered and taking the victory gives the hero every province, which the
+// profile keeps through the main menu and the roster.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "tests/programs/hero_creation_steps.h"
 
@@ -68,6 +74,20 @@ constexpr Area VictoryBoxTitle{330, 88, 140, 30};
 bool IsGolden(int r, int g, int b) {
     return r > 190 && g > 140 && b < 120;
 }
+// The results' accept button (686, 520) and the retinue page's next button (674, 560).
+constexpr int ContinueX = 686, ContinueY = 520;
+constexpr int HeroDoneX = 674, HeroDoneY = 560;
+constexpr Area ResultsArea{0, 0, 800, 600};
+// The small banner of a province the hero's race holds, over Harrowfen's point (400, 180).
+constexpr Area ConqueredBanner{392, 160, 18, 16};
+// The end dialog's "take the victory now" choice and its OK button.
+constexpr int TakeVictoryX = 177, TakeVictoryY = 330;
+constexpr int EndOkX = 400, EndOkY = 432;
+// The orcs' citadel Korrath (its point at (640, 420)) and Stonereach (its point at (640, 180)).
+constexpr Area KorrathBanner{624, 368, 28, 38};
+constexpr Area StonereachBanner{632, 160, 18, 16};
+// The battle's outcome box.
+constexpr Area OutcomeTextArea{300, 325, 200, 50};
 
 TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     if (!XdotoolReady()) GTEST_SKIP() << "no X display or no xdotool";
@@ -149,6 +169,78 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     ASSERT_TRUE(run.WaitForPixels(VictoryBoxTitle, IsGolden, 20, 60)) << "no battle\n"
                                                                       << run.Diagnostics();
     run.Screenshot("campaign_battle");
+
+    // Enter closes the victory conditions; the troops stand on the field, and the Trial's
+    // one-minute countdown ends in the hero's victory: the outcome box.
+    run.MoveTo(400, 440);
+    run.Key("Return");
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(VictoryBoxTitle, IsGolden) < 5; }, 10))
+        << "Enter did not close the victory conditions";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    run.Screenshot("campaign_battle_field");
+    ASSERT_TRUE(run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 150)) << "no outcome box\n"
+                                                                       << run.Diagnostics();
+    run.Screenshot("campaign_battle_outcome");
+
+    // A click on the outcome opens the battle's results; their accept button leads to the hero
+    // screen's retinue page, whose next button goes back to the campaign map, where Harrowfen
+    // now flies the hero's banner.
+    run.Click(400, 348);
+    run.MoveTo(400, 40);
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(OutcomeTextArea, IsGolden) < 20; }, 20))
+        << "the outcome stayed\n"
+        << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    run.Screenshot("campaign_results");
+    const uint64_t results = run.Hash(ResultsArea);
+    run.Click(ContinueX, ContinueY);
+    run.MoveTo(400, 40);
+    ASSERT_TRUE(run.WaitForChange(ResultsArea, results, 20)) << "no hero screen\n"
+                                                             << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    run.Screenshot("campaign_hero_screen");
+    run.Click(HeroDoneX, HeroDoneY);
+    ASSERT_TRUE(run.WaitForPixels(MapTopBand, IsMapBand, 1000, 30)) << "no campaign map after\n"
+                                                                    << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    run.Park();
+    run.Screenshot("campaign_map_conquered");
+    EXPECT_GE(run.Count(ConqueredBanner, IsNavy), 30) << "Harrowfen is not the hero's\n"
+                                                      << run.Diagnostics();
+
+    // With fewer provinces left than the campaign's end needs, the map offers the end; taking the
+    // victory now gives the hero's race every province that remained.
+    ASSERT_TRUE(run.WaitForPixels(WindowBackdrop, IsWindowBrown, 400, 20)) << "no end dialog\n"
+                                                                           << run.Diagnostics();
+    run.Park();
+    run.Screenshot("campaign_end_dialog");
+    run.Click(TakeVictoryX, TakeVictoryY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    run.Click(EndOkX, EndOkY);
+    ASSERT_TRUE(run.WaitForPixels(KorrathBanner, IsNavy, 100, 20))
+        << "the orcs' citadel did not pass to the hero\n"
+        << run.Diagnostics();
+    EXPECT_GE(run.Count(StonereachBanner, IsNavy), 30) << "Stonereach is not the hero's";
+    run.Park();
+    run.Screenshot("campaign_all_taken");
+
+    // The profile keeps the conquests: through the main menu and the roster the map comes back
+    // with the orcs' citadel still the hero's.
+    run.Click(MainMenuX, MainMenuY);
+    ASSERT_TRUE(run.WaitForPixels(MenuBackdropArea, IsMenuBackdrop, 1000, 20))
+        << "no main menu after the end\n"
+        << run.Diagnostics();
+    run.Click(CampaignButton.x + 78, CampaignButton.y + 30);
+    run.CloseFirstVisitHelp();
+    ASSERT_NE(run.WaitForPicture(RosterPortrait, 0, 30), 0u) << "no roster\n" << run.Diagnostics();
+    run.Click(RosterStartX, RosterStartY);
+    ASSERT_TRUE(run.WaitForPixels(MapTopBand, IsMapBand, 1000, 30)) << "no campaign map again\n"
+                                                                    << run.Diagnostics();
+    ASSERT_TRUE(run.WaitForPixels(KorrathBanner, IsNavy, 100, 10))
+        << "the profile lost the conquests\n"
+        << run.Diagnostics();
+    run.Park();
+    run.Screenshot("campaign_map_kept");
     run.Close();
 }
 

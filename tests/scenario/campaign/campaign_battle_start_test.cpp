@@ -6,16 +6,23 @@
 
 #include "frontend/setup/campaign_battle.h"
 #include "frontend/setup/game_start.h"
+#include "frontend/setup/setup_messages.h"
 #include "heroes/archive/hero_archive.h"
+#include "messages/dispatch/net_message.h"
 #include "records/game_mode.h"
 #include "records/game_rules.h"
+#include "sample/scenario/trial_scenario.h"
 #include "scenario/campaign/battle_level.h"
 #include "scenario/campaign/battle_start_link.h"
 #include "scenario/campaign/campaign_data.h"
 #include "scenario/campaign/campaign_flow.h"
+#include "scenario/events/event_table.h"
 #include "tests/heroes/hero_test_util.h"
 #include "tests/scenario/battle_fixture.h"
+#include "world/objects/object_registry.h"
+#include "world/objects/world_object.h"
 #include "world/sides/side_records.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 
@@ -26,7 +33,9 @@ protected:
     void SetUp() override {
         BattleTest::SetUp();
         if (IsSkipped()) return;
-        InstallStartMessageHandlers();
+        // A program that went straight to the campaign never opened the skirmish's set-up, which
+        // installs the set-up's message handlers.
+        SetNetCodeHandler(SetupStartGame, nullptr);
         GetCurrentHeroRecord() = herotest::HeroArray(herotest::MakeHero("Ann", 0));
         SetGameMode(2);
         ResetCampaignFlow();
@@ -71,6 +80,31 @@ TEST_F(CampaignBattleStart, AScenarioBattleSetsUpTheHeroAndTheComputer) {
     EXPECT_EQ(orcs->aiLevel, AILevelForBattleLevel(0));
     EXPECT_EQ(tess::bytes::LoadU16(GetBattleGameRules().data() + game_rules::GameType),
               battle.gameType);
+}
+
+// Harrowfen (province 1) offers the scripted Trial: the battle world holds both sides with their
+// troops, and the scenario's events, whose countdown ends the battle, are armed.
+TEST_F(CampaignBattleStart, AScenarioBattleHoldsItsSidesTroopsAndEvents) {
+    const CampaignBattle battle = BattleOf(1, 0);
+    ASSERT_EQ(battle.scenarioName, std::string(samplescenario::TrialName) + ".SCN");
+    // Coming from the campaign map, no side of an earlier battle is present.
+    for (int side = 0; side < SideRecordCount; ++side) GetSideRecord(side)->present = 0;
+    ASSERT_TRUE(StartCampaignBattle(0, battle)) << GetBattleState().lastError;
+    EXPECT_EQ(GetBattleState().worldPrepared, 1);
+    CreatePendingObjects();
+    ASSERT_NE(GetObjectRegistry(), nullptr);
+    EXPECT_EQ(GetSideRecord(NeutralSide)->present, 1);
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(GetSideRecord(side)->present, 1);
+        int objects = 0;
+        for (WorldObject* o = GetObjectRegistry()->sideHeads[side]; o != nullptr; o = o->sideNext)
+            ++objects;
+        EXPECT_GT(objects, 0) << "the side has nothing on the map";
+    }
+    const EventTable& table = GetEventTable();
+    EXPECT_GE(table.count, static_cast<int16_t>(samplescenario::TrialEvents().size()))
+        << "the scenario's events were not loaded";
 }
 
 TEST_F(CampaignBattleStart, ARandomMapBattleStarts) {
