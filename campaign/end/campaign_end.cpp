@@ -106,17 +106,9 @@ void FillResignDialog() {
         s.rewardNames[static_cast<size_t>(k)] =
             Lookup(file, FormatText("[RESIGN_%02d_Nam%d]", {static_cast<int>(s.remaining), k}), 63);
     SetCentred(TitleLabel, 0, title);
-    std::string wrapped = text;
-    if (Display* d = GetDisplay()) d->WrapTextToWidth(TextFont, text.c_str(), wrapped, 480, -1);
-    size_t start = 0;
-    for (int line = 0; line < 3; ++line) {
-        const size_t end = wrapped.find('\n', start);
-        SetCentred(TextLabel, line,
-                   start < wrapped.size()
-                       ? wrapped.substr(start, end == std::string::npos ? end : end - start)
-                       : "");
-        start = end == std::string::npos ? wrapped.size() : end + 1;
-    }
+    const std::vector<std::string> lines = WrappedLines(TextFont, text, 480, 3);
+    for (int line = 0; line < 3; ++line)
+        SetCentred(TextLabel, line, line < static_cast<int>(lines.size()) ? lines[line] : "");
     SetCentred(OptionLabel, 0, option0);
     SetCentred(OptionLabel, 1, option1);
 }

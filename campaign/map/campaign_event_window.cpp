@@ -7,6 +7,7 @@
 #include "audio/sound/sound_sets.h"
 #include "campaign/map/campaign_map_screen.h"
 #include "campaign/map/campaign_markers.h"
+#include "campaign/map/campaign_texts.h"
 #include "campaign/map/province_access.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
@@ -51,19 +52,13 @@ void OpenCampaignEventWindow() {
     GetCampaignMapState().eventOpen = 1;
     ui->SetLabelAlignment(EventWindow, TitleLabel, 0, 1);
     ui->SetControlText(EventWindow, TitleLabel, 0, s.eventTitle.c_str());
-    std::string wrapped = s.eventText;
-    if (Display* d = GetDisplay())
-        d->WrapTextToWidth(TextFont, s.eventText.c_str(), wrapped, TextWidth, -1);
-    size_t start = 0;
-    for (int32_t line = 0; line < TextLines; ++line) {
-        std::string text;
-        if (start < wrapped.size()) {
-            const size_t end = wrapped.find('\n', start);
-            text = wrapped.substr(start, end == std::string::npos ? end : end - start);
-            start = end == std::string::npos ? wrapped.size() : end + 1;
-        }
-        ui->SetControlText(EventWindow, TextLabel, line, text.c_str());
-    }
+    const std::vector<std::string> lines =
+        WrappedLines(TextFont, s.eventText, TextWidth, TextLines);
+    for (int32_t line = 0; line < TextLines; ++line)
+        ui->SetControlText(EventWindow, TextLabel, line,
+                           line < static_cast<int32_t>(lines.size())
+                               ? lines[static_cast<size_t>(line)].c_str()
+                               : "");
     ui->SetControlPictureOffset(EventWindow, PictureControl, 0, s.eventKind * 128, 0);
     ui->SetControlState(EventWindow, FightButton, 0, state::Normal);
     ui->SetControlState(EventWindow, DeclineButton, 0, state::Normal);

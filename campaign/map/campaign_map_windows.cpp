@@ -105,16 +105,9 @@ void ShowDescription(const std::string& description) {
     if (!d || width < DescriptionWidth) {
         lines[1] = description;
     } else {
-        std::string wrapped;
-        d->WrapTextToWidth(DescriptionFont, description.c_str(), wrapped, DescriptionWidth, -1);
-        wrapped.resize(std::min<size_t>(wrapped.size(), 512));
-        size_t start = 0;
-        for (int line = 0; line < 3; ++line) {
-            const size_t end = wrapped.find('\n', start);
-            lines[line] = wrapped.substr(start, end == std::string::npos ? end : end - start);
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
+        const std::vector<std::string> rows =
+            WrappedLines(DescriptionFont, description, DescriptionWidth, 3);
+        for (size_t line = 0; line < rows.size(); ++line) lines[line] = rows[line];
     }
     for (int line = 0; line < 3; ++line)
         SetLabel(ProvinceWindow, DescriptionLabel, line, lines[line]);
@@ -434,19 +427,8 @@ void OpenCitadelTakenWindow(int32_t race) {
     ui->SetControlState(CitadelWindow, FightButton, 0, state::Normal);
     SetLabel(CitadelWindow, TitleLabel, 0, StringText(190));
     const std::string text = StringText(660 + race);
-    std::string wrapped = text;
-    if (Display* d = GetDisplay())
-        d->WrapTextToWidth(DescriptionFont, text.c_str(), wrapped, 480, -1);
-    size_t start = 0;
-    for (int line = 0; line < 5; ++line) {
-        const size_t end = wrapped.find('\n', start);
+    const std::vector<std::string> lines = WrappedLines(DescriptionFont, text, 480, 5);
+    for (int line = 0; line < 5; ++line)
         SetLabel(CitadelWindow, TextLabel, line,
-                 start < wrapped.size()
-                     ? wrapped.substr(start, end == std::string::npos ? end : end - start)
-                     : "");
-        if (end == std::string::npos)
-            start = wrapped.size();
-        else
-            start = end + 1;
-    }
+                 line < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(line)] : "");
 }

@@ -3,10 +3,28 @@
 #include "audio/sound/sound_system.h"
 #include "frame/settings/program_options.h"
 #include "frame/texts/string_table.h"
+#include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "records/front_end_returns.h"
 #include "scenario/campaign/campaign_data.h"
 #include "scenario/campaign/campaign_flow.h"
+
+// The wrap marks its breaks with the texts' own two-character "\n", which the display's line
+// reader splits.
+std::vector<std::string> WrappedLines(int32_t font, const std::string& text, int32_t width,
+                                      int maxLines) {
+    std::vector<std::string> lines;
+    Display* d = GetDisplay();
+    std::string wrapped;
+    if (d == nullptr || d->WrapTextToWidth(font, text.c_str(), wrapped, width, -1) < 0) {
+        if (!text.empty() && maxLines > 0) lines.push_back(text);
+        return lines;
+    }
+    std::string row;
+    for (int line = 0; line < maxLines && d->GetWrappedLine(line, wrapped.c_str(), row); ++line)
+        lines.push_back(row);
+    return lines;
+}
 
 std::string StringText(int32_t id) {
     const char* text = GetString(id, nullptr, 0);

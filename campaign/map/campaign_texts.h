@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Interface text groups of the campaign screens.
 inline constexpr int32_t MapHintGroup = 251;
@@ -12,6 +13,10 @@ inline constexpr int32_t RestartGroup = 255;
 inline constexpr int32_t BattleWindowGroup = 256;
 inline constexpr int32_t NoOwnerGroup = 199;
 
+// The first `maxLines` lines of `text` wrapped to `width` pixels in `font` (fewer when the text
+// is shorter; the whole text as one line when there is no display to measure it).
+std::vector<std::string> WrappedLines(int32_t font, const std::string& text, int32_t width,
+                                      int maxLines);
 // A text of the string table.
 std::string StringText(int32_t id);
 // An interface text; empty when the group or text is missing.

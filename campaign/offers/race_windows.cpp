@@ -49,15 +49,8 @@ int32_t CloseHandler(InterfaceEvent* event) {
 // Appends the text wrapped to `width` in the list font, at most `maxLines` lines of it.
 void AppendWrapped(std::vector<std::string>& lines, const std::string& text, int32_t width,
                    int maxLines) {
-    std::string wrapped = text;
-    if (Display* d = GetDisplay()) d->WrapTextToWidth(ListFont, text.c_str(), wrapped, width, -1);
-    size_t start = 0;
-    for (int n = 0; n < maxLines && start <= wrapped.size(); ++n) {
-        const size_t end = wrapped.find('\n', start);
-        lines.push_back(wrapped.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    for (std::string& line : WrappedLines(ListFont, text, width, maxLines))
+        lines.push_back(std::move(line));
 }
 
 void ShowLines(int32_t window, int32_t label, const std::vector<std::string>& lines, int count) {
