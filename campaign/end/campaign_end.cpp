@@ -361,7 +361,8 @@ void ApplyResignChoice(int32_t choice) {
     UpdateCampaignStatusText();
     GetCurrentHeroRecord()[VictoryVideoOffset] = 1;
     SaveHeroFile();
-    PlayEndVideo("CampaignVictory.bik", OnVictoryVideoEnd);
+    // Without the video the campaign still ends: the map would otherwise stay with no way on.
+    if (!PlayEndVideo("CampaignVictory.bik", OnVictoryVideoEnd)) OnVictoryVideoEnd(0);
 }
 
 bool GrantResignReward(int32_t remaining) {

@@ -30,6 +30,28 @@ std::vector<uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
+// The reward units' own names, for 1 to 5 provinces left.
+const char* const UnitNames[6] = {"", "Ember", "Cinder", "Brannoc", "Isolde", "Corvin"};
+
+// What taking the victory with n provinces left gives the hero, as the dialog tells it.
+std::string RewardText(int n) {
+    static const char* const Units[6] = {"",
+                                         "the elder dragon",
+                                         "the young dragon",
+                                         "the Mountain Marshal",
+                                         "the Isle Warden",
+                                         "the Vale Captain"};
+    static const int Points[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 600, 0, 400, 300, 200, 100};
+    if (n == 0) return " Your reward: the Crown of the Isle.";
+    if (n <= 5)
+        return std::string(" Take the victory now, and ") + UnitNames[n] + ", " + Units[n] +
+               ", joins you.";
+    if (n > 15) return " You may take the victory now.";
+    if (Points[n] > 0)
+        return " Take the victory now for " + std::to_string(Points[n]) + " campaign points.";
+    return " Take the victory now for the Crown of the Isle.";
+}
+
 std::string ResignTexts() {
     std::string out =
         "/ The resign dialog: its title, the texts by the number of provinces that remain, and "
@@ -44,8 +66,8 @@ std::string ResignTexts() {
         std::snprintf(key, sizeof key, "[RESIGN_%02d_Text] ", n);
         out += key;
         out += n == 0 ? "No province stands against you any more."
-                      : "Only " + std::to_string(n) +
-                            " provinces still stand against you. You may take the victory now.";
+                      : "Only " + std::to_string(n) + " provinces still stand against you.";
+        out += RewardText(n);
         out += "\n";
         std::snprintf(key, sizeof key, "[RESIGN_%02d_Opt0] ", n);
         out += key + std::string(n == 0 ? "Rest" : "Fight on for every province") + "\n";
@@ -54,7 +76,11 @@ std::string ResignTexts() {
             key + std::string(n == 0 ? "Start the campaign anew" : "Take the victory now") + "\n";
         for (int k = 0; k < 5; ++k) {
             std::snprintf(key, sizeof key, "[RESIGN_%02d_Nam%d] ", n, k);
-            out += key + std::string("Crown of the Isle ") + std::to_string(k + 1) + "\n";
+            static const char* const Levels[5] = {"", " II", " III", " IV", " V"};
+            const std::string name =
+                n >= 1 && n <= 5 ? std::string(UnitNames[n])
+                                 : std::string("Crown of the Isle") + Levels[n == 0 ? k : 0];
+            out += key + name + "\n";
         }
     }
     return out;

@@ -81,6 +81,10 @@ void AddTableTroops(std::vector<ArmySample>& a) {
         {"AOJX", "L-O-----", Orc, "Boar Rider", "Boa", 120, 13, 14, 11, 0, 0, 2, 6},
         {"AOOX", "L-O-----", Orc, "Ogre", "Ogr", 200, 15, 9, 16, 0, 0, 2, 8},
         {"AOGX", "M-O-----", Orc, "Warchief", "Wch", 190, 18, 12, 15, 0, 0, 1, 10},
+        // The generals a campaign gives a hero who takes the victory early.
+        {"AMGX", "M-A-----", NoRace, "Mountain Marshal", "Mtn", 200, 18, 12, 15, 0, 0, 1, 10},
+        {"AWGX", "M-A-----", NoRace, "Isle Warden", "Wdn", 190, 17, 12, 14, 0, 0, 1, 10},
+        {"AVGX", "M-A--I--", NoRace, "Vale Captain", "Val", 160, 16, 12, 12, 6, 0, 1, 9},
     };
     for (const Row& r : Rows) {
         a.push_back(Troop(r.code, r.classLetters, r.races, r.name, r.abbreviation,

@@ -1,6 +1,7 @@
 #include "sample/scenario/sample_scenarios.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "map/view/map_view.h"
@@ -397,6 +398,32 @@ std::vector<PieceFile> RandomDataPieces() {
             d.tileParts[static_cast<size_t>(squares[part])] = static_cast<uint16_t>(part);
         }
         out.push_back({PieceEntryName("Dirt", n), PieceBytes(d, 100 + n)});
+    }
+    // The other terrain kinds a random battle may ask for (a campaign's event battles pick one at
+    // random): pieces of the sample's own tiles, the kind's main ground with patches of a second.
+    struct OtherSet {
+        const char* prefix;
+        const char* ground;
+        const char* patch;
+    };
+    static const OtherSet Others[] = {
+        {"Woods", "TGR2", "TGR1"}, {"HGrass", "TGR1", "TRK1"}, {"HDirt", "TDI1", "TRK1"},
+        {"Sand", "TDI1", "TGR1"},  {"Waste", "TRK1", "TDI1"},  {"Ice", "TRK1", "TWA1"},
+        {"Snow", "TRK1", "TGR2"},  {"Water", "TGR1", "TWA1"},
+    };
+    for (size_t set = 0; set < std::size(Others); ++set) {
+        for (int n = 1; n <= OtherSetPieces; ++n) {
+            PieceDescriptor d;
+            d.marker = UsablePieceMarker;
+            d.top = d.right = d.bottom = d.left = 2;
+            for (int k = 0; k < 9; ++k) {
+                const bool patch = (k + n) % 3 == 0 && k != 4;
+                d.tileCodes[static_cast<size_t>(k)] =
+                    FourCC(patch ? Others[set].patch : Others[set].ground);
+            }
+            out.push_back({PieceEntryName(Others[set].prefix, n),
+                           PieceBytes(d, 200 + 10 * static_cast<int>(set) + n)});
+        }
     }
     return out;
 }

@@ -45,14 +45,16 @@ void WriteUnit(tess::bytes::ByteWriter& w, const std::string& code, int side, in
 
 std::string ScenarioCfgText();
 
-// The map pieces of "RandomData.rsq": two terrain kinds (Grass, Dirt) whose pieces all fit
-// side by side, with trees and rocks. A piece's entry name and bytes.
+// The map pieces of "RandomData.rsq": pieces for every terrain kind of the random maps (Grass and
+// Dirt with more of them), which all fit side by side, with trees and rocks. A piece's entry name
+// and bytes.
 struct PieceFile {
     std::string name;
     std::vector<uint8_t> bytes;
 };
 inline constexpr int GrassPieces = 8;
 inline constexpr int DirtPieces = 6;
+inline constexpr int OtherSetPieces = 4;
 std::vector<PieceFile> RandomDataPieces();
 
 }  // namespace samplescenario

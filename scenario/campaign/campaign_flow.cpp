@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "heroes/archive/hero_archive.h"
@@ -459,6 +460,10 @@ bool ReadCampaignChunk(SavedGameStream& stream) {
     flow.selectedProvince = static_cast<int32_t>(LoadU32(tail + 4));
     flow.chosenBattle = static_cast<int32_t>(LoadU32(tail + 8));
     // A saved game carries no province owners: they come from the hero's profile as it is now.
-    if (GetGameMode() == CampaignGameMode) LoadCampaign();
+    if (GetGameMode() == CampaignGameMode && LoadCampaign()) {
+        LogPrintf(StartupLog(),
+                  "Campaign of the saved game: the hero's race holds %d of %d provinces.\n",
+                  CountProvincesOfOwner(CampaignHeroRace()), GetProvinceCount());
+    }
     return true;
 }

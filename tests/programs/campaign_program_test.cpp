@@ -4,13 +4,15 @@
 // the hero's land. The standings show the races; the main menu button leaves, and the hero
 // comes back through the roster to the land its profile kept. A click on a province next to the
 // hero's land selects it, the fight button opens the battle window, and its fight button starts
-// the province's battle, the sample's Trial, whose countdown ends in the hero's victory; the
-// results and the retinue page lead back to the map with the province the hero's, where the end
-// of the campaign is offered and taking the victory gives the hero every province, which the
-// profile keeps through the main menu and the roster.
+// the province's battle, the sample's Trial, which Alt+S saves and Alt+L loads with the campaign's
+// owners, and whose countdown ends in the hero's victory; the results and the retinue page lead
+// back to the map with the province the hero's, where the end of the campaign is offered with its
+// reward, and taking the victory gives the hero every province and ends the campaign in the main
+// menu. The profile keeps the conquests through the roster.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "tests/programs/hero_creation_steps.h"
@@ -18,6 +20,7 @@
 namespace {
 
 using namespace tess_test;
+namespace fs = std::filesystem;
 
 // The campaign map's top band (dark brown) beside the emblems and the options button.
 constexpr Area MapTopBand{300, 50, 200, 8};
@@ -86,6 +89,12 @@ constexpr int EndOkX = 400, EndOkY = 432;
 // The orcs' citadel Korrath (its point at (640, 420)) and Stonereach (its point at (640, 180)).
 constexpr Area KorrathBanner{624, 368, 28, 38};
 constexpr Area StonereachBanner{632, 160, 18, 16};
+// The load dialog's text (Alt+L in the battle), and a band of the dialog's red beside its preview.
+constexpr int LoadTextX = 574, LoadTextY = 335;
+constexpr Area LoadDialogBand{500, 60, 60, 30};
+bool IsDialogRed(int r, int g, int b) {
+    return r > 140 && g < 60 && b < 60;
+}
 // The battle's outcome box.
 constexpr Area OutcomeTextArea{300, 325, 200, 50};
 
@@ -178,6 +187,27 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
         << "Enter did not close the victory conditions";
     std::this_thread::sleep_for(std::chrono::seconds(2));
     run.Screenshot("campaign_battle_field");
+    // Alt+S saves the campaign's battle under the hero's name.
+    run.Key("alt+s");
+    const fs::path saved =
+        folders.Home() / "Documents" / "Vornhalt Tessarund II" / "Saved Games" / "Bree.ZV2";
+    ASSERT_TRUE(run.WaitFor([&] { return fs::exists(saved) && fs::file_size(saved) > 84040; }, 15))
+        << "no saved game\n"
+        << run.Diagnostics();
+    // Alt+L and the load dialog's text load it again: a campaign battle whose provinces have the
+    // owners the hero's profile keeps (the hero's land only), and which goes on to its end.
+    run.Key("alt+l");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    run.Click(LoadTextX, LoadTextY);
+    run.MoveTo(400, 440);
+    ASSERT_TRUE(
+        WaitForLogLine(folders, *run.game,
+                       "Campaign of the saved game: the hero's race holds 1 of 6 provinces.", 60))
+        << run.Diagnostics();
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(LoadDialogBand, IsDialogRed) < 50; }, 20))
+        << "the load dialog stayed\n"
+        << run.Diagnostics();
+    run.Screenshot("campaign_battle_loaded");
     ASSERT_TRUE(run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 150)) << "no outcome box\n"
                                                                        << run.Diagnostics();
     run.Screenshot("campaign_battle_outcome");
@@ -208,8 +238,9 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     EXPECT_GE(run.Count(ConqueredBanner, IsNavy), 30) << "Harrowfen is not the hero's\n"
                                                       << run.Diagnostics();
 
-    // With fewer provinces left than the campaign's end needs, the map offers the end; taking the
-    // victory now gives the hero's race every province that remained.
+    // With fewer provinces left than the campaign's end needs, the map offers the end with its
+    // reward; taking the victory now gives the hero's race every province that remained and ends
+    // the campaign (the sample has no victory video): the main menu.
     ASSERT_TRUE(run.WaitForPixels(WindowBackdrop, IsWindowBrown, 400, 20)) << "no end dialog\n"
                                                                            << run.Diagnostics();
     run.Park();
@@ -217,16 +248,6 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     run.Click(TakeVictoryX, TakeVictoryY);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     run.Click(EndOkX, EndOkY);
-    ASSERT_TRUE(run.WaitForPixels(KorrathBanner, IsNavy, 100, 20))
-        << "the orcs' citadel did not pass to the hero\n"
-        << run.Diagnostics();
-    EXPECT_GE(run.Count(StonereachBanner, IsNavy), 30) << "Stonereach is not the hero's";
-    run.Park();
-    run.Screenshot("campaign_all_taken");
-
-    // The profile keeps the conquests: through the main menu and the roster the map comes back
-    // with the orcs' citadel still the hero's.
-    run.Click(MainMenuX, MainMenuY);
     ASSERT_TRUE(run.WaitForPixels(MenuBackdropArea, IsMenuBackdrop, 1000, 20))
         << "no main menu after the end\n"
         << run.Diagnostics();
@@ -239,8 +260,10 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     ASSERT_TRUE(run.WaitForPixels(KorrathBanner, IsNavy, 100, 10))
         << "the profile lost the conquests\n"
         << run.Diagnostics();
+    EXPECT_GE(run.Count(StonereachBanner, IsNavy), 30) << "Stonereach is not the hero's";
     run.Park();
     run.Screenshot("campaign_map_kept");
+
     run.Close();
 }
 

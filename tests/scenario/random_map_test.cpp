@@ -89,6 +89,19 @@ TEST_F(RandomMap, OneSetupSeedBuildsTheSameTerrainAndFeaturesInTwoWorlds) {
     EXPECT_NE(first.first, other.first);
 }
 
+// A campaign's event battle picks its terrain kind at random: the sample holds pieces for each.
+TEST_F(RandomMap, EveryTerrainKindOfTheSampleBuildsAMap) {
+    for (int kind = 0; kind <= 9; ++kind) {
+        for (int size : {64, 128}) {
+            FreeBattleWorld(true);
+            ASSERT_TRUE(CreateBattleWorld(size, size, 1));
+            SeedSetupRandom(static_cast<uint32_t>(7 + kind));
+            EXPECT_TRUE(GenerateRandomMap(2, kind, size, 0, 0, 0, 1))
+                << "kind " << kind << " size " << size << ": " << GetRandomMapState().lastError;
+        }
+    }
+}
+
 TEST_F(RandomMap, APieceSetThatNeverFitsGivesUpWithinItsBound) {
     // Every piece's right edge is 1 and its left edge 3: nothing fits beside the first piece.
     std::vector<samplegamedata::ArchiveMember> members;
