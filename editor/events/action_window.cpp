@@ -79,9 +79,8 @@ void ShowControls(InterfaceSystem& ui, const ScenarioEvent& e, int slot, const A
     ShowEventCaption(ui, ew::Action, ew::ListLabel, 0, look.listLabel);
     const bool amountList = look.list == ChoiceList::Flags || look.list == ChoiceList::Skills ||
                             look.list == ChoiceList::Numbers;
-    const int32_t value =
-        amountList ? static_cast<int32_t>(e.U16(At(slot, action_field::ParamA)))
-                   : e.I32(At(slot, action_field::ParamC));
+    const int32_t value = amountList ? static_cast<int32_t>(e.U16(At(slot, action_field::ParamA)))
+                                     : e.I32(At(slot, action_field::ParamC));
     FillChoiceList(ui, ew::Action, look.list, value);
     if (kind == 28) {
         ui.SetLabelAlignment(ew::Action, ew::ListLabel, 1, 1);

@@ -70,10 +70,10 @@ ChoiceRows CurrentChoiceRows() {
     const size_t buildings =
         std::min<size_t>(static_cast<size_t>(std::max<int16_t>(t.buildings.typeCount, 0)),
                          t.buildings.records.size());
-    for (size_t i = 0; i < buildings; ++i) rows.buildingCodes.push_back(t.buildings.records[i].code);
-    const size_t features =
-        std::min<size_t>(static_cast<size_t>(std::max<int16_t>(t.features.typeCount, 0)),
-                         t.features.records.size());
+    for (size_t i = 0; i < buildings; ++i)
+        rows.buildingCodes.push_back(t.buildings.records[i].code);
+    const size_t features = std::min<size_t>(
+        static_cast<size_t>(std::max<int16_t>(t.features.typeCount, 0)), t.features.records.size());
     for (size_t i = 0; i < features; ++i) rows.featureCodes.push_back(t.features.records[i].code);
     if (const ObjectRegistry* registry = GetObjectRegistry()) {
         for (int side = 0; side < SideCount; ++side) {
@@ -134,7 +134,8 @@ void FillChoiceList(InterfaceSystem& ui, int32_t window, ChoiceList list, int32_
         case ChoiceList::Heroes:
             for (size_t i = 0; i < rows.heroNames.size(); ++i) {
                 f.Add(rows.heroNames[i]);
-                if (!heroName.empty() && strcasecmp(rows.heroNames[i].c_str(), heroName.c_str()) == 0)
+                if (!heroName.empty() &&
+                    strcasecmp(rows.heroNames[i].c_str(), heroName.c_str()) == 0)
                     f.Select(static_cast<int32_t>(i));
             }
             break;

@@ -55,8 +55,7 @@ void ShowEventCondition(InterfaceSystem& ui, const ScenarioEvent& e) {
             ui.ClearList(ew::Condition, ew::ChoiceList, 0);
             ui.AddListItem(ew::Condition, ew::ChoiceList, 0, "");
         }
-        FillChoiceList(ui, ew::Condition, look->list, e.I32(event_field::Code),
-                       e.ActionText(3));
+        FillChoiceList(ui, ew::Condition, look->list, e.I32(event_field::Code), e.ActionText(3));
     }
     const int cursor = GetEditorState().flagCursor;
     ui.SetButtonText(ew::Condition, ew::FlagCursor, 0, std::to_string(cursor).c_str());

@@ -305,9 +305,8 @@ Subject NextSubject(Subject s, int conditionPlayer) {
             return s.index >= 0 && s.index < 5 ? Subject{3, static_cast<int16_t>(s.index + 1)}
                                                : Subject{4, 0};
         case 4:
-            return s.index >= 0 && s.index < 5
-                       ? Subject{4, static_cast<int16_t>(s.index + 1)}
-                       : Subject{1, static_cast<int16_t>(conditionPlayer)};
+            return s.index >= 0 && s.index < 5 ? Subject{4, static_cast<int16_t>(s.index + 1)}
+                                               : Subject{1, static_cast<int16_t>(conditionPlayer)};
         case 1:
             return {2, 0};
         case 2:

@@ -60,16 +60,16 @@ struct Caption {
 
 enum class ConditionEntry : uint8_t { TimesToFire, Amount, Disabled };
 enum class ConditionStore : uint8_t {
-    TimesToFire,     // times to fire = entry value; target 0
-    ArmyCode,        // army code, -1 for the last row
-    BuildingCode,    // building code, -1 for the last row
-    Row,             // the row
-    PlayerRow,       // the row when it names a player slot, else -1
-    TwoEntryCode,    // the code of the row's entry
-    Unchanged,       // the target stays
-    Zero,            // target 0
-    RowAndAmount,    // the row; amount = entry value, also 0 or less
-    HeroName,        // the hero name = the row's hero, empty when there is none
+    TimesToFire,   // times to fire = entry value; target 0
+    ArmyCode,      // army code, -1 for the last row
+    BuildingCode,  // building code, -1 for the last row
+    Row,           // the row
+    PlayerRow,     // the row when it names a player slot, else -1
+    TwoEntryCode,  // the code of the row's entry
+    Unchanged,     // the target stays
+    Zero,          // target 0
+    RowAndAmount,  // the row; amount = entry value, also 0 or less
+    HeroName,      // the hero name = the row's hero, empty when there is none
 };
 
 struct ConditionLook {
@@ -125,14 +125,14 @@ enum class ActionEntry : uint8_t { Amount, SecondPlusOne, SecondAmount, Disabled
 enum class TextEntry : uint8_t { Text, SecondAmount, EnabledEmpty, Disabled, Untouched };
 
 struct ActionLook {
-    Caption name;          // label 12013
-    Caption amountLabel;   // label 12007 instance 0
-    ActionEntry amount;    // entry 3013
-    Caption textLabel;     // label 12007 instance 1
-    TextEntry text;        // entry 3015
-    Caption listLabel;     // label 12009 instance 0
-    ChoiceList list;       // list 9014
-    bool cellShown;        // the positioned kinds
+    Caption name;         // label 12013
+    Caption amountLabel;  // label 12007 instance 0
+    ActionEntry amount;   // entry 3013
+    Caption textLabel;    // label 12007 instance 1
+    TextEntry text;       // entry 3015
+    Caption listLabel;    // label 12009 instance 0
+    ChoiceList list;      // list 9014
+    bool cellShown;       // the positioned kinds
 };
 
 // The window's look for kinds 0-34; null for any other.
@@ -141,10 +141,10 @@ const ActionLook* FindActionLook(int kind);
 bool IsPositionedAction(int kind);
 
 struct ActionInput {
-    int32_t amount = 0;    // entry 3013 as a number
-    std::string text;      // entry 3015
+    int32_t amount = 0;      // entry 3013 as a number
+    std::string text;        // entry 3015
     int32_t textNumber = 0;  // entry 3015 as a number
-    int32_t row = 0;       // the selected row of list 9014, 0 when none
+    int32_t row = 0;         // the selected row of list 9014, 0 when none
 };
 
 // Stores the action window's input into slot `slot` by its kind's rules. False (nothing stored)

@@ -49,7 +49,9 @@ inline constexpr int32_t ListLabel = 12009;
 inline constexpr int32_t NameLabel = 12013;
 inline constexpr int32_t FlagLabel = 12027;
 // Layout.
-inline constexpr int32_t X = 50;
+// Every window slides in at x 150, over the bar's backdrop: further left the screen beside the
+// minimap is not redrawn when a window closes.
+inline constexpr int32_t X = 150;
 inline constexpr int32_t HiddenY = 601;
 inline constexpr int32_t ShownY = 452;
 inline constexpr int32_t HubX = 150;

@@ -226,7 +226,8 @@ void ShowEventsPageEvent(int32_t row) {
     ui->SetLabelAlignment(ew::Page, ew::CellLabel, 1, 1);
     if (e.bytes[event_field::WaitsForCondition] == 0) {
         ui->SetEditState(ew::Page, ew::TimeEntry, 0, state::Normal);
-        ui->SetEditText(ew::Page, ew::TimeEntry, 0, std::to_string(e.I16(event_field::Time)).c_str());
+        ui->SetEditText(ew::Page, ew::TimeEntry, 0,
+                        std::to_string(e.I16(event_field::Time)).c_str());
         ui->SetControlText(ew::Page, ew::ListLabel, 0, GetString(TimedText, nullptr, 0));
         ui->SetControlText(ew::Page, ew::CellLabel, 1, "");
     } else {

@@ -21,9 +21,8 @@ struct Action {
     int32_t x = -1, y = -1;
 };
 
-std::vector<uint8_t> EventFile(const char* code, const char* nameKey, int16_t player,
-                               uint16_t kind, int16_t amount, int32_t target,
-                               const std::vector<Action>& actions) {
+std::vector<uint8_t> EventFile(const char* code, const char* nameKey, int16_t player, uint16_t kind,
+                               int16_t amount, int32_t target, const std::vector<Action>& actions) {
     ScenarioEvent e;
     e.SetI16(event_field::Player, player);
     e.SetU16(event_field::ConditionKind, kind);

@@ -106,7 +106,14 @@ TEST_F(EventFiles, AddingCopiesTheEventOfTheFileNamedAfterTheStoredCode) {
 }
 
 TEST_F(EventFiles, ACodeFromAFileNamesAFileOnlyAsFourSafeCharacters) {
-    const char* hostile[] = {"..\\x", "../x", "a/bc", "C:\\a", "ab c", "a.bc", ("\x01" "abc")};
+    const char* hostile[] = {"..\\x",
+                             "../x",
+                             "a/bc",
+                             "C:\\a",
+                             "ab c",
+                             "a.bc",
+                             ("\x01"
+                              "abc")};
     for (const char* code : hostile) {
         const uint32_t c = tess::bytes::MakeFourCC(code[0], code[1], code[2], code[3]);
         EXPECT_FALSE(IsSafeEventCode(c)) << code;
@@ -133,15 +140,14 @@ TEST_F(EventFiles, WhatTheWindowsCannotShowIsRefused) {
     };
     const Case cases[] = {
         {"as written", [](ScenarioEvent&) {}, true},
-        {"condition kind 15",
-         [](ScenarioEvent& e) { e.SetU16(event_field::ConditionKind, 15); }, false},
-        {"condition kind 30",
-         [](ScenarioEvent& e) { e.SetU16(event_field::ConditionKind, 30); }, false},
+        {"condition kind 15", [](ScenarioEvent& e) { e.SetU16(event_field::ConditionKind, 15); },
+         false},
+        {"condition kind 30", [](ScenarioEvent& e) { e.SetU16(event_field::ConditionKind, 30); },
+         false},
         {"condition kind 65535",
          [](ScenarioEvent& e) { e.SetU16(event_field::ConditionKind, 65535); }, false},
         {"used action of kind 35",
-         [](ScenarioEvent& e) { e.SetU16(ScenarioEvent::Slot(0, action_field::Kind), 35); },
-         false},
+         [](ScenarioEvent& e) { e.SetU16(ScenarioEvent::Slot(0, action_field::Kind), 35); }, false},
         {"used action of kind 65535",
          [](ScenarioEvent& e) {
              e.bytes[ScenarioEvent::Slot(3, action_field::Used)] = 1;
@@ -149,8 +155,7 @@ TEST_F(EventFiles, WhatTheWindowsCannotShowIsRefused) {
          },
          false},
         {"unused action of kind 200",
-         [](ScenarioEvent& e) { e.SetU16(ScenarioEvent::Slot(2, action_field::Kind), 200); },
-         true},
+         [](ScenarioEvent& e) { e.SetU16(ScenarioEvent::Slot(2, action_field::Kind), 200); }, true},
         {"marker 10", [](ScenarioEvent& e) { e.SetI16(event_field::AreaSize, 10); }, true},
         {"marker 11", [](ScenarioEvent& e) { e.SetI16(event_field::AreaSize, 11); }, false},
         {"marker -3", [](ScenarioEvent& e) { e.SetI16(event_field::AreaSize, -3); }, true},

@@ -43,12 +43,13 @@ ChoiceRows Rows() {
 }
 
 TEST(EventConditionKinds, TheCycleRunsThroughTheOfferedKindsOnly) {
-    const std::pair<int, int> cases[] = {{0, 1},   {8, 9},   {9, 23},  {23, 24}, {28, 29},
-                                         {29, 31}, {34, 35}, {35, 0},  {12, 23}, {30, 31},
+    const std::pair<int, int> cases[] = {{0, 1},   {8, 9},   {9, 23}, {23, 24}, {28, 29},
+                                         {29, 31}, {34, 35}, {35, 0}, {12, 23}, {30, 31},
                                          {36, 0},  {999, 0}, {-1, 0}};
     for (const auto& [from, to] : cases) EXPECT_EQ(NextConditionKind(from), to) << from;
     for (int kind = 0; kind <= 40; ++kind) {
-        const bool offered = (kind <= 9) || (kind >= 23 && kind <= 29) || (kind >= 31 && kind <= 35);
+        const bool offered =
+            (kind <= 9) || (kind >= 23 && kind <= 29) || (kind >= 31 && kind <= 35);
         EXPECT_EQ(IsOfferedConditionKind(kind), offered) << kind;
     }
     EXPECT_EQ(NextConditionPlayer(6), 0);
@@ -95,8 +96,8 @@ TEST(EventConditionStore, EachKindStoresItsTargetAndAmount) {
 }
 
 TEST(EventConditionStore, TheMarkerNumberChangesOnlyWithinTheMarkerAnimations) {
-    const std::pair<int32_t, int16_t> cases[] = {{0, 2}, {-1, 2}, {2, 2}, {5, 5}, {10, 10},
-                                                 {11, 2}, {30000, 2}};
+    const std::pair<int32_t, int16_t> cases[] = {{0, 2},   {-1, 2}, {2, 2},    {5, 5},
+                                                 {10, 10}, {11, 2}, {30000, 2}};
     for (const auto& [entered, kept] : cases) {
         ScenarioEvent e = WithCondition(1);
         const bool changed = StoreCondition(e, {entered, 0, 0}, Rows());
@@ -231,9 +232,13 @@ TEST(EventActionSubject, TheSubjectCycle) {
 }
 
 TEST(EventEntries, NumbersSaturateAndTextIsZero) {
-    const std::pair<const char*, int32_t> cases[] = {
-        {"", 0}, {"abc", 0}, {"12", 12}, {" 7x", 7}, {"-5", -5}, {"99999", 32767},
-        {"-99999999999", -32768}};
+    const std::pair<const char*, int32_t> cases[] = {{"", 0},
+                                                     {"abc", 0},
+                                                     {"12", 12},
+                                                     {" 7x", 7},
+                                                     {"-5", -5},
+                                                     {"99999", 32767},
+                                                     {"-99999999999", -32768}};
     for (const auto& [text, value] : cases) EXPECT_EQ(ReadEntryNumber(text), value) << text;
 }
 

@@ -69,7 +69,8 @@ TEST_F(EditorEvents, EventsWrittenInTheEditorAreReadBackByTheScenarioReader) {
     ASSERT_EQ(LoadScenarioFile("EdEvents", 1, 0), 0) << GetScenarioLoadError();
     EXPECT_EQ(GetEventTable().count, 3);
     for (int n = 0; n < 3; ++n) {
-        EXPECT_EQ(GetEventTable().events[static_cast<size_t>(n)], held.events[static_cast<size_t>(n)])
+        EXPECT_EQ(GetEventTable().events[static_cast<size_t>(n)],
+                  held.events[static_cast<size_t>(n)])
             << "event " << n;
     }
     const ScenarioEvent& read = GetEventTable().events[2];
