@@ -13,9 +13,6 @@ int32_t UnitPageHandler(InterfaceEvent*) {
 int32_t BuildingPageHandler(InterfaceEvent*) {
     return 0;
 }
-int32_t HandleEventsPageWindow(InterfaceEvent*) {
-    return 0;
-}
 int32_t FeaturePageHandler(InterfaceEvent*) {
     return 0;
 }
@@ -35,7 +32,6 @@ int32_t ItemPageHandler(InterfaceEvent*) {
 void SiteClick(const InterfaceEvent&) {}
 void PlaceUnitClick(const InterfaceEvent&) {}
 void PlaceBuildingClick(const InterfaceEvent&) {}
-void SetEventOrActionCell(const InterfaceEvent&) {}
 void PlaceFeatureClick(const InterfaceEvent&) {}
 void SetStartPositionClick(const InterfaceEvent&) {}
 void PlaceItemClick(const InterfaceEvent&) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/events/event_windows.h"
 #include "editor/files/file_rules.h"
 #include "editor/files/file_state.h"
 #include "editor/files/preview_reader.h"
@@ -61,6 +62,9 @@ void PutText(ScenarioHeader& header, size_t at, size_t field, std::string_view t
 void FreeEditorWorld() {
     if (SpriteManager* sprites = GetSpriteManager()) sprites->ClearSpriteRows();
     FreeBattleWorld(false);
+    // The events' markers went with the sprites.
+    GetEditorState().eventMarkers.fill(nullptr);
+    GetEditorState().actionMarker = nullptr;
 }
 
 void SetNewMapHeaderFlags(ScenarioHeader& header) {
@@ -123,6 +127,8 @@ void ResetScenarioForNewMap() {
     }
     EditorState& e = GetEditorState();
     e.sites.fill(EditorMapSite{});
+    e.eventMarkers.fill(nullptr);
+    e.actionMarker = nullptr;
     for (EditorAISlot& slot : e.aiSlots) slot.aiFile.fill(0);
     e.namedObjectCount = 0;
     SetNewMapHeaderFlags(Header());
@@ -329,6 +335,11 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
                 GameRulesSize, s.rules.begin());
     CreatePendingObjects();
     LoadEditorMarkerAnimations();
+    // The positioned events get their markers back.
+    for (int n = 1; n < std::min<int>(GetEventTable().count, EventCapacity); ++n) {
+        if (GetEventTable().events[static_cast<size_t>(n)].bytes[event_field::WaitsForCondition])
+            PlaceEventMarker(n);
+    }
     s.mapSizeChoice = MapSizeChoiceForWidth(Header().Width(), s.mapSizeChoice);
     SetUpEditorMinimap(true);
     DrawMinimapUnitMarkers();

@@ -4,6 +4,7 @@
 
 #include "audio/sound/sound_sets.h"
 #include "audio/sound/sound_system.h"
+#include "editor/events/event_windows.h"
 #include "editor/mode/editor_state.h"
 #include "editor/pages/page_handlers.h"
 #include "editor/pages/page_rules.h"
@@ -110,6 +111,9 @@ void OpenPageWindow(InterfaceSystem& ui, int16_t page, int32_t window) {
             SetCaptions(ui, window, 65, 74, {0, 2, 4});
             s.toolMode = 0;
             ui.SelectRadioButton(window, 2, 0);
+            break;
+        case ep::Events:
+            OpenEventsPage();
             break;
         case ep::Features:
             SetCaptions(ui, window, 64, 55, {0, 2, 4, 6});

@@ -184,6 +184,23 @@ std::string StringTable() {
         {92, "Game speed: fast"},
         {93, "Game speed: fastest"},
         {186, "Screenshot saved"},
+        // The editor's events page and its condition and action windows.
+        {195, "Condition Time"},
+        {196, "Condition Position"},
+        {197, "Any army type"},
+        {198, "Any building type"},
+        {199, "No feature"},
+        {200, "All flags"},
+        {201, "Flag %d"},
+        {202, "Times"},
+        {203, "-"},
+        {204, "Named object"},
+        {205, "Action Position"},
+        {206, "Once"},
+        {207, "Every time"},
+        {208, "To the player"},
+        {209, "To everyone"},
+        {210, "Minutes"},
         {836, "The video system could not be started."},
         // What the battle's messages show: a side out of the game, a player gone, the changes
         // of an ability (raised, then lowered), the start of a countdown, a surrender.

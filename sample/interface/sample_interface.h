@@ -28,3 +28,5 @@ const char* SampleOnlineTexts();
 void AddSampleEditorWindows(rsf::File& f);
 // The editor's file page, its dialogs and boxes (83, 112, 117, 118, 255, 258, 292).
 void AddSampleEditorFileWindows(rsf::File& f);
+// The editor's events page and its windows (sample_editor_events.cpp).
+void AddSampleEditorEventWindows(rsf::File& f);
