@@ -36,6 +36,7 @@ void InstallHeroBattleSounds();
 void InstallBattleScreenSounds();
 void InstallScreenHelpPaint();
 void InstallOnlineStatusPaint();
+void InstallOnlineLobbyPaint();
 void InstallOnlineFrontEnd();
 void InstallControlPanelPaint();
 void InstallHeroScreenPaint();
@@ -149,6 +150,7 @@ void InstallRoomInterfaces() {
 
     InstallScreenHelpPaint();
     InstallOnlineStatusPaint();
+    InstallOnlineLobbyPaint();
     InstallOnlineFrontEnd();
     InstallControlPanelPaint();
     InstallHeroScreenPaint();
