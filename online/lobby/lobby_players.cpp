@@ -101,9 +101,9 @@ const LobbyPlayer* LobbyPlayerList::At(int index, bool includeInGame) const {
 }
 
 int LobbyPlayerList::Count(bool includeInGame) const {
-    return static_cast<int>(std::count_if(players_.begin(), players_.end(), [&](const LobbyPlayer& p) {
-        return includeInGame || !p.inGame;
-    }));
+    return static_cast<int>(
+        std::count_if(players_.begin(), players_.end(),
+                      [&](const LobbyPlayer& p) { return includeInGame || !p.inGame; }));
 }
 
 std::string LobbyHeroText(int16_t heroClass, int16_t level, const std::string& className) {

@@ -152,8 +152,8 @@ void OnLobbyPlayerPinged(uint8_t succeeded, uint32_t latency, uint32_t, uint32_t
     if (!succeeded || !State().open) return;
     Locked([&] {
         if (LobbyPlayer* p = State().players.Find(name))
-            p->latency = latency < LatencyNotMeasured ? static_cast<uint16_t>(latency)
-                                                      : LatencyNotMeasured;
+            p->latency =
+                latency < LatencyNotMeasured ? static_cast<uint16_t>(latency) : LatencyNotMeasured;
     });
     RedrawLobbyPlayerRows();
 }
@@ -395,6 +395,7 @@ int32_t LobbyHandler(InterfaceEvent* event) {
 }
 
 void AddLobbyChatLine(const char* text) {
+    std::fprintf(stderr, "online: lobby chat line: %s\n", text ? text : "");
     Locked([&] { State().chat.Add(text); });
     ShowChatLines();
 }
@@ -545,6 +546,7 @@ void OnOwnChatJoin(int32_t b, int32_t a) {
     if (static_cast<uint32_t>(a) == lobby.groupId1 && static_cast<uint32_t>(b) == lobby.groupId2) {
         SetInLobbyChannel(true);
         SetInGameChannel(false);
+        std::fprintf(stderr, "online: in lobby chat\n");
     }
 }
 

@@ -159,9 +159,9 @@ void ShowHeroPanel() {
         GetRaceText(hero),
         FormatText(StringText(842), {TextArg(GetRankName(hero, true)), TextArg(level)}),
         FormatText(StringText(265), {TextArg(static_cast<int16_t>(u16(48)))}),
-        level < HeroMaxLevel ? FormatText(StringText(26), {TextArg(static_cast<int>(
-                                                              GetLevelExperience(level + 1)))})
-                             : StringText(27),
+        level < HeroMaxLevel
+            ? FormatText(StringText(26), {TextArg(static_cast<int>(GetLevelExperience(level + 1)))})
+            : StringText(27),
         FormatText(StringText(841), {TextArg(u32(28)), TextArg(u32(32))}),
     };
     for (int32_t i = 0; i < 5; ++i) {
@@ -253,6 +253,7 @@ void EnterLobbyList(int fresh) {
     s.entered = now;
     s.nextInformation = now + InformationPeriod;
     SetOnlineBusy(false);
+    if (!fresh) std::fprintf(stderr, "online: logged in as %s\n", GetPlayerName());
     std::fprintf(stderr, "online: lobby list for %s\n", GetPlayerName());
     if (InterfaceSystem* ui = Ui()) {
         ScopedDisplayLock lock(ui->Graphics());
