@@ -28,9 +28,6 @@ bool IsLobbyListOpen() {
 bool IsLobbyOpen() {
     return false;
 }
-bool IsGameRoomOpen() {
-    return false;
-}
 void StartReconnectWatcher() {}
 void LoginNewAccount() {}
 void OpenNewAccountWindow() {}

@@ -1,5 +1,5 @@
-// Operations of the online screens that are not built yet (the lobby list, the lobby, the game
-// room and the account windows), with minimal bodies in not_yet_built.cpp until they are.
+// Operations of the online screens that are not built yet (the lobby list, the lobby and the
+// account windows), with minimal bodies in not_yet_built.cpp until they are.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@ namespace online {
 
 bool IsLobbyListOpen();
 bool IsLobbyOpen();
-bool IsGameRoomOpen();
 // Meant to log in again after a lost connection while no online screen is open.
 void StartReconnectWatcher();
 // The login that follows a new account.

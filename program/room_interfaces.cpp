@@ -37,6 +37,7 @@ void InstallBattleScreenSounds();
 void InstallScreenHelpPaint();
 void InstallOnlineStatusPaint();
 void InstallOnlineFrontEnd();
+void InstallOnlineGamesPaint();
 void InstallControlPanelPaint();
 void InstallHeroScreenPaint();
 
@@ -150,6 +151,7 @@ void InstallRoomInterfaces() {
     InstallScreenHelpPaint();
     InstallOnlineStatusPaint();
     InstallOnlineFrontEnd();
+    InstallOnlineGamesPaint();
     InstallControlPanelPaint();
     InstallHeroScreenPaint();
 

@@ -378,6 +378,7 @@ void FakeOnlineService::AnswerLobbyServer(Peer& peer, std::uint8_t type, const c
         std::lock_guard<std::mutex> lock(logMutex_);
         lobbyRequests_.push_back({peer.serverId, subType, RenderList(arguments)});
     }
+    if (AnswerGameRequest(peer, subType, arguments)) return;
     std::int32_t groupId = 0;
     arguments.ReadInt32(0, groupId);
     clDataList results;
