@@ -4,13 +4,9 @@
 
 namespace online {
 
-bool IsGameRoomOpen() {
-    return false;
-}
 void StartReconnectWatcher() {}
 void LoginNewAccount() {}
 void OpenNewAccountWindow() {}
-void AddOnlineChatLine(bool, const char*) {}
 
 bool StartPersistentData() {
     return false;
@@ -22,7 +18,5 @@ void OpenRankingsPage() {}
 void OpenAccountDetails() {}
 void OpenHeroStoreWindow() {}
 void OpenPlayerStatistics(const char*) {}
-void OpenGameRoomAgain(bool) {}
-void SendGameFinished() {}
 
 }  // namespace online

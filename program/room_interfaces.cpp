@@ -38,6 +38,7 @@ void InstallScreenHelpPaint();
 void InstallOnlineStatusPaint();
 void InstallOnlineLobbyPaint();
 void InstallOnlineFrontEnd();
+void InstallOnlineGamesPaint();
 void InstallControlPanelPaint();
 void InstallHeroScreenPaint();
 
@@ -152,6 +153,7 @@ void InstallRoomInterfaces() {
     InstallOnlineStatusPaint();
     InstallOnlineLobbyPaint();
     InstallOnlineFrontEnd();
+    InstallOnlineGamesPaint();
     InstallControlPanelPaint();
     InstallHeroScreenPaint();
 

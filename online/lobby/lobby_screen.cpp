@@ -15,7 +15,9 @@
 #include "lobby/chat/chat_interface.h"
 #include "lobby/client/flat_interface.h"
 #include "online/games/game_entry.h"
+#include "online/games/game_room.h"
 #include "online/games/games_list.h"
+#include "online/games/match_reports.h"
 #include "online/lobby/player_names.h"
 #include "online/lobbylist/lobby_list_screen.h"
 #include "online/login/account.h"
@@ -258,7 +260,7 @@ void ReturnToLobby() {
     std::fprintf(stderr, "online: back in lobby %s\n", GetCurrentLobby().name);
     OpenLobbyWindow();
     ResetLobbyScreen();
-    OpenGameRoomAgain(IsGameHost());
+    OpenGameRoom(IsGameHost());
     SendMemberData();
     const LobbyEntry& lobby = GetCurrentLobby();
     LobbyRequestGroupInfo(lobby.groupId1, lobby.groupId2, LobbyInformationMask);

@@ -8,6 +8,9 @@
 #include "interface/interface_system.h"
 #include "lobby/chat/chat_interface.h"
 #include "lobby/client/flat_interface.h"
+#include "online/games/game_callbacks.h"
+#include "online/games/game_room.h"
+#include "online/games/match_reports.h"
 #include "online/lobby/lobby_screen.h"
 #include "online/lobbylist/lobby_list_screen.h"
 #include "online/login/account.h"
@@ -74,15 +77,24 @@ int32_t OnNewUserResult(uint8_t status, int32_t code) {
     return 0;
 }
 
-int32_t OnRoomCreateResult(uint8_t status, int32_t code, const char*, uint32_t, uint32_t) {
+int32_t OnRoomCreateResult(uint8_t status, int32_t code, const char*, uint32_t groupId,
+                           uint32_t serverId) {
     SetOnlineBusy(false);
-    if (Failed(status)) AnswerFailed(code, true, false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    OnGameCreated(groupId, serverId);
     return 0;
 }
 
 int32_t OnRoomJoinResult(uint8_t status, int32_t code, const char*, int32_t, uint32_t) {
     SetOnlineBusy(false);
-    if (Failed(status)) AnswerFailed(code, true, false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    OnGameJoined();
     return 0;
 }
 
@@ -92,7 +104,11 @@ int32_t OnGroupReplyEmpty(uint8_t, int32_t, uint32_t, uint32_t) {
 
 int32_t OnGameStartResult(uint8_t status, int32_t code, uint32_t, uint32_t) {
     SetOnlineBusy(false);
-    if (Failed(status)) AnswerFailed(code, true, false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    OnGameStartAnswered();
     return 0;
 }
 
@@ -100,15 +116,30 @@ int32_t OnPingUpdate(uint32_t, uint32_t, const char*, int32_t) {
     return 0;
 }
 
-int32_t OnMatchResultsResult(uint8_t, int32_t, uint32_t) {
+int32_t OnMatchResultsResult(uint8_t status, int32_t, uint32_t) {
+    if (!Failed(status)) FinishOnlineMatch();
     return 0;
 }
 
-int32_t OnRoomRecord(uint16_t, const char*, uint32_t, uint32_t, uint32_t, uint32_t, uint16_t,
-                     const char*, const char*, const char*, const char*, const char*,
-                     const uint8_t*, uint32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-                     const char*, int32_t) {
-    // Games of a lobby are listed by the lobby screen, which reads them in the lobby state only.
+// A game of a lobby, announced or described (21 values).
+int32_t OnGameRecordNew(uint16_t, const char* name, uint32_t groupId, uint32_t serverId,
+                        uint32_t parentGroupId, uint32_t flags, uint16_t, const char*, const char*,
+                        const char*, const char*, const char*, const uint8_t* data,
+                        uint32_t dataLength, int32_t playerLimit, int32_t players, int32_t, int32_t,
+                        const char* firstAddress, const char* secondAddress, int32_t extra) {
+    OnGameRecord(false, name, groupId, serverId, parentGroupId, flags, data, dataLength,
+                 playerLimit, players, firstAddress, secondAddress, extra);
+    return 0;
+}
+
+int32_t OnGameRecordInfo(uint16_t, const char* name, uint32_t groupId, uint32_t serverId,
+                         uint32_t parentGroupId, uint32_t flags, uint16_t, const char*, const char*,
+                         const char*, const char*, const char*, const uint8_t* data,
+                         uint32_t dataLength, int32_t playerLimit, int32_t players, int32_t,
+                         int32_t, const char* firstAddress, const char* secondAddress,
+                         int32_t extra) {
+    OnGameRecord(true, name, groupId, serverId, parentGroupId, flags, data, dataLength, playerLimit,
+                 players, firstAddress, secondAddress, extra);
     return 0;
 }
 
@@ -127,12 +158,14 @@ int32_t OnGameGroupInfo(uint16_t, const char* name, uint32_t groupId, uint32_t s
     return 0;
 }
 
-int32_t OnGroupRemove(uint32_t, uint32_t) {
+int32_t OnGroupRemove(uint32_t groupId, uint32_t serverId) {
+    OnGameGroupRemoved(groupId, serverId);
     return 0;
 }
 
 int32_t OnMemberJoin(const char* name, bool, uint32_t groupId, uint32_t serverId, const char* first,
-                     const char* second, uint16_t, const uint8_t* data, uint32_t size, int32_t) {
+                     const char* second, uint16_t, const uint8_t* data, uint32_t dataLength,
+                     int32_t) {
     // The service tells the player's own addresses through the player's own join, whatever the
     // state: the ping service leaves them out of its targets.
     if (name && strcasecmp(name, GetPlayerName()) == 0) {
@@ -141,8 +174,9 @@ int32_t OnMemberJoin(const char* name, bool, uint32_t groupId, uint32_t serverId
     if (BetweenLoginAndLobby()) {
         CountLobbyMemberIn(groupId, serverId);
     } else if (InState(StateInLobby)) {
-        OnLobbyMemberJoin(name, groupId, serverId, first, second, data, size);
+        OnLobbyMemberJoin(name, groupId, serverId, first, second, data, dataLength);
     }
+    OnGameMemberJoined(name, groupId, serverId, first, second, data, dataLength);
     return 0;
 }
 
@@ -152,23 +186,34 @@ int32_t OnMemberLeave(const char* name, uint32_t groupId, uint32_t serverId) {
     } else if (InState(StateInLobby)) {
         OnLobbyMemberLeave(name, groupId, serverId);
     }
+    OnGameMemberLeft(name, groupId, serverId);
     return 0;
 }
 
-int32_t OnMasterChange(uint32_t, uint32_t, const char*, const char*, const char*) {
+int32_t OnMasterChange(uint32_t groupId, uint32_t serverId, const char* name, const char*,
+                       const char*) {
+    OnGameMasterNotice(groupId, serverId, name);
     return 0;
 }
 
-int32_t OnGroupConfigUpdate(uint32_t, uint32_t, int32_t) {
+int32_t OnGroupConfigUpdate(uint32_t groupId, uint32_t serverId, int32_t flags) {
+    OnGameConfigChanged(groupId, serverId, flags);
     return 0;
 }
 
-int32_t OnGameStarted(uint32_t, uint32_t, const uint8_t*, uint32_t, const char*, const char*,
-                      uint16_t) {
+int32_t OnGameStarted(uint32_t groupId, uint32_t serverId, const uint8_t*, uint32_t,
+                      const char* first, const char* second, uint16_t) {
+    OnGameStartedNotice(groupId, serverId, first, second);
     return 0;
 }
 
-int32_t OnLobbyCodeNotice(int32_t, uint32_t, const char*) {
+int32_t OnLobbyCode61(int32_t, uint32_t, const char*) {
+    OnRemovedFromGame(61);
+    return 0;
+}
+
+int32_t OnLobbyCode63(int32_t, uint32_t, const char*) {
+    OnRemovedFromGame(63);
     return 0;
 }
 
@@ -308,10 +353,15 @@ int32_t OnChatWelcome() {
     return 0;
 }
 
-int32_t OnChatJoin(const char* name, int32_t b, int32_t a) {
-    // Only the player's own joins move the channel flags.
+int32_t OnChatJoin(const char* name, int32_t second, int32_t first) {
+    // Only the player's own joins move the channel flags: to the game's channel while the game
+    // room is open, else to the lobby's.
     if (!name || strcasecmp(name, GetChatUserName()) != 0) return 0;
-    if (!IsGameRoomOpen()) OnOwnChatJoin(b, a);
+    if (IsGameRoomOpen()) {
+        OnGameChannelJoined(name, static_cast<uint32_t>(second), static_cast<uint32_t>(first));
+    } else {
+        OnOwnChatJoin(second, first);
+    }
     return 0;
 }
 
@@ -321,10 +371,8 @@ bool ChatLineHasChannel() {
 
 int32_t OnChatText(const char* text) {
     if (!ChatLineHasChannel() || !text) return 0;
-    if (IsInGameChannel())
-        AddOnlineChatLine(true, text);
-    else
-        AddLobbyChatLine(text);
+    if (OnGameChatLine(text)) return 0;
+    AddLobbyChatLine(text);
     return 0;
 }
 
@@ -343,9 +391,9 @@ void RegisterLobbyCallbacks() {
     LobbySetLobbyJoinCallback(OnLobbyJoinResult);
     LobbySetRoomCreateCallback(OnRoomCreateResult);
     LobbySetGameGroupNewCallback(OnGameGroupNew);
-    LobbySetGroupNewCallback(OnRoomRecord);
+    LobbySetGroupNewCallback(OnGameRecordNew);
     LobbySetGameGroupInfoCallback(OnGameGroupInfo);
-    LobbySetGroupInfoCallback(OnRoomRecord);
+    LobbySetGroupInfoCallback(OnGameRecordInfo);
     LobbySetMemberJoinCallback(OnMemberJoin);
     LobbySetMemberLeaveCallback(OnMemberLeave);
     LobbySetMatchStartCallback(OnGroupReplyEmpty);
@@ -356,8 +404,8 @@ void RegisterLobbyCallbacks() {
     LobbySetPingUpdateCallback(OnPingUpdate);
     LobbySetGameStartCallback(OnGameStartResult);
     LobbySetGameStartedCallback(OnGameStarted);
-    LobbySetCode63Callback(OnLobbyCodeNotice);
-    LobbySetCode61Callback(OnLobbyCodeNotice);
+    LobbySetCode63Callback(OnLobbyCode63);
+    LobbySetCode61Callback(OnLobbyCode61);
     LobbySetMatchResultsCallback(OnMatchResultsResult);
 
     ChatSetJoinCallback(OnChatJoin);

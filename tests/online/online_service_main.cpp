@@ -7,12 +7,12 @@
 //
 // FILE holds one account a line, "name password" ('#' starts a comment); without it the accounts
 // are Ann (password "right") and Bryn (password "other").
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
@@ -75,11 +75,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "port %ld on 127.0.0.1 is taken\n", httpPort);
         return 1;
     }
-    std::printf("Online test service: settings on http://127.0.0.1:%u/, router on port %u, chat on "
-                "port %u.\n",
-                static_cast<unsigned>(online.http->Port()),
-                static_cast<unsigned>(online.service.RouterPort()),
-                static_cast<unsigned>(online.chat.Port()));
+    std::printf(
+        "Online test service: settings on http://127.0.0.1:%u/, router on port %u, chat on "
+        "port %u.\n",
+        static_cast<unsigned>(online.http->Port()),
+        static_cast<unsigned>(online.service.RouterPort()),
+        static_cast<unsigned>(online.chat.Port()));
     for (const auto& [name, password] : accounts)
         std::printf("  account %s, password %s\n", name.c_str(), password.c_str());
     std::printf("Interrupt (Ctrl-C) to stop.\n");

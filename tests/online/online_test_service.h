@@ -33,8 +33,8 @@ struct OnlineTestService {
                uint16_t httpPort = 0) {
         if (!chat.Start()) return false;
         for (const auto& [name, password] : accounts) {
-            service.AddAccount(name, {password, {"t0", "t1", "t2", "t3", "t4", "t5",
-                                                 name + "_chat"}});
+            service.AddAccount(name,
+                               {password, {"t0", "t1", "t2", "t3", "t4", "t5", name + "_chat"}});
         }
         service.AddLobbyServer(OnlineServerId);
         service.AddLobbyGroup({ProductLobbyId, OnlineServerId, "Main Lobby", true});
@@ -45,9 +45,8 @@ struct OnlineTestService {
         if (!service.Start()) return false;
         http = std::make_unique<onlinetest::LoopbackHttpServer>(
             onlinetest::ServerMode::AnswerAndClose,
-            "[Servers]\nRouterIP0=127.0.0.1\nRouterPort0=" +
-                std::to_string(service.RouterPort()) + "\nIRCIP0=127.0.0.1\nIRCPort0=" +
-                std::to_string(chat.Port()) + "\n",
+            "[Servers]\nRouterIP0=127.0.0.1\nRouterPort0=" + std::to_string(service.RouterPort()) +
+                "\nIRCIP0=127.0.0.1\nIRCPort0=" + std::to_string(chat.Port()) + "\n",
             true, httpPort);
         return true;
     }

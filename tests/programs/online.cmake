@@ -11,6 +11,7 @@ tess_add_program_test(online_program_tests
 tess_add_program_test(online_login_program_tests
     SOURCES online_login_program_test.cpp program_heroes.cpp
             ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service.cpp
+            ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service_games.cpp
     LIBS tessarund_game
     RUNS tessarund)
 
@@ -18,5 +19,6 @@ tess_add_program_test(online_login_program_tests
 tess_add_program_test(online_lobby_program_tests
     SOURCES online_lobby_program_test.cpp program_heroes.cpp
             ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service.cpp
+            ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service_games.cpp
     LIBS tessarund_game
     RUNS tessarund)
