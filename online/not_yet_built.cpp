@@ -32,8 +32,6 @@ bool IsGameRoomOpen() {
     return false;
 }
 void StartReconnectWatcher() {}
-void LoginNewAccount() {}
-void OpenNewAccountWindow() {}
 
 void EnterLobbyList(int) {
     std::fprintf(stderr, "online: logged in as %s\n", GetPlayerName());
@@ -44,5 +42,6 @@ void EnterLobbyList(int) {
 
 void OnListedLobbyJoined(int) {}
 void AddOnlineChatLine(bool, const char*) {}
+void OpenCountryChoice(const char*, const CountryList*, void (*)(const char*)) {}
 
 }  // namespace online

@@ -37,6 +37,8 @@ void InstallBattleScreenSounds();
 void InstallScreenHelpPaint();
 void InstallOnlineStatusPaint();
 void InstallOnlineFrontEnd();
+void InstallOnlineHeroStoreLink();
+void InstallOnlineStorePaint();
 void InstallControlPanelPaint();
 void InstallHeroScreenPaint();
 
@@ -150,6 +152,8 @@ void InstallRoomInterfaces() {
     InstallScreenHelpPaint();
     InstallOnlineStatusPaint();
     InstallOnlineFrontEnd();
+    InstallOnlineHeroStoreLink();
+    InstallOnlineStorePaint();
     InstallControlPanelPaint();
     InstallHeroScreenPaint();
 

@@ -27,6 +27,7 @@ namespace lobbytest {
 constexpr std::int32_t FakeErrorBadPassword = 5;
 constexpr std::int32_t FakeErrorNotLoggedIn = 7;
 constexpr std::int32_t FakeErrorNoSuchServer = 31;
+constexpr std::int32_t FakeErrorNameTaken = 6;
 
 // A group the router announces after the lobby login (a lobby on one of the lobby servers).
 struct FakeLobbyGroup {
@@ -58,8 +59,11 @@ public:
     FakeOnlineService(const FakeOnlineService&) = delete;
     FakeOnlineService& operator=(const FakeOnlineService&) = delete;
 
-    // Adds an account; call before Start.
+    // Adds an account; call before Start. Accounts are also created by NEWUSER and changed by
+    // MODIFYUSER from a logged-in connection.
     void AddAccount(const std::string& name, const FakeAccount& account);
+    // A copy of an account as it is now; false when there is none.
+    bool FindAccount(const std::string& name, FakeAccount& out);
     // Opens both listeners and starts the service thread; false when a socket could not be had.
     bool Start();
     void Stop();
@@ -122,6 +126,8 @@ private:
     void AnswerRouterLobby(Peer& peer, const clDataList& body);
     void AnswerLobbyServer(Peer& peer, std::uint8_t type, const clDataList& body);
     void AnswerRouterProxy(Peer& peer, const clDataList& body);
+    void AnswerNewUser(Peer& peer, const clDataList& body);
+    void AnswerModifyUser(Peer& peer, const clDataList& body);
     void AnswerProxy(Peer& peer, std::uint8_t type, const clDataList& body);
     void SendLobby(Peer& peer, const clDataList& body);
 
