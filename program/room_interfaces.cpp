@@ -36,6 +36,7 @@ void InstallHeroBattleSounds();
 void InstallBattleScreenSounds();
 void InstallScreenHelpPaint();
 void InstallOnlineStatusPaint();
+void InstallOnlineLobbyPaint();
 void InstallOnlineFrontEnd();
 void InstallOnlineHeroStoreLink();
 void InstallOnlineStorePaint();
@@ -151,6 +152,7 @@ void InstallRoomInterfaces() {
 
     InstallScreenHelpPaint();
     InstallOnlineStatusPaint();
+    InstallOnlineLobbyPaint();
     InstallOnlineFrontEnd();
     InstallOnlineHeroStoreLink();
     InstallOnlineStorePaint();

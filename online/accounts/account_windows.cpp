@@ -45,14 +45,12 @@ constexpr uint16_t LoginNotSentMessage = 5;
 constexpr uint16_t ChangeNotSentMessage = 14;
 constexpr uint16_t NoRouterMessage = 3;
 
-bool RealCreateUser(const char* version, const char* name, const char* password,
-                    const char* field3, const char* field4, const char* field5,
-                    const char* country) {
+bool RealCreateUser(const char* version, const char* name, const char* password, const char* field3,
+                    const char* field4, const char* field5, const char* country) {
     return LoginCreateUser(version, name, password, field3, field4, field5, country);
 }
 
-constexpr AccountRequests RealRequests = {RealCreateUser, LoginModifyUser,
-                                          LoginRequestPlayerInfo};
+constexpr AccountRequests RealRequests = {RealCreateUser, LoginModifyUser, LoginRequestPlayerInfo};
 
 const AccountRequests*& Requests() {
     static const AccountRequests* requests = &RealRequests;
@@ -174,8 +172,8 @@ void OpenNewAccountWindow() {
     AccountWindowState& s = State();
     s.newAccountCountries = LoadCountries();
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (!ui || !ui->OpenWindow(NewAccountWindow, WindowX, WindowY, WindowDepth,
-                               NewAccountHandler)) {
+    if (!ui ||
+        !ui->OpenWindow(NewAccountWindow, WindowX, WindowY, WindowDepth, NewAccountHandler)) {
         return;
     }
     ui->MakeTopWindowModal();
@@ -251,8 +249,7 @@ int32_t NewAccountHandler(InterfaceEvent* event) {
         }
     }
     if (event->code != ev::EntryKey || event->controlId != Fields) return 0;
-    return EntryKey(NewAccountWindow, *event, 0, RefreshNewAccountButtons,
-                    ChooseNewAccountCountry);
+    return EntryKey(NewAccountWindow, *event, 0, RefreshNewAccountButtons, ChooseNewAccountCountry);
 }
 
 bool CreateAccount() {

@@ -50,8 +50,8 @@ void ShowAccountDetails(bool init);
 void RefreshAccountDetailsButtons();
 void CloseAccountDetails();
 // The player information of the account (the player-information answer in the reading state).
-void OnAccountDetails(const char* value, const char* field3, const char* field4,
-                      const char* field5, const char* country);
+void OnAccountDetails(const char* value, const char* field3, const char* field4, const char* field5,
+                      const char* country);
 void OnAccountDetailsCountry(const char* code);
 bool SendAccountChanges();
 

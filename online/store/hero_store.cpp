@@ -217,13 +217,12 @@ void OnlineHeroStore::OnWrite(uint32_t request, bool failed) {
         // then the player is told and the change stays only in memory.
         // A retry that a later change of the slot has overtaken is not sent: it would undo it.
         const bool slotHero = p.slot < HeroSlotCount && used_[p.slot];
-        const bool overtaken = (p.kind == StoreRequest::Delete && slotHero) ||
-                               ((p.kind == StoreRequest::NewHero ||
-                                 p.kind == StoreRequest::ChangedHero) &&
-                                !slotHero);
-        const bool kept = overtaken || (p.tries < WriteTries &&
-                                        SendWrite(static_cast<int>(p.slot), p.kind, p.tries + 1,
-                                                  true));
+        const bool overtaken =
+            (p.kind == StoreRequest::Delete && slotHero) ||
+            ((p.kind == StoreRequest::NewHero || p.kind == StoreRequest::ChangedHero) && !slotHero);
+        const bool kept =
+            overtaken || (p.tries < WriteTries &&
+                          SendWrite(static_cast<int>(p.slot), p.kind, p.tries + 1, true));
         if (!kept) {
             ++givenUp_;
             std::fprintf(stderr, "online: a write of hero slot %u was given up\n", p.slot);
@@ -360,6 +359,10 @@ bool OnlineHeroStore::RequestPlayerStats(std::string_view name, StatsReceiver re
 OnlineHeroStore& GetOnlineHeroStore() {
     static OnlineHeroStore store;
     return store;
+}
+
+bool IsOnlineHeroStoreLoaded() {
+    return GetOnlineHeroStore().IsLoaded();
 }
 
 bool IsOnlineHeroStoreInUse() {

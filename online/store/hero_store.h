@@ -133,6 +133,8 @@ private:
 };
 
 OnlineHeroStore& GetOnlineHeroStore();
+// The store has read its six records since the persistent-data login.
+bool IsOnlineHeroStoreLoaded();
 
 // The hero code's calls while the store is in use: the current hero record is stored into the
 // slot holding its name, or deleted from it.

@@ -4,6 +4,7 @@
 
 #include "interface/paint_handlers.h"
 #include "online/store/hero_store.h"
+#include "online/store/hero_store_windows.h"
 #include "online/store/player_statistics.h"
 #include "world/heroes/online_hero_store_link.h"
 
@@ -17,4 +18,7 @@ void InstallOnlineHeroStoreLink() {
 void InstallOnlineStorePaint() {
     RegisterPaintHandler(online::PlayerStatisticsPaint,
                          [](const int32_t*) { online::DrawPlayerStatistics(); });
+    RegisterPaintHandler(online::HeroStoreRowsPaint, [](const int32_t* record) {
+        online::DrawHeroStoreRow(record[2], record[3], record[1]);
+    });
 }

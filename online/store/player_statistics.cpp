@@ -87,15 +87,15 @@ int GetStatisticLevel(int statistic, int32_t value) {
     return MaxStatisticLevel;
 }
 
-void OpenPlayerStatistics(std::string_view name) {
+void OpenPlayerStatistics(const char* name) {
     if (!GetOnlineStateWords().secureMode) return;
     ChangeView([&](PlayerStatisticsView& view) {
         view = PlayerStatisticsView();
-        CopyCut(view.name, name);
+        CopyCut(view.name, name ? name : "");
     });
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (!ui || !ui->OpenWindow(PlayerStatisticsWindow, 0, 0, WindowDepth,
-                               PlayerStatisticsHandler)) {
+    if (!ui ||
+        !ui->OpenWindow(PlayerStatisticsWindow, 0, 0, WindowDepth, PlayerStatisticsHandler)) {
         return;
     }
     ui->MakeTopWindowModal();
@@ -137,9 +137,9 @@ void OnPlayerStatistics(const HeroStoreStats& values) {
         const int level = GetStatisticLevel(i, view.values[i]);
         view.levels[i] = static_cast<int16_t>(level);
         view.total = static_cast<int16_t>(view.total + level);
-        const std::string key = level <= 0 ? std::string("[ORVSTAT_TITL_XX]")
-                                           : "[ORVSTAT_TITL_" + std::to_string(i) +
-                                                 std::to_string(level - 1) + "]";
+        const std::string key =
+            level <= 0 ? std::string("[ORVSTAT_TITL_XX]")
+                       : "[ORVSTAT_TITL_" + std::to_string(i) + std::to_string(level - 1) + "]";
         CopyCut(view.titles[i], KeyedText(key));
     }
     const std::string templ = KeyedText("[ORVSTAT_RANK_XX]").substr(0, 127);

@@ -36,7 +36,7 @@ int GetStatisticLevel(int statistic, int32_t value);
 
 // Opens the window for a player, in the secure mode only; the values arrive later for another
 // player, at once for the player's own.
-void OpenPlayerStatistics(std::string_view name);
+void OpenPlayerStatistics(const char* name);
 int32_t PlayerStatisticsHandler(InterfaceEvent* event);
 void LoadPlayerStatistics(bool init);
 void OnPlayerStatistics(const HeroStoreStats& values);

@@ -9,6 +9,7 @@
 #include "frame/frame_state.h"
 #include "frame/settings/ini_file.h"
 #include "graphics/display/display.h"
+#include "online/lobbylist/lobby_list_screen.h"
 #include "online/service/online_service.h"
 #include "online/settings/service_settings.h"
 
@@ -91,12 +92,16 @@ std::string RankingsTemplate() {
     return ini ? std::string(ini->GetString("Ravelnet", "OrvRankings", "").View()) : std::string();
 }
 
-void OpenRankingsPage(uint32_t rankingKind) {
+void OpenRankingsPage() {
+    OpenRankingsPageFor(GetRankingKind());
+}
+
+void OpenRankingsPageFor(uint32_t rankingKind) {
     RankingsWait& w = Wait();
     if (w.active) return;
-    w.address = FillRankingsAddress(RankingsTemplate(), GetCurrentGameId(),
-                                    std::to_string(rankingKind),
-                                    GetFrameState().commandLine.languageCode);
+    w.address =
+        FillRankingsAddress(RankingsTemplate(), GetCurrentGameId(), std::to_string(rankingKind),
+                            GetFrameState().commandLine.languageCode);
     w.active = true;
     w.started = false;
     w.steps = 0;

@@ -27,8 +27,9 @@ bool IsWebAddress(std::string_view address);
 std::string RankingsTemplate();
 
 // Starts the wait (minimising the window); the page opens on a later tick. A second call while
-// waiting changes nothing.
-void OpenRankingsPage(uint32_t rankingKind);
+// waiting changes nothing. The ranking kind is the lobby list's (the last lobby listed or joined).
+void OpenRankingsPage();
+void OpenRankingsPageFor(uint32_t rankingKind);
 // One tick of the wait, `now` in milliseconds of the program clock.
 void TickRankingsPage(uint32_t now);
 void CancelRankingsPage();
