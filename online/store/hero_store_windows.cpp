@@ -54,7 +54,8 @@ InterfaceSystem* Ui() {
 }
 
 void Enable(int32_t w, int32_t c, int32_t i, bool on) {
-    if (InterfaceSystem* ui = Ui()) ui->SetControlState(w, c, i, on ? state::Normal : state::Disabled);
+    if (InterfaceSystem* ui = Ui())
+        ui->SetControlState(w, c, i, on ? state::Normal : state::Disabled);
 }
 
 std::string GroupText(int32_t group, int32_t n) {
@@ -120,7 +121,8 @@ void OnModeChosen(int32_t line, int32_t, int32_t, int32_t) {
 
 void ShowMenu(const std::string& lines, const InterfaceEvent& event,
               TextPopupCallbackFunction chosen) {
-    if (InterfaceSystem* ui = Ui()) ui->ShowTextPopup(lines.c_str(), event.x - 15, event.y, chosen, 0, 0, 0);
+    if (InterfaceSystem* ui = Ui())
+        ui->ShowTextPopup(lines.c_str(), event.x - 15, event.y, chosen, 0, 0, 0);
 }
 
 }  // namespace
@@ -220,7 +222,8 @@ void DrawHeroStoreRow(int32_t x, int32_t y, int slot) {
         d->DrawTextLeft(RowFont, x + 30, y + 2, "<Not Used>");
         return;
     }
-    const int level = static_cast<int16_t>(hero[hero_offset::Level] | hero[hero_offset::Level + 1] << 8);
+    const int level =
+        static_cast<int16_t>(hero[hero_offset::Level] | hero[hero_offset::Level + 1] << 8);
     d->DrawTextLeft(RowFont, x + 30, y + 4, NameOf(hero).c_str());
     d->DrawTextLeft(SmallFont, x + 210, y, GetRaceText(hero).c_str());
     const std::string rank = FormatText(GetString(LevelRankText, nullptr, 0),
@@ -317,7 +320,8 @@ int32_t NewOnlineHeroHandler(InterfaceEvent* event) {
                 }
                 ShowMenu(lines, *event, OnRaceChosen);
             } else {
-                for (int mode = 0; mode < ModeCount; ++mode) lines += GroupText(ModeGroup, mode) + "\n";
+                for (int mode = 0; mode < ModeCount; ++mode)
+                    lines += GroupText(ModeGroup, mode) + "\n";
                 ShowMenu(lines, *event, OnModeChosen);
             }
             return 1;
