@@ -397,6 +397,7 @@ int32_t LobbyHandler(InterfaceEvent* event) {
 }
 
 void AddLobbyChatLine(const char* text) {
+    std::fprintf(stderr, "online: lobby chat line: %s\n", text ? text : "");
     Locked([&] { State().chat.Add(text); });
     ShowChatLines();
 }
@@ -547,6 +548,7 @@ void OnOwnChatJoin(int32_t b, int32_t a) {
     if (static_cast<uint32_t>(a) == lobby.groupId1 && static_cast<uint32_t>(b) == lobby.groupId2) {
         SetInLobbyChannel(true);
         SetInGameChannel(false);
+        std::fprintf(stderr, "online: in lobby chat\n");
     }
 }
 

@@ -258,6 +258,7 @@ void EnterLobbyList(int fresh) {
     s.entered = now;
     s.nextInformation = now + InformationPeriod;
     SetOnlineBusy(false);
+    if (!fresh) std::fprintf(stderr, "online: logged in as %s\n", GetPlayerName());
     std::fprintf(stderr, "online: lobby list for %s\n", GetPlayerName());
     if (InterfaceSystem* ui = Ui()) {
         ScopedDisplayLock lock(ui->Graphics());

@@ -23,6 +23,7 @@ void AddSampleSetupOptionWindows(rsf::File& f);
 void AddSampleComputerPageWindows(rsf::File& f);
 // The online screens' windows (the status window) and the online text file "orv.cfg".
 void AddSampleOnlineWindows(rsf::File& f);
+void AddSampleOnlineLobbyWindows(rsf::File& f);
 const char* SampleOnlineTexts();
 // The scenario editor's bar (82), terrain page (283) and object page frames (99, 109, 87).
 void AddSampleEditorWindows(rsf::File& f);
