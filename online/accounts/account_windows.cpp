@@ -253,9 +253,13 @@ int32_t NewAccountHandler(InterfaceEvent* event) {
 }
 
 bool CreateAccount() {
-    std::string fields[FieldCount];
+    std::array<std::string, AccountFieldCount> fields;
     for (int i = 0; i < FieldCount; ++i) fields[i] = FieldText(NewAccountWindow, i);
-    const std::string country = State().newAccountCountry;
+    return CreateAccountWith(fields, State().newAccountCountry);
+}
+
+bool CreateAccountWith(const std::array<std::string, AccountFieldCount>& fields,
+                       const std::string& country) {
     if (fields[PasswordField] != fields[PasswordAgainField]) {
         ShowOnlineMessageBox(false, PasswordsDifferMessage);
         return false;

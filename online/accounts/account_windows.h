@@ -8,6 +8,7 @@
 // login window; creating an account does not tick it for the player. The details window shows
 // the password only when it is remembered: otherwise the player types it again to send changes.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +41,11 @@ void RefreshNewAccountButtons();
 void CloseNewAccountWindow();
 void OnNewAccountCountry(const char* code);
 bool CreateAccount();
+// The same with the six texts (name, password, password again, three further fields) and the
+// country code given.
+inline constexpr int AccountFieldCount = 6;
+bool CreateAccountWith(const std::array<std::string, AccountFieldCount>& fields,
+                       const std::string& country);
 // The login that follows an account the service accepted.
 bool LoginNewAccount();
 

@@ -41,8 +41,8 @@ TEST(ProgramOnlineLobby, TwoPlayersMeetInALobbyAndChat) {
     ASSERT_TRUE(ann.SayInLobby("hello from Ann"));
     EXPECT_TRUE(bryn.WaitForStderr("online: lobby chat line: Ann: hello from Ann", 20))
         << bryn.Diagnostics();
-    EXPECT_TRUE(bryn.WaitFor(
-        [&] { return bryn.ParkedHash(online_screen::NewestChatLine) != before; }, 10));
+    EXPECT_TRUE(
+        bryn.WaitFor([&] { return bryn.ParkedHash(online_screen::NewestChatLine) != before; }, 10));
     ann.Screenshot("online_lobby_chat_sent");
     bryn.Screenshot("online_lobby_chat_received");
     ann.Close();

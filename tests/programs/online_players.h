@@ -37,8 +37,8 @@ struct OnlineTestService {
     bool Start(const std::vector<std::pair<std::string, std::string>>& accounts) {
         if (!chat.Start()) return false;
         for (const auto& [name, password] : accounts) {
-            service.AddAccount(name, {password, {"t0", "t1", "t2", "t3", "t4", "t5",
-                                                 name + "_chat"}});
+            service.AddAccount(name,
+                               {password, {"t0", "t1", "t2", "t3", "t4", "t5", name + "_chat"}});
         }
         service.AddLobbyServer(OnlineServerId);
         service.AddLobbyGroup({ProductLobbyId, OnlineServerId, "Main Lobby", true});
@@ -49,9 +49,8 @@ struct OnlineTestService {
         if (!service.Start()) return false;
         http = std::make_unique<onlinetest::LoopbackHttpServer>(
             onlinetest::ServerMode::AnswerAndClose,
-            "[Servers]\nRouterIP0=127.0.0.1\nRouterPort0=" +
-                std::to_string(service.RouterPort()) + "\nIRCIP0=127.0.0.1\nIRCPort0=" +
-                std::to_string(chat.Port()) + "\n",
+            "[Servers]\nRouterIP0=127.0.0.1\nRouterPort0=" + std::to_string(service.RouterPort()) +
+                "\nIRCIP0=127.0.0.1\nIRCPort0=" + std::to_string(chat.Port()) + "\n",
             true);
         return true;
     }
@@ -88,7 +87,8 @@ inline bool IsOnlineText(int r, int g, int b) {
 
 struct OnlineMachine : Machine {
     std::string password;
-    OnlineMachine(std::string name, std::string pass) : Machine(std::move(name)), password(std::move(pass)) {}
+    OnlineMachine(std::string name, std::string pass)
+        : Machine(std::move(name)), password(std::move(pass)) {}
 
     std::string Stderr() {
         if (!game) return {};

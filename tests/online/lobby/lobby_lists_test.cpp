@@ -95,8 +95,8 @@ TEST(OnlineNames, OneCutAndOneCaseRule) {
         {"\xc3\x84nn", "\xc3\xa4nn", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SamePlayerName(c.a, c.b), c.same) << (c.a ? c.a : "null") << " / "
-                                                      << (c.b ? c.b : "null");
+        EXPECT_EQ(SamePlayerName(c.a, c.b), c.same)
+            << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
     }
     char small[8];
     CopyPlayerName(small, sizeof small, "Bartholomew");
@@ -125,9 +125,8 @@ TEST(MemberData, OutOfRangeValuesFromAPeerCountAsNotGiven) {
         {"no block", {}, -1, -1, -1},
     };
     for (const Case& c : cases) {
-        const MemberData m =
-            ReadMemberData(c.block.empty() ? nullptr : c.block.data(),
-                           static_cast<uint32_t>(c.block.size()));
+        const MemberData m = ReadMemberData(c.block.empty() ? nullptr : c.block.data(),
+                                            static_cast<uint32_t>(c.block.size()));
         EXPECT_EQ(m.level, c.level) << c.what;
         EXPECT_EQ(m.heroClass, c.heroClass) << c.what;
         EXPECT_EQ(m.portrait, c.portrait) << c.what;
@@ -167,8 +166,8 @@ TEST(LobbyPlayers, HeroTextAndScrollRange) {
         const char* expected;
     };
     const Case cases[] = {
-        {-1, -1, "???"}, {3, 2, "2"}, {3, 1, "1"}, {-1, 7, "??? 7"},
-        {3, -1, "Priest ?"}, {3, 5, "Priest 5"},
+        {-1, -1, "???"},  {3, 2, "2"},         {3, 1, "1"},
+        {-1, 7, "??? 7"}, {3, -1, "Priest ?"}, {3, 5, "Priest 5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LobbyHeroText(c.heroClass, c.level, "Priest"), c.expected)
@@ -201,8 +200,8 @@ TEST(LobbyChat, LinesFasterThanOneIn100MsAreDropped) {
     };
     // Around the clock's wrap as well: the times compare as a signed difference.
     for (const uint32_t start : {1000u, 0xFFFFFFC0u}) {
-        const Step steps[] = {{0, true}, {50, false}, {100, false}, {101, true},
-                              {150, false}, {250, true}};
+        const Step steps[] = {{0, true},   {50, false},  {100, false},
+                              {101, true}, {150, false}, {250, true}};
         ChatThrottle throttle;
         for (const Step& s : steps)
             EXPECT_EQ(throttle.Allow(start + s.now), s.allowed) << start << "+" << s.now;

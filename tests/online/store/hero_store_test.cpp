@@ -1,6 +1,8 @@
 // The online hero store over a recording stand-in for the persistent-data requests: loading by
 // six answers, hostile records from the service, slots filled and emptied, the deletion's retry,
 // bounded write retries, a full pending table, statistics of the player and of others.
+#include "online/store/hero_store.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,10 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "heroes/creation/new_hero.h"
 #include "online/login/account.h"
 #include "online/service/online_service.h"
-#include "heroes/creation/new_hero.h"
-#include "online/store/hero_store.h"
 #include "online/store/hero_store_windows.h"
 #include "records/hero_record.h"
 

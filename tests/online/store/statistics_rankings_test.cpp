@@ -21,9 +21,9 @@ TEST(PlayerStatistics, LevelsFollowTheThresholdTable) {
         int level;
     };
     const Case cases[] = {
-        {3, 1499, 1},  {3, 1500, 2},  {3, 400000, 10}, {3, 399999, 9}, {0, 0, 0},
-        {0, -5, 0},    {0, 1, 1},     {7, 3999, 9},    {7, 4000, 10},  {7, 2000000000, 10},
-        {1, 350, 10},  {5, 240, 8},   {8, 100, 0},     {-1, 100, 0},
+        {3, 1499, 1}, {3, 1500, 2}, {3, 400000, 10}, {3, 399999, 9}, {0, 0, 0},
+        {0, -5, 0},   {0, 1, 1},    {7, 3999, 9},    {7, 4000, 10},  {7, 2000000000, 10},
+        {1, 350, 10}, {5, 240, 8},  {8, 100, 0},     {-1, 100, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(online::GetStatisticLevel(c.statistic, c.value), c.level)
@@ -81,11 +81,18 @@ TEST(RankingsPage, TheAddressIsFilledFromTheTemplate) {
 
 TEST(RankingsPage, OnlyWebAddressesAreOpened) {
     const std::pair<const char*, bool> cases[] = {
-        {"http://r/x", true},         {"https://r/x?a=1&b=2", true},  {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false}, {"-h", false},                 {"", false},
-        {"http://r/a b", false},      {"http://r/\n--x", false},       {"HTTP://r/", false},
+        {"http://r/x", true},
+        {"https://r/x?a=1&b=2", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"-h", false},
+        {"", false},
+        {"http://r/a b", false},
+        {"http://r/\n--x", false},
+        {"HTTP://r/", false},
     };
-    for (const auto& [address, web] : cases) EXPECT_EQ(online::IsWebAddress(address), web) << address;
+    for (const auto& [address, web] : cases)
+        EXPECT_EQ(online::IsWebAddress(address), web) << address;
 }
 
 std::vector<std::string> opened;
