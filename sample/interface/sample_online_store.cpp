@@ -29,13 +29,13 @@ constexpr int32_t PortraitSheet = 75;
 void AddAccountWindows(rsf::File& f) {
     rsf::FillEmptyTexts(f, AccountGroup,
                         {"Create an account", "Name", "Password", "Password again", "E-mail",
-                         "Real name", "Age", "Country", "Your account"});
+                         "Real name", "Age", "Country"});
     rsf::DefineOnce(f, rsf::Label(AccountTitle, 322, 24, AccountGroup, 0, BodyFont));
     for (int32_t i = 0; i < 6; ++i) {
         rsf::DefineOnce(f, rsf::Label(FieldCaption + i, 120, 20, AccountGroup, 1 + i, SmallFont));
     }
-    rsf::DefineOnce(f, rsf::Button(364, TextButtonStyle, 110, 24, 0, AccountGroup, 7, 0, 0,
-                                   SmallFont));
+    rsf::DefineOnce(
+        f, rsf::Button(364, TextButtonStyle, 110, 24, 0, AccountGroup, 7, 0, 0, SmallFont));
     rsf::DefineOnce(f, rsf::Label(12073, 220, 24, -1, 0, BodyFont));
     rsf::DefineOnce(f, rsf::Label(12074, 200, 20, -1, 0, SmallFont));
     for (const int32_t w : {334, 15}) {
@@ -59,13 +59,12 @@ void AddAccountWindows(rsf::File& f) {
 }
 
 void AddHeroesWindows(rsf::File& f) {
-    rsf::FillEmptyTexts(f, HeroesGroup,
-                        {"Your online heroes", "New hero", "Delete", "Portrait",
-                         "Delete this hero for good?"});
+    rsf::FillEmptyTexts(
+        f, HeroesGroup,
+        {"Your online heroes", "New hero", "Delete", "Portrait", "Delete this hero for good?"});
     const rsf::Definition defs[] = {
         rsf::Shape(HeroesBackdrop, 21, 420, 280, Rgb(40, 30, 20), Rgb(90, 70, 40), Rgb(20, 14, 8)),
-        rsf::Shape(NewHeroBackdrop, 21, 420, 200, Rgb(40, 30, 20), Rgb(90, 70, 40),
-                   Rgb(20, 14, 8)),
+        rsf::Shape(NewHeroBackdrop, 21, 420, 200, Rgb(40, 30, 20), Rgb(90, 70, 40), Rgb(20, 14, 8)),
         rsf::Label(HeroesTitle, 380, 24, HeroesGroup, 0, BodyFont),
         rsf::Label(DeleteQuestion, 322, 24, HeroesGroup, 4, BodyFont),
         rsf::Picture(21034, PaintStyle, 370, 24),
@@ -85,8 +84,10 @@ void AddHeroesWindows(rsf::File& f) {
         heroes.controls.push_back({21034, slot, 25, 44 + 30 * slot, 1});
         heroes.controls.push_back({45, slot, 25, 44 + 30 * slot, 2});
     }
-    for (const rsf::Placement& p : {rsf::Placement{43, 0, 20, 240, 1}, {44, 0, 140, 240, 1},
-                                    {299, 0, 20, 206, 1}, {7, 0, 280, 240, 1}}) {
+    for (const rsf::Placement& p : {rsf::Placement{43, 0, 20, 240, 1},
+                                    {44, 0, 140, 240, 1},
+                                    {299, 0, 20, 206, 1},
+                                    {7, 0, 280, 240, 1}}) {
         heroes.controls.push_back(p);
     }
     // 21: the name, race and mode choices, the portrait, create and back.
@@ -103,11 +104,11 @@ void AddHeroesWindows(rsf::File& f) {
     // 24: the statistics page, drawn; a click anywhere closes it.
     f.windows[24].controls = {{21035, 0, 0, 0, 0}, {246, 0, 0, 0, 1}};
     // The race and mode names of the new-hero window (kept when another screen set them).
-    rsf::FillEmptyTexts(f, 15, {"Humans", "Elves", "Dwarves", "Orcs", "Trolls", "Undead",
-                                "Goblins", "Giants"});
+    rsf::FillEmptyTexts(
+        f, 15, {"Humans", "Elves", "Dwarves", "Orcs", "Trolls", "Undead", "Goblins", "Giants"});
     rsf::FillEmptyTexts(f, 104, {"Centaurs", "Gnomes", "Lizardmen", "Nomads"});
-    rsf::FillEmptyTexts(f, 132, {"Human", "Elf", "Dwarf", "Orc", "Troll", "Undead", "Goblin",
-                                 "Giant"});
+    rsf::FillEmptyTexts(f, 132,
+                        {"Human", "Elf", "Dwarf", "Orc", "Troll", "Undead", "Goblin", "Giant"});
     rsf::FillEmptyTexts(f, 245, {"Centaur", "Gnome", "Lizardman", "Nomad"});
     rsf::FillEmptyTexts(f, 234, {"Normal", "Veteran", "Hardcore", "Ironman"});
 }
@@ -120,7 +121,7 @@ void AddSampleOnlineStoreWindows(rsf::File& f) {
 }
 
 std::string SampleOnlineStoreTexts() {
-    const char* headings[] = {"Games played", "Games won",     "Heroes slain", "Units slain",
+    const char* headings[] = {"Games played",  "Games won",    "Heroes slain", "Units slain",
                               "Dragons slain", "Trolls slain", "Quests done",  "Spells cast"};
     std::string text = "/ The player statistics window.\n";
     for (int i = 0; i < 8; ++i) {

@@ -123,14 +123,15 @@ TEST(OnlineHeroStoreService, ANewAccountLogsInWithoutRememberingThePassword) {
             "\nIRCIP0=127.0.0.1\nIRCPort0=" + std::to_string(chat.Port()) + "\n",
         true);
     onlinetest::OnlineTestFolder folder;
-    folder.UseGameIni("[Ravelnet]\nVersion=1.0\nOrvIniFile=http://127.0.0.1:" +
-                      std::to_string(http.Port()) +
-                      "/svc/%s/%s.ini\nOrvIniLocal=svc.ini\nOptionsKey=Sample0ptionsKey18\n");
+    folder.UseGameIni(
+        "[Ravelnet]\nVersion=1.0\nOrvIniFile=http://127.0.0.1:" + std::to_string(http.Port()) +
+        "/svc/%s/%s.ini\nOrvIniLocal=svc.ini\nOptionsKey=Sample0ptionsKey18\n");
     online::GetOnlineStateWords() = {};
     online::GetAccount() = {};
     online::SetCurrentGameId(online::OpenGameId);
 
-    ASSERT_TRUE(online::CreateAccountWith({"Dora", "secret", "secret", "d@x", "Dora D", "30"}, "SE"));
+    ASSERT_TRUE(
+        online::CreateAccountWith({"Dora", "secret", "secret", "d@x", "Dora D", "30"}, "SE"));
     ASSERT_TRUE(PollUntil([] {
         return online::GetOnlineState() == online::StateLoggedIn && !online::IsOnlineBusy();
     })) << "state "
