@@ -25,6 +25,8 @@
 #include "online/ping/ping_service.h"
 #include "online/service/message_box.h"
 #include "online/service/online_service.h"
+#include "online/store/player_statistics.h"
+#include "online/store/rankings_page.h"
 #include "platform/clock/clock.h"
 #include "records/hero_record.h"
 

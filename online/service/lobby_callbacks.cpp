@@ -8,6 +8,7 @@
 #include "interface/interface_system.h"
 #include "lobby/chat/chat_interface.h"
 #include "lobby/client/flat_interface.h"
+#include "online/accounts/account_windows.h"
 #include "online/games/game_callbacks.h"
 #include "online/games/game_room.h"
 #include "online/games/match_reports.h"
@@ -20,6 +21,7 @@
 #include "online/service/message_box.h"
 #include "online/service/online_front_end_links.h"
 #include "online/service/online_service.h"
+#include "online/store/hero_store.h"
 #include "online/texts/status_window.h"
 
 namespace online {
@@ -27,7 +29,6 @@ namespace online {
 namespace {
 
 constexpr int32_t LoginWindow = 3;
-constexpr int32_t NewAccountWindow = 334;
 constexpr int32_t MultiplayerSetupWindow = 274;
 
 bool Failed(uint8_t status) {
@@ -227,7 +228,11 @@ int32_t OnChatPart(const char*, int32_t, int32_t, const char*) {
 }
 
 int32_t OnPersistentLogin(uint8_t status, int32_t code) {
-    if (Failed(status)) AnswerFailed(code, true, false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    GetOnlineHeroStore().Begin();
     return 0;
 }
 
@@ -235,11 +240,18 @@ int32_t OnPersistentLogout() {
     return 0;
 }
 
-int32_t OnPersistentRead(uint8_t, int32_t, uint32_t, const uint8_t*, uint32_t) {
+int32_t OnPersistentRead(uint8_t status, int32_t, uint32_t request, const uint8_t* data,
+                         uint32_t size) {
+    if (Failed(status)) {
+        GetOnlineHeroStore().OnRead(request, nullptr, 0);
+    } else {
+        GetOnlineHeroStore().OnRead(request, data, data ? size : 0);
+    }
     return 0;
 }
 
-int32_t OnPersistentWrite(uint8_t, int32_t, uint32_t) {
+int32_t OnPersistentWrite(uint8_t status, int32_t, uint32_t request) {
+    GetOnlineHeroStore().OnWrite(request, Failed(status));
     return 0;
 }
 
@@ -277,10 +289,12 @@ int32_t OnLoginWaitModuleResult(uint8_t status, int32_t code) {
     return 0;
 }
 
-int32_t OnPlayerInfo(uint8_t, const char*, const char*, const char*, const char*, const char*,
-                     const char*, const char* text6, int32_t) {
+int32_t OnPlayerInfo(uint8_t, const char* text1, const char* text2, const char* text3,
+                     const char* text4, const char* text5, const char*, const char* text6,
+                     int32_t) {
     if (InState(StateReadingAccount)) {
         SetOnlineBusy(false);
+        OnAccountDetails(text1, text3, text2, text5, text4);
     } else if (InState(StateLoggingIn)) {
         SetChatUserName(text6);
         RunConnectStep(4);

@@ -560,6 +560,7 @@ rsf::File SampleInterface() {
     AddSampleSetupOptionWindows(f);
     AddSampleComputerPageWindows(f);
     AddSampleOnlineWindows(f);
+    AddSampleOnlineStoreWindows(f);
     AddSampleOnlineLobbyWindows(f);
     AddSampleOnlineGameWindows(f);
     // 294 and 295: the credits' frame (a click anywhere closes them) and the scrolling text.

@@ -33,6 +33,7 @@ constexpr std::int32_t FakeErrorGamePassword = 16;
 constexpr std::int32_t FakeErrorGameFull = 1;
 constexpr std::int32_t FakeErrorBanned = 17;
 constexpr std::int32_t FakeErrorNotGameHost = 18;
+constexpr std::int32_t FakeErrorNameTaken = 6;
 
 // A group the router announces after the lobby login (a lobby on one of the lobby servers).
 struct FakeLobbyGroup {
@@ -68,8 +69,11 @@ public:
     FakeOnlineService(const FakeOnlineService&) = delete;
     FakeOnlineService& operator=(const FakeOnlineService&) = delete;
 
-    // Adds an account; call before Start.
+    // Adds an account; call before Start. Accounts are also created by NEWUSER and changed by
+    // MODIFYUSER from a logged-in connection.
     void AddAccount(const std::string& name, const FakeAccount& account);
+    // A copy of an account as it is now; false when there is none.
+    bool FindAccount(const std::string& name, FakeAccount& out);
     // Opens both listeners and starts the service thread; false when a socket could not be had.
     bool Start();
     void Stop();
@@ -161,6 +165,8 @@ private:
     std::map<std::uint32_t, FakeGame> games_;
     void AnswerLobbyServer(Peer& peer, std::uint8_t type, const clDataList& body);
     void AnswerRouterProxy(Peer& peer, const clDataList& body);
+    void AnswerNewUser(Peer& peer, const clDataList& body);
+    void AnswerModifyUser(Peer& peer, const clDataList& body);
     void AnswerProxy(Peer& peer, std::uint8_t type, const clDataList& body);
     void SendLobby(Peer& peer, const clDataList& body);
 
