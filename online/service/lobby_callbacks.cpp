@@ -144,50 +144,8 @@ int32_t OnGameRecordInfo(uint16_t, const char* name, uint32_t groupId, uint32_t 
     return 0;
 }
 
-int32_t OnGameGroupInfo(uint16_t, const char* name, uint32_t groupId, uint32_t serverId, uint32_t,
-                        uint32_t, uint16_t, const char*, const char*, const char*, const uint8_t*,
-                        uint32_t, int32_t limit, int32_t players, int32_t ranking) {
-    if (!BetweenLoginAndLobby()) return 0;
-    uint32_t first = 0;
-    uint32_t second = 0;
-    uint32_t productRanking = 0;
-    GetProductLobby(first, second, productRanking);
-    if (groupId == first && serverId == second) return 0;
-    AddOrUpdateLobbyEntry(
-        MakeLobbyEntry(groupId, serverId, name, players, limit, static_cast<uint32_t>(ranking)),
-        true);
-    return 0;
-}
-
 int32_t OnGroupRemove(uint32_t groupId, uint32_t serverId) {
     OnGameGroupRemoved(groupId, serverId);
-    return 0;
-}
-
-int32_t OnMemberJoin(const char* name, bool, uint32_t groupId, uint32_t serverId, const char* first,
-                     const char* second, uint16_t, const uint8_t* data, uint32_t dataLength,
-                     int32_t) {
-    // The service tells the player's own addresses through the player's own join, whatever the
-    // state: the ping service leaves them out of its targets.
-    if (name && strcasecmp(name, GetPlayerName()) == 0) {
-        if (PingService* ping = GetPingService()) ping->SetOwnAddresses(first, second);
-    }
-    if (BetweenLoginAndLobby()) {
-        CountLobbyMemberIn(groupId, serverId);
-    } else if (InState(StateInLobby)) {
-        OnLobbyMemberJoin(name, groupId, serverId, first, second, data, dataLength);
-    }
-    OnGameMemberJoined(name, groupId, serverId, first, second, data, dataLength);
-    return 0;
-}
-
-int32_t OnMemberLeave(const char* name, uint32_t groupId, uint32_t serverId) {
-    if (BetweenLoginAndLobby()) {
-        CountLobbyMemberOut(groupId, serverId);
-    } else if (InState(StateInLobby)) {
-        OnLobbyMemberLeave(name, groupId, serverId);
-    }
-    OnGameMemberLeft(name, groupId, serverId);
     return 0;
 }
 
@@ -256,6 +214,48 @@ int32_t OnPersistentWrite(uint8_t status, int32_t, uint32_t request) {
 }
 
 }  // namespace
+
+int32_t OnGameGroupInfo(uint16_t, const char* name, uint32_t groupId, uint32_t serverId, uint32_t,
+                        uint32_t, uint16_t, const char*, const char*, const char*, const uint8_t*,
+                        uint32_t, int32_t limit, int32_t players, int32_t ranking) {
+    if (!BetweenLoginAndLobby()) return 0;
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint32_t productRanking = 0;
+    GetProductLobby(first, second, productRanking);
+    if (groupId == first && serverId == second) return 0;
+    AddOrUpdateLobbyEntry(
+        MakeLobbyEntry(groupId, serverId, name, players, limit, static_cast<uint32_t>(ranking)),
+        true);
+    return 0;
+}
+
+int32_t OnMemberJoin(const char* name, bool, uint32_t groupId, uint32_t serverId, const char* first,
+                     const char* second, uint16_t, const uint8_t* data, uint32_t dataLength,
+                     int32_t) {
+    // The service tells the player's own addresses through the player's own join, whatever the
+    // state: the ping service leaves them out of its targets.
+    if (name && strcasecmp(name, GetPlayerName()) == 0) {
+        if (PingService* ping = GetPingService()) ping->SetOwnAddresses(first, second);
+    }
+    if (BetweenLoginAndLobby()) {
+        CountLobbyMemberIn(groupId, serverId);
+    } else if (InState(StateInLobby)) {
+        OnLobbyMemberJoin(name, groupId, serverId, first, second, data, dataLength);
+    }
+    OnGameMemberJoined(name, groupId, serverId, first, second, data, dataLength);
+    return 0;
+}
+
+int32_t OnMemberLeave(const char* name, uint32_t groupId, uint32_t serverId) {
+    if (BetweenLoginAndLobby()) {
+        CountLobbyMemberOut(groupId, serverId);
+    } else if (InState(StateInLobby)) {
+        OnLobbyMemberLeave(name, groupId, serverId);
+    }
+    OnGameMemberLeft(name, groupId, serverId);
+    return 0;
+}
 
 int32_t OnLoginResult(uint8_t status, int32_t code) {
     SetOnlineBusy(false);
