@@ -15,7 +15,6 @@
 #include "online/lobby/lobby_players.h"
 #include "online/lobby/lobby_screen.h"
 #include "online/login/account.h"
-#include "online/not_yet_built.h"
 #include "online/service/message_box.h"
 #include "online/service/online_front_end_links.h"
 #include "online/service/online_service.h"
