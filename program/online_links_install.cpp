@@ -12,6 +12,7 @@
 #include "online/games/game_entry.h"
 #include "online/games/game_room.h"
 #include "online/games/match_reports.h"
+#include "online/lobby/lobby_screen.h"
 #include "online/login/login_window.h"
 #include "online/service/message_box.h"
 #include "online/service/online_front_end_links.h"
@@ -46,6 +47,7 @@ void InstallOnlineFrontEnd() {
     frontEnd.openLogin = online::OpenModeChoice;
     online::GetOnlineFrontEndLinks().enterMultiplayerSetup = EnterSetupFromOnline;
     online::GetGameRoomFrontEndLinks().enterMainMenu = EnterMenuFromOnline;
+    frontEnd.returnToLobby = online::ReturnToLobby;
     frontEnd.arrangedOnline = ArrangedOnline;
     frontEnd.heroesStoredOnline = HeroesStoredOnline;
     frontEnd.resetMatchPlayers = online::ResetMatchPlayers;

@@ -36,6 +36,7 @@ void InstallHeroBattleSounds();
 void InstallBattleScreenSounds();
 void InstallScreenHelpPaint();
 void InstallOnlineStatusPaint();
+void InstallOnlineLobbyPaint();
 void InstallOnlineFrontEnd();
 void InstallOnlineGamesPaint();
 void InstallControlPanelPaint();
@@ -150,6 +151,7 @@ void InstallRoomInterfaces() {
 
     InstallScreenHelpPaint();
     InstallOnlineStatusPaint();
+    InstallOnlineLobbyPaint();
     InstallOnlineFrontEnd();
     InstallOnlineGamesPaint();
     InstallControlPanelPaint();

@@ -67,9 +67,9 @@ MemberHero ReadMemberHero(const uint8_t* data, uint32_t dataLength) {
 }
 
 void OnGameRecord(bool info, const char* name, uint32_t groupId1, uint32_t groupId2,
-                  uint32_t parentGroupId, uint32_t flags, const uint8_t* data,
-                  uint32_t dataLength, int32_t playerLimit, int32_t players,
-                  const char* firstAddress, const char* secondAddress, int32_t extra) {
+                  uint32_t parentGroupId, uint32_t flags, const uint8_t* data, uint32_t dataLength,
+                  int32_t playerLimit, int32_t players, const char* firstAddress,
+                  const char* secondAddress, int32_t extra) {
     if (!InLobby() || !IsCurrentLobby(parentGroupId, groupId2)) return;
     GameEntry e;
     CopyText(e.name, name);
@@ -148,8 +148,7 @@ void OnGameMemberJoined(const char* name, uint32_t groupId1, uint32_t groupId2,
 }
 
 void OnGameMemberLeft(const char* name, uint32_t groupId1, uint32_t groupId2) {
-    if (InLobby() && IsGameRoomOpen() && IsCurrentGame(groupId1, groupId2))
-        RemoveGameMember(name);
+    if (InLobby() && IsGameRoomOpen() && IsCurrentGame(groupId1, groupId2)) RemoveGameMember(name);
 }
 
 void OnRemovedFromGame(int notice) {

@@ -9,9 +9,9 @@ namespace online {
 
 // A game of a lobby announced (info false) or described (info true): the 21-value record.
 void OnGameRecord(bool info, const char* name, uint32_t groupId1, uint32_t groupId2,
-                  uint32_t parentGroupId, uint32_t flags, const uint8_t* data,
-                  uint32_t dataLength, int32_t playerLimit, int32_t players,
-                  const char* firstAddress, const char* secondAddress, int32_t extra);
+                  uint32_t parentGroupId, uint32_t flags, const uint8_t* data, uint32_t dataLength,
+                  int32_t playerLimit, int32_t players, const char* firstAddress,
+                  const char* secondAddress, int32_t extra);
 void OnGameGroupRemoved(uint32_t groupId1, uint32_t groupId2);
 void OnGameConfigChanged(uint32_t groupId1, uint32_t groupId2, int32_t flags);
 // Answers; a failed one has already been reported by the caller.

@@ -15,12 +15,24 @@ bool CreateRoom(uint32_t parentGroupId, uint32_t serverId, const char* name, con
 }
 
 const GameRequests LibraryRequests = {
-    CreateRoom,           LobbyJoinRoom,          LobbyLeaveGroup,
-    LobbyStartGame,       LobbyGameReady,         LobbyGameConnected,
-    LobbyGameFinished,    LobbyRequestGroupInfo,  LobbyKickPlayer,
-    LobbyBanPlayer,       LobbyStartMatch,        LobbyFinishMatch,
-    LobbyBeginMatchResults, LobbySetPlayerResult, LobbySendMatchResults,
-    LobbyClearMatchResults, ChatJoinGroup,        ChatLeaveGroup,
+    CreateRoom,
+    LobbyJoinRoom,
+    LobbyLeaveGroup,
+    LobbyStartGame,
+    LobbyGameReady,
+    LobbyGameConnected,
+    LobbyGameFinished,
+    LobbyRequestGroupInfo,
+    LobbyKickPlayer,
+    LobbyBanPlayer,
+    LobbyStartMatch,
+    LobbyFinishMatch,
+    LobbyBeginMatchResults,
+    LobbySetPlayerResult,
+    LobbySendMatchResults,
+    LobbyClearMatchResults,
+    ChatJoinGroup,
+    ChatLeaveGroup,
     ChatSendGroupMessage,
 };
 

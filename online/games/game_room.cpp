@@ -71,7 +71,8 @@ std::string Str(int32_t id) {
 }
 
 void Enable(int32_t c, int32_t i, bool on) {
-    if (InterfaceSystem* ui = Ui()) ui->SetControlState(GameRoomWindow, c, i, on ? state::Normal : state::Disabled);
+    if (InterfaceSystem* ui = Ui())
+        ui->SetControlState(GameRoomWindow, c, i, on ? state::Normal : state::Disabled);
 }
 
 // Takes the chat entry's focus and gives it back, so that the caret shows again after a click.
@@ -92,7 +93,8 @@ void ShowChatLines() {
 void MarkMemberRows() {
     InterfaceSystem* ui = Ui();
     if (!ui || !Room().open) return;
-    for (int32_t i = 0; i < GameRoomRows; ++i) ui->MarkControlDirty(GameRoomWindow, MemberRowsPaint, i);
+    for (int32_t i = 0; i < GameRoomRows; ++i)
+        ui->MarkControlDirty(GameRoomWindow, MemberRowsPaint, i);
 }
 
 void RefreshGameRoomButtons() {
@@ -128,8 +130,8 @@ void ShowGameRoomInfo(bool init) {
 
 void QueueMemberPing(const GameMember& m, bool urgent) {
     if (PingService* ping = GetPingService())
-        ping->QueuePing(m.firstAddress, m.secondAddress, OnGameMemberPinged, m.groupId1,
-                        m.groupId2, m.name, urgent);
+        ping->QueuePing(m.firstAddress, m.secondAddress, OnGameMemberPinged, m.groupId1, m.groupId2,
+                        m.name, urgent);
 }
 
 void RoomTick() {
@@ -245,7 +247,8 @@ void OnGameMasterChanged(const char* name) {
 
 void AddGameChatLine(const char* text) {
     GameRoomState& r = Room();
-    for (int i = 0; i + 1 < GameChatLines; ++i) std::memcpy(r.chat[i], r.chat[i + 1], sizeof r.chat[i]);
+    for (int i = 0; i + 1 < GameChatLines; ++i)
+        std::memcpy(r.chat[i], r.chat[i + 1], sizeof r.chat[i]);
     std::memset(r.chat[GameChatLines - 1], 0, sizeof r.chat[0]);
     if (text) std::strncpy(r.chat[GameChatLines - 1], text, sizeof r.chat[0] - 1);
     ShowChatLines();
@@ -278,12 +281,14 @@ void SendGameChat(const char* text, uint32_t now) {
 void LeaveGameRoom() {
     if (IsChatRegistered()) {
         LeaveGameChannel();
-        if (const LobbyScreenLinks& l = GetLobbyScreenLinks(); l.joinLobbyChannel) l.joinLobbyChannel();
+        if (const LobbyScreenLinks& l = GetLobbyScreenLinks(); l.joinLobbyChannel)
+            l.joinLobbyChannel();
     }
     const GameEntry& game = GetCurrentGame();
     GetGameRequests().leaveGroup(game.groupId1, game.groupId2);
     CloseGameRoom();
-    if (const LobbyScreenLinks& l = GetLobbyScreenLinks(); l.refreshLobbyScreen) l.refreshLobbyScreen();
+    if (const LobbyScreenLinks& l = GetLobbyScreenLinks(); l.refreshLobbyScreen)
+        l.refreshLobbyScreen();
 }
 
 void RequestGameStart() {
@@ -360,8 +365,7 @@ void PingGameMembers() {
     MarkMemberRows();
 }
 
-void OnGameMemberPinged(uint8_t succeeded, uint32_t latency, uint32_t, uint32_t,
-                        const char* name) {
+void OnGameMemberPinged(uint8_t succeeded, uint32_t latency, uint32_t, uint32_t, const char* name) {
     if (!succeeded || !name) return;
     for (GameMember& m : Room().members) {
         if (std::strcmp(m.name, name) != 0) continue;
@@ -377,7 +381,8 @@ void DrawGameMemberRow(int32_t x, int32_t y, int index) {
     InterfaceSystem* ui = Ui();
     if (!m || !ui) return;
     InterfaceGraphics& g = ui->Graphics();
-    if (m->self) g.FillGradient3(x, y, 300, 21, Colour{0, 0, 0}, Colour{40, 40, 40}, Colour{0, 0, 0});
+    if (m->self)
+        g.FillGradient3(x, y, 300, 21, Colour{0, 0, 0}, Colour{40, 40, 40}, Colour{0, 0, 0});
     if (m->portrait < 0 || m->portrait >= 256) {
         g.DrawRectOutline(x + 11, y, 20, 20, Colour{50, 50, 50});
     } else {

@@ -154,15 +154,16 @@ void OnGamePinged(uint8_t succeeded, uint32_t latency, uint32_t groupId1, uint32
     if (!succeeded) return;
     GameEntry* e = FindGame(groupId1, groupId2);
     if (!e) return;
-    e->latency = latency < GameLatencyNotMeasured ? static_cast<uint16_t>(latency)
-                                                  : GameLatencyNotMeasured;
+    e->latency =
+        latency < GameLatencyNotMeasured ? static_cast<uint16_t>(latency) : GameLatencyNotMeasured;
     MarkGameRowsDirty();
 }
 
 void MarkGameRowsDirty() {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui || !ui->IsWindowOpen(LobbyWindow)) return;
-    for (int32_t i = 0; i < GameRowsShown; ++i) ui->MarkControlDirty(LobbyWindow, GameRowsControl, i);
+    for (int32_t i = 0; i < GameRowsShown; ++i)
+        ui->MarkControlDirty(LobbyWindow, GameRowsControl, i);
 }
 
 std::string GameDetailsText(const GameEntry& e) {
@@ -172,8 +173,8 @@ std::string GameDetailsText(const GameEntry& e) {
     const int16_t limit = static_cast<int16_t>(e.playerLimit);
     const int16_t lowest = static_cast<int16_t>(e.lowestLevel);
     const int16_t highest = static_cast<int16_t>(e.highestLevel);
-    const std::string playersText = players < 0 ? Str(PlayersUnknownText)
-                                                : FormatText(Str(PlayersText), {int{players}});
+    const std::string playersText =
+        players < 0 ? Str(PlayersUnknownText) : FormatText(Str(PlayersText), {int{players}});
     const std::string limitText =
         limit < 0 ? Str(LimitUnknownText) : FormatText(Str(LimitText), {int{limit}});
     std::string levelText;

@@ -159,8 +159,7 @@ void HostStartedGame() {
         SetOnlineBusy(false);
         CloseSession();
         BackToLobby();
-    } else if (!GetGameRequests().gameReady(game.groupId1, game.groupId2, nullptr, 0, 0,
-                                            nullptr)) {
+    } else if (!GetGameRequests().gameReady(game.groupId1, game.groupId2, nullptr, 0, 0, nullptr)) {
         ShowOnlineMessageBox(false, 17);
         SetOnlineBusy(false);
         return;

@@ -156,7 +156,8 @@ void ReportMatchDefeat() {
     for (int slot = 0; slot < MatchPlayerSlots; ++slot) {
         const MatchSides::Side& s = sides.sides[slot];
         if (slot == local || !s.present) continue;
-        const bool stillIn = s.computer ? !s.out : Table().players[static_cast<size_t>(slot)].stillIn;
+        const bool stillIn =
+            s.computer ? !s.out : Table().players[static_cast<size_t>(slot)].stillIn;
         if (!stillIn) continue;
         (s.computer ? computers : humans) += 1;
         if (s.team == 0 || (sharedTeam >= 0 && sharedTeam != s.team)) oneTeam = false;

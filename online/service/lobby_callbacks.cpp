@@ -11,6 +11,8 @@
 #include "online/games/game_callbacks.h"
 #include "online/games/game_room.h"
 #include "online/games/match_reports.h"
+#include "online/lobby/lobby_screen.h"
+#include "online/lobbylist/lobby_list_screen.h"
 #include "online/login/account.h"
 #include "online/login/connect_steps.h"
 #include "online/not_yet_built.h"
@@ -141,9 +143,18 @@ int32_t OnGameRecordInfo(uint16_t, const char* name, uint32_t groupId, uint32_t 
     return 0;
 }
 
-int32_t OnGameGroupInfo(uint16_t, const char*, uint32_t, uint32_t, uint32_t, uint32_t, uint16_t,
-                        const char*, const char*, const char*, const uint8_t*, uint32_t, int32_t,
-                        int32_t, int32_t) {
+int32_t OnGameGroupInfo(uint16_t, const char* name, uint32_t groupId, uint32_t serverId, uint32_t,
+                        uint32_t, uint16_t, const char*, const char*, const char*, const uint8_t*,
+                        uint32_t, int32_t limit, int32_t players, int32_t ranking) {
+    if (!BetweenLoginAndLobby()) return 0;
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint32_t productRanking = 0;
+    GetProductLobby(first, second, productRanking);
+    if (groupId == first && serverId == second) return 0;
+    AddOrUpdateLobbyEntry(
+        MakeLobbyEntry(groupId, serverId, name, players, limit, static_cast<uint32_t>(ranking)),
+        true);
     return 0;
 }
 
@@ -153,19 +164,28 @@ int32_t OnGroupRemove(uint32_t groupId, uint32_t serverId) {
 }
 
 int32_t OnMemberJoin(const char* name, bool, uint32_t groupId, uint32_t serverId, const char* first,
-                     const char* second, uint16_t, const uint8_t* data, uint32_t dataLength,
-                     int32_t) {
+                     const char* second, uint16_t, const uint8_t* data, uint32_t size, int32_t) {
     // The service tells the player's own addresses through the player's own join, whatever the
     // state: the ping service leaves them out of its targets.
     if (name && strcasecmp(name, GetPlayerName()) == 0) {
         if (PingService* ping = GetPingService()) ping->SetOwnAddresses(first, second);
     }
-    OnGameMemberJoined(name, groupId, serverId, first, second, data, dataLength);
+    if (BetweenLoginAndLobby()) {
+        CountLobbyMemberIn(groupId, serverId);
+    } else if (InState(StateInLobby)) {
+        OnLobbyMemberJoin(name, groupId, serverId, first, second, data, size);
+        OnGameMemberJoined(name, groupId, serverId, first, second, data, size);
+    }
     return 0;
 }
 
 int32_t OnMemberLeave(const char* name, uint32_t groupId, uint32_t serverId) {
-    OnGameMemberLeft(name, groupId, serverId);
+    if (BetweenLoginAndLobby()) {
+        CountLobbyMemberOut(groupId, serverId);
+    } else if (InState(StateInLobby)) {
+        OnLobbyMemberLeave(name, groupId, serverId);
+        OnGameMemberLeft(name, groupId, serverId);
+    }
     return 0;
 }
 
@@ -304,14 +324,19 @@ int32_t OnLobbyJoinResult(uint8_t status, int32_t code, const char*, int32_t, ui
     return 0;
 }
 
-int32_t OnGameGroupNew(uint16_t, const char*, uint32_t groupId, uint32_t serverId, uint32_t,
+int32_t OnGameGroupNew(uint16_t, const char* name, uint32_t groupId, uint32_t serverId, uint32_t,
                        uint32_t, uint16_t, const char* gameId, const char*, const char*,
-                       const uint8_t*, uint32_t, int32_t, int32_t, int32_t ranking) {
+                       const uint8_t*, uint32_t, int32_t limit, int32_t, int32_t ranking) {
     SetOnlineBusy(false);
     // During the login only the lobby of this product's game id is the product lobby.
     if (InState(StateLoggingIn) && gameId && std::string_view(gameId) == GetCurrentGameId()) {
         SetProductLobby(groupId, serverId, static_cast<uint32_t>(ranking));
         RunConnectStep(3);
+    } else if (BetweenLoginAndLobby()) {
+        // An announcement carries no player count: a listed lobby keeps the one it has.
+        AddOrUpdateLobbyEntry(
+            MakeLobbyEntry(groupId, serverId, name, 0, limit, static_cast<uint32_t>(ranking)),
+            false);
     }
     return 0;
 }
@@ -327,9 +352,14 @@ int32_t OnChatWelcome() {
     return 0;
 }
 
-int32_t OnChatJoin(const char* name, int32_t second, int32_t first) {
+int32_t OnChatJoin(const char* name, int32_t b, int32_t a) {
     // Only the player's own joins move the channel flags.
-    OnGameChannelJoined(name, static_cast<uint32_t>(second), static_cast<uint32_t>(first));
+    if (!name || strcasecmp(name, GetChatUserName()) != 0) return 0;
+    if (IsGameRoomOpen()) {
+        OnGameChannelJoined(name, static_cast<uint32_t>(b), static_cast<uint32_t>(a));
+    } else {
+        OnOwnChatJoin(b, a);
+    }
     return 0;
 }
 
@@ -340,7 +370,7 @@ bool ChatLineHasChannel() {
 int32_t OnChatText(const char* text) {
     if (!ChatLineHasChannel() || !text) return 0;
     if (OnGameChatLine(text)) return 0;
-    AddOnlineChatLine(false, text);
+    AddLobbyChatLine(text);
     return 0;
 }
 

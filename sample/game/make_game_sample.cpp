@@ -17,6 +17,7 @@
 
 #include "platform/bytes/bytes.h"
 #include "sample/game/campaign_strings.h"
+#include "sample/game/online_lobby_strings.h"
 
 namespace {
 
@@ -354,6 +355,10 @@ std::string StringTable() {
         out += '\n';
     }
     for (const auto& [id, text] : CampaignStrings()) {
+        std::snprintf(prefix, sizeof prefix, "[%04d] ", id);
+        out += prefix + text + '\n';
+    }
+    for (const auto& [id, text] : OnlineLobbyStrings()) {
         std::snprintf(prefix, sizeof prefix, "[%04d] ", id);
         out += prefix + text + '\n';
     }

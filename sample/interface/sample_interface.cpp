@@ -561,6 +561,7 @@ rsf::File SampleInterface() {
     AddSampleComputerPageWindows(f);
     AddSampleOnlineWindows(f);
     AddSampleOnlineGameWindows(f);
+    AddSampleOnlineLobbyWindows(f);
     // 294 and 295: the credits' frame (a click anywhere closes them) and the scrolling text.
     f.windows[294].controls = {{21441, 0, 0, 0, 0}, {246, 0, 0, 0, 1}};
     f.windows[294].timerEvents = 1;

@@ -25,6 +25,7 @@ void AddSampleComputerPageWindows(rsf::File& f);
 void AddSampleOnlineWindows(rsf::File& f);
 // The online game windows: 5, 7, 8, 19 and 23.
 void AddSampleOnlineGameWindows(rsf::File& f);
+void AddSampleOnlineLobbyWindows(rsf::File& f);
 const char* SampleOnlineTexts();
 // The scenario editor's bar (82), terrain page (283) and object page frames (99, 109, 87).
 void AddSampleEditorWindows(rsf::File& f);

@@ -22,10 +22,26 @@ rsf::Window& W(rsf::File& f, int32_t id) {
 constexpr int32_t CreateGroup = 340;
 constexpr int32_t RoomGroup = 341;
 constexpr int32_t SmallGroup = 342;
-enum : int32_t { CreateTitle, NameCaption, PasswordCaption, LimitCaption, LowestCaption,
-                 HighestCaption, CreateCaption, CancelCaption };
-enum : int32_t { PasswordTitle, StartCaption, LeaveCaption, RoomLimitCaption, RoomLevelsCaption,
-                 ActionTitle, KickCaption, BanCaption };
+enum : int32_t {
+    CreateTitle,
+    NameCaption,
+    PasswordCaption,
+    LimitCaption,
+    LowestCaption,
+    HighestCaption,
+    CreateCaption,
+    CancelCaption
+};
+enum : int32_t {
+    PasswordTitle,
+    StartCaption,
+    LeaveCaption,
+    RoomLimitCaption,
+    RoomLevelsCaption,
+    ActionTitle,
+    KickCaption,
+    BanCaption
+};
 enum : int32_t { CloseCaption, CountryTitle, Raise, Lower };
 
 }  // namespace
@@ -40,8 +56,7 @@ void AddSampleOnlineGameWindows(rsf::File& f) {
     rsf::FillEmptyTexts(f, SmallGroup, {"Close", "Choose your country", "+", "-"});
     const rsf::Definition defs[] = {
         rsf::Shape(RoomBackdrop, 21, 526, 400, Rgb(30, 35, 55), Rgb(60, 70, 100), Rgb(15, 18, 30)),
-        rsf::Shape(SmallBackdrop, 21, 362, 254, Rgb(30, 35, 55), Rgb(60, 70, 100),
-                   Rgb(15, 18, 30)),
+        rsf::Shape(SmallBackdrop, 21, 362, 254, Rgb(30, 35, 55), Rgb(60, 70, 100), Rgb(15, 18, 30)),
         rsf::Label(12240, 322, 24, CreateGroup, CreateTitle, BodyFont),
         rsf::Label(12241, 100, 20, CreateGroup, NameCaption, SmallFont),
         rsf::Label(12242, 100, 20, CreateGroup, PasswordCaption, SmallFont),
@@ -70,16 +85,17 @@ void AddSampleOnlineGameWindows(rsf::File& f) {
 
     // 5: the game password: the entry, OK and cancel.
     rsf::Window& password = W(f, 5);
-    password.controls = {{SmallBackdrop, 0, 0, 0, 0}, {12246, 0, 20, 20, 1},
-                         {3019, 0, 60, 100, 1},       {299, 0, 20, 212, 1},
+    password.controls = {{SmallBackdrop, 0, 0, 0, 0},
+                         {12246, 0, 20, 20, 1},
+                         {3019, 0, 60, 100, 1},
+                         {299, 0, 20, 212, 1},
                          {300, 0, 222, 212, 1}};
     password.keyEvents = 1;
 
     // 7: the game creation: name and password, the three values with their arrows.
     rsf::Window& create = W(f, 7);
-    create.controls = {{SmallBackdrop, 0, 0, 0, 0}, {12240, 0, 20, 10, 1},
-                       {12241, 0, 20, 46, 1},       {3024, 0, 120, 42, 1},
-                       {12242, 0, 20, 76, 1},       {3024, 1, 120, 72, 1}};
+    create.controls = {{SmallBackdrop, 0, 0, 0, 0}, {12240, 0, 20, 10, 1}, {12241, 0, 20, 46, 1},
+                       {3024, 0, 120, 42, 1},       {12242, 0, 20, 76, 1}, {3024, 1, 120, 72, 1}};
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t y = 108 + 30 * i;
         create.controls.push_back({12243 + i, 0, 20, y + 2, 1});
@@ -110,8 +126,11 @@ void AddSampleOnlineGameWindows(rsf::File& f) {
 
     // 19: the player actions: remove, ban, close.
     rsf::Window& action = W(f, 19);
-    action.controls = {{SmallBackdrop, 0, 0, 0, 0}, {12249, 0, 20, 20, 1}, {27, 0, 121, 70, 1},
-                       {28, 0, 121, 110, 1},       {7, 0, 121, 200, 1}};
+    action.controls = {{SmallBackdrop, 0, 0, 0, 0},
+                       {12249, 0, 20, 20, 1},
+                       {27, 0, 121, 70, 1},
+                       {28, 0, 121, 110, 1},
+                       {7, 0, 121, 200, 1}};
 
     // 23: the country choice: the list over a hot area that cancels.
     rsf::Window& country = W(f, 23);

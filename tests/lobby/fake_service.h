@@ -42,6 +42,10 @@ struct FakeLobbyGroup {
     // Announced as a product lobby (a kind 0 record carrying its game id) rather than a room.
     bool productLobby = false;
     std::string gameId = "VTQ2";
+    // A lobby inside a product lobby: listed by the product lobby's group information (not
+    // announced at the lobby login), joined by players, who then see each other as members.
+    std::uint32_t parentGroupId = 0;
+    std::int32_t playerLimit = 200;
 };
 
 // A request a lobby server received: its server, the sub-type and the argument list as text
@@ -145,6 +149,14 @@ private:
     Peer* FindMemberPeer(std::uint32_t serverId, const std::string& name);
     void RemoveMember(std::uint32_t groupId, const std::string& name);
     std::map<std::uint32_t, FakeGame> games_;
+    // Lobbies with members: group information, joins and leaves, told to the server's clients.
+    const FakeLobbyGroup* FindLobbyGroup(std::uint32_t groupId) const;
+    clDataList LobbyInformation(const FakeLobbyGroup& group, std::int32_t mask);
+    clDataList MemberEntry(const std::string& name, std::uint32_t inGroup);
+    void TellLobbyServerClients(const Peer& except, int subType, const clDataList& arguments);
+    void JoinLobbyGroup(Peer& peer, std::uint32_t groupId, std::int32_t mask);
+    void LeaveLobbyGroup(const Peer& peer, std::uint32_t groupId);
+    void LeaveAllLobbyGroups(const Peer& peer);
     void AnswerLobbyServer(Peer& peer, std::uint8_t type, const clDataList& body);
     void AnswerRouterProxy(Peer& peer, const clDataList& body);
     void AnswerProxy(Peer& peer, std::uint8_t type, const clDataList& body);
@@ -194,6 +206,8 @@ private:
     std::vector<int> proxyRequestNumbers_;
     int locateCount_ = 0;
     std::vector<std::uint8_t> receivedTypes_;
+    std::map<std::uint32_t, std::vector<std::string>> groupMembers_;  // by group id, join order
+    std::map<std::string, std::vector<std::uint8_t>> memberData_;     // by player name
 };
 
 }  // namespace lobbytest

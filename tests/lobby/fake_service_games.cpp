@@ -85,9 +85,9 @@ namespace {
 
 // The game's record as the lobby announces it (kind 1, 20 elements): the lobby as its parent,
 // the settings block, the limit and the player count, the host's address.
-clDataList GameRecord(std::uint32_t groupId, std::uint32_t serverId, std::uint32_t parentId, const std::string& name,
-                      bool started, const std::vector<std::uint8_t>& data, std::int32_t limit,
-                      std::int32_t players) {
+clDataList GameRecord(std::uint32_t groupId, std::uint32_t serverId, std::uint32_t parentId,
+                      const std::string& name, bool started, const std::vector<std::uint8_t>& data,
+                      std::int32_t limit, std::int32_t players) {
     clDataList record;
     record.AddInt(1);
     record.AddString(name.c_str());
@@ -185,9 +185,9 @@ bool FakeOnlineService::AnswerGameRequest(Peer& peer, int subType, const clDataL
         results.AddString(name.c_str());
         results.AddInt(static_cast<std::int32_t>(peer.serverId));
         SendLobby(peer, GameReply(true, SubRoomCreate, results));
-        SendToServer(peer.serverId, GameNotice(NoticeGroupNew,
-                                               GameRecord(newGroup, peer.serverId, id, name,
-                                                          false, game.data, limit, 0)));
+        SendToServer(peer.serverId,
+                     GameNotice(NoticeGroupNew, GameRecord(newGroup, peer.serverId, id, name, false,
+                                                           game.data, limit, 0)));
         return true;
     }
     auto found = games_.find(id);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/interface_types.h"
 #include "online/games/game_callbacks.h"
 #include "online/games/game_entry.h"
 #include "online/games/game_requests.h"
@@ -15,7 +16,6 @@
 #include "online/games/match_reports.h"
 #include "online/games/player_actions.h"
 #include "online/login/account.h"
-#include "interface/interface_types.h"
 #include "online/service/online_service.h"
 #include "records/game_mode.h"
 
@@ -91,7 +91,7 @@ protected:
         SetGameRequests(&Recording);
         LobbyScreenLinks links;
         links.getCurrentLobby = TestLobby;
-        SetLobbyScreenLinks(links);
+        SetLobbyScreenLinks(&links);
         ClearGames();
         CloseGameRoom();
         SetOnlineState(StateInLobby);
@@ -99,7 +99,7 @@ protected:
     }
     void TearDown() override {
         SetGameRequests(nullptr);
-        SetLobbyScreenLinks(LobbyScreenLinks{});
+        SetLobbyScreenLinks(nullptr);
         ClearGames();
         CloseGameRoom();
         SetOnlineState(StateIdle);
@@ -140,7 +140,8 @@ TEST_F(OnlineGames, RemovingAGameMovesOrClearsTheSelection) {
     };
     for (const Case& c : cases) {
         ClearGames();
-        for (uint32_t id = 1; id <= 4; ++id) AddOrUpdateGame(Game(id, std::string(1, 'A' + id - 1).c_str()));
+        for (uint32_t id = 1; id <= 4; ++id)
+            AddOrUpdateGame(Game(id, std::string(1, 'A' + id - 1).c_str()));
         SetSelectedGameIndex(c.selectedBefore);
         RemoveGame(c.removed, 7);
         EXPECT_EQ(GetSelectedGameIndex(), c.selectedAfter) << "removed " << c.removed;
@@ -220,20 +221,20 @@ TEST_F(OnlineGames, ArrowStepsKeepTheBoundsAndNeverExcludeTheCreatorsHero) {
         uint16_t heroLevel;
         bool steps;
     } cases[] = {
-        {{4, 1, 50}, 0, 10, false},   // limit at 4
+        {{4, 1, 50}, 0, 10, false},  // limit at 4
         {{3, 1, 50}, 0, 10, true},
-        {{2, 1, 50}, 1, 10, false},   // limit at 2
+        {{2, 1, 50}, 1, 10, false},  // limit at 2
         {{3, 1, 50}, 1, 10, true},
         {{4, 12, 50}, 2, 12, false},  // lowest cannot pass the hero's level
         {{4, 11, 50}, 2, 12, true},
-        {{4, 5, 5}, 2, 40, false},    // nor the highest level
-        {{4, 1, 50}, 3, 12, false},   // lowest at 1
+        {{4, 5, 5}, 2, 40, false},   // nor the highest level
+        {{4, 1, 50}, 3, 12, false},  // lowest at 1
         {{4, 2, 50}, 3, 12, true},
-        {{4, 1, 50}, 4, 12, false},   // highest at 50
-        {{4, 1, 12}, 5, 12, false},   // highest cannot fall below the hero's level
+        {{4, 1, 50}, 4, 12, false},  // highest at 50
+        {{4, 1, 12}, 5, 12, false},  // highest cannot fall below the hero's level
         {{4, 1, 13}, 5, 12, true},
-        {{4, 20, 20}, 5, 3, false},   // nor below the lowest
-        {{4, 1, 50}, 6, 12, false},   // no such arrow
+        {{4, 20, 20}, 5, 3, false},  // nor below the lowest
+        {{4, 1, 50}, 6, 12, false},  // no such arrow
         {{4, 1, 50}, -1, 12, false},
     };
     for (const Case& c : cases) {
@@ -335,11 +336,10 @@ TEST_F(OnlineGames, OnlyTheRoomsHostActsOnOtherMembers) {
         int index;
         bool allowed;
     } cases[] = {
-        {true, 1, true},    // the host on another member
-        {true, 0, false},   // the host on himself
-        {true, 2, false},   // no such member
-        {true, -1, false},
-        {false, 1, false},  // a member who is not the host
+        {true, 1, true},                       // the host on another member
+        {true, 0, false},                      // the host on himself
+        {true, 2, false},                      // no such member
+        {true, -1, false}, {false, 1, false},  // a member who is not the host
     };
     for (const Case& c : cases) {
         CloseGameRoom();
@@ -403,10 +403,10 @@ TEST_F(OnlineGames, AHostileMemberDataBlockReadsAsNotGiven) {
         int level, heroClass, portrait;
     } cases[] = {
         {{12, 0, 2, 0, 75, 0}, 12, 2, 75},
-        {{0, 0, 0, 0, 0, 0}, -1, 0, 0},                   // level 0
-        {{51, 0, 4, 0, 0, 1}, -1, -1, -1},                // level, class and portrait too high
+        {{0, 0, 0, 0, 0, 0}, -1, 0, 0},     // level 0
+        {{51, 0, 4, 0, 0, 1}, -1, -1, -1},  // level, class and portrait too high
         {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, -1, -1, -1},
-        {{12, 0, 2, 0, 75}, -1, -1, -1},                  // not 6 bytes
+        {{12, 0, 2, 0, 75}, -1, -1, -1},  // not 6 bytes
         {{12, 0, 2, 0, 75, 0, 0}, -1, -1, -1},
     };
     for (const Case& c : cases) {
@@ -440,8 +440,11 @@ TEST_F(OnlineGames, TheSessionSearchAcceptsOnlyTheCurrentGamesExactName) {
     struct Case {
         const char* name;
         bool matches;
-    } cases[] = {{"Fjord Duel", true}, {"fjord duel", false}, {"Fjord Duel 2", false},
-                 {"Fjord", false},     {"", false}};
+    } cases[] = {{"Fjord Duel", true},
+                 {"fjord duel", false},
+                 {"Fjord Duel 2", false},
+                 {"Fjord", false},
+                 {"", false}};
     for (const Case& c : cases) {
         SessionListEntry e;
         std::strncpy(e.name, c.name, sizeof e.name - 1);
@@ -498,8 +501,8 @@ TEST_F(MatchReports, AVictoryNamesTheLocalPlayerAndHisStandingTeamMatesAsWinners
     Side(4, "", 1, true);            // a computer side is not in the table
     calls.clear();
     ReportMatchVictory();
-    EXPECT_EQ(calls, (std::vector<std::string>{"results 77", "Ama=1", "Bryn=1", "Cai=0",
-                                               "Dov=0", "sendResults 30,7"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"results 77", "Ama=1", "Bryn=1", "Cai=0", "Dov=0",
+                                               "sendResults 30,7"}));
     calls.clear();
     FinishOnlineMatch();
     EXPECT_EQ(calls, (std::vector<std::string>{"clearResults", "matchFinish 30,7"}));
