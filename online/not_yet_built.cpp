@@ -1,22 +1,8 @@
-// The online screens that are not built yet: none is ever open, nothing is shown in them, and an
-// action they would take answers that it did not happen.
+// The online front end's operations that are not built yet: they do nothing.
 #include "online/not_yet_built.h"
 
 namespace online {
 
 void StartReconnectWatcher() {}
-void LoginNewAccount() {}
-void OpenNewAccountWindow() {}
-
-bool StartPersistentData() {
-    return false;
-}
-bool IsOnlineHeroStoreLoaded() {
-    return false;
-}
-void OpenRankingsPage() {}
-void OpenAccountDetails() {}
-void OpenHeroStoreWindow() {}
-void OpenPlayerStatistics(const char*) {}
 
 }  // namespace online

@@ -39,6 +39,8 @@ void InstallOnlineStatusPaint();
 void InstallOnlineLobbyPaint();
 void InstallOnlineFrontEnd();
 void InstallOnlineGamesPaint();
+void InstallOnlineHeroStoreLink();
+void InstallOnlineStorePaint();
 void InstallControlPanelPaint();
 void InstallHeroScreenPaint();
 
@@ -154,6 +156,8 @@ void InstallRoomInterfaces() {
     InstallOnlineLobbyPaint();
     InstallOnlineFrontEnd();
     InstallOnlineGamesPaint();
+    InstallOnlineHeroStoreLink();
+    InstallOnlineStorePaint();
     InstallControlPanelPaint();
     InstallHeroScreenPaint();
 

@@ -50,6 +50,7 @@ LobbyScreenLinks LobbyScreenOperations() {
     links.addLobbyChatLine = AddLobbyChatLine;
     links.joinLobbyChannel = JoinLobbyChannel;
     links.leaveLobbyChannel = LeaveLobbyChannel;
+    links.firstShownGameRow = GetGamesTop;
     return links;
 }
 

@@ -112,6 +112,8 @@ struct LobbyScreenLinks {
     // The lobby's chat channel, left while the player is in a game's.
     bool (*joinLobbyChannel)() = nullptr;
     bool (*leaveLobbyChannel)() = nullptr;
+    // The games list's first shown row (the scroll position of the lobby's game rows).
+    int (*firstShownGameRow)() = nullptr;
 };
 // The lobby screen's own operations unless a test put others in; null puts those back.
 void SetLobbyScreenLinks(const LobbyScreenLinks* links);

@@ -25,6 +25,8 @@
 #include "online/ping/ping_service.h"
 #include "online/service/message_box.h"
 #include "online/service/online_service.h"
+#include "online/store/player_statistics.h"
+#include "online/store/rankings_page.h"
 #include "platform/clock/clock.h"
 #include "records/hero_record.h"
 
@@ -314,10 +316,13 @@ int32_t LobbyHandler(InterfaceEvent* event) {
     if (!event) return 0;
     LobbyScreenState& s = State();
     InterfaceSystem* ui = Ui();
+    if (event->code == ev::Tick) {
+        Tick();
+        return 0;
+    }
+    // A request in flight (a join, a creation) takes no second one.
+    if (IsOnlineBusy()) return 0;
     switch (event->code) {
-        case ev::Tick:
-            Tick();
-            return 0;
         case ev::EntryKey:
             if (event->controlId != ChatEntry || event->value != key::Enter) return 0;
             SendTypedLine();

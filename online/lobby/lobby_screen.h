@@ -12,7 +12,6 @@ namespace online {
 
 inline constexpr int32_t LobbyScreenWindow = 6;
 inline constexpr int32_t LobbyPlayerRowsPaint = 21009;
-inline constexpr int32_t LobbyGameRowsPaint = 21010;
 inline constexpr int PlayerRowsShown = 10;
 // The field masks of the lobby's and the current game's information requests.
 inline constexpr uint32_t LobbyInformationMask = 384;

@@ -8,6 +8,7 @@
 #include "interface/interface_system.h"
 #include "lobby/chat/chat_interface.h"
 #include "lobby/client/flat_interface.h"
+#include "online/accounts/account_windows.h"
 #include "online/games/game_callbacks.h"
 #include "online/games/game_room.h"
 #include "online/games/match_reports.h"
@@ -20,6 +21,7 @@
 #include "online/service/message_box.h"
 #include "online/service/online_front_end_links.h"
 #include "online/service/online_service.h"
+#include "online/store/hero_store.h"
 #include "online/texts/status_window.h"
 
 namespace online {
@@ -27,7 +29,6 @@ namespace online {
 namespace {
 
 constexpr int32_t LoginWindow = 3;
-constexpr int32_t NewAccountWindow = 334;
 constexpr int32_t MultiplayerSetupWindow = 274;
 
 bool Failed(uint8_t status) {
@@ -143,49 +144,8 @@ int32_t OnGameRecordInfo(uint16_t, const char* name, uint32_t groupId, uint32_t 
     return 0;
 }
 
-int32_t OnGameGroupInfo(uint16_t, const char* name, uint32_t groupId, uint32_t serverId, uint32_t,
-                        uint32_t, uint16_t, const char*, const char*, const char*, const uint8_t*,
-                        uint32_t, int32_t limit, int32_t players, int32_t ranking) {
-    if (!BetweenLoginAndLobby()) return 0;
-    uint32_t first = 0;
-    uint32_t second = 0;
-    uint32_t productRanking = 0;
-    GetProductLobby(first, second, productRanking);
-    if (groupId == first && serverId == second) return 0;
-    AddOrUpdateLobbyEntry(
-        MakeLobbyEntry(groupId, serverId, name, players, limit, static_cast<uint32_t>(ranking)),
-        true);
-    return 0;
-}
-
 int32_t OnGroupRemove(uint32_t groupId, uint32_t serverId) {
     OnGameGroupRemoved(groupId, serverId);
-    return 0;
-}
-
-int32_t OnMemberJoin(const char* name, bool, uint32_t groupId, uint32_t serverId, const char* first,
-                     const char* second, uint16_t, const uint8_t* data, uint32_t size, int32_t) {
-    // The service tells the player's own addresses through the player's own join, whatever the
-    // state: the ping service leaves them out of its targets.
-    if (name && strcasecmp(name, GetPlayerName()) == 0) {
-        if (PingService* ping = GetPingService()) ping->SetOwnAddresses(first, second);
-    }
-    if (BetweenLoginAndLobby()) {
-        CountLobbyMemberIn(groupId, serverId);
-    } else if (InState(StateInLobby)) {
-        OnLobbyMemberJoin(name, groupId, serverId, first, second, data, size);
-        OnGameMemberJoined(name, groupId, serverId, first, second, data, size);
-    }
-    return 0;
-}
-
-int32_t OnMemberLeave(const char* name, uint32_t groupId, uint32_t serverId) {
-    if (BetweenLoginAndLobby()) {
-        CountLobbyMemberOut(groupId, serverId);
-    } else if (InState(StateInLobby)) {
-        OnLobbyMemberLeave(name, groupId, serverId);
-        OnGameMemberLeft(name, groupId, serverId);
-    }
     return 0;
 }
 
@@ -226,7 +186,11 @@ int32_t OnChatPart(const char*, int32_t, int32_t, const char*) {
 }
 
 int32_t OnPersistentLogin(uint8_t status, int32_t code) {
-    if (Failed(status)) AnswerFailed(code, true, false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    GetOnlineHeroStore().Begin();
     return 0;
 }
 
@@ -234,15 +198,64 @@ int32_t OnPersistentLogout() {
     return 0;
 }
 
-int32_t OnPersistentRead(uint8_t, int32_t, uint32_t, const uint8_t*, uint32_t) {
+int32_t OnPersistentRead(uint8_t status, int32_t, uint32_t request, const uint8_t* data,
+                         uint32_t size) {
+    if (Failed(status)) {
+        GetOnlineHeroStore().OnRead(request, nullptr, 0);
+    } else {
+        GetOnlineHeroStore().OnRead(request, data, data ? size : 0);
+    }
     return 0;
 }
 
-int32_t OnPersistentWrite(uint8_t, int32_t, uint32_t) {
+int32_t OnPersistentWrite(uint8_t status, int32_t, uint32_t request) {
+    GetOnlineHeroStore().OnWrite(request, Failed(status));
     return 0;
 }
 
 }  // namespace
+
+int32_t OnGameGroupInfo(uint16_t, const char* name, uint32_t groupId, uint32_t serverId, uint32_t,
+                        uint32_t, uint16_t, const char*, const char*, const char*, const uint8_t*,
+                        uint32_t, int32_t limit, int32_t players, int32_t ranking) {
+    if (!BetweenLoginAndLobby()) return 0;
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint32_t productRanking = 0;
+    GetProductLobby(first, second, productRanking);
+    if (groupId == first && serverId == second) return 0;
+    AddOrUpdateLobbyEntry(
+        MakeLobbyEntry(groupId, serverId, name, players, limit, static_cast<uint32_t>(ranking)),
+        true);
+    return 0;
+}
+
+int32_t OnMemberJoin(const char* name, bool, uint32_t groupId, uint32_t serverId, const char* first,
+                     const char* second, uint16_t, const uint8_t* data, uint32_t dataLength,
+                     int32_t) {
+    // The service tells the player's own addresses through the player's own join, whatever the
+    // state: the ping service leaves them out of its targets.
+    if (name && strcasecmp(name, GetPlayerName()) == 0) {
+        if (PingService* ping = GetPingService()) ping->SetOwnAddresses(first, second);
+    }
+    if (BetweenLoginAndLobby()) {
+        CountLobbyMemberIn(groupId, serverId);
+    } else if (InState(StateInLobby)) {
+        OnLobbyMemberJoin(name, groupId, serverId, first, second, data, dataLength);
+    }
+    OnGameMemberJoined(name, groupId, serverId, first, second, data, dataLength);
+    return 0;
+}
+
+int32_t OnMemberLeave(const char* name, uint32_t groupId, uint32_t serverId) {
+    if (BetweenLoginAndLobby()) {
+        CountLobbyMemberOut(groupId, serverId);
+    } else if (InState(StateInLobby)) {
+        OnLobbyMemberLeave(name, groupId, serverId);
+    }
+    OnGameMemberLeft(name, groupId, serverId);
+    return 0;
+}
 
 int32_t OnLoginResult(uint8_t status, int32_t code) {
     SetOnlineBusy(false);
@@ -276,10 +289,12 @@ int32_t OnLoginWaitModuleResult(uint8_t status, int32_t code) {
     return 0;
 }
 
-int32_t OnPlayerInfo(uint8_t, const char*, const char*, const char*, const char*, const char*,
-                     const char*, const char* text6, int32_t) {
+int32_t OnPlayerInfo(uint8_t, const char* text1, const char* text2, const char* text3,
+                     const char* text4, const char* text5, const char*, const char* text6,
+                     int32_t) {
     if (InState(StateReadingAccount)) {
         SetOnlineBusy(false);
+        OnAccountDetails(text1, text3, text2, text5, text4);
     } else if (InState(StateLoggingIn)) {
         SetChatUserName(text6);
         RunConnectStep(4);
@@ -352,13 +367,14 @@ int32_t OnChatWelcome() {
     return 0;
 }
 
-int32_t OnChatJoin(const char* name, int32_t b, int32_t a) {
-    // Only the player's own joins move the channel flags.
+int32_t OnChatJoin(const char* name, int32_t second, int32_t first) {
+    // Only the player's own joins move the channel flags: to the game's channel while the game
+    // room is open, else to the lobby's.
     if (!name || strcasecmp(name, GetChatUserName()) != 0) return 0;
     if (IsGameRoomOpen()) {
-        OnGameChannelJoined(name, static_cast<uint32_t>(b), static_cast<uint32_t>(a));
+        OnGameChannelJoined(name, static_cast<uint32_t>(second), static_cast<uint32_t>(first));
     } else {
-        OnOwnChatJoin(b, a);
+        OnOwnChatJoin(second, first);
     }
     return 0;
 }

@@ -19,6 +19,8 @@ constexpr std::uint8_t TypeStillAlive = 58;
 constexpr std::uint8_t TypeLoginWaitModule = 77;
 constexpr std::uint8_t TypeJoinWaitModule = 93;
 constexpr std::uint8_t TypePlayerInfo = 19;
+constexpr std::uint8_t TypeNewUser = 1;
+constexpr std::uint8_t TypeModifyUser = 98;
 constexpr std::uint8_t TypeLogin = 102;
 constexpr std::uint8_t TypeLobby = 209;
 constexpr std::uint8_t TypeProxyMessage = 204;
@@ -508,6 +510,7 @@ clDataList FakeOnlineService::LobbyInformation(const FakeLobbyGroup& group, std:
             inside.AddList(
                 LobbyRecord(lobby, static_cast<std::int32_t>(groupMembers_[lobby.groupId].size())));
     }
+    AddGameRecords(group.groupId, inside);
     info.AddList(inside);
     clDataList members;
     for (const std::string& name : names) members.AddList(MemberEntry(name, group.groupId));
@@ -645,10 +648,14 @@ void FakeOnlineService::AnswerProxy(Peer& peer, std::uint8_t type, const clDataL
             std::lock_guard<std::mutex> lock(logMutex_);
             proxyRequestNumbers_.push_back(number);
         }
+        // The key: game id, record number, owner, slot and kind (texts and numbers alike).
         std::string key;
         for (std::uint32_t i = 0; i < 5; ++i) {
             std::string part;
-            arguments.ReadString(i, part);
+            std::int32_t number = 0;
+            if (!arguments.ReadString(i, part) && arguments.ReadInt32(i, number)) {
+                part = std::to_string(number);
+            }
             key += part + "/";
         }
         clDataList answer;
@@ -790,8 +797,13 @@ void FakeOnlineService::Answer(Peer& peer, std::uint8_t type, const clDataList& 
             !body.ReadBinaryInto(3, &flag, 1)) {
             return;  // not a LOGIN: no answer
         }
-        auto account = accounts_.find(name);
-        if (account == accounts_.end() || account->second.password != password) {
+        bool known = false;
+        {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            auto account = accounts_.find(name);
+            known = account != accounts_.end() && account->second.password == password;
+        }
+        if (!known) {
             SendFailure(peer, TypeLogin, FakeErrorBadPassword);
             return;
         }
@@ -814,7 +826,12 @@ void FakeOnlineService::Answer(Peer& peer, std::uint8_t type, const clDataList& 
         }
         peer.loggedInName = name;
         SendStatus(peer, true, TypeLoginWaitModule, nullptr);
+    } else if (peer.role == Role::Router && type == TypeNewUser) {
+        AnswerNewUser(peer, body);
+    } else if (type == TypeModifyUser) {
+        AnswerModifyUser(peer, body);
     } else if (peer.role == Role::WaitModule && type == TypePlayerInfo) {
+        std::lock_guard<std::mutex> lock(logMutex_);
         auto account = body.ReadString(0, name) ? accounts_.find(name) : accounts_.end();
         if (peer.loggedInName.empty() || account == accounts_.end()) {
             SendFailure(peer, TypePlayerInfo, FakeErrorNotLoggedIn);
@@ -824,6 +841,56 @@ void FakeOnlineService::Answer(Peer& peer, std::uint8_t type, const clDataList& 
         for (const std::string& text : account->second.playerInfo) results.AddString(text.c_str());
         SendStatus(peer, true, TypePlayerInfo, &results);
     }
+}
+
+// NEWUSER: version, name, password, three further fields and the country code. The account's
+// player information then holds, in the order the game reads it back: the name, a value, the
+// second further field, the first, the country, the third and the chat user name.
+void FakeOnlineService::AnswerNewUser(Peer& peer, const clDataList& body) {
+    std::string texts[7];
+    for (std::uint32_t i = 0; i < 7; ++i) {
+        if (!body.ReadString(i, texts[i])) return;
+    }
+    const std::string& name = texts[1];
+    std::lock_guard<std::mutex> lock(logMutex_);
+    if (name.empty() || accounts_.count(name) != 0) {
+        SendFailure(peer, TypeNewUser, FakeErrorNameTaken);
+        return;
+    }
+    accounts_[name] =
+        FakeAccount{texts[2], {name, "0", texts[4], texts[3], texts[6], texts[5], name + "_chat"}};
+    SendStatus(peer, true, TypeNewUser, nullptr);
+}
+
+// MODIFYUSER from a logged-in connection: an empty text, the password, three further fields and
+// the country code.
+void FakeOnlineService::AnswerModifyUser(Peer& peer, const clDataList& body) {
+    std::string texts[6];
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        if (!body.ReadString(i, texts[i])) return;
+    }
+    std::lock_guard<std::mutex> lock(logMutex_);
+    auto account = accounts_.find(peer.loggedInName);
+    if (peer.loggedInName.empty() || account == accounts_.end()) {
+        SendFailure(peer, TypeModifyUser, FakeErrorNotLoggedIn);
+        return;
+    }
+    account->second.password = texts[1];
+    std::vector<std::string>& info = account->second.playerInfo;
+    info.resize(7);
+    info[3] = texts[2];
+    info[2] = texts[3];
+    info[5] = texts[4];
+    info[4] = texts[5];
+    SendStatus(peer, true, TypeModifyUser, nullptr);
+}
+
+bool FakeOnlineService::FindAccount(const std::string& name, FakeAccount& out) {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    auto account = accounts_.find(name);
+    if (account == accounts_.end()) return false;
+    out = account->second;
+    return true;
 }
 
 void FakeOnlineService::SendStatus(Peer& peer, bool success, std::uint8_t answered,

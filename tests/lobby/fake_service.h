@@ -33,6 +33,7 @@ constexpr std::int32_t FakeErrorGamePassword = 16;
 constexpr std::int32_t FakeErrorGameFull = 1;
 constexpr std::int32_t FakeErrorBanned = 17;
 constexpr std::int32_t FakeErrorNotGameHost = 18;
+constexpr std::int32_t FakeErrorNameTaken = 6;
 
 // A group the router announces after the lobby login (a lobby on one of the lobby servers).
 struct FakeLobbyGroup {
@@ -68,8 +69,11 @@ public:
     FakeOnlineService(const FakeOnlineService&) = delete;
     FakeOnlineService& operator=(const FakeOnlineService&) = delete;
 
-    // Adds an account; call before Start.
+    // Adds an account; call before Start. Accounts are also created by NEWUSER and changed by
+    // MODIFYUSER from a logged-in connection.
     void AddAccount(const std::string& name, const FakeAccount& account);
+    // A copy of an account as it is now; false when there is none.
+    bool FindAccount(const std::string& name, FakeAccount& out);
     // Opens both listeners and starts the service thread; false when a socket could not be had.
     bool Start();
     void Stop();
@@ -130,6 +134,14 @@ private:
         std::int32_t refuseLogin = 0;
     };
     void AnswerRouterLobby(Peer& peer, const clDataList& body);
+    // Lobbies with members: group information, joins and leaves, told to the server's clients.
+    const FakeLobbyGroup* FindLobbyGroup(std::uint32_t groupId) const;
+    clDataList LobbyInformation(const FakeLobbyGroup& group, std::int32_t mask);
+    clDataList MemberEntry(const std::string& name, std::uint32_t inGroup);
+    void TellLobbyServerClients(const Peer& except, int subType, const clDataList& arguments);
+    void JoinLobbyGroup(Peer& peer, std::uint32_t groupId, std::int32_t mask);
+    void LeaveLobbyGroup(const Peer& peer, std::uint32_t groupId);
+    void LeaveAllLobbyGroups(const Peer& peer);
     // Games inside a lobby (fake_service_games.cpp): creation, joining with the password, leaving,
     // the host's kick, ban and start. False for a request that is not about a game.
     struct FakeGame {
@@ -144,21 +156,17 @@ private:
         bool started = false;
     };
     bool AnswerGameRequest(Peer& peer, int subType, const clDataList& arguments);
+    // The records of the games inside a lobby, for its group information.
+    void AddGameRecords(std::uint32_t lobbyId, clDataList& records);
     void SendToGame(const FakeGame& game, const clDataList& body, const std::string& except = "");
     void SendToServer(std::uint32_t serverId, const clDataList& body);
     Peer* FindMemberPeer(std::uint32_t serverId, const std::string& name);
     void RemoveMember(std::uint32_t groupId, const std::string& name);
     std::map<std::uint32_t, FakeGame> games_;
-    // Lobbies with members: group information, joins and leaves, told to the server's clients.
-    const FakeLobbyGroup* FindLobbyGroup(std::uint32_t groupId) const;
-    clDataList LobbyInformation(const FakeLobbyGroup& group, std::int32_t mask);
-    clDataList MemberEntry(const std::string& name, std::uint32_t inGroup);
-    void TellLobbyServerClients(const Peer& except, int subType, const clDataList& arguments);
-    void JoinLobbyGroup(Peer& peer, std::uint32_t groupId, std::int32_t mask);
-    void LeaveLobbyGroup(const Peer& peer, std::uint32_t groupId);
-    void LeaveAllLobbyGroups(const Peer& peer);
     void AnswerLobbyServer(Peer& peer, std::uint8_t type, const clDataList& body);
     void AnswerRouterProxy(Peer& peer, const clDataList& body);
+    void AnswerNewUser(Peer& peer, const clDataList& body);
+    void AnswerModifyUser(Peer& peer, const clDataList& body);
     void AnswerProxy(Peer& peer, std::uint8_t type, const clDataList& body);
     void SendLobby(Peer& peer, const clDataList& body);
 

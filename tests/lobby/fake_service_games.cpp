@@ -158,6 +158,15 @@ void FakeOnlineService::RemoveMember(std::uint32_t groupId, const std::string& n
     }
 }
 
+void FakeOnlineService::AddGameRecords(std::uint32_t lobbyId, clDataList& records) {
+    for (const auto& [id, game] : games_) {
+        if (game.parentId != lobbyId) continue;
+        records.AddList(GameRecord(id, game.serverId, game.parentId, game.name, game.started,
+                                   game.data, game.limit,
+                                   static_cast<std::int32_t>(game.members.size())));
+    }
+}
+
 bool FakeOnlineService::AnswerGameRequest(Peer& peer, int subType, const clDataList& arguments) {
     std::int32_t groupId = 0;
     arguments.ReadInt32(0, groupId);
