@@ -1,4 +1,6 @@
 // What the lobby callbacks do to the lobby list and the lobby's players, state by state.
+#include "online/service/lobby_callbacks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,7 +8,6 @@
 #include "online/lobby/lobby_screen.h"
 #include "online/lobbylist/lobby_list_screen.h"
 #include "online/login/account.h"
-#include "online/service/lobby_callbacks.h"
 #include "online/service/online_service.h"
 
 namespace {
@@ -23,8 +24,8 @@ void Announce(const char* name, uint32_t id, int32_t limit) {
 }
 
 void Inform(const char* name, uint32_t id, int32_t limit, int32_t players) {
-    OnGameGroupInfo(0, name, id, Server, Product, 0, 0, "VTQ2", "", "", nullptr, 0, limit,
-                    players, 2);
+    OnGameGroupInfo(0, name, id, Server, Product, 0, 0, "VTQ2", "", "", nullptr, 0, limit, players,
+                    2);
 }
 
 void Join(const char* name, uint32_t id, const uint8_t* data = nullptr, uint32_t size = 0) {
