@@ -10,6 +10,8 @@
 #include "interface/interface_system.h"
 #include "online/games/game_requests.h"
 #include "online/games/game_room.h"
+#include "online/lobby/lobby_screen.h"
+#include "online/lobbylist/lobby_list_screen.h"
 #include "online/service/message_box.h"
 #include "online/service/online_service.h"
 #include "platform/bytes/bytes.h"
@@ -33,6 +35,25 @@ constexpr int32_t PasswordCancel = 300;
 constexpr int32_t WaitCursor = 5;
 constexpr uint16_t DefaultPlayerLimit = 4;
 
+bool CurrentLobbyIds(uint32_t* groupId1, uint32_t* groupId2) {
+    const LobbyEntry& lobby = GetCurrentLobby();
+    *groupId1 = lobby.groupId1;
+    *groupId2 = lobby.groupId2;
+    return lobby.groupId1 != 0 || lobby.groupId2 != 0;
+}
+
+LobbyScreenLinks LobbyScreenOperations() {
+    LobbyScreenLinks links;
+    links.getCurrentLobby = CurrentLobbyIds;
+    links.refreshLobbyScreen = RefreshLobbyScreen;
+    links.leaveLobby = LeaveLobby;
+    links.addLobbyChatLine = AddLobbyChatLine;
+    links.joinLobbyChannel = JoinLobbyChannel;
+    links.leaveLobbyChannel = LeaveLobbyChannel;
+    links.firstShownGameRow = GetGamesTop;
+    return links;
+}
+
 struct GameEntryState {
     PendingGame pending;
     GameEntry current;
@@ -40,7 +61,7 @@ struct GameEntryState {
     CreateGameValues values;
     ArrowRepeat repeat;
     char typedPassword[64] = {};
-    LobbyScreenLinks links;
+    LobbyScreenLinks links = LobbyScreenOperations();
 };
 
 GameEntryState& State() {
@@ -475,8 +496,8 @@ void JoinSelectedGameWithPassword() {
     JoinSelected(State().typedPassword, false);
 }
 
-void SetLobbyScreenLinks(const LobbyScreenLinks& links) {
-    State().links = links;
+void SetLobbyScreenLinks(const LobbyScreenLinks* links) {
+    State().links = links ? *links : LobbyScreenOperations();
 }
 
 const LobbyScreenLinks& GetLobbyScreenLinks() {

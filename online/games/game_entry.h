@@ -99,7 +99,8 @@ void OpenGamePasswordWindow();
 int32_t GamePasswordHandler(::InterfaceEvent* event);
 void JoinSelectedGameWithPassword();
 
-// What the game entry needs of the lobby screen, installed by it (an empty slot does nothing).
+// What the game entry, the game room and the hand-over need of the lobby screen: its own
+// operations (an empty slot does nothing).
 struct LobbyScreenLinks {
     // The current lobby's two group ids; false when none.
     bool (*getCurrentLobby)(uint32_t* groupId1, uint32_t* groupId2) = nullptr;
@@ -114,7 +115,8 @@ struct LobbyScreenLinks {
     // The games list's first shown row (the scroll position of the lobby's game rows).
     int (*firstShownGameRow)() = nullptr;
 };
-void SetLobbyScreenLinks(const LobbyScreenLinks& links);
+// The lobby screen's own operations unless a test put others in; null puts those back.
+void SetLobbyScreenLinks(const LobbyScreenLinks* links);
 const LobbyScreenLinks& GetLobbyScreenLinks();
 
 }  // namespace online

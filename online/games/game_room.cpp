@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -167,6 +168,8 @@ void OpenGameRoom(bool isHost) {
     r.host = isHost;
     if (!ui || !ui->OpenWindow(GameRoomWindow, 137, 55, 28000, GameRoomHandler)) return;
     r.open = true;
+    std::fprintf(stderr, "online: in game room %s as %s\n", GetCurrentGame().name,
+                 isHost ? "host" : "member");
     ui->MakeTopWindowModal();
     RefreshGameRoomButtons();
     ShowGameRoomInfo(true);
@@ -292,6 +295,7 @@ void LeaveGameRoom() {
 }
 
 void RequestGameStart() {
+    std::fprintf(stderr, "online: asking to start the game\n");
     if (Display* display = GetDisplay()) display->SetMouseCursor(WaitCursor);
     SetOnlineBusy(true);
     const GameEntry& game = GetCurrentGame();

@@ -114,6 +114,7 @@ void SearchFailed() {
 void SearchFound() {
     SessionSearch& s = Search();
     s.running = false;
+    std::fprintf(stderr, "online: found the host's session\n");
     EndSearchWindow();
     SetupSessionInfo info = SessionInfo(false);
     info.instance = s.instance;
@@ -149,6 +150,7 @@ int MatchGameSession(const SessionListEntry& session) {
 }
 
 void HostStartedGame() {
+    std::fprintf(stderr, "online: the game starts, hosting its session\n");
     SetOnlineBusy(true);
     CloseGameRoom();
     LeaveLobbyScreen();

@@ -32,5 +32,5 @@ void InstallOnlineLobbyPaint() {
     links.joinLobbyChannel = online::JoinLobbyChannel;
     links.leaveLobbyChannel = online::LeaveLobbyChannel;
     links.firstShownGameRow = online::GetGamesTop;
-    online::SetLobbyScreenLinks(links);
+    online::SetLobbyScreenLinks(&links);
 }

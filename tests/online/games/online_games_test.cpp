@@ -91,7 +91,7 @@ protected:
         SetGameRequests(&Recording);
         LobbyScreenLinks links;
         links.getCurrentLobby = TestLobby;
-        SetLobbyScreenLinks(links);
+        SetLobbyScreenLinks(&links);
         ClearGames();
         CloseGameRoom();
         SetOnlineState(StateInLobby);
@@ -99,7 +99,7 @@ protected:
     }
     void TearDown() override {
         SetGameRequests(nullptr);
-        SetLobbyScreenLinks(LobbyScreenLinks{});
+        SetLobbyScreenLinks(nullptr);
         ClearGames();
         CloseGameRoom();
         SetOnlineState(StateIdle);
