@@ -62,7 +62,13 @@ TEST(ProgramOnlineLobby, TwoPlayersMeetInALobbyAndChat) {
     EXPECT_TRUE(bryn.WaitFor([&] { return listings() == 2; }, 20)) << bryn.Diagnostics();
     EXPECT_TRUE(ann.WaitFor([&] { return ann.Count(secondPlayer, IsOnlineText) < 5; }, 20))
         << ann.Diagnostics();
+    // The lobby list's rows are back on Bryn's screen.
+    const Area secondLobby{online_screen::LobbyRows.x,
+                           online_screen::LobbyRowY + online_screen::LobbyRowHeight - 10,
+                           online_screen::LobbyRows.width, online_screen::LobbyRowHeight};
+    EXPECT_TRUE(bryn.WaitFor([&] { return bryn.Count(secondLobby, IsOnlineText) > 20; }, 20));
     bryn.Screenshot("online_lobby_list_again");
+    ann.Screenshot("online_lobby_left");
     ann.Close();
     bryn.Close();
 }
