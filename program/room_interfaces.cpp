@@ -36,7 +36,11 @@ void InstallHeroBattleSounds();
 void InstallBattleScreenSounds();
 void InstallScreenHelpPaint();
 void InstallOnlineStatusPaint();
+void InstallOnlineLobbyPaint();
 void InstallOnlineFrontEnd();
+void InstallOnlineGamesPaint();
+void InstallOnlineHeroStoreLink();
+void InstallOnlineStorePaint();
 void InstallControlPanelPaint();
 void InstallHeroScreenPaint();
 
@@ -149,7 +153,11 @@ void InstallRoomInterfaces() {
 
     InstallScreenHelpPaint();
     InstallOnlineStatusPaint();
+    InstallOnlineLobbyPaint();
     InstallOnlineFrontEnd();
+    InstallOnlineGamesPaint();
+    InstallOnlineHeroStoreLink();
+    InstallOnlineStorePaint();
     InstallControlPanelPaint();
     InstallHeroScreenPaint();
 

@@ -13,16 +13,6 @@ bool GetHeroIncomeFlag(int, int) {
     return false;
 }
 
-bool IsOnlinePlay() {
-    return false;
-}
-bool StoreHeroOnline() {
-    return false;
-}
-bool DeleteHeroOnline() {
-    return false;
-}
-
 void SortProductEntries(ProductEntry*, int, int) {}
 bool StatusIconsOverSelectionOnly() {
     return false;

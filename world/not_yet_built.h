@@ -64,15 +64,12 @@ uint16_t GetGameTypeWord();
 // the control panel's map alert, the statistics' kill and event counters, the quest counters,
 // the combat records' kill value (GainsKillValue: built in world/heroes/hero_unit_values.cpp,
 // as are GetExperienceValue and IsMissileResistant), item set bonus and
-// ward, the hero block's level, hero-dead byte and mana, the effect list, the hero popups, the
-// online hero store, and the building damage and destruction.
+// ward, the hero block's level, hero-dead byte and mana, the effect list, the hero popups, and the
+// building damage and destruction. (The online hero store: world/heroes/online_hero_store_link.h.)
 // Built: the quest counters (UpdateQuestCounters), installed by the scenario's quests.
 bool GainsKillValue(const Unit* unit);
 bool HasItemSetBonus(int side, int set);
 void CloseHeroPopups();
-bool IsOnlinePlay();
-bool StoreHeroOnline();
-bool DeleteHeroOnline();
 
 class MapSprite;
 struct StatusRecord;

@@ -22,6 +22,7 @@
 #include "scenario/quests/quests.h"
 #include "world/buildings/production_costs.h"
 #include "world/heroes/hero_block.h"
+#include "world/heroes/online_hero_store_link.h"
 #include "world/not_yet_built.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"

@@ -9,6 +9,7 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/records/hero_store.h"
 #include "world/combat/fallen_hero_store.h"
+#include "world/heroes/online_hero_store_link.h"
 #include "world/not_yet_built.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "interface/interface_system.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "world/heroes/online_hero_store_link.h"
 #include "world/not_yet_built.h"
 
 using tess::bytes::ByteReader;

@@ -19,6 +19,7 @@
 #include "heroes/sheet/talent_table.h"
 #include "interface/interface_system.h"
 #include "records/game_mode.h"
+#include "world/heroes/online_hero_store_link.h"
 #include "world/not_yet_built.h"
 #include "world/records/level_tables.h"
 #include "world/units/experience.h"

@@ -8,13 +8,19 @@
 #include "interface/interface_system.h"
 #include "lobby/chat/chat_interface.h"
 #include "lobby/client/flat_interface.h"
+#include "online/accounts/account_windows.h"
+#include "online/games/game_callbacks.h"
+#include "online/games/game_room.h"
+#include "online/games/match_reports.h"
+#include "online/lobby/lobby_screen.h"
+#include "online/lobbylist/lobby_list_screen.h"
 #include "online/login/account.h"
 #include "online/login/connect_steps.h"
-#include "online/not_yet_built.h"
 #include "online/ping/ping_service.h"
 #include "online/service/message_box.h"
 #include "online/service/online_front_end_links.h"
 #include "online/service/online_service.h"
+#include "online/store/hero_store.h"
 #include "online/texts/status_window.h"
 
 namespace online {
@@ -22,7 +28,6 @@ namespace online {
 namespace {
 
 constexpr int32_t LoginWindow = 3;
-constexpr int32_t NewAccountWindow = 334;
 constexpr int32_t MultiplayerSetupWindow = 274;
 
 bool Failed(uint8_t status) {
@@ -72,15 +77,24 @@ int32_t OnNewUserResult(uint8_t status, int32_t code) {
     return 0;
 }
 
-int32_t OnRoomCreateResult(uint8_t status, int32_t code, const char*, uint32_t, uint32_t) {
+int32_t OnRoomCreateResult(uint8_t status, int32_t code, const char*, uint32_t groupId,
+                           uint32_t serverId) {
     SetOnlineBusy(false);
-    if (Failed(status)) AnswerFailed(code, true, false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    OnGameCreated(groupId, serverId);
     return 0;
 }
 
 int32_t OnRoomJoinResult(uint8_t status, int32_t code, const char*, int32_t, uint32_t) {
     SetOnlineBusy(false);
-    if (Failed(status)) AnswerFailed(code, true, false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    OnGameJoined();
     return 0;
 }
 
@@ -90,7 +104,11 @@ int32_t OnGroupReplyEmpty(uint8_t, int32_t, uint32_t, uint32_t) {
 
 int32_t OnGameStartResult(uint8_t status, int32_t code, uint32_t, uint32_t) {
     SetOnlineBusy(false);
-    if (Failed(status)) AnswerFailed(code, true, false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    OnGameStartAnswered();
     return 0;
 }
 
@@ -98,56 +116,62 @@ int32_t OnPingUpdate(uint32_t, uint32_t, const char*, int32_t) {
     return 0;
 }
 
-int32_t OnMatchResultsResult(uint8_t, int32_t, uint32_t) {
+int32_t OnMatchResultsResult(uint8_t status, int32_t, uint32_t) {
+    if (!Failed(status)) FinishOnlineMatch();
     return 0;
 }
 
-int32_t OnRoomRecord(uint16_t, const char*, uint32_t, uint32_t, uint32_t, uint32_t, uint16_t,
-                     const char*, const char*, const char*, const char*, const char*,
-                     const uint8_t*, uint32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-                     const char*, int32_t) {
-    // Games of a lobby are listed by the lobby screen, which reads them in the lobby state only.
+// A game of a lobby, announced or described (21 values).
+int32_t OnGameRecordNew(uint16_t, const char* name, uint32_t groupId, uint32_t serverId,
+                        uint32_t parentGroupId, uint32_t flags, uint16_t, const char*, const char*,
+                        const char*, const char*, const char*, const uint8_t* data,
+                        uint32_t dataLength, int32_t playerLimit, int32_t players, int32_t, int32_t,
+                        const char* firstAddress, const char* secondAddress, int32_t extra) {
+    OnGameRecord(false, name, groupId, serverId, parentGroupId, flags, data, dataLength,
+                 playerLimit, players, firstAddress, secondAddress, extra);
     return 0;
 }
 
-int32_t OnGameGroupInfo(uint16_t, const char*, uint32_t, uint32_t, uint32_t, uint32_t, uint16_t,
-                        const char*, const char*, const char*, const uint8_t*, uint32_t, int32_t,
-                        int32_t, int32_t) {
+int32_t OnGameRecordInfo(uint16_t, const char* name, uint32_t groupId, uint32_t serverId,
+                         uint32_t parentGroupId, uint32_t flags, uint16_t, const char*, const char*,
+                         const char*, const char*, const char*, const uint8_t* data,
+                         uint32_t dataLength, int32_t playerLimit, int32_t players, int32_t,
+                         int32_t, const char* firstAddress, const char* secondAddress,
+                         int32_t extra) {
+    OnGameRecord(true, name, groupId, serverId, parentGroupId, flags, data, dataLength, playerLimit,
+                 players, firstAddress, secondAddress, extra);
     return 0;
 }
 
-int32_t OnGroupRemove(uint32_t, uint32_t) {
+int32_t OnGroupRemove(uint32_t groupId, uint32_t serverId) {
+    OnGameGroupRemoved(groupId, serverId);
     return 0;
 }
 
-int32_t OnMemberJoin(const char* name, bool, uint32_t, uint32_t, const char* first,
-                     const char* second, uint16_t, const uint8_t*, uint32_t, int32_t) {
-    // The service tells the player's own addresses through the player's own join, whatever the
-    // state: the ping service leaves them out of its targets.
-    if (name && strcasecmp(name, GetPlayerName()) == 0) {
-        if (PingService* ping = GetPingService()) ping->SetOwnAddresses(first, second);
-    }
+int32_t OnMasterChange(uint32_t groupId, uint32_t serverId, const char* name, const char*,
+                       const char*) {
+    OnGameMasterNotice(groupId, serverId, name);
     return 0;
 }
 
-int32_t OnMemberLeave(const char*, uint32_t, uint32_t) {
+int32_t OnGroupConfigUpdate(uint32_t groupId, uint32_t serverId, int32_t flags) {
+    OnGameConfigChanged(groupId, serverId, flags);
     return 0;
 }
 
-int32_t OnMasterChange(uint32_t, uint32_t, const char*, const char*, const char*) {
+int32_t OnGameStarted(uint32_t groupId, uint32_t serverId, const uint8_t*, uint32_t,
+                      const char* first, const char* second, uint16_t) {
+    OnGameStartedNotice(groupId, serverId, first, second);
     return 0;
 }
 
-int32_t OnGroupConfigUpdate(uint32_t, uint32_t, int32_t) {
+int32_t OnLobbyCode61(int32_t, uint32_t, const char*) {
+    OnRemovedFromGame(61);
     return 0;
 }
 
-int32_t OnGameStarted(uint32_t, uint32_t, const uint8_t*, uint32_t, const char*, const char*,
-                      uint16_t) {
-    return 0;
-}
-
-int32_t OnLobbyCodeNotice(int32_t, uint32_t, const char*) {
+int32_t OnLobbyCode63(int32_t, uint32_t, const char*) {
+    OnRemovedFromGame(63);
     return 0;
 }
 
@@ -161,7 +185,11 @@ int32_t OnChatPart(const char*, int32_t, int32_t, const char*) {
 }
 
 int32_t OnPersistentLogin(uint8_t status, int32_t code) {
-    if (Failed(status)) AnswerFailed(code, true, false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    GetOnlineHeroStore().Begin();
     return 0;
 }
 
@@ -169,15 +197,64 @@ int32_t OnPersistentLogout() {
     return 0;
 }
 
-int32_t OnPersistentRead(uint8_t, int32_t, uint32_t, const uint8_t*, uint32_t) {
+int32_t OnPersistentRead(uint8_t status, int32_t, uint32_t request, const uint8_t* data,
+                         uint32_t size) {
+    if (Failed(status)) {
+        GetOnlineHeroStore().OnRead(request, nullptr, 0);
+    } else {
+        GetOnlineHeroStore().OnRead(request, data, data ? size : 0);
+    }
     return 0;
 }
 
-int32_t OnPersistentWrite(uint8_t, int32_t, uint32_t) {
+int32_t OnPersistentWrite(uint8_t status, int32_t, uint32_t request) {
+    GetOnlineHeroStore().OnWrite(request, Failed(status));
     return 0;
 }
 
 }  // namespace
+
+int32_t OnGameGroupInfo(uint16_t, const char* name, uint32_t groupId, uint32_t serverId, uint32_t,
+                        uint32_t, uint16_t, const char*, const char*, const char*, const uint8_t*,
+                        uint32_t, int32_t limit, int32_t players, int32_t ranking) {
+    if (!BetweenLoginAndLobby()) return 0;
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint32_t productRanking = 0;
+    GetProductLobby(first, second, productRanking);
+    if (groupId == first && serverId == second) return 0;
+    AddOrUpdateLobbyEntry(
+        MakeLobbyEntry(groupId, serverId, name, players, limit, static_cast<uint32_t>(ranking)),
+        true);
+    return 0;
+}
+
+int32_t OnMemberJoin(const char* name, bool, uint32_t groupId, uint32_t serverId, const char* first,
+                     const char* second, uint16_t, const uint8_t* data, uint32_t dataLength,
+                     int32_t) {
+    // The service tells the player's own addresses through the player's own join, whatever the
+    // state: the ping service leaves them out of its targets.
+    if (name && strcasecmp(name, GetPlayerName()) == 0) {
+        if (PingService* ping = GetPingService()) ping->SetOwnAddresses(first, second);
+    }
+    if (BetweenLoginAndLobby()) {
+        CountLobbyMemberIn(groupId, serverId);
+    } else if (InState(StateInLobby)) {
+        OnLobbyMemberJoin(name, groupId, serverId, first, second, data, dataLength);
+    }
+    OnGameMemberJoined(name, groupId, serverId, first, second, data, dataLength);
+    return 0;
+}
+
+int32_t OnMemberLeave(const char* name, uint32_t groupId, uint32_t serverId) {
+    if (BetweenLoginAndLobby()) {
+        CountLobbyMemberOut(groupId, serverId);
+    } else if (InState(StateInLobby)) {
+        OnLobbyMemberLeave(name, groupId, serverId);
+    }
+    OnGameMemberLeft(name, groupId, serverId);
+    return 0;
+}
 
 int32_t OnLoginResult(uint8_t status, int32_t code) {
     SetOnlineBusy(false);
@@ -211,10 +288,12 @@ int32_t OnLoginWaitModuleResult(uint8_t status, int32_t code) {
     return 0;
 }
 
-int32_t OnPlayerInfo(uint8_t, const char*, const char*, const char*, const char*, const char*,
-                     const char*, const char* text6, int32_t) {
+int32_t OnPlayerInfo(uint8_t, const char* text1, const char* text2, const char* text3,
+                     const char* text4, const char* text5, const char*, const char* text6,
+                     int32_t) {
     if (InState(StateReadingAccount)) {
         SetOnlineBusy(false);
+        OnAccountDetails(text1, text3, text2, text5, text4);
     } else if (InState(StateLoggingIn)) {
         SetChatUserName(text6);
         RunConnectStep(4);
@@ -259,14 +338,19 @@ int32_t OnLobbyJoinResult(uint8_t status, int32_t code, const char*, int32_t, ui
     return 0;
 }
 
-int32_t OnGameGroupNew(uint16_t, const char*, uint32_t groupId, uint32_t serverId, uint32_t,
+int32_t OnGameGroupNew(uint16_t, const char* name, uint32_t groupId, uint32_t serverId, uint32_t,
                        uint32_t, uint16_t, const char* gameId, const char*, const char*,
-                       const uint8_t*, uint32_t, int32_t, int32_t, int32_t ranking) {
+                       const uint8_t*, uint32_t, int32_t limit, int32_t, int32_t ranking) {
     SetOnlineBusy(false);
     // During the login only the lobby of this product's game id is the product lobby.
     if (InState(StateLoggingIn) && gameId && std::string_view(gameId) == GetCurrentGameId()) {
         SetProductLobby(groupId, serverId, static_cast<uint32_t>(ranking));
         RunConnectStep(3);
+    } else if (BetweenLoginAndLobby()) {
+        // An announcement carries no player count: a listed lobby keeps the one it has.
+        AddOrUpdateLobbyEntry(
+            MakeLobbyEntry(groupId, serverId, name, 0, limit, static_cast<uint32_t>(ranking)),
+            false);
     }
     return 0;
 }
@@ -282,10 +366,15 @@ int32_t OnChatWelcome() {
     return 0;
 }
 
-int32_t OnChatJoin(const char* name, int32_t, int32_t) {
-    // Only the player's own joins move the channel flags; the lobby and game screens that name
-    // the current channels come with the lobby screens.
-    (void)name;
+int32_t OnChatJoin(const char* name, int32_t second, int32_t first) {
+    // Only the player's own joins move the channel flags: to the game's channel while the game
+    // room is open, else to the lobby's.
+    if (!name || strcasecmp(name, GetChatUserName()) != 0) return 0;
+    if (IsGameRoomOpen()) {
+        OnGameChannelJoined(name, static_cast<uint32_t>(second), static_cast<uint32_t>(first));
+    } else {
+        OnOwnChatJoin(second, first);
+    }
     return 0;
 }
 
@@ -295,7 +384,8 @@ bool ChatLineHasChannel() {
 
 int32_t OnChatText(const char* text) {
     if (!ChatLineHasChannel() || !text) return 0;
-    AddOnlineChatLine(IsInGameChannel(), text);
+    if (OnGameChatLine(text)) return 0;
+    AddLobbyChatLine(text);
     return 0;
 }
 
@@ -314,9 +404,9 @@ void RegisterLobbyCallbacks() {
     LobbySetLobbyJoinCallback(OnLobbyJoinResult);
     LobbySetRoomCreateCallback(OnRoomCreateResult);
     LobbySetGameGroupNewCallback(OnGameGroupNew);
-    LobbySetGroupNewCallback(OnRoomRecord);
+    LobbySetGroupNewCallback(OnGameRecordNew);
     LobbySetGameGroupInfoCallback(OnGameGroupInfo);
-    LobbySetGroupInfoCallback(OnRoomRecord);
+    LobbySetGroupInfoCallback(OnGameRecordInfo);
     LobbySetMemberJoinCallback(OnMemberJoin);
     LobbySetMemberLeaveCallback(OnMemberLeave);
     LobbySetMatchStartCallback(OnGroupReplyEmpty);
@@ -327,8 +417,8 @@ void RegisterLobbyCallbacks() {
     LobbySetPingUpdateCallback(OnPingUpdate);
     LobbySetGameStartCallback(OnGameStartResult);
     LobbySetGameStartedCallback(OnGameStarted);
-    LobbySetCode63Callback(OnLobbyCodeNotice);
-    LobbySetCode61Callback(OnLobbyCodeNotice);
+    LobbySetCode63Callback(OnLobbyCode63);
+    LobbySetCode61Callback(OnLobbyCode61);
     LobbySetMatchResultsCallback(OnMatchResultsResult);
 
     ChatSetJoinCallback(OnChatJoin);

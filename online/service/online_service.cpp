@@ -12,6 +12,8 @@
 #include "online/service/lobby_callbacks.h"
 #include "online/service/message_box.h"
 #include "online/settings/service_settings.h"
+#include "online/store/hero_store.h"
+#include "online/store/rankings_page.h"
 
 namespace online {
 
@@ -92,6 +94,7 @@ bool StartOnlineService() {
 void StopOnlineService() {
     OnlineStateWords& s = GetOnlineStateWords();
     const OnlineLibrary& lib = GetOnlineLibrary();
+    CancelRankingsPage();
     s.loginPump = s.lobbyPump = s.chatPump = s.persistentPump = 0;
     s.secureMode = s.heroChosen = s.chatRegistered = 0;
     s.inLobbyChannel = s.inGameChannel = s.matchStarted = s.matchStartSent = 0;
@@ -129,6 +132,7 @@ void PollOnlineService(uint32_t now) {
     if (s.persistentPump && Due(s.nextPersistentPump, now, PersistentPumpPeriod)) {
         lib.persistentEngine(PumpReadBudget, PumpDispatchBudget);
     }
+    TickRankingsPage(now);
     if (s.stopRequest) {
         s.stopRequest = 0;
         StopOnlineService();
@@ -206,8 +210,18 @@ bool RegisterWithChat() {
     return false;
 }
 
+bool StartPersistentData() {
+    OnlineStateWords& s = GetOnlineStateWords();
+    if (!GetOnlineLibrary().persistentStart()) return false;
+    s.persistentStarted = 1;
+    s.persistentPump = 1;
+    s.nextPersistentPump = 0;
+    return true;
+}
+
 void StopPersistentData() {
     OnlineStateWords& s = GetOnlineStateWords();
+    GetOnlineHeroStore().End();
     if (!s.persistentStarted) return;
     GetOnlineLibrary().persistentStop();
     s.persistentStarted = 0;

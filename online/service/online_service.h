@@ -112,8 +112,10 @@ const char* GetCurrentGameId();
 // the state is cleared.
 bool RegisterWithChat();
 
-// Stops the persistent-data module of the online hero store when it was started. (Its start and
-// the match player table come with the hero store and the game room, which call them.)
+// The persistent-data module that keeps the online heroes: started in the secure mode after the
+// login; its login answer starts the online hero store. Stopping pushes the store's pending
+// changes first.
+bool StartPersistentData();
 void StopPersistentData();
 
 }  // namespace online

@@ -61,7 +61,10 @@ int main(int argc, char** argv) {
     ok = writeText(root / "English" / "Skills.cfg", SampleSkillsText()) && ok;
     ok = writeText(root / "English" / "Spells.txt", SampleSpellsText()) && ok;
     ok = writeText(root / "Data" / "Gathering.txt", TutorialPageText) && ok;
-    ok = writeText(root / "English" / "orv.cfg", SampleOnlineTexts()) && ok;
+    ok = writeText(root / "English" / "orv.cfg",
+                   std::string(SampleOnlineTexts()) + SampleOnlineStoreTexts()) &&
+         ok;
+    ok = writeText(root / "English" / "Countries.cfg", SampleCountries()) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_interface_sample: cannot write into %s\n", argv[1]);
         return 1;

@@ -23,7 +23,15 @@ void AddSampleSetupOptionWindows(rsf::File& f);
 void AddSampleComputerPageWindows(rsf::File& f);
 // The online screens' windows (the status window) and the online text file "orv.cfg".
 void AddSampleOnlineWindows(rsf::File& f);
+void AddSampleOnlineLobbyWindows(rsf::File& f);
+// The online game windows: 5, 7, 8, 19 and 23.
+void AddSampleOnlineGameWindows(rsf::File& f);
 const char* SampleOnlineTexts();
+// The account, online heroes and statistics windows; the statistics' online texts; the country
+// list "Countries.cfg".
+void AddSampleOnlineStoreWindows(rsf::File& f);
+std::string SampleOnlineStoreTexts();
+const char* SampleCountries();
 // The scenario editor's bar (82), terrain page (283) and object page frames (99, 109, 87).
 void AddSampleEditorWindows(rsf::File& f);
 // The editor's file page, its dialogs and boxes (83, 112, 117, 118, 255, 258, 292).

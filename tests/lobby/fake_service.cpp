@@ -1,5 +1,6 @@
 #include "tests/lobby/fake_service.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "lobby/elements/message_class.h"
@@ -18,6 +19,8 @@ constexpr std::uint8_t TypeStillAlive = 58;
 constexpr std::uint8_t TypeLoginWaitModule = 77;
 constexpr std::uint8_t TypeJoinWaitModule = 93;
 constexpr std::uint8_t TypePlayerInfo = 19;
+constexpr std::uint8_t TypeNewUser = 1;
+constexpr std::uint8_t TypeModifyUser = 98;
 constexpr std::uint8_t TypeLogin = 102;
 constexpr std::uint8_t TypeLobby = 209;
 constexpr std::uint8_t TypeProxyMessage = 204;
@@ -79,7 +82,7 @@ clDataList RoomRecord(std::uint32_t groupId, std::uint32_t serverId, const std::
 
 // A product lobby's record (kind 0) of 14 elements: its game id, no data, ranking kind 0 and a
 // limit of 200 players.
-clDataList LobbyRecord(const FakeLobbyGroup& group) {
+clDataList LobbyRecord(const FakeLobbyGroup& group, std::int32_t players = 0) {
     clDataList record;
     record.AddInt(0);
     record.AddString(group.name.c_str());
@@ -93,8 +96,8 @@ clDataList LobbyRecord(const FakeLobbyGroup& group) {
     record.AddString("c");
     record.AddBinary(nullptr, 0);
     record.AddInt(0);
-    record.AddInt(200);
-    record.AddInt(0);
+    record.AddInt(group.playerLimit);
+    record.AddInt(players);
     return record;
 }
 
@@ -325,6 +328,7 @@ void FakeOnlineService::AnswerRouterLobby(Peer& peer, const clDataList& body) {
     if (subType == 21) {  // LB_LOBBYLOGIN: answered, then the lobbies are announced
         SendLobby(peer, Reply(true, 21, clDataList()));
         for (const FakeLobbyGroup& group : lobbyGroups_) {
+            if (group.parentGroupId != 0) continue;
             SendLobby(peer,
                       Notice(54, group.productLobby
                                      ? LobbyRecord(group)
@@ -378,9 +382,38 @@ void FakeOnlineService::AnswerLobbyServer(Peer& peer, std::uint8_t type, const c
         std::lock_guard<std::mutex> lock(logMutex_);
         lobbyRequests_.push_back({peer.serverId, subType, RenderList(arguments)});
     }
+    if (AnswerGameRequest(peer, subType, arguments)) return;
     std::int32_t groupId = 0;
     arguments.ReadInt32(0, groupId);
     clDataList results;
+    if (const FakeLobbyGroup* lobby = FindLobbyGroup(static_cast<std::uint32_t>(groupId));
+        lobby != nullptr && lobby->serverId == peer.serverId) {
+        std::int32_t mask = 0;
+        switch (subType) {
+            case 9:
+                arguments.ReadInt32(1, mask);
+                SendLobby(peer, Notice(53, LobbyInformation(*lobby, mask)));
+                return;
+            case 23:
+                arguments.ReadInt32(2, mask);
+                JoinLobbyGroup(peer, static_cast<std::uint32_t>(groupId), mask);
+                return;
+            case 8:
+                LeaveLobbyGroup(peer, static_cast<std::uint32_t>(groupId));
+                results.AddInt(groupId);
+                SendLobby(peer, Reply(true, subType, results));
+                return;
+            default:
+                break;
+        }
+    }
+    if (subType == 42) {  // the member data of the hero the player chose
+        if (arguments.Count() > 0 && arguments.ElementAt(0)->Type() == DataTypeBin) {
+            const auto* block = static_cast<const clDataBin*>(arguments.ElementAt(0));
+            const std::uint8_t* bytes = block->Bytes();
+            memberData_[peer.loggedInName].assign(bytes, bytes + block->Size());
+        }
+    }
     switch (subType) {
         case 9: {  // group information: the group, no sub-groups, one member
             std::int32_t mask = 0;
@@ -434,6 +467,106 @@ void FakeOnlineService::AnswerLobbyServer(Peer& peer, std::uint8_t type, const c
             results.AddInt(groupId);
             SendLobby(peer, Reply(true, subType, results));
             return;
+    }
+}
+
+const FakeLobbyGroup* FakeOnlineService::FindLobbyGroup(std::uint32_t groupId) const {
+    for (const FakeLobbyGroup& group : lobbyGroups_) {
+        if (group.groupId == groupId && (group.productLobby || group.parentGroupId != 0))
+            return &group;
+    }
+    return nullptr;
+}
+
+// A member as group information lists it: name, flag, two addresses, member data and the other
+// lobbies the player is in.
+clDataList FakeOnlineService::MemberEntry(const std::string& name, std::uint32_t inGroup) {
+    clDataList member;
+    member.AddString(name.c_str());
+    member.AddInt(0);
+    member.AddString("127.0.0.1");
+    member.AddString("");
+    const std::vector<std::uint8_t>& data = memberData_[name];
+    member.AddBinary(data.empty() ? nullptr : data.data(), static_cast<std::uint32_t>(data.size()));
+    clDataList further;
+    for (const auto& [groupId, names] : groupMembers_) {
+        if (groupId == inGroup) continue;
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            further.AddInt(static_cast<std::int32_t>(groupId));
+    }
+    member.AddList(further);
+    return member;
+}
+
+clDataList FakeOnlineService::LobbyInformation(const FakeLobbyGroup& group, std::int32_t mask) {
+    const std::vector<std::string>& names = groupMembers_[group.groupId];
+    clDataList info;
+    info.AddInt(static_cast<std::int32_t>(group.groupId));
+    info.AddInt(mask);
+    info.AddList(LobbyRecord(group, static_cast<std::int32_t>(names.size())));
+    clDataList inside;
+    for (const FakeLobbyGroup& lobby : lobbyGroups_) {
+        if (lobby.parentGroupId == group.groupId)
+            inside.AddList(
+                LobbyRecord(lobby, static_cast<std::int32_t>(groupMembers_[lobby.groupId].size())));
+    }
+    AddGameRecords(group.groupId, inside);
+    info.AddList(inside);
+    clDataList members;
+    for (const std::string& name : names) members.AddList(MemberEntry(name, group.groupId));
+    info.AddList(members);
+    return info;
+}
+
+void FakeOnlineService::TellLobbyServerClients(const Peer& except, int subType,
+                                               const clDataList& arguments) {
+    for (Peer& other : peers_) {
+        if (&other == &except || other.role != Role::LobbyServer ||
+            other.serverId != except.serverId) {
+            continue;
+        }
+        SendLobby(other, Notice(subType, arguments));
+    }
+}
+
+void FakeOnlineService::JoinLobbyGroup(Peer& peer, std::uint32_t groupId, std::int32_t mask) {
+    std::vector<std::string>& names = groupMembers_[groupId];
+    if (std::find(names.begin(), names.end(), peer.loggedInName) == names.end())
+        names.push_back(peer.loggedInName);
+    clDataList results;
+    results.AddInt(static_cast<std::int32_t>(groupId));
+    results.AddString("welcome");
+    SendLobby(peer, Reply(true, 23, results));
+    if (const FakeLobbyGroup* lobby = FindLobbyGroup(groupId); lobby && mask != 0)
+        SendLobby(peer, Notice(53, LobbyInformation(*lobby, mask)));
+    // (name, flag, group, first address, second address, member data)
+    clDataList joined;
+    joined.AddString(peer.loggedInName.c_str());
+    joined.AddInt(0);
+    joined.AddInt(static_cast<std::int32_t>(groupId));
+    joined.AddString("127.0.0.1");
+    joined.AddString("");
+    const std::vector<std::uint8_t>& data = memberData_[peer.loggedInName];
+    joined.AddBinary(data.empty() ? nullptr : data.data(), static_cast<std::uint32_t>(data.size()));
+    TellLobbyServerClients(peer, 50, joined);
+}
+
+void FakeOnlineService::LeaveLobbyGroup(const Peer& peer, std::uint32_t groupId) {
+    std::vector<std::string>& names = groupMembers_[groupId];
+    auto it = std::find(names.begin(), names.end(), peer.loggedInName);
+    if (it == names.end()) return;
+    names.erase(it);
+    clDataList left;
+    left.AddString(peer.loggedInName.c_str());
+    left.AddInt(static_cast<std::int32_t>(groupId));
+    TellLobbyServerClients(peer, 51, left);
+}
+
+void FakeOnlineService::LeaveAllLobbyGroups(const Peer& peer) {
+    if (peer.role != Role::LobbyServer || peer.loggedInName.empty()) return;
+    for (auto& [groupId, names] : groupMembers_) {
+        if (std::find(names.begin(), names.end(), peer.loggedInName) != names.end())
+            LeaveLobbyGroup(peer, groupId);
     }
 }
 
@@ -515,10 +648,14 @@ void FakeOnlineService::AnswerProxy(Peer& peer, std::uint8_t type, const clDataL
             std::lock_guard<std::mutex> lock(logMutex_);
             proxyRequestNumbers_.push_back(number);
         }
+        // The key: game id, record number, owner, slot and kind (texts and numbers alike).
         std::string key;
         for (std::uint32_t i = 0; i < 5; ++i) {
             std::string part;
-            arguments.ReadString(i, part);
+            std::int32_t number = 0;
+            if (!arguments.ReadString(i, part) && arguments.ReadInt32(i, number)) {
+                part = std::to_string(number);
+            }
             key += part + "/";
         }
         clDataList answer;
@@ -588,6 +725,7 @@ void FakeOnlineService::Run() {
             if (Serve(peers_[i])) {
                 ++i;
             } else {
+                LeaveAllLobbyGroups(peers_[i]);
                 int error = 0;
                 ps::CloseSocket(peers_[i].socket, error);
                 peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -659,8 +797,13 @@ void FakeOnlineService::Answer(Peer& peer, std::uint8_t type, const clDataList& 
             !body.ReadBinaryInto(3, &flag, 1)) {
             return;  // not a LOGIN: no answer
         }
-        auto account = accounts_.find(name);
-        if (account == accounts_.end() || account->second.password != password) {
+        bool known = false;
+        {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            auto account = accounts_.find(name);
+            known = account != accounts_.end() && account->second.password == password;
+        }
+        if (!known) {
             SendFailure(peer, TypeLogin, FakeErrorBadPassword);
             return;
         }
@@ -683,7 +826,12 @@ void FakeOnlineService::Answer(Peer& peer, std::uint8_t type, const clDataList& 
         }
         peer.loggedInName = name;
         SendStatus(peer, true, TypeLoginWaitModule, nullptr);
+    } else if (peer.role == Role::Router && type == TypeNewUser) {
+        AnswerNewUser(peer, body);
+    } else if (type == TypeModifyUser) {
+        AnswerModifyUser(peer, body);
     } else if (peer.role == Role::WaitModule && type == TypePlayerInfo) {
+        std::lock_guard<std::mutex> lock(logMutex_);
         auto account = body.ReadString(0, name) ? accounts_.find(name) : accounts_.end();
         if (peer.loggedInName.empty() || account == accounts_.end()) {
             SendFailure(peer, TypePlayerInfo, FakeErrorNotLoggedIn);
@@ -693,6 +841,56 @@ void FakeOnlineService::Answer(Peer& peer, std::uint8_t type, const clDataList& 
         for (const std::string& text : account->second.playerInfo) results.AddString(text.c_str());
         SendStatus(peer, true, TypePlayerInfo, &results);
     }
+}
+
+// NEWUSER: version, name, password, three further fields and the country code. The account's
+// player information then holds, in the order the game reads it back: the name, a value, the
+// second further field, the first, the country, the third and the chat user name.
+void FakeOnlineService::AnswerNewUser(Peer& peer, const clDataList& body) {
+    std::string texts[7];
+    for (std::uint32_t i = 0; i < 7; ++i) {
+        if (!body.ReadString(i, texts[i])) return;
+    }
+    const std::string& name = texts[1];
+    std::lock_guard<std::mutex> lock(logMutex_);
+    if (name.empty() || accounts_.count(name) != 0) {
+        SendFailure(peer, TypeNewUser, FakeErrorNameTaken);
+        return;
+    }
+    accounts_[name] =
+        FakeAccount{texts[2], {name, "0", texts[4], texts[3], texts[6], texts[5], name + "_chat"}};
+    SendStatus(peer, true, TypeNewUser, nullptr);
+}
+
+// MODIFYUSER from a logged-in connection: an empty text, the password, three further fields and
+// the country code.
+void FakeOnlineService::AnswerModifyUser(Peer& peer, const clDataList& body) {
+    std::string texts[6];
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        if (!body.ReadString(i, texts[i])) return;
+    }
+    std::lock_guard<std::mutex> lock(logMutex_);
+    auto account = accounts_.find(peer.loggedInName);
+    if (peer.loggedInName.empty() || account == accounts_.end()) {
+        SendFailure(peer, TypeModifyUser, FakeErrorNotLoggedIn);
+        return;
+    }
+    account->second.password = texts[1];
+    std::vector<std::string>& info = account->second.playerInfo;
+    info.resize(7);
+    info[3] = texts[2];
+    info[2] = texts[3];
+    info[5] = texts[4];
+    info[4] = texts[5];
+    SendStatus(peer, true, TypeModifyUser, nullptr);
+}
+
+bool FakeOnlineService::FindAccount(const std::string& name, FakeAccount& out) {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    auto account = accounts_.find(name);
+    if (account == accounts_.end()) return false;
+    out = account->second;
+    return true;
 }
 
 void FakeOnlineService::SendStatus(Peer& peer, bool success, std::uint8_t answered,

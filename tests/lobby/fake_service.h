@@ -27,6 +27,13 @@ namespace lobbytest {
 constexpr std::int32_t FakeErrorBadPassword = 5;
 constexpr std::int32_t FakeErrorNotLoggedIn = 7;
 constexpr std::int32_t FakeErrorNoSuchServer = 31;
+// Games of a lobby: a join with the wrong password, into a full game or by a banned player, and a
+// kick, ban or start from a member who does not host the game.
+constexpr std::int32_t FakeErrorGamePassword = 16;
+constexpr std::int32_t FakeErrorGameFull = 1;
+constexpr std::int32_t FakeErrorBanned = 17;
+constexpr std::int32_t FakeErrorNotGameHost = 18;
+constexpr std::int32_t FakeErrorNameTaken = 6;
 
 // A group the router announces after the lobby login (a lobby on one of the lobby servers).
 struct FakeLobbyGroup {
@@ -36,6 +43,10 @@ struct FakeLobbyGroup {
     // Announced as a product lobby (a kind 0 record carrying its game id) rather than a room.
     bool productLobby = false;
     std::string gameId = "VTQ2";
+    // A lobby inside a product lobby: listed by the product lobby's group information (not
+    // announced at the lobby login), joined by players, who then see each other as members.
+    std::uint32_t parentGroupId = 0;
+    std::int32_t playerLimit = 200;
 };
 
 // A request a lobby server received: its server, the sub-type and the argument list as text
@@ -58,8 +69,11 @@ public:
     FakeOnlineService(const FakeOnlineService&) = delete;
     FakeOnlineService& operator=(const FakeOnlineService&) = delete;
 
-    // Adds an account; call before Start.
+    // Adds an account; call before Start. Accounts are also created by NEWUSER and changed by
+    // MODIFYUSER from a logged-in connection.
     void AddAccount(const std::string& name, const FakeAccount& account);
+    // A copy of an account as it is now; false when there is none.
+    bool FindAccount(const std::string& name, FakeAccount& out);
     // Opens both listeners and starts the service thread; false when a socket could not be had.
     bool Start();
     void Stop();
@@ -120,8 +134,39 @@ private:
         std::int32_t refuseLogin = 0;
     };
     void AnswerRouterLobby(Peer& peer, const clDataList& body);
+    // Lobbies with members: group information, joins and leaves, told to the server's clients.
+    const FakeLobbyGroup* FindLobbyGroup(std::uint32_t groupId) const;
+    clDataList LobbyInformation(const FakeLobbyGroup& group, std::int32_t mask);
+    clDataList MemberEntry(const std::string& name, std::uint32_t inGroup);
+    void TellLobbyServerClients(const Peer& except, int subType, const clDataList& arguments);
+    void JoinLobbyGroup(Peer& peer, std::uint32_t groupId, std::int32_t mask);
+    void LeaveLobbyGroup(const Peer& peer, std::uint32_t groupId);
+    void LeaveAllLobbyGroups(const Peer& peer);
+    // Games inside a lobby (fake_service_games.cpp): creation, joining with the password, leaving,
+    // the host's kick, ban and start. False for a request that is not about a game.
+    struct FakeGame {
+        std::uint32_t serverId = 0;
+        std::uint32_t parentId = 0;
+        std::string name;
+        std::string password;
+        std::int32_t limit = 4;
+        std::vector<std::uint8_t> data;
+        std::vector<std::string> members;  // the first is the game's host
+        std::set<std::string> banned;
+        bool started = false;
+    };
+    bool AnswerGameRequest(Peer& peer, int subType, const clDataList& arguments);
+    // The records of the games inside a lobby, for its group information.
+    void AddGameRecords(std::uint32_t lobbyId, clDataList& records);
+    void SendToGame(const FakeGame& game, const clDataList& body, const std::string& except = "");
+    void SendToServer(std::uint32_t serverId, const clDataList& body);
+    Peer* FindMemberPeer(std::uint32_t serverId, const std::string& name);
+    void RemoveMember(std::uint32_t groupId, const std::string& name);
+    std::map<std::uint32_t, FakeGame> games_;
     void AnswerLobbyServer(Peer& peer, std::uint8_t type, const clDataList& body);
     void AnswerRouterProxy(Peer& peer, const clDataList& body);
+    void AnswerNewUser(Peer& peer, const clDataList& body);
+    void AnswerModifyUser(Peer& peer, const clDataList& body);
     void AnswerProxy(Peer& peer, std::uint8_t type, const clDataList& body);
     void SendLobby(Peer& peer, const clDataList& body);
 
@@ -169,6 +214,8 @@ private:
     std::vector<int> proxyRequestNumbers_;
     int locateCount_ = 0;
     std::vector<std::uint8_t> receivedTypes_;
+    std::map<std::uint32_t, std::vector<std::string>> groupMembers_;  // by group id, join order
+    std::map<std::string, std::vector<std::uint8_t>> memberData_;     // by player name
 };
 
 }  // namespace lobbytest

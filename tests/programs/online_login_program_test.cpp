@@ -3,7 +3,7 @@
 // tests' service (router, wait module, lobby server) and an IRC server, all on ports the test
 // chose. From the menu's multiplayer choice through the roster to the connection screen, the
 // online choice, the open mode and the login window: a wrong password shows the service's refusal
-// in the message box, the right one ends with the status window telling of the connection. The
+// in the message box, the right one ends on the lobby list. The
 // game is quit and started again: the login window shows the remembered name.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -112,9 +112,9 @@ TEST(ProgramOnlineLogin, AWrongPasswordIsRefusedTheRightOneConnectsAndTheNameIsR
     ASSERT_TRUE(player.Type(PasswordX, PasswordY, "t"));
     ASSERT_EQ(player.Click(LoginX, LoginY), 0);
     ASSERT_TRUE(player.WaitForStderr("online: logged in as Ann", 30)) << player.Diagnostics();
-    ASSERT_TRUE(player.WaitForPixels(StatusBoxTop, IsGold, 450, 10)) << player.Diagnostics();
-    // The login windows close; the status window stays and tells of the connection.
-    ASSERT_TRUE(player.WaitFor([&] { return player.Count(NameField, IsText) < 5; }, 10));
+    // The login windows close and the lobby list takes the screen; the status window is gone.
+    ASSERT_TRUE(player.WaitForStderr("online: lobby list for Ann", 10)) << player.Diagnostics();
+    ASSERT_TRUE(player.WaitFor([&] { return player.Count(StatusBoxTop, IsGold) < 450; }, 10));
     player.Screenshot("online_logged_in");
 
     // The name is in the options file, private to the user, and no password with it.

@@ -1,0 +1,183 @@
+#include "online/store/player_statistics.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "frame/texts/text_format.h"
+#include "graphics/display/display.h"
+#include "interface/interface_system.h"
+#include "online/login/account.h"
+#include "online/service/online_service.h"
+#include "online/texts/online_texts.h"
+
+namespace online {
+
+namespace {
+
+constexpr int32_t HotArea = 246;
+constexpr int32_t WindowDepth = 31500;
+constexpr int32_t Screen = 0;
+constexpr int32_t BadgePicture = 321;
+constexpr int32_t BadgeWidth = 48;
+constexpr int32_t BadgeHeight = 16;
+constexpr int32_t NameFont = 1;
+constexpr int32_t SmallFont = 2;
+constexpr int32_t BodyFont = 5;
+
+// T(i, 1) .. T(i, 10) of each statistic; entry 0 is not used.
+constexpr int32_t Thresholds[StatisticsCount][MaxStatisticLevel + 1] = {
+    {0, 1, 5, 10, 20, 40, 80, 160, 250, 400, 600},
+    {0, 1, 4, 8, 15, 25, 40, 80, 150, 250, 350},
+    {0, 1, 6, 12, 25, 50, 100, 200, 350, 550, 800},
+    {0, 1, 1500, 3000, 6000, 12000, 25000, 50000, 100000, 200000, 400000},
+    {0, 1, 10, 25, 45, 80, 125, 200, 300, 425, 600},
+    {0, 1, 5, 10, 20, 40, 80, 160, 240, 350, 500},
+    {0, 1, 5, 15, 30, 50, 80, 150, 300, 500, 700},
+    {0, 1, 20, 80, 100, 200, 400, 800, 1500, 2500, 4000},
+};
+
+PlayerStatisticsView& View() {
+    static PlayerStatisticsView view;
+    return view;
+}
+
+// The display draws the page from the view: it changes only under the display lock.
+template <class Change>
+void ChangeView(Change&& change) {
+    InterfaceSystem* ui = GetInterfaceSystem();
+    std::unique_ptr<ScopedDisplayLock> lock;
+    if (ui) lock = std::make_unique<ScopedDisplayLock>(ui->Graphics());
+    change(View());
+}
+
+template <size_t N>
+void CopyCut(char (&target)[N], std::string_view text) {
+    const size_t length = std::min(text.size(), N - 1);
+    std::memcpy(target, text.data(), length);
+    target[length] = '\0';
+}
+
+std::string KeyedText(const std::string& key) {
+    return GetOnlineKeyedText(key);
+}
+
+std::string TwoDigits(int value) {
+    std::string digits = std::to_string(value);
+    return digits.size() < 2 ? "0" + digits : digits;
+}
+
+bool IsOwnName(const char* name) {
+    return strcasecmp(name, GetPlayerName()) == 0;
+}
+
+}  // namespace
+
+const PlayerStatisticsView& GetPlayerStatisticsView() {
+    return View();
+}
+
+int GetStatisticLevel(int statistic, int32_t value) {
+    if (statistic < 0 || statistic >= StatisticsCount) return 0;
+    for (int k = 1; k <= MaxStatisticLevel; ++k) {
+        if (value < Thresholds[statistic][k]) return k - 1;
+    }
+    return MaxStatisticLevel;
+}
+
+void OpenPlayerStatistics(const char* name) {
+    if (!GetOnlineStateWords().secureMode) return;
+    ChangeView([&](PlayerStatisticsView& view) {
+        view = PlayerStatisticsView();
+        CopyCut(view.name, name ? name : "");
+    });
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (!ui ||
+        !ui->OpenWindow(PlayerStatisticsWindow, 0, 0, WindowDepth, PlayerStatisticsHandler)) {
+        return;
+    }
+    ui->MakeTopWindowModal();
+    ui->SetControlState(PlayerStatisticsWindow, HotArea, 0, state::Normal);
+    LoadPlayerStatistics(true);
+}
+
+int32_t PlayerStatisticsHandler(InterfaceEvent* event) {
+    if (!event || event->code != ev::Click) return 0;
+    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(PlayerStatisticsWindow);
+    return 1;
+}
+
+void LoadPlayerStatistics(bool init) {
+    if (init) {
+        std::string headings[StatisticsCount];
+        for (int i = 0; i < StatisticsCount; ++i) {
+            headings[i] = KeyedText("[ORVSTAT_HEAD_" + std::to_string(i) + "]");
+        }
+        const std::string help4 = KeyedText("[ORVSTAT_HELP_4]");
+        const std::string help5 = KeyedText("[ORVSTAT_HELP_5]");
+        ChangeView([&](PlayerStatisticsView& view) {
+            for (int i = 0; i < StatisticsCount; ++i) CopyCut(view.headings[i], headings[i]);
+            CopyCut(view.help4, help4);
+            CopyCut(view.help5, help5);
+        });
+    }
+    const std::string name = View().name;
+    GetOnlineHeroStore().RequestPlayerStats(name, OnPlayerStatistics);
+}
+
+void OnPlayerStatistics(const HeroStoreStats& values) {
+    PlayerStatisticsView next = View();
+    PlayerStatisticsView& view = next;
+    view.total = 0;
+    for (int i = 0; i < StatisticsCount; ++i) {
+        // The service keeps unsigned counters; the window shows them as signed 32-bit values.
+        view.values[i] = static_cast<int32_t>(values.values[i]);
+        const int level = GetStatisticLevel(i, view.values[i]);
+        view.levels[i] = static_cast<int16_t>(level);
+        view.total = static_cast<int16_t>(view.total + level);
+        const std::string key =
+            level <= 0 ? std::string("[ORVSTAT_TITL_XX]")
+                       : "[ORVSTAT_TITL_" + std::to_string(i) + std::to_string(level - 1) + "]";
+        CopyCut(view.titles[i], KeyedText(key));
+    }
+    const std::string templ = KeyedText("[ORVSTAT_RANK_XX]").substr(0, 127);
+    const std::string rankName = KeyedText("[ORVSTAT_RANK_" + TwoDigits(view.total) + "]");
+    CopyCut(view.rankText, FormatText(templ, {rankName, static_cast<int>(view.total)}));
+    view.ready = 1;
+    ChangeView([&](PlayerStatisticsView& shown) { shown = next; });
+    if (Display* d = GetDisplay()) d->InvalidateScreen();
+}
+
+void DrawPlayerStatistics() {
+    Display* d = GetDisplay();
+    if (!d) return;
+    const PlayerStatisticsView& view = View();
+    d->FillRectTranslucent(Screen, 21, 12, 487, 570, 0, 0, 0, 8);
+    d->DrawRectOutlineRGB(Screen, 22, 13, 485, 568, 200, 160, 100);
+    d->DrawTextCentered(NameFont, 207, 18, view.name);
+    for (int i = 0; i < StatisticsCount; ++i) {
+        d->DrawTextRight(BodyFont, 199, 107 + 55 * i, view.headings[i]);
+    }
+    if (view.ready) {
+        d->DrawTextCentered(BodyFont, 207, 64, view.rankText);
+        for (int i = 0; i < StatisticsCount; ++i) {
+            const int32_t y = 127 + 55 * i;
+            const int level = view.levels[i];
+            d->DrawTextLeft(BodyFont, 215, y - 20, std::to_string(view.values[i]).c_str());
+            d->DrawTextLeft(BodyFont, 215, y, view.titles[i]);
+            d->DrawPicture(BadgePicture, (level / 3) * BadgeWidth + 80,
+                           (level % 3) * BadgeHeight + 56, BadgeWidth, BadgeHeight, Screen, 149,
+                           y - 1);
+        }
+    } else {
+        for (int i = 0; i < StatisticsCount; ++i) d->DrawTextLeft(BodyFont, 215, 107 + 55 * i, "-");
+    }
+    if (IsOwnName(view.name)) {
+        d->DrawTextLeft(SmallFont, 29, 550, view.help4);
+        d->DrawTextLeft(SmallFont, 29, 566, view.help5);
+    }
+}
+
+}  // namespace online

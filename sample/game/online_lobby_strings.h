@@ -1,0 +1,22 @@
+// The string table's texts of the online lobby list and lobby screens.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+inline std::vector<std::pair<int, std::string>> OnlineLobbyStrings() {
+    return {
+        {26, "%d experience to the next level"},
+        {27, "Highest level reached"},
+        {593, "Warrior"},
+        {594, "Ranger"},
+        {595, "Mage"},
+        {596, "Priest"},
+        {622, "%d ms"},
+        {839, "You are not connected to the lobby's chat."},
+        {840, "Your line could not be sent."},
+        {841, "Battles: %d  Won: %d"},
+        {842, "%s, level %d"},
+    };
+}

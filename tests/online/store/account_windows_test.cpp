@@ -1,0 +1,135 @@
+// The account windows over the sample interface: the new account window's fields and create
+// button, a password typed twice differently, and the details window, which shows the stored
+// password only when the player asked for it to be remembered.
+#include "online/accounts/account_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interface/interface_system.h"
+#include "interface/screen_handlers.h"
+#include "online/login/account.h"
+#include "online/service/message_box.h"
+#include "online/service/online_service.h"
+#include "sample/graphics/catalogue_writer.h"
+#include "sample/interface/sample_interface.h"
+#include "tests/graphics/graphics_fixture.h"
+#include "tests/interface/interface_fixture.h"
+#include "tests/online/online_test_folder.h"
+
+namespace {
+
+std::vector<std::string> sent;
+
+const online::AccountRequests FakeRequests = {
+    [](const char*, const char* name, const char*, const char*, const char*, const char*,
+       const char*) { return sent.push_back("create " + std::string(name)), true; },
+    [](const char* password, const char*, const char*, const char*, const char* country) {
+        return sent.push_back("modify " + std::string(password) + " " + country), true;
+    },
+    [](const char* name) { return sent.push_back("info " + std::string(name)), true; },
+};
+
+class AccountWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CatalogueWriter writer;
+        ASSERT_TRUE(fixture_.Start(writer, 1)) << fixture_.Failure();
+        ASSERT_TRUE(CreateInterfaceSystem());
+        InterfaceTables tables;
+        InterfaceLoadError error;
+        ASSERT_TRUE(BuildTables(SampleInterface(), tables, error)) << error.detail;
+        ASSERT_TRUE(GetInterfaceSystem()->InitWithTables(std::move(tables), InterfacePaintHook));
+        folder_.Write("English/Countries.cfg", "US United States\nSE Sweden\n");
+        GetFrameState().commandLine.languageFolder = "English/";
+        online::SetAccountRequests(&FakeRequests);
+        online::GetOnlineStateWords() = {};
+        online::GetAccount() = {};
+        sent.clear();
+    }
+    void TearDown() override {
+        online::SetAccountRequests(nullptr);
+        DeleteInterfaceSystem();
+    }
+    static std::string Field(int32_t w, int i) {
+        const char* text = GetInterfaceSystem()->GetControlText(w, 3024, i);
+        return text ? text : "";
+    }
+    static void Type(int32_t w, int i, const char* text) {
+        InterfaceSystem* ui = GetInterfaceSystem();
+        ui->SetEditText(w, 3024, i, text);
+        InterfaceEvent key;
+        key.code = ev::EntryKey;
+        key.controlId = 3024;
+        key.instance = i;
+        key.value = 'x';
+        (w == online::NewAccountWindow ? online::NewAccountHandler
+                                       : online::AccountDetailsHandler)(&key);
+    }
+    static int32_t State(int32_t w, int32_t c) {
+        return GetInterfaceSystem()->GetControlState(w, c, 0);
+    }
+    onlinetest::OnlineTestFolder folder_;
+    graphicstest::GraphicsFixture fixture_{tess::display::PixelFormat::Rgb565};
+};
+
+TEST_F(AccountWindows, TheCreateButtonWaitsForEveryFieldAndMatchingPasswords) {
+    online::OpenNewAccountWindow();
+    InterfaceSystem* ui = GetInterfaceSystem();
+    ASSERT_TRUE(ui->IsWindowOpen(online::NewAccountWindow));
+    EXPECT_EQ(online::GetNewAccountCountry(), "US") << "the C locale names no country";
+    const char* texts[] = {"Dora", "secret", "secreT", "d@x", "Dora D", "30"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(Field(online::NewAccountWindow, i), "");
+        EXPECT_EQ(State(online::NewAccountWindow, 5), state::Disabled) << "before field " << i;
+        Type(online::NewAccountWindow, i, texts[i]);
+    }
+    EXPECT_NE(State(online::NewAccountWindow, 5), state::Disabled);
+    // The passwords differ: message 6, nothing sent, the window stays.
+    EXPECT_FALSE(online::CreateAccount());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(online::IsOnlineMessageBoxOpen());
+    EXPECT_TRUE(ui->IsWindowOpen(online::NewAccountWindow));
+    ui->CloseWindow(online::MessageBoxWindow);
+    online::CloseNewAccountWindow();
+}
+
+TEST_F(AccountWindows, TheDetailsShowThePasswordOnlyWhenItIsRemembered) {
+    online::SetPlayerName("Dora");
+    online::SetPassword("secret");
+    InterfaceSystem* ui = GetInterfaceSystem();
+    for (const bool remember : {false, true}) {
+        SCOPED_TRACE(remember);
+        online::SetRememberPassword(remember);
+        online::OpenAccountDetails();
+        ASSERT_TRUE(ui->IsWindowOpen(online::AccountDetailsWindow));
+        EXPECT_EQ(sent.back(), "info Dora");
+        EXPECT_EQ(online::GetOnlineState(), online::StateReadingAccount);
+        const std::string shown = remember ? "secret" : "";
+        EXPECT_EQ(Field(online::AccountDetailsWindow, 1), shown);
+        EXPECT_EQ(Field(online::AccountDetailsWindow, 2), shown);
+        EXPECT_EQ(State(online::AccountDetailsWindow, 5), state::Disabled);
+        online::SetOnlineBusy(false);
+        online::OnAccountDetails("0", "d@x", "Dora D", "30", "SE");
+        EXPECT_EQ(Field(online::AccountDetailsWindow, 4), "Dora D");
+        EXPECT_EQ(online::GetAccountDetailsCountry(), "SE");
+        // Nothing changed yet: the send button stays off until a key is typed.
+        EXPECT_EQ(State(online::AccountDetailsWindow, 5), state::Disabled);
+        if (!remember) {
+            Type(online::AccountDetailsWindow, 1, "secret");
+            EXPECT_EQ(State(online::AccountDetailsWindow, 5), state::Disabled);
+            Type(online::AccountDetailsWindow, 2, "secret");
+        } else {
+            Type(online::AccountDetailsWindow, 3, "d@y");
+        }
+        EXPECT_NE(State(online::AccountDetailsWindow, 5), state::Disabled);
+        ASSERT_TRUE(online::SendAccountChanges());
+        EXPECT_EQ(sent.back(), "modify secret SE");
+        EXPECT_FALSE(ui->IsWindowOpen(online::AccountDetailsWindow));
+        EXPECT_EQ(online::GetOnlineState(), online::StateLoggedIn);
+    }
+}
+
+}  // namespace

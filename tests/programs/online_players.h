@@ -1,0 +1,113 @@
+// Two (or more) real programs on the online test service (online_test_service.h), and a player's
+// way through the game's own windows from the menu to the login, the lobby list and a lobby.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/online/online_test_service.h"
+#include "tests/programs/lan_machine.h"
+
+namespace tess_test {
+
+// Places on the screen: the connection screen's online choice, the mode choice's open mode, the
+// login window's fields and button; the lobby list (window 14): its rows and join button; the
+// lobby (window 6): its player rows, chat lines and chat entry.
+namespace online_screen {
+inline constexpr int OnlineX = 300, OnlineY = 330;
+inline constexpr Area ModeWindow{137, 57, 362, 254};
+inline constexpr int OpenModeX = 318, OpenModeY = 189;
+inline constexpr Area LoginWindowArea{207, 95, 362, 254};
+inline constexpr int LoginNameX = 437, LoginNameY = 157;
+inline constexpr int PasswordX = 437, PasswordY = 197;
+inline constexpr int LoginX = 489, LoginY = 319;
+inline constexpr int LobbyRowX = 230, LobbyRowY = 70, LobbyRowHeight = 20;
+inline constexpr Area LobbyRows{20, 60, 420, 360};
+inline constexpr int JoinLobbyX = 90, JoinLobbyY = 452;
+inline constexpr Area PlayerRow0{47, 90, 110, 22};
+inline constexpr int PlayerRowHeight = 22;
+inline constexpr Area NewestChatLine{20, 498, 760, 18};
+inline constexpr int ChatEntryX = 340, ChatEntryY = 552;
+inline constexpr int LobbyBackX = 720, LobbyBackY = 552;
+}  // namespace online_screen
+
+inline bool IsOnlineText(int r, int g, int b) {
+    return r + g + b > 330;
+}
+
+struct OnlineMachine : Machine {
+    std::string password;
+    OnlineMachine(std::string name, std::string pass)
+        : Machine(std::move(name)), password(std::move(pass)) {}
+
+    std::string Stderr() {
+        if (!game) return {};
+        game->Wait(0);  // reads what the game wrote so far
+        return game->Stderr();
+    }
+    bool WaitForStderr(const std::string& text, int seconds) {
+        return WaitFor([&] { return Stderr().find(text) != std::string::npos; }, seconds);
+    }
+    // Started on a Game.ini that points at the test service's settings.
+    ::testing::AssertionResult StartOnline(const OnlineTestService& online) {
+        { std::ofstream(folders.Install() / "Data" / "Game.ini") << online.GameIni(); }
+        return StartToMenu();
+    }
+    // From the menu through the roster, the online choice and the open mode to a login with the
+    // account's name and password; ends on the lobby list with its lobbies listed.
+    ::testing::AssertionResult LogInToLobbyList() {
+        using namespace online_screen;
+        if (Click(MultiplayerX, MultiplayerY) != 0) return ::testing::AssertionFailure() << "xdo";
+        CloseFirstVisitHelp();
+        if (!WaitFor([&] { return Count(RosterPortrait, IsPortraitWhite) > 100; }, 30))
+            return ::testing::AssertionFailure() << "no roster\n" << Diagnostics();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!ClickForChange(CornerX, CornerY, RosterPortrait))
+            return ::testing::AssertionFailure() << "the roster did not start\n" << Diagnostics();
+        CloseFirstVisitHelp();
+        if (Click(OnlineX, OnlineY) != 0) return ::testing::AssertionFailure() << "xdo";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!ClickForChange(CornerX, CornerY, ModeWindow))
+            return ::testing::AssertionFailure() << "no mode choice\n" << Diagnostics();
+        if (!ClickForChange(OpenModeX, OpenModeY, LoginWindowArea))
+            return ::testing::AssertionFailure() << "no login window\n" << Diagnostics();
+        if (!Type(LoginNameX, LoginNameY, hero) || !Type(PasswordX, PasswordY, password))
+            return ::testing::AssertionFailure() << "not typed";
+        if (Click(LoginX, LoginY) != 0) return ::testing::AssertionFailure() << "xdo";
+        if (!WaitForStderr("online: lobby list for " + hero, 30))
+            return ::testing::AssertionFailure() << "no lobby list\n" << Diagnostics();
+        // Two lobbies listed.
+        const Area secondRow{LobbyRows.x, LobbyRowY + LobbyRowHeight - 10, LobbyRows.width,
+                             LobbyRowHeight};
+        if (!WaitFor([&] { return Count(secondRow, IsOnlineText) > 20; }, 15))
+            return ::testing::AssertionFailure() << "no lobbies listed\n" << Diagnostics();
+        return ::testing::AssertionSuccess();
+    }
+    // Chooses the row-th lobby of the list and joins it; ends in the lobby.
+    ::testing::AssertionResult JoinLobby(int row, const std::string& lobbyName) {
+        using namespace online_screen;
+        if (Click(LobbyRowX, LobbyRowY + LobbyRowHeight * row) != 0)
+            return ::testing::AssertionFailure() << "xdo";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (Click(JoinLobbyX, JoinLobbyY) != 0) return ::testing::AssertionFailure() << "xdo";
+        if (!WaitForStderr("online: in lobby " + lobbyName, 20))
+            return ::testing::AssertionFailure() << "not in the lobby\n" << Diagnostics();
+        return ::testing::AssertionSuccess();
+    }
+    // Types a line into the lobby's chat entry and sends it with Enter.
+    bool SayInLobby(const std::string& text) {
+        using namespace online_screen;
+        if (!Type(ChatEntryX, ChatEntryY, text)) return false;
+        Key("Return");
+        return true;
+    }
+};
+
+}  // namespace tess_test
