@@ -21,9 +21,9 @@
 #include "online/lobby/player_names.h"
 #include "online/lobbylist/lobby_list_screen.h"
 #include "online/login/account.h"
-#include "online/not_yet_built.h"
 #include "online/ping/ping_service.h"
 #include "online/service/message_box.h"
+#include "online/service/online_front_end_links.h"
 #include "online/service/online_service.h"
 #include "online/store/player_statistics.h"
 #include "online/store/rankings_page.h"
@@ -55,6 +55,7 @@ constexpr int32_t LatencyText = 622;
 constexpr int32_t ChatNotConnected = 839;
 constexpr int32_t ChatSendFailed = 840;
 constexpr uint16_t ChannelNotJoined = 23;
+constexpr uint16_t ConnectionLostMessage = 28;
 constexpr uint32_t InformationPeriod = 60000;
 constexpr int16_t TickStart = -200;
 
@@ -68,6 +69,7 @@ struct LobbyScreenState {
     int gamesTop = 0;
     int16_t tick = TickStart;
     uint32_t nextInformation = 0;
+    bool connectionLost = false;
 };
 
 LobbyScreenState& State() {
@@ -241,6 +243,7 @@ void SendTypedLine() {
 void EnterLobby() {
     LobbyScreenState& s = State();
     s.open = true;
+    s.connectionLost = false;
     SetOnlineState(StateInLobby);
     GetOnlineStateWords().onlineActive = 1;
     SetGameHost(false);
@@ -252,7 +255,19 @@ void EnterLobby() {
     RefreshLobbyScreen();
 }
 
+void StartReconnectWatcher() {
+    State().connectionLost = true;
+}
+
 void ReturnToLobby() {
+    if (State().connectionLost) {
+        State().connectionLost = false;
+        StopOnlineService();
+        GetOnlineStateWords().onlineActive = 0;
+        EnterMultiplayerSetupFromOnline();
+        ShowOnlineMessageBox(false, ConnectionLostMessage);
+        return;
+    }
     if (PingService* ping = GetPingService()) ping->paused = 0;
     SendGameFinished();
     ClearLobbyPlayers();

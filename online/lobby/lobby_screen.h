@@ -52,6 +52,11 @@ void OnLobbyMemberJoin(const char* name, uint32_t groupId1, uint32_t groupId2,
                        uint32_t size);
 void OnLobbyMemberLeave(const char* name, uint32_t groupId1, uint32_t groupId2);
 
+// The connection was lost while no online screen was open (during a game arranged in the lobby):
+// the return after the game goes to the multiplayer set-up with message 28 instead of reopening
+// the lobby on a dead connection.
+void StartReconnectWatcher();
+
 // The lobby's chat channel; on failure the service stops and message 23 is shown.
 bool JoinLobbyChannel();
 bool LeaveLobbyChannel();

@@ -16,7 +16,6 @@
 #include "online/lobbylist/lobby_list_screen.h"
 #include "online/login/account.h"
 #include "online/login/connect_steps.h"
-#include "online/not_yet_built.h"
 #include "online/ping/ping_service.h"
 #include "online/service/message_box.h"
 #include "online/service/online_front_end_links.h"

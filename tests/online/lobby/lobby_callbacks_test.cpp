@@ -116,4 +116,20 @@ TEST_F(LobbyCallbacksTest, OnlyTheOwnJoinOfTheLobbysChannelCounts) {
     EXPECT_FALSE(IsInGameChannel());
 }
 
+TEST_F(LobbyCallbacksTest, AConnectionLostDuringAGameIsNoticedOnTheWayBack) {
+    // Playing a game arranged in the lobby: no online screen is open.
+    LeaveLobby();
+    GetOnlineStateWords().onlineActive = 1;
+    SetOnlineState(StateInLobby);
+    ReturnToLobby();
+    EXPECT_TRUE(IsLobbyOpen());
+    LeaveLobby();
+
+    OnLobbyConnectionLost(Server);
+    ReturnToLobby();
+    EXPECT_FALSE(IsLobbyOpen());
+    EXPECT_EQ(GetOnlineStateWords().onlineActive, 0);
+    EXPECT_EQ(GetOnlineState(), StateIdle);
+}
+
 }  // namespace
