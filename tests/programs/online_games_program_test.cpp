@@ -2,8 +2,6 @@
 // password in the lobby, the other sees it, is refused with a wrong password (the service's text
 // shows) and joins with the right one; both meet in the game room; the host starts, both reach
 // the pre-game set-up and the battle; the host leaves the battle and both are back in the lobby.
-// The test service, the chat server and the settings server run inside the test's own network
-// with the two programs.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,16 +9,11 @@
 #include <thread>
 
 #include "tests/programs/online_players.h"
-#include "tests/programs/program_network.h"
 #include "tests/programs/setup_screens.h"
 
 namespace {
 
 using namespace tess_test;
-
-// The host's session takes the game's fixed port: a network of its own keeps this test apart from
-// another that hosts a game at the same time.
-[[maybe_unused]] const bool privateNetwork = UsePrivateNetwork(false);
 
 // The lobby (window 6 at (0, 0)): the first game row, the join and create buttons.
 constexpr int FirstGameRowX = 580, FirstGameRowY = 103;
