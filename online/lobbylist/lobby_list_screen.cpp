@@ -358,7 +358,9 @@ int32_t LobbyListHandler(InterfaceEvent* event) {
         Tick();
         return 0;
     }
-    if (IsOnlineBusy()) return 0;
+    // While a request is in flight only the way back is open: an answer that never comes (a list
+    // request answered with no lobby at all) must not hold the player on the screen.
+    if (IsOnlineBusy() && !(event->code == ev::Click && event->controlId == BackButton)) return 0;
     InterfaceSystem* ui = Ui();
     if (event->code == ev::ListSelect && event->controlId == LobbyRows) {
         State().doubleClick.RowSelected();

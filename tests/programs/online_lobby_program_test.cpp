@@ -1,6 +1,6 @@
 // Two players on the test service through the game's own windows: both log in, see the lobby
 // list, enter the same lobby and see each other in its player list; a chat line typed by one
-// shows on the other's screen.
+// shows on the other's screen; one goes back to the lobby list and leaves the other's players.
 #include <gtest/gtest.h>
 
 #include "tests/programs/online_players.h"
@@ -45,6 +45,30 @@ TEST(ProgramOnlineLobby, TwoPlayersMeetInALobbyAndChat) {
         bryn.WaitFor([&] { return bryn.ParkedHash(online_screen::NewestChatLine) != before; }, 10));
     ann.Screenshot("online_lobby_chat_sent");
     bryn.Screenshot("online_lobby_chat_received");
+
+    // Bryn goes back to the lobby list, which asks for the lobbies again; Ann's list of players
+    // loses him.
+    const auto listings = [&] {
+        const std::string log = bryn.Stderr();
+        int n = 0;
+        for (size_t at = log.find("online: lobby list for Bryn"); at != std::string::npos;
+             at = log.find("online: lobby list for Bryn", at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    ASSERT_EQ(listings(), 1);
+    ASSERT_EQ(bryn.Click(online_screen::LobbyBackX, online_screen::LobbyBackY), 0);
+    EXPECT_TRUE(bryn.WaitFor([&] { return listings() == 2; }, 20)) << bryn.Diagnostics();
+    EXPECT_TRUE(ann.WaitFor([&] { return ann.Count(secondPlayer, IsOnlineText) < 5; }, 20))
+        << ann.Diagnostics();
+    // The lobby list's rows are back on Bryn's screen.
+    const Area secondLobby{online_screen::LobbyRows.x,
+                           online_screen::LobbyRowY + online_screen::LobbyRowHeight - 10,
+                           online_screen::LobbyRows.width, online_screen::LobbyRowHeight};
+    EXPECT_TRUE(bryn.WaitFor([&] { return bryn.Count(secondLobby, IsOnlineText) > 20; }, 20));
+    bryn.Screenshot("online_lobby_list_again");
+    ann.Screenshot("online_lobby_left");
     ann.Close();
     bryn.Close();
 }

@@ -35,6 +35,7 @@ inline constexpr Area PlayerRow0{47, 90, 110, 22};
 inline constexpr int PlayerRowHeight = 22;
 inline constexpr Area NewestChatLine{20, 498, 760, 18};
 inline constexpr int ChatEntryX = 340, ChatEntryY = 552;
+inline constexpr int LobbyBackX = 720, LobbyBackY = 552;
 }  // namespace online_screen
 
 inline bool IsOnlineText(int r, int g, int b) {

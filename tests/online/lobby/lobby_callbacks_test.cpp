@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "interface/interface_types.h"
 #include "online/lobby/lobby_screen.h"
 #include "online/lobbylist/lobby_list_screen.h"
 #include "online/login/account.h"
@@ -130,6 +131,23 @@ TEST_F(LobbyCallbacksTest, AConnectionLostDuringAGameIsNoticedOnTheWayBack) {
     EXPECT_FALSE(IsLobbyOpen());
     EXPECT_EQ(GetOnlineStateWords().onlineActive, 0);
     EXPECT_EQ(GetOnlineState(), StateIdle);
+}
+
+TEST_F(LobbyCallbacksTest, WhileARequestIsInFlightTheLobbyListStillLetsThePlayerGoBack) {
+    // A fresh list asked for the lobbies; no answer came.
+    SetOnlineState(StateLoggedIn);
+    SetOnlineBusy(true);
+    InterfaceEvent join;
+    join.code = ev::Click;
+    join.controlId = 21;
+    LobbyListHandler(&join);
+    EXPECT_TRUE(IsOnlineBusy());
+    InterfaceEvent back = join;
+    back.controlId = 7;
+    LobbyListHandler(&back);
+    EXPECT_FALSE(IsOnlineBusy());
+    EXPECT_EQ(GetOnlineState(), StateIdle);
+    EXPECT_FALSE(IsLobbyListOpen());
 }
 
 }  // namespace
