@@ -89,8 +89,9 @@ bool IsAcceptableStoredHero(const uint8_t* data, size_t size, std::string* why) 
         if (why) *why = "stored hero: level " + std::to_string(hero.level);
         return false;
     }
-    if (hero.race < 0 || hero.heroClass < 0) {
-        if (why) *why = "stored hero: no race or class";
+    // Every hero has a race from its creation on; a class comes only later.
+    if (hero.race < 0) {
+        if (why) *why = "stored hero: no race";
         return false;
     }
     if (hero.heroMode > HighestHeroMode) {
@@ -130,6 +131,7 @@ void OnlineHeroStore::OnRead(uint32_t request, const uint8_t* data, uint32_t siz
     Pending p;
     if (!TakePending(request, p) || p.slot > OwnStatsSlot) return;
     if (readCount_ < 6) ++readCount_;
+    const bool justLoaded = readCount_ >= 6 && !loaded_;
     if (readCount_ >= 6) loaded_ = 1;
     if (p.slot < HeroSlotCount) {
         HeroRecordBytes& plain = plain_[p.slot];
@@ -151,6 +153,11 @@ void OnlineHeroStore::OnRead(uint32_t request, const uint8_t* data, uint32_t siz
         } else if (viewCallback_) {
             viewCallback_(stats);
         }
+    }
+    if (justLoaded) {
+        const int used = static_cast<int>(std::count(std::begin(used_), std::end(used_), 1));
+        std::fprintf(stderr, "online: online heroes loaded, %d of %d slots used\n", used,
+                     HeroSlotCount);
     }
     // An entry came free: a change that waited for one can go now.
     if (dirty_ && started_) Push();

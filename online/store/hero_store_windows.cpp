@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -83,6 +84,7 @@ std::string EntryName() {
 
 // The lobby list shows the new current hero and the lobby is told about it.
 void AnnounceCurrentHero() {
+    std::fprintf(stderr, "online: online hero %s chosen\n", NameOf(GetCurrentHeroRecord()).c_str());
     if (InterfaceSystem* ui = Ui()) {
         ui->MarkControlDirty(LobbyListWindow, LobbyHeroPicture, 0);
         ui->MarkControlDirty(LobbyListWindow, LobbyModeBadge, 0);
