@@ -88,10 +88,10 @@ TEST(ProgramOnlineStore, AHeroKeptOnTheServiceComesBackAfterARestart) {
     // The secure mode's product lobby, with a lobby of its own, and the proxy that carries the
     // persistent data.
     online.service.AddProxy(3);
-    online.service.AddLobbyGroup({SecureLobbyId, OnlineServerId, "Secure Lobby", true,
-                                  "VTQ2_SECURE"});
-    online.service.AddLobbyGroup({SecureLobbyId + 1, OnlineServerId, "Keep", false,
-                                  "VTQ2_SECURE", SecureLobbyId, 50});
+    online.service.AddLobbyGroup(
+        {SecureLobbyId, OnlineServerId, "Secure Lobby", true, "VTQ2_SECURE"});
+    online.service.AddLobbyGroup(
+        {SecureLobbyId + 1, OnlineServerId, "Keep", false, "VTQ2_SECURE", SecureLobbyId, 50});
     if (!online.Start({{"Ann", "right"}})) GTEST_SKIP() << "no IRC server for the chat";
 
     StorePlayer ann("Ann", "right");
