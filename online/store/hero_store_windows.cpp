@@ -95,6 +95,17 @@ void AnnounceCurrentHero() {
     LobbySetMemberData(block, MemberDataSize);
 }
 
+// The rows are drawn from the selection: it changes only under the display lock.
+void Select(int slot) {
+    InterfaceSystem* ui = Ui();
+    if (!ui) {
+        GetHeroStoreWindowState().selectedSlot = static_cast<int16_t>(slot);
+        return;
+    }
+    ScopedDisplayLock lock(ui->Graphics());
+    GetHeroStoreWindowState().selectedSlot = static_cast<int16_t>(slot);
+}
+
 bool SelectedSlotUsed() {
     const HeroStoreWindowState& s = GetHeroStoreWindowState();
     return s.selectedSlot >= 0 && GetOnlineHeroStore().IsSlotUsed(s.selectedSlot);
@@ -147,7 +158,7 @@ bool IsRowDoubleClick(HeroStoreWindowState& s, int slot, uint32_t now) {
 // ---- window 20 ----
 
 void OpenHeroStoreWindow() {
-    GetHeroStoreWindowState().selectedSlot = 0;
+    Select(0);
     InterfaceSystem* ui = Ui();
     if (!ui || !ui->OpenWindow(HeroStoreWindow, 137, 57, 24000, HeroStoreWindowHandler)) return;
     ui->MakeTopWindowModal();
@@ -197,7 +208,7 @@ int32_t HeroStoreWindowHandler(InterfaceEvent* event) {
             if (event->instance < 0 || event->instance >= HeroSlotCount) return 0;
             const bool twice = IsRowDoubleClick(s, event->instance, tess::clock::TimeGetTime());
             PlayClickSound();
-            s.selectedSlot = static_cast<int16_t>(event->instance);
+            Select(event->instance);
             RefreshHeroStoreRows();
             if (twice) UseSelectedOnlineHero();
             return 1;
