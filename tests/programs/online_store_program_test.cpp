@@ -32,6 +32,9 @@ constexpr int UseHeroX = 217, UseHeroY = 275;
 constexpr Area NewHeroWindowArea{100, 135, 420, 200};
 constexpr int HeroNameX = 220, HeroNameY = 167;
 constexpr int CreateHeroX = 180, CreateHeroY = 307;
+// The lobby's first player row and the statistics page (window 24).
+constexpr int OwnRowX = 102, OwnRowY = 101;
+constexpr Area StatisticsPage{21, 12, 487, 570};
 
 struct StorePlayer : OnlineMachine {
     using OnlineMachine::OnlineMachine;
@@ -131,8 +134,19 @@ TEST(ProgramOnlineStore, AHeroKeptOnTheServiceComesBackAfterARestart) {
     EXPECT_TRUE(ann.WaitFor([&] { return ann.Count(FirstRow, IsOnlineText) > 20; }, 10));
     ann.Screenshot("online_heroes_after_restart");
     ASSERT_EQ(ann.Click(UseHeroX, UseHeroY), 0);
-    EXPECT_TRUE(ann.WaitForStderr("online: online hero Brannoc chosen", 20)) << ann.Diagnostics();
+    ASSERT_TRUE(ann.WaitForStderr("online: online hero Brannoc chosen", 20)) << ann.Diagnostics();
     ann.Screenshot("online_hero_used_after_restart");
+
+    // In the lobby a right click on the own row shows the player's statistics, kept on the
+    // service as well.
+    ASSERT_TRUE(ann.JoinLobby(0, "Keep"));
+    ASSERT_TRUE(
+        ann.WaitFor([&] { return ann.Count(online_screen::PlayerRow0, IsOnlineText) > 20; }, 20))
+        << ann.Diagnostics();
+    const uint64_t noStatistics = ann.ParkedHash(StatisticsPage);
+    ASSERT_EQ(ann.EnterAndClick(OwnRowX, OwnRowY, 3), 0);
+    EXPECT_TRUE(ann.WaitFor([&] { return ann.ParkedHash(StatisticsPage) != noStatistics; }, 10));
+    ann.Screenshot("online_statistics");
     ann.Close();
 }
 
