@@ -16,7 +16,7 @@ FUZZ_MIN_SECONDS ?= 5
 STAGES = build/stage-times.txt
 XVFB = xvfb-run -a -s "-screen 0 1024x768x24"
 
-.PHONY: deps test run run-puzzle build release bench fuzz tsan format clean
+.PHONY: deps test run run-puzzle build release bench fuzz tsan format clean online-service
 
 deps:
 	bash scripts/install-deps
@@ -46,6 +46,15 @@ test:
 # set-up by itself into that battle against a computer player.
 run: release
 	cd build/release/sample-install && $(if $(MAP),TESSARUND_SAMPLE_MAP='$(MAP)' )../bin/tessarund
+
+# Starts the online test service (router, wait module, lobby server, an IRC server for the chat and
+# the service settings on http://127.0.0.1:8080/, which the sample's Game.ini names) until
+# interrupted; the README tells how to log in to it from `make run`. ACCOUNTS=file gives accounts
+# ("name password" lines) other than Ann/right and Bryn/other.
+online-service:
+	cmake --preset ci
+	cmake --build --preset ci -j $(JOBS) --target tess_online_service
+	build/ci/bin/tess_online_service $(if $(ACCOUNTS),--accounts '$(ACCOUNTS)')
 
 # Builds a release and starts the puzzle game beside its data files.
 run-puzzle: release

@@ -1,5 +1,5 @@
-// Operations of the battle screen that are not built yet, with minimal bodies in
-// not_yet_built.cpp until they are.
+// Operations the battle screen's rooms reach through this header, each built where the notes
+// below say.
 #pragma once
 
 #include <cstdint>
@@ -54,11 +54,8 @@ struct ItemRecord;
 // The campaign's reward block for the battle and the rewarded province's hand-over (built:
 // battlescreen/results/campaign_reward.h).
 #include "battlescreen/results/campaign_reward.h"
-// The online service's outcome report of a battle (sends nothing outside its games).
-void ReportOnlineVictory();
-void ReportOnlineDefeat();
-// The online service stops (after an online game's end).
-void StopOnlineService();
+// The online service's outcome reports and its stop: battlescreen/results/online_report_links.h.
+#include "battlescreen/results/online_report_links.h"
 // The campaign's victory steps after a won campaign battle (ApplyCampaignVictory,
 // AddProvinceIncome): scenario/campaign/campaign_flow.h.
 #include "scenario/campaign/campaign_flow.h"

@@ -1,6 +1,6 @@
-// Operations of the front end that are not built yet, with minimal bodies in not_yet_built.cpp
-// until they are. (The options records are built: records/options_record.h; the main menu and
-// the loading screen are included for the callers that reach them through this header.)
+// Operations of the front end that its callers reach through this header, each now built where
+// the notes below say. (The options records: records/options_record.h; the main menu and the
+// loading screen are included for the callers that reach them through this header.)
 #pragma once
 
 #include <cstddef>
@@ -22,12 +22,4 @@ struct NetMessageHeader;
 // The campaign's flag that a campaign battle is played, cleared (built in
 // frontend/setup/campaign_battle.cpp).
 void ClearCampaignBattleFlag();
-// Hands over to the online front end.
-void ReturnToOnlineLobby();
-// Whether the current game was arranged through the online service, and whether such a game
-// keeps its heroes in the online hero store (a ranked game).
-struct OnlineGameFlags {
-    uint8_t arrangedOnline = 0;
-    uint8_t heroesStoredOnline = 0;
-};
-OnlineGameFlags GetOnlineGameFlags();
+// ReturnToOnlineLobby, GetOnlineGameFlags: frontend/online_links.h.

@@ -17,3 +17,29 @@ void OpenOnlineLogin() {
         links.openLogin();
     }
 }
+
+void ReturnToOnlineLobby() {
+    if (const FrontEndOnlineLinks& links = GetFrontEndOnlineLinks(); links.returnToLobby) {
+        links.returnToLobby();
+    }
+}
+
+OnlineGameFlags GetOnlineGameFlags() {
+    const FrontEndOnlineLinks& links = GetFrontEndOnlineLinks();
+    OnlineGameFlags flags;
+    flags.arrangedOnline = links.arrangedOnline && links.arrangedOnline() ? 1 : 0;
+    flags.heroesStoredOnline = links.heroesStoredOnline && links.heroesStoredOnline() ? 1 : 0;
+    return flags;
+}
+
+void ResetOnlineMatchPlayers() {
+    if (const FrontEndOnlineLinks& links = GetFrontEndOnlineLinks(); links.resetMatchPlayers) {
+        links.resetMatchPlayers();
+    }
+}
+
+void StartOnlineMatchFromSetup() {
+    if (const FrontEndOnlineLinks& links = GetFrontEndOnlineLinks(); links.startOnlineMatch) {
+        links.startOnlineMatch();
+    }
+}

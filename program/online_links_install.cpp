@@ -4,9 +4,15 @@
 // session reaches the online service driver.
 #include <cstdint>
 
+#include "battlescreen/results/online_report_links.h"
+#include "frontend/menu/main_menu.h"
 #include "frontend/multiplayer/multiplayer_screens.h"
 #include "frontend/online_links.h"
 #include "messages/online_poll_link.h"
+#include "online/games/game_entry.h"
+#include "online/games/game_room.h"
+#include "online/games/match_reports.h"
+#include "online/lobby/lobby_screen.h"
 #include "online/login/login_window.h"
 #include "online/service/message_box.h"
 #include "online/service/online_front_end_links.h"
@@ -18,6 +24,19 @@ void EnterSetupFromOnline(uint8_t showConnectFailed, uint8_t showJoinFailed) {
     EnterMultiplayerSetup(showConnectFailed, showJoinFailed);
 }
 
+void EnterMenuFromOnline() {
+    EnterMainMenu(0, 0);
+}
+
+bool ArrangedOnline() {
+    const online::GameEntry& game = online::GetCurrentGame();
+    return online::GetOnlineStateWords().onlineActive && (game.groupId1 || game.groupId2);
+}
+
+bool HeroesStoredOnline() {
+    return online::GetOnlineStateWords().secureMode != 0;
+}
+
 }  // namespace
 
 void InstallOnlineFrontEnd() {
@@ -27,4 +46,14 @@ void InstallOnlineFrontEnd() {
     frontEnd.showMessageBox = online::ShowOnlineMessageBox;
     frontEnd.openLogin = online::OpenModeChoice;
     online::GetOnlineFrontEndLinks().enterMultiplayerSetup = EnterSetupFromOnline;
+    online::GetGameRoomFrontEndLinks().enterMainMenu = EnterMenuFromOnline;
+    frontEnd.returnToLobby = online::ReturnToLobby;
+    frontEnd.arrangedOnline = ArrangedOnline;
+    frontEnd.heroesStoredOnline = HeroesStoredOnline;
+    frontEnd.resetMatchPlayers = online::ResetMatchPlayers;
+    frontEnd.startOnlineMatch = online::StartOnlineMatch;
+    BattleOnlineLinks& battle = GetBattleOnlineLinks();
+    battle.reportVictory = online::ReportMatchVictory;
+    battle.reportDefeat = online::ReportMatchDefeat;
+    battle.stopService = online::StopOnlineService;
 }

@@ -38,6 +38,7 @@ void InstallScreenHelpPaint();
 void InstallOnlineStatusPaint();
 void InstallOnlineLobbyPaint();
 void InstallOnlineFrontEnd();
+void InstallOnlineGamesPaint();
 void InstallOnlineHeroStoreLink();
 void InstallOnlineStorePaint();
 void InstallControlPanelPaint();
@@ -154,6 +155,7 @@ void InstallRoomInterfaces() {
     InstallOnlineStatusPaint();
     InstallOnlineLobbyPaint();
     InstallOnlineFrontEnd();
+    InstallOnlineGamesPaint();
     InstallOnlineHeroStoreLink();
     InstallOnlineStorePaint();
     InstallControlPanelPaint();

@@ -10,6 +10,7 @@
 #include "frame/texts/string_table.h"
 #include "frontend/loading/loading_screen.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/online_links.h"
 #include "frontend/options/options_writer.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_screen.h"
@@ -314,6 +315,7 @@ void ApplySetupToGame() {
 
 bool StartGameFromSetup() {
     GameSetupState& s = GetGameSetupState();
+    StartOnlineMatchFromSetup();
     NetSleep(50);
     ShowLoadingScreen(0);
     SetLoadingProgress(0);

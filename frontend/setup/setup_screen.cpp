@@ -9,6 +9,7 @@
 #include "frame/texts/text_format.h"
 #include "frontend/loading/loading_screen.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/online_links.h"
 #include "frontend/setup/admission.h"
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
@@ -241,6 +242,7 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
     ClearLoadProgress();
     ResetGameSetup();
     ClearPendingJoins();
+    ResetOnlineMatchPlayers();
     s.heroGiven = hero != nullptr ? 1 : 0;
     if (hero) {
         std::copy(hero->begin(), hero->end(), s.hero.begin());

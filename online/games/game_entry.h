@@ -54,6 +54,8 @@ void GetPendingGame(PendingGame* out);
 void SetPendingGame(const PendingGame& game);
 void SetCurrentGame(const GameEntry& game);
 const GameEntry& GetCurrentGame();
+// The current game for the lobby callbacks that fill in what the service tells of it.
+GameEntry& CurrentGameForUpdate();
 void SetCurrentGameFromPending(const PendingGame& pending);
 
 // Whether the local player creates (true) or joins (false) the game; the game room reads it.
@@ -72,16 +74,19 @@ struct CreateGameValues {
 bool CanStepArrow(const CreateGameValues& values, int arrow, uint16_t heroLevel);
 // One step of the arrow when the bounds allow it; false (and nothing changed) otherwise.
 bool StepArrow(CreateGameValues& values, int arrow, uint16_t heroLevel);
-// The held arrow's repeat, ticked every 50 ms: true when this tick steps the arrow. The first
-// repeat comes 300 ms after the press, later ones faster as the value moves away from where it
-// was at the press (every 100 ms once it has moved by 9).
+// The held arrow's repeat, ticked every 50 ms: the first repeat comes 300 ms after the press,
+// later ones faster as the value moves away from where it was at the press (every 100 ms once it
+// has moved by 9). A repeat steps the values as StepArrow does.
 struct ArrowRepeat {
     int heldArrow = -1;
     uint16_t counter = 0;
     uint16_t valueAtPress = 0;
 };
-void PressArrow(ArrowRepeat& repeat, int arrow, uint16_t value);
-bool TickArrowRepeat(ArrowRepeat& repeat, uint16_t currentValue);
+uint16_t& ArrowValue(CreateGameValues& values, int arrow);
+// Holds the arrow and makes the press's own step; true when it stepped.
+bool PressArrow(ArrowRepeat& repeat, CreateGameValues& values, int arrow, uint16_t heroLevel);
+// One tick; true when it stepped the held arrow.
+bool TickArrowRepeat(ArrowRepeat& repeat, CreateGameValues& values, uint16_t heroLevel);
 
 void OpenCreateGameWindow();
 int32_t CreateGameHandler(::InterfaceEvent* event);
@@ -94,7 +99,8 @@ void OpenGamePasswordWindow();
 int32_t GamePasswordHandler(::InterfaceEvent* event);
 void JoinSelectedGameWithPassword();
 
-// What the game entry needs of the lobby screen, installed by it (an empty slot does nothing).
+// What the game entry, the game room and the hand-over need of the lobby screen: its own
+// operations (an empty slot does nothing).
 struct LobbyScreenLinks {
     // The current lobby's two group ids; false when none.
     bool (*getCurrentLobby)(uint32_t* groupId1, uint32_t* groupId2) = nullptr;
@@ -103,8 +109,14 @@ struct LobbyScreenLinks {
     void (*leaveLobby)() = nullptr;
     // Adds a line to the lobby's chat.
     void (*addLobbyChatLine)(const char* text) = nullptr;
+    // The lobby's chat channel, left while the player is in a game's.
+    bool (*joinLobbyChannel)() = nullptr;
+    bool (*leaveLobbyChannel)() = nullptr;
+    // The games list's first shown row (the scroll position of the lobby's game rows).
+    int (*firstShownGameRow)() = nullptr;
 };
-void SetLobbyScreenLinks(const LobbyScreenLinks& links);
+// The lobby screen's own operations unless a test put others in; null puts those back.
+void SetLobbyScreenLinks(const LobbyScreenLinks* links);
 const LobbyScreenLinks& GetLobbyScreenLinks();
 
 }  // namespace online

@@ -44,7 +44,8 @@ void AddOrUpdateGame(const GameEntry& entry);
 // before it, cleared (-1) when it was the selected game.
 void RemoveGame(uint32_t groupId1, uint32_t groupId2);
 void ClearGames();
-const GameEntry* FindGame(uint32_t groupId1, uint32_t groupId2);
+// The listed game with these ids (the lobby screen changes its player count), or null.
+GameEntry* FindGame(uint32_t groupId1, uint32_t groupId2);
 // The index-th game that is not in progress, counting from 0, or null.
 const GameEntry* GetShownGameAt(int index);
 int CountGames(bool includeInProgress);

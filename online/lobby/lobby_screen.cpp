@@ -15,13 +15,15 @@
 #include "lobby/chat/chat_interface.h"
 #include "lobby/client/flat_interface.h"
 #include "online/games/game_entry.h"
+#include "online/games/game_room.h"
 #include "online/games/games_list.h"
+#include "online/games/match_reports.h"
 #include "online/lobby/player_names.h"
 #include "online/lobbylist/lobby_list_screen.h"
 #include "online/login/account.h"
-#include "online/not_yet_built.h"
 #include "online/ping/ping_service.h"
 #include "online/service/message_box.h"
+#include "online/service/online_front_end_links.h"
 #include "online/service/online_service.h"
 #include "online/store/player_statistics.h"
 #include "online/store/rankings_page.h"
@@ -53,6 +55,7 @@ constexpr int32_t LatencyText = 622;
 constexpr int32_t ChatNotConnected = 839;
 constexpr int32_t ChatSendFailed = 840;
 constexpr uint16_t ChannelNotJoined = 23;
+constexpr uint16_t ConnectionLostMessage = 28;
 constexpr uint32_t InformationPeriod = 60000;
 constexpr int16_t TickStart = -200;
 
@@ -66,6 +69,7 @@ struct LobbyScreenState {
     int gamesTop = 0;
     int16_t tick = TickStart;
     uint32_t nextInformation = 0;
+    bool connectionLost = false;
 };
 
 LobbyScreenState& State() {
@@ -239,6 +243,7 @@ void SendTypedLine() {
 void EnterLobby() {
     LobbyScreenState& s = State();
     s.open = true;
+    s.connectionLost = false;
     SetOnlineState(StateInLobby);
     GetOnlineStateWords().onlineActive = 1;
     SetGameHost(false);
@@ -250,7 +255,19 @@ void EnterLobby() {
     RefreshLobbyScreen();
 }
 
+void StartReconnectWatcher() {
+    State().connectionLost = true;
+}
+
 void ReturnToLobby() {
+    if (State().connectionLost) {
+        State().connectionLost = false;
+        StopOnlineService();
+        GetOnlineStateWords().onlineActive = 0;
+        EnterMultiplayerSetupFromOnline();
+        ShowOnlineMessageBox(false, ConnectionLostMessage);
+        return;
+    }
     if (PingService* ping = GetPingService()) ping->paused = 0;
     SendGameFinished();
     ClearLobbyPlayers();
@@ -260,7 +277,7 @@ void ReturnToLobby() {
     std::fprintf(stderr, "online: back in lobby %s\n", GetCurrentLobby().name);
     OpenLobbyWindow();
     ResetLobbyScreen();
-    OpenGameRoomAgain(IsGameHost());
+    OpenGameRoom(IsGameHost());
     SendMemberData();
     const LobbyEntry& lobby = GetCurrentLobby();
     LobbyRequestGroupInfo(lobby.groupId1, lobby.groupId2, LobbyInformationMask);
@@ -314,10 +331,13 @@ int32_t LobbyHandler(InterfaceEvent* event) {
     if (!event) return 0;
     LobbyScreenState& s = State();
     InterfaceSystem* ui = Ui();
+    if (event->code == ev::Tick) {
+        Tick();
+        return 0;
+    }
+    // A request in flight (a join, a creation) takes no second one.
+    if (IsOnlineBusy()) return 0;
     switch (event->code) {
-        case ev::Tick:
-            Tick();
-            return 0;
         case ev::EntryKey:
             if (event->controlId != ChatEntry || event->value != key::Enter) return 0;
             SendTypedLine();

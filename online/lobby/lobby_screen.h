@@ -12,7 +12,6 @@ namespace online {
 
 inline constexpr int32_t LobbyScreenWindow = 6;
 inline constexpr int32_t LobbyPlayerRowsPaint = 21009;
-inline constexpr int32_t LobbyGameRowsPaint = 21010;
 inline constexpr int PlayerRowsShown = 10;
 // The field masks of the lobby's and the current game's information requests.
 inline constexpr uint32_t LobbyInformationMask = 384;
@@ -52,6 +51,11 @@ void OnLobbyMemberJoin(const char* name, uint32_t groupId1, uint32_t groupId2,
                        const char* firstAddress, const char* secondAddress, const uint8_t* data,
                        uint32_t size);
 void OnLobbyMemberLeave(const char* name, uint32_t groupId1, uint32_t groupId2);
+
+// The connection was lost while no online screen was open (during a game arranged in the lobby):
+// the return after the game goes to the multiplayer set-up with message 28 instead of reopening
+// the lobby on a dead connection.
+void StartReconnectWatcher();
 
 // The lobby's chat channel; on failure the service stops and message 23 is shown.
 bool JoinLobbyChannel();

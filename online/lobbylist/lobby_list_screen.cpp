@@ -5,17 +5,22 @@
 #include <string>
 
 #include "audio/sound/sound_sets.h"
+#include "frame/archives/archive_manager.h"
+#include "frame/frame_state.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
+#include "frame/texts/text_layout.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/creation/name_page.h"
 #include "interface/interface_system.h"
 #include "lobby/client/flat_interface.h"
+#include "messages/messages_state.h"
+#include "messages/session/net_session.h"
 #include "online/accounts/account_windows.h"
 #include "online/lobby/lobby_players.h"
 #include "online/lobby/lobby_screen.h"
 #include "online/login/account.h"
-#include "online/not_yet_built.h"
 #include "online/service/message_box.h"
 #include "online/service/online_front_end_links.h"
 #include "online/service/online_service.h"
@@ -44,6 +49,8 @@ constexpr int32_t StatisticsButton = 246;
 constexpr int32_t LobbyRows = 9013;
 constexpr int32_t HelpLabel = 12041;
 constexpr int32_t HelpLines = 12;
+constexpr int16_t HelpFont = 2;
+constexpr int HelpWidth = 240;
 constexpr int32_t HeroNameLabel = 12066;
 constexpr int32_t HeroLinesLabel = 12067;
 constexpr int32_t HeroPicture = 21404;
@@ -147,8 +154,14 @@ void ShowHeroPanel() {
     };
     const int16_t level = static_cast<int16_t>(u16(hero_offset::Level));
     const int16_t portrait = static_cast<int16_t>(u16(hero_offset::Portrait));
-    if (Display* d = GetDisplay(); d && portrait >= 0 && portrait < HeroPortraitCount) {
-        const std::string file = "HeroPic" + std::to_string(portrait) + ".bmp";
+    // The hero's own picture when the portrait archive holds one, else its portrait's.
+    const std::string own = heroName + "HeroPic.bmp";
+    ArchiveManager* archives = GetArchiveManager();
+    const bool hasOwn =
+        !heroName.empty() && archives && archives->ArchiveHasEntry(PortraitArchive, own);
+    if (Display* d = GetDisplay();
+        d && (hasOwn || (portrait >= 0 && portrait < HeroPortraitCount))) {
+        const std::string file = hasOwn ? own : "HeroPic" + std::to_string(portrait) + ".bmp";
         d->SetPictureFile(HeroPictureNumber, file.c_str());
         ui->SetControlPictureOffset(W, HeroPicture, 0, 0, 0);
     } else {
@@ -183,12 +196,24 @@ void ShowHelpPanel() {
     ui->SetControlPictureOffset(W, ModeBadge, 0, 1000, 1000);
     SetLabel(HeroNameLabel, 0, "");
     for (int32_t i = 0; i < 5; ++i) SetLabel(HeroLinesLabel, i, "");
-    const std::string help[3] = {GetOnlineKeyedText("[ORVSTAT_HELP_1]"),
-                                 GetOnlineKeyedText("[ORVSTAT_HELP_2]"),
-                                 GetOnlineKeyedText("[ORVSTAT_HELP_3]")};
-    SetLabel(HelpLabel, 0, help[0]);
-    SetLabel(HelpLabel, 1, help[1]);
-    SetLabel(HelpLabel, 8, help[2]);
+    // The first two texts share instances 0 to 7, each starting where the one before ended; the
+    // third takes 8 to 11.
+    int32_t next = 0;
+    const auto fill = [&](const char* key, int32_t last) {
+        const std::string text = GetOnlineKeyedText(key);
+        LaidOutText lines;
+        LayoutText({text}, HelpFont, HelpWidth, last - next + 1, false, lines);
+        for (const std::string& line : lines) {
+            if (line.empty() || next > last) break;
+            ui->SetLabelAlignment(W, HelpLabel, next, 1);
+            SetLabel(HelpLabel, next++, line);
+        }
+    };
+    for (int32_t i = 0; i < HelpLines; ++i) SetLabel(HelpLabel, i, "");
+    fill("[ORVSTAT_HELP_1]", 7);
+    if (next <= 7) fill("[ORVSTAT_HELP_2]", 7);
+    next = 8;
+    fill("[ORVSTAT_HELP_3]", 11);
 }
 
 void ShowLobbyListPanel(bool init) {
@@ -208,6 +233,7 @@ void LeaveForSetup() {
     LeaveLobbyList();
     CloseStatusWindow();
     StopOnlineService();
+    if (NetSession* session = GetNetSession()) session->CloseNetSession();
     EnterMultiplayerSetupFromOnline();
     GetOnlineStateWords().onlineActive = 0;
 }

@@ -9,11 +9,13 @@
 #include "lobby/chat/chat_interface.h"
 #include "lobby/client/flat_interface.h"
 #include "online/accounts/account_windows.h"
+#include "online/games/game_callbacks.h"
+#include "online/games/game_room.h"
+#include "online/games/match_reports.h"
 #include "online/lobby/lobby_screen.h"
 #include "online/lobbylist/lobby_list_screen.h"
 #include "online/login/account.h"
 #include "online/login/connect_steps.h"
-#include "online/not_yet_built.h"
 #include "online/ping/ping_service.h"
 #include "online/service/message_box.h"
 #include "online/service/online_front_end_links.h"
@@ -75,15 +77,24 @@ int32_t OnNewUserResult(uint8_t status, int32_t code) {
     return 0;
 }
 
-int32_t OnRoomCreateResult(uint8_t status, int32_t code, const char*, uint32_t, uint32_t) {
+int32_t OnRoomCreateResult(uint8_t status, int32_t code, const char*, uint32_t groupId,
+                           uint32_t serverId) {
     SetOnlineBusy(false);
-    if (Failed(status)) AnswerFailed(code, true, false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    OnGameCreated(groupId, serverId);
     return 0;
 }
 
 int32_t OnRoomJoinResult(uint8_t status, int32_t code, const char*, int32_t, uint32_t) {
     SetOnlineBusy(false);
-    if (Failed(status)) AnswerFailed(code, true, false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    OnGameJoined();
     return 0;
 }
 
@@ -93,7 +104,11 @@ int32_t OnGroupReplyEmpty(uint8_t, int32_t, uint32_t, uint32_t) {
 
 int32_t OnGameStartResult(uint8_t status, int32_t code, uint32_t, uint32_t) {
     SetOnlineBusy(false);
-    if (Failed(status)) AnswerFailed(code, true, false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    OnGameStartAnswered();
     return 0;
 }
 
@@ -101,75 +116,62 @@ int32_t OnPingUpdate(uint32_t, uint32_t, const char*, int32_t) {
     return 0;
 }
 
-int32_t OnMatchResultsResult(uint8_t, int32_t, uint32_t) {
+int32_t OnMatchResultsResult(uint8_t status, int32_t, uint32_t) {
+    if (!Failed(status)) FinishOnlineMatch();
     return 0;
 }
 
-int32_t OnRoomRecord(uint16_t, const char*, uint32_t, uint32_t, uint32_t, uint32_t, uint16_t,
-                     const char*, const char*, const char*, const char*, const char*,
-                     const uint8_t*, uint32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-                     const char*, int32_t) {
-    // Games of a lobby are listed by the lobby screen, which reads them in the lobby state only.
+// A game of a lobby, announced or described (21 values).
+int32_t OnGameRecordNew(uint16_t, const char* name, uint32_t groupId, uint32_t serverId,
+                        uint32_t parentGroupId, uint32_t flags, uint16_t, const char*, const char*,
+                        const char*, const char*, const char*, const uint8_t* data,
+                        uint32_t dataLength, int32_t playerLimit, int32_t players, int32_t, int32_t,
+                        const char* firstAddress, const char* secondAddress, int32_t extra) {
+    OnGameRecord(false, name, groupId, serverId, parentGroupId, flags, data, dataLength,
+                 playerLimit, players, firstAddress, secondAddress, extra);
     return 0;
 }
 
-int32_t OnGameGroupInfo(uint16_t, const char* name, uint32_t groupId, uint32_t serverId, uint32_t,
-                        uint32_t, uint16_t, const char*, const char*, const char*, const uint8_t*,
-                        uint32_t, int32_t limit, int32_t players, int32_t ranking) {
-    if (!BetweenLoginAndLobby()) return 0;
-    uint32_t first = 0;
-    uint32_t second = 0;
-    uint32_t productRanking = 0;
-    GetProductLobby(first, second, productRanking);
-    if (groupId == first && serverId == second) return 0;
-    AddOrUpdateLobbyEntry(
-        MakeLobbyEntry(groupId, serverId, name, players, limit, static_cast<uint32_t>(ranking)),
-        true);
+int32_t OnGameRecordInfo(uint16_t, const char* name, uint32_t groupId, uint32_t serverId,
+                         uint32_t parentGroupId, uint32_t flags, uint16_t, const char*, const char*,
+                         const char*, const char*, const char*, const uint8_t* data,
+                         uint32_t dataLength, int32_t playerLimit, int32_t players, int32_t,
+                         int32_t, const char* firstAddress, const char* secondAddress,
+                         int32_t extra) {
+    OnGameRecord(true, name, groupId, serverId, parentGroupId, flags, data, dataLength, playerLimit,
+                 players, firstAddress, secondAddress, extra);
     return 0;
 }
 
-int32_t OnGroupRemove(uint32_t, uint32_t) {
+int32_t OnGroupRemove(uint32_t groupId, uint32_t serverId) {
+    OnGameGroupRemoved(groupId, serverId);
     return 0;
 }
 
-int32_t OnMemberJoin(const char* name, bool, uint32_t groupId, uint32_t serverId, const char* first,
-                     const char* second, uint16_t, const uint8_t* data, uint32_t size, int32_t) {
-    // The service tells the player's own addresses through the player's own join, whatever the
-    // state: the ping service leaves them out of its targets.
-    if (name && strcasecmp(name, GetPlayerName()) == 0) {
-        if (PingService* ping = GetPingService()) ping->SetOwnAddresses(first, second);
-    }
-    if (BetweenLoginAndLobby()) {
-        CountLobbyMemberIn(groupId, serverId);
-    } else if (InState(StateInLobby)) {
-        OnLobbyMemberJoin(name, groupId, serverId, first, second, data, size);
-    }
+int32_t OnMasterChange(uint32_t groupId, uint32_t serverId, const char* name, const char*,
+                       const char*) {
+    OnGameMasterNotice(groupId, serverId, name);
     return 0;
 }
 
-int32_t OnMemberLeave(const char* name, uint32_t groupId, uint32_t serverId) {
-    if (BetweenLoginAndLobby()) {
-        CountLobbyMemberOut(groupId, serverId);
-    } else if (InState(StateInLobby)) {
-        OnLobbyMemberLeave(name, groupId, serverId);
-    }
+int32_t OnGroupConfigUpdate(uint32_t groupId, uint32_t serverId, int32_t flags) {
+    OnGameConfigChanged(groupId, serverId, flags);
     return 0;
 }
 
-int32_t OnMasterChange(uint32_t, uint32_t, const char*, const char*, const char*) {
+int32_t OnGameStarted(uint32_t groupId, uint32_t serverId, const uint8_t*, uint32_t,
+                      const char* first, const char* second, uint16_t) {
+    OnGameStartedNotice(groupId, serverId, first, second);
     return 0;
 }
 
-int32_t OnGroupConfigUpdate(uint32_t, uint32_t, int32_t) {
+int32_t OnLobbyCode61(int32_t, uint32_t, const char*) {
+    OnRemovedFromGame(61);
     return 0;
 }
 
-int32_t OnGameStarted(uint32_t, uint32_t, const uint8_t*, uint32_t, const char*, const char*,
-                      uint16_t) {
-    return 0;
-}
-
-int32_t OnLobbyCodeNotice(int32_t, uint32_t, const char*) {
+int32_t OnLobbyCode63(int32_t, uint32_t, const char*) {
+    OnRemovedFromGame(63);
     return 0;
 }
 
@@ -211,6 +213,48 @@ int32_t OnPersistentWrite(uint8_t status, int32_t, uint32_t request) {
 }
 
 }  // namespace
+
+int32_t OnGameGroupInfo(uint16_t, const char* name, uint32_t groupId, uint32_t serverId, uint32_t,
+                        uint32_t, uint16_t, const char*, const char*, const char*, const uint8_t*,
+                        uint32_t, int32_t limit, int32_t players, int32_t ranking) {
+    if (!BetweenLoginAndLobby()) return 0;
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint32_t productRanking = 0;
+    GetProductLobby(first, second, productRanking);
+    if (groupId == first && serverId == second) return 0;
+    AddOrUpdateLobbyEntry(
+        MakeLobbyEntry(groupId, serverId, name, players, limit, static_cast<uint32_t>(ranking)),
+        true);
+    return 0;
+}
+
+int32_t OnMemberJoin(const char* name, bool, uint32_t groupId, uint32_t serverId, const char* first,
+                     const char* second, uint16_t, const uint8_t* data, uint32_t dataLength,
+                     int32_t) {
+    // The service tells the player's own addresses through the player's own join, whatever the
+    // state: the ping service leaves them out of its targets.
+    if (name && strcasecmp(name, GetPlayerName()) == 0) {
+        if (PingService* ping = GetPingService()) ping->SetOwnAddresses(first, second);
+    }
+    if (BetweenLoginAndLobby()) {
+        CountLobbyMemberIn(groupId, serverId);
+    } else if (InState(StateInLobby)) {
+        OnLobbyMemberJoin(name, groupId, serverId, first, second, data, dataLength);
+    }
+    OnGameMemberJoined(name, groupId, serverId, first, second, data, dataLength);
+    return 0;
+}
+
+int32_t OnMemberLeave(const char* name, uint32_t groupId, uint32_t serverId) {
+    if (BetweenLoginAndLobby()) {
+        CountLobbyMemberOut(groupId, serverId);
+    } else if (InState(StateInLobby)) {
+        OnLobbyMemberLeave(name, groupId, serverId);
+    }
+    OnGameMemberLeft(name, groupId, serverId);
+    return 0;
+}
 
 int32_t OnLoginResult(uint8_t status, int32_t code) {
     SetOnlineBusy(false);
@@ -322,10 +366,15 @@ int32_t OnChatWelcome() {
     return 0;
 }
 
-int32_t OnChatJoin(const char* name, int32_t b, int32_t a) {
-    // Only the player's own joins move the channel flags.
+int32_t OnChatJoin(const char* name, int32_t second, int32_t first) {
+    // Only the player's own joins move the channel flags: to the game's channel while the game
+    // room is open, else to the lobby's.
     if (!name || strcasecmp(name, GetChatUserName()) != 0) return 0;
-    if (!IsGameRoomOpen()) OnOwnChatJoin(b, a);
+    if (IsGameRoomOpen()) {
+        OnGameChannelJoined(name, static_cast<uint32_t>(second), static_cast<uint32_t>(first));
+    } else {
+        OnOwnChatJoin(second, first);
+    }
     return 0;
 }
 
@@ -335,10 +384,8 @@ bool ChatLineHasChannel() {
 
 int32_t OnChatText(const char* text) {
     if (!ChatLineHasChannel() || !text) return 0;
-    if (IsInGameChannel())
-        AddOnlineChatLine(true, text);
-    else
-        AddLobbyChatLine(text);
+    if (OnGameChatLine(text)) return 0;
+    AddLobbyChatLine(text);
     return 0;
 }
 
@@ -357,9 +404,9 @@ void RegisterLobbyCallbacks() {
     LobbySetLobbyJoinCallback(OnLobbyJoinResult);
     LobbySetRoomCreateCallback(OnRoomCreateResult);
     LobbySetGameGroupNewCallback(OnGameGroupNew);
-    LobbySetGroupNewCallback(OnRoomRecord);
+    LobbySetGroupNewCallback(OnGameRecordNew);
     LobbySetGameGroupInfoCallback(OnGameGroupInfo);
-    LobbySetGroupInfoCallback(OnRoomRecord);
+    LobbySetGroupInfoCallback(OnGameRecordInfo);
     LobbySetMemberJoinCallback(OnMemberJoin);
     LobbySetMemberLeaveCallback(OnMemberLeave);
     LobbySetMatchStartCallback(OnGroupReplyEmpty);
@@ -370,8 +417,8 @@ void RegisterLobbyCallbacks() {
     LobbySetPingUpdateCallback(OnPingUpdate);
     LobbySetGameStartCallback(OnGameStartResult);
     LobbySetGameStartedCallback(OnGameStarted);
-    LobbySetCode63Callback(OnLobbyCodeNotice);
-    LobbySetCode61Callback(OnLobbyCodeNotice);
+    LobbySetCode63Callback(OnLobbyCode63);
+    LobbySetCode61Callback(OnLobbyCode61);
     LobbySetMatchResultsCallback(OnMatchResultsResult);
 
     ChatSetJoinCallback(OnChatJoin);

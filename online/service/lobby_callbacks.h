@@ -32,6 +32,14 @@ int32_t OnGameGroupNew(uint16_t kind, const char* name, uint32_t groupId, uint32
                        uint32_t parentGroupId, uint32_t flags, uint16_t valueA, const char* gameId,
                        const char* textB, const char* textC, const uint8_t* data,
                        uint32_t dataLength, int32_t valueE, int32_t valueF, int32_t valueD);
+int32_t OnGameGroupInfo(uint16_t kind, const char* name, uint32_t groupId, uint32_t serverId,
+                        uint32_t parentGroupId, uint32_t flags, uint16_t valueA, const char* gameId,
+                        const char* textB, const char* textC, const uint8_t* data,
+                        uint32_t dataLength, int32_t limit, int32_t players, int32_t ranking);
+int32_t OnMemberJoin(const char* name, bool flag, uint32_t groupId, uint32_t serverId,
+                     const char* first, const char* second, uint16_t value, const uint8_t* data,
+                     uint32_t dataLength, int32_t joined);
+int32_t OnMemberLeave(const char* name, uint32_t groupId, uint32_t serverId);
 int32_t OnMatchStarted(uint32_t groupId, uint32_t serverId, uint32_t matchNumber);
 int32_t OnChatWelcome();
 int32_t OnChatJoin(const char* name, int32_t second, int32_t first);

@@ -23,6 +23,7 @@ constexpr int32_t LineFont = 5;
 struct StatusWindowState {
     bool open = false;
     void (*closeAction)() = nullptr;
+    void (*tickAction)() = nullptr;
     // Read by the display while it draws the window: changed only under the display lock.
     char line[MaxStatusLineLength + 1] = {};
 };
@@ -38,6 +39,7 @@ void OpenStatusWindow() {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui) return;
     State().closeAction = nullptr;
+    State().tickAction = nullptr;
     ui->OpenWindow(StatusWindow, 0, 0, WindowDepth, StatusWindowHandler);
     ui->MakeTopWindowModal();
     ui->SetControlState(StatusWindow, EnabledControl, 0, 0);
@@ -47,6 +49,10 @@ void OpenStatusWindow() {
 
 int32_t StatusWindowHandler(InterfaceEvent* event) {
     StatusWindowState& s = State();
+    if (event && event->code == ev::Tick && s.tickAction) {
+        s.tickAction();
+        return 0;
+    }
     if (!event || !s.closeAction || event->code != ev::Click) return 0;
     void (*action)() = s.closeAction;
     CloseStatusWindow();
@@ -56,6 +62,10 @@ int32_t StatusWindowHandler(InterfaceEvent* event) {
 
 void SetStatusWindowCloseAction(void (*action)()) {
     State().closeAction = action;
+}
+
+void SetStatusWindowTickAction(void (*action)()) {
+    State().tickAction = action;
 }
 
 void SetStatusText(const char* text) {
@@ -81,6 +91,7 @@ void CloseStatusWindow() {
     if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(StatusWindow);
     s.open = false;
     s.closeAction = nullptr;
+    s.tickAction = nullptr;
 }
 
 void DrawStatusWindow() {

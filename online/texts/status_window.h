@@ -17,6 +17,9 @@ void OpenStatusWindow();
 int32_t StatusWindowHandler(InterfaceEvent* event);
 // A window that may be closed by a click (until it is closed or opened again); null: none.
 void SetStatusWindowCloseAction(void (*action)());
+// Run on every tick of the window (until it is closed or opened again); null: none. A search that
+// the window shows runs its steps in it, so that the program keeps drawing meanwhile.
+void SetStatusWindowTickAction(void (*action)());
 // The first 79 characters of the text (null: none) become the status line.
 void SetStatusText(const char* text);
 bool IsStatusWindowOpen();

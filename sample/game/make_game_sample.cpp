@@ -331,6 +331,20 @@ std::string StringTable() {
         {299, "Sent."},
         {323, "Normal repair"},
         {324, "Fast repair"},
+        // The online games: the game rows of the lobby and the game room.
+        {614, "All levels"},
+        {615, "? players"},
+        {616, "%d players"},
+        {617, "no limit"},
+        {618, "of %d"},
+        {619, "levels ?"},
+        {620, "levels %d - %d"},
+        {621, "all levels"},
+        {622, "%d ms"},
+        {839, "You are not connected to the chat."},
+        {840, "The chat line could not be sent."},
+        {843, "You were removed from the game."},
+        {844, "You were banned from the game."},
     };
     std::string out = "1000\n";
     char prefix[16];

@@ -562,6 +562,7 @@ rsf::File SampleInterface() {
     AddSampleOnlineWindows(f);
     AddSampleOnlineStoreWindows(f);
     AddSampleOnlineLobbyWindows(f);
+    AddSampleOnlineGameWindows(f);
     // 294 and 295: the credits' frame (a click anywhere closes them) and the scrolling text.
     f.windows[294].controls = {{21441, 0, 0, 0, 0}, {246, 0, 0, 0, 1}};
     f.windows[294].timerEvents = 1;

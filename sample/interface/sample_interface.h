@@ -24,6 +24,8 @@ void AddSampleComputerPageWindows(rsf::File& f);
 // The online screens' windows (the status window) and the online text file "orv.cfg".
 void AddSampleOnlineWindows(rsf::File& f);
 void AddSampleOnlineLobbyWindows(rsf::File& f);
+// The online game windows: 5, 7, 8, 19 and 23.
+void AddSampleOnlineGameWindows(rsf::File& f);
 const char* SampleOnlineTexts();
 // The account, online heroes and statistics windows; the statistics' online texts; the country
 // list "Countries.cfg".

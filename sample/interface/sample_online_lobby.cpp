@@ -21,6 +21,7 @@ constexpr int32_t HeroPictureNumber = 560;
 constexpr int32_t PaintStyle = 25;
 constexpr int32_t HotAreaStyle = 5;
 constexpr int32_t TextButtonStyle = 4;
+constexpr int32_t GreyFont = 11;  // a disabled button's caption
 
 constexpr int32_t PlayerRowX = 20, PlayerRowY = 90, PlayerRowHeight = 22;
 constexpr int32_t GameRowX = 400, GameRowY = 90, GameRowHeight = 26;
@@ -32,10 +33,14 @@ void AddLobbyListWindow(rsf::File& f) {
         rsf::Shape(ListBackdrop, 21, 800, 600, Rgb(22, 30, 52), Rgb(48, 60, 96), Rgb(10, 14, 28)),
         rsf::Label(ListTitle, 400, 24, LobbyListGroup, 0, BodyFont),
         rsf::List(9013, 10, 420, 360, 20, 0, BodyFont),
-        rsf::Button(21, TextButtonStyle, 140, 24, 0, LobbyListGroup, 1, 0, 0, BodyFont),
-        rsf::Button(20, TextButtonStyle, 140, 24, 0, LobbyListGroup, 2, 0, 0, BodyFont),
-        rsf::Button(8, TextButtonStyle, 140, 24, 0, LobbyListGroup, 3, 0, 0, BodyFont),
-        rsf::Button(24, TextButtonStyle, 140, 24, 0, LobbyListGroup, 4, 0, 0, BodyFont),
+        rsf::Button(21, TextButtonStyle, 140, 24, 0, LobbyListGroup, 1, 0, 0, BodyFont)
+            .Word(96, GreyFont),
+        rsf::Button(20, TextButtonStyle, 140, 24, 0, LobbyListGroup, 2, 0, 0, BodyFont)
+            .Word(96, GreyFont),
+        rsf::Button(8, TextButtonStyle, 140, 24, 0, LobbyListGroup, 3, 0, 0, BodyFont)
+            .Word(96, GreyFont),
+        rsf::Button(24, TextButtonStyle, 180, 24, 0, LobbyListGroup, 4, 0, 0, BodyFont)
+            .Word(96, GreyFont),
         rsf::Picture(21404, 22, 104, 122, HeroPictureNumber),
     };
     for (const rsf::Definition& d : defs) rsf::DefineOnce(f, d);
@@ -74,7 +79,7 @@ void AddLobbyWindow(rsf::File& f) {
                   {6002, 1, GameRowX + 370, GameRowY, 1},
                   {233, 0, GameRowX, 240, 1},
                   {234, 0, GameRowX + 140, 240, 1},
-                  {8, 0, GameRowX + 280, 16, 1},
+                  {8, 0, GameRowX + 240, 16, 1},
                   {7, 0, 660, 540, 1},
                   {3025, 0, 20, 540, 1}};
     for (int32_t i = 0; i < 10; ++i) {

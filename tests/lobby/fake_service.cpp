@@ -382,6 +382,7 @@ void FakeOnlineService::AnswerLobbyServer(Peer& peer, std::uint8_t type, const c
         std::lock_guard<std::mutex> lock(logMutex_);
         lobbyRequests_.push_back({peer.serverId, subType, RenderList(arguments)});
     }
+    if (AnswerGameRequest(peer, subType, arguments)) return;
     std::int32_t groupId = 0;
     arguments.ReadInt32(0, groupId);
     clDataList results;
@@ -509,6 +510,7 @@ clDataList FakeOnlineService::LobbyInformation(const FakeLobbyGroup& group, std:
             inside.AddList(
                 LobbyRecord(lobby, static_cast<std::int32_t>(groupMembers_[lobby.groupId].size())));
     }
+    AddGameRecords(group.groupId, inside);
     info.AddList(inside);
     clDataList members;
     for (const std::string& name : names) members.AddList(MemberEntry(name, group.groupId));

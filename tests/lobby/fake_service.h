@@ -27,6 +27,12 @@ namespace lobbytest {
 constexpr std::int32_t FakeErrorBadPassword = 5;
 constexpr std::int32_t FakeErrorNotLoggedIn = 7;
 constexpr std::int32_t FakeErrorNoSuchServer = 31;
+// Games of a lobby: a join with the wrong password, into a full game or by a banned player, and a
+// kick, ban or start from a member who does not host the game.
+constexpr std::int32_t FakeErrorGamePassword = 16;
+constexpr std::int32_t FakeErrorGameFull = 1;
+constexpr std::int32_t FakeErrorBanned = 17;
+constexpr std::int32_t FakeErrorNotGameHost = 18;
 constexpr std::int32_t FakeErrorNameTaken = 6;
 
 // A group the router announces after the lobby login (a lobby on one of the lobby servers).
@@ -136,6 +142,27 @@ private:
     void JoinLobbyGroup(Peer& peer, std::uint32_t groupId, std::int32_t mask);
     void LeaveLobbyGroup(const Peer& peer, std::uint32_t groupId);
     void LeaveAllLobbyGroups(const Peer& peer);
+    // Games inside a lobby (fake_service_games.cpp): creation, joining with the password, leaving,
+    // the host's kick, ban and start. False for a request that is not about a game.
+    struct FakeGame {
+        std::uint32_t serverId = 0;
+        std::uint32_t parentId = 0;
+        std::string name;
+        std::string password;
+        std::int32_t limit = 4;
+        std::vector<std::uint8_t> data;
+        std::vector<std::string> members;  // the first is the game's host
+        std::set<std::string> banned;
+        bool started = false;
+    };
+    bool AnswerGameRequest(Peer& peer, int subType, const clDataList& arguments);
+    // The records of the games inside a lobby, for its group information.
+    void AddGameRecords(std::uint32_t lobbyId, clDataList& records);
+    void SendToGame(const FakeGame& game, const clDataList& body, const std::string& except = "");
+    void SendToServer(std::uint32_t serverId, const clDataList& body);
+    Peer* FindMemberPeer(std::uint32_t serverId, const std::string& name);
+    void RemoveMember(std::uint32_t groupId, const std::string& name);
+    std::map<std::uint32_t, FakeGame> games_;
     void AnswerLobbyServer(Peer& peer, std::uint8_t type, const clDataList& body);
     void AnswerRouterProxy(Peer& peer, const clDataList& body);
     void AnswerNewUser(Peer& peer, const clDataList& body);

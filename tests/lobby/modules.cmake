@@ -3,6 +3,7 @@
 tess_add_test(lobby_modules_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/fake_service.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fake_service_games.cpp
     ${CMAKE_CURRENT_LIST_DIR}/modules/lobby_connections_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/modules/lobby_replies_test.cpp
   LIBS tessarund_lobby)

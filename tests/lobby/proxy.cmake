@@ -2,5 +2,6 @@
 tess_add_test(lobby_proxy_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/fake_service.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fake_service_games.cpp
     ${CMAKE_CURRENT_LIST_DIR}/proxy/persistent_test.cpp
   LIBS tessarund_lobby)

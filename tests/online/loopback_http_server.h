@@ -25,14 +25,15 @@ enum class ServerMode {
 class LoopbackHttpServer {
 public:
     // With `everyRequest` the server answers every connection until it is destroyed, else only
-    // the first.
-    LoopbackHttpServer(ServerMode mode, std::string body, bool everyRequest = false)
+    // the first. `port` 0 lets the system choose one.
+    LoopbackHttpServer(ServerMode mode, std::string body, bool everyRequest = false,
+                       uint16_t port = 0)
         : mode_(mode), body_(std::move(body)), everyRequest_(everyRequest) {
         int error = 0;
         uint32_t loopback = 0;
         ps::ParseIpv4("127.0.0.1", loopback);
         listener_ = ps::CreateTcpSocket(error);
-        ps::BindSocket(listener_, ps::Endpoint{loopback, 0}, error);
+        ps::BindSocket(listener_, ps::Endpoint{loopback, port}, error);
         ps::ListenSocket(listener_, 4, error);
         ps::GetLocalEndpoint(listener_, endpoint_, error);
         thread_ = std::thread([this] { Serve(); });

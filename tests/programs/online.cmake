@@ -11,6 +11,7 @@ tess_add_program_test(online_program_tests
 tess_add_program_test(online_login_program_tests
     SOURCES online_login_program_test.cpp program_heroes.cpp
             ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service.cpp
+            ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service_games.cpp
     LIBS tessarund_game
     RUNS tessarund)
 
@@ -18,6 +19,15 @@ tess_add_program_test(online_login_program_tests
 tess_add_program_test(online_lobby_program_tests
     SOURCES online_lobby_program_test.cpp program_heroes.cpp
             ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service.cpp
+            ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service_games.cpp
+    LIBS tessarund_game
+    RUNS tessarund)
+
+# Two programs on the test service create, join and start a game and come back to the lobby.
+tess_add_program_test(online_games_program_tests
+    SOURCES online_games_program_test.cpp program_heroes.cpp
+            ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service.cpp
+            ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service_games.cpp
     LIBS tessarund_game
     RUNS tessarund)
 

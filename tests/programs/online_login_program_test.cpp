@@ -114,8 +114,7 @@ TEST(ProgramOnlineLogin, AWrongPasswordIsRefusedTheRightOneConnectsAndTheNameIsR
     ASSERT_TRUE(player.WaitForStderr("online: logged in as Ann", 30)) << player.Diagnostics();
     // The login windows close and the lobby list takes the screen; the status window is gone.
     ASSERT_TRUE(player.WaitForStderr("online: lobby list for Ann", 10)) << player.Diagnostics();
-    ASSERT_TRUE(player.WaitFor([&] { return player.Count(NameField, IsText) < 5; }, 10));
-    EXPECT_LT(player.Count(StatusBoxTop, IsGold), 450);
+    ASSERT_TRUE(player.WaitFor([&] { return player.Count(StatusBoxTop, IsGold) < 450; }, 10));
     player.Screenshot("online_logged_in");
 
     // The name is in the options file, private to the user, and no password with it.

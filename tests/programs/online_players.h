@@ -1,8 +1,5 @@
-// Two (or more) real programs on the online service: the lobby tests' service (router, wait
-// module, a lobby server with a product lobby and two lobbies inside it), an IRC server for the
-// chat and a loopback HTTP server for the service settings, all on ports the test chose; and a
-// player's way through the game's own windows from the menu to the login, the lobby list and a
-// lobby.
+// Two (or more) real programs on the online test service (online_test_service.h), and a player's
+// way through the game's own windows from the menu to the login, the lobby list and a lobby.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,51 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "tests/lobby/fake_service.h"
-#include "tests/lobby/ngircd_server.h"
-#include "tests/online/loopback_http_server.h"
+#include "tests/online/online_test_service.h"
 #include "tests/programs/lan_machine.h"
 
 namespace tess_test {
-
-// The lobbies of the test service: the product lobby and the two lobbies listed inside it.
-inline constexpr uint32_t OnlineServerId = 5;
-inline constexpr uint32_t ProductLobbyId = 2;
-inline constexpr uint32_t ArenaLobbyId = 20;
-inline constexpr uint32_t TavernLobbyId = 21;
-
-struct OnlineTestService {
-    lobbytest::NgircdServer chat;
-    lobbytest::FakeOnlineService service;
-    std::unique_ptr<onlinetest::LoopbackHttpServer> http;
-
-    // Accounts as (name, password); false when a server could not be started.
-    bool Start(const std::vector<std::pair<std::string, std::string>>& accounts) {
-        if (!chat.Start()) return false;
-        for (const auto& [name, password] : accounts) {
-            service.AddAccount(name,
-                               {password, {"t0", "t1", "t2", "t3", "t4", "t5", name + "_chat"}});
-        }
-        service.AddLobbyServer(OnlineServerId);
-        service.AddLobbyGroup({ProductLobbyId, OnlineServerId, "Main Lobby", true});
-        service.AddLobbyGroup(
-            {ArenaLobbyId, OnlineServerId, "Arena", false, "VTQ2", ProductLobbyId, 50});
-        service.AddLobbyGroup(
-            {TavernLobbyId, OnlineServerId, "Tavern", false, "VTQ2", ProductLobbyId, 50});
-        if (!service.Start()) return false;
-        http = std::make_unique<onlinetest::LoopbackHttpServer>(
-            onlinetest::ServerMode::AnswerAndClose,
-            "[Servers]\nRouterIP0=127.0.0.1\nRouterPort0=" + std::to_string(service.RouterPort()) +
-                "\nIRCIP0=127.0.0.1\nIRCPort0=" + std::to_string(chat.Port()) + "\n",
-            true);
-        return true;
-    }
-    std::string GameIni() const {
-        return "[HelpScreens]\nMainMenu=0\n[Ravelnet]\nVersion=1.0\nOrvIniFile=http://127.0.0.1:" +
-               std::to_string(http->Port()) +
-               "/svc/%s/%s.ini\nOrvIniLocal=orvsvc.ini\nOptionsKey=Sample0ptionsKey18\n";
-    }
-};
 
 // Places on the screen: the connection screen's online choice, the mode choice's open mode, the
 // login window's fields and button; the lobby list (window 14): its rows and join button; the

@@ -1,0 +1,153 @@
+// Two players on the test service through the game's own windows: one creates a game with a
+// password in the lobby, the other sees it, is refused with a wrong password (the service's text
+// shows) and joins with the right one; both meet in the game room; the host starts, both reach
+// the pre-game set-up and the battle; the host leaves the battle and both are back in the lobby.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iterator>
+#include <thread>
+
+#include "tests/programs/online_players.h"
+#include "tests/programs/setup_screens.h"
+
+namespace {
+
+using namespace tess_test;
+
+// The lobby (window 6 at (0, 0)): the first game row, the join and create buttons.
+constexpr int FirstGameRowX = 580, FirstGameRowY = 103;
+constexpr Area FirstGameRowArea{400, 90, 360, 26};
+constexpr int JoinGameX = 470, JoinGameY = 252;
+constexpr int CreateGameX = 610, CreateGameY = 252;
+// The game creation (window 7 at (207, 95)): name and password entries, the create button.
+constexpr Area CreateWindow{207, 95, 362, 254};
+constexpr int GameNameX = 437, GameNameY = 149;
+constexpr int GamePasswordX = 437, GamePasswordY = 179;
+constexpr int CreateX = 489, CreateY = 319;
+// The game password (window 5 at (137, 55)): its entry.
+constexpr Area PasswordWindow{137, 55, 362, 254};
+constexpr int JoinPasswordX = 317, JoinPasswordY = 167;
+// The game room (window 8 at (137, 55)): its second member row and the start button.
+constexpr Area SecondMemberRow{157, 99, 302, 21};
+constexpr int StartX = 577, StartY = 167;
+// The battle's leave dialog and the result window's continue button.
+constexpr Area LeaveDialog{220, 110, 376, 269};
+constexpr int LeaveX = 482, LeaveY = 303;
+constexpr int ContinueX = 686, ContinueY = 520;
+// After the battle: its outcome's "click to continue", the result window's continue and the
+// retinue page's next, clicked in turn until the lobby shows.
+constexpr int AfterBattleClicks[][2] = {{400, 348}, {ContinueX, ContinueY}, {648, 559}};
+
+TEST(ProgramOnlineGames, APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobby) {
+    if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
+    OnlineTestService online;
+    if (!online.Start({{"Ann", "right"}, {"Bryn", "other"}}))
+        GTEST_SKIP() << "no IRC server for the chat";
+    OnlineMachine ann("Ann", "right");
+    OnlineMachine bryn("Bryn", "other");
+    ASSERT_TRUE(ann.StartOnline(online)) << ann.Diagnostics();
+    ASSERT_TRUE(bryn.StartOnline(online)) << bryn.Diagnostics();
+    ASSERT_TRUE(ann.LogInToLobbyList());
+    ASSERT_TRUE(bryn.LogInToLobbyList());
+    ASSERT_TRUE(ann.JoinLobby(0, "Arena"));
+    ASSERT_TRUE(bryn.JoinLobby(0, "Arena"));
+
+    // Ann creates "Duel" with the password "sesame".
+    const uint64_t noGame = bryn.ParkedHash(FirstGameRowArea);
+    ASSERT_TRUE(ann.ClickForChange(CreateGameX, CreateGameY, CreateWindow)) << ann.Diagnostics();
+    ASSERT_TRUE(ann.Type(GameNameX, GameNameY, "Duel"));
+    ASSERT_TRUE(ann.Type(GamePasswordX, GamePasswordY, "sesame"));
+    ann.Screenshot("online_games_create");
+    ASSERT_EQ(ann.Click(CreateX, CreateY), 0);
+    ASSERT_TRUE(ann.WaitForStderr("online: in game room Duel as host", 20)) << ann.Diagnostics();
+
+    // Bryn sees it in the games list and picks it.
+    ASSERT_TRUE(bryn.WaitFor([&] { return bryn.ParkedHash(FirstGameRowArea) != noGame; }, 20))
+        << "no game listed\n"
+        << bryn.Diagnostics();
+    ASSERT_EQ(bryn.Click(FirstGameRowX, FirstGameRowY), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    bryn.Screenshot("online_games_listed");
+
+    // A wrong password is refused with the service's text.
+    ASSERT_TRUE(bryn.ClickForChange(JoinGameX, JoinGameY, PasswordWindow)) << bryn.Diagnostics();
+    ASSERT_TRUE(bryn.Type(JoinPasswordX, JoinPasswordY, "open"));
+    bryn.Key("Return");
+    ASSERT_TRUE(bryn.WaitForStderr("online message 0: The password of the game is wrong.", 20))
+        << bryn.Diagnostics();
+    bryn.Screenshot("online_games_wrong_password");
+    bryn.Key("Return");  // the message box's OK
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+    // The right one lets him in: both are in the game room, each sees two members.
+    ASSERT_EQ(bryn.Click(FirstGameRowX, FirstGameRowY), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(bryn.ClickForChange(JoinGameX, JoinGameY, PasswordWindow)) << bryn.Diagnostics();
+    ASSERT_TRUE(bryn.Type(JoinPasswordX, JoinPasswordY, "sesame"));
+    bryn.Key("Return");
+    ASSERT_TRUE(bryn.WaitForStderr("online: in game room Duel as member", 20))
+        << bryn.Diagnostics();
+    for (OnlineMachine* m : {&ann, &bryn}) {
+        EXPECT_TRUE(m->WaitFor([&] { return m->Count(SecondMemberRow, IsOnlineText) > 20; }, 20))
+            << m->Diagnostics();
+    }
+    ann.Screenshot("online_games_room_host");
+    bryn.Screenshot("online_games_room_member");
+
+    // Ann starts: both reach the pre-game set-up of the same session.
+    ASSERT_EQ(ann.Click(StartX, StartY), 0);
+    ASSERT_TRUE(ann.WaitForStderr("online: the game starts, hosting its session", 20))
+        << ann.Diagnostics();
+    ASSERT_TRUE(ann.WaitForSetup()) << ann.Diagnostics();
+    ASSERT_TRUE(bryn.WaitForStderr("online: found the host's session", 40)) << bryn.Diagnostics();
+    ASSERT_TRUE(bryn.WaitForSetup()) << bryn.Diagnostics();
+    ann.Screenshot("online_games_setup_host");
+    bryn.Screenshot("online_games_setup_member");
+
+    // Both take a slot and mark it ready; Ann starts the battle.
+    ASSERT_NO_FATAL_FAILURE(TakeSlots(ann, bryn));
+    ASSERT_NO_FATAL_FAILURE(MarkReadyAndStart(ann, bryn));
+    ASSERT_TRUE(WaitForLogLine(ann.folders, *ann.game, "The battle's first frame", 90))
+        << ann.Diagnostics();
+    ASSERT_TRUE(WaitForLogLine(bryn.folders, *bryn.game, "The battle's first frame", 90))
+        << bryn.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ann.Screenshot("online_games_battle_host");
+
+    // Ann leaves the battle; from her result window she is back in the lobby, and so is Bryn
+    // from his.
+    ASSERT_EQ(ann.Click(400, 348), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t field = ann.ParkedHash(LeaveDialog);
+    ann.Key("alt+r");
+    ASSERT_TRUE(ann.WaitFor([&] { return ann.ParkedHash(LeaveDialog) != field; }, 10))
+        << "no leave dialog\n"
+        << ann.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(ann.Click(LeaveX, LeaveY), 0);
+    for (OnlineMachine* m : {&ann, &bryn}) {
+        // The result window's continue, clicked now and then until the lobby shows.
+        auto lastClick = std::chrono::steady_clock::now();
+        size_t next = 0;
+        const bool back = m->WaitFor(
+            [&] {
+                if (m->Stderr().find("online: back in lobby Arena") != std::string::npos)
+                    return true;
+                if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(2)) {
+                    const auto& at = AfterBattleClicks[next++ % std::size(AfterBattleClicks)];
+                    m->Click(at[0], at[1]);
+                    lastClick = std::chrono::steady_clock::now();
+                }
+                return false;
+            },
+            120);
+        EXPECT_TRUE(back) << m->Diagnostics();
+    }
+    ann.Screenshot("online_games_back_in_lobby_host");
+    bryn.Screenshot("online_games_back_in_lobby_member");
+    ann.Close();
+    bryn.Close();
+}
+
+}  // namespace
