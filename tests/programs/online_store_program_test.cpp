@@ -17,7 +17,6 @@ using namespace tess_test;
 // (334 at (207, 95)): its six fields and create button; the lobby list's online heroes button;
 // the online heroes window (20 at (137, 57)): its first row, new and use buttons; the new hero
 // window (21 at (100, 135)): its name and create button.
-constexpr uint32_t SecureLobbyId = 30;
 constexpr int SecureModeX = 318, SecureModeY = 149;
 constexpr int NewAccountX = 388, NewAccountY = 277;
 constexpr Area AccountWindowArea{207, 95, 362, 254};
@@ -88,13 +87,6 @@ TEST(ProgramOnlineStore, ANewAccountIsCreatedAndLogsIn) {
 TEST(ProgramOnlineStore, AHeroKeptOnTheServiceComesBackAfterARestart) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
     OnlineTestService online;
-    // The secure mode's product lobby, with a lobby of its own, and the proxy that carries the
-    // persistent data.
-    online.service.AddProxy(3);
-    online.service.AddLobbyGroup(
-        {SecureLobbyId, OnlineServerId, "Secure Lobby", true, "VTQ2_SECURE"});
-    online.service.AddLobbyGroup(
-        {SecureLobbyId + 1, OnlineServerId, "Keep", false, "VTQ2_SECURE", SecureLobbyId, 50});
     if (!online.Start({{"Ann", "right"}})) GTEST_SKIP() << "no IRC server for the chat";
 
     StorePlayer ann("Ann", "right");
