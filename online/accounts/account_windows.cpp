@@ -1,5 +1,6 @@
 #include "online/accounts/account_windows.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "audio/sound/sound_sets.h"
@@ -298,6 +299,7 @@ bool CreateAccountWith(const std::array<std::string, AccountFieldCount>& fields,
 }
 
 bool LoginNewAccount() {
+    std::fprintf(stderr, "online: account %s created\n", GetPlayerName());
     SetOnlineState(StateLoggingIn);
     SetOnlineBusy(true);
     CloseNewAccountWindow();

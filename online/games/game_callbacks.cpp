@@ -8,6 +8,7 @@
 #include "online/games/game_entry.h"
 #include "online/games/game_room.h"
 #include "online/games/games_list.h"
+#include "online/lobby/lobby_players.h"
 #include "online/login/account.h"
 #include "online/service/online_service.h"
 #include "platform/bytes/bytes.h"
@@ -18,8 +19,6 @@ namespace online {
 namespace {
 
 constexpr uint32_t InProgressFlag = 0x08;
-constexpr uint32_t MemberDataSize = 6;
-constexpr int HeroClassCount = 4;
 constexpr int32_t RemovedText = 843;
 constexpr int32_t BannedText = 844;
 
@@ -55,14 +54,12 @@ uint16_t Count16(int32_t value) {
 }  // namespace
 
 MemberHero ReadMemberHero(const uint8_t* data, uint32_t dataLength) {
+    // The lobby's rule for a peer's block, so that a member reads the same in both lists.
+    const MemberData m = ReadMemberData(data, dataLength);
     MemberHero hero;
-    if (!data || dataLength != MemberDataSize) return hero;
-    const int level = tess::bytes::LoadU16(data);
-    const int heroClass = tess::bytes::LoadU16(data + 2);
-    const int portrait = tess::bytes::LoadU16(data + 4);
-    if (level >= 1 && level <= HeroMaxLevel) hero.level = static_cast<int16_t>(level);
-    if (heroClass < HeroClassCount) hero.heroClass = static_cast<int16_t>(heroClass);
-    if (portrait < HeroPortraitCount) hero.portrait = static_cast<int16_t>(portrait);
+    hero.level = m.level;
+    hero.heroClass = m.heroClass;
+    hero.portrait = m.portrait;
     return hero;
 }
 

@@ -170,7 +170,6 @@ void RefreshGamePasswordButtons() {
 
 // The join of the selected game (steps shared by the plain and the password join).
 void JoinSelected(const char* password, bool setCurrent) {
-    GameEntryState& s = State();
     const GameEntry* game = GetShownGameAt(GetSelectedGameIndex());
     if (!game) return;
     SetOnlineBusy(true);
@@ -190,7 +189,6 @@ void JoinSelected(const char* password, bool setCurrent) {
         ShowOnlineMessageBox(false, 16);
         SetOnlineBusy(false);
     }
-    (void)s;
 }
 
 }  // namespace

@@ -17,10 +17,12 @@
 #include "online/games/game_entry.h"
 #include "online/games/game_requests.h"
 #include "online/games/player_actions.h"
+#include "online/lobby/lobby_players.h"
 #include "online/login/account.h"
 #include "online/ping/ping_service.h"
 #include "online/service/message_box.h"
 #include "online/service/online_service.h"
+#include "online/store/player_statistics.h"
 #include "platform/clock/clock.h"
 
 namespace online {
@@ -39,6 +41,7 @@ constexpr int32_t LatencyText = 622;
 constexpr int32_t NotInChatText = 839;
 constexpr int32_t ChatSendFailedText = 840;
 constexpr int32_t PortraitPicture = 75;
+constexpr int32_t ClassNames = 593;
 constexpr int32_t QualityPicture = 321;
 constexpr int32_t NameFont = 5;
 constexpr int32_t DetailFont = 2;
@@ -154,10 +157,10 @@ void RoomTick() {
     }
 }
 
+// The hero column as the lobby's player rows show it.
 std::string MemberHeroText(const GameMember& m) {
-    // Level and class come from the member's data block; a member without one shows nothing.
-    if (m.level < 0) return "";
-    return FormatText("%d", {int{m.level}});
+    const std::string className = m.heroClass >= 0 ? Str(ClassNames + m.heroClass) : "";
+    return LobbyHeroText(m.heroClass, m.level, className);
 }
 
 }  // namespace
@@ -224,9 +227,12 @@ int32_t GameRoomHandler(InterfaceEvent* event) {
             }
             if (event->controlId == MemberRowButton) {
                 PlayClickSound();
-                // The statistics window of a member (right button) comes with the statistics.
-                if ((event->flags & EventRight) == 0 && MayActOnMember(event->instance))
+                if (event->flags & EventRight) {
+                    if (const GameMember* m = GetGameMemberAt(event->instance))
+                        OpenPlayerStatistics(m->name);
+                } else if (MayActOnMember(event->instance)) {
                     OpenPlayerActionWindow(event->instance);
+                }
                 return 1;
             }
             return 0;

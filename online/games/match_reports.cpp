@@ -1,12 +1,14 @@
 #include "online/games/match_reports.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "online/games/game_entry.h"
 #include "online/games/game_requests.h"
 #include "online/login/account.h"
 #include "online/service/online_service.h"
+#include "online/store/hero_store.h"
 #include "records/game_mode.h"
 #include "world/sides/local_side.h"
 #include "world/sides/side_records.h"
@@ -70,6 +72,22 @@ void FillTable(const MatchSides& sides) {
         SetMatchPlayer(sides.localSide, GetPlayerName());
 }
 
+// The battle goes into the player's statistics on the service: one game more, one win more for a
+// victory. (The world keeps no per-player battle counters yet, so the kill, quest and spell
+// statistics stay as they are.) A count at its top stays there.
+void AddBattleToStatistics(bool won) {
+    OnlineHeroStore& store = GetOnlineHeroStore();
+    if (!store.IsLoaded()) return;
+    HeroStoreStats stats;
+    store.GetStats(stats);
+    auto add = [](uint32_t& value) {
+        if (value < UINT32_MAX) ++value;
+    };
+    add(stats.values[0]);
+    if (won) add(stats.values[1]);
+    store.SetStats(stats);
+}
+
 void SendResults() {
     const GameRequests& r = GetGameRequests();
     r.beginMatchResults(GetMatchId());
@@ -125,7 +143,9 @@ void StartOnlineMatch() {
 }
 
 void ReportMatchVictory() {
-    if (!MatchRunning() || !HasCurrentGame()) return;
+    if (!MatchRunning()) return;
+    AddBattleToStatistics(true);
+    if (!HasCurrentGame()) return;
     const MatchSides sides = ReadSides();
     FillTable(sides);
     const int local = sides.localSide;
@@ -145,7 +165,9 @@ void ReportMatchVictory() {
 }
 
 void ReportMatchDefeat() {
-    if (!MatchRunning() || !HasCurrentGame()) return;
+    if (!MatchRunning()) return;
+    AddBattleToStatistics(false);
+    if (!HasCurrentGame()) return;
     const MatchSides sides = ReadSides();
     FillTable(sides);
     const int local = sides.localSide;

@@ -14,6 +14,7 @@
 #include "online/settings/service_settings.h"
 #include "online/store/hero_store.h"
 #include "online/store/rankings_page.h"
+#include "records/game_mode.h"
 
 namespace online {
 
@@ -103,6 +104,9 @@ void StopOnlineService() {
     lib.lobbyDestroy();
     s.onlineState = StateIdle;
     s.onlineBusy = 0;
+    // Without the service no game is an online one: a later network game ends in the main menu,
+    // not in a lobby that no longer exists.
+    SetPlayingOnline(0);
 }
 
 void RequestOnlineStop() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "heroes/archive/hero_archive.h"
@@ -58,6 +59,17 @@ std::string WithoutSpaces(std::string_view text) {
     return out;
 }
 
+// The slots are drawn by the online heroes window: they change only under the display lock.
+class SlotChange {
+public:
+    SlotChange() {
+        if (InterfaceSystem* ui = GetInterfaceSystem()) lock_.emplace(ui->Graphics());
+    }
+
+private:
+    std::optional<ScopedDisplayLock> lock_;
+};
+
 int32_t RecordNumber() {
     uint32_t first = 0, second = 0, ranking = 0;
     GetProductLobby(first, second, ranking);
@@ -89,8 +101,9 @@ bool IsAcceptableStoredHero(const uint8_t* data, size_t size, std::string* why) 
         if (why) *why = "stored hero: level " + std::to_string(hero.level);
         return false;
     }
-    if (hero.race < 0 || hero.heroClass < 0) {
-        if (why) *why = "stored hero: no race or class";
+    // Every hero has a race from its creation on; a class comes only later.
+    if (hero.race < 0) {
+        if (why) *why = "stored hero: no race";
         return false;
     }
     if (hero.heroMode > HighestHeroMode) {
@@ -103,6 +116,9 @@ bool IsAcceptableStoredHero(const uint8_t* data, size_t size, std::string* why) 
 // ---- reading ----
 
 void OnlineHeroStore::Begin() {
+    // Requests of an earlier run are never answered now; the new client numbers its requests
+    // from 1 again.
+    for (Pending& p : pending_) p = Pending();
     started_ = 1;
     loaded_ = 0;
     readCount_ = 0;
@@ -130,11 +146,14 @@ void OnlineHeroStore::OnRead(uint32_t request, const uint8_t* data, uint32_t siz
     Pending p;
     if (!TakePending(request, p) || p.slot > OwnStatsSlot) return;
     if (readCount_ < 6) ++readCount_;
+    const bool justLoaded = readCount_ >= 6 && !loaded_;
     if (readCount_ >= 6) loaded_ = 1;
     if (p.slot < HeroSlotCount) {
         HeroRecordBytes& plain = plain_[p.slot];
         std::string why;
-        if (size == HeroRecordSize && IsAcceptableStoredHero(data, size, &why)) {
+        const bool accepted = size == HeroRecordSize && IsAcceptableStoredHero(data, size, &why);
+        SlotChange change;
+        if (accepted) {
             used_[p.slot] = 1;
             std::memcpy(plain.data(), data, HeroRecordSize);
         } else {
@@ -151,6 +170,11 @@ void OnlineHeroStore::OnRead(uint32_t request, const uint8_t* data, uint32_t siz
         } else if (viewCallback_) {
             viewCallback_(stats);
         }
+    }
+    if (justLoaded) {
+        const int used = static_cast<int>(std::count(std::begin(used_), std::end(used_), 1));
+        std::fprintf(stderr, "online: online heroes loaded, %d of %d slots used\n", used,
+                     HeroSlotCount);
     }
     // An entry came free: a change that waited for one can go now.
     if (dirty_ && started_) Push();
@@ -309,8 +333,11 @@ bool OnlineHeroStore::StoreInSlot(int slot, const HeroRecordBytes& hero) {
         newFlag_[slot] = 1;
     }
     dirty_ = 1;
-    used_[slot] = 1;
-    plain_[slot] = hero;
+    {
+        SlotChange change;
+        used_[slot] = 1;
+        plain_[slot] = hero;
+    }
     Push();
     return true;
 }
@@ -326,8 +353,11 @@ bool OnlineHeroStore::DeleteSlot(int slot) {
     newFlag_[slot] = updateFlag_[slot] = 0;
     deleteFlag_[slot] = 1;
     dirty_ = 1;
-    used_[slot] = 0;
-    plain_[slot].fill(0);
+    {
+        SlotChange change;
+        used_[slot] = 0;
+        plain_[slot].fill(0);
+    }
     Push();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -83,6 +84,7 @@ std::string EntryName() {
 
 // The lobby list shows the new current hero and the lobby is told about it.
 void AnnounceCurrentHero() {
+    std::fprintf(stderr, "online: online hero %s chosen\n", NameOf(GetCurrentHeroRecord()).c_str());
     if (InterfaceSystem* ui = Ui()) {
         ui->MarkControlDirty(LobbyListWindow, LobbyHeroPicture, 0);
         ui->MarkControlDirty(LobbyListWindow, LobbyModeBadge, 0);
@@ -91,6 +93,17 @@ void AnnounceCurrentHero() {
     uint8_t block[MemberDataSize];
     EncodeMemberData(GetCurrentHeroRecord().data(), block);
     LobbySetMemberData(block, MemberDataSize);
+}
+
+// The rows are drawn from the selection: it changes only under the display lock.
+void Select(int slot) {
+    InterfaceSystem* ui = Ui();
+    if (!ui) {
+        GetHeroStoreWindowState().selectedSlot = static_cast<int16_t>(slot);
+        return;
+    }
+    ScopedDisplayLock lock(ui->Graphics());
+    GetHeroStoreWindowState().selectedSlot = static_cast<int16_t>(slot);
 }
 
 bool SelectedSlotUsed() {
@@ -145,7 +158,7 @@ bool IsRowDoubleClick(HeroStoreWindowState& s, int slot, uint32_t now) {
 // ---- window 20 ----
 
 void OpenHeroStoreWindow() {
-    GetHeroStoreWindowState().selectedSlot = 0;
+    Select(0);
     InterfaceSystem* ui = Ui();
     if (!ui || !ui->OpenWindow(HeroStoreWindow, 137, 57, 24000, HeroStoreWindowHandler)) return;
     ui->MakeTopWindowModal();
@@ -195,7 +208,7 @@ int32_t HeroStoreWindowHandler(InterfaceEvent* event) {
             if (event->instance < 0 || event->instance >= HeroSlotCount) return 0;
             const bool twice = IsRowDoubleClick(s, event->instance, tess::clock::TimeGetTime());
             PlayClickSound();
-            s.selectedSlot = static_cast<int16_t>(event->instance);
+            Select(event->instance);
             RefreshHeroStoreRows();
             if (twice) UseSelectedOnlineHero();
             return 1;

@@ -781,7 +781,9 @@ void FakeOnlineService::Answer(Peer& peer, std::uint8_t type, const clDataList& 
         AnswerProxy(peer, type, body);
         return;
     }
-    if (peer.role == Role::Router && type == TypeProxyMessage) {
+    // The client asks for the proxies over its login connection: the router, or after the login
+    // the wait module.
+    if ((peer.role == Role::Router || peer.role == Role::WaitModule) && type == TypeProxyMessage) {
         AnswerRouterProxy(peer, body);
         return;
     }

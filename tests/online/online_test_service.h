@@ -21,6 +21,11 @@ inline constexpr uint32_t OnlineServerId = 5;
 inline constexpr uint32_t ProductLobbyId = 2;
 inline constexpr uint32_t ArenaLobbyId = 20;
 inline constexpr uint32_t TavernLobbyId = 21;
+// The secure mode's product lobby and its lobby; the persistent data that keeps the online heroes
+// goes through a proxy of the service.
+inline constexpr uint32_t SecureLobbyId = 30;
+inline constexpr uint32_t KeepLobbyId = 31;
+inline constexpr uint16_t PersistentProxyId = 3;
 
 struct OnlineTestService {
     lobbytest::NgircdServer chat;
@@ -42,6 +47,10 @@ struct OnlineTestService {
             {ArenaLobbyId, OnlineServerId, "Arena", false, "VTQ2", ProductLobbyId, 50});
         service.AddLobbyGroup(
             {TavernLobbyId, OnlineServerId, "Tavern", false, "VTQ2", ProductLobbyId, 50});
+        service.AddLobbyGroup({SecureLobbyId, OnlineServerId, "Secure Lobby", true, "VTQ2_SECURE"});
+        service.AddLobbyGroup(
+            {KeepLobbyId, OnlineServerId, "Keep", false, "VTQ2_SECURE", SecureLobbyId, 50});
+        service.AddProxy(PersistentProxyId);
         if (!service.Start()) return false;
         http = std::make_unique<onlinetest::LoopbackHttpServer>(
             onlinetest::ServerMode::AnswerAndClose,

@@ -30,3 +30,11 @@ tess_add_program_test(online_games_program_tests
             ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service_games.cpp
     LIBS tessarund_game
     RUNS tessarund)
+
+# A new account, and an online hero kept on the test service across a restart.
+tess_add_program_test(online_store_program_tests
+    SOURCES online_store_program_test.cpp program_heroes.cpp
+            ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service.cpp
+            ${PROJECT_SOURCE_DIR}/tests/lobby/fake_service_games.cpp
+    LIBS tessarund_game
+    RUNS tessarund)

@@ -456,6 +456,14 @@ TEST_F(OnlineGames, TheSessionSearchAcceptsOnlyTheCurrentGamesExactName) {
     EXPECT_NE(MatchGameSession(full), 0);
 }
 
+TEST_F(OnlineGames, AStoppedServiceEndsTheOnlineGameForTheMainMenu) {
+    // A game handed over from the game room is an online game: its end leads to the lobby. Once
+    // the service stopped (the player left the lobby), a later network game is not.
+    SetPlayingOnline(1);
+    StopOnlineService();
+    EXPECT_EQ(IsPlayingOnline(), 0);
+}
+
 // ---- match reports ------------------------------------------------------------------------------
 
 MatchSides testSides;

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "heroes/archive/hero_archive.h"
 #include "heroes/creation/new_hero.h"
 #include "online/login/account.h"
 #include "online/service/online_service.h"
 #include "online/store/hero_store_windows.h"
 #include "records/hero_record.h"
+#include "world/heroes/online_hero_store_link.h"
 
 namespace {
 
@@ -229,6 +231,40 @@ TEST_F(HeroStore, AFullPendingTableHoldsChangesBackInsteadOfLosingThem) {
     EXPECT_NE(recorder_.requests.back().data, "0");
     store_.OnWrite(9, false);
     EXPECT_EQ(recorder_.requests.back().data, "0");
+}
+
+// The hero code's saves (after a battle, on the hero sheet, a fallen hero) reach the store only
+// in an online game of the secure mode, and only for the hero whose slot holds its name.
+TEST_F(HeroStore, TheHeroCodeStoresTheCurrentHeroOnlyInASecureOnlineGame) {
+    online::GetOnlineHeroStore().Reset();
+    online::OnlineHeroStore& store = online::GetOnlineHeroStore();
+    store.Begin();
+    const HeroRecordBytes stored = Hero("Brannoc");
+    store.OnRead(1, stored.data(), static_cast<uint32_t>(stored.size()));
+    for (uint32_t request = 2; request <= 6; ++request) store.OnRead(request, nullptr, 0);
+    recorder_.requests.clear();
+    GetCurrentHeroRecord() = Hero("Brannoc");
+    struct Case {
+        uint8_t active, secure;
+        bool online;
+    };
+    for (const Case c : {Case{0, 1, false}, Case{1, 0, false}, Case{1, 1, true}}) {
+        online::GetOnlineStateWords().onlineActive = c.active;
+        online::GetOnlineStateWords().secureMode = c.secure;
+        EXPECT_EQ(IsOnlinePlay(), c.online);
+    }
+    EXPECT_TRUE(StoreHeroOnline());
+    ASSERT_EQ(recorder_.requests.size(), 1u);
+    EXPECT_EQ(recorder_.requests[0].what, "write 0");
+    GetCurrentHeroRecord() = Hero("Stranger");
+    EXPECT_FALSE(StoreHeroOnline());
+    EXPECT_FALSE(DeleteHeroOnline());
+    GetCurrentHeroRecord() = Hero("Brannoc");
+    EXPECT_TRUE(DeleteHeroOnline());
+    EXPECT_EQ(recorder_.requests.back().data, "0");
+    EXPECT_FALSE(store.IsSlotUsed(0));
+    store.Reset();
+    online::GetOnlineStateWords() = {};
 }
 
 HeroStoreStats received;
