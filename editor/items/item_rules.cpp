@@ -69,14 +69,12 @@ ItemRecord MakeEditorItemRecord(int category, int row, EditorDice dice) {
 }
 
 int32_t ItemSpriteValue(int category, int row) {
-    if (row < 0 || category < item_category::Named || category > item_category::Treasure)
-        return -1;
+    if (row < 0 || category < item_category::Named || category > item_category::Treasure) return -1;
     return 0;
 }
 
 int32_t ItemPictureVariant(int category, int row) {
-    if (row < 0 || category < item_category::Named || category > item_category::Treasure)
-        return -1;
+    if (row < 0 || category < item_category::Named || category > item_category::Treasure) return -1;
     return category == item_category::Treasure ? row : 4;
 }
 

@@ -54,8 +54,8 @@ void SetTabs(InterfaceSystem& ui, int32_t tabState) {
 void ReadySlotButtons(InterfaceSystem& ui) {
     const int count = std::min<int>(PileCount(Buffer()), EditorPileSlots);
     for (int32_t slot = 0; slot < EditorPileSlots; ++slot) {
-        ui.SetControlState(pile_window::Window, pile_window::FirstSlotButton + slot,
-                           0, slot < count ? state::Normal : state::Disabled);
+        ui.SetControlState(pile_window::Window, pile_window::FirstSlotButton + slot, 0,
+                           slot < count ? state::Normal : state::Disabled);
     }
     ui.MarkWindowDirty(pile_window::Window);
 }

@@ -10,7 +10,8 @@
 
 MarkerSprite* TakeEditorMarker(int slot, int cellX, int cellY) {
     const EditorState& s = GetEditorState();
-    if (slot < 0 || slot >= s.markerColourCodeCount || slot >= MarkerColourCodeSlots) return nullptr;
+    if (slot < 0 || slot >= s.markerColourCodeCount || slot >= MarkerColourCodeSlots)
+        return nullptr;
     const MapView* view = GetMapView();
     if (view == nullptr || cellX < 0 || cellY < 0 || cellX >= view->mapWidth ||
         cellY >= view->mapHeight) {

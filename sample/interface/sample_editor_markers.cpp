@@ -32,8 +32,8 @@ void AddTexts(rsf::File& f) {
                         {"Combat +%d", "Hit points +%d", "Damage +%d", "Speed +%d", "Armour +%d",
                          "Sight +%d", "Mana +%d", "Healing +%d"});
     rsf::FillEmptyTexts(f, 189,
-                        {"Fire +%d", "Frost +%d", "Storm +%d", "Gold: %d", "Metal: %d",
-                         "Stone: %d", "Crystal: %d"});
+                        {"Fire +%d", "Frost +%d", "Storm +%d", "Gold: %d", "Metal: %d", "Stone: %d",
+                         "Crystal: %d"});
 }
 
 void AddDefinitions(rsf::File& f) {
@@ -92,7 +92,9 @@ void AddWindows(rsf::File& f) {
     for (int32_t i = 0; i < 4; ++i) pile.push_back({186 + i, 0, 12 + 112 * i, 20, 1});
     // 257: the item window over it.
     auto& item = W(f, 257).controls;
-    item = {{DialogFrame, 0, 0, 0, 0}, {12032, 0, 12, 10, 1}, {230, 0, 360, 40, 1},
+    item = {{DialogFrame, 0, 0, 0, 0},
+            {12032, 0, 12, 10, 1},
+            {230, 0, 360, 40, 1},
             {82, 0, 360, 112, 1}};
     for (int32_t i = 1; i <= 3; ++i) item.push_back({12015, i, 12, 16 + 28 * i, 1});
 }
