@@ -94,7 +94,7 @@ TEST(EditorItemRecords, SpriteValueAndVariantFollowTheCategory) {
         int category, row;
         int32_t value, variant;
     };
-    const Case cases[] = {{0, 3, 0, 4}, {1, 0, 0, 4}, {2, 0, 0, 0}, {2, 3, 0, 3},
+    const Case cases[] = {{0, 3, 0, 4},    {1, 0, 0, 4},   {2, 0, 0, 0},   {2, 3, 0, 3},
                           {1, -1, -1, -1}, {3, 0, -1, -1}, {-1, 0, -1, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(ItemSpriteValue(c.category, c.row), c.value) << c.category << "/" << c.row;
