@@ -9,6 +9,7 @@
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
 #include "editor/screen/map_tools.h"
+#include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "interface/interface_system.h"
@@ -135,6 +136,11 @@ void PlaceItemAt(int viewX, int viewY, int32_t row) {
         if (AddToPile(pile->record, item) != PileAdd::Added) PlayErrorSound();
     } else if (!otherSprite) {
         DropNewPile(item, cellX, cellY, row);
+        pile = PileAtCell(cellX, cellY, otherSprite);
+    }
+    if (pile != nullptr) {
+        LogPrintf(StartupLog(), "Editor: the item pile at %d, %d holds %d.\n", cellX, cellY,
+                  PileCount(pile->record));
     }
     InvalidateMapView(view);
 }

@@ -128,6 +128,7 @@ void PlaceSite(int cellX, int cellY, int32_t kind) {
     if (marker == nullptr) return;
     marker->siteKind = static_cast<int16_t>(kind);
     marker->siteRecharge = 0;
+    LogPrintf(StartupLog(), "Editor: a site of kind %d at %d, %d.\n", kind, cellX, cellY);
     SelectSite(marker);
     SwitchToSelectTool();
     Invalidate();
