@@ -115,6 +115,11 @@ struct EditorState {
     // The screen input's own state.
     uint8_t barPressed = 0;
     uint16_t spriteWalkCounter = 0;
+    // Placing units, buildings and features: the type the unit, building and feature pages
+    // chose (-1: none), read by the map tools that place them.
+    int16_t selectedUnitType = -1;
+    int16_t selectedBuildingType = -1;
+    int16_t selectedFeatureType = -1;
 };
 
 EditorState& GetEditorState();
