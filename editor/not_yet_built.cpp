@@ -7,12 +7,6 @@
 int32_t SitePageHandler(InterfaceEvent*) {
     return 0;
 }
-int32_t UnitPageHandler(InterfaceEvent*) {
-    return 0;
-}
-int32_t BuildingPageHandler(InterfaceEvent*) {
-    return 0;
-}
 int32_t HandleEventsPageWindow(InterfaceEvent*) {
     return 0;
 }
@@ -33,10 +27,6 @@ int32_t ItemPageHandler(InterfaceEvent*) {
 }
 
 void SiteClick(const InterfaceEvent&) {}
-void PlaceUnitClick(const InterfaceEvent&) {}
-void PlaceBuildingClick(const InterfaceEvent&) {}
 void SetEventOrActionCell(const InterfaceEvent&) {}
-void PlaceFeatureClick(const InterfaceEvent&) {}
 void SetStartPositionClick(const InterfaceEvent&) {}
 void PlaceItemClick(const InterfaceEvent&) {}
-void DecodeAndHandleObjectClick(const InterfaceEvent&) {}

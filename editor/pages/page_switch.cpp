@@ -5,6 +5,7 @@
 #include "audio/sound/sound_sets.h"
 #include "audio/sound/sound_system.h"
 #include "editor/mode/editor_state.h"
+#include "editor/objects/object_windows.h"
 #include "editor/pages/page_handlers.h"
 #include "editor/pages/page_rules.h"
 #include "editor/terrain/terrain_page.h"
@@ -216,6 +217,12 @@ void RefreshEditorPage() {
                 ui->SetControlState(FileWindow, button, 0, tabState);
             break;
         }
+        case ep::Units:
+            FillUnitList();
+            break;
+        case ep::Buildings:
+            FillBuildingList();
+            break;
         case ep::Sites:
         case ep::Items:
             s.toolMode = 0;

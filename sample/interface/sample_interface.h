@@ -28,3 +28,6 @@ const char* SampleOnlineTexts();
 void AddSampleEditorWindows(rsf::File& f);
 // The editor's file page, its dialogs and boxes (83, 112, 117, 118, 255, 258, 292).
 void AddSampleEditorFileWindows(rsf::File& f);
+// The editor's unit and building pages (99, 109), the property dialogs of placed objects and
+// their windows (110, 111, 113-116, 122).
+void AddSampleEditorObjectWindows(rsf::File& f);
