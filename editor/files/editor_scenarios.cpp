@@ -8,6 +8,7 @@
 #include "editor/markers/editor_markers.h"
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
+#include "editor/objects/object_windows.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/system/logs.h"
@@ -350,6 +351,7 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     InvalidateMinimap();
     if (piece) Header().SetName(title);
     MarkEditorMapOpen(*view);
+    RecountNamedObjects();
     LogPrintf(StartupLog(), "Editor: %s is loaded.\n", GetFileNameWithExtension(path).c_str());
     return true;
 }

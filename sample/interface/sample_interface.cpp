@@ -593,6 +593,7 @@ rsf::File SampleInterface() {
     AddSampleEditorWindows(f);
     AddSampleEditorFileWindows(f);
     AddSampleEditorMarkerWindows(f);
+    AddSampleEditorObjectWindows(f);
     AddCampaignWindows(f);
     return f;
 }
