@@ -7,9 +7,6 @@
 int32_t HandleEventsPageWindow(InterfaceEvent*) {
     return 0;
 }
-int32_t FeaturePageHandler(InterfaceEvent*) {
-    return 0;
-}
 int32_t HandleScenarioRulesWindow(InterfaceEvent*) {
     return 0;
 }

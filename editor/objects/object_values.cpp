@@ -120,12 +120,13 @@ void FillValues(InterfaceSystem& ui, bool unit) {
         const std::string text = std::to_string(static_cast<int16_t>(U16At(bytes, offsets[k])));
         ui.SetEditText(od::ValuesWindow, od::Entries, k, text.c_str());
     }
-    s.valuesPictureIndex = std::min<uint32_t>(
-        U16At(bytes, unit ? eu::PictureIndex : eb::PictureIndex), 4);
+    s.valuesPictureIndex =
+        std::min<uint32_t>(U16At(bytes, unit ? eu::PictureIndex : eb::PictureIndex), 4);
     s.valuesClassValue = classWord >> 8;
     ShowClass(od::ValuesWindow, static_cast<int32_t>(s.valuesClassValue));
     ui.SetControlText(od::ValuesWindow, od::TypeLabel, 0, typeName.c_str());
-    const int16_t hitPoints = static_cast<int16_t>(U16At(bytes, unit ? eu::HitPoints : eb::HitPoints));
+    const int16_t hitPoints =
+        static_cast<int16_t>(U16At(bytes, unit ? eu::HitPoints : eb::HitPoints));
     ui.SetScrollValue(od::ValuesWindow, od::HitPointScroll, 0, hitPoints);
     ui.SetEditText(od::ValuesWindow, od::HitPointEntry, 0, std::to_string(hitPoints).c_str());
 }
@@ -190,9 +191,9 @@ void StoreUnitName(UnitRecord& record, const std::string& name, const std::strin
     record.SetU8(eu::Named, name.empty() ? 0 : 1);
     PutU16(record.bytes.data(), unit_record::Rank,
            static_cast<int32_t>(std::clamp<int64_t>(ReadTypedNumber(rank), 0, 7)));
-    tess::bytes::StoreU32(record.bytes.data() + unit_record::Experience,
-                          static_cast<uint32_t>(std::clamp<int64_t>(
-                              ReadTypedNumber(experience), 0, INT32_MAX)));
+    tess::bytes::StoreU32(
+        record.bytes.data() + unit_record::Experience,
+        static_cast<uint32_t>(std::clamp<int64_t>(ReadTypedNumber(experience), 0, INT32_MAX)));
 }
 
 void StoreBuildingName(BuildingRecord& record, const std::string& name) {
@@ -286,12 +287,13 @@ void OpenObjectNameWindow(int16_t page) {
         }
         if (const Unit* u = SelectedUnit(); u != nullptr && u->record.U8(eu::Named) != 0) {
             ui->SetEditText(w, od::NameEntry, 0, u->record.Name().c_str());
-            ui->SetEditText(w, od::Entries, 0,
-                            std::to_string(U16At(u->record.bytes.data(), unit_record::Rank)).c_str());
             ui->SetEditText(
-                w, od::Entries, 1,
-                std::to_string(tess::bytes::LoadU32(u->record.bytes.data() + unit_record::Experience))
-                    .c_str());
+                w, od::Entries, 0,
+                std::to_string(U16At(u->record.bytes.data(), unit_record::Rank)).c_str());
+            ui->SetEditText(w, od::Entries, 1,
+                            std::to_string(tess::bytes::LoadU32(u->record.bytes.data() +
+                                                                unit_record::Experience))
+                                .c_str());
         }
         ui->SlideWindow(w, od::DialogX, op::ShownY, op::SlideMs, false);
     } else {

@@ -224,6 +224,9 @@ void RefreshEditorPage() {
         case ep::Buildings:
             FillBuildingList();
             break;
+        case ep::Features:
+            FillFeatureList(s.category);
+            break;
         case ep::Sites:
         case ep::Items:
             s.toolMode = 0;

@@ -82,7 +82,8 @@ struct EditorRun : BattleRun {
         Click(RowX, RowY(row), 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Click(CellX(x), CellY(y), 1);
-        if (!WaitLog(done, 10)) return ::testing::AssertionFailure() << "no " << done << "\n" << Diagnostics();
+        if (!WaitLog(done, 10))
+            return ::testing::AssertionFailure() << "no " << done << "\n" << Diagnostics();
         return ::testing::AssertionSuccess();
     }
     bool CloseBox() {
@@ -128,7 +129,8 @@ TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStar
     ASSERT_TRUE(run.OpenPage(9)) << run.Diagnostics();
     run.Key("i");
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    ASSERT_TRUE(run.RowThenCell(0, PileCellX, PileCellY, "Editor: the item pile at 10, 9 holds 1."));
+    ASSERT_TRUE(
+        run.RowThenCell(0, PileCellX, PileCellY, "Editor: the item pile at 10, 9 holds 1."));
     run.Click(CellX(PileCellX), CellY(PileCellY), 1);
     ASSERT_TRUE(run.WaitLog("Editor: the item pile at 10, 9 holds 2.")) << run.Diagnostics();
     run.Screenshot("edobjects_item_pile");
