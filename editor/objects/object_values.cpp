@@ -277,6 +277,7 @@ void OpenObjectNameWindow(int16_t page) {
                             UnitNameHandler))
             return;
         const int32_t w = od::UnitNameWindow;
+        ui->SetEditState(w, od::NameEntry, 0, state::Normal);
         ui->SetEditText(w, od::NameEntry, 0, "");
         for (const int32_t button : {74, 80}) ui->SetControlState(w, button, 0, state::Normal);
         for (int32_t i = 0; i < 3; ++i)
@@ -301,6 +302,7 @@ void OpenObjectNameWindow(int16_t page) {
                             BuildingNameHandler))
             return;
         const int32_t w = od::BuildingNameWindow;
+        ui->SetEditState(w, od::NameEntry, 0, state::Normal);
         ui->SetEditText(w, od::NameEntry, 0, "");
         for (const int32_t button : {77, 78}) ui->SetControlState(w, button, 0, state::Normal);
         ui->SetControlText(w, od::Captions, 0, EditorText(od::NameTexts, 1).c_str());
