@@ -1,7 +1,9 @@
 // The editor's objects in the real program, driven with real clicks and keys: a new 64 x 64 map,
-// the start positions of players 1 and 2 set on the start-positions page, an item pile dropped
-// and stacked on the items page, a site placed on the sites page; the map saved as "EdPlace"
-// and played as a skirmish, where the pile lies at the cell it was dropped on.
+// a keep for each of players 1 and 2 and three units of player 1 (one named), the start
+// positions of players 1 and 2 set on the start-positions page, an item pile dropped
+// and stacked on the items page, one item deleted in its dialog and the pile moved, a site placed
+// on the sites page; the map saved as "EdPlace" and played as a skirmish, where the units stand
+// where they were placed, the named one with its name, and the pile lies where it was moved.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,6 +50,20 @@ constexpr int CellY(int y) {
 }
 
 constexpr int PileCellX = 10, PileCellY = 9;
+// The items page's tools; the pile dialog's slot buttons and Done, the item window's Delete.
+constexpr int ItemToolX = PageX + 375;
+constexpr int ItemToolY(int tool) {
+    return PageY + 90 + 22 * tool;
+}
+constexpr int SlotX(int slot) {
+    return PageX + 62 + 112 * slot;
+}
+constexpr int SlotY = PageY + 32;
+constexpr int DoneX = PageX + 410, DoneY = PageY + 124;
+constexpr int DeleteX = PageX + 410, DeleteY = PageY + 52;
+bool IsPileDialog(int r, int g, int b) {
+    return std::abs(r - 46) <= 6 && std::abs(g - 56) <= 6 && std::abs(b - 60) <= 6;
+}
 // The unit and building pages: the list's rows and the tools (place, select).
 constexpr int ObjectRowX = PageX + 112;
 constexpr int ObjectRowY(int row) {
@@ -71,6 +87,7 @@ struct Cell {
 };
 constexpr Cell KeepA{4, 4}, KeepB{18, 10};
 constexpr Cell Units[3] = {{9, 6}, {10, 6}, {11, 6}};
+constexpr Cell MovedPile{13, 11};
 
 bool IsPageFrame(int r, int g, int b) {
     return std::abs(r - 40) <= 8 && std::abs(g - 48) <= 8 && std::abs(b - 74) <= 8;
@@ -224,6 +241,21 @@ TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStar
     run.Click(CellX(PileCellX), CellY(PileCellY), 1);
     ASSERT_TRUE(run.WaitLog("Editor: the item pile at 10, 9 holds 2.")) << run.Diagnostics();
     run.Screenshot("edobjects_item_pile");
+    // The select tool opens the pile's dialog; the second item is deleted, then Done.
+    run.Click(ItemToolX, ItemToolY(1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.Click(CellX(PileCellX), CellY(PileCellY), 1);
+    ASSERT_TRUE(run.WaitForPixels(PageFree, IsPileDialog, 1000, 10)) << run.Diagnostics();
+    run.Click(SlotX(1), SlotY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    run.Screenshot("edobjects_pile_item");
+    run.Click(DeleteX, DeleteY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    run.Click(DoneX, DoneY, 1);
+    ASSERT_TRUE(run.WaitLog("Editor: the item pile at 10, 9 holds 1.")) << run.Diagnostics();
+    // A right press on open ground moves the selected pile there.
+    run.Click(CellX(MovedPile.x), CellY(MovedPile.y), 3);
+    ASSERT_TRUE(run.WaitLog("Editor: the item pile moved to 13, 11.")) << run.Diagnostics();
 
     // The sites page: a site of the third kind.
     ASSERT_TRUE(run.OpenPage(1)) << run.Diagnostics();
@@ -256,7 +288,7 @@ TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStar
     run.MoveTo(400, 580);
     int originX = 0, originY = 0;
     ASSERT_TRUE(run.FirstFrameOrigin(originX, originY));
-    const Area pile{(PileCellX - originX) * 32 + 4, (PileCellY - originY) * 24, 24, 24};
+    const Area pile{(MovedPile.x - originX) * 32 + 4, (MovedPile.y - originY) * 24, 24, 24};
     ASSERT_GE(pile.x, 0);
     ASSERT_GE(pile.y, 0);
     EXPECT_TRUE(run.WaitForPixels(pile, IsSackGrey, 30, 20))
