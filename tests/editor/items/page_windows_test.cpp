@@ -79,7 +79,8 @@ TEST_F(EditorPageWindows, TheItemsPageKeepsItsToolAndShowsThePileOnlyForThePlace
     EXPECT_EQ(View().ghostShown, 0);
     // The named items: one row per item key (the editor's start sets the sixteen built-in ones).
     const char* keys[] = {"Ember Ring", "Frost Ring", "Relic Stone"};
-    for (size_t k = 0; k < 3; ++k) std::copy_n(keys[k], std::strlen(keys[k]), s.itemKeys[k].begin());
+    for (size_t k = 0; k < 3; ++k)
+        std::copy_n(keys[k], std::strlen(keys[k]), s.itemKeys[k].begin());
     Send(ItemPageHandler, Event(ev::OptionClick, ip::CategoryGroup, 0));
     ASSERT_EQ(Control(ip::Window, ip::List).rows.size(), 3u);
     EXPECT_EQ(Control(ip::Window, ip::List).rows[2], "Relic Stone");
