@@ -95,7 +95,8 @@ void OpenPropertyDialog(int16_t page, WorldObject* object, bool fromOwnPage) {
     ui->SlideWindow(dialog, od::DialogX, op::ShownY, op::SlideMs, false);
     ui->SlideWindow(PageWindowOf(page), op::PageX, op::HiddenY, op::SlideMs, false);
     PlayEditorSlideSound();
-    for (const int32_t button : {od::ValuesButton, od::CloseButton, od::InfoButton, od::OwnerButton})
+    for (const int32_t button :
+         {od::ValuesButton, od::CloseButton, od::InfoButton, od::OwnerButton})
         ui->SetControlState(dialog, button, 0, state::Normal);
     if (UnitPage(page)) ui->SetControlState(dialog, od::OrdersButton, 0, state::Normal);
     ui->SetButtonText(dialog, od::InfoButton, 0, EditorText(od::InfoTexts, 2).c_str());
@@ -151,8 +152,8 @@ void MoveObject(const ObjectAction& action, int16_t page) {
     const uint16_t kind = EditorObjectKind(action.object);
     if (PageOfObjectKind(kind) != page || action.object->sprite == nullptr) return;
     MapView* view = GetMapView();
-    if (view == nullptr || action.x < 0 || action.y < 0 ||
-        action.x / CellWidth >= view->mapWidth || action.y / CellHeight >= view->mapHeight)
+    if (view == nullptr || action.x < 0 || action.y < 0 || action.x / CellWidth >= view->mapWidth ||
+        action.y / CellHeight >= view->mapHeight)
         return;
     MapSprite* sprite = action.object->sprite;
     sprite->InvalidateSprite();

@@ -25,7 +25,7 @@ namespace editor_unit {
 inline constexpr size_t OrderKind = 8;   // u16
 inline constexpr size_t OrderName = 10;  // text of 30 bytes
 inline constexpr size_t OrderNameSize = 30;
-inline constexpr size_t Created = 62;        // u8: made by the editor
+inline constexpr size_t Created = 62;         // u8: made by the editor
 inline constexpr size_t ValuesUnedited = 64;  // u8: cleared when the values window stores
 inline constexpr size_t Named = 65;           // u8: the unit keeps its name and values
 inline constexpr size_t FiveValues = 66;      // 5 x u16

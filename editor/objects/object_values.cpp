@@ -120,12 +120,13 @@ void FillValues(InterfaceSystem& ui, bool unit) {
         const std::string text = std::to_string(static_cast<int16_t>(U16At(bytes, offsets[k])));
         ui.SetEditText(od::ValuesWindow, od::Entries, k, text.c_str());
     }
-    s.valuesPictureIndex = std::min<uint32_t>(
-        U16At(bytes, unit ? eu::PictureIndex : eb::PictureIndex), 4);
+    s.valuesPictureIndex =
+        std::min<uint32_t>(U16At(bytes, unit ? eu::PictureIndex : eb::PictureIndex), 4);
     s.valuesClassValue = classWord >> 8;
     ShowClass(od::ValuesWindow, static_cast<int32_t>(s.valuesClassValue));
     ui.SetControlText(od::ValuesWindow, od::TypeLabel, 0, typeName.c_str());
-    const int16_t hitPoints = static_cast<int16_t>(U16At(bytes, unit ? eu::HitPoints : eb::HitPoints));
+    const int16_t hitPoints =
+        static_cast<int16_t>(U16At(bytes, unit ? eu::HitPoints : eb::HitPoints));
     ui.SetScrollValue(od::ValuesWindow, od::HitPointScroll, 0, hitPoints);
     ui.SetEditText(od::ValuesWindow, od::HitPointEntry, 0, std::to_string(hitPoints).c_str());
 }
@@ -190,9 +191,9 @@ void StoreUnitName(UnitRecord& record, const std::string& name, const std::strin
     record.SetU8(eu::Named, name.empty() ? 0 : 1);
     PutU16(record.bytes.data(), unit_record::Rank,
            static_cast<int32_t>(std::clamp<int64_t>(ReadTypedNumber(rank), 0, 7)));
-    tess::bytes::StoreU32(record.bytes.data() + unit_record::Experience,
-                          static_cast<uint32_t>(std::clamp<int64_t>(
-                              ReadTypedNumber(experience), 0, INT32_MAX)));
+    tess::bytes::StoreU32(
+        record.bytes.data() + unit_record::Experience,
+        static_cast<uint32_t>(std::clamp<int64_t>(ReadTypedNumber(experience), 0, INT32_MAX)));
 }
 
 void StoreBuildingName(BuildingRecord& record, const std::string& name) {
@@ -220,8 +221,7 @@ void OpenObjectValuesWindow(int16_t page) {
     for (int32_t k = 0; k < ValuesEntryCount; ++k) {
         const bool used = unit || k < 12;
         ui->SetEditText(od::ValuesWindow, od::Entries, k, "");
-        ui->SetControlState(od::ValuesWindow, od::Entries, k,
-                            used ? state::Normal : state::Disabled);
+        ui->SetEditState(od::ValuesWindow, od::Entries, k, used ? state::Normal : state::Disabled);
     }
     ui->SetControlState(od::ValuesWindow, od::ClassButton, 0, state::Normal);
     ShowClass(od::ValuesWindow, 0);
@@ -229,7 +229,8 @@ void OpenObjectValuesWindow(int16_t page) {
         ui->SetControlState(od::ValuesWindow, button, 0, state::Normal);
     ui->SetScrollBarState(od::ValuesWindow, od::HitPointScroll, 0, state::Normal);
     ui->SetScrollValue(od::ValuesWindow, od::HitPointScroll, 0, 1);
-    ui->SetControlState(od::ValuesWindow, od::HitPointEntry, 0, state::Normal);
+    ui->SetEditState(od::ValuesWindow, od::HitPointEntry, 0, state::Normal);
+    ui->SetEditState(od::ValuesWindow, od::NameEntry, 0, unit ? state::Normal : state::Disabled);
     ui->SetEditText(od::ValuesWindow, od::HitPointEntry, 0, "1");
     FillValues(*ui, unit);
     ShowPicture(od::ValuesWindow);
@@ -276,22 +277,24 @@ void OpenObjectNameWindow(int16_t page) {
                             UnitNameHandler))
             return;
         const int32_t w = od::UnitNameWindow;
+        ui->SetEditState(w, od::NameEntry, 0, state::Normal);
         ui->SetEditText(w, od::NameEntry, 0, "");
         for (const int32_t button : {74, 80}) ui->SetControlState(w, button, 0, state::Normal);
         for (int32_t i = 0; i < 3; ++i)
             ui->SetControlText(w, od::Captions, i, EditorText(od::NameTexts, i + 1).c_str());
         for (int32_t i = 0; i < 2; ++i) {
-            ui->SetControlState(w, od::Entries, i, state::Normal);
+            ui->SetEditState(w, od::Entries, i, state::Normal);
             ui->SetEditText(w, od::Entries, i, "");
         }
         if (const Unit* u = SelectedUnit(); u != nullptr && u->record.U8(eu::Named) != 0) {
             ui->SetEditText(w, od::NameEntry, 0, u->record.Name().c_str());
-            ui->SetEditText(w, od::Entries, 0,
-                            std::to_string(U16At(u->record.bytes.data(), unit_record::Rank)).c_str());
             ui->SetEditText(
-                w, od::Entries, 1,
-                std::to_string(tess::bytes::LoadU32(u->record.bytes.data() + unit_record::Experience))
-                    .c_str());
+                w, od::Entries, 0,
+                std::to_string(U16At(u->record.bytes.data(), unit_record::Rank)).c_str());
+            ui->SetEditText(w, od::Entries, 1,
+                            std::to_string(tess::bytes::LoadU32(u->record.bytes.data() +
+                                                                unit_record::Experience))
+                                .c_str());
         }
         ui->SlideWindow(w, od::DialogX, op::ShownY, op::SlideMs, false);
     } else {
@@ -299,6 +302,7 @@ void OpenObjectNameWindow(int16_t page) {
                             BuildingNameHandler))
             return;
         const int32_t w = od::BuildingNameWindow;
+        ui->SetEditState(w, od::NameEntry, 0, state::Normal);
         ui->SetEditText(w, od::NameEntry, 0, "");
         for (const int32_t button : {77, 78}) ui->SetControlState(w, button, 0, state::Normal);
         ui->SetControlText(w, od::Captions, 0, EditorText(od::NameTexts, 1).c_str());

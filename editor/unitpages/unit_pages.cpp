@@ -81,8 +81,8 @@ uint32_t TypeCode(bool building, int32_t type) {
 void ShowGhost(bool building, int32_t type) {
     MapView* view = GetMapView();
     if (view == nullptr) return;
-    const uint32_t code = GetEditorState().toolMode == object_tool::Place ? TypeCode(building, type)
-                                                                          : 0;
+    const uint32_t code =
+        GetEditorState().toolMode == object_tool::Place ? TypeCode(building, type) : 0;
     const EditorDisplayLock lock;
     if (code != 0) {
         SetPlacementGhost(view, 1, code, building ? 0 : 3, 0, EditorNeutralOwner);
@@ -93,7 +93,7 @@ void ShowGhost(bool building, int32_t type) {
 
 int32_t SelectedRow(bool building) {
     InterfaceSystem* ui = GetInterfaceSystem();
-    return ui != nullptr ? ui->GetControlValue(PageWindow(building), 
+    return ui != nullptr ? ui->GetControlValue(PageWindow(building),
                                                building ? op::BuildingList : op::UnitList, 0)
                          : -1;
 }
@@ -114,8 +114,8 @@ int32_t PageHandler(InterfaceEvent* event, bool building) {
         ui->SelectRadioButton(window, op::ToolGroup, 0);
         const int32_t row = SelectedRow(building);
         const int32_t type = ListType(building, row);
-        const bool ready = building ? type >= 0 && type < GetTypeTablesState().buildings.typeCount
-                                    : row >= 0;
+        const bool ready =
+            building ? type >= 0 && type < GetTypeTablesState().buildings.typeCount : row >= 0;
         ui->SetControlState(window, op::StatisticsButton, 0,
                             ready ? state::Normal : state::Disabled);
         (building ? s.selectedBuildingType : s.selectedUnitType) =
@@ -186,11 +186,12 @@ bool OpenTypeDialog(int index, bool building) {
     PlayEditorSlideSound();
     for (int k = 0; k < TypeDialogEntries; ++k) {
         ui->SetEditText(od::TypeWindow, od::Entries, k, "");
-        ui->SetControlState(od::TypeWindow, od::Entries, k, state::Normal);
+        ui->SetEditState(od::TypeWindow, od::Entries, k, state::Normal);
     }
-    ui->SetControlState(od::TypeWindow, od::Entries, TypeDialogEntries,
-                        building ? state::Disabled : state::Normal);
-    for (const int32_t c : {od::PictureButton, od::NameEntry, OkButton, CancelButton, od::ClassButton})
+    ui->SetEditState(od::TypeWindow, od::Entries, TypeDialogEntries,
+                     building ? state::Disabled : state::Normal);
+    ui->SetEditState(od::TypeWindow, od::NameEntry, 0, state::Normal);
+    for (const int32_t c : {od::PictureButton, OkButton, CancelButton, od::ClassButton})
         ui->SetControlState(od::TypeWindow, c, 0, state::Normal);
     const auto i = static_cast<size_t>(index);
     if (building) {

@@ -23,7 +23,7 @@ constexpr int32_t DialogFrame = 21840;
 constexpr int32_t WideFrame = 21841;
 constexpr int32_t PageTitle = 21803;  // the object pages' titles (sample_editor.cpp)
 // The captions of this file's buttons.
-constexpr int32_t CaptionGroup = 264;
+constexpr int32_t CaptionGroup = 281;
 
 void AddTexts(rsf::File& f) {
     rsf::FillEmptyTexts(f, 74, {"Place", "", "Select", "", "Remove", "", "Orders"});
@@ -33,11 +33,11 @@ void AddTexts(rsf::File& f) {
     rsf::FillEmptyTexts(f, 73, {"", "Name", "Rank", "Experience"});
     rsf::FillEmptyTexts(f, 75, {"No class", "Class 1", "Class 2", "Class 3", "Class 4"});
     rsf::FillEmptyTexts(f, 80, {"", "", "This side does not play", "Closed"});
-    rsf::FillEmptyTexts(f, 84, {"Player 1", "Player 2", "Player 3", "Player 4", "Player 5",
-                                "Player 6", "Neutral"});
-    rsf::FillEmptyTexts(f, CaptionGroup,
-                        {"Values", "Name", "Orders", "Close", "Statistics", "Picture", "OK",
-                         "Cancel"});
+    rsf::FillEmptyTexts(
+        f, 84, {"Player 1", "Player 2", "Player 3", "Player 4", "Player 5", "Player 6", "Neutral"});
+    rsf::FillEmptyTexts(
+        f, CaptionGroup,
+        {"Values", "Name", "Orders", "Close", "Statistics", "Picture", "OK", "Cancel"});
 }
 
 void AddDefinitions(rsf::File& f) {
@@ -80,7 +80,10 @@ rsf::Window& W(rsf::File& f, int32_t id) {
 
 void AddObjectPage(rsf::File& f, int32_t window, int32_t title, int32_t list, int32_t bar) {
     auto& c = W(f, window).controls;
-    c = {{21801, 0, 0, 0, 0}, {title, 0, 12, 6, 1}, {list, 0, 12, 26, 1}, {bar, 0, 274, 26, 1},
+    c = {{21801, 0, 0, 0, 0},
+         {title, 0, 12, 6, 1},
+         {list, 0, 12, 26, 1},
+         {bar, 0, 274, 26, 1},
          {83, 0, 300, 116, 1}};
     for (int32_t i = 0; i < 3; ++i) c.push_back({65, i, 300, 26 + 26 * i, 1});
 }
@@ -105,25 +108,32 @@ void AddSampleEditorObjectWindows(rsf::File& f) {
     AddDialog(f, 116, false);
     // 115: the values window, two rows of entries, the picture, class and hit points.
     auto& values = W(f, 115).controls;
-    values = {{WideFrame, 0, 0, 0, 0}, {12007, 0, 12, 6, 1},   {3004, 0, 230, 6, 1},
-              {21077, 0, 12, 80, 1},   {84, 0, 64, 80, 1},     {85, 0, 150, 80, 1},
-              {6004, 0, 600, 30, 1},   {3007, 0, 530, 30, 1},  {77, 0, 490, 116, 1},
+    values = {{WideFrame, 0, 0, 0, 0}, {12007, 0, 12, 6, 1},  {3004, 0, 230, 6, 1},
+              {21077, 0, 12, 80, 1},   {84, 0, 64, 80, 1},    {85, 0, 150, 80, 1},
+              {6004, 0, 600, 30, 1},   {3007, 0, 530, 30, 1}, {77, 0, 490, 116, 1},
               {78, 0, 590, 116, 1}};
-    for (int32_t i = 0; i < 13; ++i) values.push_back({3005, i, 12 + 62 * (i % 7), 30 + 24 * (i / 7), 1});
+    for (int32_t i = 0; i < 13; ++i)
+        values.push_back({3005, i, 12 + 62 * (i % 7), 30 + 24 * (i / 7), 1});
     // 113 and 122: the name windows.
     W(f, 113).controls = {{DialogFrame, 0, 0, 0, 0}, {12002, 0, 12, 12, 1}, {3004, 0, 110, 12, 1},
                           {12002, 1, 12, 40, 1},     {3005, 0, 110, 40, 1}, {12002, 2, 12, 68, 1},
                           {3005, 1, 110, 68, 1},     {74, 0, 240, 112, 1},  {80, 0, 360, 112, 1}};
-    W(f, 122).controls = {{DialogFrame, 0, 0, 0, 0}, {12002, 0, 12, 12, 1}, {3004, 0, 110, 12, 1},
-                          {78, 0, 260, 112, 1},      {77, 0, 370, 112, 1}};
+    W(f, 122).controls = {{DialogFrame, 0, 0, 0, 0},
+                          {12002, 0, 12, 12, 1},
+                          {3004, 0, 110, 12, 1},
+                          {78, 0, 260, 112, 1},
+                          {77, 0, 370, 112, 1}};
     // 111: the orders window.
     W(f, 111).controls = {{DialogFrame, 0, 0, 0, 0}, {12002, 0, 12, 10, 1}, {3004, 0, 110, 10, 1},
                           {9005, 0, 12, 40, 1},      {9006, 0, 180, 40, 1}, {73, 0, 360, 40, 1},
                           {74, 0, 360, 76, 1}};
     // 110: the type statistics window: 18 entries, the name, picture and class.
     auto& type = W(f, 110).controls;
-    type = {{WideFrame, 0, 0, 0, 0}, {3004, 0, 12, 6, 1},  {21077, 0, 12, 80, 1},
-            {84, 0, 64, 80, 1},      {85, 0, 150, 80, 1},  {77, 0, 490, 116, 1},
+    type = {{WideFrame, 0, 0, 0, 0}, {3004, 0, 12, 6, 1}, {21077, 0, 12, 80, 1},
+            {84, 0, 64, 80, 1},      {85, 0, 150, 80, 1}, {77, 0, 490, 116, 1},
             {78, 0, 590, 116, 1}};
-    for (int32_t i = 0; i < 18; ++i) type.push_back({3005, i, 230 + 62 * (i % 6), 6 + 24 * (i / 6), 1});
+    for (int32_t i = 0; i < 18; ++i)
+        type.push_back({3005, i, 230 + 62 * (i % 6), 6 + 24 * (i / 6), 1});
+    // The windows with entries take the keys.
+    for (const int32_t window : {110, 111, 113, 115, 122}) W(f, window).keyEvents = 1;
 }

@@ -70,7 +70,7 @@ TEST(EditorPlaceThrottle, OneObjectPerGapOfTicks) {
         int32_t ticks;
         int32_t gap;
         bool placed;
-    } const cases[] = {{0, 2, false}, {1, 2, false}, {2, 2, true},  {100, 2, true},
+    } const cases[] = {{0, 2, false}, {1, 2, false}, {2, 2, true},   {100, 2, true},
                        {2, 3, false}, {3, 3, true},  {1000, 3, true}};
     for (const Case& c : cases) {
         int32_t ticks = c.ticks;
@@ -148,12 +148,17 @@ TEST(EditorTypedValues, SaturateInTheirFieldAndHitPointsStayPositive) {
         TypedRange range;
         int16_t stored;
     } const cases[] = {
-        {"120", SignedField, 120},         {"  -7", SignedField, -7},
-        {"40000", SignedField, 32767},     {"-40000", SignedField, -32768},
+        {"120", SignedField, 120},
+        {"  -7", SignedField, -7},
+        {"40000", SignedField, 32767},
+        {"-40000", SignedField, -32768},
         {"99999999999999999999", SignedField, 32767},
-        {"12abc", SignedField, 12},        {"abc", SignedField, 0},
-        {"", SignedField, 0},              {"0", HitPointField, 1},
-        {"-5", HitPointField, 1},          {"65536", HitPointField, 32767},
+        {"12abc", SignedField, 12},
+        {"abc", SignedField, 0},
+        {"", SignedField, 0},
+        {"0", HitPointField, 1},
+        {"-5", HitPointField, 1},
+        {"65536", HitPointField, 32767},
         {"9", PictureField, 4},
     };
     for (const Case& c : cases) EXPECT_EQ(TypedFieldValue(c.text, c.range), c.stored) << c.text;
@@ -237,8 +242,8 @@ TEST(EditorTypeStatistics, StoresTheDialogAndMarksTheTypeCustomised) {
     army.SetU16(90, 0x0233);
     std::string entries[TypeDialogEntries];
     for (int k = 0; k < TypeDialogEntries; ++k) entries[k] = std::to_string(k + 1);
-    entries[3] = "-20";   // hit points at 36
-    entries[16] = "";     // an empty entry stores 0
+    entries[3] = "-20";  // hit points at 36
+    entries[16] = "";    // an empty entry stores 0
     StoreArmyTypeDialog(army, entries, "A name far longer than the field", 3, 4);
     EXPECT_EQ(army.I16(30), 1);
     EXPECT_EQ(army.I16(36), 1);

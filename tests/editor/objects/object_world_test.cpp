@@ -19,8 +19,8 @@
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/files/scenario_load.h"
-#include "tests/scenario/battle_fixture.h"
 #include "terrain/grid/view_frame.h"
+#include "tests/scenario/battle_fixture.h"
 #include "world/buildings/building.h"
 #include "world/selection/selection.h"
 #include "world/sprites/map_sprite.h"
@@ -135,8 +135,7 @@ TEST_F(EditorObjects, PlacedUnitsAndBuildingsTakeTheOwnerAndTheThrottles) {
     auto buildings = Placed<Building>(ObjectKindBuildingValue);
     ASSERT_EQ(buildings.size(), 1u);
     EXPECT_EQ(buildings[0]->owner, 0);
-    EXPECT_EQ(tess::bytes::LoadU16(buildings[0]->record.bytes.data() + editor_building::Owner),
-              0);
+    EXPECT_EQ(tess::bytes::LoadU16(buildings[0]->record.bytes.data() + editor_building::Owner), 0);
 
     // A press on an occupied cell is refused.
     PlaceBuildingAt("BKHX", 30, 30);
