@@ -19,7 +19,7 @@ namespace ed = editor_places;
 constexpr int SwordsmanRow = 2;
 constexpr int KeepRow = 1;
 
-TEST(ProgramEditorObjects, PlacedAndNamedObjectsAreSavedForTheirSides) {
+TEST(ProgramEditorUnits, PlacedAndNamedObjectsAreSavedForTheirSides) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     EditorObjectsRun run;
     ASSERT_TRUE(run.StartToMenu("EdPlace"));
@@ -30,17 +30,17 @@ TEST(ProgramEditorObjects, PlacedAndNamedObjectsAreSavedForTheirSides) {
     // placement) and a name; the next two swordsmen take that side as they are placed.
     run.OpenTab(ed::UnitsTab);
     run.ChooseRow(SwordsmanRow);
-    run.Screenshot("edobjects_units_page");
+    run.Screenshot("edunits_units_page");
     run.PressMap(200, 200);
     ASSERT_TRUE(run.OpenDialogOn(200, 200));
     run.StepOwner(1);
-    run.Screenshot("edobjects_unit_dialog");
-    run.NameUnit("Aldric", "edobjects_name_window");
+    run.Screenshot("edunits_unit_dialog");
+    run.NameUnit("Aldric", "edunits_name_window");
     ASSERT_TRUE(run.CloseDialog());
     run.ChooseTool(0);
     run.PressMap(300, 200);
     run.PressMap(400, 200);
-    run.Screenshot("edobjects_units_placed");
+    run.Screenshot("edunits_units_placed");
 
     // Two keeps: the second is given to the second side in its dialog.
     run.OpenTab(ed::BuildingsTab);
@@ -49,9 +49,9 @@ TEST(ProgramEditorObjects, PlacedAndNamedObjectsAreSavedForTheirSides) {
     run.PressMap(560, 330);
     ASSERT_TRUE(run.OpenDialogOn(560, 330));
     run.StepOwner(1);
-    run.Screenshot("edobjects_building_dialog");
+    run.Screenshot("edunits_building_dialog");
     ASSERT_TRUE(run.CloseDialog());
-    run.Screenshot("edobjects_keeps_placed");
+    run.Screenshot("edunits_keeps_placed");
 
     ASSERT_TRUE(run.SaveAs("EdPlace"));
     const auto objects = ReadSavedObjects(run.UserFolder() / "Scenario" / "EdPlace.SCN");
