@@ -4,13 +4,7 @@
 #include "editor/pages/page_handlers.h"
 #include "editor/screen/map_tools.h"
 
-int32_t SitePageHandler(InterfaceEvent*) {
-    return 0;
-}
 int32_t HandleEventsPageWindow(InterfaceEvent*) {
-    return 0;
-}
-int32_t FeaturePageHandler(InterfaceEvent*) {
     return 0;
 }
 int32_t HandleScenarioRulesWindow(InterfaceEvent*) {
@@ -19,14 +13,5 @@ int32_t HandleScenarioRulesWindow(InterfaceEvent*) {
 int32_t PlayersPageHandler(InterfaceEvent*) {
     return 0;
 }
-int32_t HandleStartPositionsWindow(InterfaceEvent*) {
-    return 0;
-}
-int32_t ItemPageHandler(InterfaceEvent*) {
-    return 0;
-}
 
-void SiteClick(const InterfaceEvent&) {}
 void SetEventOrActionCell(const InterfaceEvent&) {}
-void SetStartPositionClick(const InterfaceEvent&) {}
-void PlaceItemClick(const InterfaceEvent&) {}

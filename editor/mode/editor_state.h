@@ -12,6 +12,7 @@
 #include "scenario/files/scenario_file.h"
 
 class MapSprite;
+class GroundItem;
 
 // Pages of the editor (the bar's ten tabs choose 0-9).
 namespace editor_page {
@@ -40,6 +41,7 @@ inline constexpr size_t EditorItemKeySize = 32;
 inline constexpr int MarkerColourCodeSlots = 24;
 inline constexpr int EditorMapSites = 20;
 inline constexpr uint16_t EditorOwnerNotChosen = 65535;
+inline constexpr size_t EditorPileRecordSize = 672;
 
 // One player slot's computer-player record, kept by the editor and written with a scenario as
 // part of chunk "SAIH" (six of them in slot order). Stored little-endian, 42 bytes: five reserved
@@ -115,6 +117,11 @@ struct EditorState {
     // The screen input's own state.
     uint8_t barPressed = 0;
     uint16_t spriteWalkCounter = 0;
+    // The items page's pile dialog: the pile being edited (none while the dialog is closed), the
+    // copy of its record that the dialog changes until Done, and the slot the item window shows.
+    GroundItem* editedPile = nullptr;
+    std::array<uint8_t, EditorPileRecordSize> pileEditBuffer{};
+    int16_t editedPileSlot = 0;
     // Placing units, buildings and features, as the pages chose it (-1: none) and the map tools
     // read it: the army type and the building type (indices of the type tables) and the row of
     // the features list of `category` (the feature brush varies by row).
