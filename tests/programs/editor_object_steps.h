@@ -119,11 +119,13 @@ struct EditorObjectsRun : BattleRun {
     ::testing::AssertionResult OpenDialogOn(int gx, int gy) {
         ChooseTool(1);
         PressMap(gx, gy);
-        if (!WaitForPixels(editor_places::DialogFree, IsObjectDialogFrame, 300, 10))
+        if (!WaitForPixels(editor_places::DialogFree, IsObjectDialogFrame, 300, 10)) {
+            Screenshot("edunits_no_dialog");
             return ::testing::AssertionFailure()
                    << "no property dialog\n"
                    << Describe(editor_places::DialogFree, "dialog", IsObjectDialogFrame)
                    << Diagnostics();
+        }
         return ::testing::AssertionSuccess();
     }
     void StepOwner(int times) {

@@ -32,6 +32,7 @@ TEST(ProgramEditorUnits, PlacedAndNamedObjectsAreSavedForTheirSides) {
     run.ChooseRow(SwordsmanRow);
     run.Screenshot("edunits_units_page");
     run.PressMap(200, 200);
+    run.Screenshot("edunits_first_unit");
     ASSERT_TRUE(run.OpenDialogOn(200, 200));
     run.StepOwner(1);
     run.Screenshot("edunits_unit_dialog");
