@@ -6,8 +6,10 @@
 #include "editor/files/file_rules.h"
 #include "editor/files/file_state.h"
 #include "editor/files/preview_reader.h"
+#include "editor/markers/editor_markers.h"
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
+#include "editor/objects/object_windows.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/system/logs.h"
@@ -60,6 +62,11 @@ void PutText(ScenarioHeader& header, size_t at, size_t field, std::string_view t
 // The callers hold the display lock from here until the new world stands: the render thread
 // draws the map view, the minimap and the sprites.
 void FreeEditorWorld() {
+    // The markers and the edited pile go with the world's sprites and objects.
+    EditorState& e = GetEditorState();
+    e.startMarkers.fill(nullptr);
+    e.selectedSiteMarker = nullptr;
+    e.editedPile = nullptr;
     if (SpriteManager* sprites = GetSpriteManager()) sprites->ClearSpriteRows();
     FreeBattleWorld(false);
     // The events' markers went with the sprites.
@@ -105,6 +112,7 @@ void CollectScenarioHeader(bool fromDialog, std::string_view title, std::string_
         if (const SideRecord* r = GetSideRecord(side); r != nullptr && r->present == 1) ++active;
     }
     Header().SetU32(scenario_header::PlayerCount, active);
+    CollectSiteRecords();
 }
 
 void ResetScenarioForNewMap() {
@@ -322,6 +330,11 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     FreeEditorWorld();
     BattleState& battle = GetBattleState();
     battle.currentMapPath = path;
+    // The reader keeps a side's previous start when the file gives none: the previous map's
+    // starts must not become this map's.
+    for (int side = 0; side < SideRecordCount; ++side) {
+        if (SideRecord* r = GetSideRecord(side)) r->startX = r->startY = -1;
+    }
     if (LoadScenarioBytes(bytes, path, 1) != 0 || GetMapView() == nullptr) {
         reason = GetScenarioLoadError().empty() ? battle.lastError : GetScenarioLoadError();
         return false;
@@ -340,6 +353,7 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
         if (GetEventTable().events[static_cast<size_t>(n)].bytes[event_field::WaitsForCondition])
             PlaceEventMarker(n);
     }
+    PlaceLoadedMarkers();
     s.mapSizeChoice = MapSizeChoiceForWidth(Header().Width(), s.mapSizeChoice);
     SetUpEditorMinimap(true);
     DrawMinimapUnitMarkers();
@@ -348,6 +362,7 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     InvalidateMinimap();
     if (piece) Header().SetName(title);
     MarkEditorMapOpen(*view);
+    RecountNamedObjects();
     LogPrintf(StartupLog(), "Editor: %s is loaded.\n", GetFileNameWithExtension(path).c_str());
     return true;
 }

@@ -12,6 +12,7 @@
 #include "scenario/files/scenario_file.h"
 
 class MapSprite;
+class GroundItem;
 
 // Pages of the editor (the bar's ten tabs choose 0-9).
 namespace editor_page {
@@ -40,6 +41,7 @@ inline constexpr size_t EditorItemKeySize = 32;
 inline constexpr int MarkerColourCodeSlots = 24;
 inline constexpr int EditorMapSites = 20;
 inline constexpr uint16_t EditorOwnerNotChosen = 65535;
+inline constexpr size_t EditorPileRecordSize = 672;
 
 // One player slot's computer-player record, kept by the editor and written with a scenario as
 // part of chunk "SAIH" (six of them in slot order). Stored little-endian, 42 bytes: five reserved
@@ -124,6 +126,26 @@ struct EditorState {
     uint8_t actionWindowOpen = 0;
     MapSprite* actionMarker = nullptr;
     uint16_t flagCursor = 0;
+    // The items page's pile dialog: the pile being edited (none while the dialog is closed), the
+    // copy of its record that the dialog changes until Done, and the slot the item window shows.
+    GroundItem* editedPile = nullptr;
+    std::array<uint8_t, EditorPileRecordSize> pileEditBuffer{};
+    int16_t editedPileSlot = 0;
+    // Placing units, buildings and features, as the pages chose it (-1: none) and the map tools
+    // read it: the army type and the building type (indices of the type tables) and the row of
+    // the features list of `category` (the feature brush varies by row).
+    int16_t selectedUnitType = -1;
+    int16_t selectedBuildingType = -1;
+    int16_t selectedFeatureType = -1;
+    // The features page's press was a right one: its drag paints the chosen row unvaried.
+    uint8_t featureExactPaint = 0;
+    // The class value that the values and type windows step (the picture index is
+    // valuesPictureIndex).
+    uint32_t valuesClassValue = 0;
+    // The orders window was opened by the units page's orders tool (over its own backdrop).
+    uint8_t ordersFromTool = 0;
+    // The object whose values or name window is open (a values window of a type: none).
+    uint16_t valuesObjectKind = 0;
 };
 
 EditorState& GetEditorState();

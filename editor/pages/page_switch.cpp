@@ -5,7 +5,10 @@
 #include "audio/sound/sound_sets.h"
 #include "audio/sound/sound_system.h"
 #include "editor/events/event_windows.h"
+#include "editor/items/item_page.h"
+#include "editor/markers/editor_markers.h"
 #include "editor/mode/editor_state.h"
+#include "editor/objects/object_windows.h"
 #include "editor/pages/page_handlers.h"
 #include "editor/pages/page_rules.h"
 #include "editor/terrain/terrain_page.h"
@@ -54,14 +57,9 @@ constexpr ReadyControl ReadyControls[] = {
     {ep::Rules, 146, 0, 0, true},     {ep::Rules, 147, 0, 0, true},
     {ep::Rules, 148, 0, 0, true},     {ep::Rules, 149, 0, 0, true},
     {ep::Rules, 150, 0, 0, true},     {ep::Rules, 151, 0, 0, true},
-    {ep::Items, 210, 1, 2, true},     {ep::Items, 211, 0, 0, true},
-    {ep::Items, 211, 2, 2, true},     {ep::Items, 9015, 0, 0, true},
-    {ep::Items, 6003, 0, 0, true},
+    {ep::Items, 210, 0, 2, true},     {ep::Items, 211, 0, 2, true},
+    {ep::Items, 9015, 0, 0, true},    {ep::Items, 6003, 0, 0, true},
 };
-
-void DeselectSiteMarker() {
-    GetEditorState().selectedSiteMarker = nullptr;
-}
 
 const char* Text(InterfaceSystem& ui, int32_t group, int32_t item) {
     const char* text = ui.GetInterfaceText(group, item);
@@ -126,8 +124,12 @@ void OpenPageWindow(InterfaceSystem& ui, int16_t page, int32_t window) {
             s.toolMode = 0;
             SetCaptions(ui, window, 211, 165, {3, 4, 5});
             SetCaptions(ui, window, 210, 165, {0, 1, 2});
+            FillItemList(s.category);
             ui.SelectRadioButton(window, 10, s.toolMode);
             ui.SelectRadioButton(window, 11, s.category);
+            break;
+        case ep::StartPositions:
+            ShowStartPositionsPage();
             break;
         default:
             break;
@@ -220,11 +222,21 @@ void RefreshEditorPage() {
                 ui->SetControlState(FileWindow, button, 0, tabState);
             break;
         }
+        case ep::Units:
+            FillUnitList();
+            break;
+        case ep::Buildings:
+            FillBuildingList();
+            break;
+        case ep::Features:
+            FillFeatureList(s.category);
+            break;
         case ep::Sites:
         case ep::Items:
             s.toolMode = 0;
             if (s.page == ep::Items) {
                 s.category = 1;
+                FillItemList(s.category);
                 RemarkObjects();
             }
             break;

@@ -203,6 +203,11 @@ std::string StringTable() {
         {209, "To everyone"},
         {210, "Minutes"},
         {836, "The video system could not be started."},
+        // The editor's items and start-positions pages.
+        {193, "A random item"},
+        {194, "Treasure"},
+        {248, "(not playing)"},
+        {249, "Random item"},
         // What the battle's messages show: a side out of the game, a player gone, the changes
         // of an ability (raised, then lowered), the start of a countdown, a surrender.
         {192, "%s has been defeated."},

@@ -596,6 +596,8 @@ rsf::File SampleInterface() {
     AddSampleEditorWindows(f);
     AddSampleEditorFileWindows(f);
     AddSampleEditorEventWindows(f);
+    AddSampleEditorMarkerWindows(f);
+    AddSampleEditorObjectWindows(f);
     AddCampaignWindows(f);
     return f;
 }

@@ -38,3 +38,11 @@ void AddSampleEditorWindows(rsf::File& f);
 void AddSampleEditorFileWindows(rsf::File& f);
 // The editor's events page and its windows (sample_editor_events.cpp).
 void AddSampleEditorEventWindows(rsf::File& f);
+// The editor's features, items, sites and start-positions pages and the pile dialog (87, 231,
+// 307, 121, 256, 257).
+void AddSampleEditorMarkerWindows(rsf::File& f);
+// The language folder's "Items.txt": the names of the items page's built-in item keys.
+const char* SampleItemNamesText();
+// The editor's unit and building pages (99, 109), the property dialogs of placed objects and
+// their windows (110, 111, 113-116, 122).
+void AddSampleEditorObjectWindows(rsf::File& f);
