@@ -7,6 +7,7 @@
 #include "online/games/game_requests.h"
 #include "online/login/account.h"
 #include "online/service/online_service.h"
+#include "online/store/hero_store.h"
 #include "records/game_mode.h"
 #include "world/sides/local_side.h"
 #include "world/sides/side_records.h"
@@ -125,7 +126,11 @@ void StartOnlineMatch() {
 }
 
 void ReportMatchVictory() {
-    if (!MatchRunning() || !HasCurrentGame()) return;
+    if (!MatchRunning()) return;
+    // The battle counts in the statistics whether or not a game is still current. (The battle's
+    // per-player kill and event counters are not kept yet: they add nothing.)
+    AddOnlineBattleToStatistics(true, OnlineBattleCounters{});
+    if (!HasCurrentGame()) return;
     const MatchSides sides = ReadSides();
     FillTable(sides);
     const int local = sides.localSide;
@@ -145,7 +150,9 @@ void ReportMatchVictory() {
 }
 
 void ReportMatchDefeat() {
-    if (!MatchRunning() || !HasCurrentGame()) return;
+    if (!MatchRunning()) return;
+    AddOnlineBattleToStatistics(false, OnlineBattleCounters{});
+    if (!HasCurrentGame()) return;
     const MatchSides sides = ReadSides();
     FillTable(sides);
     const int local = sides.localSide;

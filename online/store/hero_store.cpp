@@ -391,6 +391,24 @@ OnlineHeroStore& GetOnlineHeroStore() {
     return store;
 }
 
+void AddOnlineBattleToStatistics(bool won, const OnlineBattleCounters& counters) {
+    OnlineHeroStore& store = GetOnlineHeroStore();
+    HeroStoreStats stats;
+    store.GetStats(stats);
+    const auto add = [](uint32_t& value, int32_t amount) {
+        if (amount > 0) value += static_cast<uint32_t>(amount);
+    };
+    add(stats.values[0], 1);
+    add(stats.values[1], won ? 1 : 0);
+    add(stats.values[2], counters.heroesKilled);
+    add(stats.values[3], counters.unitsKilled);
+    add(stats.values[4], counters.dragonsKilled);
+    add(stats.values[5], counters.trollsKilled);
+    add(stats.values[6], counters.questsCompleted);
+    add(stats.values[7], counters.effectsCreated);
+    store.SetStats(stats);
+}
+
 bool IsOnlineHeroStoreLoaded() {
     return GetOnlineHeroStore().IsLoaded();
 }

@@ -267,6 +267,26 @@ TEST_F(HeroStore, TheHeroCodeStoresTheCurrentHeroOnlyInASecureOnlineGame) {
     online::GetOnlineStateWords() = {};
 }
 
+TEST_F(HeroStore, AReportedBattleCountsInTheStatistics) {
+    online::OnlineHeroStore& store = online::GetOnlineHeroStore();
+    store.Reset();
+    store.SetStats(HeroStoreStats{{10, 4, 0, 0, 0, 0, 0, 0}});
+    recorder_.requests.clear();
+    online::OnlineBattleCounters counters;
+    counters.unitsKilled = 120;
+    counters.heroesKilled = 2;
+    counters.effectsCreated = -3;  // a damaged counter adds nothing
+    online::AddOnlineBattleToStatistics(true, counters);
+    online::AddOnlineBattleToStatistics(false, online::OnlineBattleCounters{});
+    HeroStoreStats stats;
+    store.GetStats(stats);
+    const uint32_t expected[] = {12, 5, 2, 120, 0, 0, 0, 0};
+    for (int i = 0; i < online::StatisticsCount; ++i) EXPECT_EQ(stats.values[i], expected[i]) << i;
+    ASSERT_EQ(recorder_.requests.size(), 2u);
+    EXPECT_EQ(recorder_.requests.back().what, "writePublic");
+    store.Reset();
+}
+
 HeroStoreStats received;
 int receivedCount = 0;
 void Receive(const HeroStoreStats& stats) {
