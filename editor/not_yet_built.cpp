@@ -10,4 +10,3 @@ int32_t HandleScenarioRulesWindow(InterfaceEvent*) {
 int32_t PlayersPageHandler(InterfaceEvent*) {
     return 0;
 }
-

@@ -72,22 +72,6 @@ void FillTable(const MatchSides& sides) {
         SetMatchPlayer(sides.localSide, GetPlayerName());
 }
 
-// The battle goes into the player's statistics on the service: one game more, one win more for a
-// victory. (The world keeps no per-player battle counters yet, so the kill, quest and spell
-// statistics stay as they are.) A count at its top stays there.
-void AddBattleToStatistics(bool won) {
-    OnlineHeroStore& store = GetOnlineHeroStore();
-    if (!store.IsLoaded()) return;
-    HeroStoreStats stats;
-    store.GetStats(stats);
-    auto add = [](uint32_t& value) {
-        if (value < UINT32_MAX) ++value;
-    };
-    add(stats.values[0]);
-    if (won) add(stats.values[1]);
-    store.SetStats(stats);
-}
-
 void SendResults() {
     const GameRequests& r = GetGameRequests();
     r.beginMatchResults(GetMatchId());
@@ -144,7 +128,9 @@ void StartOnlineMatch() {
 
 void ReportMatchVictory() {
     if (!MatchRunning()) return;
-    AddBattleToStatistics(true);
+    // The battle counts in the statistics whether or not a game is still current. (The battle's
+    // per-player kill and event counters are not kept yet: they add nothing.)
+    AddOnlineBattleToStatistics(true, OnlineBattleCounters{});
     if (!HasCurrentGame()) return;
     const MatchSides sides = ReadSides();
     FillTable(sides);
@@ -166,7 +152,7 @@ void ReportMatchVictory() {
 
 void ReportMatchDefeat() {
     if (!MatchRunning()) return;
-    AddBattleToStatistics(false);
+    AddOnlineBattleToStatistics(false, OnlineBattleCounters{});
     if (!HasCurrentGame()) return;
     const MatchSides sides = ReadSides();
     FillTable(sides);

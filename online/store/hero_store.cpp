@@ -391,6 +391,29 @@ OnlineHeroStore& GetOnlineHeroStore() {
     return store;
 }
 
+void AddOnlineBattleToStatistics(bool won, const OnlineBattleCounters& counters) {
+    OnlineHeroStore& store = GetOnlineHeroStore();
+    // Nothing was read from the service yet: writing would replace its statistics with ours.
+    if (!store.IsLoaded()) return;
+    HeroStoreStats stats;
+    store.GetStats(stats);
+    // A count at its top stays there.
+    const auto add = [](uint32_t& value, int32_t amount) {
+        if (amount <= 0) return;
+        const uint32_t room = UINT32_MAX - value;
+        value += std::min(room, static_cast<uint32_t>(amount));
+    };
+    add(stats.values[0], 1);
+    add(stats.values[1], won ? 1 : 0);
+    add(stats.values[2], counters.heroesKilled);
+    add(stats.values[3], counters.unitsKilled);
+    add(stats.values[4], counters.dragonsKilled);
+    add(stats.values[5], counters.trollsKilled);
+    add(stats.values[6], counters.questsCompleted);
+    add(stats.values[7], counters.effectsCreated);
+    store.SetStats(stats);
+}
+
 bool IsOnlineHeroStoreLoaded() {
     return GetOnlineHeroStore().IsLoaded();
 }

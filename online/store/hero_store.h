@@ -133,6 +133,19 @@ private:
 };
 
 OnlineHeroStore& GetOnlineHeroStore();
+
+// The local player's counters of one battle, in the order the battle keeps them.
+struct OnlineBattleCounters {
+    int16_t unitsKilled = 0;
+    int16_t dragonsKilled = 0;  // units of the codes "AADR" and "AADU"
+    int16_t trollsKilled = 0;   // units whose code's second character is "T"
+    int16_t heroesKilled = 0;
+    int16_t questsCompleted = 0;
+    int16_t effectsCreated = 0;
+};
+// A reported online battle counts in the player's statistics: one more game, one more win for a
+// victory, and the counters added (a negative counter adds nothing); then the record is stored.
+void AddOnlineBattleToStatistics(bool won, const OnlineBattleCounters& counters);
 // The store has read its six records since the persistent-data login.
 bool IsOnlineHeroStoreLoaded();
 

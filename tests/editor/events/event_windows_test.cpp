@@ -1,12 +1,13 @@
 // The events page and its windows on the sample interface: the event-file window adding and
 // deleting while the page's list and edit button follow, the hub offering only the actions the
 // event brought, the condition window's buttons, and the action window's subject and store.
+#include "editor/events/event_windows.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "editor/events/event_windows.h"
 #include "editor/mode/editor_state.h"
 #include "editor/pages/page_handlers.h"
 #include "platform/bytes/bytes.h"

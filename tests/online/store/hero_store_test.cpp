@@ -267,6 +267,34 @@ TEST_F(HeroStore, TheHeroCodeStoresTheCurrentHeroOnlyInASecureOnlineGame) {
     online::GetOnlineStateWords() = {};
 }
 
+TEST_F(HeroStore, AReportedBattleCountsInTheStatistics) {
+    online::OnlineHeroStore& store = online::GetOnlineHeroStore();
+    store.Reset();
+    // Before the service's statistics have been read a battle writes nothing over them.
+    online::AddOnlineBattleToStatistics(true, online::OnlineBattleCounters{});
+    EXPECT_TRUE(recorder_.requests.empty());
+    store.Begin();
+    for (uint32_t request = 1; request <= 5; ++request) store.OnRead(request, nullptr, 0);
+    const HeroStoreStats read{{10, 4, 0, 0, 0, 0, 0, UINT32_MAX - 1}};
+    store.OnRead(6, reinterpret_cast<const uint8_t*>(&read), sizeof read);
+    ASSERT_TRUE(store.IsLoaded());
+    recorder_.requests.clear();
+    online::OnlineBattleCounters counters;
+    counters.unitsKilled = 120;
+    counters.heroesKilled = 2;
+    counters.questsCompleted = -3;  // a damaged counter adds nothing
+    counters.effectsCreated = 5;    // a count at its top stays there
+    online::AddOnlineBattleToStatistics(true, counters);
+    online::AddOnlineBattleToStatistics(false, online::OnlineBattleCounters{});
+    HeroStoreStats stats;
+    store.GetStats(stats);
+    const uint32_t expected[] = {12, 5, 2, 120, 0, 0, 0, UINT32_MAX};
+    for (int i = 0; i < online::StatisticsCount; ++i) EXPECT_EQ(stats.values[i], expected[i]) << i;
+    ASSERT_EQ(recorder_.requests.size(), 2u);
+    EXPECT_EQ(recorder_.requests.back().what, "writePublic");
+    store.Reset();
+}
+
 HeroStoreStats received;
 int receivedCount = 0;
 void Receive(const HeroStoreStats& stats) {
