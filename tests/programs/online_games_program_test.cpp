@@ -78,12 +78,18 @@ TEST(ProgramOnlineGames, APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobb
         << bryn.Diagnostics();
     bryn.Screenshot("online_games_wrong_password");
     bryn.Key("Return");  // the message box's OK
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
 
-    // The right one lets him in: both are in the game room, each sees two members.
-    ASSERT_EQ(bryn.Click(FirstGameRowX, FirstGameRowY), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(bryn.ClickForChange(JoinGameX, JoinGameY, PasswordWindow)) << bryn.Diagnostics();
+    // The right one lets him in: both are in the game room, each sees two members. (The message
+    // box may take a moment to go on a loaded machine: the row is picked again until Join opens
+    // the password window.)
+    ASSERT_TRUE(bryn.WaitFor(
+        [&] {
+            if (bryn.Click(FirstGameRowX, FirstGameRowY) != 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            return bryn.ClickForChange(JoinGameX, JoinGameY, PasswordWindow);
+        },
+        60))
+        << bryn.Diagnostics();
     ASSERT_TRUE(bryn.Type(JoinPasswordX, JoinPasswordY, "sesame"));
     bryn.Key("Return");
     ASSERT_TRUE(bryn.WaitForStderr("online: in game room Duel as member", 20))
