@@ -37,6 +37,7 @@ TEST(ProgramEditorUnits, PlacedAndNamedObjectsAreSavedForTheirSides) {
     run.StepOwner(1);
     run.Screenshot("edunits_unit_dialog");
     run.NameUnit("Aldric", "edunits_name_window");
+    ASSERT_TRUE(run.LookAtWideWindow(ed::ValuesButtonX, ed::ValuesButtonY, "edunits_values"));
     ASSERT_TRUE(run.CloseDialog());
     run.ChooseTool(0);
     run.PressMap(300, 200);
@@ -46,6 +47,7 @@ TEST(ProgramEditorUnits, PlacedAndNamedObjectsAreSavedForTheirSides) {
     // Two keeps: the second is given to the second side in its dialog.
     run.OpenTab(ed::BuildingsTab);
     run.ChooseRow(KeepRow);
+    ASSERT_TRUE(run.LookAtWideWindow(ed::StatisticsX, ed::StatisticsY, "edunits_statistics"));
     run.PressMap(200, 330);
     run.PressMap(560, 330);
     ASSERT_TRUE(run.OpenDialogOn(560, 330));
