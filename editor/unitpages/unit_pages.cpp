@@ -216,9 +216,11 @@ void CloseTypeDialog(bool store) {
         TypeTablesState& t = GetTypeTablesState();
         const auto i = static_cast<size_t>(openType);
         if (openBuilding && openType >= 0 && i < t.buildings.types.size()) {
+            KeepStockBuildingType(i);
             StoreBuildingTypeDialog(t.buildings.types[i], entries, name != nullptr ? name : "",
                                     s.valuesPictureIndex, s.valuesClassValue);
         } else if (!openBuilding && openType >= 0 && i < t.armies.types.size()) {
+            KeepStockArmyType(i);
             StoreArmyTypeDialog(t.armies.types[i], entries, name != nullptr ? name : "",
                                 s.valuesPictureIndex, s.valuesClassValue);
         }

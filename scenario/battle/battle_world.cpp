@@ -51,6 +51,7 @@
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/technology/tech_records.h"
+#include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 #include "world/upgrades/upgrade_effects.h"
 #include "worldmessages/object_creation.h"
@@ -186,6 +187,8 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
     ResetHeroBlocks();
     StartItemPiles();
     KeepOnlineDuringLoad();
+    // The types another scenario changed are the game data's again before this world reads its own.
+    RestoreStockTypeRecords();
 
     if (playMode != 0) {
         const ViewGeometry g = GeometryForWidth(GetResolutionWidth());

@@ -122,14 +122,16 @@ void ReplaceTypeRecord(uint32_t tag, const uint8_t* body) {
     TypeTablesState& t = GetTypeTablesState();
     const uint32_t code = LoadU32(body);
     if (tag == FourCC("GAMH")) {
-        for (auto& type : t.armies.types) {
-            if (type.Code() == code) std::copy_n(body, ArmyTypeChunkBodySize, type.bytes.begin());
+        for (size_t i = 0; i < t.armies.types.size(); ++i) {
+            if (t.armies.types[i].Code() != code) continue;
+            KeepStockArmyType(i);
+            std::copy_n(body, ArmyTypeChunkBodySize, t.armies.types[i].bytes.begin());
         }
     } else {
-        for (auto& type : t.buildings.types) {
-            if (type.Code() == code) {
-                std::copy_n(body, BuildingTypeChunkBodySize, type.bytes.begin());
-            }
+        for (size_t i = 0; i < t.buildings.types.size(); ++i) {
+            if (t.buildings.types[i].Code() != code) continue;
+            KeepStockBuildingType(i);
+            std::copy_n(body, BuildingTypeChunkBodySize, t.buildings.types[i].bytes.begin());
         }
     }
 }

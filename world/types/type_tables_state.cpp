@@ -27,3 +27,24 @@ void ResetTypeTablesState() {
     }
     StateHolder() = std::make_unique<TypeTablesState>();
 }
+
+void KeepStockArmyType(size_t index) {
+    TypeTablesState& t = GetTypeTablesState();
+    if (index < t.armies.types.size()) t.stockArmies.try_emplace(index, t.armies.types[index]);
+}
+
+void KeepStockBuildingType(size_t index) {
+    TypeTablesState& t = GetTypeTablesState();
+    if (index < t.buildings.types.size())
+        t.stockBuildings.try_emplace(index, t.buildings.types[index]);
+}
+
+void RestoreStockTypeRecords() {
+    TypeTablesState& t = GetTypeTablesState();
+    for (const auto& [index, record] : t.stockArmies)
+        if (index < t.armies.types.size()) t.armies.types[index] = record;
+    for (const auto& [index, record] : t.stockBuildings)
+        if (index < t.buildings.types.size()) t.buildings.types[index] = record;
+    t.stockArmies.clear();
+    t.stockBuildings.clear();
+}

@@ -262,6 +262,8 @@ TEST_F(EditorObjects, AScenarioWithObjectsAndAChangedTypeReadsBack) {
     ArmyTypeRecord& knight = GetTypeTablesState().armies.types[ArmyIndex("AHKX")];
     for (int k = 0; k < TypeDialogEntries; ++k) entries[k] = "7";
     entries[3] = "321";
+    const ArmyTypeRecord shipped = knight;
+    KeepStockArmyType(static_cast<size_t>(ArmyIndex("AHKX")));  // as the type window does
     StoreArmyTypeDialog(knight, entries, "Iron Knight", 2, 1);
 
     CollectScenarioHeader(false, {}, {});
@@ -272,10 +274,8 @@ TEST_F(EditorObjects, AScenarioWithObjectsAndAChangedTypeReadsBack) {
         if (tess::bytes::LoadU32(file.data() + at) == FourCC("GAMH")) ++customised;
     EXPECT_EQ(customised, 1);
 
-    // The game's reader, with the shipped type tables back in place.
+    // The game's reader: its new world starts from the shipped types, then takes the scenario's.
     FreeBattleWorld(true);
-    knight.SetI16(36, 100);
-    knight.SetU8(4, 1);
     ASSERT_EQ(LoadScenarioFile("EdObjects", 1, 0), 0) << GetScenarioLoadError();
     EXPECT_EQ(GetScenarioLoadError(), "");
     EXPECT_EQ(GetTypeTablesState().armies.types[ArmyIndex("AHKX")].I16(36), 321);
@@ -309,6 +309,11 @@ TEST_F(EditorObjects, AScenarioWithObjectsAndAChangedTypeReadsBack) {
         EXPECT_EQ(OrderNameOf(u->record), named ? "Scout" : "");
         EXPECT_EQ(u->owner, named ? 1 : 6);
     }
+
+    // The next battle world, of another scenario or a random map, has the shipped types again.
+    FreeBattleWorld(true);
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    EXPECT_EQ(GetTypeTablesState().armies.types[ArmyIndex("AHKX")].bytes, shipped.bytes);
 }
 
 }  // namespace
