@@ -245,7 +245,7 @@ void ReadGroundItem(const uint8_t* body, const LoadContext& c) {
         LogSkip(c.file, "ITMH", c.offset, "its cell lies outside the map");
         return;
     }
-    // Only three stacked 164-byte items fit behind +148 of the 672-byte record.
+    // A count past the four stacked records would read beyond them.
     const uint16_t count = LoadU16(record.bytes.data() + 656);
     if (count > MaxGroundItemStack) StoreU16(record.bytes.data() + 656, MaxGroundItemStack);
     if (IsPlayMode() != 0 && GetNetSession() != nullptr && !IsNetHost()) return;

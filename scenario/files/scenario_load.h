@@ -20,8 +20,9 @@ inline constexpr size_t ItemSetChunkBodySize = 128;
 inline constexpr size_t SiteChunkBodySize = 280;
 inline constexpr size_t Preview24BodySize = 49152;
 inline constexpr size_t Preview16BodySize = 32768;
-// The stacked items that fit in a ground item's 672 bytes (164 each from +148).
-inline constexpr int MaxGroundItemStack = 3;
+// The stacked items of a ground item: four 164-byte item records from +0 of its 672 bytes (each
+// marks itself taken at its own +148), the count at +656.
+inline constexpr int MaxGroundItemStack = 4;
 
 // The path of a named scenario: the first scenario folder that holds "<name>.SCN" (by game
 // mode: campaign, tutorial or the scenario folders), or RANDOM under the working folder with

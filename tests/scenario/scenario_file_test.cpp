@@ -257,7 +257,7 @@ TEST_F(ScenarioLoad, AScenarioFileMarksItsDenseFeatureClusters) {
     EXPECT_GT(countDense(), 0);
 }
 
-TEST_F(ScenarioLoad, AGroundItemKeepsAtMostTheThreeItemsItsRecordHolds) {
+TEST_F(ScenarioLoad, AGroundItemKeepsAtMostTheFourItemsItsRecordHolds) {
     auto bytes = Sample();
     const size_t endx = bytes.size() - 8;
     tess::bytes::ByteWriter w;
@@ -283,7 +283,8 @@ TEST_F(ScenarioLoad, AGroundItemKeepsAtMostTheThreeItemsItsRecordHolds) {
         }
     }
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(tess::bytes::LoadU16(item->record.bytes.data() + 656), MaxGroundItemStack);
+    // Four records of 164 bytes, the editor's full pile: a count past them is cut to them.
+    EXPECT_EQ(tess::bytes::LoadU16(item->record.bytes.data() + 656), 4);
 }
 
 // The bodies of the side, building, unit and item chunks are checked before they are used.
