@@ -19,12 +19,6 @@ int32_t HandleEventsPageWindow(InterfaceEvent*) {
 int32_t FeaturePageHandler(InterfaceEvent*) {
     return 0;
 }
-int32_t HandleScenarioRulesWindow(InterfaceEvent*) {
-    return 0;
-}
-int32_t PlayersPageHandler(InterfaceEvent*) {
-    return 0;
-}
 int32_t HandleStartPositionsWindow(InterfaceEvent*) {
     return 0;
 }

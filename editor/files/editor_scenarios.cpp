@@ -7,6 +7,7 @@
 #include "editor/files/preview_reader.h"
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
+#include "editor/players/ai_slots.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/system/logs.h"
@@ -234,7 +235,8 @@ int8_t WriteEditorScenario() {
     EditorFileState& s = GetEditorFileState();
     std::copy(s.rules.begin(), s.rules.end(),
               Header().bytes.begin() + static_cast<ptrdiff_t>(scenario_header::Rules));
-    const int8_t written = SaveScenario(Header(), 0);
+    const ScenarioSlotBody slots = PackEditorAISlots(GetEditorState().aiSlots);
+    const int8_t written = SaveScenario(Header(), 0, &slots);
     LogPrintf(StartupLog(),
               written < 0 ? "Editor: the scenario %s could not be written.\n"
                           : "Editor: the scenario %s is saved.\n",
@@ -262,7 +264,8 @@ bool ExportRandomMapPiece(int key) {
     const std::string folder =
         tess::files::GetWorkingFolder() + "\\RANDOM\\" + std::string(kind.prefix);
     tess::files::CreateFolders(folder);
-    const std::vector<uint8_t> bytes = BuildScenarioBytes(copy);
+    const ScenarioSlotBody slots = PackEditorAISlots(GetEditorState().aiSlots);
+    const std::vector<uint8_t> bytes = BuildScenarioBytes(copy, &slots);
     const std::string path = folder + BarePieceName(scenarioName) + ".SCN";
     written = tess::files::WriteFileAtomically(path, bytes.data(), bytes.size()) && written;
     // The header keeps the bare name: a second export names its files as the first did.
@@ -327,6 +330,11 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     Header() = battle.mapSettings;
     std::copy_n(Header().bytes.begin() + static_cast<ptrdiff_t>(scenario_header::Rules),
                 GameRulesSize, s.rules.begin());
+    // The computer players' personalities come back with the scenario; a file without its slot
+    // chunk names none.
+    EditorAISlots slots{};
+    ReadScenarioEditorAISlots(bytes, slots);
+    GetEditorState().aiSlots = slots;
     CreatePendingObjects();
     LoadEditorMarkerAnimations();
     s.mapSizeChoice = MapSizeChoiceForWidth(Header().Width(), s.mapSizeChoice);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "scenario/files/scenario_file.h"
 
@@ -115,6 +117,9 @@ struct EditorState {
     // The screen input's own state.
     uint8_t barPressed = 0;
     uint16_t spriteWalkCounter = 0;
+    // The players page: the personality file of each row of the open personality list after
+    // its first (row r is entry r - 1); empty while the list is closed.
+    std::vector<std::string> personalityRows;
 };
 
 EditorState& GetEditorState();

@@ -7,6 +7,8 @@
 #include "editor/mode/editor_state.h"
 #include "editor/pages/page_handlers.h"
 #include "editor/pages/page_rules.h"
+#include "editor/players/players_page.h"
+#include "editor/rules/rules_page.h"
 #include "editor/terrain/terrain_page.h"
 #include "interface/interface_system.h"
 #include "map/terrain/terrain_draw.h"
@@ -116,6 +118,12 @@ void OpenPageWindow(InterfaceSystem& ui, int16_t page, int32_t window) {
             SetCaptions(ui, window, 65, 56, {0, 2, 4});
             ui.SelectRadioButton(window, 1, s.category);
             ui.SelectRadioButton(window, 2, s.toolMode);
+            break;
+        case ep::Rules:
+            ShowScenarioRulesPage();
+            break;
+        case ep::Players:
+            ShowPlayersPage();
             break;
         case ep::Items:
             s.category = 1;

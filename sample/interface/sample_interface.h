@@ -28,3 +28,5 @@ const char* SampleOnlineTexts();
 void AddSampleEditorWindows(rsf::File& f);
 // The editor's file page, its dialogs and boxes (83, 112, 117, 118, 255, 258, 292).
 void AddSampleEditorFileWindows(rsf::File& f);
+// The editor's players and rules pages and their dialogs (119, 120, 190, 305, 338).
+void AddSampleEditorPlayerWindows(rsf::File& f);

@@ -439,7 +439,7 @@ public:
 
 }  // namespace
 
-std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header) {
+std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header, const ScenarioSlotBody* slots) {
     const MapView* view = GetMapView();
     header.SetU32(scenario_header::Tag, FourCC("SCNH"));
     header.SetU32(scenario_header::Size, ScenarioHeaderSize);
@@ -459,7 +459,11 @@ std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header) {
         (r != nullptr ? *r : SideRecord{}).Write(w);
     }
     WriteChunkHeader(w, "SAIH", 8 + SlotChunkBodySize);
-    w.Zeros(SlotChunkBodySize);
+    if (slots != nullptr) {
+        w.Bytes(slots->data(), slots->size());
+    } else {
+        w.Zeros(SlotChunkBodySize);
+    }
     // The preview of the scenario lists: the minimap's terrain and features, when it is loaded.
     RenderScenarioPreview(w);
     if (view != nullptr) WriteMapChunk(view, w);
@@ -506,7 +510,7 @@ std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header) {
     return bytes;
 }
 
-int8_t SaveScenario(ScenarioHeader header, uint8_t random) {
+int8_t SaveScenario(ScenarioHeader header, uint8_t random, const ScenarioSlotBody* slots) {
     std::string path;
     if (random != 0) {
         const std::string name = header.Name();
@@ -515,6 +519,6 @@ int8_t SaveScenario(ScenarioHeader header, uint8_t random) {
     } else {
         path = GetScenarioFolder(1) + "\\" + MakeSafeScenarioFileName(header.Name()) + ".SCN";
     }
-    const std::vector<uint8_t> bytes = BuildScenarioBytes(header);
+    const std::vector<uint8_t> bytes = BuildScenarioBytes(header, slots);
     return tess::files::WriteFileAtomically(path, bytes.data(), bytes.size()) ? 1 : -1;
 }
