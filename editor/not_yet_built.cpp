@@ -4,9 +4,6 @@
 #include "editor/pages/page_handlers.h"
 #include "editor/screen/map_tools.h"
 
-int32_t SitePageHandler(InterfaceEvent*) {
-    return 0;
-}
 int32_t UnitPageHandler(InterfaceEvent*) {
     return 0;
 }
@@ -19,18 +16,9 @@ int32_t HandleEventsPageWindow(InterfaceEvent*) {
 int32_t FeaturePageHandler(InterfaceEvent*) {
     return 0;
 }
-int32_t HandleStartPositionsWindow(InterfaceEvent*) {
-    return 0;
-}
-int32_t ItemPageHandler(InterfaceEvent*) {
-    return 0;
-}
 
-void SiteClick(const InterfaceEvent&) {}
 void PlaceUnitClick(const InterfaceEvent&) {}
 void PlaceBuildingClick(const InterfaceEvent&) {}
 void SetEventOrActionCell(const InterfaceEvent&) {}
 void PlaceFeatureClick(const InterfaceEvent&) {}
-void SetStartPositionClick(const InterfaceEvent&) {}
-void PlaceItemClick(const InterfaceEvent&) {}
 void DecodeAndHandleObjectClick(const InterfaceEvent&) {}

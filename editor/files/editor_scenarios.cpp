@@ -5,6 +5,7 @@
 #include "editor/files/file_rules.h"
 #include "editor/files/file_state.h"
 #include "editor/files/preview_reader.h"
+#include "editor/markers/editor_markers.h"
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
 #include "editor/players/ai_slots.h"
@@ -60,6 +61,11 @@ void PutText(ScenarioHeader& header, size_t at, size_t field, std::string_view t
 // The callers hold the display lock from here until the new world stands: the render thread
 // draws the map view, the minimap and the sprites.
 void FreeEditorWorld() {
+    // The markers and the edited pile go with the world's sprites and objects.
+    EditorState& e = GetEditorState();
+    e.startMarkers.fill(nullptr);
+    e.selectedSiteMarker = nullptr;
+    e.editedPile = nullptr;
     if (SpriteManager* sprites = GetSpriteManager()) sprites->ClearSpriteRows();
     FreeBattleWorld(false);
 }
@@ -102,6 +108,7 @@ void CollectScenarioHeader(bool fromDialog, std::string_view title, std::string_
         if (const SideRecord* r = GetSideRecord(side); r != nullptr && r->present == 1) ++active;
     }
     Header().SetU32(scenario_header::PlayerCount, active);
+    CollectSiteRecords();
 }
 
 void ResetScenarioForNewMap() {
@@ -337,6 +344,7 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     GetEditorState().aiSlots = slots;
     CreatePendingObjects();
     LoadEditorMarkerAnimations();
+    PlaceLoadedMarkers();
     s.mapSizeChoice = MapSizeChoiceForWidth(Header().Width(), s.mapSizeChoice);
     SetUpEditorMinimap(true);
     DrawMinimapUnitMarkers();

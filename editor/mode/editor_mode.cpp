@@ -91,6 +91,7 @@ void ResetEditorValues(EditorState& s) {
     s.terrain = TerrainPageState{};
     s.barPressed = 0;
     s.spriteWalkCounter = 0;
+    s.editedPile = nullptr;
 }
 
 // Frees the editor world under the display lock, in the battle world's fixed order: the render

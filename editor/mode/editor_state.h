@@ -14,6 +14,7 @@
 #include "scenario/files/scenario_file.h"
 
 class MapSprite;
+class GroundItem;
 
 // Pages of the editor (the bar's ten tabs choose 0-9).
 namespace editor_page {
@@ -42,6 +43,7 @@ inline constexpr size_t EditorItemKeySize = 32;
 inline constexpr int MarkerColourCodeSlots = 24;
 inline constexpr int EditorMapSites = 20;
 inline constexpr uint16_t EditorOwnerNotChosen = 65535;
+inline constexpr size_t EditorPileRecordSize = 672;
 
 // One player slot's computer-player record, kept by the editor and written with a scenario as
 // part of chunk "SAIH" (six of them in slot order). Stored little-endian, 42 bytes: five reserved
@@ -120,6 +122,11 @@ struct EditorState {
     // The players page: the personality file of each row of the open personality list after
     // its first (row r is entry r - 1); empty while the list is closed.
     std::vector<std::string> personalityRows;
+    // The items page's pile dialog: the pile being edited (none while the dialog is closed), the
+    // copy of its record that the dialog changes until Done, and the slot the item window shows.
+    GroundItem* editedPile = nullptr;
+    std::array<uint8_t, EditorPileRecordSize> pileEditBuffer{};
+    int16_t editedPileSlot = 0;
 };
 
 EditorState& GetEditorState();

@@ -4,11 +4,11 @@
 
 #include "audio/sound/sound_sets.h"
 #include "audio/sound/sound_system.h"
+#include "editor/items/item_page.h"
+#include "editor/markers/editor_markers.h"
 #include "editor/mode/editor_state.h"
 #include "editor/pages/page_handlers.h"
 #include "editor/pages/page_rules.h"
-#include "editor/players/players_page.h"
-#include "editor/rules/rules_page.h"
 #include "editor/terrain/terrain_page.h"
 #include "interface/interface_system.h"
 #include "map/terrain/terrain_draw.h"
@@ -59,10 +59,6 @@ constexpr ReadyControl ReadyControls[] = {
     {ep::Items, 211, 2, 2, true},     {ep::Items, 9015, 0, 0, true},
     {ep::Items, 6003, 0, 0, true},
 };
-
-void DeselectSiteMarker() {
-    GetEditorState().selectedSiteMarker = nullptr;
-}
 
 const char* Text(InterfaceSystem& ui, int32_t group, int32_t item) {
     const char* text = ui.GetInterfaceText(group, item);
@@ -130,8 +126,12 @@ void OpenPageWindow(InterfaceSystem& ui, int16_t page, int32_t window) {
             s.toolMode = 0;
             SetCaptions(ui, window, 211, 165, {3, 4, 5});
             SetCaptions(ui, window, 210, 165, {0, 1, 2});
+            FillItemList(s.category);
             ui.SelectRadioButton(window, 10, s.toolMode);
             ui.SelectRadioButton(window, 11, s.category);
+            break;
+        case ep::StartPositions:
+            ShowStartPositionsPage();
             break;
         default:
             break;
@@ -229,6 +229,7 @@ void RefreshEditorPage() {
             s.toolMode = 0;
             if (s.page == ep::Items) {
                 s.category = 1;
+                FillItemList(s.category);
                 RemarkObjects();
             }
             break;

@@ -41,7 +41,8 @@ EditorAISlots UnpackEditorAISlots(const ScenarioSlotBody& body) {
         const uint8_t* end = std::find(name, name + EditorAIFileNameSize, uint8_t{0});
         const std::string_view text(reinterpret_cast<const char*>(name),
                                     static_cast<size_t>(end - name));
-        if (end == name + EditorAIFileNameSize || (!text.empty() && !IsSafePersonalityFileName(text)))
+        if (end == name + EditorAIFileNameSize ||
+            (!text.empty() && !IsSafePersonalityFileName(text)))
             continue;
         std::copy(text.begin(), text.end(), slots[i].aiFile.begin());
     }

@@ -22,8 +22,8 @@ std::string LowerCase(std::string_view text) {
 bool ReadPersonalityHead(const uint8_t* bytes, size_t size, PersonalityHead& out) {
     if (bytes == nullptr || size < PersonalityHeadSize) return false;
     const uint8_t* name = bytes + PersonalityHeadNameOffset;
-    const size_t length = static_cast<size_t>(
-        std::find(name, name + PersonalityHeadNameSize, uint8_t{0}) - name);
+    const size_t length =
+        static_cast<size_t>(std::find(name, name + PersonalityHeadNameSize, uint8_t{0}) - name);
     out.name.assign(reinterpret_cast<const char*>(name), length);
     out.race = static_cast<int32_t>(tess::bytes::LoadU32(bytes + PersonalityHeadRaceOffset));
     return true;

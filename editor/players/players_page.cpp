@@ -5,16 +5,14 @@
 
 #include "audio/sound/sound_sets.h"
 #include "audio/sound/sound_system.h"
-#include "editor/mode/display_lock.h"
+#include "editor/markers/editor_markers.h"
 #include "editor/mode/editor_state.h"
 #include "editor/players/player_rules.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "map/minimap/minimap.h"
 #include "map/view/map_view.h"
-#include "world/objects/object_pools.h"
 #include "world/sides/side_records.h"
-#include "world/sprites/map_sprite.h"
 
 namespace pp = players_page;
 namespace ps = player_settings;
@@ -86,9 +84,10 @@ int32_t ToggleSlot(InterfaceSystem& ui, int slot, bool play) {
     side->present = play ? 1 : 0;
     ShowSlotRow(ui, slot);
     if (play) {
-        ShowPlayerStartMarker(slot);
+        // The marker comes back at the start cell the slot kept while it did not play.
+        SetStartPosition(side->startX, side->startY, true, slot);
     } else {
-        RemovePlayerStartMarker(slot);
+        DropEditorMarker(GetEditorState().startMarkers[static_cast<size_t>(slot)]);
     }
     RedrawMapAndMinimap();
     return 0;
@@ -99,39 +98,11 @@ void NextColour(InterfaceSystem& ui, int slot) {
     if (side == nullptr || side->present != 1) return;
     side->colour = NextCycleValue(side->colour, ColourCount);
     ShowSlotRow(ui, slot);
-    ShowPlayerStartMarker(slot);
+    SetStartPosition(side->startX, side->startY, true, slot);
     RedrawMapAndMinimap();
 }
 
 }  // namespace
-
-void ShowPlayerStartMarker(int slot) {
-    if (slot < 0 || slot >= PlayerSlotCount) return;
-    EditorState& s = GetEditorState();
-    RemovePlayerStartMarker(slot);
-    const SideRecord* side = GetSideRecord(slot);
-    if (side == nullptr || side->present != 1 || side->startX < 0 || side->startY < 0 ||
-        side->colour >= ColourCount || side->colour >= s.markerColourCodeCount) {
-        return;
-    }
-    const EditorDisplayLock lock;
-    MapSprite* marker = AllocMarkerSprite(s.markerColourCodes[side->colour], 0, 0, 0, -1);
-    if (marker == nullptr) return;
-    marker->PlaceSprite(side->startX * CellWidth + CellWidth / 2,
-                        side->startY * CellHeight + CellHeight / 2, nullptr);
-    s.startMarkers[static_cast<size_t>(slot)] = marker;
-}
-
-void RemovePlayerStartMarker(int slot) {
-    if (slot < 0 || slot >= PlayerSlotCount) return;
-    MapSprite*& marker = GetEditorState().startMarkers[static_cast<size_t>(slot)];
-    if (marker == nullptr) return;
-    const EditorDisplayLock lock;
-    marker->InvalidateSprite();
-    marker->UnlinkSprite();
-    ReleaseMarkerSprite(marker);
-    marker = nullptr;
-}
 
 void ShowPlayersPage() {
     InterfaceSystem* ui = GetInterfaceSystem();

@@ -42,11 +42,6 @@ void OpenPlayerSettings(int slot);
 // Re-captions the race button and moves the colour swatch of the selected slot.
 void RefreshPlayerRow();
 
-// The start marker of a slot: made again in the slot's colour at its start cell when the slot
-// plays and has one, otherwise removed.
-void ShowPlayerStartMarker(int slot);
-void RemovePlayerStartMarker(int slot);
-
 int32_t HandlePlayerSettingsWindow(InterfaceEvent* event);
 int32_t HandlePersonalityListWindow(InterfaceEvent* event);
 // The caption of button 361 for a slot's personality file name (empty: none), and whether that

@@ -36,7 +36,8 @@ bool ApplyRuleButton(RulesBlock& block, int32_t button) {
         }
         case rp::Sight: {
             const uint16_t mode = RulesWord(block, rb::Sight);
-            SetWord(block, rb::Sight, mode + 1 >= rb::SightModes ? 0 : static_cast<uint16_t>(mode + 1));
+            SetWord(block, rb::Sight,
+                    mode + 1 >= rb::SightModes ? 0 : static_cast<uint16_t>(mode + 1));
             return true;
         }
         case rp::RuleF:
@@ -97,7 +98,10 @@ void ClampTechnologyLevel(RulesBlock& block) {
 }
 
 void SetRulesNumber(RulesBlock& block, int32_t value) {
-    SetWord(block, rb::Number, static_cast<uint16_t>(value < 0 ? 0 : value > 0xFFFF ? 0xFFFF : value));
+    SetWord(block, rb::Number,
+            static_cast<uint16_t>(value < 0        ? 0
+                                  : value > 0xFFFF ? 0xFFFF
+                                                   : value));
 }
 
 uint16_t RulesNumber(const RulesBlock& block) {

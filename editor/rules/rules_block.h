@@ -78,12 +78,8 @@ struct RuleLock {
     size_t offset;
     int32_t picture;
 };
-inline constexpr std::array<RuleLock, 6> PageLocks = {{{264, 4, 497},
-                                                       {265, 2, 498},
-                                                       {269, 7, 499},
-                                                       {266, 10, 500},
-                                                       {268, 20, 501},
-                                                       {267, 28, 502}}};
+inline constexpr std::array<RuleLock, 6> PageLocks = {
+    {{264, 4, 497}, {265, 2, 498}, {269, 7, 499}, {266, 10, 500}, {268, 20, 501}, {267, 28, 502}}};
 
 // A loaded block may bring a technology level above 5: the page shows and keeps 5.
 void ClampTechnologyLevel(RulesBlock& block);

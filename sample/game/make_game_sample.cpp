@@ -187,6 +187,11 @@ std::string StringTable() {
         {93, "Game speed: fastest"},
         {186, "Screenshot saved"},
         {836, "The video system could not be started."},
+        // The editor's items and start-positions pages.
+        {193, "A random item"},
+        {194, "Treasure"},
+        {248, "(not playing)"},
+        {249, "Random item"},
         // What the battle's messages show: a side out of the game, a player gone, the changes
         // of an ability (raised, then lowered), the start of a countdown, a surrender.
         {192, "%s has been defeated."},

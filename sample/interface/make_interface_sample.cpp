@@ -1,7 +1,7 @@
 // Writes the sample interface file "Vor4Int.rsf" into the install folder, its texts
 // "RSFStrings.txt", the online texts "orv.cfg", the screen help "ScreenHelp.txt", the tutorial
-// texts "Tutorial.cfg" and the spell book's texts "Spells.txt" into the language folder "English",
-// and a tutorial page into "Data".
+// texts "Tutorial.cfg", the spell book's texts "Spells.txt" and the editor's item names
+// "Items.txt" into the language folder "English", and a tutorial page into "Data".
 //
 // Usage: make_interface_sample <install folder>
 #include <cstdio>
@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     ok = writeText(root / "English" / "Spells.txt", SampleSpellsText()) && ok;
     ok = writeText(root / "Data" / "Gathering.txt", TutorialPageText) && ok;
     ok = writeText(root / "English" / "orv.cfg", SampleOnlineTexts()) && ok;
+    ok = writeText(root / "English" / "Items.txt", SampleItemNamesText()) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_interface_sample: cannot write into %s\n", argv[1]);
         return 1;

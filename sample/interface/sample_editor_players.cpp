@@ -15,32 +15,36 @@ constexpr int32_t PageWidth = 480;
 constexpr int32_t PageHeight = 148;
 
 // Definitions of this file.
-constexpr int32_t PlayersFrame = 21840;
-constexpr int32_t DialogFrame = 21841;
-constexpr int32_t SwitchesFrame = 21842;
-constexpr int32_t LockPictureBase = 21843;  // 21843-21859 show pictures 497-513
+constexpr int32_t PlayersFrame = 21870;
+constexpr int32_t DialogFrame = 21871;
+constexpr int32_t SwitchesFrame = 21872;
+constexpr int32_t LockPictureBase = 21873;  // 21873-21889 show pictures 497-513
 constexpr int32_t FirstLockPicture = 497;
 constexpr int32_t LastLockPicture = 513;
 constexpr int32_t CaptionGroup = 230;
-constexpr int32_t CaptionLabel = 21860;
+constexpr int32_t CaptionLabel = 21890;
 
 int32_t LockControl(int32_t picture) {
     return LockPictureBase + picture - FirstLockPicture;
 }
 
 void AddTexts(rsf::File& f) {
-    rsf::FillEmptyTexts(f, 35, {"Resources: very low", "Resources: low", "Resources: normal",
-                                "Resources: high", "Resources: very high"});
+    rsf::FillEmptyTexts(f, 35,
+                        {"Resources: very low", "Resources: low", "Resources: normal",
+                         "Resources: high", "Resources: very high"});
     rsf::FillEmptyTexts(f, 80, {"", "", "", "Not playing"});
-    rsf::FillEmptyTexts(f, 106, {"Fog of war: on", "Fog of war: off", "", "", "Level bonus: on",
-                                 "Level bonus: off", "Neutral armies: on", "Neutral armies: off"});
-    rsf::FillEmptyTexts(f, 107, {"Heroes: off", "Heroes: on", "", "", "", "Sight: open",
-                                 "Sight: by distance", "Sight: by line"});
-    rsf::FillEmptyTexts(f, 186, {"Technology: none", "Technology: 1", "Technology: 2",
-                                 "Technology: 3", "Technology: 4", "Technology: all"});
-    rsf::FillEmptyTexts(f, CaptionGroup,
-                        {"Colour", "Lock", "Switch A", "Switch B", "Game switches ...", "Close",
-                         "Army points"});
+    rsf::FillEmptyTexts(f, 106,
+                        {"Fog of war: on", "Fog of war: off", "", "", "Level bonus: on",
+                         "Level bonus: off", "Neutral armies: on", "Neutral armies: off"});
+    rsf::FillEmptyTexts(f, 107,
+                        {"Heroes: off", "Heroes: on", "", "", "", "Sight: open",
+                         "Sight: by distance", "Sight: by line"});
+    rsf::FillEmptyTexts(f, 186,
+                        {"Technology: none", "Technology: 1", "Technology: 2", "Technology: 3",
+                         "Technology: 4", "Technology: all"});
+    rsf::FillEmptyTexts(
+        f, CaptionGroup,
+        {"Colour", "Lock", "Switch A", "Switch B", "Game switches ...", "Close", "Army points"});
 }
 
 void AddDefinitions(rsf::File& f) {
@@ -65,15 +69,15 @@ void AddDefinitions(rsf::File& f) {
         rsf::ScrollBar(6008, 9, 200, 16, 0, 100, 1),
         rsf::Button(275, 4, 150, 22, 0, CaptionGroup, 4, 0, 0, SmallFont),
         rsf::Label(CaptionLabel, 90, 18, CaptionGroup, 6, SmallFont),
-        // The switches window: seven boxes and the close button.
+        // The switches window: seven boxes and the close button (which the pile dialog shares).
         rsf::Button(276, 1, 300, 18, CheckBoxPicture, -1, 0, 0, 0, SmallFont),
-        rsf::Button(82, 4, 70, 22, 0, CaptionGroup, 5, 13, 0, SmallFont),
+        rsf::Button(82, 4, 100, 24, 0, CaptionGroup, 5, 13, 0, SmallFont),
     };
     for (int32_t button = 146; button <= 151; ++button)
         defs.push_back(rsf::Button(button, 4, 170, 20, 0, -1, 0, 0, 0, SmallFont));
     // The lock buttons: small "Lock" buttons beside their lock pictures.
-    for (const int32_t button : {264, 265, 266, 267, 268, 269, 270, 271, 272, 273, 278, 279, 280,
-                                 281, 282, 283, 284}) {
+    for (const int32_t button :
+         {264, 265, 266, 267, 268, 269, 270, 271, 272, 273, 278, 279, 280, 281, 282, 283, 284}) {
         defs.push_back(rsf::Button(button, 4, 40, 18, 0, CaptionGroup, 1, 0, 0, SmallFont));
     }
     for (int32_t picture = FirstLockPicture; picture <= LastLockPicture; ++picture)
@@ -114,14 +118,17 @@ void AddWindows(rsf::File& f) {
     AddLock(dialog, 271, 506, 185, 66);
     AddLock(dialog, 272, 504, 185, 94);
     // 338: the personality list over the dialog.
-    W(f, 338).controls = {{DialogFrame, 0, 0, 0, 0}, {9007, 0, 10, 10, 1}, {6002, 0, 312, 10, 1},
-                          {73, 0, 360, 80, 1},       {74, 0, 360, 112, 1}};
+    W(f, 338).controls = {{DialogFrame, 0, 0, 0, 0},
+                          {9007, 0, 10, 10, 1},
+                          {6002, 0, 312, 10, 1},
+                          {73, 0, 360, 80, 1},
+                          {74, 0, 360, 112, 1}};
     // 190: the rules page.
     auto& rules = W(f, 190).controls;
-    rules = {{PlayersFrame, 0, 0, 0, 0}, {12007, 0, 140, 2, 1},       {146, 0, 10, 24, 1},
-             {148, 0, 10, 48, 1},        {149, 0, 10, 72, 1},         {150, 0, 250, 24, 1},
-             {151, 0, 250, 48, 1},       {147, 0, 250, 72, 1},        {CaptionLabel, 0, 10, 100, 1},
-             {6008, 0, 100, 101, 1},     {12005, 0, 305, 100, 1},     {275, 0, 320, 122, 1}};
+    rules = {{PlayersFrame, 0, 0, 0, 0}, {12007, 0, 140, 2, 1},   {146, 0, 10, 24, 1},
+             {148, 0, 10, 48, 1},        {149, 0, 10, 72, 1},     {150, 0, 250, 24, 1},
+             {151, 0, 250, 48, 1},       {147, 0, 250, 72, 1},    {CaptionLabel, 0, 10, 100, 1},
+             {6008, 0, 100, 101, 1},     {12005, 0, 305, 100, 1}, {275, 0, 320, 122, 1}};
     AddLock(rules, 268, 501, 184, 25);
     AddLock(rules, 264, 497, 184, 49);
     AddLock(rules, 265, 498, 184, 73);
@@ -130,7 +137,7 @@ void AddWindows(rsf::File& f) {
     AddLock(rules, 267, 502, 370, 99);
     // 305: the seven game switches.
     auto& switches = W(f, 305).controls;
-    switches = {{SwitchesFrame, 0, 0, 0, 0}, {82, 0, 400, 124, 1}};
+    switches = {{SwitchesFrame, 0, 0, 0, 0}, {82, 0, 370, 124, 1}};
     for (int32_t k = 0; k < 7; ++k) {
         const int32_t y = 6 + 20 * k;
         switches.push_back({276, k, 10, y, 1});

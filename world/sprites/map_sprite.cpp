@@ -442,6 +442,9 @@ bool BuildingSprite::SpriteSoundStep() {
 
 void MarkerSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
     InitCodedSprite(c, seq, r, f, s, SpriteClassMarker);
+    siteKind = -1;
+    siteRecharge = 0;
+    highlight = 0;
 }
 
 uint8_t GetEffectBasePaletteFlag(const MapSprite* effect) {

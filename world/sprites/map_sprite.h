@@ -339,8 +339,12 @@ public:
     void WriteScenarioRecord(SavedGameStream& stream) override;
 };
 
+// An editor marker (start positions, event cells, sites). Only site markers have a kind.
 class MarkerSprite : public MapSprite {
 public:
+    int16_t siteKind = -1;     // 0..6 for a site, -1 for every other marker
+    uint8_t siteRecharge = 0;  // 1: the site recharges after use, 0: it is used once
+    uint16_t highlight = 0;    // 1 while the site is the selected one
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const EditorAISlot& slot : UnpackEditorAISlots(body)) {
         const auto end = std::find(slot.aiFile.begin(), slot.aiFile.end(), '\0');
         if (end == slot.aiFile.end()) std::abort();
-        const std::string_view name(slot.aiFile.data(), static_cast<size_t>(end - slot.aiFile.begin()));
+        const std::string_view name(slot.aiFile.data(),
+                                    static_cast<size_t>(end - slot.aiFile.begin()));
         if (!name.empty() && !IsSafePersonalityFileName(name)) std::abort();
     }
     return 0;

@@ -119,9 +119,9 @@ TEST_F(EditorPersonalityFiles, AScenariosNameOpensOnlyABareNameInTheCustomAIFold
     EXPECT_TRUE(FindSlotPersonalityName("Raider.ai", name));
     EXPECT_EQ(name, "Raider");
     const std::string absolute = (folder_ / "outside.ai").string();
-    for (const std::string& hostile : {std::string("../outside.ai"), std::string("..\\outside.ai"),
-                                      absolute, std::string("sub/inner.ai"),
-                                      std::string("sub\\inner.ai"), std::string("Raider.ai\n")}) {
+    for (const std::string& hostile :
+         {std::string("../outside.ai"), std::string("..\\outside.ai"), absolute,
+          std::string("sub/inner.ai"), std::string("sub\\inner.ai"), std::string("Raider.ai\n")}) {
         name = "unchanged";
         EXPECT_FALSE(FindSlotPersonalityName(hostile, name)) << hostile;
         EXPECT_EQ(name, "unchanged");

@@ -171,9 +171,9 @@ TEST(EditorScenarioRules, LockButtonsFlipTheirLockBytes) {
         size_t offset;
         int32_t picture;
     };
-    const Case cases[] = {{264, 4, 497},  {265, 2, 498},  {266, 10, 500}, {267, 28, 502},
-                          {268, 20, 501}, {269, 7, 499},  {278, 30, 507}, {281, 36, 510},
-                          {284, 42, 513}};
+    const Case cases[] = {{264, 4, 497},  {265, 2, 498},  {266, 10, 500},
+                          {267, 28, 502}, {268, 20, 501}, {269, 7, 499},
+                          {278, 30, 507}, {281, 36, 510}, {284, 42, 513}};
     for (const Case& c : cases) {
         RulesBlock block{};
         int32_t picture = 0;

@@ -73,8 +73,8 @@ TEST_F(EditorPlayersFiles, SidesPersonalitiesAndRulesComeBack) {
     ScenarioHeader header;
     ASSERT_TRUE(ReadScenarioHeaderFromBytes(plain, header, reason)) << reason;
     EXPECT_EQ(header.PlayerCount(), 3);
-    EXPECT_TRUE(std::equal(saved.begin(), saved.end(),
-                           header.bytes.begin() + scenario_header::Rules));
+    EXPECT_TRUE(
+        std::equal(saved.begin(), saved.end(), header.bytes.begin() + scenario_header::Rules));
     std::array<uint8_t, SetupSlotRecordsSize> slots{};
     ASSERT_TRUE(ReadScenarioAISettings(plain, slots));
     EXPECT_STREQ(reinterpret_cast<const char*>(slots.data() + 42 + 10), "Aggressive.ai");

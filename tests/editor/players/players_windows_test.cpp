@@ -119,7 +119,8 @@ TEST_F(EditorPlayersWindows, SlotsStayContiguousAndBoxesAreSetBack) {
     for (const Step& s : steps) {
         EXPECT_EQ(Tick(s.slot), s.answer) << "slot " << s.slot;
         for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(Plays(i), s.playing[static_cast<size_t>(i)]) << "slot " << s.slot << ": " << i;
+            EXPECT_EQ(Plays(i), s.playing[static_cast<size_t>(i)])
+                << "slot " << s.slot << ": " << i;
             EXPECT_EQ(Ui().GetCheckValue(pp::Window, pp::Plays, i) != 0,
                       s.playing[static_cast<size_t>(i)])
                 << "box " << i;
