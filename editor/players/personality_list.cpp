@@ -41,7 +41,10 @@ bool PersonalityFitsRace(int32_t headRace, uint16_t sideRace) {
 
 std::string PersonalityDisplayName(std::string_view fileName, const PersonalityHead& head) {
     const char* text = FindCustomAiText(GetFileNameFromPath(fileName));
-    return text != nullptr && *text != 0 ? std::string(text) : head.name;
+    std::string_view name = text != nullptr && *text != 0 ? std::string_view(text) : head.name;
+    // The names file separates key and text with blanks that are not part of the name.
+    const size_t first = name.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string() : std::string(name.substr(first));
 }
 
 bool FindSlotPersonalityName(std::string_view fileName, std::string& displayName) {

@@ -9,6 +9,7 @@
 #include "editor/players/personality_list.h"
 #include "editor/players/player_rules.h"
 #include "editor/players/players_page.h"
+#include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
@@ -159,6 +160,9 @@ void TakePersonality(InterfaceSystem& ui) {
     SetSlotFileName(*ai, chosen);
     // No personality: the race is free again.
     if (SideRecord* side = SelectedSide(); side != nullptr && chosen.empty()) side->editorA = 0;
+    LogPrintf(StartupLog(), "Editor: player %d's personality is %s.\n",
+              GetEditorState().selectedPlayerSlot + 1,
+              chosen.empty() ? "the standard one" : chosen.c_str());
     ShowSlotPersonality(GetEditorState().selectedPlayerSlot);
 }
 

@@ -8,6 +8,7 @@
 #include "editor/markers/editor_markers.h"
 #include "editor/mode/editor_state.h"
 #include "editor/players/player_rules.h"
+#include "frame/system/logs.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "map/minimap/minimap.h"
@@ -82,6 +83,8 @@ int32_t ToggleSlot(InterfaceSystem& ui, int slot, bool play) {
         return 1;
     }
     side->present = play ? 1 : 0;
+    LogPrintf(StartupLog(),
+              play ? "Editor: player %d plays.\n" : "Editor: player %d does not play.\n", slot + 1);
     ShowSlotRow(ui, slot);
     if (play) {
         // The marker comes back at the start cell the slot kept while it did not play.

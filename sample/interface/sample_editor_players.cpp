@@ -42,9 +42,9 @@ void AddTexts(rsf::File& f) {
     rsf::FillEmptyTexts(f, 186,
                         {"Technology: none", "Technology: 1", "Technology: 2", "Technology: 3",
                          "Technology: 4", "Technology: all"});
-    rsf::FillEmptyTexts(
-        f, CaptionGroup,
-        {"Colour", "Lock", "Switch A", "Switch B", "Game switches ...", "Close", "Army points"});
+    rsf::FillEmptyTexts(f, CaptionGroup,
+                        {"Colour", "Lock", "Switch A", "Switch B", "Game switches ...", "Close",
+                         "Army points", "Team"});
 }
 
 void AddDefinitions(rsf::File& f) {
@@ -59,12 +59,12 @@ void AddDefinitions(rsf::File& f) {
         // The settings dialog: four cycling buttons, four locks, two switches, the personality.
         rsf::Button(91, 4, 170, 22, 0, -1, 0, 0, 0, SmallFont),
         rsf::Button(92, 4, 170, 22, 0, -1, 0, 0, 0, SmallFont),
-        rsf::Button(93, 4, 100, 22, 0, -1, 0, 0, 0, SmallFont),
+        rsf::Button(93, 4, 100, 22, 0, CaptionGroup, 7, 0, 0, SmallFont),
         rsf::Button(94, 4, 170, 22, 0, -1, 0, 0, 0, SmallFont),
         rsf::Picture(21030, 22, 20, 20, 0),
         rsf::Button(288, 1, 150, 20, CheckBoxPicture, CaptionGroup, 2, 0, 0, SmallFont),
         rsf::Button(289, 1, 150, 20, CheckBoxPicture, CaptionGroup, 3, 0, 0, SmallFont),
-        rsf::Button(361, 4, 230, 22, 0, -1, 0, 0, 0, SmallFont),
+        rsf::Button(361, 4, 340, 22, 0, -1, 0, 0, 0, SmallFont),
         // The rules page: six rule buttons, the number and the switches button.
         rsf::ScrollBar(6008, 9, 200, 16, 0, 100, 1),
         rsf::Button(275, 4, 150, 22, 0, CaptionGroup, 4, 0, 0, SmallFont),
@@ -74,7 +74,7 @@ void AddDefinitions(rsf::File& f) {
         rsf::Button(82, 4, 100, 24, 0, CaptionGroup, 5, 13, 0, SmallFont),
     };
     for (int32_t button = 146; button <= 151; ++button)
-        defs.push_back(rsf::Button(button, 4, 170, 20, 0, -1, 0, 0, 0, SmallFont));
+        defs.push_back(rsf::Button(button, 4, 168, 20, 0, -1, 0, 0, 0, SmallFont));
     // The lock buttons: small "Lock" buttons beside their lock pictures.
     for (const int32_t button :
          {264, 265, 266, 267, 268, 269, 270, 271, 272, 273, 278, 279, 280, 281, 282, 283, 284}) {
@@ -111,7 +111,7 @@ void AddWindows(rsf::File& f) {
     auto& dialog = W(f, 120).controls;
     dialog = {{DialogFrame, 0, 0, 0, 0}, {91, 0, 10, 8, 1},      {92, 0, 10, 36, 1},
               {93, 0, 10, 64, 1},        {21030, 0, 116, 65, 1}, {94, 0, 10, 92, 1},
-              {288, 0, 250, 8, 1},       {289, 0, 250, 32, 1},   {361, 0, 240, 60, 1},
+              {288, 0, 255, 8, 1},       {289, 0, 255, 32, 1},   {361, 0, 10, 118, 1},
               {73, 0, 360, 116, 1}};
     AddLock(dialog, 270, 503, 185, 10);
     AddLock(dialog, 273, 505, 185, 38);
@@ -126,14 +126,14 @@ void AddWindows(rsf::File& f) {
     // 190: the rules page.
     auto& rules = W(f, 190).controls;
     rules = {{PlayersFrame, 0, 0, 0, 0}, {12007, 0, 140, 2, 1},   {146, 0, 10, 24, 1},
-             {148, 0, 10, 48, 1},        {149, 0, 10, 72, 1},     {150, 0, 250, 24, 1},
-             {151, 0, 250, 48, 1},       {147, 0, 250, 72, 1},    {CaptionLabel, 0, 10, 100, 1},
+             {148, 0, 10, 48, 1},        {149, 0, 10, 72, 1},     {150, 0, 246, 24, 1},
+             {151, 0, 246, 48, 1},       {147, 0, 246, 72, 1},    {CaptionLabel, 0, 10, 100, 1},
              {6008, 0, 100, 101, 1},     {12005, 0, 305, 100, 1}, {275, 0, 320, 122, 1}};
-    AddLock(rules, 268, 501, 184, 25);
-    AddLock(rules, 264, 497, 184, 49);
-    AddLock(rules, 265, 498, 184, 73);
-    AddLock(rules, 269, 499, 424, 25);
-    AddLock(rules, 266, 500, 424, 49);
+    AddLock(rules, 268, 501, 180, 25);
+    AddLock(rules, 264, 497, 180, 49);
+    AddLock(rules, 265, 498, 180, 73);
+    AddLock(rules, 269, 499, 416, 25);
+    AddLock(rules, 266, 500, 416, 49);
     AddLock(rules, 267, 502, 370, 99);
     // 305: the seven game switches.
     auto& switches = W(f, 305).controls;
