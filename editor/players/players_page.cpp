@@ -102,6 +102,9 @@ void NextColour(InterfaceSystem& ui, int slot) {
     side->colour = NextCycleValue(side->colour, ColourCount);
     ShowSlotRow(ui, slot);
     SetStartPosition(side->startX, side->startY, true, slot);
+    // The side's units and buildings change colour on the minimap too.
+    DrawMinimapBuildingMarkers(0);
+    DrawMinimapUnitMarkers();
     RedrawMapAndMinimap();
 }
 
@@ -141,6 +144,8 @@ void OpenPlayerSettings(int slot) {
     s.subDialogOpen = 1;
     s.selectedPlayerSlot = static_cast<int16_t>(slot);
     const int32_t w = ps::Window;
+    // A dialog closed a moment ago may still be sliding away.
+    if (ui->IsWindowOpen(w)) ui->CloseWindow(w);
     ui->OpenWindow(w, DialogX, DialogHiddenY, DialogDepth, HandlePlayerSettingsWindow);
     ui->SlideWindow(w, DialogX, DialogShownY, SlideMs, false);
     ui->OpenWindow(ps::Backdrop, 0, BackdropY, BackdropDepth, nullptr);
