@@ -4,12 +4,6 @@
 #include "editor/pages/page_handlers.h"
 #include "editor/screen/map_tools.h"
 
-int32_t UnitPageHandler(InterfaceEvent*) {
-    return 0;
-}
-int32_t BuildingPageHandler(InterfaceEvent*) {
-    return 0;
-}
 int32_t HandleEventsPageWindow(InterfaceEvent*) {
     return 0;
 }
@@ -17,8 +11,4 @@ int32_t FeaturePageHandler(InterfaceEvent*) {
     return 0;
 }
 
-void PlaceUnitClick(const InterfaceEvent&) {}
-void PlaceBuildingClick(const InterfaceEvent&) {}
 void SetEventOrActionCell(const InterfaceEvent&) {}
-void PlaceFeatureClick(const InterfaceEvent&) {}
-void DecodeAndHandleObjectClick(const InterfaceEvent&) {}

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "editor/files/ai_slots.h"
 #include "editor/files/file_rules.h"
 #include "editor/files/file_state.h"
 #include "editor/files/preview_reader.h"
 #include "editor/markers/editor_markers.h"
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
-#include "editor/players/ai_slots.h"
+#include "editor/objects/object_windows.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/system/logs.h"
@@ -353,6 +354,7 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     InvalidateMinimap();
     if (piece) Header().SetName(title);
     MarkEditorMapOpen(*view);
+    RecountNamedObjects();
     LogPrintf(StartupLog(), "Editor: %s is loaded.\n", GetFileNameWithExtension(path).c_str());
     return true;
 }

@@ -127,6 +127,21 @@ struct EditorState {
     GroundItem* editedPile = nullptr;
     std::array<uint8_t, EditorPileRecordSize> pileEditBuffer{};
     int16_t editedPileSlot = 0;
+    // Placing units, buildings and features, as the pages chose it (-1: none) and the map tools
+    // read it: the army type and the building type (indices of the type tables) and the row of
+    // the features list of `category` (the feature brush varies by row).
+    int16_t selectedUnitType = -1;
+    int16_t selectedBuildingType = -1;
+    int16_t selectedFeatureType = -1;
+    // The features page's press was a right one: its drag paints the chosen row unvaried.
+    uint8_t featureExactPaint = 0;
+    // The class value that the values and type windows step (the picture index is
+    // valuesPictureIndex).
+    uint32_t valuesClassValue = 0;
+    // The orders window was opened by the units page's orders tool (over its own backdrop).
+    uint8_t ordersFromTool = 0;
+    // The object whose values or name window is open (a values window of a type: none).
+    uint16_t valuesObjectKind = 0;
 };
 
 EditorState& GetEditorState();

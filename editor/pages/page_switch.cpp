@@ -7,6 +7,7 @@
 #include "editor/items/item_page.h"
 #include "editor/markers/editor_markers.h"
 #include "editor/mode/editor_state.h"
+#include "editor/objects/object_windows.h"
 #include "editor/pages/page_handlers.h"
 #include "editor/pages/page_rules.h"
 #include "editor/terrain/terrain_page.h"
@@ -224,6 +225,12 @@ void RefreshEditorPage() {
                 ui->SetControlState(FileWindow, button, 0, tabState);
             break;
         }
+        case ep::Units:
+            FillUnitList();
+            break;
+        case ep::Buildings:
+            FillBuildingList();
+            break;
         case ep::Sites:
         case ep::Items:
             s.toolMode = 0;

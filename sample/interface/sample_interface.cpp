@@ -592,6 +592,7 @@ rsf::File SampleInterface() {
     AddSampleSetupWindows(f);
     AddSampleEditorWindows(f);
     AddSampleEditorFileWindows(f);
+    AddSampleEditorObjectWindows(f);
     AddSampleEditorMarkerWindows(f);
     AddSampleEditorPlayerWindows(f);
     AddCampaignWindows(f);

@@ -35,3 +35,6 @@ void AddSampleEditorPlayerWindows(rsf::File& f);
 void AddSampleEditorMarkerWindows(rsf::File& f);
 // The language folder's "Items.txt": the names of the items page's built-in item keys.
 const char* SampleItemNamesText();
+// The editor's unit and building pages (99, 109), the property dialogs of placed objects and
+// their windows (110, 111, 113-116, 122).
+void AddSampleEditorObjectWindows(rsf::File& f);

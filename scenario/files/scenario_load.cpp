@@ -464,6 +464,18 @@ std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header, const ScenarioSlo
     } else {
         w.Zeros(SlotChunkBodySize);
     }
+    // The types changed for this scenario (customised mark 0), in table order.
+    const TypeTablesState& types = GetTypeTablesState();
+    for (const ArmyTypeRecord& type : types.armies.types) {
+        if (type.U8(ArmyField::StockType) != 0) continue;
+        WriteChunkHeader(w, "GAMH", 8 + ArmyTypeChunkBodySize);
+        w.Bytes(type.bytes.data(), ArmyTypeChunkBodySize);
+    }
+    for (const BuildingTypeRecord& type : types.buildings.types) {
+        if (type.U8(BuildingField::StockType) != 0) continue;
+        WriteChunkHeader(w, "GBDH", 8 + BuildingTypeChunkBodySize);
+        w.Bytes(type.bytes.data(), BuildingTypeChunkBodySize);
+    }
     // The preview of the scenario lists: the minimap's terrain and features, when it is loaded.
     RenderScenarioPreview(w);
     if (view != nullptr) WriteMapChunk(view, w);

@@ -96,7 +96,8 @@ void UnitSprite::WriteScenarioRecord(SavedGameStream& stream) {
     w.U32(tess::bytes::FourCC("ARMH"));
     w.U32(static_cast<uint32_t>(ScenarioFigureChunkSize));
     w.U32(code);
-    w.U32(6);
+    // The reader gives the unit to this owner: a unit of a side must not come back neutral.
+    w.U32(static_cast<uint32_t>(unit->owner));
     w.I32(pixelX);
     w.I32(pixelY);
     w.Bytes(unit->record.bytes.data(), UnitRecordSize);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "editor/players/ai_slots.h"
+#include "editor/files/ai_slots.h"
 #include "editor/players/personality_list.h"
 #include "records/computer_heroes.h"
 

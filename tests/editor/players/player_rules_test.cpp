@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/players/ai_slots.h"
+#include "editor/files/ai_slots.h"
 #include "editor/rules/rules_block.h"
 #include "world/sides/side_records.h"
 

@@ -99,7 +99,7 @@ protected:
 TEST_F(EditorPlayersWindows, SlotsStayContiguousAndBoxesAreSetBack) {
     for (int side = 3; side < 6; ++side) GetSideRecord(side)->present = 0;
     OpenPlayersPage();
-    EXPECT_EQ(Caption(pp::Window, pp::RaceButton, 4), "Not playing");
+    EXPECT_EQ(Caption(pp::Window, pp::RaceButton, 4), Ui().GetInterfaceText(80, 3));
     EXPECT_EQ(State(pp::Window, pp::RaceButton, 4), state::Disabled);
     EXPECT_EQ(Caption(pp::Window, pp::RaceButton, 2), "Undead");
 

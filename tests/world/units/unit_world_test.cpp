@@ -204,7 +204,7 @@ TEST(UnitWorld, FigureAnchorsLaunchPointsAndRecordsInFiles) {
     EXPECT_EQ(figure->GetAnchorX(-1), 0);  // heroes stand on their cell
     archer->record.SetU8(unit_record::HeroFlag, 0);
 
-    // The scenario record: header, code, 6, the pixel place, the unit's record.
+    // The scenario record: header, code, the unit's owner, the pixel place, the unit's record.
     MemoryStream scenario;
     archer->record.SetI16(unit_record::Rank, 4);
     figure->WriteScenarioRecord(scenario);
@@ -213,7 +213,8 @@ TEST(UnitWorld, FigureAnchorsLaunchPointsAndRecordsInFiles) {
     EXPECT_EQ(tess::bytes::LoadU32(b), tess::bytes::FourCC("ARMH"));
     EXPECT_EQ(tess::bytes::LoadU32(b + 4), ScenarioFigureChunkSize);
     EXPECT_EQ(tess::bytes::LoadU32(b + 8), figure->code);
-    EXPECT_EQ(tess::bytes::LoadU32(b + 12), 6u);
+    ASSERT_NE(archer->owner, 6);
+    EXPECT_EQ(tess::bytes::LoadU32(b + 12), static_cast<uint32_t>(archer->owner));
     EXPECT_EQ(static_cast<int32_t>(tess::bytes::LoadU32(b + 16)), figure->pixelX);
     EXPECT_EQ(static_cast<int32_t>(tess::bytes::LoadU32(b + 20)), figure->pixelY);
     EXPECT_EQ(tess::bytes::LoadU16(b + 24 + unit_record::Rank), 4);

@@ -1,4 +1,4 @@
-#include "editor/players/ai_slots.h"
+#include "editor/files/ai_slots.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,0 +1,254 @@
+// The editor's object tools on a blank map of the sample install: presses of the unit, building
+// and feature tools place and remove objects, the property handling names and moves them, and a
+// scenario saved with units, buildings, features and a changed army type is read back by the
+// game's scenario reader with all of it.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "editor/files/editor_scenarios.h"
+#include "editor/files/file_state.h"
+#include "editor/mode/editor_state.h"
+#include "editor/objects/object_rules.h"
+#include "editor/objects/object_values.h"
+#include "editor/objects/object_windows.h"
+#include "editor/objects/unit_orders.h"
+#include "editor/screen/map_tools.h"
+#include "editor/unitpages/type_statistics.h"
+#include "interface/interface_types.h"
+#include "map/view/map_view.h"
+#include "platform/bytes/bytes.h"
+#include "scenario/files/scenario_load.h"
+#include "terrain/grid/view_frame.h"
+#include "tests/scenario/battle_fixture.h"
+#include "world/buildings/building.h"
+#include "world/selection/selection.h"
+#include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_manager.h"
+#include "world/types/army_types.h"
+#include "world/types/building_types.h"
+#include "world/types/feature_types.h"
+#include "world/types/type_tables_state.h"
+#include "world/units/unit.h"
+
+namespace {
+
+using tess::bytes::FourCC;
+namespace ep = editor_page;
+namespace eu = editor_unit;
+
+class EditorObjects : public battletest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        if (IsSkipped()) return;
+        ResetEditorFileState();
+        ResetEditorState();
+        CollectScenarioHeader(true, "Objects", "EdObjects", true);
+        ASSERT_TRUE(StartBlankEditorWorld());
+        EditorState& s = GetEditorState();
+        s.modalOpen = 0;
+        s.placeOwner = EditorOwnerNotChosen;
+        s.unitPlaceTicks = s.buildingPlaceTicks = 100;
+    }
+    // A press of the tool at the centre of a cell (the view stands at the map's origin).
+    static InterfaceEvent PressAt(int cellX, int cellY, uint32_t flags = EventLeft) {
+        InterfaceEvent e;
+        e.code = ev::Press;
+        CellToViewPixel(GetMapView(), cellX, cellY, e.x, e.y);
+        e.x += 16;
+        e.y += 12;
+        e.flags = flags;
+        return e;
+    }
+    static int16_t ArmyIndex(const char* code) {
+        const ArmyTables& t = GetTypeTablesState().armies;
+        for (size_t i = 0; i < t.types.size(); ++i)
+            if (t.types[i].Code() == FourCC(code)) return static_cast<int16_t>(i);
+        return -1;
+    }
+    static int16_t BuildingIndex(const char* code) {
+        const BuildingTables& t = GetTypeTablesState().buildings;
+        for (size_t i = 0; i < t.types.size(); ++i)
+            if (t.types[i].Code() == FourCC(code)) return static_cast<int16_t>(i);
+        return -1;
+    }
+    // The objects standing on the map, by kind.
+    template <typename T>
+    static std::vector<T*> Placed(uint16_t kind) {
+        std::vector<T*> out;
+        const SpriteManager* m = GetSpriteManager();
+        for (int row = 0; m != nullptr && row < m->GetRowCount(); ++row) {
+            for (MapSprite* s = m->GetRowSprites(row); s != nullptr; s = s->rowNext)
+                if (s->owner != nullptr && s->owner->GetKind() == kind)
+                    out.push_back(static_cast<T*>(s->owner));
+        }
+        return out;
+    }
+    static void PlaceUnitAt(const char* code, int cellX, int cellY) {
+        EditorState& s = GetEditorState();
+        s.page = ep::Units;
+        s.toolMode = object_tool::Place;
+        s.selectedUnitType = ArmyIndex(code);
+        s.unitPlaceTicks = 100;
+        PlaceUnitClick(PressAt(cellX, cellY));
+    }
+    static void PlaceBuildingAt(const char* code, int cellX, int cellY) {
+        EditorState& s = GetEditorState();
+        s.page = ep::Buildings;
+        s.toolMode = object_tool::Place;
+        s.selectedBuildingType = BuildingIndex(code);
+        s.buildingPlaceTicks = 100;
+        PlaceBuildingClick(PressAt(cellX, cellY));
+    }
+};
+
+TEST_F(EditorObjects, PlacedUnitsAndBuildingsTakeTheOwnerAndTheThrottles) {
+    ASSERT_GE(ArmyIndex("AHSX"), 0);
+    PlaceUnitAt("AHSX", 10, 10);
+    auto units = Placed<Unit>(ObjectKindUnitValue);
+    ASSERT_EQ(units.size(), 1u);
+    // The first unit sets the owner that was not chosen to the neutral side.
+    EXPECT_EQ(GetEditorState().placeOwner, 6);
+    EXPECT_EQ(units[0]->owner, 6);
+    EXPECT_EQ(units[0]->record.I16(eu::Owner), 6);
+    EXPECT_EQ(units[0]->record.I16(eu::OrderKind), 2);
+    EXPECT_EQ(units[0]->sprite->cellX, 10);
+    EXPECT_EQ(units[0]->sprite->cellY, 10);
+
+    // A second press within two ticks places nothing; after them it does, for the chosen owner.
+    GetEditorState().placeOwner = 0;
+    GetEditorState().unitPlaceTicks = 1;
+    PlaceUnitClick(PressAt(14, 10));
+    EXPECT_EQ(Placed<Unit>(ObjectKindUnitValue).size(), 1u);
+    GetEditorState().unitPlaceTicks = 2;
+    PlaceUnitClick(PressAt(14, 10));
+    units = Placed<Unit>(ObjectKindUnitValue);
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(GetEditorState().unitPlaceTicks, 0);
+
+    // Buildings wait three ticks.
+    ASSERT_GE(BuildingIndex("BKHX"), 0);
+    PlaceBuildingAt("BKHX", 30, 30);
+    GetEditorState().buildingPlaceTicks = 2;
+    PlaceBuildingClick(PressAt(40, 30));
+    auto buildings = Placed<Building>(ObjectKindBuildingValue);
+    ASSERT_EQ(buildings.size(), 1u);
+    EXPECT_EQ(buildings[0]->owner, 0);
+    EXPECT_EQ(tess::bytes::LoadU16(buildings[0]->record.bytes.data() + editor_building::Owner), 0);
+
+    // A press on an occupied cell is refused.
+    PlaceBuildingAt("BKHX", 30, 30);
+    EXPECT_EQ(Placed<Building>(ObjectKindBuildingValue).size(), 1u);
+}
+
+TEST_F(EditorObjects, RemovingTakesOnlyThePagesKindAndRecountsNames) {
+    PlaceUnitAt("AHSX", 10, 10);
+    PlaceUnitAt("AHSX", 16, 10);
+    PlaceBuildingAt("BKHX", 30, 30);
+    auto units = Placed<Unit>(ObjectKindUnitValue);
+    ASSERT_EQ(units.size(), 2u);
+    Unit* named = units[0]->sprite->cellX == 10 ? units[0] : units[1];
+    StoreUnitName(named->record, "Aldric", "1", "0");
+    RecountNamedObjects();
+    EXPECT_EQ(GetEditorState().namedObjectCount, 1);
+
+    // The units page's remove tool leaves a building alone.
+    EditorState& s = GetEditorState();
+    s.page = ep::Units;
+    s.toolMode = object_tool::Remove;
+    const Building* keep = Placed<Building>(ObjectKindBuildingValue)[0];
+    PlaceUnitClick(PressAt(keep->sprite->cellX, keep->sprite->cellY));
+    EXPECT_EQ(Placed<Building>(ObjectKindBuildingValue).size(), 1u);
+
+    // Removing the unnamed unit keeps the count, removing the named one lowers it.
+    PlaceUnitClick(PressAt(16, 10));
+    EXPECT_EQ(Placed<Unit>(ObjectKindUnitValue).size(), 1u);
+    EXPECT_EQ(s.namedObjectCount, 1);
+    PlaceUnitClick(PressAt(10, 10));
+    EXPECT_TRUE(Placed<Unit>(ObjectKindUnitValue).empty());
+    EXPECT_EQ(s.namedObjectCount, 0);
+}
+
+TEST_F(EditorObjects, ASelectedUnitMovesToARightPressOnOpenGround) {
+    PlaceUnitAt("AHSX", 10, 10);
+    Unit* unit = Placed<Unit>(ObjectKindUnitValue)[0];
+    EditorState& s = GetEditorState();
+    s.toolMode = object_tool::Select;
+    unit->SelectObject(0);
+    PlaceUnitClick(PressAt(20, 12, EventRight));
+    EXPECT_EQ(unit->sprite->cellX, 20);
+    EXPECT_EQ(unit->sprite->cellY, 12);
+    // On the buildings page a selected unit stays.
+    s.page = ep::Buildings;
+    PlaceBuildingClick(PressAt(25, 12, EventRight));
+    EXPECT_EQ(unit->sprite->cellX, 20);
+    ClearSelection();
+}
+
+TEST_F(EditorObjects, AScenarioWithObjectsAndAChangedTypeReadsBack) {
+    PlaceUnitAt("AHSX", 10, 10);
+    GetEditorState().placeOwner = 1;
+    PlaceUnitAt("AHKX", 12, 20);
+    GetEditorState().placeOwner = 0;
+    PlaceBuildingAt("BKHX", 30, 30);
+    GetEditorState().placeOwner = 1;
+    PlaceBuildingAt("BKHX", 50, 40);
+    // A feature of the first palette list, pressed on.
+    {
+        EditorState& s = GetEditorState();
+        s.page = ep::Features;
+        s.toolMode = object_tool::Place;
+        s.category = 0;
+        s.selectedFeatureType = 0;
+        PlaceFeatureClick(PressAt(5, 50));
+    }
+    ASSERT_EQ(Placed<Feature>(ObjectKindFeature).size(), 1u);
+    for (Unit* u : Placed<Unit>(ObjectKindUnitValue)) {
+        if (u->sprite->cellX == 12) {
+            StoreUnitName(u->record, "Brennor", "2", "50");
+            StoreUnitOrders(u->record, 3, "Scout");
+        }
+    }
+    // One army type changed for this scenario.
+    std::string entries[TypeDialogEntries];
+    ASSERT_GE(ArmyIndex("AHKX"), 0);
+    ArmyTypeRecord& knight = GetTypeTablesState().armies.types[ArmyIndex("AHKX")];
+    for (int k = 0; k < TypeDialogEntries; ++k) entries[k] = "7";
+    entries[3] = "321";
+    StoreArmyTypeDialog(knight, entries, "Iron Knight", 2, 1);
+
+    CollectScenarioHeader(false, {}, {});
+    ASSERT_EQ(WriteEditorScenario(), 1);
+    const std::vector<uint8_t> file = ReadFileBytes(UserScenario("EdObjects"));
+    int customised = 0;
+    for (size_t at = 0; at + 4 <= file.size(); ++at)
+        if (tess::bytes::LoadU32(file.data() + at) == FourCC("GAMH")) ++customised;
+    EXPECT_EQ(customised, 1);
+
+    // The game's reader, with the shipped type tables back in place.
+    FreeBattleWorld(true);
+    knight.SetI16(36, 100);
+    knight.SetU8(4, 1);
+    ASSERT_EQ(LoadScenarioFile("EdObjects", 1, 0), 0) << GetScenarioLoadError();
+    EXPECT_EQ(GetScenarioLoadError(), "");
+    EXPECT_EQ(GetTypeTablesState().armies.types[ArmyIndex("AHKX")].I16(36), 321);
+    EXPECT_EQ(GetTypeTablesState().armies.types[ArmyIndex("AHKX")].Text(6, 22), "Iron Knight");
+    const auto units = Placed<Unit>(ObjectKindUnitValue);
+    ASSERT_EQ(units.size(), 2u);
+    const Unit* brennor = units[0]->sprite->cellX == 12 ? units[0] : units[1];
+    EXPECT_EQ(brennor->sprite->cellY, 20);
+    EXPECT_EQ(brennor->owner, 1);
+    EXPECT_EQ(brennor->record.Name(), "Brennor");
+    EXPECT_EQ(brennor->record.U8(eu::Named), 1);
+    EXPECT_EQ(OrderNameOf(brennor->record), "Scout");
+    EXPECT_EQ(brennor->record.I16(eu::OrderKind), 3);
+    const auto buildings = Placed<Building>(ObjectKindBuildingValue);
+    ASSERT_EQ(buildings.size(), 2u);
+    std::set<int16_t> owners;
+    for (const Building* b : buildings) owners.insert(b->owner);
+    EXPECT_EQ(owners, (std::set<int16_t>{0, 1}));
+    EXPECT_EQ(Placed<Feature>(ObjectKindFeature).size(), 1u);
+}
+
+}  // namespace
