@@ -4,11 +4,6 @@
 #include "editor/pages/page_handlers.h"
 #include "editor/screen/map_tools.h"
 
-int32_t HandleEventsPageWindow(InterfaceEvent*) {
-    return 0;
-}
 int32_t FeaturePageHandler(InterfaceEvent*) {
     return 0;
 }
-
-void SetEventOrActionCell(const InterfaceEvent&) {}

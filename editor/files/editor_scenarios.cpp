@@ -10,6 +10,7 @@
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
 #include "editor/objects/object_windows.h"
+#include "editor/pages/page_handlers.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/system/logs.h"
@@ -69,6 +70,9 @@ void FreeEditorWorld() {
     e.editedPile = nullptr;
     if (SpriteManager* sprites = GetSpriteManager()) sprites->ClearSpriteRows();
     FreeBattleWorld(false);
+    // The events' markers went with the sprites.
+    GetEditorState().eventMarkers.fill(nullptr);
+    GetEditorState().actionMarker = nullptr;
 }
 
 void SetNewMapHeaderFlags(ScenarioHeader& header) {
@@ -132,6 +136,8 @@ void ResetScenarioForNewMap() {
     }
     EditorState& e = GetEditorState();
     e.sites.fill(EditorMapSite{});
+    e.eventMarkers.fill(nullptr);
+    e.actionMarker = nullptr;
     for (EditorAISlot& slot : e.aiSlots) slot.aiFile.fill(0);
     e.namedObjectCount = 0;
     SetNewMapHeaderFlags(Header());
@@ -346,6 +352,11 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     CreatePendingObjects();
     LoadEditorMarkerAnimations();
     PlaceLoadedMarkers();
+    // The positioned events get their markers back.
+    for (int n = 1; n < std::min<int>(GetEventTable().count, EventCapacity); ++n) {
+        if (GetEventTable().events[static_cast<size_t>(n)].bytes[event_field::WaitsForCondition])
+            PlaceEventMarker(n);
+    }
     s.mapSizeChoice = MapSizeChoiceForWidth(Header().Width(), s.mapSizeChoice);
     SetUpEditorMinimap(true);
     DrawMinimapUnitMarkers();

@@ -142,6 +142,15 @@ struct EditorState {
     uint8_t ordersFromTool = 0;
     // The object whose values or name window is open (a values window of a type: none).
     uint16_t valuesObjectKind = 0;
+    // The events page and its windows: each event's condition marker on the map (by event
+    // number; the markers move with their records), the event and action slot being edited, the
+    // action window's position mode and cell marker, the condition window's flag cursor.
+    std::array<MapSprite*, 128> eventMarkers{};
+    int32_t currentEvent = 0;
+    int16_t currentActionSlot = 0;
+    uint8_t actionWindowOpen = 0;
+    MapSprite* actionMarker = nullptr;
+    uint16_t flagCursor = 0;
 };
 
 EditorState& GetEditorState();

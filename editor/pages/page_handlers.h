@@ -19,6 +19,9 @@ int32_t HandleStartPositionsWindow(InterfaceEvent* event);
 int32_t ItemPageHandler(InterfaceEvent* event);
 
 // What a page shows when it opens, for the pages whose rooms the page switch does not include
-// (editor/players, editor/rules).
+// (editor/players, editor/rules, editor/events).
 void ShowPlayersPage();
 void ShowScenarioRulesPage();
+void OpenEventsPage();
+// The marker of a positioned event (editor/events), which a loaded scenario's events get back.
+void PlaceEventMarker(int event);

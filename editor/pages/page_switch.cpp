@@ -110,6 +110,9 @@ void OpenPageWindow(InterfaceSystem& ui, int16_t page, int32_t window) {
             s.toolMode = 0;
             ui.SelectRadioButton(window, 2, 0);
             break;
+        case ep::Events:
+            OpenEventsPage();
+            break;
         case ep::Features:
             SetCaptions(ui, window, 64, 55, {0, 2, 4, 6});
             SetCaptions(ui, window, 65, 56, {0, 2, 4});

@@ -806,6 +806,7 @@ std::string NamesCfgText() {
          "[ITEM_SET001_003] Frost crown\n"
          "[EVENT_WINS] The battle is won.\n"
          "[EVENT_LOSE] The battle is lost.\n"
+         "[EVENT_MESG] A message to the players\n"
          "[CAI_Defensive] Guards its lands and strikes back\n"
          "[CAI_Aggressive] Attacks early and often\n"
          "[CUAI_NAME_Guard.uai] Guard\n"

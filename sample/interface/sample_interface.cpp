@@ -595,6 +595,7 @@ rsf::File SampleInterface() {
     AddSampleEditorObjectWindows(f);
     AddSampleEditorMarkerWindows(f);
     AddSampleEditorPlayerWindows(f);
+    AddSampleEditorEventWindows(f);
     AddCampaignWindows(f);
     return f;
 }

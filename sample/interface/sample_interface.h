@@ -38,3 +38,5 @@ const char* SampleItemNamesText();
 // The editor's unit and building pages (99, 109), the property dialogs of placed objects and
 // their windows (110, 111, 113-116, 122).
 void AddSampleEditorObjectWindows(rsf::File& f);
+// The editor's events page and its windows (sample_editor_events.cpp).
+void AddSampleEditorEventWindows(rsf::File& f);

@@ -24,9 +24,9 @@ constexpr int32_t PanelPortraitPicture = 324;
 constexpr int32_t PreviewPicture = 126;
 
 // Text groups: the button descriptions (128), the detail panel (224), the roster's row captions
-// (111), the dialogs' texts and captions (112).
-constexpr int32_t CaptionGroup = 111;
-constexpr int32_t DialogGroup = 112;
+// (152), the dialogs' texts and captions (153); 111 and 112 are the scenario editor's.
+constexpr int32_t CaptionGroup = 152;
+constexpr int32_t DialogGroup = 153;
 
 void AddTexts(std::vector<std::vector<std::string>>& g) {
     g[128] = {"Start a game with this hero", "Make a new hero",

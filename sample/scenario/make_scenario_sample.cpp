@@ -13,6 +13,7 @@
 #include "sample/gamedata/sample_gamedata.h"
 #include "sample/scenario/ai_scenarios.h"
 #include "sample/scenario/sample_campaign.h"
+#include "sample/scenario/sample_event_files.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "sample/scenario/trial_scenario.h"
 #include "sample/scenario/tutorial_scenario.h"
@@ -76,6 +77,13 @@ int main(int argc, char** argv) {
                samplegamedata::BuildArchive({{ss::TrialItem, ss::TrialItemBytes()}}))) {
         std::fprintf(stderr, "make_scenario_sample: cannot write the Trial's files\n");
         return 1;
+    }
+    // The editor's event files.
+    for (const auto& [name, bytes] : ss::SampleEventFiles()) {
+        if (!Write(install / "EVENTS" / name, bytes)) {
+            std::fprintf(stderr, "make_scenario_sample: cannot write %s\n", name.c_str());
+            return 1;
+        }
     }
     // The sample campaign: its map, records and texts, and the scenarios its battles name.
     for (const std::string& name : ss::CampaignScenarioNames()) {

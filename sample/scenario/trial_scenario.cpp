@@ -180,12 +180,15 @@ std::string VictoryCfgText() {
 }
 
 std::string EventsTxtText() {
-    return "/ Names of scenario events by key.\n\n"
-           "[Welcome] Welcome\n"
-           "[Crossing] The crossing\n"
-           "[Intro] The captain's hail\n"
-           "[Countdown] One minute\n"
-           "[Triumph] Side 0 holds the field\n";
+    return "/ Names of scenario events by key, as \"<key> <text>\" lines.\n\n"
+           "<Wins> <Victory when a side is gone>\n"
+           "<Lose> <Defeat without units>\n"
+           "<Mesg> <A message after a while>\n"
+           "<Welcome> <Welcome>\n"
+           "<Crossing> <The crossing>\n"
+           "<Intro> <The captain's hail>\n"
+           "<Countdown> <One minute>\n"
+           "<Triumph> <Side 0 holds the field>\n";
 }
 
 }  // namespace samplescenario
