@@ -333,6 +333,11 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     FreeEditorWorld();
     BattleState& battle = GetBattleState();
     battle.currentMapPath = path;
+    // The reader keeps a side's previous start when the file gives none: the previous map's
+    // starts must not become this map's.
+    for (int side = 0; side < SideRecordCount; ++side) {
+        if (SideRecord* r = GetSideRecord(side)) r->startX = r->startY = -1;
+    }
     if (LoadScenarioBytes(bytes, path, 1) != 0 || GetMapView() == nullptr) {
         reason = GetScenarioLoadError().empty() ? battle.lastError : GetScenarioLoadError();
         return false;

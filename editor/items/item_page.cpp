@@ -9,6 +9,7 @@
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
 #include "editor/screen/map_tools.h"
+#include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "interface/interface_system.h"
@@ -60,24 +61,11 @@ void RemarkObjects() {
     if (ObjectRegistry* registry = GetObjectRegistry()) registry->ForEachPlayerObject();
 }
 
-// The item pile whose sprite stands on a cell, and whether any other sprite stands there.
-GroundItem* PileAtCell(int cellX, int cellY, bool& otherSprite) {
-    otherSprite = false;
-    const SpriteManager* m = GetSpriteManager();
-    if (m == nullptr || cellY < 0 || cellY >= m->GetRowCount()) return nullptr;
-    for (MapSprite* s = m->GetRowSprites(cellY); s != nullptr; s = s->rowNext) {
-        if (s->cellX != cellX) continue;
-        if (s->owner != nullptr && s->owner->GetKind() == ObjectKindGroundItem)
-            return static_cast<GroundItem*>(s->owner);
-        otherSprite = true;
-    }
-    return nullptr;
-}
-
-void DropNewPile(const ItemRecord& item, int cellX, int cellY) {
+void DropNewPile(const ItemRecord& item, int cellX, int cellY, int32_t row) {
+    const int category = GetEditorState().category;
     const EditorDisplayLock lock;
-    ItemSprite* sprite =
-        AllocItemSprite(PileCode, GetItemSpriteValue(), GetItemPictureVariant(), 0, -1);
+    ItemSprite* sprite = AllocItemSprite(PileCode, ItemSpriteValue(category, row),
+                                         ItemPictureVariant(category, row), 0, -1);
     if (sprite == nullptr) return;
     ObjectRegistry* registry = GetObjectRegistry();
     const int32_t id = registry != nullptr ? registry->AllocObjectId(NeutralOwner) : -1;
@@ -90,34 +78,6 @@ void DropNewPile(const ItemRecord& item, int cellX, int cellY) {
     sprite->PlaceSprite(CellCenterPixelX(cellX), CellCenterPixelY(cellY), pile);
     pile->AddToPlayerList();
     pile->MarkOnGrid(0);
-}
-
-void PlaceItem(const InterfaceEvent& event) {
-    const EditorState& s = GetEditorState();
-    const int32_t row = ChosenRow();
-    MapView* view = GetMapView();
-    if (row < 0 || view == nullptr) return;
-    int cellX = -1, cellY = -1;
-    ScreenToCell(view, event.x, event.y, cellX, cellY);
-    const bool onMap =
-        cellX >= 0 && cellY >= 0 && cellX < view->mapWidth && cellY < view->mapHeight;
-    // The placement test at the press itself, not the ghost's last one.
-    CanPlaceObjectAt(PileCode, event.x, event.y, NeutralOwner, false);
-    if (!onMap || GetEditorPlacementFlag() == 0) {
-        PlayErrorSound();
-        return;
-    }
-    const ItemRecord item = MakeEditorItemRecord(s.category, row, RollDice);
-    if (item.kind == NoItemClass) return;
-    bool otherSprite = false;
-    GroundItem* pile = PileAtCell(cellX, cellY, otherSprite);
-    if (pile != nullptr) {
-        const EditorDisplayLock lock;
-        if (AddToPile(pile->record, item) != PileAdd::Added) PlayErrorSound();
-    } else if (!otherSprite) {
-        DropNewPile(item, cellX, cellY);
-    }
-    InvalidateMapView(view);
 }
 
 void RemovePile(const InterfaceEvent& event) {
@@ -138,6 +98,52 @@ void RemovePile(const InterfaceEvent& event) {
 }
 
 }  // namespace
+
+// The item pile whose sprite stands on a cell, and whether any other sprite stands there.
+GroundItem* PileAtCell(int cellX, int cellY, bool& otherSprite) {
+    otherSprite = false;
+    const SpriteManager* m = GetSpriteManager();
+    if (m == nullptr || cellY < 0 || cellY >= m->GetRowCount()) return nullptr;
+    for (MapSprite* s = m->GetRowSprites(cellY); s != nullptr; s = s->rowNext) {
+        if (s->cellX != cellX) continue;
+        if (s->owner != nullptr && s->owner->GetKind() == ObjectKindGroundItem)
+            return static_cast<GroundItem*>(s->owner);
+        otherSprite = true;
+    }
+    return nullptr;
+}
+
+void PlaceItemAt(int viewX, int viewY, int32_t row) {
+    const EditorState& s = GetEditorState();
+    MapView* view = GetMapView();
+    if (s.modalOpen != 0 || row < 0 || view == nullptr) return;
+    int cellX = -1, cellY = -1;
+    ScreenToCell(view, viewX, viewY, cellX, cellY);
+    const bool onMap =
+        cellX >= 0 && cellY >= 0 && cellX < view->mapWidth && cellY < view->mapHeight;
+    // The placement test at the press itself, not the ghost's last one.
+    CanPlaceObjectAt(PileCode, viewX, viewY, NeutralOwner, false);
+    if (!onMap || GetEditorPlacementFlag() == 0) {
+        PlayErrorSound();
+        return;
+    }
+    const ItemRecord item = MakeEditorItemRecord(s.category, row, RollDice);
+    if (item.kind == NoItemClass) return;
+    bool otherSprite = false;
+    GroundItem* pile = PileAtCell(cellX, cellY, otherSprite);
+    if (pile != nullptr) {
+        const EditorDisplayLock lock;
+        if (AddToPile(pile->record, item) != PileAdd::Added) PlayErrorSound();
+    } else if (!otherSprite) {
+        DropNewPile(item, cellX, cellY, row);
+        pile = PileAtCell(cellX, cellY, otherSprite);
+    }
+    if (pile != nullptr) {
+        LogPrintf(StartupLog(), "Editor: the item pile at %d, %d holds %d.\n", cellX, cellY,
+                  PileCount(pile->record));
+    }
+    InvalidateMapView(view);
+}
 
 void FillItemList(int category) {
     InterfaceSystem* ui = GetInterfaceSystem();
@@ -197,7 +203,7 @@ void PlaceItemClick(const InterfaceEvent& event) {
     if (s.modalOpen != 0) return;
     switch (s.toolMode) {
         case 0:
-            PlaceItem(event);
+            PlaceItemAt(event.x, event.y, ChosenRow());
             break;
         case 1:
             DecodeAndHandleObjectClick(event);

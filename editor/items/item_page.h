@@ -30,6 +30,12 @@ int32_t ItemPageHandler(InterfaceEvent* event);
 // A press on the map on the items page: place (a new pile or one more item on a pile), select
 // (the object's dialog) or remove a pile.
 void PlaceItemClick(const InterfaceEvent& event);
+// The place tool at a point of the view with a row of the list: a new pile where nothing stands,
+// one more item on a pile there; a refusal (no room on the pile, a treasure with items, a place
+// where nothing may stand) plays the error sound and changes nothing.
+void PlaceItemAt(int viewX, int viewY, int32_t row);
+// The item pile whose sprite stands on a cell (null: none), and whether another sprite does.
+GroundItem* PileAtCell(int cellX, int cellY, bool& otherSprite);
 // Moves a pile's sprite to a map pixel and keeps the pile's own cell with it, so that the saved
 // scenario puts the pile where it stands.
 void MoveEditorPile(GroundItem& pile, int pixelX, int pixelY);

@@ -42,8 +42,13 @@ void SetStartPositionClick(const InterfaceEvent& event);
 void ShowStartPositionsPage();
 int32_t HandleStartPositionsWindow(InterfaceEvent* event);
 
-// Sites.
+// Sites. A press on the map runs the sites page's tool at the cell under it with the kind
+// chosen in the page's list (-1: none): place a site of the kind when its 7 x 7 area lies on
+// the map clear of other sites (at most 20 sites), select or move one, remove one.
 void SiteClick(const InterfaceEvent& event);
+void SiteToolAt(int cellX, int cellY, int32_t chosenKind);
+// The site marker standing on a cell, or null.
+MarkerSprite* SiteMarkerAt(int cellX, int cellY);
 int32_t SitePageHandler(InterfaceEvent* event);
 // The selected site loses its highlight and the sites page's check box and label are cleared.
 void DeselectSiteMarker();

@@ -28,6 +28,8 @@ MarkerSprite* AsSiteMarker(MapSprite* sprite) {
     return marker->siteKind >= 0 ? marker : nullptr;
 }
 
+}  // namespace
+
 MarkerSprite* SiteMarkerAt(int cellX, int cellY) {
     const SpriteManager* m = GetSpriteManager();
     if (m == nullptr || cellY < 0 || cellY >= m->GetRowCount()) return nullptr;
@@ -37,6 +39,8 @@ MarkerSprite* SiteMarkerAt(int cellX, int cellY) {
     }
     return nullptr;
 }
+
+namespace {
 
 int CountSiteMarkers() {
     const SpriteManager* m = GetSpriteManager();
@@ -102,7 +106,7 @@ void SwitchToSelectTool() {
         ui->SelectRadioButton(sp::Window, sp::ToolGroup, 1);
 }
 
-void PlaceSite(int cellX, int cellY) {
+void PlaceSite(int cellX, int cellY, int32_t kind) {
     MarkerSprite* standing = SiteMarkerAt(cellX, cellY);
     if (!AreaFreeFor(cellX, cellY, nullptr)) {
         // Too close to another site or to the map's edge; a press on a site selects it.
@@ -113,8 +117,6 @@ void PlaceSite(int cellX, int cellY) {
         Invalidate();
         return;
     }
-    InterfaceSystem* ui = GetInterfaceSystem();
-    const int32_t kind = ui != nullptr ? ui->GetControlValue(sp::Window, sp::KindList, 0) : -1;
     const int slot = SiteMarkerSlot(kind);
     if (slot < 0) return;
     // The scenario holds 20 sites: a further marker would be dropped by the save.
@@ -126,6 +128,7 @@ void PlaceSite(int cellX, int cellY) {
     if (marker == nullptr) return;
     marker->siteKind = static_cast<int16_t>(kind);
     marker->siteRecharge = 0;
+    LogPrintf(StartupLog(), "Editor: a site of kind %d at %d, %d.\n", kind, cellX, cellY);
     SelectSite(marker);
     SwitchToSelectTool();
     Invalidate();
@@ -174,11 +177,19 @@ void SiteClick(const InterfaceEvent& event) {
     if (s.modalOpen != 0 || view == nullptr) return;
     int cellX = -1, cellY = -1;
     ScreenToCell(view, event.x, event.y, cellX, cellY);
+    InterfaceSystem* ui = GetInterfaceSystem();
+    SiteToolAt(cellX, cellY, ui != nullptr ? ui->GetControlValue(sp::Window, sp::KindList, 0) : -1);
+}
+
+void SiteToolAt(int cellX, int cellY, int32_t chosenKind) {
+    const EditorState& s = GetEditorState();
+    const MapView* view = GetMapView();
+    if (s.modalOpen != 0 || view == nullptr) return;
     if (cellX < 0 || cellY < 0 || cellX >= view->mapWidth || cellY >= view->mapHeight) return;
     switch (s.toolMode) {
         case 0:
             DeselectSiteMarker();
-            PlaceSite(cellX, cellY);
+            PlaceSite(cellX, cellY, chosenKind);
             break;
         case 1:
             SelectOrMoveSite(cellX, cellY);

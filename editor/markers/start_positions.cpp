@@ -6,6 +6,7 @@
 #include "editor/markers/marker_rules.h"
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
+#include "frame/system/logs.h"
 #include "frame/texts/string_table.h"
 #include "interface/interface_system.h"
 #include "map/view/map_view.h"
@@ -75,6 +76,7 @@ void SetStartPosition(int x, int y, bool fromCell, int side) {
     if (mapPress && ui != nullptr) {
         ui->SetControlText(sp::Window, sp::CellLabel, 0, CellText(cellX, cellY).c_str());
         ui->MarkWindowDirty(sp::Window);
+        LogPrintf(StartupLog(), "Editor: player %d starts at %d, %d.\n", side + 1, cellX, cellY);
     }
     MapSprite*& marker = s.startMarkers[static_cast<size_t>(side)];
     const int slot = StartMarkerSlot(record->colour);

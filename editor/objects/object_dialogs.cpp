@@ -1,6 +1,7 @@
 // The property dialogs of placed units (window 114) and buildings (window 116): a press on the
 // map is decoded into opening, moving or closing, and the dialogs step the owner and open the
 // values, name and orders windows.
+#include "editor/items/item_page.h"
 #include "editor/mode/editor_state.h"
 #include "editor/objects/object_rules.h"
 #include "editor/objects/object_values.h"
@@ -155,6 +156,11 @@ void MoveObject(const ObjectAction& action, int16_t page) {
     if (view == nullptr || action.x < 0 || action.y < 0 || action.x / CellWidth >= view->mapWidth ||
         action.y / CellHeight >= view->mapHeight)
         return;
+    if (kind == ObjectKindGroundItem) {
+        // The pile's record keeps its cell with it: the battle puts the pile there.
+        MoveEditorPile(*static_cast<GroundItem*>(action.object), action.x, action.y);
+        return;
+    }
     MapSprite* sprite = action.object->sprite;
     sprite->InvalidateSprite();
     sprite->MoveSpriteToPixel(action.x, action.y);
@@ -169,6 +175,12 @@ void OpenObject(const ObjectAction& action, int16_t page) {
     const uint16_t kind = EditorObjectKind(object);
     const int16_t ownPage = PageOfObjectKind(kind);
     if (ownPage < 0) return;
+    if (kind == ObjectKindGroundItem) {
+        if ((page == ep::Units || page == ep::Buildings) && s.propertyDialogOpen != 0)
+            CloseObjectDialog(false);
+        OpenPileDialog(static_cast<GroundItem*>(object));
+        return;
+    }
     if (ownPage == page) {
         if (kind == ObjectKindUnitValue || kind == ObjectKindBuildingValue) {
             object->SelectObject(1);

@@ -221,8 +221,7 @@ void OpenObjectValuesWindow(int16_t page) {
     for (int32_t k = 0; k < ValuesEntryCount; ++k) {
         const bool used = unit || k < 12;
         ui->SetEditText(od::ValuesWindow, od::Entries, k, "");
-        ui->SetControlState(od::ValuesWindow, od::Entries, k,
-                            used ? state::Normal : state::Disabled);
+        ui->SetEditState(od::ValuesWindow, od::Entries, k, used ? state::Normal : state::Disabled);
     }
     ui->SetControlState(od::ValuesWindow, od::ClassButton, 0, state::Normal);
     ShowClass(od::ValuesWindow, 0);
@@ -230,7 +229,8 @@ void OpenObjectValuesWindow(int16_t page) {
         ui->SetControlState(od::ValuesWindow, button, 0, state::Normal);
     ui->SetScrollBarState(od::ValuesWindow, od::HitPointScroll, 0, state::Normal);
     ui->SetScrollValue(od::ValuesWindow, od::HitPointScroll, 0, 1);
-    ui->SetControlState(od::ValuesWindow, od::HitPointEntry, 0, state::Normal);
+    ui->SetEditState(od::ValuesWindow, od::HitPointEntry, 0, state::Normal);
+    ui->SetEditState(od::ValuesWindow, od::NameEntry, 0, unit ? state::Normal : state::Disabled);
     ui->SetEditText(od::ValuesWindow, od::HitPointEntry, 0, "1");
     FillValues(*ui, unit);
     ShowPicture(od::ValuesWindow);
@@ -277,12 +277,13 @@ void OpenObjectNameWindow(int16_t page) {
                             UnitNameHandler))
             return;
         const int32_t w = od::UnitNameWindow;
+        ui->SetEditState(w, od::NameEntry, 0, state::Normal);
         ui->SetEditText(w, od::NameEntry, 0, "");
         for (const int32_t button : {74, 80}) ui->SetControlState(w, button, 0, state::Normal);
         for (int32_t i = 0; i < 3; ++i)
             ui->SetControlText(w, od::Captions, i, EditorText(od::NameTexts, i + 1).c_str());
         for (int32_t i = 0; i < 2; ++i) {
-            ui->SetControlState(w, od::Entries, i, state::Normal);
+            ui->SetEditState(w, od::Entries, i, state::Normal);
             ui->SetEditText(w, od::Entries, i, "");
         }
         if (const Unit* u = SelectedUnit(); u != nullptr && u->record.U8(eu::Named) != 0) {
@@ -301,6 +302,7 @@ void OpenObjectNameWindow(int16_t page) {
                             BuildingNameHandler))
             return;
         const int32_t w = od::BuildingNameWindow;
+        ui->SetEditState(w, od::NameEntry, 0, state::Normal);
         ui->SetEditText(w, od::NameEntry, 0, "");
         for (const int32_t button : {77, 78}) ui->SetControlState(w, button, 0, state::Normal);
         ui->SetControlText(w, od::Captions, 0, EditorText(od::NameTexts, 1).c_str());

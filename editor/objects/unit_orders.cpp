@@ -117,7 +117,7 @@ void OpenOrdersFromTool(const InterfaceEvent& event) {
     s.ordersFromTool = 1;
     ui->SetLabelAlignment(od::OrdersWindow, od::Captions, 0, 2);
     ui->SetControlText(od::OrdersWindow, od::Captions, 0, EditorText(od::OrderTexts, 6).c_str());
-    ui->SetControlState(od::OrdersWindow, od::NameEntry, 0, state::Normal);
+    ui->SetEditState(od::OrdersWindow, od::NameEntry, 0, state::Normal);
     ui->SetEditText(od::OrdersWindow, od::NameEntry, 0, "");
     FillLists(*ui, 4);
     s.page = editor_page::PageDialog;

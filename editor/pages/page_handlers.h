@@ -1,6 +1,6 @@
 // The callbacks of the editor's page windows. The terrain page's is editor/terrain/terrain_page.h;
 // the file page's belongs to editor/files, the players page's to editor/players, the rules
-// page's to editor/rules; the others to their pages' rooms or to the pages still to be built.
+// page's to editor/rules; the others to their pages' rooms.
 #pragma once
 
 #include <cstdint>

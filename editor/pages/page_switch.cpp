@@ -56,9 +56,8 @@ constexpr ReadyControl ReadyControls[] = {
     {ep::Rules, 146, 0, 0, true},     {ep::Rules, 147, 0, 0, true},
     {ep::Rules, 148, 0, 0, true},     {ep::Rules, 149, 0, 0, true},
     {ep::Rules, 150, 0, 0, true},     {ep::Rules, 151, 0, 0, true},
-    {ep::Items, 210, 1, 2, true},     {ep::Items, 211, 0, 0, true},
-    {ep::Items, 211, 2, 2, true},     {ep::Items, 9015, 0, 0, true},
-    {ep::Items, 6003, 0, 0, true},
+    {ep::Items, 210, 0, 2, true},     {ep::Items, 211, 0, 2, true},
+    {ep::Items, 9015, 0, 0, true},    {ep::Items, 6003, 0, 0, true},
 };
 
 const char* Text(InterfaceSystem& ui, int32_t group, int32_t item) {
@@ -233,6 +232,9 @@ void RefreshEditorPage() {
             break;
         case ep::Buildings:
             FillBuildingList();
+            break;
+        case ep::Features:
+            FillFeatureList(s.category);
             break;
         case ep::Sites:
         case ep::Items:

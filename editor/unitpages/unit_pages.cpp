@@ -186,12 +186,12 @@ bool OpenTypeDialog(int index, bool building) {
     PlayEditorSlideSound();
     for (int k = 0; k < TypeDialogEntries; ++k) {
         ui->SetEditText(od::TypeWindow, od::Entries, k, "");
-        ui->SetControlState(od::TypeWindow, od::Entries, k, state::Normal);
+        ui->SetEditState(od::TypeWindow, od::Entries, k, state::Normal);
     }
-    ui->SetControlState(od::TypeWindow, od::Entries, TypeDialogEntries,
-                        building ? state::Disabled : state::Normal);
-    for (const int32_t c :
-         {od::PictureButton, od::NameEntry, OkButton, CancelButton, od::ClassButton})
+    ui->SetEditState(od::TypeWindow, od::Entries, TypeDialogEntries,
+                     building ? state::Disabled : state::Normal);
+    ui->SetEditState(od::TypeWindow, od::NameEntry, 0, state::Normal);
+    for (const int32_t c : {od::PictureButton, OkButton, CancelButton, od::ClassButton})
         ui->SetControlState(od::TypeWindow, c, 0, state::Normal);
     const auto i = static_cast<size_t>(index);
     if (building) {

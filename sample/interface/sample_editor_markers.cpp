@@ -1,5 +1,5 @@
-// The sample's windows of the editor's items, sites and start-positions pages (231, 307, 121),
-// the pile dialog (256) with its item window (257), and the texts they show.
+// The sample's windows of the editor's features, items, sites and start-positions pages (87,
+// 231, 307, 121), the pile dialog (256) with its item window (257), and the texts they show.
 #include "sample/interface/sample_interface.h"
 
 namespace {
@@ -25,9 +25,9 @@ void AddTexts(rsf::File& f) {
                         {"Explosion", "Allies", "Enemies", "Healing", "Treasure", "Tribute",
                          "Mana spring", "Used only once"});
     rsf::FillEmptyTexts(f, 240, {"Place", "Select", "Remove"});
+    rsf::FillEmptyTexts(f, 55, {"Plants", "", "Rocks", "", "Buildings", "", "Other"});
     rsf::FillEmptyTexts(f, 165, {"Place", "Select", "Remove", "Named", "Random", "Treasure"});
-    rsf::FillEmptyTexts(f, PileTexts,
-                        {"Item 1", "Item 2", "Item 3", "Item 4", "Done", "Delete", "Close"});
+    rsf::FillEmptyTexts(f, PileTexts, {"Item 1", "Item 2", "Item 3", "Item 4", "Done", "Delete"});
     rsf::FillEmptyTexts(f, 188,
                         {"Combat +%d", "Hit points +%d", "Damage +%d", "Speed +%d", "Armour +%d",
                          "Sight +%d", "Mana +%d", "Healing +%d"});
@@ -43,7 +43,13 @@ void AddDefinitions(rsf::File& f) {
         rsf::ScrollBar(6003, 8, 16, 128, 0, 0, 16),
         rsf::List(9015, 10, 250, 128, 16, 6003, SmallFont),
         rsf::List(9008, 10, 250, 128, 16, 0, SmallFont),
-        rsf::Label(12002, 160, 20, -1, 0, BodyFont),
+        // The cell label 12002 and the item window's close button 82 are the object dialogs'
+        // (sample_editor_objects.cpp).
+        // The features page's list, its categories (option group 1) and tools (group 2).
+        rsf::ScrollBar(6001, 8, 16, 128, 0, 0, 16),
+        rsf::List(9002, 10, 250, 128, 16, 6001, SmallFont),
+        rsf::Button(64, 0, 110, 20, OptionPicture, -1, 0, 0, 1, SmallFont),
+        rsf::Button(65, 0, 110, 20, OptionPicture, -1, 0, 0, 2, SmallFont),
         // The items page's categories (option group 11) and tools (group 10).
         rsf::Button(211, 0, 150, 20, OptionPicture, -1, 0, 0, 11, SmallFont),
         rsf::Button(210, 0, 150, 20, OptionPicture, -1, 0, 0, 10, SmallFont),
@@ -57,7 +63,6 @@ void AddDefinitions(rsf::File& f) {
         rsf::Button(189, 4, 100, 24, 0, PileTexts, 3, 0, 0, BodyFont),
         rsf::Button(190, 4, 100, 24, 0, PileTexts, 4, 13, 0, BodyFont),
         rsf::Button(230, 4, 100, 24, 0, PileTexts, 5, 0, 0, BodyFont),
-        rsf::Button(82, 4, 100, 24, 0, PileTexts, 6, 27, 0, BodyFont),
         rsf::Label(12032, 330, 24, -1, 0, BodyFont),
         rsf::Label(12015, 300, 24, -1, 0, BodyFont),
     };
@@ -76,6 +81,12 @@ void AddWindows(rsf::File& f) {
         items.push_back({211, i, 300, 8 + 22 * i, 1});
         items.push_back({210, i, 300, 80 + 22 * i, 1});
     }
+    // 87: the features page.
+    auto& features = W(f, 87).controls;
+    features = {{PageFrame, 0, 0, 0, 0}, {9002, 0, 8, 10, 1}, {6001, 0, 260, 10, 1}};
+    for (int32_t i = 0; i < 4; ++i)
+        features.push_back({64, i, 300 + (i / 2) * 90, 8 + 22 * (i % 2), 1});
+    for (int32_t i = 0; i < 3; ++i) features.push_back({65, i, 300, 80 + 22 * i, 1});
     // 307: the sites page.
     auto& sites = W(f, 307).controls;
     sites = {{PageFrame, 0, 0, 0, 0},

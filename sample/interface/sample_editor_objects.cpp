@@ -23,7 +23,7 @@ constexpr int32_t DialogFrame = 21840;
 constexpr int32_t WideFrame = 21841;
 constexpr int32_t PageTitle = 21803;  // the object pages' titles (sample_editor.cpp)
 // The captions of this file's buttons.
-constexpr int32_t CaptionGroup = 264;
+constexpr int32_t CaptionGroup = 281;
 
 void AddTexts(rsf::File& f) {
     rsf::FillEmptyTexts(f, 74, {"Place", "", "Select", "", "Remove", "", "Orders"});
@@ -134,4 +134,6 @@ void AddSampleEditorObjectWindows(rsf::File& f) {
             {78, 0, 590, 116, 1}};
     for (int32_t i = 0; i < 18; ++i)
         type.push_back({3005, i, 230 + 62 * (i % 6), 6 + 24 * (i / 6), 1});
+    // The windows with entries take the keys.
+    for (const int32_t window : {110, 111, 113, 115, 122}) W(f, window).keyEvents = 1;
 }

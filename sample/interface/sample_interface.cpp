@@ -592,8 +592,8 @@ rsf::File SampleInterface() {
     AddSampleSetupWindows(f);
     AddSampleEditorWindows(f);
     AddSampleEditorFileWindows(f);
-    AddSampleEditorObjectWindows(f);
     AddSampleEditorMarkerWindows(f);
+    AddSampleEditorObjectWindows(f);
     AddSampleEditorPlayerWindows(f);
     AddSampleEditorEventWindows(f);
     AddCampaignWindows(f);

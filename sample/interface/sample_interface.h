@@ -30,8 +30,8 @@ void AddSampleEditorWindows(rsf::File& f);
 void AddSampleEditorFileWindows(rsf::File& f);
 // The editor's players and rules pages and their dialogs (119, 120, 190, 305, 338).
 void AddSampleEditorPlayerWindows(rsf::File& f);
-// The editor's items, sites and start-positions pages and the pile dialog (231, 307, 121, 256,
-// 257).
+// The editor's features, items, sites and start-positions pages and the pile dialog (87, 231,
+// 307, 121, 256, 257).
 void AddSampleEditorMarkerWindows(rsf::File& f);
 // The language folder's "Items.txt": the names of the items page's built-in item keys.
 const char* SampleItemNamesText();

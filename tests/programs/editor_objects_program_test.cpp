@@ -1,0 +1,175 @@
+// The editor's objects in the real program, driven with real clicks and keys: a new 64 x 64 map,
+// the start positions of players 1 and 2 set on the start-positions page, an item pile dropped
+// and stacked on the items page, a site placed on the sites page; the map saved as "EdPlace"
+// and played as a skirmish, where the pile lies at the cell it was dropped on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/programs/battle_run.h"
+
+namespace {
+
+using namespace tess_test;
+
+constexpr int EditorX = 712, EditorY = 270;
+// The page windows slide up to (150, 452).
+constexpr int PageX = 150, PageY = 452;
+constexpr Area PageFree{PageX + 400, PageY + 20, 60, 20};
+constexpr int NewX = PageX + 67, NewY = PageY + 62;
+constexpr int SaveAsX = PageX + 67, SaveAsY = PageY + 102;
+constexpr int ExitX = PageX + 187, ExitY = PageY + 102;
+constexpr int TitleEntryX = PageX + 250, TitleEntryY = PageY + 23;
+constexpr int NameEntryX = PageX + 250, NameEntryY = PageY + 53;
+constexpr int DialogOkX = PageX + 425, DialogOkY = PageY + 124;
+constexpr int YesX = 290 + 175, YesY = 448 + 122;
+constexpr int BoxOkX = 290 + 250, BoxOkY = 448 + 122;
+constexpr Area BoxArea{290 + 10, 448 + 100, 100, 6};
+// The bar's tabs: pages 0-4 in the first column, 5-9 in the second.
+constexpr int TabX(int page) {
+    return 636 + (page / 5) * 82 + 41;
+}
+constexpr int TabY(int page) {
+    return 458 + (page % 5) * 27 + 10;
+}
+// Rows of the pages' lists (the items, sites and start-positions pages).
+constexpr int RowX = PageX + 100;
+constexpr int RowY(int row) {
+    return PageY + 18 + 16 * row;
+}
+// A cell's middle on the editor's view, which a new map shows from its top-left corner.
+constexpr int CellX(int x) {
+    return x * 32 + 16;
+}
+constexpr int CellY(int y) {
+    return y * 24 + 12;
+}
+
+constexpr int PileCellX = 10, PileCellY = 9;
+
+bool IsPageFrame(int r, int g, int b) {
+    return std::abs(r - 40) <= 8 && std::abs(g - 48) <= 8 && std::abs(b - 74) <= 8;
+}
+bool IsBoxFrame(int r, int g, int b) {
+    return std::abs(r - 52) <= 8 && std::abs(g - 44) <= 8 && std::abs(b - 70) <= 8;
+}
+
+struct EditorRun : BattleRun {
+    ::testing::AssertionResult OpenEditor() {
+        MoveTo(400, 300);
+        if (Click(EditorX, EditorY, 1) != 0) return ::testing::AssertionFailure() << "xdotool";
+        if (!WaitForPixels(PageFree, IsPageFrame, 1000, 40))
+            return ::testing::AssertionFailure() << "no file page\n" << Diagnostics();
+        return ::testing::AssertionSuccess();
+    }
+    bool WaitLog(const std::string& line, int seconds = 20) {
+        return WaitForLogLine(folders, *game, line, seconds);
+    }
+    void TypeInto(int gx, int gy, const std::string& text) {
+        Click(gx, gy, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Type(text, 300);
+    }
+    // A tab of the bar, and the page's frame in place.
+    bool OpenPage(int page) {
+        Click(TabX(page), TabY(page), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        return WaitForPixels(PageFree, IsPageFrame, 1000, 20);
+    }
+    // A row of the current page's list, then a press on a cell; the log line that shows it done.
+    ::testing::AssertionResult RowThenCell(int row, int x, int y, const std::string& done) {
+        Click(RowX, RowY(row), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Click(CellX(x), CellY(y), 1);
+        if (!WaitLog(done, 10))
+            return ::testing::AssertionFailure() << "no " << done << "\n" << Diagnostics();
+        return ::testing::AssertionSuccess();
+    }
+    bool CloseBox() {
+        if (!WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) return false;
+        Click(BoxOkX, BoxOkY, 1);
+        return WaitForNoPixels(BoxArea, IsBoxFrame, 10, 10);
+    }
+    // The view origin of the battle's first frame, from the log.
+    bool FirstFrameOrigin(int& x, int& y) const {
+        const std::string log = ReadFile(folders.StartupLog());
+        const std::string key = "The battle's first frame: view at ";
+        const size_t at = log.find(key);
+        return at != std::string::npos &&
+               std::sscanf(log.c_str() + at + key.size(), "%d, %d", &x, &y) == 2;
+    }
+};
+
+// The sample's pile sprite: a grey sack, which the grass around it is not.
+bool IsSackGrey(int r, int g, int b) {
+    return r > 80 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
+}
+
+TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStarts) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    EditorRun run;
+    ASSERT_TRUE(run.StartToMenu("EdPlace"));
+    ASSERT_TRUE(run.OpenEditor());
+    run.Click(NewX, NewY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    run.TypeInto(TitleEntryX, TitleEntryY, "Objects from the editor");
+    run.TypeInto(NameEntryX, NameEntryY, "EdPlace");
+    run.Click(DialogOkX, DialogOkY, 1);
+    ASSERT_TRUE(run.WaitLog("Editor: a new map of 64 x 64 cells.")) << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+    // Start positions: player 1 near the top left, player 2 further in.
+    ASSERT_TRUE(run.OpenPage(8)) << run.Diagnostics();
+    ASSERT_TRUE(run.RowThenCell(0, 6, 8, "Editor: player 1 starts at 6, 8."));
+    ASSERT_TRUE(run.RowThenCell(1, 20, 14, "Editor: player 2 starts at 20, 14."));
+    run.Screenshot("edobjects_start_positions");
+
+    // The items page (the file page's key i): the random item twice on one cell.
+    ASSERT_TRUE(run.OpenPage(9)) << run.Diagnostics();
+    run.Key("i");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(
+        run.RowThenCell(0, PileCellX, PileCellY, "Editor: the item pile at 10, 9 holds 1."));
+    run.Click(CellX(PileCellX), CellY(PileCellY), 1);
+    ASSERT_TRUE(run.WaitLog("Editor: the item pile at 10, 9 holds 2.")) << run.Diagnostics();
+    run.Screenshot("edobjects_item_pile");
+
+    // The sites page: a site of the third kind.
+    ASSERT_TRUE(run.OpenPage(1)) << run.Diagnostics();
+    ASSERT_TRUE(run.RowThenCell(2, 16, 5, "Editor: a site of kind 2 at 16, 5."));
+    run.Screenshot("edobjects_site");
+
+    // Save As "EdPlace": the warning about the four players without a start, then the result.
+    ASSERT_TRUE(run.OpenPage(9)) << run.Diagnostics();
+    run.Click(SaveAsX, SaveAsY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    run.Click(DialogOkX, DialogOkY, 1);
+    ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
+    run.Click(BoxOkX, BoxOkY, 1);
+    ASSERT_TRUE(run.WaitLog("Editor: the scenario EdPlace is saved.")) << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(run.CloseBox()) << "no result box\n" << run.Diagnostics();
+    run.Click(ExitX, ExitY, 1);
+    ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
+    run.Click(YesX, YesY, 1);
+    ASSERT_TRUE(run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 30))
+        << "no menu after the editor\n"
+        << run.Diagnostics();
+
+    // The skirmish on it: the view opens at player 1's start, and the pile lies at its cell.
+    ASSERT_TRUE(run.ChooseSkirmish("Starting the sample battle EdPlace."));
+    ASSERT_TRUE(run.WaitLog("The battle's first frame: view at ", 60)) << run.Diagnostics();
+    run.MoveTo(400, 580);
+    int originX = 0, originY = 0;
+    ASSERT_TRUE(run.FirstFrameOrigin(originX, originY));
+    const Area pile{(PileCellX - originX) * 32 + 4, (PileCellY - originY) * 24, 24, 24};
+    ASSERT_GE(pile.x, 0);
+    ASSERT_GE(pile.y, 0);
+    EXPECT_TRUE(run.WaitForPixels(pile, IsSackGrey, 30, 20))
+        << run.Describe(pile, "sack", IsSackGrey) << " origin " << originX << ", " << originY;
+    run.Screenshot("edobjects_battle");
+    run.CloseAndExpectCleanExit();
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The editor's object pages in the real program, driven with real clicks and keys: a new map,
+// three swordsmen and a keep placed for the first side and a keep for the second, one swordsman
+// named in its dialog, and the map saved; the saved scenario holds every unit and building for
+// its side and the unit's name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "tests/programs/editor_object_steps.h"
+
+namespace {
+
+using namespace tess_test;
+namespace ed = editor_places;
+
+// The sample's army list: row 2 the swordsman; the building list: row 1 the human keep.
+constexpr int SwordsmanRow = 2;
+constexpr int KeepRow = 1;
+
+TEST(ProgramEditorUnits, PlacedAndNamedObjectsAreSavedForTheirSides) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    EditorObjectsRun run;
+    ASSERT_TRUE(run.StartToMenu("EdPlace"));
+    ASSERT_TRUE(run.OpenEditor());
+    ASSERT_TRUE(run.NewMap("Objects placed", "EdPlace"));
+
+    // A swordsman; its dialog gives it the first side (from the neutral side of a first
+    // placement) and a name; the next two swordsmen take that side as they are placed.
+    run.OpenTab(ed::UnitsTab);
+    run.ChooseRow(SwordsmanRow);
+    run.Screenshot("edunits_units_page");
+    run.PressMap(200, 200);
+    ASSERT_TRUE(run.OpenDialogOn(200, 200));
+    run.StepOwner(1);
+    run.Screenshot("edunits_unit_dialog");
+    run.NameUnit("Aldric", "edunits_name_window");
+    ASSERT_TRUE(run.CloseDialog());
+    run.ChooseTool(0);
+    run.PressMap(300, 200);
+    run.PressMap(400, 200);
+    run.Screenshot("edunits_units_placed");
+
+    // Two keeps: the second is given to the second side in its dialog.
+    run.OpenTab(ed::BuildingsTab);
+    run.ChooseRow(KeepRow);
+    run.PressMap(200, 330);
+    run.PressMap(560, 330);
+    ASSERT_TRUE(run.OpenDialogOn(560, 330));
+    run.StepOwner(1);
+    run.Screenshot("edunits_building_dialog");
+    ASSERT_TRUE(run.CloseDialog());
+    run.Screenshot("edunits_keeps_placed");
+
+    ASSERT_TRUE(run.SaveAs("EdPlace"));
+    const auto objects = ReadSavedObjects(run.UserFolder() / "Scenario" / "EdPlace.SCN");
+    int units = 0, named = 0;
+    std::vector<int32_t> keepOwners;
+    for (const SavedObject& o : objects) {
+        if (o.tag == "ARMH") {
+            ++units;
+            EXPECT_EQ(o.owner, 0);
+            EXPECT_EQ(o.side, 0);
+            if (o.name == "Aldric") ++named;
+        } else {
+            keepOwners.push_back(o.owner);
+        }
+    }
+    EXPECT_EQ(units, 3);
+    EXPECT_EQ(named, 1);
+    std::sort(keepOwners.begin(), keepOwners.end());
+    EXPECT_EQ(keepOwners, (std::vector<int32_t>{0, 1}));
+    run.CloseAndExpectCleanExit();
+}
+
+}  // namespace
