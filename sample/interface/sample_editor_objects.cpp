@@ -19,8 +19,8 @@ constexpr int32_t PageHeight = 148;
 constexpr int32_t WideWidth = 700;
 
 // Definitions of this file.
-constexpr int32_t DialogFrame = 21840;
-constexpr int32_t WideFrame = 21841;
+constexpr int32_t DialogFrame = 21845;
+constexpr int32_t WideFrame = 21846;
 constexpr int32_t PageTitle = 21803;  // the object pages' titles (sample_editor.cpp)
 // The captions of this file's buttons.
 constexpr int32_t CaptionGroup = 281;

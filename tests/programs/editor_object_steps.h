@@ -49,6 +49,13 @@ inline constexpr int OwnerX = PageX + 200, OwnerY = PageY + 24;
 inline constexpr int NameButtonX = PageX + 62, NameButtonY = PageY + 56;
 inline constexpr int CloseX = PageX + 410, CloseY = PageY + 124;
 inline constexpr Area DialogFree{PageX + 440, PageY + 60, 30, 20};
+// The values window (115) and the type statistics window (110) at (50, 452): a free place of
+// their frame and their cancel button; the page's statistics button and the dialog's values
+// button.
+inline constexpr Area WideFree{50 + 640, PageY + 60, 30, 20};
+inline constexpr int WideCancelX = 50 + 635, WideCancelY = PageY + 128;
+inline constexpr int StatisticsX = PageX + 355, StatisticsY = PageY + 128;
+inline constexpr int ValuesButtonX = PageX + 62, ValuesButtonY = PageY + 24;
 // The unit name window: the name entry and OK.
 inline constexpr int UnitNameEntryX = PageX + 210, UnitNameEntryY = PageY + 22;
 inline constexpr int UnitNameOkX = PageX + 415, UnitNameOkY = PageY + 124;
@@ -119,11 +126,13 @@ struct EditorObjectsRun : BattleRun {
     ::testing::AssertionResult OpenDialogOn(int gx, int gy) {
         ChooseTool(1);
         PressMap(gx, gy);
-        if (!WaitForPixels(editor_places::DialogFree, IsObjectDialogFrame, 300, 10))
+        if (!WaitForPixels(editor_places::DialogFree, IsObjectDialogFrame, 300, 10)) {
+            Screenshot("edunits_no_dialog");
             return ::testing::AssertionFailure()
                    << "no property dialog\n"
                    << Describe(editor_places::DialogFree, "dialog", IsObjectDialogFrame)
                    << Diagnostics();
+        }
         return ::testing::AssertionSuccess();
     }
     void StepOwner(int times) {
@@ -142,6 +151,23 @@ struct EditorObjectsRun : BattleRun {
         if (!shot.empty()) Screenshot(shot);
         Click(UnitNameOkX, UnitNameOkY, 1);
         Pause(800);
+    }
+    // A button that opens the values or the type statistics window: the window comes, a
+    // screenshot of it is taken, and its cancel button closes it again.
+    ::testing::AssertionResult LookAtWideWindow(int gx, int gy, const std::string& shot) {
+        using namespace editor_places;
+        Click(gx, gy, 1);
+        if (!WaitForPixels(WideFree, IsObjectDialogFrame, 300, 10))
+            return ::testing::AssertionFailure()
+                   << "no window\n"
+                   << Describe(WideFree, "window", IsObjectDialogFrame) << Diagnostics();
+        Pause(600);
+        Screenshot(shot);
+        Click(WideCancelX, WideCancelY, 1);
+        if (!WaitForNoPixels(WideFree, IsObjectDialogFrame, 10, 10))
+            return ::testing::AssertionFailure() << "the window stays\n" << Diagnostics();
+        Pause(600);
+        return ::testing::AssertionSuccess();
     }
     ::testing::AssertionResult CloseDialog() {
         Click(editor_places::CloseX, editor_places::CloseY, 1);

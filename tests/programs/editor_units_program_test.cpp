@@ -32,10 +32,12 @@ TEST(ProgramEditorUnits, PlacedAndNamedObjectsAreSavedForTheirSides) {
     run.ChooseRow(SwordsmanRow);
     run.Screenshot("edunits_units_page");
     run.PressMap(200, 200);
+    run.Screenshot("edunits_first_unit");
     ASSERT_TRUE(run.OpenDialogOn(200, 200));
     run.StepOwner(1);
     run.Screenshot("edunits_unit_dialog");
     run.NameUnit("Aldric", "edunits_name_window");
+    ASSERT_TRUE(run.LookAtWideWindow(ed::ValuesButtonX, ed::ValuesButtonY, "edunits_values"));
     ASSERT_TRUE(run.CloseDialog());
     run.ChooseTool(0);
     run.PressMap(300, 200);
@@ -45,6 +47,7 @@ TEST(ProgramEditorUnits, PlacedAndNamedObjectsAreSavedForTheirSides) {
     // Two keeps: the second is given to the second side in its dialog.
     run.OpenTab(ed::BuildingsTab);
     run.ChooseRow(KeepRow);
+    ASSERT_TRUE(run.LookAtWideWindow(ed::StatisticsX, ed::StatisticsY, "edunits_statistics"));
     run.PressMap(200, 330);
     run.PressMap(560, 330);
     ASSERT_TRUE(run.OpenDialogOn(560, 330));

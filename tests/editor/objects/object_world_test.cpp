@@ -22,6 +22,7 @@
 #include "terrain/grid/view_frame.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/buildings/building.h"
+#include "world/objects/object_pools.h"
 #include "world/selection/selection.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
@@ -184,6 +185,50 @@ TEST_F(EditorObjects, ASelectedUnitMovesToARightPressOnOpenGround) {
     PlaceBuildingClick(PressAt(25, 12, EventRight));
     EXPECT_EQ(unit->sprite->cellX, 20);
     ClearSelection();
+}
+
+TEST_F(EditorObjects, AFeatureDragPaintsFromItsTenthStepAndARightPressPaintsExactly) {
+    // The sample's first palette list has rows 0 and 1, of the group that varies among rows
+    // 0-3, 6, 7, 9-12, 15 and 16: a left drag paints only those of them that exist.
+    EditorState& s = GetEditorState();
+    s.page = ep::Features;
+    s.toolMode = object_tool::Place;
+    s.category = 0;
+    ASSERT_GE(GetFeatureListCount(0), 2);
+    s.selectedFeatureType = 1;
+    const uint32_t rowCodes[2] = {GetFeatureCode(GetFeatureListEntry(0, 0)),
+                                  GetFeatureCode(GetFeatureListEntry(0, 1))};
+    // The screen counts every drag step and hold before the tool sees it.
+    auto drag = [&](int cellX, int cellY, uint32_t button) {
+        ++s.featureDragEvents;
+        InterfaceEvent e = PressAt(cellX, cellY, button);
+        e.code = ev::HeldMove;
+        PlaceFeatureClick(e);
+    };
+    for (const uint32_t button : {EventRight, EventLeft}) {
+        for (Feature* f : Placed<Feature>(ObjectKindFeature)) DestroySpriteOwner(f->sprite);
+        const int row = button == EventRight ? 2 : 30;
+        PlaceFeatureClick(PressAt(2, row, button));
+        ASSERT_EQ(Placed<Feature>(ObjectKindFeature).size(), 1u);
+        for (int step = 1; step <= 9; ++step) drag(2 + 3 * step, row, button);
+        EXPECT_EQ(Placed<Feature>(ObjectKindFeature).size(), 1u) << "before the tenth step";
+        drag(40, row, button);
+        if (button == EventRight) {
+            EXPECT_EQ(Placed<Feature>(ObjectKindFeature).size(), 2u) << "at the tenth step";
+        }
+        for (int step = 11; step < 40; ++step)
+            drag(2 + 3 * ((step - 11) % 20), row + 6 + 6 * ((step - 11) / 20), button);
+        std::set<uint32_t> codes;
+        for (const Feature* f : Placed<Feature>(ObjectKindFeature)) codes.insert(f->sprite->code);
+        if (button == EventRight) {
+            EXPECT_EQ(Placed<Feature>(ObjectKindFeature).size(), 31u);
+            EXPECT_EQ(codes, (std::set<uint32_t>{rowCodes[1]}));
+        } else {
+            EXPECT_GT(Placed<Feature>(ObjectKindFeature).size(), 1u);
+            for (const uint32_t code : codes)
+                EXPECT_TRUE(code == rowCodes[0] || code == rowCodes[1]) << code;
+        }
+    }
 }
 
 TEST_F(EditorObjects, AScenarioWithObjectsAndAChangedTypeReadsBack) {
