@@ -205,7 +205,9 @@ bool SendUnitCreate(uint32_t code, int owner, int x, int y, const UnitRecord& re
     r.flag = static_cast<uint8_t>(retinueFlag);
     r.value = static_cast<uint16_t>(retinueIndex);
     r.stats = record;
-    if (!keepValues) InitUnitStats(owner, code, r.stats);
+    // A unit with values of its own (a named unit of a scenario) keeps its record.
+    if (!keepValues && record.U8(unit_record::CustomValues) == 0)
+        InitUnitStats(owner, code, r.stats);
     if (record.U8(unit_record::HeroFlag) != 0) {
         r.experience = static_cast<int16_t>(creationValue);
     } else {

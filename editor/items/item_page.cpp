@@ -227,4 +227,5 @@ void MoveEditorPile(GroundItem& pile, int pixelX, int pixelY) {
         SetPileCell(pile.record, sprite->cellX, sprite->cellY);
     }
     if (MapView* view = GetMapView()) InvalidateMapView(view);
+    LogPrintf(StartupLog(), "Editor: the item pile moved to %d, %d.\n", pile.CellX(), pile.CellY());
 }

@@ -9,6 +9,7 @@
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
 #include "editor/pages/page_switch.h"
+#include "frame/system/logs.h"
 #include "frame/texts/string_table.h"
 #include "interface/interface_system.h"
 #include "map/view/map_view.h"
@@ -128,8 +129,12 @@ int32_t PileDialogHandler(InterfaceEvent* event) {
         ui->CloseWindow(item_window::Window);
         ui->CloseWindow(pile_window::Window);
         if (s.editedPile != nullptr) {
-            const EditorDisplayLock lock;
-            s.editedPile->record = Buffer();
+            {
+                const EditorDisplayLock lock;
+                s.editedPile->record = Buffer();
+            }
+            LogPrintf(StartupLog(), "Editor: the item pile at %d, %d holds %d.\n",
+                      s.editedPile->CellX(), s.editedPile->CellY(), PileCount(Buffer()));
         }
         s.editedPile = nullptr;
         if (MapView* view = GetMapView()) InvalidateMapView(view);

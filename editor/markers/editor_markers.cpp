@@ -3,6 +3,7 @@
 #include "editor/markers/marker_rules.h"
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
+#include "map/minimap/minimap.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "world/objects/object_pools.h"
@@ -34,4 +35,12 @@ void DropEditorMarker(MapSprite*& marker) {
     }
     marker = nullptr;
     if (MapView* view = GetMapView()) InvalidateMapView(view);
+}
+
+void RedrawMarkerMinimap() {
+    const EditorDisplayLock lock;
+    const EditorState& s = GetEditorState();
+    DrawMinimapSiteMarkers();
+    DrawMinimapStartMarkers(s.startMarkers.data(), EditorPlayerSlots);
+    InvalidateMinimap();
 }

@@ -31,6 +31,8 @@ inline constexpr int32_t KindTexts = 239;  // 0-6 the kinds, 7 the check box's c
 MarkerSprite* TakeEditorMarker(int slot, int cellX, int cellY);
 // Unlinks a marker from the map and gives it back to the pool; the pointer becomes null.
 void DropEditorMarker(MapSprite*& marker);
+// The minimap's layers of the site and start markers drawn anew.
+void RedrawMarkerMinimap();
 
 // Start positions. With `fromCell` false and side -1, (x, y) is a screen point on the map and the
 // side is the row chosen on the start-positions page; otherwise (x, y) is a cell: `fromCell` true

@@ -132,6 +132,7 @@ void PlaceSite(int cellX, int cellY, int32_t kind) {
     SelectSite(marker);
     SwitchToSelectTool();
     Invalidate();
+    RedrawMarkerMinimap();
 }
 
 void SelectOrMoveSite(int cellX, int cellY) {
@@ -145,6 +146,7 @@ void SelectOrMoveSite(int cellX, int cellY) {
         selected->MoveSpriteToPixel(CellCenterPixelX(cellX), CellCenterPixelY(cellY));
     }
     Invalidate();
+    RedrawMarkerMinimap();
 }
 
 void RemoveSite(int cellX, int cellY) {
@@ -156,6 +158,7 @@ void RemoveSite(int cellX, int cellY) {
         DropEditorMarker(sprite);
     }
     Invalidate();
+    RedrawMarkerMinimap();
 }
 
 }  // namespace
@@ -281,4 +284,5 @@ void PlaceLoadedMarkers() {
         marker->siteRecharge = site.reusable != 0 ? 1 : 0;
     }
     Invalidate();
+    RedrawMarkerMinimap();
 }

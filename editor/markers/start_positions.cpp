@@ -85,6 +85,7 @@ void SetStartPosition(int x, int y, bool fromCell, int side) {
         record->startX = -1;
         record->startY = -1;
         DropEditorMarker(marker);
+        RedrawMarkerMinimap();
         return;
     }
     if (fromCell) DropEditorMarker(marker);
@@ -96,6 +97,7 @@ void SetStartPosition(int x, int y, bool fromCell, int side) {
         marker = TakeEditorMarker(slot, cellX, cellY);
     }
     if (MapView* view = GetMapView()) InvalidateMapView(view);
+    RedrawMarkerMinimap();
 }
 
 void SetStartPositionClick(const InterfaceEvent& event) {

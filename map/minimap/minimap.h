@@ -18,6 +18,8 @@
 #include <array>
 #include <cstdint>
 
+class MapSprite;
+
 namespace tess::bytes {
 class ByteWriter;
 }
@@ -123,6 +125,9 @@ bool DrawMinimapBuildingMarkers(int flag);
 // these, since it runs on the render thread.
 void UpdateMinimapBuildingSightings();
 bool RedrawMinimapFeatures();
+// The editor's layers: B the site markers, C the start markers of the sides (index = side).
+bool DrawMinimapSiteMarkers();
+bool DrawMinimapStartMarkers(const MapSprite* const* markers, int count);
 bool DrawMinimapShroud();
 bool DrawMinimapFog();
 

@@ -1,4 +1,5 @@
-// The minimap's marker layers (units, buildings, feature icons) and its shroud and fog layers.
+// The minimap's marker layers (units, buildings, feature icons, the editor's sites and start
+// positions) and its shroud and fog layers.
 #include <algorithm>
 #include <cstring>
 
@@ -195,6 +196,36 @@ bool DrawMinimapUnitMarkers() {
         MarkerCorner(s, 2, x, y);
         layer.Square(x, y, 2, MarkerColour(colourSide, unit.alternativeColour));
     });
+    return true;
+}
+
+bool DrawMinimapSiteMarkers() {
+    if (!GetMinimapState().loaded) return false;
+    LockedLayer layer(MinimapEditorLayerBPicture);
+    if (!layer) return false;
+    layer.ClearToBlank();
+    const uint16_t colour = MarkerColour(NeutralSide, 0);
+    ForEachSprite([&](MapSprite& s) {
+        if (s.spriteClass != SpriteClassMarker || static_cast<MarkerSprite&>(s).siteKind < 0)
+            return;
+        int x = 0, y = 0;
+        MarkerCorner(s, 3, x, y);
+        layer.Square(x, y, 3, colour);
+    });
+    return true;
+}
+
+bool DrawMinimapStartMarkers(const MapSprite* const* markers, int count) {
+    if (!GetMinimapState().loaded) return false;
+    LockedLayer layer(MinimapEditorLayerCPicture);
+    if (!layer) return false;
+    layer.ClearToBlank();
+    for (int side = 0; side < count; ++side) {
+        if (markers[side] == nullptr) continue;
+        int x = 0, y = 0;
+        MarkerCorner(*markers[side], 3, x, y);
+        layer.Square(x, y, 3, MarkerColour(side, 0));
+    }
     return true;
 }
 

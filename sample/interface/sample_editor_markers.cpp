@@ -13,7 +13,7 @@ constexpr int32_t HighestWindow = 336;
 constexpr int32_t OptionPicture = 619;
 // The page frame of the editor's pages (sample_editor.cpp) and this file's own frame.
 constexpr int32_t PageFrame = 21801;
-constexpr int32_t DialogFrame = 21920;
+constexpr int32_t DialogFrame = 21850;
 constexpr int32_t PageWidth = 480;
 constexpr int32_t PageHeight = 148;
 // Captions of the pile dialog's and the item window's buttons: group 187 after the four slots.

@@ -203,6 +203,29 @@ TEST_F(MessagesCreation, ScenarioRecordsCreateWhatTheyCarry) {
     EXPECT_EQ(hall->sprite->cellX, 12);
 }
 
+TEST_F(MessagesCreation, AUnitWithValuesOfItsOwnKeepsItsNameAndValuesInAGame) {
+    UnitRecord named, plain;
+    for (UnitRecord* r : {&named, &plain}) {
+        r->SetName("Aldric");
+        r->SetI16(unit_record::HitPoints, 33);
+        r->SetI16(unit_record::MaxHitPoints, 40);
+    }
+    named.SetU8(unit_record::CustomValues, 1);
+    net_.On(*host_, [&] {
+        ASSERT_TRUE(SendUnitCreate(FourCC(Soldier), 1, 5 * 32, 5 * 24, named, 0, -1, false, 0));
+        ASSERT_TRUE(SendUnitCreate(FourCC(Soldier), 1, 8 * 32, 8 * 24, plain, 0, -1, false, 0));
+        CreatePendingObjects();
+    });
+    const auto* kept = static_cast<const Unit*>(GetObjectRegistry()->GetObjectById(2000, 1));
+    const auto* typed = static_cast<const Unit*>(GetObjectRegistry()->GetObjectById(2001, 1));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(kept->record.Name(), "Aldric");
+    EXPECT_EQ(kept->record.I16(unit_record::MaxHitPoints), 40);
+    // Without the flag the army type's values replace the record's.
+    EXPECT_EQ(typed->record.Name(), "");
+}
+
 TEST(MessagesWallCodes, RaceVariants) {
     EXPECT_EQ(ResolveRaceWallCode(FourCC("BWTC"), 7), FourCC("BWTW"));
     EXPECT_EQ(ResolveRaceWallCode(FourCC("BWTW"), 0), FourCC("BWTC"));
