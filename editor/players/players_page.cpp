@@ -48,7 +48,8 @@ void PlaySliderSound() {
 
 void RedrawMapAndMinimap() {
     if (MapView* view = GetMapView()) view->fullRedraw = 1;
-    InvalidateMinimap();
+    // The minimap's editor layer shows the start markers.
+    RedrawMarkerMinimap();
 }
 
 // The row of one slot as its record has it.
