@@ -206,7 +206,10 @@ void ReadUnit(const uint8_t* body, const LoadContext& c) {
         return;
     }
     if (!SidePresentOrNeutral(side) || !RunsSideHere(machineOwner)) return;
-    SendUnitCreate(body, 1, -1, IsPlayMode() == 0 ? 1 : 0, 0);
+    // A unit the designer named keeps its record in the game too (its name, orders and values):
+    // rebuilding it from the army type would drop them.
+    const bool custom = body[16 + unit_record::CustomValues] != 0;
+    SendUnitCreate(body, 1, -1, IsPlayMode() == 0 || custom ? 1 : 0, 0);
 }
 
 void ReadFeature(const uint8_t* body, const LoadContext& c) {

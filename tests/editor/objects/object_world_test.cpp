@@ -31,6 +31,7 @@
 #include "world/types/feature_types.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 
@@ -294,6 +295,20 @@ TEST_F(EditorObjects, AScenarioWithObjectsAndAChangedTypeReadsBack) {
     for (const Building* b : buildings) owners.insert(b->owner);
     EXPECT_EQ(owners, (std::set<int16_t>{0, 1}));
     EXPECT_EQ(Placed<Feature>(ObjectKindFeature).size(), 1u);
+
+    // In a game the named unit keeps its record; the other is made from its army type.
+    FreeBattleWorld(true);
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    ASSERT_EQ(LoadScenarioFile("EdObjects", 0, 0), 0) << GetScenarioLoadError();
+    CreatePendingObjects();
+    const auto played = Placed<Unit>(ObjectKindUnitValue);
+    ASSERT_EQ(played.size(), 2u);
+    for (const Unit* u : played) {
+        const bool named = u->sprite->cellX == 12;
+        EXPECT_EQ(u->record.Name(), named ? "Brennor" : "") << u->sprite->cellX;
+        EXPECT_EQ(OrderNameOf(u->record), named ? "Scout" : "");
+        EXPECT_EQ(u->owner, named ? 1 : 6);
+    }
 }
 
 }  // namespace
