@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/events/event_windows.h"
+#include "editor/files/ai_slots.h"
 #include "editor/files/file_rules.h"
 #include "editor/files/file_state.h"
 #include "editor/files/preview_reader.h"
@@ -10,6 +10,7 @@
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
 #include "editor/objects/object_windows.h"
+#include "editor/pages/page_handlers.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/system/logs.h"
@@ -248,7 +249,8 @@ int8_t WriteEditorScenario() {
     EditorFileState& s = GetEditorFileState();
     std::copy(s.rules.begin(), s.rules.end(),
               Header().bytes.begin() + static_cast<ptrdiff_t>(scenario_header::Rules));
-    const int8_t written = SaveScenario(Header(), 0);
+    const ScenarioSlotBody slots = PackEditorAISlots(GetEditorState().aiSlots);
+    const int8_t written = SaveScenario(Header(), 0, &slots);
     LogPrintf(StartupLog(),
               written < 0 ? "Editor: the scenario %s could not be written.\n"
                           : "Editor: the scenario %s is saved.\n",
@@ -276,7 +278,8 @@ bool ExportRandomMapPiece(int key) {
     const std::string folder =
         tess::files::GetWorkingFolder() + "\\RANDOM\\" + std::string(kind.prefix);
     tess::files::CreateFolders(folder);
-    const std::vector<uint8_t> bytes = BuildScenarioBytes(copy);
+    const ScenarioSlotBody slots = PackEditorAISlots(GetEditorState().aiSlots);
+    const std::vector<uint8_t> bytes = BuildScenarioBytes(copy, &slots);
     const std::string path = folder + BarePieceName(scenarioName) + ".SCN";
     written = tess::files::WriteFileAtomically(path, bytes.data(), bytes.size()) && written;
     // The header keeps the bare name: a second export names its files as the first did.
@@ -346,14 +349,19 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     Header() = battle.mapSettings;
     std::copy_n(Header().bytes.begin() + static_cast<ptrdiff_t>(scenario_header::Rules),
                 GameRulesSize, s.rules.begin());
+    // The computer players' personalities come back with the scenario; a file without its slot
+    // chunk names none.
+    EditorAISlots slots{};
+    ReadScenarioEditorAISlots(bytes, slots);
+    GetEditorState().aiSlots = slots;
     CreatePendingObjects();
     LoadEditorMarkerAnimations();
+    PlaceLoadedMarkers();
     // The positioned events get their markers back.
     for (int n = 1; n < std::min<int>(GetEventTable().count, EventCapacity); ++n) {
         if (GetEventTable().events[static_cast<size_t>(n)].bytes[event_field::WaitsForCondition])
             PlaceEventMarker(n);
     }
-    PlaceLoadedMarkers();
     s.mapSizeChoice = MapSizeChoiceForWidth(Header().Width(), s.mapSizeChoice);
     SetUpEditorMinimap(true);
     DrawMinimapUnitMarkers();

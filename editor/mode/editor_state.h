@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "scenario/files/scenario_file.h"
 
@@ -117,15 +119,9 @@ struct EditorState {
     // The screen input's own state.
     uint8_t barPressed = 0;
     uint16_t spriteWalkCounter = 0;
-    // The events page and its windows: each event's condition marker on the map (by event
-    // number; the markers move with their records), the event and action slot being edited, the
-    // action window's position mode and cell marker, the condition window's flag cursor.
-    std::array<MapSprite*, 128> eventMarkers{};
-    int32_t currentEvent = 0;
-    int16_t currentActionSlot = 0;
-    uint8_t actionWindowOpen = 0;
-    MapSprite* actionMarker = nullptr;
-    uint16_t flagCursor = 0;
+    // The players page: the personality file of each row of the open personality list after
+    // its first (row r is entry r - 1); empty while the list is closed.
+    std::vector<std::string> personalityRows;
     // The items page's pile dialog: the pile being edited (none while the dialog is closed), the
     // copy of its record that the dialog changes until Done, and the slot the item window shows.
     GroundItem* editedPile = nullptr;
@@ -146,6 +142,15 @@ struct EditorState {
     uint8_t ordersFromTool = 0;
     // The object whose values or name window is open (a values window of a type: none).
     uint16_t valuesObjectKind = 0;
+    // The events page and its windows: each event's condition marker on the map (by event
+    // number; the markers move with their records), the event and action slot being edited, the
+    // action window's position mode and cell marker, the condition window's flag cursor.
+    std::array<MapSprite*, 128> eventMarkers{};
+    int32_t currentEvent = 0;
+    int16_t currentActionSlot = 0;
+    uint8_t actionWindowOpen = 0;
+    MapSprite* actionMarker = nullptr;
+    uint16_t flagCursor = 0;
 };
 
 EditorState& GetEditorState();

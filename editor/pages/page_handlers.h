@@ -1,5 +1,6 @@
 // The callbacks of the editor's page windows. The terrain page's is editor/terrain/terrain_page.h;
-// the file page's belongs to editor/files; the others to the pages still to be built.
+// the file page's belongs to editor/files, the players page's to editor/players, the rules
+// page's to editor/rules; the others to their pages' rooms.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +17,11 @@ int32_t HandleScenarioRulesWindow(InterfaceEvent* event);
 int32_t PlayersPageHandler(InterfaceEvent* event);
 int32_t HandleStartPositionsWindow(InterfaceEvent* event);
 int32_t ItemPageHandler(InterfaceEvent* event);
+
+// What a page shows when it opens, for the pages whose rooms the page switch does not include
+// (editor/players, editor/rules, editor/events).
+void ShowPlayersPage();
+void ShowScenarioRulesPage();
+void OpenEventsPage();
+// The marker of a positioned event (editor/events), which a loaded scenario's events get back.
+void PlaceEventMarker(int event);

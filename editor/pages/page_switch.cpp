@@ -4,7 +4,6 @@
 
 #include "audio/sound/sound_sets.h"
 #include "audio/sound/sound_system.h"
-#include "editor/events/event_windows.h"
 #include "editor/items/item_page.h"
 #include "editor/markers/editor_markers.h"
 #include "editor/mode/editor_state.h"
@@ -118,6 +117,12 @@ void OpenPageWindow(InterfaceSystem& ui, int16_t page, int32_t window) {
             SetCaptions(ui, window, 65, 56, {0, 2, 4});
             ui.SelectRadioButton(window, 1, s.category);
             ui.SelectRadioButton(window, 2, s.toolMode);
+            break;
+        case ep::Rules:
+            ShowScenarioRulesPage();
+            break;
+        case ep::Players:
+            ShowPlayersPage();
             break;
         case ep::Items:
             s.category = 1;

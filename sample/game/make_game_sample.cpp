@@ -172,6 +172,8 @@ std::string StringTable() {
         {499, "Automatic"},
         {500, "Answered in %d ms"},
         {634, "Standard personality"},
+        // The editor's rules page title.
+        {247, "Rules of the scenario"},
         {636, "Personality: %s"},
         // The battle screen's messages: the tooltip levels, the pause and the game speeds, a
         // screenshot.

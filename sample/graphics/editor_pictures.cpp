@@ -39,6 +39,24 @@ RgbImage NoTileImage() {
     return image;
 }
 
+// The lock pictures of the players and rules pages (497-513): a padlock, open or shut.
+constexpr int32_t FirstLockPicture = 497;
+constexpr int32_t LastLockPicture = 513;
+constexpr int32_t LockWidth = 11;
+constexpr int32_t LockHeight = 17;
+
+RgbImage LockImage(bool locked) {
+    RgbImage image(LockWidth, LockHeight, 0x202020);
+    const Rgb24 shackle = 0xC0C0C0;
+    // The shackle: two posts and a bar; the open lock lifts its right post clear of the body.
+    image.Fill(2, 1, 7, 2, shackle);
+    image.Fill(2, 1, 2, 7, shackle);
+    image.Fill(7, 1, 2, locked ? 7 : 3, shackle);
+    image.Fill(0, 8, LockWidth, 9, locked ? 0xC09030 : 0x50A050);
+    image.Fill(5, 11, 1, 3, 0x202020);
+    return image;
+}
+
 }  // namespace
 
 void AddEditorPictures(CatalogueWriter& writer) {
@@ -50,6 +68,14 @@ void AddEditorPictures(CatalogueWriter& writer) {
     icon.height = IconHeight;
     icon.releasePriority = 2;
     writer.SetPictureFile(TileIconPicture, icon, EncodeBmp24(NoTileImage()));
+    PictureRecord lock = icon;
+    lock.label = "Editor lock";
+    lock.fileName = "Unlocked.bmp";
+    lock.width = LockWidth;
+    lock.height = LockHeight;
+    for (int32_t n = FirstLockPicture; n <= LastLockPicture; ++n)
+        writer.SetPictureFile(n, lock, EncodeBmp24(LockImage(false)));
+    writer.AddMember(SamplePictureArchive, "Locked.bmp", EncodeBmp24(LockImage(true)));
     for (const TileIcon& t : TileIcons) {
         writer.AddMember(SamplePictureArchive, std::string(t.code) + "i.bmp",
                          EncodeBmp24(TileIconImage(t.colour)));

@@ -10,10 +10,10 @@ using rsf::Rgb;
 constexpr int32_t SmallFont = 2;
 constexpr int32_t HighestWindow = 336;
 
-constexpr int32_t PageFrame = 21840;    // 480 x 148, the page and the hub
-constexpr int32_t WideFrame = 21841;    // 650 x 148, the event-file window
-constexpr int32_t HubFrame = 21842;     // 480 x 148, the hub over the page
-constexpr int32_t DialogFrame = 21843;  // 650 x 148, the condition and action windows
+constexpr int32_t PageFrame = 21910;    // 480 x 148, the page and the hub
+constexpr int32_t WideFrame = 21911;    // 650 x 148, the event-file window
+constexpr int32_t HubFrame = 21912;     // 480 x 148, the hub over the page
+constexpr int32_t DialogFrame = 21913;  // 650 x 148, the condition and action windows
 // The windows' own button captions (a group holds nine texts at most).
 constexpr int32_t ButtonGroup = 249;
 constexpr int32_t ActionButtonGroup = 231;

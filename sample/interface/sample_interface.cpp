@@ -595,9 +595,10 @@ rsf::File SampleInterface() {
     AddSampleSetupWindows(f);
     AddSampleEditorWindows(f);
     AddSampleEditorFileWindows(f);
-    AddSampleEditorEventWindows(f);
     AddSampleEditorMarkerWindows(f);
     AddSampleEditorObjectWindows(f);
+    AddSampleEditorPlayerWindows(f);
+    AddSampleEditorEventWindows(f);
     AddCampaignWindows(f);
     return f;
 }

@@ -36,8 +36,8 @@ const char* SampleCountries();
 void AddSampleEditorWindows(rsf::File& f);
 // The editor's file page, its dialogs and boxes (83, 112, 117, 118, 255, 258, 292).
 void AddSampleEditorFileWindows(rsf::File& f);
-// The editor's events page and its windows (sample_editor_events.cpp).
-void AddSampleEditorEventWindows(rsf::File& f);
+// The editor's players and rules pages and their dialogs (119, 120, 190, 305, 338).
+void AddSampleEditorPlayerWindows(rsf::File& f);
 // The editor's features, items, sites and start-positions pages and the pile dialog (87, 231,
 // 307, 121, 256, 257).
 void AddSampleEditorMarkerWindows(rsf::File& f);
@@ -46,3 +46,5 @@ const char* SampleItemNamesText();
 // The editor's unit and building pages (99, 109), the property dialogs of placed objects and
 // their windows (110, 111, 113-116, 122).
 void AddSampleEditorObjectWindows(rsf::File& f);
+// The editor's events page and its windows (sample_editor_events.cpp).
+void AddSampleEditorEventWindows(rsf::File& f);

@@ -444,7 +444,7 @@ public:
 
 }  // namespace
 
-std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header) {
+std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header, const ScenarioSlotBody* slots) {
     const MapView* view = GetMapView();
     header.SetU32(scenario_header::Tag, FourCC("SCNH"));
     header.SetU32(scenario_header::Size, ScenarioHeaderSize);
@@ -464,7 +464,11 @@ std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header) {
         (r != nullptr ? *r : SideRecord{}).Write(w);
     }
     WriteChunkHeader(w, "SAIH", 8 + SlotChunkBodySize);
-    w.Zeros(SlotChunkBodySize);
+    if (slots != nullptr) {
+        w.Bytes(slots->data(), slots->size());
+    } else {
+        w.Zeros(SlotChunkBodySize);
+    }
     // The types changed for this scenario (customised mark 0), in table order.
     const TypeTablesState& types = GetTypeTablesState();
     for (const ArmyTypeRecord& type : types.armies.types) {
@@ -523,7 +527,7 @@ std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header) {
     return bytes;
 }
 
-int8_t SaveScenario(ScenarioHeader header, uint8_t random) {
+int8_t SaveScenario(ScenarioHeader header, uint8_t random, const ScenarioSlotBody* slots) {
     std::string path;
     if (random != 0) {
         const std::string name = header.Name();
@@ -532,6 +536,6 @@ int8_t SaveScenario(ScenarioHeader header, uint8_t random) {
     } else {
         path = GetScenarioFolder(1) + "\\" + MakeSafeScenarioFileName(header.Name()) + ".SCN";
     }
-    const std::vector<uint8_t> bytes = BuildScenarioBytes(header);
+    const std::vector<uint8_t> bytes = BuildScenarioBytes(header, slots);
     return tess::files::WriteFileAtomically(path, bytes.data(), bytes.size()) ? 1 : -1;
 }

@@ -2,6 +2,7 @@
 // checked (sides, owners, races, colours, cells) before anything is made from it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,8 +44,13 @@ int8_t LoadScenarioBytes(const std::vector<uint8_t>& bytes, const std::string& f
 // Why the last load stopped early or failed (file, tag, offset), empty when it read to ENDX.
 const std::string& GetScenarioLoadError();
 
+// The body of chunk "SAIH": the editor's six computer-player slot records in slot order.
+using ScenarioSlotBody = std::array<uint8_t, SlotChunkBodySize>;
+
 // Writes the world as a scenario file (the editor's save): 1 written, -1 the file could not be
-// written. The checksum is computed in memory and the file replaced atomically.
-int8_t SaveScenario(ScenarioHeader header, uint8_t random);
+// written. The checksum is computed in memory and the file replaced atomically. Without slot
+// records the "SAIH" body is written as zeros.
+int8_t SaveScenario(ScenarioHeader header, uint8_t random, const ScenarioSlotBody* slots = nullptr);
 // The plain bytes SaveScenario writes, checksum included.
-std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header);
+std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header,
+                                        const ScenarioSlotBody* slots = nullptr);
