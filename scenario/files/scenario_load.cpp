@@ -469,7 +469,10 @@ std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header, const ScenarioSlo
     } else {
         w.Zeros(SlotChunkBodySize);
     }
-    // The types changed for this scenario (customised mark 0), in table order.
+    // The preview of the scenario lists: the minimap's terrain and features, when it is loaded. It
+    // stands right after the side and slot chunks, where the set-up reads it without a walk.
+    RenderScenarioPreview(w);
+    // The types changed for this scenario (customised mark 0), in table order, after the preview.
     const TypeTablesState& types = GetTypeTablesState();
     for (const ArmyTypeRecord& type : types.armies.types) {
         if (type.U8(ArmyField::StockType) != 0) continue;
@@ -481,8 +484,6 @@ std::vector<uint8_t> BuildScenarioBytes(ScenarioHeader header, const ScenarioSlo
         WriteChunkHeader(w, "GBDH", 8 + BuildingTypeChunkBodySize);
         w.Bytes(type.bytes.data(), BuildingTypeChunkBodySize);
     }
-    // The preview of the scenario lists: the minimap's terrain and features, when it is loaded.
-    RenderScenarioPreview(w);
     if (view != nullptr) WriteMapChunk(view, w);
     MemoryStream sprites;
     if (SpriteManager* m = GetSpriteManager()) {
