@@ -19,7 +19,6 @@
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/files/scenario_load.h"
-#include "scenario/files/scenario_setup_readers.h"
 #include "terrain/grid/view_frame.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/buildings/building.h"
