@@ -1,6 +1,6 @@
 // The sample battle started as a person starts it, for the whole-program tests: the real game on a
-// copy of the sample content (map Greenfield) under the test's X server, started without its
-// start-up videos, the menu's skirmish choice clicked (which walks the skirmish set-up into
+// copy of the sample content (map Greenfield) under the test's X server, the start-up videos
+// skipped with Escape, the menu's skirmish choice clicked (which walks the skirmish set-up into
 // Greenfield against the computer), and the battle's first frame awaited; then the pointer, the
 // keys and the window's pixels, through xdotool and Xlib.
 #pragma once
@@ -70,10 +70,11 @@ struct BattleRun : OwnRun {
 
     int Click(int gx, int gy, int button) { return NudgeAndClick(gx, gy, button); }
 
-    // Starts the game on the sample map `map` without its start-up videos, at the menu with its
-    // help closed.
+    // Starts the game on the sample map `map` and goes through the videos to the menu, its help
+    // closed.
     ::testing::AssertionResult StartToMenu(const std::string& map) {
-        if (auto menu = LaunchToMenu(arguments, map); !menu) return menu;
+        if (auto launched = LaunchGame(arguments, map); !launched) return launched;
+        if (auto menu = SkipVideosToMenu(); !menu) return menu;
         CloseMenuHelp();
         return ::testing::AssertionSuccess();
     }

@@ -35,10 +35,11 @@ inline bool IsWhite(int r, int g, int b) {
 struct GameRun : ProgramRun {
     GameRun(XServer& s, GameFolders& f) : ProgramRun(s, f) {}
 
-    // Starts the game without its start-up videos, at the menu (closing its help on the first
+    // Starts the game and goes through the videos to the menu (closing its help on the first
     // visit of the user folder).
     ::testing::AssertionResult StartToMenu(bool firstVisit) {
-        if (auto menu = LaunchToMenu({}, std::nullopt); !menu) return menu;
+        if (auto launched = LaunchGame({}, std::nullopt); !launched) return launched;
+        if (auto menu = SkipVideosToMenu(); !menu) return menu;
         if (firstVisit) CloseMenuHelp();
         return ::testing::AssertionSuccess();
     }

@@ -84,13 +84,14 @@ struct Machine : OwnRun {
                MultiplayerLog() + "\n--- stderr:\n" + (game ? game->Stderr() : std::string());
     }
 
-    // Starts the game with the multiplayer log on, without its start-up videos, at the menu with
-    // its first-visit help closed.
+    // Starts the game with the multiplayer log on and goes through the videos to the menu,
+    // closing its first-visit help.
     ::testing::AssertionResult StartToMenu() {
         if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
         if (heroStored && !StorePreselectedHero(folders, hero))
             return ::testing::AssertionFailure() << "hero not stored";
-        if (auto menu = LaunchToMenu({"LOG"}, std::nullopt); !menu) return menu;
+        if (auto launched = LaunchGame({"LOG"}, std::nullopt); !launched) return launched;
+        if (auto menu = SkipVideosToMenu(); !menu) return menu;
         CloseFirstVisitHelp();
         return ::testing::AssertionSuccess();
     }

@@ -154,40 +154,6 @@ public:
             return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
         return ::testing::AssertionSuccess();
     }
-    // Starts the game (see StartGame) without its start-up videos, so that the menu opens at
-    // once, and waits for the menu's backdrop. For the tests of what comes after the menu: the
-    // videos and their skipping have tests of their own. The videos' folder of the install copy is
-    // moved aside while the game looks for them and put back once the menu is open, so that a
-    // later start on the same folders plays them as before (nothing was skipped). A first visit
-    // of the user folder shows the menu's help over it: CloseMenuHelp.
-    ::testing::AssertionResult LaunchToMenu(const std::vector<std::string>& arguments,
-                                            const std::optional<std::string>& sampleMap) {
-        if (server.Name().empty()) return ::testing::AssertionFailure() << "no X server";
-        const fs::path videos = folders.Install() / "Video";
-        const fs::path aside = folders.Install().parent_path() / "Video.aside";
-        std::error_code error;
-        fs::rename(videos, aside, error);
-        if (error) return ::testing::AssertionFailure() << "Video not moved: " << error.message();
-        auto launched = [&]() -> ::testing::AssertionResult {
-            if (!StartGame(arguments, sampleMap))
-                return ::testing::AssertionFailure() << "not started";
-            // Logged once the screen device has made its window, as the menu opens.
-            if (!WaitForLogLine(folders, *game, "   Did not find KPL.bik anywhere", 60))
-                return ::testing::AssertionFailure() << "no menu without the videos\n"
-                                                     << Diagnostics();
-            return ::testing::AssertionSuccess();
-        }();
-        fs::rename(aside, videos, error);
-        if (!launched) return launched;
-        if (error)
-            return ::testing::AssertionFailure() << "Video not put back: " << error.message();
-        if (!FindShownWindow(Clock::now() + std::chrono::seconds(10)))
-            return ::testing::AssertionFailure() << "no window";
-        if (Focus() != 0) return ::testing::AssertionFailure() << "no focus";
-        if (!WaitForPixels(MenuBackdropArea, IsMenuBackdrop, 1000, 15))
-            return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
-        return ::testing::AssertionSuccess();
-    }
     // The menu's help: Escape closes it after its short guard time.
     void CloseMenuHelp() {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
