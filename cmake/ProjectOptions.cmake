@@ -10,12 +10,64 @@ option(TESS_TEST_PER_CASE "Register each GoogleTest case as its own CTest test" 
 # through program-wide state (AddressSanitizer: use after free in the video player).
 set(TESS_TEST_PROGRAMS_PER_CASE frame_program_tests)
 # Suites that open real windows. Each runs on a virtual X server of its own (scripts/own-display),
-# so they run beside the other tests instead of one at a time on a shared server; they count as
-# two processors, since each starts a program with its own render and sound threads.
+# so they run beside the other tests instead of one at a time on a shared server. They count as
+# the processors they keep busy: a game in its battle or menu keeps about three quarters of one
+# busy (its loop, render and sound threads), the test and its X server little, so one; the suites
+# that run two games, or a game and the lobby's servers, two. They are long, so they start first
+# (COST), and the short tests fill the processors beside them instead of leaving one idle at the
+# end.
 set(TESS_OWN_DISPLAY_SUITES
     "^(Program[A-Za-z]*|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleGameWindow|PuzzleIoProgram)$")
-# Precompiled GoogleTest headers for the test programs.
-option(TESS_TEST_PCH "Precompile the GoogleTest headers of the test programs" ON)
+set(TESS_TWO_PROCESSOR_SUITES "^(ProgramLanGame|ProgramTakeover|ProgramOnlineLogin)$")
+# Precompiled GoogleTest and standard headers for the test programs.
+option(TESS_TEST_PCH "Precompile the GoogleTest and standard headers of the test programs" ON)
+
+# Unity batches: the libraries' sources are compiled up to TESS_UNITY_BATCH_SIZE at a time, each
+# batch as one file (build/<preset>/CMakeFiles/<library>.dir/Unity/unity_<room>_<n>_cxx.cxx). A
+# batch holds files of one top folder (room) only, in the order its CMakeLists.txt lists them, so
+# that a file added to one room changes the batches of that room alone.
+# Files of a batch share one translation unit, so two files that define the same name at file
+# scope (in an anonymous namespace, static, or a macro left defined) clash there: the compiler
+# reports "redefinition of 'Name'" (or "reference to 'Name' is ambiguous") in the later file,
+# with "In file included from .../Unity/unity_<room>_<n>_cxx.cxx". Rename one of the two where
+# that is cleaner, or add the later file to cmake/UnitySkip.cmake (its SKIP_UNITY_BUILD_INCLUSION
+# property), which compiles it on its own. Files with compile options of their own never join a
+# batch.
+option(TESS_UNITY_BUILD "Compile the libraries in unity batches" OFF)
+set(TESS_UNITY_BATCH_SIZE 16 CACHE STRING "Sources in one unity batch of a library")
+
+function(tess_unity_build target)
+  if(NOT TESS_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  include(${PROJECT_SOURCE_DIR}/cmake/UnitySkip.cmake)
+  list(TRANSFORM TESS_UNITY_SKIP PREPEND ${PROJECT_SOURCE_DIR}/)
+  set_source_files_properties(${TESS_UNITY_SKIP} TARGET_DIRECTORY ${target}
+                              PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # Each C++ source joins the batch of its room: <room>_<n>, n counting batches of that room.
+  get_target_property(_sources ${target} SOURCES)
+  foreach(_source IN LISTS _sources)
+    cmake_path(ABSOLUTE_PATH _source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} NORMALIZE
+               OUTPUT_VARIABLE _path)
+    if(NOT _path MATCHES "\\.cpp$" OR _path IN_LIST TESS_UNITY_SKIP)
+      continue()
+    endif()
+    cmake_path(RELATIVE_PATH _path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE _relative)
+    string(REGEX REPLACE "/.*" "" _room "${_relative}")
+    if(NOT DEFINED _count_${_room})
+      set(_count_${_room} 0)
+    endif()
+    math(EXPR _batch "${_count_${_room}} / ${TESS_UNITY_BATCH_SIZE}")
+    math(EXPR _count_${_room} "${_count_${_room}} + 1")
+    set_source_files_properties(${_path} TARGET_DIRECTORY ${target}
+                                PROPERTIES UNITY_GROUP "${_room}_${_batch}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
 
 function(tess_setup_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -106,7 +158,11 @@ function(tess_add_test name)
       set_target_properties(tess_test_pch PROPERTIES TESS_NO_COVERAGE ON)
       tess_setup_target(tess_test_pch)
       target_link_libraries(tess_test_pch PRIVATE GTest::gtest GTest::gmock)
-      target_precompile_headers(tess_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+      # GoogleTest and the standard headers most test files include.
+      target_precompile_headers(tess_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+        <algorithm> <array> <chrono> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+        <filesystem> <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string>
+        <thread> <utility> <vector>)
     endif()
     target_precompile_headers(${name} REUSE_FROM tess_test_pch)
   endif()
@@ -123,6 +179,7 @@ function(tess_add_test name)
             -D "TEST_FILE=${_file}" -D "TEST_PROGRAM=${name}"
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "TEST_ENVIRONMENT=${_env}"
             -D "OWN_DISPLAY_SUITES=${TESS_OWN_DISPLAY_SUITES}"
+            -D "TWO_PROCESSOR_SUITES=${TESS_TWO_PROCESSOR_SUITES}"
             -D "OWN_DISPLAY=${PROJECT_SOURCE_DIR}/scripts/own-display"
             -P ${PROJECT_SOURCE_DIR}/cmake/TessListSuites.cmake
     BYPRODUCTS ${_file}

@@ -2,7 +2,8 @@
 # test per suite (`--gtest_filter=Suite.*`).
 # Inputs: TEST_EXECUTABLE TEST_FILE TEST_PROGRAM TEST_WORKING_DIR TEST_ENVIRONMENT, and
 # OWN_DISPLAY_SUITES (a pattern of suite names) with OWN_DISPLAY (a launcher that gives each of
-# those suites a virtual X server of its own).
+# those suites a virtual X server of its own), and TWO_PROCESSOR_SUITES (those of them that keep
+# two processors busy; the others count as one).
 execute_process(
   COMMAND ${TEST_EXECUTABLE} --gtest_list_tests
   WORKING_DIRECTORY ${TEST_WORKING_DIR}
@@ -42,7 +43,11 @@ foreach(_suite IN LISTS _suites)
   set(_extra "")
   if(OWN_DISPLAY_SUITES AND _suite MATCHES "${OWN_DISPLAY_SUITES}")
     set(_launcher "[==[${OWN_DISPLAY}]==] ")
-    set(_extra " PROCESSORS 2")
+    set(_processors 1)
+    if(TWO_PROCESSOR_SUITES AND _suite MATCHES "${TWO_PROCESSOR_SUITES}")
+      set(_processors 2)
+    endif()
+    set(_extra " PROCESSORS ${_processors} COST 30")
   endif()
   string(APPEND _text
     "add_test([==[${_suite}]==] ${_launcher}[==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
