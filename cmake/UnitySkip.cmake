@@ -4,6 +4,8 @@
 # (TitleLabel, OkButton, OnCommand ...), small helpers of the same name, or a using-directive
 # that makes a neighbour's names ambiguous. A file whose clash is renamed away leaves the list.
 set(TESS_UNITY_SKIP
+    # The SSE2 row kernels: each file compiles the kernels' shared template header with the
+    # vector width as its own macro, so two in one batch would define the kernels twice.
     ai/scripts/unit_ai_run.cpp
     battlescreen/buttons/command_panel.cpp
     battlescreen/buttons/unit_actions.cpp
@@ -34,9 +36,20 @@ set(TESS_UNITY_SKIP
     dialogs/battle/tutorial_text_dialog.cpp
     dialogs/help/screen_help.cpp
     dialogs/help/tutorial_start.cpp
+    editor/events/action_window.cpp
+    editor/events/condition_window.cpp
+    editor/events/event_markers.cpp
+    editor/featurepage/feature_page.cpp
     editor/files/editor_scenarios.cpp
     editor/files/load_dialog.cpp
     editor/files/message_box.cpp
+    editor/markers/site_markers.cpp
+    editor/objects/object_values.cpp
+    editor/objects/unit_orders.cpp
+    editor/players/player_settings.cpp
+    editor/players/players_page.cpp
+    editor/rules/rules_page.cpp
+    editor/unitpages/unit_pages.cpp
     frame/system/layout_report.cpp
     frontend/loading/loading_screen.cpp
     frontend/menu/main_menu.cpp
@@ -53,6 +66,8 @@ set(TESS_UNITY_SKIP
     frontend/setup/setup_screen.cpp
     frontend/slots/slot_panels.cpp
     graphics/pictures/picture_loading.cpp
+    graphics/sprites/pixel_ops_rows_sse2.cpp
+    graphics/text/text_run_rows_sse2.cpp
     heroes/battle_start/troop_start.cpp
     heroes/computer/computer_hero.cpp
     heroes/creation/class_page.cpp
@@ -82,7 +97,17 @@ set(TESS_UNITY_SKIP
     map/fog/fog_pictures.cpp
     map/messages/waypoint_markers.cpp
     messages/presence/player_presence.cpp
+    online/games/game_entry.cpp
+    online/games/game_room.cpp
+    online/games/games_list.cpp
+    online/games/player_actions.cpp
+    online/lobby/lobby_screen.cpp
+    online/lobby/player_names.cpp
+    online/lobbylist/lobby_list_screen.cpp
     online/login/login_window.cpp
+    online/store/hero_store.cpp
+    online/store/player_statistics.cpp
+    platform/display/pixel_rows_sse2.cpp
     program/editor_links_install.cpp
     program/window_procedure.cpp
     puzzle/game/menus.cpp
@@ -118,8 +143,4 @@ set(TESS_UNITY_SKIP
     worldmessages/garrison_messages.cpp
     worldmessages/map_messages.cpp
     worldmessages/transform_messages.cpp
-    # The SSE2 row kernels: each file compiles the kernels' shared template header with the
-    # vector width as its own macro, so two in one batch would define the kernels twice.
-    graphics/sprites/pixel_ops_rows_sse2.cpp
-    graphics/text/text_run_rows_sse2.cpp
-    platform/display/pixel_rows_sse2.cpp)
+)

@@ -6,12 +6,13 @@
 #include <array>
 #include <cstdint>
 
+#include "world/types/cfg_reading.h"
+
 struct SideRecord;
 
 inline constexpr int PlayerSlotCount = 6;
 // Slots 0 and 1 always play.
 inline constexpr int AlwaysPlayingSlots = 2;
-inline constexpr int RaceCount = 12;
 inline constexpr int ColourCount = 6;
 // The colour word of a side without a colour (the swatch's frame for an absent slot).
 inline constexpr int NoColour = 6;
