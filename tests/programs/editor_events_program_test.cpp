@@ -9,20 +9,15 @@
 #include <vector>
 
 #include "tests/programs/battle_run.h"
+#include "tests/programs/editor_object_steps.h"
 
 namespace {
 
 using namespace tess_test;
+using namespace editor_places;
 
-constexpr int EditorX = 712, EditorY = 270;
-constexpr int PageX = 150, PageY = 452;  // the pages and the hub
-constexpr int WideX = 150;               // the event-file, condition and action windows
+constexpr int WideX = 150;  // the event-file, condition and action windows
 constexpr Area FilePageFree{PageX + 400, PageY + 20, 60, 20};
-constexpr int NewX = PageX + 67, NewY = PageY + 62;
-constexpr int SaveAsX = PageX + 67, SaveAsY = PageY + 102;
-constexpr int TitleEntryX = PageX + 250, TitleEntryY = PageY + 23;
-constexpr int NameEntryX = PageX + 250, NameEntryY = PageY + 53;
-constexpr int DialogOkX = PageX + 425, DialogOkY = PageY + 124;
 constexpr int EventsTabX = 687, EventsTabY = 576;
 constexpr int FileTabX = 761, FileTabY = 576;
 // Each window's free strip at its top, which shows its colour once the window has slid in.
@@ -50,8 +45,6 @@ constexpr int SubjectX = WideX + 110, SubjectY = PageY + 36;
 constexpr int ConditionOkX = WideX + 370, ConditionOkY = PageY + 124;
 constexpr int ActionOkX = WideX + 370, ActionOkY = PageY + 134;
 // The message box.
-constexpr Area BoxArea{290 + 10, 448 + 100, 100, 6};
-constexpr int BoxOkX = 290 + 250, BoxOkY = 448 + 122;
 
 PixelTest Colour(int r0, int g0, int b0) {
     return [=](int r, int g, int b) {

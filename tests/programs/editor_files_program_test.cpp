@@ -9,33 +9,20 @@
 #include <vector>
 
 #include "tests/programs/battle_run.h"
+#include "tests/programs/editor_object_steps.h"
 
 namespace {
 
 using namespace tess_test;
+using namespace editor_places;
 
-// The menu's editor choice.
-constexpr int EditorX = 712, EditorY = 270;
-// The page windows slide up to (150, 452); the file page's buttons, the New-map dialog's entries
-// and buttons, the load dialog's list and buttons lie at fixed places in them.
-constexpr int PageX = 150, PageY = 452;
-constexpr Area PageFree{PageX + 400, PageY + 20, 60, 20};
-constexpr int NewX = PageX + 67, NewY = PageY + 62;
-constexpr int LoadX = PageX + 187, LoadY = PageY + 62;
-constexpr int SaveAsX = PageX + 67, SaveAsY = PageY + 102;
-constexpr int ExitX = PageX + 187, ExitY = PageY + 102;
-constexpr int TitleEntryX = PageX + 250, TitleEntryY = PageY + 23;
-constexpr int NameEntryX = PageX + 250, NameEntryY = PageY + 53;
-constexpr int DialogOkX = PageX + 425, DialogOkY = PageY + 124;
+// The load dialog's list.
 constexpr int ListRowX = PageX + 150;
 constexpr int ListRowY(int row) {
     return PageY + 18 + 16 * row;
 }
 constexpr int LoadButtonX = PageX + 425, LoadButtonY = PageY + 32;
 // The question and the message box at (290, 448): yes, no, OK.
-constexpr int YesX = 290 + 175, YesY = 448 + 122;
-constexpr int BoxOkX = 290 + 250, BoxOkY = 448 + 122;
-constexpr Area BoxArea{290 + 10, 448 + 100, 100, 6};
 // The bar's first tab (terrain), the terrain page's list rows and its fill button.
 constexpr int TerrainTabX = 687, TerrainTabY = 468;
 constexpr int TerrainRowX = PageX + 100;

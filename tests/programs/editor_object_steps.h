@@ -21,10 +21,13 @@ inline constexpr Area PageFree{PageX + 400, PageY + 20, 60, 20};
 // The file page and the New-map / Save As dialog.
 inline constexpr int NewX = PageX + 67, NewY = PageY + 62;
 inline constexpr int SaveAsX = PageX + 67, SaveAsY = PageY + 102;
+inline constexpr int LoadX = PageX + 187, LoadY = PageY + 62;
+inline constexpr int ExitX = PageX + 187, ExitY = PageY + 102;
 inline constexpr int TitleEntryX = PageX + 250, TitleEntryY = PageY + 23;
 inline constexpr int NameEntryX = PageX + 250, NameEntryY = PageY + 53;
 inline constexpr int DialogOkX = PageX + 425, DialogOkY = PageY + 124;
-// The message box at (290, 448) and its OK button.
+// The message box at (290, 448): its yes and OK buttons.
+inline constexpr int YesX = 290 + 175, YesY = 448 + 122;
 inline constexpr int BoxOkX = 290 + 250, BoxOkY = 448 + 122;
 inline constexpr Area BoxArea{290 + 10, 448 + 100, 100, 6};
 // The bar's tabs: instance i at (636 + 82 (i / 5), 458 + 27 (i % 5)), 82 x 20.

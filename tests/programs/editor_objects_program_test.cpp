@@ -11,31 +11,13 @@
 #include <vector>
 
 #include "tests/programs/battle_run.h"
+#include "tests/programs/editor_object_steps.h"
 
 namespace {
 
 using namespace tess_test;
+using namespace editor_places;
 
-constexpr int EditorX = 712, EditorY = 270;
-// The page windows slide up to (150, 452).
-constexpr int PageX = 150, PageY = 452;
-constexpr Area PageFree{PageX + 400, PageY + 20, 60, 20};
-constexpr int NewX = PageX + 67, NewY = PageY + 62;
-constexpr int SaveAsX = PageX + 67, SaveAsY = PageY + 102;
-constexpr int ExitX = PageX + 187, ExitY = PageY + 102;
-constexpr int TitleEntryX = PageX + 250, TitleEntryY = PageY + 23;
-constexpr int NameEntryX = PageX + 250, NameEntryY = PageY + 53;
-constexpr int DialogOkX = PageX + 425, DialogOkY = PageY + 124;
-constexpr int YesX = 290 + 175, YesY = 448 + 122;
-constexpr int BoxOkX = 290 + 250, BoxOkY = 448 + 122;
-constexpr Area BoxArea{290 + 10, 448 + 100, 100, 6};
-// The bar's tabs: pages 0-4 in the first column, 5-9 in the second.
-constexpr int TabX(int page) {
-    return 636 + (page / 5) * 82 + 41;
-}
-constexpr int TabY(int page) {
-    return 458 + (page % 5) * 27 + 10;
-}
 // Rows of the pages' lists (the items, sites and start-positions pages).
 constexpr int RowX = PageX + 100;
 constexpr int RowY(int row) {
@@ -69,14 +51,11 @@ constexpr int ObjectRowX = PageX + 112;
 constexpr int ObjectRowY(int row) {
     return PageY + 34 + 16 * row;
 }
-constexpr int ToolX = PageX + 355;
 constexpr int ToolY(int tool) {
     return PageY + 36 + 26 * tool;
 }
 // The property dialog's owner, name and close buttons; the name window's entry and OK.
-constexpr int OwnerX = PageX + 200, OwnerY = PageY + 24;
 constexpr int NameX = PageX + 62, NameY = PageY + 56;
-constexpr int CloseX = PageX + 410, CloseY = PageY + 124;
 constexpr int NameEntryX2 = PageX + 210, NameEntryY2 = PageY + 22;
 constexpr int NameOkX = PageX + 415, NameOkY = PageY + 124;
 // The rows of the sample's lists: the keep among the buildings, a unit among the armies.

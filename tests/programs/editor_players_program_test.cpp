@@ -10,31 +10,15 @@
 #include <vector>
 
 #include "tests/programs/battle_run.h"
+#include "tests/programs/editor_object_steps.h"
 
 namespace {
 
 using namespace tess_test;
+using namespace editor_places;
 
-constexpr int EditorX = 712, EditorY = 270;
-constexpr int PageX = 150, PageY = 452;
-constexpr Area PageFree{PageX + 400, PageY + 20, 60, 20};
-constexpr int NewX = PageX + 67, NewY = PageY + 62;
-constexpr int SaveAsX = PageX + 67, SaveAsY = PageY + 102;
-constexpr int ExitX = PageX + 187, ExitY = PageY + 102;
-constexpr int TitleEntryX = PageX + 250, TitleEntryY = PageY + 23;
-constexpr int NameEntryX = PageX + 250, NameEntryY = PageY + 53;
-constexpr int DialogOkX = PageX + 425, DialogOkY = PageY + 124;
-constexpr int YesX = 290 + 175, YesY = 448 + 122;
-constexpr int BoxOkX = 290 + 250, BoxOkY = 448 + 122;
-constexpr Area BoxArea{290 + 10, 448 + 100, 100, 6};
-// The bar's tabs: two columns of five from (636, 458), 82 by 27 apart.
-constexpr int TabX(int tab) {
-    return 636 + (tab / 5) * 82 + 45;
-}
-constexpr int TabY(int tab) {
-    return 448 + 10 + (tab % 5) * 27 + 10;
-}
-constexpr int FileTab = 9, RulesTab = 6, PlayersTab = 7;
+// The bar's rules and players tabs.
+constexpr int RulesTab = 6, PlayersTab = 7;
 // The players page: a row per slot, 24 pixels apart; its check box and race button.
 constexpr int SlotBoxX = PageX + 20;
 constexpr int SlotButtonX = PageX + 115;
