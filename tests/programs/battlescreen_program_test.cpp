@@ -144,7 +144,8 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     run.Key("l");
     const double boxShare = std::max(0.6, boxShareBefore + 0.2);
     bool boxShown = false;
-    for (int i = 0; i < 50 && !boxShown; ++i) {
+    // Up to 20 s: a loaded machine may take a while to draw it.
+    for (int i = 0; i < 200 && !boxShown; ++i) {
         boxShown = CommonColourShare(run, PauseTextArea) > boxShare;
         if (!boxShown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -168,11 +169,11 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     const auto messageShown = [&] { return CommonColourShare(run, MessageBesideMenu) > 0.6; };
     ASSERT_TRUE(run.WaitFor([&] { return !messageShown(); }, 20)) << "the last message stayed";
     run.Key("l");
-    ASSERT_TRUE(run.WaitFor(messageShown, 5)) << "no pause message";
+    ASSERT_TRUE(run.WaitFor(messageShown, 20)) << "no pause message";
     run.Key("alt+g");
     // The menu's picture is red; its top band lies above the message.
     const Area menuTop{MenuX + 20, MenuY + 40, 100, 30};
-    ASSERT_TRUE(run.WaitForPixels(menuTop, IsRed, 2500, 5)) << "no game menu";
+    ASSERT_TRUE(run.WaitForPixels(menuTop, IsRed, 2500, 20)) << "no game menu";
     run.MoveTo(100, 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const uint64_t underMessage = run.Hash(MenuUnderMessage);

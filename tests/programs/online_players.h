@@ -24,6 +24,7 @@ namespace online_screen {
 inline constexpr int OnlineX = 300, OnlineY = 330;
 inline constexpr Area ModeWindow{137, 57, 362, 254};
 inline constexpr int OpenModeX = 318, OpenModeY = 189;
+inline constexpr int SecureModeX = 318, SecureModeY = 149;
 inline constexpr Area LoginWindowArea{207, 95, 362, 254};
 inline constexpr int LoginNameX = 437, LoginNameY = 157;
 inline constexpr int PasswordX = 437, PasswordY = 197;
@@ -60,9 +61,9 @@ struct OnlineMachine : Machine {
         { std::ofstream(folders.Install() / "Data" / "Game.ini") << online.GameIni(); }
         return StartToMenu();
     }
-    // From the menu through the roster, the online choice and the open mode to a login with the
-    // account's name and password; ends on the lobby list with its lobbies listed.
-    ::testing::AssertionResult LogInToLobbyList() {
+    // From the menu through the roster and the online choice to the login window in the open or
+    // the secure mode.
+    ::testing::AssertionResult GoToLogin(bool secure = false) {
         using namespace online_screen;
         if (Click(MultiplayerX, MultiplayerY) != 0) return ::testing::AssertionFailure() << "xdo";
         CloseFirstVisitHelp();
@@ -76,8 +77,16 @@ struct OnlineMachine : Machine {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         if (!ClickForChange(CornerX, CornerY, ModeWindow))
             return ::testing::AssertionFailure() << "no mode choice\n" << Diagnostics();
-        if (!ClickForChange(OpenModeX, OpenModeY, LoginWindowArea))
+        if (!ClickForChange(secure ? SecureModeX : OpenModeX, secure ? SecureModeY : OpenModeY,
+                            LoginWindowArea))
             return ::testing::AssertionFailure() << "no login window\n" << Diagnostics();
+        return ::testing::AssertionSuccess();
+    }
+    // A login in the open mode with the account's name and password; ends on the lobby list with
+    // its lobbies listed.
+    ::testing::AssertionResult LogInToLobbyList() {
+        using namespace online_screen;
+        if (auto login = GoToLogin(); !login) return login;
         if (!Type(LoginNameX, LoginNameY, hero) || !Type(PasswordX, PasswordY, password))
             return ::testing::AssertionFailure() << "not typed";
         if (Click(LoginX, LoginY) != 0) return ::testing::AssertionFailure() << "xdo";

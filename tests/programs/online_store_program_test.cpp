@@ -13,11 +13,10 @@ namespace {
 
 using namespace tess_test;
 
-// The mode choice's secure mode; the login window's new account button; the new account window
+// The login window's new account button; the new account window
 // (334 at (207, 95)): its six fields and create button; the lobby list's online heroes button;
 // the online heroes window (20 at (137, 57)): its first row, new and use buttons; the new hero
 // window (21 at (100, 135)): its name and create button.
-constexpr int SecureModeX = 318, SecureModeY = 149;
 constexpr int NewAccountX = 388, NewAccountY = 277;
 constexpr Area AccountWindowArea{207, 95, 362, 254};
 constexpr int AccountFieldX = 453, AccountFieldY = 143, AccountFieldStep = 27;
@@ -37,26 +36,6 @@ constexpr Area StatisticsPage{21, 12, 487, 570};
 
 struct StorePlayer : OnlineMachine {
     using OnlineMachine::OnlineMachine;
-    // From the menu to the login window in the given mode.
-    ::testing::AssertionResult GoToLogin(bool secure) {
-        using namespace online_screen;
-        if (Click(MultiplayerX, MultiplayerY) != 0) return ::testing::AssertionFailure() << "xdo";
-        CloseFirstVisitHelp();
-        if (!WaitFor([&] { return Count(RosterPortrait, IsPortraitWhite) > 100; }, 30))
-            return ::testing::AssertionFailure() << "no roster\n" << Diagnostics();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (!ClickForChange(CornerX, CornerY, RosterPortrait))
-            return ::testing::AssertionFailure() << "the roster did not start\n" << Diagnostics();
-        CloseFirstVisitHelp();
-        if (Click(OnlineX, OnlineY) != 0) return ::testing::AssertionFailure() << "xdo";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        if (!ClickForChange(CornerX, CornerY, ModeWindow))
-            return ::testing::AssertionFailure() << "no mode choice\n" << Diagnostics();
-        if (!ClickForChange(secure ? SecureModeX : OpenModeX, secure ? SecureModeY : OpenModeY,
-                            LoginWindowArea))
-            return ::testing::AssertionFailure() << "no login window\n" << Diagnostics();
-        return ::testing::AssertionSuccess();
-    }
 };
 
 TEST(ProgramOnlineStore, ANewAccountIsCreatedAndLogsIn) {
