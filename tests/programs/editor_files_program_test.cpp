@@ -38,7 +38,7 @@ bool IsBoxFrame(int r, int g, int b) {
     return std::abs(r - 52) <= 8 && std::abs(g - 44) <= 8 && std::abs(b - 70) <= 8;
 }
 
-struct EditorRun : BattleRun {
+struct EditorRun : EditorObjectsRun {
     ::testing::AssertionResult OpenEditor() {
         MoveTo(400, 300);
         if (Click(EditorX, EditorY, 1) != 0) return ::testing::AssertionFailure() << "xdotool";
@@ -47,14 +47,6 @@ struct EditorRun : BattleRun {
                    << "no file page\n"
                    << Describe(PageFree, "frame", IsPageFrame) << Diagnostics();
         return ::testing::AssertionSuccess();
-    }
-    bool WaitLog(const std::string& line, int seconds = 20) {
-        return WaitForLogLine(folders, *game, line, seconds);
-    }
-    void TypeInto(int gx, int gy, const std::string& text) {
-        Click(gx, gy, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Type(text, 300);
     }
     // Closes the message box that a command opened (its frame shows, then goes).
     bool CloseBox() {

@@ -75,22 +75,8 @@ bool IsBoxFrame(int r, int g, int b) {
     return std::abs(r - 52) <= 8 && std::abs(g - 44) <= 8 && std::abs(b - 70) <= 8;
 }
 
-struct EditorRun : BattleRun {
-    ::testing::AssertionResult OpenEditor() {
-        MoveTo(400, 300);
-        if (Click(EditorX, EditorY, 1) != 0) return ::testing::AssertionFailure() << "xdotool";
-        if (!WaitForPixels(PageFree, IsPageFrame, 1000, 40))
-            return ::testing::AssertionFailure() << "no file page\n" << Diagnostics();
-        return ::testing::AssertionSuccess();
-    }
-    bool WaitLog(const std::string& line, int seconds = 20) {
-        return WaitForLogLine(folders, *game, line, seconds);
-    }
-    void TypeInto(int gx, int gy, const std::string& text) {
-        Click(gx, gy, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Type(text, 300);
-    }
+// The editor's own steps (the editor from the menu, log lines, typing) come from the object pages'.
+struct EditorRun : EditorObjectsRun {
     // A tab of the bar, and the page's frame in place.
     bool OpenPage(int page) {
         Click(TabX(page), TabY(page), 1);
