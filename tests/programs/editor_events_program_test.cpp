@@ -52,10 +52,7 @@ PixelTest Colour(int r0, int g0, int b0) {
     };
 }
 
-struct EventsRun : BattleRun {
-    bool WaitLog(const std::string& line, int seconds = 20) {
-        return WaitForLogLine(folders, *game, line, seconds);
-    }
+struct EventsRun : EditorObjectsRun {
     ::testing::AssertionResult Shows(Area area, const PixelTest& test, const char* what) {
         if (WaitForPixels(area, test, static_cast<int>(area.width * area.height * 3 / 4), 15))
             return ::testing::AssertionSuccess();
@@ -65,11 +62,6 @@ struct EventsRun : BattleRun {
     ::testing::AssertionResult Gone(Area area, const PixelTest& test, const char* what) {
         if (WaitForNoPixels(area, test, 10, 15)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << what << " stays\n" << Diagnostics();
-    }
-    void TypeInto(int gx, int gy, const std::string& text) {
-        Click(gx, gy, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Type(text, 300);
     }
 };
 
@@ -84,15 +76,9 @@ TEST(ProgramEditorEvents, AnEventAddedAndEditedInItsWindowsIsSavedWithTheMap) {
     run.Click(EditorX, EditorY, 1);
     ASSERT_TRUE(run.Shows(FilePageFree, filePage, "file page"));
 
-    run.Click(NewX, NewY, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    run.TypeInto(TitleEntryX, TitleEntryY, "Events in the editor");
-    run.TypeInto(NameEntryX, NameEntryY, "EdEvents");
-    run.Click(DialogOkX, DialogOkY, 1);
-    ASSERT_TRUE(run.WaitLog("Editor: a new map of 64 x 64 cells.")) << run.Diagnostics();
+    ASSERT_TRUE(run.NewMap("Events in the editor", "EdEvents"));
 
     // The events page, then its event files; the sample's files are LOSE, MESG and WINS.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     run.Click(EventsTabX, EventsTabY, 1);
     ASSERT_TRUE(run.Shows(EventsPageFree, eventsPage, "events page"));
     run.Screenshot("edevents_page_empty");

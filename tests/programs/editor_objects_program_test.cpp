@@ -123,13 +123,7 @@ TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStar
     EditorRun run;
     ASSERT_TRUE(run.StartToMenu("EdPlace"));
     ASSERT_TRUE(run.OpenEditor());
-    run.Click(NewX, NewY, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    run.TypeInto(TitleEntryX, TitleEntryY, "Objects from the editor");
-    run.TypeInto(NameEntryX, NameEntryY, "EdPlace");
-    run.Click(DialogOkX, DialogOkY, 1);
-    ASSERT_TRUE(run.WaitLog("Editor: a new map of 64 x 64 cells.")) << run.Diagnostics();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(run.NewMap("Objects from the editor", "EdPlace"));
 
     // The buildings page: a keep, given to player 1 in its dialog; then a second keep, which
     // takes the owner last chosen.

@@ -83,13 +83,7 @@ TEST(ProgramEditorPlayers, SidesAPersonalityAndRulesSetInTheEditorArePlayed) {
     EditorRun run;
     ASSERT_TRUE(run.StartToMenu("EdSides"));
     ASSERT_TRUE(run.OpenEditor());
-    run.Click(NewX, NewY, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    run.TypeInto(TitleEntryX, TitleEntryY, "Two sides");
-    run.TypeInto(NameEntryX, NameEntryY, "EdSides");
-    run.Click(DialogOkX, DialogOkY, 1);
-    ASSERT_TRUE(run.WaitLog("Editor: a new map of 64 x 64 cells.")) << run.Diagnostics();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(run.NewMap("Two sides", "EdSides"));
 
     // The players page: slot 3 cannot stop while slot 6 plays; from the last slot up, sides 6 to
     // 3 stop, and two sides are left.
