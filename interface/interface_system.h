@@ -199,6 +199,10 @@ public:
     bool SetEditText(int32_t w, int32_t c, int32_t i, const char* text);
     const char* GetControlText(int32_t w, int32_t c, int32_t i);
     ControlInstance* FocusedEntry() const { return focusedEntry_; }
+    // The window of the focused entry (-1 when no entry has the keys).
+    int32_t FocusedEntryWindowId() const {
+        return focusedEntry_ && focusedWindow_ ? focusedWindow_->id : -1;
+    }
     const std::string& SavedEntryText() const { return savedEntryText_; }
 
     // --- input -----------------------------------------------------------------------------

@@ -38,6 +38,11 @@ constexpr MessageTextEntry MessageTexts[] = {
 struct MessageBoxState {
     bool returnToSetup = false;
     uint16_t messageNumber = 0;
+    // The text entry that had the keys when the box opened (window -1: none): an entry keeps
+    // every key while it has the focus, so the box takes it away and gives it back on OK.
+    int32_t entryWindow = -1;
+    int32_t entryControl = 0;
+    int32_t entryInstance = 0;
     std::string text;
 };
 
@@ -74,6 +79,12 @@ void ShowOnlineMessageBox(bool returnToSetup, uint16_t messageNumber) {
     if (!ui->IsWindowOpen(MessageBoxWindow)) {
         if (!ui->OpenWindow(MessageBoxWindow, 219, 160, 32150, OnlineMessageBoxHandler)) return;
         ui->MakeTopWindowModal();
+        s.entryWindow = ui->FocusedEntryWindowId();
+        if (const ControlInstance* entry = ui->FocusedEntry(); entry && s.entryWindow >= 0) {
+            s.entryControl = entry->controlId;
+            s.entryInstance = entry->instance;
+            ui->SetEditFocus(s.entryWindow, s.entryControl, s.entryInstance, 0);
+        }
     }
     ui->SetControlState(MessageBoxWindow, OkButton, 0, state::Normal);
     ui->SetControlText(MessageBoxWindow, TitleLabel, 0, GetOnlineText(TitleText));
@@ -99,8 +110,14 @@ int32_t OnlineMessageBoxHandler(InterfaceEvent* event) {
     if (!event || event->code != ev::Click || event->controlId != OkButton) return 0;
     PlayClickSound();
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (ui) ui->CloseWindow(MessageBoxWindow);
-    if (State().returnToSetup) {
+    MessageBoxState& s = State();
+    if (ui) {
+        ui->CloseWindow(MessageBoxWindow);
+        if (s.entryWindow >= 0 && ui->IsWindowOpen(s.entryWindow) && !ui->FocusedEntry())
+            ui->SetEditFocus(s.entryWindow, s.entryControl, s.entryInstance, 1);
+    }
+    s.entryWindow = -1;
+    if (s.returnToSetup) {
         if (ui) ui->CloseAllWindows();
         GetOnlineStateWords().onlineActive = 0;
         EnterMultiplayerSetupFromOnline();

@@ -96,6 +96,25 @@ TEST_F(AccountWindows, TheCreateButtonWaitsForEveryFieldAndMatchingPasswords) {
     online::CloseNewAccountWindow();
 }
 
+// A field keeps every key while it has the focus: the message box takes the keys from the field
+// under it, so that Return is its OK, and gives them back when it closes.
+TEST_F(AccountWindows, TheMessageBoxTakesTheKeysFromTheFieldUnderItAndGivesThemBack) {
+    online::OpenNewAccountWindow();
+    InterfaceSystem* ui = GetInterfaceSystem();
+    const char* texts[] = {"Dora", "secret", "secreT", "d@x", "Dora D", "30"};
+    for (int i = 0; i < 6; ++i) Type(online::NewAccountWindow, i, texts[i]);
+    ASSERT_TRUE(ui->SetEditFocus(online::NewAccountWindow, 3024, 2, 1));
+    EXPECT_FALSE(online::CreateAccount());
+    ASSERT_TRUE(online::IsOnlineMessageBoxOpen());
+    EXPECT_EQ(ui->FocusedEntry(), nullptr);
+    ui->InterfaceKeyDown(key::Enter, 0);
+    EXPECT_FALSE(online::IsOnlineMessageBoxOpen()) << "Return went to the field under the box";
+    EXPECT_EQ(ui->FocusedEntry(), ui->FindControl(online::NewAccountWindow, 3024, 2));
+    EXPECT_EQ(Field(online::NewAccountWindow, 2), "secreT");
+    EXPECT_TRUE(sent.empty());
+    online::CloseNewAccountWindow();
+}
+
 TEST_F(AccountWindows, TheDetailsShowThePasswordOnlyWhenItIsRemembered) {
     online::SetPlayerName("Dora");
     online::SetPassword("secret");
