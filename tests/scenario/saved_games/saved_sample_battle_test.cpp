@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/manager/ai_manager.h"
+#include "ai/players/ai_player.h"
 #include "heroes/archive/hero_archive.h"
 #include "map/map_state.h"
 #include "platform/bytes/bytes.h"
@@ -25,6 +27,21 @@ namespace {
 
 class SavedSampleBattle : public battletest::BattleTest {};
 
+// A load reads each computer player's state and then its personality again, which with the
+// default personality varies some unit shares at random (more of them the higher the player's
+// personal number). With the lowest number nothing is varied, so the loaded players hold what the
+// saved ones held.
+void KeepComputerPlayersUnvaried() {
+    AIManager* manager = GetAIManager();
+    if (!manager) return;
+    for (int side = 0; side < AIPlayerSlots; ++side) {
+        if (AIPlayer* player = manager->Player(side)) {
+            player->personalNumber = 1;
+            SetAIPersonality(*player, player->personalityPath);
+        }
+    }
+}
+
 std::vector<uint8_t> Comparable(std::vector<uint8_t> plain) {
     std::fill(plain.begin() + save_header::RandomNumber,
               plain.begin() + save_header::RandomNumber + 2, 0);
@@ -41,6 +58,7 @@ TEST_F(SavedSampleBattle, EachSampleBattleComesBackAsItWasSaved) {
         ASSERT_TRUE(StartSampleBattle(name)) << GetBattleState().lastError;
         const int width = GetMapView()->mapWidth;
         const int height = GetMapView()->mapHeight;
+        KeepComputerPlayersUnvaried();
         std::vector<uint8_t> first, second;
         ASSERT_TRUE(BuildSavedGameContent(MakeSavedGameHeader(), first));
         std::string error;
