@@ -127,8 +127,12 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     ASSERT_EQ(run.Click(400, 348, 1), 0);
     run.MoveTo(400, 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The pause box is one colour where the ground is many. A message of the battle's start may
+    // still stand where it shows on a loaded machine: it goes first.
+    constexpr double boxShare = 0.6;
+    ASSERT_TRUE(run.WaitFor([&] { return CommonColourShare(run, PauseTextArea) < boxShare; }, 20))
+        << "the start's message stayed: " << run.DescribeDrawn(PauseTextArea);
     const uint64_t targetBefore = run.Hash(TargetArea);
-    const double boxShareBefore = CommonColourShare(run, PauseTextArea);
     const uint64_t standing = FigureHash(run, FiguresArea);
     ASSERT_EQ(run.Click(272, 300, 3), 0);
     run.MoveTo(400, 200);
@@ -142,7 +146,6 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     // 'l' pauses (the sample key map moved the pause from F12): the pause text is shown in its
     // box and the walking unit stands still.
     run.Key("l");
-    const double boxShare = std::max(0.6, boxShareBefore + 0.2);
     bool boxShown = false;
     // Up to 20 s: a loaded machine may take a while to draw it.
     for (int i = 0; i < 200 && !boxShown; ++i) {
