@@ -48,6 +48,11 @@ inline constexpr int32_t EntryLabel = 12007;
 inline constexpr int32_t ListLabel = 12009;
 inline constexpr int32_t NameLabel = 12013;
 inline constexpr int32_t FlagLabel = 12027;
+// The hub's captions: buttons 186-190 are the pile dialog's too, so their definitions carry the
+// pile's captions and the hub writes its own over them when it opens.
+inline constexpr int32_t SlotCaptionGroup = 231;
+inline constexpr int32_t ButtonCaptionGroup = 249;
+inline constexpr int32_t HubCloseCaption = 6;
 // Layout.
 // Every window slides in at x 150, over the bar's backdrop: further left the screen beside the
 // minimap is not redrawn when a window closes.

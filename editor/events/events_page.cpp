@@ -138,9 +138,13 @@ void OpenEventEditor(int n) {
     ui->SetControlState(ew::Hub, ew::Close, 0, state::Normal);
     const ScenarioEvent& e = GetEventTable().events[static_cast<size_t>(n)];
     for (int slot = 0; slot < 4; ++slot) {
+        ui->SetButtonText(ew::Hub, ew::FirstSlotButton + slot, 0,
+                          ui->GetInterfaceText(ew::SlotCaptionGroup, slot));
         ui->SetControlState(ew::Hub, ew::FirstSlotButton + slot, 0,
                             e.SlotUsed(slot) ? state::Normal : state::Disabled);
     }
+    ui->SetButtonText(ew::Hub, ew::Close, 0,
+                      ui->GetInterfaceText(ew::ButtonCaptionGroup, ew::HubCloseCaption));
 }
 
 void CloseEventEditor(InterfaceSystem& ui) {

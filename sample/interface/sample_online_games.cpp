@@ -19,8 +19,8 @@ rsf::Window& W(rsf::File& f, int32_t id) {
 }
 
 // Group texts (at most 8 a group): the creation window's, the other windows', the small ones.
-constexpr int32_t CreateGroup = 340;
-constexpr int32_t RoomGroup = 341;
+constexpr int32_t CreateGroup = 343;
+constexpr int32_t RoomGroup = 344;
 constexpr int32_t SmallGroup = 342;
 enum : int32_t {
     CreateTitle,

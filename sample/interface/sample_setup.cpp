@@ -21,7 +21,7 @@ constexpr int32_t ContinueStill = 21391, ContinueStrip = 21392;
 constexpr int32_t BackStill = 21393, BackStrip = 21394;
 
 // Text groups of the notices; the set-up's own groups are numbered by the game.
-constexpr int32_t NoticeGroup = 211;
+constexpr int32_t NoticeGroup = 346;
 constexpr int32_t NoticeGroup2 = 213;
 
 // Definitions of this file's frames and notices.

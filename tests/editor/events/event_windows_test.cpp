@@ -133,6 +133,14 @@ TEST_F(EditorEventWindows, TheHubOpensTheConditionAndOnlyTheActionsTheEventBroug
     const int32_t expected[] = {state::Normal, state::Disabled, state::Normal, state::Disabled};
     for (int slot = 0; slot < 4; ++slot)
         EXPECT_EQ(State(ew::Hub, ew::FirstSlotButton + slot), expected[slot]) << slot;
+    // The slot and close buttons share their definitions with the pile dialog, whose captions
+    // they carry: the hub shows its own.
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(Text(ew::Hub, ew::FirstSlotButton + slot),
+                  Ui().GetInterfaceText(ew::SlotCaptionGroup, slot))
+            << slot;
+    EXPECT_EQ(Text(ew::Hub, ew::Close),
+              Ui().GetInterfaceText(ew::ButtonCaptionGroup, ew::HubCloseCaption));
     ScenarioEvent& e = GetEventTable().events[1];
 
     // The condition: the kind button cycles on, the flag button toggles the cursor's bit.
