@@ -154,7 +154,9 @@ void DrawPlayerStatistics() {
     Display* d = GetDisplay();
     if (!d) return;
     const PlayerStatisticsView& view = View();
-    d->FillRectTranslucent(Screen, 21, 12, 487, 570, 0, 0, 0, 8);
+    // Shade level 2 keeps 3/16 of the screen below: the lobby's texts under the page stay out of
+    // the way of its own.
+    d->FillRectTranslucent(Screen, 21, 12, 487, 570, 0, 0, 0, 2);
     d->DrawRectOutlineRGB(Screen, 22, 13, 485, 568, 200, 160, 100);
     d->DrawTextCentered(NameFont, 207, 18, view.name);
     for (int i = 0; i < StatisticsCount; ++i) {
