@@ -24,7 +24,10 @@ constexpr int32_t TextButtonStyle = 4;
 constexpr int32_t GreyFont = 11;  // a disabled button's caption
 
 constexpr int32_t PlayerRowX = 20, PlayerRowY = 90, PlayerRowHeight = 22;
-constexpr int32_t GameRowX = 400, GameRowY = 90, GameRowHeight = 26;
+// A game row holds two lines, the name and the players and levels below it.
+constexpr int32_t GameRowX = 400, GameRowY = 90, GameRowHeight = 47;
+constexpr int32_t GameButtonsY = GameRowY + 5 * GameRowHeight + 5;
+constexpr int32_t ChatY = 360, ChatLineHeight = 21;
 
 void AddLobbyListWindow(rsf::File& f) {
     rsf::FillEmptyTexts(f, LobbyListGroup,
@@ -77,8 +80,8 @@ void AddLobbyWindow(rsf::File& f) {
                   {GamesCaption, 0, GameRowX, 64, 1},
                   {6002, 0, PlayerRowX + 340, PlayerRowY, 1},
                   {6002, 1, GameRowX + 370, GameRowY, 1},
-                  {233, 0, GameRowX, 240, 1},
-                  {234, 0, GameRowX + 140, 240, 1},
+                  {233, 0, GameRowX, GameButtonsY, 1},
+                  {234, 0, GameRowX + 140, GameButtonsY, 1},
                   {8, 0, GameRowX + 240, 16, 1},
                   {7, 0, 660, 540, 1},
                   {3025, 0, 20, 540, 1}};
@@ -92,7 +95,8 @@ void AddLobbyWindow(rsf::File& f) {
         w.controls.push_back({21010, i, GameRowX, y, 1});
         w.controls.push_back({18, i, GameRowX, y, 2});
     }
-    for (int32_t i = 0; i < 8; ++i) w.controls.push_back({12068, i, 20, 330 + 24 * i, 1});
+    for (int32_t i = 0; i < 8; ++i)
+        w.controls.push_back({12068, i, 20, ChatY + ChatLineHeight * i, 1});
     w.timerEvents = w.moveEvents = w.keyEvents = 1;
 }
 

@@ -17,9 +17,9 @@ using namespace tess_test;
 
 // The lobby (window 6 at (0, 0)): the first game row, the join and create buttons.
 constexpr int FirstGameRowX = 580, FirstGameRowY = 103;
-constexpr Area FirstGameRowArea{400, 90, 360, 26};
-constexpr int JoinGameX = 470, JoinGameY = 252;
-constexpr int CreateGameX = 610, CreateGameY = 252;
+constexpr Area FirstGameRowArea{400, 90, 360, 47};
+constexpr int JoinGameX = 470, JoinGameY = 342;
+constexpr int CreateGameX = 610, CreateGameY = 342;
 // The game creation (window 7 at (207, 95)): name and password entries, the create button.
 constexpr Area CreateWindow{207, 95, 362, 254};
 constexpr int GameNameX = 437, GameNameY = 149;

@@ -34,7 +34,7 @@ inline constexpr Area LobbyRows{20, 60, 420, 360};
 inline constexpr int JoinLobbyX = 90, JoinLobbyY = 452;
 inline constexpr Area PlayerRow0{47, 90, 110, 22};
 inline constexpr int PlayerRowHeight = 22;
-inline constexpr Area NewestChatLine{20, 498, 760, 18};
+inline constexpr Area NewestChatLine{20, 507, 760, 18};
 inline constexpr int ChatEntryX = 340, ChatEntryY = 552;
 inline constexpr int LobbyBackX = 720, LobbyBackY = 552;
 }  // namespace online_screen
