@@ -88,8 +88,8 @@ void BuyOfferedItem() {
     const int slot = FreePackSlot(hero);
     if (slot >= 0) hero.items[static_cast<size_t>(slot)] = s.offered;
     StoreHero(hero);
-    UpdateCampaignStatusText();
     if (slot < 0) GiveItemToHero(s.offered, true, s.price);
+    UpdateCampaignStatusText();
 }
 
 int32_t OfferHandler(InterfaceEvent* event) {
@@ -137,7 +137,9 @@ bool OfferItem() {
     int32_t best = -1;
     for (int attempt = 0; attempt < 20; ++attempt) {
         const bool superior = points > 500 && RollDice(1, 100, 0) <= 33;
-        const ItemRecord item = GenerateItemRecord(superior, false, false);
+        // The whole item: its value sets the price and its name is shown.
+        ItemRecord item;
+        GenerateItem(item, superior, false, false);
         const int32_t price = ItemOfferPrice(item.value);
         if (price <= points && price > best) {
             best = price;
@@ -146,7 +148,7 @@ bool OfferItem() {
         }
     }
     if (best < 0) {
-        s.offered = GenerateItemRecord(true, false, false);
+        GenerateItem(s.offered, true, false, false);
         s.price = ItemOfferPrice(s.offered.value);
     }
     if (!ui->OpenWindow(OfferWindow, 107, 136, 22000, OfferHandler)) return false;
@@ -183,9 +185,13 @@ bool GiveItemToHero(const ItemRecord& item, bool fromCampaignMap, int32_t price)
         return false;
     }
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (!ui) return false;
-    if (!s.slotWindowOpen && !ui->OpenWindow(SlotWindow, 107, 136, 23000, SlotWindowHandler))
+    if (!ui ||
+        (!s.slotWindowOpen && !ui->OpenWindow(SlotWindow, 107, 136, 23000, SlotWindowHandler))) {
+        // No choice can be offered: a paid item's price goes back rather than being lost.
+        ApplyPackSlotChoice(hero, item, price, -1);
+        if (price > 0) StoreHero(hero);
         return false;
+    }
     ui->MakeTopWindowModal();
     s.slotWindowOpen = 1;
     s.fromCampaignMap = fromCampaignMap ? 1 : 0;

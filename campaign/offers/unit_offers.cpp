@@ -91,11 +91,23 @@ UnitOfferState& State() {
     return s;
 }
 
-// Whether the race's provinces make the army type available, for entries that need it.
+// The army index of an entry's code, −1 when the game data has no army of that code: the lookup
+// answers 0 for an unknown code, which would hand the hero some other unit (or none, for a hero
+// type behind the armies, which the battle start skips) for the points paid.
+int ArmyIndexOf(const char* code) {
+    const uint32_t fourcc = tess::bytes::FourCC(code);
+    const uint16_t index = FindArmyCfgIndex(fourcc);
+    return index < GetArmyCount() && GetArmyCode(index) == fourcc ? index : -1;
+}
+
+// Whether the game data has the entry's army and, for entries that need it, the race's provinces
+// make it available.
 bool Available(const char* code, bool needsProvince, const ProvinceBonusSummary& summary) {
+    const int index = ArmyIndexOf(code);
+    if (index < 0) return false;
     if (!needsProvince) return true;
-    const uint16_t index = FindArmyCfgIndex(tess::bytes::FourCC(code));
-    return index < summary.madeAvailable.size() && summary.madeAvailable[index] != 0;
+    return static_cast<size_t>(index) < summary.madeAvailable.size() &&
+           summary.madeAvailable[static_cast<size_t>(index)] != 0;
 }
 
 std::string ArmyName(const char* code) {
@@ -176,7 +188,7 @@ bool OfferMercenaries() {
     s.kind = UnitOfferState::Kind::Mercenaries;
     s.count = static_cast<uint8_t>(
         RollDice(1, static_cast<int16_t>(limit - e.minimum + 1), e.minimum - 1));
-    s.armyIndex = FindArmyCfgIndex(tess::bytes::FourCC(e.code));
+    s.armyIndex = static_cast<uint16_t>(ArmyIndexOf(e.code));
     s.price = s.count * e.price;
     return OpenOffer(e.picture, StringText(819),
                      {StringText(815), "", FormatText(StringText(816), {ArmyName(e.code)}),

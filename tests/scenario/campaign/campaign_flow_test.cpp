@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "frame/system/random_numbers.h"
 #include "records/game_mode.h"
 #include "records/saved_game_stream.h"
@@ -71,6 +75,59 @@ TEST_F(CampaignFlow, OneOtherRaceAlwaysExpandsAndASecondTurnWaits) {
     // The conquest is in the profile at once.
     ASSERT_TRUE(Load());
     EXPECT_EQ(CurrentOwners(), (std::vector<uint16_t>{0, None, 5, 5, 5}));
+}
+
+// The offers that the turn tried, in order, and whether each opens its window.
+std::vector<char> offersTried;
+bool offersOpen = false;
+
+TEST_F(CampaignFlow, TheTurnTriesTheItemThenTheRetinueThenTheMercenariesUntilOneOpens) {
+    constexpr uint16_t None = 65535;
+    const CampaignFlowCalls saved = GetCampaignFlowCalls();
+    GetCampaignFlowCalls().offerItem = [] {
+        offersTried.push_back('i');
+        return offersOpen;
+    };
+    GetCampaignFlowCalls().offerRetinue = [] {
+        offersTried.push_back('r');
+        return offersOpen;
+    };
+    GetCampaignFlowCalls().offerMercenary = [] {
+        offersTried.push_back('m');
+        return offersOpen;
+    };
+    std::set<std::string> seen;
+    Owners({0, None, None, None, 5});
+    for (bool open : {false, true}) {
+        offersOpen = open;
+        for (uint32_t seed = 1; seed <= 80; ++seed) {
+            SCOPED_TRACE(seed);
+            // The turn's expansion is undone in memory: reading the files again is slow.
+            for (size_t i = 0; i < 5; ++i)
+                GetProvinceTable().provinces[i].owner = i == 0 ? 0 : i == 4 ? 5 : None;
+            GetCampaignFlow().nextEventTime = 0;
+            offersTried.clear();
+            SeedGameRandom(seed);
+            const bool opened = CampaignTurn();
+            const std::string tried(offersTried.begin(), offersTried.end());
+            // Each offer at most once, in the order item, retinue, mercenaries.
+            size_t from = 0;
+            for (char offer : tried) {
+                from = std::string("irm").find(offer, from);
+                ASSERT_NE(from, std::string::npos) << tried;
+                ++from;
+            }
+            // An offer that opened ends the turn: no second window over it.
+            EXPECT_EQ(opened, open && !tried.empty());
+            if (open) {
+                EXPECT_LE(tried.size(), 1u) << tried;
+            }
+            seen.insert(tried);
+        }
+    }
+    // Over the seeds each offer is reached on its own, and every one is tried in a turn.
+    for (const char* tried : {"i", "r", "m", "irm", ""}) EXPECT_TRUE(seen.count(tried)) << tried;
+    GetCampaignFlowCalls() = saved;
 }
 
 TEST_F(CampaignFlow, ARaceBesideOnlyTheHerosLandTakesNothing) {
