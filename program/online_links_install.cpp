@@ -46,6 +46,7 @@ void InstallOnlineFrontEnd() {
     frontEnd.showMessageBox = online::ShowOnlineMessageBox;
     frontEnd.openLogin = online::OpenModeChoice;
     online::GetOnlineFrontEndLinks().enterMultiplayerSetup = EnterSetupFromOnline;
+    online::GetOnlineFrontEndLinks().reloadSetupHero = ReloadStoredHero;
     online::GetGameRoomFrontEndLinks().enterMainMenu = EnterMenuFromOnline;
     frontEnd.returnToLobby = online::ReturnToLobby;
     frontEnd.arrangedOnline = ArrangedOnline;

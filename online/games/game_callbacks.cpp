@@ -6,9 +6,11 @@
 
 #include "frame/texts/string_table.h"
 #include "online/games/game_entry.h"
+#include "online/games/game_requests.h"
 #include "online/games/game_room.h"
 #include "online/games/games_list.h"
 #include "online/lobby/lobby_players.h"
+#include "online/lobby/player_names.h"
 #include "online/login/account.h"
 #include "online/service/online_service.h"
 #include "platform/bytes/bytes.h"
@@ -108,6 +110,13 @@ void OnGameJoined() {
     ContinueGameEntry(1);
 }
 
+void LeaveAbandonedGame() {
+    PendingGame pending;
+    GetPendingGame(&pending);
+    if (pending.groupId1 == 0 && pending.groupId2 == 0) return;
+    GetGameRequests().leaveGroup(pending.groupId1, pending.groupId2);
+}
+
 void OnGameStartAnswered() {
     if (IsGameHost()) HostStartedGame();
 }
@@ -130,12 +139,12 @@ void OnGameMemberJoined(const char* name, uint32_t groupId1, uint32_t groupId2,
                         uint32_t dataLength) {
     if (!InLobby() || !name || !IsGameRoomOpen() || !IsCurrentGame(groupId1, groupId2)) return;
     GameMember m;
-    CopyText(m.name, name);
+    CopyPlayerName(m.name, sizeof m.name, name);
     const MemberHero hero = ReadMemberHero(data, dataLength);
     m.level = hero.level;
     m.heroClass = hero.heroClass;
     m.portrait = hero.portrait;
-    m.self = strcasecmp(name, GetPlayerName()) == 0 ? 1 : 0;
+    m.self = SamePlayerName(name, GetPlayerName()) ? 1 : 0;
     m.hostFlag = IsGameHost() ? 1 : 0;
     m.groupId1 = groupId1;
     m.groupId2 = groupId2;

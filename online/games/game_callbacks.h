@@ -18,6 +18,9 @@ void OnGameConfigChanged(uint32_t groupId1, uint32_t groupId2, int32_t flags);
 void OnGameCreated(uint32_t groupId1, uint32_t groupId2);
 void OnGameJoined();
 void OnGameStartAnswered();
+// The service admitted the player to the pending game after he had walked away from the join:
+// he leaves it again.
+void LeaveAbandonedGame();
 // The service started the game: the host's addresses come with it.
 void OnGameStartedNotice(uint32_t groupId1, uint32_t groupId2, const char* firstAddress,
                          const char* secondAddress);

@@ -183,8 +183,10 @@ void JoinSelected(const char* password, bool setCurrent) {
     p.groupId2 = game->groupId2;
     SetPendingGame(p);
     if (setCurrent) SetCurrentGame(*game);
+    AwaitGameAnswer(GameAnswer::Join);
     if (!GetGameRequests().joinRoom(p.groupId1, p.groupId2, password, 0, GameVersionText,
                                     JoinFieldMask)) {
+        ForgetGameAnswer();
         StopOnlineService();
         ShowOnlineMessageBox(false, 16);
         SetOnlineBusy(false);
@@ -412,10 +414,12 @@ void SendCreateGame() {
     EncodeGameSettings(block, data);
     uint32_t lobby1 = 0, lobby2 = 0;
     const bool inLobby = s.links.getCurrentLobby && s.links.getCurrentLobby(&lobby1, &lobby2);
+    AwaitGameAnswer(GameAnswer::Creation);
     if (!inLobby ||
         !GetGameRequests().createRoom(lobby1, lobby2, s.pending.name, GetCurrentGameId(), 2,
                                       s.pending.playerLimit, 0, data, GameSettingsBlockSize,
                                       s.pending.password, GameVersionText, GameVersionText)) {
+        ForgetGameAnswer();
         SetOnlineBusy(false);
         ShowOnlineMessageBox(false, 15);
     }
@@ -425,8 +429,10 @@ void ContinueGameEntry(int step) {
     GameEntryState& s = State();
     if (step == 0) {
         SetOnlineBusy(true);
+        AwaitGameAnswer(GameAnswer::Join);
         if (!GetGameRequests().joinRoom(s.pending.groupId1, s.pending.groupId2, s.pending.password,
                                         0, GameVersionText, JoinFieldMask)) {
+            ForgetGameAnswer();
             SetOnlineBusy(false);
             ShowOnlineMessageBox(false, 16);
         }

@@ -41,7 +41,30 @@ const GameRequests*& Current() {
     return current;
 }
 
+GameAnswer& Awaited() {
+    static GameAnswer awaited = GameAnswer::None;
+    return awaited;
+}
+
 }  // namespace
+
+void AwaitGameAnswer(GameAnswer answer) {
+    Awaited() = answer;
+}
+
+bool TakeGameAnswer(GameAnswer answer) {
+    if (answer == GameAnswer::None || Awaited() != answer) return false;
+    Awaited() = GameAnswer::None;
+    return true;
+}
+
+void ForgetGameAnswer() {
+    Awaited() = GameAnswer::None;
+}
+
+GameAnswer GetAwaitedGameAnswer() {
+    return Awaited();
+}
 
 const GameRequests& GetGameRequests() {
     return *Current();

@@ -36,4 +36,14 @@ struct GameRequests {
 const GameRequests& GetGameRequests();
 void SetGameRequests(const GameRequests* requests);
 
+// The answer the lobby or the game room waits for: one request at a time is in flight. Leaving
+// the lobby or the room forgets it, so that an answer to a request the player walked away from
+// (one the service never answered in time) changes nothing when it comes at last.
+enum class GameAnswer : uint8_t { None, Creation, Join, Start };
+void AwaitGameAnswer(GameAnswer answer);
+// True (and no answer awaited any more) when `answer` was the one awaited.
+bool TakeGameAnswer(GameAnswer answer);
+void ForgetGameAnswer();
+GameAnswer GetAwaitedGameAnswer();
+
 }  // namespace online

@@ -1,7 +1,5 @@
 #include "online/games/game_room.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -248,7 +246,7 @@ bool MayActOnMember(int index) {
 }
 
 void OnGameMasterChanged(const char* name) {
-    const bool self = name && strcasecmp(name, GetPlayerName()) == 0;
+    const bool self = name && SamePlayerName(name, GetPlayerName());
     Room().host = self;
     SetGameHost(self);
     RefreshGameRoomButtons();
@@ -277,7 +275,8 @@ void SendGameChat(const char* text, uint32_t now) {
         AddGameChatLine(Str(NotInChatText).c_str());
         return;
     }
-    const std::string line = std::string(GetPlayerName()) + ": " + text;
+    // The lobby's chat names the player by the same cut name.
+    const std::string line = std::string(CutPlayerName(GetPlayerName())) + ": " + text;
     const GameEntry& game = GetCurrentGame();
     if (!GetGameRequests().chatSendGroupMessage(static_cast<int32_t>(game.groupId1),
                                                 static_cast<int32_t>(game.groupId2),
@@ -288,6 +287,12 @@ void SendGameChat(const char* text, uint32_t now) {
 }
 
 void LeaveGameRoom() {
+    // A start the service has not answered yet is walked away from: its answer, if it ever comes,
+    // must not hand a player who left over to the session, and the lobby must not wait for it.
+    if (GetAwaitedGameAnswer() == GameAnswer::Start) {
+        ForgetGameAnswer();
+        SetOnlineBusy(false);
+    }
     if (IsChatRegistered()) {
         LeaveGameChannel();
         if (const LobbyScreenLinks& l = GetLobbyScreenLinks(); l.joinLobbyChannel)
@@ -304,8 +309,10 @@ void RequestGameStart() {
     std::fprintf(stderr, "online: asking to start the game\n");
     if (Display* display = GetDisplay()) display->SetMouseCursor(WaitCursor);
     SetOnlineBusy(true);
+    AwaitGameAnswer(GameAnswer::Start);
     const GameEntry& game = GetCurrentGame();
     if (!GetGameRequests().startGame(game.groupId1, game.groupId2)) {
+        ForgetGameAnswer();
         ShowOnlineMessageBox(false, 17);
         SetOnlineBusy(false);
     }
@@ -314,11 +321,11 @@ void RequestGameStart() {
 void AddOrUpdateGameMember(const GameMember& member) {
     GameRoomState& r = Room();
     GameMember m = member;
-    m.name[sizeof m.name - 1] = '\0';
+    CopyPlayerName(m.name, sizeof m.name, member.name);
     m.firstAddress[sizeof m.firstAddress - 1] = '\0';
     m.secondAddress[sizeof m.secondAddress - 1] = '\0';
     for (GameMember& stored : r.members) {
-        if (std::strcmp(stored.name, m.name) != 0) continue;
+        if (!SamePlayerName(stored.name, m.name)) continue;
         m.latency = stored.latency;
         stored = m;
         MarkMemberRows();
@@ -335,7 +342,7 @@ void AddOrUpdateGameMember(const GameMember& member) {
 void RemoveGameMember(const char* name) {
     GameRoomState& r = Room();
     for (size_t i = 0; name && i < r.members.size(); ++i) {
-        if (std::strcmp(r.members[i].name, name) == 0) {
+        if (SamePlayerName(r.members[i].name, name)) {
             r.members.erase(r.members.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
@@ -345,7 +352,7 @@ void RemoveGameMember(const char* name) {
 
 const GameMember* FindGameMember(const char* name) {
     for (const GameMember& m : Room().members) {
-        if (name && std::strcmp(m.name, name) == 0) return &m;
+        if (name && SamePlayerName(m.name, name)) return &m;
     }
     return nullptr;
 }
@@ -378,7 +385,7 @@ void PingGameMembers() {
 void OnGameMemberPinged(uint8_t succeeded, uint32_t latency, uint32_t, uint32_t, const char* name) {
     if (!succeeded || !name) return;
     for (GameMember& m : Room().members) {
-        if (std::strcmp(m.name, name) != 0) continue;
+        if (!SamePlayerName(m.name, name)) continue;
         m.latency = latency < 65000 ? static_cast<uint16_t>(latency) : 65000;
         MarkMemberRows();
         RefreshGameRoomButtons();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "messages/session/net_session.h"
+#include "online/lobby/player_names.h"
 
 struct InterfaceEvent;
 
@@ -19,7 +20,8 @@ inline constexpr int GameChatLines = 4;
 inline constexpr int MaxGameMembers = 64;
 
 struct GameMember {
-    char name[40] = {};
+    // Cut by the lobby's one rule for names, so that a member is the same player here and there.
+    char name[PlayerNameLimit + 1] = {};
     int16_t portrait = -1;
     int16_t heroClass = -1;
     int16_t level = -1;
@@ -48,7 +50,8 @@ void SendGameChat(const char* text, uint32_t now);
 void LeaveGameRoom();
 void RequestGameStart();
 
-// The member list; names are compared exactly.
+// The member list; a name is stored in its cut form and names are compared ignoring ASCII case,
+// as the lobby's players are ("Bryn" and "bryn" are one account).
 void AddOrUpdateGameMember(const GameMember& member);
 void RemoveGameMember(const char* name);
 const GameMember* FindGameMember(const char* name);

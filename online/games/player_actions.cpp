@@ -9,6 +9,7 @@
 #include "online/games/game_entry.h"
 #include "online/games/game_requests.h"
 #include "online/games/game_room.h"
+#include "online/lobby/player_names.h"
 
 namespace online {
 
@@ -24,7 +25,7 @@ struct PlayerActionState {
     const CountryList* countries = nullptr;
     CountryChoiceCallback callback = nullptr;
     char currentCode[3] = {};
-    char target[44] = {};
+    char target[PlayerNameLimit + 1] = {};
 };
 
 PlayerActionState& State() {
@@ -95,8 +96,7 @@ void OpenPlayerActionWindow(int memberIndex) {
     if (!MayActOnMember(memberIndex)) return;
     const GameMember* member = GetGameMemberAt(memberIndex);
     PlayerActionState& s = State();
-    std::memset(s.target, 0, sizeof s.target);
-    std::strncpy(s.target, member->name, sizeof s.target - 1);
+    CopyPlayerName(s.target, sizeof s.target, member->name);
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui || !ui->OpenWindow(PlayerActionWindow, 247, 88, 29000, PlayerActionHandler)) return;
     ui->MakeTopWindowModal();

@@ -15,6 +15,7 @@
 #include "lobby/chat/chat_interface.h"
 #include "lobby/client/flat_interface.h"
 #include "online/games/game_entry.h"
+#include "online/games/game_requests.h"
 #include "online/games/game_room.h"
 #include "online/games/games_list.h"
 #include "online/games/match_reports.h"
@@ -278,6 +279,10 @@ void ReturnToLobby() {
     OpenLobbyWindow();
     ResetLobbyScreen();
     OpenGameRoom(IsGameHost());
+    // In the open mode the player's hero is the one chosen in the multiplayer set-up and kept in
+    // the hero archive: the lobby (and its member data) go on with it, whatever hero the game left
+    // current. In the secure mode the hero comes from the online store and stays.
+    if (!GetOnlineStateWords().secureMode) ReloadSetupHero();
     SendMemberData();
     const LobbyEntry& lobby = GetCurrentLobby();
     LobbyRequestGroupInfo(lobby.groupId1, lobby.groupId2, LobbyInformationMask);
@@ -335,8 +340,9 @@ int32_t LobbyHandler(InterfaceEvent* event) {
         Tick();
         return 0;
     }
-    // A request in flight (a join, a creation) takes no second one.
-    if (IsOnlineBusy()) return 0;
+    // A request in flight (a join, a creation, a start) takes no second one, but the way back stays
+    // open: a request the service never answers must not hold the player in the lobby.
+    if (IsOnlineBusy() && !(event->code == ev::Click && event->controlId == BackButton)) return 0;
     switch (event->code) {
         case ev::EntryKey:
             if (event->controlId != ChatEntry || event->value != key::Enter) return 0;
@@ -358,6 +364,9 @@ int32_t LobbyHandler(InterfaceEvent* event) {
     switch (event->controlId) {
         case BackButton: {
             PlayClickSound();
+            // The answer to a request still in flight no longer concerns anyone.
+            ForgetGameAnswer();
+            SetOnlineBusy(false);
             LeaveLobby();
             GetOnlineStateWords().onlineActive = 0;
             const LobbyEntry& lobby = GetCurrentLobby();

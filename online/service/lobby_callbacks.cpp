@@ -10,9 +10,11 @@
 #include "lobby/client/flat_interface.h"
 #include "online/accounts/account_windows.h"
 #include "online/games/game_callbacks.h"
+#include "online/games/game_requests.h"
 #include "online/games/game_room.h"
 #include "online/games/match_reports.h"
 #include "online/lobby/lobby_screen.h"
+#include "online/lobby/player_names.h"
 #include "online/lobbylist/lobby_list_screen.h"
 #include "online/login/account.h"
 #include "online/login/connect_steps.h"
@@ -77,38 +79,7 @@ int32_t OnNewUserResult(uint8_t status, int32_t code) {
     return 0;
 }
 
-int32_t OnRoomCreateResult(uint8_t status, int32_t code, const char*, uint32_t groupId,
-                           uint32_t serverId) {
-    SetOnlineBusy(false);
-    if (Failed(status)) {
-        AnswerFailed(code, true, false);
-        return 0;
-    }
-    OnGameCreated(groupId, serverId);
-    return 0;
-}
-
-int32_t OnRoomJoinResult(uint8_t status, int32_t code, const char*, int32_t, uint32_t) {
-    SetOnlineBusy(false);
-    if (Failed(status)) {
-        AnswerFailed(code, true, false);
-        return 0;
-    }
-    OnGameJoined();
-    return 0;
-}
-
 int32_t OnGroupReplyEmpty(uint8_t, int32_t, uint32_t, uint32_t) {
-    return 0;
-}
-
-int32_t OnGameStartResult(uint8_t status, int32_t code, uint32_t, uint32_t) {
-    SetOnlineBusy(false);
-    if (Failed(status)) {
-        AnswerFailed(code, true, false);
-        return 0;
-    }
-    OnGameStartAnswered();
     return 0;
 }
 
@@ -214,6 +185,49 @@ int32_t OnPersistentWrite(uint8_t status, int32_t, uint32_t request) {
 
 }  // namespace
 
+// The answers to the lobby's game requests. An answer the lobby no longer waits for (the player
+// went back to the lobby list, or left the room, before it came) changes nothing: not the busy
+// flag, which may by then belong to another request, nor the screens.
+int32_t OnRoomCreateResult(uint8_t status, int32_t code, const char*, uint32_t groupId,
+                           uint32_t serverId) {
+    // The creator is not yet a member of a game created too late: there is nothing to leave.
+    if (!TakeGameAnswer(GameAnswer::Creation)) return 0;
+    SetOnlineBusy(false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    OnGameCreated(groupId, serverId);
+    return 0;
+}
+
+int32_t OnRoomJoinResult(uint8_t status, int32_t code, const char*, int32_t, uint32_t) {
+    if (!TakeGameAnswer(GameAnswer::Join)) {
+        // Admitted to a game the player no longer waits for: leave it again, so that the others
+        // do not see a member who never comes.
+        if (!Failed(status)) LeaveAbandonedGame();
+        return 0;
+    }
+    SetOnlineBusy(false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    OnGameJoined();
+    return 0;
+}
+
+int32_t OnGameStartResult(uint8_t status, int32_t code, uint32_t, uint32_t) {
+    if (!TakeGameAnswer(GameAnswer::Start)) return 0;
+    SetOnlineBusy(false);
+    if (Failed(status)) {
+        AnswerFailed(code, true, false);
+        return 0;
+    }
+    OnGameStartAnswered();
+    return 0;
+}
+
 int32_t OnGameGroupInfo(uint16_t, const char* name, uint32_t groupId, uint32_t serverId, uint32_t,
                         uint32_t, uint16_t, const char*, const char*, const char*, const uint8_t*,
                         uint32_t, int32_t limit, int32_t players, int32_t ranking) {
@@ -234,7 +248,7 @@ int32_t OnMemberJoin(const char* name, bool, uint32_t groupId, uint32_t serverId
                      int32_t) {
     // The service tells the player's own addresses through the player's own join, whatever the
     // state: the ping service leaves them out of its targets.
-    if (name && strcasecmp(name, GetPlayerName()) == 0) {
+    if (name && SamePlayerName(name, GetPlayerName())) {
         if (PingService* ping = GetPingService()) ping->SetOwnAddresses(first, second);
     }
     if (BetweenLoginAndLobby()) {

@@ -40,6 +40,11 @@ int32_t OnMemberJoin(const char* name, bool flag, uint32_t groupId, uint32_t ser
                      const char* first, const char* second, uint16_t value, const uint8_t* data,
                      uint32_t dataLength, int32_t joined);
 int32_t OnMemberLeave(const char* name, uint32_t groupId, uint32_t serverId);
+int32_t OnRoomCreateResult(uint8_t status, int32_t code, const char* name, uint32_t groupId,
+                           uint32_t serverId);
+int32_t OnRoomJoinResult(uint8_t status, int32_t code, const char* text, int32_t value,
+                         uint32_t serverId);
+int32_t OnGameStartResult(uint8_t status, int32_t code, uint32_t groupId, uint32_t serverId);
 int32_t OnMatchStarted(uint32_t groupId, uint32_t serverId, uint32_t matchNumber);
 int32_t OnChatWelcome();
 int32_t OnChatJoin(const char* name, int32_t second, int32_t first);

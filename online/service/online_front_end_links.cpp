@@ -13,4 +13,10 @@ void EnterMultiplayerSetupFromOnline() {
     }
 }
 
+void ReloadSetupHero() {
+    if (OnlineFrontEndLinks& links = GetOnlineFrontEndLinks(); links.reloadSetupHero) {
+        links.reloadSetupHero();
+    }
+}
+
 }  // namespace online

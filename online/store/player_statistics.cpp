@@ -1,7 +1,5 @@
 #include "online/store/player_statistics.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +7,7 @@
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
+#include "online/lobby/player_names.h"
 #include "online/login/account.h"
 #include "online/service/online_service.h"
 #include "online/texts/online_texts.h"
@@ -70,7 +69,7 @@ std::string TwoDigits(int value) {
 }
 
 bool IsOwnName(const char* name) {
-    return strcasecmp(name, GetPlayerName()) == 0;
+    return SamePlayerName(name, GetPlayerName());
 }
 
 }  // namespace

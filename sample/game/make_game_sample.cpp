@@ -369,6 +369,8 @@ std::string StringTable() {
         {840, "The chat line could not be sent."},
         {843, "You were removed from the game."},
         {844, "You were banned from the game."},
+        // The online hero store's rows: the hero's level and rank name.
+        {822, "Level %d, %s"},
     };
     std::string out = "1000\n";
     char prefix[16];

@@ -13,9 +13,6 @@ inline std::vector<std::pair<int, std::string>> OnlineLobbyStrings() {
         {594, "Ranger"},
         {595, "Mage"},
         {596, "Priest"},
-        {622, "%d ms"},
-        {839, "You are not connected to the lobby's chat."},
-        {840, "Your line could not be sent."},
         {841, "Battles: %d  Won: %d"},
         {842, "%s, level %d"},
     };

@@ -3,6 +3,7 @@
 // lobby library's requests (no interface, no service).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "online/games/games_list.h"
 #include "online/games/match_reports.h"
 #include "online/games/player_actions.h"
+#include "online/lobby/lobby_screen.h"
 #include "online/login/account.h"
+#include "online/service/lobby_callbacks.h"
 #include "online/service/online_service.h"
 #include "records/game_mode.h"
 
@@ -94,6 +97,7 @@ protected:
         SetLobbyScreenLinks(&links);
         ClearGames();
         CloseGameRoom();
+        ForgetGameAnswer();
         SetOnlineState(StateInLobby);
         SetPlayerName("Ama");
     }
@@ -375,26 +379,78 @@ TEST_F(OnlineGames, OnlyTheRoomsHostActsOnOtherMembers) {
     EXPECT_STREQ(GetPlayerActionTarget(), "");
 }
 
-TEST_F(OnlineGames, MembersAreKeptByExactNameWithTheirLatency) {
+TEST_F(OnlineGames, MembersAreKeptByTheLobbysNameRuleWithTheirLatency) {
     SetCurrentGame(Game(30, "Room"));
     OpenGameRoom(false);
+    // An update (the service spells the name otherwise) keeps the measured latency.
     GameMember a = Member("Bryn", false);
     a.latency = 65000;
     AddOrUpdateGameMember(a);
-    OnGameMemberPinged(1, 80, 30, 7, "Bryn");
-    GameMember again = a;
+    OnGameMemberPinged(1, 80, 30, 7, "BRYN");
+    GameMember again = Member("bryn", false);
+    again.latency = 65000;
     again.level = 9;
     AddOrUpdateGameMember(again);
     ASSERT_EQ(GetGameMemberCount(), 1);
     EXPECT_EQ(GetGameMemberAt(0)->latency, 80);
     EXPECT_EQ(GetGameMemberAt(0)->level, 9);
-    AddOrUpdateGameMember(Member("bryn", false));  // another name
-    EXPECT_EQ(GetGameMemberCount(), 2);
-    RemoveGameMember("BRYN");
-    EXPECT_EQ(GetGameMemberCount(), 2);
-    RemoveGameMember("Bryn");
-    ASSERT_EQ(GetGameMemberCount(), 1);
-    EXPECT_STREQ(GetGameMemberAt(0)->name, "bryn");
+
+    // One cut rule (31 characters, stopped at a control character) and one case rule (ASCII
+    // letters fold), as in the lobby's lists.
+    const std::string x30(30, 'x');
+    const std::string x31(31, 'x');
+    struct Case {
+        std::string name;
+        std::string other;
+        bool samePlayer;
+        std::string kept;
+    } cases[] = {
+        {"Bryn", "bryn", true, "Bryn"},        {"Bryn", "BRYN", true, "Bryn"},
+        {"Bryn", "Brynn", false, "Bryn"},      {"Bryn\tjunk", "Bryn", true, "Bryn"},
+        {x31 + "A", x31 + "B", true, x31},     {x30 + "A", x30 + "B", false, x30 + "A"},
+        {"\xc4rn", "\xe4rn", false, "\xc4rn"},  // only ASCII letters fold
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other);
+        ClearGameMembers();
+        GameMember first;
+        std::memcpy(first.name, c.name.c_str(), std::min(c.name.size(), sizeof first.name - 1));
+        first.latency = 10;
+        AddOrUpdateGameMember(first);
+        EXPECT_EQ(GetGameMemberAt(0)->name, c.kept);
+        GameMember second;
+        std::memcpy(second.name, c.other.c_str(), std::min(c.other.size(), sizeof second.name - 1));
+        second.latency = 10;
+        AddOrUpdateGameMember(second);
+        EXPECT_EQ(GetGameMemberCount(), c.samePlayer ? 1 : 2);
+        EXPECT_NE(FindGameMember(c.other.c_str()), nullptr);
+        RemoveGameMember(c.other.c_str());
+        EXPECT_EQ(GetGameMemberCount(), c.samePlayer ? 0 : 1);
+    }
+}
+
+TEST_F(OnlineGames, TheRoomNamesThePlayerAndTheActionTargetByTheirCutNames) {
+    // The account's name is longer than any list keeps: the chat line and the self and host
+    // checks use its cut form, as the lobby does.
+    const std::string longName = std::string(31, 'a') + "Tail";
+    SetPlayerName(longName.c_str());
+    SetCurrentGame(Game(30, "Room"));
+    SetChatRegistered(true);
+    SetInGameChannel(true);
+    SendGameChat("hi", 500000);  // far from the other tests' lines: not throttled
+    EXPECT_EQ(calls, std::vector<std::string>{"chat 30,7 " + std::string(31, 'a') + ": hi"});
+    SetChatRegistered(false);
+    SetInGameChannel(false);
+
+    OpenGameRoom(false);
+    OnGameMasterChanged((std::string(31, 'A') + "other").c_str());
+    EXPECT_TRUE(IsGameRoomHost());
+    AddOrUpdateGameMember(Member("Ama", false));
+    GameMember cai;
+    std::strcpy(cai.name, "Cai\x01hidden");
+    AddOrUpdateGameMember(cai);
+    OpenPlayerActionWindow(1);
+    EXPECT_STREQ(GetPlayerActionTarget(), "Cai");
 }
 
 TEST_F(OnlineGames, AHostileMemberDataBlockReadsAsNotGiven) {
@@ -462,6 +518,60 @@ TEST_F(OnlineGames, AStoppedServiceEndsTheOnlineGameForTheMainMenu) {
     SetPlayingOnline(1);
     StopOnlineService();
     EXPECT_EQ(IsPlayingOnline(), 0);
+}
+
+// ---- requests the player walks away from ------------------------------------------------------
+
+TEST_F(OnlineGames, BackLeavesAnUnansweredRequestAndItsLateAnswerChangesNothing) {
+    // Each request is sent and never answered; the player leaves (the room's Leave for the start,
+    // then the lobby's Back, which stays open while the request is in flight). When the answer
+    // comes at last, the player is on the lobby list with another request of his own in flight.
+    struct Case {
+        const char* request;
+        int32_t (*answer)();
+        std::vector<std::string> afterAnswer;
+    } cases[] = {
+        {"join", [] { return OnRoomJoinResult(AnswerSuccess, 0, "", 0, 7); }, {"leave 30,7"}},
+        {"join", [] { return OnRoomJoinResult(AnswerFailure, 3, "", 0, 7); }, {}},
+        {"create", [] { return OnRoomCreateResult(AnswerSuccess, 0, "Duel", 55, 7); }, {}},
+        {"start", [] { return OnGameStartResult(AnswerSuccess, 0, 30, 7); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        EnterLobby();
+        AddOrUpdateGame(Game(30, "Room"));
+        SetSelectedGameIndex(0);
+        SetCurrentGame(Game(30, "Room"));
+        const std::string request = c.request;
+        if (request == "join") {
+            JoinSelectedGame();
+        } else if (request == "create") {
+            PendingGame p;
+            std::strcpy(p.name, "Duel");
+            SetPendingGame(p);
+            SendCreateGame();
+        } else {
+            SetGameHost(true);
+            OpenGameRoom(true);
+            RequestGameStart();
+            LeaveGameRoom();
+        }
+        InterfaceEvent back;
+        back.code = ev::Click;
+        back.controlId = 7;
+        LobbyHandler(&back);
+        EXPECT_FALSE(IsLobbyOpen());
+        EXPECT_FALSE(IsOnlineBusy());
+
+        SetOnlineState(StateLoggedIn);
+        SetOnlineBusy(true);
+        calls.clear();
+        c.answer();
+        EXPECT_EQ(calls, c.afterAnswer);  // no join of the created game, no session hosted
+        EXPECT_TRUE(IsOnlineBusy());      // the other request still waits
+        EXPECT_EQ(GetOnlineState(), StateLoggedIn);
+        SetOnlineBusy(false);
+    }
 }
 
 // ---- match reports ------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "online/lobby/lobby_screen.h"
 #include "online/lobbylist/lobby_list_screen.h"
 #include "online/login/account.h"
+#include "online/service/online_front_end_links.h"
 #include "online/service/online_service.h"
 
 namespace {
@@ -131,6 +132,30 @@ TEST_F(LobbyCallbacksTest, AConnectionLostDuringAGameIsNoticedOnTheWayBack) {
     EXPECT_FALSE(IsLobbyOpen());
     EXPECT_EQ(GetOnlineStateWords().onlineActive, 0);
     EXPECT_EQ(GetOnlineState(), StateIdle);
+}
+
+int setupHeroReloads = 0;
+
+TEST_F(LobbyCallbacksTest, AfterAGameOfTheOpenModeTheSetUpsHeroIsReloaded) {
+    GetOnlineFrontEndLinks().reloadSetupHero = [] { ++setupHeroReloads; };
+    struct Case {
+        uint8_t secureMode;
+        int reloads;
+    } cases[] = {{0, 1}, {1, 0}};
+    for (const Case& c : cases) {
+        setupHeroReloads = 0;
+        LeaveLobby();
+        OnlineStateWords& w = GetOnlineStateWords();
+        w.onlineActive = 1;
+        w.secureMode = c.secureMode;
+        SetOnlineState(StateInLobby);
+        ReturnToLobby();
+        EXPECT_TRUE(IsLobbyOpen());
+        EXPECT_EQ(setupHeroReloads, c.reloads) << int{c.secureMode};
+    }
+    GetOnlineStateWords().secureMode = 0;
+    GetOnlineFrontEndLinks().reloadSetupHero = nullptr;
+    LeaveLobby();
 }
 
 TEST_F(LobbyCallbacksTest, WhileARequestIsInFlightTheLobbyListStillLetsThePlayerGoBack) {
