@@ -146,8 +146,8 @@ TEST_F(CampaignOffers, MercenariesAndRetinueUnits) {
         const char* what;
         Kind kind;
         uint32_t points;
-        bool hired;         // mercenaries hired already
-        bool retinueFull;   // no free retinue entry
+        bool hired;        // mercenaries hired already
+        bool retinueFull;  // no free retinue entry
         bool offered;
         int32_t button;
     };

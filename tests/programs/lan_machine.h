@@ -223,18 +223,28 @@ inline void TakeSlots(Machine& host, Machine& guest) {
         << host.Diagnostics();
 }
 
-// The guest marks ready, the host sees it and marks ready too, and the host starts.
+// The guest marks ready, the host sees it and marks ready too, and the host starts. A ready mark
+// toggles, so each is clicked once and given time to show: a second click on a loaded machine
+// would take the mark back before the peer saw it.
+inline void ClickReadyOnce(Machine& m, int slot) {
+    const uint64_t before = m.ParkedHash(ReadyMark(slot));
+    ASSERT_EQ(m.Click(ReadyX, SlotY(slot)), 0);
+    ASSERT_TRUE(m.WaitFor([&] { return m.ParkedHash(ReadyMark(slot)) != before; }, 15))
+        << "the ready mark of slot " << slot << " does not show\n"
+        << m.Diagnostics();
+}
+
 inline void MarkReadyAndStart(Machine& host, Machine& guest) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const uint64_t guestNotReady = host.ParkedHash(ReadyMark(1));
-    ASSERT_TRUE(guest.ClickForChange(ReadyX, SlotY(1), ReadyMark(1))) << "the guest's ready mark\n"
-                                                                      << guest.Diagnostics();
-    ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(ReadyMark(1)) != guestNotReady; }, 5))
+    ClickReadyOnce(guest, 1);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(ReadyMark(1)) != guestNotReady; }, 15))
         << "the host does not see the guest ready\n"
         << host.Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    ASSERT_TRUE(host.ClickForChange(ReadyX, SlotY(0), ReadyMark(0))) << "the host's ready mark\n"
-                                                                     << host.Diagnostics();
+    ClickReadyOnce(host, 0);
+    if (::testing::Test::HasFatalFailure()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_EQ(host.Click(CornerX, CornerY), 0);
 }
