@@ -2,6 +2,7 @@
 // map is decoded into opening, moving or closing, and the dialogs step the owner and open the
 // values, name and orders windows.
 #include "editor/items/item_page.h"
+#include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
 #include "editor/objects/object_rules.h"
 #include "editor/objects/object_values.h"
@@ -162,10 +163,15 @@ void MoveObject(const ObjectAction& action, int16_t page) {
         return;
     }
     MapSprite* sprite = action.object->sprite;
-    sprite->InvalidateSprite();
-    sprite->MoveSpriteToPixel(action.x, action.y);
-    sprite->InvalidateSprite();
-    view->fullRedraw = 1;
+    {
+        // The render thread walks the sprite rows while it composes a frame: the move takes the
+        // sprite out of one row and into another, so it must not happen in the middle of that.
+        const EditorDisplayLock lock;
+        sprite->InvalidateSprite();
+        sprite->MoveSpriteToPixel(action.x, action.y);
+        sprite->InvalidateSprite();
+        view->fullRedraw = 1;
+    }
     RedrawMinimapForKind(kind);
 }
 

@@ -73,6 +73,10 @@ void StoreValues(uint8_t* bytes, bool unit, const std::string (&entries)[12],
     PutU16(bytes, unit ? eu::AfterClassWord : eb::AfterClassWord, 5);
     PutU16(bytes, unit ? eu::HitPoints : eb::HitPoints, TypedFieldValue(hitPoints, HitPointField));
     bytes[unit ? eu::ValuesUnedited : eb::ValuesUnedited] = 0;
+    // The game keeps a unit's stored values only when the editor made the record and its values
+    // are marked edited: a unit of a scenario made elsewhere (its creation mark clear) must carry
+    // the mark too once the designer has given it values.
+    if (unit) bytes[eu::Created] = 1;
 }
 
 void ShowPicture(int32_t window) {

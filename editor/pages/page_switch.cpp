@@ -46,7 +46,7 @@ struct ReadyControl {
 constexpr ReadyControl ReadyControls[] = {
     {ep::Sites, 286, 0, 2, true},     {ep::Sites, 287, 0, 0, false},
     {ep::Sites, 9015, 0, 0, true},    {ep::Sites, 6003, 0, 0, true},
-    {ep::Units, 65, 0, 2, true},      {ep::Units, 83, 0, 0, false},
+    {ep::Units, 65, 0, 3, true},      {ep::Units, 83, 0, 0, false},
     {ep::Units, 9003, 0, 0, true},    {ep::Buildings, 65, 0, 2, true},
     {ep::Buildings, 83, 0, 0, false}, {ep::Buildings, 9004, 0, 0, true},
     {ep::Events, 65, 0, 2, true},     {ep::Events, 9010, 0, 0, true},
@@ -105,7 +105,12 @@ void OpenPageWindow(InterfaceSystem& ui, int16_t page, int32_t window) {
             break;
         case ep::Units:
         case ep::Buildings:
-            SetCaptions(ui, window, 65, 74, {0, 2, 4});
+            // The units page has a fourth tool, orders, which only units take.
+            if (page == ep::Units) {
+                SetCaptions(ui, window, 65, 74, {0, 2, 4, 6});
+            } else {
+                SetCaptions(ui, window, 65, 74, {0, 2, 4});
+            }
             s.toolMode = 0;
             ui.SelectRadioButton(window, 2, 0);
             break;

@@ -77,8 +77,9 @@ void AddDefinitions(rsf::File& f) {
         rsf::Button(74, 4, 110, 24, 0, ButtonGroup, 2, 27, 0, BodyFont),
         rsf::Button(80, 4, 110, 24, 0, ButtonGroup, 3, 0, 0, BodyFont),
         // The load dialog.
-        rsf::ScrollBar(6002, 8, 16, 104, 0, 0, 1),
-        rsf::List(9007, 10, 300, 104, 16, 6002, SmallFont),
+        // The list of titles, also the players page's list of personalities, with the editor's
+        // common scroll bar 6001.
+        rsf::List(9007, 10, 300, 104, 16, 6001, SmallFont),
         rsf::Button(87, 4, 110, 24, 0, CaptionGroup, 1, 0, 0, BodyFont),
         // The question and the message box.
         rsf::Label(12015, 300, 24, -1, 0, BodyFont),
@@ -107,7 +108,7 @@ void AddWindows(rsf::File& f) {
                           {74, 0, 250, 112, 1},        {80, 0, 370, 112, 1}};
     W(f, 117).keyEvents = 1;
     // 118: the load dialog.
-    W(f, 118).controls = {{FilePageFrame, 0, 0, 0, 0}, {9007, 0, 12, 10, 1}, {6002, 0, 314, 10, 1},
+    W(f, 118).controls = {{FilePageFrame, 0, 0, 0, 0}, {9007, 0, 12, 10, 1}, {6001, 0, 314, 10, 1},
                           {LoadHint, 0, 12, 124, 1},   {87, 0, 370, 20, 1},  {74, 0, 370, 60, 1}};
     W(f, 118).keyEvents = 1;
     // 258: the preview over the minimap's place.

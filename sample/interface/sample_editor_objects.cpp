@@ -78,14 +78,17 @@ rsf::Window& W(rsf::File& f, int32_t id) {
     return f.windows[static_cast<size_t>(id)];
 }
 
-void AddObjectPage(rsf::File& f, int32_t window, int32_t title, int32_t list, int32_t bar) {
+// The tools stand in a column above the statistics button, 22 pixels apart so that the units
+// page's fourth (orders) fits above it.
+void AddObjectPage(rsf::File& f, int32_t window, int32_t title, int32_t list, int32_t bar,
+                   int32_t tools) {
     auto& c = W(f, window).controls;
     c = {{21801, 0, 0, 0, 0},
          {title, 0, 12, 6, 1},
          {list, 0, 12, 26, 1},
          {bar, 0, 274, 26, 1},
          {83, 0, 300, 116, 1}};
-    for (int32_t i = 0; i < 3; ++i) c.push_back({65, i, 300, 26 + 26 * i, 1});
+    for (int32_t i = 0; i < tools; ++i) c.push_back({65, i, 300, 26 + 22 * i, 1});
 }
 
 void AddDialog(rsf::File& f, int32_t window, bool orders) {
@@ -102,8 +105,9 @@ void AddSampleEditorObjectWindows(rsf::File& f) {
     if (f.windows.size() <= static_cast<size_t>(HighestWindow)) f.windows.resize(HighestWindow + 1);
     AddTexts(f);
     AddDefinitions(f);
-    AddObjectPage(f, 99, PageTitle, 9003, 6005);
-    AddObjectPage(f, 109, PageTitle + 1, 9004, 6006);
+    // Place, select, remove, and on the units page the orders tool.
+    AddObjectPage(f, 99, PageTitle, 9003, 6005, 4);
+    AddObjectPage(f, 109, PageTitle + 1, 9004, 6006, 3);
     AddDialog(f, 114, true);
     AddDialog(f, 116, false);
     // 115: the values window, two rows of entries, the picture, class and hit points.

@@ -120,7 +120,7 @@ void AddWindows(rsf::File& f) {
     // 338: the personality list over the dialog.
     W(f, 338).controls = {{DialogFrame, 0, 0, 0, 0},
                           {9007, 0, 10, 10, 1},
-                          {6002, 0, 312, 10, 1},
+                          {6001, 0, 312, 10, 1},
                           {73, 0, 360, 80, 1},
                           {74, 0, 360, 112, 1}};
     // 190: the rules page.

@@ -16,6 +16,7 @@
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
 #include "terrain/paths/pass_grid.h"
+#include "world/buildings/records_from_types.h"
 #include "world/features/feature_chunks.h"
 #include "world/features/feature_clusters.h"
 #include "world/objects/object_pools.h"
@@ -38,6 +39,11 @@ using tess::bytes::LoadU32;
 using tess::bytes::StoreU16;
 
 namespace {
+
+// The unit record's leading fields that a scenario's designer sets: rank (0), experience (4)
+// and order kind (8); then the editor's order name, up to byte 40.
+constexpr size_t DesignerFieldsEnd = 10;
+constexpr size_t OrderNameEnd = 40;
 
 std::string& LoadError() {
     static std::string error;
@@ -208,10 +214,32 @@ void ReadUnit(const uint8_t* body, const LoadContext& c) {
         return;
     }
     if (!SidePresentOrNeutral(side) || !RunsSideHere(machineOwner)) return;
-    // A unit the designer named keeps its record in the game too (its name, orders and values):
-    // rebuilding it from the army type would drop them.
-    const bool custom = body[16 + unit_record::CustomValues] != 0;
-    SendUnitCreate(body, 1, -1, IsPlayMode() == 0 || custom ? 1 : 0, 0);
+    if (IsPlayMode() == 0) {
+        SendUnitCreate(body, 1, -1, 1, 0);
+        return;
+    }
+    std::array<uint8_t, ObjectChunkBodySize> copy;
+    std::copy_n(body, copy.size(), copy.begin());
+    uint8_t* record = copy.data() + 16;
+    // The editor keeps a unit's order name in bytes where the game keeps the unit's own state
+    // (reach bonus, size, conditions, hero slot, display flag): a scenario unit starts the
+    // battle with that state clear, as a unit the game makes, not with the name's letters.
+    std::fill(record + DesignerFieldsEnd, record + OrderNameEnd, uint8_t{0});
+    // A unit the designer named keeps its record in the game too (its name, rank and values):
+    // rebuilding it from the army type would drop them. So does one whose values the editor's
+    // values window stored: the editor made its record and cleared its unedited mark.
+    const bool named = record[unit_record::CustomValues] != 0;
+    const bool edited =
+        record[unit_record::MadeByEditor] == 1 && record[unit_record::ValuesUnedited] == 0;
+    if (!named && !edited) {
+        // Any other unit takes its values from its army type and its side as the game's own
+        // units do, but keeps its rank, experience and order kind: the designer set those.
+        UnitRecord fresh;
+        InitUnitStats(machineOwner, LoadU32(body), fresh);
+        std::copy_n(record, DesignerFieldsEnd, fresh.bytes.begin());
+        std::copy(fresh.bytes.begin(), fresh.bytes.end(), record);
+    }
+    SendUnitCreate(copy.data(), 1, -1, 1, 0);
 }
 
 void ReadFeature(const uint8_t* body, const LoadContext& c) {

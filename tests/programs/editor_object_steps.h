@@ -38,14 +38,14 @@ inline constexpr int TabY(int tab) {
     return 458 + 27 * (tab % 5) + 10;
 }
 inline constexpr int UnitsTab = 2, BuildingsTab = 3, FileTab = 9;
-// The unit and building pages: the list's rows and the three tools.
+// The unit and building pages: the list's rows and the tools (the units page has four).
 inline constexpr int ListRowX = PageX + 112;
 inline constexpr int ListRowY(int row) {
     return PageY + 34 + 16 * row;
 }
 inline constexpr int ToolX = PageX + 355;
 inline constexpr int ToolY(int tool) {
-    return PageY + 36 + 26 * tool;
+    return PageY + 36 + 22 * tool;
 }
 // The unit and building dialogs: owner, name and close buttons; a free place of the frame.
 inline constexpr int OwnerX = PageX + 200, OwnerY = PageY + 24;

@@ -52,7 +52,7 @@ constexpr int ObjectRowY(int row) {
     return PageY + 34 + 16 * row;
 }
 constexpr int ToolY(int tool) {
-    return PageY + 36 + 26 * tool;
+    return PageY + 36 + 22 * tool;
 }
 // The property dialog's owner, name and close buttons; the name window's entry and OK.
 constexpr int NameX = PageX + 62, NameY = PageY + 56;

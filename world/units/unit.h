@@ -36,6 +36,11 @@ inline constexpr size_t TargetClass = 26;    // u16
 inline constexpr size_t ArmyTypeIndex = 40;  // i16
 inline constexpr size_t Name = 42;           // 20-byte text
 inline constexpr size_t NameSize = 20;
+// The state bytes after the name. The scenario editor sets the first on the units it makes and
+// clears the third when its values window stores values of the designer's; the fourth is the
+// custom-values flag (the editor's named flag): the unit keeps its record's values.
+inline constexpr size_t MadeByEditor = 62;      // u8
+inline constexpr size_t ValuesUnedited = 64;    // u8
 inline constexpr size_t CustomValues = 65;      // u8
 inline constexpr size_t CombatValue = 66;       // i16
 inline constexpr size_t Speed = 68;             // i16

@@ -229,7 +229,7 @@ TEST_F(EditorMapMarkers, StartPositionsAreSetAndRebuiltForActiveSidesWithAColour
     EXPECT_EQ(s.startMarkers[3], nullptr);
 }
 
-class EditorItemPiles : public EditorMapMarkers {
+class EditorPilesOnTheMap : public EditorMapMarkers {
 protected:
     static GroundItem* PileAt(int x, int y) {
         bool other = false;
@@ -241,7 +241,7 @@ protected:
     }
 };
 
-TEST_F(EditorItemPiles, PilesStackFourItemsAndRefuseTreasuresAndOccupiedCells) {
+TEST_F(EditorPilesOnTheMap, PilesStackFourItemsAndRefuseTreasuresAndOccupiedCells) {
     GetEditorState().page = editor_page::Items;
     for (int n = 1; n <= 5; ++n) Drop(item_category::Random, 0, 6, 7);
     GroundItem* pile = PileAt(6, 7);
@@ -274,7 +274,7 @@ TEST_F(EditorItemPiles, PilesStackFourItemsAndRefuseTreasuresAndOccupiedCells) {
     EXPECT_EQ(PileAt(25, 25), nullptr);
 }
 
-TEST_F(EditorItemPiles, AMovedPileKeepsItsNewCell) {
+TEST_F(EditorPilesOnTheMap, AMovedPileKeepsItsNewCell) {
     Drop(item_category::Random, 0, 6, 7);
     GroundItem* pile = PileAt(6, 7);
     ASSERT_NE(pile, nullptr);

@@ -1,9 +1,12 @@
 // The editor's object tools on a blank map of the sample install: presses of the unit, building
 // and feature tools place and remove objects, the property handling names and moves them, and a
 // scenario saved with units, buildings, features and a changed army type is read back by the
-// game's scenario reader with all of it.
+// game's scenario reader with all of it, the values, ranks and orders the designer gave its units
+// included. Over the sample interface (without a display): the units page's orders tool and the
+// naming button's limit of nine named objects.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "editor/files/editor_scenarios.h"
@@ -13,13 +16,18 @@
 #include "editor/objects/object_values.h"
 #include "editor/objects/object_windows.h"
 #include "editor/objects/unit_orders.h"
+#include "editor/pages/page_handlers.h"
+#include "editor/pages/page_switch.h"
 #include "editor/screen/map_tools.h"
 #include "editor/unitpages/type_statistics.h"
+#include "interface/interface_system.h"
 #include "interface/interface_types.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "sample/interface/sample_interface.h"
 #include "scenario/files/scenario_load.h"
 #include "terrain/grid/view_frame.h"
+#include "tests/interface/interface_fixture.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_pools.h"
@@ -29,6 +37,7 @@
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
 #include "world/types/feature_types.h"
+#include "world/types/type_records.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 #include "worldmessages/object_creation.h"
@@ -306,7 +315,10 @@ TEST_F(EditorObjects, AScenarioWithObjectsAndAChangedTypeReadsBack) {
     for (const Unit* u : played) {
         const bool named = u->sprite->cellX == 12;
         EXPECT_EQ(u->record.Name(), named ? "Brennor" : "") << u->sprite->cellX;
-        EXPECT_EQ(OrderNameOf(u->record), named ? "Scout" : "");
+        EXPECT_EQ(u->record.I16(eu::OrderKind), named ? 3 : 2);
+        // The order name's bytes are where the battle keeps the unit's reach bonus and size:
+        // "Scout" would give it a reach of over a hundred cells.
+        EXPECT_EQ(u->record.U8(unit_record::ReachBonus), 0);
         EXPECT_EQ(u->owner, named ? 1 : 6);
     }
 
@@ -314,6 +326,196 @@ TEST_F(EditorObjects, AScenarioWithObjectsAndAChangedTypeReadsBack) {
     FreeBattleWorld(true);
     ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
     EXPECT_EQ(GetTypeTablesState().armies.types[ArmyIndex("AHKX")].bytes, shipped.bytes);
+}
+
+TEST_F(EditorObjects, ValuesRanksAndOrdersTheDesignerGaveUnitsReachTheBattle) {
+    // Five unnamed units and a named one, in a row.
+    for (int k = 0; k < 6; ++k) PlaceUnitAt("AHSX", 8 + 4 * k, 10);
+    std::map<int, Unit*> at;
+    for (Unit* u : Placed<Unit>(ObjectKindUnitValue)) at[u->sprite->cellX] = u;
+    ASSERT_EQ(at.size(), 6u);
+    std::string entries[UnitValueEntries];
+    for (int k = 0; k < UnitValueEntries; ++k) entries[k] = "5";
+    entries[0] = "77";  // the combat value
+    // 8: values stored by the values window, and orders.
+    StoreUnitValues(at[8]->record, entries, "40", 2, 1);
+    StoreUnitOrders(at[8]->record, 0, "Defend Hero");
+    // 12: orders and a rank only; its values stay the army type's.
+    StoreUnitOrders(at[12]->record, 3, "Scout");
+    at[12]->record.SetI16(unit_record::Rank, 2);
+    // 16: a record as the sample scenarios write it (no editor marks) with a value of its own
+    // that was never stored by the values window: it is rebuilt from the type as it always was.
+    at[16]->record.SetU8(eu::Created, 0);
+    at[16]->record.SetU8(eu::ValuesUnedited, 0);
+    at[16]->record.SetI16(eu::FiveValues, 77);
+    // 20: such a record whose values the designer then stored: they are the designer's.
+    at[20]->record.SetU8(eu::Created, 0);
+    at[20]->record.SetU8(eu::ValuesUnedited, 0);
+    StoreUnitValues(at[20]->record, entries, "40", 2, 1);
+    // 24: untouched. 28: named, with the orders window's first name.
+    StoreUnitName(at[28]->record, "Aldric", "3", "0");
+    StoreUnitOrders(at[28]->record, 1, "Defend Hero");
+    CollectScenarioHeader(false, {}, {});
+    ASSERT_EQ(WriteEditorScenario(), 1);
+
+    FreeBattleWorld(true);
+    ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
+    ASSERT_EQ(LoadScenarioFile("EdObjects", 0, 0), 0) << GetScenarioLoadError();
+    CreatePendingObjects();
+    std::map<int, const Unit*> played;
+    for (const Unit* u : Placed<Unit>(ObjectKindUnitValue)) played[u->sprite->cellX] = u;
+    ASSERT_EQ(played.size(), 6u);
+    ASSERT_GE(ArmyIndex("AHSX"), 0);
+    const int16_t typeCombat =
+        GetTypeTablesState().armies.types[ArmyIndex("AHSX")].I16(ArmyField::CombatValue);
+    ASSERT_NE(typeCombat, 77);
+    struct Expected {
+        int cellX;
+        int16_t combat, hitPoints, orderKind, rank;
+        const char* name;
+    };
+    const Expected cases[] = {
+        {8, 77, 40, 0, 0, ""},          {12, typeCombat, -1, 3, 2, ""},
+        {16, typeCombat, -1, 2, 0, ""}, {20, 77, 40, 2, 0, ""},
+        {24, typeCombat, -1, 2, 0, ""}, {28, typeCombat, -1, 1, 3, "Aldric"},
+    };
+    for (const Expected& c : cases) {
+        const Unit* u = played[c.cellX];
+        ASSERT_NE(u, nullptr) << c.cellX;
+        EXPECT_EQ(u->record.I16(eu::FiveValues), c.combat) << c.cellX;
+        if (c.hitPoints >= 0) EXPECT_EQ(u->record.I16(eu::HitPoints), c.hitPoints) << c.cellX;
+        EXPECT_EQ(u->record.I16(eu::OrderKind), c.orderKind) << c.cellX;
+        EXPECT_EQ(u->record.I16(unit_record::Rank), c.rank) << c.cellX;
+        EXPECT_EQ(u->record.Name(), c.name) << c.cellX;
+        // No letter of an order name lands in the battle's own state of the unit.
+        EXPECT_EQ(u->record.U8(unit_record::ReachBonus), 0) << c.cellX;
+        EXPECT_EQ(u->record.U8(unit_record::Size), 0) << c.cellX;
+        EXPECT_EQ(u->record.I16(unit_record::Condition), 0) << c.cellX;
+    }
+}
+
+// The editor's windows of the sample interface, without a display.
+class EditorObjectWindows : public EditorObjects {
+protected:
+    void SetUp() override {
+        EditorObjects::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(CreateInterfaceSystem());
+        InterfaceTables tables;
+        InterfaceLoadError error;
+        ASSERT_TRUE(BuildTables(SampleInterface(), tables, error)) << error.detail;
+        ASSERT_TRUE(GetInterfaceSystem()->InitWithTables(std::move(tables), nullptr));
+        GetEditorState().mapOpen = 1;
+    }
+    void TearDown() override {
+        DeleteInterfaceSystem();
+        EditorObjects::TearDown();
+    }
+    static InterfaceSystem& Ui() { return *GetInterfaceSystem(); }
+    static void Send(int32_t (*handler)(InterfaceEvent*), uint32_t code, int32_t control,
+                     int32_t value = 0) {
+        InterfaceEvent e;
+        e.code = code;
+        e.controlId = control;
+        e.value = value;
+        handler(&e);
+    }
+    static std::string Caption(int32_t window, int32_t control, int32_t instance) {
+        const ControlInstance* c = Ui().FindControl(window, control, instance);
+        return c != nullptr ? c->buffer : std::string("(none)");
+    }
+    static size_t Rows(int32_t window, int32_t list) {
+        const ControlInstance* c = Ui().FindControl(window, list, 0);
+        return c != nullptr ? c->rows.size() : 999;
+    }
+};
+
+TEST_F(EditorObjectWindows, TheUnitsPagesFourthToolOpensTheOrdersWindowOnAUnitOnly) {
+    namespace op = object_pages;
+    namespace od = object_dialog;
+    PlaceUnitAt("AHSX", 10, 10);
+    PlaceBuildingAt("BKHX", 30, 30);
+    ASSERT_EQ(Placed<Unit>(ObjectKindUnitValue).size(), 1u);
+    Unit* unit = Placed<Unit>(ObjectKindUnitValue)[0];
+    EditorState& s = GetEditorState();
+
+    // The buildings page has the three tools, the units page a fourth, orders.
+    ScenarioEditorPage(ep::Buildings, true);
+    EXPECT_EQ(Caption(op::BuildingWindow, 65, 2), Ui().GetInterfaceText(74, 4));
+    EXPECT_EQ(Ui().FindControl(op::BuildingWindow, 65, 3), nullptr);
+    ScenarioEditorPage(ep::Units, false);
+    ASSERT_EQ(s.page, ep::Units);
+    ASSERT_TRUE(Ui().IsWindowOpen(op::UnitWindow));
+    for (int32_t tool = 0; tool < 4; ++tool) {
+        EXPECT_EQ(Caption(op::UnitWindow, 65, tool), Ui().GetInterfaceText(74, 2 * tool)) << tool;
+        EXPECT_EQ(Ui().GetControlState(op::UnitWindow, 65, tool), state::Normal) << tool;
+    }
+    EXPECT_EQ(Caption(op::UnitWindow, 65, 3), "Orders");
+
+    Send(UnitPageHandler, ev::OptionClick, op::ToolGroup, object_tool::Orders);
+    EXPECT_EQ(s.toolMode, object_tool::Orders);
+    // A press on a building opens nothing; on the unit the orders window with four kinds.
+    PlaceUnitClick(PressAt(30, 30));
+    EXPECT_FALSE(Ui().IsWindowOpen(od::OrdersWindow));
+    EXPECT_EQ(s.page, ep::Units);
+    PlaceUnitClick(PressAt(10, 10));
+    ASSERT_TRUE(Ui().IsWindowOpen(od::OrdersWindow));
+    EXPECT_TRUE(Ui().IsWindowOpen(od::Backdrop));
+    EXPECT_EQ(GetSelectionHead(), unit);
+    EXPECT_EQ(s.page, ep::PageDialog);
+    EXPECT_EQ(Rows(od::OrdersWindow, 9005), 4u);
+    EXPECT_EQ(Rows(od::OrdersWindow, 9006), 2u);
+    // OK stores the chosen kind and name and closes the backdrop the tool opened.
+    Ui().SetControlValue(od::OrdersWindow, 9005, 0, 0);
+    Ui().SetControlValue(od::OrdersWindow, 9006, 0, 1);
+    Send(OrdersWindowHandler, ev::Click, 73);
+    EXPECT_EQ(unit->record.I16(eu::OrderKind), 0);
+    EXPECT_EQ(OrderNameOf(unit->record), "Scout");
+    EXPECT_EQ(s.page, ep::Units);
+    EXPECT_FALSE(Ui().IsWindowOpen(od::Backdrop));
+    ClearSelection();
+}
+
+TEST_F(EditorObjectWindows, NineNamedObjectsDisableTheNamingButtonOfAnUnnamedUnitOnly) {
+    namespace od = object_dialog;
+    // Nine units in two rows of the view, and a building.
+    auto cellOf = [](int k) { return std::pair<int, int>{4 + 4 * (k % 5), 8 + 6 * (k / 5)}; };
+    for (int k = 0; k < 9; ++k) PlaceUnitAt("AHSX", cellOf(k).first, cellOf(k).second);
+    PlaceBuildingAt("BKHX", 12, 20);
+    std::map<std::pair<int, int>, Unit*> at;
+    for (Unit* u : Placed<Unit>(ObjectKindUnitValue)) at[{u->sprite->cellX, u->sprite->cellY}] = u;
+    ASSERT_EQ(at.size(), 9u);
+    ASSERT_EQ(Placed<Building>(ObjectKindBuildingValue).size(), 1u);
+    Building* building = Placed<Building>(ObjectKindBuildingValue)[0];
+    // Eight named units and a named building.
+    for (int k = 0; k < 8; ++k) {
+        ASSERT_NE(at[cellOf(k)], nullptr) << k;
+        StoreUnitName(at[cellOf(k)]->record, "Hero" + std::to_string(k), "0", "0");
+    }
+    StoreBuildingName(building->record, "Tower");
+    RecountNamedObjects();
+    ASSERT_EQ(GetEditorState().namedObjectCount, 9);
+    EditorState& s = GetEditorState();
+    s.page = ep::Units;
+    s.toolMode = object_tool::Select;
+    // The open dialog follows the pressed unit: an unnamed one may not take a tenth name, a
+    // named one keeps its button to rename.
+    const std::pair<int, int> steps[] = {cellOf(8), cellOf(0), cellOf(6), cellOf(8)};
+    for (const auto& cell : steps) {
+        PlaceUnitClick(PressAt(cell.first, cell.second));
+        ASSERT_TRUE(Ui().IsWindowOpen(od::UnitDialog)) << cell.first << ", " << cell.second;
+        EXPECT_EQ(Ui().GetControlState(od::UnitDialog, od::NameButton, 0),
+                  cell == cellOf(8) ? state::Disabled : state::Normal)
+            << cell.first << ", " << cell.second;
+    }
+    // An empty name unnames the building: eight names leave room for the ninth.
+    StoreBuildingName(building->record, "");
+    RecountNamedObjects();
+    EXPECT_EQ(s.namedObjectCount, 8);
+    PlaceUnitClick(PressAt(cellOf(0).first, cellOf(0).second));
+    PlaceUnitClick(PressAt(cellOf(8).first, cellOf(8).second));
+    EXPECT_EQ(Ui().GetControlState(od::UnitDialog, od::NameButton, 0), state::Normal);
+    ClearSelection();
 }
 
 }  // namespace

@@ -180,6 +180,11 @@ TEST_F(EditorPlayersWindows, APersonalityFixesTheRaceAndTheListKeepsScanOrder) {
     GetSideRecord(1)->race = 0;
     Send(HandlePlayerSettingsWindow, ev::Click, ps::Personality);
     ASSERT_TRUE(Ui().IsWindowOpen(pw::Window));
+    // The scroll bar the window enables is the list's own, the one that follows the list.
+    const ControlInstance* list = Ui().FindControl(pw::Window, pw::List, 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->partner, nullptr);
+    EXPECT_EQ(list->partner->controlId, pw::ScrollBar);
     // Scan order decides between names equal but for case; race 3 is not offered to race 0.
     std::vector<std::string> rows = ListRows();
     std::vector<std::string> fileOrder = GetEditorState().personalityRows;
