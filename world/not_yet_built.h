@@ -61,12 +61,13 @@ WorldObject* GetCurrentTarget(const Unit* unit);
 uint16_t GetGameTypeWord();
 
 // Combat's calls into parts not built yet: the computer player's damage tally and attack event,
-// the control panel's map alert, the statistics' kill and event counters, the quest counters,
-// the combat records' kill value (GainsKillValue: built in world/heroes/hero_unit_values.cpp,
-// as are GetExperienceValue and IsMissileResistant), item set bonus and
-// ward, the hero block's level, hero-dead byte and mana, the effect list, the hero popups, and the
-// building damage and destruction. (The online hero store: world/heroes/online_hero_store_link.h.)
-// Built: the quest counters (UpdateQuestCounters), installed by the scenario's quests.
+// the control panel's map alert, the combat records' kill value (GainsKillValue: built in
+// world/heroes/hero_unit_values.cpp, as are GetExperienceValue and IsMissileResistant), item set
+// bonus and ward, the hero block's level, hero-dead byte and mana, the effect list, the hero
+// popups, and the building damage and destruction. (The online hero store:
+// world/heroes/online_hero_store_link.h.)
+// Built: the quest counters (UpdateQuestCounters), installed by the scenario's quests, and the
+// statistics' kill and event counters of each side (world/sides/side_statistics.h).
 bool GainsKillValue(const Unit* unit);
 bool HasItemSetBonus(int side, int set);
 void CloseHeroPopups();

@@ -1,5 +1,6 @@
 #include "online/games/match_reports.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -10,8 +11,10 @@
 #include "online/service/online_service.h"
 #include "online/store/hero_store.h"
 #include "records/game_mode.h"
+#include "scenario/quests/quests.h"
 #include "world/sides/local_side.h"
 #include "world/sides/side_records.h"
+#include "world/sides/side_statistics.h"
 #include "world/sides/sides_state.h"
 
 namespace online {
@@ -34,15 +37,42 @@ MatchSides WorldSides() {
     MatchSides m;
     m.localSide = LocalSide();
     const SideResourcesState& res = GetSidesState().resources;
+    const SideStatisticsState& stats = GetSidesState().statistics;
     for (int side = 0; side < MatchPlayerSlots; ++side) {
         MatchSides::Side& s = m.sides[side];
+        const size_t i = static_cast<size_t>(side);
         s.present = IsSidePresent(side);
         s.computer = IsSideComputerControlled(side);
         s.out = IsSideOut(side);
         if (const SideRecord* r = GetSideRecord(side)) s.team = r->team;
-        s.name = res.names[static_cast<size_t>(side)].c_str();
+        s.name = res.names[i].c_str();
+        const SideUnitStatistics& units = stats.units[i];
+        s.counts.unitsKilled = units.kills;
+        s.counts.dragonsKilled = units.specialKillsA;
+        s.counts.trollsKilled = units.specialKillsB;
+        s.counts.heroesKilled = stats.events[StatHeroesKilled][i];
+        s.counts.questsCompleted = GetQuestsCompleted(side);
+        s.counts.effectsCreated = stats.events[StatEffectsCreated][i];
     }
     return m;
+}
+
+// The local player's counters as the statistics take them: 16-bit values, where a count beyond
+// their range stays at its top instead of wrapping into a negative that would add nothing.
+OnlineBattleCounters LocalCounters(const MatchSides& sides) {
+    OnlineBattleCounters c;
+    if (sides.localSide < 0 || sides.localSide >= MatchPlayerSlots) return c;
+    const MatchSides::Side::Counts& n = sides.sides[sides.localSide].counts;
+    const auto held = [](int32_t v) {
+        return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+    };
+    c.unitsKilled = held(n.unitsKilled);
+    c.dragonsKilled = held(n.dragonsKilled);
+    c.trollsKilled = held(n.trollsKilled);
+    c.heroesKilled = held(n.heroesKilled);
+    c.questsCompleted = held(n.questsCompleted);
+    c.effectsCreated = held(n.effectsCreated);
+    return c;
 }
 
 MatchSides ReadSides() {
@@ -128,11 +158,10 @@ void StartOnlineMatch() {
 
 void ReportMatchVictory() {
     if (!MatchRunning()) return;
-    // The battle counts in the statistics whether or not a game is still current. (The battle's
-    // per-player kill and event counters are not kept yet: they add nothing.)
-    AddOnlineBattleToStatistics(true, OnlineBattleCounters{});
-    if (!HasCurrentGame()) return;
     const MatchSides sides = ReadSides();
+    // The battle counts in the statistics whether or not a game is still current.
+    AddOnlineBattleToStatistics(true, LocalCounters(sides));
+    if (!HasCurrentGame()) return;
     FillTable(sides);
     const int local = sides.localSide;
     const uint16_t localTeam =
@@ -152,9 +181,9 @@ void ReportMatchVictory() {
 
 void ReportMatchDefeat() {
     if (!MatchRunning()) return;
-    AddOnlineBattleToStatistics(false, OnlineBattleCounters{});
-    if (!HasCurrentGame()) return;
     const MatchSides sides = ReadSides();
+    AddOnlineBattleToStatistics(false, LocalCounters(sides));
+    if (!HasCurrentGame()) return;
     FillTable(sides);
     const int local = sides.localSide;
     int humans = 0;

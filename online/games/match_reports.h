@@ -45,6 +45,16 @@ struct MatchSides {
         bool out = false;
         uint16_t team = 0;
         const char* name = "";
+        // The side's counters of this battle as the world keeps them; the local side's go into the
+        // player's statistics, held at the top of 16 bits.
+        struct Counts {
+            int32_t unitsKilled = 0;
+            int32_t dragonsKilled = 0;
+            int32_t trollsKilled = 0;
+            int32_t heroesKilled = 0;
+            int32_t questsCompleted = 0;
+            int32_t effectsCreated = 0;
+        } counts;
     } sides[MatchPlayerSlots];
 };
 using MatchSidesReader = MatchSides (*)();

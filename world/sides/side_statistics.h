@@ -74,6 +74,13 @@ struct SideStatisticsState {
     uint8_t announceUnits = 0;
 };
 
+// Kinds of CountPlayerEvent, and the rows of `events` that count them: units killed by the side's
+// hero, effects a hero of the side created with a spell or an ability, enemy heroes the side
+// killed.
+inline constexpr int StatHeroKills = 3;
+inline constexpr int StatEffectsCreated = 6;
+inline constexpr int StatHeroesKilled = 7;
+
 // Kinds of CountKill and CountGameEvent.
 inline constexpr int StatLost = 0;
 inline constexpr int StatGained = 1;

@@ -20,7 +20,12 @@
 #include "online/login/account.h"
 #include "online/service/lobby_callbacks.h"
 #include "online/service/online_service.h"
+#include "online/store/hero_store.h"
 #include "records/game_mode.h"
+#include "records/game_setup_record.h"
+#include "scenario/quests/quests.h"
+#include "world/sides/side_statistics.h"
+#include "world/sides/sides_state.h"
 
 namespace {
 
@@ -578,10 +583,26 @@ TEST_F(OnlineGames, BackLeavesAnUnansweredRequestAndItsLateAnswerChangesNothing)
 
 MatchSides testSides;
 
+// The statistics record is written only once the service's copy was read: each request is
+// answered with the next number, and the six reads are answered empty.
+uint32_t storeRequests = 0;
+const PersistentRequests StoreRequests = {
+    [](const char*, int32_t, int32_t) { return ++storeRequests; },
+    [](const char*, int32_t, int32_t, const void*, uint32_t) { return ++storeRequests; },
+    [](const char*, const char*, int32_t, int32_t) { return ++storeRequests; },
+    [](const char*, int32_t, int32_t, const void*, uint32_t) { return ++storeRequests; },
+};
+
 class MatchReports : public OnlineGames {
 protected:
     void SetUp() override {
         OnlineGames::SetUp();
+        SetPersistentRequests(&StoreRequests);
+        OnlineHeroStore& store = GetOnlineHeroStore();
+        store.Reset();
+        storeRequests = 0;
+        store.Begin();
+        for (uint32_t request = 1; request <= 6; ++request) store.OnRead(request, nullptr, 0);
         SetCurrentGame(Game(30, "Room"));
         SetGameMode(1);
         OnlineStateWords& w = GetOnlineStateWords();
@@ -595,6 +616,8 @@ protected:
         SetMatchSidesReader([] { return testSides; });
     }
     void TearDown() override {
+        GetOnlineHeroStore().Reset();
+        SetPersistentRequests(nullptr);
         SetMatchSidesReader(nullptr);
         OnlineStateWords& w = GetOnlineStateWords();
         w.onlineActive = w.secureMode = w.matchStarted = w.matchStartSent = 0;
@@ -604,7 +627,12 @@ protected:
 
 public:
     void Side(int s, const char* name, uint16_t team, bool computer = false, bool out = false) {
-        testSides.sides[s] = {true, computer, out, team, name};
+        testSides.sides[s] = {true, computer, out, team, name, {}};
+    }
+    static std::vector<uint32_t> Statistics() {
+        HeroStoreStats stats;
+        GetOnlineHeroStore().GetStats(stats);
+        return {std::begin(stats.values), std::end(stats.values)};
     }
 };
 
@@ -675,6 +703,77 @@ TEST_F(MatchReports, ADefeatIsSentOnlyWhenTheOthersNoLongerFightEachOther) {
         EXPECT_EQ(wasSent, c.sent) << c.what;
         if (wasSent) EXPECT_EQ(calls[1], "Ama=0") << c.what;
     }
+}
+
+TEST_F(MatchReports, TheLocalPlayersBattleCountersGoIntoHisStatisticsHeldAt16Bits) {
+    using Counts = MatchSides::Side::Counts;
+    struct Case {
+        const char* what;
+        bool won;
+        int localSide;
+        Counts local;
+        // Games, wins, heroes, units, AADR/AADU, second letter T, quests, effects.
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {"a won battle", true, 0, {37, 2, 5, 3, 4, 11}, {1, 1, 3, 37, 2, 5, 4, 11}},
+        {"a lost battle", false, 0, {9, 0, 1, 0, 1, 6}, {1, 0, 0, 9, 0, 1, 1, 6}},
+        {"the local player on another slot", true, 2, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}},
+        {"at and beyond the top of 16 bits",
+         true,
+         0,
+         {65535, 32767, 32768, 40000, 0, 100000},
+         {1, 1, 32767, 32767, 32767, 32767, 0, 32767}},
+        {"a wrapped quest count adds nothing",
+         false,
+         0,
+         {0, 0, 0, 0, -3, 0},
+         {1, 0, 0, 0, 0, 0, 0, 0}},
+        {"no local side: only the game counts", true, -1, {}, {1, 1, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        GetOnlineHeroStore().SetStats(HeroStoreStats{});
+        ResetMatchPlayers();
+        testSides = MatchSides{};
+        testSides.localSide = c.localSide;
+        Side(1, "Bryn", 0);
+        // Another player's counters are his own: they never reach the local statistics.
+        testSides.sides[1].counts = {500, 7, 7, 7, 7, 500};
+        if (c.localSide >= 0) {
+            Side(c.localSide, "Ama", 0);
+            testSides.sides[c.localSide].counts = c.local;
+        }
+        OnlineStateWords& w = GetOnlineStateWords();
+        w.matchStarted = w.matchStartSent = 1;
+        c.won ? ReportMatchVictory() : ReportMatchDefeat();
+        EXPECT_EQ(Statistics(), c.expected) << c.what;
+    }
+}
+
+TEST_F(MatchReports, TheCountersAreReadFromTheLocalSidesStatistics) {
+    SetMatchSidesReader(nullptr);
+    GameSetupRecord setup;
+    setup.localPlayerIndex = 2;  // session player 2 plays side 2
+    SetCurrentGameSetupRecord(&setup);
+    ClearQuestsCompleted();
+    SideStatisticsState& stats = GetSidesState().statistics;
+    stats = SideStatisticsState{};
+    for (size_t side : {size_t{0}, size_t{2}}) {
+        const uint16_t base = side == 2 ? 0 : 100;  // side 0's counts must not be taken
+        SideUnitStatistics& units = stats.units[side];
+        units.kills = static_cast<uint16_t>(base + 21);
+        units.specialKillsA = static_cast<uint16_t>(base + 1);
+        units.specialKillsB = static_cast<uint16_t>(base + 4);
+        // Units the hero killed are not enemy heroes killed.
+        stats.events[StatHeroKills][side] = static_cast<uint16_t>(base + 9);
+        stats.events[StatHeroesKilled][side] = static_cast<uint16_t>(base + 2);
+        stats.events[StatEffectsCreated][side] = static_cast<uint16_t>(base + 13);
+    }
+    GetOnlineStateWords().matchStarted = GetOnlineStateWords().matchStartSent = 1;
+    ReportMatchVictory();
+    EXPECT_EQ(Statistics(), (std::vector<uint32_t>{1, 1, 2, 21, 1, 4, 0, 13}));
+    EXPECT_EQ(GetMatchPlayer(2).winner, 1);
+    stats = SideStatisticsState{};
+    SetCurrentGameSetupRecord(nullptr);
 }
 
 TEST_F(MatchReports, NothingIsReportedOutsideASecureOnlineMultiplayerGame) {
