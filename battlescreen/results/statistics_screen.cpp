@@ -26,7 +26,6 @@ constexpr int32_t HelpKey = 266;
 constexpr int32_t PageHover = 10;
 constexpr int32_t HiddenLight = 1000;
 constexpr int32_t HiddenMark = 100;
-constexpr int32_t HeroKillsCounter = 3;
 constexpr int32_t CapturedCounter = 9;
 constexpr int32_t HighlightRightSound = 4;
 // Page 1's columns: gold, metal, stone, crystal, then the total; the side's stocks keep gold,
@@ -171,8 +170,8 @@ int32_t BuildStatisticsTable(std::array<StatisticsRow, StatisticsRowRoom>& rows)
             row.level = b->level;
             heroPage[3] = b->experience;
         }
-        heroPage[0] = stats.events[HeroKillsCounter][si];
-        heroPage[1] = 0;  // no count of abilities and spells used is kept per side
+        heroPage[0] = stats.events[StatHeroKills][si];
+        heroPage[1] = stats.events[StatEffectsCreated][si];
         heroPage[2] = side == local ? static_cast<int32_t>(hero.battlesPlayed) : 1;
 
         auto& resources = row.values[1];

@@ -119,6 +119,8 @@ void SearchFound() {
     SetupSessionInfo info = SessionInfo(false);
     info.instance = s.instance;
     if (!OpenGameSetup(info, &GetCurrentHeroRecord(), false)) {
+        std::fprintf(stderr, "online: the host's session cannot be joined (session error %d)\n",
+                     GetNetSession() ? GetNetSession()->GetNetLastError() : -1);
         CloseSession();
         BackToLobby();
     }
@@ -158,10 +160,13 @@ void HostStartedGame() {
     InitConnection("");
     const GameEntry& game = GetCurrentGame();
     if (!OpenGameSetup(SessionInfo(true), &GetCurrentHeroRecord(), false)) {
+        std::fprintf(stderr, "online: the game's session cannot be hosted (session error %d)\n",
+                     GetNetSession() ? GetNetSession()->GetNetLastError() : -1);
         SetOnlineBusy(false);
         CloseSession();
         BackToLobby();
     } else if (!GetGameRequests().gameReady(game.groupId1, game.groupId2, nullptr, 0, 0, nullptr)) {
+        std::fprintf(stderr, "online: the service was not told that the game is ready\n");
         ShowOnlineMessageBox(false, 17);
         SetOnlineBusy(false);
         return;

@@ -75,10 +75,14 @@ TEST_F(StatisticsRows, TheLocalSideComesFirstAndSpentGoldAboveGatheredIsShownJus
     local.gained[ResourceMetal] = 100;
     local.spent[ResourceMetal] = 300;
     GetSidesState().statistics.units[2].killMatrix[5][0] = 6;
+    GetSidesState().statistics.events[StatHeroKills][2] = 4;
+    GetSidesState().statistics.events[StatEffectsCreated][2] = 9;
     for (die = 1; die <= 5; ++die) {
         std::array<StatisticsRow, StatisticsRowRoom> rows{};
         ASSERT_EQ(BuildStatisticsTable(rows), 3);
         EXPECT_EQ(rows[0].name, "Ann");
+        EXPECT_EQ(rows[0].values[0][0], 4);              // units the hero killed
+        EXPECT_EQ(rows[0].values[0][1], 9);              // abilities and spells the hero used
         EXPECT_EQ(rows[0].values[1][5], 200 - 2 * die);  // gold spent: 190 to 198
         EXPECT_EQ(rows[0].values[1][6], 300);            // metal spent as it is
         EXPECT_EQ(rows[0].values[1][9], 200 - 2 * die + 300);

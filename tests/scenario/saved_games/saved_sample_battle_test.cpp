@@ -9,6 +9,7 @@
 
 #include "ai/manager/ai_manager.h"
 #include "ai/players/ai_player.h"
+#include "frame/system/user_folders.h"
 #include "heroes/archive/hero_archive.h"
 #include "map/map_state.h"
 #include "platform/bytes/bytes.h"
@@ -27,18 +28,17 @@ namespace {
 
 class SavedSampleBattle : public battletest::BattleTest {};
 
-// A load reads each computer player's state and then its personality again, which with the
-// default personality varies some unit shares at random (more of them the higher the player's
-// personal number). With the lowest number nothing is varied, so the loaded players hold what the
-// saved ones held.
+// A load makes each computer player anew (with a new personal number from the dice), reads its
+// state and then its personality again; the default personality then varies some unit shares at
+// random. A personality of the sample's own, which sets every share, is read back as it was saved,
+// so the loaded players hold what the saved ones held.
 void KeepComputerPlayersUnvaried() {
     AIManager* manager = GetAIManager();
     if (!manager) return;
+    const std::string personality = FindGameFile("Aggressive.ai", FolderCustomAI, false);
+    ASSERT_FALSE(personality.empty());
     for (int side = 0; side < AIPlayerSlots; ++side) {
-        if (AIPlayer* player = manager->Player(side)) {
-            player->personalNumber = 1;
-            SetAIPersonality(*player, player->personalityPath);
-        }
+        if (AIPlayer* player = manager->Player(side)) SetAIPersonality(*player, personality);
     }
 }
 
@@ -58,7 +58,7 @@ TEST_F(SavedSampleBattle, EachSampleBattleComesBackAsItWasSaved) {
         ASSERT_TRUE(StartSampleBattle(name)) << GetBattleState().lastError;
         const int width = GetMapView()->mapWidth;
         const int height = GetMapView()->mapHeight;
-        KeepComputerPlayersUnvaried();
+        ASSERT_NO_FATAL_FAILURE(KeepComputerPlayersUnvaried());
         std::vector<uint8_t> first, second;
         ASSERT_TRUE(BuildSavedGameContent(MakeSavedGameHeader(), first));
         std::string error;
