@@ -10,6 +10,7 @@
 #include "campaign/map/campaign_markers.h"
 #include "campaign/map/campaign_texts.h"
 #include "frame/settings/program_options.h"
+#include "frame/system/logs.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
@@ -87,6 +88,8 @@ bool EnterCampaign(int showOptions, int checkVideos) {
         return false;
     }
     RunCampaignZoom("LongWhoosh.wav");
+    LogPrintf(StartupLog(), "Campaign map: the hero's race holds %d of %d provinces.\n",
+              CountProvincesOfOwner(race), GetProvinceCount());
 
     if (showOptions) {
         OpenCampaignOptionsFromEntry();

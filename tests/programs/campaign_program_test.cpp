@@ -81,8 +81,6 @@ bool IsGolden(int r, int g, int b) {
 constexpr int ContinueX = 686, ContinueY = 520;
 constexpr int HeroDoneX = 674, HeroDoneY = 560;
 constexpr Area ResultsArea{0, 0, 800, 600};
-// The small banner of a province the hero's race holds, over Harrowfen's point (400, 180).
-constexpr Area ConqueredBanner{392, 160, 18, 16};
 // The end dialog's "take the victory now" choice and its OK button.
 constexpr int TakeVictoryX = 177, TakeVictoryY = 330;
 constexpr int EndOkX = 400, EndOkY = 432;
@@ -232,11 +230,15 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     run.Click(HeroDoneX, HeroDoneY);
     ASSERT_TRUE(run.WaitForPixels(MapTopBand, IsMapBand, 1000, 30)) << "no campaign map after\n"
                                                                     << run.Diagnostics();
+    // The end dialog below may already cover Harrowfen's banner: the map's log line counts the
+    // hero's provinces, the start one and Harrowfen.
+    EXPECT_TRUE(WaitForLogLine(folders, *run.game,
+                               "Campaign map: the hero's race holds 2 of 6 provinces.", 20))
+        << "Harrowfen is not the hero's\n"
+        << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     run.Park();
     run.Screenshot("campaign_map_conquered");
-    EXPECT_GE(run.Count(ConqueredBanner, IsNavy), 30) << "Harrowfen is not the hero's\n"
-                                                      << run.Diagnostics();
 
     // With fewer provinces left than the campaign's end needs, the map offers the end with its
     // reward; taking the victory now gives the hero's race every province that remained and ends
