@@ -18,7 +18,8 @@ set(TESS_TEST_PROGRAMS_PER_CASE frame_program_tests)
 # end.
 set(TESS_OWN_DISPLAY_SUITES
     "^(Program[A-Za-z]*|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleGameWindow|PuzzleIoProgram)$")
-set(TESS_TWO_PROCESSOR_SUITES "^(ProgramLanGame|ProgramTakeover|ProgramOnlineLogin)$")
+set(TESS_TWO_PROCESSOR_SUITES
+    "^(ProgramLanGame|ProgramTakeover|ProgramOnlineLogin|ProgramOnlineLobby|ProgramOnlineGames|ProgramOnlineStore)$")
 # Precompiled GoogleTest and standard headers for the test programs.
 option(TESS_TEST_PCH "Precompile the GoogleTest and standard headers of the test programs" ON)
 

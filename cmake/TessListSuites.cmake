@@ -44,10 +44,13 @@ foreach(_suite IN LISTS _suites)
   if(OWN_DISPLAY_SUITES AND _suite MATCHES "${OWN_DISPLAY_SUITES}")
     set(_launcher "[==[${OWN_DISPLAY}]==] ")
     set(_processors 1)
+    set(_cost 30)
     if(TWO_PROCESSOR_SUITES AND _suite MATCHES "${TWO_PROCESSOR_SUITES}")
+      # First of all: later they would wait for every processor to be free at once.
       set(_processors 2)
+      set(_cost 60)
     endif()
-    set(_extra " PROCESSORS ${_processors} COST 30")
+    set(_extra " PROCESSORS ${_processors} COST ${_cost}")
   endif()
   string(APPEND _text
     "add_test([==[${_suite}]==] ${_launcher}[==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_suite}.*]==])\n"

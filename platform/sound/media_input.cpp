@@ -262,9 +262,11 @@ bool PcmConverter::Setup(const AVCodecContext* codec) {
         inChannels > 64)
         return false;
     const int channels = inChannels >= 2 ? 2 : 1;
-    AVChannelLayout outLayout;
+    // Zeroed first: the copy frees what the destination held, and an uninitialised layout can
+    // look like a custom one with a map to free.
+    AVChannelLayout outLayout{};
     av_channel_layout_default(&outLayout, channels);
-    AVChannelLayout inLayout;
+    AVChannelLayout inLayout{};
     if (av_channel_layout_copy(&inLayout, &codec->ch_layout) < 0) return false;
     if (inLayout.order == AV_CHANNEL_ORDER_UNSPEC) {
         av_channel_layout_uninit(&inLayout);
