@@ -1,10 +1,10 @@
 #include "online/games/match_reports.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "frame/system/saturate.h"
 #include "online/games/game_entry.h"
 #include "online/games/game_requests.h"
 #include "online/login/account.h"
@@ -63,15 +63,12 @@ OnlineBattleCounters LocalCounters(const MatchSides& sides) {
     OnlineBattleCounters c;
     if (sides.localSide < 0 || sides.localSide >= MatchPlayerSlots) return c;
     const MatchSides::Side::Counts& n = sides.sides[sides.localSide].counts;
-    const auto held = [](int32_t v) {
-        return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-    };
-    c.unitsKilled = held(n.unitsKilled);
-    c.dragonsKilled = held(n.dragonsKilled);
-    c.trollsKilled = held(n.trollsKilled);
-    c.heroesKilled = held(n.heroesKilled);
-    c.questsCompleted = held(n.questsCompleted);
-    c.effectsCreated = held(n.effectsCreated);
+    c.unitsKilled = SaturateToInt16(n.unitsKilled);
+    c.dragonsKilled = SaturateToInt16(n.dragonsKilled);
+    c.trollsKilled = SaturateToInt16(n.trollsKilled);
+    c.heroesKilled = SaturateToInt16(n.heroesKilled);
+    c.questsCompleted = SaturateToInt16(n.questsCompleted);
+    c.effectsCreated = SaturateToInt16(n.effectsCreated);
     return c;
 }
 
