@@ -4,7 +4,8 @@ FUZZ_SECONDS ?= 30
 # Test suites that run one at a time after the others, and only those: the multi-process network
 # test, whose machines judge each other by timing and must not be starved of the processor by
 # other tests. The suites that open real windows run with the others, each on a virtual X server
-# of its own (TESS_OWN_DISPLAY_SUITES in cmake/ProjectOptions.cmake).
+# of its own (TESS_OWN_DISPLAY_SUITES in cmake/ProjectOptions.cmake). The tests share the processors in
+# halves: each holds the slots of the "cpu" resource it keeps busy (scripts/cpu-slots).
 SERIAL_TESTS = ^(MessagesProcesses)([.]|$$)
 
 # The whole fuzz run of `make test` takes about this many seconds however many targets there
@@ -31,7 +32,8 @@ test:
 	@bash scripts/stage run $(STAGES) configure -- cmake --preset ci
 	@bash scripts/stage run $(STAGES) build -- cmake --build --preset ci -j $(JOBS)
 	@bash scripts/stage run $(STAGES) tests --log build/ci/ctest-parallel.log -- \
-	  $(XVFB) ctest --preset ci -j $(JOBS) -E '$(SERIAL_TESTS)'
+	  $(XVFB) ctest --preset ci -j $$((2 * $(JOBS))) \
+	  --resource-spec-file $$(bash scripts/cpu-slots build/ci $(JOBS)) -E '$(SERIAL_TESTS)'
 	@bash scripts/stage run $(STAGES) serial-tests --log build/ci/ctest-serial.log -- \
 	  $(XVFB) ctest --preset ci -j 1 -R '$(SERIAL_TESTS)'
 	@bash scripts/stage run $(STAGES) fuzz -- bash -c 'n=$$(ls build/ci/fuzz | wc -l); \

@@ -10,16 +10,28 @@ option(TESS_TEST_PER_CASE "Register each GoogleTest case as its own CTest test" 
 # through program-wide state (AddressSanitizer: use after free in the video player).
 set(TESS_TEST_PROGRAMS_PER_CASE frame_program_tests)
 # Suites that open real windows. Each runs on a virtual X server of its own (scripts/own-display),
-# so they run beside the other tests instead of one at a time on a shared server. They count as
-# the processors they keep busy: a game in its battle or menu keeps about three quarters of one
-# busy (its loop, render and sound threads), the test and its X server little, so one; the suites
-# that run two games, or a game and the lobby's servers, two. They are long, so they start first
-# (COST), and the short tests fill the processors beside them instead of leaving one idle at the
-# end.
+# so they run beside the other tests instead of one at a time on a shared server. They are long,
+# so they start first (COST), and the short tests fill the processors beside them instead of
+# leaving one idle at the end.
 set(TESS_OWN_DISPLAY_SUITES
     "^(Program[A-Za-z]*|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleGameWindow|PuzzleIoProgram)$")
+# `make test` shares the processors out in halves: ctest gets a resource "cpu" of two slots a
+# processor (scripts/cpu-slots) and each test holds the slots it keeps busy. A test holds two,
+# one processor. Most window suites hold one: the game under test mostly waits for its next frame
+# and the test for what it should see (under the sanitizers such a suite keeps 0.15 to 0.5 of a
+# processor busy, measured alone, and takes as long beside three others on two processors), so
+# two of them share a processor. The window suites that keep more than half of one busy hold two.
+# Those that run two games, a game and the lobby's servers, or the puzzle's simulation beside its
+# window hold three and count as two PROCESSORS: their programs judge each other by time, so only
+# one suite that mostly waits runs beside them, and they start first of all (later they would
+# wait for most slots to be free at once). Run without a resource file (plain `ctest -j N`), the
+# slots are ignored and PROCESSORS alone counts.
+set(TESS_BUSY_DISPLAY_SUITES
+    "^(ProgramCampaign|ProgramSavedGames|ProgramMapFog|ProgramLastKeep|ProgramTutorial|ProgramBattleScreen|ProgramVideo|ProgramOnline|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleIoProgram)$")
 set(TESS_TWO_PROCESSOR_SUITES
-    "^(ProgramLanGame|ProgramTakeover|ProgramOnlineLogin|ProgramOnlineLobby|ProgramOnlineGames|ProgramOnlineStore)$")
+    "^(ProgramLanGame|ProgramTakeover|ProgramOnlineLogin|ProgramOnlineLobby|ProgramOnlineGames|ProgramOnlineStore|PuzzleGameWindow)$")
+# The slots of a test that holds one processor, for tests registered outside TessListSuites.
+set(TESS_ONE_PROCESSOR_SLOTS "cpu:2")
 # Precompiled GoogleTest and standard headers for the test programs.
 option(TESS_TEST_PCH "Precompile the GoogleTest and standard headers of the test programs" ON)
 
@@ -169,7 +181,8 @@ function(tess_add_test name)
   endif()
   set(_env "TESS_TEST_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   if(TESS_TEST_PER_CASE OR name IN_LIST TESS_TEST_PROGRAMS_PER_CASE)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${_env}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "${_env}" RESOURCE_GROUPS ${TESS_ONE_PROCESSOR_SLOTS})
     return()
   endif()
   # After each link the program lists its suites and a CTest file registers one test per suite,
@@ -180,6 +193,7 @@ function(tess_add_test name)
             -D "TEST_FILE=${_file}" -D "TEST_PROGRAM=${name}"
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "TEST_ENVIRONMENT=${_env}"
             -D "OWN_DISPLAY_SUITES=${TESS_OWN_DISPLAY_SUITES}"
+            -D "BUSY_DISPLAY_SUITES=${TESS_BUSY_DISPLAY_SUITES}"
             -D "TWO_PROCESSOR_SUITES=${TESS_TWO_PROCESSOR_SUITES}"
             -D "OWN_DISPLAY=${PROJECT_SOURCE_DIR}/scripts/own-display"
             -P ${PROJECT_SOURCE_DIR}/cmake/TessListSuites.cmake

@@ -2,8 +2,9 @@
 # test per suite (`--gtest_filter=Suite.*`).
 # Inputs: TEST_EXECUTABLE TEST_FILE TEST_PROGRAM TEST_WORKING_DIR TEST_ENVIRONMENT, and
 # OWN_DISPLAY_SUITES (a pattern of suite names) with OWN_DISPLAY (a launcher that gives each of
-# those suites a virtual X server of its own), and TWO_PROCESSOR_SUITES (those of them that keep
-# two processors busy; the others count as one).
+# those suites a virtual X server of its own), BUSY_DISPLAY_SUITES and TWO_PROCESSOR_SUITES (those
+# of them that keep more than half a processor or two busy): the slots of the "cpu" resource each
+# suite holds, two a processor (cmake/ProjectOptions.cmake).
 execute_process(
   COMMAND ${TEST_EXECUTABLE} --gtest_list_tests
   WORKING_DIRECTORY ${TEST_WORKING_DIR}
@@ -40,17 +41,20 @@ endforeach()
 set(_text "# Written by TessListSuites.cmake for ${TEST_PROGRAM}: ${_cases} cases.\n")
 foreach(_suite IN LISTS _suites)
   set(_launcher "")
-  set(_extra "")
+  set(_extra " RESOURCE_GROUPS cpu:2")
   if(OWN_DISPLAY_SUITES AND _suite MATCHES "${OWN_DISPLAY_SUITES}")
     set(_launcher "[==[${OWN_DISPLAY}]==] ")
     set(_processors 1)
     set(_cost 30)
+    set(_slots 1)
     if(TWO_PROCESSOR_SUITES AND _suite MATCHES "${TWO_PROCESSOR_SUITES}")
-      # First of all: later they would wait for every processor to be free at once.
       set(_processors 2)
       set(_cost 60)
+      set(_slots 3)
+    elseif(BUSY_DISPLAY_SUITES AND _suite MATCHES "${BUSY_DISPLAY_SUITES}")
+      set(_slots 2)
     endif()
-    set(_extra " PROCESSORS ${_processors} COST ${_cost}")
+    set(_extra " PROCESSORS ${_processors} COST ${_cost} RESOURCE_GROUPS cpu:${_slots}")
   endif()
   string(APPEND _text
     "add_test([==[${_suite}]==] ${_launcher}[==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_suite}.*]==])\n"

@@ -75,7 +75,7 @@ TEST(ProgramBattleScreen, ALeftClickSelectsAUnitAndARightClickWalksItToOpenGroun
     EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << run.DescribeDrawn(TargetArea);
     ASSERT_EQ(run.Click(272, 300, 3), 0);
     run.MoveTo(400, 200);
-    EXPECT_TRUE(run.WaitForPixels(TargetArea, IsFigureDark, 40, 20)) << "the unit did not arrive";
+    EXPECT_TRUE(run.WaitForPixels(TargetArea, IsFigureDark, 40, 40)) << "the unit did not arrive";
     run.CloseAndExpectCleanExit();
 }
 
@@ -160,7 +160,7 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(FigureHash(run, FiguresArea), paused) << "F12 still toggles the pause";
     run.Key("l");
-    EXPECT_TRUE(run.WaitForChange(TargetArea, targetBefore, 20)) << "the unit did not arrive";
+    EXPECT_TRUE(run.WaitForChange(TargetArea, targetBefore, 40)) << "the unit did not arrive";
 
     // Alt+G opens the game menu; its options row, a scroll-speed cell and Escape write the speed.
     const fs::path options =
@@ -170,18 +170,31 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     // message's box runs under it the menu looks as it does once the message has gone.
     // The box is one colour where the ground is many; the resume's message goes first.
     const auto messageShown = [&] { return CommonColourShare(run, MessageBesideMenu) > 0.6; };
-    ASSERT_TRUE(run.WaitFor([&] { return !messageShown(); }, 20)) << "the last message stayed";
-    run.Key("l");
-    ASSERT_TRUE(run.WaitFor(messageShown, 20)) << "no pause message";
-    run.Key("alt+g");
     // The menu's picture is red; its top band lies above the message.
     const Area menuTop{MenuX + 20, MenuY + 40, 100, 30};
-    ASSERT_TRUE(run.WaitForPixels(menuTop, IsRed, 2500, 20)) << "no game menu";
+    const auto menuShown = [&] { return run.Count(menuTop, IsRed) >= 2500; };
+    // The pointer stays off the menu's rows, which light under it. On a loaded machine the
+    // message may go before the menu is first drawn: the menu then closes and the pause key
+    // shows a message again (resume or pause, both stand in the same place).
     run.MoveTo(100, 200);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const uint64_t underMessage = run.Hash(MenuUnderMessage);
+    uint64_t underMessage = 0;
+    bool seenOverMessage = false;
+    for (int attempt = 0; attempt < 3 && !seenOverMessage; ++attempt) {
+        if (attempt > 0) {
+            run.Key("Escape");
+            ASSERT_TRUE(run.WaitFor([&] { return !menuShown(); }, 20)) << "the menu stayed";
+        }
+        ASSERT_TRUE(run.WaitFor([&] { return !messageShown(); }, 20)) << "the last message stayed";
+        run.Key("l");
+        ASSERT_TRUE(run.WaitFor(messageShown, 20)) << "no pause message";
+        run.Key("alt+g");
+        ASSERT_TRUE(run.WaitFor(menuShown, 20)) << "no game menu";
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the whole menu drawn
+        underMessage = run.Hash(MenuUnderMessage);
+        seenOverMessage = messageShown();
+    }
+    ASSERT_TRUE(seenOverMessage) << "the message went each time before the menu was seen over it";
     run.CheckScreen("game_menu_message", {"dialog7/"});
-    ASSERT_TRUE(messageShown()) << "the message went before the menu was seen over it";
     ASSERT_TRUE(run.WaitFor([&] { return !messageShown(); }, 20)) << "the message stayed";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(run.Hash(MenuUnderMessage), underMessage) << "the message was drawn over the menu";

@@ -179,7 +179,7 @@ void ExpectSavedBattle(BattleRun& run, const std::string& savedView, const std::
     const auto ground = [](int r, int g, int b) {
         return IsFieldDrawn(r, g, b) && !(b > r + 20 && b > g + 20);
     };
-    EXPECT_TRUE(run.WaitForPixels(Area{0, 0, 800, 440}, ground, 200000, 30)) << "no battlefield\n"
+    EXPECT_TRUE(run.WaitForPixels(Area{0, 0, 800, 440}, ground, 200000, 60)) << "no battlefield\n"
                                                                              << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run.Screenshot(shot);
