@@ -110,7 +110,14 @@ endfunction()
 # a benchmark, a sample builder) installs the rooms' interfaces for the rooms below them before
 # its first step, as the entry does.
 function(tess_install_room_interfaces target)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/room_interfaces_installed.cpp)
+  # Compiled once and its object linked into each: about two hundred programs link it.
+  if(NOT TARGET tess_room_interfaces_installed)
+    add_library(tess_room_interfaces_installed OBJECT
+                ${PROJECT_SOURCE_DIR}/tests/support/room_interfaces_installed.cpp)
+    set_target_properties(tess_room_interfaces_installed PROPERTIES TESS_NO_COVERAGE ON)
+    tess_setup_target(tess_room_interfaces_installed)
+  endif()
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:tess_room_interfaces_installed>)
 endfunction()
 
 # Sets `out` when one of the libraries, or a library they link, is the game's library: a test that

@@ -2,9 +2,7 @@
 # own on the loopback address.
 tess_add_test(lobby_client_test
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/fake_service.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fake_service_games.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/client_object_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/client_login_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/client/client_match_results_test.cpp
-  LIBS tessarund_lobby)
+  LIBS tessarund_lobby tess_fake_lobby_service)
