@@ -175,12 +175,15 @@ void ExpectSavedBattle(BattleRun& run, const std::string& savedView, const std::
         << run.Diagnostics();
     EXPECT_EQ(FirstFrameView(run), savedView);
     run.MoveTo(RestX, RestY);
-    // The ground, not the blue of the black-out picture that covers the load.
+    // The ground, not the blue of the black-out picture that covers the load. How much of the
+    // view is ground depends on how far it had scrolled when it was saved: the rest of the
+    // view is the unexplored black right of the start.
     const auto ground = [](int r, int g, int b) {
         return IsFieldDrawn(r, g, b) && !(b > r + 20 && b > g + 20);
     };
-    EXPECT_TRUE(run.WaitForPixels(Area{0, 0, 800, 440}, ground, 200000, 60)) << "no battlefield\n"
-                                                                             << run.Diagnostics();
+    const Area field{0, 0, 800, 440};
+    EXPECT_TRUE(run.WaitForPixels(field, ground, 50000, 60)) << "no battlefield\n"
+                                                             << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run.Screenshot(shot);
     // The pointer at the left edge scrolls the view to the map's edge, where the keep stands.
