@@ -48,6 +48,10 @@ option(TESS_TEST_PCH "Precompile the GoogleTest and standard headers of the test
 # batch.
 option(TESS_UNITY_BUILD "Compile the libraries in unity batches" OFF)
 set(TESS_UNITY_BATCH_SIZE 16 CACHE STRING "Sources in one unity batch of a library")
+# The test programs compile in unity batches too, up to TESS_TEST_UNITY_BATCH_SIZE of one
+# program's files at a time; a test file whose file-scope names clash with a neighbour's is listed
+# in cmake/UnitySkipTests.cmake and compiles alone.
+set(TESS_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Sources in one unity batch of a test program")
 
 function(tess_unity_build target)
   if(NOT TESS_UNITY_BUILD)
@@ -169,6 +173,14 @@ function(tess_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]]
                  CALL tess_install_room_interfaces_if_game [[${name}]])")
+  if(TESS_UNITY_BUILD)
+    include(${PROJECT_SOURCE_DIR}/cmake/UnitySkipTests.cmake)
+    list(TRANSFORM TESS_UNITY_SKIP_TESTS PREPEND ${PROJECT_SOURCE_DIR}/)
+    set_source_files_properties(${TESS_UNITY_SKIP_TESTS} TARGET_DIRECTORY ${name}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${TESS_TEST_UNITY_BATCH_SIZE})
+  endif()
   if(TESS_TEST_PCH)
     # Every test program reuses one precompiled GoogleTest header, built once.
     if(NOT TARGET tess_test_pch)
