@@ -9,4 +9,4 @@ tess_add_test(lobby_modules_test
 # LOBBY_MSG bodies through the lobby module's handlers.
 tess_add_fuzzer(lobby_replies_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/modules/lobby_replies_fuzz.cpp
-  LIBS tessarund_lobby tess_fake_lobby_service)
+  LIBS tessarund_lobby)
