@@ -53,6 +53,10 @@ uint32_t GetClockSeed() {
 
 void SeedGameRandom(uint32_t seed) {
     SetGameRandomWord(seed);
+    // The second word goes back to its start value: it holds the last draw before the seed, and
+    // machines that drew differently before a shared seed (the host rolls the random races, one
+    // machine played a battle before) would otherwise draw different dice in the same game.
+    Random().s1 = RandomState{}.s1;
     // A shared seed must not be replaced later by a one-time reseed on this machine only.
     Random().gameReseedPending = false;
     Random().setupReseedPending = false;

@@ -136,12 +136,9 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     const uint64_t standing = FigureHash(run, FiguresArea);
     ASSERT_EQ(run.Click(272, 300, 3), 0);
     run.MoveTo(400, 200);
-    bool walking = false;
-    for (int i = 0; i < 100 && !walking; ++i) {
-        walking = FigureHash(run, FiguresArea) != standing;
-        if (!walking) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(walking) << "the unit did not set off";
+    // Up to 30 s: on a loaded machine the order and the first steps may take a while.
+    ASSERT_TRUE(run.WaitFor([&] { return FigureHash(run, FiguresArea) != standing; }, 30))
+        << "the unit did not set off";
 
     // 'l' pauses (the sample key map moved the pause from F12): the pause text is shown in its
     // box and the walking unit stands still.

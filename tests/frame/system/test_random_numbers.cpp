@@ -93,15 +93,17 @@ TEST_F(FrameRandom, SetupDiceAndTheirReseedOfGeneratorA) {
 // A seed shared by the host stays in force: no later one-time reseed replaces it on one machine.
 TEST_F(FrameRandom, SharedSeedIsNotReplacedByAOneTimeReseed) {
     SeedGameRandom(1234);
-    EXPECT_EQ(R().s1, 0xB78D0945u);  // the second word is left alone
+    EXPECT_EQ(R().s1, 0xB78D0945u);
     SeedSetupRandom(5);
     RollSetupDice(1, 6, 0);
     EXPECT_EQ(R().s0, 1234u);
     RollDice(0, 6, 0);
     EXPECT_EQ(R().s0, 1234u);
-    // Two machines with the same words draw the same dice.
+    // Two machines given the same seed draw the same dice, whatever each drew before it: the
+    // host rolled the random races, the other machine had played a battle.
     int32_t first = RollDice(10, 20, 0);
     ResetFrameState();
+    for (int i = 0; i < 8; ++i) RollDice(1, 12, -1);
     SeedGameRandom(1234);
     EXPECT_EQ(RollDice(10, 20, 0), first);
 }

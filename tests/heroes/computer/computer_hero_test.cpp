@@ -53,7 +53,8 @@ protected:
     }
     static ComputerHeroSettings& Preset() { return GetComputerHeroSettings()[Side]; }
     static HeroRecord Draw(uint32_t seed) {
-        SeedGameRandom(seed);
+        // Seeds spread over the whole word: neighbouring small seeds start with the same dice.
+        SeedGameRandom(seed * 0x9E3779B9u);
         HeroRecord hero;
         EXPECT_TRUE(GenerateComputerHero(hero, Side));
         return hero;
