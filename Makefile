@@ -4,16 +4,21 @@ FUZZ_SECONDS ?= 30
 # Test suites that run one at a time after the others, and only those: the multi-process network
 # test, whose machines judge each other by timing and must not be starved of the processor by
 # other tests. The suites that open real windows run with the others, each on a virtual X server
-# of its own (TESS_OWN_DISPLAY_SUITES in cmake/ProjectOptions.cmake). The tests share the processors in
-# halves: each holds the slots of the "cpu" resource it keeps busy (scripts/cpu-slots).
+# of its own (TESS_OWN_DISPLAY_SUITES in cmake/ProjectOptions.cmake). The window suites share the
+# processors in halves, each holding the slots of the "cpu" resource it keeps busy; the other
+# tests run beside them at a lower priority, one a processor (scripts/cpu-slots).
 SERIAL_TESTS = ^(MessagesProcesses)([.]|$$)
 
-# The whole fuzz run of `make test` takes about this many seconds however many targets there
-# are: the targets run JOBS at a time and share the budget out (each at least FUZZ_MIN_SECONDS,
-# which covers the seeds and the saved findings as regression cases); `make fuzz` gives every
-# target FUZZ_SECONDS.
+# In `make test` every fuzz target is a test, "Fuzz/name", and runs among the other tests at
+# their lower priority. The targets share a budget of processor time however many there are:
+# FUZZ_BUDGET seconds a processor, each target at least FUZZ_MIN_SECONDS (which covers the seeds
+# and the saved findings as regression cases). Beside the window suites a target gets about half
+# a processor, so it runs twice its share. `make fuzz` gives every target FUZZ_SECONDS alone.
 FUZZ_BUDGET ?= 60
 FUZZ_MIN_SECONDS ?= 5
+FUZZ_TEST_SECONDS = $$(n=$$(ls build/ci/fuzz | wc -l); \
+  s=$$(( $(FUZZ_BUDGET) * $(JOBS) / (n > 0 ? n : 1) )); \
+  [ $$s -ge $(FUZZ_MIN_SECONDS) ] || s=$(FUZZ_MIN_SECONDS); echo $$((2 * s)))
 STAGES = build/stage-times.txt
 XVFB = xvfb-run -a -s "-screen 0 1024x768x24"
 
@@ -23,8 +28,8 @@ deps:
 	bash scripts/install-deps
 
 # Installs, builds (Debug, AddressSanitizer, UndefinedBehaviorSanitizer; the tests, the programs
-# and the fuzzers in one build) and runs every test, then every fuzzer for a bounded time. Prints
-# the time of each stage at the end, then CTest's summaries.
+# and the fuzzers in one build) and runs every test, every fuzzer for a bounded time among them.
+# Prints the time of each stage at the end, then CTest's summaries.
 test:
 	@bash scripts/stage begin $(STAGES)
 	@bash scripts/stage run $(STAGES) install -- bash scripts/install-deps
@@ -32,13 +37,10 @@ test:
 	@bash scripts/stage run $(STAGES) configure -- cmake --preset ci
 	@bash scripts/stage run $(STAGES) build -- cmake --build --preset ci -j $(JOBS)
 	@bash scripts/stage run $(STAGES) tests --log build/ci/ctest-parallel.log -- \
-	  $(XVFB) ctest --preset ci -j $$((2 * $(JOBS))) \
+	  env TESS_FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) $(XVFB) ctest --preset ci -j $$((3 * $(JOBS))) \
 	  --resource-spec-file $$(bash scripts/cpu-slots build/ci $(JOBS)) -E '$(SERIAL_TESTS)'
 	@bash scripts/stage run $(STAGES) serial-tests --log build/ci/ctest-serial.log -- \
 	  $(XVFB) ctest --preset ci -j 1 -R '$(SERIAL_TESTS)'
-	@bash scripts/stage run $(STAGES) fuzz -- bash -c 'n=$$(ls build/ci/fuzz | wc -l); \
-	  s=$$(( $(FUZZ_BUDGET) * $(JOBS) / (n > 0 ? n : 1) )); [ $$s -ge $(FUZZ_MIN_SECONDS) ] || s=$(FUZZ_MIN_SECONDS); \
-	  FUZZ_JOBS=$(JOBS) bash scripts/run-fuzz build/ci $$s'
 	@JOBS=$(JOBS) bash scripts/stage report $(STAGES) build/ci/ctest-parallel.log \
 	  build/ci/ctest-serial.log
 

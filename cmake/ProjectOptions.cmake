@@ -15,9 +15,13 @@ set(TESS_TEST_PROGRAMS_PER_CASE frame_program_tests)
 # leaving one idle at the end.
 set(TESS_OWN_DISPLAY_SUITES
     "^(Program[A-Za-z]*|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleGameWindow|PuzzleIoProgram)$")
-# `make test` shares the processors out in halves: ctest gets a resource "cpu" of two slots a
-# processor (scripts/cpu-slots) and each test holds the slots it keeps busy. A test holds two,
-# one processor. Most window suites hold one: the game under test mostly waits for its next frame
+# `make test` shares the processors out between the window suites and the rest. The window
+# suites judge the game by what it draws in time, so they run at the normal priority and share a
+# resource "cpu" of two slots a processor (scripts/cpu-slots), each holding the slots it keeps
+# busy. Every other test runs at a lower priority (nice 10) and holds one slot of a resource
+# "background" of one slot a processor: they take the processor time the window suites leave
+# idle, which is most of it, instead of waiting for the window suites to end, and a window suite
+# that needs its processor gets it back at once. Most window suites hold one slot: the game under test mostly waits for its next frame
 # and the test for what it should see (under the sanitizers such a suite keeps 0.15 to 0.5 of a
 # processor busy, measured alone, and takes as long beside three others on two processors), so
 # two of them share a processor. The window suites that keep more than half of one busy hold two.
@@ -30,8 +34,10 @@ set(TESS_BUSY_DISPLAY_SUITES
     "^(ProgramCampaign|ProgramSavedGames|ProgramMapFog|ProgramLastKeep|ProgramTutorial|ProgramBattleScreen|ProgramVideo|ProgramOnline|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleIoProgram)$")
 set(TESS_TWO_PROCESSOR_SUITES
     "^(ProgramLanGame|ProgramTakeover|ProgramOnlineLogin|ProgramOnlineLobby|ProgramOnlineGames|ProgramOnlineStore|PuzzleGameWindow)$")
-# The slots of a test that holds one processor, for tests registered outside TessListSuites.
-set(TESS_ONE_PROCESSOR_SLOTS "cpu:2")
+# The slots of a test that is not a window suite, for tests registered outside TessListSuites.
+set(TESS_BACKGROUND_SLOTS "background:1")
+# Their priority: a launcher before the test's command.
+set(TESS_BACKGROUND_LAUNCHER nice -n10)
 # Precompiled GoogleTest and standard headers for the test programs.
 option(TESS_TEST_PCH "Precompile the GoogleTest and standard headers of the test programs" ON)
 
@@ -200,8 +206,10 @@ function(tess_add_test name)
   endif()
   set(_env "TESS_TEST_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   if(TESS_TEST_PER_CASE OR name IN_LIST TESS_TEST_PROGRAMS_PER_CASE)
+    # The discovered cases start through the target's emulator: the background priority.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${TESS_BACKGROUND_LAUNCHER}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "${_env}" RESOURCE_GROUPS ${TESS_ONE_PROCESSOR_SLOTS})
+                         PROPERTIES ENVIRONMENT "${_env}" RESOURCE_GROUPS ${TESS_BACKGROUND_SLOTS})
     return()
   endif()
   # After each link the program lists its suites and a CTest file registers one test per suite,
@@ -214,6 +222,7 @@ function(tess_add_test name)
             -D "OWN_DISPLAY_SUITES=${TESS_OWN_DISPLAY_SUITES}"
             -D "BUSY_DISPLAY_SUITES=${TESS_BUSY_DISPLAY_SUITES}"
             -D "TWO_PROCESSOR_SUITES=${TESS_TWO_PROCESSOR_SUITES}"
+            -D "BACKGROUND_LAUNCHER=${TESS_BACKGROUND_LAUNCHER}"
             -D "OWN_DISPLAY=${PROJECT_SOURCE_DIR}/scripts/own-display"
             -P ${PROJECT_SOURCE_DIR}/cmake/TessListSuites.cmake
     BYPRODUCTS ${_file}
@@ -227,7 +236,9 @@ endfunction()
 
 # tess_add_fuzzer(name SOURCES a.cpp ... [LIBS lib ...])
 # A libFuzzer target, built beside the tests (TESS_FUZZERS) or alone (TESS_FUZZ), and run for a
-# bounded time by scripts/run-fuzz.
+# bounded time by scripts/run-fuzz. Beside the tests it is also a test of its own, "Fuzz/name",
+# which runs among the other tests at their lower priority: over its seeds and saved findings, or
+# fuzzing for TESS_FUZZ_SECONDS when that is set (`make test` sets it).
 function(tess_add_fuzzer name)
   if(NOT TESS_FUZZ AND NOT TESS_FUZZERS)
     return()
@@ -246,6 +257,12 @@ function(tess_add_fuzzer name)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   set_property(GLOBAL APPEND PROPERTY TESS_FUZZERS ${name})
+  if(TESS_FUZZERS AND TESS_TESTS)
+    add_test(NAME Fuzz/${name} COMMAND ${TESS_BACKGROUND_LAUNCHER} bash
+             ${PROJECT_SOURCE_DIR}/scripts/run-fuzz --one ${CMAKE_BINARY_DIR} ${name})
+    set_tests_properties(Fuzz/${name} PROPERTIES LABELS fuzz
+                         RESOURCE_GROUPS ${TESS_BACKGROUND_SLOTS})
+  endif()
 endfunction()
 
 # tess_add_bench(name SOURCES a.cpp ... [LIBS lib ...])

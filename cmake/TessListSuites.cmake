@@ -4,7 +4,9 @@
 # OWN_DISPLAY_SUITES (a pattern of suite names) with OWN_DISPLAY (a launcher that gives each of
 # those suites a virtual X server of its own), BUSY_DISPLAY_SUITES and TWO_PROCESSOR_SUITES (those
 # of them that keep more than half a processor or two busy): the slots of the "cpu" resource each
-# suite holds, two a processor (cmake/ProjectOptions.cmake).
+# suite holds, two a processor. The other suites run at a lower priority and hold a slot of the
+# "background" resource, one a processor, started through BACKGROUND_LAUNCHER
+# (cmake/ProjectOptions.cmake).
 execute_process(
   COMMAND ${TEST_EXECUTABLE} --gtest_list_tests
   WORKING_DIRECTORY ${TEST_WORKING_DIR}
@@ -41,7 +43,10 @@ endforeach()
 set(_text "# Written by TessListSuites.cmake for ${TEST_PROGRAM}: ${_cases} cases.\n")
 foreach(_suite IN LISTS _suites)
   set(_launcher "")
-  set(_extra " RESOURCE_GROUPS cpu:2")
+  foreach(_word IN LISTS BACKGROUND_LAUNCHER)
+    string(APPEND _launcher "[==[${_word}]==] ")
+  endforeach()
+  set(_extra " RESOURCE_GROUPS background:1")
   if(OWN_DISPLAY_SUITES AND _suite MATCHES "${OWN_DISPLAY_SUITES}")
     set(_launcher "[==[${OWN_DISPLAY}]==] ")
     set(_processors 1)
