@@ -200,7 +200,6 @@ bool InitialiseComms() {
 
 // Steps 11 and 12. False when the program must end.
 bool InitialiseResources() {
-    ProgramState& state = GetProgramState();
     LogIndent(Log(), 3);
     LogPrintf(Log(), "Initializing Resources");
     FrameState& frame = GetFrameState();

@@ -53,10 +53,12 @@ uint32_t GetClockSeed() {
 
 void SeedGameRandom(uint32_t seed) {
     SetGameRandomWord(seed);
-    // The second word goes back to its start value: it holds the last draw before the seed, and
-    // machines that drew differently before a shared seed (the host rolls the random races, one
-    // machine played a battle before) would otherwise draw different dice in the same game.
-    Random().s1 = RandomState{}.s1;
+    // The second word is made from the seed too. Left alone it holds the last draw before the
+    // seed, so machines that drew differently before a shared seed (the host rolls the random
+    // races, one machine played a battle before) would draw different dice in the same game. It
+    // is mixed rather than fixed: seeds a few seconds apart differ only in their low bits, and
+    // with a fixed second word their first dozen dice would be the same.
+    Random().s1 = RandomState{}.s1 ^ (seed * 0x9E3779B9u);
     // A shared seed must not be replaced later by a one-time reseed on this machine only.
     Random().gameReseedPending = false;
     Random().setupReseedPending = false;

@@ -25,9 +25,10 @@ uint16_t NextGameRandom();
 int32_t RollDice(int16_t count, int16_t sides, int32_t bonus);
 // Seconds since 1970 plus the milliseconds within the current second.
 uint32_t GetClockSeed();
-// Sets GeneratorA's first word to `seed` and its second to its start value, so that every machine
-// given the seed draws the same numbers whatever it drew before. A seed given here is final: the
-// one-time reseeds of RollDice and RollSetupDice no longer replace it.
+// Sets GeneratorA's first word to `seed` and its second to a mix of its start value and the
+// seed, so that every machine given the seed draws the same numbers whatever it drew before, and
+// nearby seeds draw different ones. A seed given here is final: the one-time reseeds of RollDice
+// and RollSetupDice no longer replace it.
 void SeedGameRandom(uint32_t seed);
 // Stores GeneratorA's first word.
 void SetGameRandomWord(uint32_t value);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
 
 #include "frame/frame_state.h"
 #include "frame/system/random_numbers.h"
@@ -93,7 +94,6 @@ TEST_F(FrameRandom, SetupDiceAndTheirReseedOfGeneratorA) {
 // A seed shared by the host stays in force: no later one-time reseed replaces it on one machine.
 TEST_F(FrameRandom, SharedSeedIsNotReplacedByAOneTimeReseed) {
     SeedGameRandom(1234);
-    EXPECT_EQ(R().s1, 0xB78D0945u);
     SeedSetupRandom(5);
     RollSetupDice(1, 6, 0);
     EXPECT_EQ(R().s0, 1234u);
@@ -106,6 +106,17 @@ TEST_F(FrameRandom, SharedSeedIsNotReplacedByAOneTimeReseed) {
     for (int i = 0; i < 8; ++i) RollDice(1, 12, -1);
     SeedGameRandom(1234);
     EXPECT_EQ(RollDice(10, 20, 0), first);
+}
+
+// Seeds taken from the clock a few seconds apart differ only in their low bits: their first dice
+// still differ.
+TEST_F(FrameRandom, NearbySeedsDrawDifferentDice) {
+    std::set<int32_t> first;
+    for (uint32_t seed = 1797000000; seed < 1797000010; ++seed) {
+        SeedGameRandom(seed);
+        first.insert(RollDice(1, 100, 0));
+    }
+    EXPECT_GE(first.size(), 6u);
 }
 
 }  // namespace

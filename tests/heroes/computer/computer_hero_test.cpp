@@ -53,8 +53,7 @@ protected:
     }
     static ComputerHeroSettings& Preset() { return GetComputerHeroSettings()[Side]; }
     static HeroRecord Draw(uint32_t seed) {
-        // Seeds spread over the whole word: neighbouring small seeds start with the same dice.
-        SeedGameRandom(seed * 0x9E3779B9u);
+        SeedGameRandom(seed);
         HeroRecord hero;
         EXPECT_TRUE(GenerateComputerHero(hero, Side));
         return hero;

@@ -19,11 +19,6 @@
 namespace campaign_test {
 namespace {
 
-// Seeds spread over the whole word: neighbouring small seeds start with the same dice.
-uint32_t SpreadSeed(uint32_t seed) {
-    return seed * 0x9E3779B9u;
-}
-
 class CampaignFlow : public CampaignFiles {
 protected:
     uint32_t now = 5000;
@@ -112,7 +107,7 @@ TEST_F(CampaignFlow, TheTurnTriesTheItemThenTheRetinueThenTheMercenariesUntilOne
                 GetProvinceTable().provinces[i].owner = i == 0 ? 0 : i == 4 ? 5 : None;
             GetCampaignFlow().nextEventTime = 0;
             offersTried.clear();
-            SeedGameRandom(SpreadSeed(seed));
+            SeedGameRandom(seed);
             const bool opened = CampaignTurn();
             const std::string tried(offersTried.begin(), offersTried.end());
             // Each offer at most once, in the order item, retinue, mercenaries.
@@ -156,7 +151,7 @@ TEST_F(CampaignFlow, EventsNameARaceAsOpponent) {
     SetHeroWord(46, 8);  // level 8: item quests too
     std::array<int, 4> seen{};
     for (uint32_t seed = 1; seed <= 60; ++seed) {
-        SeedGameRandom(SpreadSeed(seed));
+        SeedGameRandom(seed);
         CampaignState state;
         ASSERT_TRUE(GenerateCampaignEvent(3, state));
         ASSERT_LT(state.eventKind, 4);
