@@ -21,9 +21,10 @@ set(TESS_OWN_DISPLAY_SUITES
 # busy. Every other test runs at a lower priority (nice 10) and holds one slot of a resource
 # "background" of one slot a processor: they take the processor time the window suites leave
 # idle, which is most of it, instead of waiting for the window suites to end, and a window suite
-# that needs its processor gets it back at once. Most window suites hold one slot: the game under test mostly waits for its next frame
-# and the test for what it should see (under the sanitizers such a suite keeps 0.15 to 0.5 of a
-# processor busy, measured alone, and takes as long beside three others on two processors), so
+# that needs its processor gets it back at once. Most window suites hold one slot: the game
+# under test mostly waits for its next frame and the test for what it should see (under the
+# sanitizers such a suite keeps 0.15 to 0.5 of a processor busy, measured alone, and takes as
+# long beside three others on two processors), so
 # two of them share a processor. The window suites that keep more than half of one busy hold two.
 # Those that run two games, a game and the lobby's servers, or the puzzle's simulation beside its
 # window hold three and count as two PROCESSORS: their programs judge each other by time, so only
@@ -223,6 +224,7 @@ function(tess_add_test name)
             -D "BUSY_DISPLAY_SUITES=${TESS_BUSY_DISPLAY_SUITES}"
             -D "TWO_PROCESSOR_SUITES=${TESS_TWO_PROCESSOR_SUITES}"
             -D "BACKGROUND_LAUNCHER=${TESS_BACKGROUND_LAUNCHER}"
+            -D "BACKGROUND_SLOTS=${TESS_BACKGROUND_SLOTS}"
             -D "OWN_DISPLAY=${PROJECT_SOURCE_DIR}/scripts/own-display"
             -P ${PROJECT_SOURCE_DIR}/cmake/TessListSuites.cmake
     BYPRODUCTS ${_file}

@@ -5,7 +5,7 @@
 # those suites a virtual X server of its own), BUSY_DISPLAY_SUITES and TWO_PROCESSOR_SUITES (those
 # of them that keep more than half a processor or two busy): the slots of the "cpu" resource each
 # suite holds, two a processor. The other suites run at a lower priority and hold a slot of the
-# "background" resource, one a processor, started through BACKGROUND_LAUNCHER
+# "background" resource (BACKGROUND_SLOTS), one a processor, started through BACKGROUND_LAUNCHER
 # (cmake/ProjectOptions.cmake).
 execute_process(
   COMMAND ${TEST_EXECUTABLE} --gtest_list_tests
@@ -46,7 +46,7 @@ foreach(_suite IN LISTS _suites)
   foreach(_word IN LISTS BACKGROUND_LAUNCHER)
     string(APPEND _launcher "[==[${_word}]==] ")
   endforeach()
-  set(_extra " RESOURCE_GROUPS background:1")
+  set(_extra " RESOURCE_GROUPS ${BACKGROUND_SLOTS}")
   if(OWN_DISPLAY_SUITES AND _suite MATCHES "${OWN_DISPLAY_SUITES}")
     set(_launcher "[==[${OWN_DISPLAY}]==] ")
     set(_processors 1)
