@@ -13,6 +13,7 @@
 #include "records/options_record.h"
 #include "terrain/paths/path_planner.h"
 #include "world/buildings/building.h"
+#include "world/buildings/work_orders.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
@@ -36,6 +37,8 @@ constexpr int WaitOwnCell = 5;
 constexpr int WaitShort = 20;
 constexpr int WaitLong = 50;
 constexpr int WaitVeryLong = 100;
+// How near (in cells on either axis) a builder must stand to its site to start building.
+constexpr int BuildReach = 3;
 
 // A queued hold ability that came up starts the unit's hold (false while nothing serves it).
 bool StartQueuedHold(Unit* unit) {
@@ -160,6 +163,26 @@ void RetireHead(Unit* unit) {
         OrderList_RotateFront(list);
     } else {
         OrderList_PopFront(list);
+    }
+}
+
+// After a build or entry request: a refused one ends the order and the next one is tried; a
+// sent one makes the unit wait for the answer instead of asking again at every frame while the
+// host decides.
+void SendRequest(Unit* unit, bool sent) {
+    if (sent) {
+        StartWaiting(unit, WaitLong);
+        return;
+    }
+    AckStop(unit);
+    if (OrderNode* head = unit->orders.head) {
+        FinishOrder(unit, head);
+        RetireHead(unit);
+    }
+    if (unit->orders.head != nullptr) {
+        RunOrderQueue(unit);
+    } else if (!unit->IsDead()) {
+        unit->state = ObjectStateIdle;
     }
 }
 
@@ -314,9 +337,17 @@ bool TargetStep(Unit* unit, OrderNode* node, bool starting) {
     return MoveTowardGoal(unit, node, tx, ty, starting);
 }
 
+// A build or entry request went out when its order started, and the unit waits for the answer,
+// which takes it inside (into the site, the building or the tower). A unit still outside when
+// its wait is over was refused: its order ends instead of asking again.
+bool AnswerMayStillCome(const Unit* unit) {
+    return unit->inside != 0 || unit->action.type != ActionWait;
+}
+
 bool DeriveAction(Unit* unit, bool starting) {
     OrderNode* node = unit->orders.head;
     if (node == nullptr) return false;
+    int ux = 0, uy = 0;
     switch (node->type) {
         case OrderPatrolLeg:
         case OrderMove:
@@ -328,11 +359,21 @@ bool DeriveAction(Unit* unit, bool starting) {
         case OrderApproach:
             return TargetStep(unit, node, starting);
         case OrderToBuild:
-        case OrderTimedAction:
-        case OrderCast:
+            if (!starting) return AnswerMayStillCome(unit);
+            // The builder must have reached its site (the move before the order takes it there).
+            if (!UnitCell(unit, ux, uy) || Chebyshev(ux, uy, node->x, node->y) > BuildReach) {
+                return false;
+            }
+            SetAction(unit, ActionBuild, node, node->x, node->y);
+            return true;
         case OrderEnterWork:
         case OrderToGarrison:
         case OrderEnterProducing:
+            if (!starting) return AnswerMayStillCome(unit);
+            SetAction(unit, static_cast<uint16_t>(node->type), node, node->x, node->y);
+            return true;
+        case OrderTimedAction:
+        case OrderCast:
             if (!starting) return true;
             SetAction(unit, static_cast<uint16_t>(node->type), node, node->x, node->y);
             return true;
@@ -398,7 +439,9 @@ bool RunOrderQueue(Unit* unit) {
         }
         if (PrepareOrderAction(unit)) {
             StartOrderAction(unit);
-            if (unit->action.type != ActionQuestVisit && !unit->IsDead()) {
+            // A visit, or a request refused with nothing queued behind it, leaves the unit idle.
+            if (unit->orders.head != nullptr && unit->action.type != ActionQuestVisit &&
+                !unit->IsDead()) {
                 unit->state = ObjectStateBusy;
             }
             unit->orders.headChanged = 0;
@@ -534,9 +577,28 @@ bool StartOrderAction(Unit* unit) {
             ReportQuestGiverVisit(unit, giver);
             break;
         }
+        case ActionBuild:
+            SendRequest(unit,
+                        StartConstruction(unit, unit->action.id, unit->action.x, unit->action.y));
+            break;
+        case ActionEnterWork:
+            SendRequest(unit, SendJoinProduction(unit, unit->action.targetOwner, unit->action.id));
+            break;
+        case ActionGarrison:
+            SendRequest(unit, RequestGarrison(unit, unit->action.targetOwner, unit->action.id));
+            break;
+        case ActionBoard:
+            SendRequest(unit, RequestEmbark(unit, unit->action.targetOwner, unit->action.id));
+            break;
+        case ActionEnterProducing:
+            SendRequest(unit,
+                        RequestEnterProduction(unit, unit->action.targetOwner, unit->action.id));
+            break;
+        case ActionUnload:
+            // Once: the continuation of the order clears the value and completes it.
+            if (unit->action.id != 0) UnloadCarriedUnits(unit, 0, -1);
+            break;
         default:
-            // Attacks, builds, casts and entries are started by the figure and the combat,
-            // construction and garrison code.
             break;
     }
     return true;

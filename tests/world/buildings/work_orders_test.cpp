@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
 #include "terrain/paths/pass_grid.h"
 #include "tests/world/buildings/building_fixture.h"
 #include "world/not_yet_built.h"
+#include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/sides/side_records.h"
+#include "worldmessages/world_handlers.h"
 
 using building_test::BuildingWorld;
 using tess::bytes::FourCC;
@@ -169,6 +173,157 @@ TEST_F(WorldBuildingOrders, ConstructionAsksTheHostAndTheBuildOrderEndsWhenTheBu
     EXPECT_FALSE(IsOrderComplete(worker, build));
     Make("BHKE", 0, 15, 15);
     EXPECT_TRUE(IsOrderComplete(worker, build));
+}
+
+// The messages of the requests, recorded and then handled as every machine handles them.
+void RecordAndHandle(const NetMessageHeader& header, const uint8_t* p, size_t size) {
+    building_test::Record(header, p, size);
+    switch (header.code) {
+        case 270:
+            HandlePlaceConstruction(header, p, size);
+            break;
+        case 272:
+            HandleWorkProgress(header, p, size);
+            break;
+        case 276:
+            HandleGarrison(header, p, size);
+            break;
+        case 519:
+            HandleEmbark(header, p, size);
+            break;
+        case 522:
+            HandleGarrisonUnit(header, p, size);
+            break;
+        default:
+            break;
+    }
+}
+
+// The player's orders to build and to enter: the unit walks to its place and, once there, sends
+// its request once; the answer takes it inside the site, the building, the tower or the wagon.
+TEST_F(WorldBuildingOrders, OrdersToBuildAndToEnterTakeTheUnitInWhenItArrives) {
+    InstallOrderExecution();
+    for (int16_t code : {270, 272, 276, 519, 522}) SetNetCodeHandler(code, RecordAndHandle);
+    AddType("BHKE", 3, 3, 200);
+    AddType("BHTW", 2, 2, 100, 4);
+    ConstructionRecord list;
+    list.race = 0;
+    list.kind = 0;
+    list.codes[0] = FourCC("BHKE");
+    GetTypeTablesState().buildings.constructions.push_back(list);
+    world->AddArmyType("AWRK", 0);
+    ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();
+    t.SetU16(ArmyField::Abilities + 4, 50);
+    t.SetI16(ArmyField::Abilities + 6, 1);
+    world_test::LayPlain();
+    Building* tower = Make("BHTW", 0, 26, 6);
+    Building* barracks = Make("BHKE", 0, 26, 26);
+    barracks->working = 1;
+    barracks->workStart = 10000;
+    barracks->workEnd = 90000;
+    // The barracks takes units into its production.
+    auto& cfg = GetTypeTablesState().buildings.records;
+    if (cfg.size() <= static_cast<size_t>(barracks->typeIndex)) cfg.resize(barracks->typeIndex + 1);
+    cfg[static_cast<size_t>(barracks->typeIndex)].productionCapacity = 4;
+    // A wagon: a carrier that goes on land.
+    Unit* wagon = world->AddUnit("AMID", 0, 24, 16);
+    wagon->flags |= UnitFlagCarrier;
+    struct Case {
+        const char* name;
+        int16_t code;
+        std::function<bool(Unit*)> order;
+    } cases[] = {
+        {"build", 270, [](Unit* u) { return OrderBuild(u, FourCC("BHKE"), 15, 15, PlaceReplace); }},
+        {"garrison", 276,
+         [&](Unit* u) { return OrderGarrison(u, tower->id, 26, 6, PlaceReplace); }},
+        {"enter a producing building", 522,
+         [&](Unit* u) { return MoveNextToTarget(u, barracks->id, 26, 26, PlaceReplace); }},
+        {"work", 272,
+         [&](Unit* u) { return OrderEnterToWork(u, barracks->id, 26, 26, PlaceReplace); }},
+        {"board", 519,
+         [&](Unit* u) { return OrderTargetUntilGone(u, 0, wagon->id, 25, 16, PlaceReplace); }},
+    };
+    int column = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit* unit = world->AddUnit("AWRK", 0, column, 20);
+        ASSERT_NE(unit, nullptr);
+        unit->record.SetI16(unit_record::Speed, 40);
+        column += 2;
+        ASSERT_TRUE(c.order(unit));
+        for (int frame = 0; frame < 400 && unit->inside == 0; ++frame) {
+            SetGameClock(GetGameClock() + 40);
+            world->Sprites().UpdateAllSprites();
+        }
+        EXPECT_EQ(unit->inside, 1);
+        // The requests the unit's own machine sends (the host's answer to the build is the
+        // second message 270).
+        const size_t sent = c.code == 270 ? 2u : 1u;
+        ASSERT_EQ(Messages(c.code).size(), sent);
+        const std::vector<uint8_t>& m = Messages(c.code)[0];
+        switch (c.code) {
+            case 270:
+                EXPECT_EQ(static_cast<int16_t>(LoadU16(&m[0])), -1);
+                EXPECT_EQ(LoadU32(&m[2]), FourCC("BHKE"));
+                EXPECT_EQ((LoadU32(&m[18]) >> 16) & 0x3FFF, unit->id);
+                EXPECT_EQ(m[22], 15);
+                EXPECT_EQ(m[23], 15);
+                if (const Building* site = AsBuilding(
+                        world->Registry().GetObjectById(LoadU16(Messages(270)[1].data()), 0))) {
+                    EXPECT_EQ(site->Code(), FourCC("BHKE"));
+                    EXPECT_EQ(site->worker, unit);
+                } else {
+                    ADD_FAILURE() << "no site";
+                }
+                break;
+            case 272:
+                EXPECT_EQ(LoadU32(&m[0]), barracks->id);
+                EXPECT_EQ(LoadU32(&m[21]), unit->id);
+                EXPECT_EQ(barracks->worker, unit);
+                break;
+            case 276:
+                EXPECT_EQ(tower->garrisonCount, 1);
+                EXPECT_EQ(tower->garrisonIds[0], unit->id);
+                break;
+            case 519:
+                EXPECT_EQ(wagon->carriedCount, 1);
+                EXPECT_EQ(wagon->carriedIds[0], static_cast<int16_t>(unit->id));
+                break;
+            default:
+                EXPECT_EQ(LoadU32(&m[0]) & 0x3FFF, unit->id);
+                EXPECT_EQ((LoadU32(&m[0]) >> 18) & 0x3FFF, barracks->id);
+                break;
+        }
+    }
+}
+
+// A request that nobody answers (a guest's build the host refused) is not sent again: after
+// waiting for the answer the unit gives the order up and stands idle.
+TEST_F(WorldBuildingOrders, ABuildRequestWithoutAnswerIsSentOnceAndTheOrderEnds) {
+    InstallOrderExecution();
+    AddType("BHKE", 3, 3, 200);
+    ConstructionRecord list;
+    list.race = 0;
+    list.kind = 0;
+    list.codes[0] = FourCC("BHKE");
+    GetTypeTablesState().buildings.constructions.push_back(list);
+    world->AddArmyType("AWRK", 0);
+    ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();
+    t.SetU16(ArmyField::Abilities + 4, 50);
+    t.SetI16(ArmyField::Abilities + 6, 1);
+    world_test::LayPlain();
+    Unit* worker = world->AddUnit("AWRK", 0, 12, 20);
+    worker->record.SetI16(unit_record::Speed, 40);
+    ASSERT_TRUE(OrderBuild(worker, FourCC("BHKE"), 15, 15, PlaceReplace));
+    for (int frame = 0; frame < 400; ++frame) {
+        SetGameClock(GetGameClock() + 40);
+        world->Sprites().UpdateAllSprites();
+        world->Registry().UpdateAllObjects(GetGameClock());
+    }
+    EXPECT_EQ(Messages(270).size(), 1u);
+    EXPECT_EQ(worker->inside, 0);
+    EXPECT_EQ(worker->orders.head, nullptr);
+    EXPECT_EQ(worker->state, ObjectStateIdle);
 }
 
 // A builder that walked onto its site does not block its own construction; any other unit on
