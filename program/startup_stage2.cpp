@@ -259,10 +259,8 @@ bool InitialiseGraphics() {
     }
 
     LogPrintf(Log(), "Setting gamma levels");
-    const int32_t step = GetProgramOptions().options.brightness;
-    const int32_t level = std::clamp<int32_t>(65535 - 8191 * step, 0, 65535);
-    display->SetGammaLevels(static_cast<uint16_t>(level), static_cast<uint16_t>(level),
-                            static_cast<uint16_t>(level), 0);
+    const uint16_t level = BrightnessGammaLevel(GetProgramOptions().options.brightness);
+    display->SetGammaLevels(level, level, level, 0);
     return true;
 }
 

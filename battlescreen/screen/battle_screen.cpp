@@ -296,6 +296,5 @@ void UpdateBattleCursor(InterfaceEvent* event) {
 }
 
 uint16_t GammaForLevel(int16_t level) {
-    const int32_t g = level < 0 ? 0 : (level > 4 ? 4 : level);
-    return static_cast<uint16_t>(65535 - 8191 * g);
+    return BrightnessGammaLevel(level);
 }

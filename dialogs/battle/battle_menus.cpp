@@ -225,7 +225,7 @@ void LoadOptionsDialogTexts() {
 }
 
 uint16_t GammaRampValue(int32_t level) {
-    return static_cast<uint16_t>(65535 - 8191 * level);
+    return BrightnessGammaLevel(level);
 }
 
 void GameOptionsDialog::CellCorner(int cell, int32_t& cx, int32_t& cy) {

@@ -71,3 +71,8 @@ struct ProgramOptions {
 };
 ProgramOptions& GetProgramOptions();
 void ResetProgramOptions();
+
+// The gamma level of the three channels for a brightness step: step 0 shows the pictures as they
+// are drawn (65535), each further step darkens by 8191, down to 32771 at step 4. Steps outside
+// 0-4 are taken as the nearest end.
+uint16_t BrightnessGammaLevel(int32_t step);

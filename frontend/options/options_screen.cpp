@@ -253,6 +253,14 @@ void ShowSystemInformation(InterfaceSystem& ui) {
     ui.SetLabelAlignment(W, optionsctl::SystemLabel, 2, 1);
 }
 
+// The screen shows a brightness choice at once, and Cancel takes it back with the record.
+void ShowBrightness(int16_t step) {
+    if (Display* d = GetDisplay()) {
+        const uint16_t level = BrightnessGammaLevel(step);
+        d->SetGammaLevels(level, level, level, 0);
+    }
+}
+
 // Leaves the screen for the main menu (OK has saved the record, Cancel put it back).
 void LeaveToMenu(InterfaceSystem& ui) {
     ui.CloseWindow(W);
@@ -282,6 +290,7 @@ void Cancel(InterfaceSystem& ui) {
     if (d) d->BeginScreenUpdate();
     // The music keeps the volume a choice gave it until the next change.
     Record() = GetOptionsScreenState().saved;
+    ShowBrightness(Record().brightness);
     LeaveToMenu(ui);
     if (d) d->EndScreenUpdate();
 }
@@ -523,6 +532,7 @@ void SetOptionsRow(OptionsTab tab, int32_t row, int32_t line) {
                     break;
                 case 4:
                     level(r.brightness, 5);
+                    ShowBrightness(r.brightness);
                     break;
                 case 5:
                     r.animatedTerrain = on;

@@ -550,23 +550,37 @@ void CloseResolutionWarning() {
     }
 }
 
+bool PickerEnabled(int instance) {
+    const GameSetupState& s = GetGameSetupState();
+    const GameRulesBlock& r = s.setupRules;
+    if (!MayChangeOptions()) return false;
+    switch (instance) {
+        case 0:
+            return true;
+        case 1:
+            return r.Byte(TechnologyLock) == 0 &&
+                   !TypeKeepsTechnologyFixed(r.Word(rules::GameType));
+        case 2:
+            return r.Byte(Option0Lock) == 0;
+        case 3:
+            return r.Byte(Option1Lock) == 0;
+        case 4:
+            return r.Byte(Option2Lock) == 0 && !s.singlePlayer;
+        case 5:
+            return r.Byte(Option3Lock) == 0;
+        default:
+            return false;
+    }
+}
+
 void RefreshSetupOptions() {
     const GameSetupState& s = GetGameSetupState();
     const GameRulesBlock& r = s.setupRules;
-    const int16_t type = r.Word(rules::GameType);
     const bool free = MayChangeOptions();
-    const bool enabled[PickerCount] = {
-        free,
-        free && r.Byte(TechnologyLock) == 0 && !TypeKeepsTechnologyFixed(type),
-        free && r.Byte(Option0Lock) == 0,
-        free && r.Byte(Option1Lock) == 0,
-        free && r.Byte(Option2Lock) == 0 && !s.singlePlayer,
-        free && r.Byte(Option3Lock) == 0,
-    };
     for (int i = 0; i < PickerCount; ++i) {
         SetLabel(SetupWindowId, optctl::PickerValue, i, "");
         SetCaption(SetupWindowId, optctl::Picker, i, PickerCaption(i));
-        SetState(SetupWindowId, optctl::Picker, i, enabled[i]);
+        SetState(SetupWindowId, optctl::Picker, i, PickerEnabled(i));
     }
     const bool barFree = free && r.Byte(Offset28) == 0;
     SetState(SetupWindowId, optctl::RulesBar, 0, barFree);

@@ -86,6 +86,9 @@ void OnSetupSettingChange(const NetMessageHeader& header, const uint8_t* payload
 // The pop-up lines of picker `instance` (0-5), and the choice of one of them.
 std::vector<std::string> PickerLines(int instance);
 void OnPickerChosen(int instance, int32_t line);
+// Whether picker `instance` takes a choice now: on the host, without fixed rules, while the
+// scenario has not locked its value.
+bool PickerEnabled(int instance);
 // The game type picker's choice (its line).
 void OnGameTypeChosen(int32_t choice);
 

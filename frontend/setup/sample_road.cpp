@@ -103,12 +103,14 @@ void ChooseRace(int slot, int race) {
 }
 
 // The rules the sample battles are played with: fog of war, the shroud and the highest
-// technology limit, each through its picker.
+// technology limit, each through its picker; a picker the map has locked keeps the map's value,
+// as it does for a person.
 void ChooseSampleRules() {
-    OnPickerChosen(FogPicker, SampleFogLine);
-    OnPickerChosen(ShroudPicker, SampleShroudLine);
+    if (PickerEnabled(FogPicker)) OnPickerChosen(FogPicker, SampleFogLine);
+    if (PickerEnabled(ShroudPicker)) OnPickerChosen(ShroudPicker, SampleShroudLine);
     const auto technology = static_cast<int32_t>(PickerLines(TechnologyPicker).size());
-    if (technology > 0) OnPickerChosen(TechnologyPicker, technology - 1);
+    if (technology > 0 && PickerEnabled(TechnologyPicker))
+        OnPickerChosen(TechnologyPicker, technology - 1);
 }
 
 }  // namespace

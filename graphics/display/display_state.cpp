@@ -148,8 +148,12 @@ void Display::ResizeWindowedDisplay() {
         windows_->SetWindowMode(window_, true, width_, height_);
         RecordClientOrigin();
     }
+    // The brightness the player chose belongs to the screen, not to one mode of it: a new size
+    // shows at the same levels.
+    const uint16_t red = gammaRed_, green = gammaGreen_, blue = gammaBlue_;
     CloseDirectDraw();
     if (!OpenDirectDraw()) return;
+    if (hasGamma_) ApplyGammaRamp(red, green, blue);
     PlaceMainWindow(clientOriginX_, clientOriginY_);
     dirty_.fullRedraw = 1;
     dirty_.count = 0;
@@ -177,13 +181,9 @@ void Display::ChangeFullScreenMode() {
     }
     is555_ = backBuffer_->Format() == tess::display::PixelFormat::Rgb555 ? 1 : 0;
     screenTargetIsBackBuffer_ = 1;
+    // The levels held before the change stay (a new mode does not undo the chosen brightness).
     hasGamma_ = device_->HasGammaControl();
-    if (hasGamma_) {
-        gammaRed_ = 0xFFFF;
-        gammaGreen_ = 0xFFFF;
-        gammaBlue_ = 0xFFFF;
-        device_->SetGammaRamp(BuildGammaRamp(0xFFFF, 0xFFFF, 0xFFFF));
-    }
+    if (hasGamma_) ApplyGammaRamp(gammaRed_, gammaGreen_, gammaBlue_);
     dirty_.fullRedraw = 1;
     dirty_.count = 0;
 }

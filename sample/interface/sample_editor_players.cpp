@@ -34,7 +34,7 @@ void AddTexts(rsf::File& f) {
                          "Resources: high", "Resources: very high"});
     rsf::FillEmptyTexts(f, 80, {"", "", "", "Not playing"});
     rsf::FillEmptyTexts(f, 106,
-                        {"Fog of war: on", "Fog of war: off", "", "", "Level bonus: on",
+                        {"Map hidden", "Map revealed", "", "", "Level bonus: on",
                          "Level bonus: off", "Neutral armies: on", "Neutral armies: off"});
     rsf::FillEmptyTexts(f, 107,
                         {"Heroes: off", "Heroes: on", "", "", "", "Sight: open",

@@ -55,7 +55,8 @@ std::vector<std::vector<std::string>> Texts() {
                    "Reverb: %s"};
     groups[269] = {"Voices: none",       "Voices: some",  "Voices: all",   "Victory music: on",
                    "Victory music: off", "Heartbeat: on", "Heartbeat: off"};
-    groups[270] = {"Darkest", "Dark", "Normal", "Bright", "Brightest", "Low", "Medium", "High"};
+    // Brightness steps 0-4 run from the pictures as drawn down to the darkest gamma.
+    groups[270] = {"Full", "High", "Medium", "Low", "Lowest", "Low", "Medium", "High"};
     // The loading screen's captions: by tens of per cent below 80, then 80, 90 and 100.
     groups[194] = {"Preparing the battlefield", "Reading the map",      "Placing the land",
                    "Raising the buildings",     "Gathering the armies", "Waking the heroes",

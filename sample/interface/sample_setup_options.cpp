@@ -51,8 +51,10 @@ void AddTexts(rsf::File& f) {
     // Technology limit: text 0 the lowest, text 2 the label's word, text 5 a level.
     FillGroup(f, 174,
               {"Technology: basic only", "", "Technology", "", "", "Technology up to level %d"});
-    FillGroup(f, 175, {"Map hidden", "", "Map revealed"});
-    FillGroup(f, 176, {"Few resources", "", "Normal resources", "", "", "Many resources"});
+    // The shroud (text 0 off, 2 on) and the fog of war's three modes (texts 0, 2 and 5).
+    FillGroup(f, 175, {"Map revealed", "", "Map hidden"});
+    FillGroup(f, 176,
+              {"Fog of war: off", "", "Fog of war: on", "", "", "Fog of war: line of sight"});
     FillGroup(f, 177, {"Shared vision: off", "Shared vision: on", "", "Shared vision: -"});
     FillGroup(f, 178, {"Heroes return", "", "Heroes may fall"});
     // Help headings (3-5 are the rules region's).

@@ -6,6 +6,7 @@
 
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_rules.h"
 #include "sample/gamedata/sample_gamedata.h"
 #include "sample/scenario/sample_item_piles.h"
 #include "sample/scenario/sample_rain.h"
@@ -222,7 +223,7 @@ const std::vector<SampleScenario>& Scenarios() {
         {"ThreeFords", "Three Fords", "Three lords meet where the rivers cross.", 128, 128, 3,
          false, 2},
         {"LongValley", "Long Valley", "Four camps strung along a narrow valley.", 64, 128, 4, true,
-         -1},
+         -1, false, false, true},
         {"SixCrowns", "Six Crowns", "Six realms share a wide land.", 192, 192, 6, false, -1},
         {TrialName, "Trial", "Hold the field for one minute. Visit the shrine for a quest.", 64, 64,
          2, false, -1, true},
@@ -251,6 +252,16 @@ void StartCell(const SampleScenario& s, int side, int& x, int& y) {
 
 std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
     ScenarioHeader header = MakeScenarioHeader(s.name, s.width, s.height, s.players);
+    // The skirmish maps are played as the set-up offers a new battle: the fog of war on and the
+    // map hidden until explored. The tutorial keeps the field open to look around in.
+    if (s.openField) {
+        // Both values with their locks set (the locks follow the fog's word and the shroud).
+        header.bytes[scenario_header::Rules + game_rules::Fog + 2] = 1;
+        header.bytes[scenario_header::Rules + game_rules::Shroud + 1] = 1;
+    } else if (!s.tutorial) {
+        header.bytes[scenario_header::Rules + game_rules::Fog] = 1;
+        header.bytes[scenario_header::Rules + game_rules::Shroud] = 1;
+    }
     const std::string description = s.description.substr(0, 199);
     std::copy(description.begin(), description.end(),
               header.bytes.begin() + scenario_header::Description);

@@ -25,6 +25,9 @@ struct SampleScenario {
     bool scripted = false;
     // The tutorial's pages in place of the bare default event.
     bool tutorial = false;
+    // Rules fixed by the map, as the editor's rules page locks them: no fog of war and the whole
+    // map revealed. Other skirmish maps leave both to the set-up.
+    bool openField = false;
 };
 
 const std::vector<SampleScenario>& Scenarios();

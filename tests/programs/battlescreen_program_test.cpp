@@ -212,4 +212,58 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     run.CloseAndExpectCleanExit();
 }
 
+// The battle keyboard's own keys, pressed as a person presses them: Escape stops the selected
+// unit on its way (the stop button's key), Alt+O opens the game options over the field and
+// Escape leaves them through the game menu, and Home brings the view back to the side's start
+// after the pointer has scrolled it away.
+TEST(ProgramBattleScreen, EscapeStopsAUnitAltOOpensTheOptionsAndHomeReturnsToTheStart) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle());
+    ASSERT_TRUE(run.CloseVictoryConditions()) << run.Diagnostics();
+    const uint64_t unitBefore = run.Hash(UnitArea);
+    ASSERT_EQ(run.Click(400, 348, 1), 0);
+    ASSERT_TRUE(run.WaitForChange(UnitArea, unitBefore, 10)) << "no selection mark";
+    const uint64_t standing = FigureHash(run, FiguresArea);
+    ASSERT_EQ(run.Click(272, 300, 3), 0);
+    run.MoveTo(400, 200);
+    ASSERT_TRUE(run.WaitFor([&] { return FigureHash(run, FiguresArea) != standing; }, 30))
+        << "the unit did not set off";
+    run.Key("Escape");
+    // Stopped, the unit stands still short of the target, which it would reach in a few seconds.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const uint64_t stopped = FigureHash(run, FiguresArea);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(FigureHash(run, FiguresArea), stopped) << "the unit walked on after Escape";
+    EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << "the unit reached the target";
+
+    // Alt+O: the options dialog stands where the game menu does; Escape takes it away.
+    const uint64_t field = run.Hash(MenuArea);
+    run.Key("alt+o");
+    ASSERT_TRUE(run.WaitForChange(MenuArea, field, 10)) << "no options dialog";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.Screenshot("battle_options_key");
+    // Escape goes back from the options to the game menu, and a second one closes the menu.
+    const uint64_t dialog = run.Hash(MenuArea);
+    run.Key("Escape");
+    ASSERT_TRUE(run.WaitForChange(MenuArea, dialog, 10)) << "the options dialog stayed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.Key("Escape");
+    const Area menuTop{MenuX + 20, MenuY + 40, 100, 30};
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(menuTop, IsRed) < 100; }, 10))
+        << "the game menu stayed: " << run.Describe(menuTop, "red", IsRed);
+
+    // The pointer at the window's left edge scrolls the keep away; Home brings it back.
+    run.MoveTo(0, 200);
+    ASSERT_TRUE(run.WaitForPixels(ShiftedKeepArea, IsStoneGrey,
+                                  ShiftedKeepArea.width * ShiftedKeepArea.height / 4, 10))
+        << "the view did not scroll: " << run.DescribeDrawn(ShiftedKeepArea);
+    run.MoveTo(400, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.Key("Home");
+    EXPECT_TRUE(run.WaitForPixels(KeepArea, IsStoneGrey, KeepArea.width * KeepArea.height / 4, 10))
+        << "Home did not return to the start: " << run.DescribeDrawn(KeepArea);
+    run.CloseAndExpectCleanExit();
+}
+
 }  // namespace

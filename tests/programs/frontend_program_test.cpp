@@ -1,7 +1,8 @@
 // The front end as a person meets it: the real game on a copy of the sample content, the start-up
 // videos skipped with Escape, the menu's background shown, a button's hover lighting the
 // background and running its glow strip, the options screen reached from the menu and a changed
-// option kept across a restart, and the exit button ending the program.
+// option kept across a restart, a brightness shown at once and after a restart, and the exit
+// button ending the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,9 @@ constexpr Area OptionsBackdrop{300, 50, 100, 20};
 constexpr Area GameSpeedRow{150, 200, 500, 28};
 constexpr Area OptionsOk{608, 540, 132, 40};
 constexpr Area CreditsButton{624, 40, 116, 40};
+// The options screen's graphics tab and its brightness row.
+constexpr Area GraphicsTab{340, 100, 160, 20};
+constexpr Area BrightnessRow{150, 260, 500, 28};
 // The credits: their backdrop beside the text panel, and the panel the text scrolls through.
 constexpr Area CreditsBackdrop{20, 480, 100, 40};
 constexpr Area CreditsPanel{160, 300, 480, 100};
@@ -53,6 +57,18 @@ int StoredGameSpeed(const GameFolders& folders) {
     return static_cast<unsigned char>(bytes[30]) | static_cast<unsigned char>(bytes[31]) << 8;
 }
 
+// The mean of red + green + blue over an area.
+double MeanLight(const ProgramRun& run, Area area) {
+    double sum = 0;
+    int n = 0;
+    run.Count(area, [&](int r, int g, int b) {
+        sum += r + g + b;
+        ++n;
+        return false;
+    });
+    return n > 0 ? sum / n : 0;
+}
+
 struct MenuRun : ProgramRun {
     MenuRun(XServer& s, GameFolders& f) : ProgramRun(s, f) {}
 
@@ -64,6 +80,25 @@ struct MenuRun : ProgramRun {
     ::testing::AssertionResult ToMenu(bool firstVisit) {
         if (auto menu = SkipVideosToMenu(); !menu) return menu;
         if (firstVisit) CloseMenuHelp();
+        return ::testing::AssertionSuccess();
+    }
+
+    // As ToMenu without the help, for a screen at the darkest brightness: the menu's background
+    // shows at half its light.
+    ::testing::AssertionResult ToDimMenu() {
+        if (Focus() != 0) return ::testing::AssertionFailure() << "no focus";
+        Key("Escape");
+        if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
+            return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Key("Escape");
+        const auto dim = [](int r, int g, int b) {
+            return std::abs(r - 0x0A) <= 8 && std::abs(g - 0x28) <= 10 && std::abs(b - 0x2D) <= 10;
+        };
+        if (!WaitForPixels(BackgroundArea, dim, 1000, 15))
+            return ::testing::AssertionFailure()
+                   << "no dim menu: " << Describe(BackgroundArea, "dim", dim) << "\n"
+                   << Diagnostics();
         return ::testing::AssertionSuccess();
     }
 
@@ -169,6 +204,54 @@ TEST(ProgramFrontend, AGameSpeedChosenOnTheOptionsScreenIsKeptAcrossARestartAndC
     ASSERT_EQ(again.Click(OptionsOk), 0);
     EXPECT_TRUE(again.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 10))
         << again.Diagnostics();
+    again.ExitThroughTheMenu();
+}
+
+// The darkest brightness, picked on the graphics tab, darkens the screen at once; OK keeps it
+// for the menu, and the next start of the program shows the menu as dark.
+TEST(ProgramFrontend, ABrightnessShowsAtOnceAndAgainAfterARestart) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    XServer server;
+    ASSERT_FALSE(server.Name().empty()) << "no X server large enough for the game";
+    GameFolders folders;
+    double restLight = 0;
+    {
+        MenuRun run{server, folders};
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.ToMenu(true));
+        ASSERT_TRUE(run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 10))
+            << run.Diagnostics();
+        restLight = MeanLight(run, BackgroundArea);
+        ASSERT_EQ(run.Click(OptionsButton), 0);
+        ASSERT_TRUE(run.WaitForPixels(OptionsBackdrop, IsOptionsBackdrop, 1000, 10))
+            << run.Diagnostics();
+        const double optionsLight = MeanLight(run, OptionsBackdrop);
+        ASSERT_EQ(run.Click(GraphicsTab), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // The row's fifth line (20 pixels a line below the click) is the darkest step.
+        ASSERT_EQ(run.Click(BrightnessRow), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const Area fifthLine{BrightnessRow.x + BrightnessRow.width / 2 + 10,
+                             BrightnessRow.y + BrightnessRow.height / 2 + 4 * 20 + 4, 4, 4};
+        ASSERT_EQ(run.Click(fifthLine), 0);
+        // Half the light: the darkest ramp ends at 32771 of 65535.
+        EXPECT_TRUE(
+            run.WaitFor([&] { return MeanLight(run, OptionsBackdrop) < optionsLight * 0.6; }, 10))
+            << "the screen did not darken at once: " << MeanLight(run, OptionsBackdrop) << " after "
+            << optionsLight;
+        run.CheckScreen("options_darkest", {"window"});
+        ASSERT_EQ(run.Click(OptionsOk), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        EXPECT_LT(MeanLight(run, BackgroundArea), restLight * 0.6) << "the menu is bright again";
+        run.ExitThroughTheMenu();
+    }
+    std::filesystem::remove(folders.StartupLog());
+    MenuRun again{server, folders};
+    ASSERT_TRUE(again.Start());
+    ASSERT_TRUE(again.ToDimMenu()) << "the restarted program forgot the brightness";
+    EXPECT_LT(MeanLight(again, BackgroundArea), restLight * 0.6);
+    again.Screenshot("menu_darkest");
     again.ExitThroughTheMenu();
 }
 

@@ -1,7 +1,8 @@
 // The fog of war in the running game: the sample battle on Greenfield (fog of war and shroud
 // on) started through the menu as a person starts it, and a unit walked with the mouse until
 // ground that its side had never seen shows its terrain's colours, turns grey once the unit has
-// left and comes back in colour when the unit returns.
+// left and comes back in colour when the unit returns. A map hidden by the set-up is black beyond
+// the sight of the side's start; one whose rules reveal it shows the whole field.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,6 +96,43 @@ TEST(ProgramMapFog, ARainShowsStreaksAndLeavesNoneAfterItEnds) {
         << "streaks left after the rain: " << run.Describe(RainField, "light", IsLight) << ", "
         << dry << " before";
     run.CloseAndExpectCleanExit();
+}
+
+// Greenfield takes the set-up's "Map hidden"; Long Valley's rules lock "Map revealed" and no fog
+// of war. At the start: the battlefield above the panel strip, and the minimap inside its frame.
+constexpr Area FieldArea{40, 40, 720, 380};
+constexpr Area MinimapArea{24, 460, 120, 120};
+
+TEST(ProgramMapFog, AHiddenMapIsBlackBeyondSightAndARevealedOneShowsTheWholeField) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    struct Case {
+        const char* map;
+        bool hidden;
+    };
+    for (const Case c : {Case{"Greenfield", true}, Case{"LongValley", false}}) {
+        SCOPED_TRACE(c.map);
+        BattleRun run;
+        ASSERT_TRUE(run.StartBattle(60, c.map));
+        ASSERT_TRUE(CloseVictoryBox(run));
+        run.MoveTo(400, 440);
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // the first sight passes
+        run.Screenshot(std::string("fog_start_") + c.map);
+        const auto all = [](int, int, int) { return true; };
+        const int field = run.Count(FieldArea, all), minimap = run.Count(MinimapArea, all);
+        const int fieldBlack = run.Count(FieldArea, IsBlack);
+        const int minimapBlack = run.Count(MinimapArea, IsBlack);
+        if (c.hidden) {
+            // The side sees around its start; the rest of the map is unexplored.
+            EXPECT_GT(fieldBlack, field / 100) << run.Describe(FieldArea, "black", IsBlack);
+            EXPECT_GT(run.Count(FieldArea, IsColoured), field / 2) << "the side sees nothing";
+            EXPECT_GT(minimapBlack, minimap / 2) << run.Describe(MinimapArea, "black", IsBlack);
+        } else {
+            // Only the figures' dark bodies.
+            EXPECT_LT(fieldBlack, field / 100) << run.Describe(FieldArea, "black", IsBlack);
+            EXPECT_LT(minimapBlack, minimap / 20) << run.Describe(MinimapArea, "black", IsBlack);
+        }
+        run.CloseAndExpectCleanExit();
+    }
 }
 
 }  // namespace

@@ -307,16 +307,7 @@ void Building::InitBuilding(const BuildingRecord& r, int16_t o, MapSprite* s, ui
         if (code == FourCC(c)) classFlag = 1;
     }
     if (const BuildingTypeRecord* type = FindBuildingType(code)) {
-        if (s != nullptr) {
-            int radius = s->moveSightRadius, a = s->sightValue1, b = s->sightValue2,
-                c = s->sightValue3;
-            SetSightFromClass(type->I16(BuildingField::SightClass), radius, a, b, c);
-            s->moveSightRadius = static_cast<int16_t>(radius);
-            s->sightRadius = radius;
-            s->sightValue1 = static_cast<uint16_t>(a);
-            s->sightValue2 = static_cast<uint16_t>(b);
-            s->sightValue3 = static_cast<uint8_t>(c);
-        }
+        if (s != nullptr) ApplySightClass(*s, type->I16(BuildingField::SightClass));
     }
     assignment = -1;
     furtherValue = 0xFFFF;

@@ -211,12 +211,7 @@ void BuildingSprite::ChangeBuildingSpriteCode(uint32_t c) {
     animationSlot = FindAnimation(c);
     ArmIdleAnimation();
     if (const BuildingTypeRecord* type = TypeOf(this)) {
-        int radius = moveSightRadius, a = sightValue1, b2 = sightValue2, c3 = sightValue3;
-        SetSightFromClass(type->I16(BuildingField::SightClass), radius, a, b2, c3);
-        moveSightRadius = static_cast<int16_t>(radius);
-        sightValue1 = static_cast<uint16_t>(a);
-        sightValue2 = static_cast<uint16_t>(b2);
-        sightValue3 = static_cast<uint8_t>(c3);
+        ApplySightClass(*this, type->I16(BuildingField::SightClass));
     }
     sightRadius = moveSightRadius;
 }

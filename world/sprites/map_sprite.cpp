@@ -80,6 +80,16 @@ void SetSightFromClass(int c, int& radius, int& a, int& b, int& d) {
     }
 }
 
+void ApplySightClass(MapSprite& s, int sightClass) {
+    int radius = s.moveSightRadius, a = s.sightValue1, b = s.sightValue2, d = s.sightValue3;
+    SetSightFromClass(sightClass, radius, a, b, d);
+    s.moveSightRadius = static_cast<int16_t>(radius);
+    s.sightRadius = s.moveSightRadius;
+    s.sightValue1 = static_cast<uint16_t>(a);
+    s.sightValue2 = static_cast<uint16_t>(b);
+    s.sightValue3 = static_cast<uint8_t>(d);
+}
+
 MapSprite::~MapSprite() = default;
 
 // --- Virtual operations ----------------------------------------------------------------------

@@ -184,6 +184,10 @@ int StepSpeedForHeights(int speed, int fromHeight, int toHeight, bool climber, b
 int32_t GetActionTimeForSpeed(int speed);
 // The sight radius of a sight class and the three further sight values.
 void SetSightFromClass(int sightClass, int& radius, int& a, int& b, int& c);
+class MapSprite;
+// Both sight radii and the three sight values of a sprite from a sight class (an unknown class
+// keeps the radius).
+void ApplySightClass(MapSprite& s, int sightClass);
 // Cell and pixel conversions (cells of 32 x 24 pixels).
 inline int PixelToCellX(int x) {
     return x / CellWidth;

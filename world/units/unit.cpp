@@ -221,8 +221,10 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
         }
     }
 
-    // Heroes stand on no base animation, other units on the one their type gives.
+    // Heroes stand on no base animation, other units on the one their type gives. The sight
+    // class of the record (its type's or its own) sets how far the figure sees.
     if (spr != nullptr) {
+        ApplySightClass(*spr, record.I16(unit_record::SightClass));
         const ArmyTypeRecord* type = FindArmyType(code);
         const int baseKind =
             IsHero() || type == nullptr ? 0 : type->U16(ArmyField::BaseAnimationKind);

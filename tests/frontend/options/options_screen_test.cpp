@@ -6,6 +6,7 @@
 
 #include "frame/texts/string_table.h"
 #include "frontend/credits/soundtrack_list.h"
+#include "graphics/display/display.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -109,7 +110,7 @@ TEST_F(FrontendOptionsScreen, EverySetterStoresItsChoiceAndRefreshesTheCaption) 
         {OptionsTab::Graphics, 0, 3, [](R r) { return r.resolution; }, 3,
          "Resolution: 1600 x 1200"},
         {OptionsTab::Graphics, 1, 1, [](R r) { return r.frameEffects; }, 0, "Frame effects: Off"},
-        {OptionsTab::Graphics, 4, 4, [](R r) { return r.brightness; }, 4, "Brightness: Brightest"},
+        {OptionsTab::Graphics, 4, 4, [](R r) { return r.brightness; }, 4, "Brightness: Lowest"},
         {OptionsTab::Graphics, 6, 0, [](R r) { return r.visualEffects; }, 0, "Visual effects: Off"},
         {OptionsTab::Graphics, 8, 3, [](R r) { return r.lightEffects; }, 3, "Light effects: High"},
         {OptionsTab::Graphics, 9, 1, [](R r) { return r.orderMarkers; }, 0, "Order markers: off"},
@@ -185,6 +186,22 @@ TEST_F(FrontendOptionsScreen, CancelPutsTheRecordBackAndWritesNothing) {
     std::vector<uint8_t> after;
     ASSERT_TRUE(tess::files::ReadWholeFile("Options.dat", after, 4096));
     EXPECT_EQ(after, before);
+}
+
+TEST_F(FrontendOptionsScreen, ABrightnessShowsAtOnceAndCancelTakesItBack) {
+    Display* display = GetDisplay();
+    ASSERT_NE(display, nullptr);
+    Record().brightness = 1;
+    ASSERT_TRUE(SaveOptionsFile("Options.dat", Record()));
+    display->SetGammaLevels(57344, 57344, 57344, 0);
+    ASSERT_TRUE(OpenOptionsScreen());
+    SetOptionsRow(OptionsTab::Graphics, 4, 4);
+    EXPECT_EQ(display->GammaLevel(0), 32771) << "the darkest step at once";
+    SetOptionsRow(OptionsTab::Graphics, 4, 0);
+    EXPECT_EQ(display->GammaLevel(1), 65535) << "step 0 shows the pictures as drawn";
+    Send(Event(ev::Click, optionsctl::CancelButton));
+    EXPECT_EQ(Record().brightness, 1);
+    EXPECT_EQ(display->GammaLevel(2), 57344) << "the level of the kept step";
 }
 
 TEST_F(FrontendOptionsScreen, TakesNoInputWhileTheCreditsRun) {

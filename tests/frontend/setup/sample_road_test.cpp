@@ -15,6 +15,7 @@
 #include "frontend/setup/setup_state.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/heroes_state.h"
+#include "map/fog/fog_of_war.h"
 #include "records/game_mode.h"
 #include "records/game_setup_record.h"
 #include "records/hero_record.h"
@@ -108,6 +109,26 @@ TEST_F(SampleRoad, EachMapStartsThePlayerAgainstTheComputerInSlotOne) {
         EXPECT_EQ(rules[game_rules::Fog], 2);
         EXPECT_EQ(rules[game_rules::Shroud], 1);
         EXPECT_EQ(GetSideOfPlayerIndex(GetLocalPlayerIndex()), 0);
+        FreeBattleWorld(true);
+    }
+}
+
+// The fog and the shroud from a map's rules block through the set-up to the battle: a map that
+// leaves them free takes the road's choices, one that locks them open keeps them, and the fog of
+// war follows both.
+TEST_F(SampleRoad, TheMapsRulesOrTheSetUpsChoiceSwitchTheFogAndTheShroud) {
+    struct Case {
+        std::string map;
+        uint8_t fog, shroud;
+    };
+    for (const Case& c : {Case{"Greenfield", 2, 1}, Case{"LongValley", 0, 0}}) {
+        SCOPED_TRACE(c.map);
+        ASSERT_TRUE(RunSampleRoad(c.map)) << GetBattleState().lastError;
+        const auto& rules = GetBattleGameRules();
+        EXPECT_EQ(rules[game_rules::Fog], c.fog);
+        EXPECT_EQ(rules[game_rules::Shroud], c.shroud);
+        EXPECT_EQ(IsFogOfWarOn(), c.fog != 0);
+        EXPECT_EQ(IsShroudOn(), c.shroud != 0);
         FreeBattleWorld(true);
     }
 }

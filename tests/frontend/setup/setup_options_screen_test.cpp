@@ -91,6 +91,30 @@ TEST_F(SetupOptionsScreen, TheGameTypePopupListsEveryTypeAndTheHelpTakesOneLineP
         EXPECT_EQ(Caption(SetupWindowId, optctl::Help, line), "") << line;
 }
 
+// The shroud and fog pickers store the values the battle reads, and each caption says what its
+// value does there: the shroud's 1 hides the map, the fog's 0 to 2 are off, on and line of sight.
+TEST_F(SetupOptionsScreen, TheShroudAndFogCaptionsSayWhatTheirValuesDo) {
+    struct Case {
+        int picker;
+        int32_t line;
+        size_t offset;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {2, 0, 3, "Map revealed"},
+        {2, 1, 3, "Map hidden"},
+        {3, 0, 0, "Fog of war: off"},
+        {3, 1, 0, "Fog of war: on"},
+        {3, 2, 0, "Fog of war: line of sight"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.picker) + " line " + std::to_string(c.line));
+        OnPickerChosen(c.picker, c.line);
+        EXPECT_EQ(GetGameSetupState().setupRules.bytes[c.offset], c.line);
+        EXPECT_EQ(Caption(SetupWindowId, optctl::Picker, c.picker), c.caption);
+    }
+}
+
 TEST_F(SetupOptionsScreen, TheAdvancedWindowAnswersClicksAndOkSavesTheFile) {
     InterfaceEvent open = Event(ev::Click, optctl::Advanced);
     GameSetupPage(&open);

@@ -211,6 +211,21 @@ TEST_P(DisplayStateTest, GammaFadesInFortyMillisecondSteps) {
     EXPECT_EQ(d.GetDirectDraw()->GetGammaRamp().red[255], 0);
 }
 
+// The chosen brightness outlives a change of the screen's size, full screen and windowed alike
+// (the front end, a video and the battle each set a size of their own).
+TEST_P(DisplayStateTest, GammaLevelsOutliveModeChanges) {
+    Display& d = display();
+    d.SetGammaLevels(40959, 40959, 40959, 0);
+    d.SetDisplayState(255, 0, 800, 600, -1);
+    ASSERT_EQ(back().Width(), 800);
+    EXPECT_EQ(d.GammaLevel(0), 40959);
+    EXPECT_EQ(d.GetDirectDraw()->GetGammaRamp().green[255], 40959);
+    d.SetDisplayState(255, 1, 1024, 768, -1);
+    ASSERT_EQ(back().Width(), 1024);
+    EXPECT_EQ(d.GammaLevel(2), 40959);
+    EXPECT_EQ(d.GetDirectDraw()->GetGammaRamp().blue[255], 40959);
+}
+
 TEST_P(DisplayStateTest, AScreenshotOfTheWholeScreenOrOfAClippedPart) {
     Display& d = display();
     back().Fill(nullptr, fixture_.Colour(255, 255, 255));

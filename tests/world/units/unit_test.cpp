@@ -80,6 +80,25 @@ TEST_F(UnitCore, CreationCutsTheRankAndManaComesEverySecondUpdate) {
 }
 
 // A side whose hero was created for the battle heals a third faster while that hero lives.
+TEST_F(UnitCore, TheRecordsSightClassSetsHowFarTheFigureSees) {
+    const struct {
+        int16_t sightClass;
+        int radius;
+    } cases[] = {{0, 4}, {8, 10}, {12, 13}, {16, 19}, {22, 16}};
+    int x = 2;
+    for (const auto& c : cases) {
+        UnitRecord record;
+        record.SetI16(unit_record::MaxHitPoints, 10);
+        record.SetI16(unit_record::HitPoints, 10);
+        record.SetI16(unit_record::SightClass, c.sightClass);
+        Unit* unit = MakeUnit(record, x, 4);
+        x += 2;
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->sprite->moveSightRadius, c.radius) << "class " << c.sightClass;
+        EXPECT_EQ(unit->sprite->sightRadius, c.radius) << "class " << c.sightClass;
+    }
+}
+
 TEST_F(UnitCore, ALivingHeroOfTheSideShortensTheHealingInterval) {
     ResetHeroBlocks();
     Unit* unit = world.AddUnit("AHSW", 0, 4, 4, 100);
