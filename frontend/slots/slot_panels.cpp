@@ -190,6 +190,8 @@ void OwnSlotClick(int32_t control, int slot, int32_t x, int32_t y) {
                     if (InterfaceSystem* ui = PanelUi(slot)) {
                         ui->SetControlValue(PanelOf(slot), slotctl::Ready, 0, 0);
                     }
+                    // The box's help says when the host may mark itself ready.
+                    ShowSlotHelp(slotctl::Ready, slot);
                     return;
                 }
                 value = 1;
@@ -418,10 +420,75 @@ void HandleSlotPanelClick(int32_t control, int slot, int32_t x, int32_t y) {
     if (IsSetupHost()) HostOtherSlotClick(control, slot, x, y);
 }
 
+void ShowSlotHelp(int32_t control, int slot) {
+    GameSetupState& s = GetGameSetupState();
+    std::string text;
+    const bool own = slot == s.localSetupSlot && s.localSetupSlot >= 0;
+    if (own) {
+        switch (control) {
+            case slotctl::Race:
+                text = InterfaceText(207, 0);
+                break;
+            case slotctl::Option:
+                text = InterfaceText(207, 1);
+                break;
+            case slotctl::Ready:
+                text = InterfaceText(207, 2);
+                break;
+            case slotctl::Team4:
+            case slotctl::Team5:
+                text = InterfaceText(207, 4);
+                break;
+            case slotctl::Player:
+                text = InterfaceText(207, 7);
+                break;
+            default:
+                break;
+        }
+    } else if (s.localSetupSlot < 0 && s.slotKind[slot] == SlotOpen) {
+        if (control == slotctl::Player) text = InterfaceText(209, 2);
+    } else if (IsSetupHost()) {
+        if (control == slotctl::Player) {
+            switch (s.slotKind[slot]) {
+                case SlotOpen:
+                    text = InterfaceText(209, 4);
+                    break;
+                case SlotHuman:
+                    text = InterfaceText(207, 6);
+                    break;
+                case SlotComputer: {
+                    const int32_t level = s.computerLevel[slot];
+                    text = InterfaceText(209, level == 4 || level == 5 ? 1 : 5);
+                    break;
+                }
+                default:
+                    text = InterfaceText(209, 0);
+                    break;
+            }
+        } else if (s.slotKind[slot] == SlotComputer) {
+            if (control == slotctl::Race) text = InterfaceText(208, 0);
+            if (control == slotctl::Option) text = InterfaceText(208, 1);
+            if (control == slotctl::Team4 || control == slotctl::Team5)
+                text = InterfaceText(208, 3);
+        }
+    }
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (!ui || !ui->IsWindowOpen(SetupWindowId)) return;
+    for (int32_t line = 0; line < 3; ++line) {
+        ui->SetControlText(SetupWindowId, slotctl::Help, line, line == 0 ? text.c_str() : "");
+        ui->SetLabelAlignment(SetupWindowId, slotctl::Help, line, 1);
+    }
+    if (!text.empty()) s.hoverTarget = 10;
+}
+
 int32_t SlotPanelEvent(int slot, InterfaceEvent* event) {
     const GameSetupState& s = GetGameSetupState();
     if (s.advanced.fixedRules) return 1;
     if (!s.pageEnabled || !event) return 0;
+    if (event->code == ev::Hover) {
+        ShowSlotHelp(event->controlId, slot);
+        return 1;
+    }
     if (event->code == ev::Click || event->code == ev::CheckClick) {
         if ((event->flags & EventRight) != 0) {
             CloseHeroInfo();
