@@ -30,8 +30,8 @@ constexpr int32_t Help = 12033;
 constexpr int32_t Cancel = 4;
 constexpr int32_t Ok = 5;
 // The online message box's texts for a failure of the local network connection.
-constexpr int32_t LanConnectFailedMessage = 30;
-constexpr int32_t LanJoinFailedMessage = 31;
+constexpr int32_t LanConnectFailedMessage = 60;
+constexpr int32_t LanJoinFailedMessage = 61;
 constexpr int32_t Entry = 3020;
 constexpr int32_t Label = 12043;
 constexpr int32_t List = 9001;

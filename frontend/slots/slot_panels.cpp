@@ -420,56 +420,58 @@ void HandleSlotPanelClick(int32_t control, int slot, int32_t x, int32_t y) {
     if (IsSetupHost()) HostOtherSlotClick(control, slot, x, y);
 }
 
+namespace {
+
+// The help texts of a panel's controls: (control, text group, text).
+struct ControlHelp {
+    int32_t control, group, text;
+};
+constexpr ControlHelp OwnSlotHelp[] = {{slotctl::Race, 207, 0},  {slotctl::Option, 207, 1},
+                                       {slotctl::Ready, 207, 2}, {slotctl::Team4, 207, 4},
+                                       {slotctl::Team5, 207, 4}, {slotctl::Player, 207, 7}};
+constexpr ControlHelp ComputerSlotHelp[] = {{slotctl::Race, 208, 0},
+                                            {slotctl::Option, 208, 1},
+                                            {slotctl::Team4, 208, 3},
+                                            {slotctl::Team5, 208, 3}};
+
+template <size_t N>
+std::string HelpOf(const ControlHelp (&table)[N], int32_t control) {
+    for (const ControlHelp& h : table) {
+        if (h.control == control) return InterfaceText(h.group, h.text);
+    }
+    return std::string();
+}
+
+// The host's help for another slot's player button, by the slot's kind.
+std::string PlayerButtonHelp(const GameSetupState& s, int slot) {
+    switch (s.slotKind[slot]) {
+        case SlotOpen:
+            return InterfaceText(209, 4);
+        case SlotHuman:
+            return InterfaceText(207, 6);
+        case SlotComputer: {
+            const int32_t level = s.computerLevel[slot];
+            return InterfaceText(209, level == 4 || level == 5 ? 1 : 5);
+        }
+        default:
+            return InterfaceText(209, 0);
+    }
+}
+
+}  // namespace
+
 void ShowSlotHelp(int32_t control, int slot) {
     GameSetupState& s = GetGameSetupState();
     std::string text;
-    const bool own = slot == s.localSetupSlot && s.localSetupSlot >= 0;
-    if (own) {
-        switch (control) {
-            case slotctl::Race:
-                text = InterfaceText(207, 0);
-                break;
-            case slotctl::Option:
-                text = InterfaceText(207, 1);
-                break;
-            case slotctl::Ready:
-                text = InterfaceText(207, 2);
-                break;
-            case slotctl::Team4:
-            case slotctl::Team5:
-                text = InterfaceText(207, 4);
-                break;
-            case slotctl::Player:
-                text = InterfaceText(207, 7);
-                break;
-            default:
-                break;
-        }
+    if (slot == s.localSetupSlot && s.localSetupSlot >= 0) {
+        text = HelpOf(OwnSlotHelp, control);
     } else if (s.localSetupSlot < 0 && s.slotKind[slot] == SlotOpen) {
         if (control == slotctl::Player) text = InterfaceText(209, 2);
     } else if (IsSetupHost()) {
         if (control == slotctl::Player) {
-            switch (s.slotKind[slot]) {
-                case SlotOpen:
-                    text = InterfaceText(209, 4);
-                    break;
-                case SlotHuman:
-                    text = InterfaceText(207, 6);
-                    break;
-                case SlotComputer: {
-                    const int32_t level = s.computerLevel[slot];
-                    text = InterfaceText(209, level == 4 || level == 5 ? 1 : 5);
-                    break;
-                }
-                default:
-                    text = InterfaceText(209, 0);
-                    break;
-            }
+            text = PlayerButtonHelp(s, slot);
         } else if (s.slotKind[slot] == SlotComputer) {
-            if (control == slotctl::Race) text = InterfaceText(208, 0);
-            if (control == slotctl::Option) text = InterfaceText(208, 1);
-            if (control == slotctl::Team4 || control == slotctl::Team5)
-                text = InterfaceText(208, 3);
+            text = HelpOf(ComputerSlotHelp, control);
         }
     }
     InterfaceSystem* ui = GetInterfaceSystem();

@@ -72,6 +72,19 @@ std::vector<std::string> StartLines(const std::string& log) {
     return lines;
 }
 
+// The two programs' messages passed each other's checks (none was dropped); both close cleanly
+// and each hero has played `battles` battles more.
+void ExpectCleanEvening(Machine& host, Machine& guest, int battles) {
+    for (Machine* m : {&host, &guest}) {
+        EXPECT_EQ(m->MultiplayerLog().find("Dropped message"), std::string::npos)
+            << m->Diagnostics();
+    }
+    host.Close();
+    guest.Close();
+    EXPECT_EQ(BattlesPlayed(host.UserFolder(), "Host"), battles);
+    EXPECT_EQ(BattlesPlayed(guest.UserFolder(), "Guest"), battles);
+}
+
 TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no xdotool or no Xvfb";
     Machine host("Host");
@@ -142,18 +155,8 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
         << host.Diagnostics();
     EXPECT_TRUE(WaitForLogLine(guest.folders, *guest.game, "The battle's first frame", 90))
         << guest.Diagnostics();
-    // The two programs' messages pass each other's checks: none was dropped.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_EQ(host.MultiplayerLog().find("Dropped message"), std::string::npos)
-        << host.Diagnostics();
-    EXPECT_EQ(guest.MultiplayerLog().find("Dropped message"), std::string::npos)
-        << guest.Diagnostics();
-    host.Close();
-    guest.Close();
-
-    // Each hero has played one battle more.
-    EXPECT_EQ(BattlesPlayed(host.UserFolder(), "Host"), 1);
-    EXPECT_EQ(BattlesPlayed(guest.UserFolder(), "Guest"), 1);
+    ExpectCleanEvening(host, guest, 1);
 }
 
 // How often a line stands in a program's start-up log.
@@ -232,14 +235,7 @@ TEST(ProgramLanGame, TheSameTwoProgramsPlayASecondBattleAfterTheFirst) {
         guest.Screenshot("lan_two_battles_guest_" + std::to_string(battle));
         ASSERT_NO_FATAL_FAILURE(LeaveBattleToMenu(host, guest));
     }
-    EXPECT_EQ(host.MultiplayerLog().find("Dropped message"), std::string::npos)
-        << host.Diagnostics();
-    EXPECT_EQ(guest.MultiplayerLog().find("Dropped message"), std::string::npos)
-        << guest.Diagnostics();
-    host.Close();
-    guest.Close();
-    EXPECT_EQ(BattlesPlayed(host.UserFolder(), "Host"), 2);
-    EXPECT_EQ(BattlesPlayed(guest.UserFolder(), "Guest"), 2);
+    ExpectCleanEvening(host, guest, 2);
 }
 
 }  // namespace
