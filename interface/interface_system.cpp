@@ -1031,6 +1031,7 @@ void InterfaceSystem::TakeFocus(InterfaceWindow& w, ControlInstance& entry,
 }
 
 void InterfaceSystem::DropFocus() {
+    if (focusedEntry_) focusedEntry_->selected = 0;
     focusedEntry_ = nullptr;
     focusedWindow_ = nullptr;
 }
@@ -1109,6 +1110,14 @@ bool InterfaceSystem::SetEditText(int32_t w, int32_t id, int32_t i, const char* 
     }
     Redraw(*c);
     return true;
+}
+
+bool InterfaceSystem::SelectEditText(int32_t w, int32_t id, int32_t i) {
+    const ScopedDisplayLock lock(*graphics_);
+    ControlInstance* c = FindControl(w, id, i);
+    if (!c || !OpenAt(w) || c->Kind() != kind::TextEntry) return false;
+    c->selected = c->buffer.empty() ? 0 : 1;
+    return Redraw(*c);
 }
 
 const char* InterfaceSystem::GetControlText(int32_t w, int32_t id, int32_t i) {

@@ -197,6 +197,9 @@ public:
     bool SetEditMasked(int32_t w, int32_t c, int32_t i, uint8_t masked);
     bool SetEditState(int32_t w, int32_t c, int32_t i, int32_t state);
     bool SetEditText(int32_t w, int32_t c, int32_t i, const char* text);
+    // Selects the whole text of an entry: the next character typed (or Backspace) replaces it,
+    // any other key keeps it and ends the selection.
+    bool SelectEditText(int32_t w, int32_t c, int32_t i);
     const char* GetControlText(int32_t w, int32_t c, int32_t i);
     ControlInstance* FocusedEntry() const { return focusedEntry_; }
     // The window of the focused entry (-1 when no entry has the keys).

@@ -279,6 +279,8 @@ struct ControlInstance {
     uint8_t shown = 0;
     uint8_t reacts = 0;
     uint8_t masked = 0;
+    // A text entry's whole text is selected (typing replaces it).
+    uint8_t selected = 0;
     int32_t state = 0;
     int32_t value = 0;
     int32_t optionGroup = 0;

@@ -15,6 +15,7 @@
 #include "terrain/grid/view_frame.h"
 #include "world/buildings/building.h"
 #include "world/combat/unit_combat.h"
+#include "world/conversion/conversion.h"
 #include "world/conversion/hold_abilities.h"
 #include "world/effects/emission.h"
 #include "world/not_yet_built.h"
@@ -206,9 +207,18 @@ void HandleBuildingTransferList(const NetMessageHeader&, const uint8_t* payload,
     const int count = std::min<int>(payload[1], 8);
     const bool everyone = payload[2] != 0;
     if (!everyone && !IsNetHost()) return;
+    // Another machine's conversion is weighed again here: the buildings must be hostile to the
+    // side, ones that can be taken, and within the reach of one of its holders.
+    const NetDelivery* delivery = GetMessagesState().delivery;
+    const bool weigh = !everyone && delivery != nullptr && delivery->fromNetwork;
+    bool outOfReach = false;
     for (int i = 0; i < count; ++i) {
         Building* b = AsBuilding(LiveObject(static_cast<int16_t>(LoadU16(payload + 3 + 2 * i))));
         if (b == nullptr) continue;
+        if (weigh && !IsBuildingInConversionReach(side, b)) {
+            outOfReach = true;
+            continue;
+        }
         // Every machine got the list: each changes the owner here, once. Were each to send its
         // own 323, every machine would change (and count) it once per machine.
         if (everyone) {
@@ -217,6 +227,8 @@ void HandleBuildingTransferList(const NetMessageHeader&, const uint8_t* payload,
             SendBuildingOwnerChange(b, side);
         }
     }
+    if (outOfReach)
+        RefuseNetRequest(NetCodeUnitList, "a building out of the side's conversion reach");
 }
 
 // 323: building id; new owner; the sender's time.

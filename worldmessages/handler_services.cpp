@@ -1,5 +1,7 @@
 #include "worldmessages/handler_services.h"
 
+#include "messages/messages_state.h"
+
 WorldMessagePanel& GetWorldMessagePanel() {
     static WorldMessagePanel panel;
     return panel;
@@ -26,4 +28,10 @@ void NotifyPanelOfObject(int kind, int side, uint32_t id) {
 
 void ClearUnitEffects(Unit* unit) {
     if (const auto clear = GetWorldMessageEffects().clearEffectList) clear(unit);
+}
+
+void RefuseNetRequest(int16_t code, const char* reason) {
+    const NetDelivery* delivery = GetMessagesState().delivery;
+    if (delivery == nullptr || !delivery->fromNetwork) return;
+    CountDroppedNetMessage(&NetDropCounters::notAllowed, code, delivery->senderSlot, reason);
 }

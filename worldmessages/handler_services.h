@@ -53,3 +53,7 @@ WorldMessageQuests& GetWorldMessageQuests();
 void NotifyPanelOfObject(int kind, int side, uint32_t id);
 // Clears a unit's effect list; nothing while none is installed.
 void ClearUnitEffects(Unit* unit);
+
+// The host refuses a request that another machine sent (its objects gone or not the sender's to
+// use): counted and logged as a dropped message. Nothing for a message of this machine's own.
+void RefuseNetRequest(int16_t code, const char* reason);

@@ -113,6 +113,15 @@ void Relay(int16_t code, const uint8_t* payload, size_t size) {
     SendNetMessage(0, code, payload, size, DispatchNetMessage, false, false, true);
 }
 
+// Whether the host may still transform the object of an id for its owner: it is alive, the
+// owner's, and not already on its way out (a request sent twice finds the first one's old unit
+// dead and leaves it so, instead of making and charging a second new unit).
+bool StillTransformable(int64_t id, int owner) {
+    if (!IsObjectIdLive(id)) return false;
+    const WorldObject* o = Registered(id);
+    return o != nullptr && o->owner == owner && !o->IsDead() && o->GetHitPoints() > 0;
+}
+
 int32_t AllocFor(int owner) {
     ObjectRegistry* registry = GetObjectRegistry();
     return registry != nullptr ? registry->AllocObjectId(owner) : -1;
@@ -121,7 +130,11 @@ int32_t AllocFor(int owner) {
 }  // namespace
 
 void RequestMorphUnit(const uint8_t* payload, size_t size) {
-    if (size < 19 || !IsObjectIdLive(LoadU16(payload))) return;
+    if (size < 19) return;
+    if (!StillTransformable(LoadU16(payload), payload[4] & 0xF)) {
+        RefuseNetRequest(CodeMorphUnit, "the unit to transform is gone or not the side's");
+        return;
+    }
     const int32_t id = AllocFor(payload[4] & 0xF);
     if (id < 0) return;
     std::vector<uint8_t> copy(payload, payload + size);
@@ -155,7 +168,11 @@ void HandleMorphObject(const NetMessageHeader&, const uint8_t* payload, size_t s
     const uint16_t newId = LoadU16(payload + 3);
     const int owner = payload[2];
     if (newId == 0xFFFF) {
-        if (!IsNetHost() || !IsObjectIdLive(LoadU16(payload))) return;
+        if (!IsNetHost()) return;
+        if (!StillTransformable(LoadU16(payload), owner)) {
+            RefuseNetRequest(CodeMorphObject, "the object to transform is gone or not the side's");
+            return;
+        }
         const int32_t id = AllocFor(owner);
         if (id < 0) return;
         std::vector<uint8_t> copy(payload, payload + size);
@@ -197,7 +214,7 @@ void HandleMorphGroup(const NetMessageHeader&, const uint8_t* payload, size_t si
         std::vector<uint8_t> copy(payload, payload + size);
         int given = 0;
         for (int i = 0; i < count; ++i) {
-            if (!IsObjectIdLive(LoadU16(payload + 2 * i))) continue;
+            if (!StillTransformable(LoadU16(payload + 2 * i), owner)) continue;
             const int32_t id = AllocFor(owner);
             if (id < 0) return;
             StoreU16(copy.data() + 2 * given, LoadU16(payload + 2 * i));
@@ -206,7 +223,10 @@ void HandleMorphGroup(const NetMessageHeader&, const uint8_t* payload, size_t si
             copy[85 + given] = payload[85 + i];
             ++given;
         }
-        if (given == 0) return;
+        if (given == 0) {
+            RefuseNetRequest(CodeMorphGroup, "no unit to transform is left");
+            return;
+        }
         copy[64] = static_cast<uint8_t>((given << 3) | owner);
         Relay(CodeMorphGroup, copy.data(), copy.size());
         return;

@@ -13,7 +13,9 @@ inline constexpr size_t MPOptionsTextField = 32;
 inline constexpr const char* MPOptionsFileName = "MPOptions.dat";
 
 struct MPOptionsRecord {
-    uint16_t connectionChoice = 1;  // 0 modem, 1 IPX, 2 TCP/IP, 3 online service
+    // 0 modem, 1 IPX, 2 TCP/IP, 3 online service. Before any choice was stored: TCP/IP, the
+    // one a local network here offers (modem and IPX are unavailable).
+    uint16_t connectionChoice = 2;
     std::string hostGameName;
     std::string tcpAddress;
     std::string phoneNumber;

@@ -29,6 +29,9 @@ constexpr int32_t FirstChoice = 235;
 constexpr int32_t Help = 12033;
 constexpr int32_t Cancel = 4;
 constexpr int32_t Ok = 5;
+// The online message box's texts for a failure of the local network connection.
+constexpr int32_t LanConnectFailedMessage = 60;
+constexpr int32_t LanJoinFailedMessage = 61;
 constexpr int32_t Entry = 3020;
 constexpr int32_t Label = 12043;
 constexpr int32_t List = 9001;
@@ -65,10 +68,21 @@ void SetLabel(int32_t w, int32_t c, const std::string& text) {
     }
 }
 
+// Back at the connection screen after a failure of the local network: its message names the
+// local network connection, not the online service (whose failures share the screen).
+void EnterAfterLanFailure(bool join) {
+    EnterMultiplayerSetup(0, 0);
+    ShowOnlineMessageBox(join ? LanJoinFailedMessage : LanConnectFailedMessage);
+}
+
 void BackToConnection(uint8_t connectFailed, uint8_t joinFailed) {
     if (InterfaceSystem* ui = Ui()) ui->CloseWindow(ConnectionWindow);
     if (NetSession* session = GetNetSession()) session->CloseNetSession();
-    EnterMultiplayerSetup(connectFailed, joinFailed);
+    if (connectFailed || joinFailed) {
+        EnterAfterLanFailure(joinFailed != 0);
+    } else {
+        EnterMultiplayerSetup(0, 0);
+    }
 }
 
 bool InitConnection(uint16_t kind, const std::string& address) {
@@ -92,6 +106,8 @@ void OpenHostNameEntry() {
     ui->SetEditState(HostNameWindow, Entry, 0, state::Normal);
     ui->SetEditText(HostNameWindow, Entry, 0, name.c_str());
     ui->SetEditFocus(HostNameWindow, Entry, 0, 1);
+    // The remembered text is selected: typing replaces it, Enter or OK keeps it.
+    ui->SelectEditText(HostNameWindow, Entry, 0);
     SetLabel(HostNameWindow, Label, Text(193, 4));
     Enable(HostNameWindow, Ok, !name.empty() && name[0] != ' ');
 }
@@ -108,6 +124,7 @@ void OpenJoinAddressEntry() {
     ui->SetEditState(JoinAddressWindow, Entry, 0, state::Normal);
     ui->SetEditText(JoinAddressWindow, Entry, 0, text.c_str());
     ui->SetEditFocus(JoinAddressWindow, Entry, 0, 1);
+    ui->SelectEditText(JoinAddressWindow, Entry, 0);
     SetLabel(JoinAddressWindow, Label, Text(193, tcp ? 5 : 6));
     Enable(JoinAddressWindow, Ok, !text.empty());
 }
@@ -181,7 +198,7 @@ void ConfirmHostName(bool byEnter) {
     if (byEnter && s.info.connectionKind == 1) {
         EnterMainMenu();
     } else {
-        EnterMultiplayerSetup(1, 0);
+        EnterAfterLanFailure(false);
     }
 }
 
@@ -489,7 +506,7 @@ int32_t SessionListHandler(InterfaceEvent* event) {
                 CloseSlotPanels();
                 CloseGameSetup();
                 if (NetSession* session = GetNetSession()) session->CloseNetSession();
-                EnterMultiplayerSetup(0, 1);
+                EnterAfterLanFailure(true);
             } else if (event->controlId == Cancel) {
                 if (NetSession* session = GetNetSession()) {
                     session->RequestStopEnumeration();

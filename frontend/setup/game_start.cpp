@@ -18,7 +18,9 @@
 #include "frontend/slots/player_slots.h"
 #include "heroes/archive/hero_archive.h"
 #include "messages/dispatch/net_message.h"
+#include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
+#include "messages/presence/player_presence.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "records/hero_record.h"
@@ -220,8 +222,10 @@ void OnStartGame(const NetMessageHeader&, const uint8_t*, size_t) {
     NetSession* session = GetNetSession();
     if (session && !session->IsOffline()) session->DisableNewPlayers();
     ApplySetupToGame();
-    MessagesState& messages = GetMessagesState();
-    std::fill(std::begin(messages.playerSyncFlags), std::end(messages.playerSyncFlags), 0);
+    // The start of this battle waits for every machine afresh: what an earlier battle of this
+    // run left in the start handshake would let it pass or hold it forever.
+    ResetReadyFlags();
+    ClearPlayerSyncFlags();
     if (InCampaign()) return;
     CloseSlotPanels();
     CloseGameSetup();

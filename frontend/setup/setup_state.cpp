@@ -47,6 +47,7 @@ void ResetGameSetup() {
         s.slotKind[i] = SlotOpen;
         s.computerLevel[i] = 2;
         s.heroLevel[i] = 0;
+        s.playerHeroLevel[i] = 0;
         s.proposedLevel[i] = 2;
         s.savedTeams[i] = -1;
         s.readyFlags[i] = 0;

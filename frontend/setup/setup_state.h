@@ -52,6 +52,9 @@ struct GameSetupState : GameSetupRecord {
     std::array<SetupSlot, SetupSlotCount> slots{};
     std::array<int32_t, SetupSlotCount> computerLevel{};
     std::array<int32_t, SetupSlotCount> heroLevel{};
+    // The level of the hero the slot's player plays, as the host granted the slot with it: what
+    // that player's own changes carry as their hero level.
+    std::array<int32_t, SetupSlotCount> playerHeroLevel{};
     // The computer level that the scenario proposes for each side.
     std::array<int16_t, SetupSlotCount> proposedLevel{};
     uint8_t teamsAssigned = 0;

@@ -167,6 +167,7 @@ void HandleSlotChange(const NetMessageHeader&, const uint8_t* payload, size_t si
                 s.localSetupSlot = slot;
             }
             if (m.value >= SlotOpen && m.value <= SlotClosed) s.slotKind[slot] = m.value;
+            s.playerHeroLevel[slot] = m.value == SlotHuman ? m.heroLevel : 0;
             RefreshSlotPanel(slot, m.name);
             s.slots[slot].owner = m.owner;
             if (m.owner >= 0 && m.owner == s.localSessionSlot && m.value == SlotHuman)

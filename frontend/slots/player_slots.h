@@ -48,6 +48,8 @@ int32_t GetSlotComputerLevel(int slot);
 // Whether the slots allow a start. With `ownMarkSet`, the host's own ready mark counts as set:
 // the host marks itself ready only once everything else allows the start.
 bool CanStartSetupGame(bool ownMarkSet = false);
+// The help line of a slot panel's control under the pointer (the setup page's three-line label).
+void ShowSlotHelp(int32_t control, int slot);
 void ResetSlotKinds();
 // Tells the players of a host change (a chat line of string `stringId`, none when -1) and
 // releases every person's ready mark. Nothing in single-player.

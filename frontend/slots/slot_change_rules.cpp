@@ -68,6 +68,8 @@ bool MaySendSlotChange(int sender, int host, const SlotChangeMessage& m) {
     if (s.slotKind[slot] != SlotHuman || rec.owner != sender) return false;
     // The computer level is the host's to set.
     if (m.computerLevel != -1 && m.computerLevel != s.computerLevel[slot]) return false;
+    // A change that keeps a hero level keeps the level of the hero its player plays.
+    if (m.value == 1 && m.heroLevel != s.playerHeroLevel[slot]) return false;
     switch (m.field) {
         case FieldKind:
             // Its player may only leave the slot.

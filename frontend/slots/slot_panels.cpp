@@ -190,6 +190,8 @@ void OwnSlotClick(int32_t control, int slot, int32_t x, int32_t y) {
                     if (InterfaceSystem* ui = PanelUi(slot)) {
                         ui->SetControlValue(PanelOf(slot), slotctl::Ready, 0, 0);
                     }
+                    // The box's help says when the host may mark itself ready.
+                    ShowSlotHelp(slotctl::Ready, slot);
                     return;
                 }
                 value = 1;
@@ -418,10 +420,77 @@ void HandleSlotPanelClick(int32_t control, int slot, int32_t x, int32_t y) {
     if (IsSetupHost()) HostOtherSlotClick(control, slot, x, y);
 }
 
+namespace {
+
+// The help texts of a panel's controls: (control, text group, text).
+struct ControlHelp {
+    int32_t control, group, text;
+};
+constexpr ControlHelp OwnSlotHelp[] = {{slotctl::Race, 207, 0},  {slotctl::Option, 207, 1},
+                                       {slotctl::Ready, 207, 2}, {slotctl::Team4, 207, 4},
+                                       {slotctl::Team5, 207, 4}, {slotctl::Player, 207, 7}};
+constexpr ControlHelp ComputerSlotHelp[] = {{slotctl::Race, 208, 0},
+                                            {slotctl::Option, 208, 1},
+                                            {slotctl::Team4, 208, 3},
+                                            {slotctl::Team5, 208, 3}};
+
+template <size_t N>
+std::string HelpOf(const ControlHelp (&table)[N], int32_t control) {
+    for (const ControlHelp& h : table) {
+        if (h.control == control) return InterfaceText(h.group, h.text);
+    }
+    return std::string();
+}
+
+// The host's help for another slot's player button, by the slot's kind.
+std::string PlayerButtonHelp(const GameSetupState& s, int slot) {
+    switch (s.slotKind[slot]) {
+        case SlotOpen:
+            return InterfaceText(209, 4);
+        case SlotHuman:
+            return InterfaceText(207, 6);
+        case SlotComputer: {
+            const int32_t level = s.computerLevel[slot];
+            return InterfaceText(209, level == 4 || level == 5 ? 1 : 5);
+        }
+        default:
+            return InterfaceText(209, 0);
+    }
+}
+
+}  // namespace
+
+void ShowSlotHelp(int32_t control, int slot) {
+    GameSetupState& s = GetGameSetupState();
+    std::string text;
+    if (slot == s.localSetupSlot && s.localSetupSlot >= 0) {
+        text = HelpOf(OwnSlotHelp, control);
+    } else if (s.localSetupSlot < 0 && s.slotKind[slot] == SlotOpen) {
+        if (control == slotctl::Player) text = InterfaceText(209, 2);
+    } else if (IsSetupHost()) {
+        if (control == slotctl::Player) {
+            text = PlayerButtonHelp(s, slot);
+        } else if (s.slotKind[slot] == SlotComputer) {
+            text = HelpOf(ComputerSlotHelp, control);
+        }
+    }
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (!ui || !ui->IsWindowOpen(SetupWindowId)) return;
+    for (int32_t line = 0; line < 3; ++line) {
+        ui->SetControlText(SetupWindowId, slotctl::Help, line, line == 0 ? text.c_str() : "");
+        ui->SetLabelAlignment(SetupWindowId, slotctl::Help, line, 1);
+    }
+    if (!text.empty()) s.hoverTarget = 10;
+}
+
 int32_t SlotPanelEvent(int slot, InterfaceEvent* event) {
     const GameSetupState& s = GetGameSetupState();
     if (s.advanced.fixedRules) return 1;
     if (!s.pageEnabled || !event) return 0;
+    if (event->code == ev::Hover) {
+        ShowSlotHelp(event->controlId, slot);
+        return 1;
+    }
     if (event->code == ev::Click || event->code == ev::CheckClick) {
         if ((event->flags & EventRight) != 0) {
             CloseHeroInfo();

@@ -747,6 +747,10 @@ bool InterfaceSystem::HandleEntryKey(InterfaceWindow& w, ControlInstance& entry,
     std::string& text = entry.buffer;
     const int64_t maxLength = std::min<int64_t>(d.entryMaxLength, 255);
     uint32_t committed = 0;
+    // A selected text goes with the first character typed or Backspace; any key ends the
+    // selection.
+    if (entry.selected && ((code >= 32 && code <= 254) || code == key::Backspace)) text.clear();
+    entry.selected = 0;
     if (code >= 32 && code <= 254) {
         if (static_cast<int64_t>(text.size()) >= maxLength) return false;
         const char ch = static_cast<char>(code);

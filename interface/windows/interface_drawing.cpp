@@ -178,6 +178,9 @@ void DrawTextEntry(InterfaceSystem& ui, ControlInstance& c, int32_t x, int32_t y
     const int32_t caretW = g.TextWidth(font, " ");
     const int32_t caretH = g.TextLineHeight(font, " ");
     if (d.subKind == style::SingleLine) {
+        // A selected text stands on the frame's colour, as a marked stretch.
+        if (c.selected && !IsNoColour(frame) && !text.empty())
+            g.FillRect(x + 2, y + 2, g.TextWidth(font, text.c_str()) + 1, caretH, frame);
         Text(g, font, x + 2, y + 2, text.c_str(), 0);
         if (caret)
             g.FillRect(x + g.TextWidth(font, text.c_str()) + 3, y + 2, caretW, caretH, cursor);

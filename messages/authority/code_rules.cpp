@@ -39,6 +39,16 @@ int SideOrNone(int64_t side) {
 int SideOfId(int64_t id) {
     return IsId(id) ? SideRunningObjectId(id) : -1;
 }
+// The owner of a live object of an id as this machine knows it; -1 when there is none (never
+// registered, dead, released, outside the registry). Without a battle world the id's block
+// names its side, as everywhere in these rules.
+int LiveOwnerOfId(int64_t id) {
+    if (!IsId(id)) return -1;
+    const auto find = GetNetWorldQueries().findObjectId;
+    NetObjectIdEntry entry;
+    if (find == nullptr || !find(id, entry)) return SideOfId(id);
+    return entry.inUse && entry.hasObject ? entry.owner : -1;
+}
 // An item pile: an object of the neutral side.
 bool IsPileId(int64_t id) {
     return SideOfId(id) == Sides - 1;
@@ -79,6 +89,45 @@ int SideOfObject16At0(const uint8_t* p, size_t n) {
 }
 int SideOfObject32At0(const uint8_t* p, size_t n) {
     return n >= 4 ? SideRunningObjectId(I32(p, 0)) : -1;
+}
+int TransferListSide(const uint8_t* p, size_t n) {
+    if (n < 3) return -1;
+    // Only the host hands buildings to every machine at once (a side out of the game leaves its
+    // buildings to the neutral side); a side's own conversion asks the host.
+    if (p[2] != 0) return Sides - 1;
+    return SideOrNone(p[0]);
+}
+int WorkCompleteSide(const uint8_t* p, size_t n) {
+    if (n < 6) return -1;
+    const int side = I16(p, 4);
+    return IsSide(side) && SideOfId(I32(p, 0)) == side ? side : -1;
+}
+int EmbarkSide(const uint8_t* p, size_t n) {
+    if (n < 6) return -1;
+    const int side = p[2];
+    // The unit is the side's own; the transport is its own or an ally's, named with its owner.
+    if (!IsSide(side) || SideOfId(LoadU16(p)) != side) return -1;
+    const int carrier = SideOfId(LoadU16(p + 3));
+    return carrier == p[5] && IsSide(carrier) && AlliedOrSame(side, carrier) ? side : -1;
+}
+int YieldStocksSide(const uint8_t* p, size_t n) {
+    if (n < 17) return -1;
+    const int side = SideOrNone(p[0]);
+    if (side < 0) return -1;
+    // The host sends the stocks of every side it runs under its own side's number; a player's
+    // machine only its own buildings'.
+    const auto computer = GetMessagesState().hooks.isSideComputer;
+    int runner = side;
+    for (int i = 0; i < 4; ++i) {
+        const int16_t id = I16(p, 1 + 2 * i);
+        if (id == -1) continue;
+        const int owner = SideOfId(id);
+        if (owner == side) continue;
+        const bool hostRuns = owner == Sides - 1 || (computer != nullptr && computer(owner));
+        if (!hostRuns) return -1;
+        runner = Sides - 1;
+    }
+    return runner;
 }
 int SideOfUnitList(const uint8_t* p, size_t n) {
     if (!CheckUnitList(p, n)) return -1;
@@ -361,7 +410,9 @@ bool CheckSpawnEffect(const uint8_t* p, size_t n) {
 }
 int SpawnEffectRequestSide(const uint8_t* p, size_t n) {
     if (n < 4 || p[3] != 1 || LoadU16(p) == 0xFFFF) return -1;
-    return SideOrNone(p[2]);
+    // The caster is a live object of the side that asks: a request names no one else's.
+    const int side = SideOrNone(p[2]);
+    return side >= 0 && LiveOwnerOfId(LoadU16(p)) == side ? side : -1;
 }
 bool CheckSpellCast(const uint8_t* p, size_t n) {
     if (n < 28) return false;
@@ -434,7 +485,8 @@ bool CheckUngarrison(const uint8_t* p, size_t n) {
     return IsId(word & 0x3FFF) && IsSide((word >> 14) & 7) && IsId((word >> 17) & 0x3FFF);
 }
 bool CheckYieldStocks(const uint8_t* p, size_t n) {
-    if (n < 17 || !IsPlayerSide(p[0])) return false;
+    // The neutral side's stocks come from the host as well.
+    if (n < 17 || !IsSide(p[0])) return false;
     for (int i = 0; i < 4; ++i) {
         if (!IsIdOrNone(I16(p, 1 + 2 * i))) return false;
     }

@@ -17,7 +17,11 @@ int SideInWord4(const uint8_t* p, size_t n);
 int SideInLow4Bits2(const uint8_t* p, size_t n);  // 506: bits 0-3 of the 16-bit field at 2
 int SideOfObject16At0(const uint8_t* p, size_t n);
 int SideOfObject32At0(const uint8_t* p, size_t n);
-int SideOfUnitList(const uint8_t* p, size_t n);  // every listed owner, when they agree
+int SideOfUnitList(const uint8_t* p, size_t n);    // every listed owner, when they agree
+int TransferListSide(const uint8_t* p, size_t n);  // 260: the side; "everyone" the host's
+int WorkCompleteSide(const uint8_t* p, size_t n);  // 273: the building's own side
+int EmbarkSide(const uint8_t* p, size_t n);        // 519: the unit's; the transport its or ally's
+int YieldStocksSide(const uint8_t* p, size_t n);   // 531: the buildings' runner
 
 // The side a request acts for, when every object it names is that side's (or, where the game lets
 // a side use them, an ally's); -1 otherwise. NetAnySide for what no side owns (item piles).

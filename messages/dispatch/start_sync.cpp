@@ -88,6 +88,8 @@ void ResetReadyFlags() {
     std::memset(s.ready, 0, sizeof s.ready);
     std::memset(s.posted, 0, sizeof s.posted);
     s.tearDownRequested = 0;
+    // The map counters belong to one battle.
+    for (SideMapCounter& c : s.mapCounters) c = SideMapCounter{};
 }
 
 bool IsWaitingForPlayers() {

@@ -87,7 +87,10 @@ constexpr const char* OnlineTexts =
     "[ORV_223] The service settings could not be downloaded.\n"
     "[ORV_225] The online heroes could not be read.\n"
     "[ORV_226] The connection to the online service was lost.\n"
-    "[ORV_227] The online heroes could not be stored.\n";
+    "[ORV_227] The online heroes could not be stored.\n"
+    "/ Failures of the local network connection (the connection screen's LAN choices).\n"
+    "[ORV_228] Could not open the local network connection (TCP/IP).\n"
+    "[ORV_229] Could not join the game on the local network.\n";
 
 }  // namespace
 

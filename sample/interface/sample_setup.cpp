@@ -66,7 +66,8 @@ void AddTexts(rsf::File& f) {
              {"Modem", "IPX", "TCP/IP", "Games found", "Name of the game to host",
               "Address of the host", "Phone number of the host", "Online"});
     SetGroup(f, 207,
-             {"Choose your race", "Choose how you play", "Mark yourself ready", "Your team",
+             {"Choose your race", "Choose how you play",
+              "Mark yourself ready (the host: once all the others are ready)", "Your team",
               "Change your team", "", "Expel this player", "Leave this slot"});
     SetGroup(f, 208,
              {"Choose the computer's race", "Choose how the computer plays", "",

@@ -138,6 +138,14 @@ std::vector<SlotChangeMessage> HostileSlotChanges() {
         Change(own, FieldRace, 3, -1, 0, 99),
         Change(own, FieldReady, 1, -1, 500),
         Change(own, FieldReady, 1, -1, -4),
+        // Hero levels in range that are not her hero's (12): with the ready mark, a race or a
+        // team whose value is 1, each of which keeps the level it carries.
+        Change(own, FieldReady, 1, -1, 0),
+        Change(own, FieldReady, 1, -1, 11),
+        Change(own, FieldReady, 1, -1, 50),
+        Change(own, FieldRace, 1, -1, 50),
+        Change(own, FieldTeam, 1, -1, 13),
+        Change(own, FieldOption, 1, -1, 1),
         // Other slots: the host's, Brin's, the computer's, an open one, none.
         Change(0, FieldKind, SlotOpen),
         Change(HonestGuest, FieldRace, 5),

@@ -1,6 +1,7 @@
 #include "tests/messages/battle_peers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "platform/bytes/bytes.h"
 #include "records/game_setup_record.h"
 #include "world/buildings/building.h"
+#include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
@@ -97,9 +99,6 @@ void BattlePeers::PostRemote(int machine, int16_t code, const std::vector<uint8_
     });
 }
 
-namespace {
-
-// 500: a side's machine asks the host to turn one of its soldiers into a knight.
 std::vector<uint8_t> TransformRequest(uint32_t unit, int side, int16_t gold) {
     std::vector<uint8_t> p(19, 0);
     StoreU16(p.data(), static_cast<uint16_t>(unit));
@@ -111,6 +110,8 @@ std::vector<uint8_t> TransformRequest(uint32_t unit, int side, int16_t gold) {
     StoreU16(p.data() + 11, static_cast<uint16_t>(gold));
     return p;
 }
+
+namespace {
 
 // 252: a side's hall finished its upgrade.
 std::vector<uint8_t> Upgrade(uint32_t hall, int side) {
@@ -174,6 +175,15 @@ WorldDigest BattlePeers::Digest(int machine, const std::vector<int>& sides) {
                 d.objects.push_back(od);
             }
             for (int k = 0; k < 4; ++k) d.stocks.push_back(GetSideResourceStock(side, k));
+            if (const PlayerHeroBlock* block = GetPlayerHeroBlock(side)) {
+                for (const ItemRecord& item : block->items) {
+                    d.items.push_back(item.IsEmpty() ? -1 : item.kind);
+                    d.items.push_back(item.IsEmpty() ? 0 : item.value);
+                }
+            }
+            d.sidesOut.push_back(IsSideOut(side) ? 1 : 0);
+            // Player i plays side i: the side's player's battle-start mark.
+            if (side < 8) d.readyMarks.push_back(GetMessagesState().playerSyncFlags[side]);
         }
     });
     std::sort(d.objects.begin(), d.objects.end(),
@@ -197,12 +207,19 @@ std::string Describe(const WorldDigest& digest) {
     }
     out << "stocks";
     for (int s : digest.stocks) out << " " << s;
+    out << " items";
+    for (int i : digest.items) out << " " << i;
+    out << " out";
+    for (int s : digest.sidesOut) out << " " << s;
+    out << " ready";
+    for (int r : digest.readyMarks) out << " " << r;
     return out.str();
 }
 
 std::vector<int16_t> BattleCodes() {
     std::vector<int16_t> codes;
-    for (int code = NetCodeLastTransport + 1; code < NetCodeSetupFirst; ++code) {
+    for (int code = NetCodeLastTransport + 1; code <= INT16_MAX; ++code) {
+        if (code >= NetCodeSetupFirst && code <= NetCodeSetupLast) continue;
         if (FindNetCodeInfo(static_cast<int16_t>(code)) != nullptr) {
             codes.push_back(static_cast<int16_t>(code));
         }
@@ -382,6 +399,75 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
         });
         // The victim's player ready.
         add(512, 2, [&](uint8_t* p) { StoreU16(p, static_cast<uint16_t>(victim)); });
+    }
+    // A conversion's list from its own side: the victims' halls and units, none of them in the
+    // reach of a holder of its side; and the "everyone" form that only the host sends.
+    for (uint8_t everyone : {0, 1}) {
+        add(260, 19, [&](uint8_t* p) {
+            p[0] = static_cast<uint8_t>(self);
+            p[1] = 4;
+            p[2] = everyone;
+            StoreU16(p + 3, static_cast<uint16_t>(ids.halls[HostSide]));
+            StoreU16(p + 5, static_cast<uint16_t>(ids.halls[GuestSide]));
+            StoreU16(p + 7, static_cast<uint16_t>(ids.soldiers[HostSide][1]));
+            StoreU16(p + 9, static_cast<uint16_t>(ids.soldiers[GuestSide][1]));
+        });
+    }
+    // Effects it asks the host to complete on the victims' objects: from a caster that does not
+    // exist, from another side's caster named as its own, from its own hall with a caster side
+    // not its own; kinds that set hit points to a share, deal damage and kill by level.
+    const std::pair<int16_t, int16_t> effects[] = {{34, 0}, {19, 30000}, {23, 100}};
+    const std::pair<uint16_t, int> casters[] = {{9999, self},
+                                                {static_cast<uint16_t>(ids.halls[HostSide]), self},
+                                                {static_cast<uint16_t>(ownUnit), HostSide}};
+    for (const auto& casterEntry : casters) {
+        for (const auto& effect : effects) {
+            const uint16_t caster = casterEntry.first;
+            const int casterSide = casterEntry.second;
+            const int16_t kind = effect.first, amount = effect.second;
+            add(503, 321, [&](uint8_t* p) {
+                StoreU16(p, caster);
+                p[2] = static_cast<uint8_t>(casterSide);
+                p[3] = 1;
+                p[5] = 3;
+                p[6] = 21;
+                for (int i = 0; i < 3; ++i)
+                    p[13 + i] = static_cast<uint8_t>(i < 2 ? HostSide : GuestSide);
+                StoreU16(p + 37, static_cast<uint16_t>(ids.halls[HostSide]));
+                StoreU16(p + 39, static_cast<uint16_t>(ids.soldiers[HostSide][1]));
+                StoreU16(p + 41, static_cast<uint16_t>(ids.halls[GuestSide]));
+                StoreU16(p + 149, static_cast<uint16_t>(kind));
+                StoreU16(p + 151, 0xFFFF);
+                StoreU16(p + 153, static_cast<uint16_t>(amount));
+            });
+        }
+    }
+    for (int victim : {HostSide, GuestSide}) {
+        // Another side's building completed with hit points of its choosing, in the name of its
+        // own side and of the building's.
+        for (int side : {self, victim}) {
+            add(273, 14, [&](uint8_t* p) {
+                StoreU32(p, ids.halls[victim]);
+                StoreU16(p + 4, static_cast<uint16_t>(side));
+                StoreU16(p + 8, 1);
+            });
+        }
+        // Its unit into another side's transport, named with the transport's owner and its own.
+        for (int carrierSide : {victim, self}) {
+            add(519, 6, [&](uint8_t* p) {
+                StoreU16(p, static_cast<uint16_t>(ownUnit));
+                p[2] = static_cast<uint8_t>(self);
+                StoreU16(p + 3, static_cast<uint16_t>(ids.soldiers[victim][1]));
+                p[5] = static_cast<uint8_t>(carrierSide);
+            });
+        }
+        // The victim's buildings' stocks under its own side's number.
+        add(531, 17, [&](uint8_t* p) {
+            p[0] = static_cast<uint8_t>(self);
+            StoreU16(p + 1, static_cast<uint16_t>(ids.halls[victim]));
+            for (int k = 1; k < 4; ++k) StoreU16(p + 1 + 2 * k, 0xFFFF);
+            StoreU16(p + 9, 1);
+        });
     }
     // Its own transformation and building at prices below zero.
     add(500, 19, [&](uint8_t* p) {

@@ -35,10 +35,15 @@ struct ObjectDigest {
     bool operator==(const ObjectDigest&) const = default;
 };
 
-// What a machine holds of a set of sides: their objects (by id) and their four stocks.
+// What a machine holds of a set of sides: their objects (by id), their four stocks, their heroes'
+// items (kind and value per slot), whether each is out of the game, and its player's battle-start
+// ready mark.
 struct WorldDigest {
     std::vector<ObjectDigest> objects;
     std::vector<int> stocks;
+    std::vector<int> items;
+    std::vector<int> sidesOut;
+    std::vector<int> readyMarks;
     bool operator==(const WorldDigest&) const = default;
 };
 std::string Describe(const WorldDigest& digest);
@@ -94,6 +99,9 @@ struct Attack {
     std::vector<uint8_t> payload;
 };
 std::vector<Attack> StructuredAttacks(const StartIds& ids);
+
+// 500: a side's machine asks the host to turn one of its soldiers into a knight for `gold`.
+std::vector<uint8_t> TransformRequest(uint32_t unit, int side, int16_t gold);
 
 // A gift of the players' dialog: a resource row, an amount and the side that takes it.
 std::vector<uint8_t> Gift(int row, int amount, int recipient);

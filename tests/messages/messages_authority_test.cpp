@@ -89,7 +89,12 @@ const Row Rows[] = {
     {271, 'R', RequestWithOwnerWord4, [](uint8_t* p) { StoreU32(p + 4, 7); }},
     {272, 'O', [](uint8_t* p) { StoreU32(p, RunnerObject); },
      [](uint8_t* p) { StoreU32(p, 14000); }},
-    {273, 'O', [](uint8_t* p) { Side16(p, 4); }, [](uint8_t* p) { StoreU32(p, 20000); }},
+    {273, 'O',
+     [](uint8_t* p) {
+         StoreU32(p, RunnerObject);
+         Side16(p, 4);
+     },
+     [](uint8_t* p) { StoreU32(p, 20000); }},
     {274, 'S', [](uint8_t* p) { Side16(p, 4); }, [](uint8_t* p) { StoreU16(p + 4, 8); }},
     {275, 'H', nullptr, [](uint8_t* p) { StoreU32(p + 4, 9); }},
     {276, 'S', [](uint8_t* p) { StoreU32(p, RunnerObject | (uint32_t{RunnerObject + 1} << 18)); },
@@ -241,7 +246,14 @@ const Row Rows[] = {
      [](uint8_t* p) { StoreU32(p + 2, 7); }},
     {518, 'O', [](uint8_t* p) { StoreU32(p + 2, RunnerSide); },
      [](uint8_t* p) { StoreU32(p + 2, 7); }},
-    {519, 'S', [](uint8_t* p) { p[2] = RunnerSide; }, [](uint8_t* p) { p[5] = 8; }},
+    {519, 'S',
+     [](uint8_t* p) {
+         Id16(p, 0, RunnerObject);
+         p[2] = RunnerSide;
+         Id16(p, 3, RunnerObject + 1);
+         p[5] = RunnerSide;
+     },
+     [](uint8_t* p) { p[5] = 8; }},
     {520, 'S', [](uint8_t* p) { p[2] = RunnerSide; }, [](uint8_t* p) { StoreU16(p + 3, 9); }},
     {521, 'H', nullptr, [](uint8_t* p) { p[5] = 7; }},
     {522, 'S', [](uint8_t* p) { StoreU32(p, RunnerObject | (uint32_t{RunnerObject + 1} << 18)); },
@@ -259,7 +271,12 @@ const Row Rows[] = {
     {528, 'N', nullptr, nullptr},
     {529, 'N', nullptr, nullptr},
     {530, 'S', [](uint8_t* p) { p[0] = RunnerSide; }, nullptr},
-    {531, 'S', [](uint8_t* p) { p[0] = RunnerSide; }, [](uint8_t* p) { p[0] = 6; }},
+    {531, 'S',
+     [](uint8_t* p) {
+         p[0] = RunnerSide;
+         for (int k = 0; k < 4; ++k) Id16(p, 1 + 2 * k, 0xFFFF);
+     },
+     [](uint8_t* p) { p[0] = 7; }},
     {532, 'O', KillOfOtherSidesUnit, [](uint8_t* p) { StoreU16(p, 2); }},
     {533, 'H', nullptr, nullptr},
     {540, 'S', [](uint8_t* p) { Side16(p, 0); }, [](uint8_t* p) { StoreU16(p, 9); }},
@@ -421,6 +438,36 @@ TEST_F(MessagesAuthority, RefusedMessagesAreCountedAndNeverHandled) {
         const uint64_t dropped = state_.drops.Total();
         EXPECT_EQ(Arrive(c.code, p, c.slot), c.handled);
         EXPECT_EQ(state_.drops.Total() - dropped, c.handled ? 0u : 1u);
+    }
+}
+
+// The host keeps every machine's copy of the neutral side's resource buildings in step: their
+// stocks come under side 6, from the host alone; a player's machine sends only its own side's,
+// for its own buildings.
+TEST_F(MessagesAuthority, TheNeutralSidesStocksComeFromTheHost) {
+    constexpr uint16_t NeutralObject = 12005, HostObject = 5;
+    struct Case {
+        int side;
+        uint16_t building;
+        int slot;
+        bool handled;
+    };
+    const Case cases[] = {
+        {6, NeutralObject, HostSlot, true},
+        {6, NeutralObject, RunnerSlot, false},
+        {0, HostObject, HostSlot, true},
+        {RunnerSide, RunnerObject, RunnerSlot, true},
+        {RunnerSide, HostObject, RunnerSlot, false},
+        {RunnerSide, NeutralObject, RunnerSlot, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "side " << c.side << " building " << c.building << " from slot " << c.slot);
+        std::vector<uint8_t> p = BasePayload(531);
+        p[0] = static_cast<uint8_t>(c.side);
+        Id16(p.data(), 1, c.building);
+        for (int k = 1; k < 4; ++k) Id16(p.data(), 1 + 2 * k, 0xFFFF);
+        EXPECT_EQ(Arrive(531, p, c.slot), c.handled);
     }
 }
 

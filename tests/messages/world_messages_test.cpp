@@ -107,36 +107,62 @@ void CountOwnerChange(const NetMessageHeader& header, const uint8_t* payload, si
     HandleBuildingOwnerChange(header, payload, size);
 }
 
-// Side 2 takes a building: with the list for the host alone, the host's owner change reaches
-// everyone; with the list for everyone, each machine changes the owner itself. Either way every
-// machine changes it exactly once.
+// A building passes to another side by a list (260). Side 2's holder stands by side 1's keep
+// and its machine asks the host, which weighs the reach and tells every machine once (323); a
+// side out of the game leaves its keep to the neutral side through the host's list for everyone,
+// which each machine carries out itself. Either way every machine changes the owner exactly once.
+// A list with no holder of the side in reach, and the list for everyone from a player's machine,
+// change nothing anywhere and are counted as refused on the host.
 TEST(MessagesWorldMachines, TransferListChangesTheOwnerOncePerMachine) {
-    for (const uint8_t everyone : {0, 1}) {
-        SCOPED_TRACE(everyone ? "to everyone" : "to the host");
+    constexpr const char* Keep = "BKPA";
+    struct Case {
+        const char* what;
+        int sender;
+        uint8_t side, everyone;
+        bool holder;
+        int owner, changes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a conversion", 2, 2, 0, true, 2, 1, false},
+        {"a side out leaves its keep", 0, 6, 1, false, 6, 0, false},
+        {"no holder in reach", 2, 2, 0, false, 1, 0, true},
+        {"for everyone from a player", 2, 2, 1, true, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::fill(std::begin(g_ownerChanges), std::end(g_ownerChanges), 0);
         ThreeWorlds w;
         ASSERT_TRUE(w.ok);
-        uint32_t hallId = 0;
-        w.OnEach([&](int i) { hallId = w.worlds[i]->AddBuilding(Hall, 1, 8, 8)->id; });
-        w.OnEach([&](int) { SetSidePresent(2, true); });
+        uint32_t keepId = 0;
+        w.OnEach([&](int i) {
+            w.worlds[i]->AddBuildingType(Keep, 2, 2);
+            keepId = w.worlds[i]->AddBuilding(Keep, 1, 8, 8)->id;
+            SetSidePresent(2, true);
+            Unit* holder = w.worlds[i]->AddUnit(Soldier, 2, c.holder ? 10 : 40, c.holder ? 9 : 40);
+            holder->holdAbility = 1;
+        });
         SetNetCodeHandler(NetCodeOwnerChange, CountOwnerChange);
         std::vector<uint8_t> list(19, 0);
-        list[0] = 2;
+        list[0] = c.side;
         list[1] = 1;
-        list[2] = everyone;
-        StoreU16(list.data() + 3, static_cast<uint16_t>(hallId));
-        // Side 2's machine takes side 1's building.
-        Post(w.net, *w.machines[2], 0, NetCodeTransferBuildings, list);
+        list[2] = c.everyone;
+        StoreU16(list.data() + 3, static_cast<uint16_t>(keepId));
+        const uint64_t refused = w.machines[0]->state.drops.Refused(NetCodeTransferBuildings);
+        Post(w.net, *w.machines[c.sender], 0, NetCodeTransferBuildings, list);
         ASSERT_TRUE(w.Idle());
         w.OnEach([&](int i) {
             SCOPED_TRACE(::testing::Message() << "machine " << i);
-            const WorldObject* hall = GetObjectRegistry()->GetObjectById(hallId, 2);
-            ASSERT_NE(hall, nullptr);
-            EXPECT_EQ(hall->owner, 2);
-            EXPECT_EQ(GetObjectRegistry()->entries[hallId].currentOwner, 2);
-            EXPECT_EQ(g_ownerChanges[i], everyone ? 0 : 1);
-            EXPECT_EQ(w.machines[i]->state.drops.Total(), 0u);
+            // What a refused sender does to its own copy is its own affair.
+            if (c.refused && i == c.sender) return;
+            const WorldObject* keep = GetObjectRegistry()->GetObjectById(keepId, -1);
+            ASSERT_NE(keep, nullptr);
+            EXPECT_EQ(keep->owner, c.owner);
+            EXPECT_EQ(GetObjectRegistry()->entries[keepId].currentOwner, c.owner);
+            EXPECT_EQ(g_ownerChanges[i], c.changes);
         });
+        EXPECT_EQ(w.machines[0]->state.drops.Refused(NetCodeTransferBuildings),
+                  refused + (c.refused ? 1 : 0));
         SetNetCodeHandler(NetCodeOwnerChange, HandleBuildingOwnerChange);
     }
 }

@@ -156,10 +156,15 @@ struct Machine : OwnRun {
         CloseFirstVisitHelp();
         return ChooseTcp();
     }
-    // On the connection screen: TCP/IP chosen and confirmed.
+    // On the connection screen: TCP/IP chosen and confirmed. It is the first choice on a first
+    // start and the remembered one later: a click on it keeps it.
     ::testing::AssertionResult ChooseTcp() {
-        if (!ClickForChange(TcpX, TcpY, TcpBox))
-            return ::testing::AssertionFailure() << "TCP/IP not chosen\n" << Diagnostics();
+        const uint64_t chosen = ParkedHash(TcpBox);
+        if (Click(TcpX, TcpY) != 0) return ::testing::AssertionFailure() << "xdo";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (ParkedHash(TcpBox) != chosen)
+            return ::testing::AssertionFailure() << "TCP/IP was not the chosen connection\n"
+                                                 << Diagnostics();
         if (!ClickForChange(CornerX, CornerY, SmallWindow))
             return ::testing::AssertionFailure() << "no host or join\n" << Diagnostics();
         return ::testing::AssertionSuccess();

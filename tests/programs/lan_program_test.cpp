@@ -72,6 +72,19 @@ std::vector<std::string> StartLines(const std::string& log) {
     return lines;
 }
 
+// The two programs' messages passed each other's checks (none was dropped); both close cleanly
+// and each hero has played `battles` battles more.
+void ExpectCleanEvening(Machine& host, Machine& guest, int battles) {
+    for (Machine* m : {&host, &guest}) {
+        EXPECT_EQ(m->MultiplayerLog().find("Dropped message"), std::string::npos)
+            << m->Diagnostics();
+    }
+    host.Close();
+    guest.Close();
+    EXPECT_EQ(BattlesPlayed(host.UserFolder(), "Host"), battles);
+    EXPECT_EQ(BattlesPlayed(guest.UserFolder(), "Guest"), battles);
+}
+
 TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no xdotool or no Xvfb";
     Machine host("Host");
@@ -142,18 +155,87 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
         << host.Diagnostics();
     EXPECT_TRUE(WaitForLogLine(guest.folders, *guest.game, "The battle's first frame", 90))
         << guest.Diagnostics();
-    // The two programs' messages pass each other's checks: none was dropped.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_EQ(host.MultiplayerLog().find("Dropped message"), std::string::npos)
-        << host.Diagnostics();
-    EXPECT_EQ(guest.MultiplayerLog().find("Dropped message"), std::string::npos)
-        << guest.Diagnostics();
-    host.Close();
-    guest.Close();
+    ExpectCleanEvening(host, guest, 1);
+}
 
-    // Each hero has played one battle more.
-    EXPECT_EQ(BattlesPlayed(host.UserFolder(), "Host"), 1);
-    EXPECT_EQ(BattlesPlayed(guest.UserFolder(), "Guest"), 1);
+// How often a line stands in a program's start-up log.
+int LogLineCount(const Machine& m, const std::string& line) {
+    const std::string log = ReadFile(m.folders.StartupLog());
+    int count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+}
+
+// Waits until the start-up log holds `line` at least `times` times.
+bool WaitForLogLineCount(Machine& m, const std::string& line, int times, int seconds) {
+    return m.WaitFor([&] { return LogLineCount(m, line) >= times; }, seconds);
+}
+
+// The battle's leave dialog, and what follows a battle: its outcome's "click to continue", the
+// result window's continue and the retinue page's next.
+constexpr Area LeaveDialog{220, 110, 376, 269};
+constexpr int LeaveX = 482, LeaveY = 303;
+constexpr int AfterBattleClicks[][2] = {{400, 348}, {686, 520}, {648, 559}};
+
+// The host leaves the battle (Alt+R, leave); each machine clicks through its outcome, result
+// window and retinue page, now and then, until its main menu shows.
+void LeaveBattleToMenu(Machine& host, Machine& guest) {
+    ASSERT_EQ(host.Click(400, 348), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t field = host.ParkedHash(LeaveDialog);
+    host.Key("alt+r");
+    ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(LeaveDialog) != field; }, 10))
+        << "no leave dialog\n"
+        << host.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(host.Click(LeaveX, LeaveY), 0);
+    for (Machine* m : {&host, &guest}) {
+        auto lastClick = Clock::now();
+        size_t next = 0;
+        const bool menu = m->WaitFor(
+            [&] {
+                if (m->Count(MenuBackdropArea, IsMenuBackdrop) > 1000) return true;
+                if (Clock::now() - lastClick > std::chrono::seconds(2)) {
+                    const auto& at = AfterBattleClicks[next++ % std::size(AfterBattleClicks)];
+                    m->Click(at[0], at[1]);
+                    lastClick = Clock::now();
+                }
+                return false;
+            },
+            120);
+        ASSERT_TRUE(menu) << "no main menu after the battle\n" << m->Diagnostics();
+    }
+}
+
+// An evening of two games: the same two programs meet, play a battle, leave it, meet again and
+// play a second battle, which starts as the first did.
+TEST(ProgramLanGame, TheSameTwoProgramsPlayASecondBattleAfterTheFirst) {
+    if (!CanRunTwoMachines()) GTEST_SKIP() << "no xdotool or no Xvfb";
+    Machine host("Host");
+    Machine guest("Guest");
+    ASSERT_TRUE(host.StartToMenu());
+    ASSERT_TRUE(guest.StartToMenu());
+    for (int battle = 1; battle <= 2; ++battle) {
+        SCOPED_TRACE("battle " + std::to_string(battle));
+        ASSERT_TRUE(host.GoToHostOrJoin());
+        ASSERT_TRUE(guest.GoToHostOrJoin());
+        // The second time, the join and host entries hold the texts typed the first time:
+        // typing them again must not add to them.
+        ASSERT_NO_FATAL_FAILURE(MeetAtLoopback(host, guest, "LanTest"));
+        ASSERT_NO_FATAL_FAILURE(TakeSlots(host, guest));
+        ASSERT_NO_FATAL_FAILURE(MarkReadyAndStart(host, guest));
+        for (Machine* m : {&host, &guest}) {
+            ASSERT_TRUE(WaitForLogLineCount(*m, "The battle's first frame", battle, 120))
+                << "battle " << battle << " did not begin\n"
+                << m->Diagnostics();
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        host.Screenshot("lan_two_battles_host_" + std::to_string(battle));
+        guest.Screenshot("lan_two_battles_guest_" + std::to_string(battle));
+        ASSERT_NO_FATAL_FAILURE(LeaveBattleToMenu(host, guest));
+    }
+    ExpectCleanEvening(host, guest, 2);
 }
 
 }  // namespace

@@ -60,7 +60,12 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_EQ(run.Count(ListFrame, IsGold), 0) << "no set-up page yet";
 
-    ASSERT_TRUE(run.ClickForChange(TcpX, TcpY, TcpBox)) << "TCP/IP not chosen";
+    // On the first start TCP/IP, the connection a local network offers here, is already the
+    // chosen one: a click on it changes nothing.
+    const long tcpChosen = run.Signature(TcpBox);
+    ASSERT_EQ(run.Click(TcpX, TcpY), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(run.Signature(TcpBox), tcpChosen) << "TCP/IP was not the first choice";
     ASSERT_TRUE(run.ClickForChange(CornerX, CornerY, SmallWindow)) << "no host or join";
     ASSERT_TRUE(run.ClickForChange(HostX, HostY, SmallWindow)) << "no name entry";
     const long noName = run.Signature(EntryArea);

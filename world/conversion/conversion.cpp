@@ -6,6 +6,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "terrain/grid/terrain_view.h"
+#include "world/buildings/building.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
@@ -14,6 +15,7 @@
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/types/building_types.h"
+#include "world/units/unit.h"
 
 using tess::bytes::FourCC;
 using tess::bytes::StoreU16;
@@ -32,7 +34,46 @@ bool IsTakeable(const MapSprite* sprite) {
     return kind && o->GetHitPoints() > 0;
 }
 
+// Whether a building's footprint comes within `radius` cells of (x, y).
+bool FootprintWithin(const MapSprite* s, int x, int y, int radius) {
+    const BuildingTypeRecord* type = FindBuildingType(s->code);
+    if (type == nullptr) return false;
+    const int w = type->U8(BuildingField::FootprintWidth);
+    const int h = type->U8(BuildingField::FootprintHeight);
+    const int nx = s->cellX < x ? std::min(x, s->cellX + w / 2) : std::max(x, s->cellX - w / 2);
+    const int ny = s->cellY < y ? std::min(y, s->cellY + h) : s->cellY;
+    const int dx = nx - x, dy = ny - y;
+    return dx * dx + dy * dy <= radius * radius;
+}
+
 }  // namespace
+
+bool IsBuildingInConversionReach(int side, const WorldObject* building) {
+    if (building == nullptr || building->kind != ObjectKindBuildingValue) return false;
+    const MapSprite* target = building->sprite;
+    const ObjectRegistry* registry = GetObjectRegistry();
+    if (target == nullptr || registry == nullptr || side < 0 || side >= SideRecordCount)
+        return false;
+    const int owner = building->owner;
+    const bool hostile = owner >= 0 && owner < SideRecordCount && owner != side &&
+                         (owner == NeutralSide || !AreSidesAllied(owner, side));
+    if (!hostile || !IsTakeable(target)) return false;
+    for (const WorldObject* o = registry->sideHeads[side]; o != nullptr; o = o->sideNext) {
+        if (o->sprite == nullptr || o->IsDead()) continue;
+        int radius = 0;
+        if (o->kind == ObjectKindUnitValue) {
+            int seconds = 0;
+            if (!GetHoldAbilityParams(static_cast<const Unit*>(o), seconds, radius)) continue;
+            if (IsSideComputerControlled(side)) radius += 3;
+        } else if (const Building* b = AsBuilding(o)) {
+            radius = b->conversionRadius;
+        }
+        // A cell of slack: the caster's machine measured from where its figure stood then.
+        if (radius > 0 && FootprintWithin(target, o->sprite->cellX, o->sprite->cellY, radius + 1))
+            return true;
+    }
+    return false;
+}
 
 int FindHostileBuildingsInRadius(int x, int y, int radius, int side, MapSprite** out, int max,
                                  bool mustFight) {

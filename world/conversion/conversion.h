@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class MapSprite;
+class WorldObject;
 
 inline constexpr int16_t NetCodeUnitList = 260;
 inline constexpr int16_t NetCodeRemoveUnit = 507;
@@ -14,6 +15,10 @@ inline constexpr int ConversionMaxBuildings = 8;
 // most `max`. A side's allies are never hostile to it.
 int FindHostileBuildingsInRadius(int x, int y, int radius, int side, MapSprite** out, int max,
                                  bool mustFight);
+// Whether a side could take the building by a conversion: it is hostile to the side, can be
+// taken, and lies within the hold reach of one of the side's units or buildings (as the caster's
+// machine measures it when its conversion ends). The host weighs a side's list by it.
+bool IsBuildingInConversionReach(int side, const WorldObject* building);
 // Posts 260 (side, count, 0, up to 8 ids) with the hostile buildings within the radius; nothing
 // when there are none. Returns the count.
 int SendUnitListCommand(int side, int x, int y, int radius, int filter);

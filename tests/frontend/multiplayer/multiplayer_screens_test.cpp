@@ -8,6 +8,8 @@
 #include <string>
 
 #include "frontend/multiplayer/mp_options.h"
+#include "interface/interface_system.h"
+#include "platform/window/window.h"
 #include "tests/frontend/frontend_fixture.h"
 
 namespace {
@@ -90,6 +92,54 @@ TEST_F(GamesList, TheRowPickedIsJoinedWhenTwoGamesShowTheSameText) {
     Ui().CloseWindow(SessionListWindow);
     EXPECT_EQ(SelectedSessionRow(), -1);
     s.foundCount = 0;
+}
+
+// The host-or-join window's buttons, and the entry of the name and address windows.
+constexpr int32_t JoinButton = 233, HostButton = 234, Entry = 3020;
+
+class ConnectionEntries : public FrontendScreenTest {
+protected:
+    void Type(const std::string& keys) {
+        for (char c : keys)
+            Ui().InterfaceInput(1, tess::window::WM_CHAR, static_cast<uint8_t>(c), 1);
+    }
+    std::string Text(int32_t window) {
+        const char* t = Ui().GetControlText(window, Entry, 0);
+        return t ? t : "";
+    }
+};
+
+// The address and the game name are remembered from the last time; each entry opens with its
+// remembered text selected, so that typing it again as the first time does not append it, and
+// Backspace clears it; once a key was typed the text is edited as usual.
+TEST_F(ConnectionEntries, ARememberedTextIsSelectedSoThatTypingReplacesIt) {
+    GetMPOptions().tcpAddress = "127.0.0.1";
+    GetMPOptions().hostGameName = "LanTest";
+    struct Case {
+        int32_t button;
+        int32_t window;
+        std::string remembered, typed, shown;
+    };
+    const Case cases[] = {
+        {JoinButton, JoinAddressWindow, "127.0.0.1", "127.0.0.1", "127.0.0.1"},
+        {JoinButton, JoinAddressWindow, "127.0.0.1", "10.1", "10.1"},
+        {JoinButton, JoinAddressWindow, "127.0.0.1", "\b7", "7"},
+        {HostButton, HostNameWindow, "LanTest", "LanTest", "LanTest"},
+        {HostButton, HostNameWindow, "LanTest", "Evening", "Evening"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        GetMultiplayerScreensState().info.connectionKind = 3;
+        InterfaceEvent click;
+        click.code = ev::Click;
+        click.controlId = c.button;
+        HostOrJoinHandler(&click);
+        ASSERT_TRUE(Ui().IsWindowOpen(c.window));
+        EXPECT_EQ(Text(c.window), c.remembered);
+        Type(c.typed);
+        EXPECT_EQ(Text(c.window), c.shown);
+        Ui().CloseWindow(c.window);
+    }
 }
 
 }  // namespace

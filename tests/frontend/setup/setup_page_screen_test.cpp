@@ -55,6 +55,43 @@ TEST_F(SetupPageScreenTest, ASkirmishOpensThePageWithSixPanelsAndLeaveReturnsToT
     EXPECT_TRUE(Ui().IsWindowOpen(MainMenuWindowId));
 }
 
+// The pointer over a slot panel's control shows its help on the page's help label: for the
+// player's own slot what the control does (the ready box says when the host may mark itself),
+// for another slot what the host may do with it.
+TEST_F(SetupPageScreenTest, APanelsControlsShowTheirHelpUnderThePointer) {
+    SetupSessionInfo info;
+    info.connectionKind = ConnectionSinglePlayer;
+    info.host = 1;
+    ASSERT_TRUE(EnterGameSetup(info, nullptr, false));
+    // The player holds slot 0; slot 1 is open.
+    GameSetupState& s = GetGameSetupState();
+    const int own = 0, other = 1;
+    s.localSetupSlot = own;
+    s.slotKind[own] = SlotHuman;
+    ASSERT_EQ(s.slotKind[other], SlotOpen);
+    struct Case {
+        int slot;
+        int32_t control;
+        int32_t group, text;
+    };
+    const Case cases[] = {
+        {own, slotctl::Race, 207, 0},   {own, slotctl::Option, 207, 1},
+        {own, slotctl::Ready, 207, 2},  {own, slotctl::Team4, 207, 4},
+        {own, slotctl::Player, 207, 7}, {other, slotctl::Player, 209, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "slot " << c.slot << " control " << c.control);
+        InterfaceEvent hover = Event(ev::Hover, c.control);
+        SlotPanelEvent(c.slot, &hover);
+        const char* shown = Ui().GetControlText(SetupWindowId, slotctl::Help, 0);
+        const char* text = Ui().GetInterfaceText(c.group, c.text);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STRNE(text, "");
+        EXPECT_STREQ(shown, text);
+    }
+}
+
 TEST_F(SetupPageScreenTest, TheConnectionScreenLeadsToTheHostsNameEntry) {
     ASSERT_TRUE(EnterMultiplayerSetup(0, 0));
     ASSERT_TRUE(Ui().IsWindowOpen(ConnectionWindow));
