@@ -80,17 +80,24 @@ fuzz: deps
 	cmake --build --preset ci -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzz build/ci $(FUZZ_SECONDS)
 
-# The whole-program battle tests under ThreadSanitizer (the tsan preset): the real game with its
-# render, sound and network threads, and the panel's paint against a changing world. Builds only
-# what they run. Every process writes its reports to build/tsan/reports (the games too, whose
-# standard error the tests do not show), and any report fails the target; reports inside the
-# uninstrumented system libraries are suppressed in scripts/tsan.supp. Not part of `make test`.
+# The whole-program tests under ThreadSanitizer (the tsan preset): the real game with its render,
+# sound and network threads in battle, the LAN game, saved games, the campaign, the editor and the
+# online lobby, games and hero store; the panel's paint against a changing world and the online
+# lists' rows against their painter. Builds only what they run. Every process writes its reports
+# to build/tsan/reports (the games too, whose standard error the tests do not show), and any
+# report fails the target; reports inside the uninstrumented system libraries are suppressed in
+# scripts/tsan.supp. Not part of `make test`.
 TSAN_TARGETS = battlescreen_program_tests panel_program_tests minimap_program_tests \
   map_fog_program_tests order_dialogs_program_tests results_program_tests \
   spell_book_program_tests last_keep_program_tests long_route_program_tests \
   sample_road_program_tests takeover_program_tests tutorial_program_tests \
-  battlescreen_screen_tests battlescreen_panel_tests
-TSAN_TESTS = ^(Program(BattleScreen|ControlPanel|Minimap|MapFog|OrderDialogs|Results|SpellBook|LastKeep|LongRoute|SampleRoad|Takeover|Tutorial)|BattleScreen|PanelDrawingTest|SidePanelDrawingTest)$$
+  battlescreen_screen_tests battlescreen_panel_tests \
+  lan_program_tests saved_games_program_tests campaign_program_tests editor_program_tests \
+  editor_events_program_tests editor_files_program_tests editor_objects_program_tests \
+  editor_players_program_tests editor_story_program_tests editor_units_program_tests \
+  online_lobby_program_tests online_games_program_tests online_store_program_tests \
+  online_games_paint_tests
+TSAN_TESTS = ^(Program(BattleScreen|ControlPanel|Minimap|MapFog|OrderDialogs|Results|SpellBook|LastKeep|LongRoute|SampleRoad|Takeover|Tutorial|LanGame|SavedGames|Campaign|Editor[A-Za-z]*|OnlineLobby|OnlineGames|OnlineStore)|BattleScreen|PanelDrawingTest|SidePanelDrawingTest|OnlineGamesPaint)$$
 tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "interface/file/interface_file.h"
@@ -313,6 +314,18 @@ private:
 bool CreateInterfaceSystem();
 InterfaceSystem* GetInterfaceSystem();
 void DeleteInterfaceSystem();
+
+// Holds the program interface's display lock, when there is an interface, while something its
+// render thread draws from changes.
+class ProgramDisplayLock {
+public:
+    ProgramDisplayLock() {
+        if (InterfaceSystem* ui = GetInterfaceSystem()) lock_.emplace(ui->Graphics());
+    }
+
+private:
+    std::optional<ScopedDisplayLock> lock_;
+};
 // The start-up's and shutdown's forms.
 void SetInterfaceLanguageFolder(InterfaceSystem* interface, const std::string& folder);
 bool InitInterfaceSystem(InterfaceSystem* interface, const char* interfaceFile, Display* display,

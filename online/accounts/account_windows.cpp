@@ -18,6 +18,7 @@
 #include "online/settings/service_settings.h"
 #include "online/texts/online_texts.h"
 #include "online/texts/status_window.h"
+#include "platform/clock/clock.h"
 
 namespace online {
 
@@ -64,6 +65,7 @@ struct AccountWindowState {
     std::unique_ptr<CountryList> detailsCountries;
     std::string detailsCountry;
     bool changed = false;
+    uint32_t detailsAsked = 0;  // when the details were asked for
 };
 
 AccountWindowState& State() {
@@ -270,7 +272,7 @@ bool CreateAccountWith(const std::array<std::string, AccountFieldCount>& fields,
     const ServiceSettingsOutcome settings =
         ReadOnlineServiceSettings(fields[0].c_str(), GetCurrentGameId());
     if (!settings.ok) {
-        ShowOnlineMessageBox(false, settings.messageNumber);
+        ShowOnlineMessageBox(false, settings.messageNumber, settings.reason);
         CloseStatusWindow();
         return false;
     }
@@ -326,6 +328,7 @@ void OpenAccountDetails() {
     if (ui) ui->SetControlState(LobbyListWindow, AccountButton, 0, state::Normal);
     s.changed = false;
     if (!GetAccountRequests().requestPlayerInfo(GetPlayerName())) return;
+    s.detailsAsked = tess::clock::TimeGetTime();
     SetOnlineState(StateReadingAccount);
     SetOnlineBusy(true);
     if (!ui || !ui->OpenWindow(AccountDetailsWindow, WindowX, WindowY, WindowDepth,
@@ -367,6 +370,9 @@ void RefreshAccountDetailsButtons() {
 }
 
 void CloseAccountDetails() {
+    // A details answer still awaited is walked away from: when it comes it finds the state
+    // changed and fills nothing.
+    if (GetOnlineState() == StateReadingAccount) SetOnlineBusy(false);
     if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(AccountDetailsWindow);
     SetOnlineState(StateLoggedIn);
     State().detailsCountries.reset();
@@ -401,13 +407,26 @@ void OnAccountDetailsCountry(const char* code) {
 }
 
 int32_t AccountDetailsHandler(InterfaceEvent* event) {
-    if (!event || IsOnlineBusy()) return 0;
+    if (!event) return 0;
+    // While the details are awaited Cancel still closes the window, and a service that never
+    // answers is given up on after the lobby list's wait.
+    const bool awaiting = GetOnlineState() == StateReadingAccount;
+    if (awaiting && event->code == ev::Tick &&
+        static_cast<int32_t>(tess::clock::TimeGetTime() - State().detailsAsked) >=
+            static_cast<int32_t>(AnswerGiveUpMs)) {
+        std::fprintf(stderr, "online: the account details were not answered\n");
+        CloseAccountDetails();
+        return 1;
+    }
+    if (event->code == ev::Click && event->controlId == CancelButton &&
+        (awaiting || !IsOnlineBusy())) {
+        PlayClickSound();
+        CloseAccountDetails();
+        return 1;
+    }
+    if (IsOnlineBusy()) return 0;
     if (event->code == ev::Click) {
         switch (event->controlId) {
-            case CancelButton:
-                PlayClickSound();
-                CloseAccountDetails();
-                return 1;
             case SendButton:
                 PlayClickSound();
                 SendAccountChanges();

@@ -51,6 +51,7 @@ constexpr uint16_t TickRenewal = 100;
 struct GameRoomState {
     bool open = false;
     bool host = false;
+    // The render thread paints the member rows from it: changed only under the display lock.
     std::vector<GameMember> members;
     uint16_t tickCounter = 0;
     uint32_t nextInfoTime = 0;
@@ -168,7 +169,10 @@ void OpenGameRoom(bool isHost) {
     InterfaceSystem* ui = Ui();
     r.host = isHost;
     if (!ui || !ui->OpenWindow(GameRoomWindow, 137, 55, 28000, GameRoomHandler)) return;
-    r.open = true;
+    {
+        const ProgramDisplayLock lock;
+        r.open = true;
+    }
     std::fprintf(stderr, "online: in game room %s as %s\n", GetCurrentGame().name,
                  isHost ? "host" : "member");
     ui->MakeTopWindowModal();
@@ -178,7 +182,10 @@ void OpenGameRoom(bool isHost) {
 
 void CloseGameRoom() {
     GameRoomState& r = Room();
-    r.open = false;
+    {
+        const ProgramDisplayLock lock;
+        r.open = false;
+    }
     if (InterfaceSystem* ui = Ui()) ui->CloseWindow(GameRoomWindow);
     ClearGameMembers();
 }
@@ -327,13 +334,19 @@ void AddOrUpdateGameMember(const GameMember& member) {
     for (GameMember& stored : r.members) {
         if (!SamePlayerName(stored.name, m.name)) continue;
         m.latency = stored.latency;
-        stored = m;
+        {
+            const ProgramDisplayLock lock;
+            stored = m;
+        }
         MarkMemberRows();
         RefreshGameRoomButtons();
         return;
     }
     if (r.members.size() >= static_cast<size_t>(MaxGameMembers)) return;
-    r.members.push_back(m);
+    {
+        const ProgramDisplayLock lock;
+        r.members.push_back(m);
+    }
     MarkMemberRows();
     if (m.latency == 65000) QueueMemberPing(m, true);
     RefreshGameRoomButtons();
@@ -343,6 +356,7 @@ void RemoveGameMember(const char* name) {
     GameRoomState& r = Room();
     for (size_t i = 0; name && i < r.members.size(); ++i) {
         if (SamePlayerName(r.members[i].name, name)) {
+            const ProgramDisplayLock lock;
             r.members.erase(r.members.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
@@ -370,6 +384,7 @@ bool IsGameMemberSelf(int index) {
 }
 
 void ClearGameMembers() {
+    const ProgramDisplayLock lock;
     Room().members.clear();
 }
 
@@ -386,7 +401,10 @@ void OnGameMemberPinged(uint8_t succeeded, uint32_t latency, uint32_t, uint32_t,
     if (!succeeded || !name) return;
     for (GameMember& m : Room().members) {
         if (!SamePlayerName(m.name, name)) continue;
-        m.latency = latency < 65000 ? static_cast<uint16_t>(latency) : 65000;
+        {
+            const ProgramDisplayLock lock;
+            m.latency = latency < 65000 ? static_cast<uint16_t>(latency) : 65000;
+        }
         MarkMemberRows();
         RefreshGameRoomButtons();
         return;

@@ -30,10 +30,15 @@ constexpr int32_t LevelsUnknownText = 619;
 constexpr int32_t LevelRangeText = 620;
 constexpr int32_t AnyLevelText = 621;
 
+// The render thread paints the rows from this list: it changes only under the display lock.
 struct GamesList {
     // In order of arrival.
     std::vector<GameEntry> entries;
-    int selected = -1;
+    // The selected game by its ids, so that games arriving, ending or starting around it leave
+    // the highlight (and the next Join) on the game the player chose.
+    bool hasSelection = false;
+    uint32_t selectedId1 = 0;
+    uint32_t selectedId2 = 0;
 };
 
 GamesList& List() {
@@ -52,6 +57,17 @@ bool SameIds(const GameEntry& e, uint32_t id1, uint32_t id2) {
     return e.groupId1 == id1 && e.groupId2 == id2;
 }
 
+GameEntry* FindListed(uint32_t groupId1, uint32_t groupId2) {
+    for (GameEntry& e : List().entries) {
+        if (SameIds(e, groupId1, groupId2)) return &e;
+    }
+    return nullptr;
+}
+
+bool IsSelected(const GamesList& list, uint32_t id1, uint32_t id2) {
+    return list.hasSelection && list.selectedId1 == id1 && list.selectedId2 == id2;
+}
+
 std::string Str(int32_t id) {
     return GetString(id, nullptr, 0);
 }
@@ -60,37 +76,41 @@ std::string Str(int32_t id) {
 
 void AddOrUpdateGame(const GameEntry& entry) {
     GamesList& list = List();
-    if (GameEntry* existing = FindGame(entry.groupId1, entry.groupId2)) {
-        const uint16_t latency = existing->latency;
-        *existing = entry;
-        existing->latency = latency;
-        MarkGameRowsDirty();
-        return;
+    GameEntry added;
+    bool isNew = false;
+    {
+        const ProgramDisplayLock lock;
+        if (GameEntry* existing = FindListed(entry.groupId1, entry.groupId2)) {
+            const uint16_t latency = existing->latency;
+            *existing = entry;
+            existing->latency = latency;
+            if (existing->inProgress && IsSelected(list, entry.groupId1, entry.groupId2))
+                list.hasSelection = false;
+        } else {
+            if (list.entries.size() >= static_cast<size_t>(MaxListedGames)) return;
+            list.entries.push_back(entry);
+            GameEntry& stored = list.entries.back();
+            // Fields come from the service: keep them terminated whatever the sender wrote.
+            stored.name[sizeof stored.name - 1] = '\0';
+            stored.firstAddress[sizeof stored.firstAddress - 1] = '\0';
+            stored.secondAddress[sizeof stored.secondAddress - 1] = '\0';
+            added = stored;
+            isNew = true;
+        }
     }
-    if (list.entries.size() >= static_cast<size_t>(MaxListedGames)) return;
-    list.entries.push_back(entry);
-    GameEntry& added = list.entries.back();
-    // Fields come from the service: keep them terminated whatever the sender wrote.
-    added.name[sizeof added.name - 1] = '\0';
-    added.firstAddress[sizeof added.firstAddress - 1] = '\0';
-    added.secondAddress[sizeof added.secondAddress - 1] = '\0';
     MarkGameRowsDirty();
-    if (added.latency == GameLatencyNotMeasured && !added.inProgress) QueueMeasurement(added);
+    if (isNew && added.latency == GameLatencyNotMeasured && !added.inProgress)
+        QueueMeasurement(added);
 }
 
 void RemoveGame(uint32_t groupId1, uint32_t groupId2) {
     GamesList& list = List();
     for (size_t i = 0; i < list.entries.size(); ++i) {
         if (!SameIds(list.entries[i], groupId1, groupId2)) continue;
-        // The position the selection is compared with counts every entry, those in progress too.
-        const int position = static_cast<int>(i);
-        list.entries.erase(list.entries.begin() + static_cast<std::ptrdiff_t>(i));
-        if (list.selected >= 0) {
-            if (position < list.selected) {
-                --list.selected;
-            } else if (position == list.selected) {
-                list.selected = -1;
-            }
+        {
+            const ProgramDisplayLock lock;
+            list.entries.erase(list.entries.begin() + static_cast<std::ptrdiff_t>(i));
+            if (IsSelected(list, groupId1, groupId2)) list.hasSelection = false;
         }
         MarkGameRowsDirty();
         return;
@@ -99,15 +119,13 @@ void RemoveGame(uint32_t groupId1, uint32_t groupId2) {
 
 void ClearGames() {
     GamesList& list = List();
+    const ProgramDisplayLock lock;
     list.entries.clear();
-    list.selected = -1;
+    list.hasSelection = false;
 }
 
-GameEntry* FindGame(uint32_t groupId1, uint32_t groupId2) {
-    for (GameEntry& e : List().entries) {
-        if (SameIds(e, groupId1, groupId2)) return &e;
-    }
-    return nullptr;
+const GameEntry* FindGame(uint32_t groupId1, uint32_t groupId2) {
+    return FindListed(groupId1, groupId2);
 }
 
 const GameEntry* GetShownGameAt(int index) {
@@ -128,18 +146,37 @@ int CountGames(bool includeInProgress) {
 }
 
 void SetGameInProgress(uint32_t groupId1, uint32_t groupId2, bool inProgress) {
-    if (GameEntry* e = FindGame(groupId1, groupId2)) {
+    GameEntry* e = FindListed(groupId1, groupId2);
+    if (!e) return;
+    {
+        const ProgramDisplayLock lock;
         e->inProgress = inProgress ? 1 : 0;
-        MarkGameRowsDirty();
+        // A game that started is no longer shown nor joinable: it loses the selection.
+        GamesList& list = List();
+        if (inProgress && IsSelected(list, groupId1, groupId2)) list.hasSelection = false;
     }
+    MarkGameRowsDirty();
 }
 
 int GetSelectedGameIndex() {
-    return List().selected;
+    const GamesList& list = List();
+    if (!list.hasSelection) return -1;
+    int index = 0;
+    for (const GameEntry& e : list.entries) {
+        if (e.inProgress) continue;
+        if (SameIds(e, list.selectedId1, list.selectedId2)) return index;
+        ++index;
+    }
+    return -1;
 }
 
 void SetSelectedGameIndex(int index) {
-    List().selected = index < 0 ? -1 : index;
+    GamesList& list = List();
+    const GameEntry* game = GetShownGameAt(index);
+    const ProgramDisplayLock lock;
+    list.hasSelection = game != nullptr;
+    list.selectedId1 = game ? game->groupId1 : 0;
+    list.selectedId2 = game ? game->groupId2 : 0;
 }
 
 void PingUnmeasuredGames() {
@@ -152,10 +189,13 @@ void PingUnmeasuredGames() {
 void OnGamePinged(uint8_t succeeded, uint32_t latency, uint32_t groupId1, uint32_t groupId2,
                   const char*) {
     if (!succeeded) return;
-    GameEntry* e = FindGame(groupId1, groupId2);
+    GameEntry* e = FindListed(groupId1, groupId2);
     if (!e) return;
-    e->latency =
-        latency < GameLatencyNotMeasured ? static_cast<uint16_t>(latency) : GameLatencyNotMeasured;
+    {
+        const ProgramDisplayLock lock;
+        e->latency = latency < GameLatencyNotMeasured ? static_cast<uint16_t>(latency)
+                                                      : GameLatencyNotMeasured;
+    }
     MarkGameRowsDirty();
 }
 
@@ -193,7 +233,7 @@ void DrawGameRow(int32_t x, int32_t y, int row) {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!e || !ui) return;
     InterfaceGraphics& g = ui->Graphics();
-    if (row == List().selected) {
+    if (IsSelected(List(), e->groupId1, e->groupId2)) {
         const Colour black{0, 0, 0};
         const Colour grey{64, 64, 64};
         g.FillGradient3(x, y, SelectedWidth, SelectedHeight, black, grey, black);

@@ -40,18 +40,18 @@ struct GameEntry {
 // Adds a copy of the entry at the tail, or updates the entry with the same two ids (keeping the
 // latency it has). A new game that is not in progress is queued for a measurement.
 void AddOrUpdateGame(const GameEntry& entry);
-// Removes the game with these ids and moves the selection: up by one when the removed game came
-// before it, cleared (-1) when it was the selected game.
+// Removes the game with these ids; when it was the selected game the selection is cleared.
 void RemoveGame(uint32_t groupId1, uint32_t groupId2);
 void ClearGames();
-// The listed game with these ids (the lobby screen changes its player count), or null.
-GameEntry* FindGame(uint32_t groupId1, uint32_t groupId2);
+// The listed game with these ids, or null.
+const GameEntry* FindGame(uint32_t groupId1, uint32_t groupId2);
 // The index-th game that is not in progress, counting from 0, or null.
 const GameEntry* GetShownGameAt(int index);
 int CountGames(bool includeInProgress);
 void SetGameInProgress(uint32_t groupId1, uint32_t groupId2, bool inProgress);
 
-// The lobby screen's selection among the shown games (-1: none).
+// The lobby screen's selection, as an index among the shown games (-1: none). It stays with the
+// chosen game while others arrive, end or start, and is cleared when that game ends or starts.
 int GetSelectedGameIndex();
 void SetSelectedGameIndex(int index);
 

@@ -122,7 +122,9 @@ void SearchFound() {
         std::fprintf(stderr, "online: the host's session cannot be joined (session error %d)\n",
                      GetNetSession() ? GetNetSession()->GetNetLastError() : -1);
         CloseSession();
+        // The lobby took the pings up again: they stay on.
         BackToLobby();
+        return;
     }
     const GameEntry& game = GetCurrentGame();
     GetGameRequests().gameConnected(game.groupId1, game.groupId2);
@@ -164,7 +166,9 @@ void HostStartedGame() {
                      GetNetSession() ? GetNetSession()->GetNetLastError() : -1);
         SetOnlineBusy(false);
         CloseSession();
+        // The lobby took the pings up again: they stay on.
         BackToLobby();
+        return;
     } else if (!GetGameRequests().gameReady(game.groupId1, game.groupId2, nullptr, 0, 0, nullptr)) {
         std::fprintf(stderr, "online: the service was not told that the game is ready\n");
         ShowOnlineMessageBox(false, 17);

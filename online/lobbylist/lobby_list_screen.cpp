@@ -58,7 +58,6 @@ constexpr int32_t ModeBadge = 21403;
 constexpr int32_t HeroPictureNumber = 560;
 constexpr int32_t WaitCursor = 5;
 constexpr uint32_t InformationPeriod = 60000;
-constexpr uint32_t GiveUpAfter = 120000;
 constexpr int16_t TickStart = -200;
 constexpr int16_t ChatRenewTicks = 80;
 constexpr uint16_t LobbyListFailed = 13;
@@ -173,9 +172,11 @@ void ShowHeroPanel() {
     else
         ui->SetControlPictureOffset(W, ModeBadge, 0, 0, static_cast<int32_t>(mode - 1) * 32);
     SetLabel(HeroNameLabel, 0, heroName);
+    const std::string rankName = GetRankName(hero, true);
+    const std::string rankLine = FormatText(StringText(842), {TextArg(rankName), TextArg(level)});
     const std::string lines[5] = {
         GetRaceText(hero),
-        FormatText(StringText(842), {TextArg(GetRankName(hero, true)), TextArg(level)}),
+        rankName.empty() ? WithoutEmptyName(rankLine) : rankLine,
         FormatText(StringText(265), {TextArg(static_cast<int16_t>(u16(48)))}),
         level < HeroMaxLevel
             ? FormatText(StringText(26), {TextArg(static_cast<int>(GetLevelExperience(level + 1)))})
@@ -269,7 +270,7 @@ void Tick() {
     }
     if (!s.open) return;
     RefreshLobbyListButtons();
-    if (Past(now, s.entered + GiveUpAfter) && IsStatusWindowOpen()) {
+    if (Past(now, s.entered + AnswerGiveUpMs) && IsStatusWindowOpen()) {
         PlayClickSound();
         LeaveForSetup();
     }

@@ -196,8 +196,7 @@ bool BeginLogin() {
     const ServiceSettingsOutcome settings =
         ReadOnlineServiceSettings(GetPlayerName(), GetCurrentGameId());
     if (!settings.ok) {
-        // The reason stays in the log; the message box tells the player.
-        ShowOnlineMessageBox(false, settings.messageNumber);
+        ShowOnlineMessageBox(false, settings.messageNumber, settings.reason);
         return LoginFailed(0, false);
     }
     SetStatusText(GetOnlineText(1));

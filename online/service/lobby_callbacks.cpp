@@ -171,7 +171,7 @@ int32_t OnPersistentLogout() {
 int32_t OnPersistentRead(uint8_t status, int32_t, uint32_t request, const uint8_t* data,
                          uint32_t size) {
     if (Failed(status)) {
-        GetOnlineHeroStore().OnRead(request, nullptr, 0);
+        GetOnlineHeroStore().OnRead(request, nullptr, 0, true);
     } else {
         GetOnlineHeroStore().OnRead(request, data, data ? size : 0);
     }

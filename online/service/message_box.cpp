@@ -67,11 +67,16 @@ int OnlineMessageTextNumber(uint16_t messageNumber, uint32_t code) {
     return GeneralProblemText;
 }
 
-void ShowOnlineMessageBox(bool returnToSetup, uint16_t messageNumber) {
+void ShowOnlineMessageBox(bool returnToSetup, uint16_t messageNumber, std::string_view detail) {
     MessageBoxState& s = State();
     s.returnToSetup = returnToSetup;
     s.messageNumber = messageNumber;
     s.text = GetOnlineText(OnlineMessageTextNumber(messageNumber, GetServiceErrorCode()));
+    if (!detail.empty()) {
+        s.text += s.text.empty() ? "" : " ";
+        s.text += detail;
+        if (s.text.back() != '.') s.text += '.';
+    }
     std::fprintf(stderr, "online message %u: %s\n", static_cast<unsigned>(messageNumber),
                  s.text.c_str());
     InterfaceSystem* ui = GetInterfaceSystem();
@@ -104,6 +109,10 @@ void ShowOnlineMessageBox(bool returnToSetup, uint16_t messageNumber) {
         ui->SetLabelAlignment(MessageBoxWindow, BodyLabel, line, 1);
     }
     ui->MarkWindowDirty(MessageBoxWindow);
+}
+
+void ShowOnlineMessageBox(bool returnToSetup, uint16_t messageNumber) {
+    ShowOnlineMessageBox(returnToSetup, messageNumber, {});
 }
 
 int32_t OnlineMessageBoxHandler(InterfaceEvent* event) {

@@ -4,6 +4,7 @@
 // service error chooses, and OK.
 
 #include <cstdint>
+#include <string_view>
 
 struct InterfaceEvent;
 
@@ -17,7 +18,9 @@ inline constexpr int GeneralProblemText = 12;
 int OnlineMessageTextNumber(uint16_t messageNumber, uint32_t serviceErrorCode);
 
 // Opens the box (or, when it is open, replaces its text and its return flag). With
-// `returnToSetup` its OK closes every window and goes back to the multiplayer set-up.
+// `returnToSetup` its OK closes every window and goes back to the multiplayer set-up. A `detail`
+// (why it failed, in a few words) follows the message's text.
+void ShowOnlineMessageBox(bool returnToSetup, uint16_t messageNumber, std::string_view detail);
 void ShowOnlineMessageBox(bool returnToSetup, uint16_t messageNumber);
 int32_t OnlineMessageBoxHandler(InterfaceEvent* event);
 // The text the box shows (for the log and the tests).

@@ -92,21 +92,42 @@ bool StartOnlineService() {
     return true;
 }
 
-void StopOnlineService() {
-    OnlineStateWords& s = GetOnlineStateWords();
-    const OnlineLibrary& lib = GetOnlineLibrary();
+namespace {
+
+// Ends everything that takes part in a poll: after it the poll pumps nothing and no screen counts
+// as online.
+void ClearServiceWords(OnlineStateWords& s) {
     CancelRankingsPage();
     s.loginPump = s.lobbyPump = s.chatPump = s.persistentPump = 0;
     s.secureMode = s.heroChosen = s.chatRegistered = 0;
     s.inLobbyChannel = s.inGameChannel = s.matchStarted = s.matchStartSent = 0;
-    lib.chatDestroy();
-    StopPersistentData();
-    lib.lobbyDestroy();
     s.onlineState = StateIdle;
     s.onlineBusy = 0;
     // Without the service no game is an online one: a later network game ends in the main menu,
     // not in a lobby that no longer exists.
     SetPlayingOnline(0);
+}
+
+void DestroyServiceObjects() {
+    const OnlineLibrary& lib = GetOnlineLibrary();
+    lib.chatDestroy();
+    StopPersistentData();
+    lib.lobbyDestroy();
+}
+
+}  // namespace
+
+void StopOnlineService() {
+    OnlineStateWords& s = GetOnlineStateWords();
+    ClearServiceWords(s);
+    if (s.pollGuard) {
+        // Called from a library callback inside the poll: the library's loop that called it still
+        // runs on the client and chat objects, so they are destroyed once it has returned, at the
+        // end of this poll.
+        s.stopRequest = 1;
+        return;
+    }
+    DestroyServiceObjects();
 }
 
 void RequestOnlineStop() {
@@ -137,11 +158,11 @@ void PollOnlineService(uint32_t now) {
         lib.persistentEngine(PumpReadBudget, PumpDispatchBudget);
     }
     TickRankingsPage(now);
+    s.pollGuard = 0;
     if (s.stopRequest) {
         s.stopRequest = 0;
         StopOnlineService();
     }
-    s.pollGuard = 0;
 }
 
 void SetOnlineState(uint32_t state) {

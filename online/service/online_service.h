@@ -21,6 +21,8 @@ inline constexpr int32_t ChatPumpPeriod = 100;
 inline constexpr int32_t PersistentPumpPeriod = 110;
 inline constexpr uint32_t PumpReadBudget = 500;
 inline constexpr uint32_t PumpDispatchBudget = 800;
+// How long an online window waits for the service's answer before it gives up (ms).
+inline constexpr uint32_t AnswerGiveUpMs = 120000;
 
 // OnlineState values.
 enum : uint32_t {
@@ -85,6 +87,8 @@ void* LobbyAlloc(size_t size);
 void LobbyFree(void* block);
 
 bool StartOnlineService();
+// Inside a poll (from a library callback) the state words are cleared at once and the library's
+// objects destroyed when the poll ends, after the library's call has returned.
 void StopOnlineService();
 // One poll, `now` in milliseconds of the program clock. A poll inside a poll returns at once.
 void PollOnlineService(uint32_t now);

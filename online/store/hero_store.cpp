@@ -60,15 +60,7 @@ std::string WithoutSpaces(std::string_view text) {
 }
 
 // The slots are drawn by the online heroes window: they change only under the display lock.
-class SlotChange {
-public:
-    SlotChange() {
-        if (InterfaceSystem* ui = GetInterfaceSystem()) lock_.emplace(ui->Graphics());
-    }
-
-private:
-    std::optional<ScopedDisplayLock> lock_;
-};
+using SlotChange = ProgramDisplayLock;
 
 int32_t RecordNumber() {
     uint32_t first = 0, second = 0, ranking = 0;
@@ -122,6 +114,7 @@ void OnlineHeroStore::Begin() {
     started_ = 1;
     loaded_ = 0;
     readCount_ = 0;
+    statsKnown_ = 0;
     const PersistentRequests& r = GetPersistentRequests();
     const int32_t record = RecordNumber();
     for (int slot = 0; slot < HeroSlotCount; ++slot) {
@@ -142,7 +135,7 @@ void OnlineHeroStore::Reset() {
     *this = OnlineHeroStore();
 }
 
-void OnlineHeroStore::OnRead(uint32_t request, const uint8_t* data, uint32_t size) {
+void OnlineHeroStore::OnRead(uint32_t request, const uint8_t* data, uint32_t size, bool failed) {
     Pending p;
     if (!TakePending(request, p) || p.slot > OwnStatsSlot) return;
     if (readCount_ < 6) ++readCount_;
@@ -151,8 +144,11 @@ void OnlineHeroStore::OnRead(uint32_t request, const uint8_t* data, uint32_t siz
     if (p.slot < HeroSlotCount) {
         HeroRecordBytes& plain = plain_[p.slot];
         std::string why;
-        const bool accepted = size == HeroRecordSize && IsAcceptableStoredHero(data, size, &why);
+        const bool accepted =
+            !failed && size == HeroRecordSize && IsAcceptableStoredHero(data, size, &why);
         SlotChange change;
+        unknown_[p.slot] = failed ? 1 : 0;
+        if (failed) std::fprintf(stderr, "online: hero slot %u could not be read\n", p.slot);
         if (accepted) {
             used_[p.slot] = 1;
             std::memcpy(plain.data(), data, HeroRecordSize);
@@ -166,9 +162,16 @@ void OnlineHeroStore::OnRead(uint32_t request, const uint8_t* data, uint32_t siz
         HeroStoreStats stats;
         if (data && size == HeroStoreStatsSize) std::memcpy(&stats, data, HeroStoreStatsSize);
         if (p.slot == OwnStatsSlot) {
-            stats_ = stats;
-        } else if (viewCallback_) {
-            viewCallback_(stats);
+            // A failed read keeps the record unknown: adding a battle to zeros and writing them
+            // would replace what the service holds.
+            if (failed) {
+                std::fprintf(stderr, "online: own statistics could not be read\n");
+            } else {
+                stats_ = stats;
+                statsKnown_ = 1;
+            }
+        } else if (viewCallback_ && !failed) {
+            viewCallback_(p.owner, stats);
         }
     }
     if (justLoaded) {
@@ -297,6 +300,10 @@ bool OnlineHeroStore::IsSlotUsed(int slot) const {
     return loaded_ && slot >= 0 && slot < HeroSlotCount && used_[slot];
 }
 
+bool OnlineHeroStore::IsSlotUnknown(int slot) const {
+    return slot >= 0 && slot < HeroSlotCount && unknown_[slot];
+}
+
 bool OnlineHeroStore::GetSlot(int slot, HeroRecordBytes& out) const {
     if (!IsSlotUsed(slot)) return false;
     out = plain_[slot];
@@ -326,7 +333,7 @@ bool OnlineHeroStore::IsNameFree(std::string_view name) const {
 }
 
 bool OnlineHeroStore::StoreInSlot(int slot, const HeroRecordBytes& hero) {
-    if (slot < 0 || slot >= HeroSlotCount) return false;
+    if (slot < 0 || slot >= HeroSlotCount || unknown_[slot]) return false;
     if (used_[slot]) {
         updateFlag_[slot] = 1;
     } else {
@@ -368,20 +375,25 @@ bool OnlineHeroStore::DeleteByName(std::string_view name) {
 
 void OnlineHeroStore::SetStats(const HeroStoreStats& stats) {
     stats_ = stats;
+    statsKnown_ = 1;
     statsDirty_ = 1;
     dirty_ = 1;
     Push();
 }
 
 bool OnlineHeroStore::RequestPlayerStats(std::string_view name, StatsReceiver receiver) {
+    const std::string owner(name.substr(0, sizeof(Pending::owner) - 1));
     if (SameName(name, GetPlayerName())) {
-        if (receiver) receiver(stats_);
+        if (receiver && statsKnown_) receiver(owner.c_str(), stats_);
         return true;
     }
-    const std::string owner(name);
     const uint32_t request =
         GetPersistentRequests().readPublic(GetCurrentGameId(), owner.c_str(), RecordNumber(), 0);
     AddPending(request, OtherStatsSlot, StoreRequest::OtherStatsRead, 0);
+    for (Pending& p : pending_) {
+        if (p.inUse && p.request == request && p.slot == OtherStatsSlot)
+            std::memcpy(p.owner, owner.c_str(), owner.size() + 1);
+    }
     viewCallback_ = receiver;
     return true;
 }
@@ -393,8 +405,8 @@ OnlineHeroStore& GetOnlineHeroStore() {
 
 void AddOnlineBattleToStatistics(bool won, const OnlineBattleCounters& counters) {
     OnlineHeroStore& store = GetOnlineHeroStore();
-    // Nothing was read from the service yet: writing would replace its statistics with ours.
-    if (!store.IsLoaded()) return;
+    // The service's record was not read: writing would replace its statistics with ours.
+    if (!store.IsLoaded() || !store.AreOwnStatsKnown()) return;
     HeroStoreStats stats;
     store.GetStats(stats);
     // A count at its top stays there.

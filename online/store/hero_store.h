@@ -64,7 +64,8 @@ bool IsAcceptableStoredHero(const uint8_t* data, size_t size, std::string* why =
 
 class OnlineHeroStore {
 public:
-    using StatsReceiver = void (*)(const HeroStoreStats& stats);
+    // The statistics of the player named `owner`.
+    using StatsReceiver = void (*)(const char* owner, const HeroStoreStats& stats);
 
     // After the persistent-data login: reads the five slots and the own statistics.
     void Begin();
@@ -77,6 +78,12 @@ public:
     bool IsLoaded() const { return loaded_ != 0; }
     // False until the six first answers have arrived.
     bool IsSlotUsed(int slot) const;
+    // The slot's read failed: what the service holds there is not known, and nothing is stored
+    // into it (a new hero would overwrite one that is there).
+    bool IsSlotUnknown(int slot) const;
+    // The player's own statistics were read, or the service has none yet: they may be added to
+    // and written back.
+    bool AreOwnStatsKnown() const { return statsKnown_ != 0; }
     bool GetSlot(int slot, HeroRecordBytes& out) const;
     // Slot 0 to 4 whose hero has this name (ignoring case), or -1.
     int FindSlot(std::string_view name) const;
@@ -93,7 +100,9 @@ public:
     // Another player's statistics arrive later through `receiver`; the player's own at once.
     bool RequestPlayerStats(std::string_view name, StatsReceiver receiver);
 
-    void OnRead(uint32_t request, const uint8_t* data, uint32_t size);
+    // An answer without a record (no data) is a record the service does not hold yet; a failed
+    // answer leaves the record unknown.
+    void OnRead(uint32_t request, const uint8_t* data, uint32_t size, bool failed = false);
     void OnWrite(uint32_t request, bool failed);
 
     // Requests awaited (tests).
@@ -108,6 +117,7 @@ private:
         uint32_t slot = 0;
         StoreRequest kind = StoreRequest::None;
         uint8_t tries = 0;
+        char owner[32] = {};  // of another player's statistics
     };
     void Push();
     bool HasFreePending() const;
@@ -118,6 +128,7 @@ private:
 
     HeroRecordBytes plain_[HeroSlotCount] = {};
     uint8_t used_[HeroSlotCount] = {};
+    uint8_t unknown_[HeroSlotCount] = {};
     uint8_t newFlag_[HeroSlotCount] = {};
     uint8_t updateFlag_[HeroSlotCount] = {};
     uint8_t deleteFlag_[HeroSlotCount] = {};
@@ -125,6 +136,7 @@ private:
     uint8_t statsDirty_ = 0;
     uint8_t started_ = 0;
     uint8_t loaded_ = 0;
+    uint8_t statsKnown_ = 0;
     int16_t readCount_ = 0;
     int givenUp_ = 0;
     HeroStoreStats stats_;

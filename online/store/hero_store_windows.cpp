@@ -19,6 +19,7 @@
 #include "online/lobbylist/lobby_list_screen.h"
 #include "online/service/online_service.h"
 #include "online/store/hero_store.h"
+#include "online/texts/online_texts.h"
 #include "platform/clock/clock.h"
 #include "world/units/hero_texts.h"
 
@@ -111,6 +112,14 @@ bool SelectedSlotUsed() {
     return s.selectedSlot >= 0 && GetOnlineHeroStore().IsSlotUsed(s.selectedSlot);
 }
 
+// A new hero goes only into a slot known to be empty: one whose read failed may hold a hero.
+bool SelectedSlotFree() {
+    const HeroStoreWindowState& s = GetHeroStoreWindowState();
+    const OnlineHeroStore& store = GetOnlineHeroStore();
+    return store.IsLoaded() && s.selectedSlot >= 0 && s.selectedSlot < HeroSlotCount &&
+           !store.IsSlotUsed(s.selectedSlot) && !store.IsSlotUnknown(s.selectedSlot);
+}
+
 void OnRaceChosen(int32_t line, int32_t, int32_t, int32_t) {
     PlayClickSound();
     HeroStoreWindowState& s = GetHeroStoreWindowState();
@@ -179,7 +188,7 @@ void RefreshHeroStoreButtons() {
     const bool loaded = GetOnlineHeroStore().IsLoaded();
     const bool selected = loaded && s.selectedSlot >= 0;
     const bool used = selected && SelectedSlotUsed();
-    Enable(HeroStoreWindow, NewButton, 0, selected && !used);
+    Enable(HeroStoreWindow, NewButton, 0, SelectedSlotFree());
     Enable(HeroStoreWindow, DeleteButton, 0, used);
     Enable(HeroStoreWindow, UseButton, 0, used);
     Enable(HeroStoreWindow, CloseButton, 0, true);
@@ -196,7 +205,7 @@ int32_t HeroStoreWindowHandler(InterfaceEvent* event) {
             return 1;
         case NewButton:
             PlayClickSound();
-            if (s.selectedSlot < 0) return 1;
+            if (!SelectedSlotFree()) return 1;
             if (InterfaceSystem* ui = Ui()) ui->CloseWindow(HeroStoreWindow);
             OpenNewOnlineHeroWindow(s.selectedSlot);
             return 1;
@@ -232,15 +241,17 @@ void DrawHeroStoreRow(int32_t x, int32_t y, int slot) {
     d->DrawTextLeft(RowFont, x, y + 4, (std::to_string(slot + 1) + ".  ").c_str());
     HeroRecordBytes hero;
     if (!store.GetSlot(slot, hero)) {
-        d->DrawTextLeft(RowFont, x + 30, y + 2, "<Not Used>");
+        d->DrawTextLeft(RowFont, x + 30, y + 2, store.IsSlotUnknown(slot) ? "???" : "<Not Used>");
         return;
     }
     const int level =
         static_cast<int16_t>(hero[hero_offset::Level] | hero[hero_offset::Level + 1] << 8);
     d->DrawTextLeft(RowFont, x + 30, y + 4, NameOf(hero).c_str());
     d->DrawTextLeft(SmallFont, x + 210, y, GetRaceText(hero).c_str());
-    const std::string rank = FormatText(GetString(LevelRankText, nullptr, 0),
-                                        {TextArg(level), TextArg(GetRankName(hero, true))});
+    const std::string rankName = GetRankName(hero, true);
+    std::string rank =
+        FormatText(GetString(LevelRankText, nullptr, 0), {TextArg(level), TextArg(rankName)});
+    if (rankName.empty()) rank = WithoutEmptyName(rank);
     d->DrawTextLeft(SmallFont, x + 222, y + 12, rank.c_str());
 }
 
@@ -357,7 +368,11 @@ int32_t NewOnlineHeroHandler(InterfaceEvent* event) {
 bool CreateOnlineHero() {
     const HeroStoreWindowState& s = GetHeroStoreWindowState();
     const std::string name = EntryName();
-    if (name.empty() || !GetOnlineHeroStore().IsNameFree(name)) return false;
+    OnlineHeroStore& store = GetOnlineHeroStore();
+    if (name.empty() || !store.IsNameFree(name)) return false;
+    // Only into a slot known to be empty: never over a stored hero, nor one that could not be read.
+    if (!store.IsLoaded() || store.IsSlotUsed(s.newHeroSlot) || store.IsSlotUnknown(s.newHeroSlot))
+        return false;
     InitNewHero();
     SetNewHeroRace(s.race);
     HeroRecord hero;
@@ -370,7 +385,7 @@ bool CreateOnlineHero() {
     std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
     GetCurrentHeroRecord() = record;
     GetOnlineStateWords().heroChosen = 1;
-    GetOnlineHeroStore().StoreInSlot(s.newHeroSlot, record);
+    store.StoreInSlot(s.newHeroSlot, record);
     if (InterfaceSystem* ui = Ui()) ui->CloseWindow(NewOnlineHeroWindow);
     AnnounceCurrentHero();
     return true;

@@ -25,6 +25,10 @@ constexpr int32_t BadgeHeight = 16;
 constexpr int32_t NameFont = 1;
 constexpr int32_t SmallFont = 2;
 constexpr int32_t BodyFont = 5;
+// The page's height and its rows of statistics.
+constexpr int32_t PageHeight = 518;
+constexpr int32_t FirstRowY = 100;
+constexpr int32_t RowStep = 49;
 
 // T(i, 1) .. T(i, 10) of each statistic; entry 0 is not used.
 constexpr int32_t Thresholds[StatisticsCount][MaxStatisticLevel + 1] = {
@@ -103,7 +107,11 @@ void OpenPlayerStatistics(const char* name) {
 }
 
 int32_t PlayerStatisticsHandler(InterfaceEvent* event) {
-    if (!event || event->code != ev::Click) return 0;
+    if (!event) return 0;
+    // A click anywhere (its Back button too) closes the page, and so do Escape and Return.
+    const bool closingKey = event->code == ev::Key &&
+                            (event->controlId == key::Escape || event->controlId == key::Enter);
+    if (event->code != ev::Click && !closingKey) return 0;
     if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(PlayerStatisticsWindow);
     return 1;
 }
@@ -126,7 +134,9 @@ void LoadPlayerStatistics(bool init) {
     GetOnlineHeroStore().RequestPlayerStats(name, OnPlayerStatistics);
 }
 
-void OnPlayerStatistics(const HeroStoreStats& values) {
+void OnPlayerStatistics(const char* owner, const HeroStoreStats& values) {
+    // An answer for a player the page showed before comes late: it is not this player's.
+    if (!owner || !SamePlayerName(owner, View().name)) return;
     PlayerStatisticsView next = View();
     PlayerStatisticsView& view = next;
     view.total = 0;
@@ -154,17 +164,17 @@ void DrawPlayerStatistics() {
     if (!d) return;
     const PlayerStatisticsView& view = View();
     // Shade level 2 keeps 3/16 of the screen below: the lobby's texts under the page stay out of
-    // the way of its own.
-    d->FillRectTranslucent(Screen, 21, 12, 487, 570, 0, 0, 0, 2);
-    d->DrawRectOutlineRGB(Screen, 22, 13, 485, 568, 200, 160, 100);
+    // the way of its own. The page ends above the lobby's chat entry, which shows through it.
+    d->FillRectTranslucent(Screen, 21, 12, 487, PageHeight, 0, 0, 0, 2);
+    d->DrawRectOutlineRGB(Screen, 22, 13, 485, PageHeight - 2, 200, 160, 100);
     d->DrawTextCentered(NameFont, 207, 18, view.name);
     for (int i = 0; i < StatisticsCount; ++i) {
-        d->DrawTextRight(BodyFont, 199, 107 + 55 * i, view.headings[i]);
+        d->DrawTextRight(BodyFont, 199, FirstRowY + RowStep * i, view.headings[i]);
     }
     if (view.ready) {
         d->DrawTextCentered(BodyFont, 207, 64, view.rankText);
         for (int i = 0; i < StatisticsCount; ++i) {
-            const int32_t y = 127 + 55 * i;
+            const int32_t y = FirstRowY + 20 + RowStep * i;
             const int level = view.levels[i];
             d->DrawTextLeft(BodyFont, 215, y - 20, std::to_string(view.values[i]).c_str());
             d->DrawTextLeft(BodyFont, 215, y, view.titles[i]);
@@ -173,11 +183,12 @@ void DrawPlayerStatistics() {
                            y - 1);
         }
     } else {
-        for (int i = 0; i < StatisticsCount; ++i) d->DrawTextLeft(BodyFont, 215, 107 + 55 * i, "-");
+        for (int i = 0; i < StatisticsCount; ++i)
+            d->DrawTextLeft(BodyFont, 215, FirstRowY + RowStep * i, "-");
     }
     if (IsOwnName(view.name)) {
-        d->DrawTextLeft(SmallFont, 29, 550, view.help4);
-        d->DrawTextLeft(SmallFont, 29, 566, view.help5);
+        d->DrawTextLeft(SmallFont, 29, PageHeight - 38, view.help4);
+        d->DrawTextLeft(SmallFont, 29, PageHeight - 22, view.help5);
     }
 }
 

@@ -39,7 +39,8 @@ int GetStatisticLevel(int statistic, int32_t value);
 void OpenPlayerStatistics(const char* name);
 int32_t PlayerStatisticsHandler(InterfaceEvent* event);
 void LoadPlayerStatistics(bool init);
-void OnPlayerStatistics(const HeroStoreStats& values);
+// The statistics of `owner`; shown only when the page shows that player.
+void OnPlayerStatistics(const char* owner, const HeroStoreStats& values);
 void DrawPlayerStatistics();
 
 }  // namespace online

@@ -1,6 +1,7 @@
 #include "online/texts/online_texts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -67,4 +68,16 @@ std::string FormatOnlineText(int number, std::initializer_list<TextArg> args) {
 
 void ResetOnlineTexts() {
     Cache().reset();
+}
+
+std::string WithoutEmptyName(std::string_view formatted) {
+    const auto separator = [](char c) { return c == ',' || c == ' '; };
+    size_t first = 0;
+    size_t end = formatted.size();
+    while (first < end && separator(formatted[first])) ++first;
+    while (end > first && separator(formatted[end - 1])) --end;
+    std::string text(formatted.substr(first, end - first));
+    if (first > 0 && !text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
 }

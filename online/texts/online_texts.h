@@ -19,5 +19,8 @@ const char* GetOnlineKeyedText(std::string_view key);
 // A numbered text used as a format: its conversions are checked against the arguments, never
 // handed to printf.
 std::string FormatOnlineText(int number, std::initializer_list<TextArg> args);
+// A text formatted with a name that was empty ("%s, level %d" or "Level %d, %s" for a hero without
+// a rank): the separator left beside the missing name goes, and the text starts with a capital.
+std::string WithoutEmptyName(std::string_view formatted);
 // Forgets the file read, so that the next lookup reads it again (a language change, tests).
 void ResetOnlineTexts();

@@ -18,10 +18,13 @@ constexpr int32_t PictureStyle = 22;
 constexpr int32_t WindowFrame = 21565;  // 362 x 254, defined with the login window
 constexpr int32_t AccountGroup = 340;
 constexpr int32_t HeroesGroup = 341;
+constexpr int32_t AccountDetailsGroup = 345;
 constexpr int32_t AccountTitle = 12199;
+constexpr int32_t AccountDetailsTitle = 12208;
 constexpr int32_t FieldCaption = 12200;  // 12200 to 12205, one per account field
 constexpr int32_t HeroesTitle = 12206;
 constexpr int32_t DeleteQuestion = 12207;
+constexpr int32_t NewHeroCaption = 12209;  // 12209 to 12211: name, race, hero mode
 constexpr int32_t HeroesBackdrop = 21592;
 constexpr int32_t NewHeroBackdrop = 21593;
 constexpr int32_t PortraitSheet = 75;
@@ -30,7 +33,9 @@ void AddAccountWindows(rsf::File& f) {
     rsf::FillEmptyTexts(f, AccountGroup,
                         {"Create an account", "Name", "Password", "Password again", "E-mail",
                          "Real name", "Age", "Country"});
+    rsf::FillEmptyTexts(f, AccountDetailsGroup, {"Your account"});
     rsf::DefineOnce(f, rsf::Label(AccountTitle, 322, 24, AccountGroup, 0, BodyFont));
+    rsf::DefineOnce(f, rsf::Label(AccountDetailsTitle, 322, 24, AccountDetailsGroup, 0, BodyFont));
     for (int32_t i = 0; i < 6; ++i) {
         rsf::DefineOnce(f, rsf::Label(FieldCaption + i, 120, 20, AccountGroup, 1 + i, SmallFont));
     }
@@ -40,7 +45,8 @@ void AddAccountWindows(rsf::File& f) {
     rsf::DefineOnce(f, rsf::Label(12074, 200, 20, -1, 0, SmallFont));
     for (const int32_t w : {334, 15}) {
         rsf::Window& window = f.windows[w];
-        window.controls = {{WindowFrame, 0, 0, 0, 0}, {AccountTitle, 0, 20, 8, 1}};
+        window.controls = {{WindowFrame, 0, 0, 0, 0},
+                           {w == 334 ? AccountTitle : AccountDetailsTitle, 0, 20, 8, 1}};
         for (int32_t i = 0; i < 6; ++i) {
             const int32_t y = 36 + 27 * i;
             window.controls.push_back({FieldCaption + i, 0, 14, y + 4, 1});
@@ -59,9 +65,9 @@ void AddAccountWindows(rsf::File& f) {
 }
 
 void AddHeroesWindows(rsf::File& f) {
-    rsf::FillEmptyTexts(
-        f, HeroesGroup,
-        {"Your online heroes", "New hero", "Delete", "Portrait", "Delete this hero for good?"});
+    rsf::FillEmptyTexts(f, HeroesGroup,
+                        {"Your online heroes", "New hero", "Delete", "Portrait",
+                         "Delete this hero for good?", "Name", "Race", "Hero mode"});
     const rsf::Definition defs[] = {
         rsf::Shape(HeroesBackdrop, 21, 420, 280, Rgb(40, 30, 20), Rgb(90, 70, 40), Rgb(20, 14, 8)),
         rsf::Shape(NewHeroBackdrop, 21, 420, 200, Rgb(40, 30, 20), Rgb(90, 70, 40), Rgb(20, 14, 8)),
@@ -75,6 +81,9 @@ void AddHeroesWindows(rsf::File& f) {
         rsf::TextEntry(3027, 6, 200, 24, 19, BodyFont, false, 0, 0, 0, false, Rgb(20, 20, 30)),
         rsf::Picture(21052, PictureStyle, 20, 20, PortraitSheet),
         rsf::Picture(21035, PaintStyle, 800, 600),
+        rsf::Label(NewHeroCaption, 100, 20, HeroesGroup, 5, SmallFont),
+        rsf::Label(NewHeroCaption + 1, 100, 20, HeroesGroup, 6, SmallFont),
+        rsf::Label(NewHeroCaption + 2, 100, 20, HeroesGroup, 7, SmallFont),
     };
     for (const rsf::Definition& d : defs) rsf::DefineOnce(f, d);
     // 20: the five slots, then new, delete, use and back.
@@ -90,19 +99,28 @@ void AddHeroesWindows(rsf::File& f) {
                                     {7, 0, 280, 240, 1}}) {
         heroes.controls.push_back(p);
     }
-    // 21: the name, race and mode choices, the portrait, create and back.
-    f.windows[21].controls = {{NewHeroBackdrop, 0, 0, 0, 0}, {3027, 0, 20, 20, 1},
-                              {123, 0, 20, 60, 1},           {123, 1, 140, 60, 1},
-                              {46, 0, 20, 100, 1},           {21052, 0, 140, 102, 1},
-                              {299, 0, 20, 160, 1},          {7, 0, 280, 160, 1}};
+    // 21: the name, race and mode choices with their captions, the portrait, create and back.
+    f.windows[21].controls = {{NewHeroBackdrop, 0, 0, 0, 0},
+                              {NewHeroCaption, 0, 20, 22, 1},
+                              {3027, 0, 130, 18, 1},
+                              {NewHeroCaption + 1, 0, 20, 56, 1},
+                              {123, 0, 130, 52, 1},
+                              {NewHeroCaption + 2, 0, 20, 90, 1},
+                              {123, 1, 130, 86, 1},
+                              {46, 0, 20, 120, 1},
+                              {21052, 0, 130, 122, 1},
+                              {299, 0, 20, 160, 1},
+                              {7, 0, 280, 160, 1}};
     f.windows[21].keyEvents = 1;
     // 22: the question, delete and back.
     f.windows[22].controls = {{WindowFrame, 0, 0, 0, 0},
                               {DeleteQuestion, 0, 20, 60, 1},
                               {299, 0, 20, 200, 1},
                               {7, 0, 222, 200, 1}};
-    // 24: the statistics page, drawn; a click anywhere closes it.
-    f.windows[24].controls = {{21035, 0, 0, 0, 0}, {246, 0, 0, 0, 1}};
+    // 24: the statistics page, drawn; a click anywhere (its Back button too) closes it, and so does
+    // Escape.
+    f.windows[24].controls = {{21035, 0, 0, 0, 0}, {246, 0, 0, 0, 1}, {7, 0, 380, 490, 2}};
+    f.windows[24].keyEvents = 1;
     // The race and mode names of the new-hero window (kept when another screen set them).
     rsf::FillEmptyTexts(
         f, 15, {"Humans", "Elves", "Dwarves", "Orcs", "Trolls", "Undead", "Goblins", "Giants"});

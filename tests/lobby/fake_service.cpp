@@ -667,9 +667,12 @@ void FakeOnlineService::AnswerProxy(Peer& peer, std::uint8_t type, const clDataL
             answer.AddInt(38);
         } else {
             auto record = records_.find(key);
-            if (record == records_.end()) {
+            if (failReads_) {
                 answer.AddInt(39);
                 results.AddInt(FakeErrorNotLoggedIn);
+            } else if (record == records_.end()) {
+                // A record never written: a success without record fields.
+                answer.AddInt(38);
             } else {
                 answer.AddInt(38);
                 results.AddBinary(record->second.data(),

@@ -90,6 +90,8 @@ public:
     // (none when `withProxy` is false); the proxy hands the client on to its wait module, which
     // keeps records in memory.
     void AddProxy(std::uint16_t proxyId, bool withProxy = true);
+    // While on, every record read is answered with a failure.
+    void FailRecordReads(bool on) { failReads_ = on; }
     // Request numbers the wait module received, in order, and how many locate requests came.
     std::vector<int> ProxyRequestNumbers();
     int LocateCount();
@@ -160,6 +162,9 @@ private:
     void AddGameRecords(std::uint32_t lobbyId, clDataList& records);
     void SendToGame(const FakeGame& game, const clDataList& body, const std::string& except = "");
     void SendToServer(std::uint32_t serverId, const clDataList& body);
+    // To the clients of the game's server that are not in the game: the lobby hears who joins
+    // and leaves its games, and counts their players by it.
+    void SendAroundGame(const FakeGame& game, const clDataList& body);
     Peer* FindMemberPeer(std::uint32_t serverId, const std::string& name);
     void RemoveMember(std::uint32_t groupId, const std::string& name);
     std::map<std::uint32_t, FakeGame> games_;
@@ -211,6 +216,7 @@ private:
     std::uint16_t proxyPort_ = 0;
     std::uint16_t proxyWaitPort_ = 0;
     std::map<std::string, std::vector<std::uint8_t>> records_;
+    std::atomic<bool> failReads_{false};
     std::vector<int> proxyRequestNumbers_;
     int locateCount_ = 0;
     std::vector<std::uint8_t> receivedTypes_;

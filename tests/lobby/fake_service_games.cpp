@@ -64,6 +64,15 @@ void FakeOnlineService::SendToServer(std::uint32_t serverId, const clDataList& b
     }
 }
 
+void FakeOnlineService::SendAroundGame(const FakeGame& game, const clDataList& body) {
+    for (Peer& p : peers_) {
+        if (p.role != Role::LobbyServer || p.serverId != game.serverId) continue;
+        if (std::find(game.members.begin(), game.members.end(), p.loggedInName) ==
+            game.members.end())
+            SendLobby(p, body);
+    }
+}
+
 FakeOnlineService::Peer* FakeOnlineService::FindMemberPeer(std::uint32_t serverId,
                                                            const std::string& name) {
     for (Peer& p : peers_) {
@@ -112,14 +121,16 @@ clDataList GameRecord(std::uint32_t groupId, std::uint32_t serverId, std::uint32
     return record;
 }
 
-clDataList MemberJoin(const std::string& name, std::uint32_t groupId) {
+// The player's member data goes with the join, as it does into the lobby.
+clDataList MemberJoin(const std::string& name, std::uint32_t groupId,
+                      const std::vector<std::uint8_t>& data) {
     clDataList a;
     a.AddString(name.c_str());
     a.AddInt(0);
     a.AddInt(static_cast<std::int32_t>(groupId));
     a.AddString(HostAddress);
     a.AddString("");
-    a.AddBinary(nullptr, 0);
+    a.AddBinary(data.empty() ? nullptr : data.data(), static_cast<std::uint32_t>(data.size()));
     return GameNotice(NoticeMemberJoin, a);
 }
 
@@ -141,6 +152,7 @@ void FakeOnlineService::RemoveMember(std::uint32_t groupId, const std::string& n
     const bool wasHost = member == game.members.begin();
     game.members.erase(member);
     SendToGame(game, MemberLeave(name, groupId));
+    SendAroundGame(game, MemberLeave(name, groupId));
     if (game.members.empty()) {
         clDataList a;
         a.AddInt(static_cast<std::int32_t>(groupId));
@@ -231,8 +243,10 @@ bool FakeOnlineService::AnswerGameRequest(Peer& peer, int subType, const clDataL
             if (std::find(game.members.begin(), game.members.end(), sender) == game.members.end())
                 game.members.push_back(sender);
             // The newcomer hears of everyone (himself included); the others of him.
-            for (const std::string& member : game.members) SendLobby(peer, MemberJoin(member, id));
-            SendToGame(game, MemberJoin(sender, id), sender);
+            for (const std::string& member : game.members)
+                SendLobby(peer, MemberJoin(member, id, memberData_[member]));
+            SendToGame(game, MemberJoin(sender, id, memberData_[sender]), sender);
+            SendAroundGame(game, MemberJoin(sender, id, memberData_[sender]));
             return true;
         }
         case SubGroupInfo: {
@@ -252,7 +266,9 @@ bool FakeOnlineService::AnswerGameRequest(Peer& peer, int subType, const clDataL
                 member.AddInt(0);
                 member.AddString(HostAddress);
                 member.AddString("");
-                member.AddBinary(nullptr, 0);
+                const std::vector<std::uint8_t>& data = memberData_[name];
+                member.AddBinary(data.empty() ? nullptr : data.data(),
+                                 static_cast<std::uint32_t>(data.size()));
                 member.AddList(clDataList());
                 members.AddList(member);
             }

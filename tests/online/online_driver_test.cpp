@@ -25,6 +25,7 @@ struct Recorder {
     int reachableRouterPort = -1;  // the one router port that connects; -1: every one
     bool chatConnectWorks = true;
     bool chatRegisterWorks = true;
+    void (*inLobbyEngine)() = nullptr;  // a callback the lobby engine runs
 };
 Recorder* rec = nullptr;
 
@@ -40,7 +41,14 @@ const OnlineLibrary FakeLibrary = {
         if (rec->reenter) online::PollOnlineService(1000000);
         return true;
     },
-    [](uint32_t, uint32_t) { return Note("lobby"), true; },
+    [](uint32_t, uint32_t) {
+        Note("lobby");
+        if (rec->inLobbyEngine) {
+            rec->inLobbyEngine();
+            Note("lobby returns");
+        }
+        return true;
+    },
     [](uint32_t, uint32_t) { return Note("persistent"), true; },
     [](const char*) { return Note("chatCreate"), true; },
     [] { Note("chatDestroy"); },
@@ -167,6 +175,36 @@ TEST_F(OnlineDriverTest, StopRequestStopsAtTheEndOfThePoll) {
     EXPECT_EQ(online::GetOnlineState(), online::StateIdle);
     online::PollOnlineService(2000);
     EXPECT_EQ(Calls(), "");
+}
+
+// A callback that ends the service runs inside the library's loop: the client and the chat are
+// destroyed only after that loop has returned, and no module is pumped after the callback.
+TEST_F(OnlineDriverTest, StopFromInsideALibraryCallbackWaitsForTheLibraryToReturn) {
+    using Stop = void (*)();
+    const Stop stops[] = {
+        [] { online::StopOnlineService(); },
+        // The chat registration of connection step 4 failing (an empty chat user name).
+        [] {
+            rec->chatRegisterWorks = false;
+            online::OnPlayerInfo(online::AnswerSuccess, "", "", "", "", "", "", "", 0);
+        },
+    };
+    for (Stop stop : stops) {
+        onlinetest::OnlineTestFolder folder;
+        recorder.inLobbyEngine = stop;
+        online::SetOnlineState(online::StateLoggingIn);
+        online::PollOnlineService(1000);
+        const std::string calls = Calls();
+        ASSERT_NE(calls.find("lobby returns|chatDestroy|destroy"), std::string::npos) << calls;
+        EXPECT_EQ(calls.find("|chat|"), std::string::npos) << calls;
+        EXPECT_EQ(online::GetOnlineState(), online::StateIdle);
+        EXPECT_FALSE(online::GetOnlineStateWords().stopRequest);
+        recorder.inLobbyEngine = nullptr;
+        online::PollOnlineService(2000);
+        EXPECT_EQ(Calls(), "");
+        ASSERT_TRUE(online::StartOnlineService());
+        Calls();
+    }
 }
 
 TEST(OnlineMessageText, MessageNumbersAndServiceCodesChooseTheText) {

@@ -11,6 +11,7 @@
 
 #include "online/login/account.h"
 #include "online/login/login_window.h"
+#include "online/service/message_box.h"
 #include "online/service/online_service.h"
 #include "tests/lobby/fake_service.h"
 #include "tests/lobby/ngircd_server.h"
@@ -108,6 +109,10 @@ TEST(OnlineLogin, AMissingServiceEndsTheLoginWithItsMessage) {
         folder.UseGameIni("[Ravelnet]\nOrvIniFile=http://127.0.0.1:" + std::to_string(port) +
                           "/svc/%s/%s.ini\nOrvIniLocal=svc.ini\n");
         EXPECT_FALSE(online::BeginLogin()) << settingsServer;
+        // Without settings the box says why the download failed, not only that it did.
+        const std::string shown = online::GetOnlineMessageBoxText();
+        if (!settingsServer)
+            EXPECT_NE(shown.find("Settings download failed: "), std::string::npos) << shown;
         EXPECT_EQ(online::GetOnlineState(), online::StateIdle);
         EXPECT_FALSE(online::IsOnlineBusy());
         EXPECT_FALSE(online::GetOnlineStateWords().loginPump) << "the service is stopped";

@@ -62,6 +62,18 @@ TEST_F(OnlineTexts, AMissingFileGivesEmptyTexts) {
     EXPECT_EQ(FormatOnlineText(0, {1}), "");
 }
 
+// A hero without a rank name: no comma is left where the name would be.
+TEST(OnlineHeroTexts, AnEmptyNameLeavesNoSeparatorBehind) {
+    const std::pair<const char*, const char*> cases[] = {
+        {", level 1", "Level 1"},
+        {"Level 1, ", "Level 1"},
+        {"Level 1,", "Level 1"},
+        {"Level 3, Knight", "Level 3, Knight"},
+        {"", ""},
+    };
+    for (const auto& [formatted, shown] : cases) EXPECT_EQ(WithoutEmptyName(formatted), shown);
+}
+
 // The status window over the sample interface, drawn into the fixture's display.
 class OnlineStatusWindow : public ::testing::Test {
 protected:

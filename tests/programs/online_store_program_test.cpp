@@ -28,7 +28,7 @@ constexpr Area FirstRow{162, 101, 370, 24};
 constexpr int NewHeroX = 212, NewHeroY = 309;
 constexpr int UseHeroX = 217, UseHeroY = 275;
 constexpr Area NewHeroWindowArea{100, 135, 420, 200};
-constexpr int HeroNameX = 220, HeroNameY = 167;
+constexpr int HeroNameX = 330, HeroNameY = 165;
 constexpr int CreateHeroX = 180, CreateHeroY = 307;
 // The lobby's first player row and the statistics page (window 24).
 constexpr int OwnRowX = 102, OwnRowY = 101;

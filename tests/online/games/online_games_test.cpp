@@ -18,6 +18,7 @@
 #include "online/games/player_actions.h"
 #include "online/lobby/lobby_screen.h"
 #include "online/login/account.h"
+#include "online/ping/ping_service.h"
 #include "online/service/lobby_callbacks.h"
 #include "online/service/online_service.h"
 #include "online/store/hero_store.h"
@@ -187,10 +188,48 @@ TEST_F(OnlineGames, GamesInProgressAreKeptButNeitherShownNorCounted) {
     SetGameInProgress(3, 7, true);
     SetGameInProgress(2, 7, false);
     EXPECT_EQ(ShownNames(), "AB");
-    // The selection counts every entry: a game in progress before it still moves it.
-    SetSelectedGameIndex(2);
-    RemoveGame(1, 7);
-    EXPECT_EQ(GetSelectedGameIndex(), 1);
+}
+
+// The selection stays on the game the player chose, whatever arrives, ends or starts around it;
+// the game itself ending or starting clears it.
+TEST_F(OnlineGames, TheSelectionFollowsTheChosenGame) {
+    struct Change {
+        const char* what;
+        uint32_t id;
+    };
+    struct Case {
+        std::vector<Change> changes;
+        const char* shownAfter;
+        const char* selectedAfter;  // "" for none
+    } cases[] = {
+        {{{"remove", 2}}, "ACD", "C"},   // an unshown game before it ends
+        {{{"start", 1}}, "CD", "C"},     // a shown game before it starts
+        {{{"finish", 2}}, "ABCD", "C"},  // a game before it comes back from play
+        {{{"add", 9}, {"remove", 1}}, "CDI", "C"},
+        {{{"start", 3}}, "AD", ""},   // the chosen game starts
+        {{{"remove", 3}}, "AD", ""},  // the chosen game ends
+        {{{"update", 3}}, "ACD", "C"},
+    };
+    for (const Case& c : cases) {
+        ClearGames();
+        for (uint32_t id = 1; id <= 4; ++id)
+            AddOrUpdateGame(Game(id, std::string(1, 'A' + id - 1).c_str(), id == 2));
+        SetSelectedGameIndex(1);  // "C": the second shown game, the third listed (B is in play)
+        ASSERT_STREQ(GetShownGameAt(GetSelectedGameIndex())->name, "C");
+        std::string trace;
+        for (const Change& ch : c.changes) {
+            trace += std::string(ch.what) + " " + std::to_string(ch.id) + "; ";
+            const std::string what = ch.what;
+            if (what == "remove") RemoveGame(ch.id, 7);
+            if (what == "start") SetGameInProgress(ch.id, 7, true);
+            if (what == "finish") SetGameInProgress(ch.id, 7, false);
+            if (what == "add") AddOrUpdateGame(Game(ch.id, "I"));
+            if (what == "update") AddOrUpdateGame(Game(ch.id, "C"));
+        }
+        const GameEntry* selected = GetShownGameAt(GetSelectedGameIndex());
+        EXPECT_EQ(selected ? selected->name : "", std::string(c.selectedAfter)) << trace;
+        EXPECT_EQ(ShownNames(), c.shownAfter) << trace;
+    }
 }
 
 TEST_F(OnlineGames, GameAnnouncementsFillTheListOnlyForTheCurrentLobby) {
@@ -515,6 +554,21 @@ TEST_F(OnlineGames, TheSessionSearchAcceptsOnlyTheCurrentGamesExactName) {
     SessionListEntry full;
     std::memset(full.name, 'x', sizeof full.name);
     EXPECT_NE(MatchGameSession(full), 0);
+}
+
+// A hand-over that fails goes back to the lobby, which measures latencies again: the pings are not
+// paused behind it, and the service is not told that the game connected.
+TEST_F(OnlineGames, AFailedHandOverLeavesThePingsRunning) {
+    PingService* ping = GetPingService();
+    ASSERT_NE(ping, nullptr);
+    GetGameRoomFrontEndLinks().enterMainMenu = [] { GetPingService()->paused = 0; };
+    SetCurrentGame(Game(30, "Fjord Duel"));
+    HostStartedGame();  // no game set-up to open: the session cannot be hosted
+    EXPECT_EQ(ping->paused, 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "connected 30,7"), 0);
+    GetGameRoomFrontEndLinks().enterMainMenu = nullptr;
+    SetPlayingOnline(0);
+    GetOnlineStateWords().onlineActive = 0;
 }
 
 TEST_F(OnlineGames, AStoppedServiceEndsTheOnlineGameForTheMainMenu) {

@@ -13,6 +13,7 @@
 #include "online/login/account.h"
 #include "online/service/message_box.h"
 #include "online/service/online_service.h"
+#include "platform/clock/clock.h"
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/interface/sample_interface.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -149,6 +150,40 @@ TEST_F(AccountWindows, TheDetailsShowThePasswordOnlyWhenItIsRemembered) {
         EXPECT_FALSE(ui->IsWindowOpen(online::AccountDetailsWindow));
         EXPECT_EQ(online::GetOnlineState(), online::StateLoggedIn);
     }
+}
+
+// A service that never answers the details request holds nobody: Cancel closes the window at
+// once, and the window gives up by itself after the lobby list's wait. A late answer fills nothing.
+TEST_F(AccountWindows, TheDetailsWindowClosesWhileItsAnswerIsAwaited) {
+    tess::clock::ManualClock clock(1000);
+    tess::clock::InstallClock(&clock);
+    online::SetPlayerName("Dora");
+    InterfaceSystem* ui = GetInterfaceSystem();
+    InterfaceEvent cancel;
+    cancel.code = ev::Click;
+    cancel.controlId = 4;
+    InterfaceEvent tick;
+    tick.code = ev::Tick;
+    for (const bool byCancel : {true, false}) {
+        SCOPED_TRACE(byCancel);
+        online::SetOnlineState(online::StateLoggedIn);
+        online::OpenAccountDetails();
+        ASSERT_TRUE(ui->IsWindowOpen(online::AccountDetailsWindow));
+        ASSERT_TRUE(online::IsOnlineBusy());
+        if (byCancel) {
+            EXPECT_EQ(online::AccountDetailsHandler(&cancel), 1);
+        } else {
+            clock.Advance(online::AnswerGiveUpMs - 1);
+            online::AccountDetailsHandler(&tick);
+            EXPECT_TRUE(ui->IsWindowOpen(online::AccountDetailsWindow));
+            clock.Advance(1);
+            online::AccountDetailsHandler(&tick);
+        }
+        EXPECT_FALSE(ui->IsWindowOpen(online::AccountDetailsWindow));
+        EXPECT_FALSE(online::IsOnlineBusy());
+        EXPECT_EQ(online::GetOnlineState(), online::StateLoggedIn);
+    }
+    tess::clock::InstallClock(nullptr);
 }
 
 }  // namespace

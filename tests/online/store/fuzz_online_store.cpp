@@ -21,7 +21,7 @@ const online::PersistentRequests Requests = {
     [](const char*, int32_t, int32_t, const void*, uint32_t) { return Number(); },
 };
 
-void Receive(const online::HeroStoreStats&) {}
+void Receive(const char*, const online::HeroStoreStats&) {}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/new_hero.h"
+#include "interface/interface_types.h"
 #include "online/login/account.h"
 #include "online/service/online_service.h"
 #include "online/store/hero_store_windows.h"
@@ -296,9 +297,11 @@ TEST_F(HeroStore, AReportedBattleCountsInTheStatistics) {
 }
 
 HeroStoreStats received;
+std::string receivedOwner;
 int receivedCount = 0;
-void Receive(const HeroStoreStats& stats) {
+void Receive(const char* owner, const HeroStoreStats& stats) {
     received = stats;
+    receivedOwner = owner;
     ++receivedCount;
 }
 
@@ -319,7 +322,72 @@ TEST_F(HeroStore, TheOwnStatisticsAnswerAtOnceAnotherPlayersAfterTheRead) {
     const HeroStoreStats bob{{1, 1, 1, 1, 1, 1, 1, 1}};
     store_.OnRead(recorder_.next - 1, reinterpret_cast<const uint8_t*>(&bob), 31);
     EXPECT_EQ(receivedCount, 2);
+    EXPECT_EQ(receivedOwner, "Bob");
     EXPECT_EQ(received.values[0], 0u) << "a record of another size reads as zeros";
+    // Each answer names the player it was asked for, however the answers cross.
+    ASSERT_TRUE(store_.RequestPlayerStats("Cara", Receive));
+    const uint32_t cara = recorder_.next - 1;
+    ASSERT_TRUE(store_.RequestPlayerStats("Dun", Receive));
+    const uint32_t dun = recorder_.next - 1;
+    store_.OnRead(dun, reinterpret_cast<const uint8_t*>(&bob), sizeof bob);
+    EXPECT_EQ(receivedOwner, "Dun");
+    store_.OnRead(cara, reinterpret_cast<const uint8_t*>(&bob), sizeof bob);
+    EXPECT_EQ(receivedOwner, "Cara");
+    // A failed read hands nothing on: the page keeps showing no values.
+    ASSERT_TRUE(store_.RequestPlayerStats("Eda", Receive));
+    store_.OnRead(recorder_.next - 1, nullptr, 0, true);
+    EXPECT_EQ(receivedCount, 4);
+}
+
+// A read that failed is not a record that is missing: what the service holds stays unknown, and
+// nothing the game writes may replace it. A record the service does not hold yet starts empty.
+TEST_F(HeroStore, AFailedReadIsNeverWrittenOver) {
+    online::OnlineHeroStore& store = online::GetOnlineHeroStore();
+    store.Reset();
+    store.Begin();
+    store.OnRead(1, nullptr, 0, true);  // slot 0: failed
+    for (uint32_t request = 2; request <= 5; ++request) store.OnRead(request, nullptr, 0);
+    store.OnRead(6, nullptr, 0, true);  // own statistics: failed
+    ASSERT_TRUE(store.IsLoaded());
+    recorder_.requests.clear();
+    EXPECT_TRUE(store.IsSlotUnknown(0));
+    EXPECT_FALSE(store.IsSlotUsed(0));
+    EXPECT_FALSE(store.IsSlotUnknown(1));
+    EXPECT_FALSE(store.StoreInSlot(0, Hero("Newcomer")));
+    EXPECT_TRUE(store.StoreInSlot(1, Hero("Newcomer")));
+    EXPECT_FALSE(store.AreOwnStatsKnown());
+    online::AddOnlineBattleToStatistics(true, online::OnlineBattleCounters{});
+    receivedCount = 0;
+    ASSERT_TRUE(store.RequestPlayerStats("Ann", Receive));
+    EXPECT_EQ(receivedCount, 0) << "unknown statistics are not shown as zeros";
+    ASSERT_EQ(recorder_.requests.size(), 1u);
+    EXPECT_EQ(recorder_.requests[0].what, "write 1");
+    // The heroes window offers "New hero" only for a slot known to be empty.
+    online::HeroStoreWindowState& window = online::GetHeroStoreWindowState();
+    InterfaceEvent newHero;
+    newHero.code = ev::Click;
+    newHero.controlId = 43;
+    for (const auto& [slot, offered] : {std::pair{0, false}, {1, false}, {2, true}}) {
+        window.selectedSlot = static_cast<int16_t>(slot);
+        window.newHeroSlot = -1;
+        online::HeroStoreWindowHandler(&newHero);
+        EXPECT_EQ(window.newHeroSlot, offered ? slot : -1) << "slot " << slot;
+    }
+
+    // The next run reads again; a statistics record the service does not hold yet starts at 0.
+    store.Begin();
+    for (uint32_t request = 8; request <= 13; ++request) store.OnRead(request, nullptr, 0);
+    EXPECT_FALSE(store.IsSlotUnknown(0));
+    EXPECT_TRUE(store.AreOwnStatsKnown());
+    recorder_.requests.clear();
+    online::AddOnlineBattleToStatistics(true, online::OnlineBattleCounters{});
+    ASSERT_EQ(recorder_.requests.size(), 1u);
+    EXPECT_EQ(recorder_.requests[0].what, "writePublic");
+    HeroStoreStats stats;
+    store.GetStats(stats);
+    EXPECT_EQ(stats.values[0], 1u);
+    EXPECT_EQ(stats.values[1], 1u);
+    store.Reset();
 }
 
 }  // namespace

@@ -43,21 +43,38 @@ TEST(PlayerStatistics, TitlesAndRankComeFromTheKeyedTexts) {
     ResetOnlineTexts();
     online::GetOnlineStateWords() = {};
     online::HeroStoreStats all{{600, 350, 800, 400000, 600, 500, 700, 4000}};
-    online::OnPlayerStatistics(all);
+    online::OnPlayerStatistics(online::GetPlayerStatisticsView().name, all);
     const online::PlayerStatisticsView& view = online::GetPlayerStatisticsView();
     EXPECT_EQ(view.total, 80);
     EXPECT_STREQ(view.titles[7], "Archmage");
     EXPECT_STREQ(view.rankText, "Legend (80 points)");
-    online::OnPlayerStatistics(online::HeroStoreStats{{0, 0, 0, 1500, 0, 0, 0, 0}});
+    online::OnPlayerStatistics(online::GetPlayerStatisticsView().name,
+                               online::HeroStoreStats{{0, 0, 0, 1500, 0, 0, 0, 0}});
     EXPECT_STREQ(view.titles[0], "Novice");
     EXPECT_STREQ(view.titles[3], "Butcher");
     EXPECT_STREQ(view.rankText, "Recruit (2 points)");
 
     folder.Write("English/orv.cfg", "[ORVSTAT_RANK_XX] %s%n%s%d%d\n[ORVSTAT_RANK_00] Nobody\n");
     ResetOnlineTexts();
-    online::OnPlayerStatistics(online::HeroStoreStats{});
+    online::OnPlayerStatistics(online::GetPlayerStatisticsView().name, online::HeroStoreStats{});
     EXPECT_EQ(std::string(view.rankText).rfind("Nobody", 0), 0u) << view.rankText;
     ResetOnlineTexts();
+}
+
+// The page asks for one player's statistics; an answer that arrives for the player shown before
+// it is dropped.
+TEST(PlayerStatistics, ALateAnswerForAnotherPlayerIsNotShown) {
+    online::GetOnlineStateWords() = {};
+    online::GetOnlineStateWords().secureMode = 1;
+    online::SetPlayerName("Ann");
+    online::OpenPlayerStatistics("Bob");
+    const online::PlayerStatisticsView& view = online::GetPlayerStatisticsView();
+    online::OnPlayerStatistics("Cara", online::HeroStoreStats{{5, 0, 0, 0, 0, 0, 0, 0}});
+    EXPECT_EQ(view.ready, 0);
+    online::OnPlayerStatistics("BOB", online::HeroStoreStats{{7, 0, 0, 0, 0, 0, 0, 0}});
+    EXPECT_EQ(view.ready, 1);
+    EXPECT_EQ(view.values[0], 7);
+    online::GetOnlineStateWords() = {};
 }
 
 TEST(RankingsPage, TheAddressIsFilledFromTheTemplate) {
