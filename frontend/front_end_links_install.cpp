@@ -18,6 +18,7 @@
 #include "graphics/sprites/sprite_preload_links.h"
 #include "heroes/front_end_links.h"
 #include "interface/front_end_paint.h"
+#include "interface/interface_system.h"
 #include "messages/front_end_links.h"
 #include "messages/setup_links.h"
 #include "records/front_end_returns.h"
@@ -58,6 +59,13 @@ void InstallMessagesLinks() {
 
 void InstallFrontEndActions() {
     GetFrontEndReturns().enterMainMenu = [] { EnterMainMenu(0, 1); };
+    GetFrontEndReturns().showCreditsThenMainMenu = [] {
+        if (GetInterfaceSystem() != nullptr) {
+            ShowCredits(1);
+        } else {
+            EnterMainMenu(0, 1);
+        }
+    };
 
     LoadingProgress& loading = GetLoadingProgress();
     loading.setProgress = SetLoadingProgress;

@@ -8,3 +8,11 @@ FrontEndReturns& GetFrontEndReturns() {
 void ReturnToMainMenu() {
     if (GetFrontEndReturns().enterMainMenu) GetFrontEndReturns().enterMainMenu();
 }
+
+void ShowCreditsThenMainMenu() {
+    if (GetFrontEndReturns().showCreditsThenMainMenu) {
+        GetFrontEndReturns().showCreditsThenMainMenu();
+    } else {
+        ReturnToMainMenu();
+    }
+}

@@ -6,8 +6,12 @@
 struct FrontEndReturns {
     // Enters the main menu (it rebuilds the front end's state); null: nothing happens.
     void (*enterMainMenu)() = nullptr;
+    // Shows the credits and enters the main menu when they are closed (the campaign's end);
+    // null: the main menu is entered at once.
+    void (*showCreditsThenMainMenu)() = nullptr;
 };
 FrontEndReturns& GetFrontEndReturns();
 
 // Through the installed entry.
 void ReturnToMainMenu();
+void ShowCreditsThenMainMenu();

@@ -18,6 +18,21 @@ inline constexpr size_t ExtraNeutral = 9;      // u8
 inline constexpr size_t GameType = 14;         // u16
 inline constexpr size_t TechnologyLimit = 18;  // u16: 0..5, the set-up's 5 by default
 inline constexpr size_t ArmyPoints = 26;       // i16
+// The seven rule flags: flag k is a value byte at 29 + 2k with its lock byte after it. What the
+// battle does with each:
+// u8: flag 0, no towers: the products that need the first production gate (requirement 65534,
+// "T" in the building table) cannot be made.
+inline constexpr size_t NoGateOneProducts = 29;
+// u8: flag 1, no walls: the products of the second gate (65533, "W") cannot be made; with flag 0
+// the builders' second construction menu is closed.
+inline constexpr size_t NoGateTwoProducts = 31;
+// u8: flag 2, no elite troops: the products of the third gate (65532, "L") cannot be made.
+inline constexpr size_t NoGateThreeProducts = 33;
+// u8: flag 3, stronger race buildings (GameRulesRaceBuildingRule).
+// u8: flag 4, no dragons: the dragon (AADR) cannot be made.
+inline constexpr size_t NoDragons = 37;
+// u8: flag 5, no elemental altars: BAE0, BAE1 and BAE2 cannot be built.
+inline constexpr size_t NoAltars = 39;
 // u8: rule flag 6, the battle without heroes. No side gets a hero unit or a hero's retinue;
 // three substitute troops stand in for each hero.
 inline constexpr size_t NoHeroes = 41;

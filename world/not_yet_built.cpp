@@ -17,23 +17,13 @@ void SortProductEntries(ProductEntry*, int, int) {}
 bool StatusIconsOverSelectionOnly() {
     return false;
 }
-int GetProductionGate(int) {
-    return 0;
-}
 int GetSideProductionGate(int) {
     return 0;
-}
-bool IsSetupForbidding(uint32_t) {
-    return false;
 }
 int GetSideBuildBonus(int) {
     return 0;
 }
 
 // --- What the buildings call -----------------------------------------------------------------
-
-const SideBonusBlock* GetSideBonusBlock(int) {
-    return nullptr;
-}
 
 void RefreshSprite(MapSprite*) {}

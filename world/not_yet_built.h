@@ -101,9 +101,10 @@ bool StatusIconsOverSelectionOnly();
 bool GetHeroIncomeFlag(int side, int flag);
 // The fog of war and shroud switched off (built in world/upgrades/upgrade_effects.cpp).
 void SwitchFogOfWarOff();
-// The set-up's tech level setting (built: the battle's rules block,
-// world/technology/battle_rules.cpp), its three production gates (0 open), a side's own gate, and
-// whether it forbids a code (AADR, BAE0-BAE2); the scenario's build bonus of a side.
+// The set-up's tech level setting, its three production gates (0 open: rule flags 0-2) and
+// whether it forbids a code (AADR: rule flag 4, BAE0-BAE2: rule flag 5), all built from the
+// battle's rules block in world/technology/battle_rules.cpp; a side's own gate (the campaign's);
+// the scenario's build bonus of a side.
 int GetTechLevelSetting();
 int GetProductionGate(int gate);
 int GetSideProductionGate(int side);
@@ -127,7 +128,8 @@ bool PrepareQuest(int side, const uint8_t* quest, int number);
 void PlayCachedSound(int index);
 // Whether any side's running hero quest names this building as its giver.
 bool IsQuestTargeted(const Building* building);
-// A side's bonus block of a campaign game (null while none is kept).
+// A side's bonus block of a campaign game (null outside one; built in
+// world/heroes/campaign_bonus_source.cpp from the campaign's side bonuses).
 struct SideBonusBlock;
 const SideBonusBlock* GetSideBonusBlock(int side);
 // The hero block of a side: its rank value (below 0: no title; built in

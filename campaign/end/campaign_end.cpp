@@ -206,7 +206,7 @@ void OnFinalVideoEnd(uint8_t) {
     if (Display* d = GetDisplay()) d->ShowMouseCursor();
     PlayMusicTrack(0);
     CloseCampaignMap();
-    ReturnFromCampaignToMenu();
+    EndCampaignWithCredits();
 }
 
 void OnVictoryVideoEnd(uint8_t) {

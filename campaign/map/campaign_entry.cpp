@@ -59,11 +59,14 @@ bool EnterCampaign(int showOptions, int checkVideos) {
     const int race = CampaignHeroRace();
 
     if (checkVideos) {
+        // A video that cannot start is skipped and the next check follows: a missing victory
+        // video still lets the citadel video play.
         if (OwnerHoldsAllProvinces(race) && hero[VictoryVideoOffset] == 0) {
             hero[VictoryVideoOffset] = 1;
             ExportHeroFile();
             if (PlayCampaignVideo("CampaignVictory.bik")) return true;
-        } else if (flow.lastWonProvince >= 0) {
+        }
+        if (flow.lastWonProvince >= 0) {
             ProvinceRecord won;
             if (GetProvince(static_cast<int16_t>(flow.lastWonProvince), won) && won.isCitadel &&
                 PlayCampaignVideo(FormatText("Citadel%d.bik", {static_cast<int>(won.citadelRace)})))

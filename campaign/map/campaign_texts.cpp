@@ -61,6 +61,11 @@ void ReturnFromCampaignToMenu() {
     FreeCampaignProvinces();
 }
 
+void EndCampaignWithCredits() {
+    ShowCreditsThenMainMenu();
+    FreeCampaignProvinces();
+}
+
 void ClearLastWonProvince() {
     GetCampaignFlow().lastWonProvince = -1;
     GetCampaignFlow().mapOpen = 0;

@@ -31,5 +31,7 @@ void PlayCampaignSound(const char* file);
 int32_t CampaignIncomeOfRace(int32_t race);
 // Frees the provinces and enters the main menu.
 void ReturnFromCampaignToMenu();
+// The campaign's end: the credits, then the main menu.
+void EndCampaignWithCredits();
 // The province that the last won battle took: none after the map closes.
 void ClearLastWonProvince();

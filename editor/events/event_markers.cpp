@@ -106,9 +106,11 @@ void PlaceEventMarker(int n) {
     const int number = e.I16(event_field::AreaSize);
     if (number < 1 || number > HighestMarkerNumber) return;
     const EditorDisplayLock lock;
-    PutMarker(GetEditorState().eventMarkers[static_cast<size_t>(n)], FirstEventMarkerSlot + number,
+    EditorState& s = GetEditorState();
+    PutMarker(s.eventMarkers[static_cast<size_t>(n)], FirstEventMarkerSlot + number,
               e.I32(event_field::AreaX), e.I32(event_field::AreaY));
     if (MapView* view = GetMapView()) view->fullRedraw = 1;
+    DrawMinimapEventMarkers(s.eventMarkers.data(), static_cast<int>(s.eventMarkers.size()));
     InvalidateMinimap();
 }
 

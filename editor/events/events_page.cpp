@@ -80,6 +80,7 @@ void DeleteEvent(int n) {
         MapSprite* removed = DeleteEventRecord(GetEventTable(), s.eventMarkers, n);
         RemoveMapMarker(removed);
         if (MapView* view = GetMapView()) view->fullRedraw = 1;
+        DrawMinimapEventMarkers(s.eventMarkers.data(), static_cast<int>(s.eventMarkers.size()));
         InvalidateMinimap();
     }
     if (s.currentEvent >= n) s.currentEvent = 0;

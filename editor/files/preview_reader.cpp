@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/events/event_table.h"
 #include "scenario/files/scenario_file.h"
@@ -100,12 +101,32 @@ bool CheckEditorScenario(const std::vector<uint8_t>& file, const std::string& na
         reason = name + ": " + reason;
         return false;
     }
+    // The map is checked entry by entry against the tile table of the world held now, as the
+    // reader will check it: a refusal after the held world is freed would lose it. Without a
+    // world the slots are only checked against the table's capacity.
+    const MapView* view = GetMapView();
+    const int tileCount = view != nullptr ? view->tileCount : MaxTileSlots;
+    const auto squares = [](int32_t cells) { return (cells - 1) / CellsPerSquare + 1; };
     ScenarioChunkReader chunks(plain.data(), plain.size(), name, ScenarioHeaderSize);
     uint32_t tag = 0, size = 0;
-    while (chunks.Next(tag, size)) {
+    for (size_t offset = chunks.Offset(); chunks.Next(tag, size); offset = chunks.Offset()) {
         if (tag == FourCC("ENDX")) return true;
         const size_t known = KnownBodyLength(tag, header);
-        if (known == 0 ? !chunks.SkipBody() : chunks.Take(known) == nullptr) break;
+        if (known == 0) {
+            if (!chunks.SkipBody()) break;
+            continue;
+        }
+        const uint8_t* body = chunks.Take(known);
+        if (body == nullptr) break;
+        if (tag == FourCC("MAPH")) {
+            tess::bytes::ByteReader r(body, known, name);
+            if (!CheckMapChunkBody(r, squares(header.Height()), squares(header.Width()),
+                                   tileCount)) {
+                reason =
+                    name + ": chunk 'MAPH' at offset " + std::to_string(offset) + ": " + r.Error();
+                return false;
+            }
+        }
     }
     reason = chunks.Failed() ? chunks.Error() : name + ": the file ends before its end chunk";
     return false;

@@ -29,6 +29,7 @@ PreviewRead ReadEditorPreview(const std::vector<uint8_t>& file, const std::strin
 
 // Checks a whole scenario file of either form before the editor replaces its world by it: the
 // header, then every chunk to the end chunk, each body present in full at the length the reader
-// takes for it (the map chunk's from the header's size). False with the reason.
+// takes for it (the map chunk's from the header's size), and every map entry as the reader
+// checks it. False with the reason.
 bool CheckEditorScenario(const std::vector<uint8_t>& file, const std::string& name,
                          std::string& reason);

@@ -40,6 +40,7 @@ void DropEditorMarker(MapSprite*& marker) {
 void RedrawMarkerMinimap() {
     const EditorDisplayLock lock;
     const EditorState& s = GetEditorState();
+    DrawMinimapEventMarkers(s.eventMarkers.data(), static_cast<int>(s.eventMarkers.size()));
     DrawMinimapSiteMarkers();
     DrawMinimapStartMarkers(s.startMarkers.data(), EditorPlayerSlots);
     InvalidateMinimap();

@@ -6,6 +6,7 @@
 #include "audio/music/music.h"
 #include "audio/sound/sound_sets.h"
 #include "battlescreen/screen/battle_screen.h"
+#include "editor/files/file_rules.h"
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_links.h"
 #include "editor/pages/page_switch.h"
@@ -23,6 +24,7 @@
 #include "messages/session/net_session.h"
 #include "platform/clock/clock.h"
 #include "scenario/battle/battle_world.h"
+#include "scenario/events/event_table.h"
 #include "scenario/list/scenario_list.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
@@ -66,6 +68,10 @@ void ResetEditorValues(EditorState& s) {
     s.markerColourCodes.fill(0);
     s.markerColourCodeCount = 0;
     s.selectedSiteMarker = nullptr;
+    // A map of an earlier run must not lend this one its events or their markers.
+    s.eventMarkers.fill(nullptr);
+    ResetEventTableForNewMap(GetEventTable());
+    GetEventTable().count = 0;
     for (int i = 0; i < EditorItemKeyCount; ++i) {
         auto& key = s.itemKeys[static_cast<size_t>(i)];
         key.fill(0);

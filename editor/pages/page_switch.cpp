@@ -12,6 +12,7 @@
 #include "editor/pages/page_rules.h"
 #include "editor/terrain/terrain_page.h"
 #include "interface/interface_system.h"
+#include "map/cursor/placement_ghost.h"
 #include "map/terrain/terrain_draw.h"
 #include "map/view/map_view.h"
 #include "terrain/paths/path_planner.h"
@@ -202,6 +203,9 @@ void ScenarioEditorPage(int16_t page, bool force) {
     if (plan.remarkObjects) RemarkObjects();
     if (plan.openWindow != 0) {
         DeselectSiteMarker();
+        // Every page opens without the last page's object under the pointer: a page that
+        // places something shows its own picture once a row is chosen.
+        if (MapView* view = GetMapView()) SetPlacementGhost(view, 0, 0, 0, 0, 0);
         if (ui != nullptr) OpenPageWindow(*ui, plan.page, plan.openWindow);
     }
     SetDisplayMode(plan.openDisplayMode);

@@ -319,12 +319,13 @@ void PlaceComputerArmy(int side) {
     if (size <= 0) return;
     CampaignHeroBonus campaign;
     if (GetCampaignHeroBonus(side, campaign)) size += campaign.extraTroops;
-    // The campaign hero's strength may call up reinforcements for a province that a race holds;
-    // outside the campaign there is no current province and nothing is rolled.
+    // The campaign hero's strength may call up reinforcements for a province that a race holds.
+    // Only a campaign battle rolls: the campaign's selected province outlives a visit to its map
+    // and must not strengthen a later skirmish.
     HeroRecord hero;
     CampaignProvinceInfo province;
-    if (GetCampaignProvince(province) && IsRace(province.owner) && ReadCurrentHero(hero) &&
-        hero.campaignStrength > 0) {
+    if (GetGameMode() == GameModeCampaign && GetCampaignProvince(province) &&
+        IsRace(province.owner) && ReadCurrentHero(hero) && hero.campaignStrength > 0) {
         const int strength = hero.campaignStrength;
         if (RollDice(1, 10, 0) < strength + 4) {
             size += 4;

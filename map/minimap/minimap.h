@@ -125,7 +125,9 @@ bool DrawMinimapBuildingMarkers(int flag);
 // these, since it runs on the render thread.
 void UpdateMinimapBuildingSightings();
 bool RedrawMinimapFeatures();
-// The editor's layers: B the site markers, C the start markers of the sides (index = side).
+// The editor's layers: A the event-position markers (null entries skipped), B the site markers,
+// C the start markers of the sides (index = side).
+bool DrawMinimapEventMarkers(const MapSprite* const* markers, int count);
 bool DrawMinimapSiteMarkers();
 bool DrawMinimapStartMarkers(const MapSprite* const* markers, int count);
 bool DrawMinimapShroud();

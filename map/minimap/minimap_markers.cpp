@@ -199,6 +199,21 @@ bool DrawMinimapUnitMarkers() {
     return true;
 }
 
+bool DrawMinimapEventMarkers(const MapSprite* const* markers, int count) {
+    if (!GetMinimapState().loaded) return false;
+    LockedLayer layer(MinimapEditorLayerAPicture);
+    if (!layer) return false;
+    layer.ClearToBlank();
+    const uint16_t colour = GetMinimapState().colours.editorA;
+    for (int n = 0; n < count; ++n) {
+        if (markers[n] == nullptr) continue;
+        int x = 0, y = 0;
+        MarkerCorner(*markers[n], 4, x, y);
+        layer.Square(x, y, 4, colour);
+    }
+    return true;
+}
+
 bool DrawMinimapSiteMarkers() {
     if (!GetMinimapState().loaded) return false;
     LockedLayer layer(MinimapEditorLayerBPicture);

@@ -261,29 +261,25 @@ void WriteMapChunk(const MapView* view, ByteWriter& w) {
     }
 }
 
-bool ReadMapChunkBody(MapView* view, ByteReader& r) {
-    if (view == nullptr) return false;
-    const int rows = MapSquareRows(view);
-    const int columns = MapSquareColumns(view);
+namespace {
+
+// Reads both layers of a map chunk body, checking every entry; `grid` (may be null) receives them.
+bool ReadGridLayers(ByteReader& r, int rows, int columns, int tileCount,
+                    std::array<std::array<GridEntry, GridSquares * GridSquares>, 2>* grid) {
     if (rows > GridSquares || columns > GridSquares) {
         r.Fail("MAPH", "map size does not fit the grid");
-        SetError(r.Error());
         return false;
     }
-    auto grid = view->grid;
     for (int layer = 0; layer < 2; ++layer) {
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
                 const size_t at = r.Offset();
                 GridEntry e;
                 ReadGridEntry(r, e);
-                if (!r.Ok()) {
-                    SetError(r.Error());
-                    return false;
-                }
+                if (!r.Ok()) return false;
                 const bool emptyOverlay = layer == 1 && e.slot == -1;
                 std::string bad;
-                if (!emptyOverlay && (e.slot < 0 || e.slot >= view->tileCount)) {
+                if (!emptyOverlay && (e.slot < 0 || e.slot >= tileCount)) {
                     bad = "tile slot " + std::to_string(e.slot) + " is not in the tile table";
                 } else if (e.part > 3) {
                     bad = "part " + std::to_string(e.part) + " is not 0 to 3";
@@ -295,13 +291,28 @@ bool ReadMapChunkBody(MapView* view, ByteReader& r) {
                 if (!bad.empty()) {
                     r.Seek(at, "grid entry");
                     r.Fail(layer == 0 ? "base grid entry" : "overlay grid entry", bad);
-                    SetError(r.Error());
                     return false;
                 }
                 if (e.frameCount != 0 && e.frame >= e.frameCount) e.frame = 0;
-                grid[layer][SquareIndex(column, row)] = e;
+                if (grid) (*grid)[layer][SquareIndex(column, row)] = e;
             }
         }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CheckMapChunkBody(ByteReader& r, int rows, int columns, int tileCount) {
+    return ReadGridLayers(r, rows, columns, tileCount, nullptr);
+}
+
+bool ReadMapChunkBody(MapView* view, ByteReader& r) {
+    if (view == nullptr) return false;
+    auto grid = view->grid;
+    if (!ReadGridLayers(r, MapSquareRows(view), MapSquareColumns(view), view->tileCount, &grid)) {
+        SetError(r.Error());
+        return false;
     }
     view->grid = grid;
     LoadGridTileBitmaps(view);

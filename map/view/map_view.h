@@ -177,6 +177,9 @@ void WriteMapChunk(const MapView* view, tess::bytes::ByteWriter& writer);
 // count and footprint against its range; on an error nothing changes and the error names the
 // field and offset.
 bool ReadMapChunkBody(MapView* view, tess::bytes::ByteReader& reader);
+// The same checks without a view: whether a map chunk body of `rows` x `columns` squares would
+// be taken by a tile table of `tileCount` slots (the reader's error says why not).
+bool CheckMapChunkBody(tess::bytes::ByteReader& reader, int rows, int columns, int tileCount);
 
 // --- Team colour ramps (TeamRampCount x TeamRampShades: map/state/map_state.h) -----------------
 // Builds the ramps once per program run (the first view does it).

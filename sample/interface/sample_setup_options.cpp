@@ -79,9 +79,10 @@ void AddTexts(rsf::File& f) {
                "Computer players may give up", "Fixed hero level", "Fixed rules",
                "A higher resolution may slow the game down.", "Hero level"});
     FillGroup(f, 236, {"Altered start objects"});
+    // The seven rule flags as the battle applies them (records/game_rules.h).
     FillGroup(f, 238,
-              {"Rule flags", "Allow spells", "Allow heroes' items", "Reveal the map",
-               "Sudden death", "Allow retreat", "Share resources", "Hero levels grow"});
+              {"Rule flags", "No towers", "No walls", "No elite troops", "Stronger race buildings",
+               "No dragons", "No elemental altars", "No heroes"});
 }
 
 void AddDefinitions(rsf::File& f) {

@@ -478,6 +478,14 @@ bool PrepareBattle() {
         SideRecord* r = GetSideRecord(side);
         if (r == nullptr || r->present == 0) continue;
         if (battle.randomMap == 0 && r->randomStart != 0) {
+            // A side whose map gives it no start but places its keep or troops starts with
+            // them, not at a far corner with nothing.
+            const BattleState::OwnObjectStart& own = battle.ownObjectStart[side];
+            if (own.noStartInFile != 0 && own.rank != 0) {
+                r->startX = own.x;
+                r->startY = own.y;
+                continue;
+            }
             const uint32_t cell = ChooseStartPosition(side, false);
             r->startX = static_cast<int16_t>(cell & 0xFFFF);
             r->startY = static_cast<int16_t>(cell >> 16);

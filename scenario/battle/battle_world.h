@@ -38,6 +38,15 @@ struct BattleState {
     std::array<uint8_t, GameRulesSize> setupRules{};
     std::array<uint32_t, PlayableSides> setupHeroLevels{};
     uint32_t localHeroLevel = 0;
+    // Where a side whose file gives no start cell stands on the map: the cell of its first keep,
+    // else of its first building, else of its first unit (rank 3, 2, 1; 0 nothing of it). Set
+    // by the scenario's load; the preparation starts such a side there instead of anywhere.
+    struct OwnObjectStart {
+        uint8_t noStartInFile = 0;
+        uint8_t rank = 0;
+        int16_t x = -1, y = -1;
+    };
+    std::array<OwnObjectStart, PlayableSides> ownObjectStart{};
     // Why the last start failed (file and reason), empty after a good start.
     std::string lastError;
 };

@@ -7,6 +7,7 @@
 #include "audio/sound/sound_system.h"
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
+#include "map/weather/weather.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "records/game_mode.h"
@@ -142,7 +143,24 @@ void CutSceneWorld::Act(int kind, void* actor, void* named, int32_t x, int32_t y
         case 25:
             scenariodialogs::ShowBattleObjectives();
             break;
-        default:  // emotes and weather are the map effects' own; nothing here
+        // The light and the weather: a scene may darken, brighten or let it rain.
+        case 17:
+            FadeToDay(3);
+            break;
+        case 18:
+            FadeToNight(3);
+            break;
+        case 19:
+            StartRain();
+            break;
+        case 20:
+        case 22:
+            DrawWeatherLayer();
+            break;
+        case 21:
+            StartStorm();
+            break;
+        default:  // 14, the unit's emote, has no operation of its own; nothing here
             break;
     }
 }

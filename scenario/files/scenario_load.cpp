@@ -16,6 +16,7 @@
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
 #include "terrain/paths/pass_grid.h"
+#include "world/buildings/building.h"
 #include "world/buildings/records_from_types.h"
 #include "world/features/feature_chunks.h"
 #include "world/features/feature_clusters.h"
@@ -110,6 +111,10 @@ void ReadSides(const uint8_t* body, const LoadContext& c) {
             out->randomStart = in.randomStart;
             out->spare5 = in.spare5;
         }
+        if (side < PlayableSides) {
+            GetBattleState().ownObjectStart[static_cast<size_t>(side)].noStartInFile =
+                startInside ? 0 : 1;
+        }
         if (startInside) {
             out->startX = in.startX;
             out->startY = in.startY;
@@ -183,6 +188,16 @@ void FixResourceAmount(uint8_t* body) {
     StoreU16(body + 84 + 2 * slot, static_cast<uint16_t>(amount));
 }
 
+// Remembers where a side's objects stand, the keep first, for a side without a start cell.
+void NoteOwnObject(int side, int rank, int32_t pixelX, int32_t pixelY) {
+    if (side < 0 || side >= PlayableSides) return;
+    BattleState::OwnObjectStart& own = GetBattleState().ownObjectStart[static_cast<size_t>(side)];
+    if (rank <= own.rank) return;
+    own.rank = static_cast<uint8_t>(rank);
+    own.x = static_cast<int16_t>(pixelX / CellWidth);
+    own.y = static_cast<int16_t>(pixelY / CellHeight);
+}
+
 void ReadBuilding(const uint8_t* in, const LoadContext& c) {
     std::array<uint8_t, ObjectChunkBodySize> body;
     std::copy_n(in, body.size(), body.begin());
@@ -196,6 +211,8 @@ void ReadBuilding(const uint8_t* in, const LoadContext& c) {
         LogSkip(c.file, "BLDH", c.offset, "its position lies outside the map");
         return;
     }
+    NoteOwnObject(owner, IsKeepBuilding(LoadU32(body.data())) ? 3 : 2, I32At(body.data() + 16),
+                  I32At(body.data() + 20));
     if (!SidePresentOrNeutral(owner) || !RunsSideHere(owner)) return;
     SendObjectCreate(body.data(), IsPlayMode() == 0 ? 1 : 0);
 }
@@ -213,6 +230,7 @@ void ReadUnit(const uint8_t* body, const LoadContext& c) {
         LogSkip(c.file, "ARMH", c.offset, "its position lies outside the map");
         return;
     }
+    NoteOwnObject(side, 1, I32At(body + 8), I32At(body + 12));
     if (!SidePresentOrNeutral(side) || !RunsSideHere(machineOwner)) return;
     if (IsPlayMode() == 0) {
         SendUnitCreate(body, 1, -1, 1, 0);
@@ -339,6 +357,7 @@ int8_t LoadScenarioBytes(const std::vector<uint8_t>& bytes, const std::string& f
     LoadError().clear();
     BattleState& battle = GetBattleState();
     battle.itemSets.fill(-1);
+    battle.ownObjectStart = {};
     const std::vector<uint8_t> plain = PlainScenarioBytes(bytes);
     ScenarioHeader header;
     std::string reason;
@@ -424,7 +443,13 @@ int8_t LoadScenarioBytes(const std::vector<uint8_t>& bytes, const std::string& f
         KeepOnlineDuringLoad();
     }
     if (chunks.Failed()) LoadError() = chunks.Error();
-    if (!LoadError().empty()) LogPrintf(StartupLog(), "%s\n", LoadError().c_str());
+    if (LoadError().empty() && !ended) LoadError() = file + ": the file ends before its end chunk";
+    if (!LoadError().empty()) {
+        // What was read before the fault is not a playable map: the caller refuses it whole.
+        LogPrintf(StartupLog(), "%s\n", LoadError().c_str());
+        view->mapLoaded = 0;
+        return -2;
+    }
     return 0;
 }
 

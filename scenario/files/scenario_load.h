@@ -35,8 +35,10 @@ bool ReadScenarioHeaderFromBytes(const std::vector<uint8_t>& file, ScenarioHeade
                                  std::string& reason);
 bool ReadScenarioHeaderByName(std::string_view name, ScenarioHeader& out, std::string& reason);
 
-// LoadScenarioFile: 0 read, -1 the file could not be opened (or the name is refused), -2 not a
-// scenario file. With createWorld the world is made from the header (the editor).
+// LoadScenarioFile: 0 read to its end chunk, -1 the file could not be opened (or the name is
+// refused), -2 not a scenario file or damaged anywhere (a chunk cut short, a refused map chunk,
+// no end chunk): the map is then not marked loaded and the caller must not play it. With
+// createWorld the world is made from the header (the editor).
 int8_t LoadScenarioFile(std::string_view name, uint8_t createWorld, uint8_t random);
 // The same for bytes in memory (the fuzz target and the tests). `file` names it in errors.
 int8_t LoadScenarioBytes(const std::vector<uint8_t>& bytes, const std::string& file,

@@ -8,6 +8,8 @@
 
 #include "interface/interface_system.h"
 #include "scenario/battle/battle_world.h"
+#include "scenario/events/event_table.h"
+#include "world/sprites/map_sprite.h"
 
 namespace {
 
@@ -15,6 +17,11 @@ TEST(EditorMode, AStartThatFailsClosesWhatItOpenedAndSaysWhy) {
     ASSERT_EQ(GetInterfaceSystem(), nullptr);
     ResetEditorState();
     GetBattleState().playMode = 1;
+    // The events of a map edited before.
+    GetEventTable().count = 3;
+    GetEventTable().events[2].bytes[event_field::Used] = 1;
+    static MapSprite marker;
+    GetEditorState().eventMarkers[2] = &marker;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(StartScenarioEditor());
     const std::string shown = testing::internal::GetCapturedStderr();
@@ -22,6 +29,9 @@ TEST(EditorMode, AStartThatFailsClosesWhatItOpenedAndSaysWhy) {
     EXPECT_NE(shown.find("interface"), std::string::npos) << shown;
     const EditorState& s = GetEditorState();
     EXPECT_EQ(s.running, 0);
+    EXPECT_EQ(GetEventTable().count, 0);
+    EXPECT_EQ(GetEventTable().events[2].bytes[event_field::Used], 0);
+    EXPECT_EQ(s.eventMarkers[2], nullptr);
     EXPECT_EQ(s.workBuffer, nullptr);
     EXPECT_EQ(s.mapOpen, 0);
     // Game logic runs again once the editor is gone.

@@ -27,6 +27,11 @@ constexpr Area MapTopBand{300, 50, 200, 8};
 bool IsMapBand(int r, int g, int b) {
     return std::abs(r - 0x20) <= 10 && std::abs(g - 0x18) <= 10 && std::abs(b - 0x10) <= 10;
 }
+// The credits' backdrop beside their text panel.
+constexpr Area CreditsBackdrop{20, 480, 100, 40};
+bool IsCreditsBackdrop(int r, int g, int b) {
+    return std::abs(r - 0x10) <= 10 && std::abs(g - 0x18) <= 10 && std::abs(b - 0x38) <= 10;
+}
 // The campaign windows' backdrop (a brown gradient) at their shared place (107, 136).
 constexpr Area WindowBackdrop{117, 146, 40, 20};
 bool IsWindowBrown(int r, int g, int b) {
@@ -242,7 +247,8 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
 
     // With fewer provinces left than the campaign's end needs, the map offers the end with its
     // reward; taking the victory now gives the hero's race every province that remained and ends
-    // the campaign (the sample has no victory video): the main menu.
+    // the campaign (the sample has no victory video): the credits, and after a click on them the
+    // main menu.
     ASSERT_TRUE(run.WaitForPixels(WindowBackdrop, IsWindowBrown, 400, 20)) << "no end dialog\n"
                                                                            << run.Diagnostics();
     run.Park();
@@ -250,6 +256,14 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     run.Click(TakeVictoryX, TakeVictoryY);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     run.Click(EndOkX, EndOkY);
+    run.Park();
+    ASSERT_TRUE(run.WaitForPixels(CreditsBackdrop, IsCreditsBackdrop, 3000, 20))
+        << "no credits at the end\n"
+        << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    run.Screenshot("campaign_end_credits");
+    // A click beside the text panel, on the credits' frame, closes them.
+    run.Click(60, 560);
     ASSERT_TRUE(run.WaitForPixels(MenuBackdropArea, IsMenuBackdrop, 1000, 20))
         << "no main menu after the end\n"
         << run.Diagnostics();

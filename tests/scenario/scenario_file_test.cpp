@@ -168,17 +168,54 @@ TEST_F(ScenarioLoad, UnknownChunkOfSizeEightIsSkippedAndTheMapLoads) {
     EXPECT_GT(CountObjects(), 10);
 }
 
-TEST_F(ScenarioLoad, TruncatedFileLoadsUpToTheCutWithoutMarkingTheMapLoaded) {
-    auto bytes = Sample();
-    const size_t evsh = FindChunk(bytes, "EVSH");
-    ASSERT_GT(evsh, 0u);
-    bytes.resize(evsh + 100);  // inside the event table
-    ASSERT_TRUE(MakeWorld(64, 64));
-    EXPECT_EQ(LoadScenarioBytes(bytes, "cut.SCN", 0), 0);
-    EXPECT_FALSE(IsMapLoaded(GetMapView()));
-    EXPECT_GT(CountObjects(), 10);  // everything before the events was made
-    EXPECT_NE(GetScenarioLoadError().find("'EVSH'"), std::string::npos);
-    EXPECT_NE(GetScenarioLoadError().find(std::to_string(evsh)), std::string::npos);
+// A file damaged anywhere is refused whole, and a battle start on it fails with the reason
+// instead of playing what was read before the fault.
+TEST_F(ScenarioLoad, AFileDamagedAnywhereIsRefusedAndNoBattleStartsOnIt) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reasonHas;
+    };
+    auto cut = Sample();
+    cut.resize(FindChunk(cut, "EVSH") + 100);  // inside the event table
+    auto badSlot = Sample();
+    const size_t maph = FindChunk(badSlot, "MAPH");
+    ASSERT_GT(maph, 0u);
+    StoreU16(badSlot.data() + maph + 8 + 12 * 5, 0x7000);  // base entry 5: no such tile
+    auto badPart = Sample();
+    badPart[maph + 8 + 12 * 60 + 2] = 7;  // overlay entry 11: part 7
+    auto noEnd = Sample();
+    noEnd.resize(noEnd.size() - 8);
+    const Case cases[] = {
+        {"cut in the events", cut, "'EVSH'"},
+        {"a tile slot outside the table", badSlot, "'MAPH'"},
+        {"a part outside 0-3", badPart, "'MAPH'"},
+        {"no end chunk", noEnd, "end chunk"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(MakeWorld(64, 64));
+        EXPECT_EQ(LoadScenarioBytes(c.bytes, "d.SCN", 0), -2) << c.what;
+        EXPECT_FALSE(IsMapLoaded(GetMapView())) << c.what;
+        EXPECT_NE(GetScenarioLoadError().find(c.reasonHas), std::string::npos)
+            << c.what << ": " << GetScenarioLoadError();
+        FreeBattleWorld(true);
+
+        std::filesystem::create_directories(UserScenario("Damaged").parent_path());
+        WriteBytes(UserScenario("Damaged"), c.bytes);
+        ResetState();
+        ApplySinglePlayerSetup(2);
+        EXPECT_FALSE(StartScenarioGame("Damaged")) << c.what;
+        EXPECT_EQ(GetMapView(), nullptr) << c.what;
+        EXPECT_EQ(GetBattleState().gameInProgress, 0) << c.what;
+        EXPECT_NE(GetBattleState().lastError.find(c.reasonHas), std::string::npos)
+            << c.what << ": " << GetBattleState().lastError;
+    }
+    // The undamaged file plays.
+    std::filesystem::create_directories(UserScenario("Whole").parent_path());
+    WriteBytes(UserScenario("Whole"), Sample());
+    ResetState();
+    ApplySinglePlayerSetup(2);
+    EXPECT_TRUE(StartScenarioGame("Whole")) << GetBattleState().lastError;
 }
 
 TEST_F(ScenarioLoad, InvertedFileReadsLikeThePlainOne) {
@@ -214,6 +251,28 @@ TEST_F(ScenarioLoad, ASavedWorldReadsBackWithItsChecksumInPlace) {
     ASSERT_EQ(LoadScenarioFile("Saved Copy", 0, 0), 0) << GetScenarioLoadError();
     EXPECT_TRUE(IsMapLoaded(GetMapView()));
     EXPECT_EQ(CountObjects(), objects);
+}
+
+// A map made without start positions plays with each side where its objects stand: at its keep
+// (a side with no objects of its own gets a start chosen for it).
+TEST_F(ScenarioLoad, ASideWithoutAStartCellStartsAtItsKeep) {
+    auto bytes = Sample();
+    const size_t sidh = FindChunk(bytes, "SIDH");
+    const size_t bldh = FindChunk(bytes, "BLDH");
+    ASSERT_GT(bldh, 0u);
+    ASSERT_EQ(LoadU32(bytes.data() + bldh + 8), FourCC("BKHX"));
+    ASSERT_EQ(tess::bytes::LoadU16(bytes.data() + bldh + 8 + 80), 0);
+    const int keepX = static_cast<int>(LoadU32(bytes.data() + bldh + 8 + 16)) / 32;
+    const int keepY = static_cast<int>(LoadU32(bytes.data() + bldh + 8 + 20)) / 24;
+    StoreU16(bytes.data() + sidh + 8 + 44 * 0 + 20, 0xFFFF);  // side 0: no start cell
+    StoreU16(bytes.data() + sidh + 8 + 44 * 0 + 22, 0xFFFF);
+    std::filesystem::create_directories(UserScenario("No start").parent_path());
+    WriteBytes(UserScenario("No start"), bytes);
+    ApplySinglePlayerSetup(2);
+    ASSERT_TRUE(StartScenarioGame("No start")) << GetBattleState().lastError;
+    const SideRecord* side0 = GetSideRecord(0);
+    EXPECT_EQ(side0->startX, keepX);
+    EXPECT_EQ(side0->startY, keepY);
 }
 
 // Once a scenario file is read, features in thick clusters are marked dense; the bytes alone,

@@ -8,6 +8,7 @@
 #include "frame/clock/game_clock.h"
 #include "heroes/archive/hero_archive.h"
 #include "map/view/map_view.h"
+#include "map/weather/weather.h"
 #include "platform/bytes/bytes.h"
 #include "sample/scenario/trial_scenario.h"
 #include "scenario/cutscenes/cut_scene.h"
@@ -90,6 +91,29 @@ TEST_F(TrialBattle, WhatTheEventsNameIsWhereTheGameLooksForIt) {
     RunEventAction(0, 4);
     CreatePendingObjects();
     EXPECT_NE(world.FindActor(file.actors[0]), nullptr);
+}
+
+// A cut-scene's light and weather events change the battle's light and weather.
+TEST_F(TrialBattle, CutSceneEventsFadeTheLightAndStartTheWeather) {
+    struct Case {
+        int kind;
+        uint8_t fade;  // 1 towards night, 2 towards day
+        bool weather;
+        uint8_t storm;
+    };
+    const Case cases[] = {
+        {17, 2, false, 0}, {18, 1, false, 0}, {19, 0, true, 0}, {21, 0, true, 1}, {20, 0, false, 0},
+    };
+    CutSceneWorld world;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(CreateMapEffects());
+        world.Act(c.kind, nullptr, nullptr, -1, -1);
+        const MapEffects* m = GetMapEffects();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->fadeState, c.fade) << c.kind;
+        EXPECT_EQ(IsWeatherActive(), c.weather) << c.kind;
+        EXPECT_EQ(m->storm, c.storm) << c.kind;
+    }
 }
 
 TEST_F(TrialBattle, TheHeroOrderedOntoTheShrineGetsItsQuestOffered) {

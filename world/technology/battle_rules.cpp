@@ -1,5 +1,5 @@
-// What the world reads of the running battle's rules block: the technology limit and the game
-// type word, both as the set-up handed them over.
+// What the world reads of the running battle's rules block: the technology limit, the game
+// type word and the rule flags that bar products, all as the set-up handed them over.
 
 #include <algorithm>
 
@@ -14,4 +14,22 @@ int GetTechLevelSetting() {
 
 uint16_t GetGameTypeWord() {
     return tess::bytes::LoadU16(GetBattleGameRules().data() + game_rules::GameType);
+}
+
+int GetProductionGate(int gate) {
+    static constexpr size_t Flags[3] = {game_rules::NoGateOneProducts,
+                                        game_rules::NoGateTwoProducts,
+                                        game_rules::NoGateThreeProducts};
+    if (gate < 0 || gate >= 3) return 0;
+    return GetBattleGameRules()[Flags[gate]];
+}
+
+bool IsSetupForbidding(uint32_t code) {
+    using tess::bytes::FourCC;
+    const auto& rules = GetBattleGameRules();
+    if (code == FourCC("AADR")) return rules[game_rules::NoDragons] != 0;
+    if (code == FourCC("BAE0") || code == FourCC("BAE1") || code == FourCC("BAE2")) {
+        return rules[game_rules::NoAltars] != 0;
+    }
+    return false;
 }

@@ -14,12 +14,15 @@
 #include "graphics/sprites/animation_set.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/files/scenario_file.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/list/scenario_list.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/sides/side_records.h"
 
 namespace {
+
+using tess::bytes::FourCC;
 
 class EditorScenarioFiles : public battletest::BattleTest {
 protected:
@@ -113,25 +116,41 @@ TEST_F(EditorScenarioFiles, ASavedNewMapReadsBackAsTheEditorHeldIt) {
 TEST_F(EditorScenarioFiles, ADamagedScenarioInTheListIsRefusedAndTheMapStays) {
     NewPaintedMap("Good", "Good");
     ASSERT_EQ(WriteEditorScenario(), 1);
-    // A copy cut in the middle of its map.
+    // A copy cut in the middle of its map, and one whole but for a tile its map names that the
+    // tile table does not hold.
     const auto good = ReadFileBytes(UserScenario("Good"));
     ASSERT_GT(good.size(), 2000u);
     {
         std::ofstream out(UserScenario("Broken"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(good.data()), 1500);
     }
+    std::vector<uint8_t> plain = PlainScenarioBytes(good);
+    size_t maph = ScenarioHeaderSize;
+    while (maph + 8 < plain.size() && tess::bytes::LoadU32(&plain[maph]) != FourCC("MAPH")) {
+        maph += tess::bytes::LoadU32(&plain[maph + 4]);
+    }
+    ASSERT_LT(maph + 8 + 12 * 10, plain.size());
+    tess::bytes::StoreU16(&plain[maph + 8 + 12 * 10], 0x7000);
+    {
+        std::ofstream out(UserScenario("Bad tile"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(plain.data()), static_cast<long>(plain.size()));
+    }
     GetScenarioList().Refresh();
-    ASSERT_TRUE(Listed("Broken"));
     const MapView* before = GetMapView();
     const std::vector<int> grid = Grid();
     std::string reason;
     bool replaced = true;
-    EXPECT_FALSE(LoadEditorScenario("Broken", false, reason, replaced));
-    EXPECT_FALSE(replaced);
-    EXPECT_NE(reason.find("Broken.SCN"), std::string::npos) << reason;
-    EXPECT_EQ(GetMapView(), before);
-    EXPECT_EQ(Grid(), grid);
-    EXPECT_EQ(GetEditorState().header.Name(), "Good");
+    for (const char* title : {"Broken", "Bad tile"}) {
+        ASSERT_TRUE(Listed(title)) << title;
+        EXPECT_FALSE(LoadEditorScenario(title, false, reason, replaced)) << title;
+        EXPECT_FALSE(replaced) << title;
+        EXPECT_NE(reason.find(std::string(title) + ".SCN"), std::string::npos) << reason;
+        EXPECT_EQ(GetMapView(), before) << title;
+        EXPECT_EQ(Grid(), grid) << title;
+        EXPECT_EQ(GetEditorState().header.Name(), "Good") << title;
+        EXPECT_EQ(GetEditorState().mapOpen, 1) << title;
+    }
+    EXPECT_NE(reason.find("tile slot 28672"), std::string::npos) << reason;
     // Not a title at all.
     EXPECT_FALSE(LoadEditorScenario("No such map", false, reason, replaced));
     EXPECT_FALSE(LoadEditorScenario("", false, reason, replaced));

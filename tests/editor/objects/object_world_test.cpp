@@ -22,6 +22,7 @@
 #include "editor/unitpages/type_statistics.h"
 #include "interface/interface_system.h"
 #include "interface/interface_types.h"
+#include "map/cursor/placement_ghost.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "sample/interface/sample_interface.h"
@@ -429,6 +430,22 @@ protected:
         return c != nullptr ? c->rows.size() : 999;
     }
 };
+
+// The picture of the last object chosen does not follow the pointer onto another page.
+TEST_F(EditorObjectWindows, EveryPageOpensWithoutThePlacementGhost) {
+    EditorState& s = GetEditorState();
+    s.mapOpen = 1;
+    ScenarioEditorPage(ep::Units, true);
+    for (const int16_t page :
+         {ep::Terrain, ep::Sites, ep::Buildings, ep::Events, ep::Features, ep::Rules, ep::Players,
+          ep::StartPositions, ep::File, ep::Items, ep::Units}) {
+        SetPlacementGhost(GetMapView(), 1, FourCC("AHSX"), 3, 0, 6);
+        ASSERT_EQ(GetMapView()->ghostShown, 1);
+        ScenarioEditorPage(page, false);
+        ASSERT_EQ(s.page, page);
+        EXPECT_EQ(GetMapView()->ghostShown, 0) << "page " << page;
+    }
+}
 
 TEST_F(EditorObjectWindows, TheUnitsPagesFourthToolOpensTheOrdersWindowOnAUnitOnly) {
     namespace op = object_pages;

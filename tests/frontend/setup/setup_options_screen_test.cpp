@@ -174,7 +174,8 @@ TEST_F(SetupOptionsScreen, TheRuleFlagsWindowShowsItsFlagsAndLocks) {
     const int32_t w = RuleFlagsWindowId;
     ASSERT_TRUE(Ui().IsWindowOpen(w));
     EXPECT_EQ(Caption(w, optctl::Title), "Rule flags");
-    EXPECT_EQ(Caption(w, optctl::RuleFlagCheck, 0), "Allow spells");
+    EXPECT_EQ(Caption(w, optctl::RuleFlagCheck, 0), "No towers");
+    EXPECT_EQ(Caption(w, optctl::RuleFlagCheck, 6), "No heroes");
     EXPECT_EQ(Ui().GetCheckValue(w, optctl::RuleFlagCheck, 1), 1);
     EXPECT_EQ(Ui().GetControlState(w, optctl::RuleFlagCheck, 1), state::Disabled);
     Draw();

@@ -12,6 +12,8 @@
 #include "frame/system/naming_sets.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/battle_start/troop_start.h"
+#include "heroes/campaign_link/campaign_queries.h"
+#include "heroes/hero_battle.h"
 #include "heroes/retinue/retinue_collect.h"
 #include "heroes/retinue/retinue_state.h"
 #include "heroes/retinue/retinue_sync.h"
@@ -341,6 +343,41 @@ TEST_F(HeroStart, ABattleWithoutHeroesGivesEverySideThreeSubstitutes) {
         EXPECT_EQ(CountCode(orc, "AOGX"), c.orcSubstitutes);
         EXPECT_EQ(CountCode(orc, "AOBX"), c.orcBasics);
     }
+}
+
+// A campaign hero of great strength always calls up four more troops for a computer side in a
+// province that a race holds; the province the campaign map last selected outlives the
+// campaign, and a skirmish must not be strengthened by it.
+TEST_F(HeroStart, OnlyACampaignBattleRollsTheCampaignHerosReinforcements) {
+    HeroRecord hero = TestHero(0, 8, 0);
+    hero.campaignStrength = 9;  // 1d10 < 13: the four always come
+    GetCurrentHeroRecord() = herotest::HeroArray(hero);
+    ASSERT_TRUE(StartScenarioGame("Greenfield"));
+    CreatePendingObjects();
+    HeroCampaignQueries& queries = GetHeroCampaignQueries();
+    const HeroCampaignQueries savedQueries = queries;
+    queries.currentProvince = [](CampaignProvinceInfo& out) {
+        out.owner = 1;
+        out.name = "Vale";
+        return true;
+    };
+    HeroBattle& battle = GetHeroBattle();
+    const auto savedPoints = battle.armyPoints;
+    // One point is the race's basic troop alone; the four more make a group besides.
+    battle.armyPoints = [] { return int16_t{1}; };
+    SetGameMode(0);
+    size_t before = SideUnitCodes(1).size();
+    PlaceComputerArmy(1);
+    CreatePendingObjects();
+    EXPECT_EQ(SideUnitCodes(1).size() - before, 1u) << "a skirmish";
+    SetGameMode(2);
+    before = SideUnitCodes(1).size();
+    PlaceComputerArmy(1);
+    CreatePendingObjects();
+    EXPECT_GT(SideUnitCodes(1).size() - before, 1u) << "a campaign battle";
+    SetGameMode(0);
+    battle.armyPoints = savedPoints;
+    queries = savedQueries;
 }
 
 // In a network game the placing routines wait after each unit they post, and longer after every

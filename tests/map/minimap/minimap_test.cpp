@@ -214,6 +214,26 @@ TEST_P(MinimapTest, UnitMarkersFollowConcealmentOwnerOnlyAndColourSets) {
     EXPECT_EQ(Pixel(MinimapUnitPicture, 60, 60), Key());
 }
 
+// The editor's event-position markers have their own layer, four pixels square, kept inside.
+TEST_P(MinimapTest, EventMarkersAreDrawnIntoTheEditorsFirstLayer) {
+    Start(64);
+    const uint16_t colour = MinimapColoursFor(fixture_.Is555()).editorA;
+    MapSprite near, corner;
+    near.cellX = near.cellY = 10;
+    corner.cellX = corner.cellY = 63;
+    const MapSprite* markers[3] = {&near, nullptr, &corner};
+    ASSERT_TRUE(DrawMinimapEventMarkers(markers, 3));
+    EXPECT_EQ(Pixel(MinimapEditorLayerAPicture, 20, 20), colour);
+    EXPECT_EQ(Pixel(MinimapEditorLayerAPicture, 23, 23), colour);
+    EXPECT_EQ(Pixel(MinimapEditorLayerAPicture, 24, 24), Key());
+    EXPECT_EQ(Pixel(MinimapEditorLayerAPicture, 127, 127), colour);
+    EXPECT_EQ(Pixel(MinimapEditorLayerAPicture, 60, 60), Key());
+    // Drawn again without them, the layer is blank.
+    const MapSprite* none[1] = {nullptr};
+    ASSERT_TRUE(DrawMinimapEventMarkers(none, 1));
+    EXPECT_EQ(Pixel(MinimapEditorLayerAPicture, 20, 20), Key());
+}
+
 TEST_P(MinimapTest, BuildingSeenOnceKeepsItsMarkerAndOwnerUnderFogAndTheDrawingOnlyReads) {
     Start(64);
     world_->AddBuildingType("BHOU", 2, 2);

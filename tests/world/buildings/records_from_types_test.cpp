@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/world/buildings/building_fixture.h"
+#include "world/heroes/campaign_bonus_source.h"
+#include "world/not_yet_built.h"
 #include "world/technology/tech_records.h"
 
 using building_test::BuildingWorld;
@@ -91,6 +93,31 @@ TEST_F(WorldBuildingRecords, CampaignDifficultyIllusionsAndBonuses) {
     ApplyBonusBlock(block, FourCC("AADR"), r);
     EXPECT_EQ(r.I16(ur::Range), 6);
     EXPECT_EQ(r.I16(ur::CombatValue), 7);  // + 3 for "AADR"
+}
+
+// A side whose campaign provinces give resistances makes troops with them; a side without
+// campaign bonuses (every side outside a campaign) makes them as the type has them.
+TEST_F(WorldBuildingRecords, CampaignResistancesGoToTheTroopsASideMakes) {
+    CampaignBonusSource& source = GetCampaignBonusSource();
+    const CampaignBonusSource saved = source;
+    source.sideBonus = [](int side, CampaignSideBonus& out) {
+        if (side != 1) return false;
+        out = CampaignSideBonus{};
+        for (int k = 0; k < 5; ++k) out.resistance[k] = static_cast<int16_t>(k + 1);
+        return true;
+    };
+    UnitRecord plain, bonused;
+    InitUnitStats(0, FourCC("AHSW"), plain);
+    InitUnitStats(1, FourCC("AHSW"), bonused);
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(bonused.I16(84 + 2 * k), plain.I16(84 + 2 * k) + static_cast<int>(k) + 1)
+            << "damage type " << k;
+    }
+    EXPECT_EQ(bonused.I16(ur::CombatValue), plain.I16(ur::CombatValue));
+    EXPECT_EQ(GetSideBonusBlock(0), nullptr);
+    EXPECT_EQ(GetSideBonusBlock(7), nullptr);
+    source = saved;
+    EXPECT_EQ(GetSideBonusBlock(1), nullptr);
 }
 
 TEST_F(WorldBuildingRecords, BuildingRecordsAndProductionOrders) {

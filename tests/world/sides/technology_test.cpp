@@ -212,6 +212,51 @@ TEST_F(WorldTechnology, TheTechLevelIsTheBattleRulesTechnologyLimit) {
     rules = saved;
 }
 
+// Each rule flag that bars products bars what its caption names, and only that.
+TEST_F(WorldTechnology, TheRuleFlagsBarTheirProducts) {
+    auto& rules = GetBattleGameRules();
+    const auto saved = rules;
+    struct Product {
+        const char* code;
+        uint32_t requirement;
+    };
+    const Product products[] = {{"ATHX", 65534}, {"BWG0", 65533}, {"AHKX", 65532},
+                                {"AADR", 2},     {"BAE1", 1},     {"AHSX", 0}};
+    struct Case {
+        size_t flag;
+        const char* barred;  // null: bars nothing here
+    };
+    const Case cases[] = {
+        {game_rules::NoGateOneProducts, "ATHX"},
+        {game_rules::NoGateTwoProducts, "BWG0"},
+        {game_rules::NoGateThreeProducts, "AHKX"},
+        {game_rules::NoDragons, "AADR"},
+        {game_rules::NoAltars, "BAE1"},
+        {GameRulesRaceBuildingRule, nullptr},
+        {game_rules::NoHeroes, nullptr},
+    };
+    for (const Case& c : cases) {
+        rules = saved;
+        tess::bytes::StoreU16(rules.data() + game_rules::TechnologyLimit, 5);
+        for (const Product& p : products) {
+            EXPECT_TRUE(IsProductionSlotAvailable(0, FourCC(p.code), 5, p.requirement))
+                << "no flag: " << p.code;
+        }
+        rules[c.flag] = 1;
+        for (const Product& p : products) {
+            const bool barred = c.barred != nullptr && std::string(c.barred) == p.code;
+            EXPECT_EQ(IsProductionSlotAvailable(0, FourCC(p.code), 5, p.requirement), !barred)
+                << "flag at " << c.flag << ": " << p.code;
+        }
+    }
+    // BAE0 and BAE2 go with BAE1.
+    rules = saved;
+    rules[game_rules::NoAltars] = 1;
+    EXPECT_FALSE(IsProductionSlotAvailable(0, FourCC("BAE0"), 5, 1));
+    EXPECT_FALSE(IsProductionSlotAvailable(0, FourCC("BAE2"), 5, 1));
+    rules = saved;
+}
+
 TEST_F(WorldTechnology, RevealingTheMapLiftsOnlyTheLocalSidesFogAndShroud) {
     world_test::WorldBuilder world;
     CreateFogOfWar(1, 1);
