@@ -1,18 +1,26 @@
 // Rebuilding an archive of about 1 GiB (1000 members, 10 of them replaced) with the rsq program,
-// against copying the same file with cp on the same disk. Each iteration times both, one after
-// the other; the reported time is the rebuild's and the counters give both and their ratio.
+// against a reference program that copies the same bytes to the same offsets of a new file with
+// the kernel's copy (the directory, the unchanged runs of members, the replacement files) and
+// against copying the old file with cp. The replaced members grow, so most of the new archive's
+// data lies at other offsets within a page than in the old one, which cp's whole-file copy never
+// pays for: the target is the layout copy's, cp's ratio is only printed. Each iteration times the
+// three programs one after the other; the reported time is the rebuild's and the counters give
+// the times and the ratios.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archivetool/archive_format.h"
@@ -87,6 +95,53 @@ struct Fixture {
 
 Fixture* TheFixture = nullptr;
 
+// The argument that makes this program the layout copy, in a process of its own like rsq.
+constexpr char LayoutCopyArgument[] = "--layout-copy";
+
+// Appends `length` bytes from `inOffset` of `in` to `out` with the kernel's copy.
+bool KernelCopy(int in, std::uint64_t inOffset, int out, std::uint64_t length) {
+    while (length > 0) {
+        auto from = static_cast<off_t>(inOffset);
+        const ssize_t copied = ::copy_file_range(
+            in, &from, out, nullptr,
+            static_cast<std::size_t>(std::min<std::uint64_t>(length, std::uint64_t{1} << 30)), 0);
+        if (copied <= 0) return false;
+        inOffset += static_cast<std::uint64_t>(copied);
+        length -= static_cast<std::uint64_t>(copied);
+    }
+    return true;
+}
+
+// Writes `folder`/layout.rsq with the new archive's layout: a directory as long as the old one,
+// then the members in order, each unchanged run of them from the old archive in one copy and
+// each replaced member from its file.
+int LayoutCopy(const std::string& folder) {
+    const int in = ::open((folder + "/old.rsq").c_str(), O_RDONLY | O_CLOEXEC);
+    const int out =
+        ::open((folder + "/layout.rsq").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (in < 0 || out < 0) return 1;
+    const std::uint64_t directoryEnd = rsq::DirectoryEnd(MemberCount);
+    if (!KernelCopy(in, 0, out, directoryEnd)) return 1;
+    std::uint64_t runStart = directoryEnd;
+    std::uint64_t runLength = 0;
+    for (std::uint32_t i = 0; i < MemberCount; ++i) {
+        if (i % ReplacedEvery != 0) {
+            runLength += MemberSize;
+            continue;
+        }
+        if (runLength > 0 && !KernelCopy(in, runStart, out, runLength)) return 1;
+        runStart = directoryEnd + std::uint64_t{i + 1} * MemberSize;
+        runLength = 0;
+        const int member =
+            ::open((folder + "/member" + std::to_string(i) + ".dat").c_str(), O_RDONLY | O_CLOEXEC);
+        if (member < 0 || !KernelCopy(member, 0, out, MemberSize + ReplacementGrowth)) return 1;
+        ::close(member);
+    }
+    if (runLength > 0 && !KernelCopy(in, runStart, out, runLength)) return 1;
+    ::close(in);
+    return ::close(out) == 0 ? 0 : 1;
+}
+
 struct ProgramTime {
     double wallSeconds = -1;  // negative when the program failed
     double cpuSeconds = 0;    // user and system time of the program itself
@@ -112,56 +167,62 @@ ProgramTime TimeProgram(std::vector<std::string> arguments) {
     return time;
 }
 
-void BM_RsqRebuildVersusCp(benchmark::State& state) {
+void BM_RsqRebuildVersusCopies(benchmark::State& state) {
     const std::string& folder = TheFixture->folder;
     ProgramTime copyTotal{0, 0};
+    ProgramTime layoutTotal{0, 0};
     ProgramTime rebuildTotal{0, 0};
-    static bool copyFirst = true;  // kept across repetitions
+    static int firstProgram = 0;  // kept across repetitions
     for (auto _ : state) {
-        // Each program starts with no dirty pages left by the other, so that neither pays for
-        // the other's writeback; which one goes first alternates.
-        const auto copy = [&] {
+        // Each program starts with no dirty pages left by another, so that none pays for
+        // another's writeback; which one goes first rotates.
+        const auto run = [&](std::vector<std::string> arguments, const std::string& output) {
             ::sync();
-            const ProgramTime time = TimeProgram({"cp", folder + "/old.rsq", folder + "/copy.rsq"});
-            std::filesystem::remove(folder + "/copy.rsq");
+            const ProgramTime time = TimeProgram(std::move(arguments));
+            std::filesystem::remove(folder + "/" + output);
             return time;
         };
-        const auto rebuild = [&] {
-            ::sync();
-            const ProgramTime time = TimeProgram({folder + "/rsq", "new.rsq", "old.rsq"});
-            std::filesystem::remove(folder + "/new.rsq");
-            return time;
-        };
-        ProgramTime copyTime;
-        ProgramTime rebuildTime;
-        if (copyFirst) {
-            copyTime = copy();
-            rebuildTime = rebuild();
-        } else {
-            rebuildTime = rebuild();
-            copyTime = copy();
+        ProgramTime times[3];
+        for (int k = 0; k < 3; ++k) {
+            switch ((firstProgram + k) % 3) {
+                case 0:
+                    times[0] = run({"cp", folder + "/old.rsq", folder + "/copy.rsq"}, "copy.rsq");
+                    break;
+                case 1:
+                    times[1] = run({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                    LayoutCopyArgument, folder},
+                                   "layout.rsq");
+                    break;
+                default:
+                    times[2] = run({folder + "/rsq", "new.rsq", "old.rsq"}, "new.rsq");
+                    break;
+            }
         }
-        copyFirst = !copyFirst;
-        if (copyTime.wallSeconds < 0 || rebuildTime.wallSeconds < 0) {
-            state.SkipWithError("cp or rsq failed");
+        firstProgram = (firstProgram + 1) % 3;
+        if (times[0].wallSeconds < 0 || times[1].wallSeconds < 0 || times[2].wallSeconds < 0) {
+            state.SkipWithError("cp, the layout copy or rsq failed");
             return;
         }
-        state.SetIterationTime(rebuildTime.wallSeconds);
-        copyTotal.wallSeconds += copyTime.wallSeconds;
-        copyTotal.cpuSeconds += copyTime.cpuSeconds;
-        rebuildTotal.wallSeconds += rebuildTime.wallSeconds;
-        rebuildTotal.cpuSeconds += rebuildTime.cpuSeconds;
+        state.SetIterationTime(times[2].wallSeconds);
+        for (auto [total, time] :
+             {std::pair{&copyTotal, times[0]}, std::pair{&layoutTotal, times[1]},
+              std::pair{&rebuildTotal, times[2]}}) {
+            total->wallSeconds += time.wallSeconds;
+            total->cpuSeconds += time.cpuSeconds;
+        }
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["CopySeconds"] = copyTotal.wallSeconds / iterations;
+    state.counters["LayoutSeconds"] = layoutTotal.wallSeconds / iterations;
     state.counters["RebuildSeconds"] = rebuildTotal.wallSeconds / iterations;
-    state.counters["Ratio"] = rebuildTotal.wallSeconds / copyTotal.wallSeconds;
-    state.counters["CpuRatio"] = rebuildTotal.cpuSeconds / copyTotal.cpuSeconds;
+    state.counters["Ratio"] = rebuildTotal.wallSeconds / layoutTotal.wallSeconds;
+    state.counters["CpRatio"] = rebuildTotal.wallSeconds / copyTotal.wallSeconds;
+    state.counters["CpuRatio"] = rebuildTotal.cpuSeconds / layoutTotal.cpuSeconds;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(rsq::DirectoryEnd(MemberCount) +
                                                       std::uint64_t{MemberCount} * MemberSize));
 }
-BENCHMARK(BM_RsqRebuildVersusCp)
+BENCHMARK(BM_RsqRebuildVersusCopies)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -171,6 +232,7 @@ BENCHMARK(BM_RsqRebuildVersusCp)
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == LayoutCopyArgument) return LayoutCopy(argv[2]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Fixture fixture;
@@ -181,9 +243,11 @@ int main(int argc, char** argv) {
     TheFixture = &fixture;
     benchratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // The median over the repetitions of each repetition's rebuild time / cp time.
-    benchratio::PrintRatio("rsq rebuild vs cp", reporter.Counter("BM_RsqRebuildVersusCp", "Ratio"),
-                           1.05, true);
+    // The medians over the repetitions of each repetition's rebuild time / reference time.
+    benchratio::PrintRatio("rsq rebuild vs the same layout copied",
+                           reporter.Counter("BM_RsqRebuildVersusCopies", "Ratio"), 1.05, true);
+    benchratio::PrintRatio("rsq rebuild vs cp",
+                           reporter.Counter("BM_RsqRebuildVersusCopies", "CpRatio"), 0, true);
     benchmark::Shutdown();
     return 0;
 }

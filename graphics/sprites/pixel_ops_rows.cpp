@@ -74,6 +74,7 @@ const PixelRowOperations pixelrows::Plain = {MixColourPlain, MixPicturePlain, Sh
 const PixelRowOperations* PixelRowOperationsFor(SimdPath path) {
     if (!tess::display::SimdPathAvailable(path)) return nullptr;
     switch (path) {
+        case SimdPath::Avx512:
         case SimdPath::Avx2:
             return &pixelrows::Avx2;
         case SimdPath::Sse2:

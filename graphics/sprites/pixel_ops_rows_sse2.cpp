@@ -1,3 +1,5 @@
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "graphics/sprites/pixel_ops_rows.h"

@@ -19,6 +19,7 @@
 #include "graphics/display/draw_lock.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/battle_view_extent.h"
+#include "graphics/sprites/palette_rows.h"
 #include "graphics/sprites/pixel_ops.h"
 #include "graphics/sprites/pixel_ops_inline.h"
 #include "graphics/sprites/pixel_ops_rows.h"
@@ -31,9 +32,37 @@ constexpr int32_t MaxEffectMode = 29;
 // Rows at least this long go through the vector row operations; shorter ones stay inline.
 constexpr int32_t VectorRunLength = 16;
 
+// Literal pixels in groups of 16: the groups whose pixels all lie below `classFirst` (no pixel of
+// a class with an operation) are plain colours and go through the palette rows together; the
+// other groups and the pixels after the last whole group go to `each`.
+template <class Each>
+void LiteralsByGroups(uint16_t* d, const uint8_t* b, int32_t n, uint8_t classFirst,
+                      const PaletteRowOperations& rows, const uint16_t* palette, Each each) {
+    int32_t i = 0;
+    int32_t plainFrom = 0;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(static_cast<char>(classFirst));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, first), v)) != 0) {
+            if (i > plainFrom) rows.copy(d + plainFrom, b + plainFrom, i - plainFrom, palette);
+            each(d + i, b + i, 16);
+            plainFrom = i + 16;
+        }
+    }
+#endif
+    if (i > plainFrom) rows.copy(d + plainFrom, b + plainFrom, i - plainFrom, palette);
+    each(d + i, b + i, n - i);
+}
+
 struct PlainSink {
     const uint16_t* palette;
+    const PaletteRowOperations* rows;
     void Literals(uint16_t* d, const uint8_t* b, int32_t n) const {
+        if (n >= VectorRunLength) {
+            rows->copy(d, b, n, palette);
+            return;
+        }
         for (int32_t i = 0; i < n; ++i) d[i] = palette[b[i]];
     }
     void Run(uint16_t* d, int32_t n) const { std::fill(d, d + n, palette[250]); }
@@ -43,21 +72,12 @@ struct PlainSink {
 template <bool Is555>
 struct ShadowSink {
     const uint16_t* palette;
+    const PaletteRowOperations* rows;
     void Literals(uint16_t* d, const uint8_t* b, int32_t n) const {
-        int32_t i = 0;
-#ifdef __SSE2__
-        // Sixteen pixels at a time: those without shadow pixels as plain colours.
-        const __m128i shadowFirst = _mm_set1_epi8(static_cast<char>(247));
-        for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, shadowFirst), v)) != 0) {
-                Each(d + i, b + i, 16);
-            } else {
-                for (int32_t k = 0; k < 16; ++k) d[i + k] = palette[b[i + k]];
-            }
-        }
-#endif
-        Each(d + i, b + i, n - i);
+        // Groups without shadow pixels are plain colours.
+        LiteralsByGroups(
+            d, b, n, 247, *rows, palette,
+            [this](uint16_t* to, const uint8_t* from, int32_t count) { Each(to, from, count); });
     }
     void Each(uint16_t* d, const uint8_t* b, int32_t n) const {
         for (int32_t i = 0; i < n; ++i) {
@@ -84,6 +104,7 @@ struct GeneralSink {
     int32_t glowMode;
     int32_t whole;  // the whole-frame operation's entry, or -1
     bool is555;
+    const PaletteRowOperations* rows;
 
     void Whole(uint16_t* d, uint8_t b) const {
         if (whole >= 0) {
@@ -119,21 +140,14 @@ struct GeneralSink {
         }
     }
     void Literals(uint16_t* d, const uint8_t* b, int32_t n) const {
-        int32_t i = 0;
-#ifdef __SSE2__
-        // Sixteen pixels at a time: those all ordinary, without a whole-frame operation, as plain
-        // colours.
-        const __m128i classFirst = _mm_set1_epi8(static_cast<char>(239));
-        for (; whole < 0 && i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, classFirst), v)) != 0) {
-                Each(d + i, b + i, 16);
-            } else {
-                for (int32_t k = 0; k < 16; ++k) d[i + k] = palette[b[i + k]];
-            }
+        if (whole >= 0) {
+            Each(d, b, n);
+            return;
         }
-#endif
-        Each(d + i, b + i, n - i);
+        // Without a whole-frame operation, groups of ordinary pixels are plain colours.
+        LiteralsByGroups(
+            d, b, n, 239, *rows, palette,
+            [this](uint16_t* to, const uint8_t* from, int32_t count) { Each(to, from, count); });
     }
     void Each(uint16_t* d, const uint8_t* b, int32_t n) const {
         for (int32_t i = 0; i < n; ++i) {
@@ -366,6 +380,7 @@ void DrawFrameCell(const FramePicture& picture, const FrameCell& cell, uint16_t*
     const int32_t glow = glowMode >= 0 && glowMode <= MaxEffectMode ? glowMode : 0;
     const uint16_t* palette = p->Palette(shadeBank);
     const PixelOperationTable& table = GetPixelOperationTable(is555);
+    const PaletteRowOperations* rows = &PaletteRows();
     uint16_t* target = destination;
 
     if (p->kind == FramePictureBitmap) {
@@ -373,12 +388,12 @@ void DrawFrameCell(const FramePicture& picture, const FrameCell& cell, uint16_t*
         return;
     }
     if (shadow == 0 && glow == 0) {
-        WalkRunLengthRows(*p, cell, target, pitch, PlainSink{palette});
+        WalkRunLengthRows(*p, cell, target, pitch, PlainSink{palette, rows});
     } else if (shadow == 1 && glow == 0) {
         if (is555) {
-            WalkRunLengthRows(*p, cell, target, pitch, ShadowSink<true>{palette});
+            WalkRunLengthRows(*p, cell, target, pitch, ShadowSink<true>{palette, rows});
         } else {
-            WalkRunLengthRows(*p, cell, target, pitch, ShadowSink<false>{palette});
+            WalkRunLengthRows(*p, cell, target, pitch, ShadowSink<false>{palette, rows});
         }
     } else {
         int32_t whole = -1;
@@ -392,6 +407,6 @@ void DrawFrameCell(const FramePicture& picture, const FrameCell& cell, uint16_t*
             whole = glow - 10;
         }
         WalkRunLengthRows(*p, cell, target, pitch,
-                          GeneralSink{&table, palette, shadow, glow, whole, is555});
+                          GeneralSink{&table, palette, shadow, glow, whole, is555, rows});
     }
 }

@@ -13,6 +13,8 @@ void textrows::RunRowPlain(uint16_t* d, const uint8_t* const* planes, int32_t pl
 TextRunRowFunction TextRunRowFor(SimdPath path) {
     if (!tess::display::SimdPathAvailable(path)) return nullptr;
     switch (path) {
+        case SimdPath::Avx512:
+            return textrows::RunRowAvx512;
         case SimdPath::Avx2:
             return textrows::RunRowAvx2;
         case SimdPath::Sse2:

@@ -6,6 +6,7 @@
 
 #include "graphics/display/display.h"
 #include "graphics/sprites/animation_set.h"
+#include "graphics/sprites/palette_rows.h"
 #include "map/fog/fog_of_war.h"
 #include "map/terrain/tile_bitmaps.h"
 #include "map/view/view_geometry.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int CycleFrames[TilePhaseCount] = {0, 1, 2, 3, 2, 1, 2, 3, 2, 1, 0, 0, 1};
-constexpr uint8_t TransparentIndex = 255;
 constexpr int FogHiddenBlockPiece = 56;
 
 int EntryFrame(const MapView* view, const GridEntry& e) {
@@ -22,37 +22,14 @@ int EntryFrame(const MapView* view, const GridEntry& e) {
     return e.frame;
 }
 
-// One row of pixels through a palette: base tiles are copied eight, four or two at a time where
-// the width allows it, overlay tiles pixel by pixel because of their transparent index.
-void CopyRow(uint16_t* dst, const uint8_t* src, int width, const uint16_t* palette, int layer) {
+// One row of pixels through a palette; overlay tiles (layer 1) leave their transparent index.
+void CopyRow(const PaletteRowOperations& rows, uint16_t* dst, const uint8_t* src, int width,
+             const uint16_t* palette, int layer) {
     if (layer == 1) {
-        for (int i = 0; i < width; ++i) {
-            if (src[i] != TransparentIndex) dst[i] = palette[src[i]];
-        }
-        return;
+        rows.keyed(dst, src, width, palette);
+    } else {
+        rows.copy(dst, src, width, palette);
     }
-    int i = 0;
-    for (; i + 8 <= width; i += 8) {
-        dst[i] = palette[src[i]];
-        dst[i + 1] = palette[src[i + 1]];
-        dst[i + 2] = palette[src[i + 2]];
-        dst[i + 3] = palette[src[i + 3]];
-        dst[i + 4] = palette[src[i + 4]];
-        dst[i + 5] = palette[src[i + 5]];
-        dst[i + 6] = palette[src[i + 6]];
-        dst[i + 7] = palette[src[i + 7]];
-    }
-    for (; i + 4 <= width; i += 4) {
-        dst[i] = palette[src[i]];
-        dst[i + 1] = palette[src[i + 1]];
-        dst[i + 2] = palette[src[i + 2]];
-        dst[i + 3] = palette[src[i + 3]];
-    }
-    for (; i + 2 <= width; i += 2) {
-        dst[i] = palette[src[i]];
-        dst[i + 1] = palette[src[i + 1]];
-    }
-    if (i < width) dst[i] = palette[src[i]];
 }
 
 uint16_t* SurfaceRow(const MapView* view, int y) {
@@ -127,10 +104,11 @@ bool DrawTile(MapView* view, int slot, int sourceX, int sourceY, int width, int 
     const uint16_t* grey = set->Palette(greyIndex);
     const uint8_t* source =
         bitmap->pixels.data() + static_cast<size_t>(sourceY) * bitmap->width + sourceX;
+    const PaletteRowOperations& rows = PaletteRows();
     if (fogMode != 2) {
         for (int row = 0; row < height; ++row) {
-            CopyRow(SurfaceRow(view, viewY + row) + viewX, source + row * bitmap->width, width,
-                    palette, layer);
+            CopyRow(rows, SurfaceRow(view, viewY + row) + viewX, source + row * bitmap->width,
+                    width, palette, layer);
         }
     } else {
         // Per map cell: grey where the cell's fog block is hidden all round.
@@ -144,7 +122,7 @@ bool DrawTile(MapView* view, int slot, int sourceX, int sourceY, int width, int 
                 const int mapX = mapLeft + column;
                 const int run = std::min(width - column, 32 - mapX % 32);
                 const bool hidden = GetFogBlockFirstPiece(mapX / 32, cellY) == FogHiddenBlockPiece;
-                CopyRow(dst + column, src + column, run, hidden ? grey : palette, layer);
+                CopyRow(rows, dst + column, src + column, run, hidden ? grey : palette, layer);
                 column += run;
             }
         }

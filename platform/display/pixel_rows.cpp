@@ -9,6 +9,11 @@ namespace {
 SimdPath DetectBestPath() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
+    // The run-time check also asks whether the system saves the wide registers.
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl")) {
+        return SimdPath::Avx512;
+    }
     if (__builtin_cpu_supports("avx2")) return SimdPath::Avx2;
     return SimdPath::Sse2;
 #else
@@ -46,6 +51,8 @@ const char* SimdPathName(SimdPath path) {
             return "SSE2";
         case SimdPath::Avx2:
             return "AVX2";
+        case SimdPath::Avx512:
+            return "AVX-512";
         default:
             return "plain";
     }
@@ -62,6 +69,8 @@ void CopyKeyedRow(uint16_t* to, const uint16_t* from, int32_t count, uint16_t ke
     // written: only the plain loop gives that result.
     if (to > from && to < from + count) return simd::CopyKeyedRowPlain(to, from, count, key);
     switch (ActiveSimdPath()) {
+        case SimdPath::Avx512:
+            return simd::CopyKeyedRowAvx512(to, from, count, key);
         case SimdPath::Avx2:
             return simd::CopyKeyedRowAvx2(to, from, count, key);
         case SimdPath::Sse2:

@@ -1,3 +1,5 @@
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "platform/display/pixel_rows.h"

@@ -1,6 +1,7 @@
 // The vector forms of the row operations give the plain loops' pixels, bit for bit, in both
 // layouts: every width around the vector sizes, at every alignment, with keys, black, bit 15 and
-// every weight; and text coverage over pieces cut at both ends.
+// every weight; text coverage over pieces cut at both ends; and palette rows with every index,
+// the transparent one at the row's ends.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/sprites/palette_rows.h"
 #include "graphics/sprites/pixel_ops_rows.h"
 
 using tess::display::SimdPath;
@@ -130,6 +132,46 @@ TEST(PixelRowOperations, GlyphCoverageOfVectorFormsGivesThePlainLoopsPixels) {
                         }
                     }
                 }
+            }
+        }
+    }
+}
+
+// Palette rows: indices of every value, runs of the transparent index that start and end rows
+// and groups, every width around the group size; nothing outside the row changes.
+TEST(PaletteRowOperations, VectorFormGivesThePlainLoopsPixels) {
+    EXPECT_EQ(PaletteRowOperationsFor(SimdPath::Plain), &palettes::Plain);
+    const PaletteRowOperations* vector = PaletteRowOperationsFor(SimdPath::Avx512);
+    if (vector == nullptr) GTEST_SKIP() << "no AVX-512 here";
+    std::vector<uint16_t> palette(256);
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint16_t>(i * 4099 + 7);
+    // From 0 every index in order (255, the transparent one, last); from 300 random indices with
+    // transparent runs of 3 and of 40.
+    std::vector<uint8_t> indices(600);
+    std::mt19937 random(5);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (i < 256) {
+            indices[i] = static_cast<uint8_t>(i);
+        } else {
+            indices[i] = (i % 70 < 3 || (i / 40) % 3 == 1) ? TransparentPaletteIndex
+                                                           : static_cast<uint8_t>(random());
+        }
+    }
+    for (const bool keyed : {false, true}) {
+        for (int32_t width : {0, 1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 255}) {
+            for (int32_t start : {0, 1, 3, 300, 301, 330, 340}) {
+                SCOPED_TRACE(std::string(keyed ? "keyed" : "copy") + " width " +
+                             std::to_string(width) + " from " + std::to_string(start));
+                const std::vector<uint16_t> before = Pixels(size_t(width) + 8, 17 + start);
+                std::vector<uint16_t> expected = before;
+                std::vector<uint16_t> got = before;
+                const auto draw = [&](const PaletteRowOperations& rows, uint16_t* d) {
+                    (keyed ? rows.keyed : rows.copy)(d + 4, indices.data() + start, width,
+                                                     palette.data());
+                };
+                draw(palettes::Plain, expected.data());
+                draw(*vector, got.data());
+                ASSERT_EQ(got, expected);
             }
         }
     }

@@ -1,11 +1,17 @@
 // Drawing frames into the back buffer, golden pixels in both layouts: each effect mode on each
 // pixel class, shade banks and team colours, run-length and bitmap sheets alike, placing and
-// clipping, action 8's extra pictures, the options, and the sample sets.
+// clipping, action 8's extra pictures, the options, and the sample sets; and every form of the
+// row loops drawing a run-length frame as the plain loops do.
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
 
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/pixel_ops.h"
+#include "platform/display/pixel_rows.h"
 #include "records/options_record.h"
 #include "sample/animation/sample_sets.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -15,6 +21,7 @@ namespace {
 
 using sampleanim::SpriteSheet;
 using spritetest::Code;
+using tess::display::SimdPath;
 
 // The test frame (8 x 2): row 0 holds an ordinary pixel, a team colour, glow level 3, shadow
 // level 3, a transparent pixel and three shadow-run pixels; row 1 is transparent but for a 250
@@ -330,5 +337,63 @@ TEST_P(SpriteFrame, SampleSetsDrawEveryAction) {
 }
 
 TESS_GRAPHICS_LAYOUTS(SpriteFrame);
+
+// A frame 200 wide (two strips) of transparent and shadow runs around literal stretches of 1 to
+// 60 pixels whose shadow and glow pixels fall anywhere in them, also at the ends of 16-pixel
+// groups: every form draws it as the plain loops do, whole and clipped at odd columns and rows,
+// in the plain, shadow and general paths and with a whole-frame operation, in both layouts.
+TEST(SpriteFrameForms, EveryFormDrawsTheFrameAsThePlainLoops) {
+    constexpr int32_t Width = 200, Height = 12, Pitch = 211;
+    SpriteSheet sheet = spritetest::TestSheet(Width, Height);
+    std::mt19937 random(3);
+    for (int32_t y = 0; y < Height; ++y) {
+        for (int32_t x = 0; x < Width;) {
+            const int32_t kind = int32_t(random() % 4);
+            const int32_t length =
+                kind == 3 ? 1 + int32_t(random() % 60) : 1 + int32_t(random() % 9);
+            for (int32_t k = 0; k < length && x < Width; ++k, ++x) {
+                uint8_t v = static_cast<uint8_t>(random() % 239);
+                if (kind == 0) v = 255;
+                if (kind == 1) v = 250;
+                if (kind == 3 && random() % 11 == 0) v = static_cast<uint8_t>(239 + random() % 16);
+                if (v == 250 && kind != 1) v = 249;
+                sheet.At(x, y) = v;
+            }
+        }
+    }
+    const std::vector<uint8_t> bytes = sampleanim::EncodeRunLength(sheet, true);
+    struct Modes {
+        int32_t shadow, glow;
+    };
+    const Modes modes[] = {{0, 0}, {1, 0}, {1, 13}, {2, 12}, {9, 0}, {20, 0}};
+    const FrameCell cells[] = {
+        {0, 0, Width, Height}, {1, 0, 199, 12}, {17, 2, 61, 9}, {127, 1, 33, 11}, {150, 0, 50, 3}};
+    for (const bool is555 : {false, true}) {
+        FramePicture picture;
+        std::string error;
+        ASSERT_GT(ReadFramePicture(bytes.data(), bytes.size(), "test", is555, picture, error), 0u)
+            << error;
+        for (const Modes& m : modes) {
+            for (const FrameCell& cell : cells) {
+                std::vector<std::vector<uint16_t>> results;
+                for (SimdPath path :
+                     {SimdPath::Plain, SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512}) {
+                    if (!tess::display::UseSimdPath(path)) continue;
+                    std::vector<uint16_t> pixels(size_t(Pitch) * Height);
+                    for (size_t i = 0; i < pixels.size(); ++i)
+                        pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+                    DrawFrameCell(picture, cell, pixels.data(), Pitch, 0, m.shadow, m.glow, is555);
+                    results.push_back(pixels);
+                }
+                tess::display::UseSimdPath(tess::display::BestSimdPath());
+                for (size_t k = 1; k < results.size(); ++k) {
+                    ASSERT_EQ(results[k], results[0])
+                        << "form " << k << ", modes " << m.shadow << "/" << m.glow << ", cell at "
+                        << cell.sheetX << "," << cell.sheetY << (is555 ? ", 5-5-5" : ", 5-6-5");
+                }
+            }
+        }
+    }
+}
 
 }  // namespace

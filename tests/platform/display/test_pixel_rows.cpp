@@ -18,7 +18,7 @@ constexpr int32_t Widths[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65,
 
 std::vector<SimdPath> VectorPaths() {
     std::vector<SimdPath> paths;
-    for (SimdPath p : {SimdPath::Sse2, SimdPath::Avx2}) {
+    for (SimdPath p : {SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512}) {
         if (SimdPathAvailable(p)) paths.push_back(p);
     }
     return paths;
@@ -29,6 +29,14 @@ std::vector<uint16_t> Pixels(size_t count, uint16_t key, uint32_t seed) {
     std::mt19937 random(seed);
     std::vector<uint16_t> p(count);
     for (uint16_t& v : p) v = random() % 3 == 0 ? key : static_cast<uint16_t>(random());
+    return p;
+}
+
+// Pixels in runs of the key and of colours, 16 and 40 long: whole vectors of either kind and
+// vectors across a run's edge.
+std::vector<uint16_t> KeyRuns(size_t count, uint16_t key) {
+    std::vector<uint16_t> p(count);
+    for (size_t i = 0; i < count; ++i) p[i] = i % 56 < 16 ? key : static_cast<uint16_t>(i * 37);
     return p;
 }
 
@@ -44,10 +52,12 @@ TEST(PixelRows, KeyedRowCopyOfEveryFormMatchesThePlainLoop) {
     for (SimdPath path : VectorPaths()) {
         for (uint16_t key : {uint16_t{0xF81F}, uint16_t{0xFC1F}}) {
             for (int32_t width : Widths) {
-                for (int32_t shift = 0; shift < 4; ++shift) {
+                for (int32_t shift = 0; shift < 8; ++shift) {
                     SCOPED_TRACE(std::string(SimdPathName(path)) + " width " +
                                  std::to_string(width) + " shift " + std::to_string(shift));
-                    const std::vector<uint16_t> from = Pixels(size_t(width) + 8, key, 1);
+                    // Odd shifts take scattered keys, even ones runs of them.
+                    const std::vector<uint16_t> from = shift % 2 ? Pixels(size_t(width) + 8, key, 1)
+                                                                 : KeyRuns(size_t(width) + 8, key);
                     const std::vector<uint16_t> before = Pixels(size_t(width) + 8, 0x1234, 2);
                     std::vector<uint16_t> expected = before;
                     std::vector<uint16_t> got = before;
@@ -93,7 +103,8 @@ TEST(PixelRows, KeyedBlitsClippedAtEveryEdgeMatchThePlainLoop) {
         const uint16_t key = format == PixelFormat::Rgb555 ? 0xFC1F : 0xF81F;
         for (const Case& c : cases) {
             std::vector<std::vector<uint16_t>> results;
-            for (SimdPath path : {SimdPath::Plain, SimdPath::Sse2, SimdPath::Avx2}) {
+            for (SimdPath path :
+                 {SimdPath::Plain, SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512}) {
                 if (!SimdPathAvailable(path)) continue;
                 Surface from(45, 27, format, 51 * 2);  // pitches of 51 and 59 pixels
                 Surface to(51, 24, format, 59 * 2);

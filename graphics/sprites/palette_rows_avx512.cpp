@@ -1,0 +1,68 @@
+// Compiled with -mavx512f -mavx512bw -mavx512vl: reached only when the processor has them.
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "graphics/sprites/palette_rows.h"
+
+namespace {
+
+// The 256 colours in eight registers of 32; a permute of two of them picks by the low six bits
+// of an index, bits 6 and 7 choose among the four results.
+struct PaletteRegisters {
+    explicit PaletteRegisters(const uint16_t* palette) {
+        for (int k = 0; k < 8; ++k) part[k] = _mm512_loadu_si512(palette + 32 * k);
+    }
+    __m512i Look(__m512i indices) const {
+        const __m512i low = _mm512_permutex2var_epi16(part[0], indices, part[1]);
+        const __m512i second = _mm512_permutex2var_epi16(part[2], indices, part[3]);
+        const __m512i third = _mm512_permutex2var_epi16(part[4], indices, part[5]);
+        const __m512i high = _mm512_permutex2var_epi16(part[6], indices, part[7]);
+        const __mmask32 bit6 = _mm512_test_epi16_mask(indices, _mm512_set1_epi16(64));
+        const __mmask32 bit7 = _mm512_test_epi16_mask(indices, _mm512_set1_epi16(128));
+        return _mm512_mask_mov_epi16(_mm512_mask_mov_epi16(low, bit6, second), bit7,
+                                     _mm512_mask_mov_epi16(third, bit6, high));
+    }
+    __m512i part[8];
+};
+
+inline __m512i Widen(__m256i bytes) {
+    return _mm512_cvtepu8_epi16(bytes);
+}
+
+// Runs `body(pixels, indices, store mask)` over the row 32 pixels at a time; the last partial
+// group reads and writes only the pixels left.
+template <class Body>
+inline void ForEachGroup(uint16_t* d, const uint8_t* b, int32_t count, Body body) {
+    int32_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        body(d + i, bytes, _cvtu32_mask32(0xFFFFFFFFu));
+    }
+    if (i < count) {
+        const __mmask32 left = _cvtu32_mask32((1u << (count - i)) - 1);
+        body(d + i, _mm256_maskz_loadu_epi8(left, b + i), left);
+    }
+}
+
+void CopyAvx512(uint16_t* d, const uint8_t* b, int32_t count, const uint16_t* palette) {
+    if (count <= 0) return;
+    const PaletteRegisters colours(palette);
+    ForEachGroup(d, b, count, [&](uint16_t* to, __m256i bytes, __mmask32 store) {
+        _mm512_mask_storeu_epi16(to, store, colours.Look(Widen(bytes)));
+    });
+}
+
+void KeyedAvx512(uint16_t* d, const uint8_t* b, int32_t count, const uint16_t* palette) {
+    if (count <= 0) return;
+    const PaletteRegisters colours(palette);
+    const __m256i transparent = _mm256_set1_epi8(static_cast<char>(TransparentPaletteIndex));
+    ForEachGroup(d, b, count, [&](uint16_t* to, __m256i bytes, __mmask32 store) {
+        const __mmask32 drawn = store & _mm256_cmpneq_epi8_mask(bytes, transparent);
+        if (drawn != 0) _mm512_mask_storeu_epi16(to, drawn, colours.Look(Widen(bytes)));
+    });
+}
+
+}  // namespace
+
+const PaletteRowOperations palettes::Avx512 = {CopyAvx512, KeyedAvx512};
