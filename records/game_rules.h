@@ -18,6 +18,10 @@ inline constexpr size_t ExtraNeutral = 9;      // u8
 inline constexpr size_t GameType = 14;         // u16
 inline constexpr size_t TechnologyLimit = 18;  // u16: 0..5, the set-up's 5 by default
 inline constexpr size_t ArmyPoints = 26;       // i16
+// u8 x 7: the rule flags 0 to 6, flag k at 29 + 2k with its lock byte after it; they are the
+// special conditions 1 to 7 that the victory conditions page lists.
+inline constexpr size_t FirstRuleFlag = 29;
+inline constexpr int RuleFlagCount = 7;
 // u8: rule flag 6, the battle without heroes. No side gets a hero unit or a hero's retinue;
 // three substitute troops stand in for each hero.
 inline constexpr size_t NoHeroes = 41;
