@@ -2,9 +2,6 @@
 // not_yet_built.cpp until they are.
 #pragma once
 
-// Whether a building was captured recently and is still protected.
-class WorldObject;
-bool IsRecentlyCaptured(const WorldObject* building);
 // The game's quest setting (false while the set-up does not keep it). The battle screen's calls
 // reach this body too.
 bool IsQuestSettingOn();

@@ -33,6 +33,10 @@ inline constexpr size_t NoGateThreeProducts = 33;
 inline constexpr size_t NoDragons = 37;
 // u8: flag 5, no elemental altars: BAE0, BAE1 and BAE2 cannot be built.
 inline constexpr size_t NoAltars = 39;
+// u8 x 7: the rule flags 0 to 6, flag k at 29 + 2k with its lock byte after it; they are the
+// special conditions 1 to 7 that the victory conditions page lists.
+inline constexpr size_t FirstRuleFlag = 29;
+inline constexpr int RuleFlagCount = 7;
 // u8: rule flag 6, the battle without heroes. No side gets a hero unit or a hero's retinue;
 // three substitute troops stand in for each hero.
 inline constexpr size_t NoHeroes = 41;

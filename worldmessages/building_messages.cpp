@@ -178,6 +178,7 @@ void ChangeBuildingOwner(Building* b, int newOwner) {
     b->ownerWords[0] = static_cast<int16_t>(newOwner);
     b->SetRecI16(building_record::OwnerCopy, static_cast<int16_t>(newOwner));
     b->AddToPlayerList();
+    MarkRecentlyCaptured(b);
     if (registry != nullptr) registry->SetRegistryOwner(b->id, newOwner);
     if (b->sprite != nullptr) b->sprite->InvalidateSprite();
     if (b->GetBuildingProduceFlag() != 0 && b->GetGarrisonCapacity(0) == 0) b->garrisonCount = -1;

@@ -10,6 +10,7 @@
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/screen/battle_screen.h"
 #include "dialogs/battle/popup_dialog.h"
+#include "frame/clock/game_clock.h"
 #include "heroes/not_yet_built.h"
 #include "heroes/spells/spell_casting.h"
 #include "map/cursor/placement_ghost.h"
@@ -24,6 +25,7 @@
 #include "world/objects/world_object.h"
 #include "world/orders/orders.h"
 #include "world/selection/selection.h"
+#include "world/sprites/map_sprite.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
@@ -34,6 +36,9 @@ namespace {
 inline constexpr uint32_t UnitFlagNoPursuit = 1u << 21;
 inline constexpr uint8_t BuildingDialogKind = 1;
 inline constexpr int32_t BuildingDialogIcon = 7;
+// The mark a script target's figure shows, and for how long.
+inline constexpr int16_t TargetFlashKind = 2;
+inline constexpr uint32_t TargetFlashMilliseconds = 250;
 
 BattleScreenState& S() {
     return GetBattleScreenState();
@@ -47,6 +52,16 @@ Unit* AsUnit(WorldObject* object) {
 
 void Acknowledge(WorldObject* object) {
     if (object != nullptr && object->sprite != nullptr) PlayUnitAcknowledge(object->sprite, 1, 5);
+}
+
+// The object a script target was given shows it: its figure flashes for a quarter second (the
+// sprite's step ends the flash).
+void FlashTarget(WorldObject* object) {
+    MapSprite* sprite = object != nullptr ? object->sprite : nullptr;
+    if (sprite == nullptr) return;
+    sprite->orderFlashKind = TargetFlashKind;
+    sprite->orderFlashEnd = GetGameClock() + TargetFlashMilliseconds;
+    sprite->InvalidateSprite();
 }
 
 void LeaderAcknowledgement() {
@@ -291,6 +306,7 @@ void ExecuteBattleCommand(BattleCommand& c) {
             if (c.object == nullptr) break;
             ForEachSelectedUnit([&](Unit* unit) { unit->SetAIScriptTarget(c.object->id); });
             LeaderAcknowledgement();
+            FlashTarget(c.object);
             break;
         case 39:
         case 40: {
@@ -329,7 +345,10 @@ void ExecuteBattleCommand(BattleCommand& c) {
             if (head->GetKind() == ObjectKindUnitValue) {
                 SetWaitingUnitsTarget(c.object->id);
                 LeaderAcknowledgement();
+            } else if (Building* building = AsBuilding(head)) {
+                building->rallyScriptTarget = static_cast<int32_t>(c.object->id);
             }
+            FlashTarget(c.object);
             break;
         }
         default:

@@ -1,5 +1,6 @@
 #include "dialogs/battle/tutorial_text_dialog.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "dialogs/battle/dialog_battle_calls.h"
@@ -12,10 +13,16 @@
 #include "frame/texts/text_layout.h"
 #include "graphics/display/display.h"
 #include "interface/not_yet_built.h"
+#include "map/view/map_view.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 
 namespace {
+
+// The gap between the page and the field's right and lower edges.
+constexpr int32_t PageMargin = 8;
+// The close button's side (the "EMDC" picture).
+constexpr int32_t CloseButtonSize = 30;
 
 struct PageLayout {
     int16_t font;
@@ -86,10 +93,23 @@ std::array<uint8_t, 8> EncodeTutorialPageClosed(int32_t eventIndex, int32_t acti
 TutorialTextDialog::TutorialTextDialog(const std::string& name, uint8_t notify, int32_t event,
                                        int32_t action)
     : PopupDialog(376, 417, -1, -1) {
-    static constexpr DialogPlace Places[4] = {{1024, 350}, {824, 195}, {624, 90}, {400, 24}};
-    const DialogPlace p = PlaceByScreenWidth(DialogScreenWidth(), Places);
-    x = p.x;
-    y = p.y;
+    // The page stands at the right edge of the battlefield with its foot just above the strip
+    // at the field's bottom: the field's middle, where the troops and the things a page names
+    // are, stays in sight, and the page's button is never under the panel. On a field shorter
+    // than the page (800 by 600) the button still stands above the strip and the page's top
+    // below the resource counters.
+    if (const MapView* view = GetMapView()) {
+        const int32_t fieldBottom = view->viewY + view->viewHeight - view->bottomStrip.height;
+        x = std::max(view->viewX, view->viewX + view->viewWidth - width - PageMargin);
+        y = fieldBottom - height - PageMargin;
+        if (y < view->viewY + PageMargin)
+            y = std::max(view->viewY, fieldBottom - (close.dy + CloseButtonSize));
+    } else {
+        static constexpr DialogPlace Places[4] = {{1024, 350}, {824, 195}, {624, 90}, {400, 24}};
+        const DialogPlace p = PlaceByScreenWidth(DialogScreenWidth(), Places);
+        x = p.x;
+        y = p.y;
+    }
     frameAnim = DialogAnimation("EMDQ");
     closeAnim = DialogAnimation("EMDC");
     kind = dialogkind::TutorialText;

@@ -16,6 +16,7 @@
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"
+#include "records/game_rules.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/list/scenario_list.h"
 #include "world/sides/side_records.h"
@@ -52,6 +53,15 @@ VictoryFacts GatherVictoryFacts() {
         LoadScenarioDescription(battle.currentMapPath, f.description);
     f.mapName = battle.currentScenarioName;
     f.condition = GetVictoryConditionNumber();
+    const auto& rules = GetBattleGameRules();
+    for (int k = 1; k <= game_rules::RuleFlagCount; ++k) {
+        if (rules[game_rules::FirstRuleFlag + 2 * static_cast<size_t>(k - 1)] != 0)
+            f.options.push_back(k);
+    }
+    // The technology limit is the battle's level: 0 to 4 limit it, 5 (the set-up's default)
+    // leaves every technology open and shows no line.
+    const uint16_t level = tess::bytes::LoadU16(rules.data() + game_rules::TechnologyLimit);
+    f.level = level <= 4 ? level : -1;
     return f;
 }
 

@@ -232,6 +232,27 @@ void AddDialogFrame(SampleSets& out, const std::string& code, int w, int h, int 
     out.records.push_back(Record(code, r));
 }
 
+// The popup dialogs' close button: the framed square of each look with a dark cross on it, so
+// that it reads as the button that closes.
+void AddCloseButton(SampleSets& out, const std::string& code, int size, int frames,
+                    uint8_t colour) {
+    SpriteSheet s = NewSheet(size * frames, size);
+    for (int f = 0; f < frames; ++f) {
+        Rect(s, size * f, 0, size, size, static_cast<uint8_t>(colour + 14));
+        Rect(s, size * f + 2, 2, size - 4, size - 4, static_cast<uint8_t>(colour + 2 + 2 * f));
+        const double lo = size * 0.28, hi = size * 0.72 - 1;
+        for (int t = 0; t < 3; ++t) {  // three pixels thick
+            Line(s, size * f, 0, lo + t - 1, lo, hi + t - 1, hi, 3);
+            Line(s, size * f, 0, hi + t - 1, lo, lo + t - 1, hi, 3);
+        }
+    }
+    AnimationRecord r;
+    r.actions[0] = MakeAction(static_cast<int16_t>(size), static_cast<int16_t>(size), 0, 0,
+                              static_cast<uint8_t>(frames), 0, 0, 100);
+    out.pictures.push_back(Picture(code, 0, s, 'L'));
+    out.records.push_back(Record(code, r));
+}
+
 // A grid of plain frames: `frames` looks side by side in each of `rows` rows (a row per school
 // tab or row icon), each framed and lit a little more from frame to frame.
 void AddSheetGrid(SampleSets& out, const std::string& code, int w, int h, int frames, int rows,
@@ -454,7 +475,7 @@ SampleSets BuildSampleSets() {
     AddItemDialogSets(out);
     // The popup dialogs' pictures: close button, game menu, confirmation, tutorial page and quest,
     // options, victory and defeat boxes and the side shields.
-    AddDialogFrame(out, "EMDC", 30, 30, 3, 160);
+    AddCloseButton(out, "EMDC", 30, 3, 160);
     AddDialogFrame(out, "EMDG", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDM", 376, 269, 1, 144);
     AddDialogFrame(out, "EMDQ", 376, 417, 1, 144);  // the tutorial's pages and the quests

@@ -158,6 +158,12 @@ std::string StringTable() {
         {484, "quit the game?"},
         {505, "Quality"},
         {506, "Delay"},
+        // The victory conditions page: its conditions title, foot and level line.
+        {655, "Special conditions"},
+        {656, "Click or press Enter"},
+        {657, "to go on"},
+        {658, "Technology up to level %d"},
+        {659, "No special conditions"},
         {828, "Victory!"},
         {829, "Defeat"},
         {830, "Click to continue"},

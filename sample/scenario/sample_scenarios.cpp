@@ -301,7 +301,9 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
         const SideKit& kit = KitOf(side);
         WriteBuilding(w, kit.keep, side, x, y);
         WriteBuilding(w, kit.works, side, x + 6, y - 4);
-        for (int t = 0; t < 3; ++t) WriteUnit(w, kit.troops[t], side, x - 3 + 3 * t, y + 5);
+        // The tutorial's troops stand further west, clear of the pages at the view's right.
+        const int troopsX = s.tutorial && side == 0 ? TutorialTroopsX : x - 3;
+        for (int t = 0; t < 3; ++t) WriteUnit(w, kit.troops[t], side, troopsX + 3 * t, y + 5);
         // On Greenfield a barracks that took damage, for the repair of side 0's buildings; it
         // stands east of the item pile, whose cells and the cell below it stay open.
         if (side == 0 && s.name == "Greenfield")
@@ -334,6 +336,9 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
             if (++trees % 7 == 0) WriteFeature(w, "FRK1", x + 1, y);
         }
     }
+
+    // The tutorial sends the player's troops to a fountain west of them.
+    if (s.tutorial) WriteFeature(w, "FWTR", TutorialFountainX, TutorialFountainY);
 
     Chunk(w, "EVSH", EventTableBytes);
     std::vector<ScenarioEvent> events(1);

@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/bytes/bytes.h"
 #include "sample/scenario/sample_scenarios.h"
 
 namespace samplescenario {
 
 namespace {
 
-// The page action that reports its closing: the event flag it names is raised then.
-constexpr uint16_t ActionPageWithReply = 22;
+// Condition kinds of the events the pages use.
+constexpr uint16_t ConditionTimer = 0, ConditionAreaEntry = 1, ConditionBuildings = 3,
+                   ConditionUnits = 4, ConditionKillsOfSide = 6, ConditionSelection = 24;
+// Action kinds: a page, a page that reports its closing (the event flag it names is raised
+// then), and raising an event flag.
+constexpr uint16_t ActionPage = 21, ActionPageWithReply = 22, ActionSetFlag = 2;
+constexpr int16_t PlayerSide = 0;
+constexpr int32_t OrcSide = 1;
 
 void PutText(ScenarioEvent& e, size_t at, size_t size, const std::string& text) {
     std::fill_n(e.bytes.begin() + static_cast<std::ptrdiff_t>(at), size, uint8_t{0});
@@ -18,25 +25,79 @@ void PutText(ScenarioEvent& e, size_t at, size_t size, const std::string& text) 
                 e.bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-// Page `index` for side 0: due at once, once `waitFlag` is up (none for the first page); closing
-// it raises flag index + 1, which lets the next page come.
+void PutAction(ScenarioEvent& e, int slot, uint16_t kind, int16_t paramA, const char* text) {
+    e.bytes[ScenarioEvent::Slot(slot, action_field::Used)] = 1;
+    e.SetI16(ScenarioEvent::Slot(slot, action_field::Mode), 1);
+    e.SetI16(ScenarioEvent::Slot(slot, action_field::Side), PlayerSide);
+    e.SetU16(ScenarioEvent::Slot(slot, action_field::Kind), kind);
+    e.SetI16(ScenarioEvent::Slot(slot, action_field::ParamA), paramA);
+    PutText(e, ScenarioEvent::Slot(slot, action_field::Text), action_field::TextSize,
+            text != nullptr ? text : "");
+}
+
+// The condition that brings a page: a timer due at once for the first page and the pages that
+// follow a closed one, otherwise what the player has to have done.
+void PutCondition(ScenarioEvent& e, TutorialStep step) {
+    using tess::bytes::FourCC;
+    uint16_t kind = ConditionTimer;
+    int16_t amount = 0;
+    int32_t code = -1;
+    switch (step) {
+        case TutorialStep::Start:
+        case TutorialStep::PageClosed:
+            break;
+        case TutorialStep::OneSelected:
+            kind = ConditionSelection;
+            amount = 1;
+            break;
+        case TutorialStep::AtFountain:
+            kind = ConditionAreaEntry;
+            e.SetI16(event_field::AreaSize, TutorialFountainArea);
+            e.SetI32(event_field::AreaX, TutorialFountainX);
+            e.SetI32(event_field::AreaY, TutorialFountainY);
+            break;
+        case TutorialStep::BarracksUp:
+            kind = ConditionBuildings;
+            amount = 1;
+            code = static_cast<int32_t>(FourCC("BBHX"));
+            break;
+        case TutorialStep::ArcherReady:
+            kind = ConditionUnits;
+            amount = 1;
+            code = static_cast<int32_t>(FourCC("AHAX"));
+            break;
+        case TutorialStep::FirstOrcDown:
+            kind = ConditionKillsOfSide;
+            amount = 1;
+            code = OrcSide;
+            break;
+    }
+    e.SetU16(event_field::ConditionKind, kind);
+    e.SetI16(event_field::Amount, amount);
+    e.SetI32(event_field::Code, code);
+    e.bytes[event_field::WaitsForCondition] = kind == ConditionTimer ? 0 : 1;
+}
+
+// Page `index` for side 0. Flag n is raised when page n - 1 has done its part: closed by the
+// player when page n waits for that, else as soon as page n - 1 is shown, so that what the
+// player does while reading it already counts. A page comes once.
 ScenarioEvent PageEvent(int index) {
+    const int count = static_cast<int>(std::size(TutorialPages));
     const TutorialPage& page = TutorialPages[index];
     ScenarioEvent e;
     InitNewEvent(e);
-    e.SetI16(event_field::Player, 0);
+    e.SetI16(event_field::Player, PlayerSide);
     PutText(e, event_field::Name, 21, page.name);
-    e.SetU16(event_field::ConditionKind, 0);
     e.SetI16(event_field::Time, 0);
-    e.bytes[event_field::WaitsForCondition] = 0;
+    e.SetI16(event_field::FireLimit, 2);
+    PutCondition(e, page.after);
     if (index > 0) e.SetI16(event_field::FlagMask, static_cast<int16_t>(1 << index));
-    const int slot = 0;
-    e.bytes[ScenarioEvent::Slot(slot, action_field::Used)] = 1;
-    e.SetI16(ScenarioEvent::Slot(slot, action_field::Mode), 1);
-    e.SetI16(ScenarioEvent::Slot(slot, action_field::Side), 0);
-    e.SetU16(ScenarioEvent::Slot(slot, action_field::Kind), ActionPageWithReply);
-    e.SetI16(ScenarioEvent::Slot(slot, action_field::ParamA), static_cast<int16_t>(index + 1));
-    PutText(e, ScenarioEvent::Slot(slot, action_field::Text), action_field::TextSize, page.name);
+    const int16_t nextFlag = static_cast<int16_t>(index + 1);
+    const bool nextWaitsForClose =
+        index + 1 < count && TutorialPages[index + 1].after == TutorialStep::PageClosed;
+    PutAction(e, 0, nextWaitsForClose ? ActionPageWithReply : ActionPage,
+              nextWaitsForClose ? nextFlag : int16_t{0}, page.name);
+    if (!nextWaitsForClose && index + 1 < count) PutAction(e, 1, ActionSetFlag, nextFlag, nullptr);
     return e;
 }
 

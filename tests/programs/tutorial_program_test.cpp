@@ -22,14 +22,20 @@ constexpr Area FieldArea{40, 40, 720, 380};
 constexpr Area LoadingBarArea{100, 380, 600, 20};
 // The control panel's small map, below the battlefield.
 constexpr Area MinimapArea{24, 460, 120, 120};
-// The tutorial page stands at (400, 24) at this width; its text runs in lines 20 pixels apart
-// from y 120, beside its picture from x 585. The first page fills lines 0 to 7, the second one
-// runs on below them.
-constexpr Area PageTextArea{585, 118, 140, 160};
-constexpr Area PageLowerLinesArea{585, 278, 140, 40};
+// The tutorial page (376 by 417) stands at the right edge of the 800 by 456 battlefield; the
+// field is too short for it, so its close button (30 pixels from 356 below its top) ends where
+// the 45-pixel strip above the panel begins. Its text runs in lines 20 pixels apart from 96
+// below its top, beside its picture from 185 right of its left edge. The first page fills lines
+// 0 to 7, the second one runs on below them.
+constexpr int PanelTop = 456 - 45;
+constexpr int PageX = 800 - 376 - 8, PageY = PanelTop - 356 - 30;
+constexpr Area PageTextArea{PageX + 185, PageY + 94, 140, 160};
+constexpr Area PageLowerLinesArea{PageX + 185, PageY + 254, 140, 40};
+// Every line of the page, beside and below the picture.
+constexpr Area PageLinesArea{PageX + 48, PageY + 94, 280, 250};
 // The page's close button, at (94, 356) of the page, 30 pixels square.
-constexpr int CloseButtonX = 400 + 94 + 15, CloseButtonY = 24 + 356 + 15;
-
+constexpr Area CloseButtonArea{PageX + 94, PageY + 356, 30, 30};
+constexpr int CloseButtonX = PageX + 94 + 15, CloseButtonY = PageY + 356 + 15;
 // Side 0's keep at its start cell (16, 16), seen from the view's first cell as the log gives it
 // (32 x 24 pixel cells; the keep's picture stands above its cell).
 bool KeepAreaFromLog(const std::string& log, Area& out) {
@@ -41,6 +47,14 @@ bool KeepAreaFromLog(const std::string& log, Area& out) {
         return false;
     out = Area{(16 - vx) * 32 - 16, (16 - vy) * 24 - 46, 64, 50};
     return true;
+}
+
+// The battle's first view cell, from the log.
+bool FirstViewFromLog(const std::string& log, int& vx, int& vy) {
+    const std::string line = "The battle's first frame: view at ";
+    const size_t at = log.find(line);
+    return at != std::string::npos &&
+           std::sscanf(log.c_str() + at + line.size(), "%d, %d", &vx, &vy) == 2;
 }
 
 bool IsStoneGrey(int r, int g, int b) {
@@ -57,6 +71,10 @@ bool IsMapGreen(int r, int g, int b) {
 // The page's pale text on the darker ground.
 bool IsPageText(int r, int g, int b) {
     return r > 180 && g > 165 && b > 130;
+}
+// The cross that marks the page's close button.
+bool IsCrossDark(int r, int g, int b) {
+    return r < 60 && g < 60 && b < 60;
 }
 // Neither the black of an empty screen nor the menu's backdrop.
 bool IsDrawn(int r, int g, int b) {
@@ -132,6 +150,96 @@ TEST(ProgramTutorial, TheFirstPagesLeadThePlayerAndTheViewScrolls) {
     run.Screenshot("tutorial-third-page");
     EXPECT_TRUE(thirdPage) << "the close button brought no next page: "
                            << run.Describe(PageTextArea, "text", IsPageText);
+    run.CloseAndExpectCleanExit();
+}
+
+// The page's dark red ground, left of its text where the page draws no words.
+constexpr Area PageGroundArea{PageX + 12, PageY + 60, 30, 240};
+bool IsPageGround(int r, int g, int b) {
+    return r > 70 && g < 45 && b < 45;
+}
+bool PageShown(const BattleRun& run) {
+    return run.Count(PageGroundArea, IsPageGround) >=
+           PageGroundArea.width * PageGroundArea.height * 9 / 10;
+}
+
+// Which words the page shows: a hash of where its pale text pixels are.
+uint64_t PageTextPattern(const BattleRun& run) {
+    uint64_t h = 1469598103934665603ull;
+    run.Count(PageLinesArea, [&](int r, int g, int b) {
+        h = (h ^ (IsPageText(r, g, b) ? 1u : 2u)) * 1099511628211ull;
+        return false;
+    });
+    return h;
+}
+
+// Waits for a page with other words than `before`, and returns them.
+bool WaitForNextPage(BattleRun& run, uint64_t& before, int seconds) {
+    const bool next = run.WaitFor(
+        [&] {
+            return PageShown(run) && run.Count(PageLinesArea, IsPageText) >= 200 &&
+                   PageTextPattern(run) != before;
+        },
+        seconds);
+    if (next) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the page fully drawn
+        before = PageTextPattern(run);
+    }
+    return next;
+}
+
+// A first evening by the pages: each later page comes only when the player has done what the
+// page before asked. Two pages are read and closed; choosing the swordsman brings the page that
+// sends him to the fountain, and his walk there brings the page that asks for a barracks. The
+// page stands at the field's right edge, its labelled close button above the panel, and leaves
+// the troops and the fountain in sight.
+TEST(ProgramTutorial, EachPageWaitsForWhatThePageBeforeAsked) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle(60, "Tutorial", TutorialButton));
+    int vx = 0, vy = 0;
+    ASSERT_TRUE(FirstViewFromLog(ReadFile(run.folders.StartupLog()), vx, vy)) << run.Diagnostics();
+    // A cell's middle on the screen (32 x 24 pixel cells).
+    auto screenX = [&](int cell) { return (cell - vx) * 32 + 16; };
+    auto screenY = [&](int cell) { return (cell - vy) * 24 + 12; };
+
+    ASSERT_TRUE(run.WaitForPixels(PageTextArea, IsPageText, 300, 30))
+        << "no first page: " << run.Describe(PageTextArea, "text", IsPageText);
+    run.CheckScreen("tutorial-welcome", {});
+    EXPECT_LE(CloseButtonArea.y + CloseButtonArea.height, PanelTop);
+    EXPECT_GE(run.Count(CloseButtonArea, IsCrossDark), 30)
+        << "the close button bears no cross: "
+        << run.Describe(CloseButtonArea, "dark", IsCrossDark);
+    // The swordsman and the peasant (cells 9 and 12 of row 21), the keep (16, 16) and the
+    // fountain (6, 19) are left of the page and above the panel.
+    EXPECT_LE(screenX(16) + 16, PageX);
+    EXPECT_LT(screenX(6) - 16, PageX);
+    EXPECT_LT(screenY(21) + 12, PanelTop);
+    uint64_t page = PageTextPattern(run);
+
+    run.Key("Escape");
+    ASSERT_TRUE(WaitForNextPage(run, page, 15)) << "Escape brought no second page";
+    run.Screenshot("tutorial-look-around");
+    run.Key("Escape");
+    ASSERT_TRUE(WaitForNextPage(run, page, 15)) << "Escape brought no third page";
+    run.Screenshot("tutorial-select");
+
+    // Nothing done, no next page.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(PageShown(run));
+    EXPECT_EQ(PageTextPattern(run), page) << "a page came before the player chose a unit";
+
+    // The swordsman, a little above his cell's middle where his figure stands.
+    ASSERT_EQ(run.Click(screenX(9), screenY(21) - 6, 1), 0);
+    run.MoveTo(300, 100);
+    ASSERT_TRUE(WaitForNextPage(run, page, 20)) << "choosing the swordsman brought no page";
+    run.Screenshot("tutorial-move");
+
+    // Beside the fountain, inside the square around it.
+    ASSERT_EQ(run.Click(screenX(7), screenY(20), 3), 0);
+    run.MoveTo(300, 100);
+    ASSERT_TRUE(WaitForNextPage(run, page, 60)) << "the walk to the fountain brought no page";
+    run.Screenshot("tutorial-build");
     run.CloseAndExpectCleanExit();
 }
 

@@ -211,6 +211,19 @@ const Building* AsBuilding(const WorldObject* object) {
                : nullptr;
 }
 
+void MarkRecentlyCaptured(Building* building) {
+    if (building == nullptr) return;
+    building->recentlyCaptured = 1;
+    building->capturedAt = GetGameClock();
+}
+
+bool IsRecentlyCaptured(const WorldObject* object) {
+    const Building* b = AsBuilding(object);
+    // The unsigned difference stays right across the clock's wrap.
+    return b != nullptr && b->recentlyCaptured != 0 &&
+           GetGameClock() - b->capturedAt < RecentCaptureProtection;
+}
+
 bool IsKeepBuilding(uint32_t code) {
     const char c = CodeLetter(code, 1);
     return c == 'K' || c == 'k';
@@ -281,6 +294,8 @@ void Building::InitBuilding(const BuildingRecord& r, int16_t o, MapSprite* s, ui
     converting = 0;
     conversionRadius = 0;
     conversionEnd = conversionStart = 0;
+    recentlyCaptured = 0;
+    capturedAt = 0;
 
     const uint16_t cfgIndex = FindBuildingCfgIndex(Code());
     typeIndex = cfgIndex;
@@ -295,6 +310,7 @@ void Building::InitBuilding(const BuildingRecord& r, int16_t o, MapSprite* s, ui
     nextShotTime = 0;
     searchState = 0;
     rallyScript = -1;
+    rallyScriptTarget = -1;
     held = 0;
     typeAnnounced = 0;
     netStamp = netValue = 0;

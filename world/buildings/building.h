@@ -108,6 +108,13 @@ public:
     // The unit AI script chosen for the building while it was selected (-1 none); kept in memory
     // only, as the saved building record has no place for it.
     int32_t rallyScript = -1;
+    // The object a script target command named while the building led the selection (-1 none);
+    // in memory only, as rallyScript.
+    int32_t rallyScriptTarget = -1;
+    // Recently captured: set when the building changed hands by a capture or a conversion, at
+    // game-clock time capturedAt; the computer players leave it alone for a while after.
+    uint8_t recentlyCaptured = 0;
+    uint32_t capturedAt = 0;
     // Conversion.
     uint8_t converting = 0;
     uint16_t conversionRadius = 0;
@@ -261,6 +268,14 @@ const char* GetBuildingDisplayName(const Building* building);
 // untouched, for other objects and for buildings without one.
 bool GetBuildingCharacterName(const WorldObject* building, std::string& name);
 // The building, when the object is one.
+// How long a building that changed hands stays protected, in game milliseconds: long enough
+// for the new owner to repair and garrison it before the computer players turn on it again.
+inline constexpr uint32_t RecentCaptureProtection = 60000;
+// Marks a building as just captured or converted, protected from now on.
+void MarkRecentlyCaptured(Building* building);
+// Whether a building changed hands less than RecentCaptureProtection ago (false for anything
+// that is not a building).
+bool IsRecentlyCaptured(const WorldObject* building);
 Building* AsBuilding(WorldObject* object);
 const Building* AsBuilding(const WorldObject* object);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/groups/army_groups.h"
+#include "frame/clock/game_clock.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "records/options_record.h"
@@ -12,6 +13,7 @@
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
+#include "worldmessages/world_handlers.h"
 
 namespace {
 
@@ -61,6 +63,35 @@ TEST_F(AiTargets, PriorityOfBuildingsAndUnits) {
     const int d = std::max(std::abs(keep->sprite->cellX - 10), std::abs(keep->sprite->cellY - 10));
     EXPECT_EQ(TargetPriority(p, keep, true), 40 + 500 - 2 * d);
     EXPECT_EQ(TargetPriority(p, nullptr, true), 0);
+}
+
+// A building that changed hands is no target for a minute of game time: the computer lets the
+// new owner hold it for a while before turning on it again.
+TEST_F(AiTargets, ACapturedBuildingIsLeftAloneForAWhile) {
+    MakeSide(0, 3, 0, 10, 10);
+    MakeSide(1, -1, 0, 60, 60);
+    MakeSide(2, -1, 0, 40, 40);
+    CreateAIManager();
+    AIPlayer& p = *Player(0);
+    p.homeX = p.homeY = 10;
+    Building* keep = world->AddBuilding("BKH0", 2, 30, 10);
+    SetGameClock(5000);
+    const int before = TargetPriority(p, keep, true);
+    ASSERT_GT(before, 0);
+    EXPECT_FALSE(IsRecentlyCaptured(keep));
+    ChangeBuildingOwner(keep, 1);
+    ASSERT_EQ(keep->owner, 1);
+    for (const uint32_t later : {0u, RecentCaptureProtection - 1}) {
+        SetGameClock(5000 + later);
+        EXPECT_TRUE(IsRecentlyCaptured(keep)) << later;
+        EXPECT_EQ(TargetPriority(p, keep, true), 0) << later;
+    }
+    SetGameClock(5000 + RecentCaptureProtection);
+    EXPECT_FALSE(IsRecentlyCaptured(keep));
+    EXPECT_EQ(TargetPriority(p, keep, true), before);
+    // Only a building is ever captured.
+    EXPECT_FALSE(IsRecentlyCaptured(world->AddUnit("AHSX", 1, 20, 10)));
+    EXPECT_FALSE(IsRecentlyCaptured(nullptr));
 }
 
 TEST_F(AiTargets, NoSurrenderBesideAHumanAllyInANetworkGame) {

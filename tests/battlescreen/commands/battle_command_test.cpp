@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "battlescreen/battle_screen_state.h"
+#include "frame/clock/game_clock.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
 #include "world/orders/order_list.h"
 #include "world/selection/selection.h"
+#include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
 
 // The unit AI scripts are the test's own recording body (the test's objects come first on the link
@@ -147,6 +149,43 @@ TEST_F(BattleCommands, AScriptTargetReachesEverySelectedUnitAndSkipsBuildings) {
         EXPECT_TRUE(o.unit == unit || o.unit == second);
         EXPECT_EQ(o.target, static_cast<int32_t>(enemy->id));
     }
+}
+
+// Both script target kinds flash the target's figure for a quarter second; the waiting units'
+// target with a building at the head of the selection becomes the building's rally script target.
+TEST_F(BattleCommands, ScriptTargetsFlashTheirTargetAndABuildingKeepsIt) {
+    world.AddBuildingType("BBHX", 2, 2);
+    Building* barracks = world.AddBuilding("BBHX", 0, 10, 10);
+    Unit* enemy = nullptr;
+    for (int i = 0; i < 5; ++i) enemy = world.AddUnit("AHSW", 1, 20 + i, 20);
+    ASSERT_NE(enemy->sprite, nullptr);
+    SetGameClock(4000);
+    struct Case {
+        int16_t kind;
+        bool buildingHead;
+    };
+    for (const Case c : {Case{32, false}, Case{62, false}, Case{62, true}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << c.kind << (c.buildingHead ? " building" : ""));
+        ClearSelection();
+        if (c.buildingHead) {
+            LinkIntoSelection(barracks);
+        } else {
+            ASSERT_TRUE(unit->SelectObject(0));
+        }
+        enemy->sprite->orderFlashKind = -1;
+        barracks->rallyScriptTarget = -1;
+        Run(c.kind, 0, 0, enemy);
+        EXPECT_EQ(enemy->sprite->orderFlashKind, 2);
+        EXPECT_EQ(enemy->sprite->orderFlashEnd, 4250u);
+        EXPECT_EQ(barracks->rallyScriptTarget,
+                  c.buildingHead ? static_cast<int32_t>(enemy->id) : -1);
+    }
+    auto* figure = static_cast<UnitSprite*>(enemy->sprite);
+    figure->StepUnitSprite(4249);
+    EXPECT_EQ(figure->orderFlashKind, 2);
+    figure->StepUnitSprite(4250);
+    EXPECT_EQ(figure->orderFlashKind, -1) << "the flash ends";
 }
 
 TEST_F(BattleCommands, PlacementKindsWithoutABuilderStillKeepTheModeAndAskForTheReset) {

@@ -53,8 +53,17 @@ TEST_F(DialogTest, ClosingAPageReportsItWhenAsked) {
     // Asked: the close button, Esc and a replacing page all report.
     auto* page = Install<TutorialTextDialog>("Missing", 1, 7, 3);
     EXPECT_EQ(page->kind, dialogkind::TutorialText);
-    EXPECT_EQ(page->x, 400);
-    EXPECT_EQ(page->y, 24);
+    // At the field's right edge with its foot above the panel (the field is 800 by 450 here).
+    EXPECT_EQ(page->x, 800 - 376 - 8);
+    EXPECT_EQ(page->y, 450 - 417 - 8);
+    {
+        // Under a 45-pixel strip at the field's bottom the page does not fit: its close button
+        // (30 pixels from 356 down) still ends above the strip.
+        view_->bottomStrip.height = 45;
+        TutorialTextDialog shorter("Missing", 0, 0, 0);
+        EXPECT_EQ(shorter.y, 450 - 45 - 356 - 30);
+        view_->bottomStrip.height = 0;
+    }
     InterfaceEvent down = At(ev::Press, page->x + 94, page->y + 356);
     InterfaceEvent up = At(ev::Click, page->x + 123, page->y + 385);
     EXPECT_TRUE(page->OnButtonDown(&down));

@@ -8,6 +8,7 @@
 
 #include "dialog_fixture.h"
 #include "frontend/menu/main_menu.h"
+#include "records/game_rules.h"
 
 namespace {
 
@@ -76,6 +77,34 @@ TEST_F(VictoryBox, VictoryTextsStopAtTheFirstMissingKey) {
     EXPECT_TRUE(d.WorthShowing());
     SetGameMode(3);
     EXPECT_FALSE(d.WorthShowing());
+}
+
+// The running battle's rule flags are the special conditions and its technology limit the
+// level: a battle with rule flags or a limited technology has a conditions page to show.
+TEST_F(VictoryBox, TheBattleRulesGiveTheConditionsAndTheLevel) {
+    auto& rules = GetBattleGameRules();
+    const auto saved = rules;
+    struct Case {
+        std::vector<size_t> flagOffsets;
+        uint16_t technology;
+        std::vector<int> options;
+        int level;
+    };
+    const Case cases[] = {
+        {{}, 5, {}, -1},      {{29, 35, 41}, 5, {1, 4, 7}, -1},
+        {{30, 32}, 0, {}, 0},  // lock bytes are not flags
+        {{33}, 4, {3}, 4},    {{}, 200, {}, -1},
+    };
+    for (const Case& c : cases) {
+        rules.fill(0);
+        for (size_t at : c.flagOffsets) rules[at] = 1;
+        rules[game_rules::TechnologyLimit] = static_cast<uint8_t>(c.technology);
+        const VictoryFacts f = GatherVictoryFacts();
+        EXPECT_EQ(f.options, c.options) << c.technology;
+        EXPECT_EQ(f.level, c.level) << c.technology;
+        EXPECT_EQ(VictoryConditionsDialog(f).WorthShowing(), !c.options.empty() || c.level >= 0);
+    }
+    rules = saved;
 }
 
 TEST_F(VictoryBox, AMultiplayerGameIsNotPaused) {
