@@ -1,7 +1,7 @@
 // An 800 x 600 keyed blit and a translucent fill of the whole screen, each beside a memcpy of
 // the same number of bytes (the memory bandwidth the drawing cannot beat), with the form of the
-// row loops in use (AVX2 or SSE2) and with the plain loops they replace. The ratios to memcpy
-// are printed at the end.
+// row loops in use (AVX-512, AVX2 or SSE2) and with the plain loops they replace. The ratios to
+// memcpy are printed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -155,7 +155,7 @@ BENCHMARK(BM_TranslucentFillScreenPlain);
 int main(int argc, char** argv) {
     return benchratio::RunWithRatios(
         argc, argv,
-        {{"keyed blit vs memcpy", "BM_KeyedBlitScreen", "BM_MemcpyScreen", 2.0},
+        {{"keyed blit vs memcpy", "BM_KeyedBlitScreen", "BM_MemcpyScreen", 1.3},
          {"translucent fill vs memcpy", "BM_TranslucentFillScreen", "BM_MemcpyScreen", 3.0},
          {"keyed blit, plain loop vs memcpy", "BM_KeyedBlitScreenPlain", "BM_MemcpyScreen"},
          {"translucent fill, plain loop vs memcpy", "BM_TranslucentFillScreenPlain",

@@ -93,7 +93,8 @@ BENCHMARK(BM_CopySamePixels);
 int main(int argc, char** argv) {
     return benchratio::RunWithRatios(
         argc, argv,
-        {{"plain sprites vs copying their pixels", "BM_SpritePlain", "BM_CopySamePixels"},
-         {"shadowed sprites vs copying their pixels", "BM_SpriteShadow", "BM_CopySamePixels"},
-         {"general sprites vs copying their pixels", "BM_SpriteGeneral", "BM_CopySamePixels"}});
+        {{"plain sprites vs copying their pixels", "BM_SpritePlain", "BM_CopySamePixels", 3.0},
+         {"shadowed sprites vs copying their pixels", "BM_SpriteShadow", "BM_CopySamePixels", 3.0},
+         {"general sprites vs copying their pixels", "BM_SpriteGeneral", "BM_CopySamePixels",
+          3.0}});
 }

@@ -81,5 +81,5 @@ BENCHMARK(BM_ScreenOfText)->UseRealTime();
 
 int main(int argc, char** argv) {
     return benchratio::RunWithRatios(
-        argc, argv, {{"screen of text vs memcpy", "BM_ScreenOfText", "BM_MemcpyScreen", 10.0}});
+        argc, argv, {{"screen of text vs memcpy", "BM_ScreenOfText", "BM_MemcpyScreen", 5.0}});
 }

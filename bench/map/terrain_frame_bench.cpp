@@ -167,7 +167,8 @@ BENCHMARK(BM_MemcpyScreen);
 int main(int argc, char** argv) {
     return benchratio::RunWithRatios(
         argc, argv,
-        {{"full terrain frame vs memcpy of the screen", "BM_FullTerrainFrame", "BM_MemcpyScreen"},
+        {{"full terrain frame vs memcpy of the screen", "BM_FullTerrainFrame", "BM_MemcpyScreen",
+          3.0},
          {"20 rectangles vs memcpy", "BM_TwentyRectangles", "BM_MemcpyScreen"},
          {"one-cell scroll vs memcpy", "BM_OneCellScroll", "BM_MemcpyScreen"}});
 }

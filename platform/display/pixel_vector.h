@@ -1,11 +1,11 @@
 // Vectors of 16-bit pixels for the row loops, written once with the compiler's vector types and
 // compiled once per instruction set. A file that includes this defines PIXEL_VECTOR_BYTES (16
-// for SSE2, 32 for AVX2, 64 for AVX-512, with the matching compiler flags) first, and includes it
-// inside an unnamed namespace, so that no function compiled for one instruction set can stand in
-// for the same function of another.
+// for SSE2, 32 for AVX2, with the matching compiler flag) first, and includes it inside an
+// unnamed namespace, so that no function compiled for one instruction set can stand in for the
+// same function of another.
 //
-// The SSE2 files include <emmintrin.h>, the AVX2 and AVX-512 files <immintrin.h> before it. Lanes
-// are unsigned 16-bit. A comparison gives all ones in the lanes where it holds; Select takes the
+// The SSE2 files include <emmintrin.h> and the AVX2 files <immintrin.h> before it. Lanes are
+// unsigned 16-bit. A comparison gives all ones in the lanes where it holds; Select takes the
 // first value there.
 
 using PixelVector = uint16_t __attribute__((vector_size(PIXEL_VECTOR_BYTES)));
@@ -36,7 +36,6 @@ inline PixelVector Select(PixelVector mask, PixelVector whereSet, PixelVector el
 #endif
 }
 
-#if PIXEL_VECTOR_BYTES <= 32
 // One bit per byte of a comparison's result (all set where every lane holds).
 inline uint32_t LaneMask(PixelVector mask) {
 #if PIXEL_VECTOR_BYTES == 32 && defined(__AVX2__)
@@ -46,7 +45,6 @@ inline uint32_t LaneMask(PixelVector mask) {
 #endif
 }
 constexpr uint32_t AllLanes = PIXEL_VECTOR_BYTES == 32 ? 0xFFFFFFFFu : 0xFFFFu;
-#endif
 
 // Runs `body(destination, source, lanes)` over whole vectors, then once over the last partial
 // vector through a padded copy (only `count` pixels are written back). `source` may be null.

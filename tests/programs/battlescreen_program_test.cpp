@@ -224,18 +224,22 @@ TEST(ProgramBattleScreen, EscapeStopsAUnitAltOOpensTheOptionsAndHomeReturnsToThe
     const uint64_t unitBefore = run.Hash(UnitArea);
     ASSERT_EQ(run.Click(400, 348, 1), 0);
     ASSERT_TRUE(run.WaitForChange(UnitArea, unitBefore, 10)) << "no selection mark";
+    // Sent to open ground nine cells away, above the keep's left.
+    constexpr Area FarTarget{276, 100, 48, 40};
     const uint64_t standing = FigureHash(run, FiguresArea);
-    ASSERT_EQ(run.Click(272, 300, 3), 0);
+    ASSERT_EQ(run.Click(300, 120, 3), 0);
     run.MoveTo(400, 200);
     ASSERT_TRUE(run.WaitFor([&] { return FigureHash(run, FiguresArea) != standing; }, 30))
         << "the unit did not set off";
     run.Key("Escape");
-    // Stopped, the unit stands still short of the target, which it would reach in a few seconds.
+    // Stopped, the unit stands still and never reaches the target, which a walking unit reaches
+    // in a few seconds.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const uint64_t stopped = FigureHash(run, FiguresArea);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(FigureHash(run, FiguresArea), stopped) << "the unit walked on after Escape";
-    EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << "the unit reached the target";
+    EXPECT_FALSE(run.WaitFor([&] { return run.Count(FarTarget, IsFigureDark) >= 40; }, 10))
+        << "the unit reached the target";
 
     // Alt+O: the options dialog stands where the game menu does; Escape takes it away.
     const uint64_t field = run.Hash(MenuArea);

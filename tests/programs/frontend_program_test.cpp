@@ -86,20 +86,9 @@ struct MenuRun : ProgramRun {
     // As ToMenu without the help, for a screen at the darkest brightness: the menu's background
     // shows at half its light.
     ::testing::AssertionResult ToDimMenu() {
-        if (Focus() != 0) return ::testing::AssertionFailure() << "no focus";
-        Key("Escape");
-        if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
-            return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Key("Escape");
-        const auto dim = [](int r, int g, int b) {
+        return SkipVideosToMenu([](int r, int g, int b) {
             return std::abs(r - 0x0A) <= 8 && std::abs(g - 0x28) <= 10 && std::abs(b - 0x2D) <= 10;
-        };
-        if (!WaitForPixels(BackgroundArea, dim, 1000, 15))
-            return ::testing::AssertionFailure()
-                   << "no dim menu: " << Describe(BackgroundArea, "dim", dim) << "\n"
-                   << Diagnostics();
-        return ::testing::AssertionSuccess();
+        });
     }
 
     int MoveTo(Area area) { return NudgeTo(area.x + area.width / 2, area.y + area.height / 2); }

@@ -143,15 +143,18 @@ public:
 
     // Escape skips the logo and then the intro; the menu's backdrop shows. A first visit of the
     // user folder shows the menu's help over it: CloseMenuHelp.
-    ::testing::AssertionResult SkipVideosToMenu() {
+    // `backdrop` tells the menu's background (its colours as the brightness shows them).
+    ::testing::AssertionResult SkipVideosToMenu(const PixelTest& backdrop = IsMenuBackdrop) {
         if (Focus() != 0) return ::testing::AssertionFailure() << "no focus";
         Key("Escape");
         if (!WaitForLogLine(folders, *game, "   Successfully playing VTQ2Intro.bik", 10))
             return ::testing::AssertionFailure() << "no intro\n" << Diagnostics();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Key("Escape");
-        if (!WaitForPixels(MenuBackdropArea, IsMenuBackdrop, 1000, 15))
-            return ::testing::AssertionFailure() << "no menu\n" << Diagnostics();
+        if (!WaitForPixels(MenuBackdropArea, backdrop, 1000, 15))
+            return ::testing::AssertionFailure()
+                   << "no menu: " << Describe(MenuBackdropArea, "backdrop", backdrop) << "\n"
+                   << Diagnostics();
         return ::testing::AssertionSuccess();
     }
     // The menu's help: Escape closes it after its short guard time.

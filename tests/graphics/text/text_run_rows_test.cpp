@@ -21,7 +21,7 @@ struct Form {
 
 std::vector<Form> VectorForms() {
     std::vector<Form> forms;
-    for (SimdPath path : {SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512}) {
+    for (SimdPath path : {SimdPath::Sse2, SimdPath::Avx2}) {
         if (TextRunRowFunction row = TextRunRowFor(path)) {
             forms.push_back({tess::display::SimdPathName(path), row});
         }
