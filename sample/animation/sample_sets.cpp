@@ -229,6 +229,27 @@ void AddEffect(SampleSets& out, const std::string& code, uint8_t colour, uint8_t
     out.records.push_back(Record(code, r));
 }
 
+// The dialogs' close button: three looks (normal, under the pointer, pressed) of a framed square
+// with a cross, so that it reads as the button that closes the dialog.
+void AddCloseButton(SampleSets& out) {
+    constexpr int W = 30, Looks = 3;
+    const uint8_t colour = 160;
+    SpriteSheet s = NewSheet(W * Looks, W);
+    for (int f = 0; f < Looks; ++f) {
+        Rect(s, W * f, 0, W, W, static_cast<uint8_t>(colour + 14));
+        Rect(s, W * f + 2, 2, W - 4, W - 4, static_cast<uint8_t>(colour + 2 + 2 * f));
+        const uint8_t ink = static_cast<uint8_t>(f == 1 ? 48 + 15 : 48 + 1);
+        for (int t = 0; t < 2; ++t) {
+            Line(s, W * f, 0, 8 + t, 8, 21 + t, 21, ink);
+            Line(s, W * f, 0, 21 + t, 8, 8 + t, 21, ink);
+        }
+    }
+    AnimationRecord r;
+    r.actions[0] = MakeAction(W, W, 0, 0, Looks, 0, 0, 100);
+    out.pictures.push_back(Picture("EMDC", 0, s, 'L'));
+    out.records.push_back(Record("EMDC", r));
+}
+
 // A popup dialog's picture: a framed panel, one frame per look (the close button's three looks,
 // the shield's side colours), its top-left corner at the drawing point.
 void AddDialogFrame(SampleSets& out, const std::string& code, int w, int h, int frames,
@@ -468,7 +489,7 @@ SampleSets BuildSampleSets() {
     AddItemDialogSets(out);
     // The popup dialogs' pictures: close button, game menu, confirmation, tutorial page and quest,
     // options, victory and defeat boxes and the side shields.
-    AddDialogFrame(out, "EMDC", 30, 30, 3, 160);
+    AddCloseButton(out);
     AddDialogFrame(out, "EMDG", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDM", 376, 269, 1, 144);
     AddDialogFrame(out, "EMDQ", 376, 417, 1, 144);  // the tutorial's pages and the quests
