@@ -14,6 +14,7 @@
 #include "dialogs/battle/popup_dialog.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
+#include "frame/system/layout_report.h"
 #include "graphics/display/display.h"
 #include "heroes/heroes_state.h"
 #include "interface/not_yet_built.h"
@@ -152,6 +153,10 @@ ControlPanel::ControlPanel(int screenWidth) : layout(ControlPanelLayoutForWidth(
     g.minimapDragButton = 1;
 }
 
+namespace {
+constexpr const char* PanelLayoutOwner = "panel/";
+}  // namespace
+
 void ControlPanel::LoadControlPanelBitmaps() {
     Display* display = GetDisplay();
     const int width = layout.screenWidth;
@@ -183,6 +188,12 @@ void ControlPanel::LoadControlPanelBitmaps() {
     stripWidth = layout.screenWidth;
     stripHeight = 150;
     fullScreen = Rect(0, 0, layout.screenWidth, layout.screenHeight);
+    // The layout report's checks keep the battle's dialogs above the panel's top.
+    BeginLayoutOwner(PanelLayoutOwner);
+    NoteLayoutBox(PanelLayoutOwner,
+                  {0, panelTop, layout.screenWidth, layout.screenHeight - panelTop},
+                  {0, 0, layout.screenWidth, layout.screenHeight});
+    EndLayoutOwner(PanelLayoutOwner);
     if (layout.sidePanels) {
         rightPanel = Rect(h + 803, -2, 101, 132);
         leftPanel = Rect(h - 104, -2, 101, 132);
@@ -240,6 +251,7 @@ void ControlPanel::LoadControlPanelBitmaps() {
 }
 
 void ControlPanel::ReleaseControlPanel() {
+    ForgetLayoutOwners(PanelLayoutOwner);
     FreeMinimapPictures();
     GetControlPanelGlobals().panelShown = 0;
     CloseWindow(MinimapWindowId);

@@ -181,6 +181,10 @@ void DrawMapCursorObject(PopupDialog* object, int x, int y, int width, int heigh
     reportedDialog = object;
     object->Draw(x, y, width, height);
     reportedDialog = nullptr;
+    // Whatever lies below the view is hidden by the panel, which is drawn over it.
+    if (const MapView* view = GetMapView())
+        NoteLayoutBox(owner, {object->x, object->y, object->width, object->height},
+                      {view->viewX, view->viewY, view->viewWidth, view->viewHeight});
     EndLayoutOwner(owner);
 }
 

@@ -73,6 +73,13 @@ void NoteLayoutFrame(const std::string& owner, LayoutBox frame, LayoutBox dialog
     r.drawing[owner].push_back("frame " + owner + " " + Numbers(frame) + " of " + Numbers(dialog));
 }
 
+void NoteLayoutBox(const std::string& owner, LayoutBox box, LayoutBox within) {
+    if (!LayoutReportOn()) return;
+    Report& r = State();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.drawing[owner].push_back("box " + owner + " " + Numbers(box) + " in " + Numbers(within));
+}
+
 void EndLayoutOwner(const std::string& owner) {
     if (!LayoutReportOn()) return;
     Report& r = State();

@@ -23,6 +23,9 @@ void BeginLayoutOwner(const std::string& owner);
 void NoteLayoutText(const std::string& owner, LayoutBox box, LayoutBox in, const char* text);
 // A dialog's frame picture covering `frame`, drawn for a dialog of box `dialog`.
 void NoteLayoutFrame(const std::string& owner, LayoutBox frame, LayoutBox dialog);
+// A box (a dialog) drawn at `box` that must lie inside `within` (the battlefield's view above
+// the panel).
+void NoteLayoutBox(const std::string& owner, LayoutBox box, LayoutBox within);
 // Writes the report when what the owner noted since BeginLayoutOwner differs from before.
 void EndLayoutOwner(const std::string& owner);
 // Drops every owner whose name starts with `prefix`, and writes the report.

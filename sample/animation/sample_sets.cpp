@@ -169,10 +169,22 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
             for (int x = 14; x < w - 14; x += 12) Line(s, ox, 0, x, top, x, top - 10, 48 + 6);
         }
     };
+    // The selection frame is drawn with its corner at the anchor less the sequence's point: a
+    // frame class a little wider than the walls (2: 97 x 73, 3: 141 x 105), its middle on the
+    // middle of the masonry, which stands from 76 pixels above the anchor to 6 below it.
+    const uint8_t ringClass = w > 80 ? 3 : 2;
+    const int16_t ringWidth = ringClass == 3 ? 141 : 97;
+    const int16_t ringHeight = ringClass == 3 ? 105 : 73;
+    auto framed = [&](ActionRecord a) {
+        a.param = ringClass;
+        a.pointX = static_cast<uint16_t>(ringWidth / 2);
+        a.pointY = static_cast<uint16_t>(ringHeight / 2 + 35);
+        return a;
+    };
     auto single = [&](int sequence, int built) {
         SpriteSheet sheet = NewSheet(w, 96);
         draw(sheet, 0, built);
-        r.actions[static_cast<size_t>(sequence)] = MakeAction(w, 96, ax, 80, 1, 1, 12, 100);
+        r.actions[static_cast<size_t>(sequence)] = framed(MakeAction(w, 96, ax, 80, 1, 1, 12, 100));
         out.pictures.push_back(Picture(code, sequence, sheet, 'L'));
     };
     single(0, 100);
@@ -180,7 +192,7 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
     single(3, 10);
     SpriteSheet building = NewSheet(w * 3, 96);  // construction as an 8-bit sheet
     for (int f = 0; f < 3; ++f) draw(building, w * f, 30 + f * 30);
-    r.actions[5] = MakeAction(w, 96, ax, 80, 3, 1, 0, 400);
+    r.actions[5] = framed(MakeAction(w, 96, ax, 80, 3, 1, 0, 400));
     out.pictures.push_back(Picture(code, 5, building, 'B'));
     r.actions[8] = MakeAction(48, 48, 0, 0, 1, 0, 0, 100);
     r.actions[8].extraSize = 1;
@@ -329,6 +341,8 @@ void AddDisplayPanels(SampleSets& out, const std::string& code) {
     for (int row = 0; row < Rows; ++row) {
         if (colours[row] == 0) continue;
         Rect(s, 0, H * row, W, H, static_cast<uint8_t>(colours[row] + 2));
+        // The population's count, bar and limit take the whole row: it has no icon.
+        if (row == 8) continue;
         Rect(s, 2, H * row + 2, 16, H - 4, static_cast<uint8_t>(colours[row] + 12));
     }
     AnimationRecord r;

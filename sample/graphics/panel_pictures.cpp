@@ -46,6 +46,8 @@ RgbImage PanelBackground(int32_t width) {
     const int32_t h = (width - 800) / 2;
     const int32_t top = 45;
     image.Gradient(0, 0, width, PanelPictureHeight, PanelStone, PanelDark);
+    // Above its edge the panel is see-through: the battlefield shows down to the panel's top.
+    image.Fill(0, 0, width, top - 6, Magenta);
     image.Fill(0, top - 6, width, 2, PanelEdge);
     auto well = [&](int32_t x, int32_t y, int32_t w, int32_t ht) {
         image.Fill(x - 2, y - 2, w + 4, ht + 4, PanelEdge);
@@ -133,14 +135,22 @@ RgbImage SmallPieces() {
     image.Fill(186, 125, 16, 16, 0x90A040);
     image.Fill(202, 125, 16, 16, 0x808080);  // garrison icon
     image.Fill(218, 125, 16, 16, 0xA06040);
-    for (int s = 0; s < 20; ++s) image.Fill((s + 5) * 16, 40, 15, 15, Hue(s + 40, 60));
+    // The script icons and the rank badges are copied whole, without the key: they fill their
+    // cells (a darker rim marks the edge).
+    for (int s = 0; s < 20; ++s) {
+        image.Fill((s + 5) * 16, 40, 16, 16, 0x101010);
+        image.Fill((s + 5) * 16 + 1, 41, 14, 14, Hue(s + 40, 60));
+    }
     for (int v = 0; v < 10; ++v) image.Fill(0, 108 + 6 * v, 5 + 4 * v, 5, 0x40C040);
     for (int c = 0; c < 6; ++c) image.Disc(208 + 16 * c, 8, 6, Hue(c + 20, 90));
     image.Fill(260, 19, 18, 21, 0xC0C0C0);
     image.Fill(278, 19, 18, 21, 0xE0A040);
     image.Fill(296, 19, 29, 21, 0x40A0E0);
     image.Fill(323, 74, 17, 17, 0xB08040);
-    for (int l = 0; l < 8; ++l) image.Fill(40 * l + 5, 142, 36, 30, Hue(l + 60, 70));
+    for (int l = 0; l < 8; ++l) {
+        image.Fill(40 * l + 5, 142, 40, 32, 0x101010);
+        image.Fill(40 * l + 7, 143, 36, 30, Hue(l + 60, 70));
+    }
     image.Fill(130, 128, 14 * 5, 14, 0xE040E0);
     return image;
 }
@@ -157,10 +167,9 @@ RgbImage HeroPortraitSheet(int32_t portrait, SampleTextPainter& words) {
     }
     image.Disc(52, 50, 30, face);
     image.Disc(104 + 52, 50, 30, 0x707070);
-    if (words.Ok()) {
-        words.Centred(image, 0, 90, 104, 24, "Hero " + std::to_string(portrait), 0xFFFFFF);
-        words.Centred(image, 208, 40, 104, 24, "No hero", 0x808080);
-    }
+    // Faces only: the hero's name is written by the panel, never painted into the portrait.
+    image.Gradient(22, 84, 60, 30, face, 0x202020);
+    if (words.Ok()) words.Centred(image, 208, 40, 104, 24, "No hero", 0x808080);
     return image;
 }
 
@@ -171,6 +180,32 @@ void AddFile(CatalogueWriter& writer, int32_t number, const std::string& file,
 }
 
 }  // namespace
+
+void DrawPanelSheetPieces(RgbImage& sheet) {
+    // A cell's frame runs from green (unhurt) to red (damage step 7); heroes and veterans have a
+    // golden inner ring.
+    auto cell = [&](int32_t x, int32_t y, int32_t w, int32_t h, int damage, bool golden) {
+        const Rgb24 edge =
+            static_cast<Rgb24>((40 + damage * 30) << 16 | (220 - damage * 25) << 8 | 0x30);
+        sheet.Fill(x, y, w, h, 0x141210);
+        sheet.Frame(x, y, w, h, edge);
+        sheet.Frame(x + 1, y + 1, w - 2, h - 2, golden ? 0xE0C060 : edge);
+    };
+    for (int damage = 0; damage < 8; ++damage) {
+        for (int golden = 0; golden < 2; ++golden) {
+            cell(28 * golden, 491 + 28 * damage, 28, 28, damage, golden != 0);
+            cell(28 * (damage / 4 + 2 * golden + 2), 491 + 56 * (damage % 4), 28, 56, damage,
+                 golden != 0);
+            cell(56 * (damage / 4 + 2 * golden + 3), 491 + 56 * (damage % 4), 56, 56, damage,
+                 golden != 0);
+        }
+    }
+    // Hit point strips: strip k is 15 - k fifteenths full.
+    for (int k = 0; k < 16; ++k) {
+        sheet.Fill(97, 7 * k, 44, 7, 0x181818);
+        sheet.Fill(97, 7 * k + 1, 44 * (15 - k) / 15, 5, k < 8 ? 0x40C040 : 0xD04030);
+    }
+}
 
 void AddPanelPictures(CatalogueWriter& writer) {
     SampleTextPainter words(11);

@@ -66,13 +66,13 @@ void AddButton(CatalogueWriter& writer, int32_t cover, int32_t width, const char
 }
 
 // A detail panel portrait sheet: six cells of 104 x 122, the first with the face.
-RgbImage PanelPortrait(int32_t portrait, SampleTextPainter& words) {
+RgbImage PanelPortrait(int32_t portrait) {
     RgbImage image(624, 122, 0x202020);
     const Rgb24 face = static_cast<Rgb24>(((portrait * 53) % 200 + 40) << 16 |
                                           ((portrait * 97) % 200 + 40) << 8 | 0x60);
     for (int32_t k = 0; k < 6; ++k) image.Frame(104 * k, 0, 104, 122, 0xC0A060);
     image.Disc(52, 50, 30, face);
-    words.Centred(image, 0, 90, 104, 24, "Hero " + std::to_string(portrait), 0xFFFFFF);
+    image.Gradient(22, 84, 60, 30, face, 0x202020);  // shoulders
     return image;
 }
 
@@ -107,6 +107,6 @@ void AddRosterPictures(CatalogueWriter& writer) {
 
     for (int32_t p = FirstUndrawnPanelPortrait; p < PortraitCount; ++p) {
         writer.AddMember(SamplePictureArchive, "HeroPic" + std::to_string(p) + "_Panel.bmp",
-                         EncodeBmp16(PanelPortrait(p, words)));
+                         EncodeBmp16(PanelPortrait(p)));
     }
 }

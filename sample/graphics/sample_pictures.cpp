@@ -185,11 +185,11 @@ void AddHeroPictures(CatalogueWriter& writer) {
             writer.AddMember(HeroPictureArchive, name, bytes);
         }
     }
+    // Portraits are faces: a written number on them reads as the hero's name wherever they show.
     for (int32_t p = 0; p < HeroPortraitCount; ++p) {
         const std::string name = "HeroPic" + std::to_string(p) + ".bmp";
-        writer.AddMember(
-            HeroPictureArchive, name,
-            EncodeBmp16(HeroPageImage(100 + p, "Portrait " + std::to_string(p), words)));
+        writer.AddMember(HeroPictureArchive, name,
+                         EncodeBmp16(HeroPageImage(100 + p, std::string(), words)));
     }
     // The profession icons side by side, 46 pixels each.
     RgbImage icons(46 * 20, 46, 0);
@@ -253,9 +253,21 @@ void AddSamplePictures(CatalogueWriter& writer) {
                 break;
         }
     }
+    // Picture 30: the screens' help panel (460 x 360), drawn over the screen under its texts: a
+    // golden double rim round a see-through middle, so that the screen stays readable below.
+    {
+        RgbImage panel(460, 360, Magenta);
+        panel.Frame(4, 4, 452, 352, 0xC0A050);
+        panel.Frame(5, 5, 450, 350, 0xC0A050);
+        panel.Frame(8, 8, 444, 344, 0x806830);
+        writer.SetPictureFile(30, Record(30, FileName(30, "BMP"), 460, 360, 1), EncodeBmp16(panel));
+    }
     for (const SheetSize& s : Sheets) {
         RgbImage sheet = DrawPicture(s.number, s.width, s.height, s.colourKeyed != 0);
-        if (s.number == ItemDialogSheetPicture) DrawItemDialogPieces(sheet);
+        if (s.number == ItemDialogSheetPicture) {
+            DrawItemDialogPieces(sheet);
+            DrawPanelSheetPieces(sheet);
+        }
         writer.SetPictureFile(
             s.number, Record(s.number, FileName(s.number, "BMP"), s.width, s.height, s.colourKeyed),
             EncodeBmp16(sheet));

@@ -156,16 +156,51 @@ void AddHeroCreationTexts(std::vector<std::vector<std::string>>& g) {
               "A fallen hero is gone for good.",          "Its files are deleted with it."};
     g[275] = {"A hero of that name exists already. Choose another name.",
               "The hero could not be stored. Nothing was changed; try again."};
-    // Each race's description: up to seven short texts.
-    const std::vector<std::pair<int32_t, std::string>> races = {
-        {133, "Humans"},     {137, "Dwarves"}, {139, "The undead"},   {241, "Barbarians"},
-        {140, "Minotaurs"},  {138, "Orcs"},    {134, "High elves"},   {136, "Wood elves"},
-        {135, "Dark elves"}, {243, "The fey"}, {244, "Dark dwarves"}, {242, "Daemons"}};
-    for (const auto& [group, who] : races) {
-        g[static_cast<size_t>(group)] = {
-            who + " walk every land.", who + " learn quickly", "and fight well.", "They trust",
-            "their own kind.",         "Few forget them.",     "None doubt them."};
-    }
+    // Each race's description, in the paragraphs the race page lays out: who they are, their
+    // strength, their weakness, how they fight (texts 5 and 6; dark dwarves have one text less
+    // before it). Each text is a whole sentence, so that a paragraph reads on its own.
+    const std::vector<std::pair<int32_t, std::vector<std::string>>> races = {
+        {133,
+         {"Humans hold the river lands.", "They learn every craft.", "Their armies are large.",
+          "They tire in long wars.", "Their towns burn easily.", "They win by numbers.", ""}},
+        {137,
+         {"Dwarves dig under the hills.", "Their axes are the best.", "Stone is their wall.",
+          "They march slowly.", "They never forget a debt.", "They hold a line.",
+          "Their crossbows reach far."}},
+        {139,
+         {"The undead rise from old graves.", "They feel no fear.", "They need no bread.",
+          "Holy light burns them.", "They heal slowly.", "They wear foes down.",
+          "The fallen join them."}},
+        {241,
+         {"Barbarians roam the cold steppe.", "They strike hard.", "They ride fast.",
+          "They scorn armour.", "They build little.", "They charge first.", ""}},
+        {140,
+         {"Minotaurs guard the mazes.", "Their horns break shields.", "They are huge.",
+          "Few of them are born.", "They cost much to keep.", "One can hold a gate.", ""}},
+        {138,
+         {"Orcs swarm from the black pits.", "They breed fast.", "Their warriors are fierce.",
+          "They quarrel among themselves.", "Their aim is poor.", "They overrun the weak.", ""}},
+        {134,
+         {"High elves keep the old towers.", "Their magic is deep.", "Their bows never miss.",
+          "They are few.", "They grow slowly.", "They strike from afar.", ""}},
+        {136,
+         {"Wood elves live in the deep forest.", "They move unseen.", "Trees shelter them.",
+          "Open fields expose them.", "Their walls are hedges.", "They ambush.", ""}},
+        {135,
+         {"Dark elves dwell below the earth.", "Their blades are poisoned.",
+          "They see in darkness.", "Daylight blinds them.", "Others trust them not.",
+          "They strike at night.", "Their priests curse foes."}},
+        {243,
+         {"The fey dance in hidden glades.", "Their spells charm minds.", "They fly over walls.",
+          "Iron wounds them.", "They are frail.", "They trick their foes.", ""}},
+        {244,
+         {"Dark dwarves forge in the deep fires.", "Their engines are terrible.",
+          "Their armour is thick.", "They are slow to anger.", "Fire crews follow them.",
+          "Their cannon break walls.", ""}},
+        {242,
+         {"Daemons come through the rifts.", "Fire does not hurt them.", "They are strong.",
+          "Holy ground repels them.", "Their gates are few.", "They burn what they take.", ""}}};
+    for (const auto& [group, texts] : races) g[static_cast<size_t>(group)] = texts;
 }
 
 void AddHeroButtonDefinitions(std::vector<rsf::Definition>& d) {

@@ -41,20 +41,29 @@ struct DrawnFrame {
     std::string owner;
     Rect frame, dialog;
 };
+// A box (a battle dialog) and the area it must stay inside (the view above the panel).
+struct DrawnBox {
+    std::string owner;
+    Rect box, within;
+};
 struct DrawnLayout {
     std::vector<DrawnText> texts;
     std::vector<DrawnFrame> frames;
+    std::vector<DrawnBox> boxes;
     bool Has(const std::string& ownerPrefix) const {
         for (const DrawnText& t : texts)
             if (t.owner.compare(0, ownerPrefix.size(), ownerPrefix) == 0) return true;
         for (const DrawnFrame& f : frames)
             if (f.owner.compare(0, ownerPrefix.size(), ownerPrefix) == 0) return true;
+        for (const DrawnBox& b : boxes)
+            if (b.owner.compare(0, ownerPrefix.size(), ownerPrefix) == 0) return true;
         return false;
     }
 };
 
-// Reads the report's lines: "text OWNER x y w h in x y w h TEXT" and
-// "frame OWNER x y w h of x y w h"; a line of another form is skipped.
+// Reads the report's lines: "text OWNER x y w h in x y w h TEXT",
+// "frame OWNER x y w h of x y w h" and "box OWNER x y w h in x y w h"; a line of another form is
+// skipped.
 inline DrawnLayout ParseLayoutReport(const std::string& report) {
     DrawnLayout out;
     size_t at = 0;
@@ -75,13 +84,16 @@ inline DrawnLayout ParseLayoutReport(const std::string& report) {
                 {owner, a, b, used < int(line.size()) ? line.substr(size_t(used) + 1) : ""});
         else if (std::string(kind) == "frame")
             out.frames.push_back({owner, a, b});
+        else if (std::string(kind) == "box")
+            out.boxes.push_back({owner, a, b});
     }
     return out;
 }
 
 // The faults a person sees at once on the drawn screen: a text reaching out of its control (or
 // its list row), cut at the control's edges, whether at the side or below (descenders); two texts
-// of one window drawn over each other; a dialog without its frame under all of it.
+// of one window drawn over each other; a dialog without its frame under all of it; a battle
+// dialog reaching below the view, where the panel hides it.
 inline std::vector<std::string> DrawnLayoutFaults(const DrawnLayout& layout) {
     std::vector<std::string> faults;
     auto name = [](const DrawnText& t) { return t.owner + " \"" + t.text + "\""; };
@@ -111,6 +123,33 @@ inline std::vector<std::string> DrawnLayoutFaults(const DrawnLayout& layout) {
                  {f.frame.x - f.dialog.x, f.frame.y - f.dialog.y, f.frame.width, f.frame.height},
                  {0, 0, f.dialog.width, f.dialog.height}))
             faults.push_back(fault);
+    }
+    // A battle dialog, and its frame picture, stay inside the view: the panel hides what reaches
+    // below it.
+    auto outside = [](Rect r, Rect within) {
+        return r.x < within.x || r.y < within.y || r.x + r.width > within.x + within.width ||
+               r.y + r.height > within.y + within.height;
+    };
+    // The panel reports its own box: no dialog nor its frame reaches below its top.
+    const DrawnBox* panel = nullptr;
+    for (const DrawnBox& b : layout.boxes)
+        if (b.owner == "panel/") panel = &b;
+    for (const DrawnBox& b : layout.boxes) {
+        if (&b == panel) continue;
+        if (panel && b.box.y + b.box.height > panel->box.y)
+            faults.push_back(b.owner + " box " + numbers(b.box) +
+                             " reaches below the panel's top " + std::to_string(panel->box.y));
+        for (const DrawnFrame& f : layout.frames)
+            if (panel && f.owner == b.owner && f.frame.y + f.frame.height > panel->box.y)
+                faults.push_back(f.owner + " frame " + numbers(f.frame) +
+                                 " reaches below the panel's top " + std::to_string(panel->box.y));
+        if (outside(b.box, b.within))
+            faults.push_back(b.owner + " box " + numbers(b.box) + " reaches out of the view " +
+                             numbers(b.within) + " (under the panel or off the screen)");
+        for (const DrawnFrame& f : layout.frames)
+            if (f.owner == b.owner && outside(f.frame, b.within))
+                faults.push_back(f.owner + " frame " + numbers(f.frame) +
+                                 " reaches out of the view " + numbers(b.within));
     }
     return faults;
 }

@@ -119,6 +119,7 @@ TEST(ProgramFrontend, TheMenuAnswersHoverAndExitEnds) {
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.ToMenu(true));
     run.CheckScreen("menu", {"window"});
+    run.ExpectStillFrames("menu");
 
     // Hovering the options button lights the background and starts its glow.
     ASSERT_EQ(run.MoveTo(OptionsButton), 0);

@@ -90,6 +90,9 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
     FrameColour frame;
     ASSERT_TRUE(WaitForFrame(run, DialogArea, frame)) << "no building dialog\n"
                                                       << run.Describe(DialogArea, "frame", frame);
+    run.MoveTo(600, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.CheckScreen("build_dialog", {"dialog"});
 
     // The keep chosen: the dialog closes and the keep's ghost follows the pointer.
     const uint64_t site = run.Hash(AboveLeft(SiteX, SiteY));

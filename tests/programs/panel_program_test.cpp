@@ -95,6 +95,50 @@ TEST(ProgramControlPanel, ASelectedUnitFillsThePanelAndItsMoveButtonWalksIt) {
     run.CloseAndExpectCleanExit();
 }
 
+// A box dragged round the side's start troops selects them together: the info area shows a cell
+// per unit (the screenshot's check finds no colour key in them).
+TEST(ProgramControlPanel, ABoxOfUnitsFillsTheGroupCells) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle(90));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(run.Click(400, 150, 1), 0);  // the scenario's box goes
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Area info{304, 456, 342, 144};
+    const uint64_t empty = run.Hash(info);
+    int fromX = 0, fromY = 0, toX = 0, toY = 0;
+    GameToWindow(run.x, run.window, 200, 300, fromX, fromY);
+    GameToWindow(run.x, run.window, 620, 400, toX, toY);
+    Xdotool(run.server.Name(), "mousemove --window " + run.Id() + " " + std::to_string(fromX) +
+                                   " " + std::to_string(fromY) + " mousedown 1 sleep 0.2" +
+                                   " mousemove --window " + run.Id() + " " +
+                                   std::to_string((fromX + toX) / 2) + " " +
+                                   std::to_string((fromY + toY) / 2) + " sleep 0.2" +
+                                   " mousemove --window " + run.Id() + " " + std::to_string(toX) +
+                                   " " + std::to_string(toY) + " sleep 0.2 mouseup 1");
+    ASSERT_TRUE(run.WaitForChange(info, empty, 10)) << "no group in the info area";
+    run.MoveTo(400, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.CheckScreen("panel_group", {});
+    run.CloseAndExpectCleanExit();
+}
+
+// With the battle paused and nothing moving, two frames in a row are the same picture (the
+// animated ground may stir). Off while the grey ground pieces beside the side's buildings still
+// come and go between frames.
+TEST(ProgramControlPanel, DISABLED_APausedBattleStandsStill) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle(90));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(run.Click(400, 150, 1), 0);  // the scenario's box goes
+    run.Key("l");                          // the sample key map's pause
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    run.Park(700, 120, 300);
+    run.ExpectStillFrames("battle_paused", true);
+    run.CloseAndExpectCleanExit();
+}
+
 TEST(ProgramControlPanel, AKeypadKeyRunsItsSlot) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;

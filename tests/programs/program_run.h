@@ -320,6 +320,7 @@ public:
         GameToWindow(x, window, GameScreenWidth, GameScreenHeight, right, bottom);
         const size_t width = size_t(right - left);
         if (width == 0 || rgb.size() % (3 * width) != 0) return;
+        ExpectNoColourKey(name, rgb, width);
         std::error_code error;
         fs::create_directories(ScreensFolder(), error);
         std::FILE* f = std::fopen((ScreensFolder() / (name + ".ppm")).c_str(), "wb");
@@ -327,6 +328,80 @@ public:
         std::fprintf(f, "P6\n%zu %zu\n255\n", width, rgb.size() / (3 * width));
         std::fwrite(rgb.data(), 1, rgb.size(), f);
         std::fclose(f);
+    }
+    // The sprites' transparent colour (magenta) must never reach a presented frame: where it
+    // shows, a picture was copied without its key or its sheet lacks the piece drawn from it.
+    static bool IsColourKey(int r, int g, int b) { return r >= 0xF0 && g <= 0x0C && b >= 0xF0; }
+    void ExpectNoColourKey(const std::string& name, const std::vector<uint8_t>& rgb,
+                           size_t width) const {
+        size_t count = 0, first = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+            if (!IsColourKey(rgb[i], rgb[i + 1], rgb[i + 2])) continue;
+            if (count++ == 0) first = i / 3;
+        }
+        if (count == 0) return;
+        // Back to the game's screen, for the message.
+        int right = 0, bottom = 0;
+        GameToWindow(x, window, GameScreenWidth, GameScreenHeight, right, bottom);
+        int left = 0, top = 0;
+        GameToWindow(x, window, 0, 0, left, top);
+        const double scale = double(right - left) / GameScreenWidth;
+        ADD_FAILURE() << name << ": " << count << " pixels of the colour key, the first at ("
+                      << int(double(first % width) / scale) << ", "
+                      << int(double(first / width) / scale) << ") of the game's screen";
+    }
+    // With nothing moving and the same view, frames in a row are the same picture: a piece that
+    // changes between them flickers. Takes `frames` pictures of the whole screen `gapMs` apart
+    // and expects them equal (saving the first that differs as "<name>.changed.ppm"). A battle's
+    // animated terrain keeps stirring while the battle is paused: with `terrainStirs` each 16 x 16
+    // block of the screen keeps its mean colour instead (grain that moves keeps the mean, a piece
+    // that comes and goes does not).
+    void ExpectStillFrames(const std::string& name, bool terrainStirs = false, int frames = 6,
+                           int gapMs = 150) const {
+        const Area whole{0, 0, GameScreenWidth, GameScreenHeight};
+        int left = 0, top = 0, right = 0, bottom = 0;
+        GameToWindow(x, window, 0, 0, left, top);
+        GameToWindow(x, window, GameScreenWidth, GameScreenHeight, right, bottom);
+        const size_t width = size_t(std::max(right - left, 1));
+        const std::vector<unsigned long> first = Pixels(whole);
+        ASSERT_FALSE(first.empty()) << name << ": the screen could not be read";
+        constexpr size_t Block = 16;
+        auto means = [&](const std::vector<unsigned long>& p) {
+            const size_t columns = (width + Block - 1) / Block;
+            const size_t rows = (p.size() / width + Block - 1) / Block;
+            std::vector<long> sums(columns * rows * 4, 0);
+            for (size_t i = 0; i < p.size(); ++i) {
+                long* s = &sums[((i / width) / Block * columns + (i % width) / Block) * 4];
+                s[0] += long(p[i] >> 16 & 0xFF), s[1] += long(p[i] >> 8 & 0xFF);
+                s[2] += long(p[i] & 0xFF), s[3] += 1;
+            }
+            return sums;
+        };
+        const std::vector<long> firstMeans = means(first);
+        for (int n = 1; n < frames; ++n) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+            const std::vector<unsigned long> next = Pixels(whole);
+            size_t differ = 0;
+            if (!terrainStirs) {
+                for (size_t i = 0; i < std::min(next.size(), first.size()); ++i)
+                    differ += next[i] != first[i];
+            } else {
+                const std::vector<long> nextMeans = means(next);
+                for (size_t b = 0; b + 3 < std::min(nextMeans.size(), firstMeans.size()); b += 4) {
+                    const long count = std::max(firstMeans[b + 3], 1L);
+                    for (size_t c = 0; c < 3; ++c)
+                        if (std::abs(nextMeans[b + c] - firstMeans[b + c]) / count > 12) {
+                            ++differ;
+                            break;
+                        }
+                }
+            }
+            if (differ == 0 && next.size() == first.size()) continue;
+            Screenshot(name + ".changed");
+            ADD_FAILURE() << name << ": frame " << n << " differs from the first in " << differ
+                          << (terrainStirs ? " blocks" : " pixels") << " with nothing moving";
+            return;
+        }
     }
     // What the program reports it drew where, and the layout faults found in it (one line each).
     DrawnLayout Layout() const { return ParseLayoutReport(ReadFile(folders.LayoutReport())); }

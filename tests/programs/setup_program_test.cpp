@@ -108,6 +108,7 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
         << "no scenario preview" << run.Diagnostics();
     run.Park(790, 590, 300);
     run.CheckScreen("setup_host", {"window253/"});
+    run.ExpectStillFrames("setup_host");
 
     // Leave: back to the main menu, the page gone.
     ASSERT_EQ(run.Click(LeaveX, LeaveY), 0);
