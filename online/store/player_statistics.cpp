@@ -17,6 +17,7 @@ namespace online {
 namespace {
 
 constexpr int32_t HotArea = 246;
+constexpr int32_t BackButton = 7;
 constexpr int32_t WindowDepth = 31500;
 constexpr int32_t Screen = 0;
 constexpr int32_t BadgePicture = 321;
@@ -103,6 +104,7 @@ void OpenPlayerStatistics(const char* name) {
     }
     ui->MakeTopWindowModal();
     ui->SetControlState(PlayerStatisticsWindow, HotArea, 0, state::Normal);
+    ui->SetControlState(PlayerStatisticsWindow, BackButton, 0, state::Normal);
     LoadPlayerStatistics(true);
 }
 

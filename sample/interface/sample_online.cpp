@@ -103,9 +103,9 @@ void AddSampleOnlineWindows(rsf::File& f) {
     rsf::FillEmptyTexts(f, OnlineGroup,
                         {"Log in to the online service", "Name", "Password",
                          "Remember the password", "Log in", "New account", "Back"});
-    rsf::FillEmptyTexts(f, ModeGroup,
-                        {"Secure: heroes kept on the service", "Open: your own heroes", "Back",
-                         "Choose how to play online"});
+    rsf::FillEmptyTexts(
+        f, ModeGroup,
+        {"Secure: online heroes", "Open: your own heroes", "Back", "Choose how to play online"});
     const rsf::Definition defs[] = {
         rsf::Label(TitleLabel, 322, 24, OnlineGroup, 0, BodyFont),
         rsf::Label(NameLabel, 90, 20, OnlineGroup, 1, SmallFont),

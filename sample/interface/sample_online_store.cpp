@@ -14,6 +14,7 @@ constexpr int32_t SmallFont = 2;
 constexpr int32_t TextButtonStyle = 4;
 constexpr int32_t HotAreaStyle = 5;
 constexpr int32_t PaintStyle = 25;
+constexpr int32_t GreyFont = 11;  // a disabled button's caption
 constexpr int32_t PictureStyle = 22;
 constexpr int32_t WindowFrame = 21565;  // 362 x 254, defined with the login window
 constexpr int32_t AccountGroup = 340;
@@ -75,8 +76,10 @@ void AddHeroesWindows(rsf::File& f) {
         rsf::Label(DeleteQuestion, 322, 24, HeroesGroup, 4, BodyFont),
         rsf::Picture(21034, PaintStyle, 370, 24),
         rsf::Button(45, HotAreaStyle, 370, 24),
-        rsf::Button(43, TextButtonStyle, 110, 24, 0, HeroesGroup, 1, 0, 0, BodyFont),
-        rsf::Button(44, TextButtonStyle, 110, 24, 0, HeroesGroup, 2, 0, 0, BodyFont),
+        rsf::Button(43, TextButtonStyle, 124, 24, 0, HeroesGroup, 1, 0, 0, BodyFont)
+            .Word(96, GreyFont),
+        rsf::Button(44, TextButtonStyle, 110, 24, 0, HeroesGroup, 2, 0, 0, BodyFont)
+            .Word(96, GreyFont),
         rsf::Button(46, TextButtonStyle, 100, 24, 0, HeroesGroup, 3, 0, 0, SmallFont),
         rsf::TextEntry(3027, 6, 200, 24, 19, BodyFont, false, 0, 0, 0, false, Rgb(20, 20, 30)),
         rsf::Picture(21052, PictureStyle, 20, 20, PortraitSheet),
@@ -94,7 +97,7 @@ void AddHeroesWindows(rsf::File& f) {
         heroes.controls.push_back({45, slot, 25, 44 + 30 * slot, 2});
     }
     for (const rsf::Placement& p : {rsf::Placement{43, 0, 20, 240, 1},
-                                    {44, 0, 140, 240, 1},
+                                    {44, 0, 154, 240, 1},
                                     {299, 0, 20, 206, 1},
                                     {7, 0, 280, 240, 1}}) {
         heroes.controls.push_back(p);
@@ -119,7 +122,7 @@ void AddHeroesWindows(rsf::File& f) {
                               {7, 0, 222, 200, 1}};
     // 24: the statistics page, drawn; a click anywhere (its Back button too) closes it, and so does
     // Escape.
-    f.windows[24].controls = {{21035, 0, 0, 0, 0}, {246, 0, 0, 0, 1}, {7, 0, 380, 490, 2}};
+    f.windows[24].controls = {{21035, 0, 0, 0, 0}, {246, 0, 0, 0, 1}, {7, 0, 520, 494, 2}};
     f.windows[24].keyEvents = 1;
     // The race and mode names of the new-hero window (kept when another screen set them).
     rsf::FillEmptyTexts(

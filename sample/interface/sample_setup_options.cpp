@@ -9,6 +9,7 @@ namespace {
 
 using rsf::Rgb;
 
+constexpr int32_t GreyFont = 11;  // a disabled button's caption
 constexpr int32_t BodyFont = 1;
 constexpr int32_t SmallFont = 2;
 constexpr int32_t HighestWindow = 336;
@@ -105,7 +106,8 @@ void AddDefinitions(rsf::File& f) {
         rsf::Label(12044, 200, 20, -1, 0, SmallFont),
         rsf::Label(12055, 480, 24, -1, 0, BodyFont),
         rsf::Button(249, 4, 150, 20, 0, -1, 0, 0, 0, SmallFont),
-        rsf::Button(299, 4, 120, 24, 0, 0, 0, 13, 0, BodyFont),
+        // A disabled OK (the online heroes window's too) shows its caption grey.
+        rsf::Button(299, 4, 120, 24, 0, 0, 0, 13, 0, BodyFont).Word(96, GreyFont),
         rsf::Button(300, 4, 120, 24, 0, 0, 1, 27, 0, BodyFont),
         rsf::Button(1, 4, 120, 24, 0, 0, 0, 13),
     };

@@ -96,8 +96,9 @@ TEST_F(PersistentData, RecordsAreWrittenAndReadBackThroughTheProxy) {
     EXPECT_EQ(PersistentReadPrivate("VTQ2", 7, 0), 2u);
     EXPECT_EQ(PersistentReadPrivate("VTQ2", 7, 3), 3u);
     ASSERT_TRUE(PollUntil([] { return events.size() >= 4; }));
+    // A record never written is a success without a record.
     EXPECT_EQ(events, (std::vector<std::string>{"login 38 0", "write 38 0 1", "read 38 0 2 hero! 5",
-                                                "read 39 7 3 (none) 0"}));
+                                                "read 38 0 3 (none) 0"}));
     EXPECT_EQ(service_.ProxyRequestNumbers(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(service_.LocateCount(), 1);
 
@@ -106,6 +107,12 @@ TEST_F(PersistentData, RecordsAreWrittenAndReadBackThroughTheProxy) {
     EXPECT_EQ(PersistentReadPublic("VTQ2", "Aldwyn", 7, 0), 5u);
     ASSERT_TRUE(PollUntil([] { return Saw("read 38 0 5"); }));
     EXPECT_EQ(events.back(), "read 38 0 5 pub 3");
+
+    // A read the service fails carries its error and no record.
+    service_.FailRecordReads(true);
+    EXPECT_EQ(PersistentReadPrivate("VTQ2", 7, 0), 6u);
+    ASSERT_TRUE(PollUntil([] { return Saw("read 39 7 6"); }));
+    EXPECT_EQ(events.back(), "read 39 7 6 (none) 0");
 }
 
 TEST_F(PersistentData, NoProxyForTheServiceIsReportedAsFiftyFive) {

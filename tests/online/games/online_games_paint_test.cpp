@@ -40,18 +40,25 @@ protected:
 TEST_F(OnlineGamesPaint, RowsChangeOnlyWhileThePainterWaits) {
     InterfaceGraphics& graphics = GetInterfaceSystem()->Graphics();
     std::atomic<bool> done{false};
+    std::atomic<int> passes{0};
     std::atomic<int> seen{0};
     // What the paint handlers read for each row.
     std::thread painter([&] {
         while (!done) {
-            ScopedDisplayLock lock(graphics);
-            for (int row = 0; row < 8; ++row) {
-                if (const GameEntry* e = GetShownGameAt(row)) seen += e->name[0] != '\0';
-                if (const GameMember* m = GetGameMemberAt(row)) seen += m->name[0] != '\0';
-                seen += GetSelectedGameIndex() >= 0;
+            {
+                ScopedDisplayLock lock(graphics);
+                for (int row = 0; row < 8; ++row) {
+                    if (const GameEntry* e = GetShownGameAt(row)) seen += e->name[0] != '\0';
+                    if (const GameMember* m = GetGameMemberAt(row)) seen += m->name[0] != '\0';
+                    seen += GetSelectedGameIndex() >= 0;
+                }
             }
+            ++passes;
+            std::this_thread::yield();
         }
     });
+    // The painter is under way before the lists change, and paints between the changes.
+    while (passes == 0) std::this_thread::yield();
     for (uint32_t round = 0; round < 300; ++round) {
         GameEntry game;
         std::snprintf(game.name, sizeof game.name, "Game %u", round);
@@ -71,6 +78,10 @@ TEST_F(OnlineGamesPaint, RowsChangeOnlyWhileThePainterWaits) {
             ClearGames();
             ClearGameMembers();
         }
+        // Every tenth round waits for a whole pass of the painter over the changed lists.
+        const int before = passes;
+        if (round % 10 == 0)
+            while (passes < before + 2) std::this_thread::yield();
     }
     done = true;
     painter.join();

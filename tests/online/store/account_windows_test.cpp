@@ -13,6 +13,8 @@
 #include "online/login/account.h"
 #include "online/service/message_box.h"
 #include "online/service/online_service.h"
+#include "online/store/hero_store.h"
+#include "online/store/hero_store_windows.h"
 #include "platform/clock/clock.h"
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/interface/sample_interface.h"
@@ -184,6 +186,32 @@ TEST_F(AccountWindows, TheDetailsWindowClosesWhileItsAnswerIsAwaited) {
         EXPECT_EQ(online::GetOnlineState(), online::StateLoggedIn);
     }
     tess::clock::InstallClock(nullptr);
+}
+
+// The online heroes window offers New hero for an empty slot, and Delete and OK only for a used
+// one.
+TEST_F(AccountWindows, TheHeroesWindowLightsTheButtonsOfTheSelectedSlot) {
+    static uint32_t next = 1;
+    static const online::PersistentRequests requests = {
+        [](const char*, int32_t, int32_t) { return next++; },
+        [](const char*, int32_t, int32_t, const void*, uint32_t) { return next++; },
+        [](const char*, const char*, int32_t, int32_t) { return next++; },
+        [](const char*, int32_t, int32_t, const void*, uint32_t) { return next++; },
+    };
+    online::SetPersistentRequests(&requests);
+    online::OnlineHeroStore& store = online::GetOnlineHeroStore();
+    store.Reset();
+    next = 1;
+    store.Begin();
+    for (uint32_t request = 1; request <= 6; ++request) store.OnRead(request, nullptr, 0);
+    ASSERT_TRUE(store.IsLoaded());
+    online::OpenHeroStoreWindow();
+    ASSERT_TRUE(GetInterfaceSystem()->IsWindowOpen(online::HeroStoreWindow));
+    EXPECT_NE(State(online::HeroStoreWindow, 43), state::Disabled) << "New hero";
+    EXPECT_EQ(State(online::HeroStoreWindow, 44), state::Disabled) << "Delete";
+    EXPECT_EQ(State(online::HeroStoreWindow, 299), state::Disabled) << "OK";
+    store.Reset();
+    online::SetPersistentRequests(nullptr);
 }
 
 }  // namespace
