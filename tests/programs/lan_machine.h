@@ -185,6 +185,7 @@ struct Machine : OwnRun {
 // when it looks again; the guest picks it and joins. Both end on the set-up page.
 inline void MeetAtLoopback(Machine& host, Machine& guest, const std::string& name) {
     ASSERT_TRUE(guest.ClickForChange(JoinX, JoinY, SmallWindow)) << guest.Diagnostics();
+    guest.Screenshot("lan_join_address");
     const uint64_t noAddress = guest.ParkedHash(EntryArea);
     ASSERT_TRUE(guest.Type(EntryX, EntryY, "127.0.0.1"));
     ASSERT_TRUE(guest.WaitFor([&] { return guest.ParkedHash(EntryArea) != noAddress; }, 5));
@@ -193,6 +194,7 @@ inline void MeetAtLoopback(Machine& host, Machine& guest, const std::string& nam
     const uint64_t emptyList = guest.ParkedHash(FirstGameRow);
 
     ASSERT_TRUE(host.ClickForChange(HostX, HostY, SmallWindow)) << host.Diagnostics();
+    host.Screenshot("lan_host_name");
     const uint64_t noName = host.ParkedHash(EntryArea);
     ASSERT_TRUE(host.Type(EntryX, EntryY, name));
     ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(EntryArea) != noName; }, 5));

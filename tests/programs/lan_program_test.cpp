@@ -172,6 +172,9 @@ bool WaitForLogLineCount(Machine& m, const std::string& line, int times, int sec
     return m.WaitFor([&] { return LogLineCount(m, line) >= times; }, seconds);
 }
 
+// The set-up page's help line, under the slot panels.
+constexpr Area SetupHelpLine{40, 400, 600, 20};
+
 // The battle's leave dialog, and what follows a battle: its outcome's "click to continue", the
 // result window's continue and the retinue page's next.
 constexpr Area LeaveDialog{220, 110, 376, 269};
@@ -224,6 +227,14 @@ TEST(ProgramLanGame, TheSameTwoProgramsPlayASecondBattleAfterTheFirst) {
         // typing them again must not add to them.
         ASSERT_NO_FATAL_FAILURE(MeetAtLoopback(host, guest, "LanTest"));
         ASSERT_NO_FATAL_FAILURE(TakeSlots(host, guest));
+        // The host's ready box refuses it while the guest is not ready, and the page says when
+        // the host may mark itself: the help line under the panels fills.
+        const uint64_t noHelp = host.ParkedHash(SetupHelpLine);
+        ASSERT_EQ(host.Click(ReadyX, SlotY(0)), 0);
+        EXPECT_TRUE(host.WaitFor([&] { return host.Hash(SetupHelpLine) != noHelp; }, 10))
+            << "no word why the host's ready mark was refused\n"
+            << host.Diagnostics();
+        host.Screenshot("lan_host_ready_refused");
         ASSERT_NO_FATAL_FAILURE(MarkReadyAndStart(host, guest));
         for (Machine* m : {&host, &guest}) {
             ASSERT_TRUE(WaitForLogLineCount(*m, "The battle's first frame", battle, 120))
