@@ -16,3 +16,11 @@ void ShowCreditsThenMainMenu() {
         ReturnToMainMenu();
     }
 }
+
+void ReturnAfterFailedStart() {
+    if (GetFrontEndReturns().afterFailedStart) {
+        GetFrontEndReturns().afterFailedStart();
+    } else {
+        ReturnToMainMenu();
+    }
+}

@@ -9,9 +9,13 @@ struct FrontEndReturns {
     // Shows the credits and enters the main menu when they are closed (the campaign's end);
     // null: the main menu is entered at once.
     void (*showCreditsThenMainMenu)() = nullptr;
+    // Where a battle start that failed goes back to: the screen that made the start sets it for
+    // that start only; null: the main menu.
+    void (*afterFailedStart)() = nullptr;
 };
 FrontEndReturns& GetFrontEndReturns();
 
 // Through the installed entry.
 void ReturnToMainMenu();
 void ShowCreditsThenMainMenu();
+void ReturnAfterFailedStart();

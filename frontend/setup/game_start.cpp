@@ -23,6 +23,7 @@
 #include "messages/presence/player_presence.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/front_end_returns.h"
 #include "records/hero_record.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/not_yet_built.h"
@@ -32,12 +33,30 @@
 
 namespace {
 
+constexpr uint16_t GameModeSkirmish = 0;
 constexpr uint16_t GameModeCampaign = 2;
 constexpr int32_t RandomMapTitleString = 287;
 constexpr int NeutralSide = 6;
 
 bool InCampaign() {
     return GetGameMode() == GameModeCampaign;
+}
+
+// A skirmish whose battle cannot start goes back, after the message that says why, to its set-up
+// on the same scenario with the same hero, so that the player can choose another map instead of
+// walking back from the main menu.
+void ReturnToSetupAfterFailedStart() {
+    GameSetupState& s = GetGameSetupState();
+    const std::string scenario = s.scenarioFile;
+    const bool randomMap = s.randomMapChosen != 0;
+    const bool heroGiven = s.heroGiven != 0;
+    HeroRecordBytes hero{};
+    std::copy(s.hero.begin(), s.hero.end(), hero.begin());
+    if (!EnterGameSetup(SetupSessionInfo{}, heroGiven ? &hero : nullptr, false)) {
+        EnterMainMenu(0, 1);
+        return;
+    }
+    if (!randomMap && !scenario.empty()) SetScenarioChoice(scenario);
 }
 
 }  // namespace
@@ -327,6 +346,8 @@ bool StartGameFromSetup() {
         if (SideRecord* r = GetSideRecord(side)) SetStartingResources(*r, side);
     }
     bool started = false;
+    const bool skirmish = GetGameMode() == GameModeSkirmish && s.singlePlayer != 0;
+    if (skirmish) GetFrontEndReturns().afterFailedStart = ReturnToSetupAfterFailedStart;
     if (s.randomMapChosen) {
         RandomMapSettings& m = s.randomMap;
         if (m.structures == 5) m.structures = static_cast<int16_t>(RollSetupDice(1, 5, -1));
@@ -341,7 +362,9 @@ bool StartGameFromSetup() {
         LogStart();
         started = StartScenarioGame(s.scenarioFile);
     }
-    if (s.heroGiven) {
+    GetFrontEndReturns().afterFailedStart = nullptr;
+    // A battle that did not start is not one the hero played.
+    if (started && s.heroGiven) {
         HeroRecord hero;
         std::string error;
         if (HeroRecordFromBytes(s.hero.data(), s.hero.size(), hero, &error, "hero", false)) {

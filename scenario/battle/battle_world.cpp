@@ -379,7 +379,7 @@ bool FailBattleStart(const std::string& why) {
     FreeBattleWorld(true);
     battle.gameInProgress = 0;
     ShowStartupMessageBox("The battle cannot start.\n" + why, "Tessarund II");
-    ReturnToMainMenu();
+    ReturnAfterFailedStart();
     return false;
 }
 

@@ -8,8 +8,10 @@
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
+#include "records/front_end_returns.h"
 #include "records/hero_record.h"
 #include "records/options_record.h"
+#include "sample/scenario/sample_scenarios.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/sides/side_records.h"
 
@@ -81,6 +83,52 @@ TEST_F(SkirmishStart, TheComputerTakesSlotOneAndStartBuildsTheBattle) {
     ASSERT_TRUE(HeroRecordFromBytes(setup_.hero.data(), setup_.hero.size(), after, &error));
     EXPECT_EQ(after.battlesPlayed, 1u);
     EXPECT_EQ(after.battlesByRace[GetSideRecord(0)->race], 1);
+}
+
+// A scenario damaged after its map is refused at the start; the player is back on the set-up,
+// not the main menu, with the same scenario and hero, and the hero played no battle.
+TEST_F(SkirmishStart, AStartOnADamagedScenarioGoesBackToTheSetUp) {
+    std::vector<uint8_t> bytes =
+        samplescenario::BuildScenarioFile(samplescenario::Scenarios().front());
+    bytes.resize(bytes.size() - 8);  // no end chunk
+    std::filesystem::create_directories(UserScenario("Damaged").parent_path());
+    WriteBytes(UserScenario("Damaged"), bytes);
+
+    int menuEntries = 0;
+    static int* entries = nullptr;
+    entries = &menuEntries;
+    FrontEndReturns& returns = GetFrontEndReturns();
+    const FrontEndReturns before = returns;
+    returns.enterMainMenu = [] { ++*entries; };
+
+    const HeroRecordBytes hero = Hero();
+    ASSERT_TRUE(EnterGameSetup(SetupSessionInfo{}, &hero, false));
+    OnSlotKindChosen(0, 0);
+    OnSlotKindChosen(3, 1);
+    SetScenarioChoice("Damaged");
+    PressSetupStart();
+
+    EXPECT_NE(GetBattleState().lastError.find("end chunk"), std::string::npos)
+        << GetBattleState().lastError;
+    EXPECT_EQ(GetBattleState().gameInProgress, 0);
+    EXPECT_EQ(menuEntries, 0);
+    EXPECT_TRUE(IsGameSetupOpen());
+    EXPECT_EQ(setup_.scenarioFile, "Damaged");
+    EXPECT_EQ(setup_.localPlayerName, "Tessa");
+    HeroRecord after;
+    std::string error;
+    ASSERT_TRUE(HeroRecordFromBytes(setup_.hero.data(), setup_.hero.size(), after, &error));
+    EXPECT_EQ(after.battlesPlayed, 0u);
+    EXPECT_EQ(returns.afterFailedStart, nullptr);
+
+    // From the set-up reopened, a whole scenario starts.
+    OnSlotKindChosen(0, 0);
+    OnSlotKindChosen(3, 1);
+    SetScenarioChoice(std::string(DefaultSampleMap));
+    PressSetupStart();
+    EXPECT_FALSE(IsGameSetupOpen());
+    EXPECT_TRUE(GetBattleState().lastError.empty()) << GetBattleState().lastError;
+    returns = before;
 }
 
 }  // namespace
