@@ -13,6 +13,7 @@
 #include "world/buildings/building.h"
 #include "world/buildings/building_sprite.h"
 #include "world/buildings/records_from_types.h"
+#include "world/buildings/work_orders.h"
 #include "world/effects/emission.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
@@ -24,7 +25,9 @@
 #include "world/sprites/sprite_manager.h"
 #include "world/types/building_types.h"
 #include "world/types/type_records.h"
+#include "world/units/build_options.h"
 #include "world/units/unit.h"
+#include "worldmessages/handler_services.h"
 #include "worldmessages/world_handlers.h"
 
 using tess::bytes::FourCC;
@@ -127,12 +130,25 @@ void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, si
     const int owner = word & 7;
     const int x = payload[22], top = payload[23];
     if (id == 0xFFFF) {
-        const WorldObject* builder = LiveObject((word >> 16) & 0x3FFF);
-        if (!IsNetHost() || !HostMayPlace(code, x, top, owner, builder)) return;
+        if (!IsNetHost()) return;
+        // The price and the building time are the host's, from what the builder may build: the
+        // owner's machine pays what the answer says, so a request naming its own price would
+        // build for nothing.
+        Unit* builder = AsUnit(LiveObject((word >> 16) & 0x3FFF));
+        ProductEntry option;
+        if (builder == nullptr || builder->owner != owner ||
+            !FindConstructionOption(builder, code, option)) {
+            RefuseNetRequest(CodeBuildRequest,
+                             "a builder that is not the side's or cannot build it");
+            return;
+        }
+        if (!HostMayPlace(code, x, top, owner, builder)) return;
         const int32_t given = AllocFor(owner);
         if (given < 0) return;
         std::vector<uint8_t> copy(payload, payload + size);
         StoreU16(copy.data(), static_cast<uint16_t>(given));
+        for (size_t k = 0; k < 4; ++k) StoreU16(copy.data() + 6 + 2 * k, option.cost.costs[k]);
+        StoreU32(copy.data() + 14, static_cast<uint32_t>(option.cost.time) * 1000);
         Post(CodeBuildRequest, copy.data(), copy.size());
         return;
     }

@@ -156,25 +156,28 @@ bool OrderBuild(Unit* unit, uint32_t code, int x, int y, int mode) {
     return false;
 }
 
+bool FindConstructionOption(Unit* builder, uint32_t code, ProductEntry& option) {
+    if (builder == nullptr) return false;
+    // The builder's first option list, then its second (the unit lists no further one).
+    for (const int listFlag : {2, 8}) {
+        ProductEntry options[BuildOptionsCapacity];
+        const int n = builder->ListBuildOptions(listFlag, options, 0);
+        for (int k = 0; k < n && k < BuildOptionsCapacity; ++k) {
+            if (options[k].code != code) continue;
+            option = options[k];
+            return true;
+        }
+    }
+    return false;
+}
+
 bool StartConstruction(Unit* builder, uint32_t code, int x, int y) {
     if (builder == nullptr) return false;
     int w = 1, h = 1;
     FootprintOfCode(code, w, h);
     const int top = y - (h - 1) / 2;
     ProductEntry option;
-    bool found = false;
-    // The builder's first option list, then its second (the unit lists no further one).
-    for (const int listFlag : {2, 8}) {
-        ProductEntry options[BuildOptionsCapacity];
-        const int n = builder->ListBuildOptions(listFlag, options, 0);
-        for (int k = 0; k < n && k < BuildOptionsCapacity && !found; ++k) {
-            if (options[k].code != code) continue;
-            option = options[k];
-            found = true;
-        }
-        if (found) break;
-    }
-    if (!found) return false;
+    if (!FindConstructionOption(builder, code, option)) return false;
     const bool local = builder->owner == LocalSide();
     // The placement test takes the anchor column and the top row as view pixels: the corner of
     // each cell, so that cells left of and above the view divide back exactly.

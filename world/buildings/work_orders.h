@@ -8,6 +8,7 @@
 
 class Unit;
 class Building;
+struct ProductEntry;
 
 // Placement of a new order: 0 replaces the queue, 1 appends, 2 puts it in front.
 inline constexpr int PlaceReplace = 0;
@@ -16,6 +17,8 @@ inline constexpr int PlaceInFront = 2;
 inline constexpr int CarrierPlaces = 8;
 
 bool OrderBuild(Unit* unit, uint32_t code, int x, int y, int mode);
+// The builder's construction option for `code` (its price and time), if it may build it.
+bool FindConstructionOption(Unit* builder, uint32_t code, ProductEntry& option);
 bool StartConstruction(Unit* builder, uint32_t code, int x, int y);
 bool OrderEnterToWork(Unit* unit, uint32_t buildingId, int x, int y, int mode);
 bool SendJoinProduction(Unit* unit, int side, uint32_t buildingId);

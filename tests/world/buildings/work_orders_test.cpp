@@ -175,6 +175,58 @@ TEST_F(WorldBuildingOrders, ConstructionAsksTheHostAndTheBuildOrderEndsWhenTheBu
     EXPECT_TRUE(IsOrderComplete(worker, build));
 }
 
+// The host answers a build request with its own price and time for what the builder may build:
+// the owner's machine pays what the answer says, so a request naming its own price is rewritten,
+// and one naming another side's builder or a building it cannot build is refused.
+TEST_F(WorldBuildingOrders, TheHostAnswersABuildRequestWithItsOwnPrice) {
+    AddType("BHKE", 3, 3, 200);
+    ConstructionRecord list;
+    list.race = 0;
+    list.kind = 0;
+    list.codes[0] = FourCC("BHKE");
+    GetTypeTablesState().buildings.constructions.push_back(list);
+    world->AddArmyType("AWRK", 0);
+    ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();
+    t.SetU16(ArmyField::Abilities + 4, 50);
+    t.SetI16(ArmyField::Abilities + 6, 1);
+    Unit* worker = world->AddUnit("AWRK", 0, 4, 4);
+    Unit* other = world->AddUnit("AWRK", 1, 6, 4);
+    world_test::LayPlain();
+    ASSERT_TRUE(StartConstruction(worker, FourCC("BHKE"), 15, 16));
+    ASSERT_EQ(Messages(270).size(), 1u);
+    const std::vector<uint8_t> honest = Messages(270)[0];
+
+    struct Forged {
+        const char* what;
+        uint32_t code;
+        Unit* builder;
+        bool answered;
+    } cases[] = {
+        {"own builder, own price", FourCC("BHKE"), worker, true},
+        {"another side's builder", FourCC("BHKE"), other, false},
+        {"a building the builder cannot build", FourCC("BHXX"), worker, false},
+    };
+    for (const Forged& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> forged = honest;
+        tess::bytes::StoreU32(&forged[2], c.code);
+        for (size_t k = 0; k < 4; ++k) tess::bytes::StoreU16(&forged[6 + 2 * k], 0x7777);
+        tess::bytes::StoreU32(&forged[14], 1);
+        tess::bytes::StoreU32(&forged[18],
+                              (LoadU32(&forged[18]) & ~0x3FFF0000u) |
+                                  ((static_cast<uint32_t>(c.builder->id) & 0x3FFF) << 16));
+        const size_t before = Messages(270).size();
+        HandlePlaceConstruction(NetMessageHeader{}, forged.data(), forged.size());
+        ASSERT_EQ(Messages(270).size(), before + (c.answered ? 1u : 0u));
+        if (!c.answered) continue;
+        const std::vector<uint8_t>& answer = Messages(270).back();
+        EXPECT_NE(LoadU16(&answer[0]), 0xFFFF);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(LoadU16(&answer[6 + 2 * k]), LoadU16(&honest[6 + 2 * k])) << "cost " << k;
+        EXPECT_EQ(LoadU32(&answer[14]), LoadU32(&honest[14]));
+    }
+}
+
 // The messages of the requests, recorded and then handled as every machine handles them.
 void RecordAndHandle(const NetMessageHeader& header, const uint8_t* p, size_t size) {
     building_test::Record(header, p, size);
