@@ -19,6 +19,11 @@ struct BattleSoundQueries {
     std::string (*currentHeroName)() = nullptr;
     // The spell effect sound a unit's spells loop, -1 for none.
     int32_t (*unitSpellEffectSound)(const Unit* unit) = nullptr;
+    // Told before a building's character video starts at screen point (x, y): the panel's info
+    // section is to be redrawn and the display is to leave the video's 80 x 90 rectangle alone.
+    void (*characterVideoStarting)(int32_t x, int32_t y) = nullptr;
+    // Told once it plays: the panel's info box is hidden and the panel redrawn.
+    void (*characterVideoStarted)() = nullptr;
     // The end callback of a building's character video.
     void (*characterVideoEnded)(uint8_t finished) = nullptr;
 };

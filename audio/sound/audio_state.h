@@ -148,6 +148,8 @@ struct AudioState {
     SoundWorldHooks world;
     // The character video of a selected building while it plays (the video list owns it).
     VideoPlayer* characterVideo = nullptr;
+    // Set while a building's character video plays; its end callback clears it.
+    uint8_t characterVideoPlaying = 0;
     // The running battle's terrain stream and heartbeat.
     BattleAmbienceState ambience;
     ~AudioState();

@@ -2,10 +2,24 @@
 
 #include "audio/sound/audio_state.h"
 #include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/control_panel.h"
 #include "graphics/display/display.h"
+
+void OnCharacterVideoStarting(int32_t x, int32_t y) {
+    if (ControlPanel* panel = GetControlPanel()) panel->InvalidatePanelSection(3);
+    if (Display* display = GetDisplay()) display->SetRedrawExclusionRect(x, y, 80, 90);
+}
+
+void OnCharacterVideoStarted() {
+    if (ControlPanel* panel = GetControlPanel()) {
+        panel->HidePanelInfo();
+        panel->InvalidatePanel();
+    }
+}
 
 void OnCharacterVideoEnd(uint8_t) {
     GetAudioState().characterVideo = nullptr;
+    GetAudioState().characterVideoPlaying = 0;
     if (Display* display = GetDisplay()) display->ClearRedrawExclusionRect();
     InvalidatePanel(GetControlPanel());
 }

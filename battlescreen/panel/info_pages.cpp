@@ -6,6 +6,7 @@
 #include "battlescreen/buttons/building_actions.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
+#include "frame/clock/game_clock.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "graphics/display/display.h"
@@ -368,35 +369,101 @@ void DrawBuildingPage(Display& d, ControlPanel& panel, Building* b) {
         DrawBuildingStats(d, panel, b, current.values[1]);
         return;
     }
-    // The header.
-    DrawPortrait(b, 0, panel.anchors[3].x, t + panel.anchors[3].y);
+    const uint32_t now = GetGameClock();
+    const BuildingTimerRows rows = GetBuildingTimerRows(b, now);
+    const bool video = panel.excludedRect.width > 0 && panel.excludedRect.height > 0;
+    const bool last = rows.kind == BuildingTimerRows::Quest || rows.kind == BuildingTimerRows::Work;
+    // The header; a character video in the info area takes the portrait's place on the two
+    // pages that show it.
+    if (!(last && video)) DrawPortrait(b, 0, panel.anchors[3].x, t + panel.anchors[3].y);
     WriteClipped(d, panel, h + 460, t + 35, 168, 20, GetBuildingDisplayName(b));
     Write(d, ValueFont, h + 496, t + 61, b->Code() == FourCC("BMFL") ? "-" : HitPointsText(b));
-    const int conversion = GetConversionPercent(b);
-    if (CanFight(b)) {
-        static constexpr int Order[4] = {0, 1, 3, 2};
-        static constexpr int Labels[4] = {250, 251, 253, 252};
-        std::string text = Text(272);
-        for (const int i : Order) {
-            if (b->Rate(i) > 0) {
-                text = FormatText("%s: %d", {Text(Labels[i]), static_cast<int>(b->Rate(i))});
-                break;
-            }
-        }
-        Write(d, ValueFont, h + 484, t + 81, text);
-        d.CopyPicture(PiecesPicture, 202, 125, 16, 16, BackBuffer, bx + 15, t + 47);
-        Write(d, ValueFont, bx + 23, t + 67,
-              FormatText("%d", {static_cast<int>(std::max<int16_t>(b->garrisonCount, 0))}), 1);
-    } else if (conversion > 0) {
-        Write(d, ValueFont, h + 476, t + 102, FormatText(Text(264), {}));
-        DrawProgressBox(d, conversion, h + 556, t + 92);
-    } else if (training) {
-        d.CopyPicture(PiecesPicture, 323, 74, 17, 17, BackBuffer, h + 480, t + 89);
-        DrawProgressBox(d, std::clamp<int>(b->workPercent, 0, 100), h + 510, t + 79);
+    if (!rows.line.empty()) Write(d, ValueFont, h + 484, t + 81, rows.line);
+    if (rows.timeText != 0) {
+        Write(d, ValueFont, h + 500, t + 99, FormatText(Text(rows.timeText), {rows.secondsLeft}));
+    }
+    switch (rows.kind) {
+        case BuildingTimerRows::Yield:
+            d.CopyPicture(PiecesPicture, 202, 125, 16, 16, BackBuffer, bx + 15, t + 47);
+            Write(d, ValueFont, bx + 23, t + 67,
+                  FormatText("%d", {static_cast<int>(std::max<int16_t>(b->garrisonCount, 0))}), 1);
+            break;
+        case BuildingTimerRows::Quest:
+            d.DrawPicture(PiecesPicture, rows.iconX, 19, rows.iconWidth, 21, BackBuffer, h + 496,
+                          t + 82);
+            if (!rows.iconText.empty()) Write(d, ValueFont, h + 518, t + 85, rows.iconText);
+            break;
+        case BuildingTimerRows::Conversion:
+            Write(d, ValueFont, h + 476, t + 102, FormatText(Text(264), {}));
+            DrawProgressBox(d, rows.percent, h + 556, t + 92);
+            break;
+        case BuildingTimerRows::Work:
+            d.CopyPicture(PiecesPicture, 323, 74, 17, 17, BackBuffer, h + 480, t + 89);
+            DrawProgressBox(d, rows.percent, h + 510, t + 79);
+            break;
+        default:
+            break;
     }
 }
 
 }  // namespace
+
+BuildingTimerRows GetBuildingTimerRows(const Building* b, uint32_t now) {
+    BuildingTimerRows rows;
+    if (b == nullptr) return rows;
+    Building* building = const_cast<Building*>(b);
+    // The first timer is a ruin's rise; the seconds it has left are shown as computed.
+    const bool ruin = b->ruined != 0 && b->restoreTime != 0;
+    if (ruin) rows.secondsLeft = static_cast<int32_t>(b->restoreTime - now) / 1000;
+    if (CanFight(building)) {
+        rows.kind = BuildingTimerRows::Yield;
+        static constexpr int Order[4] = {0, 1, 3, 2};
+        static constexpr int Labels[4] = {250, 251, 253, 252};
+        rows.lineText = 272;
+        rows.line = Text(272);
+        for (const int i : Order) {
+            if (b->Rate(i) > 0) {
+                rows.line = FormatText("%s: %d", {Text(Labels[i]), static_cast<int>(b->Rate(i))});
+                if (ruin) rows.line += " (*)";
+                rows.lineText = 0;
+                break;
+            }
+        }
+        if (ruin) rows.timeText = 273;
+        return rows;
+    }
+    if (IsPermanentBuilding(b->Code())) {
+        rows.kind = BuildingTimerRows::Permanent;
+        rows.lineText = ruin ? 274 : 275;
+        rows.line = Text(rows.lineText);
+        if (ruin) rows.timeText = 276;
+        return rows;
+    }
+    if (b->questFlag) {
+        rows.kind = BuildingTimerRows::Quest;
+        if (b->questOffered) {
+            rows.iconX = 296;
+            rows.iconWidth = 29;
+        } else if (b->questWaiting && b->questTimer != now) {
+            rows.iconX = 278;
+            const int32_t left = static_cast<int32_t>(b->questTimer - now) / 1000;
+            rows.iconText = FormatText("%ld", {static_cast<long>(std::max<int32_t>(left, 0))});
+        } else {
+            rows.iconX = 260;
+        }
+        return rows;
+    }
+    if (const int conversion = GetConversionPercent(building); conversion > 0) {
+        rows.kind = BuildingTimerRows::Conversion;
+        rows.percent = conversion;
+        return rows;
+    }
+    if (IsTraining(building)) {
+        rows.kind = BuildingTimerRows::Work;
+        rows.percent = std::clamp<int>(b->workPercent, 0, 100);
+    }
+    return rows;
+}
 
 std::string FormatStatWithBonus(int base, int current) {
     if (current == base) return FormatText("%d", {base});

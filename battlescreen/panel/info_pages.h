@@ -3,10 +3,30 @@
 // the small helpers they share.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+class Building;
 class ControlPanel;
 class WorldObject;
+
+// What a building's page shows below its header, by the first case that holds: a fighting
+// building's yield (" (*)" and the seconds left while it lies in ruins), a permanent building's
+// state and the seconds until it rises again, the quest timer's icon (and its seconds), a
+// conversion's or a training's percentage.
+struct BuildingTimerRows {
+    enum Kind { None, Yield, Permanent, Quest, Conversion, Work };
+    Kind kind = None;
+    std::string line;  // the row at (H + 484, T + 81)
+    int lineText = 0;  // the string-table text the row is (272, 274, 275), 0 for a yield
+    int timeText = 0;  // while the ruin's timer runs: the text (273, 276) formatted below it
+    int secondsLeft = 0;
+    int iconX = 0;  // the quest timer's icon in the pieces picture (y 19, height 21)
+    int iconWidth = 18;
+    std::string iconText;  // the quest's seconds left beside the icon
+    int percent = 0;
+};
+BuildingTimerRows GetBuildingTimerRows(const Building* b, uint32_t now);
 
 // The info area's page for state word 3 (nothing without a selection head).
 void DrawPanelInfoPage(ControlPanel* panel);

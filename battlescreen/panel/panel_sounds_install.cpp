@@ -7,5 +7,7 @@
 void InstallBattleScreenSounds() {
     BattleSoundQueries& queries = GetBattleSoundQueries();
     queries.gameRunState = GetGameRunState;
+    queries.characterVideoStarting = OnCharacterVideoStarting;
+    queries.characterVideoStarted = OnCharacterVideoStarted;
     queries.characterVideoEnded = OnCharacterVideoEnd;
 }

@@ -425,6 +425,8 @@ public:
     void MergeDirtyRect(int32_t x, int32_t y, int32_t width, int32_t height);
     void SetRedrawExclusionRect(int32_t x, int32_t y, int32_t width, int32_t height);
     void ClearRedrawExclusionRect();
+    // The rectangle that redraws leave alone, when one is set.
+    bool GetRedrawExclusionRect(DisplayRect* out);
     // A layer in use, or null (read under the display lock).
     const ScreenLayer* GetLayer(int32_t layer) const;
     // Layer numbers in drawing order, lowest depth first.

@@ -333,6 +333,14 @@ void Display::ClearRedrawExclusionRect() {
     ReleaseDisplayLock();
 }
 
+bool Display::GetRedrawExclusionRect(DisplayRect* out) {
+    AcquireDisplayLock();
+    const bool on = layers_->exclusionOn != 0;
+    if (on && out != nullptr) *out = layers_->exclusion;
+    ReleaseDisplayLock();
+    return on;
+}
+
 void Display::AddLayerRegion(int32_t layer, int32_t x, int32_t y, int32_t width, int32_t height) {
     ScreenLayer& l = layers_->layers[layer];
     if (l.whole) return;

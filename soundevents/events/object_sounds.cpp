@@ -253,11 +253,19 @@ void ShowCharacterVideo(const std::string& name) {
     SetVideoEndCallback(player, GetBattleSoundQueries().characterVideoEnded);
     const TerrainView* view = GetTerrainView();
     const bool wide = view != nullptr && view->viewWidth == 1024;
-    if (!VideoPlay(player, wide ? 480 : 365, wide ? 640 : 475, 1, 0, 0)) {
+    const int32_t x = wide ? 480 : 365;
+    const int32_t y = wide ? 640 : 475;
+    const BattleSoundQueries& queries = GetBattleSoundQueries();
+    if (queries.characterVideoStarting != nullptr) queries.characterVideoStarting(x, y);
+    if (!VideoPlay(player, x, y, 1, 0, 0)) {
         delete player;
+        // Nothing plays: the panel gets its rectangle back at once.
+        if (queries.characterVideoEnded != nullptr) queries.characterVideoEnded(0);
         return;
     }
     audio.characterVideo = player;
+    audio.characterVideoPlaying = 1;
+    if (queries.characterVideoStarted != nullptr) queries.characterVideoStarted();
 }
 
 void PlayBuildingSelectSound(SoundSystem& sound, BuildingSprite* sprite) {

@@ -8,8 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "audio/sound/audio_state.h"
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/character_video.h"
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/screen/battle_screen.h"
 #include "frontend/menu/main_menu.h"
@@ -230,6 +232,42 @@ TEST_F(PanelDrawingTest, PlayersButtonIsUnavailableInTheTutorial) {
 
 bool SameRect(const PanelRect& r, int x, int y, int w, int h) {
     return r.x == x && r.y == y && r.width == w && r.height == h;
+}
+
+// A building's character video: before it starts the info section is marked and the display
+// leaves the video's 80 x 90 rectangle alone; once it plays the info box goes and the whole panel
+// is drawn again; at its end the rectangle is given back and the panel drawn again.
+TEST_F(PanelDrawingTest, CharacterVideoStepsAroundThePanel) {
+    Display* display = GetDisplay();
+    ASSERT_NE(display, nullptr);
+    PlacedInfoBox box;
+    box.x = 300;
+    box.y = 500;
+    box.width = 100;
+    box.height = 40;
+    panel_->ShowPlacedInfo(0, 2, 0, box);
+    ClearDirty();
+    panel_->drawNow.fill(0);
+
+    OnCharacterVideoStarting(365, 475);
+    EXPECT_EQ(panel_->dirty, (std::array<uint8_t, PanelSectionCount>{0, 0, 0, 1, 0, 0}));
+    DisplayRect rect;
+    ASSERT_TRUE(display->GetRedrawExclusionRect(&rect));
+    EXPECT_EQ((std::array<int32_t, 4>{rect.x, rect.y, rect.width, rect.height}),
+              (std::array<int32_t, 4>{365, 475, 80, 90}));
+    EXPECT_TRUE(panel_->infoShown) << "the box stays until the video plays";
+
+    GetAudioState().characterVideoPlaying = 1;
+    OnCharacterVideoStarted();
+    EXPECT_FALSE(panel_->infoShown);
+    // At 800 pixels there are no side panels (sections 4 and 5).
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(panel_->dirty[s], 1) << s;
+
+    ClearDirty();
+    OnCharacterVideoEnd(1);
+    EXPECT_FALSE(display->GetRedrawExclusionRect(&rect));
+    EXPECT_EQ(GetAudioState().characterVideoPlaying, 0);
+    EXPECT_EQ(GetAudioState().characterVideo, nullptr);
 }
 
 TEST_F(PanelDrawingTest, InfoBoxShownReplacedAndHiddenWithItsRestoreRectangles) {
