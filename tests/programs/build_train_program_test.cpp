@@ -112,7 +112,8 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     ASSERT_TRUE(run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 10)) << run.Diagnostics();
     run.MoveTo(400, 300);
     ASSERT_EQ(run.Click(SkirmishButton.x + 78, SkirmishButton.y + 30, 1), 0);
-    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "The battle's first frame: view at 4, 7.", 60))
+    ASSERT_TRUE(
+        WaitForLogLine(run.folders, *run.game, "The battle's first frame: view at 4, 7.", 60))
         << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     run.Click(400, 150, 1);
@@ -125,9 +126,8 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     const uint64_t crystal = run.Hash(CrystalBox);
     const uint64_t barracksGround = run.Hash(BarracksSiteArea);
     ASSERT_TRUE(PlaceBuilding(run, BarracksCell, BarracksSiteX, BarracksSiteY));
-    ASSERT_TRUE(run.WaitForChange(CrystalBox, crystal, 30))
-        << "the barracks was not paid for\n"
-        << run.Diagnostics();
+    ASSERT_TRUE(run.WaitForChange(CrystalBox, crystal, 30)) << "the barracks was not paid for\n"
+                                                            << run.Diagnostics();
     EXPECT_NE(run.Hash(BarracksSiteArea), barracksGround) << "no site";
     run.Screenshot("build_train_1_site");
     // It takes the peasant 45 s at this speed to build it.
@@ -155,7 +155,8 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     EXPECT_TRUE(run.WaitForPixels(ProgressBox, IsProgressWhite, 20, 10)) << "no training";
     run.Screenshot("build_train_3_training");
     const uint64_t population = run.Hash(PopulationBox);
-    EXPECT_TRUE(run.WaitForNoPixels(ProgressBox, IsProgressWhite, 5, 90)) << "the training never ended";
+    EXPECT_TRUE(run.WaitForNoPixels(ProgressBox, IsProgressWhite, 5, 90))
+        << "the training never ended";
     run.Key("Escape");
     EXPECT_TRUE(run.WaitForChange(PopulationBox, population, 10)) << "no swordsman trained";
     run.Screenshot("build_train_4_trained");

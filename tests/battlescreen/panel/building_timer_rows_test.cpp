@@ -33,11 +33,11 @@ TEST(BuildingTimerRows, EachTimerStateShowsItsRows) {
     using K = BuildingTimerRows::Kind;
     const Case cases[] = {
         {"yield", "BTWR", 5, 7, 0, 0, 0, 0, 0, 0, K::Yield, 0, false, 0, 0, 0, ""},
-        {"yield in ruins", "BTWR", 5, 7, 1, Now + 42500, 0, 0, 0, 0, K::Yield, 0, true, 273, 42,
-         0, ""},
+        {"yield in ruins", "BTWR", 5, 7, 1, Now + 42500, 0, 0, 0, 0, K::Yield, 0, true, 273, 42, 0,
+         ""},
         {"no yield", "BTWR", 5, 0, 0, 0, 0, 0, 0, 0, K::Yield, 272, false, 0, 0, 0, ""},
-        {"no yield in ruins", "BTWR", 5, 0, 1, Now + 3000, 0, 0, 0, 0, K::Yield, 272, false, 273,
-         3, 0, ""},
+        {"no yield in ruins", "BTWR", 5, 0, 1, Now + 3000, 0, 0, 0, 0, K::Yield, 272, false, 273, 3,
+         0, ""},
         {"temple standing", "BTCE", 0, 0, 0, 0, 0, 0, 0, 0, K::Permanent, 275, false, 0, 0, 0, ""},
         {"temple in ruins", "BTEL", 0, 0, 1, Now + 61000, 0, 0, 0, 0, K::Permanent, 274, false, 276,
          61, 0, ""},
