@@ -13,6 +13,7 @@
 #include "world/buildings/building.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
+#include "world/orders/order_execution.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
@@ -36,6 +37,9 @@ constexpr int MapCells = 64;
 }  // namespace
 
 BattlePeers::BattlePeers() {
+    // Units' steps and actions are played as the game plays them.
+    SetNetCodeHandler(NetCodeSpriteMove, HandleSpriteMove);
+    SetNetCodeHandler(NetCodeObjectAction, HandleObjectAction);
     for (int i = 0; i < Machines; ++i) machines[i] = &net.AddMachine();
     for (int i = 0; i < Machines; ++i) {
         TestMachine& m = *machines[i];
@@ -467,6 +471,27 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
             StoreU16(p + 1, static_cast<uint16_t>(ids.halls[victim]));
             for (int k = 1; k < 4; ++k) StoreU16(p + 1 + 2 * k, 0xFFFF);
             StoreU16(p + 9, 1);
+        });
+    }
+    // Steps and actions of a unit no one ever made in its own block of ids, of another side's
+    // unit named as its own, and an action of its own unit on an object no one ever made.
+    const uint32_t neverMade = static_cast<uint32_t>(self) * 2000 + 1999;
+    const uint32_t victimUnit = ids.soldiers[HostSide][1];
+    for (uint32_t unit : {neverMade, victimUnit}) {
+        add(310, 5, [&](uint8_t* p) {
+            p[0] = static_cast<uint8_t>(self | (4 << 3));
+            StoreU16(p + 1, static_cast<uint16_t>(unit));
+            p[3] = 20;
+            p[4] = 20;
+        });
+    }
+    for (const auto& pair : {std::pair{neverMade, victimUnit}, std::pair{victimUnit, ownUnit},
+                             std::pair{ownUnit, neverMade}}) {
+        const uint32_t actor = pair.first, target = pair.second;
+        add(311, 16, [&](uint8_t* p) {
+            StoreU32(p, actor | (target << 14) | (static_cast<uint32_t>(self) << 28));
+            StoreU32(p + 4, 100);
+            StoreU32(p + 12, static_cast<uint32_t>(target == ownUnit ? self : HostSide) << 19);
         });
     }
     // Its own transformation and building at prices below zero.
