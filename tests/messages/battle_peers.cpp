@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "heroes/spells/spell_routines.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -17,6 +18,7 @@
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
+#include "worldmessages/effect_bounds.h"
 #include "worldmessages/world_handlers.h"
 
 namespace battle_peers {
@@ -40,6 +42,8 @@ BattlePeers::BattlePeers() {
     // Units' steps and actions are played as the game plays them.
     SetNetCodeHandler(NetCodeSpriteMove, HandleSpriteMove);
     SetNetCodeHandler(NetCodeObjectAction, HandleObjectAction);
+    // The host weighs effect requests against the spells' own table.
+    SetSpellEffectAmountRange(SpellEffectAmounts);
     for (int i = 0; i < Machines; ++i) machines[i] = &net.AddMachine();
     for (int i = 0; i < Machines; ++i) {
         TestMachine& m = *machines[i];
@@ -445,6 +449,29 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
                 StoreU16(p + 153, static_cast<uint16_t>(amount));
             });
         }
+    }
+    // From its own live caster: amounts beyond any its spell gives (damage, a kill by level, a
+    // share of hit points), and a kind its spell does not give.
+    struct SpellAsk {
+        uint8_t spell;
+        int16_t kind, amount;
+    };
+    for (const SpellAsk& ask : {SpellAsk{21, 19, 30000}, SpellAsk{61, 23, 100},
+                                SpellAsk{102, 34, 0}, SpellAsk{21, 23, 1}, SpellAsk{255, 19, 10}}) {
+        add(503, 321, [&](uint8_t* p) {
+            StoreU16(p, static_cast<uint16_t>(ownUnit));
+            p[2] = static_cast<uint8_t>(self);
+            p[3] = 1;
+            p[5] = 2;
+            p[6] = ask.spell;
+            p[13] = HostSide;
+            p[14] = GuestSide;
+            StoreU16(p + 37, static_cast<uint16_t>(ids.halls[HostSide]));
+            StoreU16(p + 39, static_cast<uint16_t>(ids.halls[GuestSide]));
+            StoreU16(p + 149, static_cast<uint16_t>(ask.kind));
+            StoreU16(p + 151, 0xFFFF);
+            StoreU16(p + 153, static_cast<uint16_t>(ask.amount));
+        });
     }
     for (int victim : {HostSide, GuestSide}) {
         // Another side's building completed with hit points of its choosing, in the name of its
