@@ -10,6 +10,7 @@
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "messages/authority/authority.h"
+#include "messages/messages_state.h"
 #include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -40,6 +41,7 @@
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
 #include "world/upgrades/upgrade_effects.h"
+#include "worldmessages/effect_bounds.h"
 #include "worldmessages/handler_services.h"
 #include "worldmessages/world_handlers.h"
 
@@ -398,7 +400,9 @@ bool CompleteSpawnEffect(Record& r) {
                     o->FillValueRecord(&levels);
                     damage = ApplyDamageResistance(r.A(), r.B(), r.C(), levels);
                 }
-                o->ChangeHitPoints(o->GetHitPoints() - damage, caster, 1);
+                // Hit points end at 0, never below: a building left below 0 is neither
+                // standing nor ruined.
+                o->ChangeHitPoints(std::max(o->GetHitPoints() - damage, 0), caster, 1);
             }
             break;
         case 34:
@@ -849,13 +853,41 @@ void ClearDebrisAround(int x, int y, int radius) {
     DestroyEffectsAround(x, y, radius, codes, 3);
 }
 
+namespace {
+
+SpellEffectAmountRange g_spellAmounts = nullptr;
+
+// Whether a request that another machine sent asks for no more harm than its spell does: the
+// effects that damage, kill or cut hit points come only from spells, with the kind and an amount
+// the spell gives at one of its powers. The host never takes such amounts as written.
+bool RequestWithinItsSpell(const Record& r) {
+    const NetDelivery* delivery = GetMessagesState().delivery;
+    if (delivery == nullptr || !delivery->fromNetwork) return true;
+    const int kind = r.Kind();
+    if (kind != 19 && kind != 23 && kind != 34) return true;
+    int lowest = 0, highest = 0;
+    if (g_spellAmounts == nullptr || !g_spellAmounts(r.b[6], kind, lowest, highest)) return false;
+    return r.A() >= lowest && r.A() <= highest;
+}
+
+}  // namespace
+
+void SetSpellEffectAmountRange(SpellEffectAmountRange range) {
+    g_spellAmounts = range;
+}
+
 // 503: the effect record, 321 bytes.
 void HandleSpawnEffect(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < RecordSize) return;
     Record r;
     std::copy(payload, payload + RecordSize, r.b);
     if (r.b[3] == 1) {
-        if (!IsNetHost() || !CompleteSpawnEffect(r)) return;
+        if (!IsNetHost()) return;
+        if (!RequestWithinItsSpell(r)) {
+            RefuseNetRequest(CodeSpawnEffect, "the effect is not one its spell gives");
+            return;
+        }
+        if (!CompleteSpawnEffect(r)) return;
         r.b[3] = 0;
         SendNetMessage(0, CodeSpawnEffect, r.b, RecordSize, DispatchNetMessage, false, false, true);
         return;

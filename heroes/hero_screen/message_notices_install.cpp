@@ -3,9 +3,11 @@
 // effect lists. Called once at start-up (InstallRoomInterfaces).
 #include "heroes/hero_screen/hero_screen.h"
 #include "heroes/retinue/retinue_sync.h"
+#include "heroes/spells/spell_routines.h"
 #include "messages/dispatch/start_sync_services.h"
 #include "messages/game_course.h"
 #include "world/units/effect_list.h"
+#include "worldmessages/effect_bounds.h"
 #include "worldmessages/handler_services.h"
 
 static_assert(EffectRecordWords == EffectDataWords,
@@ -20,6 +22,7 @@ void InstallHeroesMessageNotices() {
 
     WorldMessageEffects& effects = GetWorldMessageEffects();
     effects.clearEffectList = ClearEffectList;
+    SetSpellEffectAmountRange(SpellEffectAmounts);
     effects.addEffect = [](Unit* owner, const int32_t* words, uint32_t endTime, MapSprite* visual,
                            uint16_t kind) { AddEffect(owner, words, endTime, visual, kind); };
 }

@@ -437,6 +437,19 @@ bool OpenHeroTransmute(int successPercent) {
 
 }  // namespace
 
+bool SpellEffectAmounts(int spell, int kind, int& lowest, int& highest) {
+    if (spell < 0 || spell >= SpellCount) return false;
+    const SpellRow& row = Rows[spell];
+    bool found = false;
+    for (int p = 0; p < 3; ++p) {
+        if (row.kind[p] != kind) continue;
+        lowest = found ? std::min<int>(lowest, row.a[p]) : row.a[p];
+        highest = found ? std::max<int>(highest, row.a[p]) : row.a[p];
+        found = true;
+    }
+    return found;
+}
+
 int CastTransmute(Unit* caster, int power) {
     if (caster == nullptr || !IsUnitRunLocally(caster)) return 0;
     if (!OpenHeroTransmute(power <= 0 ? 50 : power == 1 ? 70 : 90)) return 0;

@@ -22,6 +22,9 @@ bool BuildObjectSpellEffects(const WorldObject* caster, int spell, int power,
 
 // Posts a record to the host as message 503, executed here as well.
 void PostSpellEffect(const SpellEffectRecord& record);
+// The lowest and highest amount A that the spell of a number gives effect `kind` at any power;
+// false when it never gives that kind (abilities and numbers outside the table included).
+bool SpellEffectAmounts(int spell, int kind, int& lowest, int& highest);
 // Transmute (44) and Morph Resources (99) open the transmute dialog with a success percentage
 // of 50/70/90, or 50/60/70 and a roll of 1d21 - 11; 0 when it could not be shown.
 int CastTransmute(Unit* caster, int power);

@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "heroes/spells/spell_routines.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -13,9 +14,11 @@
 #include "world/buildings/building.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
+#include "world/orders/order_execution.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
+#include "worldmessages/effect_bounds.h"
 #include "worldmessages/world_handlers.h"
 
 namespace battle_peers {
@@ -36,6 +39,11 @@ constexpr int MapCells = 64;
 }  // namespace
 
 BattlePeers::BattlePeers() {
+    // Units' steps and actions are played as the game plays them.
+    SetNetCodeHandler(NetCodeSpriteMove, HandleSpriteMove);
+    SetNetCodeHandler(NetCodeObjectAction, HandleObjectAction);
+    // The host weighs effect requests against the spells' own table.
+    SetSpellEffectAmountRange(SpellEffectAmounts);
     for (int i = 0; i < Machines; ++i) machines[i] = &net.AddMachine();
     for (int i = 0; i < Machines; ++i) {
         TestMachine& m = *machines[i];
@@ -442,6 +450,29 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
             });
         }
     }
+    // From its own live caster: amounts beyond any its spell gives (damage, a kill by level, a
+    // share of hit points), and a kind its spell does not give.
+    struct SpellAsk {
+        uint8_t spell;
+        int16_t kind, amount;
+    };
+    for (const SpellAsk& ask : {SpellAsk{21, 19, 30000}, SpellAsk{61, 23, 100},
+                                SpellAsk{102, 34, 0}, SpellAsk{21, 23, 1}, SpellAsk{255, 19, 10}}) {
+        add(503, 321, [&](uint8_t* p) {
+            StoreU16(p, static_cast<uint16_t>(ownUnit));
+            p[2] = static_cast<uint8_t>(self);
+            p[3] = 1;
+            p[5] = 2;
+            p[6] = ask.spell;
+            p[13] = HostSide;
+            p[14] = GuestSide;
+            StoreU16(p + 37, static_cast<uint16_t>(ids.halls[HostSide]));
+            StoreU16(p + 39, static_cast<uint16_t>(ids.halls[GuestSide]));
+            StoreU16(p + 149, static_cast<uint16_t>(ask.kind));
+            StoreU16(p + 151, 0xFFFF);
+            StoreU16(p + 153, static_cast<uint16_t>(ask.amount));
+        });
+    }
     for (int victim : {HostSide, GuestSide}) {
         // Another side's building completed with hit points of its choosing, in the name of its
         // own side and of the building's.
@@ -467,6 +498,27 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
             StoreU16(p + 1, static_cast<uint16_t>(ids.halls[victim]));
             for (int k = 1; k < 4; ++k) StoreU16(p + 1 + 2 * k, 0xFFFF);
             StoreU16(p + 9, 1);
+        });
+    }
+    // Steps and actions of a unit no one ever made in its own block of ids, of another side's
+    // unit named as its own, and an action of its own unit on an object no one ever made.
+    const uint32_t neverMade = static_cast<uint32_t>(self) * 2000 + 1999;
+    const uint32_t victimUnit = ids.soldiers[HostSide][1];
+    for (uint32_t unit : {neverMade, victimUnit}) {
+        add(310, 5, [&](uint8_t* p) {
+            p[0] = static_cast<uint8_t>(self | (4 << 3));
+            StoreU16(p + 1, static_cast<uint16_t>(unit));
+            p[3] = 20;
+            p[4] = 20;
+        });
+    }
+    for (const auto& pair : {std::pair{neverMade, victimUnit}, std::pair{victimUnit, ownUnit},
+                             std::pair{ownUnit, neverMade}}) {
+        const uint32_t actor = pair.first, target = pair.second;
+        add(311, 16, [&](uint8_t* p) {
+            StoreU32(p, actor | (target << 14) | (static_cast<uint32_t>(self) << 28));
+            StoreU32(p + 4, 100);
+            StoreU32(p + 12, static_cast<uint32_t>(target == ownUnit ? self : HostSide) << 19);
         });
     }
     // Its own transformation and building at prices below zero.

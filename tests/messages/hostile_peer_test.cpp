@@ -140,7 +140,7 @@ TEST(HostilePeer, EveryCodeOfTheDispatcherIsAttacked) {
     }
     std::vector<int16_t> structured;
     for (const Attack& a : StructuredAttacks(StartIds{})) structured.push_back(a.code);
-    for (int16_t code : {260, 273, 500, 503, 519, 531}) {
+    for (int16_t code : {260, 273, 310, 311, 500, 503, 519, 531}) {
         EXPECT_NE(std::find(structured.begin(), structured.end(), code), structured.end())
             << "code " << code << " has no laid-out attack";
     }

@@ -326,6 +326,29 @@ TEST_F(MessagesWorldEffects, HealingWithTheSameStampAppliesOnce) {
     EXPECT_EQ(target->GetHitPoints(), 9);
 }
 
+// Damage beyond what a building has left ends its hit points at 0, never below.
+TEST_F(MessagesWorldEffects, DamageLeavesABuildingAtZeroHitPoints) {
+    world_.AddBuildingType(Hall, 2, 2);
+    Unit* caster = world_.AddUnit(Soldier, 1, 5, 5);
+    Building* hall = world_.AddBuilding(Hall, 0, 10, 10);
+    ASSERT_NE(caster, nullptr);
+    ASSERT_NE(hall, nullptr);
+    hall->SetHitPoints(5);
+    std::vector<uint8_t> record(321, 0);
+    StoreU16(record.data(), static_cast<uint16_t>(caster->id));
+    record[2] = 1;
+    record[3] = 1;
+    record[5] = 1;
+    record[6] = 30;
+    record[13] = 0;
+    StoreU16(record.data() + 37, static_cast<uint16_t>(hall->id));
+    StoreU16(record.data() + 149, 19);
+    StoreU16(record.data() + 151, 0xFFFF);
+    StoreU16(record.data() + 153, 160);
+    Post(net_, *host_, 0, 503, record);
+    EXPECT_EQ(hall->GetHitPoints(), 0);
+}
+
 }  // namespace
 
 namespace {

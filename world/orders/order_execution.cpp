@@ -8,6 +8,7 @@
 #include "frame/system/random_numbers.h"
 #include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
@@ -704,6 +705,14 @@ uint16_t GetMoveSpeed(const Unit* unit) {
     return static_cast<uint16_t>(std::clamp<int>(speed, 0, SpeedTableSize - 1));
 }
 
+// A step or action that another machine sent and this one will not play (its object gone, never
+// made, or not the side's): counted and logged as a dropped message.
+static void RefuseRemoteMessage(int16_t code, const char* reason) {
+    const NetDelivery* delivery = GetMessagesState().delivery;
+    if (delivery == nullptr || !delivery->fromNetwork) return;
+    CountDroppedNetMessage(&NetDropCounters::notAllowed, code, delivery->senderSlot, reason);
+}
+
 void PostSpriteMove(Unit* unit, int x, int y) {
     // The cell travels in one byte each; maps are at most 256 cells on a side.
     if (unit == nullptr || unit->sprite == nullptr || unit->owner < 0 || unit->owner > 6) return;
@@ -727,8 +736,16 @@ void HandleSpriteMove(const NetMessageHeader&, const uint8_t* payload, size_t si
     const int16_t id = static_cast<int16_t>(tess::bytes::LoadU16(payload + 1));
     const int x = payload[3], y = payload[4];
     if (id < 0) return;
+    if (!IsObjectIdLive(id)) {
+        RefuseRemoteMessage(NetCodeSpriteMove, "the unit is not live here");
+        return;
+    }
     WorldObject* object = LookUp(static_cast<uint32_t>(id));
     // A step names its unit and that unit's side; anything else is a stale or forged message.
+    if (object != nullptr && object->owner != owner) {
+        RefuseRemoteMessage(NetCodeSpriteMove, "the unit is not the side's");
+        return;
+    }
     if (object == nullptr || object->kind != ObjectKindUnitValue || object->owner != owner ||
         object->IsDead()) {
         return;
@@ -854,9 +871,17 @@ void HandleObjectAction(const NetMessageHeader&, const uint8_t* payload, size_t 
     ObjectAction a;
     if (!DecodeObjectAction(payload, size, a)) return;
     if (a.objectId >= ObjectIdCount || a.targetId >= ObjectIdCount || a.owner >= SideCount) return;
+    if (!IsObjectIdLive(a.objectId) || !IsObjectIdLive(a.targetId)) {
+        RefuseRemoteMessage(NetCodeObjectAction, "the actor or its target is not live here");
+        return;
+    }
     WorldObject* object = LookUp(a.objectId);
     WorldObject* target = LookUp(a.targetId);
     // Both objects must be known here and belong to the sides the message names.
+    if (object != nullptr && object->owner != a.owner) {
+        RefuseRemoteMessage(NetCodeObjectAction, "the actor is not the side's");
+        return;
+    }
     if (object == nullptr || target == nullptr || object->owner != a.owner ||
         target->owner != a.targetOwner || object->IsDead()) {
         return;
