@@ -231,8 +231,13 @@ void ArmyGroupManager::AdvanceGroupStage(ArmyGroup& group) {
     if (group.mission != MissionAttack) return;
     WorldObject* target = ObjectById(group.targetId);
     int tx, ty;
+    // A target taken from one side's table that has passed to another side is no longer what the
+    // group was sent for: a mine knocked out to the neutral side stands there with no hit
+    // points, and a group that kept attacking it would wait beside it for the rest of the battle.
+    const bool changedSides = group.targetSide >= 0 && group.targetSide < ConversionSide &&
+                              target != nullptr && target->owner != group.targetSide;
     if (target == nullptr || !CellOf(target, tx, ty) || target->IsDead() ||
-        Allied(player_.slot, target->owner) ||
+        Allied(player_.slot, target->owner) || changedSides ||
         (target->kind == ObjectKindBuildingValue && IsRecentlyCaptured(target))) {
         group.mission = MissionNone;
         group.targetId = -1;

@@ -6,7 +6,9 @@
 
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "records/computer_heroes.h"
 #include "records/game_rules.h"
+#include "sample/ai/sample_personalities.h"
 #include "sample/gamedata/sample_gamedata.h"
 #include "sample/scenario/sample_item_piles.h"
 #include "sample/scenario/sample_rain.h"
@@ -289,8 +291,16 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
         }
         r.Write(w);
     }
+    // Every computer side plays the sample's aggressive personality: its groups also go for the
+    // mines, so a side that has lost everything but its mines is finished rather than kept in
+    // the battle by them. The default personality leaves mines to the few groups typed for them.
     Chunk(w, "SAIH", 252);
-    w.Zeros(252);
+    for (int slot = 0; slot < ComputerHeroSlotCount; ++slot) {
+        ComputerHeroSettings hero{0, 0, 0, 0, 0, {}};
+        if (!s.scripted && !s.tutorial)
+            hero.personalityFile = sampleai::PersonalityFileName(sampleai::Personality::Aggressive);
+        WriteComputerHeroSettings(w, hero);
+    }
     const auto terrain = MakeTerrain(s);
     WritePreview(w, s, *terrain);
     WriteMapChunk(terrain.get(), w);

@@ -49,7 +49,9 @@ TEST(ScenarioSetupReaders, TheSideRecordsAndSlotsOfASampleScenario) {
     for (size_t slot = 0; slot < 6; ++slot) {
         for (size_t w = 0; w < 5; ++w)
             EXPECT_EQ(LoadU16(&slots[slot * SetupSlotRecordSize + 2 * w]), 0xFFFF);
-        EXPECT_EQ(slots[slot * SetupSlotRecordSize + 10], 0);  // the sample's slots are zeros
+        // The sample's computer sides play its aggressive personality.
+        EXPECT_STREQ(reinterpret_cast<const char*>(&slots[slot * SetupSlotRecordSize + 10]),
+                     "Aggressive.ai");
     }
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "sample/scenario/ai_scenarios.h"
+#include "world/buildings/building.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/sides/side_records.h"
@@ -211,6 +212,39 @@ TEST_F(AIHeadlessSkirmish, AnIdlePersonAgainstTheComputerOfEachSampleMap) {
         SCOPED_TRACE(c.name);
         PlayIdleCase(c);
     }
+}
+
+// The computer takes the keep and the person's units within six minutes and the mines within ten.
+constexpr uint32_t MinesOnlyLimitMs = 15 * 60 * 1000;
+
+// A person who gives no input loses the keep, the hero and every unit, and keeps only the mines
+// the side's workers held: the computer comes back for the mines, so the battle ends in that
+// side's defeat instead of running on with a side that can do nothing.
+TEST_F(AIHeadlessSkirmish, AnIdlePersonWithOnlyMinesLeftIsDefeated) {
+    headless::HeadlessBattle battle;
+    headless::BattleOptions options;
+    options.scenario = "Greenfield";
+    options.seed = 77;
+    options.idlePersonOnSideZero = true;
+    ASSERT_TRUE(battle.Start(options)) << battle.Result().report;
+    // The side is seen on the way with nothing left but buildings that yield a resource.
+    bool onlyMines = false;
+    while (!battle.Result().decided && battle.Result().gameMs < MinesOnlyLimitMs) {
+        battle.RunFor(5000);
+        const Holdings h = HoldingsOf(0);
+        bool mines = h.units.empty() && !h.buildings.empty();
+        for (uint32_t id : h.buildings) {
+            const auto* b =
+                static_cast<const Building*>(GetObjectRegistry()->GetObjectById(id, -1));
+            mines = mines && b != nullptr && b->HasResourceYield();
+        }
+        onlyMines = onlyMines || mines;
+    }
+    const headless::BattleResult& r = battle.Result();
+    EXPECT_TRUE(onlyMines);
+    ASSERT_TRUE(r.decided) << battle.CountsText();
+    EXPECT_EQ(r.winner, 1);
+    EXPECT_TRUE(r.sides[0].out);
 }
 
 }  // namespace

@@ -106,6 +106,37 @@ TEST_F(AiGroups, IdleUnitsJoinGroupsAndLeaveThemWithATask) {
     EXPECT_EQ(p.groups->Group(index)->memberCount, 4);
 }
 
+// A group drops a target that has left the side it was chosen from (a mine knocked out to the
+// neutral side, a building another side took); a Conversion group's targets belong to no one
+// side and stay.
+TEST_F(AiGroups, ATargetThatChangedSidesIsDropped) {
+    struct Case {
+        const char* name;
+        int type, targetSide, ownerAfter;
+        bool kept;
+    } cases[] = {
+        {"still the enemy's", GroupNormal, 2, 2, true},
+        {"gone to the neutral side", GroupNormal, 2, 6, false},
+        {"taken by a third side", GroupMineKiller, 2, 3, false},
+        {"conversion target", GroupConversion, ConversionSide, 6, true},
+    };
+    ArmyGroupManager& m = *Make(3).groups;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Building* target = world->AddBuilding("BKH0", 2, 40, 40);
+        ArmyGroup& g = *m.Group(m.NewArmyGroup());
+        g.type = static_cast<int16_t>(c.type);
+        g.targetSide = static_cast<int16_t>(c.targetSide);
+        g.mission = MissionAttack;
+        g.targetId = static_cast<int16_t>(target->id);
+        g.x = g.y = 10;
+        target->owner = static_cast<int16_t>(c.ownerAfter);
+        m.AdvanceGroupStage(g);
+        EXPECT_EQ(g.mission, c.kept ? MissionAttack : MissionNone);
+        EXPECT_EQ(g.targetId, c.kept ? target->id : -1);
+    }
+}
+
 }  // namespace
 
 namespace {
