@@ -106,6 +106,9 @@ std::string CostText(int32_t cost) {
 // A row window's controls carry the row as their instance.
 void ShowRowText(InterfaceSystem& ui, int32_t window, int32_t row, const std::string& name,
                  int32_t combat, const std::string& cost) {
+    // Only a retinue unit on the retinue page can be renamed; elsewhere the button says nothing.
+    const bool renames = window < LowerRowWindow && !GetHeroScreenState().armyPage;
+    ui.SetButtonText(window, RowRename, row, renames ? Text(169, 2) : "");
     ui.SetControlText(window, RowName, row, name.c_str());
     ui.SetControlText(window, RowNumber, row, FormatText("%d", {combat}).c_str());
     ui.SetControlText(window, RowCost, row, cost.c_str());
@@ -113,6 +116,7 @@ void ShowRowText(InterfaceSystem& ui, int32_t window, int32_t row, const std::st
 
 void BlankRow(InterfaceSystem& ui, int32_t window, int32_t row) {
     for (int32_t c : {RowName, RowNumber, RowCost}) ui.SetControlText(window, c, row, "");
+    ui.SetButtonText(window, RowRename, row, "");
 }
 
 std::string UnitName(const UnitRecord& r) {
@@ -446,6 +450,8 @@ void RefreshHeroScreen() {
     ui->SetControlState(W, RetinueName, 0, state::Normal);
     ui->SetControlState(W, NextExtra, 0,
                         s.armyPage && p.extraCount >= 2 ? state::Normal : state::Disabled);
+    // The next extra offer belongs to the army page only.
+    ui->SetButtonText(W, NextExtra, 0, s.armyPage ? Text(169, 4) : "");
     std::string points;
     if (s.armyPage) {
         const bool small = p.pointsSpent < 21 && p.pointsAvailable < 21;

@@ -8,9 +8,10 @@
 class CatalogueWriter;
 
 // The catalogue pictures of the big buttons: the viewer's cover and strip, Done's cover and strip.
-inline constexpr int32_t ViewerCoverPicture = 683;
-inline constexpr int32_t ViewerStripPicture = 684;
-inline constexpr int32_t DoneCoverPicture = 685;
-inline constexpr int32_t DoneStripPicture = 686;
+// Numbers of their own: the roster's Load and Next buttons hold 683 to 686.
+inline constexpr int32_t ViewerCoverPicture = 740;
+inline constexpr int32_t ViewerStripPicture = 741;
+inline constexpr int32_t DoneCoverPicture = 742;
+inline constexpr int32_t DoneStripPicture = 743;
 
 void AddHeroScreenPictures(CatalogueWriter& writer);

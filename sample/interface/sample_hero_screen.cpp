@@ -1,5 +1,6 @@
 // The hero and army screen (233), its rows (234 to 249), the renaming and naming windows (250,
 // 251), the unit information popup (300) and the retinue viewer (252), with their texts.
+#include "sample/graphics/hero_screen_pictures.h"
 #include "sample/interface/sample_interface.h"
 
 namespace {
@@ -12,9 +13,8 @@ constexpr int32_t ButtonHeight = 40;
 constexpr int32_t RowWidth = 96;
 constexpr int32_t RowHeight = 118;
 constexpr int32_t FallenCount = 11;
-// The catalogue pictures of the big buttons (sample/graphics/hero_screen_pictures.h).
-constexpr int32_t ViewerCover = 683;
-constexpr int32_t DoneCover = 685;
+constexpr int32_t ViewerCover = ViewerCoverPicture;
+constexpr int32_t DoneCover = DoneCoverPicture;
 
 constexpr int32_t FallenPlace[FallenCount][2] = {{385, 154}, {101, 385}, {285, 382}, {516, 409},
                                                  {634, 360}, {50, 309},  {209, 338}, {542, 309},

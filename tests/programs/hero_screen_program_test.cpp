@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "tests/programs/program_run.h"
 
@@ -104,6 +106,25 @@ TEST(ProgramHeroScreen, TheHallOfTheFallenOpensShowsAUnitAndReturns) {
 
     EXPECT_NE(run.ClickForChange(CloseX, CloseY, BackdropArea, hall), hall);
     EXPECT_EQ(run.Settled(BackdropArea), screen) << "the screen is back as it was";
+    run.CloseAndExpectCleanExit();
+}
+
+// The retinue page after a battle: an empty card shows no rename button's "Name", the army
+// page's "Next" is not on it, and every text fits its control. The stored hero has units in
+// slots 0 and 1 and one candidate in lower row 0; the other cards are empty.
+TEST(ProgramHeroScreen, TheRetinuePageLabelsOnlyWhatItOffers) {
+    if (!HasDisplayAndXdotool()) GTEST_SKIP() << "no X display or no xdotool";
+    ScreenRun run;
+    ASSERT_TRUE(run.Start(false)) << run.Diagnostics();
+    ASSERT_NE(run.Settled(BackdropArea), 0) << run.Diagnostics();
+    run.CheckScreen("hero_screen_retinue_page", {"window233/", "window234/", "window242/"});
+    const std::set<std::string> occupied = {"window234", "window235", "window242"};
+    for (const DrawnText& t : run.Layout().texts) {
+        const std::string window = t.owner.substr(0, t.owner.find('/'));
+        if (!occupied.count(window))
+            EXPECT_NE(t.text, "Name") << t.owner << " is an empty card with a rename button";
+        EXPECT_NE(t.text, "Next") << t.owner << ": the army page's button on the retinue page";
+    }
     run.CloseAndExpectCleanExit();
 }
 
