@@ -39,6 +39,19 @@ protected:
         SetSideComputerControlled(0, false);
         BuildingWorld::TearDown();
     }
+    // A keep that race 0 may build and a worker type with the building ability.
+    void AddKeepAndWorkerTypes() {
+        AddType("BHKE", 3, 3, 200);
+        ConstructionRecord list;
+        list.race = 0;
+        list.kind = 0;
+        list.codes[0] = FourCC("BHKE");
+        GetTypeTablesState().buildings.constructions.push_back(list);
+        world->AddArmyType("AWRK", 0);
+        ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();
+        t.SetU16(ArmyField::Abilities + 4, 50);
+        t.SetI16(ArmyField::Abilities + 6, 1);
+    }
     Unit* Carrier(int side, int x, int y) {
         Unit* ship = world->AddUnit("ASHP", side, x, y);
         ship->flags |= UnitFlagCarrier;
@@ -138,16 +151,7 @@ TEST_F(WorldBuildingOrders, AFifthGarrisonRequestIsRefused) {
 }
 
 TEST_F(WorldBuildingOrders, ConstructionAsksTheHostAndTheBuildOrderEndsWhenTheBuildingStands) {
-    AddType("BHKE", 3, 3, 200);
-    ConstructionRecord list;
-    list.race = 0;
-    list.kind = 0;
-    list.codes[0] = FourCC("BHKE");
-    GetTypeTablesState().buildings.constructions.push_back(list);
-    world->AddArmyType("AWRK", 0);
-    ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();
-    t.SetU16(ArmyField::Abilities + 4, 50);
-    t.SetI16(ArmyField::Abilities + 6, 1);
+    AddKeepAndWorkerTypes();
     Unit* worker = world->AddUnit("AWRK", 0, 4, 4);
     Unit* soldier = world->AddUnit("ASML", 0, 5, 4);
     // The site must be passable plain of one height: refused on the bare map, accepted on plain.
@@ -179,16 +183,7 @@ TEST_F(WorldBuildingOrders, ConstructionAsksTheHostAndTheBuildOrderEndsWhenTheBu
 // the owner's machine pays what the answer says, so a request naming its own price is rewritten,
 // and one naming another side's builder or a building it cannot build is refused.
 TEST_F(WorldBuildingOrders, TheHostAnswersABuildRequestWithItsOwnPrice) {
-    AddType("BHKE", 3, 3, 200);
-    ConstructionRecord list;
-    list.race = 0;
-    list.kind = 0;
-    list.codes[0] = FourCC("BHKE");
-    GetTypeTablesState().buildings.constructions.push_back(list);
-    world->AddArmyType("AWRK", 0);
-    ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();
-    t.SetU16(ArmyField::Abilities + 4, 50);
-    t.SetI16(ArmyField::Abilities + 6, 1);
+    AddKeepAndWorkerTypes();
     Unit* worker = world->AddUnit("AWRK", 0, 4, 4);
     Unit* other = world->AddUnit("AWRK", 1, 6, 4);
     world_test::LayPlain();
@@ -353,16 +348,7 @@ TEST_F(WorldBuildingOrders, OrdersToBuildAndToEnterTakeTheUnitInWhenItArrives) {
 // waiting for the answer the unit gives the order up and stands idle.
 TEST_F(WorldBuildingOrders, ABuildRequestWithoutAnswerIsSentOnceAndTheOrderEnds) {
     InstallOrderExecution();
-    AddType("BHKE", 3, 3, 200);
-    ConstructionRecord list;
-    list.race = 0;
-    list.kind = 0;
-    list.codes[0] = FourCC("BHKE");
-    GetTypeTablesState().buildings.constructions.push_back(list);
-    world->AddArmyType("AWRK", 0);
-    ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();
-    t.SetU16(ArmyField::Abilities + 4, 50);
-    t.SetI16(ArmyField::Abilities + 6, 1);
+    AddKeepAndWorkerTypes();
     world_test::LayPlain();
     Unit* worker = world->AddUnit("AWRK", 0, 12, 20);
     worker->record.SetI16(unit_record::Speed, 40);
@@ -381,16 +367,7 @@ TEST_F(WorldBuildingOrders, ABuildRequestWithoutAnswerIsSentOnceAndTheOrderEnds)
 // A builder that walked onto its site does not block its own construction; any other unit on
 // the footprint does.
 TEST_F(WorldBuildingOrders, TheBuilderStandingOnItsSiteDoesNotBlockIt) {
-    AddType("BHKE", 3, 3, 200);
-    ConstructionRecord list;
-    list.race = 0;
-    list.kind = 0;
-    list.codes[0] = FourCC("BHKE");
-    GetTypeTablesState().buildings.constructions.push_back(list);
-    world->AddArmyType("AWRK", 0);
-    ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();
-    t.SetU16(ArmyField::Abilities + 4, 50);
-    t.SetI16(ArmyField::Abilities + 6, 1);
+    AddKeepAndWorkerTypes();
     world_test::LayPlain();
     // Offsets from the site's centre; each case has a site of its own, ten cells apart.
     struct Case {
