@@ -17,10 +17,17 @@
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
 #include "world/buildings/building_sprite.h"
+#include "world/buildings/production_costs.h"
+#include "world/buildings/work_orders.h"
 #include "world/combat/combat_state.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
+#include "world/types/army_types.h"
+#include "world/types/building_types.h"
+#include "world/types/type_records.h"
+#include "world/types/type_tables_state.h"
+#include "world/units/build_options.h"
 #include "world/units/unit.h"
 #include "worldmessages/object_creation.h"
 #include "worldmessages/world_handlers.h"
@@ -399,15 +406,28 @@ TEST(MessagesWorldMachines, ConstructionSiteAppearsOnceWithTheHostsId) {
     ScopedAnimationOption animations;
     uint32_t builderId = 0;
     std::vector<int> goldBefore;
+    ProductionCost price;
     w.OnEach([&](int i) {
         world_test::LayPlain();
-        builderId = w.worlds[i]->AddUnit(Soldier, 1, 6, 6)->id;
+        // The soldiers may build the hall: the host answers with the price of the builder's option.
+        ArmyTypeRecord* soldier = FindArmyType(FourCC(Soldier));
+        soldier->SetU16(ArmyField::Abilities + 4, 50);
+        soldier->SetI16(ArmyField::Abilities + 6, 1);
+        ConstructionRecord list;
+        list.race = static_cast<uint16_t>(GetSideRace(1));
+        list.codes[0] = FourCC(Hall);
+        GetTypeTablesState().buildings.constructions.push_back(list);
+        Unit* builder = w.worlds[i]->AddUnit(Soldier, 1, 6, 6);
+        builderId = builder->id;
+        ProductEntry option;
+        ASSERT_TRUE(FindConstructionOption(builder, FourCC(Hall), option));
+        price = option.cost;
         goldBefore.push_back(Gold(1));
     });
     std::vector<uint8_t> site(25, 0);
     StoreU16(site.data(), 0xFFFF);
     StoreU32(site.data() + 2, FourCC(Hall));
-    StoreU16(site.data() + 6, 40);  // gold
+    StoreU16(site.data() + 6, 40);  // gold: the host puts its own price in its answer
     StoreU32(site.data() + 14, 30000);
     StoreU32(site.data() + 18, 1u | (builderId << 16));
     site[22] = 10;
@@ -425,7 +445,7 @@ TEST(MessagesWorldMachines, ConstructionSiteAppearsOnceWithTheHostsId) {
         ASSERT_NE(b->worker, nullptr);
         EXPECT_EQ(b->worker->id, builderId);
         EXPECT_NE(b->worker->inside, 0);
-        EXPECT_EQ(Gold(1), i == 1 ? std::max(goldBefore[i] - 40, 0) : goldBefore[i]);
+        EXPECT_EQ(Gold(1), i == 1 ? std::max(goldBefore[i] - price.costs[0], 0) : goldBefore[i]);
         // The site fades in from the bare ground to its first construction picture.
         const auto* sprite = static_cast<const BuildingSprite*>(b->sprite);
         ASSERT_NE(sprite, nullptr);
