@@ -62,7 +62,15 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
 
     // On the first start TCP/IP, the connection a local network offers here, is already the
     // chosen one: a click on it changes nothing.
-    const long tcpChosen = run.Signature(TcpBox);
+    // Its box is read once two looks a second apart agree: on a loaded machine the screen's
+    // last steps may still be drawing it.
+    long tcpChosen = run.Signature(TcpBox);
+    for (int look = 0; look < 15; ++look) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long now = run.Signature(TcpBox);
+        if (now == tcpChosen) break;
+        tcpChosen = now;
+    }
     ASSERT_EQ(run.Click(TcpX, TcpY), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(run.Signature(TcpBox), tcpChosen) << "TCP/IP was not the first choice";

@@ -182,8 +182,16 @@ bool WaitForNextPage(BattleRun& run, uint64_t& before, int seconds) {
         },
         seconds);
     if (next) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the page fully drawn
-        before = PageTextPattern(run);
+        // The page fully drawn: on a loaded machine its lines may come over several frames, so
+        // its words are taken once two looks half a second apart agree.
+        uint64_t seen = PageTextPattern(run);
+        for (int look = 0; look < 20; ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const uint64_t now = PageTextPattern(run);
+            if (now == seen) break;
+            seen = now;
+        }
+        before = seen;
     }
     return next;
 }
