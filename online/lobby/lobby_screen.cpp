@@ -137,7 +137,8 @@ void ResetLobbyScreen() {
     LobbyScreenState& s = State();
     s.nextInformation = Now() + InformationPeriod;
     s.tick = TickStart;
-    s.playersTop = s.gamesTop = 0;
+    // The render thread paints the rows from these.
+    Locked([&] { s.playersTop = s.gamesTop = 0; });
     s.throttle.Reset();
     s.chat.Clear();
     ShowChatLines();
