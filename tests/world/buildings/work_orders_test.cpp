@@ -251,17 +251,8 @@ void RecordAndHandle(const NetMessageHeader& header, const uint8_t* p, size_t si
 TEST_F(WorldBuildingOrders, OrdersToBuildAndToEnterTakeTheUnitInWhenItArrives) {
     InstallOrderExecution();
     for (int16_t code : {270, 272, 276, 519, 522}) SetNetCodeHandler(code, RecordAndHandle);
-    AddType("BHKE", 3, 3, 200);
+    AddKeepAndWorkerTypes();
     AddType("BHTW", 2, 2, 100, 4);
-    ConstructionRecord list;
-    list.race = 0;
-    list.kind = 0;
-    list.codes[0] = FourCC("BHKE");
-    GetTypeTablesState().buildings.constructions.push_back(list);
-    world->AddArmyType("AWRK", 0);
-    ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();
-    t.SetU16(ArmyField::Abilities + 4, 50);
-    t.SetI16(ArmyField::Abilities + 6, 1);
     world_test::LayPlain();
     Building* tower = Make("BHTW", 0, 26, 6);
     Building* barracks = Make("BHKE", 0, 26, 26);
