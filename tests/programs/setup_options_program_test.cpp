@@ -41,6 +41,9 @@ constexpr int AdvancedOkX = 317, AdvancedOkY = 459;
 // button and Cancel; the personality list (337 at (166, 168)) and its
 // Cancel.
 constexpr Area HeroPage{137, 57, 520, 480};
+// The page's title, where the set-up page shows only its fixed texts: it changes when the page
+// or the popup opens, not when the pointer's help line below the slots does.
+constexpr Area PageTitle{150, 62, 150, 30};
 constexpr int PersonalityX = 300, PersonalityY = 266;
 constexpr int PageCancelX = 477, PageCancelY = 509;
 constexpr Area PersonalityList{166, 168, 460, 300};
@@ -81,16 +84,33 @@ struct SetupWalk {
             seconds);
         return changed ? last : before;
     }
-    bool WaitForHash(Area area, uint64_t wanted, int seconds = 8) {
+    bool WaitForHash(Area area, uint64_t wanted, int seconds = 20) {
         return run.WaitFor([&] { return Look(area) == wanted; }, seconds);
     }
-    // Clicks (again, as a person does when a click goes unseen) until the area changes.
+    // The area once three looks in a row agree: a loaded machine draws a window over several
+    // frames, and the help line under the pointer changes on its own.
+    uint64_t Settled(Area area, int seconds = 20) {
+        uint64_t last = Look(area);
+        int same = 0;
+        run.WaitFor(
+            [&] {
+                const uint64_t now = Look(area);
+                same = now == last ? same + 1 : 0;
+                last = now;
+                return same >= 2;
+            },
+            seconds);
+        return last;
+    }
+    // Clicks (again, as a person does when a click goes unseen) until the area changes. A click
+    // is repeated only after a long wait: on a loaded machine a second click would land on what
+    // the first one opened.
     uint64_t ClickForChange(int x, int y, Area area, int button = 1) {
         const uint64_t before = Look(area);
         uint64_t now = before;
         for (int attempt = 0; attempt < 3 && now == before; ++attempt) {
             if (run.Click(x, y, button) != 0) break;
-            now = WaitForChange(area, before, 4);
+            now = WaitForChange(area, before, 10);
         }
         return now;
     }
@@ -179,9 +199,13 @@ TEST(ProgramSetupOptions, GameTypeOptionWindowsAndFixedRulesOnTheSkirmishSetUp) 
     ASSERT_NE(walk.WaitForChange(Panel(1), openSlot1), openSlot1) << "slot 1 not the computer's";
 
     // A right click on the computer's slot opens its page; the personality button its list.
-    const uint64_t page = walk.Look(HeroPage);
-    const uint64_t computerPage = walk.ClickForChange(PlayerX, SlotY(1), HeroPage, 3);
-    ASSERT_NE(computerPage, page) << "no computer player page\n" << run.Diagnostics();
+    const uint64_t page = walk.Settled(HeroPage);
+    const uint64_t noTitle = walk.Look(PageTitle);
+    ASSERT_NE(walk.ClickForChange(PlayerX, SlotY(1), PageTitle, 3), noTitle)
+        << "no computer player page\n"
+        << run.Diagnostics();
+    const uint64_t computerPage = walk.Settled(HeroPage);
+    ASSERT_NE(computerPage, page);
     const uint64_t listArea = walk.Look(PersonalityList);
     EXPECT_NE(walk.ClickForChange(PersonalityX, PersonalityY, PersonalityList), listArea)
         << "no personality list";
@@ -193,8 +217,10 @@ TEST(ProgramSetupOptions, GameTypeOptionWindowsAndFixedRulesOnTheSkirmishSetUp) 
     // Holding the right button on the player's own slot shows the hero popup, answered by this
     // machine; releasing it closes the popup.
     ASSERT_EQ(walk.HoldRight(PlayerX, SlotY(0)), 0);
-    const uint64_t popup = walk.WaitForChange(HeroPage, page);
-    EXPECT_NE(popup, page) << "no hero popup\n" << run.Diagnostics();
+    EXPECT_NE(walk.WaitForChange(PageTitle, noTitle), noTitle) << "no hero popup\n"
+                                                               << run.Diagnostics();
+    const uint64_t popup = walk.Settled(HeroPage);
+    EXPECT_NE(popup, page);
     EXPECT_NE(popup, computerPage);
     ASSERT_EQ(walk.ReleaseRight(PlayerX, SlotY(0)), 0);
     EXPECT_TRUE(walk.WaitForHash(HeroPage, page)) << "the hero popup stayed";

@@ -184,9 +184,11 @@ bool WaitForNextPage(BattleRun& run, uint64_t& before, int seconds) {
     if (next) {
         // The page fully drawn: on a loaded machine its lines may come over several frames, so
         // its words are taken once two looks half a second apart agree.
+        // A look at a frame without the page is not counted.
         uint64_t seen = PageTextPattern(run);
         for (int look = 0; look < 20; ++look) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (!PageShown(run)) continue;
             const uint64_t now = PageTextPattern(run);
             if (now == seen) break;
             seen = now;
@@ -232,10 +234,11 @@ TEST(ProgramTutorial, EachPageWaitsForWhatThePageBeforeAsked) {
     ASSERT_TRUE(WaitForNextPage(run, page, 15)) << "Escape brought no third page";
     run.Screenshot("tutorial-select");
 
-    // Nothing done, no next page.
+    // Nothing done, no next page: after a while the same words are still shown (looked at
+    // until a frame shows the page whole).
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_TRUE(PageShown(run));
-    EXPECT_EQ(PageTextPattern(run), page) << "a page came before the player chose a unit";
+    EXPECT_TRUE(run.WaitFor([&] { return PageShown(run) && PageTextPattern(run) == page; }, 10))
+        << "a page came before the player chose a unit";
 
     // The swordsman, a little above his cell's middle where his figure stands.
     ASSERT_EQ(run.Click(screenX(9), screenY(21) - 6, 1), 0);
