@@ -20,7 +20,8 @@ FUZZ_TEST_SECONDS = $$(n=$$(ls build/ci/fuzz | wc -l); \
   s=$$(( $(FUZZ_BUDGET) * $(JOBS) / (n > 0 ? n : 1) )); \
   [ $$s -ge $(FUZZ_MIN_SECONDS) ] || s=$(FUZZ_MIN_SECONDS); echo $$((2 * s)))
 STAGES = build/stage-times.txt
-XVFB = xvfb-run -a -s "-screen 0 1024x768x24"
+# Without key repeat (-r): a key tap from a stalled xdotool must not arrive as several presses.
+XVFB = xvfb-run -a -s "-screen 0 1024x768x24 -r"
 
 .PHONY: deps test run run-puzzle build release bench fuzz tsan format clean online-service
 

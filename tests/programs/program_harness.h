@@ -230,8 +230,12 @@ private:
                 if (null >= 0) ::dup2(null, 2);
             }
             const std::string fd = std::to_string(fds[1]);
+            // Without key repeat (-r): on a loaded machine xdotool can stall between a key's
+            // press and release for longer than the repeat delay, and the server would then
+            // send the key again (a second Escape closes the next page too). Held keys are read
+            // as held, not from repeats.
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                     "-nolisten", "tcp", static_cast<char*>(nullptr));
+                     "-nolisten", "tcp", "-r", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
