@@ -33,6 +33,15 @@ constexpr int32_t NameField = 0;
 constexpr int32_t PasswordField = 1;
 constexpr int32_t WaitCursor = 5;
 
+// The caret goes to a field with its text selected, as the LAN entries open: typing a name
+// again replaces the remembered one instead of being added to it.
+void FocusField(int32_t field) {
+    if (InterfaceSystem* ui = GetInterfaceSystem()) {
+        ui->SetEditFocus(LoginWindow, Fields, field, 1);
+        ui->SelectEditText(LoginWindow, Fields, field);
+    }
+}
+
 void ShowWaitCursor() {
     if (Display* display = GetDisplay()) display->SetMouseCursor(WaitCursor);
 }
@@ -129,11 +138,7 @@ void ShowLoginFields(bool init) {
     ui->SetEditText(LoginWindow, Fields, PasswordField, a.password);
     ui->SetEditState(LoginWindow, Fields, NameField, state::Normal);
     ui->SetEditState(LoginWindow, Fields, PasswordField, state::Normal);
-    if (a.playerName[0] == '\0') {
-        ui->SetEditFocus(LoginWindow, Fields, NameField, 1);
-    } else if (a.password[0] == '\0') {
-        ui->SetEditFocus(LoginWindow, Fields, PasswordField, 1);
-    }
+    FocusField(a.playerName[0] != '\0' && a.password[0] == '\0' ? PasswordField : NameField);
     ui->SetControlValue(LoginWindow, RememberBox, 0, a.rememberPassword);
 }
 
@@ -170,8 +175,8 @@ int32_t LoginWindowHandler(InterfaceEvent* event) {
     const bool tab = event->value == key::Tab;
     if (event->instance == NameField) {
         SetPlayerName(FieldText(NameField).c_str());
-        if ((enter || tab) && ui) {
-            ui->SetEditFocus(LoginWindow, Fields, PasswordField, 1);
+        if (enter || tab) {
+            FocusField(PasswordField);
             return 1;
         }
     } else if (event->instance == PasswordField) {
@@ -180,8 +185,8 @@ int32_t LoginWindowHandler(InterfaceEvent* event) {
             StartLogin();
             return 1;
         }
-        if (tab && ui) {
-            ui->SetEditFocus(LoginWindow, Fields, NameField, 1);
+        if (tab) {
+            FocusField(NameField);
             return 1;
         }
     }

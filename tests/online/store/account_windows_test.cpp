@@ -5,17 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "interface/interface_system.h"
 #include "interface/screen_handlers.h"
 #include "online/login/account.h"
+#include "online/login/login_window.h"
 #include "online/service/message_box.h"
 #include "online/service/online_service.h"
 #include "online/store/hero_store.h"
 #include "online/store/hero_store_windows.h"
 #include "platform/clock/clock.h"
+#include "platform/window/window.h"
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/interface/sample_interface.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -212,6 +215,37 @@ TEST_F(AccountWindows, TheHeroesWindowLightsTheButtonsOfTheSelectedSlot) {
     EXPECT_EQ(State(online::HeroStoreWindow, 299), state::Disabled) << "OK";
     store.Reset();
     online::SetPersistentRequests(nullptr);
+}
+
+// The login window puts the caret where the player types next, with a remembered text
+// selected, so that typing a name again replaces it; Tab moves on the same way.
+TEST_F(AccountWindows, TheLoginWindowsRememberedTextIsSelectedWhereTheCaretGoes) {
+    InterfaceSystem* ui = GetInterfaceSystem();
+    auto type = [&](const std::string& keys) {
+        for (char c : keys) ui->InterfaceInput(1, tess::window::WM_CHAR, uint8_t(c), 1);
+    };
+    auto tab = [&] { ui->InterfaceKeyDown(key::Tab, 0); };
+    std::strcpy(online::GetAccount().playerName, "Ann");
+    online::OpenLoginWindow();
+    ASSERT_TRUE(ui->IsWindowOpen(online::LoginWindow));
+    // A remembered name without a password: the password is next.
+    type("right");
+    EXPECT_EQ(Field(online::LoginWindow, 0), "Ann");
+    EXPECT_EQ(Field(online::LoginWindow, 1), "right");
+    // Back to the name: typing replaces it.
+    tab();
+    type("Bryn");
+    EXPECT_EQ(Field(online::LoginWindow, 0), "Bryn");
+    EXPECT_STREQ(online::GetAccount().playerName, "Bryn");
+    ui->CloseWindow(online::LoginWindow);
+
+    // Both remembered: the name takes the caret, selected.
+    std::strcpy(online::GetAccount().password, "right");
+    online::OpenLoginWindow();
+    type("Cai");
+    EXPECT_EQ(Field(online::LoginWindow, 0), "Cai");
+    EXPECT_EQ(Field(online::LoginWindow, 1), "right");
+    ui->CloseWindow(online::LoginWindow);
 }
 
 }  // namespace
