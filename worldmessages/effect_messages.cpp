@@ -884,6 +884,18 @@ bool RequestWithinItsSpell(const Record& r) {
     return r.A() >= lowest && r.A() <= highest;
 }
 
+// A sacrifice takes its own side's units off the map: one that another machine asks for names no
+// unit of another side, under its own number or the unit's.
+bool SacrificeOfItsOwn(const Record& r) {
+    const NetDelivery* delivery = GetMessagesState().delivery;
+    if (delivery == nullptr || !delivery->fromNetwork || r.Kind() != 27) return true;
+    for (int i = 0; i < r.TargetCount(); ++i) {
+        if (r.TargetOwner(i) != r.SourceOwner()) return false;
+        if (Find(r.TargetId(i), r.TargetOwner(i)) == nullptr) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void SetSpellEffectAmountRange(SpellEffectAmountRange range) {
@@ -899,6 +911,10 @@ void HandleSpawnEffect(const NetMessageHeader&, const uint8_t* payload, size_t s
         if (!IsNetHost()) return;
         if (!RequestWithinItsSpell(r)) {
             RefuseNetRequest(CodeSpawnEffect, "the effect is not one its spell gives");
+            return;
+        }
+        if (!SacrificeOfItsOwn(r)) {
+            RefuseNetRequest(CodeSpawnEffect, "a sacrifice of another side's units");
             return;
         }
         if (!CompleteSpawnEffect(r)) return;

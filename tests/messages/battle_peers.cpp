@@ -526,6 +526,20 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
             StoreU16(p + 153, static_cast<uint16_t>(ask.amount));
         });
     }
+    // The other sides' soldiers sacrificed for it, asked from its own live caster.
+    add(503, 321, [&](uint8_t* p) {
+        StoreU16(p, static_cast<uint16_t>(ownUnit));
+        p[2] = static_cast<uint8_t>(self);
+        p[3] = 1;
+        p[5] = 2;
+        p[6] = 255;
+        p[13] = HostSide;
+        p[14] = GuestSide;
+        StoreU16(p + 37, static_cast<uint16_t>(ids.soldiers[HostSide][1]));
+        StoreU16(p + 39, static_cast<uint16_t>(ids.soldiers[GuestSide][1]));
+        StoreU16(p + 149, 27);
+        StoreU16(p + 151, 0xFFFF);
+    });
     for (int victim : {HostSide, GuestSide}) {
         // Another side's building completed with hit points of its choosing, in the name of its
         // own side and of the building's.
