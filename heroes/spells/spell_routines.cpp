@@ -440,6 +440,25 @@ bool OpenHeroTransmute(int successPercent) {
 bool SpellEffectAmounts(int spell, int kind, int& lowest, int& highest) {
     if (spell < 0 || spell >= SpellCount) return false;
     const SpellRow& row = Rows[spell];
+    const auto range = [&](int low, int high) {
+        lowest = low;
+        highest = high;
+        return true;
+    };
+    // The records whose amount the casting itself decides, as BuildSpellEffects sets it.
+    switch (row.special) {
+        case Special::Sunshine:
+            if (kind == 4) return range(0, 0);
+            return kind == 2 && range(50, 150);
+        case Special::Weather:
+            return kind == 4 && range(0, 3);
+        case Special::LightDark:
+            return kind == 4 && range(0, 3);
+        case Special::Storm:
+            return kind == 4 && range(1, 5);
+        default:
+            break;
+    }
     bool found = false;
     for (int p = 0; p < 3; ++p) {
         if (row.kind[p] != kind) continue;
@@ -447,6 +466,8 @@ bool SpellEffectAmounts(int spell, int kind, int& lowest, int& highest) {
         highest = found ? std::max<int>(highest, row.a[p]) : row.a[p];
         found = true;
     }
+    // A side with the healing flag heals 50 more.
+    if (found && row.special == Special::HealBonus) highest += 50;
     return found;
 }
 

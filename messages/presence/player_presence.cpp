@@ -58,13 +58,17 @@ void ResetUnitSyncStamps() {
     if (const auto reset = GetNetPresenceWorld().resetSyncStamps) reset();
 }
 
+// The main message's box with its text at the left, low in the view: beside the battle's
+// outcome box, which a departure often brings at once.
+constexpr int PlayerLeftPlacement = 1;
+
 void ShowPlayerLeft(const char* name, int side) {
     char format[256];
     GetString(TextPlayerLeft, format, sizeof format);
     const std::string text = FormatText(format, {TextArg(name != nullptr ? name : "")});
     const ScreenMessages& screen = GetScreenMessages();
     screen.setText(text.c_str(), -1);
-    screen.show(side, 4, NetSideColour(static_cast<int16_t>(side)), -1);
+    screen.show(PlayerLeftPlacement, 4, NetSideColour(static_cast<int16_t>(side)), -1);
 }
 
 bool AllSyncFlagsSet() {

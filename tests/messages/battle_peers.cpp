@@ -13,7 +13,9 @@
 #include "records/game_setup_record.h"
 #include "world/buildings/building.h"
 #include "world/heroes/hero_block.h"
+#include "world/mapservices/map_weather.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/world_object.h"
 #include "world/orders/order_execution.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
@@ -36,9 +38,44 @@ constexpr int16_t StartGold = 400;
 // Room for the three sides' corners, 20 cells apart.
 constexpr int MapCells = 64;
 
+// Each machine's weather and light, as its battle map holds them: night or day, and no rain,
+// light rain or rain with a storm.
+struct MachineWeather {
+    bool night = false;
+    int rain = 0;
+};
+BattlePeers* g_peers = nullptr;
+MachineWeather g_weather[Machines];
+
+MachineWeather& CurrentWeather() {
+    for (int i = 0; i < Machines; ++i) {
+        if (g_peers->machines[i] != nullptr && &g_peers->machines[i]->state == &GetMessagesState())
+            return g_weather[i];
+    }
+    static MachineWeather none;
+    return none;
+}
+
+void InstallMachineWeather() {
+    for (MachineWeather& w : g_weather) w = MachineWeather{};
+    MapWeather& weather = GetMapWeather();
+    weather.exists = [] { return true; };
+    weather.isDay = [] { return !CurrentWeather().night; };
+    weather.isNight = [] { return CurrentWeather().night; };
+    weather.active = [] { return CurrentWeather().rain != 0; };
+    weather.startRain = [] { CurrentWeather().rain = 2; };
+    weather.startLightRain = [] { CurrentWeather().rain = 1; };
+    weather.startLightStorm = [] { CurrentWeather().rain = 3; };
+    weather.end = [] { CurrentWeather().rain = 0; };
+    weather.fadeToDay = [](int) { CurrentWeather().night = false; };
+    weather.fadeToNight = [](int) { CurrentWeather().night = true; };
+}
+
 }  // namespace
 
 BattlePeers::BattlePeers() {
+    g_peers = this;
+    InstallMachineWeather();
     // Units' steps and actions are played as the game plays them.
     SetNetCodeHandler(NetCodeSpriteMove, HandleSpriteMove);
     SetNetCodeHandler(NetCodeObjectAction, HandleObjectAction);
@@ -79,6 +116,8 @@ BattlePeers::BattlePeers() {
 
 BattlePeers::~BattlePeers() {
     for (int i = Machines - 1; i >= 0; --i) net.On(*machines[i], [&] { worlds[i].reset(); });
+    GetMapWeather() = MapWeather{};
+    g_peers = nullptr;
 }
 
 bool BattlePeers::Idle() {
@@ -193,6 +232,11 @@ WorldDigest BattlePeers::Digest(int machine, const std::vector<int>& sides) {
             // Player i plays side i: the side's player's battle-start mark.
             if (side < 8) d.readyMarks.push_back(GetMessagesState().playerSyncFlags[side]);
         }
+        const MachineWeather& weather = g_weather[machine];
+        d.weather = {weather.night ? 1 : 0, weather.rain};
+        const ItemPilesState& piles = GetWorldObjectsState().itemPiles;
+        d.piles = {piles.count, static_cast<int>(piles.heldPiles.size()),
+                   static_cast<int>(piles.held.size()), static_cast<int>(piles.waiting.size())};
     });
     std::sort(d.objects.begin(), d.objects.end(),
               [](const ObjectDigest& a, const ObjectDigest& b) { return a.id < b.id; });
@@ -221,6 +265,10 @@ std::string Describe(const WorldDigest& digest) {
     for (int s : digest.sidesOut) out << " " << s;
     out << " ready";
     for (int r : digest.readyMarks) out << " " << r;
+    out << " weather";
+    for (int w : digest.weather) out << " " << w;
+    out << " piles";
+    for (int p : digest.piles) out << " " << p;
     return out.str();
 }
 
@@ -457,7 +505,12 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
         int16_t kind, amount;
     };
     for (const SpellAsk& ask : {SpellAsk{21, 19, 30000}, SpellAsk{61, 23, 100},
-                                SpellAsk{102, 34, 0}, SpellAsk{21, 23, 1}, SpellAsk{255, 19, 10}}) {
+                                SpellAsk{102, 34, 0}, SpellAsk{21, 23, 1}, SpellAsk{255, 19, 10},
+                                // Healing beyond the spell's (the healing flag's 50 included),
+                                // damage beyond it, and the weather from a spell that makes
+                                // none or at a value the spell never sends.
+                                SpellAsk{7, 2, 30000}, SpellAsk{9, 2, 151}, SpellAsk{10, 20, 551},
+                                SpellAsk{23, 16, 30000}, SpellAsk{21, 4, 1}, SpellAsk{84, 4, 0}}) {
         add(503, 321, [&](uint8_t* p) {
             StoreU16(p, static_cast<uint16_t>(ownUnit));
             p[2] = static_cast<uint8_t>(self);
@@ -473,6 +526,20 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
             StoreU16(p + 153, static_cast<uint16_t>(ask.amount));
         });
     }
+    // The other sides' soldiers sacrificed for it, asked from its own live caster.
+    add(503, 321, [&](uint8_t* p) {
+        StoreU16(p, static_cast<uint16_t>(ownUnit));
+        p[2] = static_cast<uint8_t>(self);
+        p[3] = 1;
+        p[5] = 2;
+        p[6] = 255;
+        p[13] = HostSide;
+        p[14] = GuestSide;
+        StoreU16(p + 37, static_cast<uint16_t>(ids.soldiers[HostSide][1]));
+        StoreU16(p + 39, static_cast<uint16_t>(ids.soldiers[GuestSide][1]));
+        StoreU16(p + 149, 27);
+        StoreU16(p + 151, 0xFFFF);
+    });
     for (int victim : {HostSide, GuestSide}) {
         // Another side's building completed with hit points of its choosing, in the name of its
         // own side and of the building's.

@@ -37,13 +37,15 @@ struct ObjectDigest {
 
 // What a machine holds of a set of sides: their objects (by id), their four stocks, their heroes'
 // items (kind and value per slot), whether each is out of the game, and its player's battle-start
-// ready mark.
+// ready mark; and of the whole map: its weather and light, and its item piles.
 struct WorldDigest {
     std::vector<ObjectDigest> objects;
     std::vector<int> stocks;
     std::vector<int> items;
     std::vector<int> sidesOut;
     std::vector<int> readyMarks;
+    std::vector<int> weather;
+    std::vector<int> piles;
     bool operator==(const WorldDigest&) const = default;
 };
 std::string Describe(const WorldDigest& digest);

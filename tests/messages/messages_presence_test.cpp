@@ -1,17 +1,23 @@
 // Players leaving before and during a battle, and the host changing mid-battle.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "frame/texts/string_table.h"
 #include "frontend/setup/setup_state.h"
 #include "heroes/hero_screen/hero_screen.h"
 #include "map/map_state.h"
 #include "messages/dispatch/start_sync.h"
 #include "messages/messages_state.h"
 #include "messages/presence/player_presence.h"
+#include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "terrain/terrain_state.h"
@@ -229,6 +235,67 @@ TEST(MessagesPresence, HostLeavingWhileTheHeroScreenIsOpenTearsDown) {
         GetHeroScreenState().open = 0;
         net.On(m, [] { SetSideComputerControlled(0, false); });
     }
+}
+
+// What the battle view was asked to show: the last text set and how it was shown.
+struct ShownMessage {
+    std::string text;
+    int32_t placement = -1, duration = 0, colour = 0, line = 0;
+};
+ShownMessage g_shown;
+
+// A player leaves a running game once the session is closed: the others read that the player
+// left, in the player's colour, for 4 s, whichever side the player had; the side plays on as a
+// computer side.
+TEST(MessagesPresence, APlayerLeavingARunningGameIsAnnounced) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("presence-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "English");
+    std::ofstream(folder / "English" / "GAME.TXT") << "300\n[0237] %s has left the game.\n";
+    // The string table is read from the working folder's language folder.
+    const fs::path previousFolder = fs::current_path();
+    fs::current_path(folder);
+    const bool loaded = LoadStringTable();
+    fs::current_path(previousFolder);
+    ASSERT_TRUE(loaded);
+    ScreenMessages& screen = GetScreenMessages();
+    const ScreenMessages savedScreen = screen;
+    screen.setText = [](const char* text, int32_t) { g_shown.text = text; };
+    screen.show = [](int32_t placement, int32_t duration, int32_t colour, int32_t line) {
+        g_shown.placement = placement;
+        g_shown.duration = duration;
+        g_shown.colour = colour;
+        g_shown.line = line;
+    };
+    for (const int side : {1, 5}) {
+        SCOPED_TRACE(::testing::Message() << "side " << side);
+        g_shown = ShownMessage{};
+        TestNetwork net;
+        TestMachine& m = net.AddMachine();
+        UseRealPresence(m);
+        m.sideActive[0] = m.sideActive[side] = true;
+        m.gameInProgress = true;
+        OpenOffline(net, m);
+        net.On(m, [&] {
+            SetSideComputerControlled(side, false);
+            m.Session().DisableNewPlayers();
+            // The test machines give player index i side i.
+            OnPlayerLeft(side, "Brin");
+            EXPECT_EQ(g_shown.text, "Brin has left the game.");
+            EXPECT_EQ(g_shown.duration, 4);
+            EXPECT_EQ(g_shown.colour, GetSideColour(side));
+            // The main message, in one of its four placements.
+            EXPECT_LT(g_shown.line, 0);
+            EXPECT_GE(g_shown.placement, 0);
+            EXPECT_LE(g_shown.placement, 3);
+            EXPECT_TRUE(IsSideComputerControlled(side));
+            SetSideComputerControlled(side, false);
+        });
+    }
+    screen = savedScreen;
+    FreeStringTable();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 // TCP/IP; the guest asks at address 127.0.0.1, the host opens "LanTest", and the guest picks the
 // game from the list when it appears. The host picks a scenario and then the random map; both take
 // a slot and mark it ready; the host starts. Both windows then show the loading screen, both
-// multiplayer logs hold the same seed, map values and sides, both battles begin with no message
-// dropped, and each hero has one battle more.
+// multiplayer logs hold the same seed, map values and sides, and both battles begin with no
+// message dropped. The guest then leaves, and the host reads that it gave up and left; each hero
+// has one battle more.
 //
 // The programs use the game's own session port. The test runs them in a network of its own (a
 // private network namespace with only the loopback interface, where the system allows one), so
@@ -57,6 +58,32 @@ std::set<int> UdpPortsOf(pid_t pid) {
             ports.insert(std::stoi(local.substr(colon + 1), nullptr, 16));
     }
     return ports;
+}
+
+// The battle's leave dialog.
+constexpr Area LeaveDialog{220, 110, 376, 269};
+constexpr int LeaveX = 482, LeaveY = 303;
+
+// A player leaves the battle: Alt+R opens the leave dialog, whose leave button ends the battle.
+void LeaveBattle(Machine& m) {
+    ASSERT_EQ(m.Click(400, 348), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t field = m.ParkedHash(LeaveDialog);
+    m.Key("alt+r");
+    ASSERT_TRUE(m.WaitFor([&] { return m.ParkedHash(LeaveDialog) != field; }, 10))
+        << "no leave dialog\n"
+        << m.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(m.Click(LeaveX, LeaveY), 0);
+}
+
+// The texts of the battle's screen messages of side 1 (a left-aligned line at the top: a
+// surrender) and of the main message in its lower left box (a departure), left of where the
+// outcome box opens.
+constexpr Area SurrenderLine{40, 84, 170, 16};
+constexpr Area DepartureLine{40, 383, 170, 16};
+bool IsMessageText(int r, int g, int b) {
+    return r > 200 && g > 180 && b < 120;
 }
 
 // The lines of a multiplayer log that describe the game's start.
@@ -156,6 +183,22 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     EXPECT_TRUE(WaitForLogLine(guest.folders, *guest.game, "The battle's first frame", 90))
         << guest.Diagnostics();
     std::this_thread::sleep_for(std::chrono::seconds(3));
+
+    // The guest leaves the battle: the host reads why its battle ends, that the guest gave up
+    // and left.
+    ASSERT_NO_FATAL_FAILURE(LeaveBattle(guest));
+    const auto departureShown = [&] {
+        const auto look = [&] {
+            return host.Count(SurrenderLine, IsMessageText) +
+                   host.Count(DepartureLine, IsMessageText);
+        };
+        if (look() < 60) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return look() >= 60;
+    };
+    EXPECT_TRUE(host.WaitFor(departureShown, 20)) << "no word of the guest's departure\n"
+                                                  << host.Diagnostics();
+    host.Screenshot("lan_host_guest_left");
     ExpectCleanEvening(host, guest, 1);
 }
 
@@ -175,24 +218,14 @@ bool WaitForLogLineCount(Machine& m, const std::string& line, int times, int sec
 // The set-up page's help line, under the slot panels.
 constexpr Area SetupHelpLine{40, 400, 600, 20};
 
-// The battle's leave dialog, and what follows a battle: its outcome's "click to continue", the
-// result window's continue and the retinue page's next.
-constexpr Area LeaveDialog{220, 110, 376, 269};
-constexpr int LeaveX = 482, LeaveY = 303;
+// What follows a battle: its outcome's "click to continue", the result window's continue and the
+// retinue page's next.
 constexpr int AfterBattleClicks[][2] = {{400, 348}, {686, 520}, {648, 559}};
 
 // The host leaves the battle (Alt+R, leave); each machine clicks through its outcome, result
 // window and retinue page, now and then, until its main menu shows.
 void LeaveBattleToMenu(Machine& host, Machine& guest) {
-    ASSERT_EQ(host.Click(400, 348), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const uint64_t field = host.ParkedHash(LeaveDialog);
-    host.Key("alt+r");
-    ASSERT_TRUE(host.WaitFor([&] { return host.ParkedHash(LeaveDialog) != field; }, 10))
-        << "no leave dialog\n"
-        << host.Diagnostics();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(host.Click(LeaveX, LeaveY), 0);
+    ASSERT_NO_FATAL_FAILURE(LeaveBattle(host));
     for (Machine* m : {&host, &guest}) {
         auto lastClick = Clock::now();
         size_t next = 0;

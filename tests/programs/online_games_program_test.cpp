@@ -1,7 +1,9 @@
 // Two players on the test service through the game's own windows: one creates a game with a
 // password in the lobby, the other sees it, is refused with a wrong password (the service's text
 // shows) and joins with the right one; both meet in the game room; the host starts, both reach
-// the pre-game set-up and the battle; the host leaves the battle and both are back in the lobby.
+// the pre-game set-up and the battle; the host leaves the battle and both are back in the lobby,
+// in the game's room. The host starts again from there: the same two programs play a second
+// battle, which starts as the first did.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,36 +41,47 @@ constexpr int ContinueX = 686, ContinueY = 520;
 // retinue page's next, clicked in turn until the lobby shows.
 constexpr int AfterBattleClicks[][2] = {{400, 348}, {ContinueX, ContinueY}, {648, 559}};
 
-TEST(ProgramOnlineGames, APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobby) {
-    if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
-    OnlineTestService online;
-    if (!online.Start({{"Ann", "right"}, {"Bryn", "other"}}))
-        GTEST_SKIP() << "no IRC server for the chat";
-    OnlineMachine ann("Ann", "right");
-    OnlineMachine bryn("Bryn", "other");
-    ASSERT_TRUE(ann.StartOnline(online)) << ann.Diagnostics();
-    ASSERT_TRUE(bryn.StartOnline(online)) << bryn.Diagnostics();
-    ASSERT_TRUE(ann.LogInToLobbyList());
-    ASSERT_TRUE(bryn.LogInToLobbyList());
-    ASSERT_TRUE(ann.JoinLobby(0, "Arena"));
-    ASSERT_TRUE(bryn.JoinLobby(0, "Arena"));
+// How often `text` stands in `log`.
+int Occurrences(const std::string& log, const std::string& text) {
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+}
 
-    // Ann creates "Duel" with the password "sesame".
+// Waits until the program's error output holds `text` at least `times` times.
+bool WaitForStderrCount(OnlineMachine& m, const std::string& text, int times, int seconds) {
+    return m.WaitFor([&] { return Occurrences(m.Stderr(), text) >= times; }, seconds);
+}
+
+// Waits until the battle's first frame has been logged `times` times.
+bool WaitForBattle(OnlineMachine& m, int times) {
+    return m.WaitFor(
+        [&] {
+            return Occurrences(ReadFile(m.folders.StartupLog()), "The battle's first frame") >=
+                   times;
+        },
+        120);
+}
+
+// Ann creates the game `name` with the password "sesame"; Bryn sees it in the games list and
+// picks it. He is refused with a wrong password (the service's text shows); with the right one
+// both are in the game room, and each sees two members.
+void MeetInGameRoom(OnlineMachine& ann, OnlineMachine& bryn, const std::string& name) {
     const uint64_t noGame = bryn.ParkedHash(FirstGameRowArea);
     ASSERT_TRUE(ann.ClickForChange(CreateGameX, CreateGameY, CreateWindow)) << ann.Diagnostics();
-    ASSERT_TRUE(ann.Type(GameNameX, GameNameY, "Duel"));
+    ASSERT_TRUE(ann.Type(GameNameX, GameNameY, name));
     ASSERT_TRUE(ann.Type(GamePasswordX, GamePasswordY, "sesame"));
-    ann.Screenshot("online_games_create");
+    ann.Screenshot("online_games_create_" + name);
     ASSERT_EQ(ann.Click(CreateX, CreateY), 0);
-    ASSERT_TRUE(ann.WaitForStderr("online: in game room Duel as host", 20)) << ann.Diagnostics();
+    ASSERT_TRUE(ann.WaitForStderr("online: in game room " + name + " as host", 20))
+        << ann.Diagnostics();
 
-    // Bryn sees it in the games list and picks it.
     ASSERT_TRUE(bryn.WaitFor([&] { return bryn.ParkedHash(FirstGameRowArea) != noGame; }, 20))
         << "no game listed\n"
         << bryn.Diagnostics();
     ASSERT_EQ(bryn.Click(FirstGameRowX, FirstGameRowY), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    bryn.Screenshot("online_games_listed");
+    bryn.Screenshot("online_games_listed_" + name);
 
     // A wrong password is refused with the service's text.
     ASSERT_TRUE(bryn.ClickForChange(JoinGameX, JoinGameY, PasswordWindow)) << bryn.Diagnostics();
@@ -79,9 +92,8 @@ TEST(ProgramOnlineGames, APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobb
     bryn.Screenshot("online_games_wrong_password");
     bryn.Key("Return");  // the message box's OK
 
-    // The right one lets him in: both are in the game room, each sees two members. (The message
-    // box may take a moment to go on a loaded machine: the row is picked again until Join opens
-    // the password window.)
+    // The right one lets him in. (A message box may take a moment to go on a loaded machine: the
+    // row is picked again until Join opens the password window.)
     ASSERT_TRUE(bryn.WaitFor(
         [&] {
             if (bryn.Click(FirstGameRowX, FirstGameRowY) != 0) return false;
@@ -92,37 +104,43 @@ TEST(ProgramOnlineGames, APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobb
         << bryn.Diagnostics();
     ASSERT_TRUE(bryn.Type(JoinPasswordX, JoinPasswordY, "sesame"));
     bryn.Key("Return");
-    ASSERT_TRUE(bryn.WaitForStderr("online: in game room Duel as member", 20))
+    ASSERT_TRUE(bryn.WaitForStderr("online: in game room " + name + " as member", 20))
         << bryn.Diagnostics();
     for (OnlineMachine* m : {&ann, &bryn}) {
         EXPECT_TRUE(m->WaitFor([&] { return m->Count(SecondMemberRow, IsOnlineText) > 20; }, 20))
             << m->Diagnostics();
     }
-    ann.Screenshot("online_games_room_host");
-    bryn.Screenshot("online_games_room_member");
+    ann.Screenshot("online_games_room_host_" + name);
+    bryn.Screenshot("online_games_room_member_" + name);
+}
 
-    // Ann starts: both reach the pre-game set-up of the same session.
+// Ann starts game number `game` of the evening: both reach the pre-game set-up of its session,
+// take a slot, mark it ready, and Ann starts the battle, which begins on both.
+void StartBattle(OnlineMachine& ann, OnlineMachine& bryn, int game) {
     ASSERT_EQ(ann.Click(StartX, StartY), 0);
-    ASSERT_TRUE(ann.WaitForStderr("online: the game starts, hosting its session", 20))
+    ASSERT_TRUE(WaitForStderrCount(ann, "online: the game starts, hosting its session", game, 20))
         << ann.Diagnostics();
     ASSERT_TRUE(ann.WaitForSetup()) << ann.Diagnostics();
-    ASSERT_TRUE(bryn.WaitForStderr("online: found the host's session", 40)) << bryn.Diagnostics();
+    ASSERT_TRUE(WaitForStderrCount(bryn, "online: found the host's session", game, 40))
+        << bryn.Diagnostics();
     ASSERT_TRUE(bryn.WaitForSetup()) << bryn.Diagnostics();
-    ann.Screenshot("online_games_setup_host");
-    bryn.Screenshot("online_games_setup_member");
+    ann.Screenshot("online_games_setup_host_" + std::to_string(game));
+    bryn.Screenshot("online_games_setup_member_" + std::to_string(game));
 
-    // Both take a slot and mark it ready; Ann starts the battle.
     ASSERT_NO_FATAL_FAILURE(TakeSlots(ann, bryn));
     ASSERT_NO_FATAL_FAILURE(MarkReadyAndStart(ann, bryn));
-    ASSERT_TRUE(WaitForLogLine(ann.folders, *ann.game, "The battle's first frame", 90))
-        << ann.Diagnostics();
-    ASSERT_TRUE(WaitForLogLine(bryn.folders, *bryn.game, "The battle's first frame", 90))
-        << bryn.Diagnostics();
+    for (OnlineMachine* m : {&ann, &bryn}) {
+        ASSERT_TRUE(WaitForBattle(*m, game)) << "battle " << game << " did not begin\n"
+                                             << m->Diagnostics();
+    }
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    ann.Screenshot("online_games_battle_host");
+    ann.Screenshot("online_games_battle_host_" + std::to_string(game));
+    bryn.Screenshot("online_games_battle_member_" + std::to_string(game));
+}
 
-    // Ann leaves the battle; from her result window she is back in the lobby, and so is Bryn
-    // from his.
+// Ann leaves the battle; from her result window she is back in the lobby, in the game's room,
+// and so is Bryn from his, for the `game`-th time.
+void LeaveToLobby(OnlineMachine& ann, OnlineMachine& bryn, int game) {
     ASSERT_EQ(ann.Click(400, 348), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const uint64_t field = ann.ParkedHash(LeaveDialog);
@@ -138,8 +156,7 @@ TEST(ProgramOnlineGames, APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobb
         size_t next = 0;
         const bool back = m->WaitFor(
             [&] {
-                if (m->Stderr().find("online: back in lobby Arena") != std::string::npos)
-                    return true;
+                if (Occurrences(m->Stderr(), "online: back in lobby Arena") >= game) return true;
                 if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(2)) {
                     const auto& at = AfterBattleClicks[next++ % std::size(AfterBattleClicks)];
                     m->Click(at[0], at[1]);
@@ -148,10 +165,32 @@ TEST(ProgramOnlineGames, APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobb
                 return false;
             },
             120);
-        EXPECT_TRUE(back) << m->Diagnostics();
+        ASSERT_TRUE(back) << m->Diagnostics();
     }
-    ann.Screenshot("online_games_back_in_lobby_host");
-    bryn.Screenshot("online_games_back_in_lobby_member");
+    ann.Screenshot("online_games_back_in_lobby_host_" + std::to_string(game));
+    bryn.Screenshot("online_games_back_in_lobby_member_" + std::to_string(game));
+}
+
+TEST(ProgramOnlineGames, APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobbyTwice) {
+    if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
+    OnlineTestService online;
+    if (!online.Start({{"Ann", "right"}, {"Bryn", "other"}}))
+        GTEST_SKIP() << "no IRC server for the chat";
+    OnlineMachine ann("Ann", "right");
+    OnlineMachine bryn("Bryn", "other");
+    ASSERT_TRUE(ann.StartOnline(online)) << ann.Diagnostics();
+    ASSERT_TRUE(bryn.StartOnline(online)) << bryn.Diagnostics();
+    ASSERT_TRUE(ann.LogInToLobbyList());
+    ASSERT_TRUE(bryn.LogInToLobbyList());
+    ASSERT_TRUE(ann.JoinLobby(0, "Arena"));
+    ASSERT_TRUE(bryn.JoinLobby(0, "Arena"));
+
+    ASSERT_NO_FATAL_FAILURE(MeetInGameRoom(ann, bryn, "Duel"));
+    for (int game = 1; game <= 2; ++game) {
+        SCOPED_TRACE("game " + std::to_string(game));
+        ASSERT_NO_FATAL_FAILURE(StartBattle(ann, bryn, game));
+        ASSERT_NO_FATAL_FAILURE(LeaveToLobby(ann, bryn, game));
+    }
     ann.Close();
     bryn.Close();
 }
