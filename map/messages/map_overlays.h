@@ -17,7 +17,7 @@ inline constexpr size_t MessageTextSize = 80;  // 79 characters and the terminat
 inline constexpr int MessageBoxWidth = 480;
 inline constexpr int MessageBoxHeight = 30;
 inline constexpr int MessageClearFrames = 4;
-// Countdown frames per second of a message's duration.
+// Countdown steps per second of a message's duration.
 inline constexpr int MessageFramesPerSecond = 18;
 inline constexpr int MessageFont = 6;
 // The first of the four message box pictures (effect animation sets 20..23, one per placement).
@@ -55,7 +55,10 @@ struct ScreenMessage {
     char text[MessageTextSize] = {};
     uint8_t shown = 0;
     uint8_t drawn = 0;
-    int32_t countdown = -1;  // frames; -1 stays until replaced
+    // Steps of 1/18 second; -1 stays until replaced. The steps are counted on the clock from
+    // `shownAtMs`, not per frame: the view is drawn at whatever rate the machine manages.
+    int32_t countdown = -1;
+    uint32_t shownAtMs = 0;
     uint8_t clearFrames = 0;
     SavedBox saved;
 };

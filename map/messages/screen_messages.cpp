@@ -17,6 +17,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
 #include "world/objects/object_map_links.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"
@@ -106,7 +107,9 @@ void DrawOne(const MapView& view, ScreenMessage& m, int placement, int colour, i
     }
     DrawBox(view, placement, colour, x, y, m.text);
     m.drawn = 1;
-    if (m.countdown >= 0 && --m.countdown <= 0) HideScreenMessage(line);
+    if (m.countdown < 0) return;
+    const int64_t elapsed = tess::clock::TimeDiff(tess::clock::TimeGetTime(), m.shownAtMs);
+    if (elapsed * MessageFramesPerSecond >= int64_t{m.countdown} * 1000) HideScreenMessage(line);
 }
 
 int SideColour(int side) {
@@ -160,11 +163,13 @@ void ShowScreenMessage(int32_t placement, int32_t duration, int32_t colour, int3
     if (line >= 0 && line < MessageLineCount) {
         o->lines[line].shown = 1;
         o->lines[line].countdown = Countdown(duration);
+        o->lines[line].shownAtMs = tess::clock::TimeGetTime();
         return;
     }
     if (placement < 0 || placement > 3) return;
     o->main.shown = 1;
     o->main.countdown = Countdown(duration);
+    o->main.shownAtMs = tess::clock::TimeGetTime();
     o->placement = placement;
     if (colour != -2) o->colourValue = static_cast<int16_t>(colour);
 }

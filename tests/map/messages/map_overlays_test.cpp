@@ -26,6 +26,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
 #include "sample/animation/animation_writer.h"
 #include "sample/graphics/catalogue_writer.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -107,12 +108,14 @@ protected:
 
     // The overlay steps of one frame in the frame's order; true while any of them still needs
     // the whole view presented.
+    // The clock moves on by `frameMs_` after each frame.
     bool Frame() {
         RestoreUnderMessages();
         RestoreUnderUnitRings();
         DrawUnitRings();
         DrawMainMessage();
         const bool rings = IsUnitRingsActive();
+        fixture_.clock().Advance(frameMs_);
         return MessagesNeedRedraw() || rings;
     }
     int Changed(int x0, int y0, int x1, int y1) {
@@ -138,6 +141,7 @@ protected:
     SidesState* previousSides_ = nullptr;
     std::unique_ptr<world_test::WorldBuilder> world_;
     uint16_t background_ = 0;
+    uint32_t frameMs_ = 50;
 };
 
 TEST_F(ScreenOverlays, MessageBoxesCountDownAndLeaveNoPixelOnceGone) {
@@ -147,19 +151,26 @@ TEST_F(ScreenOverlays, MessageBoxesCountDownAndLeaveNoPixelOnceGone) {
     };
     const Case cases[] = {{0, -1, 170, 280}, {1, -1, 30, 385}, {2, -1, 300, 290},
                           {3, -1, 30, 400},  {0, 0, 30, 55},   {0, 5, 30, 205}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE("placement " + std::to_string(c.placement) + " line " +
-                     std::to_string(c.line));
-        SetScreenMessageText("Paused", c.line);
-        ShowScreenMessage(c.placement, 1, -1, c.line);
-        int shown = 0, frames = 0;
-        while (Frame() && frames < 60) {
-            ++frames;
-            if (fixture_.Pixel(0, c.x, c.y) != background_) ++shown;
+    // A message lasts its seconds on the clock however often the view is drawn (the battle
+    // draws it about 60 times a second, a slow machine far fewer).
+    for (const uint32_t frameMs : {10u, 25u, 55u, 200u}) {
+        frameMs_ = frameMs;
+        for (const Case& c : cases) {
+            SCOPED_TRACE("placement " + std::to_string(c.placement) + " line " +
+                         std::to_string(c.line) + " frame " + std::to_string(frameMs) + " ms");
+            SetScreenMessageText("Paused", c.line);
+            ShowScreenMessage(c.placement, 1, -1, c.line);
+            uint32_t shownMs = 0;
+            int frames = 0;
+            while (Frame() && frames < 200) {
+                ++frames;
+                if (fixture_.Pixel(0, c.x, c.y) != background_) shownMs += frameMs;
+            }
+            // A second, to within a frame either side.
+            EXPECT_GE(shownMs, 1000u);
+            EXPECT_LE(shownMs, 1000u + 2 * frameMs);
+            EXPECT_EQ(ChangedAnywhere(), 0);
         }
-        EXPECT_EQ(shown, MessageFramesPerSecond) << "one second of countdown frames";
-        EXPECT_EQ(frames, MessageFramesPerSecond + MessageClearFrames - 1);
-        EXPECT_EQ(ChangedAnywhere(), 0);
     }
     // Nothing is drawn outside the view, into which placement 2 reaches beyond its right edge.
     ShowScreenMessage(2, -1, -1, -1);
@@ -478,7 +489,10 @@ TEST_F(ScreenOverlays, TheBattleFrameTakesItsOverlaysOffBeforeItDrawsThemAgain) 
     ASSERT_TRUE(RenderMapView(&v, 0, -1, -1, -1, -1));
     EXPECT_GT(Changed(240, 275, 640, 305), 1000) << "the box";
     EXPECT_GT(Changed(0, 306, 640, 480), 100) << "the ring below it";
-    for (int i = 0; i < 30; ++i) ASSERT_TRUE(RenderMapView(&v, 0, -1, -1, -1, -1));
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(RenderMapView(&v, 0, -1, -1, -1, -1));
+        fixture_.clock().Advance(50);
+    }
     StopUnitRings();
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(RenderMapView(&v, 0, -1, -1, -1, -1));
     EXPECT_EQ(Changed(0, 0, 640, 480), 0);
