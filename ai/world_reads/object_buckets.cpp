@@ -36,7 +36,8 @@ void ObjectBuckets::Build(uint32_t sideMask) {
     columns_ = (maxX >> Shift) + 1;
     rows_ = (maxY >> Shift) + 1;
     starts_.assign(static_cast<size_t>(columns_ * rows_ + 1), 0);
-    for (const Entry& e : walk_) ++starts_[static_cast<size_t>(Row(e.y) * columns_ + Column(e.x)) + 1];
+    for (const Entry& e : walk_)
+        ++starts_[static_cast<size_t>(Row(e.y) * columns_ + Column(e.x)) + 1];
     for (size_t b = 1; b < starts_.size(); ++b) starts_[b] += starts_[b - 1];
     // Filled in walk order, so each bucket lists its entries by rank.
     std::vector<int> next(starts_.begin(), starts_.end() - 1);

@@ -35,10 +35,10 @@ public:
         const double cpuBegin = ThreadCpuMs();
         tick();
         const double cpu = ThreadCpuMs() - cpuBegin;
-        const double wall = std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - wallBegin)
-                                .count();
-        worst_ = std::max(worst_, cpu);
+        const double wall =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBegin)
+                .count();
+        if (cpu > worst_) worst_ = cpu, worstAt_ = ticks_;
         worstWall_ = std::max(worstWall_, wall);
         total_ += cpu;
         ++ticks_;
@@ -50,12 +50,13 @@ public:
         state.counters["mean_ms"] = Mean();
         state.counters["worst_ms"] = worst_;
         state.counters["worst_wall_ms"] = worstWall_;
+        state.counters["worst_at"] = static_cast<double>(worstAt_);  // which tick, from 0
         state.counters["thinks_per_s"] = Mean() > 0 ? 1000.0 / Mean() : 0;
     }
 
 private:
     double worst_ = 0, worstWall_ = 0, total_ = 0;
-    int64_t ticks_ = 0;
+    int64_t ticks_ = 0, worstAt_ = 0;
 };
 
 // The lines of a think bench: its worst tick against the target, its mean and the wall clock's

@@ -39,8 +39,8 @@ TEST_F(AiObjectBuckets, AWindowHoldsWhatTheWalkFindsInIt) {
                    {0, 0, 0, 0},     {63, 63, 63, 63},     {-5, 30, 5, 40},  {70, 70, 80, 80},
                    {30, 30, 20, 40}, {31, 0, 33, 63}};
     for (const Window& w : windows) {
-        SCOPED_TRACE(testing::Message() << w.left << "," << w.top << " - " << w.right << ","
-                                        << w.bottom);
+        SCOPED_TRACE(testing::Message()
+                     << w.left << "," << w.top << " - " << w.right << "," << w.bottom);
         std::vector<Found> walk;
         int rank = 0;
         for (int side = 0; side < SideCount; ++side) {
