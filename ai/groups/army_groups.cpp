@@ -228,6 +228,8 @@ bool ArmyGroupManager::UpdateGroup(ArmyGroup& group) {
 }
 
 void ArmyGroupManager::Update() {
+    inUpdate_ = true;
+    enemyBucketsBuilt_ = false;
     for (int i = 0; i < MaxArmyGroups; ++i) {
         ArmyGroup* group = groups_[static_cast<size_t>(i)].get();
         if (group == nullptr || UpdateGroup(*group)) continue;
@@ -247,6 +249,8 @@ void ArmyGroupManager::Update() {
     AssignGroupTypes();
     for (auto& g : groups_)
         if (g != nullptr) CheckGroupReady(*g);
+    inUpdate_ = false;
+    enemyBucketsBuilt_ = false;
 }
 
 // --- Putting units into groups ---------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "ai/world_reads/object_buckets.h"
+
 class AIPlayer;
 struct SectorRegion;
 class Unit;
@@ -129,7 +131,14 @@ public:
 
 private:
     bool UpdateGroup(ArmyGroup& group);
+    // The enemies' objects by cell for the members' threat scans; built once per group step, as
+    // nothing on the map moves while the groups are updated.
+    const ai_world::ObjectBuckets& EnemyBuckets();
     AIPlayer& player_;
+    ai_world::ObjectBuckets enemyBuckets_;
+    bool inUpdate_ = false;
+    bool enemyBucketsBuilt_ = false;
+    ai_world::ObjectBuckets tableBuckets_;  // scratch of RefreshTargetTable
     // The region the buildings' distances were last measured from, and the think that did it.
     const SectorRegion* floodRegion_ = nullptr;
     int32_t floodTime_ = -1;

@@ -77,29 +77,36 @@ void ArmyGroupManager::RefreshTargetTable(int side) {
     table.count = 0;
     ObjectRegistry* registry = GetObjectRegistry();
     if (registry == nullptr) return;
+    // Every entry measures the danger around it: the objects by cell, once for the table.
+    ai_world::ObjectBuckets& objects = tableBuckets_;
     if (side == ConversionSide) {
+        objects.Build(~0u);
         for (int s = 0; s < SideCount; ++s) {
             if (Allied(player_.slot, s)) continue;
             for (WorldObject* o = registry->sideHeads[s]; o != nullptr; o = o->sideNext) {
+                if (table.count >= MaxTargetEntries) return;
                 const uint32_t code = CodeOf(o);
                 if (o->kind != ObjectKindBuildingValue || IsRecentlyCaptured(o)) continue;
                 if (AICodeLetter(code, 1) != 'T' && AICodeLetter(code, 1) != 'R' &&
                     code != FourCC("BMFL"))
                     continue;
                 const int16_t priority = std::max<int16_t>(1, TargetPriority(player_, o, true));
-                AddEntry(table, o, priority, static_cast<int16_t>(MeasureDanger(player_, o, 0)), 1);
+                AddEntry(table, o, priority,
+                         static_cast<int16_t>(MeasureDanger(player_, o, 0, &objects)), 1);
             }
         }
         return;
     }
     if (Allied(player_.slot, side)) return;
+    objects.Build(~0u);
     const bool buildings = SideOwnsBuilding(side);
     for (WorldObject* o = registry->sideHeads[side]; o != nullptr; o = o->sideNext) {
+        if (table.count >= MaxTargetEntries) break;  // a full table takes no more
         if (o->sprite == nullptr || CodeOf(o) == FourCC("BMFL")) continue;
         if (o->kind == ObjectKindBuildingValue && IsRecentlyCaptured(o)) continue;
         const int16_t priority = TargetPriority(player_, o, buildings);
         if (priority < 1) continue;
-        AddEntry(table, o, priority, static_cast<int16_t>(MeasureDanger(player_, o, 0)),
+        AddEntry(table, o, priority, static_cast<int16_t>(MeasureDanger(player_, o, 0, &objects)),
                  IsMine(o) ? 1 : 0);
     }
 }
@@ -278,56 +285,70 @@ void ArmyGroupManager::AdvanceGroupStage(ArmyGroup& group) {
     }
 }
 
+const ai_world::ObjectBuckets& ArmyGroupManager::EnemyBuckets() {
+    if (inUpdate_ && enemyBucketsBuilt_) return enemyBuckets_;
+    uint32_t enemies = 0;
+    for (int side = 0; side < SideCount; ++side)
+        if (!Allied(player_.slot, side)) enemies |= 1u << side;
+    enemyBuckets_.Build(enemies);
+    enemyBucketsBuilt_ = inUpdate_;
+    return enemyBuckets_;
+}
+
 void ArmyGroupManager::FightThreats(ArmyGroup& group) {
     ObjectRegistry* registry = GetObjectRegistry();
     if (registry == nullptr) return;
+    const ai_world::ObjectBuckets& enemies = EnemyBuckets();
     int groupLevel = 0;
-    // Each member scans 14 cells around itself.
+    // Each member scans 14 cells around itself. Of equal scores the first object of the walk
+    // over the enemy sides' lists wins: the lowest rank.
     for (auto& m : group.members) {
         Unit* u = m.unitId >= 0 ? UnitOf(ObjectById(m.unitId)) : nullptr;
         if (u == nullptr) continue;
         int ux, uy;
         CellOf(u, ux, uy);
         const int cls = ArmyValueAt(u, ArmyField::TargetClass);
-        int bestScore = -1, level = 0;
+        int bestScore = -1, bestRank = 0, level = 0;
         int16_t bestId = -1;
-        for (int side = 0; side < SideCount; ++side) {
-            if (Allied(player_.slot, side)) continue;
-            for (WorldObject* o = registry->sideHeads[side]; o != nullptr; o = o->sideNext) {
-                int x, y;
-                if (o->IsDead() || o->inside || !CellOf(o, x, y)) continue;
-                const int d = Chebyshev(ux, uy, x, y);
-                if (d > 14) continue;
-                int candidate = 1;
-                int score = (500 - d) * 2 + (o->id == static_cast<uint32_t>(m.threatId) ? 1 : 0);
-                if (Unit* enemy = UnitOf(o)) {
-                    if (side == NeutralSide) continue;
-                    const int layer = ArmyValueAt(enemy, ArmyField::Layer);
-                    if ((cls == 1 && layer != 0) || (cls == 2 && layer == 0)) continue;
-                    if (enemy->actionTarget != nullptr &&
-                        Allied(player_.slot, enemy->actionTarget->owner)) {
-                        candidate = 3;
-                        score += 2000;
-                    }
-                } else if (Building* b = BuildingOf(o)) {
-                    const uint32_t code = b->Code();
-                    if (b->HasResourceYield() || code == FourCC("BMSH") || code == FourCC("BZMA") ||
-                        code == FourCC("BMFL") || AICodeLetter(code, 1) == 'T' ||
-                        AICodeLetter(code, 1) == 'R')
-                        continue;
-                    const BuildingTypeRecord* type = FindBuildingType(code);
-                    if (type != nullptr && type->I16(BuildingField::AttackStrength) > 0) {
-                        candidate = 2;
-                        score += 1000;
-                    }
-                } else {
-                    continue;
+        enemies.ForEachInWindow(ux - 14, uy - 14, ux + 14, uy + 14, [&](const auto& e) {
+            WorldObject* o = e.object;
+            int x, y;
+            if (o->IsDead() || o->inside || !CellOf(o, x, y)) return;
+            const int d = Chebyshev(ux, uy, x, y);
+            if (d > 14) return;
+            int candidate = 1;
+            int score = (500 - d) * 2 + (o->id == static_cast<uint32_t>(m.threatId) ? 1 : 0);
+            if (Unit* enemy = UnitOf(o)) {
+                if (e.side == NeutralSide) return;
+                const int layer = ArmyValueAt(enemy, ArmyField::Layer);
+                if ((cls == 1 && layer != 0) || (cls == 2 && layer == 0)) return;
+                if (enemy->actionTarget != nullptr &&
+                    Allied(player_.slot, enemy->actionTarget->owner)) {
+                    candidate = 3;
+                    score += 2000;
                 }
-                if (candidate == 1 && group.hasHero) continue;
-                level = std::max(level, candidate);
-                if (score > bestScore) bestScore = score, bestId = static_cast<int16_t>(o->id);
+            } else if (Building* b = BuildingOf(o)) {
+                const uint32_t code = b->Code();
+                if (b->HasResourceYield() || code == FourCC("BMSH") || code == FourCC("BZMA") ||
+                    code == FourCC("BMFL") || AICodeLetter(code, 1) == 'T' ||
+                    AICodeLetter(code, 1) == 'R')
+                    return;
+                const BuildingTypeRecord* type = FindBuildingType(code);
+                if (type != nullptr && type->I16(BuildingField::AttackStrength) > 0) {
+                    candidate = 2;
+                    score += 1000;
+                }
+            } else {
+                return;
             }
-        }
+            if (candidate == 1 && group.hasHero) return;
+            level = std::max(level, candidate);
+            if (score > bestScore || (score == bestScore && e.rank < bestRank)) {
+                bestScore = score;
+                bestRank = e.rank;
+                bestId = static_cast<int16_t>(o->id);
+            }
+        });
         m.threatLevel = static_cast<uint8_t>(level);
         m.threatId = bestId;
         groupLevel = std::max(groupLevel, level);

@@ -13,6 +13,7 @@
 #include "ai/players/ai_player.h"
 #include "ai/sectors/sector_graph.h"
 #include "ai/world_reads/ai_world.h"
+#include "ai/world_reads/object_buckets.h"
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
 #include "scenario/battle/battle_world.h"
@@ -158,7 +159,8 @@ int16_t TargetPriority(const AIPlayer& player, WorldObject* object, bool sideHas
     return static_cast<int16_t>(std::clamp(score, -32768, 32767));
 }
 
-int MeasureDanger(const AIPlayer& player, WorldObject* object, int mode) {
+int MeasureDanger(const AIPlayer& player, WorldObject* object, int mode,
+                  const ai_world::ObjectBuckets* objects) {
     int x, y;
     if (!CellOf(object, x, y)) return 0;
     int reach = 0;
@@ -171,7 +173,7 @@ int MeasureDanger(const AIPlayer& player, WorldObject* object, int mode) {
         return 0;
     }
     int sum = 0;
-    ForEachInWindow(x - reach, y - reach, x + reach, y + reach, [&](WorldObject* o, int, int) {
+    auto add = [&](WorldObject* o) {
         if (o->inside || o->IsDead() || Allied(player.slot, o->owner) || o->owner == NeutralSide)
             return;
         if (Unit* unit = UnitOf(o)) {
@@ -186,7 +188,16 @@ int MeasureDanger(const AIPlayer& player, WorldObject* object, int mode) {
             if (mode == 1 && !aiming) return;
             sum += mode == 0 && aiming ? 2 * value : value;
         }
-    });
+    };
+    if (objects != nullptr) {
+        objects->ForEachInWindow(x - reach, y - reach, x + reach, y + reach,
+                                 [&](const ai_world::ObjectBuckets::Entry& e) {
+                                     if (!e.object->inactive) add(e.object);
+                                 });
+    } else {
+        ForEachInWindow(x - reach, y - reach, x + reach, y + reach,
+                        [&](WorldObject* o, int, int) { add(o); });
+    }
     return sum;
 }
 

@@ -6,9 +6,14 @@
 
 class AIPlayer;
 class WorldObject;
+namespace ai_world {
+class ObjectBuckets;
+}
 
 // 0 when the object is not a target; units count only when their side owns no building.
 int16_t TargetPriority(const AIPlayer& player, WorldObject* object, bool sideHasBuildings);
 // The enemies' values around the object: mode 0 all (doubled for those aiming at it), mode 1
-// only those aiming at it.
-int MeasureDanger(const AIPlayer& player, WorldObject* object, int mode);
+// only those aiming at it. With objects, the objects are read from those buckets of every side,
+// built since the last move: the same sum, without a walk over the whole map.
+int MeasureDanger(const AIPlayer& player, WorldObject* object, int mode,
+                  const ai_world::ObjectBuckets* objects = nullptr);

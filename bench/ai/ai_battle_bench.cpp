@@ -3,8 +3,9 @@
 // BM_SixSideThink: "Crowns at War" (six computer sides on 192 x 192) brought mid-battle from a
 // fixed seed; between two measured think steps the battle runs on for 500 ms of game time (the
 // battle's own think steps included). Reported: the mean and worst time of one AIManagerTick
-// (one player thinks) and think steps per second of think time. Target: mean under 2.5 ms (10 %
-// of the 25 ms tick), worst under 12.5 ms.
+// (one player thinks) and think steps per second of think time. Target: the worst tick at most
+// 2 ms of the thread's CPU time (bench/ai/think_timing.h), so that a battle never stutters on a
+// computer player's think.
 //
 // BM_SkirmishGameOverRealTime: the sample skirmish fought to its end; game time over real time.
 
@@ -14,6 +15,8 @@
 #include <chrono>
 
 #include "ai/manager/ai_manager.h"
+#include "bench/ai/think_timing.h"
+#include "bench/bench_ratio.h"
 #include "sample/scenario/ai_scenarios.h"
 #include "tests/support/headless_battle.h"
 
@@ -36,23 +39,14 @@ void BM_SixSideThink(benchmark::State& state) {
     }
     // Mid-battle: the armies are out and the first fights have begun.
     battle.RunFor(90 * 1000);
-    double worst = 0, total = 0;
-    int64_t thinks = 0;
+    thinktiming::TickTimes ticks;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 20; ++i) battle.Step();
         state.ResumeTiming();
-        const auto begin = Clock::now();
-        AIManagerTick();
-        const double ms = MsSince(begin);
-        worst = std::max(worst, ms);
-        total += ms;
-        ++thinks;
+        ticks.Time([] { AIManagerTick(); });
     }
-    const double mean = total / static_cast<double>(std::max<int64_t>(thinks, 1));
-    state.counters["mean_ms"] = mean;
-    state.counters["worst_ms"] = worst;
-    state.counters["thinks_per_s"] = mean > 0 ? 1000.0 / mean : 0;
+    ticks.Report(state);
     state.SetLabel(battle.CountsText());
 }
 BENCHMARK(BM_SixSideThink)->Iterations(600)->Unit(benchmark::kMillisecond);
@@ -83,4 +77,12 @@ BENCHMARK(BM_SkirmishGameOverRealTime)->Iterations(3)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchratio::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    thinktiming::PrintTickLines(reporter, "BM_SixSideThink", "six-side think");
+    benchmark::Shutdown();
+    return 0;
+}

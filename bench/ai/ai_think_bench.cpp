@@ -1,15 +1,15 @@
 // Think steps of six computer players on a 128 x 128 battle with a keep and 80 soldiers each
-// (480 units): the time of one AIManagerTick (one player thinks), mean and worst. Target: mean
-// under 2.5 ms (10 % of the 25 ms tick), worst under 12.5 ms.
+// (480 units): the time of one AIManagerTick (one player thinks), mean and worst. Target: the
+// worst tick at most 2 ms of the thread's CPU time (bench/ai/think_timing.h).
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 
 #include "ai/ai_state.h"
 #include "ai/manager/ai_manager.h"
+#include "bench/ai/think_timing.h"
+#include "bench/bench_ratio.h"
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
@@ -75,23 +75,12 @@ void BM_AIManagerTick(benchmark::State& state) {
         world->AddBuilding("BKH0", side, x, y);
         for (int i = 0; i < 80; ++i) world->AddUnit("AHSX", side, x - 8 + i % 16, y + 3 + i / 16);
     }
-    double worst = 0, total = 0;
-    int64_t thinks = 0;
+    thinktiming::TickTimes ticks;
     for (auto _ : state) {
         clock.Advance(250);
-        const auto begin = std::chrono::steady_clock::now();
-        AIManagerTick();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
-                .count();
-        worst = std::max(worst, ms);
-        total += ms;
-        ++thinks;
+        ticks.Time([] { AIManagerTick(); });
     }
-    state.counters["mean_ms"] = total / static_cast<double>(std::max<int64_t>(thinks, 1));
-    state.counters["worst_ms"] = worst;
-    state.counters["thinks_per_s"] =
-        benchmark::Counter(static_cast<double>(thinks), benchmark::Counter::kIsRate);
+    ticks.Report(state);
     FreeAIManager();
     GetTypeTablesState().buildings.dependencies.clear();
     world.reset();
@@ -101,4 +90,12 @@ BENCHMARK(BM_AIManagerTick)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchratio::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    thinktiming::PrintTickLines(reporter, "BM_AIManagerTick", "six-keep think");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "ai/personalities/ai_settings.h"
+#include "ai/targets/targets.h"
 #include "tests/ai/ai_fixture.h"
 #include "world/units/unit.h"
 
@@ -137,6 +140,37 @@ TEST_F(AiGroups, ATargetThatChangedSidesIsDropped) {
     }
 }
 
+// A member takes the nearest enemy for its threat; of two as near, the one it already had, else
+// the one of the lower side (the first a walk over the sides' lists meets), wherever they stand.
+TEST_F(AiGroups, AMemberTakesTheNearestThreatAndTheFirstOfEquals) {
+    MakeSide(2, -1, 0, 60, 60);
+    MakeSide(3, -1, 0, 60, 2);
+    ArmyGroupManager& m = *Make(3).groups;
+    struct Case {
+        const char* name;
+        int x, y;            // the member's cell
+        int lowDx, highDx;   // the enemies of sides 2 and 3, beside it on its row
+        bool remembersHigh;  // the member had side 3's enemy before
+        int expectedSide;
+    } cases[] = {
+        {"as near, side 3's in the lower bucket", 12, 12, 5, -5, false, 2},
+        {"side 3's nearer", 40, 12, 5, -2, false, 3},
+        {"as near, side 3's remembered", 12, 40, 5, -5, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit* own = world->AddUnit("AHSX", 1, c.x, c.y);
+        Unit* low = world->AddUnit("AHSX", 2, c.x + c.lowDx, c.y);
+        Unit* high = world->AddUnit("AHSX", 3, c.x + c.highDx, c.y);
+        ArmyGroup& g = *m.Group(GroupOf(m, {own}));
+        g.members[0].threatId = c.remembersHigh ? static_cast<int16_t>(high->id) : -1;
+        m.FightThreats(g);
+        EXPECT_EQ(g.members[0].threatLevel, 1);
+        EXPECT_EQ(g.members[0].threatId,
+                  static_cast<int16_t>(c.expectedSide == 2 ? low->id : high->id));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -161,6 +195,42 @@ TEST_F(AiTargetTables, RebuiltAtMostEveryFifteenSecondsOfRealTime) {
     // An ally's table stays empty; the own side is its own ally.
     m.RefreshTargetTable(1);
     EXPECT_EQ(m.tables[1].count, 0);
+}
+
+// Each entry's danger is the strength of the enemies within the target's reach, the cells on the
+// reach's edge included, as a walk over the whole map measures it.
+TEST_F(AiTargetTables, AnEntrysDangerCountsTheEnemiesWithinReach) {
+    MakeSide(1, 3, 0, 10, 10);
+    MakeSide(2, -1, 0, 50, 50);
+    MakeSide(3, -1, 0, 5, 60);
+    CreateAIManager();
+    AIPlayer& p = *Player(1);
+    Building* keep = world->AddBuilding("BKH0", 2, 40, 40);
+    world->AddBuilding("BBHX", 2, 12, 50);
+    // A 3-cell keep reaches 15 cells: three enemies stand on or within its reach (one of its own
+    // side), two just beyond it, one is the player's own.
+    int within = 0;
+    for (auto [side, x, y, in] : {std::tuple{2, 55, 40, true},
+                                  {3, 56, 40, false},
+                                  {3, 40, 25, true},
+                                  {2, 25, 25, true},
+                                  {3, 24, 40, false},
+                                  {1, 41, 41, false},
+                                  {3, 12, 56, false},
+                                  {2, 63, 63, false}}) {
+        const Unit* u = world->AddUnit("AHSX", side, x, y);
+        if (in) within += GetArmyValue(u->armyTypeIndex);
+    }
+    ArmyGroupManager& m = *p.groups;
+    m.RefreshTargetTable(2);
+    ASSERT_EQ(m.tables[2].count, 2);
+    for (int i = 0; i < m.tables[2].count; ++i) {
+        const TargetEntry& e = m.tables[2].entries[static_cast<size_t>(i)];
+        WorldObject* o = world->Registry().GetObjectById(e.id, -1);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(e.danger, MeasureDanger(p, o, 0)) << "entry " << i;
+        if (o == keep) EXPECT_EQ(e.danger, within);
+    }
 }
 
 }  // namespace
