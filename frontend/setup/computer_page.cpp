@@ -442,6 +442,11 @@ bool AcceptAIPersonalityFile(const std::string& path, int32_t slotRace) {
     return header.race == -1 || header.race == slotRace;
 }
 
+bool PersonalityFitsRace(const std::string& fileName, int32_t slotRace) {
+    return IsSafePersonalityFileName(fileName) &&
+           AcceptAIPersonalityFile(FindGameFile(fileName, FolderCustomAI, false), slotRace);
+}
+
 std::vector<PersonalityListEntry> ListAIPersonalities(int32_t slotRace) {
     std::vector<PersonalityListEntry> list;
     std::vector<std::string> seen;

@@ -89,6 +89,9 @@ void ComputerHeroPageCancel();
 std::vector<PersonalityListEntry> ListAIPersonalities(int32_t slotRace);
 // Whether the file's header opens and names `slotRace` or any race.
 bool AcceptAIPersonalityFile(const std::string& path, int32_t slotRace);
+// Whether a personality file name of a slot, looked up in the custom AI folders, still plays the
+// slot once its race is `slotRace`: the list of that race would offer it.
+bool PersonalityFitsRace(const std::string& fileName, int32_t slotRace);
 // Button 325's caption for a personality file name.
 std::string PersonalityCaption(const std::string& fileName);
 void OpenPersonalityList();

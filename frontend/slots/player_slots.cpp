@@ -3,6 +3,7 @@
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/setup/computer_page.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
 #include "interface/interface_system.h"
@@ -183,8 +184,10 @@ void HandleSlotChange(const NetMessageHeader&, const uint8_t* payload, size_t si
             break;
         case FieldRace:
             s.slots[slot].race = m.value;
-            // A personality file is made for one race.
-            s.computerHeroes[slot].personalityFile.clear();
+            // A personality made for another race no longer plays the slot; one made for any race,
+            // or for the new race, stays chosen.
+            if (!PersonalityFitsRace(s.computerHeroes[slot].personalityFile, m.value))
+                s.computerHeroes[slot].personalityFile.clear();
             ShowSlotLook(slot);
             break;
         case FieldOption:

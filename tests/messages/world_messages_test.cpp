@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ai/sectors/sector_graph.h"
+#include "frame/clock/game_clock.h"
 #include "map/view/map_view.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -22,6 +23,7 @@
 #include "world/combat/combat_state.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
+#include "world/orders/order_execution.h"
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
@@ -459,6 +461,113 @@ TEST(MessagesWorldMachines, ConstructionSiteAppearsOnceWithTheHostsId) {
     Post(w.net, *w.machines[0], 0, 270, site);
     ASSERT_TRUE(w.Idle());
     w.OnEach([&](int) { EXPECT_EQ(GetObjectRegistry()->GetObjectById(siteId + 1, 1), nullptr); });
+}
+
+// Side 1's building on every machine, or null.
+Building* BuildingOfSide1() {
+    for (WorldObject* o = GetObjectRegistry()->sideHeads[1]; o != nullptr; o = o->sideNext) {
+        if (Building* b = AsBuilding(o)) return b;
+    }
+    return nullptr;
+}
+
+// A player's orders on a guest's machine, played by its own order steps: a worker ordered to
+// build walks to the site and asks the host, which answers with its id and price; the site stands
+// on every machine with the worker inside, only the guest pays, and when the host finds it built
+// it rises everywhere and lets the worker out. Ordered into the new hall (which has garrison
+// room), the worker is taken in on every machine.
+TEST(MessagesWorldMachines, AGuestsWorkerBuildsAndGarrisonsByItsOrders) {
+    ThreeWorlds w;
+    ASSERT_TRUE(w.ok);
+    uint32_t workerId = 0;
+    std::vector<int> goldBefore;
+    ProductionCost price;
+    w.OnEach([&](int i) {
+        InstallOrderExecution();
+        world_test::LayPlain();
+        ArmyTypeRecord* soldier = FindArmyType(FourCC(Soldier));
+        soldier->SetU16(ArmyField::Abilities + 4, 50);
+        soldier->SetI16(ArmyField::Abilities + 6, 1);
+        FindBuildingType(FourCC(Hall))->SetU8(BuildingField::GarrisonCapacity, 4);
+        ConstructionRecord list;
+        list.race = static_cast<uint16_t>(GetSideRace(1));
+        list.codes[0] = FourCC(Hall);
+        GetTypeTablesState().buildings.constructions.push_back(list);
+        Unit* worker = w.worlds[i]->AddUnit(Soldier, 1, 4, 4);
+        worker->record.SetI16(unit_record::Speed, 40);
+        workerId = worker->id;
+        ProductEntry option;
+        ASSERT_TRUE(FindConstructionOption(worker, FourCC(Hall), option));
+        price = option.cost;
+        goldBefore.push_back(Gold(1));
+    });
+    auto worker = [&] {
+        return static_cast<Unit*>(GetObjectRegistry()->GetObjectById(workerId, 1));
+    };
+    // Steps the guest's orders until its worker is inside something (or gives up).
+    auto stepUntilInside = [&] {
+        bool inside = false;
+        for (int frame = 0; frame < 400 && !inside; ++frame) {
+            w.OnEach([&](int i) {
+                SetGameClock(GetGameClock() + 40);
+                if (i == 1) w.worlds[1]->Sprites().UpdateAllSprites();
+            });
+            ASSERT_TRUE(w.Idle());
+            w.net.On(*w.machines[1], [&] { inside = worker()->inside != 0; });
+        }
+    };
+
+    w.net.On(*w.machines[1],
+             [&] { ASSERT_TRUE(OrderBuild(worker(), FourCC(Hall), 12, 12, PlaceReplace)); });
+    stepUntilInside();
+    w.OnEach([&](int i) {
+        SCOPED_TRACE(::testing::Message() << "machine " << i);
+        Building* site = BuildingOfSide1();
+        ASSERT_NE(site, nullptr);
+        EXPECT_EQ(site->Code(), FourCC(Hall));
+        EXPECT_EQ(site->working, 1);
+        EXPECT_EQ(site->worker, worker());
+        EXPECT_NE(worker()->inside, 0);
+        EXPECT_EQ(Gold(1), i == 1 ? std::max(goldBefore[i] - price.costs[0], 0) : goldBefore[i]);
+    });
+
+    // The building time passes on every machine; the host's check finishes it everywhere.
+    w.OnEach([&](int) {
+        Building* site = BuildingOfSide1();
+        ASSERT_NE(site, nullptr);
+        SetGameClock(site->workEnd + 1000);
+        site->BuildingUpdate(GetGameClock());
+    });
+    ASSERT_TRUE(w.Idle());
+    w.OnEach([&](int i) {
+        SCOPED_TRACE(::testing::Message() << "machine " << i);
+        Building* hall = BuildingOfSide1();
+        ASSERT_NE(hall, nullptr);
+        EXPECT_EQ(hall->working, 0);
+        EXPECT_EQ(hall->GetHitPoints(), hall->GetMaxHitPoints(1));
+        EXPECT_EQ(hall->worker, nullptr);
+        EXPECT_EQ(worker()->inside, 0);
+        EXPECT_EQ(Gold(1), i == 1 ? std::max(goldBefore[i] - price.costs[0], 0) : goldBefore[i]);
+    });
+
+    uint32_t hallId = 0;
+    w.net.On(*w.machines[1], [&] {
+        Building* hall = BuildingOfSide1();
+        hallId = hall->id;
+        int x = 0, y = 0;
+        hall->GetBuildingExitCell(x, y);
+        ASSERT_TRUE(OrderGarrison(worker(), hall->id, x, y, PlaceReplace));
+    });
+    stepUntilInside();
+    w.OnEach([&](int i) {
+        SCOPED_TRACE(::testing::Message() << "machine " << i);
+        const Building* hall = BuildingOfSide1();
+        ASSERT_NE(hall, nullptr);
+        EXPECT_EQ(hall->id, hallId);
+        EXPECT_EQ(hall->garrisonCount, 1);
+        EXPECT_EQ(hall->garrisonIds[0], workerId);
+        EXPECT_NE(worker()->inside, 0);
+    });
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A first skirmish as a newcomer plays it, by clicks alone, at the fastest game speed chosen on
 // the options screen: the peasant builds a barracks on open ground (the site appears, its price
 // leaves the stock, it rises and the peasant comes out), then a temple (a tower); the new
-// barracks trains a swordsman.
+// barracks trains a swordsman; the peasant comes out in front of the risen temple, where a box
+// chooses it, and a click on the temple chooses the temple.
 #include <gtest/gtest.h>
 
 #include "tests/programs/battle_run.h"
@@ -36,6 +37,13 @@ constexpr int BarracksSiteX = 432, BarracksSiteY = 372;
 constexpr int TempleSiteX = 112, TempleSiteY = 132;
 constexpr Area BarracksSiteArea{BarracksSiteX - 30, BarracksSiteY - 60, 60, 50};
 constexpr Area TempleSiteArea{TempleSiteX - 30, TempleSiteY - 60, 60, 50};
+// The temple's body, its garrison's release button, and a box on the ground in front of the
+// temple's door, where the peasant comes out of it.
+constexpr int TempleX = TempleSiteX, TempleY = TempleSiteY - 30;
+constexpr int ReleaseSlot = 7;
+constexpr Area TempleFrontBox{60, 175, 75, 70};
+// The panel's name of what is selected.
+constexpr Area NameArea{430, 465, 130, 22};
 // The barracks' products button.
 constexpr int ProductsSlot = 0;
 // The stocks of crystal and stone at the top right (no mine adds to them).
@@ -59,6 +67,22 @@ bool IsDialogGreen(int r, int g, int b) {
 bool ButtonShown(BattleRun& run, int slot) {
     return run.WaitForPixels(
         IconCell(slot), [](int r, int g, int b) { return r + g + b > 150; }, 200, 10);
+}
+
+// Drags a selection box over an area of the field.
+int BoxSelect(BattleRun& run, Area box) {
+    int fromX = 0, fromY = 0, toX = 0, toY = 0;
+    GameToWindow(run.x, run.window, box.x, box.y, fromX, fromY);
+    GameToWindow(run.x, run.window, box.x + box.width, box.y + box.height, toX, toY);
+    const std::string move = " mousemove --window " + run.Id() + " ";
+    const int status =
+        Xdotool(run.server.Name(),
+                move + std::to_string(fromX) + " " + std::to_string(fromY) +
+                    " mousedown 1 sleep 0.2" + move + std::to_string((fromX + toX) / 2) + " " +
+                    std::to_string((fromY + toY) / 2) + " sleep 0.2" + move + std::to_string(toX) +
+                    " " + std::to_string(toY) + " sleep 0.2 mouseup 1");
+    run.MoveTo(700, 100);
+    return status;
 }
 
 // Selects what stands at a point; the command grid then shows the given button.
@@ -123,6 +147,8 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     // The barracks: the peasant walks to the site, the site appears and its price leaves the
     // stock; it rises and the peasant comes out of the finished barracks.
     ASSERT_TRUE(Select(run, PeasantX, PeasantY, BuildButtonSlot));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t peasantName = run.Hash(NameArea);
     const uint64_t crystal = run.Hash(CrystalBox);
     const uint64_t barracksGround = run.Hash(BarracksSiteArea);
     ASSERT_TRUE(PlaceBuilding(run, BarracksCell, BarracksSiteX, BarracksSiteY));
@@ -143,7 +169,7 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     EXPECT_TRUE(run.WaitForChange(TempleSiteArea, templeGround, 30)) << "no temple site";
 
     // The barracks trains a swordsman.
-    run.Click(700, 100, 3);
+    run.Click(700, 100, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(Select(run, BarracksSiteX, BarracksSiteY - 30, ProductsSlot));
     run.Click(IconCell(ProductsSlot).x + 16, IconCell(ProductsSlot).y + 16, 1);
@@ -160,6 +186,25 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     run.Key("Escape");
     EXPECT_TRUE(run.WaitForChange(PopulationBox, population, 10)) << "no swordsman trained";
     run.Screenshot("build_train_4_trained");
+
+    // The temple rises and the peasant comes out in front of it, where a box drawn below the
+    // temple's door chooses it (while it works inside, the box chooses nothing).
+    auto peasantChosen = [&](int seconds) {
+        return run.WaitFor([&] { return run.Hash(NameArea) == peasantName; }, seconds);
+    };
+    bool out = false;
+    for (int attempt = 0; attempt < 40 && !out; ++attempt) {
+        ASSERT_EQ(BoxSelect(run, TempleFrontBox), 0);
+        out = peasantChosen(2);
+    }
+    ASSERT_TRUE(out) << "the peasant never came out in front of the temple\n" << run.Diagnostics();
+    run.Screenshot("build_train_5_temple");
+
+    // A click on the temple's body chooses the temple, which offers its garrison's release
+    // button.
+    ASSERT_TRUE(Select(run, TempleX, TempleY, ReleaseSlot));
+    EXPECT_NE(run.Hash(NameArea), peasantName) << "a click on the temple chose the peasant";
+    run.Screenshot("build_train_6_temple_chosen");
     run.CloseAndExpectCleanExit();
 }
 

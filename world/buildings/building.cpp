@@ -692,7 +692,12 @@ void Building::CompleteConstruction() {
     working = 0;
     workPercent = 100;
     if (unit != nullptr && owner < NeutralSide) {
-        unit->PlaceOnMap(-1, -1);
+        // The worker steps out where the building's trained units come out, in front of it: its
+        // own cell is now the building's, and the free cell nearest to it is often the row behind,
+        // where the building's picture hides the worker and a click on the building picks it.
+        int fx = 0, fy = 0;
+        GetRallyExit(fx, fy);
+        unit->PlaceOnMap(fx, fy);
         if (!unit->orders.head || unit->orders.head->type != OrderStop)
             unit->orders.headChanged = 1;
         if (owner == local) {

@@ -31,6 +31,9 @@ bool Unit::SelectObject(int voice) {
 
 bool Unit::SelectInRect(int left, int top, int right, int bottom) {
     if (selected || IsDead() || GetHitPoints() <= 0 || sprite == nullptr) return false;
+    // A unit inside a building, a site or a carrier is off the map: its sprite keeps the hit
+    // rectangle of where it went in, which a box drawn over the building would meet.
+    if (inside) return false;
     const SpriteRect& r = sprite->hitRect;
     if (r.x + r.width < left || r.y + r.height < top || r.x > right || r.y > bottom) return false;
     selected = 1;

@@ -292,6 +292,49 @@ TEST_F(PersonalityFolder, ListsTheSlotsRaceAndAnyRaceSortedIgnoringCase) {
     EXPECT_FALSE(AcceptAIPersonalityFile((folder_ / "CustomAI" / "short.ai").string(), 3));
 }
 
+// A race change keeps the slot's personality while the file still plays the new race, on the
+// host and on a joined machine alike.
+TEST_F(PersonalityFolder, ARaceChangeKeepsAPersonalityThatPlaysTheNewRace) {
+    struct Case {
+        const char* file;
+        int16_t race;
+        bool kept;
+    } const cases[] = {
+        {"zeta.ai", 4, true},      // made for any race
+        {"zeta.ai", 12, true},     // any race also plays a random race
+        {"Beta.ai", 3, true},      // the race it was made for
+        {"Beta.ai", 4, false},     // another race
+        {"Beta.ai", 12, false},    // a random race may not be its race
+        {"missing.ai", 3, false},  // no such file here
+    };
+    SetupMachines m(2);
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; ++i) {
+            m.On(i, [&] {
+                GameSetupState& s = GetGameSetupState();
+                s.slotKind[2] = SlotComputer;
+                s.slots[2].race = 0;
+                s.computerHeroes[2].personalityFile = c.file;
+            });
+        }
+        m.On(0, [&] {
+            SlotChangeMessage change;
+            change.slot = 2;
+            change.field = FieldRace;
+            change.value = c.race;
+            change.owner = -1;
+            change.computerLevel = -1;
+            SendSlotChange(change);
+        });
+        m.Settle();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(m.Setup(i).slots[2].race, c.race) << c.file << " " << i;
+            EXPECT_EQ(m.Setup(i).computerHeroes[2].personalityFile, c.kept ? c.file : "")
+                << c.file << " to race " << c.race << " on machine " << i;
+        }
+    }
+}
+
 TEST_F(PersonalityFolder, TheListOpensOnTheExactNameAndOkTakesTheRow) {
     SetupMachines m(1);
     m.On(0, [] {

@@ -384,6 +384,37 @@ TEST_F(WorldBuildingOrders, TheBuilderStandingOnItsSiteDoesNotBlockIt) {
     }
 }
 
+// The builder steps out of the finished building in front of it, where its trained units come
+// out, wherever on the site it stood when the work began: not into the row behind, where the
+// building's picture hides it and clicks on the building pick it.
+TEST_F(WorldBuildingOrders, TheBuilderStepsOutInFrontOfTheFinishedBuilding) {
+    for (int16_t code : {270, 272}) SetNetCodeHandler(code, RecordAndHandle);
+    AddKeepAndWorkerTypes();
+    world_test::LayPlain();
+    const struct {
+        const char* name;
+        int dx, dy;
+    } cases[] = {{"on the centre", 0, 0}, {"on a corner", -1, -1}, {"beside the site", 0, 2}};
+    int siteX = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int siteY = 16;
+        Unit* builder = world->AddUnit("AWRK", 0, siteX + c.dx, siteY + c.dy);
+        ASSERT_TRUE(StartConstruction(builder, FourCC("BHKE"), siteX, siteY));
+        Building* site =
+            AsBuilding(world->Registry().GetObjectById(LoadU16(Messages(270).back().data()), 0));
+        ASSERT_NE(site, nullptr);
+        ASSERT_EQ(site->worker, builder);
+        site->CompleteConstruction();
+        EXPECT_EQ(builder->inside, 0);
+        // The building's three rows start at its sprite's row; the builder stands in the row in
+        // front of them, under the middle.
+        EXPECT_EQ(builder->sprite->cellY, site->sprite->cellY + 3);
+        EXPECT_EQ(builder->sprite->cellX, site->sprite->cellX);
+        siteX += 10;
+    }
+}
+
 TEST_F(WorldBuildingOrders, GarrisonKindsAndWork) {
     world->AddArmyType("AWRK", 0);
     ArmyTypeRecord& t = GetTypeTablesState().armies.types.back();

@@ -171,6 +171,25 @@ TEST(DragSelection, EmptyRectanglePicksTheObjectUnderIt) {
     EXPECT_EQ(GetSelectionHead(), nullptr);
 }
 
+// A unit inside a building (a builder in its site, a garrison, a carried unit) is off the map:
+// a box over where it went in, by itself or by type, leaves it out.
+TEST(DragSelection, AUnitInsideABuildingIsNotTaken) {
+    WorldBuilder world;
+    Unit* outside = world.AddUnit("AHSW", 0, 10, 10);
+    Unit* in = world.AddUnit("AHSW", 0, 11, 10);
+    FitHitRect(outside);
+    FitHitRect(in);
+    in->TakeOffMap();
+    const PixelRect r = CellsRect(9, 9, 12, 11);
+    SelectInRectangle(r.x1, r.y1, r.x2, r.y2, 0);
+    EXPECT_EQ(CountSelection(), 1);
+    EXPECT_TRUE(outside->IsSelected());
+    EXPECT_FALSE(in->IsSelected());
+    SelectLocalUnitsOfType(r.x1, r.y1, r.x2, r.y2, in->Code());
+    EXPECT_EQ(CountSelection(), 1);
+    EXPECT_FALSE(in->IsSelected());
+}
+
 TEST(DragSelection, ByTypeTakesOnlyThatCodeAndTheLeaderIsTheHighestRank) {
     WorldBuilder world;
     Unit* a = world.AddUnit("AHSW", 0, 3, 3);
