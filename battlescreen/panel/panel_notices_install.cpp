@@ -3,6 +3,7 @@
 
 #include "battlescreen/panel/panel_notices_install.h"
 
+#include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/alert_inset.h"
 #include "battlescreen/panel/control_panel.h"
@@ -11,6 +12,16 @@
 #include "world/units/unit.h"
 
 namespace {
+
+// The selection changed: the page follows its kind, and the buttons its members even when the
+// kind stays (one unit chosen after another keeps page 3, not the first unit's buttons).
+void ShowCommandPage(ControlPanel& panel, int page) {
+    if (panel.words[PanelWordCommandPage] == page) {
+        RefreshCommandPanel(1);
+    } else {
+        panel.SetPanelValue(PanelWordCommandPage, page);
+    }
+}
 
 void ObjectChanged(int kind, int side, uint32_t id) {
     if (ControlPanel* panel = GetControlPanel()) panel->NotifyPanelUnitChanged(kind, side, id);
@@ -24,7 +35,7 @@ void UnitChanged(const Unit* unit, int kind) {
     if (kind == 1) {
         const int page = GetSelectionKind();
         panel->SetPanelValue(PanelWordInfoPage, page);
-        panel->SetPanelValue(PanelWordCommandPage, page);
+        ShowCommandPage(*panel, page);
         panel->InvalidatePanelSection(PanelWordInfoPage);
     }
     panel->NotifyPanelUnitChanged(0, unit->owner, unit->id);
@@ -34,7 +45,7 @@ void ShowSelection(int kind) {
     ControlPanel* panel = GetControlPanel();
     if (panel == nullptr) return;
     panel->SetPanelValue(PanelWordInfoPage, kind);
-    panel->SetPanelValue(PanelWordCommandPage, kind);
+    ShowCommandPage(*panel, kind);
 }
 
 void InvalidateSection(int section) {

@@ -113,6 +113,16 @@ TEST_F(CommandPanel, TheSelectionChoosesThePage) {
     EXPECT_EQ(panel->words[PanelWordCommandPage], 3);
     EXPECT_EQ(Icons(), (std::vector<int>{1, 2, 3, 4, 5, 21, 0, 0, 0}));
 
+    // Another single unit chosen in its place: the page stays, its buttons are the new unit's
+    // (a hero holds, has its book and builds).
+    Unit* hero = world.AddUnit("AHSW", 0, 6, 4);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    ASSERT_TRUE(hero->SelectObject(0));
+    EXPECT_EQ(panel->words[PanelWordCommandPage], 3);
+    EXPECT_EQ(Icons(), (std::vector<int>{1, 2, 3, 4, 5, 21, 6, 8, 31}));
+    ASSERT_TRUE(own->SelectObject(0));
+    EXPECT_EQ(Icons(), (std::vector<int>{1, 2, 3, 4, 5, 21, 0, 0, 0}));
+
     ASSERT_TRUE(second->ToggleSelection(0));
     EXPECT_EQ(panel->words[PanelWordCommandPage], 4);
     EXPECT_EQ(panel->icons[1], 18);  // formations instead of move on the group page
