@@ -200,13 +200,32 @@ bool WaitForNextPage(BattleRun& run, uint64_t& before, int seconds) {
 
 // A first evening by the pages: each later page comes only when the player has done what the
 // page before asked. Two pages are read and closed; choosing the swordsman brings the page that
-// sends him to the fountain, and his walk there brings the page that asks for a barracks. The
-// page stands at the field's right edge, its labelled close button above the panel, and leaves
-// the troops and the fountain in sight.
+// sends him to the fountain, and his walk there brings the page that asks for a barracks; the
+// peasant, chosen after the swordsman, builds it, and once it stands it trains the archer that
+// brings the page sending the troops to attack. The page stands at the field's right edge, its
+// labelled close button above the panel, and leaves the troops and the fountain in sight.
 TEST(ProgramTutorial, EachPageWaitsForWhatThePageBeforeAsked) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    // Helpers defined below.
+    bool ChooseFastestSpeed(BattleRun & run);
+    bool CommandShown(BattleRun & run, int slot, int seconds);
+    bool TakeFromDialog(BattleRun & run, int slot, int cell);
+    // The peasant's build button and the barracks' products button; the Human Barracks in the
+    // building dialog and the archer in the barracks' products; the barracks' site, open ground
+    // west of the keep.
+    constexpr int BuildSlot = 6, ProductsSlot = 0;
+    constexpr int BarracksCell = 2, ArcherCell = 1;
+    constexpr int BarracksCellX = 11, BarracksCellY = 14;
     BattleRun run;
-    ASSERT_TRUE(run.StartBattle(60, "Tutorial", TutorialButton));
+    // The fastest game speed, chosen on the options screen, so that the barracks rises and the
+    // archer trains in a short while.
+    ASSERT_TRUE(run.StartToMenu("Tutorial"));
+    ASSERT_TRUE(ChooseFastestSpeed(run)) << run.Diagnostics();
+    run.MoveTo(400, 300);
+    ASSERT_EQ(run.Click(TutorialButton.x + 78, TutorialButton.y + 30, 1), 0);
+    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "The battle's first frame: view at ", 60))
+        << run.Diagnostics();
+    run.MoveTo(400, 300);
     int vx = 0, vy = 0;
     ASSERT_TRUE(FirstViewFromLog(ReadFile(run.folders.StartupLog()), vx, vy)) << run.Diagnostics();
     // A cell's middle on the screen (32 x 24 pixel cells).
@@ -251,7 +270,89 @@ TEST(ProgramTutorial, EachPageWaitsForWhatThePageBeforeAsked) {
     run.MoveTo(300, 100);
     ASSERT_TRUE(WaitForNextPage(run, page, 60)) << "the walk to the fountain brought no page";
     run.Screenshot("tutorial-build");
+
+    // The page is closed to free the field; the peasant, chosen, places a Human Barracks on open
+    // ground west of the keep. The page after comes once the barracks stands.
+    ASSERT_EQ(run.Click(CloseButtonX, CloseButtonY, 1), 0);
+    ASSERT_TRUE(run.WaitFor([&] { return !PageShown(run); }, 10)) << "the build page stayed";
+    ASSERT_EQ(run.Click(screenX(12), screenY(21) - 8, 1), 0);
+    run.MoveTo(300, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.Screenshot("tutorial-peasant");
+    ASSERT_TRUE(CommandShown(run, BuildSlot, 10)) << "the peasant was not chosen";
+    ASSERT_TRUE(TakeFromDialog(run, BuildSlot, BarracksCell)) << "no building dialog";
+    const int siteX = screenX(BarracksCellX), siteY = screenY(BarracksCellY);
+    run.MoveTo(siteX + 2, siteY);
+    run.MoveTo(siteX, siteY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(run.Click(siteX, siteY, 1), 0);
+    run.MoveTo(300, 100);
+    run.Screenshot("tutorial-site");
+    ASSERT_TRUE(WaitForNextPage(run, page, 150)) << "the barracks never stood";
+    run.Screenshot("tutorial-train");
+
+    // The barracks, chosen, trains an archer; the page after comes once he is ready.
+    ASSERT_EQ(run.Click(CloseButtonX, CloseButtonY, 1), 0);
+    ASSERT_TRUE(run.WaitFor([&] { return !PageShown(run); }, 10)) << "the train page stayed";
+    ASSERT_EQ(run.Click(siteX, siteY - 20, 1), 0);
+    run.MoveTo(300, 100);
+    ASSERT_TRUE(CommandShown(run, ProductsSlot, 10)) << "the barracks was not chosen";
+    ASSERT_TRUE(TakeFromDialog(run, ProductsSlot, ArcherCell)) << "no products dialog";
+    run.MoveTo(300, 100);
+    run.Screenshot("tutorial-training");
+    ASSERT_TRUE(WaitForNextPage(run, page, 90)) << "no archer was trained";
+    run.Screenshot("tutorial-attack");
     run.CloseAndExpectCleanExit();
+}
+
+// The menu's options button, and the options screen's game speed row and OK.
+constexpr Area OptionsButton{634, 330, 156, 60};
+constexpr Area GameSpeedRow{150, 200, 500, 28};
+constexpr Area OptionsOk{608, 540, 132, 40};
+bool IsOptionsBackdrop(int r, int g, int b) {
+    return std::abs(r - 0x28) <= 12 && std::abs(g - 0x3C) <= 12 && std::abs(b - 0x14) <= 12;
+}
+
+// From the menu, the options screen's game speed set to its fastest, and back to the menu.
+bool ChooseFastestSpeed(BattleRun& run) {
+    if (run.Click(OptionsButton.x + 78, OptionsButton.y + 30, 1) != 0) return false;
+    if (!run.WaitForPixels(Area{300, 50, 100, 20}, IsOptionsBackdrop, 1000, 10)) return false;
+    run.Click(GameSpeedRow.x + 250, GameSpeedRow.y + 14, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Click(GameSpeedRow.x + 260, GameSpeedRow.y + 14 + 4 * 20 + 4, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Click(OptionsOk.x + 66, OptionsOk.y + 20, 1);
+    return run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 10);
+}
+
+// At 800 x 600 the command grid starts at (649, 453) with 43-pixel steps, icons 8 pixels in.
+Area IconCell(int slot) {
+    return Area{649 + 43 * (slot % 3) + 8, 453 + 43 * (slot / 3) + 8, 32, 32};
+}
+bool CommandShown(BattleRun& run, int slot, int seconds) {
+    return run.WaitForPixels(
+        IconCell(slot), [](int r, int g, int b) { return r + g + b > 150; }, 200, seconds);
+}
+
+// The dialogs' light green strip above their cells, and their cells, 98 pixels square from
+// (64, 75) of the dialog at (256, 20).
+constexpr Area DialogStrip{276, 60, 140, 30};
+bool IsDialogGreen(int r, int g, int b) {
+    return g > 200 && r > 100 && r < 180 && b < 130;
+}
+int DialogCellX(int cell) {
+    return 256 + 64 + 98 * cell + 49;
+}
+constexpr int DialogCellY = 20 + 75 + 49;
+
+// Opens the dialog of a command button and takes the entry of a cell.
+bool TakeFromDialog(BattleRun& run, int slot, int cell) {
+    run.Click(IconCell(slot).x + 16, IconCell(slot).y + 16, 1);
+    if (!run.WaitForPixels(DialogStrip, IsDialogGreen, 1000, 10)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.Click(DialogCellX(cell), DialogCellY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return true;
 }
 
 }  // namespace
