@@ -102,6 +102,7 @@ TEST(ProgramControlPanel, ABoxOfUnitsFillsTheGroupCells) {
     BattleRun run;
     ASSERT_TRUE(run.StartBattle(90));
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    run.CheckScreen("battle_start_box", {});
     ASSERT_EQ(run.Click(400, 150, 1), 0);  // the scenario's box goes
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const Area info{304, 456, 342, 144};
