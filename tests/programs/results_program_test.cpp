@@ -52,6 +52,7 @@ TEST(ProgramResults, LeavingTheBattleOpensTheDefeatWindowAndItsStatistics) {
     run.Key("alt+r");
     ASSERT_TRUE(run.WaitForChange(DialogArea, field, 5)) << "no confirm dialog";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.CheckScreen("leave_dialog", {});
     ASSERT_EQ(run.Click(LeaveX, LeaveY, 1), 0);
     run.MoveTo(400, 40);
     ASSERT_TRUE(run.WaitForPixels(BackgroundCorner, IsDefeatRed, 2500, 20))
