@@ -28,6 +28,9 @@ constexpr int32_t HiddenLight = 1000;
 constexpr int32_t HiddenMark = 100;
 constexpr int32_t CapturedCounter = 9;
 constexpr int32_t HighlightRightSound = 4;
+constexpr int32_t StatisticsTexts = 271;
+// The sides' own names ("Player 1" to "Player 6", the neutral side's), by side.
+constexpr int32_t SideNameTexts = 84;
 // Page 1's columns: gold, metal, stone, crystal, then the total; the side's stocks keep gold,
 // metal, crystal, stone.
 constexpr std::array<int, 4> ResourceOfColumn = {ResourceGold, ResourceMetal, ResourceStone,
@@ -109,6 +112,16 @@ void TickBack() {
     }
 }
 
+// A row's name: the side's hero, or for a side that has none (the neutral side, a side whose
+// hero found no room) its player's name, or else the side's own name.
+std::string RowName(int side) {
+    const std::string& hero = GetPlayerHeroName(side);
+    if (!hero.empty()) return hero;
+    const std::string& player = GetSidesState().resources.names[static_cast<size_t>(side)];
+    if (!player.empty()) return player.substr(0, SideNameSize - 1);
+    return InterfaceText(SideNameTexts, side);
+}
+
 // The last gauge of pages 2 and 3 counts what the local side did to the row's side: row 0 has
 // none.
 bool IsLocalVictimColumn(int32_t page, int column) {
@@ -162,8 +175,8 @@ int32_t BuildStatisticsTable(std::array<StatisticsRow, StatisticsRowRoom>& rows)
         const int side = order[static_cast<size_t>(r)];
         const size_t si = static_cast<size_t>(side);
         StatisticsRow& row = rows[static_cast<size_t>(r)];
-        row.name = GetPlayerHeroName(side);
-        row.levelUp = row.name.empty() ? 0 : result.sideLevelUp[si];
+        row.levelUp = GetPlayerHeroName(side).empty() ? 0 : result.sideLevelUp[si];
+        row.name = RowName(side);
         auto& heroPage = row.values[0];
         if (const PlayerHeroBlock* b = GetPlayerHeroBlock(side)) {
             row.dead = b->heroDead;
@@ -397,10 +410,10 @@ int32_t StatisticsWindowHandler(InterfaceEvent* event) {
                 if (s.hover != -1) UnhoverBack(s.hover);
                 s.hover = StatisticsBack;
                 HoverBack(StatisticsBack);
-                Hint(InterfaceText(271, s.won ? 0 : 1));
+                Hint(InterfaceText(StatisticsTexts, s.won ? 0 : 1));
             } else if (id >= FirstPageButton && id < FirstPageButton + StatisticsPages) {
                 static constexpr int32_t Hints[] = {2, 5, 4, 3};
-                Hint(InterfaceText(271, Hints[id - FirstPageButton]));
+                Hint(InterfaceText(StatisticsTexts, Hints[id - FirstPageButton]));
                 s.hover = PageHover;
             } else if (id == ResultBackground || id == -1) {
                 if (s.hover != -1) {

@@ -197,7 +197,9 @@ void VictoryConditionsDialog::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t c
     const SideRecord* side = GetSideRecord(LocalSide());
     const uint8_t* c = Colours[side != nullptr ? side->colour % 8 : 6];
     d->SetClipRect(cx, cy, cw, ch);
-    d->FillRectTranslucent(0, x, y, width, height, 0, 0, 0, 6);
+    // The darkest mix there is: at the lighter one the keep and the ground under the box showed
+    // through its lines.
+    d->FillRectTranslucent(0, x, y, width, height, 0, 0, 0, 2);
     d->DrawRectOutlineRGB(0, x + 1, y + 1, width - 2, height - 2, 0, 0, 0);
     d->DrawRectOutlineRGB(0, x + 2, y + 2, width - 4, height - 4, c[0], c[1], c[2]);
     d->DrawLineRGB(0, x + 8, y + 29, x + width - 8, y + 29, c[0], c[1], c[2]);

@@ -431,6 +431,19 @@ void DrawAnimationFrame(uint16_t slot, int sequence, int row, int frame, int vie
                           0, 0, -1, -1, -1);
 }
 
+void DrawAnimationFrameClipped(uint16_t slot, int sequence, int row, int frame, int viewX,
+                               int viewY, int clipLeft, int clipTop, int clipWidth,
+                               int clipHeight) {
+    AnimationManager* m = GetAnimationManager();
+    if (m == nullptr || clipWidth <= 0 || clipHeight <= 0) return;
+    // A negative left edge would ask for the default clip: the rectangle is cut to the view.
+    if (clipLeft < 0) clipWidth += clipLeft, clipLeft = 0;
+    if (clipTop < 0) clipHeight += clipTop, clipTop = 0;
+    if (clipWidth <= 0 || clipHeight <= 0) return;
+    m->DrawAnimationFrame(slot, static_cast<int16_t>(sequence), -1, row, frame, viewX, viewY,
+                          clipLeft, clipTop, clipWidth, clipHeight, -1, -1, -1);
+}
+
 void DrawAnimationFrameWith(uint16_t slot, int sequence, int team, int row, int frame, int viewX,
                             int viewY, int drawingMode, int colourVariant, int shadeBank) {
     AnimationManager* m = GetAnimationManager();

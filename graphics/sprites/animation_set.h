@@ -268,6 +268,9 @@ void GetAnimationMetrics(uint16_t slot, int16_t& a, int16_t& b, int32_t& c);
 bool IsAnimationPixelOpaque(uint16_t slot, int sequence, int row, int frame, int x, int y);
 // Draws a frame with its defaults and no team at a point of the battle view.
 void DrawAnimationFrame(uint16_t slot, int sequence, int row, int frame, int viewX, int viewY);
+// The same, clipped to a rectangle of the view.
+void DrawAnimationFrameClipped(uint16_t slot, int sequence, int row, int frame, int viewX,
+                               int viewY, int clipLeft, int clipTop, int clipWidth, int clipHeight);
 // Draws a frame at a point of the battle view with a team colour (-1 none), a drawing mode and a
 // colour variant (the shadow-class and glow-class effect modes) and a shade bank, each -1 for
 // the default.

@@ -333,6 +333,7 @@ void AnimationManager::DrawAnimationFrame(uint16_t slot, int16_t action, int32_t
             clipHeight = 600;
         }
     }
+    if (screenMode_ != 1) ClipToViewRedraw(clipLeft, clipTop, clipWidth, clipHeight);
     LockedPicture target(*display, 0);
     if (!target.Ok()) return;
     // The clip never reaches beyond the surface drawn on.

@@ -20,7 +20,9 @@ bool DrawViewPicture(int32_t picture, int32_t sourceX, int32_t sourceY, int32_t 
     if (display == nullptr) return false;
     int32_t viewWidth = 0, viewHeight = 0;
     ViewPixelSize(viewWidth, viewHeight);
-    Display::ClipBlitRect(0, 0, viewWidth, viewHeight, viewX, viewY, width, height, sourceX,
+    int32_t clipX = 0, clipY = 0;
+    ClipToViewRedraw(clipX, clipY, viewWidth, viewHeight);
+    Display::ClipBlitRect(clipX, clipY, viewWidth, viewHeight, viewX, viewY, width, height, sourceX,
                           sourceY);
     if (width <= 0 || height <= 0) return false;
     return display->DrawPicture(picture, sourceX, sourceY, width, height, 0, viewX, viewY);
@@ -34,6 +36,7 @@ bool DrawViewLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t red, u
     ViewPixelSize(width, height);
     if (clip != nullptr)
         Display::ClipRectToBounds(clip->x, clip->y, clip->width, clip->height, x, y, width, height);
+    ClipToViewRedraw(x, y, width, height);
     if (width <= 0 || height <= 0) return false;
     // The caller's clip rectangle and colour come back afterwards.
     int32_t cx = 0, cy = 0, cw = 0, ch = 0;

@@ -15,6 +15,9 @@
 
 namespace {
 
+// How many cells a mark's picture reaches beyond its own cell at most.
+constexpr int MarkReachCells = 2;
+
 MapEffectTables* Tables() {
     return GetMapState().effects.get();
 }
@@ -23,16 +26,22 @@ bool IsBloodType(const MapEffectTables& t, int type) {
     return type == t.builtIn[8] || type == t.builtIn[9];
 }
 
-// Lists a cell for redrawing when it lies inside the view extended by one cell.
-void MarkCellDirty(int x, int y) {
+// Lists a mark's picture for redrawing when its cell lies inside the view extended by one cell.
+void MarkEffectDirty(const MapEffectInstance& e) {
     MapView* v = GetMapView();
     if (v == nullptr) return;
     const int ox = GetViewOriginX(v, 0), oy = GetViewOriginY(v, 0);
-    if (x < ox - 1 || x > ox + GetViewCellsWide(v) + 1 || y < oy - 1 ||
-        y > oy + GetViewCellsHigh(v) + 1) {
+    if (e.x < ox - 1 || e.x > ox + GetViewCellsWide(v) + 1 || e.y < oy - 1 ||
+        e.y > oy + GetViewCellsHigh(v) + 1) {
         return;
     }
-    AddDirtyRect(v, (x - ox) * 32, (y - oy) * 24, 32, 24, true);
+    int l = 0, t = 0, r = 32, b = 24;
+    if (!GetAnimationFrameRect(e.animation, 0, l, t, r, b) || r <= l || b <= t) {
+        l = t = 0;
+        r = 32;
+        b = 24;
+    }
+    AddDirtyRect(v, (e.x - ox) * 32 + l, (e.y - oy) * 24 + t, r - l, b - t, true);
 }
 
 void UnlinkFromTime(MapEffectTables& t, int index) {
@@ -60,7 +69,7 @@ void RemoveEffect(MapEffectTables& t, int index) {
     MapEffectInstance& e = t.instances[index];
     if (e.endTime != 0) UnlinkFromTime(t, index);
     UnlinkFromRow(t, index);
-    MarkCellDirty(e.x, e.y);
+    MarkEffectDirty(e);
     e = MapEffectInstance{};
 }
 
@@ -186,7 +195,7 @@ bool SpawnMapEffectOfType(int type, int x, int y, const void* owner) {
     while (*link != NoEffect && t->instances[*link].x < x) link = &t->instances[*link].nextInRow;
     e.nextInRow = *link;
     *link = index;
-    MarkCellDirty(x, y);
+    MarkEffectDirty(e);
     if (duration != 0) {
         // Never 0: that marks an untimed effect.
         e.endTime = std::max<uint32_t>(GetGameClock() + duration, 1);
@@ -252,26 +261,41 @@ int SpawnMapEffect(uint32_t code, int variant, int x, int y, const MapSprite* ow
     return 0;
 }
 
+bool MapEffectsShedByLoad() {
+    return GetMapState().frameSlowness >= EffectsShedSlowness;
+}
+
 void DrawEffectsInRows(int firstRow, int lastRow, int firstColumn, int lastColumn, int clipLeft,
                        int clipTop, int clipRight, int clipBottom) {
     const MapEffectTables* t = Tables();
     const MapView* v = GetMapView();
     if (t == nullptr || v == nullptr || GetProgramOptions().options.mapEffects == 0 ||
-        GetMapState().frameSlowness >= 12) {
+        MapEffectsShedByLoad()) {
         return;
     }
     const int ox = GetViewOriginX(v, 1), oy = GetViewOriginY(v, 1);
-    for (int row = std::max(firstRow, 0); row <= std::min(lastRow, EffectRowLists - 1); ++row) {
+    // The clip comes in map pixels; the marks are drawn in view pixels.
+    const int left = std::max(clipLeft - ox, 0), top = std::max(clipTop - oy, 0);
+    const int right = std::min(clipRight - ox, GetViewPixelWidth(v));
+    const int bottom = std::min(clipBottom - oy, GetViewPixelHeight(v));
+    if (left >= right || top >= bottom) return;
+    // A mark's picture reaches beyond its own cell (the building marks cover the four cells
+    // round their cell's corner): the marks of the cells next to the band are drawn too, each
+    // clipped to the rectangle, or a partial redraw wipes the part of a mark that reaches in.
+    const int first = std::max(firstRow - MarkReachCells, 0);
+    const int last = std::min(lastRow + MarkReachCells, EffectRowLists - 1);
+    for (int row = first; row <= last; ++row) {
         for (int32_t i = t->rows[row]; i != NoEffect; i = t->instances[i].nextInRow) {
             const MapEffectInstance& e = t->instances[i];
-            if (e.x > lastColumn) break;
-            if (e.x < firstColumn || !IsCellVisible(e.x, e.y)) continue;
+            if (e.x > lastColumn + MarkReachCells) break;
+            if (e.x < firstColumn - MarkReachCells || !IsCellVisible(e.x, e.y)) continue;
             const int vx = e.x * 32 - ox, vy = e.y * 24 - oy;
+            int l = 0, tp = 0, r = 0, b = 0;
+            if (!GetAnimationFrameRect(e.animation, 0, l, tp, r, b)) continue;
             // Marks wholly outside the clip are not drawn.
-            if (vx + 32 <= clipLeft || vx >= clipRight || vy + 24 <= clipTop || vy >= clipBottom) {
-                continue;
-            }
-            DrawAnimationFrame(e.animation, 0, e.direction, e.frame, vx, vy);
+            if (vx + r <= left || vx + l >= right || vy + b <= top || vy + tp >= bottom) continue;
+            DrawAnimationFrameClipped(e.animation, 0, e.direction, e.frame, vx, vy, left, top,
+                                      right - left, bottom - top);
         }
     }
 }

@@ -76,7 +76,10 @@ int SpawnMapEffect(uint32_t code, int variant, int x, int y, const MapSprite* ow
 // The marks tied to a sprite are removed with it.
 void RemoveEffectsOfObject(MapSprite* sprite);
 // The end of the effects whose time has passed, and the drawing of the effects of a band of rows
-// and columns within a clip rectangle (map pixels) before any sprite.
+// and columns within a clip rectangle (map pixels, right and bottom excluded) before any sprite.
+// The marks are not drawn while the frame rate is low (MapEffectsShedByLoad).
+constexpr int EffectsShedSlowness = 12;
+bool MapEffectsShedByLoad();
 void ExpireEffects();
 void DrawEffectsInRows(int firstRow, int lastRow, int firstColumn, int lastColumn, int clipLeft,
                        int clipTop, int clipRight, int clipBottom);

@@ -7,6 +7,7 @@
 #include "graphics/display/display.h"
 #include "map/cursor/placement_ghost.h"
 #include "map/displays/on_map_displays.h"
+#include "map/effects/map_effects.h"
 #include "map/fog/fog_of_war.h"
 #include "map/messages/map_overlays.h"
 #include "map/requests/battle_screen_marks.h"
@@ -61,8 +62,8 @@ void DrawViewRect(MapView* view, const DirtyRect* r) {
     if (view->mapTimer.running) DrawMapTimer(x, y, w, h);
     if (view->mapCounter.shown) DrawMapCounter(x, y, w, h);
     DrawInfoBox(x, y, w, h);
-    // A sprite that reaches into the rectangle is drawn whole, also where it lies under the
-    // dialog outside the rectangle: the dialog is drawn whole again so that it stays on top.
+    // The rectangle's ground and sprites cover the dialog where it lies over them: the dialog
+    // is drawn whole again so that it stays on top.
     if (view->cursorObject != nullptr) {
         if (auto draw = GetCursorObjectDialog().draw)
             draw(view->cursorObject, 0, 0, view->viewWidth, view->viewHeight);
@@ -136,7 +137,11 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
     UpdateWeatherSoundVolume();
 
     if (display != nullptr) display->LockDisplay(1);
+    // The ground marks come and go with the load: when they do, the whole view is drawn again,
+    // or the redrawn rectangles would show them in some places and not in others.
+    const bool marksShed = MapEffectsShedByLoad();
     MeasureFrameRate(tess::clock::TimeGetTime());
+    if (marksShed != MapEffectsShedByLoad()) view->fullRedraw = 1;
 
     bool moved = false;
     Box dragNow;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/graphics/sample_text.h"
@@ -12,7 +13,8 @@ constexpr int32_t ButtonWidth = 132;
 constexpr int32_t ButtonHeight = 40;
 constexpr int32_t StripFrames = 24;
 constexpr int32_t BarWidth = 60;
-constexpr int32_t BarHeight = 16;
+// Tall enough for the small font's digits, which the gauge writes below the bar's middle.
+constexpr int32_t BarHeight = 20;
 constexpr int32_t Rows = 7;
 constexpr int32_t RowHeight = 49;
 
@@ -109,9 +111,68 @@ void AddResultPictures(CatalogueWriter& writer) {
         frame.Frame(2, RowHeight * r + 2, 28, RowHeight - 4, 0xE0C060);
     Put(writer, StatisticsFramePicture, "Frame.bmp", frame);
     RgbImage backdrop(800, 600, StatisticsBackdropColour);
-    backdrop.Gradient(0, 0, 800, 100, 0x30486C, StatisticsBackdropColour);
+    backdrop.Gradient(0, 0, 800, 88, 0x30486C, StatisticsBackdropColour);
     big.Centred(backdrop, 0, 20, 620, 50, "Battle statistics", 0xFFFFE0);
     Put(writer, StatisticsBackdropPicture, "StatsBG.bmp", backdrop);
+
+    // The column headings over the gauges (60 wide, 62 apart from x 160; the picture stands at
+    // x 150 above the first row) on two lines; the hero page names the level too, and the
+    // resource page says over which columns what was gathered and what was spent.
+    SampleTextPainter tiny(12);
+    struct Heading {
+        int32_t column;  // the first column under it
+        int32_t columns;
+        int32_t line;
+        const char* text;
+        int32_t shift = 0;  // pixels to the right (the level stands right of the gauges)
+    };
+    const std::vector<std::vector<Heading>> pages = {{{0, 1, 0, "Hero"},
+                                                      {0, 1, 1, "kills"},
+                                                      {1, 1, 0, "Abilities"},
+                                                      {1, 1, 1, "used"},
+                                                      {2, 1, 0, "Battles"},
+                                                      {3, 1, 0, "Experi-"},
+                                                      {3, 1, 1, "ence"},
+                                                      {4, 2, 0, "Level", 11}},
+                                                     {{0, 5, 0, "Gathered"},
+                                                      {5, 5, 0, "Spent"},
+                                                      {0, 1, 1, "Gold"},
+                                                      {1, 1, 1, "Metal"},
+                                                      {2, 1, 1, "Stone"},
+                                                      {3, 1, 1, "Crystal"},
+                                                      {4, 1, 1, "Total"},
+                                                      {5, 1, 1, "Gold"},
+                                                      {6, 1, 1, "Metal"},
+                                                      {7, 1, 1, "Stone"},
+                                                      {8, 1, 1, "Crystal"},
+                                                      {9, 1, 1, "Total"}},
+                                                     {{0, 1, 0, "Units"},
+                                                      {0, 1, 1, "gained"},
+                                                      {1, 1, 0, "Units"},
+                                                      {1, 1, 1, "lost"},
+                                                      {2, 1, 0, "Kills"},
+                                                      {3, 1, 0, "Killed"},
+                                                      {3, 1, 1, "by you"}},
+                                                     {{0, 1, 0, "Built"},
+                                                      {1, 1, 0, "Lost"},
+                                                      {2, 1, 0, "Destroyed"},
+                                                      {3, 1, 0, "Captured"},
+                                                      {4, 1, 0, "Destroyed"},
+                                                      {4, 1, 1, "by you"}}};
+    for (size_t page = 0; page < pages.size(); ++page) {
+        RgbImage headings(640, 36, StatisticsBackdropColour);
+        for (const Heading& h : pages[page]) {
+            const int32_t x = 10 + 62 * h.column + h.shift, width = 62 * h.columns - 2;
+            tiny.Centred(headings, x - 1, 18 * h.line, width + 2, 18, h.text, 0xE0D0A0);
+        }
+        if (page == 1) {
+            // A rule under each group's word, over its five columns.
+            headings.Fill(14, 17, 62 * 5 - 10, 1, 0x807050);
+            headings.Fill(14 + 62 * 5, 17, 62 * 5 - 10, 1, 0x807050);
+        }
+        Put(writer, StatisticsHeadingsPicture + static_cast<int32_t>(page),
+            "Headings" + std::to_string(page) + ".bmp", headings);
+    }
 
     // Bars by colour number: 0 583, 1 580, 2 581, 3 582, 4 579 (grey), 5 584.
     Bar(writer, 583, 0x2060E0);

@@ -18,6 +18,8 @@ inline constexpr int32_t StatisticsTabPicture = 703;
 inline constexpr int32_t StatisticsFramePicture = 704;
 inline constexpr int32_t StatisticsBackdropPicture = 705;
 inline constexpr uint32_t StatisticsBackdropColour = 0x18283C;
+// The column headings of the four statistics pages, one picture a page.
+inline constexpr int32_t StatisticsHeadingsPicture = 706;
 // The gauges' bars: pictures 579 to 584 by side colour, 593 for a row without a side.
 inline constexpr int32_t EmptyBarPicture = 593;
 

@@ -21,6 +21,9 @@ constexpr int32_t TabPicture = 703;
 constexpr int32_t FramePicture = 704;
 constexpr int32_t StatisticsBackdrop = 705;
 constexpr int32_t EmptyBar = 593;
+constexpr int32_t HeadingsPicture = 706;
+// The headings' picture controls, one a page.
+constexpr int32_t FirstHeadings = 21457;
 
 constexpr int32_t ButtonWidth = 132;
 constexpr int32_t ButtonHeight = 40;
@@ -92,7 +95,9 @@ void AddResultWindows(rsf::File& f) {
     for (int32_t page = 0; page < 4; ++page)
         d.push_back(rsf::Button(330 + page, 4, 120, 24, 0, 166, page, 0, 0, SmallFont));
     for (int32_t r = 0; r < Rows; ++r)
-        d.push_back(rsf::Gauge(15009 + r, 60, 16, EmptyBar, 31, SmallFont));
+        d.push_back(rsf::Gauge(15009 + r, 60, 20, EmptyBar, 31, SmallFont));
+    for (int32_t page = 0; page < 4; ++page)
+        d.push_back(rsf::Picture(FirstHeadings + page, 22, 640, 36, HeadingsPicture + page));
 
     // 323: victory or defeat. The background's captions name the counts beside them.
     rsf::Window& result = f.windows[323];
@@ -122,6 +127,7 @@ void AddResultWindows(rsf::File& f) {
     for (int32_t page = 0; page < 4; ++page) {
         auto& p = f.windows[static_cast<size_t>(325 + page)].controls;
         p.clear();
+        p.push_back({FirstHeadings + page, 0, 150, RowTop - 40, 1});
         if (page == 1) p.push_back({21438, 0, 124, RowTop - 4, 1});
         // A window holds at most 64 controls: the resource page's ten columns leave room for six
         // rows only, so a seventh side shows on the other pages.

@@ -253,7 +253,9 @@ void StartCell(const SampleScenario& s, int side, int& x, int& y) {
 }
 
 std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
-    ScenarioHeader header = MakeScenarioHeader(s.name, s.width, s.height, s.players);
+    // The header's name is what the battle shows the player (the scenario box's title): the
+    // title the set-up list shows, not the file's name.
+    ScenarioHeader header = MakeScenarioHeader(s.title, s.width, s.height, s.players);
     // The skirmish maps are played as the set-up offers a new battle: the fog of war on and the
     // map hidden until explored. The tutorial keeps the field open to look around in.
     if (s.openField) {

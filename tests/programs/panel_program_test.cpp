@@ -102,6 +102,7 @@ TEST(ProgramControlPanel, ABoxOfUnitsFillsTheGroupCells) {
     BattleRun run;
     ASSERT_TRUE(run.StartBattle(90));
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    run.CheckScreen("battle_start_box", {});
     ASSERT_EQ(run.Click(400, 150, 1), 0);  // the scenario's box goes
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const Area info{304, 456, 342, 144};
@@ -124,9 +125,9 @@ TEST(ProgramControlPanel, ABoxOfUnitsFillsTheGroupCells) {
 }
 
 // With the battle paused and nothing moving, two frames in a row are the same picture (the
-// animated ground may stir). Off while the grey ground pieces beside the side's buildings still
-// come and go between frames.
-TEST(ProgramControlPanel, DISABLED_APausedBattleStandsStill) {
+// animated ground may stir): the ground marks round the side's buildings keep their shape while
+// the animated ground beside them is drawn again.
+TEST(ProgramControlPanel, APausedBattleStandsStill) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartBattle(90));

@@ -397,7 +397,21 @@ public:
                 }
             }
             if (differ == 0 && next.size() == first.size()) continue;
-            Screenshot(name + ".changed");
+            // Both frames are kept as they were read: the change may last a frame only.
+            auto save = [&](const std::vector<unsigned long>& pixels, const std::string& file) {
+                std::FILE* f = std::fopen((ScreensFolder() / (file + ".ppm")).c_str(), "wb");
+                if (!f) return;
+                std::fprintf(f, "P6\n%zu %zu\n255\n", width, pixels.size() / width);
+                for (const unsigned long p : pixels) {
+                    const uint8_t rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+                    std::fwrite(rgb, 1, 3, f);
+                }
+                std::fclose(f);
+            };
+            std::error_code error;
+            fs::create_directories(ScreensFolder(), error);
+            save(first, name + ".first");
+            save(next, name + ".changed");
             ADD_FAILURE() << name << ": frame " << n << " differs from the first in " << differ
                           << (terrainStirs ? " blocks" : " pixels") << " with nothing moving";
             return;

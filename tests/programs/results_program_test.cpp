@@ -21,6 +21,7 @@ constexpr int StatisticsX = 114, StatisticsY = 520;
 constexpr Area StatisticsCorner{8, 480, 60, 30};
 constexpr Area FirstRowGauges{160, 130, 240, 16};
 constexpr Area ResourceColumns{470, 130, 240, 16};
+constexpr Area Headings{160, 92, 380, 34};
 constexpr int ResourcePageX = 320, ResourcePageY = 555;
 constexpr int BackX = 706, BackY = 40;
 // The confirm dialog's leave button at this width.
@@ -51,6 +52,7 @@ TEST(ProgramResults, LeavingTheBattleOpensTheDefeatWindowAndItsStatistics) {
     run.Key("alt+r");
     ASSERT_TRUE(run.WaitForChange(DialogArea, field, 5)) << "no confirm dialog";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.CheckScreen("leave_dialog", {});
     ASSERT_EQ(run.Click(LeaveX, LeaveY, 1), 0);
     run.MoveTo(400, 40);
     ASSERT_TRUE(run.WaitForPixels(BackgroundCorner, IsDefeatRed, 2500, 20))
@@ -58,6 +60,7 @@ TEST(ProgramResults, LeavingTheBattleOpensTheDefeatWindowAndItsStatistics) {
         << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_GT(run.Count(CountLabels, IsLight), 10) << "no counts shown";
+    run.CheckScreen("defeat", {});
 
     // Hovering continue lights its strip and shows its hint; leaving it clears the hint.
     const uint64_t button = run.Hash(ContinueArea);
@@ -83,11 +86,27 @@ TEST(ProgramResults, LeavingTheBattleOpensTheDefeatWindowAndItsStatistics) {
         << "no statistics window";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_NE(run.Hash(FirstRowGauges), early) << "the gauges did not grow";
+    // Every digit stands whole in its gauge (the screen's layout check), every row that shows a
+    // side's figures is named, and the columns have headings.
+    run.CheckScreen("statistics_heroes", {});
+    const DrawnLayout layout = run.Layout();
+    for (int row = 0; row < 7; ++row) {
+        bool shown = false, named = false;
+        for (const DrawnText& t : layout.texts) {
+            const bool blank = t.text.find_first_not_of(' ') == std::string::npos;
+            shown |= t.owner == "window325/" + std::to_string(15009 + row) + ".0" && !blank;
+            named |= t.owner == "window324/12063." + std::to_string(row) && !blank;
+        }
+        EXPECT_TRUE(!shown || named) << "row " << row << " has no name";
+    }
+    EXPECT_GT(run.Count(Headings, IsLight), 40) << "no column headings";
 
     // A page button shows the resources, whose ten columns reach where the heroes' four do not.
     const uint64_t heroPage = run.Hash(ResourceColumns);
     ASSERT_EQ(run.Click(ResourcePageX, ResourcePageY, 1), 0);
     EXPECT_TRUE(run.WaitForChange(ResourceColumns, heroPage, 5)) << "the page did not change";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    run.CheckScreen("statistics_resources", {});
 
     // Back returns to window 323, which answers the pointer again.
     ASSERT_EQ(run.Click(BackX, BackY, 1), 0);

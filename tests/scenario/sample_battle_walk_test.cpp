@@ -7,6 +7,7 @@
 #include "ai/scripts/unit_ai_scripts.h"
 #include "frame/clock/game_clock.h"
 #include "heroes/archive/hero_archive.h"
+#include "scenario/battle/battle_world.h"
 #include "tests/heroes/hero_test_util.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/handlers/world_handlers.h"
@@ -81,6 +82,8 @@ TEST_F(SampleLongWalk, TheUnitWalksPastTheWallOfTheLargeMap) {
     InstallWorldHandlers();
     GetCurrentHeroRecord() = herotest::HeroArray(herotest::MakeHero("Ann", 0));
     ASSERT_TRUE(StartScenarioGame("SixCrowns")) << GetBattleState().lastError;
+    // The battle names the map as the set-up list does, not by its file.
+    EXPECT_EQ(GetMapDisplayName(), "Six Crowns");
     CreatePendingObjects();
     Unit* unit = UnitAt(0, 48, 53);
     ASSERT_NE(unit, nullptr);

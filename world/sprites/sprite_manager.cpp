@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "audio/sound/audio_state.h"
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
+#include "graphics/sprites/battle_view_extent.h"
 #include "records/saved_game_stream.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
@@ -356,6 +358,9 @@ bool SpriteManager::DrawVisibleSprites(const SpriteRect* redraw) {
         clip = {static_cast<int16_t>(redraw->x + v.px), static_cast<int16_t>(redraw->y + v.py),
                 redraw->width, redraw->height};
     }
+    // A partial redraw draws inside its rectangle only: around it the last frame's picture stays.
+    std::optional<ScopedViewRedrawClip> redrawClip;
+    if (redraw != nullptr) redrawClip.emplace(redraw->x, redraw->y, redraw->width, redraw->height);
     GetMapEffectRequests().drawInRows(band0, band1, bandc0, bandc1, clip.x, clip.y,
                                       clip.x + clip.width, clip.y + clip.height);
     drawCount = 0;

@@ -10,6 +10,7 @@
 
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
+#include "graphics/sprites/battle_view_extent.h"
 #include "graphics/sprites/pixel_ops.h"
 #include "platform/display/pixel_rows.h"
 #include "records/options_record.h"
@@ -267,6 +268,19 @@ TEST_P(SpriteFrame, FramesArePlacedAndClipped) {
     fixture_.FillPicture(0, background_);
     Draw(RlSlot, 0, 0, 636, 50);
     EXPECT_EQ(Px(632, 49), PaletteColour(0, 10));
+    // While the view draws a rectangle again, a frame reaching out of it is cut at its edge:
+    // outside it the last frame's picture stays as it was.
+    fixture_.FillPicture(0, background_);
+    {
+        const ScopedViewRedrawClip redraw(155, 0, 5, 600);
+        Draw(WideSlot, 0, 0, 10, 50);
+    }
+    EXPECT_EQ(Px(154, 50), background_);
+    EXPECT_EQ(Px(155, 50), PaletteColour(0, 30));
+    EXPECT_EQ(Px(159, 50), PaletteColour(0, 30));
+    EXPECT_EQ(Px(160, 50), background_);
+    Draw(WideSlot, 0, 0, 10, 50);
+    EXPECT_EQ(Px(160, 50), PaletteColour(0, 30)) << "the clip outlived its scope";
 }
 
 TEST_P(SpriteFrame, IconColumnsDrawTheirExtraPictures) {
