@@ -118,6 +118,12 @@ bool IsSackGrey(int r, int g, int b) {
     return r > 80 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
 }
 
+// The page's line naming the owner of the next placed object, beside its title.
+constexpr Area PlaceOwnerArea{150 + 140, 452 + 6, 200, 16};
+bool IsLabelText(int r, int g, int b) {
+    return r + g + b > 400;
+}
+
 TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStarts) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     EditorRun run;
@@ -127,7 +133,12 @@ TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStar
 
     // The buildings page: a keep, given to player 1 in its dialog; then a second keep, which
     // takes the owner last chosen.
+    // The page says whose objects the tool places: none chosen yet, so nobody's.
     ASSERT_TRUE(run.OpenPage(3)) << run.Diagnostics();
+    ASSERT_TRUE(run.WaitLog("Editor: new units and buildings belong to Neutral."))
+        << run.Diagnostics();
+    ASSERT_TRUE(run.WaitForPixels(PlaceOwnerArea, IsLabelText, 20, 10))
+        << run.Describe(PlaceOwnerArea, "owner label", IsLabelText);
     run.Screenshot("edobjects_buildings_page");
     run.Click(ObjectRowX, ObjectRowY(KeepRow), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -139,7 +150,8 @@ TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStar
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     run.Screenshot("edobjects_keep_dialog");
     run.Click(OwnerX, OwnerY, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(run.WaitLog("Editor: new units and buildings belong to Player 1."))
+        << run.Diagnostics();
     run.Screenshot("edobjects_keep_owner");
     run.Click(CloseX, CloseY, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
