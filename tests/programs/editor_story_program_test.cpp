@@ -148,9 +148,8 @@ TEST(ProgramEditorStory, ASideWithAPersonalityAndAnEditedEventArePlayedAsMadeInT
     ASSERT_TRUE(run.WaitForPixels(HubFree, hub, 240, 15)) << "no event editor\n"
                                                           << run.Diagnostics();
     run.Click(ConditionX, ConditionY, 1);
-    ASSERT_TRUE(run.WaitForPixels(EventDialogFree, eventDialog, 72, 15))
-        << "no condition window\n"
-        << run.Diagnostics();
+    ASSERT_TRUE(run.WaitForPixels(EventDialogFree, eventDialog, 72, 15)) << "no condition window\n"
+                                                                         << run.Diagnostics();
     run.Click(SubjectX, SubjectY, 1);
     run.Pause(300);
     run.Screenshot("edstory_condition");
@@ -159,9 +158,8 @@ TEST(ProgramEditorStory, ASideWithAPersonalityAndAnEditedEventArePlayedAsMadeInT
         << run.Diagnostics();
     ASSERT_TRUE(run.WaitForNoPixels(EventDialogFree, eventDialog, 10, 15));
     run.Click(FirstActionX, FirstActionY, 1);
-    ASSERT_TRUE(run.WaitForPixels(EventDialogFree, eventDialog, 72, 15))
-        << "no action window\n"
-        << run.Diagnostics();
+    ASSERT_TRUE(run.WaitForPixels(EventDialogFree, eventDialog, 72, 15)) << "no action window\n"
+                                                                         << run.Diagnostics();
     run.Screenshot("edstory_action");
     run.Click(ActionOkX, ActionOkY, 1);
     ASSERT_TRUE(run.WaitLog("Editor: action 0 of event 1 (kind 4) is stored."))
