@@ -147,24 +147,31 @@ TEST(ProgramEditorStory, ASideWithAPersonalityAndAnEditedEventArePlayedAsMadeInT
     run.Click(EditButtonX, EditButtonY, 1);
     ASSERT_TRUE(run.WaitForPixels(HubFree, hub, 240, 15)) << "no event editor\n"
                                                           << run.Diagnostics();
-    run.Click(ConditionX, ConditionY, 1);
-    ASSERT_TRUE(run.WaitForPixels(EventDialogFree, eventDialog, 72, 15)) << "no condition window\n"
-                                                                         << run.Diagnostics();
-    run.Click(SubjectX, SubjectY, 1);
-    run.Pause(300);
-    run.Screenshot("edstory_condition");
-    run.Click(ConditionOkX, ConditionOkY, 1);
-    ASSERT_TRUE(run.WaitLog("Editor: event 1 has condition kind 4 for player 1."))
-        << run.Diagnostics();
-    ASSERT_TRUE(run.WaitForNoPixels(EventDialogFree, eventDialog, 10, 15));
-    run.Click(FirstActionX, FirstActionY, 1);
-    ASSERT_TRUE(run.WaitForPixels(EventDialogFree, eventDialog, 72, 15)) << "no action window\n"
-                                                                         << run.Diagnostics();
-    run.Screenshot("edstory_action");
-    run.Click(ActionOkX, ActionOkY, 1);
-    ASSERT_TRUE(run.WaitLog("Editor: action 0 of event 1 (kind 4) is stored."))
-        << run.Diagnostics();
-    ASSERT_TRUE(run.WaitForNoPixels(EventDialogFree, eventDialog, 10, 15));
+    // A window of the hub: opened, its subject stepped `steps` times, a look, OK and the line
+    // that says what was stored.
+    const auto editInWindow = [&](int openX, int openY, int steps, int okX, int okY,
+                                  const std::string& shot,
+                                  const std::string& stored) -> ::testing::AssertionResult {
+        run.Click(openX, openY, 1);
+        if (!run.WaitForPixels(EventDialogFree, eventDialog, 72, 15))
+            return ::testing::AssertionFailure() << "no window for " << shot << "\n"
+                                                 << run.Diagnostics();
+        for (int i = 0; i < steps; ++i) {
+            run.Click(SubjectX, SubjectY, 1);
+            run.Pause(300);
+        }
+        run.Screenshot(shot);
+        run.Click(okX, okY, 1);
+        if (!run.WaitLog(stored)) return ::testing::AssertionFailure() << run.Diagnostics();
+        if (!run.WaitForNoPixels(EventDialogFree, eventDialog, 10, 15))
+            return ::testing::AssertionFailure() << shot << ": the window stays";
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(editInWindow(ConditionX, ConditionY, 1, ConditionOkX, ConditionOkY,
+                             "edstory_condition",
+                             "Editor: event 1 has condition kind 4 for player 1."));
+    ASSERT_TRUE(editInWindow(FirstActionX, FirstActionY, 0, ActionOkX, ActionOkY, "edstory_action",
+                             "Editor: action 0 of event 1 (kind 4) is stored."));
     run.Click(HubCloseX, HubCloseY, 1);
     ASSERT_TRUE(run.WaitForNoPixels(HubFree, hub, 10, 15));
     run.Screenshot("edstory_event");
