@@ -224,8 +224,10 @@ bool DrawCursorObject(MapView* view) {
     view->ghostBoxY = ay + g.bottomOffset - view->ghostBoxHeight;
     AddDirtyRect(view, view->ghostBoxX, view->ghostBoxY, view->ghostBoxWidth, view->ghostBoxHeight,
                  true);
-    if (g.footprintKnown) {
-        const DirtyRect outline = FootprintOutlineBox(g.footprint, ax, ay, letter == 'A');
+    view->ghostOutline =
+        g.footprintKnown ? FootprintOutlineBox(g.footprint, ax, ay, letter == 'A') : DirtyRect{};
+    const DirtyRect& outline = view->ghostOutline;
+    if (outline.right > outline.left) {
         AddDirtyRect(view, outline.left, outline.top, outline.right - outline.left,
                      outline.bottom - outline.top, true);
     }

@@ -18,6 +18,8 @@ inline constexpr int EditorX = 712, EditorY = 270;
 // The pages and dialogs slide up to (150, 452).
 inline constexpr int PageX = 150, PageY = 452;
 inline constexpr Area PageFree{PageX + 400, PageY + 20, 60, 20};
+// The map above the editor's bar.
+inline constexpr Area MapArea{0, 0, 800, 440};
 // The file page and the New-map / Save As dialog.
 inline constexpr int NewX = PageX + 67, NewY = PageY + 62;
 inline constexpr int SaveAsX = PageX + 67, SaveAsY = PageY + 102;
@@ -64,6 +66,10 @@ inline constexpr int UnitNameEntryX = PageX + 210, UnitNameEntryY = PageY + 22;
 inline constexpr int UnitNameOkX = PageX + 415, UnitNameOkY = PageY + 124;
 }  // namespace editor_places
 
+// The placement ghost's footprint lines (in editor_places::MapArea, the map above the bar).
+inline bool IsFootprintGrid(int r, int g, int b) {
+    return std::abs(r - 100) <= 6 && std::abs(g - 125) <= 6 && std::abs(b - 150) <= 6;
+}
 inline bool IsEditorPageFrame(int r, int g, int b) {
     return std::abs(r - 40) <= 3 && std::abs(g - 48) <= 3 && std::abs(b - 74) <= 3;
 }

@@ -118,12 +118,6 @@ bool IsSackGrey(int r, int g, int b) {
     return r > 80 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
 }
 
-// The map above the editor's bar, and the placement ghost's footprint lines on it.
-constexpr Area MapArea{0, 0, 800, 440};
-bool IsFootprintGrid(int r, int g, int b) {
-    return std::abs(r - 100) <= 6 && std::abs(g - 125) <= 6 && std::abs(b - 150) <= 6;
-}
-
 // The editor's minimap, and its markers of the first side.
 constexpr Area MinimapArea{11, 459, 128, 128};
 bool IsMarkerRed(int r, int g, int b) {
@@ -178,9 +172,10 @@ TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStar
     // The units page: three units of player 1; the first is named. The buildings page's ghost
     // leaves no trace of its footprint's grid.
     ASSERT_TRUE(run.OpenPage(2)) << run.Diagnostics();
-    const bool gridGone = run.WaitForNoPixels(MapArea, IsFootprintGrid, 0, 10);
+    const bool gridGone = run.WaitForNoPixels(editor_places::MapArea, IsFootprintGrid, 0, 10);
     run.Screenshot("edobjects_units_page");
-    EXPECT_TRUE(gridGone) << run.Describe(MapArea, "footprint grid", IsFootprintGrid);
+    EXPECT_TRUE(gridGone) << run.Describe(editor_places::MapArea, "footprint grid",
+                                          IsFootprintGrid);
     run.Click(ObjectRowX, ObjectRowY(UnitRow), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (const Cell& c : Units) {
