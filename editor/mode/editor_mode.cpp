@@ -70,6 +70,8 @@ void ResetEditorValues(EditorState& s) {
     s.selectedSiteMarker = nullptr;
     // A map of an earlier run must not lend this one its events or their markers.
     s.eventMarkers.fill(nullptr);
+    s.actionMarker = nullptr;
+    s.actionWindowOpen = 0;
     ResetEventTableForNewMap(GetEventTable());
     GetEventTable().count = 0;
     for (int i = 0; i < EditorItemKeyCount; ++i) {

@@ -10,6 +10,7 @@
 #include "editor/pages/page_switch.h"
 #include "editor/screen/editor_screen.h"
 #include "editor/screen/map_tools.h"
+#include "frame/system/logs.h"
 #include "interface/interface_system.h"
 #include "map/view/map_view.h"
 #include "terrain/grid/view_frame.h"
@@ -84,6 +85,28 @@ void ShowOwner(int32_t dialog, const WorldObject* object, bool fromOwnPage) {
     ui->SetControlText(dialog, od::WarningLabel, 0, warning.c_str());
     ui->MarkWindowDirty(dialog);
 }
+
+}  // namespace
+
+// The owner the next placed unit or building gets, beside the page's title: a designer who has
+// not chosen one sees that the objects will stand for no side.
+void ShowPlaceOwner(int32_t pageWindow) {
+    InterfaceSystem* ui = GetInterfaceSystem();
+    if (ui == nullptr) return;
+    const uint16_t chosen = GetEditorState().placeOwner;
+    const int16_t owner =
+        chosen < EditorOwnerCount ? static_cast<int16_t>(chosen) : EditorNeutralOwner;
+    const std::string name = EditorText(od::OwnerTexts, owner);
+    std::string text = EditorText(od::WarningTexts, od::PlaceOwnerText) + " " + name;
+    const SideRecord* side = GetSideRecord(owner);
+    if ((side == nullptr || side->present == 0) && owner != EditorNeutralOwner)
+        text += " (" + EditorText(od::WarningTexts, 2) + ")";
+    ui->SetControlText(pageWindow, od::WarningLabel, od::PlaceOwnerLabel, text.c_str());
+    ui->MarkWindowDirty(pageWindow);
+    LogPrintf(StartupLog(), "Editor: new units and buildings belong to %s.\n", name.c_str());
+}
+
+namespace {
 
 void OpenPropertyDialog(int16_t page, WorldObject* object, bool fromOwnPage) {
     EditorState& s = GetEditorState();
@@ -251,6 +274,7 @@ void StepOwner(int16_t page) {
     if (object->sprite != nullptr) object->sprite->InvalidateSprite();
     RedrawMinimapForKind(kind);
     ShowOwner(DialogOfPage(page), object, false);
+    ShowPlaceOwner(PageWindowOf(page));
 }
 
 int32_t DialogHandler(InterfaceEvent* event, int16_t page) {

@@ -334,7 +334,12 @@ void RedrawMinimapForKind(uint16_t kind) {
     if (!GetMinimapState().loaded) return;
     const EditorDisplayLock lock;
     if (kind == ObjectKindUnitValue) DrawMinimapUnitMarkers();
-    if (kind == ObjectKindBuildingValue) DrawMinimapBuildingMarkers(0);
+    if (kind == ObjectKindBuildingValue) {
+        // The layer shows a building as last seen; the editor has no fog, so every building is
+        // seen with its owner of now.
+        UpdateMinimapBuildingSightings();
+        DrawMinimapBuildingMarkers(0);
+    }
     if (kind == ObjectKindFeature) RedrawMinimapFeatures();
     InvalidateMinimap();
 }

@@ -57,6 +57,10 @@ inline constexpr int32_t CloseButton = 82;
 inline constexpr int32_t InfoButton = 65;
 inline constexpr int32_t OwnerButton = 96;
 inline constexpr int32_t WarningLabel = 12015;
+// The unit and building pages show the owner of the next placed object in this instance of the
+// warning label, after interface text 80/4.
+inline constexpr int32_t PlaceOwnerLabel = 1;
+inline constexpr int32_t PlaceOwnerText = 4;
 // The values, name, orders and type windows' controls.
 inline constexpr int32_t Entries = 3005;
 inline constexpr int32_t NameEntry = 3004;
@@ -107,6 +111,7 @@ void SetEditorObjectOwner(WorldObject* object, int16_t owner);
 void RedrawMinimapForKind(uint16_t kind);
 
 // The property dialogs (object_dialogs.cpp).
+void ShowPlaceOwner(int32_t pageWindow);
 void CloseObjectDialog(bool restoreTool);
 void OpenOrdersFromTool(const InterfaceEvent& event);
 void OpenOrdersWindow();

@@ -114,6 +114,7 @@ void OpenPageWindow(InterfaceSystem& ui, int16_t page, int32_t window) {
             }
             s.toolMode = 0;
             ui.SelectRadioButton(window, 2, 0);
+            ShowPlaceOwner(window);
             break;
         case ep::Events:
             OpenEventsPage();

@@ -104,6 +104,7 @@ void NextColour(InterfaceSystem& ui, int slot) {
     ShowSlotRow(ui, slot);
     SetStartPosition(side->startX, side->startY, true, slot);
     // The side's units and buildings change colour on the minimap too.
+    UpdateMinimapBuildingSightings();
     DrawMinimapBuildingMarkers(0);
     DrawMinimapUnitMarkers();
     RedrawMapAndMinimap();

@@ -190,6 +190,7 @@ void ShowLoadingScreen(int kind) {
     }
     if (d) {
         d->SetPictureFile(LoadingBackgroundPicture, "NewLoading0.bmp");
+        s.backgroundFile = "NewLoading0.bmp";
         d->EndScreenUpdate();
         d->SetBlackout(0);
         PresentWholeScreen(*d);
@@ -211,7 +212,15 @@ void SetLoadingProgress(int16_t percent) {
     if (d) {
         const std::string file =
             FormatText("NewLoading%d.bmp", {TextArg(static_cast<int>(percent))});
-        d->SetPictureFile(LoadingBackgroundPicture, file.c_str());
+        // Without a background the step's caption would be drawn over the last one.
+        if (file != s.backgroundFile) {
+            d->SetPictureFile(LoadingBackgroundPicture, file.c_str());
+            if (d->EnsurePictureLoaded(LoadingBackgroundPicture)) {
+                s.backgroundFile = file;
+            } else if (!s.backgroundFile.empty()) {
+                d->SetPictureFile(LoadingBackgroundPicture, s.backgroundFile.c_str());
+            }
+        }
     }
     if (ui) {
         int32_t group = 0, index = 0;

@@ -37,6 +37,8 @@ struct LoadingScreenState {
     uint8_t kind = 0;  // the byte ShowLoadingScreen was given
     int32_t quote = -1;
     std::array<std::string, 2> quoteLines;
+    // The background's file last shown: a step whose own picture cannot be loaded keeps it.
+    std::string backgroundFile;
 };
 LoadingScreenState& GetLoadingScreenState();
 void ResetLoadingScreenState();

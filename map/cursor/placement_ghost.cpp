@@ -132,13 +132,34 @@ FootprintArms ComputeFootprintArms(const PlacementFootprint& f) {
     return out;
 }
 
+namespace {
+
+// The footprint's upper left grid point in view pixels.
+void FootprintOrigin(const PlacementFootprint& f, int anchorX, int anchorY, bool isUnit, int& x0,
+                     int& y0) {
+    x0 = anchorX - (anchorX % 32) - ((f.width - 1) / 2) * 32;
+    y0 = anchorY - (anchorY % 24);
+    if (isUnit && (f.width == 2 || f.width == 3)) y0 -= 24;
+}
+
+}  // namespace
+
+DirtyRect FootprintOutlineBox(const PlacementFootprint& f, int anchorX, int anchorY, bool isUnit) {
+    int x0 = 0, y0 = 0;
+    FootprintOrigin(f, anchorX, anchorY, isUnit, x0, y0);
+    const int w = std::min<int>(f.width, 16), h = std::min<int>(f.height, 16);
+    // Dashes reach at most 16 pixels out, full edges one cell.
+    return {x0 - 32, y0 - 24, x0 + 32 * (w + 1) + 1, y0 + 24 * (h + 1) + 1};
+}
+
 bool DrawPlacementFootprint(MapView* view, const PlacementFootprint& f, int anchorX, int anchorY,
                             bool isUnit) {
     Display* display = GetDisplay();
     if (view == nullptr || display == nullptr) return true;
-    const int x0 = anchorX - (anchorX % 32) - ((f.width - 1) / 2) * 32 + view->viewX;
-    int y0 = anchorY - (anchorY % 24) + view->viewY;
-    if (isUnit && (f.width == 2 || f.width == 3)) y0 -= 24;
+    int x0 = 0, y0 = 0;
+    FootprintOrigin(f, anchorX, anchorY, isUnit, x0, y0);
+    x0 += view->viewX;
+    y0 += view->viewY;
     const uint16_t dash = view->pixelFormat555 ? 0xB1F2 : 0x63F2;
     display->SetClipRect(view->viewX, view->viewY, view->viewWidth, view->viewHeight);
     const FootprintArms arms = ComputeFootprintArms(f);
@@ -203,6 +224,13 @@ bool DrawCursorObject(MapView* view) {
     view->ghostBoxY = ay + g.bottomOffset - view->ghostBoxHeight;
     AddDirtyRect(view, view->ghostBoxX, view->ghostBoxY, view->ghostBoxWidth, view->ghostBoxHeight,
                  true);
+    view->ghostOutline =
+        g.footprintKnown ? FootprintOutlineBox(g.footprint, ax, ay, letter == 'A') : DirtyRect{};
+    const DirtyRect& outline = view->ghostOutline;
+    if (outline.right > outline.left) {
+        AddDirtyRect(view, outline.left, outline.top, outline.right - outline.left,
+                     outline.bottom - outline.top, true);
+    }
     if (GetBattleScreenMarks().wallChainActive() && manager != nullptr) {
         const int count = GetBattleScreenMarks().wallChainCount();
         for (int k = 0; k < count; ++k) {

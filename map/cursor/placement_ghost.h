@@ -24,3 +24,7 @@ struct FootprintArms {
     std::array<std::array<uint8_t, 4>, 17 * 17> arms{};
 };
 FootprintArms ComputeFootprintArms(const PlacementFootprint& footprint);
+// The view pixels a footprint's outline may touch at an anchor (its dashes included): the ghost
+// lists them for the next frame's redraw, as its figure's box does not always cover them.
+DirtyRect FootprintOutlineBox(const PlacementFootprint& footprint, int anchorX, int anchorY,
+                              bool isUnit);

@@ -212,7 +212,9 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
                 draw(view->cursorObject, 0, 0, view->viewWidth, view->viewHeight);
         }
     }
-    if (view->ghostShown) DrawCursorObject(view);
+    // The main thread may take the ghost away while this frame runs: what was drawn is erased.
+    const bool ghostDrawn = view->ghostShown != 0;
+    if (ghostDrawn) DrawCursorObject(view);
     if (dragShown) {
         ListBoxEdges(view, dragNow);
         if (display != nullptr) {
@@ -275,10 +277,16 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
     view->dragBoxWidth = dragNow.width;
     view->dragBoxHeight = dragNow.height;
     EndMapFrame(view);
-    // The ghost drawn this frame is erased or drawn again by the next one.
-    if (view->ghostShown) {
+    // The ghost drawn this frame, its figure and its footprint's outline, is erased or drawn
+    // again by the next one.
+    if (ghostDrawn) {
         AddDirtyRect(view, view->ghostBoxX, view->ghostBoxY, view->ghostBoxWidth,
                      view->ghostBoxHeight, true);
+        const DirtyRect& outline = view->ghostOutline;
+        if (outline.right > outline.left) {
+            AddDirtyRect(view, outline.left, outline.top, outline.right - outline.left,
+                         outline.bottom - outline.top, true);
+        }
     }
     return true;
 }

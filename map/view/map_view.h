@@ -119,6 +119,9 @@ public:
     uint8_t ghostShown = 0;  // placement ghost and its last box
     int32_t ghostBoxX = 0, ghostBoxY = 0;
     int16_t ghostBoxWidth = 0, ghostBoxHeight = 0;
+    // The pixels the ghost's footprint outline last covered (view pixels; empty without one):
+    // they reach beyond the figure's box and are drawn again like it.
+    DirtyRect ghostOutline{};
 
     PlacementGhost ghost{};
     PopupDialog* cursorObject = nullptr;

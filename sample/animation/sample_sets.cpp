@@ -471,6 +471,12 @@ SampleSets BuildSampleSets() {
     AddStructure(out, "BWTC", 112, 64);  // the temple tower
     AddStructure(out, "BRG2", 48, 96);   // the gold mine
     AddStructure(out, "BMSH", 160, 64);  // the wayside shrine that gives quests
+    // The Orcs build in timber; the Human gold works is stone like their keep.
+    AddStructure(out, "BKOX", 48, 96);  // keep
+    AddStructure(out, "BBOX", 48, 96);  // barracks
+    AddStructure(out, "BWTO", 48, 64);  // shrine
+    AddStructure(out, "BROG", 48, 96);  // gold pit
+    AddStructure(out, "BRHG", 64, 96);  // gold works
     const char* fire[] = {"EMS0", "EMS1", "EMS2", "EMS3", "EMS4", "EMS5", "EDTH",
                           "EDT1", "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02",
                           "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};

@@ -64,8 +64,10 @@ void AddWindows(rsf::File& f) {
     // minimap into the screen under the windows.
     auto& bar = W(f, 82).controls;
     bar = {{BarFrame, 0, 145, 0, 0}, {98, 0, 11, 11, 2}};
+    // The columns stand far enough apart for the longest caption ("Buildings") to end before
+    // the next column's box.
     for (int32_t i = 0; i < 10; ++i)
-        bar.push_back({49, i, 636 + (i / 5) * 82, 10 + (i % 5) * 27, 1});
+        bar.push_back({49, i, 631 + (i / 5) * 88, 10 + (i % 5) * 27, 1});
     W(f, 82).moveEvents = W(f, 82).timerEvents = 1;
     // 283: the terrain palette.
     W(f, 283).controls = {{PageFrame, 0, 0, 0, 0}, {9020, 0, 8, 10, 1},

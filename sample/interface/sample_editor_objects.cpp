@@ -32,7 +32,8 @@ void AddTexts(rsf::File& f) {
     rsf::FillEmptyTexts(f, 66, {"Hold", "Guard", "Default", "Patrol", "Follow"});
     rsf::FillEmptyTexts(f, 73, {"", "Name", "Rank", "Experience"});
     rsf::FillEmptyTexts(f, 75, {"No class", "Class 1", "Class 2", "Class 3", "Class 4"});
-    rsf::FillEmptyTexts(f, 80, {"", "", "This side does not play", "Closed"});
+    rsf::FillEmptyTexts(f, 80,
+                        {"", "", "This side does not play", "Closed", "New objects belong to"});
     rsf::FillEmptyTexts(
         f, 84, {"Player 1", "Player 2", "Player 3", "Player 4", "Player 5", "Player 6", "Neutral"});
     rsf::FillEmptyTexts(
@@ -83,11 +84,8 @@ rsf::Window& W(rsf::File& f, int32_t id) {
 void AddObjectPage(rsf::File& f, int32_t window, int32_t title, int32_t list, int32_t bar,
                    int32_t tools) {
     auto& c = W(f, window).controls;
-    c = {{21801, 0, 0, 0, 0},
-         {title, 0, 12, 6, 1},
-         {list, 0, 12, 26, 1},
-         {bar, 0, 274, 26, 1},
-         {83, 0, 300, 116, 1}};
+    c = {{21801, 0, 0, 0, 0},  {title, 0, 12, 6, 1}, {list, 0, 12, 26, 1},
+         {bar, 0, 274, 26, 1}, {83, 0, 300, 116, 1}, {12015, 1, 140, 4, 1}};
     for (int32_t i = 0; i < tools; ++i) c.push_back({65, i, 300, 26 + 22 * i, 1});
 }
 

@@ -20,6 +20,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/held_messages.h"
 #include "messages/session/net_session.h"
+#include "platform/clock/clock.h"
 #include "records/game_mode.h"
 #include "records/loading_progress.h"
 #include "records/options_record.h"
@@ -67,6 +68,7 @@ bool FillPieceGrid(RandomMapState& s) {
         first = ReadPieceDescriptor(s.prefix, firstNumber);
     }
     if (first.marker != UsablePieceMarker) return false;
+    RandomMapRenderStep();
     s.pieces[0][0] = firstNumber;
     s.descriptors[0][0] = first;
     std::vector<uint8_t> rejected(static_cast<size_t>(s.pieceCount) + 1, 0);
@@ -76,6 +78,7 @@ bool FillPieceGrid(RandomMapState& s) {
             int rejectedCount = 0;
             bool placed = false;
             while (!placed) {
+                RandomMapRenderStep();
                 if (rejectedCount >= s.pieceCount) return false;
                 int p = 0;
                 bool drawn = false;
@@ -127,6 +130,7 @@ void PlacePieceFeatures(const RandomMapState& s) {
         for (int column = 0; column < side; ++column) {
             const std::vector<uint8_t> entry = ReadPieceEntry(s.prefix, s.pieces[row][column]);
             for (const PieceFeature& f : ParsePieceFeatures(entry.data(), entry.size())) {
+                RandomMapRenderStep();
                 if (FindFeatureType(f.code) == nullptr) continue;
                 const int x = f.pixelX + PieceCells * CellWidth * column;
                 const int y = f.pixelY + PieceCells * CellHeight * row;
@@ -192,14 +196,38 @@ void OpenRandomMapProgress(RandomMapState& s) {
         display->SetCacheLimit(s.keptCacheLimit + ProgressCacheRaise);
     }
     s.progressWindowOpen = 1;
-    // The render thread keeps presenting the window while the main thread works.
     if (InterfaceSystem* ui = GetInterfaceSystem())
         ui->OpenWindow(RandomMapProgressWindow, 0, 0, ProgressWindowDepth, RandomMapWindowEvent);
+    if (display != nullptr) {
+        display->SetBlackout(0);
+        display->AcquireDisplayLock();
+        display->InvalidateScreen();
+        display->ReleaseDisplayLock();
+    }
+    s.lastRenderStep = tess::clock::TimeGetTime() - RandomMapRenderInterval;
+    RandomMapRenderStep();
 }
 
 }  // namespace
 
-int RandomMapWindowEvent(InterfaceEvent*) {
+void RandomMapRenderStep() {
+    RandomMapState& s = GetRandomMapState();
+    Display* display = GetDisplay();
+    if (s.progressWindowOpen == 0 || display == nullptr) return;
+    const uint32_t now = tess::clock::TimeGetTime();
+    if (now - s.lastRenderStep < RandomMapRenderInterval) return;
+    s.lastRenderStep = now;
+    ++s.renderSteps;
+    // The render thread composes and presents under the same lock: one frame at a time, and
+    // its frame timers are left to it.
+    display->AcquireDisplayLock();
+    display->PresentFrame(1, 1, 1, 0);
+    display->ShowPresentedFrame();
+    display->ReleaseDisplayLock();
+}
+
+int RandomMapWindowEvent(InterfaceEvent* event) {
+    if (event != nullptr && event->code == ev::Tick) RandomMapRenderStep();
     return 1;
 }
 
@@ -507,6 +535,7 @@ int CreateGameTypeObjects(int gameType) {
 
 bool PopulateRandomMap() {
     RandomMapState& s = GetRandomMapState();
+    RandomMapRenderStep();
     for (int side = 0; side < SideRecordCount; ++side) {
         SideRecord* r = GetSideRecord(side);
         if (r == nullptr || r->present == 0) continue;
@@ -540,6 +569,7 @@ bool PopulateRandomMap() {
         const MapView* view = GetMapView();
         for (int a = 0; a < animals && view != nullptr; ++a) {
             for (int attempt = 0; attempt < 20; ++attempt) {
+                RandomMapRenderStep();
                 int x = RollDice(1, static_cast<int16_t>(view->mapWidth - 4), 2);
                 int y = RollDice(1, static_cast<int16_t>(view->mapHeight - 4), 2);
                 if (!FindFreeCellNear(x, y, x, y, 0, 1)) continue;
@@ -574,6 +604,12 @@ bool PopulateRandomMap() {
             }
         }
         PlaceRandomMapTreasure(s.mapSize);
+    }
+    // The screen goes black until the battle's first frame: the black-out picture shows what
+    // comes.
+    if (Display* display = GetDisplay()) {
+        display->FadeScreen(6, 1);
+        display->SetBlackoutPicture(RandomMapBlackoutPicture);
     }
     CloseRandomMapProgress();
     return true;

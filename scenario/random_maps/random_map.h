@@ -34,12 +34,24 @@ struct RandomMapState {
     // panel does not draw while it is open. The display's picture-cache limit before it.
     uint8_t progressWindowOpen = 0;
     int64_t keptCacheLimit = 0;
+    // When the progress window was last put on the screen (ms); how many times it was.
+    uint32_t lastRenderStep = 0;
+    uint32_t renderSteps = 0;
 };
 
 inline constexpr int32_t RandomMapProgressWindow = 291;
 inline constexpr int32_t RandomMapProgressPicture = 572;
+// What the screen shows while it is black between the generation and the battle's first frame.
+inline constexpr int32_t RandomMapBlackoutPicture = 486;
+// The shortest time between two pictures of the progress window (ms).
+inline constexpr uint32_t RandomMapRenderInterval = 40;
 
 RandomMapState& GetRandomMapState();
+
+// Puts the progress window on the screen between units of the generation's work, which blocks
+// the main loop: at most one picture every RandomMapRenderInterval ms, composed under the display
+// lock as the loading screen does. Nothing without the window.
+void RandomMapRenderStep();
 
 // Builds the terrain and the pieces' features into the world of size x size cells. False, with
 // the reason in lastError, when the terrain kind has no piece set or no map could be assembled

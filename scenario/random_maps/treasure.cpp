@@ -110,6 +110,7 @@ int PlaceRandomMapTreasure(int mapSize) {
     const auto half = static_cast<int16_t>(mapSize / 2);
     int placed = 0;
     for (int site = 0; site < sites; ++site) {
+        RandomMapRenderStep();
         int x = 0, y = 0;
         bool found = false;
         for (int draw = 0; draw < MaxTreasureDraws && !found; ++draw) {

@@ -22,6 +22,7 @@ TEST(EditorMode, AStartThatFailsClosesWhatItOpenedAndSaysWhy) {
     GetEventTable().events[2].bytes[event_field::Used] = 1;
     static MapSprite marker;
     GetEditorState().eventMarkers[2] = &marker;
+    GetEditorState().actionMarker = &marker;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(StartScenarioEditor());
     const std::string shown = testing::internal::GetCapturedStderr();
@@ -32,6 +33,7 @@ TEST(EditorMode, AStartThatFailsClosesWhatItOpenedAndSaysWhy) {
     EXPECT_EQ(GetEventTable().count, 0);
     EXPECT_EQ(GetEventTable().events[2].bytes[event_field::Used], 0);
     EXPECT_EQ(s.eventMarkers[2], nullptr);
+    EXPECT_EQ(s.actionMarker, nullptr);
     EXPECT_EQ(s.workBuffer, nullptr);
     EXPECT_EQ(s.mapOpen, 0);
     // Game logic runs again once the editor is gone.

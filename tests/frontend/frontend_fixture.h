@@ -26,8 +26,10 @@
 
 class FrontendScreenTest : public ::testing::Test {
 protected:
+    // The pictures the screens under test read; none by default.
+    virtual CatalogueWriter Catalogue() { return {}; }
     void SetUp() override {
-        ASSERT_TRUE(fixture_.Start(CatalogueWriter{}, 1)) << fixture_.Failure();
+        ASSERT_TRUE(fixture_.Start(Catalogue(), 1)) << fixture_.Failure();
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(fixture_.Folder());
         GetFrameState().system.facts = &facts_;

@@ -18,6 +18,8 @@ inline constexpr int EditorX = 712, EditorY = 270;
 // The pages and dialogs slide up to (150, 452).
 inline constexpr int PageX = 150, PageY = 452;
 inline constexpr Area PageFree{PageX + 400, PageY + 20, 60, 20};
+// The map above the editor's bar.
+inline constexpr Area MapArea{0, 0, 800, 440};
 // The file page and the New-map / Save As dialog.
 inline constexpr int NewX = PageX + 67, NewY = PageY + 62;
 inline constexpr int SaveAsX = PageX + 67, SaveAsY = PageY + 102;
@@ -30,9 +32,9 @@ inline constexpr int DialogOkX = PageX + 425, DialogOkY = PageY + 124;
 inline constexpr int YesX = 290 + 175, YesY = 448 + 122;
 inline constexpr int BoxOkX = 290 + 250, BoxOkY = 448 + 122;
 inline constexpr Area BoxArea{290 + 10, 448 + 100, 100, 6};
-// The bar's tabs: instance i at (636 + 82 (i / 5), 458 + 27 (i % 5)), 82 x 20.
+// The bar's tabs: instance i at (631 + 88 (i / 5), 458 + 27 (i % 5)), 82 x 20.
 inline constexpr int TabX(int tab) {
-    return 636 + 82 * (tab / 5) + 51;
+    return 631 + 88 * (tab / 5) + 51;
 }
 inline constexpr int TabY(int tab) {
     return 458 + 27 * (tab % 5) + 10;
@@ -64,6 +66,10 @@ inline constexpr int UnitNameEntryX = PageX + 210, UnitNameEntryY = PageY + 22;
 inline constexpr int UnitNameOkX = PageX + 415, UnitNameOkY = PageY + 124;
 }  // namespace editor_places
 
+// The placement ghost's footprint lines (in editor_places::MapArea, the map above the bar).
+inline bool IsFootprintGrid(int r, int g, int b) {
+    return std::abs(r - 100) <= 6 && std::abs(g - 125) <= 6 && std::abs(b - 150) <= 6;
+}
 inline bool IsEditorPageFrame(int r, int g, int b) {
     return std::abs(r - 40) <= 3 && std::abs(g - 48) <= 3 && std::abs(b - 74) <= 3;
 }

@@ -118,6 +118,18 @@ bool IsSackGrey(int r, int g, int b) {
     return r > 80 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
 }
 
+// The editor's minimap, and its markers of the first side.
+constexpr Area MinimapArea{11, 459, 128, 128};
+bool IsMarkerRed(int r, int g, int b) {
+    return r > 200 && g < 40 && b < 40;
+}
+
+// The page's line naming the owner of the next placed object, beside its title.
+constexpr Area PlaceOwnerArea{150 + 140, 452 + 6, 200, 16};
+bool IsLabelText(int r, int g, int b) {
+    return r + g + b > 400;
+}
+
 TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStarts) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     EditorRun run;
@@ -127,7 +139,12 @@ TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStar
 
     // The buildings page: a keep, given to player 1 in its dialog; then a second keep, which
     // takes the owner last chosen.
+    // The page says whose objects the tool places: none chosen yet, so nobody's.
     ASSERT_TRUE(run.OpenPage(3)) << run.Diagnostics();
+    ASSERT_TRUE(run.WaitLog("Editor: new units and buildings belong to Neutral."))
+        << run.Diagnostics();
+    ASSERT_TRUE(run.WaitForPixels(PlaceOwnerArea, IsLabelText, 20, 10))
+        << run.Describe(PlaceOwnerArea, "owner label", IsLabelText);
     run.Screenshot("edobjects_buildings_page");
     run.Click(ObjectRowX, ObjectRowY(KeepRow), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -139,19 +156,26 @@ TEST(ProgramEditorObjects, ObjectsPlacedInTheEditorAreInTheBattleItsScenarioStar
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     run.Screenshot("edobjects_keep_dialog");
     run.Click(OwnerX, OwnerY, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(run.WaitLog("Editor: new units and buildings belong to Player 1."))
+        << run.Diagnostics();
     run.Screenshot("edobjects_keep_owner");
     run.Click(CloseX, CloseY, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     run.Click(ToolX, ToolY(0), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     run.Click(CellX(KeepB.x), CellY(KeepB.y), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // Both keeps stand on the minimap in the first side's red, 4 x 4 pixels each.
+    const bool keepMarkers = run.WaitForPixels(MinimapArea, IsMarkerRed, 32, 10);
     run.Screenshot("edobjects_keeps");
+    EXPECT_TRUE(keepMarkers) << run.Describe(MinimapArea, "red markers", IsMarkerRed);
 
-    // The units page: three units of player 1; the first is named.
+    // The units page: three units of player 1; the first is named. The buildings page's ghost
+    // leaves no trace of its footprint's grid.
     ASSERT_TRUE(run.OpenPage(2)) << run.Diagnostics();
+    const bool gridGone = run.WaitForNoPixels(editor_places::MapArea, IsFootprintGrid, 0, 10);
     run.Screenshot("edobjects_units_page");
+    EXPECT_TRUE(gridGone) << run.Describe(editor_places::MapArea, "footprint grid",
+                                          IsFootprintGrid);
     run.Click(ObjectRowX, ObjectRowY(UnitRow), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (const Cell& c : Units) {

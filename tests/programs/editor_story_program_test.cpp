@@ -1,9 +1,10 @@
 // A scenario made whole in the editor and played, with real clicks and keys: a new map keeps two
 // sides; the second side is a computer player with a personality; three swordsmen of the first
-// side stand beside one of the second; the event "when the second side has no unit, victory" is
-// added from the sample's event files; the default victory is switched off, so that only the
-// event can end the battle; the map is saved, then played as a skirmish, where the second side's
-// one unit falls and the victory box shows.
+// side stand beside one of the second; the sample's event "when the first side has no unit,
+// defeat" is added and edited in its condition window to watch the second side, and its action
+// is stored from the action window; the default victory is switched off, so that only the event
+// can end the battle; the map is saved, then played as a skirmish, where the second side's one
+// unit falls and the event's defeat comes: the outcome box, then the defeat window.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -39,15 +40,37 @@ constexpr int FileRowY(int row) {
     return ed::PageY + 18 + 16 * row;
 }
 constexpr int AddX = 150 + 570, AddY = ed::PageY + 22;
+// The events page's edit button; the event editor (hub): the condition button, the first
+// action, close; the condition and action windows: the player (subject) button and OK.
+constexpr int EditButtonX = ed::PageX + 345, EditButtonY = ed::PageY + 52;
+constexpr Area HubFree{ed::PageX + 300, ed::PageY + 3, 40, 8};
+constexpr int ConditionX = ed::PageX + 75, ConditionY = ed::PageY + 27;
+constexpr int FirstActionX = ed::PageX + 70, FirstActionY = ed::PageY + 72;
+constexpr int HubCloseX = ed::PageX + 410, HubCloseY = ed::PageY + 124;
+constexpr Area EventDialogFree{150 + 634, ed::PageY + 3, 12, 8};
+constexpr int SubjectX = 150 + 110, SubjectY = ed::PageY + 36;
+constexpr int ConditionOkX = 150 + 370, ConditionOkY = ed::PageY + 124;
+constexpr int ActionOkX = 150 + 370, ActionOkY = ed::PageY + 134;
 constexpr int CloseFilesX = 150 + 570, CloseFilesY = ed::PageY + 124;
 constexpr int ExitX = ed::PageX + 187, ExitY = ed::PageY + 102;
 constexpr int YesX = 290 + 175, YesY = 448 + 122;
-// The sample's army list: row 2 the swordsman. The sample's event files: row 2 "WINS".
+// The sample's army list: row 2 the swordsman. The sample's event files: row 0 "LOSE".
 constexpr int SwordsmanRow = 2;
-constexpr int WinsRow = 2;
+constexpr int LoseRow = 0;
 // The battle's boxes: the victory conditions box's title, the outcome box's text.
 constexpr Area VictoryTitleArea{330, 88, 140, 30};
 constexpr Area OutcomeTextArea{300, 325, 200, 50};
+// A corner of the defeat window's background.
+constexpr Area DefeatCorner{690, 60, 100, 30};
+
+bool IsDefeatRed(int r, int g, int b) {
+    return std::abs(r - 0x55) <= 14 && g <= 0x20 && b <= 0x24;
+}
+PixelTest Colour(int r0, int g0, int b0) {
+    return [=](int r, int g, int b) {
+        return std::abs(r - r0) <= 8 && std::abs(g - g0) <= 8 && std::abs(b - b0) <= 8;
+    };
+}
 
 bool IsGolden(int r, int g, int b) {
     return r > 190 && g > 140 && b < 120;
@@ -63,7 +86,7 @@ std::string SavedPersonality(const fs::path& file, int slot) {
     return std::string(bytes.data() + at, strnlen(bytes.data() + at, 32));
 }
 
-TEST(ProgramEditorStory, ASideWithAPersonalityAndAVictoryEventArePlayedAsMadeInTheEditor) {
+TEST(ProgramEditorStory, ASideWithAPersonalityAndAnEditedEventArePlayedAsMadeInTheEditor) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     EditorObjectsRun run;
     ASSERT_TRUE(run.StartToMenu("EdWin"));
@@ -108,17 +131,49 @@ TEST(ProgramEditorStory, ASideWithAPersonalityAndAVictoryEventArePlayedAsMadeInT
     ASSERT_TRUE(run.CloseDialog());
     run.Screenshot("edstory_units");
 
-    // The event: the sample's "WINS" file, victory when the second side has no unit.
+    // The event: the sample's "LOSE" file, defeat when the first side has no unit; its
+    // condition then watches the second side instead, and its action is stored again.
+    const PixelTest hub = Colour(50, 40, 64), eventDialog = Colour(40, 62, 46);
     run.OpenTab(EventsTab);
     run.Click(FilesButtonX, FilesButtonY, 1);
     run.Pause(1000);
-    run.Click(FileRowX, FileRowY(WinsRow), 1);
+    run.Click(FileRowX, FileRowY(LoseRow), 1);
     run.Pause(300);
     run.Click(AddX, AddY, 1);
-    ASSERT_TRUE(run.WaitLog("Editor: event 1 added (The battle is won.).")) << run.Diagnostics();
+    ASSERT_TRUE(run.WaitLog("Editor: event 1 added (The battle is lost.).")) << run.Diagnostics();
     run.Pause(300);
     run.Click(CloseFilesX, CloseFilesY, 1);
     run.Pause(800);
+    run.Click(EditButtonX, EditButtonY, 1);
+    ASSERT_TRUE(run.WaitForPixels(HubFree, hub, 240, 15)) << "no event editor\n"
+                                                          << run.Diagnostics();
+    // A window of the hub: opened, its subject stepped `steps` times, a look, OK and the line
+    // that says what was stored.
+    const auto editInWindow = [&](int openX, int openY, int steps, int okX, int okY,
+                                  const std::string& shot,
+                                  const std::string& stored) -> ::testing::AssertionResult {
+        run.Click(openX, openY, 1);
+        if (!run.WaitForPixels(EventDialogFree, eventDialog, 72, 15))
+            return ::testing::AssertionFailure() << "no window for " << shot << "\n"
+                                                 << run.Diagnostics();
+        for (int i = 0; i < steps; ++i) {
+            run.Click(SubjectX, SubjectY, 1);
+            run.Pause(300);
+        }
+        run.Screenshot(shot);
+        run.Click(okX, okY, 1);
+        if (!run.WaitLog(stored)) return ::testing::AssertionFailure() << run.Diagnostics();
+        if (!run.WaitForNoPixels(EventDialogFree, eventDialog, 10, 15))
+            return ::testing::AssertionFailure() << shot << ": the window stays";
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(editInWindow(ConditionX, ConditionY, 1, ConditionOkX, ConditionOkY,
+                             "edstory_condition",
+                             "Editor: event 1 has condition kind 4 for player 1."));
+    ASSERT_TRUE(editInWindow(FirstActionX, FirstActionY, 0, ActionOkX, ActionOkY, "edstory_action",
+                             "Editor: action 0 of event 1 (kind 4) is stored."));
+    run.Click(HubCloseX, HubCloseY, 1);
+    ASSERT_TRUE(run.WaitForNoPixels(HubFree, hub, 10, 15));
     run.Screenshot("edstory_event");
 
     // The file page: V off (no default victory), then Save As.
@@ -135,7 +190,7 @@ TEST(ProgramEditorStory, ASideWithAPersonalityAndAVictoryEventArePlayedAsMadeInT
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         ASSERT_GT(bytes.size(), 352u);
         EXPECT_EQ(bytes[332], 0);
-        EXPECT_NE(bytes.find("WINS"), std::string::npos);
+        EXPECT_NE(bytes.find("LOSE"), std::string::npos);
     }
     int firstSide = 0, secondSide = 0;
     for (const SavedObject& o : ReadSavedObjects(saved)) {
@@ -153,8 +208,8 @@ TEST(ProgramEditorStory, ASideWithAPersonalityAndAVictoryEventArePlayedAsMadeInT
         << "no menu after the editor\n"
         << run.Diagnostics();
 
-    // The skirmish: the second side's swordsman falls to the three, and the event's victory
-    // box shows.
+    // The skirmish: the second side's swordsman falls to the three, and the edited event's
+    // defeat comes: its outcome box, and on a click the defeat window.
     ASSERT_TRUE(run.ChooseSkirmish("Starting the sample battle EdWin."));
     ASSERT_TRUE(run.WaitLog("The battle's first frame: view at ", 60)) << run.Diagnostics();
     run.MoveTo(400, 580);
@@ -167,6 +222,14 @@ TEST(ProgramEditorStory, ASideWithAPersonalityAndAVictoryEventArePlayedAsMadeInT
     const bool outcome = run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 180);
     run.Screenshot("edstory_outcome");
     ASSERT_TRUE(outcome) << "no outcome box\n" << run.Diagnostics();
+    run.Pause(500);
+    run.Click(400, 350, 1);
+    run.MoveTo(400, 40);
+    const bool defeat = run.WaitForPixels(DefeatCorner, IsDefeatRed, 2500, 20);
+    run.Screenshot("edstory_defeat");
+    EXPECT_TRUE(defeat) << "no defeat window: " << run.Describe(DefeatCorner, "red", IsDefeatRed)
+                        << "\n"
+                        << run.Diagnostics();
     run.CloseAndExpectCleanExit();
 }
 

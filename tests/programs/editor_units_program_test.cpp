@@ -54,7 +54,10 @@ TEST(ProgramEditorUnits, PlacedAndNamedObjectsAreSavedForTheirSides) {
     run.StepOwner(1);
     run.Screenshot("edunits_building_dialog");
     ASSERT_TRUE(run.CloseDialog());
+    // The place tool's ghost went with the select tool, its footprint's grid with it.
+    const bool gridGone = run.WaitForNoPixels(ed::MapArea, IsFootprintGrid, 0, 10);
     run.Screenshot("edunits_keeps_placed");
+    EXPECT_TRUE(gridGone) << run.Describe(ed::MapArea, "footprint grid", IsFootprintGrid);
 
     ASSERT_TRUE(run.SaveAs("EdPlace"));
     const auto objects = ReadSavedObjects(run.UserFolder() / "Scenario" / "EdPlace.SCN");

@@ -12,12 +12,15 @@
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
 #include "records/item_record.h"
 #include "records/options_record.h"
+#include "sample/graphics/catalogue_writer.h"
 #include "sample/interface/sample_interface.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "scenario/random_maps/treasure.h"
 #include "terrain/paths/pass_grid.h"
+#include "tests/graphics/graphics_fixture.h"
 #include "tests/interface/interface_fixture.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/buildings/building.h"
@@ -163,6 +166,33 @@ TEST_F(RandomMap, TheProgressWindowStaysFromTheGenerationToThePopulationOrTheFai
     EXPECT_FALSE(ui.IsWindowOpen(RandomMapProgressWindow)) << "left open by a failure";
     EXPECT_EQ(GetRandomMapState().progressWindowOpen, 0);
     DeleteInterfaceSystem();
+}
+
+// The generation blocks the main loop: the progress window is put on the screen between its units
+// of work, no more often than the interval allows, and never without the window.
+TEST(RandomMapProgress, TheWindowIsShownBetweenUnitsOfWorkAtMostOnceAnInterval) {
+    graphicstest::GraphicsFixture fixture{tess::display::PixelFormat::Rgb565};
+    ASSERT_TRUE(fixture.Start(CatalogueWriter{}, 1)) << fixture.Failure();
+    RandomMapState& s = GetRandomMapState();
+    s = RandomMapState{};
+    RandomMapRenderStep();
+    EXPECT_EQ(s.renderSteps, 0u) << "no window";
+    s.progressWindowOpen = 1;
+    s.lastRenderStep = tess::clock::TimeGetTime() - RandomMapRenderInterval;
+    RandomMapRenderStep();
+    RandomMapRenderStep();
+    EXPECT_EQ(s.renderSteps, 1u);
+    fixture.clock().Advance(RandomMapRenderInterval - 1);
+    RandomMapRenderStep();
+    EXPECT_EQ(s.renderSteps, 1u);
+    fixture.clock().Advance(1);
+    RandomMapRenderStep();
+    EXPECT_EQ(s.renderSteps, 2u);
+    CloseRandomMapProgress();
+    fixture.clock().Advance(RandomMapRenderInterval);
+    RandomMapRenderStep();
+    EXPECT_EQ(s.renderSteps, 2u) << "closed";
+    s = RandomMapState{};
 }
 
 TEST(RandomMapTreasure, MessagesCarryTheirFieldsAtTheirOffsets) {

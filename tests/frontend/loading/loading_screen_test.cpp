@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/menu/main_menu.h"
+#include "graphics/pictures/picture_tables.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/messages/messages_test_support.h"
 #include "world/not_yet_built.h"
@@ -101,6 +102,42 @@ TEST_F(FrontendLoadingScreen, TheEditorChoiceShowsTheLoadingScreenAndReturnsToTh
     EXPECT_EQ(GetLoadingScreenState().shown, 0) << "no editor yet: the screen closed again";
     EXPECT_FALSE(Ui().IsWindowOpen(LoadingWindowId));
     EXPECT_TRUE(Ui().IsWindowOpen(MainMenuWindowId));
+}
+
+// The background of the first step and of the half-way step; the steps between have none.
+class FrontendLoadingBackground : public FrontendLoadingScreen {
+protected:
+    CatalogueWriter Catalogue() override {
+        PictureRecord record;
+        record.label = "loading";
+        record.archiveName = graphicstest::TestArchive;
+        record.fileName = "NewLoading0.bmp";
+        record.width = 8;
+        record.height = 8;
+        CatalogueWriter writer;
+        writer.SetPictureFile(LoadingBackgroundPicture, record,
+                              EncodeBmp24(RgbImage(8, 8, 0x404040)));
+        writer.AddMember(graphicstest::TestArchive, "NewLoading50.bmp",
+                         EncodeBmp24(RgbImage(8, 8, 0x808080)));
+        return writer;
+    }
+    std::string BackgroundFile() {
+        const PictureTables* t = fixture_.display().GetPictureTables();
+        return t->catalogue.pictures[static_cast<size_t>(LoadingBackgroundPicture)].fileName;
+    }
+};
+
+TEST_F(FrontendLoadingBackground, AStepWithoutItsOwnPictureKeepsTheLastBackground) {
+    SetGameMode(0);
+    ShowLoadingScreen(1);
+    SetLoadingProgress(30);
+    EXPECT_EQ(BackgroundFile(), "NewLoading0.bmp");
+    EXPECT_TRUE(fixture_.display().EnsurePictureLoaded(LoadingBackgroundPicture));
+    SetLoadingProgress(50);
+    EXPECT_EQ(BackgroundFile(), "NewLoading50.bmp");
+    SetLoadingProgress(60);
+    EXPECT_EQ(BackgroundFile(), "NewLoading50.bmp");
+    EXPECT_TRUE(fixture_.display().EnsurePictureLoaded(LoadingBackgroundPicture));
 }
 
 // Records the loading messages each machine handles, then lets the screen's handlers run.
