@@ -866,6 +866,9 @@ bool Building::DeselectObject() {
         Redraw(this);
         selected = 0;
         UnlinkFromSelection(this);
+        // A building is chosen alone: the panel no longer offers its buttons (a burnt barracks
+        // kept them, and its Products button then opened nothing).
+        ShowPanelSelection(0);
     }
     return false;
 }

@@ -134,6 +134,15 @@ TEST_F(CommandPanel, TheSelectionChoosesThePage) {
     ClearSelection();
     EXPECT_EQ(panel->words[PanelWordCommandPage], 0);
     EXPECT_EQ(panel->icons[5], 28);
+
+    // A chosen building that goes (burnt down, taken) takes its page and buttons with it.
+    world.AddBuildingType("BPDU", 2, 2);
+    Building* building = world.AddBuilding("BPDU", 0, 10, 10);
+    ASSERT_TRUE(building->SelectObject(0));
+    EXPECT_EQ(panel->words[PanelWordCommandPage], 5);
+    building->DeselectObject();
+    EXPECT_EQ(panel->words[PanelWordCommandPage], 0);
+    EXPECT_EQ(Icons(), (std::vector<int>{0, 0, 0, 0, 0, 28, 0, 0, 0}));
 }
 
 TEST_F(CommandPanel, HitTestOverTheGrid) {
