@@ -45,8 +45,15 @@ inline void ForEachGroup(uint16_t* d, const uint8_t* b, int32_t count, Body body
     }
 }
 
+// Below this many pixels a row costs less looked up one by one than the palette's eight loads:
+// sprite frames hand over many short runs between their shadow and glow pixels.
+constexpr int32_t ShortRow = 16;
+
 void CopyAvx512(uint16_t* d, const uint8_t* b, int32_t count, const uint16_t* palette) {
-    if (count <= 0) return;
+    if (count < ShortRow) {
+        for (int32_t i = 0; i < count; ++i) d[i] = palette[b[i]];
+        return;
+    }
     const PaletteRegisters colours(palette);
     ForEachGroup(d, b, count, [&](uint16_t* to, __m256i bytes, __mmask32 store) {
         _mm512_mask_storeu_epi16(to, store, colours.Look(Widen(bytes)));
@@ -54,7 +61,12 @@ void CopyAvx512(uint16_t* d, const uint8_t* b, int32_t count, const uint16_t* pa
 }
 
 void KeyedAvx512(uint16_t* d, const uint8_t* b, int32_t count, const uint16_t* palette) {
-    if (count <= 0) return;
+    if (count < ShortRow) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (b[i] != TransparentPaletteIndex) d[i] = palette[b[i]];
+        }
+        return;
+    }
     const PaletteRegisters colours(palette);
     const __m256i transparent = _mm256_set1_epi8(static_cast<char>(TransparentPaletteIndex));
     ForEachGroup(d, b, count, [&](uint16_t* to, __m256i bytes, __mmask32 store) {

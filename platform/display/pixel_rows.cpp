@@ -9,12 +9,8 @@ namespace {
 SimdPath DetectBestPath() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    // The 64-byte forms are not chosen: in the running game a dialog drawn over the field (the
-    // tutorial's page) vanished from some frames with them, which their row tests do not show.
-    // Until that is found, the best form is the AVX2 one.
-    constexpr bool WideFormsChosen = false;
-    if (WideFormsChosen && __builtin_cpu_supports("avx512f") &&
-        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) {
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl")) {
         return SimdPath::Avx512;
     }
     if (__builtin_cpu_supports("avx2")) return SimdPath::Avx2;
