@@ -4,6 +4,7 @@
 // started again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -25,6 +26,15 @@ constexpr Area AccountWindowArea{207, 95, 362, 254};
 constexpr int AccountFieldX = 453, AccountFieldY = 143, AccountFieldStep = 27;
 constexpr int CreateAccountX = 489, CreateAccountY = 333;
 constexpr int HeroesButtonX = 90, HeroesButtonY = 492;
+// The lobby list's account button; the account window's e-mail field.
+constexpr int AccountButtonX = 250, AccountButtonY = 452;
+constexpr Area EmailField{343, 212, 220, 24};
+// The new hero window's race and hero mode buttons, a menu's second line below the click that
+// opened it, and the portrait.
+constexpr int RaceX = 280, RaceY = 199, ModeX = 280, ModeY = 233, SecondLineDown = 30;
+constexpr Area RaceButton{230, 187, 100, 24};
+constexpr Area ModeButton{230, 221, 100, 24};
+constexpr Area NewHeroPortrait{230, 257, 20, 20};
 constexpr Area HeroesWindowArea{137, 57, 420, 280};
 constexpr int FirstRowX = 347, FirstRowY = 113;
 constexpr Area FirstRow{162, 101, 370, 24};
@@ -56,6 +66,17 @@ constexpr int AfterBattleClicks[][2] = {{400, 348}, {686, 520}, {648, 559}};
 
 struct StorePlayer : OnlineMachine {
     using OnlineMachine::OnlineMachine;
+
+    // Saves the screen and checks the layout of one window's texts: each inside its control.
+    void CheckWindow(const std::string& name, const std::string& window) {
+        Screenshot(name);
+        const DrawnLayout layout = Layout();
+        EXPECT_TRUE(layout.Has(window)) << name << ": nothing of " << window << " was drawn";
+        std::string faults;
+        for (const std::string& fault : tess_test::DrawnLayoutFaults(layout))
+            if (fault.rfind(window, 0) == 0) faults += fault + "\n";
+        EXPECT_EQ(faults, "") << name;
+    }
 
     // From the menu in the secure mode to the online heroes window, the heroes loaded. The name
     // is typed only where the login window does not remember it from an earlier run.
@@ -106,19 +127,26 @@ struct StorePlayer : OnlineMachine {
     }
 };
 
-// The battles played of the hero record the service keeps for `owner` in a hero slot; -1 when it
-// keeps none.
-long StoredBattlesPlayed(lobbytest::FakeOnlineService& service, const std::string& owner) {
-    constexpr size_t HeroSize = 5292, NameAt = 8, BattlesAt = 28;
+// A little-endian field (the battles played, the race, the hero mode) of the hero `name` that the
+// service keeps for `owner` in a hero slot; -1 when it keeps none.
+constexpr size_t BattlesAt = 28, RaceAt = 36, HeroModeAt = 5188;
+long StoredHeroField(lobbytest::FakeOnlineService& service, const std::string& owner,
+                     const std::string& name, size_t at) {
+    constexpr size_t HeroSize = 5292, NameAt = 8;
     for (const auto& [key, bytes] : service.Records()) {
         if (key.find("/" + owner + "/") == std::string::npos || bytes.size() != HeroSize ||
-            std::strncmp(reinterpret_cast<const char*>(bytes.data() + NameAt), owner.c_str(),
-                         owner.size() + 1) != 0)
+            std::strncmp(reinterpret_cast<const char*>(bytes.data() + NameAt), name.c_str(),
+                         name.size() + 1) != 0)
             continue;
-        return static_cast<long>(bytes[BattlesAt] | bytes[BattlesAt + 1] << 8 |
-                                 bytes[BattlesAt + 2] << 16 | bytes[BattlesAt + 3] << 24);
+        const size_t size = at == RaceAt ? 2 : 4;
+        long value = 0;
+        for (size_t i = 0; i < size; ++i) value |= static_cast<long>(bytes[at + i]) << (8 * i);
+        return value;
     }
     return -1;
+}
+long StoredBattlesPlayed(lobbytest::FakeOnlineService& service, const std::string& owner) {
+    return StoredHeroField(service, owner, owner, BattlesAt);
 }
 
 TEST(ProgramOnlineStore, ANewAccountIsCreatedAndLogsIn) {
@@ -131,11 +159,11 @@ TEST(ProgramOnlineStore, ANewAccountIsCreatedAndLogsIn) {
     ASSERT_TRUE(dora.GoToLogin(false));
     ASSERT_TRUE(dora.ClickForChange(NewAccountX, NewAccountY, AccountWindowArea))
         << dora.Diagnostics();
-    const char* fields[] = {"Dora", "secret", "secret", "dora@example.org", "Dora", "30"};
+    const char* fields[] = {"Dora", "secret", "secret", "dora.long@example.org", "Dora", "30"};
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(dora.Type(AccountFieldX, AccountFieldY + AccountFieldStep * i, fields[i]));
     }
-    dora.Screenshot("online_new_account");
+    dora.CheckWindow("online_new_account", "window334/");
     ASSERT_EQ(dora.Click(CreateAccountX, CreateAccountY), 0);
     ASSERT_TRUE(dora.WaitForStderr("online: account Dora created", 30)) << dora.Diagnostics();
     ASSERT_TRUE(dora.WaitForStderr("online: lobby list for Dora", 30)) << dora.Diagnostics();
@@ -143,6 +171,19 @@ TEST(ProgramOnlineStore, ANewAccountIsCreatedAndLogsIn) {
     lobbytest::FakeAccount account;
     ASSERT_TRUE(online.service.FindAccount("Dora", account));
     EXPECT_EQ(account.password, "secret");
+
+    // The account window of the logged-in player shows the service's details, the long e-mail
+    // whole.
+    ASSERT_TRUE(dora.ClickForChange(AccountButtonX, AccountButtonY, AccountWindowArea))
+        << dora.Diagnostics();
+    ASSERT_TRUE(dora.WaitFor([&] { return dora.Count(EmailField, IsOnlineText) > 20; }, 20))
+        << dora.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    dora.CheckWindow("online_account_details", "window15/");
+    const DrawnLayout details = dora.Layout();
+    EXPECT_TRUE(std::any_of(details.texts.begin(), details.texts.end(), [](const DrawnText& t) {
+        return t.text == "dora.long@example.org" && t.box.x + t.box.width <= t.in.x + t.in.width;
+    })) << "the e-mail is not shown whole";
     dora.Close();
 }
 
@@ -166,11 +207,27 @@ TEST(ProgramOnlineStore, AHeroKeptOnTheServiceComesBackAfterARestart) {
     ASSERT_EQ(ann.Click(FirstRowX, FirstRowY), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     ASSERT_TRUE(ann.ClickForChange(NewHeroX, NewHeroY, NewHeroWindowArea)) << ann.Diagnostics();
+    // The race and the hero mode are chosen from their menus; the portrait is one of the race's.
+    struct Choice {
+        int x, y;
+        Area button;
+    };
+    for (const Choice& c : {Choice{RaceX, RaceY, RaceButton}, Choice{ModeX, ModeY, ModeButton}}) {
+        const uint64_t before = ann.ParkedHash(c.button);
+        ASSERT_TRUE(ann.ClickForChange(c.x, c.y, NewHeroWindowArea)) << ann.Diagnostics();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(ann.Click(c.x, c.y + SecondLineDown), 0);
+        EXPECT_TRUE(ann.WaitFor([&] { return ann.ParkedHash(c.button) != before; }, 10))
+            << ann.Diagnostics();
+    }
+    EXPECT_GT(ann.Count(NewHeroPortrait, IsOnlineText), 20) << "no portrait";
     ASSERT_TRUE(ann.Type(HeroNameX, HeroNameY, "Brannoc"));
-    ann.Screenshot("online_new_hero");
+    ann.CheckWindow("online_new_hero", "window21/");
     ASSERT_EQ(ann.Click(CreateHeroX, CreateHeroY), 0);
     ASSERT_TRUE(ann.WaitForStderr("online: online hero Brannoc chosen", 20)) << ann.Diagnostics();
     ann.Screenshot("online_hero_chosen");
+    EXPECT_EQ(StoredHeroField(online.service, "Ann", "Brannoc", RaceAt), 1) << "not a dwarf";
+    EXPECT_EQ(StoredHeroField(online.service, "Ann", "Brannoc", HeroModeAt), 1);
     ann.Close();
 
     // Started again on the same folders: the hero is read from the service.
