@@ -264,7 +264,7 @@ TEST(ProgramOnlineStore, AHeroKeptOnTheServiceComesBackAfterARestart) {
 // Two players of the secure mode, each with an online hero named like the hero in the local
 // archive, play a game: the online heroes are the ones stored after the battle and found in the
 // next run, and the local heroes of the same names are left as they were.
-TEST(ProgramOnlineStore, AnOnlineHeroStoredAfterABattleComesBackInTheNextRun) {
+TEST(ProgramOnlineStoreBattle, AnOnlineHeroStoredAfterABattleComesBackInTheNextRun) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
     OnlineTestService online;
     if (!online.Start({{"Ann", "right"}, {"Bryn", "other"}}))
