@@ -98,7 +98,7 @@ TSAN_TARGETS = battlescreen_program_tests panel_program_tests minimap_program_te
   editor_players_program_tests editor_story_program_tests editor_units_program_tests \
   online_lobby_program_tests online_games_program_tests online_store_program_tests \
   online_games_paint_tests
-TSAN_TESTS = ^(Program(BattleScreen|ControlPanel|Minimap|MapFog|OrderDialogs|Results|SpellBook|LastKeep|LongRoute|SampleRoad|Takeover|Tutorial|LanGame|SavedGames|Campaign|Editor[A-Za-z]*|OnlineLobby|OnlineGames|OnlineStore)|BattleScreen|PanelDrawingTest|SidePanelDrawingTest|OnlineGamesPaint)$$
+TSAN_TESTS = ^(Program(BattleScreen|ControlPanel|Minimap|MapFog|OrderDialogs|Results|SpellBook|LastKeep|LongRoute|SampleRoad|Takeover|Tutorial|LanGame|SavedGames|Campaign|Editor[A-Za-z]*|OnlineLobby|OnlineGames|OnlineStore|OnlineStoreBattle)|BattleScreen|PanelDrawingTest|SidePanelDrawingTest|OnlineGamesPaint)$$
 tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)

@@ -34,7 +34,7 @@ set(TESS_OWN_DISPLAY_SUITES
 set(TESS_BUSY_DISPLAY_SUITES
     "^(ProgramCampaign|ProgramSavedGames|ProgramMapFog|ProgramLastKeep|ProgramTutorial|ProgramBuildTrain|ProgramBattleScreen|ProgramVideo|ProgramOnline|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleIoProgram)$")
 set(TESS_TWO_PROCESSOR_SUITES
-    "^(ProgramLanGame|ProgramTakeover|ProgramOnlineLogin|ProgramOnlineLobby|ProgramOnlineGames|ProgramOnlineStore|PuzzleGameWindow)$")
+    "^(ProgramLanGame|ProgramTakeover|ProgramOnlineLogin|ProgramOnlineLobby|ProgramOnlineGames|ProgramOnlineStore|ProgramOnlineStoreBattle|PuzzleGameWindow)$")
 # The slots of a test that is not a window suite, for tests registered outside TessListSuites.
 set(TESS_BACKGROUND_SLOTS "background:1")
 # Their priority: a launcher before the test's command.

@@ -38,6 +38,7 @@ inline constexpr int HighestSpellNumber = 104;  // spells 0..102 and the abiliti
 namespace hero_offset {
 inline constexpr size_t Name = 8;
 inline constexpr size_t NameSize = 20;
+inline constexpr size_t BattlesPlayed = 28;
 inline constexpr size_t Race = 36;
 inline constexpr size_t Level = 46;
 inline constexpr size_t Items = 200;

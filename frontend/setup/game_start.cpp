@@ -379,7 +379,9 @@ bool StartGameFromSetup() {
                     HeroRecordBytes bytes{};
                     std::copy(s.hero.begin(), s.hero.end(), bytes.begin());
                     GetCurrentHeroRecord() = bytes;
-                    SaveHeroRecord(bytes);
+                    // In a secure online game the hero lives on the service: a hero of the same
+                    // name in the local archive is another one and stays as it is.
+                    SaveHeroFile();
                 }
             }
         }

@@ -14,11 +14,16 @@
 #include "online/settings/service_settings.h"
 #include "online/store/hero_store.h"
 #include "online/store/rankings_page.h"
+#include "platform/clock/clock.h"
 #include "records/game_mode.h"
 
 namespace online {
 
 namespace {
+
+// How long the stop waits for the last writes to be answered: rounds of the module's pump.
+constexpr int StopWriteRounds = 200;
+constexpr uint32_t StopWriteRoundMs = 10;
 
 bool RealChatRegister(const char* chatUserName, const char* gameId, const char* playerName) {
     return ChatRegister(chatUserName, gameId, playerName);
@@ -246,9 +251,25 @@ bool StartPersistentData() {
 
 void StopPersistentData() {
     OnlineStateWords& s = GetOnlineStateWords();
-    GetOnlineHeroStore().End();
+    OnlineHeroStore& store = GetOnlineHeroStore();
+    store.End();
     if (!s.persistentStarted) return;
-    GetOnlineLibrary().persistentStop();
+    // The module sends its requests only when pumped, and stopping drops what it has not sent:
+    // a hero stored just before (after a battle, a fallen hero, the program's end) would be lost.
+    // The writes are pumped until answered, for two seconds at most. A callback that asks for a
+    // stop meanwhile is not obeyed a second time: this is the stop.
+    const OnlineLibrary& lib = GetOnlineLibrary();
+    const uint8_t guard = s.pollGuard, stopRequest = s.stopRequest;
+    s.pollGuard = 1;
+    for (int round = 0; lib.persistentEngine && store.AreWritesPending() && round < StopWriteRounds;
+         ++round) {
+        // A module that is no longer active answers nothing more.
+        if (!lib.persistentEngine(PumpReadBudget, PumpDispatchBudget)) break;
+        if (store.AreWritesPending()) tess::clock::SleepMs(StopWriteRoundMs);
+    }
+    s.pollGuard = guard;
+    s.stopRequest = stopRequest;
+    lib.persistentStop();
     s.persistentStarted = 0;
 }
 

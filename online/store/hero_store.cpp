@@ -294,6 +294,13 @@ int OnlineHeroStore::PendingCount() const {
                                           [](const Pending& p) { return p.inUse != 0; }));
 }
 
+bool OnlineHeroStore::AreWritesPending() const {
+    return dirty_ || std::any_of(std::begin(pending_), std::end(pending_), [](const Pending& p) {
+               return p.inUse && p.kind != StoreRequest::Read &&
+                      p.kind != StoreRequest::OtherStatsRead;
+           });
+}
+
 // ---- slots ----
 
 bool OnlineHeroStore::IsSlotUsed(int slot) const {

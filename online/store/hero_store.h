@@ -107,6 +107,8 @@ public:
 
     // Requests awaited (tests).
     int PendingCount() const;
+    // A change not yet sent, or sent and not yet answered.
+    bool AreWritesPending() const;
     // Writes that were given up after their last try since the start (tests, the log).
     int GivenUpCount() const { return givenUp_; }
 

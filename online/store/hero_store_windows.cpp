@@ -20,6 +20,7 @@
 #include "online/service/online_service.h"
 #include "online/store/hero_store.h"
 #include "online/texts/online_texts.h"
+#include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "world/units/hero_texts.h"
 
@@ -85,7 +86,10 @@ std::string EntryName() {
 
 // The lobby list shows the new current hero and the lobby is told about it.
 void AnnounceCurrentHero() {
-    std::fprintf(stderr, "online: online hero %s chosen\n", NameOf(GetCurrentHeroRecord()).c_str());
+    const HeroRecordBytes& hero = GetCurrentHeroRecord();
+    const uint32_t battles = tess::bytes::LoadU32(hero.data() + hero_offset::BattlesPlayed);
+    std::fprintf(stderr, "online: online hero %s chosen, %u battles played\n", NameOf(hero).c_str(),
+                 battles);
     if (InterfaceSystem* ui = Ui()) {
         ui->MarkControlDirty(LobbyListWindow, LobbyHeroPicture, 0);
         ui->MarkControlDirty(LobbyListWindow, LobbyModeBadge, 0);

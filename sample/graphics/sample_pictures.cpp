@@ -123,6 +123,9 @@ constexpr const char* HeroPictureArchive = "HeroFaces.rsq";
 constexpr int32_t HeroPictureWidth = 240;
 constexpr int32_t HeroPictureHeight = 300;
 constexpr int32_t HeroPortraitCount = 43;
+constexpr int32_t SmallPortraitSheet = 75;
+constexpr int32_t SmallPortraitSize = 20;
+constexpr int32_t SmallPortraitColumns = 10;
 constexpr int32_t HeroStripFrames = 24;
 constexpr int32_t HeroButtonHeight = 40;
 
@@ -186,11 +189,27 @@ void AddHeroPictures(CatalogueWriter& writer) {
         }
     }
     // Portraits are faces: a written number on them reads as the hero's name wherever they show.
+    // The lobby's rows and the new online hero's window show each one small, 20 by 20, from a
+    // sheet of ten to a row, in the colours of its large picture.
+    RgbImage small(
+        SmallPortraitSize * SmallPortraitColumns,
+        SmallPortraitSize * ((HeroPortraitCount + SmallPortraitColumns - 1) / SmallPortraitColumns),
+        0);
     for (int32_t p = 0; p < HeroPortraitCount; ++p) {
         const std::string name = "HeroPic" + std::to_string(p) + ".bmp";
         writer.AddMember(HeroPictureArchive, name,
                          EncodeBmp16(HeroPageImage(100 + p, std::string(), words)));
+        const int32_t n = 100 + p, x = (p % SmallPortraitColumns) * SmallPortraitSize,
+                      y = (p / SmallPortraitColumns) * SmallPortraitSize;
+        small.Gradient(x, y, SmallPortraitSize, SmallPortraitSize, Hue(n * 11, 70),
+                       Hue(n * 5 + 3, 10));
+        small.Disc(x + SmallPortraitSize / 2, y + 8, 5 + (n % 4) / 2, Hue(n * 17 + 9, 90));
+        small.Frame(x, y, SmallPortraitSize, SmallPortraitSize, 0xFFFFFF);
     }
+    writer.SetPictureFile(SmallPortraitSheet,
+                          Record(SmallPortraitSheet, FileName(SmallPortraitSheet, "BMP"),
+                                 small.width, small.height, 0),
+                          EncodeBmp16(small));
     // The profession icons side by side, 46 pixels each.
     RgbImage icons(46 * 20, 46, 0);
     for (int32_t p = 0; p < 20; ++p) {
@@ -224,7 +243,10 @@ void AddSamplePictures(CatalogueWriter& writer) {
         // The small pictures use the file formats in turn: 16-bit, 24-bit, 8-bit BMP and the
         // 8-bit paletted form.
         const int32_t size = 64;
-        switch (index++ % 4) {
+        const int32_t format = index++ % 4;
+        // The small portraits are drawn with the portraits (below).
+        if (n == SmallPortraitSheet) continue;
+        switch (format) {
             case 0:
                 writer.SetPictureFile(n, Record(n, FileName(n, "BMP"), size, size, 0),
                                       EncodeBmp16(DrawPicture(n, size, size, false)));

@@ -111,7 +111,9 @@ void AddSampleOnlineWindows(rsf::File& f) {
         rsf::Label(NameLabel, 90, 20, OnlineGroup, 1, SmallFont),
         rsf::Label(PasswordLabel, 90, 20, OnlineGroup, 2, SmallFont),
         rsf::Label(12194, 322, 24, ModeGroup, 3, BodyFont),
-        rsf::TextEntry(3024, 6, 220, 24, 63, BodyFont, false, 0, 0, 0, false, rsf::Rgb(20, 20, 30)),
+        // An entry takes only what it can show: in the small font an e-mail address fits.
+        rsf::TextEntry(3024, 6, 220, 24, 63, SmallFont, false, 0, 0, 0, false,
+                       rsf::Rgb(20, 20, 30)),
         rsf::Button(360, 1, 260, 20, CheckBoxPicture, OnlineGroup, 3, 0, 0, SmallFont),
         rsf::Button(6, 4, 120, 24, 0, OnlineGroup, 4, 0, 0, BodyFont),
         rsf::Button(16, 4, 140, 24, 0, OnlineGroup, 5, 0, 0, BodyFont),

@@ -44,15 +44,17 @@ void AddLobbyListWindow(rsf::File& f) {
             .Word(96, GreyFont),
         rsf::Button(24, TextButtonStyle, 180, 24, 0, LobbyListGroup, 4, 0, 0, BodyFont)
             .Word(96, GreyFont),
-        rsf::Picture(21404, 22, 104, 122, HeroPictureNumber),
+        // The hero's picture at the size of the portrait files (the result window shows the
+        // same picture at the same size).
+        rsf::Picture(21404, 22, 240, 300, HeroPictureNumber),
     };
     for (const rsf::Definition& d : defs) rsf::DefineOnce(f, d);
     rsf::Window& w = f.windows[14];
     w.controls = {{ListBackdrop, 0, 0, 0, 0}, {ListTitle, 0, 20, 16, 1}, {9013, 0, 20, 60, 1},
                   {21, 0, 20, 440, 1},        {20, 0, 180, 440, 1},      {8, 0, 340, 440, 1},
-                  {24, 0, 20, 480, 1},        {7, 0, 20, 540, 1},        {21404, 0, 603, 60, 1},
-                  {21403, 0, 720, 60, 2},     {12066, 0, 530, 190, 1}};
-    for (int32_t i = 0; i < 5; ++i) w.controls.push_back({12067, i, 530, 220 + 20 * i, 1});
+                  {24, 0, 20, 480, 1},        {7, 0, 20, 540, 1},        {21404, 0, 535, 60, 1},
+                  {21403, 0, 498, 60, 2},     {12066, 0, 530, 370, 1}};
+    for (int32_t i = 0; i < 5; ++i) w.controls.push_back({12067, i, 530, 400 + 20 * i, 1});
     for (int32_t i = 0; i < 12; ++i) w.controls.push_back({12041, i, 440, 330 + 20 * i, 1});
     w.timerEvents = w.moveEvents = 1;
 }

@@ -145,7 +145,7 @@ void AddDefinitions(rsf::File& f) {
         // The slot's state ("Open") in the small font of the panel's other buttons: the body
         // font's descenders reach below the 24-pixel button.
         rsf::Button(128, 4, 150, 24, 0, 103, 0, 0, 0, SmallFont),
-        rsf::Button(123, 4, 100, 24, 0, -1, 0, 0, 0, SmallFont),
+        rsf::Button(123, 4, 105, 24, 0, -1, 0, 0, 0, SmallFont),
         rsf::Button(124, 4, 80, 24, 0, 102, 0, 0, 0, SmallFont),
         rsf::Button(125, 1, 20, 20, CheckBoxPicture, -1, 0, 0, 0, SmallFont),
         rsf::Button(126, 4, 50, 24, 0, -1, 0, 0, 0, SmallFont),

@@ -575,6 +575,11 @@ void FakeOnlineService::AddProxy(std::uint16_t proxyId, bool withProxy) {
     withProxy_ = withProxy;
 }
 
+std::map<std::string, std::vector<std::uint8_t>> FakeOnlineService::Records() {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    return records_;
+}
+
 std::vector<int> FakeOnlineService::ProxyRequestNumbers() {
     std::lock_guard<std::mutex> lock(logMutex_);
     return proxyRequestNumbers_;
@@ -663,9 +668,11 @@ void FakeOnlineService::AnswerProxy(Peer& peer, std::uint8_t type, const clDataL
         if (code == 1026) {
             clDataBin data;
             arguments.ReadBinary(5, data);
+            std::lock_guard<std::mutex> lock(logMutex_);
             records_[key].assign(data.Bytes(), data.Bytes() + data.Size());
             answer.AddInt(38);
         } else {
+            std::lock_guard<std::mutex> lock(logMutex_);
             auto record = records_.find(key);
             if (failReads_) {
                 answer.AddInt(39);

@@ -92,6 +92,8 @@ public:
     void AddProxy(std::uint16_t proxyId, bool withProxy = true);
     // While on, every record read is answered with a failure.
     void FailRecordReads(bool on) { failReads_ = on; }
+    // A copy of the records kept, by "game id/record number/owner/slot/kind/".
+    std::map<std::string, std::vector<std::uint8_t>> Records();
     // Request numbers the wait module received, in order, and how many locate requests came.
     std::vector<int> ProxyRequestNumbers();
     int LocateCount();

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "heroes/archive/hero_archive.h"
 #include "lobby/client/flat_interface.h"
 #include "online/accounts/account_windows.h"
 #include "online/login/account.h"
@@ -21,6 +22,10 @@
 #include "tests/lobby/ngircd_server.h"
 #include "tests/online/loopback_http_server.h"
 #include "tests/online/online_test_folder.h"
+#include "world/heroes/online_hero_store_link.h"
+
+// The online front end's answers to the hero code, as the program installs them.
+void InstallOnlineHeroStoreLink();
 
 namespace {
 
@@ -104,6 +109,56 @@ TEST(OnlineHeroStoreService, AStoredHeroComesBackInTheNextRun) {
     EXPECT_EQ(stats.values[7], 12u);
     online::StopOnlineService();
     store.Reset();
+    service.Stop();
+}
+
+// A secure-mode battle as the game ends it: the retinue page saves the current hero the way every
+// save of the hero code does, the match report adds the battle to the statistics, and the player
+// quits at once. The next run's store reads the hero as the battle left it.
+TEST(OnlineHeroStoreService, AHeroSavedAfterABattleComesBackInTheNextRun) {
+    lobbytest::FakeOnlineService service;
+    service.AddAccount("Ann", {"pw", {"t0", "t1", "t2", "t3", "t4", "t5", "ann_chat"}});
+    service.AddProxy(3);
+    ASSERT_TRUE(service.Start());
+    InstallOnlineHeroStoreLink();
+    online::OnlineHeroStore& store = online::GetOnlineHeroStore();
+    store.Reset();
+
+    ASSERT_TRUE(StartRun(service));
+    online::GetOnlineStateWords().onlineActive = 1;
+    online::GetOnlineStateWords().secureMode = 1;
+    ASSERT_TRUE(store.StoreInSlot(2, Hero("Brannoc", 1)));
+    ASSERT_TRUE(PollUntil([&] { return store.PendingCount() == 0; }));
+
+    HeroRecord fought;
+    const HeroRecordBytes before = Hero("Brannoc", 1);
+    ASSERT_TRUE(HeroRecordFromBytes(before.data(), before.size(), fought, nullptr, "hero"));
+    fought.level = 2;
+    fought.experience = 140;
+    fought.battlesPlayed = 1;
+    fought.battlesWon = 1;
+    const std::vector<uint8_t> bytes = HeroRecordToBytes(fought);
+    std::memcpy(GetCurrentHeroRecord().data(), bytes.data(), GetCurrentHeroRecord().size());
+    const HeroRecordBytes after = GetCurrentHeroRecord();
+    EXPECT_TRUE(SaveHeroFile());
+    online::OnlineBattleCounters counters;
+    counters.unitsKilled = 9;
+    online::AddOnlineBattleToStatistics(true, counters);
+    online::StopOnlineService();
+
+    store.Reset();
+    ASSERT_TRUE(StartRun(service));
+    HeroRecordBytes back{};
+    ASSERT_TRUE(store.GetSlot(2, back));
+    EXPECT_EQ(back, after);
+    online::HeroStoreStats stats;
+    store.GetStats(stats);
+    EXPECT_EQ(stats.values[0], 1u);
+    EXPECT_EQ(stats.values[1], 1u);
+    EXPECT_EQ(stats.values[3], 9u);
+    online::StopOnlineService();
+    store.Reset();
+    online::GetOnlineStateWords() = {};
     service.Stop();
 }
 
