@@ -16,30 +16,7 @@
 namespace {
 
 using namespace tess_test;
-
-// The lobby (window 6 at (0, 0)): the first game row, the join and create buttons.
-constexpr int FirstGameRowX = 580, FirstGameRowY = 103;
-constexpr Area FirstGameRowArea{400, 90, 360, 47};
-constexpr int JoinGameX = 470, JoinGameY = 342;
-constexpr int CreateGameX = 610, CreateGameY = 342;
-// The game creation (window 7 at (207, 95)): name and password entries, the create button.
-constexpr Area CreateWindow{207, 95, 362, 254};
-constexpr int GameNameX = 437, GameNameY = 149;
-constexpr int GamePasswordX = 437, GamePasswordY = 179;
-constexpr int CreateX = 489, CreateY = 319;
-// The game password (window 5 at (137, 55)): its entry.
-constexpr Area PasswordWindow{137, 55, 362, 254};
-constexpr int JoinPasswordX = 317, JoinPasswordY = 167;
-// The game room (window 8 at (137, 55)): its second member row and the start button.
-constexpr Area SecondMemberRow{157, 99, 302, 21};
-constexpr int StartX = 577, StartY = 167;
-// The battle's leave dialog and the result window's continue button.
-constexpr Area LeaveDialog{220, 110, 376, 269};
-constexpr int LeaveX = 482, LeaveY = 303;
-constexpr int ContinueX = 686, ContinueY = 520;
-// After the battle: its outcome's "click to continue", the result window's continue and the
-// retinue page's next, clicked in turn until the lobby shows.
-constexpr int AfterBattleClicks[][2] = {{400, 348}, {ContinueX, ContinueY}, {648, 559}};
+using namespace tess_test::online_screen;
 
 // How often `text` stands in `log`.
 int Occurrences(const std::string& log, const std::string& text) {
@@ -68,11 +45,12 @@ bool WaitForBattle(OnlineMachine& m, int times) {
 // both are in the game room, and each sees two members.
 void MeetInGameRoom(OnlineMachine& ann, OnlineMachine& bryn, const std::string& name) {
     const uint64_t noGame = bryn.ParkedHash(FirstGameRowArea);
-    ASSERT_TRUE(ann.ClickForChange(CreateGameX, CreateGameY, CreateWindow)) << ann.Diagnostics();
+    ASSERT_TRUE(ann.ClickForChange(CreateGameX, CreateGameY, CreateGameWindow))
+        << ann.Diagnostics();
     ASSERT_TRUE(ann.Type(GameNameX, GameNameY, name));
     ASSERT_TRUE(ann.Type(GamePasswordX, GamePasswordY, "sesame"));
     ann.Screenshot("online_games_create_" + name);
-    ASSERT_EQ(ann.Click(CreateX, CreateY), 0);
+    ASSERT_EQ(ann.Click(CreateGameOkX, CreateGameOkY), 0);
     ASSERT_TRUE(ann.WaitForStderr("online: in game room " + name + " as host", 20))
         << ann.Diagnostics();
 
@@ -117,7 +95,7 @@ void MeetInGameRoom(OnlineMachine& ann, OnlineMachine& bryn, const std::string& 
 // Ann starts game number `game` of the evening: both reach the pre-game set-up of its session,
 // take a slot, mark it ready, and Ann starts the battle, which begins on both.
 void StartBattle(OnlineMachine& ann, OnlineMachine& bryn, int game) {
-    ASSERT_EQ(ann.Click(StartX, StartY), 0);
+    ASSERT_EQ(ann.Click(StartGameX, StartGameY), 0);
     ASSERT_TRUE(WaitForStderrCount(ann, "online: the game starts, hosting its session", game, 20))
         << ann.Diagnostics();
     ASSERT_TRUE(ann.WaitForSetup()) << ann.Diagnostics();

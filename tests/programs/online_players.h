@@ -37,6 +37,29 @@ inline constexpr int PlayerRowHeight = 22;
 inline constexpr Area NewestChatLine{20, 507, 760, 18};
 inline constexpr int ChatEntryX = 340, ChatEntryY = 552;
 inline constexpr int LobbyBackX = 720, LobbyBackY = 552;
+// The lobby's games (window 6 at (0, 0)): the first game row, the join and create buttons. The
+// game creation (window 7 at (207, 95)): its name and password entries and create button. The
+// game password (window 5 at (137, 55)): its entry. The game room (window 8 at (137, 55)): its
+// second member row and the start button.
+inline constexpr int FirstGameRowX = 580, FirstGameRowY = 103;
+inline constexpr Area FirstGameRowArea{400, 90, 360, 47};
+inline constexpr int JoinGameX = 470, JoinGameY = 342;
+inline constexpr int CreateGameX = 610, CreateGameY = 342;
+inline constexpr Area CreateGameWindow{207, 95, 362, 254};
+inline constexpr int GameNameX = 437, GameNameY = 149;
+inline constexpr int GamePasswordX = 437, GamePasswordY = 179;
+inline constexpr int CreateGameOkX = 489, CreateGameOkY = 319;
+inline constexpr Area PasswordWindow{137, 55, 362, 254};
+inline constexpr int JoinPasswordX = 317, JoinPasswordY = 167;
+inline constexpr Area SecondMemberRow{157, 99, 302, 21};
+inline constexpr int StartGameX = 577, StartGameY = 167;
+// The battle's leave dialog and the result window's continue button; after the battle its
+// outcome's "click to continue", the result window's continue and the retinue page's next,
+// clicked in turn until the lobby shows.
+inline constexpr Area LeaveDialog{220, 110, 376, 269};
+inline constexpr int LeaveX = 482, LeaveY = 303;
+inline constexpr int ContinueX = 686, ContinueY = 520;
+inline constexpr int AfterBattleClicks[][2] = {{400, 348}, {ContinueX, ContinueY}, {648, 559}};
 }  // namespace online_screen
 
 inline bool IsOnlineText(int r, int g, int b) {

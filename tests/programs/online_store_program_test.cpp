@@ -16,6 +16,7 @@
 namespace {
 
 using namespace tess_test;
+using namespace tess_test::online_screen;
 
 // The login window's new account button; the new account window
 // (334 at (207, 95)): its six fields and create button; the lobby list's online heroes button;
@@ -46,23 +47,6 @@ constexpr int CreateHeroX = 180, CreateHeroY = 307;
 // The lobby's first player row and the statistics page (window 24).
 constexpr int OwnRowX = 102, OwnRowY = 101;
 constexpr Area StatisticsPage{21, 12, 487, 570};
-
-// The lobby's games (window 6): the first game row, join and create; the game creation (window
-// 7): its name entry and create button; the game room (window 8): its second member row and start.
-constexpr int FirstGameRowX = 580, FirstGameRowY = 103;
-constexpr Area FirstGameRowArea{400, 90, 360, 47};
-constexpr int JoinGameX = 470, JoinGameY = 342;
-constexpr int CreateGameX = 610, CreateGameY = 342;
-constexpr Area CreateGameWindow{207, 95, 362, 254};
-constexpr int GameNameX = 437, GameNameY = 149;
-constexpr int CreateGameOkX = 489, CreateGameOkY = 319;
-constexpr Area SecondMemberRow{157, 99, 302, 21};
-constexpr int StartGameX = 577, StartGameY = 167;
-// The battle's leave dialog; after the battle its outcome's "click to continue", the result
-// window's continue and the retinue page's next, clicked in turn until the lobby shows.
-constexpr Area LeaveDialog{220, 110, 376, 269};
-constexpr int LeaveX = 482, LeaveY = 303;
-constexpr int AfterBattleClicks[][2] = {{400, 348}, {686, 520}, {648, 559}};
 
 struct StorePlayer : OnlineMachine {
     using OnlineMachine::OnlineMachine;
