@@ -21,15 +21,6 @@ set(TESS_UNITY_SKIP
     battlescreen/results/statistics_screen.cpp
     battlescreen/screen/simulation_step.cpp
     battlescreen/view/view_scroll.cpp
-    campaign/end/campaign_end.cpp
-    campaign/map/campaign_event_window.cpp
-    campaign/map/campaign_map_screen.cpp
-    campaign/map/campaign_map_windows.cpp
-    campaign/map/campaign_markers.cpp
-    campaign/offers/item_offer.cpp
-    campaign/offers/race_windows.cpp
-    campaign/offers/unit_offers.cpp
-    campaign/points/campaign_points.cpp
     dialogs/battle/ai_script_dialog.cpp
     dialogs/battle/building_dialog.cpp
     dialogs/battle/players_dialog.cpp
