@@ -101,9 +101,6 @@ set(TESS_UNITY_SKIP
     platform/display/pixel_rows_sse2.cpp
     program/editor_links_install.cpp
     program/window_procedure.cpp
-    puzzle/game/menus.cpp
-    puzzle/game/screens.cpp
-    puzzle/game/tutorial.cpp
     records/item_record.cpp
     scenario/campaign/campaign_flow.cpp
     scenario/events/event_actions.cpp
