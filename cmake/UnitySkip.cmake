@@ -56,7 +56,6 @@ set(TESS_UNITY_SKIP
     frontend/setup/scenario_choice_transfer.cpp
     frontend/setup/setup_screen.cpp
     frontend/slots/slot_panels.cpp
-    graphics/pictures/picture_loading.cpp
     graphics/sprites/pixel_ops_rows_sse2.cpp
     graphics/text/text_run_rows_sse2.cpp
     heroes/battle_start/troop_start.cpp
