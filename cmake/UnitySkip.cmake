@@ -83,9 +83,6 @@ set(TESS_UNITY_SKIP
     lobby/proxy/proxy_connection.cpp
     lobby/proxy/proxy_manager.cpp
     lobby/trace/trace_log.cpp
-    map/fog/fog_blocks.cpp
-    map/fog/fog_pictures.cpp
-    map/messages/waypoint_markers.cpp
     messages/presence/player_presence.cpp
     online/games/game_entry.cpp
     online/games/game_room.cpp
