@@ -97,7 +97,6 @@ set(TESS_UNITY_SKIP
     platform/display/pixel_rows_sse2.cpp
     program/editor_links_install.cpp
     program/window_procedure.cpp
-    records/item_record.cpp
     scenario/campaign/campaign_flow.cpp
     scenario/events/event_actions.cpp
     scenario/events/event_conditions.cpp
