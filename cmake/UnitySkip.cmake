@@ -103,7 +103,6 @@ set(TESS_UNITY_SKIP
     scenario/events/event_state.cpp
     scenario/events/event_world.cpp
     scenario/start/start_position.cpp
-    soundevents/ambience/ambience.cpp
     world/buildings/building_combat.cpp
     world/buildings/work_orders.cpp
     world/combat/unit_death.cpp
