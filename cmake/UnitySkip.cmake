@@ -41,7 +41,6 @@ set(TESS_UNITY_SKIP
     editor/players/players_page.cpp
     editor/rules/rules_page.cpp
     editor/unitpages/unit_pages.cpp
-    frame/system/layout_report.cpp
     frontend/loading/loading_screen.cpp
     frontend/menu/main_menu.cpp
     frontend/multiplayer/multiplayer_screens.cpp
