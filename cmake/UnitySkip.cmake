@@ -82,7 +82,6 @@ set(TESS_UNITY_SKIP
     lobby/proxy/proxy_connection.cpp
     lobby/proxy/proxy_manager.cpp
     lobby/trace/trace_log.cpp
-    messages/presence/player_presence.cpp
     online/games/game_entry.cpp
     online/games/game_room.cpp
     online/games/games_list.cpp
