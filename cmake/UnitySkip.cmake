@@ -93,8 +93,6 @@ set(TESS_UNITY_SKIP
     online/store/hero_store.cpp
     online/store/player_statistics.cpp
     platform/display/pixel_rows_sse2.cpp
-    program/editor_links_install.cpp
-    program/window_procedure.cpp
     scenario/campaign/campaign_flow.cpp
     scenario/events/event_actions.cpp
     scenario/events/event_conditions.cpp
