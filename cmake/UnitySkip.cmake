@@ -73,15 +73,6 @@ set(TESS_UNITY_SKIP
     heroes/sheet/hero_editor.cpp
     heroes/sheet/sheet_pages.cpp
     heroes/sheet/talent_table.cpp
-    lobby/chat/irc_engine.cpp
-    lobby/client/login_module.cpp
-    lobby/modules/lobby_replies.cpp
-    lobby/modules/lobby_requests.cpp
-    lobby/modules/lobby_server_list.cpp
-    lobby/modules/persistent_module.cpp
-    lobby/proxy/proxy_connection.cpp
-    lobby/proxy/proxy_manager.cpp
-    lobby/trace/trace_log.cpp
     online/games/game_entry.cpp
     online/games/game_room.cpp
     online/games/games_list.cpp
