@@ -84,12 +84,6 @@ set(TESS_UNITY_SKIP
     online/store/hero_store.cpp
     online/store/player_statistics.cpp
     platform/display/pixel_rows_sse2.cpp
-    scenario/campaign/campaign_flow.cpp
-    scenario/events/event_actions.cpp
-    scenario/events/event_conditions.cpp
-    scenario/events/event_state.cpp
-    scenario/events/event_world.cpp
-    scenario/start/start_position.cpp
     world/buildings/building_combat.cpp
     world/buildings/work_orders.cpp
     world/combat/unit_death.cpp
