@@ -84,23 +84,6 @@ set(TESS_UNITY_SKIP
     online/store/hero_store.cpp
     online/store/player_statistics.cpp
     platform/display/pixel_rows_sse2.cpp
-    world/buildings/building_combat.cpp
-    world/buildings/work_orders.cpp
-    world/combat/unit_death.cpp
-    world/combat/unit_flight.cpp
-    world/missiles/missile_flight.cpp
-    world/orders/orders.cpp
-    world/selection/selection_orders.cpp
-    world/selection/unit_selection.cpp
-    world/sprites/sprite_manager.cpp
-    world/technology/code_availability.cpp
-    world/types/army_types.cpp
-    world/types/building_types.cpp
-    world/types/display_names.cpp
-    world/types/feature_types.cpp
-    world/types/item_tables.cpp
-    world/types/terrain_tables.cpp
-    world/units/status_pass.cpp
     worldmessages/construction_messages.cpp
     worldmessages/effect_messages.cpp
     worldmessages/garrison_messages.cpp
