@@ -84,9 +84,4 @@ set(TESS_UNITY_SKIP
     online/store/hero_store.cpp
     online/store/player_statistics.cpp
     platform/display/pixel_rows_sse2.cpp
-    worldmessages/construction_messages.cpp
-    worldmessages/effect_messages.cpp
-    worldmessages/garrison_messages.cpp
-    worldmessages/map_messages.cpp
-    worldmessages/transform_messages.cpp
 )
