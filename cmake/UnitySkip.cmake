@@ -6,7 +6,6 @@
 set(TESS_UNITY_SKIP
     # The SSE2 row kernels: each file compiles the kernels' shared template header with the
     # vector width as its own macro, so two in one batch would define the kernels twice.
-    ai/scripts/unit_ai_run.cpp
     battlescreen/buttons/command_panel.cpp
     battlescreen/buttons/unit_actions.cpp
     battlescreen/commands/battle_command.cpp
