@@ -56,22 +56,9 @@ set(TESS_UNITY_SKIP
     frontend/slots/slot_panels.cpp
     graphics/sprites/pixel_ops_rows_sse2.cpp
     graphics/text/text_run_rows_sse2.cpp
-    heroes/battle_start/troop_start.cpp
-    heroes/computer/computer_hero.cpp
-    heroes/creation/class_page.cpp
-    heroes/creation/class_tables.cpp
-    heroes/creation/name_page.cpp
-    heroes/creation/new_hero.cpp
-    heroes/creation/profession_page.cpp
-    heroes/creation/race_page.cpp
     heroes/hero_screen/army_page.cpp
     heroes/hero_screen/hero_screen.cpp
     heroes/hero_screen/retinue_viewer.cpp
-    heroes/roster/hero_roster.cpp
-    heroes/roster/roster_dialogs.cpp
-    heroes/sheet/hero_editor.cpp
-    heroes/sheet/sheet_pages.cpp
-    heroes/sheet/talent_table.cpp
     online/games/game_entry.cpp
     online/games/game_room.cpp
     online/games/games_list.cpp
