@@ -6,7 +6,6 @@
 set(TESS_UNITY_SKIP
     # The SSE2 row kernels: each file compiles the kernels' shared template header with the
     # vector width as its own macro, so two in one batch would define the kernels twice.
-    ai/scripts/unit_ai_run.cpp
     battlescreen/buttons/command_panel.cpp
     battlescreen/buttons/unit_actions.cpp
     battlescreen/commands/battle_command.cpp
@@ -21,15 +20,6 @@ set(TESS_UNITY_SKIP
     battlescreen/results/statistics_screen.cpp
     battlescreen/screen/simulation_step.cpp
     battlescreen/view/view_scroll.cpp
-    campaign/end/campaign_end.cpp
-    campaign/map/campaign_event_window.cpp
-    campaign/map/campaign_map_screen.cpp
-    campaign/map/campaign_map_windows.cpp
-    campaign/map/campaign_markers.cpp
-    campaign/offers/item_offer.cpp
-    campaign/offers/race_windows.cpp
-    campaign/offers/unit_offers.cpp
-    campaign/points/campaign_points.cpp
     dialogs/battle/ai_script_dialog.cpp
     dialogs/battle/building_dialog.cpp
     dialogs/battle/players_dialog.cpp
@@ -50,7 +40,6 @@ set(TESS_UNITY_SKIP
     editor/players/players_page.cpp
     editor/rules/rules_page.cpp
     editor/unitpages/unit_pages.cpp
-    frame/system/layout_report.cpp
     frontend/loading/loading_screen.cpp
     frontend/menu/main_menu.cpp
     frontend/multiplayer/multiplayer_screens.cpp
@@ -65,38 +54,11 @@ set(TESS_UNITY_SKIP
     frontend/setup/scenario_choice_transfer.cpp
     frontend/setup/setup_screen.cpp
     frontend/slots/slot_panels.cpp
-    graphics/pictures/picture_loading.cpp
     graphics/sprites/pixel_ops_rows_sse2.cpp
     graphics/text/text_run_rows_sse2.cpp
-    heroes/battle_start/troop_start.cpp
-    heroes/computer/computer_hero.cpp
-    heroes/creation/class_page.cpp
-    heroes/creation/class_tables.cpp
-    heroes/creation/name_page.cpp
-    heroes/creation/new_hero.cpp
-    heroes/creation/profession_page.cpp
-    heroes/creation/race_page.cpp
     heroes/hero_screen/army_page.cpp
     heroes/hero_screen/hero_screen.cpp
     heroes/hero_screen/retinue_viewer.cpp
-    heroes/roster/hero_roster.cpp
-    heroes/roster/roster_dialogs.cpp
-    heroes/sheet/hero_editor.cpp
-    heroes/sheet/sheet_pages.cpp
-    heroes/sheet/talent_table.cpp
-    lobby/chat/irc_engine.cpp
-    lobby/client/login_module.cpp
-    lobby/modules/lobby_replies.cpp
-    lobby/modules/lobby_requests.cpp
-    lobby/modules/lobby_server_list.cpp
-    lobby/modules/persistent_module.cpp
-    lobby/proxy/proxy_connection.cpp
-    lobby/proxy/proxy_manager.cpp
-    lobby/trace/trace_log.cpp
-    map/fog/fog_blocks.cpp
-    map/fog/fog_pictures.cpp
-    map/messages/waypoint_markers.cpp
-    messages/presence/player_presence.cpp
     online/games/game_entry.cpp
     online/games/game_room.cpp
     online/games/games_list.cpp
@@ -108,39 +70,4 @@ set(TESS_UNITY_SKIP
     online/store/hero_store.cpp
     online/store/player_statistics.cpp
     platform/display/pixel_rows_sse2.cpp
-    program/editor_links_install.cpp
-    program/window_procedure.cpp
-    puzzle/game/menus.cpp
-    puzzle/game/screens.cpp
-    puzzle/game/tutorial.cpp
-    records/item_record.cpp
-    scenario/campaign/campaign_flow.cpp
-    scenario/events/event_actions.cpp
-    scenario/events/event_conditions.cpp
-    scenario/events/event_state.cpp
-    scenario/events/event_world.cpp
-    scenario/start/start_position.cpp
-    soundevents/ambience/ambience.cpp
-    world/buildings/building_combat.cpp
-    world/buildings/work_orders.cpp
-    world/combat/unit_death.cpp
-    world/combat/unit_flight.cpp
-    world/missiles/missile_flight.cpp
-    world/orders/orders.cpp
-    world/selection/selection_orders.cpp
-    world/selection/unit_selection.cpp
-    world/sprites/sprite_manager.cpp
-    world/technology/code_availability.cpp
-    world/types/army_types.cpp
-    world/types/building_types.cpp
-    world/types/display_names.cpp
-    world/types/feature_types.cpp
-    world/types/item_tables.cpp
-    world/types/terrain_tables.cpp
-    world/units/status_pass.cpp
-    worldmessages/construction_messages.cpp
-    worldmessages/effect_messages.cpp
-    worldmessages/garrison_messages.cpp
-    worldmessages/map_messages.cpp
-    worldmessages/transform_messages.cpp
 )

@@ -18,7 +18,7 @@ inline constexpr int8_t RedrawCountdownStart = 9;
 // GameMode of a network game.
 inline constexpr uint16_t NetworkGameMode = 1;
 
-w::WindowSystem* Windows() {
+w::WindowSystem* ProcedureWindows() {
     return GetProgramWindows();
 }
 
@@ -35,7 +35,7 @@ w::LResult OnActivateApp(w::WindowHandle window, w::WParam wParam) {
     Display* display = GetDisplay();
     if (!display) return 0;
     MainLoopState& loop = GetProgramState().loop;
-    w::WindowSystem* windows = Windows();
+    w::WindowSystem* windows = ProcedureWindows();
     const bool active = wParam != 0 && windows && windows->GetForegroundWindow() == window;
     uint8_t suspended = 0;
     display->GetDisplayState(&suspended, nullptr, nullptr, nullptr, nullptr);
@@ -119,7 +119,7 @@ w::LResult MainWindowProc(w::WindowHandle window, uint32_t message, w::WParam wP
     switch (message) {
         case w::WM_SETCURSOR:
             // The program draws its own cursor.
-            if (w::WindowSystem* windows = Windows()) windows->SetCursor(false);
+            if (w::WindowSystem* windows = ProcedureWindows()) windows->SetCursor(false);
             return 1;
         case w::WM_ACTIVATEAPP:
             return OnActivateApp(window, wParam);
@@ -134,7 +134,7 @@ w::LResult MainWindowProc(w::WindowHandle window, uint32_t message, w::WParam wP
             if (session && session->IsLocalPlayerCreated()) session->CloseNetSession();
             // Nothing is presented any more once the window is gone.
             RequestQuit();
-            if (w::WindowSystem* windows = Windows()) windows->PostQuitMessage(0);
+            if (w::WindowSystem* windows = ProcedureWindows()) windows->PostQuitMessage(0);
             break;
         }
         case w::WM_MOVE:
@@ -144,7 +144,7 @@ w::LResult MainWindowProc(w::WindowHandle window, uint32_t message, w::WParam wP
         case w::WM_ACTIVATE:
             return 0;
         case w::WM_PAINT:
-            if (w::WindowSystem* windows = Windows()) windows->ValidateWindow(window);
+            if (w::WindowSystem* windows = ProcedureWindows()) windows->ValidateWindow(window);
             if (Display* display = GetDisplay()) display->InvalidateScreen();
             if (MapView* view = GetMapView()) InvalidateMapView(view);
             if (ControlPanel* panel = GetControlPanel()) InvalidatePanel(panel);

@@ -8,7 +8,7 @@ using tess::bytes::ByteWriter;
 namespace {
 
 // Marks the reader failed at the start of the field just read.
-void Refuse(ByteReader& in, size_t at, const char* field, const std::string& what) {
+void ItemRefuse(ByteReader& in, size_t at, const char* field, const std::string& what) {
     in.Seek(at, field);
     in.Fail(field, what);
 }
@@ -48,27 +48,28 @@ ItemRecord ReadItemRecord(ByteReader& in, bool check) {
         const int32_t t = r.partType[i];
         const bool treasure = t >= TreasurePartBase && t < TreasurePartBase + TreasureLimit;
         if (!(t <= 0 || IsBonusPart(t) || treasure)) {
-            Refuse(in, start + 4 * i, PartFields[i],
-                   "part type " + std::to_string(t) + " is neither 1..11 nor a treasure");
+            ItemRefuse(in, start + 4 * i, PartFields[i],
+                       "part type " + std::to_string(t) + " is neither 1..11 nor a treasure");
             return r;
         }
         if (IsBonusPart(t) && (r.bonus[i] < -5 || r.bonus[i] > 5)) {
-            Refuse(in, start + 12 + 4 * i, BonusFields[i],
-                   "bonus " + std::to_string(r.bonus[i]) + " outside -5..5");
+            ItemRefuse(in, start + 12 + 4 * i, BonusFields[i],
+                       "bonus " + std::to_string(r.bonus[i]) + " outside -5..5");
             return r;
         }
     }
     if (r.kind < 0 || r.kind >= ItemKindCount) {
-        Refuse(in, start + 28, "item kind", "kind " + std::to_string(r.kind) + " outside 0..12");
+        ItemRefuse(in, start + 28, "item kind",
+                   "kind " + std::to_string(r.kind) + " outside 0..12");
         return r;
     }
     if (r.kindCopy < 0 || r.kindCopy >= ItemKindCount) {
-        Refuse(in, start + 144, "item kind copy",
-               "kind " + std::to_string(r.kindCopy) + " outside 0..12");
+        ItemRefuse(in, start + 144, "item kind copy",
+                   "kind " + std::to_string(r.kindCopy) + " outside 0..12");
         return r;
     }
     if (r.name.size() >= ItemNameSize) {
-        Refuse(in, nameAt, "item name", "text does not end inside its field");
+        ItemRefuse(in, nameAt, "item name", "text does not end inside its field");
         return r;
     }
     in.Seek(end, "item end");

@@ -43,7 +43,7 @@ constexpr int16_t CodePlaceBuilding = 505;
 constexpr int ConstructionSequence = 5;
 constexpr uint32_t RecheckDelayMs = 250;
 
-WorldObject* LiveObject(int64_t id) {
+WorldObject* ConstructionLiveObject(int64_t id) {
     if (!IsObjectIdLive(id)) return nullptr;
     ObjectRegistry* registry = GetObjectRegistry();
     return registry != nullptr ? registry->GetObjectById(id, -1) : nullptr;
@@ -54,7 +54,7 @@ Unit* AsUnit(WorldObject* object) {
                                                                     : nullptr;
 }
 
-void Post(int16_t code, const uint8_t* payload, size_t size) {
+void ConstructionPost(int16_t code, const uint8_t* payload, size_t size) {
     SendNetMessage(0, code, payload, size, DispatchNetMessage, false, false, true);
 }
 
@@ -134,7 +134,7 @@ void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, si
         // The price and the building time are the host's, from what the builder may build: the
         // owner's machine pays what the answer says, so a request naming its own price would
         // build for nothing.
-        Unit* builder = AsUnit(LiveObject((word >> 16) & 0x3FFF));
+        Unit* builder = AsUnit(ConstructionLiveObject((word >> 16) & 0x3FFF));
         ProductEntry option;
         if (builder == nullptr || builder->owner != owner ||
             !FindConstructionOption(builder, code, option)) {
@@ -149,7 +149,7 @@ void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, si
         StoreU16(copy.data(), static_cast<uint16_t>(given));
         for (size_t k = 0; k < 4; ++k) StoreU16(copy.data() + 6 + 2 * k, option.cost.costs[k]);
         StoreU32(copy.data() + 14, static_cast<uint32_t>(option.cost.time) * 1000);
-        Post(CodeBuildRequest, copy.data(), copy.size());
+        ConstructionPost(CodeBuildRequest, copy.data(), copy.size());
         return;
     }
     int w = 1, h = 1;
@@ -162,7 +162,7 @@ void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, si
         static_cast<BuildingSprite*>(b->sprite)->StartBuildingCrossfade(-1, 0, ConstructionSequence,
                                                                         0, 15, -1, 1);
     }
-    Unit* builder = AsUnit(LiveObject((word >> 16) & 0x3FFF));
+    Unit* builder = AsUnit(ConstructionLiveObject((word >> 16) & 0x3FFF));
     if (builder != nullptr && builder->owner == owner && builder->inside == 0) {
         builder->TakeOffMap();
     } else {
@@ -190,9 +190,10 @@ void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, si
 void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 26) return;
     const int32_t workerId = static_cast<int32_t>(LoadU32(payload + 21));
-    Unit* worker =
-        workerId >= 0 && workerId < ObjectIdCount ? AsUnit(LiveObject(workerId)) : nullptr;
-    Building* b = AsBuilding(LiveObject(static_cast<int32_t>(LoadU32(payload))));
+    Unit* worker = workerId >= 0 && workerId < ObjectIdCount
+                       ? AsUnit(ConstructionLiveObject(workerId))
+                       : nullptr;
+    Building* b = AsBuilding(ConstructionLiveObject(static_cast<int32_t>(LoadU32(payload))));
     if (b == nullptr) return;
     const int16_t hitPoints = static_cast<int16_t>(LoadU16(payload + 4));
     const int16_t stage = static_cast<int16_t>(LoadU16(payload + 6));
@@ -225,7 +226,7 @@ void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t 
 // 273: building id; owner; hit points at 8.
 void HandleWorkComplete(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 14) return;
-    Building* b = AsBuilding(LiveObject(static_cast<int32_t>(LoadU32(payload))));
+    Building* b = AsBuilding(ConstructionLiveObject(static_cast<int32_t>(LoadU32(payload))));
     if (b == nullptr || !b->working) return;
     b->SetHitPoints(static_cast<int16_t>(LoadU16(payload + 8)));
     b->CompleteConstruction();
@@ -244,7 +245,7 @@ void HandlePlaceBuilding(const NetMessageHeader&, const uint8_t* payload, size_t
         if (given < 0) return;
         std::vector<uint8_t> copy(payload, payload + size);
         StoreU32(copy.data(), static_cast<uint32_t>(given));
-        Post(CodePlaceBuilding, copy.data(), copy.size());
+        ConstructionPost(CodePlaceBuilding, copy.data(), copy.size());
         return;
     }
     Building* b = MakeBuilding(id, owner, code, x, y, 0);

@@ -57,8 +57,8 @@ namespace {
 constexpr int16_t CodeSpawnEffect = 503;
 constexpr size_t RecordSize = 321;
 constexpr int Targets = 24;
-constexpr int NeutralSideIndex = 6;
-constexpr int16_t CodePlaceBuilding = 505;
+constexpr int EffectNeutralSideIndex = 6;
+constexpr int16_t EffectCodePlaceBuilding = 505;
 
 // The record's bytes with named fields.
 struct Record {
@@ -90,7 +90,7 @@ struct Record {
     }
 };
 
-Unit* AsUnit(WorldObject* object) {
+Unit* EffectAsUnit(WorldObject* object) {
     return object != nullptr && object->kind == ObjectKindUnitValue ? static_cast<Unit*>(object)
                                                                     : nullptr;
 }
@@ -143,7 +143,7 @@ void DestroyEffectsAround(int x, int y, int radius, const char* const* codes, in
 }
 
 bool Friendly(int side, int sourceOwner) {
-    if (side == NeutralSideIndex) return false;
+    if (side == EffectNeutralSideIndex) return false;
     return side == sourceOwner || AreSidesAllied(sourceOwner, side);
 }
 
@@ -282,7 +282,7 @@ bool Summon(Record& r) {
 bool RaiseDead(Record& r) {
     const int side = r.SourceOwner();
     for (int i = 0; i < r.TargetCount(); ++i) {
-        Unit* body = AsUnit(Find(r.TargetId(i), r.TargetOwner(i)));
+        Unit* body = EffectAsUnit(Find(r.TargetId(i), r.TargetOwner(i)));
         if (body == nullptr || body->sprite == nullptr || body->IsIllusion() ||
             body->lifetimeEnd != 0) {
             r.SetValue(i, 0);
@@ -310,7 +310,7 @@ bool RaiseDead(Record& r) {
 // Kind 25: units that fail their roll become animals of the neutral side.
 bool TurnIntoAnimals(Record& r) {
     for (int i = 0; i < r.TargetCount(); ++i) {
-        Unit* u = AsUnit(Find(r.TargetId(i), r.TargetOwner(i)));
+        Unit* u = EffectAsUnit(Find(r.TargetId(i), r.TargetOwner(i)));
         if (u == nullptr || u->sprite == nullptr || u->GetHitPoints() <= 0) continue;
         const int threshold = (u->ResistanceStat() - r.A() + 10) * 5;
         if (RollDice(1, 100, 0) <= threshold || u->IsHero() || IsCritterType(u)) {
@@ -322,14 +322,14 @@ bool TurnIntoAnimals(Record& r) {
         const bool big = (u->flags & (3u << 30)) != 0;
         RunRemoveUnit(static_cast<uint16_t>(u->id), u->owner,
                       RemoveEverywhere | RemoveHostDecides | RemoveDropOrders);
-        const int32_t id = NewId(NeutralSideIndex);
+        const int32_t id = NewId(EffectNeutralSideIndex);
         if (id < 0) return false;
         int x = 0, y = 0;
         if (FindFreeCellNear(cx, cy, x, y, 1, 0)) {
             const char* animal = flying ? "ACGO"
                                  : big  ? (i % 2 == 0 ? "ACCA" : "ACCO")
                                         : (i % 2 == 0 ? "ACSH" : "ACPE");
-            SpawnRecord spawn = EffectSpawn(r, id, NeutralSideIndex, FourCC(animal), x, y);
+            SpawnRecord spawn = EffectSpawn(r, id, EffectNeutralSideIndex, FourCC(animal), x, y);
             spawn.notCounted = 1;
             PostSpawnRecord(spawn);
         }
@@ -352,14 +352,14 @@ bool PlaceEffectBuilding(const Record& r) {
     StoreU16(p + 14, static_cast<uint16_t>(r.CellY(0)));
     StoreU32(p + 28, r.U32(145));
     StoreU32(p + 32, r.U32(137));
-    SendNetMessage(0, CodePlaceBuilding, p, sizeof p, DispatchNetMessage, false, false, true);
+    SendNetMessage(0, EffectCodePlaceBuilding, p, sizeof p, DispatchNetMessage, false, false, true);
     return true;
 }
 
 // Kind 18: each living unit's target cell becomes the free cell nearest to it.
 void FindTeleportCells(Record& r) {
     for (int i = 0; i < r.TargetCount(); ++i) {
-        Unit* u = AsUnit(Find(r.TargetId(i), r.TargetOwner(i)));
+        Unit* u = EffectAsUnit(Find(r.TargetId(i), r.TargetOwner(i)));
         if (u == nullptr || u->sprite == nullptr || u->GetHitPoints() <= 0) continue;
         const FreeCellResult cell =
             FindFreeCell(r.CellX(i), r.CellY(i), GetUnitMovementKind(u) == 1 ? 1 : 0, nullptr, 0,
@@ -415,7 +415,7 @@ bool CompleteSpawnEffect(Record& r) {
             break;
         case 23:
             for (int i = 0; i < count; ++i) {
-                Unit* u = AsUnit(target(i));
+                Unit* u = EffectAsUnit(target(i));
                 if (u == nullptr || PlayerOwnsCode(u->owner, FourCC("PBIN")) > 0) continue;
                 if (GetLevel(u) <= r.A()) u->ChangeHitPoints(0, caster, 1);
             }
@@ -445,7 +445,7 @@ bool CompleteSpawnEffect(Record& r) {
             r.SetValue(1, 15);
             r.b[5] = static_cast<uint8_t>(std::min(count, 15));
             for (int i = 0; i < r.TargetCount(); ++i) {
-                Unit* u = AsUnit(target(i));
+                Unit* u = EffectAsUnit(target(i));
                 if (u == nullptr || u->sprite == nullptr || u->GetHitPoints() <= 0) continue;
                 if (u->IsIllusion() || u->IsHero() || IsCritterType(u)) continue;
                 if (u->record.U8(unit_record::CustomValues) != 0) continue;
@@ -503,7 +503,7 @@ bool ChangeStat(WorldObject* o, int which, int by) {
     auto bump = [by](int16_t value, int low, int high) {
         return static_cast<int16_t>(std::clamp(value + by, low, high));
     };
-    if (Unit* u = AsUnit(o)) {
+    if (Unit* u = EffectAsUnit(o)) {
         UnitRecord& rec = u->record;
         switch (which) {
             case 0:
@@ -571,7 +571,8 @@ void LaunchEffectMissile(const Record& r, WorldObject* caster, WorldObject* targ
         caster->FillStatusRecord(&attack, 0);
         code = SubstituteAnimCode(attack, FourCC("EDUM"), caster->owner);
     }
-    if (Unit* shooter = AsUnit(caster)) shooter->shotRoll = static_cast<uint8_t>(r.D() & 0xFF);
+    if (Unit* shooter = EffectAsUnit(caster))
+        shooter->shotRoll = static_cast<uint8_t>(r.D() & 0xFF);
     const MissilePlayback playback = GetMissilePlayback(code);
     MissileSprite* missile = AllocMissile(playback.animation, caster->sprite, target->sprite, 20,
                                           r.C(), playback.style, 0, 0, -1, -1, -1);
@@ -610,7 +611,7 @@ void Apply(const Record& r) {
         return;
     }
     WorldObject* caster = Find(r.Source(), r.SourceOwner());
-    if (Unit* hero = AsUnit(caster); hero != nullptr && hero->IsHero()) {
+    if (Unit* hero = EffectAsUnit(caster); hero != nullptr && hero->IsHero()) {
         CountPlayerEvent(r.SourceOwner(), 6, 1);
     }
     const int count = r.TargetCount();
@@ -627,7 +628,7 @@ void Apply(const Record& r) {
     for (int i = 0; i < count; ++i) {
         WorldObject* o = targets[i];
         if (o == nullptr) continue;
-        Unit* u = AsUnit(o);
+        Unit* u = EffectAsUnit(o);
         const int hp = o->GetHitPoints();
         const int kind = r.Kind();
         if (kind == 2 || kind == 20) {
@@ -809,7 +810,7 @@ void Apply(const Record& r) {
         }
         const auto addEffect = GetWorldMessageEffects().addEffect;
         for (int i = 0; i < count; ++i) {
-            if (Unit* u = AsUnit(targets[i])) {
+            if (Unit* u = EffectAsUnit(targets[i])) {
                 if (addEffect != nullptr) {
                     addEffect(u, words, now + duration, p == 0 ? visuals[i] : nullptr, r.b[6]);
                 }
@@ -836,7 +837,7 @@ void ClearCorpsesAround(int x, int y, int radius, bool corpses, bool marks) {
     if (corpses) {
         ForEachSpriteInRows(y, radius, [&](MapSprite* s) {
             if (s->spriteClass != SpriteClassUnit) return;
-            Unit* u = AsUnit(s->owner);
+            Unit* u = EffectAsUnit(s->owner);
             if (u == nullptr || u->GetHitPoints() > 0 || u->sprite != s) return;
             if (!InCircle(s->cellX, s->cellY, x, y, radius)) return;
             static_cast<UnitSprite*>(s)->remainsCode = 0;

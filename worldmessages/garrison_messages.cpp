@@ -33,24 +33,24 @@ constexpr int16_t CodeUngarrison = 524;
 constexpr int16_t CodePlaceReleased = 525;
 constexpr uint32_t GarrisonSoundGapMs = 1000;
 
-WorldObject* LiveObject(int64_t id) {
+WorldObject* GarrisonLiveObject(int64_t id) {
     if (!IsObjectIdLive(id)) return nullptr;
     ObjectRegistry* registry = GetObjectRegistry();
     return registry != nullptr ? registry->GetObjectById(id, -1) : nullptr;
 }
 
-Unit* AsUnit(WorldObject* object) {
+Unit* GarrisonAsUnit(WorldObject* object) {
     return object != nullptr && object->kind == ObjectKindUnitValue ? static_cast<Unit*>(object)
                                                                     : nullptr;
 }
 
 // The object of an id and owner as a message names them; null when it is not that owner's.
 WorldObject* Owned(int64_t id, int owner) {
-    WorldObject* object = LiveObject(id);
+    WorldObject* object = GarrisonLiveObject(id);
     return object != nullptr && object->owner == owner ? object : nullptr;
 }
 
-void Post(int16_t code, const uint8_t* payload, size_t size) {
+void GarrisonPost(int16_t code, const uint8_t* payload, size_t size) {
     SendNetMessage(0, code, payload, size, DispatchNetMessage, false, false, true);
 }
 
@@ -64,8 +64,8 @@ FreeCellResult FreeCellAround(int x, int y) {
 void HandleGarrison(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 4) return;
     const uint32_t word = LoadU32(payload);
-    Unit* unit = AsUnit(LiveObject(word & 0x3FFF));
-    Building* tower = AsBuilding(LiveObject((word >> 18) & 0x3FFF));
+    Unit* unit = GarrisonAsUnit(GarrisonLiveObject(word & 0x3FFF));
+    Building* tower = AsBuilding(GarrisonLiveObject((word >> 18) & 0x3FFF));
     if (unit == nullptr || tower == nullptr || tower->garrisonCount < 0) return;
     // The tower keeps one garrison id per place: the count never passes its four ids, and a unit
     // that takes places where none are left stays outside.
@@ -92,8 +92,8 @@ void HandleGarrison(const NetMessageHeader&, const uint8_t* payload, size_t size
 // 519: unit id and owner; carrier id and owner.
 void HandleEmbark(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 6) return;
-    Unit* unit = AsUnit(Owned(LoadU16(payload), payload[2]));
-    Unit* carrier = AsUnit(Owned(LoadU16(payload + 3), payload[5]));
+    Unit* unit = GarrisonAsUnit(Owned(LoadU16(payload), payload[2]));
+    Unit* carrier = GarrisonAsUnit(Owned(LoadU16(payload + 3), payload[5]));
     if (unit != nullptr && carrier != nullptr) EmbarkUnit(carrier, unit);
 }
 
@@ -101,7 +101,7 @@ void HandleEmbark(const NetMessageHeader&, const uint8_t* payload, size_t size) 
 void HandleLocationOrder(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 33 || !IsNetHost()) return;
     const uint16_t carrier = LoadU16(payload);
-    if (LiveObject(carrier) == nullptr) return;
+    if (GarrisonLiveObject(carrier) == nullptr) return;
     const int count = std::clamp<int>(static_cast<int16_t>(LoadU16(payload + 3)), 0, 8);
     const int x = static_cast<int16_t>(LoadU16(payload + 29));
     const int y = static_cast<int16_t>(LoadU16(payload + 31));
@@ -114,15 +114,15 @@ void HandleLocationOrder(const NetMessageHeader&, const uint8_t* payload, size_t
         out[5] = payload[21 + i];
         StoreU16(out + 6, static_cast<uint16_t>(cell.x));
         StoreU16(out + 8, static_cast<uint16_t>(cell.y));
-        Post(CodeDisembark, out, sizeof out);
+        GarrisonPost(CodeDisembark, out, sizeof out);
     }
 }
 
 // 521: carrier id and owner; unit id and owner; the cell.
 void HandleDisembark(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 10) return;
-    Unit* carrier = AsUnit(Owned(LoadU16(payload), payload[2]));
-    Unit* unit = AsUnit(Owned(LoadU16(payload + 3), payload[5]));
+    Unit* carrier = GarrisonAsUnit(Owned(LoadU16(payload), payload[2]));
+    Unit* unit = GarrisonAsUnit(Owned(LoadU16(payload + 3), payload[5]));
     if (carrier == nullptr || unit == nullptr) return;
     DisembarkUnit(carrier, unit, static_cast<int16_t>(LoadU16(payload + 6)),
                   static_cast<int16_t>(LoadU16(payload + 8)));
@@ -132,8 +132,8 @@ void HandleDisembark(const NetMessageHeader&, const uint8_t* payload, size_t siz
 void HandleGarrisonUnit(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 4) return;
     const uint32_t word = LoadU32(payload);
-    Unit* unit = AsUnit(LiveObject(word & 0x3FFF));
-    Building* building = AsBuilding(LiveObject((word >> 18) & 0x3FFF));
+    Unit* unit = GarrisonAsUnit(GarrisonLiveObject(word & 0x3FFF));
+    Building* building = AsBuilding(GarrisonLiveObject((word >> 18) & 0x3FFF));
     if (unit != nullptr && building != nullptr) building->GarrisonUnit(unit);
 }
 
@@ -147,7 +147,7 @@ void HandleGarrisonCommand(const NetMessageHeader&, const uint8_t* payload, size
     const bool release = (word & (1u << 30)) != 0;
     const int owner = payload[4] & 7;
     const int count = std::min((payload[4] >> 3) & 7, GarrisonSlots);
-    if (!release && LiveObject(building) == nullptr) return;
+    if (!release && GarrisonLiveObject(building) == nullptr) return;
     for (int i = 0; i < count; ++i) {
         const uint32_t unit = LoadU16(payload + 5 + 2 * i) & 0x3FFF;
         const FreeCellResult cell = FreeCellAround(x, y);
@@ -156,13 +156,13 @@ void HandleGarrisonCommand(const NetMessageHeader&, const uint8_t* payload, size
         if (release) {
             uint8_t out[4];
             StoreU32(out, unit | (cx << 14) | (cy << 22) | (word & 0xC0000000u));
-            Post(CodePlaceReleased, out, sizeof out);
+            GarrisonPost(CodePlaceReleased, out, sizeof out);
         } else {
             uint8_t out[6];
             StoreU32(out, building | (static_cast<uint32_t>(owner) << 14) | (unit << 17));
             out[4] = static_cast<uint8_t>(cx);
             out[5] = static_cast<uint8_t>(cy);
-            Post(CodeUngarrison, out, sizeof out);
+            GarrisonPost(CodeUngarrison, out, sizeof out);
         }
     }
 }
@@ -173,7 +173,7 @@ void HandleUngarrisonUnit(const NetMessageHeader&, const uint8_t* payload, size_
     const uint32_t word = LoadU32(payload);
     const int owner = (word >> 14) & 7;
     Building* building = AsBuilding(Owned(word & 0x3FFF, owner));
-    Unit* unit = AsUnit(Owned((word >> 17) & 0x3FFF, owner));
+    Unit* unit = GarrisonAsUnit(Owned((word >> 17) & 0x3FFF, owner));
     if (building != nullptr && unit != nullptr)
         building->UngarrisonUnit(unit, payload[4], payload[5]);
 }
@@ -182,7 +182,7 @@ void HandleUngarrisonUnit(const NetMessageHeader&, const uint8_t* payload, size_
 void HandlePlaceReleasedUnit(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 4) return;
     const uint32_t word = LoadU32(payload);
-    Unit* unit = AsUnit(LiveObject(word & 0x3FFF));
+    Unit* unit = GarrisonAsUnit(GarrisonLiveObject(word & 0x3FFF));
     if (unit == nullptr || unit->sprite == nullptr) return;
     const int x = (word >> 14) & 0xFF, y = (word >> 22) & 0xFF;
     const FreeCellResult cell = FreeCellAround(x, y);

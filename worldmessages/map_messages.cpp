@@ -34,7 +34,7 @@ using tess::bytes::LoadU32;
 
 namespace {
 
-constexpr int NeutralSideIndex = 6;
+constexpr int MapNeutralSideIndex = 6;
 constexpr uint32_t SmoothStepMs = 40;
 constexpr int SurrenderText = 504;
 constexpr int SurrenderSeconds = 3;
@@ -74,7 +74,7 @@ void HandlePlaceFeature(const NetMessageHeader&, const uint8_t* payload, size_t 
     }
     FeatureSprite* sprite = AllocFeatureSprite(types[index].Code(), 0, 0, 0, -1);
     if (sprite == nullptr) return;
-    Feature* feature = AllocFeature(NeutralSideIndex, sprite);
+    Feature* feature = AllocFeature(MapNeutralSideIndex, sprite);
     if (feature == nullptr) {
         ReleasePooledObject(sprite);
         return;
@@ -117,7 +117,7 @@ void HandleCenterView(const NetMessageHeader&, const uint8_t* payload, size_t si
 void HandleRevealArea(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 14) return;
     const int player = LoadU16(payload + 12);
-    if (player != LocalPlayer() && player != NeutralSideIndex) return;
+    if (player != LocalPlayer() && player != MapNeutralSideIndex) return;
     GetMapSight().revealExplored(static_cast<int32_t>(LoadU32(payload)),
                                  static_cast<int32_t>(LoadU32(payload + 4)),
                                  static_cast<int32_t>(LoadU32(payload + 8)), 4, 0, 0, 0);
@@ -166,7 +166,7 @@ const std::string& SideDisplayName(int side) {
 void HandleSideSurrender(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 2) return;
     const int side = static_cast<int16_t>(LoadU16(payload));
-    if (side < 0 || side > NeutralSideIndex || IsSideOut(side)) return;
+    if (side < 0 || side > MapNeutralSideIndex || IsSideOut(side)) return;
     SetSideOut(side, true);
     HideSideMapCounter(side);
     char buffer[256];
@@ -176,7 +176,7 @@ void HandleSideSurrender(const NetMessageHeader&, const uint8_t* payload, size_t
     GetScreenMessages().show(0, SurrenderSeconds, GetSideColour(side), side);
     const int local = LocalPlayer();
     if (side == local || AreSidesAllied(local, side)) return;
-    for (int s = 0; s < NeutralSideIndex; ++s) {
+    for (int s = 0; s < MapNeutralSideIndex; ++s) {
         if (s == side || s == local || !IsSidePresent(s) || IsSideOut(s)) continue;
         if (!AreSidesAllied(local, s)) {
             PlayAnnouncement(AnnouncementEnemyGone);

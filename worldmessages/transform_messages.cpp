@@ -122,7 +122,7 @@ bool StillTransformable(int64_t id, int owner) {
     return o != nullptr && o->owner == owner && !o->IsDead() && o->GetHitPoints() > 0;
 }
 
-int32_t AllocFor(int owner) {
+int32_t TransformAllocFor(int owner) {
     ObjectRegistry* registry = GetObjectRegistry();
     return registry != nullptr ? registry->AllocObjectId(owner) : -1;
 }
@@ -135,7 +135,7 @@ void RequestMorphUnit(const uint8_t* payload, size_t size) {
         RefuseNetRequest(CodeMorphUnit, "the unit to transform is gone or not the side's");
         return;
     }
-    const int32_t id = AllocFor(payload[4] & 0xF);
+    const int32_t id = TransformAllocFor(payload[4] & 0xF);
     if (id < 0) return;
     std::vector<uint8_t> copy(payload, payload + size);
     StoreU16(copy.data() + 2, static_cast<uint16_t>(id));
@@ -173,7 +173,7 @@ void HandleMorphObject(const NetMessageHeader&, const uint8_t* payload, size_t s
             RefuseNetRequest(CodeMorphObject, "the object to transform is gone or not the side's");
             return;
         }
-        const int32_t id = AllocFor(owner);
+        const int32_t id = TransformAllocFor(owner);
         if (id < 0) return;
         std::vector<uint8_t> copy(payload, payload + size);
         StoreU16(copy.data() + 3, static_cast<uint16_t>(id));
@@ -215,7 +215,7 @@ void HandleMorphGroup(const NetMessageHeader&, const uint8_t* payload, size_t si
         int given = 0;
         for (int i = 0; i < count; ++i) {
             if (!StillTransformable(LoadU16(payload + 2 * i), owner)) continue;
-            const int32_t id = AllocFor(owner);
+            const int32_t id = TransformAllocFor(owner);
             if (id < 0) return;
             StoreU16(copy.data() + 2 * given, LoadU16(payload + 2 * i));
             StoreU16(copy.data() + 32 + 2 * given, static_cast<uint16_t>(id));

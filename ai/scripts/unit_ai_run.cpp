@@ -38,7 +38,7 @@ struct Square {
     int left = 0, right = -1, top = 0, bottom = -1;
 };
 
-UnitAIScripts* Library() {
+UnitAIScripts* RunLibrary() {
     return GetAIState().unitScripts.get();
 }
 
@@ -73,7 +73,7 @@ bool GuardCellOf(const Unit* unit, int& x, int& y) {
 }
 
 const UnitAIScriptBody& ScriptOf(const Unit* unit) {
-    return Library()->bodies[static_cast<size_t>(unit->aiScript)];
+    return RunLibrary()->bodies[static_cast<size_t>(unit->aiScript)];
 }
 
 // Empty for a unit without a script or a cell.
@@ -163,7 +163,7 @@ bool IsPlayerOrder(const OrderNode* node) {
 }
 
 uint8_t AIOrderMark() {
-    const UnitAIRule* rule = Library()->currentRule;
+    const UnitAIRule* rule = RunLibrary()->currentRule;
     return rule != nullptr && rule->busy ? 0 : 1;
 }
 
@@ -203,7 +203,7 @@ void ClearUnitAIOrders(Unit* unit) {
 WorldObject* FindAttackerOf(const Unit* unit, const WorldObject* subject) {
     PruneAttackedQueue();
     const AttackedEvent* chosen = nullptr;
-    for (const AttackedEvent& e : Library()->attacked) {
+    for (const AttackedEvent& e : RunLibrary()->attacked) {
         if (e.unitId != subject->id) continue;
         chosen = &e;
         if (static_cast<int64_t>(e.attackerId) == unit->aiState.aiTarget) break;
@@ -287,7 +287,7 @@ bool ConditionTest(Unit* unit, const UnitAICondition& c, WorldObject* subject, b
         }
         case 6:
             PruneAttackedQueue();
-            for (const AttackedEvent& e : Library()->attacked) {
+            for (const AttackedEvent& e : RunLibrary()->attacked) {
                 if (e.unitId == subject->id) return true;
             }
             return false;
@@ -480,7 +480,7 @@ void RunAction(Unit* unit, const UnitAIAction& action) {
 }  // namespace
 
 void PruneAttackedQueue() {
-    UnitAIScripts* scripts = Library();
+    UnitAIScripts* scripts = RunLibrary();
     if (scripts == nullptr) return;
     const uint32_t now = tess::clock::TimeGetTime();
     if (scripts->lastPrune != 0xFFFFFFFF && now - scripts->lastPrune < PruneInterval) return;
@@ -493,7 +493,7 @@ void PruneAttackedQueue() {
 }
 
 void ClearAttackedQueue() {
-    if (UnitAIScripts* scripts = Library()) {
+    if (UnitAIScripts* scripts = RunLibrary()) {
         scripts->attacked.clear();
         scripts->currentUnit = nullptr;
         scripts->currentRule = nullptr;
@@ -502,7 +502,7 @@ void ClearAttackedQueue() {
 
 // Without a library no unit carries a script, and nothing reads the queue.
 void QueueUnitAttackedEvent(Unit* unit, WorldObject* attacker) {
-    UnitAIScripts* scripts = Library();
+    UnitAIScripts* scripts = RunLibrary();
     if (scripts == nullptr || unit == nullptr || attacker == nullptr) return;
     scripts->attacked.push_back({attacker->id, unit->id, tess::clock::TimeGetTime()});
 }
@@ -549,7 +549,7 @@ bool IsInGuardArea(const Unit* unit, const WorldObject* subject) {
 }
 
 void StepUnitAIScript(Unit* unit) {
-    UnitAIScripts* scripts = Library();
+    UnitAIScripts* scripts = RunLibrary();
     if (scripts == nullptr || unit == nullptr) return;
     if (!IsUnitAIScriptNumber(unit->aiScript)) return;
     scripts->currentUnit = unit;

@@ -30,19 +30,19 @@ namespace {
 
 constexpr int32_t ResignWindow = 12;
 constexpr int32_t NoPlaceWindow = 340;
-constexpr int32_t OkButton = 1;
-constexpr int32_t OptionButton = 42;
-constexpr int32_t TitleLabel = 12055;
-constexpr int32_t TextLabel = 12042;
-constexpr int32_t OptionLabel = 12043;
-constexpr int32_t TextFont = 19;
+constexpr int32_t ResignOkButton = 1;
+constexpr int32_t ResignOptionButton = 42;
+constexpr int32_t ResignTitleLabel = 12055;
+constexpr int32_t ResignTextLabel = 12042;
+constexpr int32_t ResignOptionLabel = 12043;
+constexpr int32_t ResignTextFont = 19;
 constexpr size_t RewardLevelOffset = 5265;
 constexpr size_t ResignSeedOffset = 5270;
 constexpr size_t HeroModeOffset = 5188;
-constexpr size_t VictoryVideoOffset = 5264;
-constexpr int PackFirst = 7;
+constexpr size_t ResignVictoryVideoOffset = 5264;
+constexpr int ResignPackFirst = 7;
 constexpr int PackLast = 10;
-constexpr int32_t RetinueSkill = 5;
+constexpr int32_t ResignRetinueSkill = 5;
 
 struct ResignState {
     int16_t remaining = 0;
@@ -50,7 +50,7 @@ struct ResignState {
     uint8_t claimedBefore = 0;
     uint8_t restart = 0;
 };
-ResignState& State() {
+ResignState& ResignStore() {
     static ResignState s;
     return s;
 }
@@ -77,7 +77,7 @@ std::string Lookup(KeyedTextFile& file, const std::string& key, int max) {
     return out;
 }
 
-void SetCentred(int32_t control, int32_t item, const std::string& text) {
+void ResignSetCentred(int32_t control, int32_t item, const std::string& text) {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui) return;
     ui->SetLabelAlignment(ResignWindow, control, item, 1);
@@ -85,7 +85,7 @@ void SetCentred(int32_t control, int32_t item, const std::string& text) {
 }
 
 void FillResignDialog() {
-    ResignState& s = State();
+    ResignState& s = ResignStore();
     s.rewardNames = {};
     KeyedTextFile file;
     if (!file.Load(ResignFilePath())) return;
@@ -105,24 +105,25 @@ void FillResignDialog() {
     for (int k = 0; k < 5; ++k)
         s.rewardNames[static_cast<size_t>(k)] =
             Lookup(file, FormatText("[RESIGN_%02d_Nam%d]", {static_cast<int>(s.remaining), k}), 63);
-    SetCentred(TitleLabel, 0, title);
-    const std::vector<std::string> lines = WrappedLines(TextFont, text, 480, 3);
+    ResignSetCentred(ResignTitleLabel, 0, title);
+    const std::vector<std::string> lines = WrappedLines(ResignTextFont, text, 480, 3);
     for (int line = 0; line < 3; ++line)
-        SetCentred(TextLabel, line, line < static_cast<int>(lines.size()) ? lines[line] : "");
-    SetCentred(OptionLabel, 0, option0);
-    SetCentred(OptionLabel, 1, option1);
+        ResignSetCentred(ResignTextLabel, line,
+                         line < static_cast<int>(lines.size()) ? lines[line] : "");
+    ResignSetCentred(ResignOptionLabel, 0, option0);
+    ResignSetCentred(ResignOptionLabel, 1, option1);
 }
 
 int32_t ResignHandler(InterfaceEvent* event) {
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (!event || !ui || event->code != ev::Click || event->controlId != OkButton) return 1;
+    if (!event || !ui || event->code != ev::Click || event->controlId != ResignOkButton) return 1;
     ApplyResignChoice(ui->GetRadioButtonChoice(ResignWindow, 0) == 1 ? 1 : 0);
     return 1;
 }
 
 int32_t NoPlaceHandler(InterfaceEvent* event) {
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (event && ui && event->code == ev::Click && event->controlId == OkButton) {
+    if (event && ui && event->code == ev::Click && event->controlId == ResignOkButton) {
         ui->CloseWindow(NoPlaceWindow);
         SetCampaignMapInput(1);
     }
@@ -135,9 +136,9 @@ void ShowNoPlaceNotice() {
     if (!ui || !ui->OpenWindow(NoPlaceWindow, 200, 200, 23000, NoPlaceHandler)) return;
     ui->MakeTopWindowModal();
     SetCampaignMapInput(0);
-    ui->SetControlState(NoPlaceWindow, OkButton, 0, state::Normal);
-    ui->SetLabelAlignment(NoPlaceWindow, TextLabel, 0, 1);
-    ui->SetControlText(NoPlaceWindow, TextLabel, 0, StringText(837).c_str());
+    ui->SetControlState(NoPlaceWindow, ResignOkButton, 0, state::Normal);
+    ui->SetLabelAlignment(NoPlaceWindow, ResignTextLabel, 0, 1);
+    ui->SetControlText(NoPlaceWindow, ResignTextLabel, 0, StringText(837).c_str());
 }
 
 ItemRecord RewardItem(const ResignReward& r, const std::string& name, int32_t level) {
@@ -159,15 +160,15 @@ ItemRecord RewardItem(const ResignReward& r, const std::string& name, int32_t le
 }
 
 void PutItemIntoPack(HeroRecord& hero, const ItemRecord& item) {
-    for (int slot = PackFirst; slot <= PackLast; ++slot) {
+    for (int slot = ResignPackFirst; slot <= PackLast; ++slot) {
         if (hero.items[static_cast<size_t>(slot)].IsEmpty()) {
             hero.items[static_cast<size_t>(slot)] = item;
             return;
         }
     }
-    int cheapest = PackFirst;
+    int cheapest = ResignPackFirst;
     int lowest = 1000;
-    for (int slot = PackFirst; slot <= PackLast; ++slot) {
+    for (int slot = ResignPackFirst; slot <= PackLast; ++slot) {
         const int value = ComputeItemValue(hero.items[static_cast<size_t>(slot)]);
         if (value < lowest) {
             lowest = value;
@@ -183,8 +184,8 @@ bool PutUnitIntoRetinue(HeroRecord& hero, const char* code, int32_t level,
                         const std::string& name) {
     int target = FreeRetinueEntry(hero);
     if (target < 0) {
-        const int usable = std::clamp(RetinueSlotsBySkill(hero.skills[RetinueSkill].current), 0,
-                                      RetinueEntryCount);
+        const int usable = std::clamp(RetinueSlotsBySkill(hero.skills[ResignRetinueSkill].current),
+                                      0, RetinueEntryCount);
         int lowest = 1000;
         for (int i = 0; i < usable; ++i) {
             const auto& unit = hero.retinue[static_cast<size_t>(i)].unit;
@@ -202,7 +203,7 @@ bool PutUnitIntoRetinue(HeroRecord& hero, const char* code, int32_t level,
 }
 
 void OnFinalVideoEnd(uint8_t) {
-    if (State().restart) ResetCampaignProfile();
+    if (ResignStore().restart) ResetCampaignProfile();
     if (Display* d = GetDisplay()) d->ShowMouseCursor();
     PlayMusicTrack(0);
     CloseCampaignMap();
@@ -210,7 +211,7 @@ void OnFinalVideoEnd(uint8_t) {
 }
 
 void OnVictoryVideoEnd(uint8_t) {
-    State().restart = 0;
+    ResignStore().restart = 0;
     OnFinalVideoEnd(1);
 }
 
@@ -315,7 +316,7 @@ bool ExportHeroFile() {
 
 bool OpenResignDialog() {
     InterfaceSystem* ui = GetInterfaceSystem();
-    ResignState& s = State();
+    ResignState& s = ResignStore();
     const int race = CampaignHeroRace();
     const int remaining = GetProvinceCount() - CountProvincesOfOwner(race);
     if (remaining > 20 || !ui) return false;
@@ -325,16 +326,16 @@ bool OpenResignDialog() {
     if (!ui->OpenWindow(ResignWindow, 107, 136, 22000, ResignHandler)) return false;
     ui->MakeTopWindowModal();
     FillResignDialog();
-    ui->SetControlState(ResignWindow, OkButton, 0, state::Normal);
-    ui->SetControlState(ResignWindow, OptionButton, 0, state::Normal);
-    ui->SetControlState(ResignWindow, OptionButton, 1, state::Normal);
+    ui->SetControlState(ResignWindow, ResignOkButton, 0, state::Normal);
+    ui->SetControlState(ResignWindow, ResignOptionButton, 0, state::Normal);
+    ui->SetControlState(ResignWindow, ResignOptionButton, 1, state::Normal);
     ui->SelectRadioButton(ResignWindow, 0, 0);
     SetCampaignMapInput(0);
     return true;
 }
 
 void ApplyResignChoice(int32_t choice) {
-    ResignState& s = State();
+    ResignState& s = ResignStore();
     PlayClickSound();
     if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(ResignWindow);
     SetCampaignMapInput(1);
@@ -359,7 +360,7 @@ void ApplyResignChoice(int32_t choice) {
     SetAllProvincesOwner(race);
     BuildCampaignMarkers(race, -1);
     UpdateCampaignStatusText();
-    GetCurrentHeroRecord()[VictoryVideoOffset] = 1;
+    GetCurrentHeroRecord()[ResignVictoryVideoOffset] = 1;
     SaveHeroFile();
     // Without the video the campaign still ends: the map would otherwise stay with no way on.
     if (!PlayEndVideo("CampaignVictory.bik", OnVictoryVideoEnd)) OnVictoryVideoEnd(0);
@@ -371,7 +372,7 @@ bool GrantResignReward(int32_t remaining) {
     bool ok = false;
     HeroRecord hero = CurrentHero(ok);
     if (!ok) return false;
-    const std::string& name0 = State().rewardNames[0];
+    const std::string& name0 = ResignStore().rewardNames[0];
     bool placed = true;
     switch (r.kind) {
         case ResignReward::Kind::Points:
@@ -380,7 +381,7 @@ bool GrantResignReward(int32_t remaining) {
         case ResignReward::Kind::Item: {
             const int32_t level = remaining == 0 ? ResignRewardLevel(GetCurrentHeroRecord()) : -1;
             const std::string& name =
-                level >= 0 ? State().rewardNames[static_cast<size_t>(level)] : name0;
+                level >= 0 ? ResignStore().rewardNames[static_cast<size_t>(level)] : name0;
             PutItemIntoPack(hero, RewardItem(r, name, level));
             break;
         }
@@ -397,6 +398,6 @@ bool GrantResignReward(int32_t remaining) {
 }
 
 void PlayOrbVideo(bool restart) {
-    State().restart = restart ? 1 : 0;
+    ResignStore().restart = restart ? 1 : 0;
     if (!PlayEndVideo("OrbOfQuorvel.bik", OnFinalVideoEnd)) OnFinalVideoEnd(0);
 }

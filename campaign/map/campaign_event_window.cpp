@@ -24,7 +24,7 @@ constexpr int32_t FightButton = 299;
 constexpr int32_t DeclineButton = 300;
 constexpr int32_t TextFont = 19;
 constexpr int32_t TextWidth = 275;
-constexpr int32_t TextLines = 6;
+constexpr int32_t EventTextLines = 6;
 
 int32_t EventWindowHandler(InterfaceEvent* event) {
     InterfaceSystem* ui = GetInterfaceSystem();
@@ -53,8 +53,8 @@ void OpenCampaignEventWindow() {
     ui->SetLabelAlignment(EventWindow, TitleLabel, 0, 1);
     ui->SetControlText(EventWindow, TitleLabel, 0, s.eventTitle.c_str());
     const std::vector<std::string> lines =
-        WrappedLines(TextFont, s.eventText, TextWidth, TextLines);
-    for (int32_t line = 0; line < TextLines; ++line)
+        WrappedLines(TextFont, s.eventText, TextWidth, EventTextLines);
+    for (int32_t line = 0; line < EventTextLines; ++line)
         ui->SetControlText(EventWindow, TextLabel, line,
                            line < static_cast<int32_t>(lines.size())
                                ? lines[static_cast<size_t>(line)].c_str()

@@ -30,7 +30,7 @@ constexpr int32_t MarkerStrip = 540;
 constexpr int32_t MapStyleA = 537;
 constexpr int32_t MapStyleB = 538;
 constexpr int32_t MapPictures[] = {518, 532, 533, 540, 531, 537, 538, 39};
-constexpr int32_t RaceCount = 12;
+constexpr int32_t MapRaceCount = 12;
 constexpr uint32_t DoubleClickMs = 400;
 constexpr int32_t IdleHelpTicks = 60;
 constexpr int32_t MapHelpScreen = 7;
@@ -81,7 +81,7 @@ void SetCursor(int32_t cursor) {
 }
 
 bool IsRace(int32_t value) {
-    return value >= 0 && value < RaceCount;
+    return value >= 0 && value < MapRaceCount;
 }
 
 void PresentMap(Display* d) {

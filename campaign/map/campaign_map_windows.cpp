@@ -37,12 +37,12 @@ constexpr int32_t BattleWindow = 315;
 constexpr int32_t CitadelWindow = 339;
 constexpr int32_t WarningWindow = 293;
 
-constexpr int32_t TitleLabel = 12047;
+constexpr int32_t ProvinceTitleLabel = 12047;
 constexpr int32_t DescriptionLabel = 12032;
 constexpr int32_t FactsLabel = 12001;
 constexpr int32_t BonusLabel = 12033;
-constexpr int32_t TextLabel = 12042;
-constexpr int32_t FightButton = 299;
+constexpr int32_t ProvinceTextLabel = 12042;
+constexpr int32_t ProvinceFightButton = 299;
 constexpr int32_t CancelButton = 300;
 constexpr int32_t RestartButton = 301;
 constexpr int32_t RaceButton = 305;
@@ -56,8 +56,8 @@ constexpr int32_t DescriptionFont = 2;
 constexpr int32_t DescriptionWidth = 400;
 
 constexpr size_t DifficultyOffset = 5196;
-constexpr size_t ResolutionOffset = 5198;
-constexpr size_t MapStyleOffset = 5200;
+constexpr size_t ProvinceResolutionOffset = 5198;
+constexpr size_t ProvinceMapStyleOffset = 5200;
 constexpr size_t BattlesStartedOffset = 28;
 
 struct WindowFlags {
@@ -124,7 +124,7 @@ void ShowFieldedRace() {
     if (!ui) return;
     const std::string race = RaceNameFrom(132, 245, flow.fieldedRace) + "   ";
     ui->SetButtonText(BattleWindow, RaceButton, 0, race.c_str());
-    SetLabel(BattleWindow, TextLabel, 1,
+    SetLabel(BattleWindow, ProvinceTextLabel, 1,
              StringText(628 + ComputeBattleLevel(flow.selectedProvince, flow.fieldedRace)));
 }
 
@@ -148,7 +148,7 @@ int32_t BattleWindowHandler(InterfaceEvent* event) {
     CampaignMapState& s = GetCampaignMapState();
     CampaignFlowState& flow = GetCampaignFlow();
     switch (event->controlId) {
-        case FightButton: {
+        case ProvinceFightButton: {
             PlayClickSound();
             ui->CloseWindow(BattleWindow);
             s.battleOpen = 0;
@@ -226,8 +226,9 @@ void StoreOptions() {
     const int32_t resolution =
         std::clamp(ui->GetRadioButtonChoice(OptionsWindow, ResolutionGroup), 0, 3);
     tess::bytes::StoreU16(hero.data() + DifficultyOffset, static_cast<uint16_t>(difficulty));
-    tess::bytes::StoreU16(hero.data() + ResolutionOffset, static_cast<uint16_t>(resolution));
-    hero[MapStyleOffset] = ui->GetCheckValue(OptionsWindow, MapStyleCheck, 0) ? 1 : 0;
+    tess::bytes::StoreU16(hero.data() + ProvinceResolutionOffset,
+                          static_cast<uint16_t>(resolution));
+    hero[ProvinceMapStyleOffset] = ui->GetCheckValue(OptionsWindow, MapStyleCheck, 0) ? 1 : 0;
     GetProgramOptions().options.resolution = static_cast<uint16_t>(resolution);
     if (auto write = GetDialogsFrontEndLinks().writeOptionsFile) write(0);
     ExportHeroFile();
@@ -242,7 +243,7 @@ int32_t OptionsWindowHandler(InterfaceEvent* event) {
     }
     if (event->code != ev::Click || !(event->flags & EventLeft)) return 1;
     switch (event->controlId) {
-        case FightButton:  // OK
+        case ProvinceFightButton:  // OK
             PlayClickSound();
             StoreOptions();
             CloseOptionsWindow();
@@ -287,7 +288,8 @@ int32_t RestartWindowHandler(InterfaceEvent* event) {
 
 int32_t CitadelWindowHandler(InterfaceEvent* event) {
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (!event || !ui || event->code != ev::Click || event->controlId != FightButton) return 1;
+    if (!event || !ui || event->code != ev::Click || event->controlId != ProvinceFightButton)
+        return 1;
     ui->CloseWindow(CitadelWindow);
     GetCampaignMapState().citadelOpen = 0;
     const int32_t race = GetHeroRace();
@@ -309,7 +311,7 @@ void OpenProvinceInfoWindow(int32_t province) {
     if (!ui->OpenWindow(ProvinceWindow, 172, 108, 20000, ProvinceWindowHandler)) return;
     s.provinceInfoOpen = 1;
     const int32_t race = GetHeroRace();
-    SetLabel(ProvinceWindow, TitleLabel, 0, p.name);
+    SetLabel(ProvinceWindow, ProvinceTitleLabel, 0, p.name);
     ShowDescription(p.description);
     const int32_t owner = p.HasOwner() ? p.owner : -1;
     SetLabel(ProvinceWindow, FactsLabel, 2,
@@ -351,17 +353,17 @@ void OpenBattleWindow() {
     flow.fieldedRace = race;
     const CampaignBattle& battle = p.battles[static_cast<size_t>(flow.chosenBattle)];
     if (!ui->OpenWindow(BattleWindow, 107, 137, 20000, BattleWindowHandler)) return;
-    SetLabel(BattleWindow, TitleLabel, 0, p.name);
-    SetLabel(BattleWindow, TextLabel, 0, InterfaceText(BattleWindowGroup, 0));
+    SetLabel(BattleWindow, ProvinceTitleLabel, 0, p.name);
+    SetLabel(BattleWindow, ProvinceTextLabel, 0, InterfaceText(BattleWindowGroup, 0));
     ShowFieldedRace();
-    SetLabel(BattleWindow, TextLabel, 2,
+    SetLabel(BattleWindow, ProvinceTextLabel, 2,
              InterfaceText(BattleWindowGroup, 2) + " " +
                  (battle.victoryText.empty() ? GameTypeName(battle.gameType) : battle.victoryText));
-    SetLabel(BattleWindow, TextLabel, 3,
+    SetLabel(BattleWindow, ProvinceTextLabel, 3,
              InterfaceText(BattleWindowGroup, 3) + " " +
                  (battle.rulesText.empty() ? StringText(294) : battle.rulesText));
-    SetLabel(BattleWindow, TextLabel, 4, InterfaceText(BattleWindowGroup, 4));
-    for (const int32_t c : {FightButton, CancelButton, RaceButton})
+    SetLabel(BattleWindow, ProvinceTextLabel, 4, InterfaceText(BattleWindowGroup, 4));
+    for (const int32_t c : {ProvinceFightButton, CancelButton, RaceButton})
         ui->SetControlState(BattleWindow, c, 0, state::Normal);
     GetCampaignMapState().battleOpen = 1;
 }
@@ -378,12 +380,12 @@ void OpenCampaignInfoWindow() {
     const int32_t difficulty =
         std::min<int32_t>(tess::bytes::LoadU16(hero.data() + DifficultyOffset), 3);
     const int32_t resolution =
-        std::min<int32_t>(tess::bytes::LoadU16(hero.data() + ResolutionOffset), 3);
+        std::min<int32_t>(tess::bytes::LoadU16(hero.data() + ProvinceResolutionOffset), 3);
     ui->SelectRadioButton(OptionsWindow, DifficultyGroup, difficulty);
     ui->SelectRadioButton(OptionsWindow, ResolutionGroup, resolution);
-    ui->SetControlValue(OptionsWindow, MapStyleCheck, 0, hero[MapStyleOffset] ? 1 : 0);
+    ui->SetControlValue(OptionsWindow, MapStyleCheck, 0, hero[ProvinceMapStyleOffset] ? 1 : 0);
     for (int32_t k = 0; k < 4; ++k) {
-        SetLabel(OptionsWindow, TextLabel, k, InterfaceText(CampaignOptionsGroup, k));
+        SetLabel(OptionsWindow, ProvinceTextLabel, k, InterfaceText(CampaignOptionsGroup, k));
         ui->SetControlState(OptionsWindow, DifficultyButton, k, state::Normal);
         ui->SetControlState(OptionsWindow, ResolutionButton, k, state::Normal);
         ui->SetButtonText(OptionsWindow, DifficultyButton, k,
@@ -391,7 +393,7 @@ void OpenCampaignInfoWindow() {
         const std::string size = k < 2 ? InterfaceText(171, k) : InterfaceText(258, k - 2);
         ui->SetButtonText(OptionsWindow, ResolutionButton, k, size.c_str());
     }
-    for (const int32_t c : {MapStyleCheck, FightButton, CancelButton, RestartButton})
+    for (const int32_t c : {MapStyleCheck, ProvinceFightButton, CancelButton, RestartButton})
         ui->SetControlState(OptionsWindow, c, 0, state::Normal);
     GetCampaignMapState().optionsOpen = 1;
 }
@@ -414,7 +416,7 @@ void OpenRestartCampaignWindow() {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui || !ui->OpenWindow(RestartWindow, 107, 136, 21000, RestartWindowHandler)) return;
     for (int32_t k = 0; k < 5; ++k)
-        SetLabel(RestartWindow, TextLabel, k, InterfaceText(RestartGroup, k));
+        SetLabel(RestartWindow, ProvinceTextLabel, k, InterfaceText(RestartGroup, k));
     ui->SetControlState(RestartWindow, CancelButton, 0, state::Normal);
     ui->SetControlState(RestartWindow, RestartButton, 0, state::Normal);
 }
@@ -424,11 +426,11 @@ void OpenCitadelTakenWindow(int32_t race) {
     if (!ui || race < 0 || race >= CampaignRaceCount) return;
     if (!ui->OpenWindow(CitadelWindow, 107, 136, 20000, CitadelWindowHandler)) return;
     GetCampaignMapState().citadelOpen = 1;
-    ui->SetControlState(CitadelWindow, FightButton, 0, state::Normal);
-    SetLabel(CitadelWindow, TitleLabel, 0, StringText(190));
+    ui->SetControlState(CitadelWindow, ProvinceFightButton, 0, state::Normal);
+    SetLabel(CitadelWindow, ProvinceTitleLabel, 0, StringText(190));
     const std::string text = StringText(660 + race);
     const std::vector<std::string> lines = WrappedLines(DescriptionFont, text, 480, 5);
     for (int line = 0; line < 5; ++line)
-        SetLabel(CitadelWindow, TextLabel, line,
+        SetLabel(CitadelWindow, ProvinceTextLabel, line,
                  line < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(line)] : "");
 }

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int32_t ComposedMapPicture = 518;
-constexpr int32_t RaceCount = 12;
+constexpr int32_t MarkerComposedMapPicture = 518;
+constexpr int32_t MarkerRaceCount = 12;
 
 struct MarkerGlobals {
     std::vector<CampaignMarker> list;
@@ -20,8 +20,8 @@ MarkerGlobals& Globals() {
     return g;
 }
 
-bool IsRace(int32_t owner) {
-    return owner >= 0 && owner < RaceCount;
+bool MarkerIsRace(int32_t owner) {
+    return owner >= 0 && owner < MarkerRaceCount;
 }
 
 void ApplyOffset(CampaignMarker& m) {
@@ -141,7 +141,7 @@ void DrawZoomMarker() {
     ZoomRect r;
     if (!z.active || !ZoomRectAt(z, r)) return;
     if (Display* d = GetDisplay())
-        d->DrawRectOutlineRGB(ComposedMapPicture, r.x, r.y, r.width, r.height, z.r, z.g, z.b);
+        d->DrawRectOutlineRGB(MarkerComposedMapPicture, r.x, r.y, r.width, r.height, z.r, z.g, z.b);
 }
 
 void ShowProvinceMarker(int32_t province, uint8_t r, uint8_t g, uint8_t b, int16_t speed) {

@@ -22,12 +22,12 @@ using campaign_offers::StoreHero;
 
 constexpr int32_t OfferWindow = 321;
 constexpr int32_t SlotWindow = 13;
-constexpr int32_t TitleLabel = 12055;
-constexpr int32_t TextLabel = 12043;
+constexpr int32_t ItemOfferTitleLabel = 12055;
+constexpr int32_t ItemOfferTextLabel = 12043;
 constexpr int32_t ListLabel = 12042;
-constexpr int32_t PictureControl = 21417;
+constexpr int32_t ItemOfferPictureControl = 21417;
 constexpr int32_t AcceptButton = 299;
-constexpr int32_t DeclineButton = 300;
+constexpr int32_t ItemOfferDeclineButton = 300;
 constexpr int32_t SlotButton = 42;
 constexpr int32_t ItemPictureX = 512;
 constexpr int32_t SummaryFont = 19;
@@ -70,7 +70,7 @@ int32_t SlotWindowHandler(InterfaceEvent* event) {
     int choice = -1;
     if (event->controlId == AcceptButton)
         choice = std::clamp(ui->GetRadioButtonChoice(SlotWindow, 0), 0, PackCount - 1);
-    else if (event->controlId != DeclineButton)
+    else if (event->controlId != ItemOfferDeclineButton)
         return 1;
     CloseSlotWindow();
     if (!ReadHero(hero)) return 1;
@@ -95,7 +95,7 @@ void BuyOfferedItem() {
 int32_t OfferHandler(InterfaceEvent* event) {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!event || !ui || event->code != ev::Click || !(event->flags & EventLeft)) return 1;
-    if (event->controlId != AcceptButton && event->controlId != DeclineButton) return 1;
+    if (event->controlId != AcceptButton && event->controlId != ItemOfferDeclineButton) return 1;
     PlayClickSound();
     ui->CloseWindow(OfferWindow);
     GetCampaignMapState().eventOpen = 0;
@@ -155,19 +155,20 @@ bool OfferItem() {
     ui->MakeTopWindowModal();
     GetCampaignMapState().eventOpen = 1;
     SetCampaignMapInput(0);
-    ui->SetControlPictureOffset(OfferWindow, PictureControl, 0, ItemPictureX, 0);
-    ui->SetLabelAlignment(OfferWindow, TitleLabel, 0, 1);
-    ui->SetControlText(OfferWindow, TitleLabel, 0, StringText(768).c_str());
+    ui->SetControlPictureOffset(OfferWindow, ItemOfferPictureControl, 0, ItemPictureX, 0);
+    ui->SetLabelAlignment(OfferWindow, ItemOfferTitleLabel, 0, 1);
+    ui->SetControlText(OfferWindow, ItemOfferTitleLabel, 0, StringText(768).c_str());
     const std::string lines[6] = {StringText(769),
                                   s.offered.name,
                                   "(" + BuildItemBonusText(s.offered) + ")",
                                   "",
                                   FormatText(StringText(770), {s.price}),
                                   ""};
-    for (int32_t k = 0; k < 6; ++k) ui->SetControlText(OfferWindow, TextLabel, k, lines[k].c_str());
+    for (int32_t k = 0; k < 6; ++k)
+        ui->SetControlText(OfferWindow, ItemOfferTextLabel, k, lines[k].c_str());
     ui->SetControlState(OfferWindow, AcceptButton, 0,
                         s.price <= points ? state::Normal : state::Disabled);
-    ui->SetControlState(OfferWindow, DeclineButton, 0, state::Normal);
+    ui->SetControlState(OfferWindow, ItemOfferDeclineButton, 0, state::Normal);
     return true;
 }
 
@@ -196,10 +197,10 @@ bool GiveItemToHero(const ItemRecord& item, bool fromCampaignMap, int32_t price)
     s.slotWindowOpen = 1;
     s.fromCampaignMap = fromCampaignMap ? 1 : 0;
     if (fromCampaignMap) SetCampaignMapInput(0);
-    ui->SetLabelAlignment(SlotWindow, TitleLabel, 0, 1);
-    ui->SetControlText(SlotWindow, TitleLabel, 0, StringText(834).c_str());
-    ui->SetControlText(SlotWindow, TextLabel, 0, StringText(832).c_str());
-    ui->SetControlText(SlotWindow, TextLabel, 1, StringText(833).c_str());
+    ui->SetLabelAlignment(SlotWindow, ItemOfferTitleLabel, 0, 1);
+    ui->SetControlText(SlotWindow, ItemOfferTitleLabel, 0, StringText(834).c_str());
+    ui->SetControlText(SlotWindow, ItemOfferTextLabel, 0, StringText(832).c_str());
+    ui->SetControlText(SlotWindow, ItemOfferTextLabel, 1, StringText(833).c_str());
     for (int k = 0; k < PackCount; ++k) {
         const std::string summary =
             ComposeItemSummary(hero.items[static_cast<size_t>(PackFirst + k)]);
@@ -209,6 +210,7 @@ bool GiveItemToHero(const ItemRecord& item, bool fromCampaignMap, int32_t price)
     ui->SelectRadioButton(SlotWindow, 0, 0);
     ui->SetControlState(SlotWindow, AcceptButton, 0, state::Normal);
     // A reward has nothing to give back: its choice cannot be cancelled.
-    ui->SetControlState(SlotWindow, DeclineButton, 0, price > 0 ? state::Normal : state::Disabled);
+    ui->SetControlState(SlotWindow, ItemOfferDeclineButton, 0,
+                        price > 0 ? state::Normal : state::Disabled);
     return true;
 }

@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t BonusWindow = 9;
 constexpr int32_t StandingsWindow = 10;
 constexpr int32_t CloseButton = 299;
-constexpr int32_t TitleLabel = 12070;
+constexpr int32_t RaceTitleLabel = 12070;
 constexpr int32_t RightLabel = 12071;
 constexpr int32_t LeftLabel = 12072;
 constexpr int32_t ListFont = 23;
@@ -136,8 +136,8 @@ void OpenCampaignBonusWindow(int32_t race) {
     ui->SetControlState(BonusWindow, CloseButton, 0, state::Normal);
     ProvinceBonusSummary summary;
     SumProvinceBonuses(race, summary);
-    ui->SetLabelAlignment(BonusWindow, TitleLabel, 0, 1);
-    ui->SetControlText(BonusWindow, TitleLabel, 0, StringText(719 + race).c_str());
+    ui->SetLabelAlignment(BonusWindow, RaceTitleLabel, 0, 1);
+    ui->SetControlText(BonusWindow, RaceTitleLabel, 0, StringText(719 + race).c_str());
     ShowLines(BonusWindow, LeftLabel, RaceBonusLeftLines(summary), LeftLines);
     ShowLines(BonusWindow, RightLabel, RaceBonusRightLines(summary), RightLines);
 }

@@ -25,12 +25,12 @@ namespace {
 using campaign_offers::ReadHero;
 using campaign_offers::StoreHero;
 
-constexpr int32_t OfferWindow = 321;
-constexpr int32_t TitleLabel = 12055;
-constexpr int32_t TextLabel = 12043;
-constexpr int32_t PictureControl = 21417;
-constexpr int32_t AcceptButton = 299;
-constexpr int32_t DeclineButton = 300;
+constexpr int32_t UnitOfferOfferWindow = 321;
+constexpr int32_t UnitOfferTitleLabel = 12055;
+constexpr int32_t UnitOfferTextLabel = 12043;
+constexpr int32_t UnitOfferPictureControl = 21417;
+constexpr int32_t UnitOfferAcceptButton = 299;
+constexpr int32_t UnitOfferDeclineButton = 300;
 
 constexpr MercenaryEntry Mercenaries[] = {
     {"AHJX", 1, 3, 8, 2, 2}, {"AHJX", 1, 3, 8, 2, 2}, {"AHJX", 1, 2, 7, 2, 2},
@@ -86,7 +86,7 @@ struct UnitOfferState {
     uint8_t count = 0;
     RetinueEntry unit;
 };
-UnitOfferState& State() {
+UnitOfferState& UnitOfferStore() {
     static UnitOfferState s;
     return s;
 }
@@ -115,17 +115,18 @@ std::string ArmyName(const char* code) {
     return name && *name ? name : code;
 }
 
-int32_t OfferHandler(InterfaceEvent* event) {
+int32_t UnitOfferHandler(InterfaceEvent* event) {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!event || !ui || event->code != ev::Click || !(event->flags & EventLeft)) return 1;
-    if (event->controlId != AcceptButton && event->controlId != DeclineButton) return 1;
+    if (event->controlId != UnitOfferAcceptButton && event->controlId != UnitOfferDeclineButton)
+        return 1;
     PlayClickSound();
-    ui->CloseWindow(OfferWindow);
+    ui->CloseWindow(UnitOfferOfferWindow);
     GetCampaignMapState().eventOpen = 0;
     SetCampaignMapInput(1);
-    UnitOfferState& s = State();
+    UnitOfferState& s = UnitOfferStore();
     HeroRecord hero;
-    if (event->controlId != AcceptButton || !ReadHero(hero) ||
+    if (event->controlId != UnitOfferAcceptButton || !ReadHero(hero) ||
         hero.campaignPoints < static_cast<uint32_t>(s.price))
         return 1;
     if (s.kind == UnitOfferState::Kind::Mercenaries) {
@@ -147,19 +148,21 @@ int32_t OfferHandler(InterfaceEvent* event) {
 
 bool OpenOffer(int32_t picture, const std::string& title, const std::vector<std::string>& lines) {
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (!ui || !ui->OpenWindow(OfferWindow, 107, 136, 22000, OfferHandler)) return false;
+    if (!ui || !ui->OpenWindow(UnitOfferOfferWindow, 107, 136, 22000, UnitOfferHandler))
+        return false;
     ui->MakeTopWindowModal();
     GetCampaignMapState().eventOpen = 1;
     SetCampaignMapInput(0);
-    ui->SetControlPictureOffset(OfferWindow, PictureControl, 0, picture * 128, 160);
-    ui->SetLabelAlignment(OfferWindow, TitleLabel, 0, 1);
-    ui->SetControlText(OfferWindow, TitleLabel, 0, title.c_str());
+    ui->SetControlPictureOffset(UnitOfferOfferWindow, UnitOfferPictureControl, 0, picture * 128,
+                                160);
+    ui->SetLabelAlignment(UnitOfferOfferWindow, UnitOfferTitleLabel, 0, 1);
+    ui->SetControlText(UnitOfferOfferWindow, UnitOfferTitleLabel, 0, title.c_str());
     for (int32_t k = 0; k < 6; ++k)
         ui->SetControlText(
-            OfferWindow, TextLabel, k,
+            UnitOfferOfferWindow, UnitOfferTextLabel, k,
             k < static_cast<int32_t>(lines.size()) ? lines[static_cast<size_t>(k)].c_str() : "");
-    ui->SetControlState(OfferWindow, AcceptButton, 0, state::Normal);
-    ui->SetControlState(OfferWindow, DeclineButton, 0, state::Normal);
+    ui->SetControlState(UnitOfferOfferWindow, UnitOfferAcceptButton, 0, state::Normal);
+    ui->SetControlState(UnitOfferOfferWindow, UnitOfferDeclineButton, 0, state::Normal);
     return true;
 }
 
@@ -184,7 +187,7 @@ bool OfferMercenaries() {
     // A limit below the minimum (a table other than this one) offers the minimum's worth no more.
     const int32_t limit = MercenaryCountLimit(e, points);
     if (limit < e.minimum) return false;
-    UnitOfferState& s = State();
+    UnitOfferState& s = UnitOfferStore();
     s.kind = UnitOfferState::Kind::Mercenaries;
     s.count = static_cast<uint8_t>(
         RollDice(1, static_cast<int16_t>(limit - e.minimum + 1), e.minimum - 1));
@@ -210,7 +213,7 @@ bool OfferRetinueUnit() {
         *candidates[static_cast<size_t>(RollDice(1, static_cast<int16_t>(candidates.size()), -1))];
     int32_t level = RollDice(1, static_cast<int16_t>(e.highest - e.lowest + 1), e.lowest - 1);
     while (level > 0 && e.prices[level] > points) --level;
-    UnitOfferState& s = State();
+    UnitOfferState& s = UnitOfferStore();
     s.kind = UnitOfferState::Kind::Retinue;
     s.unit = BuildRetinueUnit(tess::bytes::FourCC(e.code), level,
                               GenerateName(static_cast<int16_t>(e.namingSet)));

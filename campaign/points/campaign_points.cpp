@@ -16,8 +16,8 @@ namespace {
 constexpr int32_t PointsWindow = 11;
 constexpr int32_t OkButton = 1;
 constexpr int32_t OptionButton = 42;
-constexpr int32_t TitleLabel = 12055;
-constexpr int32_t TextLabel = 12042;
+constexpr int32_t PointsTitleLabel = 12055;
+constexpr int32_t PointsTextLabel = 12042;
 constexpr int32_t OptionLabel = 12043;
 
 int32_t& ShownArmyPoints() {
@@ -62,12 +62,12 @@ bool OpenCampaignPointsWindow(int armyPoints) {
     if (!ui->OpenWindow(PointsWindow, 107, 136, 22000, PointsHandler)) return false;
     ui->MakeTopWindowModal();
     ui->SelectRadioButton(PointsWindow, 0, 0);
-    SetCentred(TitleLabel, 0, StringText(806));
-    SetCentred(TextLabel, 0, StringText(807));
-    SetCentred(TextLabel, 1,
+    SetCentred(PointsTitleLabel, 0, StringText(806));
+    SetCentred(PointsTextLabel, 0, StringText(807));
+    SetCentred(PointsTextLabel, 1,
                armyPoints == 1 ? FormatText(StringText(808), {1})
                                : FormatText(StringText(809), {armyPoints}));
-    SetCentred(TextLabel, 2,
+    SetCentred(PointsTextLabel, 2,
                points == 1 ? FormatText(StringText(810), {points})
                            : FormatText(StringText(811), {points}));
     for (int32_t k = 0; k < 3; ++k) SetCentred(OptionLabel, k, StringText(812 + k));

@@ -15,7 +15,7 @@ using tess::display::SurfaceResult;
 
 namespace {
 
-constexpr int32_t BmpHeaderSize = 54;
+constexpr int32_t ScreenshotBmpHeaderSize = 54;
 constexpr int32_t BmpPixelsPerMetre = 4724;
 // The gamma ramp moves one step per frame interval of the original program.
 constexpr uint32_t GammaStepMs = 40;
@@ -54,10 +54,10 @@ std::vector<uint8_t> EncodeScreenshotBmp(const Surface& surface, int32_t x, int3
     tess::bytes::ByteWriter out;
     out.U8('B');
     out.U8('M');
-    out.U32(imageSize + BmpHeaderSize);
+    out.U32(imageSize + ScreenshotBmpHeaderSize);
     out.U16(0);
     out.U16(0);
-    out.U32(BmpHeaderSize);
+    out.U32(ScreenshotBmpHeaderSize);
     out.U32(40);
     out.I32(width);
     out.I32(height);

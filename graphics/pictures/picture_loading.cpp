@@ -18,7 +18,7 @@ namespace {
 
 // How often a lock is tried again while the surface is busy. A memory surface stays busy until
 // its holder unlocks it, which may be this very thread, so the wait has an end.
-constexpr int BusyRetries = 200;
+constexpr int LoadBusyRetries = 200;
 
 // An open archive member that closes itself.
 class MemberReader {
@@ -290,7 +290,7 @@ uint8_t* Display::LockPicture(int32_t picture, const DisplayRect* rect, int32_t*
         if (result == SurfaceResult::Ok) break;
         const bool retry =
             !closing_.load() && ((result == SurfaceResult::Lost && RestorePicture(picture)) ||
-                                 (result == SurfaceResult::Busy && ++busy < BusyRetries));
+                                 (result == SurfaceResult::Busy && ++busy < LoadBusyRetries));
         if (!retry) {
             SetError(DisplayErrorNotLocked, static_cast<uint32_t>(picture));
             return nullptr;

@@ -34,14 +34,14 @@ using tess::bytes::StoreU32;
 
 namespace {
 
-constexpr int RaceCount = 12;
-constexpr int ProfessionCount = 20;
+constexpr int StartRaceCount = 12;
+constexpr int StartProfessionCount = 20;
 
 struct HeroUnitRow {
     const char* code;
     int targetClass;
 };
-constexpr std::array<HeroUnitRow, RaceCount> HeroUnitCodeTable = {{
+constexpr std::array<HeroUnitRow, StartRaceCount> HeroUnitCodeTable = {{
     {"AHHX", 2},
     {"ADHX", 1},
     {"AUHX", 2},
@@ -56,7 +56,7 @@ constexpr std::array<HeroUnitRow, RaceCount> HeroUnitCodeTable = {{
     {"AVHX", 2},
 }};
 
-constexpr int16_t ProfessionResistanceTable[ProfessionCount][5] = {
+constexpr int16_t ProfessionResistanceTable[StartProfessionCount][5] = {
     {0, 0, 0, 1, 4}, {0, 0, 0, 0, 3}, {0, 0, 0, 0, 3}, {0, 0, 0, 4, 3}, {0, 0, 0, 0, 3},
     {0, 0, 0, 1, 3}, {3, 3, 3, 2, 1}, {1, 1, 1, 2, 2}, {3, 3, 3, 2, 0}, {2, 2, 2, 2, 0},
     {2, 2, 2, 2, 0}, {2, 2, 2, 1, 1}, {1, 1, 1, 1, 0}, {2, 2, 2, 1, 1}, {2, 2, 2, 2, 2},
@@ -67,7 +67,7 @@ constexpr int16_t ProfessionResistanceTable[ProfessionCount][5] = {
 constexpr size_t UnitResistanceLevels = 84;
 
 bool ValidRace(int race) {
-    return race >= 0 && race < RaceCount;
+    return race >= 0 && race < StartRaceCount;
 }
 
 bool Holds(int side, int effect) {
@@ -103,7 +103,7 @@ int GetHeroTargetClass(int race) {
 
 void GetProfessionResistances(int profession, int16_t out[5]) {
     for (int k = 0; k < 5; ++k)
-        out[k] = profession >= 0 && profession < ProfessionCount
+        out[k] = profession >= 0 && profession < StartProfessionCount
                      ? ProfessionResistanceTable[profession][k]
                      : 1;
 }

@@ -33,19 +33,19 @@ using tess::bytes::FourCC;
 
 namespace {
 
-constexpr int RaceCount = 12;
+constexpr int TroopRaceCount = 12;
 constexpr int MaxArmyCodes = 50;
 constexpr uint16_t GameModeMultiplayer = 1;
-constexpr uint16_t GameModeCampaign = 2;
+constexpr uint16_t TroopGameModeCampaign = 2;
 constexpr uint32_t PlacementPauseMs = 5;
 constexpr uint32_t PlacementLongPauseMs = 50;
 
-constexpr std::array<const char*, RaceCount> HeroSubstituteCodes = {
+constexpr std::array<const char*, TroopRaceCount> HeroSubstituteCodes = {
     "AHGR", "ADGX", "AUGX", "ABGX", "AMGX", "AOGX", "AEGX", "AWGX", "AKGX", "AFGX", "AAGX", "AVGX"};
 
 // Per race, per group size 1..8, four variants of up to four codes separated by spaces.
 using ArmyRow = std::array<const char*, 4>;
-constexpr ArmyRow Rows[RaceCount][8] = {
+constexpr ArmyRow Rows[TroopRaceCount][8] = {
     {{"AHBX", "AHIX", "AHIX", "AHIX"},
      {"AAEG", "AHBX AHIX", "AHIX AHIX", "AHMX"},
      {"AAEG AHIX", "AHIX AHMX", "AHIX AHMX", "AHCX"},
@@ -145,7 +145,7 @@ constexpr ArmyRow Rows[RaceCount][8] = {
 };
 
 bool IsRace(int race) {
-    return race >= 0 && race < RaceCount;
+    return race >= 0 && race < TroopRaceCount;
 }
 
 int SafeRace(int race) {
@@ -324,7 +324,7 @@ void PlaceComputerArmy(int side) {
     // and must not strengthen a later skirmish.
     HeroRecord hero;
     CampaignProvinceInfo province;
-    if (GetGameMode() == GameModeCampaign && GetCampaignProvince(province) &&
+    if (GetGameMode() == TroopGameModeCampaign && GetCampaignProvince(province) &&
         IsRace(province.owner) && ReadCurrentHero(hero) && hero.campaignStrength > 0) {
         const int strength = hero.campaignStrength;
         if (RollDice(1, 10, 0) < strength + 4) {
@@ -374,7 +374,7 @@ void PlaceRetinueUnitsLocal() {
     const int local = LocalSide();
     HeroRecord hero;
     const bool heroKnown = ReadCurrentHero(hero);
-    if (heroKnown && GetGameMode() == GameModeCampaign && hero.rewardPending == 1) {
+    if (heroKnown && GetGameMode() == TroopGameModeCampaign && hero.rewardPending == 1) {
         if (hero.rewardType < GetArmyCount())
             PlaceNewTroops(GetArmyCode(hero.rewardType), local, hero.rewardCount);
         GetCurrentHeroRecord()[hero_offset::RewardPending] = 0;

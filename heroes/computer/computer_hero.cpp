@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int RaceCount = 12;
+constexpr int ComputerRaceCount = 12;
 constexpr int CampaignGameMode = 2;
 constexpr int AllLevel50GameType = 10;
 
@@ -43,8 +43,9 @@ enum School {
     Chaos
 };
 
-constexpr std::array<int, RaceCount> NeighbourRace = {1, 0, 8, 0, 5, 4, 0, 6, 2, 7, 11, 8};
-constexpr std::array<int16_t, RaceCount> NamingSetByRace = {2, 8, 1, 12, 1, 1, 7, 7, 11, 15, 8, 1};
+constexpr std::array<int, ComputerRaceCount> NeighbourRace = {1, 0, 8, 0, 5, 4, 0, 6, 2, 7, 11, 8};
+constexpr std::array<int16_t, ComputerRaceCount> NamingSetByRace = {2, 8, 1,  12, 1, 1,
+                                                                    7, 7, 11, 15, 8, 1};
 constexpr std::array<int, 10> ComputerHeroItemCount = {0, 0, 1, 1, 1, 1, 1, 2, 2, 3};
 
 int Roll(int sides) {
@@ -95,7 +96,7 @@ int DrawClass(int race) {
 int FirstProfession(int race, int heroClass) {
     static constexpr int None = -1;
     // race x class: the first profession of each class, None where the row lacks the class
-    static constexpr int First[RaceCount][4] = {
+    static constexpr int First[ComputerRaceCount][4] = {
         {8, 11, 2, 6},     {8, 17, 14, 14},      {19, None, 1, None},  {10, None, None, 16},
         {9, 12, None, 16}, {9, 11, None, 16},    {8, None, 0, 6},      {10, 13, 4, 15},
         {19, 12, 1, None}, {None, None, 18, 15}, {None, 12, None, 14}, {19, None, 5, None},
@@ -405,11 +406,11 @@ bool GenerateComputerHero(HeroRecord& out, int side) {
                           : 19000;
 
     // Race.
-    const int sideRace = sideRecord->race < RaceCount ? sideRecord->race : 0;
+    const int sideRace = sideRecord->race < ComputerRaceCount ? sideRecord->race : 0;
     int race = sideRace;
-    if (hasCampaignPreset && campaignPreset.race >= 0 && campaignPreset.race < RaceCount) {
+    if (hasCampaignPreset && campaignPreset.race >= 0 && campaignPreset.race < ComputerRaceCount) {
         race = campaignPreset.race;
-    } else if (preset.race >= 0 && preset.race < RaceCount) {
+    } else if (preset.race >= 0 && preset.race < ComputerRaceCount) {
         race = preset.race;
     } else if (Roll(10) >= 8 && !campaign) {
         race = NeighbourRace[static_cast<size_t>(sideRace)];

@@ -19,26 +19,24 @@
 
 namespace {
 
-using namespace herocontrol;
-using namespace classcontrol;
-constexpr int32_t W = ClassPageWindow;
-constexpr int32_t HelpScreen = 4;
-constexpr int32_t DescriptionLines = 9;
-constexpr int32_t HoverGroup = 144;
+constexpr int32_t ClassPageW = ClassPageWindow;
+constexpr int32_t ClassHelpScreen = 4;
+constexpr int32_t ClassDescriptionLines = 9;
+constexpr int32_t ClassHoverGroup = 144;
 constexpr int32_t SetupWindow = 218;
 constexpr int32_t HeroSummaryWindow = 220;
 constexpr int32_t HeroSummaryControl = 193;
-constexpr int32_t BusyCursor = 5;
-constexpr int32_t NormalCursor = 1;
+constexpr int32_t ClassBusyCursor = 5;
+constexpr int32_t ClassNormalCursor = 1;
 constexpr int32_t CasterRow = 4;
 constexpr int16_t CasterBonus = 5;
 
-std::unique_ptr<ClassPageState>& Holder() {
+std::unique_ptr<ClassPageState>& ClassHolder() {
     static std::unique_ptr<ClassPageState> state = std::make_unique<ClassPageState>();
     return state;
 }
 
-const char* Text(int32_t group, int32_t n) {
+const char* ClassText(int32_t group, int32_t n) {
     return PageText(group, n);
 }
 
@@ -54,53 +52,53 @@ void ShowClass(int32_t position) {
     DrawClassChoicePage();
 }
 
-void HoverButton(InterfaceSystem& ui, int32_t index, int sound) {
+void ClassHoverButton(InterfaceSystem& ui, int32_t index, int sound) {
     if (!GetClassPageState().buttons.MoveHighlight(index, sound)) return;
-    ui.SetLabelAlignment(W, InfoLine, 0, 1);
-    ui.SetControlText(W, InfoLine, 0, Text(HoverGroup, index));
+    ui.SetLabelAlignment(ClassPageW, herocontrol::InfoLine, 0, 1);
+    ui.SetControlText(ClassPageW, herocontrol::InfoLine, 0, ClassText(ClassHoverGroup, index));
 }
 
 void EndHighlight() {
     GetClassPageState().buttons.EndHighlight();
 }
 
-void Hover(InterfaceSystem& ui, const InterfaceEvent& e) {
+void ClassHover(InterfaceSystem& ui, const InterfaceEvent& e) {
     ClassPageState& s = GetClassPageState();
     switch (e.controlId) {
-        case Accept:
-            HoverButton(ui, AcceptButton, HighlightRightSound);
+        case herocontrol::Accept:
+            ClassHoverButton(ui, AcceptButton, HighlightRightSound);
             break;
-        case Previous:
-            HoverButton(ui, PreviousButton, HighlightLeftSound);
+        case herocontrol::Previous:
+            ClassHoverButton(ui, PreviousButton, HighlightLeftSound);
             break;
-        case Next:
-            HoverButton(ui, NextButton, HighlightRightSound);
+        case herocontrol::Next:
+            ClassHoverButton(ui, NextButton, HighlightRightSound);
             break;
-        case Back:
-            HoverButton(ui, BackButton, HighlightLeftSound);
+        case herocontrol::Back:
+            ClassHoverButton(ui, BackButton, HighlightLeftSound);
             break;
-        case Label: {
+        case classcontrol::Label: {
             // A label ends a button's highlight, as the race page's labels do.
             EndHighlight();
-            ui.SetLabelAlignment(W, InfoLine, 0, 1);
+            ui.SetLabelAlignment(ClassPageW, herocontrol::InfoLine, 0, 1);
             if (e.instance >= 0 && e.instance < 4) {
-                ui.SetControlText(W, InfoLine, 0, Text(130, e.instance));
+                ui.SetControlText(ClassPageW, herocontrol::InfoLine, 0, ClassText(130, e.instance));
                 s.buttons.highlighted = LabelHighlight;
             } else if (e.instance == 5 && s.spellCaster) {
-                ui.SetControlText(W, InfoLine, 0, Text(257, 0));
+                ui.SetControlText(ClassPageW, herocontrol::InfoLine, 0, ClassText(257, 0));
                 s.buttons.highlighted = LabelHighlight;
             } else {
-                ui.SetControlText(W, InfoLine, 0, "");
+                ui.SetControlText(ClassPageW, herocontrol::InfoLine, 0, "");
             }
             break;
         }
-        case PageArea:
+        case herocontrol::PageArea:
             EndHighlight();
-            ui.SetControlText(W, InfoLine, 0, "");
+            ui.SetControlText(ClassPageW, herocontrol::InfoLine, 0, "");
             break;
         case -1:
             EndHighlight();
-            ui.SetControlText(W, LeftLabel, 0, "");
+            ui.SetControlText(ClassPageW, herocontrol::LeftLabel, 0, "");
             break;
         default:
             break;
@@ -113,15 +111,15 @@ void AcceptClass() {
     ApplyClassChoice();
     Display* d = GetDisplay();
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (d) d->SetMouseCursor(BusyCursor);
+    if (d) d->SetMouseCursor(ClassBusyCursor);
     if (s.setupCreation) {
         if (d) {
-            d->SetMouseCursor(NormalCursor);
+            d->SetMouseCursor(ClassNormalCursor);
             d->BeginScreenUpdate();
         }
         if (ui) {
             if (ui->IsWindowOpen(SetupWindow)) ui->CloseWindow(SetupWindow);
-            ui->CloseWindow(W);
+            ui->CloseWindow(ClassPageW);
         }
         if (d) d->EndScreenUpdate();
         s.active = 0;
@@ -134,10 +132,10 @@ void AcceptClass() {
     std::copy(bytes.begin(), bytes.end(), current.begin());
     SaveHeroFile();
     if (d) {
-        d->SetMouseCursor(NormalCursor);
+        d->SetMouseCursor(ClassNormalCursor);
         d->BeginScreenUpdate();
     }
-    if (ui) ui->CloseWindow(W);
+    if (ui) ui->CloseWindow(ClassPageW);
     DisableClassPageButtons();
     s.active = 0;
     LeaveClassChoice();
@@ -146,7 +144,7 @@ void AcceptClass() {
 }  // namespace
 
 ClassPageState& GetClassPageState() {
-    return *Holder();
+    return *ClassHolder();
 }
 
 void OpenClassChoice(const HeroRecord& hero, int setupCreation) {
@@ -155,7 +153,7 @@ void OpenClassChoice(const HeroRecord& hero, int setupCreation) {
         d->HideMouseCursor();
         d->BeginScreenUpdate();
     }
-    Holder() = std::make_unique<ClassPageState>();
+    ClassHolder() = std::make_unique<ClassPageState>();
     ClassPageState& s = GetClassPageState();
     s.setupCreation = setupCreation != 0;
     FreeGameSounds();
@@ -163,13 +161,14 @@ void OpenClassChoice(const HeroRecord& hero, int setupCreation) {
     s.hero = hero;
     s.working = hero.attributes;
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
-        ui->OpenWindow(W, 0, 0, -1001, ClassPageHandler);
-        ui->SetControlState(W, PageArea, 0, state::Normal);
-        for (int32_t i = 0; i < 6; ++i) ui->SetControlState(W, Label, i, state::Normal);
+        ui->OpenWindow(ClassPageW, 0, 0, -1001, ClassPageHandler);
+        ui->SetControlState(ClassPageW, herocontrol::PageArea, 0, state::Normal);
+        for (int32_t i = 0; i < 6; ++i)
+            ui->SetControlState(ClassPageW, classcontrol::Label, i, state::Normal);
     }
     ResetClassChoicePage();
     if (d) d->EndScreenUpdate();
-    ShowHeroScreenHelp(HelpScreen, 0);
+    ShowHeroScreenHelp(ClassHelpScreen, 0);
 }
 
 void ResetClassChoicePage() {
@@ -210,43 +209,47 @@ void DrawClassChoicePage() {
     const ClassRecord& record = GetClassRecord(c);
     if (Display* d = GetDisplay()) d->SetPictureFile(HeroPagePicture, ClassPicture(c));
     if (ui) {
-        for (int32_t line = 0; line < DescriptionLines; ++line)
-            ui->SetControlText(W, DescriptionLine, line, "");
+        for (int32_t line = 0; line < ClassDescriptionLines; ++line)
+            ui->SetControlText(ClassPageW, classcontrol::DescriptionLine, line, "");
         std::array<std::string_view, 8> pieces{};
-        pieces[0] = Text(159, 2 * c);
-        pieces[1] = Text(159, 2 * c + 1);
+        pieces[0] = ClassText(159, 2 * c);
+        pieces[1] = ClassText(159, 2 * c + 1);
         LaidOutText lines;
-        LayoutText(pieces, 21, 130, DescriptionLines, true, lines);
+        LayoutText(pieces, 21, 130, ClassDescriptionLines, true, lines);
         s.spellCaster = c == 2 || c == 3;
         if (s.spellCaster) {
-            ui->SetControlText(W, Value, CasterRow, Signed(CasterBonus).c_str());
-            ui->SetControlText(W, Value, 9, "5");
-            ui->SetControlPictureOffset(W, ExtraRowPicture, 0, 1000, 1000);
+            ui->SetControlText(ClassPageW, classcontrol::Value, CasterRow,
+                               Signed(CasterBonus).c_str());
+            ui->SetControlText(ClassPageW, classcontrol::Value, 9, "5");
+            ui->SetControlPictureOffset(ClassPageW, classcontrol::ExtraRowPicture, 0, 1000, 1000);
         } else {
-            ui->SetControlText(W, Value, CasterRow, "");
-            ui->SetControlText(W, Value, 9, "");
-            ui->SetControlPictureOffset(W, ExtraRowPicture, 0, 368, 0);
+            ui->SetControlText(ClassPageW, classcontrol::Value, CasterRow, "");
+            ui->SetControlText(ClassPageW, classcontrol::Value, 9, "");
+            ui->SetControlPictureOffset(ClassPageW, classcontrol::ExtraRowPicture, 0, 368, 0);
         }
-        for (int32_t line = 0; line < DescriptionLines; ++line) {
-            ui->SetLabelAlignment(W, DescriptionLine, line, 2);
+        for (int32_t line = 0; line < ClassDescriptionLines; ++line) {
+            ui->SetLabelAlignment(ClassPageW, classcontrol::DescriptionLine, line, 2);
             const std::string& text = lines[static_cast<size_t>(line)];
-            if (!text.empty()) ui->SetControlText(W, DescriptionLine, line, text.c_str());
+            if (!text.empty())
+                ui->SetControlText(ClassPageW, classcontrol::DescriptionLine, line, text.c_str());
         }
-        for (int32_t v = 0; v < 10; ++v) ui->SetLabelAlignment(W, Value, v, 1);
+        for (int32_t v = 0; v < 10; ++v)
+            ui->SetLabelAlignment(ClassPageW, classcontrol::Value, v, 1);
     }
     for (size_t a = 0; a < 4; ++a) {
         const int16_t bonus = record.bonuses[a];
         const int16_t total = static_cast<int16_t>(s.hero.attributes[a].current + bonus);
         s.working[a].current = total;
         if (ui) {
-            ui->SetControlText(W, Value, static_cast<int32_t>(a), Signed(bonus).c_str());
-            ui->SetControlText(W, Value, 5 + static_cast<int32_t>(a),
+            ui->SetControlText(ClassPageW, classcontrol::Value, static_cast<int32_t>(a),
+                               Signed(bonus).c_str());
+            ui->SetControlText(ClassPageW, classcontrol::Value, 5 + static_cast<int32_t>(a),
                                FormatText("%d", {total}).c_str());
         }
     }
     if (ui) {
-        ui->SetLabelAlignment(W, Title, 0, 1);
-        ui->SetControlText(W, Title, 0, Text(91, c));
+        ui->SetLabelAlignment(ClassPageW, herocontrol::Title, 0, 1);
+        ui->SetControlText(ClassPageW, herocontrol::Title, 0, ClassText(91, c));
     }
     PageButtons& b = s.buttons;
     const int32_t count = static_cast<int32_t>(s.classes.size());
@@ -272,8 +275,8 @@ void DrawClassChoicePage() {
     }
     b.Hide(BackButton);
     if (ui) {
-        ui->SetWindowDepth(W, 1001);
-        ui->MarkWindowDirty(W);
+        ui->SetWindowDepth(ClassPageW, 1001);
+        ui->MarkWindowDirty(ClassPageW);
     }
     if (Display* d = GetDisplay()) d->ShowMouseCursor();
 }
@@ -287,13 +290,13 @@ int32_t ClassPageHandler(InterfaceEvent* event) {
             ClassCommand(event->controlId);
             break;
         case ev::Key:
-            if (event->controlId == key::F1) ShowHeroScreenHelp(HelpScreen, 1);
+            if (event->controlId == key::F1) ShowHeroScreenHelp(ClassHelpScreen, 1);
             break;
         case ev::Tick:
             s.buttons.Tick();
             break;
         case ev::Hover:
-            Hover(*ui, *event);
+            ClassHover(*ui, *event);
             break;
         case ev::WheelForward:
             if (s.buttons.IsEnabled(PreviousButton)) ShowClass(s.position - 1);
@@ -311,13 +314,13 @@ void ClassCommand(int32_t control) {
     ClassPageState& s = GetClassPageState();
     PlayPageSound(PageClickSound);
     switch (control) {
-        case Next:
+        case herocontrol::Next:
             ShowClass(s.position + 1);
             break;
-        case Previous:
+        case herocontrol::Previous:
             ShowClass(s.position - 1);
             break;
-        case Accept:
+        case herocontrol::Accept:
             if (s.buttons.IsEnabled(AcceptButton)) AcceptClass();
             break;
         default:
@@ -334,7 +337,8 @@ void ApplyClassChoice() {
 
 void LeaveClassChoice() {
     ClassPageState& s = GetClassPageState();
-    if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(W)) ui->CloseWindow(W);
+    if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(ClassPageW))
+        ui->CloseWindow(ClassPageW);
     const std::vector<uint8_t> bytes = HeroRecordToBytes(s.hero);
     std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
     if (Display* d = GetDisplay()) d->EndScreenUpdate();
@@ -347,5 +351,5 @@ void DisableClassPageButtons() {
 }
 
 void CloseClassChoice() {
-    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(W);
+    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(ClassPageW);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::array<uint8_t, 12> Races(std::initializer_list<int> races) {
+std::array<uint8_t, 12> ClassRaces(std::initializer_list<int> races) {
     std::array<uint8_t, 12> flags{};
     for (int r : races) flags[static_cast<size_t>(r)] = 1;
     return flags;
@@ -30,8 +30,8 @@ std::array<int16_t, SchoolCount> School(int school, int16_t value) {
 
 const ClassRecord Classes[ClassCount] = {
     {{1, 0, 0, 0}, {}, AllRacesBut({9}), Professions({8, 9, 10, 19})},
-    {{0, 1, 0, 0}, {}, Races({0, 1, 4, 5, 7, 8, 9, 10, 11}), Professions({11, 12, 13, 17})},
-    {{0, 0, 1, 0}, {}, Races({0, 2, 6, 7, 8, 9, 11}), Professions({0, 1, 2, 3, 4, 5, 18})},
+    {{0, 1, 0, 0}, {}, ClassRaces({0, 1, 4, 5, 7, 8, 9, 10, 11}), Professions({11, 12, 13, 17})},
+    {{0, 0, 1, 0}, {}, ClassRaces({0, 2, 6, 7, 8, 9, 11}), Professions({0, 1, 2, 3, 4, 5, 18})},
     {{0, 0, 0, 1}, {}, AllRacesBut({2, 11}), Professions({6, 7, 14, 15, 16})},
 };
 constexpr const char* ClassPictures[ClassCount] = {"Warrior.bmp", "Thief.bmp", "Wizard.bmp",
@@ -50,26 +50,26 @@ std::array<int16_t, SchoolCount> EverySchool(int16_t value) {
 }
 
 const ProfessionRecord ProfessionTable[ProfessionCount] = {
-    {"Archmage.bmp", {-1, 0, 2, 0}, {}, Races({0, 6, 9}), EverySchool(3), AllSchoolsHint, -1},
-    {"Necromancer.bmp", {0, 0, 2, -1}, {}, Races({0, 2, 8}), School(1, 10), 1, -1},
-    {"Illusionist.bmp", {0, 0, 0, 1}, {}, Races({0, 2, 7, 9}), School(6, 10), 6, -1},
-    {"Pyromancer.bmp", {1, 0, 0, 0}, {}, Races({0, 11}), School(2, 10), 2, -1},
-    {"Alchemist.bmp", {0, 0, 1, 0}, {}, Races({0, 6, 7, 8, 9}), School(4, 10), 4, -1},
-    {"Summoner.bmp", {0, 1, 0, 0}, {}, Races({0, 8, 11}), School(5, 10), 5, -1},
-    {"Priests.bmp", {0, 0, 0, 1}, {}, Races({0, 6}), PriestSchools(), 4, 0},
-    {"Druid.bmp", {0, 0, 1, 0}, {}, Races({0, 3, 7}), School(3, 10), 3, -1},
+    {"Archmage.bmp", {-1, 0, 2, 0}, {}, ClassRaces({0, 6, 9}), EverySchool(3), AllSchoolsHint, -1},
+    {"Necromancer.bmp", {0, 0, 2, -1}, {}, ClassRaces({0, 2, 8}), School(1, 10), 1, -1},
+    {"Illusionist.bmp", {0, 0, 0, 1}, {}, ClassRaces({0, 2, 7, 9}), School(6, 10), 6, -1},
+    {"Pyromancer.bmp", {1, 0, 0, 0}, {}, ClassRaces({0, 11}), School(2, 10), 2, -1},
+    {"Alchemist.bmp", {0, 0, 1, 0}, {}, ClassRaces({0, 6, 7, 8, 9}), School(4, 10), 4, -1},
+    {"Summoner.bmp", {0, 1, 0, 0}, {}, ClassRaces({0, 8, 11}), School(5, 10), 5, -1},
+    {"Priests.bmp", {0, 0, 0, 1}, {}, ClassRaces({0, 6}), PriestSchools(), 4, 0},
+    {"Druid.bmp", {0, 0, 1, 0}, {}, ClassRaces({0, 3, 7}), School(3, 10), 3, -1},
     {"Warriors.bmp", {0, 1, 0, 0}, {}, AllRacesBut({9}), School(-1, 0), -1, -1},
-    {"Barbarian.bmp", {1, 0, 0, 0}, {}, Races({0, 3, 4}), School(-1, 0), -1, -1},
-    {"Ranger.bmp", {0, 0, 1, 0}, {}, Races({0, 3, 7}), School(3, 5), 3, -1},
-    {"Thiefs.bmp", {0, 1, 0, 0}, {}, Races({0, 5, 7, 9}), School(-1, 0), -1, -1},
-    {"Assassin.bmp", {1, 0, 0, 0}, {}, Races({0, 4, 5, 8, 10, 11}), School(-1, 0), -1, -1},
-    {"Bard.bmp", {-1, 0, 0, 2}, {}, Races({0, 7, 9}), School(-1, 0), -1, -1},
-    {"Runemaster.bmp", {1, 0, 0, 0}, {}, Races({1, 10}), School(7, 10), 7, -1},
-    {"Healer.bmp", {0, 1, 0, 0}, {}, Races({0, 6, 7, 9}), School(0, 10), 0, -1},
-    {"Shaman.bmp", {-1, 0, 2, 0}, {}, Races({3, 4, 5, 8}), School(9, 10), 9, -1},
-    {"Merchant.bmp", {0, 0, 0, 1}, {}, Races({0, 1, 7, 10}), School(-1, 0), -1, -1},
-    {"IceMage.bmp", {0, -1, 2, 0}, {}, Races({0, 2, 6, 8, 9}), School(8, 10), 8, -1},
-    {"DeathKnight.bmp", {2, 0, 0, -1}, {}, Races({2, 8, 11}), School(9, 5), 9, -1},
+    {"Barbarian.bmp", {1, 0, 0, 0}, {}, ClassRaces({0, 3, 4}), School(-1, 0), -1, -1},
+    {"Ranger.bmp", {0, 0, 1, 0}, {}, ClassRaces({0, 3, 7}), School(3, 5), 3, -1},
+    {"Thiefs.bmp", {0, 1, 0, 0}, {}, ClassRaces({0, 5, 7, 9}), School(-1, 0), -1, -1},
+    {"Assassin.bmp", {1, 0, 0, 0}, {}, ClassRaces({0, 4, 5, 8, 10, 11}), School(-1, 0), -1, -1},
+    {"Bard.bmp", {-1, 0, 0, 2}, {}, ClassRaces({0, 7, 9}), School(-1, 0), -1, -1},
+    {"Runemaster.bmp", {1, 0, 0, 0}, {}, ClassRaces({1, 10}), School(7, 10), 7, -1},
+    {"Healer.bmp", {0, 1, 0, 0}, {}, ClassRaces({0, 6, 7, 9}), School(0, 10), 0, -1},
+    {"Shaman.bmp", {-1, 0, 2, 0}, {}, ClassRaces({3, 4, 5, 8}), School(9, 10), 9, -1},
+    {"Merchant.bmp", {0, 0, 0, 1}, {}, ClassRaces({0, 1, 7, 10}), School(-1, 0), -1, -1},
+    {"IceMage.bmp", {0, -1, 2, 0}, {}, ClassRaces({0, 2, 6, 8, 9}), School(8, 10), 8, -1},
+    {"DeathKnight.bmp", {2, 0, 0, -1}, {}, ClassRaces({2, 8, 11}), School(9, 5), 9, -1},
 };
 
 bool Flag(const std::array<uint8_t, 4>& groups, const std::array<uint8_t, 12>& races, int16_t race,

@@ -19,36 +19,34 @@
 
 namespace {
 
-using namespace herocontrol;
-using namespace namecontrol;
-constexpr int32_t W = NamePageWindow;
-constexpr int32_t ShownDepth = 1001;
+constexpr int32_t NamePageW = NamePageWindow;
+constexpr int32_t NameShownDepth = 1001;
 constexpr int32_t MessageDepth = 30000;
-constexpr int32_t HelpScreen = 3;
+constexpr int32_t NameHelpScreen = 3;
 constexpr int32_t ModeGroup = 234;
 constexpr int32_t ModeTextGroup = 235;
-constexpr int32_t HoverGroup = 143;
+constexpr int32_t NameHoverGroup = 143;
 constexpr int32_t ModeCount = 4;
 constexpr int32_t ModeLines = 8;
 constexpr int16_t ModeFont = 23;
 constexpr int32_t ModeWidth = 125;
 constexpr int32_t TopPlacement = 3;
 constexpr size_t PortraitListLimit = 256;
-constexpr size_t NameLimit = 19;
-constexpr size_t PasswordLimit = 15;
+constexpr size_t NameNameLimit = 19;
+constexpr size_t NamePasswordLimit = 15;
 
-std::unique_ptr<NamePageState>& Holder() {
+std::unique_ptr<NamePageState>& NameHolder() {
     static std::unique_ptr<NamePageState> state = std::make_unique<NamePageState>();
     return state;
 }
 
-const char* Text(int32_t group, int32_t n) {
+const char* NameText(int32_t group, int32_t n) {
     return PageText(group, n);
 }
 
 std::string EntryText(int32_t control, size_t limit) {
     InterfaceSystem* ui = GetInterfaceSystem();
-    const char* t = ui ? ui->GetControlText(W, control, 0) : nullptr;
+    const char* t = ui ? ui->GetControlText(NamePageW, control, 0) : nullptr;
     std::string text = t ? t : "";
     if (text.size() > limit) text.resize(limit);
     return text;
@@ -59,24 +57,27 @@ bool SetupCreation() {
 }
 
 void FocusName() {
-    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->SetEditFocus(W, NameEntry, 0, 1);
+    if (InterfaceSystem* ui = GetInterfaceSystem())
+        ui->SetEditFocus(NamePageW, namecontrol::NameEntry, 0, 1);
 }
 
 void ShowModeDescription(InterfaceSystem& ui, int32_t mode) {
-    for (int32_t line = 0; line < ModeLines; ++line) ui.SetControlText(W, Description, line, "");
+    for (int32_t line = 0; line < ModeLines; ++line)
+        ui.SetControlText(NamePageW, herocontrol::Description, line, "");
     if (mode < 0 || mode >= ModeCount) return;
     std::array<std::string_view, 8> pieces{};
-    pieces[0] = Text(ModeTextGroup, 2 * mode);
-    pieces[1] = Text(ModeTextGroup, 2 * mode + 1);
+    pieces[0] = NameText(ModeTextGroup, 2 * mode);
+    pieces[1] = NameText(ModeTextGroup, 2 * mode + 1);
     LaidOutText lines;
     LayoutText(pieces, ModeFont, ModeWidth, ModeLines, false, lines);
     for (int32_t k = 0; k < ModeLines && !lines[static_cast<size_t>(k)].empty(); ++k)
-        ui.SetControlText(W, Description, k, lines[static_cast<size_t>(k)].c_str());
+        ui.SetControlText(NamePageW, herocontrol::Description, k,
+                          lines[static_cast<size_t>(k)].c_str());
 }
 
 void ShowModeCaption(InterfaceSystem& ui, int32_t mode) {
-    ui.SetButtonText(W, ModeButton, 0, Text(ModeGroup, mode));
-    ui.SetButtonTextAlign(W, ModeButton, 0, TopPlacement);
+    ui.SetButtonText(NamePageW, namecontrol::ModeButton, 0, NameText(ModeGroup, mode));
+    ui.SetButtonTextAlign(NamePageW, namecontrol::ModeButton, 0, TopPlacement);
 }
 
 void StepPortrait(int32_t step) {
@@ -93,10 +94,10 @@ void StepPortrait(int32_t step) {
     FocusName();
 }
 
-void HoverButton(InterfaceSystem& ui, int32_t index, int slot) {
+void NameHoverButton(InterfaceSystem& ui, int32_t index, int slot) {
     if (!GetNamePageState().buttons.MoveHighlight(index, slot)) return;
-    ui.SetLabelAlignment(W, InfoLine, 0, 1);
-    ui.SetControlText(W, InfoLine, 0, Text(HoverGroup, index));
+    ui.SetLabelAlignment(NamePageW, herocontrol::InfoLine, 0, 1);
+    ui.SetControlText(NamePageW, herocontrol::InfoLine, 0, NameText(NameHoverGroup, index));
 }
 
 void EndHover(InterfaceSystem& ui, bool pageArea) {
@@ -104,26 +105,26 @@ void EndHover(InterfaceSystem& ui, bool pageArea) {
     s.buttons.ClearHighlight(s.buttons.highlighted);
     s.buttons.ResetHover();
     if (pageArea)
-        ui.SetControlText(W, InfoLine, 0, "");
+        ui.SetControlText(NamePageW, herocontrol::InfoLine, 0, "");
     else
-        ui.SetControlText(W, LeftLabel, 0, "");
+        ui.SetControlText(NamePageW, herocontrol::LeftLabel, 0, "");
 }
 
-void Hover(InterfaceSystem& ui, const InterfaceEvent& e) {
+void NameHover(InterfaceSystem& ui, const InterfaceEvent& e) {
     switch (e.controlId) {
-        case Accept:
-            HoverButton(ui, AcceptButton, HighlightRightSound);
+        case herocontrol::Accept:
+            NameHoverButton(ui, AcceptButton, HighlightRightSound);
             break;
-        case Previous:
-            HoverButton(ui, PreviousButton, HighlightLeftSound);
+        case herocontrol::Previous:
+            NameHoverButton(ui, PreviousButton, HighlightLeftSound);
             break;
-        case Next:
-            HoverButton(ui, NextButton, HighlightRightSound);
+        case herocontrol::Next:
+            NameHoverButton(ui, NextButton, HighlightRightSound);
             break;
-        case Back:
-            HoverButton(ui, BackButton, HighlightLeftSound);
+        case herocontrol::Back:
+            NameHoverButton(ui, BackButton, HighlightLeftSound);
             break;
-        case PageArea:
+        case herocontrol::PageArea:
             EndHover(ui, true);
             break;
         case -1:
@@ -139,10 +140,10 @@ void Hover(InterfaceSystem& ui, const InterfaceEvent& e) {
 void EntryKey(InterfaceSystem& ui, int32_t code) {
     NamePageState& s = GetNamePageState();
     if (code == key::F1) {
-        ShowHeroScreenHelp(HelpScreen, 1);
+        ShowHeroScreenHelp(NameHelpScreen, 1);
         return;
     }
-    std::string name = EntryText(NameEntry, 255);
+    std::string name = EntryText(namecontrol::NameEntry, 255);
     if (!name.empty()) {
         if (s.buttons.highlighted == AcceptButton) {
             s.buttons.ClearHighlight(AcceptButton);
@@ -152,9 +153,9 @@ void EntryKey(InterfaceSystem& ui, int32_t code) {
     } else {
         s.buttons.Disable(AcceptButton);
     }
-    std::string safe = name.substr(0, NameLimit);
+    std::string safe = name.substr(0, NameNameLimit);
     MakeSafeFileName(safe);
-    if (safe != name) ui.SetEditText(W, NameEntry, 0, safe.c_str());
+    if (safe != name) ui.SetEditText(NamePageW, namecontrol::NameEntry, 0, safe.c_str());
 }
 
 void ModeChosen(int32_t line, int32_t, int32_t, int32_t) {
@@ -163,7 +164,7 @@ void ModeChosen(int32_t line, int32_t, int32_t, int32_t) {
 
 void AcceptHero() {
     NamePageState& s = GetNamePageState();
-    const std::string name = EntryText(NameEntry, NameLimit);
+    const std::string name = EntryText(namecontrol::NameEntry, NameNameLimit);
     if (name.empty()) return;
     if (SetupCreation()) {
         FinishSetupHero(s.hero, name);
@@ -172,7 +173,8 @@ void AcceptHero() {
         OpenClassChoice(s.hero, 1);
         return;
     }
-    switch (FinishNewHero(s.hero, name, EntryText(PasswordEntry, PasswordLimit), GetGameMode())) {
+    switch (FinishNewHero(s.hero, name, EntryText(namecontrol::PasswordEntry, NamePasswordLimit),
+                          GetGameMode())) {
         case FinishResult::NameTaken:
             ShowNameTakenMessage();
             break;
@@ -196,14 +198,15 @@ void OpenMessage(int32_t text) {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui) return;
     ui->OpenWindow(HeroMessageWindow, 100, 130, MessageDepth, NameTakenMessageHandler);
-    ui->SetControlState(HeroMessageWindow, MessageOk, 0, state::Normal);
-    ui->SetControlText(HeroMessageWindow, MessageText, 0, Text(HeroMessageGroup, text));
+    ui->SetControlState(HeroMessageWindow, namecontrol::MessageOk, 0, state::Normal);
+    ui->SetControlText(HeroMessageWindow, namecontrol::MessageText, 0,
+                       NameText(HeroMessageGroup, text));
 }
 
 }  // namespace
 
 NamePageState& GetNamePageState() {
-    return *Holder();
+    return *NameHolder();
 }
 
 std::string PortraitFileFor(int32_t portrait, int16_t race) {
@@ -232,7 +235,7 @@ void ListHeroPortraitFiles() {
 void OpenNameAndPortrait(const HeroRecord& hero, int multiplayer, int setupCreation) {
     Display* d = GetDisplay();
     if (d) d->HideMouseCursor();
-    Holder() = std::make_unique<NamePageState>();
+    NameHolder() = std::make_unique<NamePageState>();
     NamePageState& s = GetNamePageState();
     s.hero = hero;
     HeroCreationState& chain = GetHeroCreationState();
@@ -246,10 +249,10 @@ void OpenNameAndPortrait(const HeroRecord& hero, int multiplayer, int setupCreat
     s.active = 1;
     if (d) d->BeginScreenUpdate();
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
-        ui->OpenWindow(W, 0, 0, ShownDepth, NamePageHandler);
-        ui->SetControlState(W, PageArea, 0, state::Normal);
+        ui->OpenWindow(NamePageW, 0, 0, NameShownDepth, NamePageHandler);
+        ui->SetControlState(NamePageW, herocontrol::PageArea, 0, state::Normal);
         // The password is a secret: the entry shows a mask, never the typed characters.
-        ui->SetEditMasked(W, PasswordEntry, 0, 1);
+        ui->SetEditMasked(NamePageW, namecontrol::PasswordEntry, 0, 1);
     }
     ListHeroPortraitFiles();
     RefreshNamePage();
@@ -257,7 +260,7 @@ void OpenNameAndPortrait(const HeroRecord& hero, int multiplayer, int setupCreat
         d->EndScreenUpdate();
         d->ShowMouseCursor();
     }
-    if (!setupCreation) ShowHeroScreenHelp(HelpScreen, 0);
+    if (!setupCreation) ShowHeroScreenHelp(NameHelpScreen, 0);
 }
 
 void RefreshNamePage() {
@@ -275,28 +278,29 @@ void RefreshNamePage() {
     s.buttons.Disable(PreviousButton);
     ShowNewHeroPortrait();
     if (!ui) return;
-    ui->MarkWindowDirty(W);
-    ui->SetControlState(W, PageArea, 0, state::Normal);
-    for (int32_t line = 0; line < ModeLines; ++line) ui->SetControlText(W, Description, line, "");
+    ui->MarkWindowDirty(NamePageW);
+    ui->SetControlState(NamePageW, herocontrol::PageArea, 0, state::Normal);
+    for (int32_t line = 0; line < ModeLines; ++line)
+        ui->SetControlText(NamePageW, herocontrol::Description, line, "");
     if (SetupCreation()) {
-        ui->SetControlState(W, ModeButton, 0, state::Disabled);
+        ui->SetControlState(NamePageW, namecontrol::ModeButton, 0, state::Disabled);
         ShowModeCaption(*ui, 0);
     } else {
-        ui->SetControlState(W, ModeButton, 0, state::Normal);
+        ui->SetControlState(NamePageW, namecontrol::ModeButton, 0, state::Normal);
         const int32_t mode = static_cast<int32_t>(s.hero.heroMode);
         ShowModeCaption(*ui, mode < ModeCount ? mode : 0);
         ShowModeDescription(*ui, mode);
     }
-    ui->SetEditFocus(W, PasswordEntry, 0, 1);
-    ui->SetEditFocus(W, NameEntry, 0, 1);
+    ui->SetEditFocus(NamePageW, namecontrol::PasswordEntry, 0, 1);
+    ui->SetEditFocus(NamePageW, namecontrol::NameEntry, 0, 1);
     const int16_t race = s.hero.race;
-    ui->SetLabelAlignment(W, RaceLine, 0, 1);
-    ui->SetControlText(W, RaceLine, 0,
-                       race >= 0 && race < 8 ? Text(132, race) : Text(245, race - 8));
-    ui->SetEditText(W, PasswordEntry, 0, "");
-    ui->SetEditText(W, NameEntry, 0, "");
-    ui->SetEditState(W, PasswordEntry, 0, state::Normal);
-    ui->SetEditState(W, NameEntry, 0, state::Hover);
+    ui->SetLabelAlignment(NamePageW, herocontrol::RaceLine, 0, 1);
+    ui->SetControlText(NamePageW, herocontrol::RaceLine, 0,
+                       race >= 0 && race < 8 ? NameText(132, race) : NameText(245, race - 8));
+    ui->SetEditText(NamePageW, namecontrol::PasswordEntry, 0, "");
+    ui->SetEditText(NamePageW, namecontrol::NameEntry, 0, "");
+    ui->SetEditState(NamePageW, namecontrol::PasswordEntry, 0, state::Normal);
+    ui->SetEditState(NamePageW, namecontrol::NameEntry, 0, state::Hover);
 }
 
 void ShowNewHeroPortrait() {
@@ -316,7 +320,7 @@ void ShowNewHeroPortrait() {
     if (s.buttons.highlighted >= 0 && s.buttons.highlighted < 4)
         s.buttons.Highlight(s.buttons.highlighted);
     if (SetupCreation()) s.buttons.Hide(BackButton);
-    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->MarkWindowDirty(W);
+    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->MarkWindowDirty(NamePageW);
 }
 
 int32_t NamePageHandler(InterfaceEvent* event) {
@@ -328,7 +332,7 @@ int32_t NamePageHandler(InterfaceEvent* event) {
             NameCommand(event->controlId);
             break;
         case ev::Key:
-            if (event->controlId == key::F1) ShowHeroScreenHelp(HelpScreen, 1);
+            if (event->controlId == key::F1) ShowHeroScreenHelp(NameHelpScreen, 1);
             break;
         case ev::Tick:
             s.buttons.Tick();
@@ -337,7 +341,7 @@ int32_t NamePageHandler(InterfaceEvent* event) {
             EntryKey(*ui, event->value);
             break;
         case ev::Hover:
-            Hover(*ui, *event);
+            NameHover(*ui, *event);
             break;
         case ev::WheelForward:
             if (s.buttons.IsEnabled(PreviousButton)) StepPortrait(-1);
@@ -354,33 +358,34 @@ int32_t NamePageHandler(InterfaceEvent* event) {
 void NameCommand(int32_t control) {
     NamePageState& s = GetNamePageState();
     switch (control) {
-        case Next:
+        case herocontrol::Next:
             PlayPageSound(PageClickSound);
             StepPortrait(1);
             break;
-        case Previous:
+        case herocontrol::Previous:
             PlayPageSound(PageClickSound);
             StepPortrait(-1);
             break;
-        case Back:
+        case herocontrol::Back:
             if (Display* d = GetDisplay()) d->BeginScreenUpdate();
             FreeHeroRoster();
             PlayPageSound(PageClickSound);
             if (InterfaceSystem* ui = GetInterfaceSystem())
-                ui->SetEditState(W, NameEntry, 0, state::Disabled);
+                ui->SetEditState(NamePageW, namecontrol::NameEntry, 0, state::Disabled);
             CloseNamePage();
             DisableNamePageControls();
             s.active = 0;
             CancelNamePage();
             break;
-        case Accept:
+        case herocontrol::Accept:
             AcceptHero();
             break;
-        case ModeButton: {
+        case namecontrol::ModeButton: {
             InterfaceSystem* ui = GetInterfaceSystem();
             if (!ui) break;
             std::string lines;
-            for (int32_t m = 0; m < ModeCount; ++m) lines += std::string(Text(ModeGroup, m)) + "\n";
+            for (int32_t m = 0; m < ModeCount; ++m)
+                lines += std::string(NameText(ModeGroup, m)) + "\n";
             ui->ShowTextPopup(lines.c_str(), 560, 210, ModeChosen, 0, 0, 0);
             break;
         }
@@ -407,7 +412,7 @@ void ShowStoreFailedMessage() {
 }
 
 int32_t NameTakenMessageHandler(InterfaceEvent* event) {
-    if (event && event->code == ev::Click && event->controlId == MessageOk) {
+    if (event && event->code == ev::Click && event->controlId == namecontrol::MessageOk) {
         PlayPageSound(PageClickSound);
         if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(HeroMessageWindow);
         GetNamePageState().active = 1;
@@ -418,17 +423,17 @@ int32_t NameTakenMessageHandler(InterfaceEvent* event) {
 void DisableNamePageControls() {
     NamePageState& s = GetNamePageState();
     if (InterfaceSystem* ui = GetInterfaceSystem())
-        ui->SetEditState(W, NameEntry, 0, state::Disabled);
+        ui->SetEditState(NamePageW, namecontrol::NameEntry, 0, state::Disabled);
     for (int32_t i = 0; i < 4; ++i) s.buttons.Disable(i);
 }
 
 void CloseNamePage() {
-    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(W);
+    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(NamePageW);
 }
 
 void CloseNamePageIfOpen() {
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (ui && ui->IsWindowOpen(W)) ui->CloseWindow(W);
+    if (ui && ui->IsWindowOpen(NamePageW)) ui->CloseWindow(NamePageW);
 }
 
 void CancelNamePage() {

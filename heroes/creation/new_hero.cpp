@@ -54,7 +54,7 @@ constexpr int PortraitCounts[RaceCount] = {7, 4, 4, 4, 2, 3, 4, 6, 4, 2, 3, 3};
 constexpr int SkillSources[10][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2},
                                      {2, 3}, {1, 3}, {0, 3}, {0, 2}, {3, 3}};
 
-constexpr size_t NameLimit = 19;
+constexpr size_t NewHeroNameLimit = 19;
 constexpr size_t PasswordLimit = 15;
 constexpr uint16_t CampaignMode = 2;
 constexpr int32_t BusyCursor = 5;
@@ -213,7 +213,7 @@ FinishResult FinishNewHero(HeroRecord& record, const std::string& typedName,
     ApplyNewHeroDefaults(record);
     PlayPageSound(PageClickSound);
     tess::clock::CurrentClock().SleepMs(100);
-    std::string name = typedName.substr(0, NameLimit);
+    std::string name = typedName.substr(0, NewHeroNameLimit);
     MakeSafeFileName(name);
     if (name.empty()) return FinishResult::BadName;
     record.name = name;
@@ -239,7 +239,7 @@ FinishResult FinishNewHero(HeroRecord& record, const std::string& typedName,
 
 std::array<uint8_t, 24> HeroAnnouncement(const std::string& name, uint16_t side) {
     std::array<uint8_t, 24> payload{};
-    const size_t n = name.size() < NameLimit ? name.size() : NameLimit;
+    const size_t n = name.size() < NewHeroNameLimit ? name.size() : NewHeroNameLimit;
     for (size_t i = 0; i < n; ++i) payload[i] = static_cast<uint8_t>(name[i]);
     payload[20] = static_cast<uint8_t>(side & 0xFF);
     payload[21] = static_cast<uint8_t>(side >> 8);
@@ -254,7 +254,7 @@ void FinishSetupHero(HeroRecord& record, const std::string& typedName) {
                    false, true);
     ApplyNewHeroDefaults(record);
     PlayPageSound(PageClickSound);
-    record.name = typedName.substr(0, NameLimit);
+    record.name = typedName.substr(0, NewHeroNameLimit);
     ClearProgress(record);
 }
 

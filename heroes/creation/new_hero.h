@@ -12,8 +12,8 @@
 #include <string>
 
 #include "records/hero_record.h"
+#include "world/types/cfg_reading.h"
 
-inline constexpr int RaceCount = 12;
 inline constexpr int PortraitRowSize = 16;
 // The world name a hero made in the campaign mode carries.
 inline constexpr const char* CampaignWorldName = "Quorvel";

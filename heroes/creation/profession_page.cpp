@@ -23,26 +23,25 @@
 
 namespace {
 
-using namespace herocontrol;
-constexpr int32_t W = ProfessionPageWindow;
-constexpr int32_t HelpScreen = 5;
-constexpr int32_t HoverGroup = 146;
+constexpr int32_t ProfessionPageW = ProfessionPageWindow;
+constexpr int32_t ProfessionHelpScreen = 5;
+constexpr int32_t ProfessionHoverGroup = 146;
 constexpr int32_t HintLabel = 319;
 constexpr int32_t DescriptionLine = 12049;
-constexpr int32_t Value = 12050;
+constexpr int32_t ProfessionValue = 12050;
 constexpr int32_t IconStrip = 21415;
 constexpr int32_t IconWidth = 46;
-constexpr int32_t DescriptionLines = 9;
-constexpr int32_t BusyCursor = 5;
-constexpr int32_t NormalCursor = 1;
+constexpr int32_t ProfessionDescriptionLines = 9;
+constexpr int32_t ProfessionBusyCursor = 5;
+constexpr int32_t ProfessionNormalCursor = 1;
 constexpr int32_t TextLimit = 512;
 
-std::unique_ptr<ProfessionPageState>& Holder() {
+std::unique_ptr<ProfessionPageState>& ProfessionHolder() {
     static std::unique_ptr<ProfessionPageState> state = std::make_unique<ProfessionPageState>();
     return state;
 }
 
-const char* Text(int32_t group, int32_t n) {
+const char* ProfessionText(int32_t group, int32_t n) {
     return PageText(group, n);
 }
 
@@ -63,8 +62,8 @@ void Show(int32_t index) {
 }
 
 void ShowDescription(InterfaceSystem& ui, int16_t p) {
-    for (int32_t line = 0; line < DescriptionLines; ++line)
-        ui.SetControlText(W, DescriptionLine, line, "");
+    for (int32_t line = 0; line < ProfessionDescriptionLines; ++line)
+        ui.SetControlText(ProfessionPageW, DescriptionLine, line, "");
     KeyedTextFile file;
     if (!file.Load(GetLanguageFolder() + "Skills.cfg")) return;
     std::string text;
@@ -72,50 +71,51 @@ void ShowDescription(InterfaceSystem& ui, int16_t p) {
     std::array<std::string_view, 8> pieces{};
     pieces[0] = text;
     LaidOutText lines;
-    LayoutText(pieces, 21, 128, DescriptionLines, false, lines);
-    for (int32_t line = 0; line < DescriptionLines; ++line) {
+    LayoutText(pieces, 21, 128, ProfessionDescriptionLines, false, lines);
+    for (int32_t line = 0; line < ProfessionDescriptionLines; ++line) {
         const std::string& l = lines[static_cast<size_t>(line)];
         if (l.empty()) continue;
-        ui.SetLabelAlignment(W, DescriptionLine, line, 2);
-        ui.SetControlText(W, DescriptionLine, line, l.c_str());
+        ui.SetLabelAlignment(ProfessionPageW, DescriptionLine, line, 2);
+        ui.SetControlText(ProfessionPageW, DescriptionLine, line, l.c_str());
     }
 }
 
 const char* SchoolHintText(int16_t hint) {
-    if (hint == AllSchoolsHint) return Text(257, 1);
-    if (hint >= 0 && hint < 8) return Text(12, hint);
-    if (hint >= 8 && hint < SchoolCount) return Text(248, hint - 8);
+    if (hint == AllSchoolsHint) return ProfessionText(257, 1);
+    if (hint >= 0 && hint < 8) return ProfessionText(12, hint);
+    if (hint >= 8 && hint < SchoolCount) return ProfessionText(248, hint - 8);
     return nullptr;
 }
 
-void HoverButton(InterfaceSystem& ui, int32_t index, int sound) {
+void ProfessionHoverButton(InterfaceSystem& ui, int32_t index, int sound) {
     if (!GetProfessionPageState().buttons.MoveHighlight(index, sound)) return;
-    ui.SetLabelAlignment(W, InfoLine, 0, 1);
-    ui.SetControlText(W, InfoLine, 0, Text(HoverGroup, index));
+    ui.SetLabelAlignment(ProfessionPageW, herocontrol::InfoLine, 0, 1);
+    ui.SetControlText(ProfessionPageW, herocontrol::InfoLine, 0,
+                      ProfessionText(ProfessionHoverGroup, index));
 }
 
-void EndHighlight() {
+void ProfessionEndHighlight() {
     GetProfessionPageState().buttons.EndHighlight();
 }
 
-void Hover(InterfaceSystem& ui, const InterfaceEvent& e) {
+void ProfessionHover(InterfaceSystem& ui, const InterfaceEvent& e) {
     ProfessionPageState& s = GetProfessionPageState();
     switch (e.controlId) {
-        case Accept:
-            HoverButton(ui, AcceptButton, HighlightRightSound);
+        case herocontrol::Accept:
+            ProfessionHoverButton(ui, AcceptButton, HighlightRightSound);
             break;
-        case Back:
-            HoverButton(ui, BackButton, HighlightLeftSound);
+        case herocontrol::Back:
+            ProfessionHoverButton(ui, BackButton, HighlightLeftSound);
             break;
-        case Next:
-            HoverButton(ui, NextButton, HighlightRightSound);
+        case herocontrol::Next:
+            ProfessionHoverButton(ui, NextButton, HighlightRightSound);
             break;
-        case Previous:
-            HoverButton(ui, PreviousButton, HighlightLeftSound);
+        case herocontrol::Previous:
+            ProfessionHoverButton(ui, PreviousButton, HighlightLeftSound);
             break;
-        case PageArea:
-            EndHighlight();
-            ui.SetControlText(W, InfoLine, 0, "");
+        case herocontrol::PageArea:
+            ProfessionEndHighlight();
+            ui.SetControlText(ProfessionPageW, herocontrol::InfoLine, 0, "");
             break;
         case HintLabel: {
             const char* text = nullptr;
@@ -124,18 +124,18 @@ void Hover(InterfaceSystem& ui, const InterfaceEvent& e) {
             else if (e.instance == 5)
                 text = SchoolHintText(s.secondSchoolHint);
             else if (e.instance >= 0 && e.instance < 4)
-                text = Text(130, e.instance);
+                text = ProfessionText(130, e.instance);
             if (!text) break;
             // A hint ends a button's highlight, as the race page's labels do.
-            EndHighlight();
+            ProfessionEndHighlight();
             s.buttons.highlighted = LabelHighlight;
-            ui.SetLabelAlignment(W, InfoLine, 0, 1);
-            ui.SetControlText(W, InfoLine, 0, text);
+            ui.SetLabelAlignment(ProfessionPageW, herocontrol::InfoLine, 0, 1);
+            ui.SetControlText(ProfessionPageW, herocontrol::InfoLine, 0, text);
             break;
         }
         case -1:
-            EndHighlight();
-            ui.SetControlText(W, InfoLine, 0, "");
+            ProfessionEndHighlight();
+            ui.SetControlText(ProfessionPageW, herocontrol::InfoLine, 0, "");
             break;
         default:
             break;
@@ -149,7 +149,7 @@ void AcceptProfession() {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (s.newHeroMode) {
         if (d) d->BeginScreenUpdate();
-        if (ui) ui->CloseWindow(W);
+        if (ui) ui->CloseWindow(ProfessionPageW);
         if (d) d->EndScreenUpdate();
         s.active = 0;
         OpenHeroEditor(s.hero, 1,
@@ -157,16 +157,16 @@ void AcceptProfession() {
         return;
     }
     tess::clock::CurrentClock().SleepMs(100);
-    if (d) d->SetMouseCursor(BusyCursor);
+    if (d) d->SetMouseCursor(ProfessionBusyCursor);
     const std::vector<uint8_t> bytes = HeroRecordToBytes(s.hero);
     std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
     // Stored in the user folder's hero archive like every other change of the hero.
     SaveHeroFile();
     if (d) {
-        d->SetMouseCursor(NormalCursor);
+        d->SetMouseCursor(ProfessionNormalCursor);
         d->BeginScreenUpdate();
     }
-    if (ui) ui->CloseWindow(W);
+    if (ui) ui->CloseWindow(ProfessionPageW);
     s.active = 0;
     LeaveProfessionChoice();
 }
@@ -174,13 +174,13 @@ void AcceptProfession() {
 }  // namespace
 
 ProfessionPageState& GetProfessionPageState() {
-    return *Holder();
+    return *ProfessionHolder();
 }
 
 void OpenProfessionChoice(const HeroRecord& hero, int mode) {
     Display* d = GetDisplay();
     if (d) d->HideMouseCursor();
-    Holder() = std::make_unique<ProfessionPageState>();
+    ProfessionHolder() = std::make_unique<ProfessionPageState>();
     ProfessionPageState& s = GetProfessionPageState();
     s.newHeroMode = mode != 0;
     FreeGameSounds();
@@ -189,13 +189,14 @@ void OpenProfessionChoice(const HeroRecord& hero, int mode) {
     s.snapshot = hero;
     if (d) d->BeginScreenUpdate();
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
-        ui->OpenWindow(W, 0, 0, -1001, ProfessionPageHandler);
-        ui->SetControlState(W, PageArea, 0, state::Normal);
-        for (int32_t i = 0; i < 6; ++i) ui->SetControlState(W, HintLabel, i, state::Normal);
+        ui->OpenWindow(ProfessionPageW, 0, 0, -1001, ProfessionPageHandler);
+        ui->SetControlState(ProfessionPageW, herocontrol::PageArea, 0, state::Normal);
+        for (int32_t i = 0; i < 6; ++i)
+            ui->SetControlState(ProfessionPageW, HintLabel, i, state::Normal);
     }
     ResetProfessionChoicePage();
     if (d) d->EndScreenUpdate();
-    ShowHeroScreenHelp(HelpScreen, 0);
+    ShowHeroScreenHelp(ProfessionHelpScreen, 0);
 }
 
 void ResetProfessionChoicePage() {
@@ -215,8 +216,8 @@ void ResetProfessionChoicePage() {
     s.hero.profession = s.professions[0];
     DrawProfessionChoicePage();
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
-        ui->MarkWindowDirty(W);
-        ui->SetControlState(W, PageArea, 0, state::Normal);
+        ui->MarkWindowDirty(ProfessionPageW);
+        ui->SetControlState(ProfessionPageW, herocontrol::PageArea, 0, state::Normal);
     }
 }
 
@@ -230,23 +231,26 @@ void DrawProfessionChoicePage() {
     s.hero = s.snapshot;
     s.hero.profession = p;
     for (size_t k = 0; k < SchoolCount; ++k) SetAll(s.hero.schools[k], r.schools[k]);
-    if (ui) ui->SetControlPictureOffset(W, IconStrip, 0, IconWidth * p, 0);
+    if (ui) ui->SetControlPictureOffset(ProfessionPageW, IconStrip, 0, IconWidth * p, 0);
     if (Display* d = GetDisplay()) d->SetPictureFile(HeroPagePicture, r.picture);
     s.mainSchoolHint = r.mainSchoolHint;
     s.secondSchoolHint = r.secondSchoolHint;
     if (ui) {
         const int16_t main = r.mainSchoolHint == AllSchoolsHint ? 0 : r.mainSchoolHint;
-        for (int32_t i : {4, 5, 10, 11}) ui->SetControlText(W, Value, i, "");
+        for (int32_t i : {4, 5, 10, 11})
+            ui->SetControlText(ProfessionPageW, ProfessionValue, i, "");
         if (main >= 0) {
-            ui->SetControlText(W, Value, 5, Plus(r.schools[static_cast<size_t>(main)]).c_str());
+            ui->SetControlText(ProfessionPageW, ProfessionValue, 5,
+                               Plus(r.schools[static_cast<size_t>(main)]).c_str());
             ui->SetControlText(
-                W, Value, 11,
+                ProfessionPageW, ProfessionValue, 11,
                 FormatText("%d", {s.hero.schools[static_cast<size_t>(main)].current}).c_str());
         }
         if (main >= 0 && r.secondSchoolHint >= 0) {
             const size_t second = static_cast<size_t>(r.secondSchoolHint);
-            ui->SetControlText(W, Value, 4, Plus(r.schools[second]).c_str());
-            ui->SetControlText(W, Value, 10,
+            ui->SetControlText(ProfessionPageW, ProfessionValue, 4,
+                               Plus(r.schools[second]).c_str());
+            ui->SetControlText(ProfessionPageW, ProfessionValue, 10,
                                FormatText("%d", {s.hero.schools[second].current}).c_str());
         }
     }
@@ -254,18 +258,20 @@ void DrawProfessionChoicePage() {
         const int16_t m = r.modifiers[a];
         const int16_t total = static_cast<int16_t>(s.snapshot.attributes[a].current + m);
         if (ui) {
-            ui->SetControlText(W, Value, static_cast<int32_t>(a),
+            ui->SetControlText(ProfessionPageW, ProfessionValue, static_cast<int32_t>(a),
                                (m >= 0 ? Plus(m) : FormatText("%d", {m})).c_str());
-            ui->SetControlText(W, Value, 6 + static_cast<int32_t>(a),
+            ui->SetControlText(ProfessionPageW, ProfessionValue, 6 + static_cast<int32_t>(a),
                                FormatText("%d", {total}).c_str());
         }
         SetAll(s.hero.attributes[a], total);
     }
     DeriveSkills(s.hero);
     if (ui) {
-        ui->SetLabelAlignment(W, Title, 0, 1);
-        const char* name = p < 8 ? Text(8, p) : p < 16 ? Text(9, p - 8) : Text(246, p - 16);
-        ui->SetControlText(W, Title, 0, name);
+        ui->SetLabelAlignment(ProfessionPageW, herocontrol::Title, 0, 1);
+        const char* name = p < 8    ? ProfessionText(8, p)
+                           : p < 16 ? ProfessionText(9, p - 8)
+                                    : ProfessionText(246, p - 16);
+        ui->SetControlText(ProfessionPageW, herocontrol::Title, 0, name);
     }
     PageButtons& b = s.buttons;
     const int32_t count = static_cast<int32_t>(s.professions.size());
@@ -290,8 +296,8 @@ void DrawProfessionChoicePage() {
         b.Highlight(b.highlighted);
     }
     if (ui) {
-        ui->SetWindowDepth(W, 1001);
-        ui->MarkWindowDirty(W);
+        ui->SetWindowDepth(ProfessionPageW, 1001);
+        ui->MarkWindowDirty(ProfessionPageW);
     }
     b.Hide(BackButton);
     if (Display* d = GetDisplay()) d->ShowMouseCursor();
@@ -315,13 +321,13 @@ int32_t ProfessionPageHandler(InterfaceEvent* event) {
             ProfessionCommand(event->controlId);
             break;
         case ev::Key:
-            if (event->controlId == key::F1) ShowHeroScreenHelp(HelpScreen, 1);
+            if (event->controlId == key::F1) ShowHeroScreenHelp(ProfessionHelpScreen, 1);
             break;
         case ev::Tick:
             s.buttons.Tick();
             break;
         case ev::Hover:
-            Hover(*ui, *event);
+            ProfessionHover(*ui, *event);
             break;
         case ev::WheelForward:
             if (s.buttons.IsEnabled(PreviousButton)) Show(s.shown - 1);
@@ -338,15 +344,15 @@ int32_t ProfessionPageHandler(InterfaceEvent* event) {
 void ProfessionCommand(int32_t control) {
     ProfessionPageState& s = GetProfessionPageState();
     switch (control) {
-        case Next:
+        case herocontrol::Next:
             PlayPageSound(PageClickSound);
             Show(s.shown + 1);
             break;
-        case Previous:
+        case herocontrol::Previous:
             PlayPageSound(PageClickSound);
             Show(s.shown - 1);
             break;
-        case Accept:
+        case herocontrol::Accept:
             if (!s.buttons.IsEnabled(AcceptButton)) break;
             PlayPageSound(PageClickSound);
             AcceptProfession();
@@ -359,7 +365,8 @@ void ProfessionCommand(int32_t control) {
 void LeaveProfessionChoice() {
     ProfessionPageState& s = GetProfessionPageState();
     if (Display* d = GetDisplay()) d->ShowMouseCursor();
-    if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(W)) ui->CloseWindow(W);
+    if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(ProfessionPageW))
+        ui->CloseWindow(ProfessionPageW);
     if (Display* d = GetDisplay()) d->EndScreenUpdate();
     const std::vector<uint8_t> bytes = HeroRecordToBytes(s.hero);
     std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());

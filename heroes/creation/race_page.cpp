@@ -18,8 +18,7 @@
 
 namespace {
 
-using namespace herocontrol;
-constexpr int32_t W = RacePageWindow;
+constexpr int32_t RacePageW = RacePageWindow;
 constexpr int32_t OpenDepth = -1001;
 constexpr int32_t ShownDepth = 1001;
 constexpr int32_t HelpScreen = 2;
@@ -64,7 +63,7 @@ constexpr int32_t HoverGroup = 131;
 constexpr int32_t AttributeHelpGroup = 130;
 constexpr int32_t RatingGroup = 141;
 
-std::unique_ptr<RacePageState>& Holder() {
+std::unique_ptr<RacePageState>& RaceHolder() {
     static std::unique_ptr<RacePageState> state = std::make_unique<RacePageState>();
     return state;
 }
@@ -74,8 +73,8 @@ const char* Text(int32_t group, int32_t n) {
 }
 
 void ShowInfo(InterfaceSystem& ui, const std::string& text) {
-    ui.SetLabelAlignment(W, InfoLine, 0, 1);
-    ui.SetControlText(W, InfoLine, 0, text.c_str());
+    ui.SetLabelAlignment(RacePageW, herocontrol::InfoLine, 0, 1);
+    ui.SetControlText(RacePageW, herocontrol::InfoLine, 0, text.c_str());
 }
 
 void SetRace(int16_t race) {
@@ -99,19 +98,19 @@ void EndHover(InterfaceSystem& ui) {
 void Hover(InterfaceSystem& ui, const InterfaceEvent& e) {
     RacePageState& s = GetRacePageState();
     switch (e.controlId) {
-        case Accept:
+        case herocontrol::Accept:
             HoverButton(ui, AcceptButton, HighlightRightSound);
             break;
-        case Previous:
+        case herocontrol::Previous:
             HoverButton(ui, PreviousButton, HighlightLeftSound);
             break;
-        case Next:
+        case herocontrol::Next:
             HoverButton(ui, NextButton, HighlightRightSound);
             break;
-        case Back:
+        case herocontrol::Back:
             HoverButton(ui, BackButton, HighlightLeftSound);
             break;
-        case RaceAttributeLabel:
+        case herocontrol::RaceAttributeLabel:
             if (e.instance < 0 || e.instance >= 4) break;
             // A label ends a button's highlight as the page area does, so its strip stops.
             if (s.buttons.highlighted != LabelHighlight)
@@ -120,7 +119,7 @@ void Hover(InterfaceSystem& ui, const InterfaceEvent& e) {
             s.buttons.highlighted = LabelHighlight;
             ShowInfo(ui, Text(AttributeHelpGroup, e.instance));
             break;
-        case PageArea:
+        case herocontrol::PageArea:
         case -1:
             EndHover(ui);
             break;
@@ -132,7 +131,7 @@ void Hover(InterfaceSystem& ui, const InterfaceEvent& e) {
 }  // namespace
 
 RacePageState& GetRacePageState() {
-    return *Holder();
+    return *RaceHolder();
 }
 
 int32_t RatingText(int16_t v) {
@@ -151,7 +150,7 @@ std::string RaceIdleText(bool setupCreation) {
 }
 
 void OpenRacePage(const std::string& idleText) {
-    Holder() = std::make_unique<RacePageState>();
+    RaceHolder() = std::make_unique<RacePageState>();
     RacePageState& s = GetRacePageState();
     s.idleText = idleText.substr(0, IdleTextLimit);
     s.active = 1;
@@ -159,10 +158,10 @@ void OpenRacePage(const std::string& idleText) {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (d) d->BeginScreenUpdate();
     if (ui) {
-        ui->OpenWindow(W, 0, 0, OpenDepth, RacePageHandler);
-        ui->SetControlState(W, PageArea, 0, state::Normal);
+        ui->OpenWindow(RacePageW, 0, 0, OpenDepth, RacePageHandler);
+        ui->SetControlState(RacePageW, herocontrol::PageArea, 0, state::Normal);
         for (int32_t i = 0; i < 4; ++i)
-            ui->SetControlState(W, RaceAttributeLabel, i, state::Normal);
+            ui->SetControlState(RacePageW, herocontrol::RaceAttributeLabel, i, state::Normal);
     }
     tess::clock::CurrentClock().SleepMs(200);
     InitNewHero();
@@ -183,8 +182,8 @@ void ResetRaceChoicePage() {
     if (Display* d = GetDisplay()) d->ShowMouseCursor();
     s.buttons.Disable(PreviousButton);
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
-        ui->MarkWindowDirty(W);
-        ui->SetControlState(W, PageArea, 0, state::Normal);
+        ui->MarkWindowDirty(RacePageW);
+        ui->SetControlState(RacePageW, herocontrol::PageArea, 0, state::Normal);
     }
 }
 
@@ -194,15 +193,17 @@ void DrawRaceChoicePage() {
     const HeroRecord& hero = GetHeroCreationState().newHero;
     const int16_t race = hero.race >= 0 && hero.race < RaceCount ? hero.race : 0;
     if (ui) {
-        ui->SetLabelAlignment(W, Title, 0, 1);
-        ui->SetControlText(W, Title, 0, race < 8 ? Text(132, race) : Text(245, race - 8));
+        ui->SetLabelAlignment(RacePageW, herocontrol::Title, 0, 1);
+        ui->SetControlText(RacePageW, herocontrol::Title, 0,
+                           race < 8 ? Text(132, race) : Text(245, race - 8));
         for (int32_t line = 0; line < DescriptionLines; ++line) {
-            ui->SetLabelAlignment(W, Description, line, 2);
-            ui->SetControlText(W, Description, line, "");
+            ui->SetLabelAlignment(RacePageW, herocontrol::Description, line, 2);
+            ui->SetControlText(RacePageW, herocontrol::Description, line, "");
         }
         const RaceRow& row = GetRaceRow(race);
         for (int32_t a = 0; a < 4; ++a)
-            ui->SetControlText(W, Rating, a, Text(RatingGroup, RatingText(row.attributes[a])));
+            ui->SetControlText(RacePageW, herocontrol::Rating, a,
+                               Text(RatingGroup, RatingText(row.attributes[a])));
         const RaceLook& look = Races[race];
         for (const Paragraph& p : look.paragraphs) {
             std::array<std::string_view, 8> pieces{};
@@ -211,14 +212,14 @@ void DrawRaceChoicePage() {
             LaidOutText lines;
             LayoutText(pieces, DescriptionFont, DescriptionWidth, p.lineCount, false, lines);
             for (int32_t k = 0; k < p.lineCount && !lines[static_cast<size_t>(k)].empty(); ++k)
-                ui->SetControlText(W, Description, p.firstLine + k,
+                ui->SetControlText(RacePageW, herocontrol::Description, p.firstLine + k,
                                    lines[static_cast<size_t>(k)].c_str());
         }
     }
     if (Display* d = GetDisplay()) d->SetPictureFile(HeroPagePicture, Races[race].picture);
     if (ui) {
-        ui->SetControlState(W, PageArea, 0, state::Normal);
-        ui->MarkWindowDirty(W);
+        ui->SetControlState(RacePageW, herocontrol::PageArea, 0, state::Normal);
+        ui->MarkWindowDirty(RacePageW);
     }
     PageButtons& b = s.buttons;
     if (race == 0) {
@@ -239,7 +240,7 @@ void DrawRaceChoicePage() {
         b.Highlight(b.highlighted);
     }
     if (GetHeroCreationState().setupCreation) b.Hide(BackButton);
-    if (ui) ui->SetWindowDepth(W, ShownDepth);
+    if (ui) ui->SetWindowDepth(RacePageW, ShownDepth);
 }
 
 int32_t RacePageHandler(InterfaceEvent* event) {
@@ -279,18 +280,18 @@ void RaceCommand(int32_t control) {
     const int16_t race = GetHeroCreationState().newHero.race;
     PlayPageSound(PageClickSound);
     switch (control) {
-        case Next:
+        case herocontrol::Next:
             if (race < RaceCount - 1) SetRace(static_cast<int16_t>(race + 1));
             break;
-        case Previous:
+        case herocontrol::Previous:
             if (race > 0) SetRace(static_cast<int16_t>(race - 1));
             break;
-        case Back:
+        case herocontrol::Back:
             if (Display* d = GetDisplay()) d->BeginScreenUpdate();
             s.active = 0;
             CancelRaceChoice();
             break;
-        case Accept:
+        case herocontrol::Accept:
             if (Display* d = GetDisplay()) d->BeginScreenUpdate();
             s.active = 0;
             AcceptRaceChoice();
@@ -318,5 +319,5 @@ void CancelRaceChoice() {
 }
 
 void CloseRaceChoice() {
-    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(W);
+    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(RacePageW);
 }

@@ -35,7 +35,7 @@ constexpr int MinCandidateCombat = 8;
 constexpr int WeakestSlotLimit = 1000;
 constexpr size_t NameLimit = 19;
 constexpr size_t BattlefieldLimit = 39;
-constexpr const char* CampaignWorldName = "Quorvel";
+constexpr const char* RetinueCampaignWorldName = "Quorvel";
 
 // Record fields beyond those the unit code names.
 constexpr size_t ValueAfterExperience = 8;   // i16, 2 in a new record
@@ -200,7 +200,7 @@ std::string GetRetinueBattlefieldName() {
     if (GetGameMode() == GameModeCampaign) {
         CampaignProvinceInfo province;
         if (IsCampaignSpecialBattle()) {
-            name = CampaignWorldName;
+            name = RetinueCampaignWorldName;
         } else if (GetCampaignProvince(province)) {
             name = province.name;
         }

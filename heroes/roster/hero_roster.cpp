@@ -31,7 +31,6 @@
 
 namespace {
 
-using namespace rosterctl;
 constexpr int32_t W = RosterWindow;
 constexpr int32_t OpenDepth = -1000;
 constexpr int32_t ShownDepth = 1000;
@@ -106,7 +105,7 @@ void ResetButtonLooks() {
 
 void ShowDescription(int32_t action) {
     if (InterfaceSystem* ui = Ui())
-        ui->SetControlText(W, Description, 0,
+        ui->SetControlText(W, rosterctl::Description, 0,
                            action < 0 ? "" : GroupText(DescriptionGroup, action));
 }
 
@@ -325,7 +324,7 @@ bool OpenHeroRoster(int multiplayer, int campaign) {
     if (d) d->BeginScreenUpdate();
     if (ui) {
         ui->OpenWindow(W, 0, 0, OpenDepth, HeroRosterHandler);
-        ui->SetControlState(W, Area, 0, state::Normal);
+        ui->SetControlState(W, rosterctl::Area, 0, state::Normal);
     }
     ResetButtonLooks();
     ShowDescription(-1);
@@ -350,8 +349,8 @@ bool DrawShownHero() {
     if (!node) return false;
     const HeroRecord& hero = node->record;
     if (ui) {
-        ui->SetLabelAlignment(W, Name, 0, 1);
-        ui->SetControlText(W, Name, 0, hero.name.c_str());
+        ui->SetLabelAlignment(W, rosterctl::Name, 0, 1);
+        ui->SetControlText(W, rosterctl::Name, 0, hero.name.c_str());
         const std::string rows[RowCount] = {
             HeroRaceName(hero.race),
             std::to_string(hero.level),
@@ -363,12 +362,12 @@ bool DrawShownHero() {
             NextLevelExperienceText(hero.level),
         };
         for (int32_t row = 0; row < RowCount; ++row)
-            ui->SetControlText(W, Rows, row, rows[row].c_str());
+            ui->SetControlText(W, rosterctl::Rows, row, rows[row].c_str());
         if (hero.heroMode >= 1 && hero.heroMode <= 3) {
-            ui->SetControlPictureOffset(W, ModeIcon, 0, 0,
+            ui->SetControlPictureOffset(W, rosterctl::ModeIcon, 0, 0,
                                         static_cast<int32_t>(hero.heroMode - 1) * ModeIconHeight);
         } else {
-            ui->SetControlPictureOffset(W, ModeIcon, 0, Hidden, Hidden);
+            ui->SetControlPictureOffset(W, rosterctl::ModeIcon, 0, Hidden, Hidden);
         }
     }
     if (Display* d = GetDisplay())

@@ -22,7 +22,6 @@
 
 namespace {
 
-using namespace rosterctl;
 constexpr int32_t DialogDepth = 6000;
 constexpr int32_t PasswordDepth = 5000;
 constexpr int32_t PanelDepth = 33300;
@@ -31,14 +30,14 @@ constexpr int32_t NormalCursor = 1;
 constexpr int32_t ModeGroup = 234;
 constexpr int32_t PanelGroup = 224;
 // The front end's description line, emptied after a hero is deleted.
-constexpr int32_t FrontEndButtonsWindow = 209;
+constexpr int32_t DialogFrontEndButtonsWindow = 209;
 constexpr int32_t FrontEndDescription = 12034;
 
-InterfaceSystem* Ui() {
+InterfaceSystem* DialogUi() {
     return GetInterfaceSystem();
 }
 
-void Wait(uint32_t ms) {
+void DialogWait(uint32_t ms) {
     tess::clock::CurrentClock().SleepMs(ms);
 }
 
@@ -63,8 +62,8 @@ void ForgetTypedPassword() {
     RosterState& s = GetRosterState();
     std::fill(s.typedPassword.begin(), s.typedPassword.end(), '\0');
     s.typedPassword.clear();
-    if (InterfaceSystem* ui = Ui(); ui && ui->IsWindowOpen(PasswordWindow))
-        ui->SetEditText(PasswordWindow, PasswordEntry, 0, "");
+    if (InterfaceSystem* ui = DialogUi(); ui && ui->IsWindowOpen(PasswordWindow))
+        ui->SetEditText(PasswordWindow, rosterctl::PasswordEntry, 0, "");
 }
 
 // The stored 5-6-5 preview into picture 126, in the display's format.
@@ -95,8 +94,8 @@ void FillPreviewPicture(const RosterSavedGame& header) {
 void ClosePreviewWindow() {
     RosterState& s = GetRosterState();
     PlayPageSound(PageClickSound);
-    Wait(200);
-    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(SavedGamePreviewWindow);
+    DialogWait(200);
+    if (InterfaceSystem* ui = DialogUi()) ui->CloseWindow(SavedGamePreviewWindow);
     s.preview.reset();
     if (Display* d = GetDisplay()) d->UnloadPicture(RosterPreviewPicture);
 }
@@ -109,8 +108,8 @@ void LoadShownHeroGame() {
     const HeroRecord hero = node->record;
     WritePreselectedHero(hero.name);
     for (int32_t row = 0; row < 6; ++row)
-        if (InterfaceSystem* ui = Ui())
-            ui->SetControlState(FrontEndButtonsWindow, 194, row, state::Disabled);
+        if (InterfaceSystem* ui = DialogUi())
+            ui->SetControlState(DialogFrontEndButtonsWindow, 194, row, state::Disabled);
     const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
     std::copy(bytes.begin(), bytes.end(), GetCurrentHeroRecord().begin());
     s.heroInPlay = 1;
@@ -132,24 +131,25 @@ void LoadShownHeroGame() {
 }  // namespace
 
 void OpenSavedGameQuestion() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = DialogUi();
     if (!ui) return;
     GetRosterState().active = 0;
     ui->OpenWindow(SavedGameFoundWindow, 107, 132, DialogDepth, SavedGameQuestionHandler);
-    ui->SetControlState(SavedGameFoundWindow, StartAnew, 0, state::Normal);
-    ui->SetControlState(SavedGameFoundWindow, ContinueSaved, 0, state::Normal);
+    ui->SetControlState(SavedGameFoundWindow, rosterctl::StartAnew, 0, state::Normal);
+    ui->SetControlState(SavedGameFoundWindow, rosterctl::ContinueSaved, 0, state::Normal);
     ui->MakeTopWindowModal();
 }
 
 int32_t SavedGameQuestionHandler(InterfaceEvent* event) {
     if (!event || event->code != ev::Click) return 1;
-    if (event->controlId != StartAnew && event->controlId != ContinueSaved) return 1;
+    if (event->controlId != rosterctl::StartAnew && event->controlId != rosterctl::ContinueSaved)
+        return 1;
     const HeroRosterNode* node = SelectedNode();
     const std::string name = node ? node->record.name : std::string();
     PlayPageSound(PageClickSound);
-    Wait(300);
-    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(SavedGameFoundWindow);
-    if (event->controlId == StartAnew) {
+    DialogWait(300);
+    if (InterfaceSystem* ui = DialogUi()) ui->CloseWindow(SavedGameFoundWindow);
+    if (event->controlId == rosterctl::StartAnew) {
         ResumeRoster();
         StartWithShownHero();
         return 1;
@@ -161,7 +161,7 @@ int32_t SavedGameQuestionHandler(InterfaceEvent* event) {
 
 bool OpenSavedGamePreview() {
     RosterState& s = GetRosterState();
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = DialogUi();
     if (const HeroRosterNode* node = SelectedNode()) NameCurrentHero(node->record.name);
     s.preview = std::make_unique<RosterSavedGame>();
     // The header names the file's summary and date; a header that cannot be read opens nothing.
@@ -176,10 +176,12 @@ bool OpenSavedGamePreview() {
     FillPreviewPicture(*s.preview);
     if (ui) {
         ui->OpenWindow(SavedGamePreviewWindow, 207, 80, DialogDepth, SavedGamePreviewHandler);
-        ui->SetControlText(SavedGamePreviewWindow, PreviewTexts, 0, s.preview->summary.c_str());
-        ui->SetControlText(SavedGamePreviewWindow, PreviewTexts, 1, s.preview->date.c_str());
-        ui->SetControlState(SavedGamePreviewWindow, LoadSaved, 0, state::Normal);
-        ui->SetControlState(SavedGamePreviewWindow, ClosePreview, 0, state::Normal);
+        ui->SetControlText(SavedGamePreviewWindow, rosterctl::PreviewTexts, 0,
+                           s.preview->summary.c_str());
+        ui->SetControlText(SavedGamePreviewWindow, rosterctl::PreviewTexts, 1,
+                           s.preview->date.c_str());
+        ui->SetControlState(SavedGamePreviewWindow, rosterctl::LoadSaved, 0, state::Normal);
+        ui->SetControlState(SavedGamePreviewWindow, rosterctl::ClosePreview, 0, state::Normal);
         ui->MakeTopWindowModal();
     }
     return true;
@@ -187,10 +189,10 @@ bool OpenSavedGamePreview() {
 
 int32_t SavedGamePreviewHandler(InterfaceEvent* event) {
     if (!event || event->code != ev::Click) return 1;
-    if (event->controlId == LoadSaved) {
+    if (event->controlId == rosterctl::LoadSaved) {
         ClosePreviewWindow();
         LoadShownHeroGame();
-    } else if (event->controlId == ClosePreview) {
+    } else if (event->controlId == rosterctl::ClosePreview) {
         ClosePreviewWindow();
         ResumeRoster();
     }
@@ -198,28 +200,28 @@ int32_t SavedGamePreviewHandler(InterfaceEvent* event) {
 }
 
 void OpenDeleteConfirmation() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = DialogUi();
     if (!ui) return;
     GetRosterState().active = 0;
     ui->OpenWindow(DeleteHeroWindow, 137, 57, DialogDepth, DeleteConfirmationHandler);
     ui->HideWindow(DeleteHeroWindow, 0, 0, false);
-    ui->SetControlState(DeleteHeroWindow, Accept, 0, state::Normal);
-    ui->SetControlState(DeleteHeroWindow, Cancel, 0, state::Normal);
+    ui->SetControlState(DeleteHeroWindow, rosterctl::Accept, 0, state::Normal);
+    ui->SetControlState(DeleteHeroWindow, rosterctl::Cancel, 0, state::Normal);
     ui->RevealWindow(DeleteHeroWindow, 0, 0);
-    Wait(450);
+    DialogWait(450);
 }
 
 int32_t DeleteConfirmationHandler(InterfaceEvent* event) {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = DialogUi();
     if (!event || !ui || event->code != ev::Click) return 1;
-    if (event->controlId == Cancel) {
+    if (event->controlId == rosterctl::Cancel) {
         ui->HideWindow(DeleteHeroWindow, 0, 0, true);
-        Wait(450);
+        DialogWait(450);
         ResumeRoster();
-    } else if (event->controlId == Accept) {
+    } else if (event->controlId == rosterctl::Accept) {
         ui->HideWindow(DeleteHeroWindow, 0, 0, true);
         SetCursor(BusyCursor);
-        Wait(100);
+        DialogWait(100);
         const HeroRosterNode* node = SelectedNode();
         if (node && !node->record.password.empty()) {
             SetCursor(NormalCursor);
@@ -235,14 +237,15 @@ void DeleteShownHero() {
     RosterState& s = GetRosterState();
     DeleteSelectedHero();
     SetCursor(NormalCursor);
-    if (InterfaceSystem* ui = Ui())
-        ui->SetControlText(FrontEndButtonsWindow, FrontEndDescription, 0, "");
+    if (InterfaceSystem* ui = DialogUi())
+        ui->SetControlText(DialogFrontEndButtonsWindow, FrontEndDescription, 0, "");
     s.buttons.ResetHover();
     for (int32_t i = 0; i < static_cast<int32_t>(RosterButtons.size()); ++i) {
         s.buttons.ClearHighlight(i);
         s.buttons.Enable(i);
     }
-    if (InterfaceSystem* ui = Ui()) ui->SetControlText(RosterWindow, Description, 0, "");
+    if (InterfaceSystem* ui = DialogUi())
+        ui->SetControlText(RosterWindow, rosterctl::Description, 0, "");
     LoadRosterHeroes();
     GetHeroesState().selectedPosition = 0;
     if (GetHeroesState().roster.empty() || !DrawShownHero()) {
@@ -254,39 +257,39 @@ void DeleteShownHero() {
 
 void OpenPasswordDialog(bool deleteAfter, bool loadAfter) {
     RosterState& s = GetRosterState();
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = DialogUi();
     s.active = 0;
     s.deleteAfterCheck = deleteAfter;
     s.loadAfterCheck = loadAfter;
     ForgetTypedPassword();
     if (!ui) return;
     ui->OpenWindow(PasswordWindow, 137, 57, PasswordDepth, PasswordDialogHandler);
-    ui->SetControlState(PasswordWindow, Accept, 0, state::Normal);
-    ui->SetControlState(PasswordWindow, Cancel, 0, state::Normal);
-    ui->SetEditMasked(PasswordWindow, PasswordEntry, 0, 1);
-    ui->SetEditText(PasswordWindow, PasswordEntry, 0, "");
-    ui->SetEditState(PasswordWindow, PasswordEntry, 0, state::Normal);
-    ui->SetEditFocus(PasswordWindow, PasswordEntry, 0, 1);
-    Wait(400);
+    ui->SetControlState(PasswordWindow, rosterctl::Accept, 0, state::Normal);
+    ui->SetControlState(PasswordWindow, rosterctl::Cancel, 0, state::Normal);
+    ui->SetEditMasked(PasswordWindow, rosterctl::PasswordEntry, 0, 1);
+    ui->SetEditText(PasswordWindow, rosterctl::PasswordEntry, 0, "");
+    ui->SetEditState(PasswordWindow, rosterctl::PasswordEntry, 0, state::Normal);
+    ui->SetEditFocus(PasswordWindow, rosterctl::PasswordEntry, 0, 1);
+    DialogWait(400);
 }
 
 int32_t PasswordDialogHandler(InterfaceEvent* event) {
     RosterState& s = GetRosterState();
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = DialogUi();
     if (!event || !ui) return 1;
-    if (event->code == ev::EntryKey && event->controlId == PasswordEntry) {
-        const char* text = ui->GetControlText(PasswordWindow, PasswordEntry, 0);
+    if (event->code == ev::EntryKey && event->controlId == rosterctl::PasswordEntry) {
+        const char* text = ui->GetControlText(PasswordWindow, rosterctl::PasswordEntry, 0);
         s.typedPassword = text ? text : "";
         if (event->value == key::Enter) CheckTypedPassword();
-    } else if (event->code == ev::Click && event->controlId == Accept) {
+    } else if (event->code == ev::Click && event->controlId == rosterctl::Accept) {
         CheckTypedPassword();
-    } else if (event->code == ev::Click && event->controlId == Cancel) {
+    } else if (event->code == ev::Click && event->controlId == rosterctl::Cancel) {
         ForgetTypedPassword();
         Display* d = GetDisplay();
         if (d) d->BeginScreenUpdate();
         ui->CloseWindow(PasswordWindow);
         if (d) d->EndScreenUpdate();
-        Wait(200);
+        DialogWait(200);
         ResumeRoster();
     }
     return 1;
@@ -300,8 +303,8 @@ void CheckTypedPassword() {
         return;
     }
     ForgetTypedPassword();
-    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(PasswordWindow);
-    Wait(800);
+    if (InterfaceSystem* ui = DialogUi()) ui->CloseWindow(PasswordWindow);
+    DialogWait(800);
     if (s.loadAfterCheck) {
         s.loadAfterCheck = 0;
         OpenSavedGamePreview();
@@ -314,7 +317,7 @@ void CheckTypedPassword() {
 }
 
 void OpenHeroPanel() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = DialogUi();
     const HeroRosterNode* node = SelectedNode();
     if (!ui || !node || ui->IsWindowOpen(HeroPanelWindow)) return;
     const HeroRecord& hero = node->record;
@@ -325,12 +328,13 @@ void OpenHeroPanel() {
     if (Display* d = GetDisplay()) d->SetPictureFile(PanelPortraitPicture, file.c_str());
     constexpr int32_t W = HeroPanelWindow;
     ui->OpenWindow(W, 137, 57, PanelDepth, HeroPanelHandler);
-    ui->SetControlText(W, PanelName, 0, hero.name.c_str());
-    ui->SetControlText(W, PanelLines, 12, PageText(ModeGroup, static_cast<int32_t>(hero.heroMode)));
+    ui->SetControlText(W, rosterctl::PanelName, 0, hero.name.c_str());
+    ui->SetControlText(W, rosterctl::PanelLines, 12,
+                       PageText(ModeGroup, static_cast<int32_t>(hero.heroMode)));
     for (int32_t k = 0; k < 3; ++k)
-        ui->SetControlText(W, PanelCaptions, k, PageText(PanelGroup, 4 + k));
-    ui->SetControlText(W, PanelEmptyA, 0, "");
-    ui->SetControlText(W, PanelEmptyB, 0, "");
+        ui->SetControlText(W, rosterctl::PanelCaptions, k, PageText(PanelGroup, 4 + k));
+    ui->SetControlText(W, rosterctl::PanelEmptyA, 0, "");
+    ui->SetControlText(W, rosterctl::PanelEmptyB, 0, "");
     const std::string race = HeroRaceName(hero.race);
     const std::string lines[4] = {
         FormatText(PageText(PanelGroup, 0), {race}),
@@ -339,13 +343,13 @@ void OpenHeroPanel() {
         FormatText(PageText(PanelGroup, 3), {std::to_string(hero.level)}),
     };
     for (int32_t row = 0; row < 4; ++row)
-        ui->SetControlText(W, PanelLines, row, lines[row].c_str());
+        ui->SetControlText(W, rosterctl::PanelLines, row, lines[row].c_str());
     constexpr int SkillOrder[10] = {0, 1, 2, 5, 6, 4, 3, 8, 7, 9};
     constexpr int AttributeOrder[4] = {0, 2, 1, 3};
     constexpr int SchoolOrder[10] = {0, 1, 2, 3, 6, 7, 8, 4, 5, 9};
     int32_t row = 0;
     const auto put = [&](int16_t value) {
-        ui->SetControlText(W, PanelValues, row++, std::to_string(value).c_str());
+        ui->SetControlText(W, rosterctl::PanelValues, row++, std::to_string(value).c_str());
     };
     for (const int k : SkillOrder) put(hero.skills[static_cast<size_t>(k)].current);
     for (const int k : AttributeOrder) put(hero.attributes[static_cast<size_t>(k)].current);
@@ -353,7 +357,7 @@ void OpenHeroPanel() {
 }
 
 void CloseHeroPanel() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = DialogUi();
     if (ui && ui->IsWindowOpen(HeroPanelWindow)) ui->CloseWindow(HeroPanelWindow);
 }
 

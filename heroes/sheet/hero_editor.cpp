@@ -26,20 +26,19 @@
 
 namespace {
 
-using namespace sheetcontrol;
-constexpr int32_t W = HeroSheetWindow;
-constexpr int32_t HelpScreen = 6;
+constexpr int32_t SheetW = HeroSheetWindow;
+constexpr int32_t EditorHelpScreen = 6;
 constexpr int32_t HelpGroup = 157;
 constexpr int32_t HelpWindow = 224;
 constexpr int32_t HelpLabel = 12034;
-constexpr int32_t BusyCursor = 5;
-constexpr int32_t NormalCursor = 1;
+constexpr int32_t EditorBusyCursor = 5;
+constexpr int32_t EditorNormalCursor = 1;
 constexpr int32_t F1Key = 266;
-constexpr int32_t TextLimit = 512;
+constexpr int32_t EditorTextLimit = 512;
 constexpr int32_t BodyLines = 8;
 constexpr int32_t SpellBookIndex = sheetpage::SpellBook;
 
-std::unique_ptr<HeroEditorState>& Holder() {
+std::unique_ptr<HeroEditorState>& EditorHolder() {
     static std::unique_ptr<HeroEditorState> state = std::make_unique<HeroEditorState>();
     return state;
 }
@@ -81,8 +80,9 @@ void Hover(InterfaceSystem& ui, int32_t control) {
     const int32_t index = ButtonOfControl(control);
     if (index < 0) return;
     if (index == SpellBookIndex && !s.spellBookAvailable) return;
-    const int sound =
-        control == SkillsTab || control == StatsTab ? HighlightLeftSound : HighlightRightSound;
+    const int sound = control == sheetcontrol::SkillsTab || control == sheetcontrol::StatsTab
+                          ? HighlightLeftSound
+                          : HighlightRightSound;
     if (!s.buttons.MoveHighlight(index, sound)) return;
     ui.SetLabelAlignment(HelpWindow, HelpLabel, 0, 1);
     ui.SetControlText(HelpWindow, HelpLabel, 0, PageText(HelpGroup, index));
@@ -142,7 +142,7 @@ void ClickSound() {
     PlayPageSound(PageClickSound);
 }
 
-void AcceptHero() {
+void EditorAcceptHero() {
     HeroEditorState& s = GetHeroEditorState();
     ClickSound();
     StoreHeroEditorState();
@@ -157,10 +157,10 @@ void AcceptHero() {
         GameStart()();
         return;
     } else {
-        if (d) d->SetMouseCursor(BusyCursor);
+        if (d) d->SetMouseCursor(EditorBusyCursor);
         SaveHeroFile();
     }
-    if (d) d->SetMouseCursor(NormalCursor);
+    if (d) d->SetMouseCursor(EditorNormalCursor);
     CloseHeroSheet();
     OpenHeroScreen(0, 0);
 }
@@ -168,7 +168,7 @@ void AcceptHero() {
 }  // namespace
 
 HeroEditorState& GetHeroEditorState() {
-    return *Holder();
+    return *EditorHolder();
 }
 
 SheetScreenLock::SheetScreenLock() {
@@ -195,7 +195,7 @@ int32_t SkillOfRow(int32_t row) {
 }
 
 void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLevel) {
-    Holder() = std::make_unique<HeroEditorState>();
+    EditorHolder() = std::make_unique<HeroEditorState>();
     HeroEditorState& s = GetHeroEditorState();
     s.newHeroMode = newHeroMode != 0;
     s.startBudget = StartingBudget(startLevel);
@@ -216,8 +216,8 @@ void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLe
     {
         SheetScreenLock lock;
         if (ui) {
-            ui->OpenWindow(W, 0, 0, 1001, HeroSheetHandler);
-            ui->SetLabelAlignment(W, Title, 0, 1);
+            ui->OpenWindow(SheetW, 0, 0, 1001, HeroSheetHandler);
+            ui->SetLabelAlignment(SheetW, sheetcontrol::Title, 0, 1);
         }
         s.open = 1;
         ShowPoints();
@@ -225,10 +225,12 @@ void OpenHeroEditor(const HeroRecord& hero, uint8_t newHeroMode, int16_t startLe
         s.silentClick = 1;
         s.page = sheetpage::Skills;
         OpenSkillsPage();
-        if (ui) ui->SetControlState(W, Back, 0, s.newHeroMode ? state::Normal : state::Disabled);
+        if (ui)
+            ui->SetControlState(SheetW, sheetcontrol::Back, 0,
+                                s.newHeroMode ? state::Normal : state::Disabled);
     }
     if (d) d->ShowMouseCursor();
-    ShowHeroScreenHelp(HelpScreen, 0);
+    ShowHeroScreenHelp(EditorHelpScreen, 0);
 }
 
 void InitHeroEditorState() {
@@ -332,15 +334,17 @@ void CommitHeroEditorStep() {
 void ShowPoints() {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui) return;
-    ui->SetControlText(W, Points, 0, FormatText("%d", {GetHeroEditorState().points}).c_str());
-    ui->SetLabelAlignment(W, Points, 0, 1);
+    ui->SetControlText(SheetW, sheetcontrol::Points, 0,
+                       FormatText("%d", {GetHeroEditorState().points}).c_str());
+    ui->SetLabelAlignment(SheetW, sheetcontrol::Points, 0, 1);
 }
 
 void ClearSheetDescription() {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui) return;
-    ui->SetControlText(W, Heading, 0, "");
-    for (int32_t line = 0; line < BodyLines; ++line) ui->SetControlText(W, Body, line, "");
+    ui->SetControlText(SheetW, sheetcontrol::Heading, 0, "");
+    for (int32_t line = 0; line < BodyLines; ++line)
+        ui->SetControlText(SheetW, sheetcontrol::Body, line, "");
 }
 
 void ShowSheetDescription(const std::string& headKey, const std::string& textKey) {
@@ -350,15 +354,16 @@ void ShowSheetDescription(const std::string& headKey, const std::string& textKey
     if (!ui || !file.Load(GetLanguageFolder() + "Skills.cfg")) return;
     std::string head;
     std::string text;
-    CfgGetText(file, headKey, head, TextLimit);
-    CfgGetText(file, textKey, text, TextLimit);
-    ui->SetControlText(W, Heading, 0, head.c_str());
+    CfgGetText(file, headKey, head, EditorTextLimit);
+    CfgGetText(file, textKey, text, EditorTextLimit);
+    ui->SetControlText(SheetW, sheetcontrol::Heading, 0, head.c_str());
     std::array<std::string_view, 8> pieces{};
     pieces[0] = text;
     LaidOutText lines;
     LayoutText(pieces, 23, 236, BodyLines, false, lines);
     for (int32_t line = 0; line < BodyLines; ++line)
-        ui->SetControlText(W, Body, line, lines[static_cast<size_t>(line)].c_str());
+        ui->SetControlText(SheetW, sheetcontrol::Body, line,
+                           lines[static_cast<size_t>(line)].c_str());
 }
 
 int32_t HeroSheetHandler(InterfaceEvent* event) {
@@ -367,7 +372,7 @@ int32_t HeroSheetHandler(InterfaceEvent* event) {
     if (!event || !ui || !s.open) return 1;
     switch (event->code) {
         case ev::Click:
-            if (event->controlId == Back) {
+            if (event->controlId == sheetcontrol::Back) {
                 if (!s.newHeroMode) break;
                 PlayPageSound(PageClickSound);
                 CloseHeroSheet();
@@ -377,7 +382,7 @@ int32_t HeroSheetHandler(InterfaceEvent* event) {
             }
             break;
         case ev::Key:
-            if (event->controlId == F1Key) ShowHeroScreenHelp(HelpScreen, 1);
+            if (event->controlId == F1Key) ShowHeroScreenHelp(EditorHelpScreen, 1);
             break;
         case ev::Tick:
             s.buttons.Tick();
@@ -394,8 +399,8 @@ int32_t HeroSheetHandler(InterfaceEvent* event) {
 
 void SaveEditedHero(int32_t controlId) {
     HeroEditorState& s = GetHeroEditorState();
-    if (controlId == Accept) {
-        AcceptHero();
+    if (controlId == sheetcontrol::Accept) {
+        EditorAcceptHero();
         return;
     }
     const int32_t page = ButtonOfControl(controlId);
@@ -421,7 +426,8 @@ void CloseHeroSheet() {
     HeroEditorState& s = GetHeroEditorState();
     SheetScreenLock lock;
     CloseSheetPage();
-    if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(W)) ui->CloseWindow(W);
+    if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(SheetW))
+        ui->CloseWindow(SheetW);
     s.open = 0;
     s.page = sheetpage::None;
 }

@@ -13,7 +13,6 @@
 
 namespace {
 
-using namespace sheetcontrol;
 constexpr int32_t PageX = 131;
 constexpr int32_t PageY = 133;
 constexpr int32_t TitleGroup = 157;
@@ -79,8 +78,10 @@ void ShowRowHighlight(int32_t w, int32_t aCount,
                       std::initializer_list<std::pair<int32_t, int32_t>> on) {
     InterfaceSystem* ui = Ui();
     if (!ui) return;
-    for (int32_t i = 0; i < aCount; ++i) ui->SetControlPictureOffset(w, HighlightA, i, Away, 10);
-    for (int32_t i = 0; i < 2; ++i) ui->SetControlPictureOffset(w, HighlightB, i, Away, 10);
+    for (int32_t i = 0; i < aCount; ++i)
+        ui->SetControlPictureOffset(w, sheetcontrol::HighlightA, i, Away, 10);
+    for (int32_t i = 0; i < 2; ++i)
+        ui->SetControlPictureOffset(w, sheetcontrol::HighlightB, i, Away, 10);
     for (const auto& [picture, instance] : on)
         ui->SetControlPictureOffset(w, picture, instance, 0, 0);
 }
@@ -95,9 +96,9 @@ void RefreshStatsButtons() {
     HeroEditorState& s = S();
     for (int32_t i = 0; i < 4; ++i) {
         const StatRule r = GetStatRule(s.hero.profession, i);
-        SetState(StatsPageWindow, Lower, i,
+        SetState(StatsPageWindow, sheetcontrol::Lower, i,
                  s.statValue[At(i)] > 0 && s.statValue[At(i)] != s.statInitial[At(i)]);
-        SetState(StatsPageWindow, Raise, i,
+        SetState(StatsPageWindow, sheetcontrol::Raise, i,
                  s.statValue[At(i)] < r.maximum && s.statPrice[At(i)] <= s.points);
     }
 }
@@ -108,9 +109,9 @@ void RefreshSkillsButtons() {
     HeroEditorState& s = S();
     for (int32_t row = 0; row < 10; ++row) {
         const size_t k = At(SkillOfRow(row));
-        SetState(SkillsPageWindow, Lower, row,
+        SetState(SkillsPageWindow, sheetcontrol::Lower, row,
                  s.skillValue[k] != 0 && s.skillValue[k] != s.skillInitial[k]);
-        SetState(SkillsPageWindow, Raise, row,
+        SetState(SkillsPageWindow, sheetcontrol::Raise, row,
                  s.skillValue[k] < SkillMaximum && s.skillPrice[k] <= s.points);
     }
 }
@@ -134,7 +135,7 @@ void RefreshSpecialityButtons() {
         if (k == 6 && SlotEffect(6) == GrandmasteryEffect && !SlotHeld(5) && !slot.owned)
             enabled = false;
         slot.enabled = enabled;
-        SetState(SpecialitiesPageWindow, SlotButton + k, 0, enabled);
+        SetState(SpecialitiesPageWindow, sheetcontrol::SlotButton + k, 0, enabled);
     }
 }
 
@@ -165,14 +166,16 @@ void RefreshSpellBookButtons() {
     HeroEditorState& s = S();
     const int32_t sc = s.selectedSchool;
     if (sc < 0) {
-        SetState(SpellBookPageWindow, Lower, 0, false);
-        SetState(SpellBookPageWindow, Raise, 0, false);
+        SetState(SpellBookPageWindow, sheetcontrol::Lower, 0, false);
+        SetState(SpellBookPageWindow, sheetcontrol::Raise, 0, false);
         return;
     }
     for (int32_t j = 0; j < 9; ++j)
-        if (NodeNeededByKnown(j)) SetState(SpellBookPageWindow, SpellNode + j, j, false);
-    SetState(SpellBookPageWindow, Lower, 0, s.schoolLevel[At(sc)] != s.schoolInitial[At(sc)]);
-    SetState(SpellBookPageWindow, Raise, 0, s.schoolPrice[At(sc)] <= s.points);
+        if (NodeNeededByKnown(j))
+            SetState(SpellBookPageWindow, sheetcontrol::SpellNode + j, j, false);
+    SetState(SpellBookPageWindow, sheetcontrol::Lower, 0,
+             s.schoolLevel[At(sc)] != s.schoolInitial[At(sc)]);
+    SetState(SpellBookPageWindow, sheetcontrol::Raise, 0, s.schoolPrice[At(sc)] <= s.points);
 }
 
 const SpellText& TextOfSpell(int32_t spell) {
@@ -206,10 +209,11 @@ void DrawStatsPage() {
     InterfaceSystem* ui = Ui();
     if (!ui) return;
     for (int32_t i = 0; i < 4; ++i) {
-        ui->SetControlText(StatsPageWindow, Value, i,
+        ui->SetControlText(StatsPageWindow, sheetcontrol::Value, i,
                            FormatText("%d", {s.statValue[At(i)]}).c_str());
-        ui->SetControlText(StatsPageWindow, Price, i, PriceText(s.statPrice[At(i)]).c_str());
-        for (int32_t c : {Lower, Raise, StatRow})
+        ui->SetControlText(StatsPageWindow, sheetcontrol::Price, i,
+                           PriceText(s.statPrice[At(i)]).c_str());
+        for (int32_t c : {sheetcontrol::Lower, sheetcontrol::Raise, sheetcontrol::StatRow})
             ui->SetControlState(StatsPageWindow, c, i, state::Normal);
     }
     ui->MarkWindowDirty(HeroSheetWindow);
@@ -244,11 +248,11 @@ int32_t StatsPageHandler(InterfaceEvent* event) {
     const int32_t i = event->instance;
     switch (event->code) {
         case ev::Click:
-            if (c == Lower && S().statValue[At(std::clamp(i, 0, 3))] !=
-                                  S().statInitial[At(std::clamp(i, 0, 3))]) {
+            if (c == sheetcontrol::Lower && S().statValue[At(std::clamp(i, 0, 3))] !=
+                                                S().statInitial[At(std::clamp(i, 0, 3))]) {
                 PlayPageSound(PageClickSound);
                 LowerStat(i);
-            } else if (c == Raise) {
+            } else if (c == sheetcontrol::Raise) {
                 PlayPageSound(PageClickSound);
                 RaiseStat(i);
                 CommitHeroEditorStep();
@@ -259,17 +263,24 @@ int32_t StatsPageHandler(InterfaceEvent* event) {
             if (c == -1) {
                 ShowRowHighlight(StatsPageWindow, 3, {});
                 ClearSheetDescription();
-            } else if ((c == Lower || c == Raise || c == StatRow) && i >= 0 && i < 4) {
+            } else if ((c == sheetcontrol::Lower || c == sheetcontrol::Raise ||
+                        c == sheetcontrol::StatRow) &&
+                       i >= 0 && i < 4) {
                 switch (i) {
                     case 0:
-                        ShowRowHighlight(StatsPageWindow, 3, {{HighlightB, 0}, {HighlightA, 0}});
+                        ShowRowHighlight(
+                            StatsPageWindow, 3,
+                            {{sheetcontrol::HighlightB, 0}, {sheetcontrol::HighlightA, 0}});
                         break;
                     case 3:
-                        ShowRowHighlight(StatsPageWindow, 3, {{HighlightA, 2}, {HighlightB, 1}});
+                        ShowRowHighlight(
+                            StatsPageWindow, 3,
+                            {{sheetcontrol::HighlightA, 2}, {sheetcontrol::HighlightB, 1}});
                         break;
                     default:
-                        ShowRowHighlight(StatsPageWindow, 3,
-                                         {{HighlightA, i - 1}, {HighlightA, i}});
+                        ShowRowHighlight(
+                            StatsPageWindow, 3,
+                            {{sheetcontrol::HighlightA, i - 1}, {sheetcontrol::HighlightA, i}});
                         break;
                 }
                 ShowSheetDescription(FormatText("[STATS_HEAD_%03d]", {i}),
@@ -296,10 +307,11 @@ void DrawSkillsPage() {
     if (!ui) return;
     for (int32_t row = 0; row < 10; ++row) {
         const size_t k = At(SkillOfRow(row));
-        ui->SetControlState(SkillsPageWindow, SkillRow, row, state::Normal);
-        ui->SetControlText(SkillsPageWindow, Value, row,
+        ui->SetControlState(SkillsPageWindow, sheetcontrol::SkillRow, row, state::Normal);
+        ui->SetControlText(SkillsPageWindow, sheetcontrol::Value, row,
                            FormatText("%d", {s.skillValue[k]}).c_str());
-        ui->SetControlText(SkillsPageWindow, Price, row, PriceText(s.skillPrice[k]).c_str());
+        ui->SetControlText(SkillsPageWindow, sheetcontrol::Price, row,
+                           PriceText(s.skillPrice[k]).c_str());
     }
     RefreshSkillsButtons();
 }
@@ -335,11 +347,11 @@ int32_t SkillsPageHandler(InterfaceEvent* event) {
     switch (event->code) {
         case ev::Click:
             if (r < 0 || r > 9) break;
-            if (c == Lower &&
+            if (c == sheetcontrol::Lower &&
                 S().skillValue[At(SkillOfRow(r))] != S().skillInitial[At(SkillOfRow(r))]) {
                 PlayPageSound(PageClickSound);
                 LowerSkill(r);
-            } else if (c == Raise) {
+            } else if (c == sheetcontrol::Raise) {
                 PlayPageSound(PageClickSound);
                 RaiseSkill(r);
                 CommitHeroEditorStep();
@@ -350,13 +362,21 @@ int32_t SkillsPageHandler(InterfaceEvent* event) {
             if (c == -1) {
                 ShowRowHighlight(SkillsPageWindow, 9, {});
                 ClearSheetDescription();
-            } else if ((c == Lower || c == Raise || c == SkillRow) && r >= 0 && r < 10) {
+            } else if ((c == sheetcontrol::Lower || c == sheetcontrol::Raise ||
+                        c == sheetcontrol::SkillRow) &&
+                       r >= 0 && r < 10) {
                 if (r == 0)
-                    ShowRowHighlight(SkillsPageWindow, 9, {{HighlightB, 0}, {HighlightA, 0}});
+                    ShowRowHighlight(
+                        SkillsPageWindow, 9,
+                        {{sheetcontrol::HighlightB, 0}, {sheetcontrol::HighlightA, 0}});
                 else if (r == 9)
-                    ShowRowHighlight(SkillsPageWindow, 9, {{HighlightB, 1}, {HighlightA, 8}});
+                    ShowRowHighlight(
+                        SkillsPageWindow, 9,
+                        {{sheetcontrol::HighlightB, 1}, {sheetcontrol::HighlightA, 8}});
                 else
-                    ShowRowHighlight(SkillsPageWindow, 9, {{HighlightA, r - 1}, {HighlightA, r}});
+                    ShowRowHighlight(
+                        SkillsPageWindow, 9,
+                        {{sheetcontrol::HighlightA, r - 1}, {sheetcontrol::HighlightA, r}});
                 ShowSheetDescription(FormatText("[SKILL_HEAD_%03d]", {r}),
                                      FormatText("[SKILL_TEXT_%03d]", {r}));
             }
@@ -380,8 +400,9 @@ void DrawSpecialityList() {
     for (int32_t k = 0; k < 7; ++k) {
         if (k >= s.slotCount) {
             if (ui) {
-                ui->SetControlText(SpecialitiesPageWindow, SlotButton + k, 0, "");
-                ui->SetControlPictureOffset(SpecialitiesPageWindow, SlotPicture + k, 0, Away, Away);
+                ui->SetControlText(SpecialitiesPageWindow, sheetcontrol::SlotButton + k, 0, "");
+                ui->SetControlPictureOffset(SpecialitiesPageWindow, sheetcontrol::SlotPicture + k,
+                                            0, Away, Away);
             }
             continue;
         }
@@ -398,9 +419,11 @@ void DrawSpecialityList() {
             look = 0;
         if (ui) {
             const std::string caption = slot.name + " " + PriceText(slot.price);
-            ui->SetControlText(SpecialitiesPageWindow, SlotButton + k, 0, caption.c_str());
-            ui->SetLabelAlignment(SpecialitiesPageWindow, SlotButton + k, 0, 1);
-            ui->SetControlPictureOffset(SpecialitiesPageWindow, SlotPicture + k, 0, 0, look);
+            ui->SetControlText(SpecialitiesPageWindow, sheetcontrol::SlotButton + k, 0,
+                               caption.c_str());
+            ui->SetLabelAlignment(SpecialitiesPageWindow, sheetcontrol::SlotButton + k, 0, 1);
+            ui->SetControlPictureOffset(SpecialitiesPageWindow, sheetcontrol::SlotPicture + k, 0, 0,
+                                        look);
         }
     }
     RefreshSpecialityButtons();
@@ -409,7 +432,7 @@ void DrawSpecialityList() {
 int32_t SpecialitiesPageHandler(InterfaceEvent* event) {
     HeroEditorState& s = S();
     if (!event) return 1;
-    const int32_t k = event->controlId - SlotButton;
+    const int32_t k = event->controlId - sheetcontrol::SlotButton;
     const bool slotControl = k >= 0 && k < 7;
     switch (event->code) {
         case ev::Click: {
@@ -605,7 +628,7 @@ void OpenSpellBookPage() {
     DrawSpellBookPage();
     if (InterfaceSystem* ui = Ui())
         for (int32_t line = 0; line < 8; ++line)
-            ui->SetControlText(HeroSheetWindow, Body, line, "");
+            ui->SetControlText(HeroSheetWindow, sheetcontrol::Body, line, "");
 }
 
 void DrawSpellBookPage() {
@@ -615,19 +638,20 @@ void DrawSpellBookPage() {
     constexpr int32_t P = SpellBookPageWindow;
     for (int32_t k = 0; k < 10; ++k) {
         if (s.schoolKnown[At(k)]) {
-            ui->SetControlPictureOffset(P, SchoolTabPicture, k, 0, 30 * k);
-            ui->SetControlState(P, SchoolTab, k, state::Normal);
+            ui->SetControlPictureOffset(P, sheetcontrol::SchoolTabPicture, k, 0, 30 * k);
+            ui->SetControlState(P, sheetcontrol::SchoolTab, k, state::Normal);
         } else {
-            ui->SetControlPictureOffset(P, SchoolTabPicture, k, Away, Away);
-            ui->SetControlState(P, SchoolTab, k, state::Disabled);
+            ui->SetControlPictureOffset(P, sheetcontrol::SchoolTabPicture, k, Away, Away);
+            ui->SetControlState(P, sheetcontrol::SchoolTab, k, state::Disabled);
         }
     }
     const int32_t sc = s.selectedSchool;
-    ui->SetControlText(HeroSheetWindow, Heading, 0,
+    ui->SetControlText(HeroSheetWindow, sheetcontrol::Heading, 0,
                        sc >= 0 ? GetSpellTexts().plural[At(sc + 1)].c_str() : "");
     if (sc >= 0) {
-        ui->SetControlText(P, Value, 0, FormatText("%d", {s.schoolLevel[At(sc)]}).c_str());
-        ui->SetControlText(P, Price, 0, PriceText(s.schoolPrice[At(sc)]).c_str());
+        ui->SetControlText(P, sheetcontrol::Value, 0,
+                           FormatText("%d", {s.schoolLevel[At(sc)]}).c_str());
+        ui->SetControlText(P, sheetcontrol::Price, 0, PriceText(s.schoolPrice[At(sc)]).c_str());
         for (int32_t j = 0; j < 10; ++j) {
             const int32_t spell = 3 + 10 * sc + j;
             const size_t n = At(sc * 10 + j);
@@ -648,14 +672,15 @@ void DrawSpellBookPage() {
                 enabled = true;
                 dim = false;
             }
-            ui->SetControlPictureOffset(P, NodePicture + j, j, 0, look);
-            ui->SetControlState(P, SpellNode + j, j, enabled ? state::Normal : state::Disabled);
+            ui->SetControlPictureOffset(P, sheetcontrol::NodePicture + j, j, 0, look);
+            ui->SetControlState(P, sheetcontrol::SpellNode + j, j,
+                                enabled ? state::Normal : state::Disabled);
             const std::string costText = FormatText(PageText(CostGroup, cost == 1 ? 4 : 5), {cost});
-            ui->SetControlText(P, NodeLabel, 2 * j, TextOfSpell(spell).name.c_str());
-            ui->SetControlText(P, NodeLabel, 2 * j + 1, costText.c_str());
+            ui->SetControlText(P, sheetcontrol::NodeLabel, 2 * j, TextOfSpell(spell).name.c_str());
+            ui->SetControlText(P, sheetcontrol::NodeLabel, 2 * j + 1, costText.c_str());
             for (int32_t i : {2 * j, 2 * j + 1}) {
-                ui->SetLabelAlignment(P, NodeLabel, i, 1);
-                ui->SetLabelFont(P, NodeLabel, i, dim ? DimFont : NormalFont);
+                ui->SetLabelAlignment(P, sheetcontrol::NodeLabel, i, 1);
+                ui->SetLabelFont(P, sheetcontrol::NodeLabel, i, dim ? DimFont : NormalFont);
             }
         }
     }
@@ -677,20 +702,22 @@ int32_t SpellBookPageHandler(InterfaceEvent* event) {
         case ev::Click: {
             ClosePopup();
             bool changed = false;
-            if (c == Lower && sc >= 0 && s.schoolLevel[At(sc)] != s.schoolInitial[At(sc)]) {
+            if (c == sheetcontrol::Lower && sc >= 0 &&
+                s.schoolLevel[At(sc)] != s.schoolInitial[At(sc)]) {
                 PlayPageSound(PageClickSound);
                 s.points += s.schoolPrice[At(sc)] - 1;
                 s.schoolLevel[At(sc)] -= 1;
                 s.schoolPrice[At(sc)] -= 1;
                 changed = true;
-            } else if (c == Raise && sc >= 0 && s.schoolPrice[At(sc)] <= s.points) {
+            } else if (c == sheetcontrol::Raise && sc >= 0 && s.schoolPrice[At(sc)] <= s.points) {
                 PlayPageSound(PageClickSound);
                 s.points -= s.schoolPrice[At(sc)];
                 s.schoolLevel[At(sc)] += 1;
                 s.schoolPrice[At(sc)] += 1;
                 changed = true;
-            } else if (c >= SpellNode && c < SpellNode + 10 && sc >= 0) {
-                const int32_t j = c - SpellNode;
+            } else if (c >= sheetcontrol::SpellNode && c < sheetcontrol::SpellNode + 10 &&
+                       sc >= 0) {
+                const int32_t j = c - sheetcontrol::SpellNode;
                 const size_t n = At(sc * 10 + j);
                 // Only what the page offers: an owned node, one out of reach or one that a
                 // known node needs stays as it is.
@@ -708,8 +735,9 @@ int32_t SpellBookPageHandler(InterfaceEvent* event) {
                     s.points += SpellNodeCost[At(j)];
                 }
                 changed = true;
-            } else if (c == SchoolTab && event->instance != sc && event->instance >= 0 &&
-                       event->instance < 10 && s.schoolKnown[At(event->instance)]) {
+            } else if (c == sheetcontrol::SchoolTab && event->instance != sc &&
+                       event->instance >= 0 && event->instance < 10 &&
+                       s.schoolKnown[At(event->instance)]) {
                 PlayPageSound(PageClickSound);
                 s.selectedSchool = event->instance;
                 DrawSpellBookPage();
@@ -730,17 +758,20 @@ int32_t SpellBookPageHandler(InterfaceEvent* event) {
             int32_t y = 0;
             d->GetMousePosition(x, y);
             const ControlInstance* under = ui->FindControlAtPoint(x, y, nullptr);
-            if (!under || under->controlId < SpellNode || under->controlId >= SpellNode + 10) break;
-            const int32_t spell = 3 + 10 * sc + (under->controlId - SpellNode);
+            if (!under || under->controlId < sheetcontrol::SpellNode ||
+                under->controlId >= sheetcontrol::SpellNode + 10)
+                break;
+            const int32_t spell = 3 + 10 * sc + (under->controlId - sheetcontrol::SpellNode);
             SpellPopupPlace(x, y);
             SheetScreenLock lock;
             ui->OpenWindow(SpellPopupWindow, 5000, 5000, 33000, SpellPopupHandler);
             ui->HideWindow(SpellPopupWindow, 0, 0, false);
-            ui->SetLabelAlignment(SpellPopupWindow, PopupName, 0, 1);
-            ui->SetControlText(SpellPopupWindow, PopupName, 0, TextOfSpell(spell).name.c_str());
+            ui->SetLabelAlignment(SpellPopupWindow, sheetcontrol::PopupName, 0, 1);
+            ui->SetControlText(SpellPopupWindow, sheetcontrol::PopupName, 0,
+                               TextOfSpell(spell).name.c_str());
             for (int32_t line = 0; line < 4; ++line) {
-                ui->SetLabelAlignment(SpellPopupWindow, PopupLine, line, 1);
-                ui->SetControlText(SpellPopupWindow, PopupLine, line,
+                ui->SetLabelAlignment(SpellPopupWindow, sheetcontrol::PopupLine, line, 1);
+                ui->SetControlText(SpellPopupWindow, sheetcontrol::PopupLine, line,
                                    TextOfSpell(spell).lines[At(line)].c_str());
             }
             ui->PlaceWindow(SpellPopupWindow, x, y);
@@ -756,19 +787,20 @@ int32_t SpellBookPageHandler(InterfaceEvent* event) {
             auto unhover = [&] {
                 const int32_t t = s.hoveredTab;
                 if (t >= 0 && t < 10 && s.schoolKnown[At(t)])
-                    ui->SetControlPictureOffset(SpellBookPageWindow, SchoolTabPicture, t, 0,
-                                                30 * t);
+                    ui->SetControlPictureOffset(SpellBookPageWindow, sheetcontrol::SchoolTabPicture,
+                                                t, 0, 30 * t);
             };
             if (c == -1) {
                 unhover();
                 s.hoveredTab = -1;
                 ShowTitle(PageText(TitleGroup, 4));
-            } else if (c == SchoolTab && event->instance >= 0 && event->instance < 10) {
+            } else if (c == sheetcontrol::SchoolTab && event->instance >= 0 &&
+                       event->instance < 10) {
                 const int32_t j = event->instance;
                 unhover();
                 if (s.schoolKnown[At(j)])
-                    ui->SetControlPictureOffset(SpellBookPageWindow, SchoolTabPicture, j, 29,
-                                                30 * j);
+                    ui->SetControlPictureOffset(SpellBookPageWindow, sheetcontrol::SchoolTabPicture,
+                                                j, 29, 30 * j);
                 s.hoveredTab = j;
                 ShowTitle(SchoolTitle(j));
             }

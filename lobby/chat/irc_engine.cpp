@@ -44,7 +44,7 @@ static_assert(sizeof DefaultKey1 - 1 == 36 && sizeof DefaultKey2 - 1 == 57);
 
 ChatLoginKeys loginKeys{DefaultKey1, DefaultKey2, DefaultAlphabet};
 
-void CopyCut(char* buffer, std::size_t length, const char* text) {
+void IrcCopyCut(char* buffer, std::size_t length, const char* text) {
     const std::size_t kept = text != nullptr ? strnlen(text, length) : 0;
     if (kept > 0) std::memcpy(buffer, text, kept);
     buffer[kept] = '\0';
@@ -145,8 +145,8 @@ void MakeChatLoginToken(const char* nickname, const char* userName, std::uint32_
 clIRCEngine::clIRCEngine() = default;
 
 void clIRCEngine::SetNames(const char* nickname, const char* userName) {
-    CopyCut(nickname_, IrcNameLength, nickname);
-    CopyCut(userName_, IrcNameLength, userName);
+    IrcCopyCut(nickname_, IrcNameLength, nickname);
+    IrcCopyCut(userName_, IrcNameLength, userName);
 }
 
 int clIRCEngine::ReadCommandCode(const char* name) {
@@ -176,7 +176,7 @@ bool clIRCEngine::ConnectTo(const char* host, std::uint16_t port) {
     if (!Connect(wanted, port)) return false;
     SetReceiveTimeout(0);
     lastConnect_ = now;
-    CopyCut(host_, IrcHostLength, wanted);
+    IrcCopyCut(host_, IrcHostLength, wanted);
     port_ = port;
     return true;
 }
@@ -306,7 +306,7 @@ void clIRCEngine::Dispatch(const char* prefix, const IrcLine& parsed) {
     const int code = ReadCommandCode(line.command);
     if (code == IrcNick) {
         if (std::strcmp(sender, nickname_) == 0 && line.count > 0) {
-            CopyCut(nickname_, IrcNameLength, line.parameters[0]);
+            IrcCopyCut(nickname_, IrcNameLength, line.parameters[0]);
         }
         return;
     }
@@ -322,7 +322,7 @@ void clIRCEngine::Dispatch(const char* prefix, const IrcLine& parsed) {
 // ---- the lobby's chat client ----
 
 clVKIRCLib::clVKIRCLib(const char* displayName) {
-    CopyCut(displayName_, ChatDisplayNameLength, displayName);
+    IrcCopyCut(displayName_, ChatDisplayNameLength, displayName);
     SetReceiveTimeout(ChatReceiveTimeoutSeconds);
     SetReplyHandler(1, static_cast<Handler>(&clVKIRCLib::OnWelcome));
     SetCommandHandler(IrcError, static_cast<Handler>(&clVKIRCLib::OnError));
@@ -333,7 +333,7 @@ clVKIRCLib::clVKIRCLib(const char* displayName) {
 }
 
 void clVKIRCLib::SetDisplayName(const char* name) {
-    CopyCut(displayName_, ChatDisplayNameLength, name);
+    IrcCopyCut(displayName_, ChatDisplayNameLength, name);
 }
 
 bool clVKIRCLib::Register(const char* nickname, const char* userName, const char* realName) {

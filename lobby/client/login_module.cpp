@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint8_t StatusSuccess = 38;
 constexpr std::uint8_t StatusFailure = 39;
 
-const char* OrEmpty(const char* text) {
+const char* LoginOrEmpty(const char* text) {
     return text != nullptr ? text : "";
 }
 
@@ -66,8 +66,8 @@ bool LoginModule::Detach() {
 
 bool LoginModule::ConnectTo(const char* host, std::uint16_t port) {
     if (connection_ == nullptr) return false;
-    return connection_->Connect(OrEmpty(host), port, LoginModuleValue, RouterKeepAliveSeconds, 0,
-                                0);
+    return connection_->Connect(LoginOrEmpty(host), port, LoginModuleValue, RouterKeepAliveSeconds,
+                                0, 0);
 }
 
 // ---- requests ----
@@ -83,9 +83,9 @@ bool LoginModule::SendLogin(const char* name, const char* password, const char* 
     if (connection_ == nullptr) return false;
     clDataList body;
     const std::uint8_t flagByte = flag ? 1 : 0;
-    body.AddString(OrEmpty(name));
-    body.AddString(OrEmpty(password));
-    body.AddString(OrEmpty(versionText));
+    body.AddString(LoginOrEmpty(name));
+    body.AddString(LoginOrEmpty(password));
+    body.AddString(LoginOrEmpty(versionText));
     body.AddBinary(&flagByte, 1);
     return Send(LoginTypeLogin, body);
 }
@@ -93,7 +93,7 @@ bool LoginModule::SendLogin(const char* name, const char* password, const char* 
 bool LoginModule::SendLoginWaitModule(const char* name) {
     if (connection_ == nullptr) return false;
     clDataList body;
-    body.AddString(OrEmpty(name));
+    body.AddString(LoginOrEmpty(name));
     return Send(LoginTypeLoginWaitModule, body);
 }
 
@@ -106,7 +106,7 @@ bool LoginModule::SendJoinWaitModule() {
 bool LoginModule::SendPlayerInfo(const char* name) {
     if (connection_ == nullptr) return false;
     clDataList body;
-    body.AddString(OrEmpty(name));
+    body.AddString(LoginOrEmpty(name));
     return Send(LoginTypePlayerInfo, body);
 }
 
@@ -116,7 +116,7 @@ bool LoginModule::SendNewUser(const char* text1, const char* text2, const char* 
     if (connection_ == nullptr) return false;
     clDataList body;
     for (const char* text : {text1, text2, text3, text4, text5, text6, text7}) {
-        body.AddString(OrEmpty(text));
+        body.AddString(LoginOrEmpty(text));
     }
     return Send(LoginTypeNewUser, body);
 }
@@ -126,7 +126,7 @@ bool LoginModule::SendModifyUser(const char* text1, const char* text2, const cha
     if (connection_ == nullptr) return false;
     clDataList body;
     body.AddString("");
-    for (const char* text : {text1, text2, text3, text4, text5}) body.AddString(OrEmpty(text));
+    for (const char* text : {text1, text2, text3, text4, text5}) body.AddString(LoginOrEmpty(text));
     return Send(LoginTypeModifyUser, body);
 }
 

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr std::uint8_t LobbyMessageType = 209;
-constexpr std::int32_t StatusSuccess = 38;
-constexpr std::int32_t StatusFailure = 39;
+constexpr std::int32_t ReplyStatusSuccess = 38;
+constexpr std::int32_t ReplyStatusFailure = 39;
 
 // Widths of the texts handed to the game (characters). Texts that nobody gave a width are cut at
 // LongText.
@@ -133,7 +133,8 @@ bool LobbyModule::ReadReply(std::uint16_t subType, std::uint8_t& status, std::in
     if (current_ == nullptr || current_->Type() != LobbyMessageType) return false;
     const clDataList& body = current_->Body();
     std::int32_t value = 0;
-    if (!IntAt(body, 0, value) || (value != StatusSuccess && value != StatusFailure)) return false;
+    if (!IntAt(body, 0, value) || (value != ReplyStatusSuccess && value != ReplyStatusFailure))
+        return false;
     const clDataList* answer = ListAt(body, 1);
     std::int32_t answered = 0;
     if (answer == nullptr || !IntAt(*answer, 0, answered) || answered != subType) return false;
@@ -141,7 +142,7 @@ bool LobbyModule::ReadReply(std::uint16_t subType, std::uint8_t& status, std::in
     results = ListAt(*answer, 1);
     error = 0;
     first = 0;
-    if (status == StatusFailure) {
+    if (status == ReplyStatusFailure) {
         if (results == nullptr || !IntAt(*results, 0, error)) return false;
         first = 1;
     }
@@ -186,7 +187,7 @@ void LobbyModule::OnLobbyServerJoinAnswer() {
     std::uint32_t first = 0;
     if (!ReadReply(LobbySubServerJoin, status, error, results, first)) return;
     std::int32_t serverId = 0;
-    if (status == StatusSuccess) {
+    if (status == ReplyStatusSuccess) {
         char address[LobbyAddressTextLength + 1];
         std::int32_t port = 0;
         if (IntAt(*results, 0, serverId) && TextAt(*results, 1, address, LobbyAddressTextLength) &&
@@ -201,12 +202,12 @@ void LobbyModule::OnLobbyServerJoinAnswer() {
 void LobbyModule::OnLobbyServerLoginAnswer() {
     if (!Take(LobbyServerLoginType) || servers_ == nullptr) return;
     const std::uint8_t status = current_->Type();
-    if (status != StatusSuccess && status != StatusFailure) return;
+    if (status != ReplyStatusSuccess && status != ReplyStatusFailure) return;
     const clDataList* results = ListAt(current_->Body(), 1);
     if (results == nullptr) return;
     // A server answers only for itself: the id it names must be the connection's own.
     std::int32_t serverId = 0;
-    if (status == StatusSuccess) {
+    if (status == ReplyStatusSuccess) {
         if (IntAt(*results, 0, serverId) && U32(serverId) == current_->Origin()) {
             servers_->OnLobbyServerLogin(U32(serverId));
         }
@@ -479,7 +480,7 @@ bool LobbyModule::OnRoomCreate() {
     std::uint32_t first = 0;
     if (!ReadReply(12, status, error, results, first)) return false;
     char name[ShortText + 1];
-    if (status == StatusFailure) {
+    if (status == ReplyStatusFailure) {
         // Only the name comes back; group and server carry no meaning.
         if (!TextAt(*results, 1, name, ShortText)) return false;
         callbacks_->RoomCreate(status, error, name, 0, 0);
@@ -505,7 +506,7 @@ bool LobbyModule::OnCode14() {
     std::int32_t a = 0;
     std::int32_t b = 0;
     if (!ReadReply(14, status, error, results, first) || !IntAt(*results, first, a)) return false;
-    if (status == StatusSuccess && !IntAt(*results, 1, b)) return false;
+    if (status == ReplyStatusSuccess && !IntAt(*results, 1, b)) return false;
     callbacks_->Code14(status, error, a, current_->Origin(), b);
     return true;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::uint8_t LobbyMessageType = 209;
+constexpr std::uint8_t RequestLobbyMessageType = 209;
 
 // Sub-types of the requests.
 constexpr std::uint16_t SubGroupLeave = 8;
@@ -27,7 +27,7 @@ constexpr std::uint16_t SubGameFinished = 35;
 constexpr std::uint16_t SubPlayerBan = 36;
 constexpr std::uint16_t SubMemberData = 42;
 
-const char* OrEmpty(const char* text) {
+const char* RequestOrEmpty(const char* text) {
     return text != nullptr ? text : "";
 }
 
@@ -69,11 +69,11 @@ bool LobbyModule::SendLobbyLogin(const char* gameIds, bool flag) {
     if (router_ == nullptr) return false;
     clDataList arguments;
     clDataList body;
-    if (!arguments.AddString(OrEmpty(gameIds)) || !arguments.AddInt(flag ? 1 : 0) ||
+    if (!arguments.AddString(RequestOrEmpty(gameIds)) || !arguments.AddInt(flag ? 1 : 0) ||
         !body.AddInt(SubLobbyLogin) || !body.AddList(arguments)) {
         return false;
     }
-    return router_->Send(LobbyMessageType, LobbyRouterModule, body);
+    return router_->Send(RequestLobbyMessageType, LobbyRouterModule, body);
 }
 
 bool LobbyModule::Disconnect() {
@@ -101,7 +101,7 @@ bool LobbyModule::SendGroupRequest(std::uint32_t groupId, std::uint32_t serverId
 bool LobbyModule::Join(std::uint32_t groupId, std::uint32_t serverId, const char* text,
                        std::uint32_t mask) {
     clDataList arguments;
-    return arguments.AddInt(Word(groupId)) && arguments.AddString(OrEmpty(text)) &&
+    return arguments.AddInt(Word(groupId)) && arguments.AddString(RequestOrEmpty(text)) &&
            arguments.AddInt(Word(mask)) &&
            SendGroupRequest(groupId, serverId, SubLobbyJoin, arguments);
 }
@@ -109,9 +109,9 @@ bool LobbyModule::Join(std::uint32_t groupId, std::uint32_t serverId, const char
 bool LobbyModule::JoinRoom(std::uint32_t groupId, std::uint32_t serverId, const char* password,
                            std::uint32_t flag, const char* version, std::uint32_t mask) {
     clDataList arguments;
-    return arguments.AddInt(Word(groupId)) && arguments.AddString(OrEmpty(password)) &&
+    return arguments.AddInt(Word(groupId)) && arguments.AddString(RequestOrEmpty(password)) &&
            arguments.AddInt(Word(mask)) && arguments.AddInt(flag != 0 ? 1 : 0) &&
-           arguments.AddString(OrEmpty(version)) &&
+           arguments.AddString(RequestOrEmpty(version)) &&
            SendGroupRequest(groupId, serverId, SubRoomJoin, arguments);
 }
 
@@ -126,11 +126,12 @@ bool LobbyModule::CreateRoom(std::uint32_t parentGroupId, std::uint32_t serverId
                              const void* data, std::uint32_t dataLength, const char* text1,
                              const char* text2, const char* text3) {
     clDataList arguments;
-    return arguments.AddInt(Word(parentGroupId)) && arguments.AddString(OrEmpty(name)) &&
-           arguments.AddString(OrEmpty(gameId)) && arguments.AddInt(Low16(a)) &&
+    return arguments.AddInt(Word(parentGroupId)) && arguments.AddString(RequestOrEmpty(name)) &&
+           arguments.AddString(RequestOrEmpty(gameId)) && arguments.AddInt(Low16(a)) &&
            arguments.AddInt(Low16(b)) && arguments.AddInt(Low16(c)) &&
-           AddData(arguments, data, dataLength) && arguments.AddString(OrEmpty(text1)) &&
-           arguments.AddString(OrEmpty(text2)) && arguments.AddString(OrEmpty(text3)) &&
+           AddData(arguments, data, dataLength) && arguments.AddString(RequestOrEmpty(text1)) &&
+           arguments.AddString(RequestOrEmpty(text2)) &&
+           arguments.AddString(RequestOrEmpty(text3)) &&
            SendGroupRequest(parentGroupId, serverId, SubRoomCreate, arguments);
 }
 
@@ -149,8 +150,8 @@ bool LobbyModule::FinishMatch(std::uint32_t groupId, std::uint32_t serverId) {
 bool LobbyModule::KickPlayer(std::uint32_t groupId, std::uint32_t serverId, const char* playerName,
                              const char* text) {
     clDataList arguments;
-    return arguments.AddInt(Word(groupId)) && arguments.AddString(OrEmpty(playerName)) &&
-           arguments.AddString(OrEmpty(text)) &&
+    return arguments.AddInt(Word(groupId)) && arguments.AddString(RequestOrEmpty(playerName)) &&
+           arguments.AddString(RequestOrEmpty(text)) &&
            SendGroupRequest(groupId, serverId, SubKick, arguments);
 }
 
@@ -158,7 +159,7 @@ bool LobbyModule::GameReady(std::uint32_t groupId, std::uint32_t serverId, const
                             std::uint32_t dataLength, const char* address, std::uint32_t value) {
     clDataList arguments;
     return arguments.AddInt(Word(groupId)) && AddData(arguments, data, dataLength) &&
-           arguments.AddInt(Low16(value)) && arguments.AddString(OrEmpty(address)) &&
+           arguments.AddInt(Low16(value)) && arguments.AddString(RequestOrEmpty(address)) &&
            SendGroupRequest(groupId, serverId, SubGameReady, arguments);
 }
 
@@ -190,8 +191,8 @@ bool LobbyModule::RequestGroupInfo(std::uint32_t groupId, std::uint32_t serverId
 bool LobbyModule::BanPlayer(std::uint32_t groupId, std::uint32_t serverId, const char* playerName,
                             const char* text) {
     clDataList arguments;
-    return arguments.AddInt(Word(groupId)) && arguments.AddString(OrEmpty(playerName)) &&
-           arguments.AddString(OrEmpty(text)) &&
+    return arguments.AddInt(Word(groupId)) && arguments.AddString(RequestOrEmpty(playerName)) &&
+           arguments.AddString(RequestOrEmpty(text)) &&
            SendGroupRequest(groupId, serverId, SubPlayerBan, arguments);
 }
 

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr std::uint8_t LobbyMessageType = 209;
-constexpr std::int32_t StatusFailure = 39;
+constexpr std::uint8_t ServerListLobbyMessageType = 209;
+constexpr std::int32_t ServerListStatusFailure = 39;
 
-void CopyCut(char* buffer, std::size_t length, const char* text) {
+void ServerListCopyCut(char* buffer, std::size_t length, const char* text) {
     const std::size_t kept = text != nullptr ? strnlen(text, length) : 0;
     if (kept > 0) std::memcpy(buffer, text, kept);
     buffer[kept] = '\0';
@@ -87,9 +87,9 @@ CLobbySrvConnectionList::CLobbySrvConnectionList(CConnection* router, const char
                                                  const char* firstAddress,
                                                  const char* secondAddress)
     : router_(router) {
-    CopyCut(playerName_, LobbyPlayerNameLength, playerName);
-    CopyCut(firstAddress_, LobbyAddressTextLength, firstAddress);
-    CopyCut(secondAddress_, LobbyAddressTextLength, secondAddress);
+    ServerListCopyCut(playerName_, LobbyPlayerNameLength, playerName);
+    ServerListCopyCut(firstAddress_, LobbyAddressTextLength, firstAddress);
+    ServerListCopyCut(secondAddress_, LobbyAddressTextLength, secondAddress);
 }
 
 void CLobbySrvConnectionList::AnswerFailure(std::uint32_t groupId, std::uint32_t serverId,
@@ -100,7 +100,7 @@ void CLobbySrvConnectionList::AnswerFailure(std::uint32_t groupId, std::uint32_t
     clDataList answered;
     if (results.AddInt(error) && results.AddInt(static_cast<std::int32_t>(groupId)) &&
         answered.AddInt(subType) && answered.AddList(results) &&
-        entry->body.AddInt(StatusFailure) && entry->body.AddList(answered)) {
+        entry->body.AddInt(ServerListStatusFailure) && entry->body.AddList(answered)) {
         inbox_.Append(entry);
     } else {
         delete entry;
@@ -126,7 +126,7 @@ bool CLobbySrvConnectionList::AskRouterForAddress(LobbyServerRecord& record) {
         !body.AddInt(LobbySubServerJoin) || !body.AddList(arguments)) {
         return false;
     }
-    if (!router_->Send(LobbyMessageType, LobbyRouterModule, body)) return false;
+    if (!router_->Send(ServerListLobbyMessageType, LobbyRouterModule, body)) return false;
     record.state = 1;
     return true;
 }
@@ -144,7 +144,7 @@ bool CLobbySrvConnectionList::SendToLobbyServer(std::uint32_t groupId, std::uint
     if (!body.AddInt(subType) || !body.AddList(arguments)) return false;
     if (FindConnection(serverId) != nullptr) {
         if (record->groups.empty()) record->idleSince = 0;
-        return SendTo(serverId, LobbyMessageType, moduleLow, body);
+        return SendTo(serverId, ServerListLobbyMessageType, moduleLow, body);
     }
     std::size_t held = 0;
     for (const LobbyListEntry* entry : pending_) held += entry->serverId == serverId ? 1 : 0;
@@ -163,7 +163,7 @@ bool CLobbySrvConnectionList::SendToAllLobbyServers(std::uint16_t subType, std::
                                                     const clDataList& arguments) {
     clDataList body;
     if (!body.AddInt(subType) || !body.AddList(arguments)) return false;
-    return SendToAll(LobbyMessageType, moduleLow, body);
+    return SendToAll(ServerListLobbyMessageType, moduleLow, body);
 }
 
 QueuedMessage* CLobbySrvConnectionList::ReceiveLobbyMessage() {
@@ -229,7 +229,7 @@ bool CLobbySrvConnectionList::ConnectLobbyServer(std::uint32_t serverId, const c
         record = new LobbyServerRecord(serverId);
         if (record == nullptr || !servers_.Insert(serverId, record)) return false;
     }
-    CopyCut(record->address, LobbyAddressTextLength, address);
+    ServerListCopyCut(record->address, LobbyAddressTextLength, address);
     record->port = port;
     if (FindConnection(serverId) != nullptr || record->state != 1) return false;
     if (!Connect(record->address, port, LobbyServerModule, LobbyServerKeepAliveSeconds, serverId,

@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::uint8_t TypeProxy = 204;
 constexpr std::uint8_t RouterModule = 1;
-constexpr std::int32_t StatusSuccess = 38;
-constexpr std::int32_t StatusFailure = 39;
+constexpr std::int32_t PersistentStatusSuccess = 38;
+constexpr std::int32_t PersistentStatusFailure = 39;
 constexpr std::int32_t ErrorNoProxy = 55;
 constexpr char ServiceName[] = "persistantdata";
 constexpr std::uint16_t ServiceA = 0;
@@ -18,7 +18,7 @@ constexpr std::uint16_t ServiceB = 0;
 constexpr std::uint16_t CodeRead = 1025;
 constexpr std::uint16_t CodeWrite = 1026;
 
-const clDataList* ListAt(const clDataList& list, std::uint32_t index) {
+const clDataList* PersistentListAt(const clDataList& list, std::uint32_t index) {
     const clData* element = list.ElementAt(index);
     return element != nullptr && element->Type() == DataTypeList
                ? static_cast<const clDataList*>(element)
@@ -101,16 +101,16 @@ bool PersistentModule::ReadReplyStatus(std::uint16_t code, std::uint8_t& status,
     if (current_ == nullptr || current_->Type() != TypeProxy) return false;
     std::int32_t value = 0;
     if (!current_->Body().ReadInt32(0, value) ||
-        (value != StatusSuccess && value != StatusFailure)) {
+        (value != PersistentStatusSuccess && value != PersistentStatusFailure)) {
         return false;
     }
-    const clDataList* answer = ListAt(current_->Body(), 1);
+    const clDataList* answer = PersistentListAt(current_->Body(), 1);
     std::int32_t answered = 0;
     if (answer == nullptr || !answer->ReadInt32(0, answered) || answered != code) return false;
-    fields = ListAt(*answer, 1);
+    fields = PersistentListAt(*answer, 1);
     if (fields == nullptr) return false;
     status = static_cast<std::uint8_t>(value);
-    if (status == StatusFailure && !fields->ReadInt32(0, error)) return false;
+    if (status == PersistentStatusFailure && !fields->ReadInt32(0, error)) return false;
     return true;
 }
 
@@ -123,19 +123,19 @@ bool PersistentModule::OnLocateAnswer() {
     char name[ProxyServiceNameLength + 1];
     std::uint16_t a = 0;
     std::uint16_t b = 0;
-    if (status == StatusFailure) {
+    if (status == PersistentStatusFailure) {
         if (TextInto(*fields, 1, name, ProxyServiceNameLength) && Read16(*fields, 2, a) &&
             Read16(*fields, 3, b)) {
             manager_->QueueNotice(0, ProxyNoticeNoProxy, name, a, b);
         }
         return false;
     }
-    const clDataList* proxies = ListAt(*fields, 3);
+    const clDataList* proxies = PersistentListAt(*fields, 3);
     if (!TextInto(*fields, 0, name, ProxyServiceNameLength) || !Read16(*fields, 1, a) ||
         !Read16(*fields, 2, b) || proxies == nullptr) {
         return false;
     }
-    for (std::uint32_t i = 0; const clDataList* proxy = ListAt(*proxies, i); ++i) {
+    for (std::uint32_t i = 0; const clDataList* proxy = PersistentListAt(*proxies, i); ++i) {
         std::uint16_t proxyId = 0;
         std::uint16_t port = 0;
         char host[ProxyRecordHostLength + 1];
@@ -156,7 +156,7 @@ bool PersistentModule::OnJoinAnswer() {
     const clDataList* fields = nullptr;
     std::uint16_t proxyId = 0;
     if (!ReadReplyStatus(2, status, error, fields)) return false;
-    if (status == StatusFailure) {
+    if (status == PersistentStatusFailure) {
         if (Read16(*fields, 1, proxyId)) manager_->OnJoinFailed(proxyId, error);
         return false;
     }
@@ -170,14 +170,15 @@ bool PersistentModule::OnModuleLogin() {
     const clDataList* fields = nullptr;
     std::uint16_t proxyId = 0;
     if (!ReadReplyStatus(77, status, error, fields) ||
-        !Read16(*fields, status == StatusSuccess ? 0 : 1, proxyId)) {
+        !Read16(*fields, status == PersistentStatusSuccess ? 0 : 1, proxyId)) {
         return false;
     }
-    if (status == StatusSuccess && manager_ != nullptr) manager_->SetProxyLoggedIn(proxyId);
+    if (status == PersistentStatusSuccess && manager_ != nullptr)
+        manager_->SetProxyLoggedIn(proxyId);
     // The router hears how the wait-module login went.
     clDataList report;
     clDataList body;
-    if (router_ != nullptr && report.AddInt(status == StatusSuccess ? 3 : 4) &&
+    if (router_ != nullptr && report.AddInt(status == PersistentStatusSuccess ? 3 : 4) &&
         report.AddInt(proxyId) && body.AddList(report)) {
         router_->Send(TypeProxy, RouterModule, body);
     }
@@ -187,19 +188,19 @@ bool PersistentModule::OnModuleLogin() {
 
 bool PersistentModule::OnNoProxy() {
     if (!TakeReply(200)) return false;
-    const clDataList* service = ListAt(current_->Body(), 1);
+    const clDataList* service = PersistentListAt(current_->Body(), 1);
     if (service == nullptr || !IsText(*service, 0) || !IsText(*service, 1) ||
         !IsText(*service, 2)) {
         return false;
     }
-    callbacks_->Login(StatusFailure, ErrorNoProxy);
+    callbacks_->Login(PersistentStatusFailure, ErrorNoProxy);
     return true;
 }
 
 bool PersistentModule::OnProxyLost() {
     if (!TakeReply(201)) return false;
     std::int32_t code = 0;
-    const clDataList* service = ListAt(current_->Body(), 1);
+    const clDataList* service = PersistentListAt(current_->Body(), 1);
     if (!current_->Body().ReadInt32(0, code) || code != 201 || service == nullptr ||
         !IsText(*service, 0) || !IsText(*service, 1) || !IsText(*service, 2)) {
         return false;
@@ -215,7 +216,7 @@ bool PersistentModule::OnWriteAnswer() {
     const clDataList* fields = nullptr;
     std::uint32_t number = 0;
     if (!ReadReplyStatus(CodeWrite, status, error, fields) ||
-        !fields->ReadInt32(status == StatusSuccess ? 0 : 1, number)) {
+        !fields->ReadInt32(status == PersistentStatusSuccess ? 0 : 1, number)) {
         return false;
     }
     callbacks_->Write(status, error, number);
@@ -231,7 +232,7 @@ bool PersistentModule::OnReadAnswer() {
     const clDataList* fields = nullptr;
     std::uint32_t number = 0;
     if (!ReadReplyStatus(CodeRead, status, error, fields)) return false;
-    if (status == StatusFailure) {
+    if (status == PersistentStatusFailure) {
         if (!fields->ReadInt32(1, number)) return false;
         callbacks_->Read(status, error, number, nullptr, 0);
         return true;

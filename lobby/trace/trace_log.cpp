@@ -20,18 +20,19 @@ std::string Timestamp() {
     return text;
 }
 
-const char* OrEmpty(const char* text) {
+const char* TraceOrEmpty(const char* text) {
     return text != nullptr ? text : "";
 }
 
 std::string Name(const char* name1, const char* name2) {
-    return std::string("[") + (OrEmpty(name1)[0] != '\0' ? OrEmpty(name1) : OrEmpty(name2)) + "]";
+    return std::string("[") +
+           (TraceOrEmpty(name1)[0] != '\0' ? TraceOrEmpty(name1) : TraceOrEmpty(name2)) + "]";
 }
 
 }  // namespace
 
 TraceLog::TraceLog(const char* fileName, const std::uint32_t* filter, std::int32_t level, bool echo)
-    : fileName_(OrEmpty(fileName)), filter_(filter), level_(level), echo_(echo) {}
+    : fileName_(TraceOrEmpty(fileName)), filter_(filter), level_(level), echo_(echo) {}
 
 TraceLog::~TraceLog() {
     if (file_ != nullptr) std::fclose(file_);
@@ -85,7 +86,7 @@ bool TraceLog::TraceMessage(std::int32_t level, const char* name1, const char* n
         if (!Passes(static_cast<std::uint32_t>(subType))) return true;
     }
     std::ostringstream line;
-    line << Timestamp() << " [" << OrEmpty(tag) << "] " << Name(name1, name2) << ' ';
+    line << Timestamp() << " [" << TraceOrEmpty(tag) << "] " << Name(name1, name2) << ' ';
     message.Print(line);  // the printed form hides passwords
     WriteLine(line.str());
     return true;
@@ -94,7 +95,7 @@ bool TraceLog::TraceMessage(std::int32_t level, const char* name1, const char* n
 bool TraceLog::TraceText(std::int32_t level, const char* name1, const char* name2,
                          const char* text1, const char* text2) {
     if (!Begin(level)) return false;
-    WriteLine(Timestamp() + " [" + OrEmpty(text1) + "] " + Name(name1, name2) + " [" +
-              OrEmpty(text2) + "]\n");
+    WriteLine(Timestamp() + " [" + TraceOrEmpty(text1) + "] " + Name(name1, name2) + " [" +
+              TraceOrEmpty(text2) + "]\n");
     return true;
 }

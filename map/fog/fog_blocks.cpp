@@ -28,7 +28,7 @@ constexpr int Beyond[8][3][2] = {
     {{0, 3}, {-1, 2}, {-1, 3}},   {{-1, 1}, {9, 9}, {9, 9}},
 };
 
-FogOfWar* ActiveFog() {
+FogOfWar* BlockActiveFog() {
     FogOfWar* fog = GetFogOfWar();
     return fog != nullptr && fog->Active() ? fog : nullptr;
 }
@@ -143,7 +143,7 @@ int LookupFogPiece(int start, int end) {
 }
 
 void UpdateFogBlock(int bx, int by) {
-    FogOfWar* fog = ActiveFog();
+    FogOfWar* fog = BlockActiveFog();
     if (fog == nullptr) return;
     const int X = 3 * bx, Y = 3 * by;
     for (int k = 0; k < 9; ++k) {
@@ -154,23 +154,23 @@ void UpdateFogBlock(int bx, int by) {
 }
 
 void UpdateShroudBlock(int bx, int by) {
-    FogOfWar* fog = ActiveFog();
+    FogOfWar* fog = BlockActiveFog();
     if (fog == nullptr) return;
     WidenRing(fog->display, fog->display, 3 * bx, 3 * by, &FogCell::explored);
 }
 
 int ComputeFogBlockPattern(int x, int y, uint16_t out[4]) {
-    const FogOfWar* fog = ActiveFog();
+    const FogOfWar* fog = BlockActiveFog();
     return fog != nullptr ? ComputePattern(*fog, x, y, &FogCell::seen, out) : 0;
 }
 
 int ComputeShroudBlockPattern(int x, int y, uint16_t out[4]) {
-    const FogOfWar* fog = ActiveFog();
+    const FogOfWar* fog = BlockActiveFog();
     return fog != nullptr ? ComputePattern(*fog, x, y, &FogCell::explored, out) : 0;
 }
 
 void UpdateFogRegion(int x, int y, int width, int height, bool add) {
-    FogOfWar* fog = ActiveFog();
+    FogOfWar* fog = BlockActiveFog();
     int bx0, bx1, by0, by1;
     if (fog == nullptr ||
         !RegionBlocks(*fog, x, y, width, height, FogBlocksSide, bx0, bx1, by0, by1)) {
@@ -186,7 +186,7 @@ void UpdateFogRegion(int x, int y, int width, int height, bool add) {
 }
 
 void UpdateShroudRegion(int x, int y, int width, int height, bool add) {
-    FogOfWar* fog = ActiveFog();
+    FogOfWar* fog = BlockActiveFog();
     int bx0, bx1, by0, by1;
     if (fog == nullptr ||
         !RegionBlocks(*fog, x, y, width, height, ShroudBlocksSide, bx0, bx1, by0, by1)) {

@@ -24,7 +24,7 @@ constexpr size_t BitmapColoursSize = 1024;
 constexpr size_t MaxFogMemberSize =
     BitmapHeaderSize + BitmapColoursSize + size_t{FogBlockPixelWidth} * FogBlockPixelHeight + 4096;
 
-FogOfWar* ActiveFog() {
+FogOfWar* PictureActiveFog() {
     FogOfWar* fog = GetFogOfWar();
     return fog != nullptr && fog->Active() ? fog : nullptr;
 }
@@ -348,7 +348,7 @@ uint16_t FogShade(uint16_t colour, int level) {
 }
 
 bool DrawFogBlocks(int piece, int sx, int sy, int width, int height, int dx, int dy) {
-    FogOfWar* fog = ActiveFog();
+    FogOfWar* fog = PictureActiveFog();
     if (fog == nullptr || GetMapState().fogShading == nullptr) return false;
     const uint16_t* table = GetMapState().fogShading->data();
     return DrawPiecePicture(*fog, piece, sx, sy, width, height, dx, dy,
@@ -356,7 +356,7 @@ bool DrawFogBlocks(int piece, int sx, int sy, int width, int height, int dx, int
 }
 
 bool DrawShroudBlocks(int piece, int sx, int sy, int width, int height, int dx, int dy) {
-    FogOfWar* fog = ActiveFog();
+    FogOfWar* fog = PictureActiveFog();
     if (fog == nullptr) return false;
     MapView* view = GetMapView();
     if (view == nullptr || view->surfacePixels == nullptr) return false;
@@ -406,7 +406,7 @@ void DrawShroudOverlay(MapView* view, int left, int top, int right, int bottom) 
 
 void DrawFogRect(const DirtyRect* rect) {
     MapView* view = GetMapView();
-    if (ActiveFog() == nullptr || view == nullptr) return;
+    if (PictureActiveFog() == nullptr || view == nullptr) return;
     FogSurfaceLock lock(view);
     if (view->surfacePixels == nullptr) return;
     if (rect == nullptr) {
@@ -418,7 +418,7 @@ void DrawFogRect(const DirtyRect* rect) {
 
 void DrawShroudRect(const DirtyRect* rect) {
     MapView* view = GetMapView();
-    FogOfWar* fog = ActiveFog();
+    FogOfWar* fog = PictureActiveFog();
     if (fog == nullptr || fog->shroudOn == 0 || view == nullptr) return;
     FogSurfaceLock lock(view);
     if (view->surfacePixels == nullptr) return;

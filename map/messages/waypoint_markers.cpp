@@ -27,7 +27,7 @@
 
 namespace {
 
-Unit* AsUnit(WorldObject* o) {
+Unit* WaypointAsUnit(WorldObject* o) {
     return o != nullptr && o->kind == ObjectKindUnitValue ? static_cast<Unit*>(o) : nullptr;
 }
 
@@ -237,7 +237,7 @@ void CollectMarkerSegments() {
         return;
     }
     if (CountSelection() == 1) {
-        const Unit* unit = AsUnit(head);
+        const Unit* unit = WaypointAsUnit(head);
         if (unit == nullptr) return;
         const BattleScreenMarks& screen = GetBattleScreenMarks();
         if (screen.waypointCount() > 0) {
@@ -261,7 +261,7 @@ void CollectMarkerSegments() {
     }
     const int selected = CountSelection();
     for (int i = 0; i < selected && o->segmentCount < MarkerSegmentCapacity; ++i) {
-        if (const Unit* unit = AsUnit(GetSelectedAt(i)))
+        if (const Unit* unit = WaypointAsUnit(GetSelectedAt(i)))
             AddOrderSegments(*o, *unit, true, true, false);
     }
 }

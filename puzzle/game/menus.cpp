@@ -34,7 +34,7 @@ constexpr float SweepReach = 6.0f;
 constexpr float SweepStart = -4.0f;
 constexpr float SweepEnd = 512.0f;
 constexpr float SweepSpeed = 0.75f;
-constexpr float Grey = 0.75f;
+constexpr float MenuGrey = 0.75f;
 
 // The game's name in blocks: "Pelmoran", a tall P and l and lower-case letters, one column of
 // space between letters.
@@ -69,7 +69,7 @@ constexpr int TitleBlockIndex(int row, int column) {
 }
 
 // Fires once: takes a button's activated flag.
-bool Fired(int index) {
+bool MenuFired(int index) {
     WidgetModule& m = Widgets();
     if (index < 0 || index >= m.count) return false;
     Widget& w = m.list[size_t(index)];
@@ -242,19 +242,19 @@ void RunMainMenu() {
         Driver().readInput(false);
         UpdateWidgets();
 
-        if (Fired(1)) {
+        if (MenuFired(1)) {
             RunCreditsScreen();
             SetUpTitleScreen();
-        } else if (Fired(2)) {
+        } else if (MenuFired(2)) {
             RunOptionsScreen();
             SetUpTitleScreen();
-        } else if (Fired(4)) {
+        } else if (MenuFired(4)) {
             RunHighScoreScreen(ChooseScoreTable, ScoreRanks, 0);
             SetUpTitleScreen();
-        } else if (Fired(5)) {
+        } else if (MenuFired(5)) {
             RunTutorial();
             SetUpTitleScreen();
-        } else if (Fired(6)) {
+        } else if (MenuFired(6)) {
             RunNewGameScreen();
             SetUpTitleScreen();
         }
@@ -269,9 +269,12 @@ void RunMainMenu() {
         UpdateTitleScreen();
         ScreenText("Pelmoran verze 1.16", TextCentreOnScreen, 254, 12, 1.0f, 1.0f, 1.0f, 1.0f);
         if (TitleScreen().noGravity)
-            ScreenText("Mod bez gravitace   ", TextCentreOnScreen, 242, 12, Grey, Grey, Grey, 1.0f);
-        ScreenText("(c) Tym Pelmoranu", TextCentreOnScreen, 428, 10, Grey, Grey, Grey, 1.0f);
-        ScreenText("pelmoran.example.org", TextCentreOnScreen, 440, 10, Grey, Grey, Grey, 1.0f);
+            ScreenText("Mod bez gravitace   ", TextCentreOnScreen, 242, 12, MenuGrey, MenuGrey,
+                       MenuGrey, 1.0f);
+        ScreenText("(c) Tym Pelmoranu", TextCentreOnScreen, 428, 10, MenuGrey, MenuGrey, MenuGrey,
+                   1.0f);
+        ScreenText("pelmoran.example.org", TextCentreOnScreen, 440, 10, MenuGrey, MenuGrey,
+                   MenuGrey, 1.0f);
         DrawWidgets();
         DrawCursor(1.0f, 1.0f, 1.0f, 1.0f);
         Driver().endFrame();
@@ -301,13 +304,13 @@ void RunCreditsScreen() {
                   WidgetNormal, 0, nullptr, 0, 0, 0, 0, 0, nullptr, -1);
         Driver().readInput(false);
         UpdateWidgets();
-        if (Fired(1)) OpenWebPage(SdlWebAddress);
-        if (Fired(2)) OpenWebPage(SoundWebAddress);
+        if (MenuFired(1)) OpenWebPage(SdlWebAddress);
+        if (MenuFired(2)) OpenWebPage(SoundWebAddress);
 
         ClearFrame(true);
         DrawBackground(SlotTitleBackground);
         const auto heading = [](const char* text, int y) {
-            ScreenText(text, 40, y, 12, Grey, Grey, Grey, 1.0f);
+            ScreenText(text, 40, y, 12, MenuGrey, MenuGrey, MenuGrey, 1.0f);
         };
         const auto name = [](const char* text, int y) {
             ScreenText(text, 40, y, 12, White, White, White, 1.0f);

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr float Grey = 0.75f;
+constexpr float ScreenGrey = 0.75f;
 
-bool Fired(int index) {
+bool ScreenFired(int index) {
     WidgetModule& m = Widgets();
     if (index < 0 || index >= m.count) return false;
     Widget& w = m.list[size_t(index)];
@@ -103,7 +103,7 @@ void RunNewGameScreen() {
         Radio("Ultra", 320, 144, 5, 16, SDLK_u, &settings.gameType, GameTypeUltra);
         Driver().readInput(false);
         UpdateWidgets();
-        if (Fired(1)) RunGame();
+        if (ScreenFired(1)) RunGame();
 
         MenuBackground();
         ScreenText("Obtiznost ", 40, 96, 16, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -186,41 +186,46 @@ void RunHighScoreScreen(int table, int row, int afterGame) {
 
         MenuBackground();
         const ScoreTable& scores = files.scores[size_t(table)];
-        ScreenText(table < 4 ? "Normal mod " : "Ultra mod ", 40, 90, 16, Grey, Grey, 0.0f, 1.0f);
+        ScreenText(table < 4 ? "Normal mod " : "Ultra mod ", 40, 90, 16, ScreenGrey, ScreenGrey,
+                   0.0f, 1.0f);
         static const char* const Headings[4] = {"Lehky-nej. score", "Stredni-nej. score",
                                                 "Tezky-nej. score", "Expert-nej. score "};
-        ScreenText(Headings[table % 4], 40, 106, 16, Grey, Grey, 0.0f, 1.0f);
+        ScreenText(Headings[table % 4], 40, 106, 16, ScreenGrey, ScreenGrey, 0.0f, 1.0f);
         ScreenText("Jmeno", 40, 128, 12, 1.0f, 1.0f, 1.0f, 1.0f);
         ScreenText("Level", TextRightAligned | 326, 128, 12, 1.0f, 1.0f, 1.0f, 1.0f);
         ScreenText(" Body ", TextRightAligned | 472, 128, 12, 1.0f, 1.0f, 1.0f, 1.0f);
         ScreenText("Bonus", TextRightAligned | 580, 128, 12, 1.0f, 1.0f, 1.0f, 1.0f);
         for (int r = 0; r < ScoreRanks; ++r) {
             const int y = 160 + 12 * r;
-            ScreenText("/i.", 40, y, 12, Grey, Grey, Grey, 1.0f, {r + 1});
+            ScreenText("/i.", 40, y, 12, ScreenGrey, ScreenGrey, ScreenGrey, 1.0f, {r + 1});
             if (!(entering && r == row)) {
                 const std::string name = NameText(scores.names[size_t(r)]);
-                ScreenText("/s", 88, y, 12, Grey, Grey, Grey, 1.0f, {name.c_str()});
+                ScreenText("/s", 88, y, 12, ScreenGrey, ScreenGrey, ScreenGrey, 1.0f,
+                           {name.c_str()});
             }
-            ScreenText("/i", TextRightAligned | 326, y, 12, Grey, Grey, Grey, 1.0f,
-                       {scores.levels[size_t(r)]});
-            ScreenText("/j", TextRightAligned | 472, y, 12, Grey, Grey, Grey, 1.0f,
-                       {scores.scores[size_t(r)]});
-            ScreenText("/j", TextRightAligned | 580, y, 12, Grey, Grey, Grey, 1.0f,
-                       {scores.bonuses[size_t(r)]});
+            ScreenText("/i", TextRightAligned | 326, y, 12, ScreenGrey, ScreenGrey, ScreenGrey,
+                       1.0f, {scores.levels[size_t(r)]});
+            ScreenText("/j", TextRightAligned | 472, y, 12, ScreenGrey, ScreenGrey, ScreenGrey,
+                       1.0f, {scores.scores[size_t(r)]});
+            ScreenText("/j", TextRightAligned | 580, y, 12, ScreenGrey, ScreenGrey, ScreenGrey,
+                       1.0f, {scores.bonuses[size_t(r)]});
         }
         if (afterGame) {
             const GameState& game = Sim().game;
-            ScreenText("Tve score ", 40, 336, 12, Grey, Grey, Grey, 1.0f);
-            ScreenText("/i", TextRightAligned | 326, 336, 12, Grey, Grey, Grey, 1.0f, {game.level});
-            ScreenText("/j", TextRightAligned | 472, 336, 12, Grey, Grey, Grey, 1.0f, {game.score});
-            ScreenText("/j", TextRightAligned | 580, 336, 12, Grey, Grey, Grey, 1.0f,
-                       {game.bestCombo});
-            ScreenText("Nej. combo:", 40, 352, 12, Grey, Grey, Grey, 1.0f);
+            ScreenText("Tve score ", 40, 336, 12, ScreenGrey, ScreenGrey, ScreenGrey, 1.0f);
+            ScreenText("/i", TextRightAligned | 326, 336, 12, ScreenGrey, ScreenGrey, ScreenGrey,
+                       1.0f, {game.level});
+            ScreenText("/j", TextRightAligned | 472, 336, 12, ScreenGrey, ScreenGrey, ScreenGrey,
+                       1.0f, {game.score});
+            ScreenText("/j", TextRightAligned | 580, 336, 12, ScreenGrey, ScreenGrey, ScreenGrey,
+                       1.0f, {game.bestCombo});
+            ScreenText("Nej. combo:", 40, 352, 12, ScreenGrey, ScreenGrey, ScreenGrey, 1.0f);
             const ComboRating rating = RateCombo(game.bestCombo, game.colourCount);
             ScreenText(rating.title, 172, 352, 12, 1.0f, 1.0f, 1.0f, 1.0f);
             if (rating.lines != nullptr)
                 for (int k = 0; k < 3; ++k)
-                    ScreenText(rating.lines[k], 40, 372 + 12 * k, 12, Grey, Grey, 0.0f, 1.0f);
+                    ScreenText(rating.lines[k], 40, 372 + 12 * k, 12, ScreenGrey, ScreenGrey, 0.0f,
+                               1.0f);
         }
         if (entering) ScreenText("Mas vysoke score!    ", 40, 408, 16, 1.0f, 1.0f, 1.0f, 1.0f);
         DrawWidgets();
@@ -298,7 +303,7 @@ void RunOptionsScreen() {
                 CaptureJoystickButton(input, settings.joys[size_t(FirstJoyControl + j)]))
                 w.activated = 0;
         }
-        if (Fired(13)) RunColourEditor();
+        if (ScreenFired(13)) RunColourEditor();
 
         MenuBackground();
         DrawWidgets();
@@ -308,7 +313,7 @@ void RunOptionsScreen() {
         ScreenText("Moznosti hry", 40, 240, 12, 1.0f, 1.0f, 1.0f, 1.0f);
         for (int c = 0; c < ControlCount; ++c) {
             const int y = 96 + 16 * c;
-            ScreenText(Labels[c], 40, y, 16, Grey, Grey, Grey, 1.0f);
+            ScreenText(Labels[c], 40, y, 16, ScreenGrey, ScreenGrey, ScreenGrey, 1.0f);
             ScreenText("/s", 320, y, 16, 1.0f, 1.0f, 1.0f, 1.0f,
                        {KeyName(settings.keys[size_t(c)])});
         }
@@ -363,7 +368,7 @@ void RunColourEditor() {
         selected = std::clamp(selected, 0, 7);
         uint32_t& colour = colours[size_t(selected)];
 
-        if (Fired(1)) {
+        if (ScreenFired(1)) {
             const uint32_t original = DefaultBlockColours()[size_t(selected)];
             for (int c = 0; c < 3; ++c)
                 colour = WithComponent(colour, c, ColourComponent(original, c));
@@ -392,14 +397,14 @@ void RunColourEditor() {
             DrawQuad(ramp, SlotWhite, DrawBlended);
             const float knob = float(s.x + ColourComponent(colour, c));
             DrawQuad(ScreenQuad(knob - 4, float(s.y - 4), knob + 4, float(s.y + s.h + 4), 0, 0, 1,
-                                1, Grey, Grey, Grey, 1),
+                                1, ScreenGrey, ScreenGrey, ScreenGrey, 1),
                      SlotWhite, DrawBlended);
         }
         DrawQuad(
             ScreenQuad(400, 64, 528, 192, 0, 0, 1, 1, ColourComponent(colour, 0) / 255.0f,
                        ColourComponent(colour, 1) / 255.0f, ColourComponent(colour, 2) / 255.0f, 1),
             SlotWhite, DrawBlended);
-        ScreenText("Cislo barvy ", 40, 288, 16, Grey, Grey, Grey, 1.0f);
+        ScreenText("Cislo barvy ", 40, 288, 16, ScreenGrey, ScreenGrey, ScreenGrey, 1.0f);
         EndScreenFrame();
     }
     GenerateTextures();

@@ -198,7 +198,7 @@ bool In(int c, int first, int last) {
     return c >= first && c <= last;
 }
 
-bool AnyKeyWentDown(const InputState& input) {
+bool TutorialAnyKeyWentDown(const InputState& input) {
     for (int k = 0; k < KeyCount; ++k)
         if (input.keys[size_t(k)] && !input.previousKeys[size_t(k)]) return true;
     return false;
@@ -354,7 +354,7 @@ bool RunTutorialFrame() {
               &game.paused, 0, 0, 0, 0, 0, ToggleValue, -1);
     Driver().readInput(true);
     UpdateWidgets();
-    if (t.counter >= TutorialKeyLeaves && AnyKeyWentDown(Input())) m.list[0].activated = 1;
+    if (t.counter >= TutorialKeyLeaves && TutorialAnyKeyWentDown(Input())) m.list[0].activated = 1;
 
     for (int steps = 0; TakeStep(t.clock, Driver().ticks(), steps); ++steps)
         if (!game.paused) TutorialStep();

@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint32_t TurnInterval = 1200000;  // 20 minutes of real time
 constexpr size_t MaxEventPairs = 255;
-constexpr int CampaignGameMode = 2;
+constexpr int FlowCampaignGameMode = 2;
 
 std::function<uint32_t()>& Clock() {
     static std::function<uint32_t()> clock;
@@ -408,7 +408,7 @@ void PrepareSideProvinceBonuses(int side) {
     const size_t s = static_cast<size_t>(side);
     flow.sideBonusValid[s] = 0;
     flow.sideBonus[s] = ProvinceBonusSummary{};
-    if (GetGameMode() != CampaignGameMode) return;
+    if (GetGameMode() != FlowCampaignGameMode) return;
     const SideRecord* record = GetSideRecord(side);
     if (record == nullptr) return;
     if (!IsSideComputerControlled(side)) {
@@ -460,7 +460,7 @@ bool ReadCampaignChunk(SavedGameStream& stream) {
     flow.selectedProvince = static_cast<int32_t>(LoadU32(tail + 4));
     flow.chosenBattle = static_cast<int32_t>(LoadU32(tail + 8));
     // A saved game carries no province owners: they come from the hero's profile as it is now.
-    if (GetGameMode() == CampaignGameMode && LoadCampaign()) {
+    if (GetGameMode() == FlowCampaignGameMode && LoadCampaign()) {
         LogPrintf(StartupLog(),
                   "Campaign of the saved game: the hero's race holds %d of %d provinces.\n",
                   CountProvincesOfOwner(CampaignHeroRace()), GetProvinceCount());

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int PlayingSides = 6;
 constexpr size_t EffectRecordSize = 321;
-constexpr size_t MessageTextSize = 30;
+constexpr size_t ActionMessageTextSize = 30;
 constexpr int HintFileLimit = 255;
 constexpr int HintTextLimit = 399;
 constexpr size_t UnitNameLimit = 22;
@@ -187,7 +187,7 @@ void MessageToPlayer(const Slot& a, bool reply) {
     StoreU32(p + 5, static_cast<uint32_t>(reply ? a.event : -1));
     StoreU16(p + 9, static_cast<uint16_t>(a.paramC()));
     StoreU16(p + 11, static_cast<uint16_t>(a.kind()));
-    const std::string text = a.text().substr(0, MessageTextSize - 1);
+    const std::string text = a.text().substr(0, ActionMessageTextSize - 1);
     std::copy(text.begin(), text.end(), p + 13);
     StoreU16(p + 43, static_cast<uint16_t>(a.player));
     Post(459, p, sizeof p);

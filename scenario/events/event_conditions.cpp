@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int PlayingSides = 6;
+constexpr int ConditionPlayingSides = 6;
 
 bool IsStatSide(int side) {
     return side >= 0 && side < StatSides;
@@ -46,7 +46,7 @@ bool CurrentCountMatches(std::array<uint16_t, N>& counts, int typeIndex, int amo
 // outside its alliances still stands.
 void DecideByHoldings(EventWorld& w, int player, int kind) {
     bool othersStand = false;
-    for (int s = 0; s < PlayingSides; ++s) {
+    for (int s = 0; s < ConditionPlayingSides; ++s) {
         if (!w.IsPresent(s) || w.IsEliminated(s)) continue;
         if (s == player) {
             bool keeps = false;
@@ -87,7 +87,7 @@ void DecideByHoldings(EventWorld& w, int player, int kind) {
         }
         if (stands && !w.IsAllied(player, s)) othersStand = true;
     }
-    if (IsStatSide(player) && player < PlayingSides && w.IsPresent(player) &&
+    if (IsStatSide(player) && player < ConditionPlayingSides && w.IsPresent(player) &&
         !w.IsEliminated(player) && !othersStand) {
         ReportVictory(player);
     }
@@ -100,7 +100,7 @@ void DecideByMost(EventWorld& w, int player, int e, int kind) {
                           : Stats().units[static_cast<size_t>(s)].kills;
     };
     int winner = -1;
-    for (int s = 0; s < PlayingSides; ++s) {
+    for (int s = 0; s < ConditionPlayingSides; ++s) {
         if (!w.IsPresent(s) || w.IsEliminated(s)) continue;
         if (winner < 0 || total(s) > total(winner)) winner = s;
     }
@@ -127,17 +127,17 @@ void DecideByMost(EventWorld& w, int player, int e, int kind) {
 
 // Kind 10: the default victory.
 void DecideDefault(EventWorld& w, int player) {
-    std::array<bool, PlayingSides> standing{};
-    for (int s = 0; s < PlayingSides; ++s) {
+    std::array<bool, ConditionPlayingSides> standing{};
+    for (int s = 0; s < ConditionPlayingSides; ++s) {
         standing[static_cast<size_t>(s)] =
             w.IsPresent(s) && !w.IsEliminated(s) && w.CountsForSide(s);
     }
-    if (player < 0 || player >= PlayingSides || !standing[static_cast<size_t>(player)]) {
+    if (player < 0 || player >= ConditionPlayingSides || !standing[static_cast<size_t>(player)]) {
         ReportDefeat(player);
         if (player == w.LocalPlayer()) GetEventsState().localOutcomeDecided = 1;
         return;
     }
-    for (int s = 0; s < PlayingSides; ++s) {
+    for (int s = 0; s < ConditionPlayingSides; ++s) {
         if (s != player && standing[static_cast<size_t>(s)] && !w.IsAllied(player, s)) return;
     }
     ReportVictory(player);
@@ -163,7 +163,7 @@ void DecideBySpecialBuildings(EventWorld& w) {
     const int local = w.LocalPlayer();
     int lowest = -1;
     bool localQualifies = false;
-    for (int s = 0; s < PlayingSides; ++s) {
+    for (int s = 0; s < ConditionPlayingSides; ++s) {
         const auto& h = held[static_cast<size_t>(s)];
         if (!std::all_of(h.begin(), h.begin() + n, [](bool b) { return b; })) continue;
         if (lowest < 0) lowest = s;
@@ -177,7 +177,7 @@ void DecideBySpecialBuildings(EventWorld& w) {
     w.Post(NetCodeBattleOutcome, p, sizeof p);
 }
 
-char CodeLetter(uint32_t code, int i) {
+char ConditionCodeLetter(uint32_t code, int i) {
     return static_cast<char>((code >> (8 * i)) & 0xFF);
 }
 
@@ -215,8 +215,8 @@ void CheckEventConditions(int player, int eventIndex, MapSprite* sprite) {
             }
             break;
         case 2:
-            if (facts.unitFigure && CodeLetter(facts.code, 2) == 'H' &&
-                CodeLetter(facts.code, 3) == 'X') {
+            if (facts.unitFigure && ConditionCodeLetter(facts.code, 2) == 'H' &&
+                ConditionCodeLetter(facts.code, 3) == 'X') {
                 Fire(player, eventIndex);
             }
             break;

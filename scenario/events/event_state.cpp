@@ -22,7 +22,7 @@ EventWorld& DefaultWorld() {
     static EventWorld world;
     return world;
 }
-EventWorld* currentWorld = nullptr;
+EventWorld* eventCurrentWorld = nullptr;
 
 int16_t Saturate16(int64_t value) {
     return static_cast<int16_t>(
@@ -140,10 +140,10 @@ EventsState& GetEventsState() {
 }
 
 void SetEventWorld(EventWorld* world) {
-    currentWorld = world;
+    eventCurrentWorld = world;
 }
 EventWorld& GetEventWorld() {
-    return currentWorld != nullptr ? *currentWorld : DefaultWorld();
+    return eventCurrentWorld != nullptr ? *eventCurrentWorld : DefaultWorld();
 }
 
 void InitEvents() {

@@ -35,7 +35,7 @@ bool ValidSide(int side) {
     return side >= 0 && side < SideRecordCount;
 }
 
-std::string BuildingName(const Building* b) {
+std::string EventBuildingName(const Building* b) {
     const uint8_t* p = b->record.bytes.data() + building_record::Name;
     const auto* end = std::find(p, p + building_record::NameSize, uint8_t{0});
     return std::string(p, end);
@@ -149,7 +149,8 @@ NamedObject EventWorld::FindNamedObject(int side, const std::string& name) {
             found = u->GetHitPoints() > 0 ? NamedObject::LivingUnit : NamedObject::DeadUnit;
             return true;
         }
-        if (o->kind == ObjectKindBuildingValue && BuildingName(static_cast<Building*>(o)) == name) {
+        if (o->kind == ObjectKindBuildingValue &&
+            EventBuildingName(static_cast<Building*>(o)) == name) {
             found = NamedObject::Building;
             return true;
         }
@@ -160,7 +161,7 @@ NamedObject EventWorld::FindNamedObject(int side, const std::string& name) {
 bool EventWorld::HasBuildingNamed(int side, const std::string& name) {
     return AnyObjectOf(side, [&](WorldObject* o) {
         return o->kind == ObjectKindBuildingValue &&
-               BuildingName(static_cast<Building*>(o)) == name;
+               EventBuildingName(static_cast<Building*>(o)) == name;
     });
 }
 int EventWorld::SpecialBuildingCount() {

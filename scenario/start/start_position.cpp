@@ -46,7 +46,7 @@ bool Acceptable(const MapView* view, const PassGrid* grid, int x, int y, int dra
     return true;
 }
 
-uint32_t Pack(int x, int y) {
+uint32_t StartPack(int x, int y) {
     return static_cast<uint32_t>(x & 0xFFFF) | (static_cast<uint32_t>(y & 0xFFFF) << 16);
 }
 
@@ -108,5 +108,5 @@ uint32_t ChooseStartPosition(int side, bool setupDice) {
             bestY = freeY;
         }
     }
-    return Pack(bestX, bestY);
+    return StartPack(bestX, bestY);
 }

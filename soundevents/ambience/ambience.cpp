@@ -30,12 +30,12 @@ constexpr uint32_t AirLayerFlags = (1u << 20) | (1u << 21);
 constexpr uint8_t MarshTerrain = 6, SplashTerrain = 7;
 constexpr int FireChannel = sprite_sound::SpellLoopChannel;  // a building has no spell loop
 
-SoundSystem* Sound() {
+SoundSystem* AmbientSoundSystem() {
     SoundSystem* s = GetAudioState().sound.get();
     return s != nullptr && s->enabled ? s : nullptr;
 }
 
-bool PlayMode() {
+bool AmbientPlayMode() {
     const SoundWorldHooks& w = GetAudioState().world;
     return w.isPlayMode != nullptr && w.isPlayMode() != 0;
 }
@@ -162,8 +162,8 @@ void StepSlot(SoundSystem& sound, AmbientSoundSlot& slot) {
 }  // namespace
 
 void UpdateAmbientSounds() {
-    SoundSystem* sound = Sound();
-    if (sound == nullptr || !PlayMode()) return;
+    SoundSystem* sound = AmbientSoundSystem();
+    if (sound == nullptr || !AmbientPlayMode()) return;
     AdvanceSoundPassCounters();
     if (SpriteManager* m = GetSpriteManager()) {
         const TerrainView* view = GetTerrainView();
@@ -269,7 +269,7 @@ bool DropAmbientSlot(MapSprite* sprite) {
 
 void StartBuildingFireSound(MapSprite* sprite) {
     SpriteManager* m = GetSpriteManager();
-    SoundSystem* sound = Sound();
+    SoundSystem* sound = AmbientSoundSystem();
     if (sprite == nullptr || m == nullptr || sound == nullptr) return;
     int32_t& own = sprite->sound.values2[FireChannel];
     AmbientSoundSlot* held = SlotHolding(m->positional, own);
@@ -336,8 +336,8 @@ void StopBuildingFireSound(MapSprite* sprite) {
 }
 
 void PlayTerrainAmbience(int32_t volumeOnly) {
-    SoundSystem* sound = Sound();
-    if (sound == nullptr || !PlayMode()) return;
+    SoundSystem* sound = AmbientSoundSystem();
+    if (sound == nullptr || !AmbientPlayMode()) return;
     BattleAmbienceState& a = GetAudioState().ambience;
     if (volumeOnly == 1) {
         if (a.terrainPlaying && a.terrainChannel >= 0) {

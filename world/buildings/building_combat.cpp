@@ -65,11 +65,11 @@ bool IsRangedUnit(const Unit* u) {
     return (u->flags & UnitFlagRanged) != 0 || u->abilityMark != 0;
 }
 
-void PostToAll(int16_t code, const void* data, size_t size) {
+void CombatPostToAll(int16_t code, const void* data, size_t size) {
     SendNetMessage(0, code, data, size, DispatchNetMessage, false, false, true);
 }
 
-BuildingSprite* SpriteOf(Building* b) {
+BuildingSprite* CombatSpriteOf(Building* b) {
     return b->sprite != nullptr && b->sprite->spriteClass == SpriteClassBuilding
                ? static_cast<BuildingSprite*>(b->sprite)
                : nullptr;
@@ -267,7 +267,7 @@ bool Building::AcquireTowerTarget() {
         targetId = -1;
     }
     if (HeadPurchase(*this) != nullptr) return true;
-    BuildingSprite* s = SpriteOf(this);
+    BuildingSprite* s = CombatSpriteOf(this);
     if (s == nullptr) return true;
     StatusRecord status;
     FillStatusRecord(&status, 1);
@@ -350,7 +350,7 @@ bool Building::TowerFire(int shotOwner, int32_t shotId) {
     a.missileKind = static_cast<uint8_t>(std::clamp<int>(range, 0, 15));
     uint8_t payload[ObjectActionPayloadSize];
     EncodeObjectAction(a, payload);
-    PostToAll(NetCodeTowerShot, payload, sizeof payload);
+    CombatPostToAll(NetCodeTowerShot, payload, sizeof payload);
     return true;
 }
 
@@ -446,7 +446,7 @@ void Building::ChangeHitPoints(int value, WorldObject* source, int) {
     w.U16(static_cast<uint16_t>(std::max(damage, 0)));
     w.U32(tess::clock::TimeGetTime());
     w.U8(repeated);
-    PostToAll(NetCodeBuildingHitPoints, w.Buffer().data(), w.Size());
+    CombatPostToAll(NetCodeBuildingHitPoints, w.Buffer().data(), w.Size());
     if (source != nullptr && source->owner >= 0 && source->owner < SideCount &&
         IsSideComputerControlled(source->owner)) {
         ReportDamageToAI(owner, std::max(damage, 0), source->owner);
@@ -464,7 +464,7 @@ void Building::ApplyBuildingDamage(WorldObject* attacker, int damage) {
     }
     const int max = GetMaxHitPoints(1);
     if (!working) {
-        BuildingSprite* s = SpriteOf(this);
+        BuildingSprite* s = CombatSpriteOf(this);
         const int thresholds[3] = {max * 3 / 4, max / 2, max / 4};
         for (int i = 0; i < 3; ++i) {
             if (before > thresholds[i] && hp <= thresholds[i] && s != nullptr) s->AddDamageMark(i);
@@ -499,7 +499,7 @@ void Building::AdvanceBuildingProgress(int amount) {
     const int before = GetHitPoints();
     const int after = std::min(before + amount, max);
     SetHitPoints(static_cast<int16_t>(after));
-    if (BuildingSprite* s = SpriteOf(this)) {
+    if (BuildingSprite* s = CombatSpriteOf(this)) {
         const int thresholds[3] = {max * 3 / 4, max / 2, max / 4};
         for (int i = 2; i >= 0; --i) {
             if (before <= thresholds[i] && after > thresholds[i]) s->RemoveDamageMark(i);
@@ -543,7 +543,7 @@ bool Building::RepairTick(uint32_t now) {
     int after = before + (target - repairRestored);
     if (after >= max) after = max;
     SetHitPoints(static_cast<int16_t>(after));
-    if (BuildingSprite* s = SpriteOf(this)) {
+    if (BuildingSprite* s = CombatSpriteOf(this)) {
         const int thresholds[3] = {max * 3 / 4, max / 2, max / 4};
         for (int i = 2; i >= 0; --i)
             if (before <= thresholds[i] && after > thresholds[i]) s->RemoveDamageMark(i);
@@ -650,7 +650,7 @@ void Building::BuildingDestroyed(WorldObject* attacker, int silent, int attacker
             w.U32(id);
             w.U32(now);
             w.I16(static_cast<int16_t>(attacker != nullptr ? attacker->id : 0xFFFF));
-            PostToAll(NetCodeObjectDeath, w.Buffer().data(), w.Size());
+            CombatPostToAll(NetCodeObjectDeath, w.Buffer().data(), w.Size());
         }
         return;
     }
@@ -706,7 +706,7 @@ void Building::BuildingDestroyed(WorldObject* attacker, int silent, int attacker
                 w.U32(id);
                 w.I16(GetYieldStock());
                 w.Zeros(7);
-                PostToAll(NetCodeRuinLoot, w.Buffer().data(), w.Size());
+                CombatPostToAll(NetCodeRuinLoot, w.Buffer().data(), w.Size());
             }
         }
     }
@@ -714,7 +714,7 @@ void Building::BuildingDestroyed(WorldObject* attacker, int silent, int attacker
         uint8_t payload[8];
         tess::bytes::StoreU32(payload, id);
         tess::bytes::StoreU32(payload + 4, attacker != nullptr ? attacker->id : NoObjectId);
-        PostToAll(NetCodeDestroyObject, payload, sizeof payload);
+        CombatPostToAll(NetCodeDestroyObject, payload, sizeof payload);
     }
 }
 
@@ -743,7 +743,7 @@ void Building::SetQuestTimer(int running) {
 }
 
 void Building::EndQuestTimer(int kind) {
-    BuildingSprite* s = SpriteOf(this);
+    BuildingSprite* s = CombatSpriteOf(this);
     if (kind == 1) {
         questWaiting = 0;
         if (s != nullptr) s->ShowQuestSign();

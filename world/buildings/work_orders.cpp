@@ -109,7 +109,7 @@ uint32_t PackIds(uint32_t unitId, int side, uint32_t buildingId) {
            ((buildingId & 0x3FFF) << 18);
 }
 
-bool SoundDue(uint32_t& last) {
+bool WorkSoundDue(uint32_t& last) {
     const uint32_t now = tess::clock::TimeGetTime();
     if (last != 0 && now - last < 1000) return false;
     last = now;
@@ -405,7 +405,7 @@ bool EmbarkUnit(Unit* carrier, Unit* unit) {
         if (unit->selected) unit->DeselectObject();
         const ObjectRegistry* r = GetObjectRegistry();
         if (r != nullptr && r->selectionHead == nullptr) carrier->SelectObject(0);
-        if (carrier->sprite != nullptr && SoundDue(g_lastEmbark))
+        if (carrier->sprite != nullptr && WorkSoundDue(g_lastEmbark))
             PlaySoundAtPoint("Embark.wav", carrier->sprite->pixelX, carrier->sprite->pixelY);
     }
     NotifyPanelObjectChanged(1, carrier->owner, carrier->id);
@@ -507,7 +507,8 @@ bool DisembarkUnit(Unit* carrier, Unit* unit, int x, int y) {
     OrderList_Clear(unit->orders);
     unit->state = ObjectStateIdle;
     NotifyPanelObjectChanged(1, carrier->owner, carrier->id);
-    if (carrier->owner == LocalSide() && carrier->sprite != nullptr && SoundDue(g_lastDisembark))
+    if (carrier->owner == LocalSide() && carrier->sprite != nullptr &&
+        WorkSoundDue(g_lastDisembark))
         PlaySoundAtPoint("Disembark.wav", carrier->sprite->pixelX, carrier->sprite->pixelY);
     return true;
 }

@@ -42,13 +42,13 @@ constexpr uint32_t CarrierFlag = 1u << 24;
 constexpr uint32_t EatsAnimalsFlag = 1u << 7;
 enum SoundSlot { SoundSheep = 0, SoundCow = 1 };
 
-bool IsCode(const WorldObject* object, const char* code) {
+bool DeathIsCode(const WorldObject* object, const char* code) {
     return object != nullptr && object->sprite != nullptr && object->sprite->code == FourCC(code);
 }
 
 bool IsAnyCode(const WorldObject* object, std::initializer_list<const char*> codes) {
     return std::any_of(codes.begin(), codes.end(),
-                       [object](const char* c) { return IsCode(object, c); });
+                       [object](const char* c) { return DeathIsCode(object, c); });
 }
 
 // Message 250: asks the host to create a unit of a type for a side at a cell.
@@ -148,22 +148,22 @@ void TakeAnimal(Unit* victim, Unit* killer) {
         }
         return;
     }
-    if (IsCode(victim, "ACSO")) {
+    if (DeathIsCode(victim, "ACSO")) {
         if (IsAnyCode(killer, {"AADE", "AVGX", "AVHX"}))
             GainMana(killer, 25);
-        else if (IsCode(killer, "AHGB"))
+        else if (DeathIsCode(killer, "AHGB"))
             GainMana(killer, 5);
         return;
     }
     // A thrower with every place full leaves the animal where it fell.
     const bool room = killer->carriedCount < Unit::CarriedPlaces;
-    if (IsCode(killer, "AOMX") && IsCode(victim, "ACSH") && room) {
+    if (DeathIsCode(killer, "AOMX") && DeathIsCode(victim, "ACSH") && room) {
         PlayThrottledCombatSound(SoundSheep, "GettingSheep.wav", x, y);
         RemoveTakenFigure(victim);
         killer->carriedCount = static_cast<int16_t>(killer->carriedCount + 1);
         return;
     }
-    if (IsCode(killer, "ASCA") && IsCode(victim, "ACCO") && room &&
+    if (DeathIsCode(killer, "ASCA") && DeathIsCode(victim, "ACCO") && room &&
         std::abs(CellX(killer) - x) <= 20 && std::abs(CellY(killer) - y) <= 20) {
         PlayThrottledCombatSound(SoundCow, "GettingCow.wav", x, y);
         RemoveTakenFigure(victim);
@@ -239,23 +239,23 @@ void UnitDie(Unit* victim, WorldObject* killer, int killerSide) {
 
     // 2-3: deaths with an effect of their own.
     if (victim->sprite != nullptr) {
-        if (IsCode(victim, "AHEX")) {
+        if (DeathIsCode(victim, "AHEX")) {
             uint16_t& count = GetCombatState().ahexCount[std::clamp(side, 0, SideCount - 1)];
             if (count > 0) --count;
-        } else if (IsCode(victim, "AASX")) {
+        } else if (DeathIsCode(victim, "AASX")) {
             StatusRecord status;
             victim->FillStatusRecord(&status, 1);
             BlastAround(victim, status.values[0], false, false);
-        } else if (IsCode(victim, "AWKX") && IsUnitRunLocally(victim)) {
+        } else if (DeathIsCode(victim, "AWKX") && IsUnitRunLocally(victim)) {
             for (int i = 0; i < 2; ++i)
                 RequestSpawn(side, "AWJX", CellX(victim), CellY(victim), nullptr, 0);
         }
     }
     if (killer != nullptr && killer != victim && killer->kind == ObjectKindUnitValue) {
-        if (IsUnitRunLocally(victim) && IsCode(killer, "AVIX")) {
+        if (IsUnitRunLocally(victim) && DeathIsCode(killer, "AVIX")) {
             RequestSpawn(NeutralSide, "ACSO", CellX(victim), CellY(victim), "ESSP", 120000);
         }
-        if (IsUnitRunLocally(killer) && IsCode(killer, "AKLX")) {
+        if (IsUnitRunLocally(killer) && DeathIsCode(killer, "AKLX")) {
             ClearTerrainMarks(victim, 0);
             uint8_t p[SpawnEffectPayloadSize] = {};
             StoreU16(p, static_cast<uint16_t>(killer->id));
@@ -309,7 +309,7 @@ void UnitDie(Unit* victim, WorldObject* killer, int killerSide) {
                 heroHandled = true;
             } else {
                 GainExperience(k, 1);
-                if (IsCode(k, "AHGB") && k->maxMana - k->mana > 0) GainMana(k, 5);
+                if (DeathIsCode(k, "AHGB") && k->maxMana - k->mana > 0) GainMana(k, 5);
             }
         }
     } else if (killer != nullptr && killer->kind == ObjectKindBuildingValue) {

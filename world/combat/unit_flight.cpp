@@ -24,7 +24,7 @@ namespace {
 constexpr int Directions[8][2] = {{0, -1}, {1, -1}, {1, 0},  {1, 1},
                                   {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
 constexpr int RunningGameState = 2;
-enum SoundSlot { SoundPetrify = 2, SoundCrystal = 3, SoundShardsA = 4, SoundShardsB = 5 };
+enum FlightSoundSlot { SoundPetrify = 2, SoundCrystal = 3, SoundShardsA = 4, SoundShardsB = 5 };
 
 // One flight step of 4 cells: the first of the directions d, d+1, d-1, d+2, ... that leads to a
 // free cell the unit can stand on.

@@ -37,7 +37,7 @@ using tess::bytes::StoreU32;
 
 namespace {
 
-constexpr uint32_t AirborneFlag = 1u << 21;
+constexpr uint32_t FlightAirborneFlag = 1u << 21;
 constexpr uint32_t HighFlyerFlag = 1u << 30;
 constexpr int HeightBonus[15] = {20,  30,  40,  50,  60,  70,  80, 100,
                                  120, 130, 140, 150, 200, 250, 300};
@@ -61,7 +61,7 @@ uint32_t UnitFlags(const WorldObject* o) {
     return o != nullptr && o->kind == ObjectKindUnitValue ? static_cast<const Unit*>(o)->flags : 0;
 }
 
-int CellHeightAt(int x, int y) {
+int FlightCellHeightAt(int x, int y) {
     const TerrainView* view = GetTerrainView();
     return view != nullptr ? GetCellHeight(view, x, y) : 0;
 }
@@ -73,7 +73,7 @@ void SpawnEffectAt(const char* code, int cellX, int cellY, int pixelX, int pixel
     }
 }
 
-bool IsOneOf(uint32_t code, std::initializer_list<const char*> codes) {
+bool FlightIsOneOf(uint32_t code, std::initializer_list<const char*> codes) {
     return std::any_of(codes.begin(), codes.end(),
                        [code](const char* c) { return code == FourCC(c); });
 }
@@ -94,10 +94,11 @@ void PostUnitList(int16_t code, size_t size, const WorldObject* target, int leve
 }
 
 int ImpactSound(uint32_t style, bool building) {
-    if (IsOneOf(style, {"EMA0", "EMA1", "EMA2", "EMA3", "EMA4", "EMA5"})) return building ? 18 : 0;
-    if (IsOneOf(style, {"EMC0", "EMC1", "EMS0"})) return building ? 22 : 4;
-    if (IsOneOf(style, {"EMF0", "EMM5"})) return building ? 24 : 6;
-    if (IsOneOf(style, {"EMM0", "EMM3", "EMIF", "EMIS"})) return building ? 25 : 7;
+    if (FlightIsOneOf(style, {"EMA0", "EMA1", "EMA2", "EMA3", "EMA4", "EMA5"}))
+        return building ? 18 : 0;
+    if (FlightIsOneOf(style, {"EMC0", "EMC1", "EMS0"})) return building ? 22 : 4;
+    if (FlightIsOneOf(style, {"EMF0", "EMM5"})) return building ? 24 : 6;
+    if (FlightIsOneOf(style, {"EMM0", "EMM3", "EMIF", "EMIS"})) return building ? 25 : 7;
     if (style == FourCC("ACSH")) return building ? 33 : 15;
     if (style == FourCC("ACCO")) return building ? 34 : 16;
     if (style == FourCC("AOSX")) return building ? 35 : 36;
@@ -120,9 +121,9 @@ WorldObject* MissileSprite::FindCandidate(const MissilePathPoint& point) const {
         if (WorldObject* o = grid->Cell(1, c[0], c[1]).occupant) return o;
         WorldObject* o = grid->Cell(0, c[0], c[1]).occupant;
         if (o == nullptr) continue;
-        if (point.height >= 2 &&
-            (o->kind == ObjectKindFeature || (o->kind == ObjectKindUnitValue &&
-                                              !(UnitFlags(o) & (AirborneFlag | HighFlyerFlag))))) {
+        if (point.height >= 2 && (o->kind == ObjectKindFeature ||
+                                  (o->kind == ObjectKindUnitValue &&
+                                   !(UnitFlags(o) & (FlightAirborneFlag | HighFlyerFlag))))) {
             continue;
         }
         return o;
@@ -158,7 +159,7 @@ bool MissileSprite::StepMissile(uint32_t now) {
                                        ? damageAmount
                                        : ApplyDamageResistance(damageAmount, 2, damageType, levels);
                 const int percent = HeightBonus[std::clamp(
-                    launchHeight - CellHeightAt(p.cellX, p.cellY) + 7, 0, 14)];
+                    launchHeight - FlightCellHeightAt(p.cellX, p.cellY) + 7, 0, 14)];
                 if (shooterObject != nullptr && !shooterObject->IsDead()) {
                     if (IsNetHost()) {
                         o->ChangeHitPoints(o->GetHitPoints() - damage * percent / 100,
@@ -198,12 +199,12 @@ bool MissileSprite::StepMissile(uint32_t now) {
                                              p.pixelY - candidate->sprite->hitRect.y)) {
             const bool elevatedShooter =
                 shooterObject != nullptr && (shooterObject->kind == ObjectKindBuildingValue ||
-                                             (UnitFlags(shooterObject) & AirborneFlag));
+                                             (UnitFlags(shooterObject) & FlightAirborneFlag));
             if (p.height < 2 || elevatedShooter) hit = stop = true;
         } else if (candidate != nullptr && candidate->kind == ObjectKindUnitValue) {
             const uint32_t uf = UnitFlags(candidate);
             const bool reachable =
-                p.height < 2 || (p.height < 5 && (uf & (AirborneFlag | HighFlyerFlag)));
+                p.height < 2 || (p.height < 5 && (uf & (FlightAirborneFlag | HighFlyerFlag)));
             if (reachable && candidate->owner != missileOwner &&
                 !AreSidesAllied(missileOwner, candidate->owner) && candidate->GetHitPoints() > 0) {
                 if (!(flags & MissilePiercing)) {
@@ -213,8 +214,9 @@ bool MissileSprite::StepMissile(uint32_t now) {
                     hit = true;
                 } else if (p.height <= 4) {
                     hit = (uf & HighFlyerFlag) ||
-                          ((uf & AirborneFlag) && (flags & MissileAirTarget)) ||
-                          (!(uf & (AirborneFlag | HighFlyerFlag)) && (flags & MissileGroundTarget));
+                          ((uf & FlightAirborneFlag) && (flags & MissileAirTarget)) ||
+                          (!(uf & (FlightAirborneFlag | HighFlyerFlag)) &&
+                           (flags & MissileGroundTarget));
                 }
             }
         }
@@ -308,8 +310,9 @@ void MissileSprite::MissileHitObject(WorldObject* object, bool primary) {
     lastHit = object;
     WorldObject* shooterObject = shooter != nullptr ? shooter->owner : nullptr;
     const int shooterSide = shooterObject != nullptr ? shooterObject->owner : -1;
-    const int objectHeight =
-        object->sprite != nullptr ? CellHeightAt(object->sprite->cellX, object->sprite->cellY) : 0;
+    const int objectHeight = object->sprite != nullptr
+                                 ? FlightCellHeightAt(object->sprite->cellX, object->sprite->cellY)
+                                 : 0;
     const int percent = HeightBonus[std::clamp(launchHeight - objectHeight + 7, 0, 14)];
     ValueRecord levels;
     object->FillValueRecord(&levels);
@@ -326,7 +329,7 @@ void MissileSprite::MissileHitObject(WorldObject* object, bool primary) {
     const bool resistant = unit && IsMissileResistant(target);
     const bool armouredBuilding =
         object->kind == ObjectKindBuildingValue &&
-        IsOneOf(code, {"EMA0", "EMA1", "EMA2", "EMA3", "EMA4", "EMA5", "EMM3"});
+        FlightIsOneOf(code, {"EMA0", "EMA1", "EMA2", "EMA3", "EMA4", "EMA5", "EMM3"});
     if (d > 0) {
         if (damageType >= 0 && damageType <= 2) {
             const bool hunter = HasUpgradeFlag(shooterSide, FlagPHUN);
@@ -354,7 +357,7 @@ void MissileSprite::MissileHitObject(WorldObject* object, bool primary) {
                 ShowBuildingHit(static_cast<Building*>(object), d);
             }
         } else {
-            if (unit && shooterObject != nullptr && IsOneOf(style, {"EMAP", "EMFP"}) &&
+            if (unit && shooterObject != nullptr && FlightIsOneOf(style, {"EMAP", "EMFP"}) &&
                 target->CanBePoisoned()) {
                 int s = 5;
                 if (shooterObject->kind == ObjectKindUnitValue) {
@@ -470,7 +473,7 @@ void MissileSprite::BreathHitCell(int x, int y) {
         if (!IsFighter(o) || o->owner == missileOwner || known(o)) continue;
         hit[count++] = o;
         MissileHitObject(o, false);
-        if (o->kind == ObjectKindUnitValue && !(UnitFlags(o) & AirborneFlag) &&
+        if (o->kind == ObjectKindUnitValue && !(UnitFlags(o) & FlightAirborneFlag) &&
             o->sprite != nullptr) {
             SpawnEffectAt("EF01", o->sprite->cellX, o->sprite->cellY, o->sprite->pixelX,
                           o->sprite->pixelY);

@@ -68,7 +68,7 @@ const ArmyTypeRecord* ArmyTypeOf(const WorldObject* object) {
     return sprite != nullptr ? FindArmyType(sprite->code) : nullptr;
 }
 
-int Chebyshev(int ax, int ay, int bx, int by) {
+int OrderChebyshev(int ax, int ay, int bx, int by) {
     return std::max(std::abs(ax - bx), std::abs(ay - by));
 }
 
@@ -369,7 +369,7 @@ bool IsOrderComplete(Unit* unit, OrderNode* node) {
             if (target != nullptr && target->inside && unit->sprite != nullptr) {
                 int16_t tx = 0, ty = 0;
                 if (GetObjectCell(target, tx, ty) &&
-                    Chebyshev(tx, ty, unit->sprite->cellX, unit->sprite->cellY) <= 10) {
+                    OrderChebyshev(tx, ty, unit->sprite->cellX, unit->sprite->cellY) <= 10) {
                     return true;
                 }
             }

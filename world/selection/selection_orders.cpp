@@ -21,11 +21,11 @@
 
 namespace {
 
-Unit* AsUnit(WorldObject* o) {
+Unit* OrderAsUnit(WorldObject* o) {
     return o != nullptr && o->kind == ObjectKindUnitValue ? static_cast<Unit*>(o) : nullptr;
 }
 
-constexpr int UnmatchedSpeed = 50;
+constexpr int OrderUnmatchedSpeed = 50;
 
 // Whether a building's tower may take the target: flying units need a targeting value of 2 or
 // more, ground units and buildings bit 0.
@@ -67,18 +67,18 @@ bool OrderSelectionTarget(WorldObject* target, WorldObject* unit, bool matchSpee
         SetTowerTarget(building, target->id, target->owner);
         return true;
     }
-    if (AsUnit(start) == nullptr) return false;
-    int speed = UnmatchedSpeed;
+    if (OrderAsUnit(start) == nullptr) return false;
+    int speed = OrderUnmatchedSpeed;
     if (matchSpeed) {
         for (WorldObject* o = start; o != nullptr; o = o->selectionNext) {
-            if (Unit* u = AsUnit(o)) speed = std::min<int>(speed, GetSpeed(u, 1));
+            if (Unit* u = OrderAsUnit(o)) speed = std::min<int>(speed, GetSpeed(u, 1));
         }
     }
     const uint16_t speedOverride =
-        speed == UnmatchedSpeed ? NoSpeedOverride : static_cast<uint16_t>(speed);
+        speed == OrderUnmatchedSpeed ? NoSpeedOverride : static_cast<uint16_t>(speed);
     bool ordered = false;
     for (WorldObject* o = start; o != nullptr; o = o->selectionNext) {
-        Unit* u = AsUnit(o);
+        Unit* u = OrderAsUnit(o);
         if (u == nullptr || u == target) continue;
         OrderTarget(u, target, speedOverride, behaviour, subOrder, queueMode, false, nullptr);
         ordered = true;
@@ -87,12 +87,12 @@ bool OrderSelectionTarget(WorldObject* target, WorldObject* unit, bool matchSpee
 }
 
 bool OrderSelectionPatrol(const uint32_t* points, int count) {
-    if (AsUnit(GetSelectionHead()) == nullptr) return false;
+    if (OrderAsUnit(GetSelectionHead()) == nullptr) return false;
     if (points == nullptr || count < 1) return true;
     std::vector<uint32_t> scattered(static_cast<size_t>(count));
     int place = 0;
     for (WorldObject* o = GetSelectionHead(); o != nullptr; o = o->selectionNext, ++place) {
-        Unit* u = AsUnit(o);
+        Unit* u = OrderAsUnit(o);
         if (u == nullptr) continue;
         for (int k = 0; k < count; ++k) {
             const int x = static_cast<int>(points[k] & 0xFFFF) + Scatter(place);
@@ -107,7 +107,7 @@ bool OrderSelectionPatrol(const uint32_t* points, int count) {
 
 void SetSelectionAIScript(int n) {
     for (WorldObject* o = GetSelectionHead(); o != nullptr; o = o->selectionNext) {
-        if (Unit* u = AsUnit(o)) {
+        if (Unit* u = OrderAsUnit(o)) {
             SetUnitAIScript(u, n, -1);
         } else if (o->kind == ObjectKindBuildingValue) {
             SetBuildingRallyScript(static_cast<Building*>(o), n, 1);
@@ -125,7 +125,7 @@ int32_t GetSelectionAIScript() {
     int32_t shared = -1;
     bool first = true;
     for (WorldObject* o = head; o != nullptr; o = o->selectionNext) {
-        const Unit* u = AsUnit(o);
+        const Unit* u = OrderAsUnit(o);
         if (u == nullptr) continue;
         if (first) {
             shared = u->aiScript;

@@ -31,7 +31,7 @@
 #include "world/units/unit.h"
 
 namespace {
-int MapWidth() {
+int ManagerMapWidth() {
     const TerrainView* v = GetTerrainView();
     return v != nullptr ? v->mapWidth : 0;
 }
@@ -235,7 +235,7 @@ void SpriteManager::RestoreUnitOccupancy() {
 SpriteManager::Window SpriteManager::ViewWindow() const {
     const ViewCells v = GetViewCells();
     return {std::max(v.y - 2, 0), std::min(rowCount - 1, v.y + v.h + 6), std::max(v.x - 6, 0),
-            std::min(MapWidth() - 1, v.x + v.w + 6)};
+            std::min(ManagerMapWidth() - 1, v.x + v.w + 6)};
 }
 
 void SpriteManager::DestroyAndRestart(MapSprite* sprite) {
@@ -331,7 +331,7 @@ bool SpriteManager::DrawVisibleSprites(const SpriteRect* redraw) {
     const ViewCells v = GetViewCells();
     int row0, row1, col0, col1, band0, band1, bandc0, bandc1;
     SpriteRect clip;
-    const int width = MapWidth();
+    const int width = ManagerMapWidth();
     if (redraw == nullptr) {
         clip = {static_cast<int16_t>(v.px), static_cast<int16_t>(v.py), static_cast<int16_t>(v.pw),
                 static_cast<int16_t>(v.ph)};
@@ -446,7 +446,7 @@ bool SpriteManager::ForEachVisibleSprite() {
 // --- Searches --------------------------------------------------------------------------------
 
 MapSprite* SpriteManager::GetSpriteAtCell(int x, int y) const {
-    if (x < 0 || y < 0 || x >= MapWidth() || y >= rowCount) return nullptr;
+    if (x < 0 || y < 0 || x >= ManagerMapWidth() || y >= rowCount) return nullptr;
     for (MapSprite* s = rowHeads[y]; s != nullptr; s = s->rowNext) {
         if (s->cellX == x) return s;
         if (s->cellX > x) break;
@@ -619,7 +619,7 @@ int SpriteManager::FindObjects(bool pointForm, int mx, int my, int width, int he
 
 MapSprite* SpriteManager::FindNearestSpriteByCode(uint32_t code, int x, int y, int radius) const {
     if (radius < 0) radius = 1000;
-    const int width = MapWidth();
+    const int width = ManagerMapWidth();
     MapSprite* best = nullptr;
     int64_t bestDistance = 0;
     const int64_t limit = static_cast<int64_t>(radius) * radius;
@@ -647,7 +647,7 @@ int SpriteManager::FindNearestUnitSprites(int side, MapSprite** out, int n, int 
     const ViewCells v = GetViewCells();
     if (refX < 0) refX = v.x + v.w / 2;
     if (refY < 0) refY = v.y + v.h / 2;
-    if (x1 < 0) x1 = MapWidth() - 1;
+    if (x1 < 0) x1 = ManagerMapWidth() - 1;
     if (y1 < 0) y1 = rowCount - 1;
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);

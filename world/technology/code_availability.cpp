@@ -11,7 +11,7 @@
 
 namespace {
 
-SideStatisticsState& Stats() {
+SideStatisticsState& AvailabilityStats() {
     return GetSidesState().statistics;
 }
 
@@ -46,7 +46,7 @@ bool CheckTracked(const std::array<uint32_t, N>& codes, std::array<uint8_t, N>& 
 }  // namespace
 
 bool CheckNewUpgrades() {
-    SideStatisticsState& s = Stats();
+    SideStatisticsState& s = AvailabilityStats();
     if (IsSideOut(LocalSide())) return false;
     if (!s.firstUpgradeCheckDone) {
         s.firstUpgradeCheckDone = 1;
@@ -56,7 +56,7 @@ bool CheckNewUpgrades() {
 }
 
 bool CheckNewUnits() {
-    SideStatisticsState& s = Stats();
+    SideStatisticsState& s = AvailabilityStats();
     if (IsSideOut(LocalSide())) return false;
     if (!s.firstUnitCheckDone) {
         s.firstUnitCheckDone = 1;

@@ -33,13 +33,13 @@ constexpr ClassLetter ClassLetters[] = {
     {14, 'C', 0x20000},    {15, 'A', 0x8000},     {16, 'M', 0x40000},
 };
 
-std::string Where(std::string_view section, size_t lineIndex) {
+std::string ArmyWhere(std::string_view section, size_t lineIndex) {
     return std::string(section) + " line " + std::to_string(lineIndex + 1);
 }
 
 ArmyCfgRecord ParseTypeLine(const std::string& line, std::string_view section, size_t lineIndex) {
     ArmyCfgRecord r;
-    const std::string where = Where(section, lineIndex);
+    const std::string where = ArmyWhere(section, lineIndex);
     if (line.size() < TypeLineColumns)
         ReportTableProblem(ArmyFile, where + ": shorter than its " +
                                          std::to_string(TypeLineColumns) +
@@ -142,7 +142,8 @@ bool ParseArmyCfg(KeyedTextFile& file, ArmyTables& tables) {
                 if (tables.records[static_cast<size_t>(k)].code == code) found = k;
             }
             if (found < 0) {
-                ReportTableProblem(ArmyFile, Where("[LIST]", i) + ": \"" + ColumnText(line, 1, 4) +
+                ReportTableProblem(ArmyFile, ArmyWhere("[LIST]", i) + ": \"" +
+                                                 ColumnText(line, 1, 4) +
                                                  "\" is no army type; skipped");
                 continue;
             }
@@ -152,7 +153,7 @@ bool ParseArmyCfg(KeyedTextFile& file, ArmyTables& tables) {
         int32_t heading = -1;
         if (ScanText(line, "HEADING %d", {&heading}) != 1 || heading < 0 ||
             static_cast<size_t>(heading) >= MaxArmyHeadings) {
-            ReportTableProblem(ArmyFile, Where("[LIST]", i) +
+            ReportTableProblem(ArmyFile, ArmyWhere("[LIST]", i) +
                                              ": neither a type nor \"HEADING n\" with n below " +
                                              std::to_string(MaxArmyHeadings) + "; skipped");
             continue;

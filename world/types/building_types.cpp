@@ -15,14 +15,15 @@
 
 namespace {
 constexpr const char* BuildingFile = "Building.cfg";
-constexpr size_t NameChars = 23;
-constexpr size_t TypeLineColumns = 78;  // the last fixed column is 77; the name follows from 79
+constexpr size_t BuildingNameChars = 23;
+constexpr size_t BuildingTypeLineColumns =
+    78;  // the last fixed column is 77; the name follows from 79
 
-std::string Where(std::string_view section, size_t lineIndex) {
+std::string BuildingWhere(std::string_view section, size_t lineIndex) {
     return std::string(section) + " line " + std::to_string(lineIndex + 1);
 }
 
-BuildingTables& Tables() {
+BuildingTables& BuildingTablesHeld() {
     return GetTypeTablesState().buildings;
 }
 
@@ -52,10 +53,10 @@ uint16_t RaceOfColumn(char letter, const std::string& where) {
 
 BuildingCfgRecord ParseBuildingLine(const std::string& line, size_t lineIndex) {
     BuildingCfgRecord r;
-    const std::string where = Where("[BUILDINGS]", lineIndex);
-    if (line.size() < TypeLineColumns)
+    const std::string where = BuildingWhere("[BUILDINGS]", lineIndex);
+    if (line.size() < BuildingTypeLineColumns)
         ReportTableProblem(BuildingFile, where + ": shorter than its " +
-                                             std::to_string(TypeLineColumns) +
+                                             std::to_string(BuildingTypeLineColumns) +
                                              " columns; the missing columns count as \"-\"");
     r.codeText = ColumnText(line, 4, 4);
     if (r.codeText.size() < 4) ReportTableProblem(BuildingFile, where + ": no four-letter code");
@@ -98,7 +99,7 @@ BuildingCfgRecord ParseBuildingLine(const std::string& line, size_t lineIndex) {
     r.digit73 = DigitColumn(line, 73, true, where);
     r.questFlag = IsYesColumn(ColumnChar(line, 75)) ? 1 : 0;
     r.productionCapacity = DigitColumn(line, 77, true, where);
-    r.name = TextFrom(line, 79, NameChars);
+    r.name = TextFrom(line, 79, BuildingNameChars);
     return r;
 }
 
@@ -144,7 +145,7 @@ void ParseSlot(const std::string& slot, bool construction, const std::string& wh
 
 ProductionRecord ParseProductionLine(const std::string& line, size_t lineIndex) {
     ProductionRecord r;
-    const std::string where = Where("[PRODUCTION]", lineIndex);
+    const std::string where = BuildingWhere("[PRODUCTION]", lineIndex);
     std::string building, s[9], req[4];
     char race = '\0';
     int32_t number = 0;
@@ -168,7 +169,7 @@ ProductionRecord ParseProductionLine(const std::string& line, size_t lineIndex) 
 
 ConstructionRecord ParseConstructionLine(const std::string& line, size_t lineIndex) {
     ConstructionRecord r;
-    const std::string where = Where("[CONSTRUCTION]", lineIndex);
+    const std::string where = BuildingWhere("[CONSTRUCTION]", lineIndex);
     r.race = RaceOfColumn(ColumnChar(line, 0), where);
     const char kind = ColumnChar(line, 1);
     if (kind >= '0' && kind <= '9') {
@@ -192,7 +193,7 @@ ConstructionRecord ParseConstructionLine(const std::string& line, size_t lineInd
 
 DependencyRecord ParseDependencyLine(const std::string& line, size_t lineIndex) {
     DependencyRecord r;
-    const std::string where = Where("[DEPENDENCIES]", lineIndex);
+    const std::string where = BuildingWhere("[DEPENDENCIES]", lineIndex);
     r.race = RaceOfColumn(ColumnChar(line, 0), where);
     std::string object, req[4];
     int32_t number = 0;
@@ -239,7 +240,7 @@ BuildingRuleRecord ParseRuleLine(const std::string& line, size_t lineIndex) {
     static constexpr size_t ValueColumns[11] = {7, 12, 22, 17, 27, 32, 36, 40, 44, 54, 58};
     static constexpr size_t DigitColumns[5] = {48, 50, 49, 51, 52};
     BuildingRuleRecord r;
-    const std::string where = Where("[RULES]", lineIndex);
+    const std::string where = BuildingWhere("[RULES]", lineIndex);
     r.code = tess::bytes::FourCC(ColumnText(line, 0, 4));
     r.race = RaceOfColumn(ColumnChar(line, 5), where);
     for (size_t i = 0; i < 11; ++i) r.values[i] = RuleNumber(line, ValueColumns[i], where);
@@ -247,8 +248,8 @@ BuildingRuleRecord ParseRuleLine(const std::string& line, size_t lineIndex) {
     return r;
 }
 
-const BuildingCfgRecord* RecordAt(int index) {
-    const BuildingTables& t = Tables();
+const BuildingCfgRecord* BuildingRecordAt(int index) {
+    const BuildingTables& t = BuildingTablesHeld();
     if (index < 0 || static_cast<size_t>(index) >= t.records.size()) return nullptr;
     return &t.records[static_cast<size_t>(index)];
 }
@@ -259,27 +260,27 @@ uint8_t RaceFlag(const std::array<uint8_t, RaceCount>& flags, int race) {
 }
 
 const ProductionRecord* FindProduction(int race, uint32_t buildingCode) {
-    for (const ProductionRecord& p : Tables().productions) {
+    for (const ProductionRecord& p : BuildingTablesHeld().productions) {
         if (p.race == race && p.buildingCode == buildingCode) return &p;
     }
     return nullptr;
 }
 
 const ConstructionRecord* FindConstruction(int race, int kind) {
-    for (const ConstructionRecord& c : Tables().constructions) {
+    for (const ConstructionRecord& c : BuildingTablesHeld().constructions) {
         if (c.race == race && c.kind == kind) return &c;
     }
     return nullptr;
 }
 
 const DependencyRecord* DependencyAt(int index) {
-    const BuildingTables& t = Tables();
+    const BuildingTables& t = BuildingTablesHeld();
     if (index < 0 || static_cast<size_t>(index) >= t.dependencies.size()) return nullptr;
     return &t.dependencies[static_cast<size_t>(index)];
 }
 
 const BuildingRuleRecord* FindRule(uint32_t code, int race) {
-    for (const BuildingRuleRecord& r : Tables().rules) {
+    for (const BuildingRuleRecord& r : BuildingTablesHeld().rules) {
         if (r.code == code && r.race == race) return &r;
     }
     return nullptr;
@@ -325,7 +326,8 @@ bool ParseBuildingCfg(KeyedTextFile& file, BuildingTables& tables) {
             }
         }
         if (!found)
-            ReportTableProblem(BuildingFile, Where("[LIST]", i) + ": \"" + ColumnText(line, 1, 4) +
+            ReportTableProblem(BuildingFile, BuildingWhere("[LIST]", i) + ": \"" +
+                                                 ColumnText(line, 1, 4) +
                                                  "\" is no building type; skipped");
     }
 
@@ -352,7 +354,7 @@ int LoadBuildingCfg() {
     FreeBuildingCfg();
     KeyedTextFile file;
     if (!ReadSystemTable(BuildingFile, file)) return 0;
-    BuildingTables& t = Tables();
+    BuildingTables& t = BuildingTablesHeld();
     if (!ParseBuildingCfg(file, t)) {
         FreeBuildingCfg();
         return 0;
@@ -360,7 +362,8 @@ int LoadBuildingCfg() {
     const size_t count = t.records.size();
     t.types.assign(count, BuildingTypeRecord{});
     for (size_t i = 0; i < count; ++i) {
-        if (!LoadBuildingTypeRecord(static_cast<int>(i), Tables().records[i].codeText)) return 0;
+        if (!LoadBuildingTypeRecord(static_cast<int>(i), BuildingTablesHeld().records[i].codeText))
+            return 0;
     }
     t.typeCount = static_cast<int16_t>(count);
     AnimationManager* animations = GetAnimationManager();
@@ -373,11 +376,11 @@ int LoadBuildingCfg() {
 }
 
 void FreeBuildingCfg() {
-    Tables() = BuildingTables{};
+    BuildingTablesHeld() = BuildingTables{};
 }
 
 BuildingTypeRecord* FindBuildingType(uint32_t code) {
-    BuildingTables& t = Tables();
+    BuildingTables& t = BuildingTablesHeld();
     const size_t scan =
         std::min(t.types.size(), static_cast<size_t>(std::max<int>(t.typeCount, 0)));
     for (size_t i = 0; i < scan; ++i) {
@@ -387,7 +390,7 @@ BuildingTypeRecord* FindBuildingType(uint32_t code) {
 }
 
 uint16_t FindBuildingCfgIndex(uint32_t code) {
-    const BuildingTables& t = Tables();
+    const BuildingTables& t = BuildingTablesHeld();
     for (size_t i = 0; i < t.records.size(); ++i) {
         if (t.records[i].code == code) return static_cast<uint16_t>(i);
     }
@@ -395,66 +398,66 @@ uint16_t FindBuildingCfgIndex(uint32_t code) {
 }
 
 int16_t GetBuildingCount() {
-    return static_cast<int16_t>(Tables().records.size());
+    return static_cast<int16_t>(BuildingTablesHeld().records.size());
 }
 
 uint32_t GetBuildingCode(int index) {
-    const BuildingCfgRecord* r = RecordAt(index);
+    const BuildingCfgRecord* r = BuildingRecordAt(index);
     return r ? r->code : 0;
 }
 
 uint8_t GetBuildingRaceFlagA(int index, int race) {
-    const BuildingCfgRecord* r = RecordAt(index);
+    const BuildingCfgRecord* r = BuildingRecordAt(index);
     return r ? RaceFlag(r->raceFlagsA, race) : 0;
 }
 
 uint8_t GetBuildingRaceFlagB(int index, int race) {
-    const BuildingCfgRecord* r = RecordAt(index);
+    const BuildingCfgRecord* r = BuildingRecordAt(index);
     return r ? RaceFlag(r->raceFlagsB, race) : 0;
 }
 
 uint8_t GetBuildingRaceFlagC(int index, int race) {
-    const BuildingCfgRecord* r = RecordAt(index);
+    const BuildingCfgRecord* r = BuildingRecordAt(index);
     return r ? RaceFlag(r->raceFlagsC, race) : 0;
 }
 
 uint8_t GetBuildingRaceFlagD(int index, int race) {
-    const BuildingCfgRecord* r = RecordAt(index);
+    const BuildingCfgRecord* r = BuildingRecordAt(index);
     return r ? RaceFlag(r->raceFlagsD, race) : 0;
 }
 
 int16_t GetBuildingDigit9(int index) {
-    const BuildingCfgRecord* r = RecordAt(index);
+    const BuildingCfgRecord* r = BuildingRecordAt(index);
     return r ? r->digit9 : 0;
 }
 
 uint16_t GetBuildingDigit10(int index) {
-    const BuildingCfgRecord* r = RecordAt(index);
+    const BuildingCfgRecord* r = BuildingRecordAt(index);
     return r ? r->digit10 : 0;
 }
 
 uint16_t GetBuildingKind(int index) {
-    const BuildingCfgRecord* r = RecordAt(index);
+    const BuildingCfgRecord* r = BuildingRecordAt(index);
     return r ? r->kind : 0;
 }
 
 int16_t GetBuildingDigit73(int index) {
-    const BuildingCfgRecord* r = RecordAt(index);
+    const BuildingCfgRecord* r = BuildingRecordAt(index);
     return r ? r->digit73 : 0;
 }
 
 uint8_t GetBuildingCfgQuestFlag(int index) {
-    const BuildingCfgRecord* r = RecordAt(index);
+    const BuildingCfgRecord* r = BuildingRecordAt(index);
     return r ? r->questFlag : 0;
 }
 
 int16_t GetBuildingCfgCapacity(int index) {
-    const BuildingCfgRecord* r = RecordAt(index);
+    const BuildingCfgRecord* r = BuildingRecordAt(index);
     return r ? r->productionCapacity : 0;
 }
 
 uint32_t GetBuildingRequirementCode(uint32_t code, uint32_t query) {
-    for (const BuildingCfgRecord& r : Tables().records) {
+    for (const BuildingCfgRecord& r : BuildingTablesHeld().records) {
         if (r.code != code) continue;
         return r.requirementKind == static_cast<uint16_t>(query >> 16) ? r.secondCode : 0;
     }
@@ -462,11 +465,11 @@ uint32_t GetBuildingRequirementCode(uint32_t code, uint32_t query) {
 }
 
 uint16_t GetBuildingListCount() {
-    return static_cast<uint16_t>(Tables().list.size());
+    return static_cast<uint16_t>(BuildingTablesHeld().list.size());
 }
 
 uint16_t GetBuildingListEntry(int index) {
-    const BuildingTables& t = Tables();
+    const BuildingTables& t = BuildingTablesHeld();
     if (index < 0 || static_cast<size_t>(index) >= t.list.size()) return BuildingListBreak;
     return t.list[static_cast<size_t>(index)];
 }
@@ -493,7 +496,7 @@ uint32_t GetProductionCode(int race, uint32_t buildingCode, int slot) {
 
 uint32_t FindProducingBuilding(int race, uint32_t code) {
     if (code == 0) return 0;
-    for (const ProductionRecord& p : Tables().productions) {
+    for (const ProductionRecord& p : BuildingTablesHeld().productions) {
         if (p.race != race) continue;
         for (uint32_t product : p.products) {
             if (product == code) return p.buildingCode;
@@ -515,7 +518,7 @@ uint32_t GetConstructionValue(int race, int kind, int index) {
 }
 
 uint16_t GetDependencyCount() {
-    return static_cast<uint16_t>(Tables().dependencies.size());
+    return static_cast<uint16_t>(BuildingTablesHeld().dependencies.size());
 }
 
 uint32_t GetDependencyObjectCode(int index) {

@@ -46,7 +46,7 @@ bool StartsWith(std::string_view line, std::string_view prefix) {
     return line.size() >= prefix.size() && line.compare(0, prefix.size(), prefix) == 0;
 }
 
-NameTables& Tables() {
+NameTables& NameTablesHeld() {
     return GetTypeTablesState().names;
 }
 
@@ -175,44 +175,44 @@ int LoadNamesCfg() {
     FreeNamesCfg();
     KeyedTextFile file;
     if (!ReadLanguageTable(NamesFile, file)) return 0;
-    ParseNamesCfg(file, Tables());
+    ParseNamesCfg(file, NameTablesHeld());
     return 1;
 }
 
 void FreeNamesCfg() {
-    Tables() = NameTables{};
+    NameTablesHeld() = NameTables{};
 }
 
 const char* GetArmyName(int index) {
-    return TextAt(Tables().armyNames, index);
+    return TextAt(NameTablesHeld().armyNames, index);
 }
 
 const char* GetArmyAbbreviation(int index) {
-    return TextAt(Tables().armyAbbreviations, index);
+    return TextAt(NameTablesHeld().armyAbbreviations, index);
 }
 
 const char* GetArmyHeadingName(int index) {
-    return TextAt(Tables().armyHeadings, index);
+    return TextAt(NameTablesHeld().armyHeadings, index);
 }
 
 const char* GetHeroName(int index) {
-    return TextAt(Tables().heroNames, index);
+    return TextAt(NameTablesHeld().heroNames, index);
 }
 
 const char* GetBuildingName(int index) {
-    return TextAt(Tables().buildingNames, index);
+    return TextAt(NameTablesHeld().buildingNames, index);
 }
 
 const char* GetBuildingHeadingName(int index) {
-    return TextAt(Tables().buildingHeadings, index);
+    return TextAt(NameTablesHeld().buildingHeadings, index);
 }
 
 const char* GetFeatureName(int index) {
-    return TextAt(Tables().featureNames, index);
+    return TextAt(NameTablesHeld().featureNames, index);
 }
 
 const char* GetItemSetText(int set, int entry) {
-    const NameTables& t = Tables();
+    const NameTables& t = NameTablesHeld();
     if (set < 0 || set >= t.itemSetCount || entry < 0 || entry >= ItemSetNameEntries)
         return nullptr;
     return t.itemSets[static_cast<size_t>(set) * ItemSetNameEntries + static_cast<size_t>(entry)]
@@ -220,7 +220,7 @@ const char* GetItemSetText(int set, int entry) {
 }
 
 const char* FindEventText(uint32_t code) {
-    const NameTables& t = Tables();
+    const NameTables& t = NameTablesHeld();
     if (t.events.empty()) return nullptr;
     for (const KeyedNameRecord& r : t.events) {
         if (r.code == code) return r.text.c_str();
@@ -233,16 +233,16 @@ const char* FindEventTextByChars(char a, char b, char c, char d) {
 }
 
 const char* FindCustomAiText(std::string_view key) {
-    const KeyedNameRecord* r = FindKeyed(Tables().personalities, key);
+    const KeyedNameRecord* r = FindKeyed(NameTablesHeld().personalities, key);
     return r ? r->text.c_str() : nullptr;
 }
 
 const char* FindCustomUnitAIName(std::string_view key) {
-    const KeyedNameRecord* r = FindKeyed(Tables().unitAIScripts, key);
+    const KeyedNameRecord* r = FindKeyed(NameTablesHeld().unitAIScripts, key);
     return r ? r->text.c_str() : nullptr;
 }
 
 const char* FindCustomUnitAIDescription(std::string_view key) {
-    const KeyedNameRecord* r = FindKeyed(Tables().unitAIScripts, key);
+    const KeyedNameRecord* r = FindKeyed(NameTablesHeld().unitAIScripts, key);
     return r ? r->description.c_str() : nullptr;
 }

@@ -12,16 +12,17 @@
 
 namespace {
 constexpr const char* FeatureFile = "Feature.cfg";
-constexpr size_t NameChars = 23;
-constexpr size_t TypeLineColumns = 24;  // the last fixed column is 23; the name follows from 25
+constexpr size_t FeatureNameChars = 23;
+constexpr size_t FeatureTypeLineColumns =
+    24;  // the last fixed column is 23; the name follows from 25
 constexpr const char* ListSections[FeatureListCount] = {"[PLANTS]", "[ROCKS]", "[STRUCTURES]",
                                                         "[MISC]"};
 
-std::string Where(std::string_view section, size_t lineIndex) {
+std::string FeatureWhere(std::string_view section, size_t lineIndex) {
     return std::string(section) + " line " + std::to_string(lineIndex + 1);
 }
 
-FeatureTables& Tables() {
+FeatureTables& FeatureTablesHeld() {
     return GetTypeTablesState().features;
 }
 
@@ -46,22 +47,22 @@ int32_t ValueColumn(const std::string& line, size_t column, const std::string& w
 
 FeatureCfgRecord ParseFeatureLine(const std::string& line, size_t lineIndex) {
     FeatureCfgRecord r;
-    const std::string where = Where("[FEATURES]", lineIndex);
-    if (line.size() < TypeLineColumns)
+    const std::string where = FeatureWhere("[FEATURES]", lineIndex);
+    if (line.size() < FeatureTypeLineColumns)
         ReportTableProblem(FeatureFile, where + ": shorter than its " +
-                                            std::to_string(TypeLineColumns) + " columns");
+                                            std::to_string(FeatureTypeLineColumns) + " columns");
     r.codeText = ColumnText(line, 4, 4);
     if (r.codeText.size() < 4) ReportTableProblem(FeatureFile, where + ": no four-letter code");
     r.code = tess::bytes::FourCC(r.codeText);
     r.classDigit = ClassDigit(ColumnChar(line, 11), where);
     r.value1 = ValueColumn(line, 13, where);
     r.value2 = ValueColumn(line, 19, where);
-    r.name = TextFrom(line, 25, NameChars);
+    r.name = TextFrom(line, 25, FeatureNameChars);
     return r;
 }
 
-const FeatureCfgRecord* RecordAt(int index) {
-    const FeatureTables& t = Tables();
+const FeatureCfgRecord* FeatureRecordAt(int index) {
+    const FeatureTables& t = FeatureTablesHeld();
     if (index < 0 || static_cast<size_t>(index) >= t.records.size()) return nullptr;
     return &t.records[static_cast<size_t>(index)];
 }
@@ -95,7 +96,7 @@ bool ParseFeatureCfg(KeyedTextFile& file, FeatureTables& tables) {
                 }
             }
             if (!found)
-                ReportTableProblem(FeatureFile, Where(ListSections[k], i) + ": \"" + code +
+                ReportTableProblem(FeatureFile, FeatureWhere(ListSections[k], i) + ": \"" + code +
                                                     "\" is no feature type; skipped");
         }
     }
@@ -106,7 +107,7 @@ int LoadFeatureCfg() {
     FreeFeatureCfg();
     KeyedTextFile file;
     if (!ReadLanguageTable(FeatureFile, file)) return 0;
-    FeatureTables& t = Tables();
+    FeatureTables& t = FeatureTablesHeld();
     if (!ParseFeatureCfg(file, t)) {
         FreeFeatureCfg();
         return 0;
@@ -114,7 +115,8 @@ int LoadFeatureCfg() {
     const size_t count = t.records.size();
     t.types.assign(count, FeatureTypeRecord{});
     for (size_t i = 0; i < count; ++i) {
-        if (!LoadFeatureTypeRecord(static_cast<int>(i), Tables().records[i].codeText)) return 0;
+        if (!LoadFeatureTypeRecord(static_cast<int>(i), FeatureTablesHeld().records[i].codeText))
+            return 0;
     }
     t.typeCount = static_cast<int16_t>(count);
     AnimationManager* animations = GetAnimationManager();
@@ -127,17 +129,17 @@ int LoadFeatureCfg() {
 }
 
 void FreeFeatureCfg() {
-    Tables() = FeatureTables{};
+    FeatureTablesHeld() = FeatureTables{};
 }
 
 uint16_t GetFeatureListCount(int list) {
     if (list < 0 || list >= FeatureListCount) return 0;
-    return static_cast<uint16_t>(Tables().lists[static_cast<size_t>(list)].size());
+    return static_cast<uint16_t>(FeatureTablesHeld().lists[static_cast<size_t>(list)].size());
 }
 
 uint16_t GetFeatureListEntry(int list, int index) {
     if (list < 0 || list >= FeatureListCount) return NoFeatureIndex;
-    const std::vector<uint16_t>& entries = Tables().lists[static_cast<size_t>(list)];
+    const std::vector<uint16_t>& entries = FeatureTablesHeld().lists[static_cast<size_t>(list)];
     if (index < 0 || static_cast<size_t>(index) >= entries.size()) return NoFeatureIndex;
     return entries[static_cast<size_t>(index)];
 }
@@ -147,22 +149,22 @@ const char* GetFeatureTypeName(int index) {
 }
 
 uint32_t GetFeatureCode(int index) {
-    const FeatureCfgRecord* r = RecordAt(index);
+    const FeatureCfgRecord* r = FeatureRecordAt(index);
     return r ? r->code : 0;
 }
 
 int32_t GetFeatureValue1(int index) {
-    const FeatureCfgRecord* r = RecordAt(index);
+    const FeatureCfgRecord* r = FeatureRecordAt(index);
     return r ? r->value1 : 0;
 }
 
 int32_t GetFeatureValue2(int index) {
-    const FeatureCfgRecord* r = RecordAt(index);
+    const FeatureCfgRecord* r = FeatureRecordAt(index);
     return r ? r->value2 : 0;
 }
 
 uint16_t FindFeatureCfgIndex(uint32_t code) {
-    const FeatureTables& t = Tables();
+    const FeatureTables& t = FeatureTablesHeld();
     for (size_t i = 0; i < t.records.size(); ++i) {
         if (t.records[i].code == code) return static_cast<uint16_t>(i);
     }
@@ -171,6 +173,6 @@ uint16_t FindFeatureCfgIndex(uint32_t code) {
 
 int16_t GetFeatureClassDigit(uint32_t code) {
     const uint16_t index = FindFeatureCfgIndex(code);
-    const FeatureCfgRecord* r = index == NoFeatureIndex ? nullptr : RecordAt(index);
+    const FeatureCfgRecord* r = index == NoFeatureIndex ? nullptr : FeatureRecordAt(index);
     return r ? r->classDigit : 0;
 }

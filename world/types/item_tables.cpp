@@ -6,14 +6,14 @@
 
 namespace {
 constexpr const char* ItemFile = "Item.cfg";
-constexpr size_t NameChars = 63;
+constexpr size_t ItemNameChars = 63;
 constexpr size_t TreasureLineColumns = 12;  // the last fixed column is 11; the name from 13
 
-std::string Where(std::string_view section, size_t lineIndex) {
+std::string ItemWhere(std::string_view section, size_t lineIndex) {
     return std::string(section) + " line " + std::to_string(lineIndex + 1);
 }
 
-ItemTables& Tables() {
+ItemTables& ItemTablesHeld() {
     return GetTypeTablesState().items;
 }
 
@@ -26,7 +26,7 @@ uint16_t Digit(const std::string& line, size_t column, const std::string& where)
 }
 
 const TreasureRecord* TreasureAt(int index) {
-    const ItemTables& t = Tables();
+    const ItemTables& t = ItemTablesHeld();
     if (index < 0 || static_cast<size_t>(index) >= t.treasures.size()) return nullptr;
     return &t.treasures[static_cast<size_t>(index)];
 }
@@ -41,7 +41,7 @@ bool ParseItemCfg(KeyedTextFile& file, ItemTables& tables) {
 
     for (size_t i = 0; i < treasures.size(); ++i) {
         const std::string& line = treasures[i];
-        const std::string where = Where("[TREASURES]", i);
+        const std::string where = ItemWhere("[TREASURES]", i);
         if (line.size() < TreasureLineColumns)
             ReportTableProblem(ItemFile, where + ": shorter than its " +
                                              std::to_string(TreasureLineColumns) + " columns");
@@ -50,7 +50,7 @@ bool ParseItemCfg(KeyedTextFile& file, ItemTables& tables) {
         r.digit2 = Digit(line, 6, where);
         r.number = static_cast<uint16_t>(Digit(line, 8, where) * 10 + Digit(line, 9, where));
         r.digit3 = Digit(line, 11, where);
-        r.name = TextFrom(line, 13, NameChars);
+        r.name = TextFrom(line, 13, ItemNameChars);
         r.setIndex = static_cast<uint16_t>(i / 3);
         tables.treasures.push_back(std::move(r));
     }
@@ -61,13 +61,13 @@ bool ParseItemCfg(KeyedTextFile& file, ItemTables& tables) {
         int32_t entry = -1;
         if (ScanText(sets[i], "%d %d", {&set, &entry}) != 2 || set < 0 || entry < 0 ||
             entry >= ItemSetEntries || static_cast<size_t>(set) >= sets.size()) {
-            ReportTableProblem(ItemFile, Where("[SETS]", i) +
+            ReportTableProblem(ItemFile, ItemWhere("[SETS]", i) +
                                              ": the set and entry numbers address no entry of the "
                                              "table; skipped");
             continue;
         }
         tables.setTexts[static_cast<size_t>(set) * ItemSetEntries + static_cast<size_t>(entry)] =
-            TextFrom(sets[i], 6, NameChars);
+            TextFrom(sets[i], 6, ItemNameChars);
     }
     return true;
 }
@@ -76,19 +76,19 @@ int LoadItemCfg() {
     FreeItemCfg();
     KeyedTextFile file;
     if (!ReadSystemTable(ItemFile, file)) return 0;
-    if (!ParseItemCfg(file, Tables())) {
+    if (!ParseItemCfg(file, ItemTablesHeld())) {
         FreeItemCfg();
         return 0;
     }
-    return static_cast<int>(Tables().treasures.size());
+    return static_cast<int>(ItemTablesHeld().treasures.size());
 }
 
 void FreeItemCfg() {
-    Tables() = ItemTables{};
+    ItemTablesHeld() = ItemTables{};
 }
 
 uint16_t GetTreasureCount() {
-    return static_cast<uint16_t>(Tables().treasures.size());
+    return static_cast<uint16_t>(ItemTablesHeld().treasures.size());
 }
 
 uint16_t GetTreasureColumn1(int index) {

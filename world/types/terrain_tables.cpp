@@ -12,9 +12,9 @@ constexpr const char* TerrainFile = "Terrain.cfg";
 constexpr const char* TileNamesFile = "TileNames.cfg";
 constexpr size_t PaletteWordDigit = 13;  // the shared palette's digit in the palette word
 constexpr int SharedPaletteCount = 8;
-constexpr size_t NameChars = 250;
+constexpr size_t TerrainNameChars = 250;
 
-std::string Where(std::string_view section, size_t lineNumber) {
+std::string TerrainWhere(std::string_view section, size_t lineNumber) {
     return std::string(section) + " line " + std::to_string(lineNumber);
 }
 
@@ -55,7 +55,7 @@ int LoadTerrainCfg(TerrainView* mapView) {
         int32_t index = 0;
         std::string name, word;
         if (ScanText(line, "%d %s %s", {&index, &name, &word}) != 3) break;
-        const std::string where = Where("[TILES]", n);
+        const std::string where = TerrainWhere("[TILES]", n);
         if (index < 0 || index >= MaxTerrainTiles) {
             ReportTableProblem(TerrainFile, where + ": tile index " + std::to_string(index) +
                                                 " is outside 0-" +
@@ -98,12 +98,12 @@ uint16_t LoadTileNamesCfg() {
         int32_t index = 0;
         const int fields = ScanText(line, "%s : %d", {&name, &index});
         if (fields < 1) continue;
-        const std::string where = Where("[LIST]", n);
+        const std::string where = TerrainWhere("[LIST]", n);
         const size_t depth = std::min(line.find_first_not_of(" \t"), line.size());
-        name = name.substr(0, NameChars);
+        name = name.substr(0, TerrainNameChars);
         std::string text = name;
         std::string display;
-        if (CfgGetText(names, "[" + name + "]", display, static_cast<int>(NameChars)))
+        if (CfgGetText(names, "[" + name + "]", display, static_cast<int>(TerrainNameChars)))
             text = display;
         text.insert(0, depth, ' ');
 
