@@ -134,8 +134,12 @@ TEST(ProgramControlPanel, APausedBattleStandsStill) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_EQ(run.Click(400, 150, 1), 0);  // the scenario's box goes
     run.Key("l");                          // the sample key map's pause
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The pause's message stands for its three seconds on the clock, then goes.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     run.Park(700, 120, 300);
+    const auto pauseText = [](int r, int g, int b) { return r > 200 && g > 170 && b < 120; };
+    EXPECT_TRUE(run.WaitForNoPixels(Area{330, 276, 140, 22}, pauseText, 0, 20))
+        << "the pause's message stays";
     run.ExpectStillFrames("battle_paused", true);
     run.CloseAndExpectCleanExit();
 }
