@@ -332,7 +332,7 @@ void AddDigits(SampleSets& out, const std::string& code, uint8_t colour) {
 
 // The icons and backgrounds of the on-map displays, one row per kind: 0 to 3 the resource
 // counters, 4 to 7 the cost icons of gold, stone, metal and crystal, 8 the population, 9 the
-// countdown, 10 to 15 the sides' counter rows; each 60 x 20.
+// countdown, 10 to 15 the sides' counter rows; each 60 x 20 (the cost icons 15 x 15 in it).
 void AddDisplayPanels(SampleSets& out, const std::string& code) {
     constexpr int W = 60, H = 20, Rows = 16;
     const uint8_t colours[Rows] = {96,  112, 128, 144, 96, 144, 112, 128,
@@ -340,6 +340,13 @@ void AddDisplayPanels(SampleSets& out, const std::string& code) {
     SpriteSheet s = NewSheet(W, H * Rows);
     for (int row = 0; row < Rows; ++row) {
         if (colours[row] == 0) continue;
+        if (row >= 4 && row < 8) {
+            // The cost icons stand on the product pictures of the building dialog with their
+            // amounts beside them: only the framed icon is opaque, the picture shows around it.
+            Rect(s, 0, H * row + 2, 15, 15, 3);
+            Rect(s, 1, H * row + 3, 13, 13, static_cast<uint8_t>(colours[row] + 12));
+            continue;
+        }
         Rect(s, 0, H * row, W, H, static_cast<uint8_t>(colours[row] + 2));
         // The population's count, bar and limit take the whole row: it has no icon.
         if (row == 8) continue;
@@ -464,6 +471,8 @@ SampleSets BuildSampleSets() {
     AddEditorMarkers(out);
     AddFigure(out, "AHPX", {48 + 8, 0.9, 32, false});    // peasant with a pitchfork
     AddFigure(out, "AHSX", {80 + 10, 1.0, 32, false});   // swordsman
+    AddFigure(out, "AHAX", {64 + 8, 0.95, 32, false});   // archer
+    AddFigure(out, "AHKX", {112 + 8, 1.2, 32, false});   // knight
     AddFigure(out, "AOWX", {80 + 4, 1.15, 128, false});  // orc warrior, green skin
     AddFigure(out, "AHHX", {160 + 8, 1.1, 32, true});    // the human hero with a glowing ring
     AddKeep(out, "BKHX");

@@ -164,6 +164,8 @@ std::string StringTable() {
         {657, "to go on"},
         {658, "Technology up to level %d"},
         {659, "No special conditions"},
+        // The word before a troop's army value in its help title ("Archer  Value 3").
+        {825, "Value "},
         {828, "Victory!"},
         {829, "Defeat"},
         {830, "Click to continue"},

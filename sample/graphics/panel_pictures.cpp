@@ -251,17 +251,23 @@ void AddPanelPictures(CatalogueWriter& writer) {
     }
     AddFile(writer, 109, "AlertInset.bmp", inset, 1);
 
-    // The races' power-up pictures: one 32 x 50 picture per entry of the race's list (small),
-    // 64 x 64 (large).
+    // The races' power-up pictures: one 32 x 50 picture per entry of the race's list (small);
+    // the building dialog's 90 x 90 icons (large), a row of bright ones for what can be ordered
+    // and a row of dim ones below for what cannot.
     const char* const races[12] = {"Human",    "Dwarf", "Undead",    "Barbarian",
                                    "Minotaur", "Orc",   "HighElf",   "WoodElf",
                                    "DarkElf",  "Fey",   "DarkDwarf", "Daemon"};
     for (int race = 0; race < 12; ++race) {
         RgbImage small(32 * 24, 50, 0);
-        RgbImage large(64 * 24, 64, 0);
+        RgbImage large(90 * 24, 180, 0);
         for (int32_t n = 0; n < 24; ++n) {
             small.Fill(32 * n + 1, 1, 30, 48, Hue(race * 24 + n, 50));
-            large.Fill(64 * n + 2, 2, 60, 60, Hue(race * 24 + n, 50));
+            const Rgb24 bright = Hue(race * 24 + n, 70);
+            for (int32_t row = 0; row < 2; ++row) {
+                large.Fill(90 * n, 90 * row, 90, 90, 0x303030);
+                large.Fill(90 * n + 3, 90 * row + 3, 84, 84,
+                           row == 0 ? bright : (bright >> 1) & 0x7F7F7F);
+            }
         }
         const std::string name = std::string("Powerups") + races[race];
         if (race == 0) {

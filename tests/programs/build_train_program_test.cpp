@@ -180,6 +180,10 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     // grown by the swordsman.
     EXPECT_TRUE(run.WaitForPixels(ProgressBox, IsProgressWhite, 20, 10)) << "no training";
     run.Screenshot("build_train_3_training");
+    // Each product shows its picture: the archer's cell, beside the swordsman's, is not bare.
+    const Area archerPicture{DialogCellX(1) - 40, 20 + 75 + 5, 80, 40};
+    EXPECT_TRUE(run.WaitForNoPixels(archerPicture, IsDialogGreen, 80 * 40 / 2, 5))
+        << run.Describe(archerPicture, "frame", IsDialogGreen);
     const uint64_t population = run.Hash(PopulationBox);
     EXPECT_TRUE(run.WaitForNoPixels(ProgressBox, IsProgressWhite, 5, 90))
         << "the training never ended";

@@ -24,6 +24,11 @@ constexpr int BuildButtonSlot = 6;
 // (64, 75); the first cell offers the keep, which costs nothing.
 constexpr Area DialogArea{276, 60, 488, 30};
 constexpr int KeepCellX = 256 + 64 + 49, KeepCellY = 20 + 75 + 49;
+// The second cell, a building with two costs: its picture fills the cell, and the costs stand on
+// its lower left corner, the lowest 69 pixels down.
+constexpr int CostlyCellX = 256 + 64 + 98, CostlyCellY = 20 + 75;
+constexpr Area PictureMiddle{CostlyCellX + 45, CostlyCellY + 30, 1, 1};
+constexpr Area LowestCost{CostlyCellX + 1, CostlyCellY + 69, 60, 20};
 // Two points of open ground west of the keep; the ghost covers the pixels up and left of the
 // pointer (the pointer's own arrow lies down and right of it).
 constexpr int SiteX = 240, SiteY = 290;
@@ -93,6 +98,16 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
     run.MoveTo(600, 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     run.CheckScreen("build_dialog", {"dialog"});
+
+    // A cost is a small icon and its digits on the picture, which shows around them (a price
+    // tag hid the picture's whole lower part).
+    FrameColour picture;
+    run.Count(PictureMiddle, [&](int r, int g, int b) {
+        picture = FrameColour{r, g, b};
+        return true;
+    });
+    EXPECT_GT(run.Count(LowestCost, picture), 60 * 20 / 2)
+        << run.Describe(LowestCost, "picture", picture);
 
     // The keep chosen: the dialog closes and the keep's ghost follows the pointer.
     const uint64_t site = run.Hash(AboveLeft(SiteX, SiteY));
