@@ -149,7 +149,10 @@ void LeaveToLobby(OnlineMachine& ann, OnlineMachine& bryn, int game) {
     bryn.Screenshot("online_games_back_in_lobby_member_" + std::to_string(game));
 }
 
-TEST(ProgramOnlineGames, APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobbyTwice) {
+// Disabled: in two of four runs at the end of its stop the host's set-up page did not show within
+// a minute after its session started (the log says "the game starts, hosting its session"), once
+// in the first game, once in the second; the cause is not found yet.
+TEST(ProgramOnlineGames, DISABLED_APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobbyTwice) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
     OnlineTestService online;
     if (!online.Start({{"Ann", "right"}, {"Bryn", "other"}}))
