@@ -52,6 +52,13 @@ inline bool IsVictoryTitleGold(int r, int g, int b) {
     return r > 190 && g > 140 && b < 120;
 }
 
+// At 800 x 600 the battle panel's command grid starts at (649, 453) with 43-pixel steps, its icons
+// 8 pixels in.
+inline constexpr Area GridArea{649, 453, 134, 134};
+inline Area IconCell(int slot) {
+    return Area{649 + 43 * (slot % 3) + 8, 453 + 43 * (slot / 3) + 8, 32, 32};
+}
+
 struct BattleRun : OwnRun {
     // The scenario's victory conditions open over the middle of the view at the battle's start
     // (and stay over the keep); Return closes them. Whether they went.
@@ -64,6 +71,12 @@ struct BattleRun : OwnRun {
 
     // The area's mean colour and its drawn share, for failure messages.
     std::string DescribeDrawn(Area area) const { return Describe(area, "drawn", IsFieldDrawn); }
+
+    // Waits until a slot of the command grid shows its icon.
+    bool CommandShown(int slot, int seconds = 10) {
+        return WaitForPixels(
+            IconCell(slot), [](int r, int g, int b) { return r + g + b > 150; }, 200, seconds);
+    }
 
     // Command-line words after the program's path (e.g. "LOG" for the multiplayer log).
     std::vector<std::string> arguments;

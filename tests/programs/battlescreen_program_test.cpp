@@ -58,7 +58,6 @@ TEST(ProgramBattleScreen, TheSampleBattleIsDrawnAndThePointerAtTheEdgeScrollsIt)
 // Greenfield's side-0 troops stand at cells (13, 21), (16, 21) and (19, 21); with the view at
 // (4, 7) and 32 x 24 pixel cells the middle one is at (400, 348). Cell (12, 19), at (272, 300), is
 // open ground within the troops' sight, so the fog of war does not darken it.
-constexpr Area UnitArea{384, 330, 32, 36};
 constexpr Area TargetArea{248, 280, 48, 40};
 
 // Scheme A: a left click selects the unit under the pointer (its selection mark is drawn), a right
@@ -67,9 +66,12 @@ TEST(ProgramBattleScreen, ALeftClickSelectsAUnitAndARightClickWalksItToOpenGroun
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartBattle());
-    const uint64_t unitBefore = run.Hash(UnitArea);
+    // The scenario's box paused the battle and takes the first click: it goes first.
+    ASSERT_TRUE(run.CloseVictoryConditions()) << run.Diagnostics();
     ASSERT_EQ(run.Click(400, 348, 1), 0);
-    EXPECT_TRUE(run.WaitForChange(UnitArea, unitBefore, 5)) << "no selection mark";
+    // The ground turns under the unit, so its pixels change by themselves: the panel's move
+    // button (slot 1) shows that the click chose it.
+    ASSERT_TRUE(run.CommandShown(1)) << "the click chose nothing";
 
     // The figures are dark on the lighter ground: none stands on the target cell yet.
     EXPECT_LT(run.Count(TargetArea, IsFigureDark), 10) << run.DescribeDrawn(TargetArea);
@@ -221,9 +223,8 @@ TEST(ProgramBattleScreen, EscapeStopsAUnitAltOOpensTheOptionsAndHomeReturnsToThe
     BattleRun run;
     ASSERT_TRUE(run.StartBattle());
     ASSERT_TRUE(run.CloseVictoryConditions()) << run.Diagnostics();
-    const uint64_t unitBefore = run.Hash(UnitArea);
     ASSERT_EQ(run.Click(400, 348, 1), 0);
-    ASSERT_TRUE(run.WaitForChange(UnitArea, unitBefore, 10)) << "no selection mark";
+    ASSERT_TRUE(run.CommandShown(1)) << "the click chose nothing";
     // Sent to open ground nine cells away, above the keep's left.
     constexpr Area FarTarget{276, 100, 48, 40};
     const uint64_t standing = FigureHash(run, FiguresArea);

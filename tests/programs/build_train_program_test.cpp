@@ -19,11 +19,6 @@ bool IsOptionsBackdrop(int r, int g, int b) {
     return std::abs(r - 0x28) <= 12 && std::abs(g - 0x3C) <= 12 && std::abs(b - 0x14) <= 12;
 }
 
-// At 800 x 600 the command grid starts at (649, 453) with 43-pixel steps, icons 8 pixels in.
-Area IconCell(int slot) {
-    return Area{649 + 43 * (slot % 3) + 8, 453 + 43 * (slot / 3) + 8, 32, 32};
-}
-constexpr Area GridArea{649, 453, 134, 134};
 constexpr int PeasantX = 400, PeasantY = 348;
 constexpr int BuildButtonSlot = 6;
 // The building dialog's cells, 98 pixels square from (64, 75) of the dialog at (256, 20).
@@ -63,12 +58,6 @@ bool IsDialogGreen(int r, int g, int b) {
     return g > 200 && r > 100 && r < 180 && b < 130;
 }
 
-// Waits until a slot of the command grid shows its icon.
-bool ButtonShown(BattleRun& run, int slot) {
-    return run.WaitForPixels(
-        IconCell(slot), [](int r, int g, int b) { return r + g + b > 150; }, 200, 10);
-}
-
 // Drags a selection box over an area of the field.
 int BoxSelect(BattleRun& run, Area box) {
     int fromX = 0, fromY = 0, toX = 0, toY = 0;
@@ -89,7 +78,7 @@ int BoxSelect(BattleRun& run, Area box) {
 ::testing::AssertionResult Select(BattleRun& run, int x, int y, int slot) {
     if (run.Click(x, y, 1) != 0) return ::testing::AssertionFailure() << "xdotool failed";
     run.MoveTo(700, 100);
-    if (!ButtonShown(run, slot)) return ::testing::AssertionFailure() << "nothing selected";
+    if (!run.CommandShown(slot)) return ::testing::AssertionFailure() << "nothing selected";
     return ::testing::AssertionSuccess();
 }
 
@@ -100,7 +89,7 @@ int BoxSelect(BattleRun& run, Area box) {
     // until it comes out.
     bool open = false;
     for (int attempt = 0; attempt < 30 && !open; ++attempt) {
-        if (!ButtonShown(run, BuildButtonSlot))
+        if (!run.CommandShown(BuildButtonSlot))
             return ::testing::AssertionFailure() << "no build button";
         run.Click(IconCell(BuildButtonSlot).x + 16, IconCell(BuildButtonSlot).y + 16, 1);
         open = run.WaitForPixels(DialogStrip, IsDialogGreen, 4000, 2);

@@ -11,11 +11,6 @@ namespace {
 
 using namespace tess_test;
 
-// At 800 x 600 the command grid starts at (649, 453) with 43-pixel steps, icons 8 pixels in.
-Area IconCell(int slot) {
-    return Area{649 + 43 * (slot % 3) + 8, 453 + 43 * (slot / 3) + 8, 32, 32};
-}
-constexpr Area GridArea{649, 453, 134, 134};
 // Greenfield's middle side-0 unit, the peasant, at (400, 348); its build button is the first
 // ability slot, 6.
 constexpr int PeasantX = 400, PeasantY = 348;
@@ -59,12 +54,6 @@ bool WaitForFrame(BattleRun& run, Area strip, FrameColour& frame) {
         20);
 }
 
-// Waits until a slot of the command grid shows its icon.
-bool ButtonShown(BattleRun& run, int slot) {
-    return run.WaitForPixels(
-        IconCell(slot), [](int r, int g, int b) { return r + g + b > 150; }, 200, 10);
-}
-
 // Closes the scenario's description box that the battle opens with, then selects what stands at
 // a point and waits until the command panel shows its buttons.
 ::testing::AssertionResult Select(BattleRun& run, int x, int y) {
@@ -90,7 +79,7 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
 
     // The build button opens the dialog over the battle view: its frame fills the strip above
     // the cells.
-    ASSERT_TRUE(ButtonShown(run, BuildButtonSlot)) << "no build button";
+    ASSERT_TRUE(run.CommandShown(BuildButtonSlot)) << "no build button";
     ASSERT_EQ(run.Click(IconCell(BuildButtonSlot).x + 16, IconCell(BuildButtonSlot).y + 16, 1), 0);
     FrameColour frame;
     ASSERT_TRUE(WaitForFrame(run, DialogArea, frame)) << "no building dialog\n"
@@ -148,7 +137,7 @@ TEST(ProgramOrderDialogs, TheRepairButtonOfADamagedBuildingOpensTheRepairDialog)
     ASSERT_TRUE(run.StartBattle(90));
     ASSERT_TRUE(Select(run, BarracksX, BarracksY));
     auto open = [&](FrameColour& frame) {
-        if (!ButtonShown(run, RepairButtonSlot))
+        if (!run.CommandShown(RepairButtonSlot))
             return ::testing::AssertionFailure() << "no button";
         if (run.Click(IconCell(RepairButtonSlot).x + 16, IconCell(RepairButtonSlot).y + 16, 1) != 0)
             return ::testing::AssertionFailure() << "xdotool";
@@ -186,7 +175,7 @@ TEST(ProgramOrderDialogs, TheScriptListAndThePlayersDialogOpenFromThePanelAndEsc
     ASSERT_TRUE(run.StartBattle(90));
     ASSERT_TRUE(Select(run, PeasantX, PeasantY));
     const uint64_t field = run.Hash(ScriptListArea);
-    ASSERT_TRUE(ButtonShown(run, ScriptButtonSlot)) << "no script button";
+    ASSERT_TRUE(run.CommandShown(ScriptButtonSlot)) << "no script button";
     ASSERT_EQ(run.Click(IconCell(ScriptButtonSlot).x + 16, IconCell(ScriptButtonSlot).y + 16, 1),
               0);
     run.MoveTo(100, 100);

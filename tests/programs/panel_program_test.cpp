@@ -16,10 +16,6 @@ using namespace tess_test;
 // At 800 x 600 the panel top is 456; the info area starts at x 304, the command grid at
 // (649, 453) with 45-pixel cells whose icons lie 8 pixels in.
 constexpr Area NameArea{449, 470, 168, 20};
-constexpr Area GridArea{649, 453, 134, 134};
-Area IconCell(int slot) {
-    return Area{649 + 43 * (slot % 3) + 8, 453 + 43 * (slot / 3) + 8, 32, 32};
-}
 // Greenfield's middle side-0 unit at (400, 348); open ground in its sight at (272, 300).
 constexpr int UnitX = 400, UnitY = 348;
 constexpr Area TargetArea{248, 280, 48, 40};

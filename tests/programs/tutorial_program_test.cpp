@@ -208,7 +208,6 @@ TEST(ProgramTutorial, EachPageWaitsForWhatThePageBeforeAsked) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     // Helpers defined below.
     bool ChooseFastestSpeed(BattleRun & run);
-    bool CommandShown(BattleRun & run, int slot, int seconds);
     bool TakeFromDialog(BattleRun & run, int slot, int cell);
     // The peasant's build button and the barracks' products button; the Human Barracks in the
     // building dialog and the archer in the barracks' products; the barracks' site, open ground
@@ -279,7 +278,7 @@ TEST(ProgramTutorial, EachPageWaitsForWhatThePageBeforeAsked) {
     run.MoveTo(300, 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run.Screenshot("tutorial-peasant");
-    ASSERT_TRUE(CommandShown(run, BuildSlot, 10)) << "the peasant was not chosen";
+    ASSERT_TRUE(run.CommandShown(BuildSlot, 10)) << "the peasant was not chosen";
     ASSERT_TRUE(TakeFromDialog(run, BuildSlot, BarracksCell)) << "no building dialog";
     const int siteX = screenX(BarracksCellX), siteY = screenY(BarracksCellY);
     run.MoveTo(siteX + 2, siteY);
@@ -296,7 +295,7 @@ TEST(ProgramTutorial, EachPageWaitsForWhatThePageBeforeAsked) {
     ASSERT_TRUE(run.WaitFor([&] { return !PageShown(run); }, 10)) << "the train page stayed";
     ASSERT_EQ(run.Click(siteX, siteY - 20, 1), 0);
     run.MoveTo(300, 100);
-    ASSERT_TRUE(CommandShown(run, ProductsSlot, 10)) << "the barracks was not chosen";
+    ASSERT_TRUE(run.CommandShown(ProductsSlot, 10)) << "the barracks was not chosen";
     ASSERT_TRUE(TakeFromDialog(run, ProductsSlot, ArcherCell)) << "no products dialog";
     run.MoveTo(300, 100);
     run.Screenshot("tutorial-training");
@@ -323,15 +322,6 @@ bool ChooseFastestSpeed(BattleRun& run) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     run.Click(OptionsOk.x + 66, OptionsOk.y + 20, 1);
     return run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 10);
-}
-
-// At 800 x 600 the command grid starts at (649, 453) with 43-pixel steps, icons 8 pixels in.
-Area IconCell(int slot) {
-    return Area{649 + 43 * (slot % 3) + 8, 453 + 43 * (slot / 3) + 8, 32, 32};
-}
-bool CommandShown(BattleRun& run, int slot, int seconds) {
-    return run.WaitForPixels(
-        IconCell(slot), [](int r, int g, int b) { return r + g + b > 150; }, 200, seconds);
 }
 
 // The dialogs' light green strip above their cells, and their cells, 98 pixels square from
