@@ -27,7 +27,6 @@ TEST(ProgramBattleScreen, TheSampleBattleIsDrawnAndThePointerAtTheEdgeScrollsIt)
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartBattle());
-    run.CheckScreen("battle_start", {});
     ASSERT_TRUE(run.CloseVictoryConditions()) << run.Diagnostics();
     // The info box at the top of the view shows no text yet: its background is the status bar's
     // brown, not a red box.
@@ -40,6 +39,7 @@ TEST(ProgramBattleScreen, TheSampleBattleIsDrawnAndThePointerAtTheEdgeScrollsIt)
     const int area = FieldArea.width * FieldArea.height;
     EXPECT_GE(run.Count(FieldArea, IsFieldDrawn), area * 9 / 10)
         << "the battlefield is not drawn: " << run.DescribeDrawn(FieldArea);
+    run.CheckScreen("battle_start", {});
 
     // The outermost pixel column of the window scrolls the view left, as far as the map's edge
     // (4 cells): the keep moves 128 pixels to the right.
