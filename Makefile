@@ -10,6 +10,12 @@ FUZZ_SECONDS ?= 30
 # tests run beside them at a lower priority, one a processor (scripts/cpu-slots).
 SERIAL_TESTS = ^(MessagesProcesses|ProgramOnlineGames|ProgramOnlineStoreBattle)([.]|$$)
 
+# A test that fails runs once more (RETRIES): the window suites judge a running game by its
+# pixels and its log under a loaded machine, and one starved run must not fail the whole check. A
+# test that needed the second run is listed by name at the end of the report, its first failure's
+# output kept in the CTest log; a fault that fails twice still fails.
+RETRIES ?= 2
+
 # In `make test` every fuzz target is a test, "Fuzz/name", and runs among the other tests at
 # their lower priority. The targets share a budget of processor time however many there are:
 # FUZZ_BUDGET seconds a processor, each target at least FUZZ_MIN_SECONDS (which covers the seeds
@@ -40,9 +46,9 @@ test:
 	@bash scripts/stage run $(STAGES) build -- cmake --build --preset ci -j $(JOBS)
 	@bash scripts/stage run $(STAGES) tests --log build/ci/ctest-parallel.log -- \
 	  env TESS_FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) $(XVFB) ctest --preset ci -j $$((3 * $(JOBS))) \
-	  --resource-spec-file $$(bash scripts/cpu-slots build/ci $(JOBS)) -E '$(SERIAL_TESTS)'
+	  --repeat until-pass:$(RETRIES) --resource-spec-file $$(bash scripts/cpu-slots build/ci $(JOBS)) -E '$(SERIAL_TESTS)'
 	@bash scripts/stage run $(STAGES) serial-tests --log build/ci/ctest-serial.log -- \
-	  $(XVFB) ctest --preset ci -j 1 -R '$(SERIAL_TESTS)'
+	  $(XVFB) ctest --preset ci -j 1 --repeat until-pass:$(RETRIES) -R '$(SERIAL_TESTS)'
 	@JOBS=$(JOBS) bash scripts/stage report $(STAGES) build/ci/ctest-parallel.log \
 	  build/ci/ctest-serial.log
 

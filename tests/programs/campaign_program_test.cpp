@@ -200,7 +200,8 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     // Alt+L and the load dialog's text load it again: a campaign battle whose provinces have the
     // owners the hero's profile keeps (the hero's land only), and which goes on to its end.
     run.Key("alt+l");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(run.WaitForPixels(LoadDialogBand, IsDialogRed, 900, 20)) << "no load dialog\n"
+                                                                         << run.Diagnostics();
     run.Click(LoadTextX, LoadTextY);
     run.MoveTo(400, 440);
     ASSERT_TRUE(
