@@ -33,7 +33,7 @@ TEST(ProgramGarrison, APeasantGarrisonsAWatchTowerByARightClickAndIsReleased) {
     const uint64_t metal0 = run.Hash(MetalBox);
     ASSERT_TRUE(PlaceBuilding(run, BarracksCell, BarracksSiteX, BarracksSiteY));
     ASSERT_TRUE(run.WaitForChange(MetalBox, metal0, 30)) << "the barracks was not paid for\n"
-                                                           << run.Diagnostics();
+                                                         << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     // Once the barracks has risen it builds the tower, paid in gold, metal and stone; until then
