@@ -32,7 +32,7 @@ set(TESS_OWN_DISPLAY_SUITES
 # wait for most slots to be free at once). Run without a resource file (plain `ctest -j N`), the
 # slots are ignored and PROCESSORS alone counts.
 set(TESS_BUSY_DISPLAY_SUITES
-    "^(ProgramCampaign|ProgramSavedGames|ProgramMapFog|ProgramLastKeep|ProgramTutorial|ProgramBuildTrain|ProgramBattleScreen|ProgramVideo|ProgramOnline|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleIoProgram)$")
+    "^(ProgramCampaign|ProgramSavedGames|ProgramMapFog|ProgramLastKeep|ProgramTutorial|ProgramBuildTrain|ProgramGarrison|ProgramBattleScreen|ProgramVideo|ProgramOnline|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleIoProgram)$")
 set(TESS_TWO_PROCESSOR_SUITES
     "^(ProgramLanGame|ProgramTakeover|ProgramOnlineLogin|ProgramOnlineLobby|ProgramOnlineGames|ProgramOnlineStore|ProgramOnlineStoreBattle|PuzzleGameWindow)$")
 # The slots of a test that is not a window suite, for tests registered outside TessListSuites.

@@ -478,6 +478,7 @@ SampleSets BuildSampleSets() {
     AddKeep(out, "BKHX");
     AddStructure(out, "BBHX", 80, 96);   // barracks
     AddStructure(out, "BWTC", 112, 64);  // the temple tower
+    AddStructure(out, "BWTP", 64, 48);   // the watch tower, stone like the keep
     AddStructure(out, "BRG2", 48, 96);   // the gold mine
     AddStructure(out, "BMSH", 160, 64);  // the wayside shrine that gives quests
     // The Orcs build in timber; the Human gold works is stone like their keep.

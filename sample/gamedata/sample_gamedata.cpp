@@ -400,6 +400,22 @@ std::vector<BuildingSample> MakeBuildings() {
     b.push_back(
         Site("BWRA", '-', AllRaces, NoRace, '-', "Gate",
              {.hitPoints = 400, .time = 15, .prices = {0, 0, 0, 20}, .width = 2, .height = 1}));
+    // A small Human tower that shoots and takes a garrison but trains nothing: a right click on
+    // it with a worker chosen sends the worker in, where the temple would open its products.
+    // Behind the others, so that their places in the tables stay as they were.
+    BuildingSample watch = Site("BWTP", 'S', Human, NoRace, '-', "Watch Tower",
+                                {.hitPoints = 400,
+                                 .attack = 8,
+                                 .fireRate = 3,
+                                 .towerAttack = 3,
+                                 .range = 5,
+                                 .time = 30,
+                                 .prices = {80, 10, 0, 20},
+                                 .width = 2,
+                                 .height = 2,
+                                 .garrison = 4});
+    watch.racesB = NoRace;  // no production queue and no rally point
+    b.push_back(watch);
     return b;
 }
 
@@ -657,7 +673,7 @@ std::string BuildingCfgText() {
     for (const BuildingSample& s : Buildings()) t += BuildingLine(s) + "\n";
     t += "\n[HEADINGS]\n    Human buildings\n    Orc buildings\n    Neutral sites\n    Walls\n\n"
          "[LIST]\n";
-    t += "HEADING 0\n BKHX\n BRHG\n BBHX\n BWTC\n";
+    t += "HEADING 0\n BKHX\n BRHG\n BBHX\n BWTC\n BWTP\n";
     t += "HEADING 1\n BKOX\n BROG\n BBOX\n BWTO\n";
     t += "HEADING 2\n BRG2\n BRM2\n BMSH\n BZMA\n BMFL\n";
     t += "HEADING 3\n BWG0\n BWG1\n BWG2\n BWN0\n BWN1\n BWN2\n BWE0\n BWE1\n BWE2\n BWRA\n";
@@ -675,7 +691,7 @@ std::string BuildingCfgText() {
     t += "BBOX O 1-AOWX 1-AOCX 2-AOMX" + empty6 + " | BKOX ---- ---- ----   1\n";
     t += "BWTO O 3-POM1 T-ATOX ------" + empty6 + " | BBOX ---- ---- ----   1\n";
     t += "\n[CONSTRUCTION]\n";
-    t += "H0 1-BKHX 1-BRHG 1-BBHX 2-BWTC ------" + empty3 + " ------\n";
+    t += "H0 1-BKHX 1-BRHG 1-BBHX 2-BWTC 2-BWTP" + empty3 + " ------\n";
     t += "O0 1-BKOX 1-BROG 1-BBOX 2-BWTO ------" + empty3 + " ------\n";
     t += "\n[DEPENDENCIES]\n";
     // A race's list here is all the computer player knows it can train: the barracks' troops are
@@ -685,6 +701,9 @@ std::string BuildingCfgText() {
     t += "H AHAX : ---- ---- ---- ----   0\n";
     t += "H AHKX : BBHX BWTC ---- ----   1\n";
     t += "H PHM1 : BWTC ---- ---- ----   0\n";
+    // The watch tower trains nothing, so no production line brings its requirement: it stands
+    // behind the barracks as the temple does.
+    t += "H BWTP : BBHX ---- ---- ----   1\n";
     t += "O AOWX : ---- ---- ---- ----   0\n";
     t += "O AOCX : ---- ---- ---- ----   0\n";
     t += "O AOMX : BBOX BWTO ---- ----   1\n";

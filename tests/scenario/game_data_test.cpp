@@ -278,7 +278,11 @@ protected:
         }
         EXPECT_EQ(GetProductionCode(0, FourCC("BBHX"), 2), FourCC("AHKX"));
         EXPECT_EQ(GetConstructionValue(5, 0, 3), FourCC("BWTO"));
-        EXPECT_EQ(GetDependencyCount(), 8 + 6);
+        // The Human watch tower: built by the peasant, garrisoned, and with no products that a
+        // right click would open instead.
+        EXPECT_EQ(GetConstructionValue(0, 0, 4), FourCC("BWTP"));
+        EXPECT_EQ(GetBuildingRaceFlagC(FindBuildingCfgIndex(FourCC("BWTP")), 0), 0);
+        EXPECT_EQ(GetDependencyCount(), 9 + 6);
         int16_t costs[4] = {};
         EXPECT_TRUE(GetBuildingRuleCosts(FourCC("AOWX"), 5, costs, nullptr));
         EXPECT_EQ(costs[1], 15);
