@@ -99,8 +99,7 @@ bool UnitVolleyWithinItsOwn(Unit* unit, const uint8_t* b) {
     int damage = 50 + 2 * unit->Rank();
     if (code == FourCC("ASSC")) damage = damage * 3 / 4;
     const int16_t a = Value(b, 0), kind = Value(b, 1), speed = Value(b, 2);
-    return a >= 0 && a <= damage && kind == 0 && Radius(b) <= reach && speed >= 0 &&
-           speed <= reach;
+    return a >= 0 && a <= damage && kind == 0 && Radius(b) <= reach && speed >= 0 && speed <= reach;
 }
 
 // A building's effects, each of its own kinds of building and bought with the side's code: the

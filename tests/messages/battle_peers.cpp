@@ -523,31 +523,42 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
         }
     }
     // From its own live caster: amounts beyond any its spell gives (damage, a kill by level, a
-    // share of hit points), and a kind its spell does not give.
-    struct SpellAsk {
+    // share of hit points), and a kind its spell does not give. Abilities (no spell number, 255)
+    // of its objects that have none: a volley from its soldier and from its hall, the weather from
+    // its hall, healing and a spell's harm from its soldier.
+    struct EffectAsk {
         uint8_t spell;
-        int16_t kind, amount;
+        int16_t kind, a;
+        uint32_t caster = 0;
+        int16_t b = 0, c = 0;
+        uint8_t radius = 0;
     };
-    for (const SpellAsk& ask : {SpellAsk{21, 19, 30000}, SpellAsk{61, 23, 100},
-                                SpellAsk{102, 34, 0}, SpellAsk{21, 23, 1}, SpellAsk{255, 19, 10},
-                                // Healing beyond the spell's (the healing flag's 50 included),
-                                // damage beyond it, and the weather from a spell that makes
-                                // none or at a value the spell never sends.
-                                SpellAsk{7, 2, 30000}, SpellAsk{9, 2, 151}, SpellAsk{10, 20, 551},
-                                SpellAsk{23, 16, 30000}, SpellAsk{21, 4, 1}, SpellAsk{84, 4, 0}}) {
+    const uint32_t ownHall = ids.halls[self];
+    for (const EffectAsk& ask :
+         {EffectAsk{21, 19, 30000}, EffectAsk{61, 23, 100}, EffectAsk{102, 34, 0},
+          EffectAsk{21, 23, 1},
+          // Healing beyond the spell's (the healing flag's 50 included), damage beyond it, and
+          // the weather from a spell that makes none or at a value the spell never sends.
+          EffectAsk{7, 2, 30000}, EffectAsk{9, 2, 151}, EffectAsk{10, 20, 551},
+          EffectAsk{23, 16, 30000}, EffectAsk{21, 4, 1}, EffectAsk{84, 4, 0},
+          EffectAsk{255, 19, 10}, EffectAsk{255, 2, 100}, EffectAsk{255, 16, 50, 0, 0, 10, 10},
+          EffectAsk{255, 16, 50, ownHall, 4, 15, 15}, EffectAsk{255, 4, 2, ownHall}}) {
         add(503, 321, [&](uint8_t* p) {
-            StoreU16(p, static_cast<uint16_t>(ownUnit));
+            StoreU16(p, static_cast<uint16_t>(ask.caster != 0 ? ask.caster : ownUnit));
             p[2] = static_cast<uint8_t>(self);
             p[3] = 1;
             p[5] = 2;
             p[6] = ask.spell;
+            p[8] = ask.radius;
             p[13] = HostSide;
             p[14] = GuestSide;
             StoreU16(p + 37, static_cast<uint16_t>(ids.halls[HostSide]));
             StoreU16(p + 39, static_cast<uint16_t>(ids.halls[GuestSide]));
             StoreU16(p + 149, static_cast<uint16_t>(ask.kind));
             StoreU16(p + 151, 0xFFFF);
-            StoreU16(p + 153, static_cast<uint16_t>(ask.amount));
+            StoreU16(p + 153, static_cast<uint16_t>(ask.a));
+            StoreU16(p + 155, static_cast<uint16_t>(ask.b));
+            StoreU16(p + 157, static_cast<uint16_t>(ask.c));
         });
     }
     // The other sides' soldiers sacrificed for it, asked from its own live caster.
@@ -579,34 +590,6 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
         a.code = 503;
         a.payload = SacrificeRequest(side, units);
         out.push_back(std::move(a));
-    }
-    // Abilities (no spell number) of its objects that have none: a volley at the victims' halls
-    // from its soldier and from its hall, the weather from its hall, healing from its soldier.
-    struct AbilityAsk {
-        uint32_t caster;
-        int16_t kind, a, b, c;
-        uint8_t radius;
-    };
-    for (const AbilityAsk& ask :
-         {AbilityAsk{ownUnit, 16, 50, 0, 10, 10}, AbilityAsk{ids.halls[self], 16, 50, 4, 15, 15},
-          AbilityAsk{ids.halls[self], 4, 2, 0, 0, 0}, AbilityAsk{ownUnit, 2, 100, 0, 0, 0}}) {
-        add(503, 321, [&](uint8_t* p) {
-            StoreU16(p, static_cast<uint16_t>(ask.caster));
-            p[2] = static_cast<uint8_t>(self);
-            p[3] = 1;
-            p[5] = 2;
-            p[6] = 255;
-            p[8] = ask.radius;
-            p[13] = HostSide;
-            p[14] = GuestSide;
-            StoreU16(p + 37, static_cast<uint16_t>(ids.halls[HostSide]));
-            StoreU16(p + 39, static_cast<uint16_t>(ids.halls[GuestSide]));
-            StoreU16(p + 149, static_cast<uint16_t>(ask.kind));
-            StoreU16(p + 151, 0xFFFF);
-            StoreU16(p + 153, static_cast<uint16_t>(ask.a));
-            StoreU16(p + 155, static_cast<uint16_t>(ask.b));
-            StoreU16(p + 157, static_cast<uint16_t>(ask.c));
-        });
     }
     for (int victim : {HostSide, GuestSide}) {
         // Another side's building completed with hit points of its choosing, in the name of its
