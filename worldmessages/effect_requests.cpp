@@ -98,12 +98,13 @@ bool UnitVolleyWithinItsOwn(Unit* unit, const uint8_t* b) {
     const int reach = attack.values[2] >= 10 ? attack.values[2] : 10;
     int damage = 50 + 2 * unit->Rank();
     if (code == FourCC("ASSC")) damage = damage * 3 / 4;
-    const int16_t a = Value(b, 0), kind = Value(b, 1), speed = Value(b, 2);
-    return a >= 0 && a <= damage && kind == 0 && Radius(b) <= reach && speed >= 0 && speed <= reach;
+    const int16_t a = Value(b, 0), damageType = Value(b, 1), range = Value(b, 2);
+    return a >= 0 && a <= damage && damageType == 0 && Radius(b) <= reach && range >= 0 &&
+           range <= reach;
 }
 
-// A building's effects, each of its own kinds of building and bought with the side's code: the
-// shrine's volley at the enemies around it, and the day, the night, the rain or the storm.
+// A building's effects, each from its own kinds of building and with the side's code: a volley
+// at the enemies around it, and the day, the night, the rain or the storm.
 bool BuildingEffectWithinItsOwn(const Building* building, int side, const uint8_t* b) {
     const uint32_t code = building->Code();
     const int16_t a = Value(b, 0);
