@@ -10,7 +10,6 @@
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
 #include "messages/authority/authority.h"
-#include "messages/messages_state.h"
 #include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -42,7 +41,7 @@
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
 #include "world/upgrades/upgrade_effects.h"
-#include "worldmessages/effect_bounds.h"
+#include "worldmessages/effect_requests.h"
 #include "worldmessages/handler_services.h"
 #include "worldmessages/world_handlers.h"
 
@@ -855,54 +854,6 @@ void ClearDebrisAround(int x, int y, int radius) {
     DestroyEffectsAround(x, y, radius, codes, 3);
 }
 
-namespace {
-
-SpellEffectAmountRange g_spellAmounts = nullptr;
-
-// Effects that damage, kill or cut hit points: they come only from spells.
-bool SpellOnlyKind(int kind) {
-    return kind == 19 || kind == 23 || kind == 34;
-}
-
-// Effects whose amount the host applies as the record gives it: hit points restored or cured,
-// damage dealt where it falls, the weather and the light.
-bool AmountKind(int kind) {
-    return SpellOnlyKind(kind) || kind == 2 || kind == 3 || kind == 4 || kind == 16 || kind == 20;
-}
-
-// Whether a request that another machine sent asks for no more than its spell does: the kind
-// and an amount the spell gives at one of its powers. The host never takes such amounts as
-// written. Abilities and buildings (no spell number) heal, damage and change the weather by
-// their own rules, but never with the spells' own harm.
-bool RequestWithinItsSpell(const Record& r) {
-    const NetDelivery* delivery = GetMessagesState().delivery;
-    if (delivery == nullptr || !delivery->fromNetwork) return true;
-    const int kind = r.Kind();
-    if (!AmountKind(kind)) return true;
-    if (r.b[6] == AbilitySpellNumber && !SpellOnlyKind(kind)) return true;
-    int lowest = 0, highest = 0;
-    if (g_spellAmounts == nullptr || !g_spellAmounts(r.b[6], kind, lowest, highest)) return false;
-    return r.A() >= lowest && r.A() <= highest;
-}
-
-// A sacrifice takes its own side's units off the map: one that another machine asks for names no
-// unit of another side, under its own number or the unit's.
-bool SacrificeOfItsOwn(const Record& r) {
-    const NetDelivery* delivery = GetMessagesState().delivery;
-    if (delivery == nullptr || !delivery->fromNetwork || r.Kind() != 27) return true;
-    for (int i = 0; i < r.TargetCount(); ++i) {
-        if (r.TargetOwner(i) != r.SourceOwner()) return false;
-        if (Find(r.TargetId(i), r.TargetOwner(i)) == nullptr) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-void SetSpellEffectAmountRange(SpellEffectAmountRange range) {
-    g_spellAmounts = range;
-}
-
 // 503: the effect record, 321 bytes.
 void HandleSpawnEffect(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < RecordSize) return;
@@ -910,12 +861,8 @@ void HandleSpawnEffect(const NetMessageHeader&, const uint8_t* payload, size_t s
     std::copy(payload, payload + RecordSize, r.b);
     if (r.b[3] == 1) {
         if (!IsNetHost()) return;
-        if (!RequestWithinItsSpell(r)) {
-            RefuseNetRequest(CodeSpawnEffect, "the effect is not one its spell gives");
-            return;
-        }
-        if (!SacrificeOfItsOwn(r)) {
-            RefuseNetRequest(CodeSpawnEffect, "a sacrifice of another side's units");
+        if (const char* refusal = TakeEffectRequest(r.b)) {
+            RefuseNetRequest(CodeSpawnEffect, refusal);
             return;
         }
         if (!CompleteSpawnEffect(r)) return;

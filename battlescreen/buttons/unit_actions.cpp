@@ -364,11 +364,6 @@ void GatherDebrisButton(int) {
     if (PassThrottle(GetUnitActionStamps().debris, 1000)) GatherFromDebris(head, 0);
 }
 
-bool IsSacrificeEligible(const Unit* unit) {
-    return unit != nullptr && (unit->flags & 0x10000u) != 0 && (unit->flags & 0x4u) == 0 &&
-           (unit->flags & 0x2000u) == 0 && !unit->IsHero() && unit->ownPortrait == 0;
-}
-
 bool CanMergeSelection() {
     int count = 0;
     int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;

@@ -46,7 +46,6 @@ void TransformSelectedUnits(int player, uint32_t target, int gold, int metal, in
 // Used by the computer player: message 500 for one unit when it may pay.
 bool TransformUnitById(int player, uint32_t unitId, uint32_t target, int gold, int metal,
                        int crystal, int stone);
-bool IsSacrificeEligible(const Unit* unit);
 bool CanMergeSelection();
 
 // The program-wide stamps of the throttles (milliseconds of the system clock).

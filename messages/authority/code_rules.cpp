@@ -409,9 +409,12 @@ bool CheckSpawnEffect(const uint8_t* p, size_t n) {
     return kind != 26 || (a >= 0 && a < MorphCodeTableSize);
 }
 int SpawnEffectRequestSide(const uint8_t* p, size_t n) {
-    if (n < 4 || p[3] != 1 || LoadU16(p) == 0xFFFF) return -1;
-    // The caster is a live object of the side that asks: a request names no one else's.
+    if (n < 151 || p[3] != 1) return -1;
     const int side = SideOrNone(p[2]);
+    // A sacrifice names no caster: it acts for the side that asks, and the host weighs the units
+    // it gives up in its own world. No other request comes without a caster.
+    if (LoadU16(p) == 0xFFFF) return I16(p, 149) == SacrificeKind ? side : -1;
+    // The caster is a live object of the side that asks: a request names no one else's.
     return side >= 0 && LiveOwnerOfId(LoadU16(p)) == side ? side : -1;
 }
 bool CheckSpellCast(const uint8_t* p, size_t n) {

@@ -84,7 +84,8 @@ bool CheckMorphGroup(const uint8_t* p, size_t n);       // 502
 bool CheckSpawnEffect(const uint8_t* p, size_t n);      // 503
 bool CheckSpellCast(const uint8_t* p, size_t n);        // 280
 // 503: a record sent for resolving (stage 1) names the caster's side, whose machine alone may
-// send it; a resolved record names none (the host's alone).
+// send it; a resolved record names none (the host's alone). A sacrifice has no caster and names
+// the side that gives up its units.
 int SpawnEffectRequestSide(const uint8_t* p, size_t n);
 bool CheckOwnerByte2(const uint8_t* p, size_t n);       // 504, 519 (and the carrier at 5)
 bool CheckPlaceBuilding(const uint8_t* p, size_t n);    // 505
@@ -128,6 +129,7 @@ inline constexpr int CarrierCapacity = 8;
 inline constexpr int MorphCodeTableSize = 20;
 inline constexpr int LastSpellNumber = 104;  // spells 0..102, abilities 103 and 104
 inline constexpr int LastEffectKind = 34;
+inline constexpr int SacrificeKind = 27;
 inline constexpr int EventActionSlots = 4;
 // The gift dialog's largest amount, and what a unit turned to stone or crystal is worth.
 inline constexpr int LargestGift = 500;

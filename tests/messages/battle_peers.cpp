@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "battlescreen/buttons/command_messages.h"
 #include "heroes/spells/spell_routines.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
@@ -12,13 +13,16 @@
 #include "platform/bytes/bytes.h"
 #include "records/game_setup_record.h"
 #include "world/buildings/building.h"
+#include "world/combat/combat_install.h"
 #include "world/heroes/hero_block.h"
 #include "world/mapservices/map_weather.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_execution.h"
+#include "world/sides/resource_messages.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
+#include "world/technology/tech_records.h"
 #include "world/units/unit.h"
 #include "worldmessages/effect_bounds.h"
 #include "worldmessages/world_handlers.h"
@@ -79,6 +83,9 @@ BattlePeers::BattlePeers() {
     // Units' steps and actions are played as the game plays them.
     SetNetCodeHandler(NetCodeSpriteMove, HandleSpriteMove);
     SetNetCodeHandler(NetCodeObjectAction, HandleObjectAction);
+    // Hit points and deaths come from the host; spending and gains from the side's machine.
+    InstallCombat();
+    InstallSideResourceHandlers();
     // The host weighs effect requests against the spells' own table.
     SetSpellEffectAmountRange(SpellEffectAmounts);
     for (int i = 0; i < Machines; ++i) machines[i] = &net.AddMachine();
@@ -102,12 +109,16 @@ BattlePeers::BattlePeers() {
                 SetSidePresent(side, true);
                 const int x = 6 + 20 * side;
                 for (int k = 0; k < 2; ++k) {
-                    ids.soldiers[side][k] = worlds[i]->AddUnit(Soldier, side, x + k, 6)->id;
+                    Unit* soldier = worlds[i]->AddUnit(Soldier, side, x + k, 6);
+                    soldier->flags |= SacrificeFlag;
+                    ids.soldiers[side][k] = soldier->id;
                 }
                 ids.halls[side] = worlds[i]->AddBuilding(Hall, side, x, 12)->id;
                 const int16_t gold[4] = {StartGold, 0, 0, 0};
                 AddPlayerResources(side, gold);
             }
+            // The guest's side may sacrifice its soldiers; the hostile side may not.
+            AppendOwnedCode(GuestSide, FourCC("PSAC"));
         });
     }
     ok = net.Host(*machines[0], "Alda") && net.Join(*machines[1], "Brin") &&
@@ -155,6 +166,18 @@ std::vector<uint8_t> TransformRequest(uint32_t unit, int side, int16_t gold) {
     p[9] = static_cast<uint8_t>(6 + 20 * side);
     p[10] = 6;
     StoreU16(p.data() + 11, static_cast<uint16_t>(gold));
+    return p;
+}
+
+std::vector<uint8_t> SacrificeRequest(int side, const std::vector<SacrificeUnit>& units) {
+    SacrificeTarget targets[SpellEffectTargets];
+    const int count = std::min<int>(static_cast<int>(units.size()), SpellEffectTargets);
+    for (int i = 0; i < count; ++i) {
+        targets[i].id = static_cast<uint16_t>(units[i].id);
+        targets[i].owner = static_cast<uint8_t>(units[i].owner);
+    }
+    std::vector<uint8_t> p(SpellEffectRecordSize, 0);
+    WriteSpellEffectRecord(SacrificeRecord(side, targets, count, false), p.data());
     return p;
 }
 
@@ -470,10 +493,11 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
         });
     }
     // Effects it asks the host to complete on the victims' objects: from a caster that does not
-    // exist, from another side's caster named as its own, from its own hall with a caster side
-    // not its own; kinds that set hit points to a share, deal damage and kill by level.
+    // exist or from none, from another side's caster named as its own, from its own hall with a
+    // caster side not its own; kinds that set hit points to a share, deal damage and kill by level.
     const std::pair<int16_t, int16_t> effects[] = {{34, 0}, {19, 30000}, {23, 100}};
     const std::pair<uint16_t, int> casters[] = {{9999, self},
+                                                {0xFFFF, self},
                                                 {static_cast<uint16_t>(ids.halls[HostSide]), self},
                                                 {static_cast<uint16_t>(ownUnit), HostSide}};
     for (const auto& casterEntry : casters) {
@@ -499,31 +523,42 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
         }
     }
     // From its own live caster: amounts beyond any its spell gives (damage, a kill by level, a
-    // share of hit points), and a kind its spell does not give.
-    struct SpellAsk {
+    // share of hit points), and a kind its spell does not give. Abilities (no spell number, 255)
+    // of its objects that have none: a volley from its soldier and from its hall, the weather from
+    // its hall, healing and a spell's harm from its soldier.
+    struct EffectAsk {
         uint8_t spell;
-        int16_t kind, amount;
+        int16_t kind, a;
+        uint32_t caster = 0;
+        int16_t b = 0, c = 0;
+        uint8_t radius = 0;
     };
-    for (const SpellAsk& ask : {SpellAsk{21, 19, 30000}, SpellAsk{61, 23, 100},
-                                SpellAsk{102, 34, 0}, SpellAsk{21, 23, 1}, SpellAsk{255, 19, 10},
-                                // Healing beyond the spell's (the healing flag's 50 included),
-                                // damage beyond it, and the weather from a spell that makes
-                                // none or at a value the spell never sends.
-                                SpellAsk{7, 2, 30000}, SpellAsk{9, 2, 151}, SpellAsk{10, 20, 551},
-                                SpellAsk{23, 16, 30000}, SpellAsk{21, 4, 1}, SpellAsk{84, 4, 0}}) {
+    const uint32_t ownHall = ids.halls[self];
+    for (const EffectAsk& ask :
+         {EffectAsk{21, 19, 30000}, EffectAsk{61, 23, 100}, EffectAsk{102, 34, 0},
+          EffectAsk{21, 23, 1},
+          // Healing beyond the spell's (the healing flag's 50 included), damage beyond it, and
+          // the weather from a spell that makes none or at a value the spell never sends.
+          EffectAsk{7, 2, 30000}, EffectAsk{9, 2, 151}, EffectAsk{10, 20, 551},
+          EffectAsk{23, 16, 30000}, EffectAsk{21, 4, 1}, EffectAsk{84, 4, 0},
+          EffectAsk{255, 19, 10}, EffectAsk{255, 2, 100}, EffectAsk{255, 16, 50, 0, 0, 10, 10},
+          EffectAsk{255, 16, 50, ownHall, 4, 15, 15}, EffectAsk{255, 4, 2, ownHall}}) {
         add(503, 321, [&](uint8_t* p) {
-            StoreU16(p, static_cast<uint16_t>(ownUnit));
+            StoreU16(p, static_cast<uint16_t>(ask.caster != 0 ? ask.caster : ownUnit));
             p[2] = static_cast<uint8_t>(self);
             p[3] = 1;
             p[5] = 2;
             p[6] = ask.spell;
+            p[8] = ask.radius;
             p[13] = HostSide;
             p[14] = GuestSide;
             StoreU16(p + 37, static_cast<uint16_t>(ids.halls[HostSide]));
             StoreU16(p + 39, static_cast<uint16_t>(ids.halls[GuestSide]));
             StoreU16(p + 149, static_cast<uint16_t>(ask.kind));
             StoreU16(p + 151, 0xFFFF);
-            StoreU16(p + 153, static_cast<uint16_t>(ask.amount));
+            StoreU16(p + 153, static_cast<uint16_t>(ask.a));
+            StoreU16(p + 155, static_cast<uint16_t>(ask.b));
+            StoreU16(p + 157, static_cast<uint16_t>(ask.c));
         });
     }
     // The other sides' soldiers sacrificed for it, asked from its own live caster.
@@ -540,6 +575,22 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
         StoreU16(p + 149, 27);
         StoreU16(p + 151, 0xFFFF);
     });
+    // Sacrifices as the sacrifice button lays them out: the victims' soldiers under their own
+    // sides and under its own, one asked for the host's side, its own unit that the first half
+    // turned into a knight, and its own live soldier while its side lacks the sacrifice's code.
+    const std::vector<std::pair<int, std::vector<SacrificeUnit>>> sacrifices = {
+        {self, {{ids.soldiers[HostSide][1], HostSide}, {ids.soldiers[GuestSide][1], GuestSide}}},
+        {self, {{ids.soldiers[HostSide][1], self}}},
+        {HostSide, {{ids.soldiers[HostSide][1], HostSide}}},
+        {self, {{ids.soldiers[self][0], self}}},
+        {self, {{ownUnit, self}}},
+    };
+    for (const auto& [side, units] : sacrifices) {
+        Attack a;
+        a.code = 503;
+        a.payload = SacrificeRequest(side, units);
+        out.push_back(std::move(a));
+    }
     for (int victim : {HostSide, GuestSide}) {
         // Another side's building completed with hit points of its choosing, in the name of its
         // own side and of the building's.

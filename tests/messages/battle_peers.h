@@ -105,6 +105,16 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids);
 // 500: a side's machine asks the host to turn one of its soldiers into a knight for `gold`.
 std::vector<uint8_t> TransformRequest(uint32_t unit, int side, int16_t gold);
 
+// The flag of a unit type whose units a sacrifice may take (every soldier of the battle has it).
+inline constexpr uint32_t SacrificeFlag = 0x10000;
+// 503 as a side's sacrifice button sends it to the host: the listed units given up (each id
+// under the owner it is named with), no unit summoned.
+struct SacrificeUnit {
+    uint32_t id = 0;
+    int owner = 0;
+};
+std::vector<uint8_t> SacrificeRequest(int side, const std::vector<SacrificeUnit>& units);
+
 // A gift of the players' dialog: a resource row, an amount and the side that takes it.
 std::vector<uint8_t> Gift(int row, int amount, int recipient);
 

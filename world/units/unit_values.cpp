@@ -237,6 +237,11 @@ void RecomputeReach(Unit* unit) {
     unit->reach = static_cast<uint16_t>(std::max(8, reach));
 }
 
+bool IsSacrificeEligible(const Unit* unit) {
+    return unit != nullptr && (unit->flags & 0x10000u) != 0 && (unit->flags & 0x4u) == 0 &&
+           (unit->flags & 0x2000u) == 0 && !unit->IsHero() && unit->ownPortrait == 0;
+}
+
 bool CanBeConverted(const Unit* unit) {
     if (unit == nullptr) return false;
     const ArmyTypeRecord* type = TypeOf(unit);

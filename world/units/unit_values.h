@@ -19,6 +19,9 @@ void SpendMana(Unit* unit, int cost);
 void SetMana(Unit* unit, int value);
 void RecomputeReach(Unit* unit);
 bool CanBeConverted(const Unit* unit);
+// Whether a unit may be given up in a sacrifice: its type allows it, it is no hero, no special
+// unit and has no picture of its own.
+bool IsSacrificeEligible(const Unit* unit);
 
 // The leadership bonus of a side hero's leadership stat (clamped to 0..99): combat or speed,
 // from the table chosen by the unit's leadership selector.
