@@ -25,8 +25,8 @@ bool CreateControlPanel();
 
 // --- what the cursor modes and the mouse schemes call of parts not built yet
 class WorldObject;
-// Built elsewhere: a side's hero unit (hero blocks). The set-up's quest setting is not built yet;
-// its minimal body is the computer player's (ai/not_yet_built.cpp).
+// Built elsewhere: a side's hero unit (hero blocks) and the battle's quest setting (its rules
+// block, records/game_rules.h).
 bool IsQuestSettingOn();
 WorldObject* GetSideHeroObject(int side);
 // The control panel's hovered object (null clears it).

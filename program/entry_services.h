@@ -9,7 +9,6 @@
 // session) deletes the object and clears the pointer.
 #pragma once
 
-#include "ai/not_yet_built.h"
 #include "audio/music/music.h"
 #include "audio/sound/sound_catalogue.h"
 #include "audio/sound/sound_sets.h"

@@ -12,3 +12,7 @@ std::array<uint8_t, GameRulesSize>& GetBattleGameRules() {
 bool IsBattleWithoutHeroes() {
     return GetBattleGameRules()[game_rules::NoHeroes] != 0;
 }
+
+bool IsQuestSettingOn() {
+    return GetBattleGameRules()[game_rules::QuestSetting] != 0;
+}

@@ -11,10 +11,15 @@ inline constexpr size_t GameRulesSize = 44;
 inline constexpr size_t GameRulesRaceBuildingRule = 35;  // byte: strengthen the race buildings
 
 namespace game_rules {
-inline constexpr size_t Fog = 0;               // u16: 1 or 2 fog of war
-inline constexpr size_t Shroud = 3;            // u8
-inline constexpr size_t LevelBonus = 6;        // u8
-inline constexpr size_t ExtraNeutral = 9;      // u8
+inline constexpr size_t Fog = 0;           // u16: 1 or 2 fog of war
+inline constexpr size_t Shroud = 3;        // u8
+inline constexpr size_t LevelBonus = 6;    // u8
+inline constexpr size_t ExtraNeutral = 9;  // u8
+// u8: the quest setting, with no lock byte: quest buildings give quests and heroes visit them
+// (the computer's heroes take their rewards) while it is set. The editor sets it for a new map
+// and switches it on its rules page; the set-up's own rules keep it clear, so it is on only where
+// a scenario's rules are played as they are (the campaign's scenario battles and the tutorial).
+inline constexpr size_t QuestSetting = 24;
 inline constexpr size_t GameType = 14;         // u16
 inline constexpr size_t TechnologyLimit = 18;  // u16: 0..5, the set-up's 5 by default
 inline constexpr size_t ArmyPoints = 26;       // i16
@@ -47,3 +52,5 @@ std::array<uint8_t, GameRulesSize>& GetBattleGameRules();
 
 // The running battle is played without heroes (its rules block's rule flag 6).
 bool IsBattleWithoutHeroes();
+// The running battle's quest setting is on.
+bool IsQuestSettingOn();

@@ -1,5 +1,5 @@
-// Operations of the game objects and their simulation that are not built yet, with minimal
-// bodies in not_yet_built.cpp until they are. (The type tables are built: world/*_types.h,
+// Operations of the game objects and their simulation that many callers reach through this
+// header; each is built in the file named beside it. (The type tables: world/*_types.h,
 // world/terrain_tables.h, world/item_tables.h, world/display_names.h.)
 #pragma once
 
@@ -79,37 +79,31 @@ struct StatusRecord;
 void SetBuildingRallyScript(Building* building, int script, int mode);
 int32_t GetBuildingRallyScript(const Building* building);
 
-// The battle screen sorts a product list for a side.
-struct ProductEntry;
-void SortProductEntries(ProductEntry* entries, int count, int side);
 // The time limit of a quest record in seconds (0 while the quests do not exist).
 int32_t GetQuestTimeLimit(const uint8_t* quest);
 // A building's own AI step (its tower target; built in world/buildings/building_combat.cpp).
 void RunBuildingAI(Building* building);
-// What a figure's drawing asks of parts not built yet: the control group (0..9, -1 none) of a
-// unit id, whether a unit is the speaking unit (its character video plays or it speaks in a
-// cut-scene) and the sprite manager's flag for icons over the selection only. The control group
-// is answered by the battle screen's unit groups (world/sprites/unit_group_source.h), the speaking
-// unit by the cut-scenes (built in world/sprites/unit_figure_draw.cpp, as is the status mark,
-// HasStatusMark).
+// What a figure's drawing asks of other parts: the control group (0..9, -1 none) of a unit id and
+// whether a unit is the speaking unit (its character video plays or it speaks in a cut-scene).
+// The control group is answered by the battle screen's unit groups
+// (world/sprites/unit_group_source.h), the speaking unit by the cut-scenes (built in
+// world/sprites/unit_figure_draw.cpp, as are the status mark, HasStatusMark, and the sprite
+// manager's flag for icons over the selection only).
 bool IsSpeakingUnit(const Unit* unit);
-bool StatusIconsOverSelectionOnly();
 // --- What the sides, technology and statistics call in subsystems not built yet -------------
 // A control panel section redrawn.
 // The battle view's resource counter box (0..3, -1 all) redrawn.
-// The two income bonus flags (0, 1) kept with a side's hero.
-bool GetHeroIncomeFlag(int side, int flag);
+// Built: the two income bonus flags kept with a side's hero (GetHeroIncomeFlag,
+// world/heroes/hero_block.h).
 // The fog of war and shroud switched off (built in world/upgrades/upgrade_effects.cpp).
 void SwitchFogOfWarOff();
 // The set-up's tech level setting, its three production gates (0 open: rule flags 0-2) and
 // whether it forbids a code (AADR: rule flag 4, BAE0-BAE2: rule flag 5), all built from the
-// battle's rules block in world/technology/battle_rules.cpp; a side's own gate (the campaign's);
-// the scenario's build bonus of a side.
+// battle's rules block in world/technology/battle_rules.cpp. (A side's own gate and build bonus
+// are the production costs' own, world/buildings/production_costs.cpp.)
 int GetTechLevelSetting();
 int GetProductionGate(int gate);
-int GetSideProductionGate(int side);
 bool IsSetupForbidding(uint32_t code);
-int GetSideBuildBonus(int side);
 // Whether the local player has explored a cell (true while there is no shroud).
 bool IsCellExplored(int x, int y);
 // Built: the height a feature adds for the line of sight (GetFeatureSightHeight,
@@ -135,5 +129,3 @@ const SideBonusBlock* GetSideBonusBlock(int side);
 // The hero block of a side: its rank value (below 0: no title; built in
 // world/heroes/hero_unit_values.cpp).
 int GetHeroBlockRank(int side);
-// A sprite's refresh operation (a talking unit's mouth).
-void RefreshSprite(MapSprite* sprite);

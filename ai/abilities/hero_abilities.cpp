@@ -9,7 +9,6 @@
 
 #include "ai/abilities/abilities.h"
 #include "ai/ai_state.h"
-#include "ai/not_yet_built.h"
 #include "ai/world_reads/ai_world.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
@@ -17,6 +16,7 @@
 #include "heroes/spells/spell_casting.h"
 #include "heroes/spells/spell_tables.h"
 #include "platform/clock/clock.h"
+#include "records/game_rules.h"
 #include "records/hero_record.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/world_object.h"

@@ -7,7 +7,6 @@
 #include "ai/ai_state.h"
 #include "ai/groups/army_groups.h"
 #include "ai/manager/ai_manager.h"
-#include "ai/not_yet_built.h"
 #include "ai/personalities/ai_settings.h"
 #include "ai/world_reads/ai_world.h"
 #include "frame/clock/game_clock.h"

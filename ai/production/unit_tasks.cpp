@@ -6,7 +6,6 @@
 #include "ai/ai_state.h"
 #include "ai/groups/army_groups.h"
 #include "ai/manager/ai_manager.h"
-#include "ai/not_yet_built.h"
 #include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
 #include "ai/sectors/sector_graph.h"

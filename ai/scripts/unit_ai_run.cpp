@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "ai/ai_state.h"
-#include "ai/not_yet_built.h"
 #include "ai/scripts/unit_ai_scripts.h"
 #include "ai/world_reads/ai_world.h"
 #include "frame/system/random_numbers.h"

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "ai/ai_state.h"
-#include "ai/not_yet_built.h"
 #include "ai/world_reads/ai_world.h"
 #include "frame/system/user_folders.h"
 #include "frame/texts/string_table.h"

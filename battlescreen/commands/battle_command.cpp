@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "ai/not_yet_built.h"
 #include "ai/scripts/unit_ai_scripts.h"
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/buttons/building_actions.h"
@@ -16,6 +15,7 @@
 #include "map/cursor/placement_ghost.h"
 #include "map/map_operations.h"
 #include "map/view/map_view.h"
+#include "records/game_rules.h"
 #include "scenario/events/event_state.h"
 #include "scenario/not_yet_built.h"
 #include "soundevents/events/object_sounds.h"

@@ -281,7 +281,8 @@ void BattleScreenTick(InterfaceEvent* event) {
             }
         }
     } else {
-        if (MapSprite* talking = GetTalkingUnitSprite()) RefreshSprite(talking);
+        // The talking figure is redrawn every tick, so its mouth moves while it speaks.
+        if (MapSprite* talking = GetTalkingUnitSprite()) talking->InvalidateSprite();
         if (s.gameRunState == CutSceneRunState) {
             s.cutSceneSpritePhase = static_cast<int16_t>((s.cutSceneSpritePhase + 1) % 5);
             if (s.cutSceneSpritePhase == 0) {

@@ -47,6 +47,20 @@ constexpr std::string_view PowerupLists[12] = {
     "PSU0 PSU1 PGA0 PGA1 PIN0 PIN1 PMR0 PDBT PHL0 PHL1 PHL2",
 };
 
+// A side's own build bonus, added to its builders' skill. Neither a scenario's side records, the
+// campaign's province bonuses nor the set-up carries such a bonus for a side, so no side has
+// one and its builders build at their own skill.
+int SideBuildBonus(int) {
+    return 0;
+}
+
+// A side's own gate for the products that need the third production gate (requirement 65532),
+// beside the set-up's gate. Nothing in a scenario, the campaign or the set-up closes it for a
+// side, so it stays open and the set-up's rule flag alone decides.
+int SideProductionGate(int) {
+    return 0;
+}
+
 struct ResearchPrice {
     char code[5];
     uint16_t gold, metal, crystal, stone;
@@ -271,7 +285,7 @@ bool BuildingCost(uint32_t code, int64_t builderCode, int side, int f, Productio
             }
         }
     }
-    skill += GetSideBuildBonus(side);
+    skill += SideBuildBonus(side);
     int32_t t = static_cast<int32_t>(out.time);
     t = t - (skill - 10) * t / 10;
     if (Owns(side, "PENG")) t = t - t * 25 / 100;
@@ -353,7 +367,7 @@ bool IsProductionSlotAvailable(int side, uint32_t code, int techLevel, uint32_t 
         case 65533:
             return GetProductionGate(1) == 0;
         case 65532:
-            return GetProductionGate(2) == 0 && GetSideProductionGate(side) == 0;
+            return GetProductionGate(2) == 0 && SideProductionGate(side) == 0;
         default:
             break;
     }

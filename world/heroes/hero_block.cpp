@@ -189,6 +189,12 @@ uint8_t GetHeroRegenerationFlag(int side) {
     return ValidSide(side) ? GetHeroBlocksState().heroRegeneration[static_cast<size_t>(side)] : 0;
 }
 
+bool GetHeroIncomeFlag(int side, int flag) {
+    if (!ValidSide(side) || flag < 0 || flag > 1) return false;
+    return GetHeroBlocksState().incomeBonus[static_cast<size_t>(side)][static_cast<size_t>(flag)] !=
+           0;
+}
+
 int16_t GetSideHeroLevel(int side) {
     return static_cast<int16_t>(GetHeroBlockLevel(side));
 }

@@ -55,6 +55,11 @@ struct HeroBlocksState {
     // Set once a side's hero was created for the battle: the side's troops heal faster while
     // their hero lives.
     std::array<uint8_t, HeroBlockSides> heroRegeneration{};
+    // The two income bonus flags kept with a side's hero: flag 0 adds 2 gold to each income
+    // period, flag 1 adds 2 of every resource, while the side has a hero. Neither the hero
+    // record, the campaign nor the set-up gives a hero these bonuses, so they stay clear from the
+    // battle's start; they are not part of a saved game for the same reason.
+    std::array<std::array<uint8_t, 2>, HeroBlockSides> incomeBonus{};
 };
 
 HeroBlocksState& GetHeroBlocksState();
@@ -109,3 +114,5 @@ void SetSideHeroDead(int side);
 int GetLevel(const Unit* unit);
 // The side's hero-regeneration byte (0 outside the sides).
 uint8_t GetHeroRegenerationFlag(int side);
+// One of the two income bonus flags (0, 1) kept with a side's hero; false outside them.
+bool GetHeroIncomeFlag(int side, int flag);

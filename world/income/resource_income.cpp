@@ -6,6 +6,7 @@
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"
+#include "world/heroes/hero_block.h"
 #include "world/not_yet_built.h"
 #include "world/objects/game_run_state.h"
 #include "world/objects/object_registry.h"

@@ -69,6 +69,10 @@ public:
     uint8_t visibilityPhase = 0;
     // While non-zero the AI manager's tick is held back; the end of a cut-scene clears it.
     uint8_t aiHold = 0;
+    // While non-zero the figures show their status icons only while selected. No option or
+    // setting asks for that, so a battle's manager starts with it clear and every figure shows
+    // its icon.
+    uint8_t statusIconsOverSelectionOnly = 0;
 
     // --- Row and active lists -----------------------------------------------------------------
     void LinkSpriteIntoRow(MapSprite* sprite);

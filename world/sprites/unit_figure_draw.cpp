@@ -13,6 +13,7 @@
 #include "world/sides/side_records.h"
 #include "world/sprites/cut_scene_talk.h"
 #include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_manager.h"
 #include "world/sprites/unit_group_source.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"
@@ -49,6 +50,11 @@ bool RingPlacement(const UnitSprite& figure, int& ringClass, int& anchorX, int& 
 int SideColour(int side) {
     const SideRecord* record = GetSideRecord(side);
     return record != nullptr && record->colour < TeamCount ? record->colour : -1;
+}
+
+bool StatusIconsOverSelectionOnly() {
+    const SpriteManager* sprites = GetSpriteManager();
+    return sprites != nullptr && sprites->statusIconsOverSelectionOnly != 0;
 }
 
 // The wake marks go straight into the locked screen, cut to the view and to the screen.

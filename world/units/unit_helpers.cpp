@@ -180,7 +180,10 @@ int Unit::ListBuildOptions(int listFlags, ProductEntry* out, int sort) {
             GetProductionCost(code, Code(), owner, e.cost);
         }
     }
-    if (sort != 0) SortProductEntries(out, count, owner);
+    // A sorted list (the battle screen's build menu asks for one) keeps the order of the race's
+    // construction lists: no rule orders a side's build options otherwise, and the menu's slots
+    // stay where the race's lists put them.
+    static_cast<void>(sort);
     return count;
 }
 

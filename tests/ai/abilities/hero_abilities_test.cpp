@@ -18,6 +18,7 @@
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "records/game_rules.h"
 #include "records/hero_record.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_state.h"
@@ -293,6 +294,36 @@ TEST_F(AiHeroAbilities, QuestRewardReachesTheSideAndTheGiverWaits) {
     EXPECT_GT(codes, 5);
     EXPECT_GT(strong, 30);
     EXPECT_GT(troops, 80);
+}
+
+// A computer side's hero standing by a quest building takes its reward only while the battle's
+// quest setting (the rules block's quest byte) is on; the local player's hero never does.
+TEST_F(AiHeroAbilities, AComputerHeroVisitsAQuestGiverOnlyWithTheQuestSettingOn) {
+    world->AddBuildingType("BQST", 2, 2);
+    RecordingWorld recording;
+    SetEventWorld(&recording);
+    auto& rules = GetBattleGameRules();
+    const auto saved = rules;
+    Building* giver = world->AddBuilding("BQST", NeutralSide, 22, 20);
+    ASSERT_NE(giver, nullptr);
+    struct Case {
+        int side;
+        uint8_t setting;
+        bool visits;
+    };
+    for (const Case& c : {Case{1, 0, false}, Case{1, 1, true}, Case{LocalSide(), 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " setting " << int(c.setting));
+        rules[game_rules::QuestSetting] = c.setting;
+        EXPECT_EQ(IsQuestSettingOn(), c.setting != 0);
+        giver->questFlag = 1;
+        giver->questWaiting = 0;
+        Unit* hero = Hero(c.side, 21, 20, 8);
+        UseHeroAbilities(hero);
+        EXPECT_EQ(giver->questWaiting, c.visits ? 1 : 0);
+        hero->record.SetI16(unit_record::HitPoints, 0);
+    }
+    rules = saved;
+    SetEventWorld(nullptr);
 }
 
 }  // namespace

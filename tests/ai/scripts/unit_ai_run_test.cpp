@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ai/not_yet_built.h"
 #include "ai/scripts/unit_ai_scripts.h"
 #include "tests/ai/ai_fixture.h"
 #include "world/not_yet_built.h"

@@ -9,7 +9,6 @@
 #include <fstream>
 
 #include "ai/ai_state.h"
-#include "ai/not_yet_built.h"
 #include "interface/not_yet_built.h"
 #include "platform/bytes/bytes.h"
 #include "sample/ai/sample_unit_scripts.h"

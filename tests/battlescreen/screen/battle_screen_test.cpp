@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -18,10 +19,13 @@
 #include "map/view/map_view.h"
 #include "messages/presence/player_presence.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/cutscenes/cut_scene.h"
+#include "terrain/grid/view_redraw.h"
 #include "tests/world/world_builder.h"
 #include "world/orders/order_list.h"
 #include "world/selection/selection.h"
 #include "world/sides/side_records.h"
+#include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -183,6 +187,37 @@ TEST_F(BattleScreen, EachRunningStepRollsTheRandomWeatherOnce) {
     rec.weatherTicks = 0;
     for (int i = 0; i < 3; ++i) Send(9);
     EXPECT_EQ(rec.weatherTicks, 3);
+}
+
+// While a cut-scene runs, the figure that talks is redrawn every tick (its mouth moves); with
+// nobody talking the figure's place is left alone.
+std::vector<std::array<int, 4>> redrawnRects;
+TEST_F(BattleScreen, ACutSceneRedrawsItsTalkingFigureEveryTick) {
+    ViewRedraw& redraw = GetViewRedraw();
+    const ViewRedraw installed = redraw;
+    redraw.addDirtyRect = [](TerrainView*, int x, int y, int width, int height, bool) {
+        redrawnRects.push_back({x, y, width, height});
+    };
+    SetBattleLogicActive(1);
+    Send(9);  // the first frame
+    SetGameRunState(CutSceneRunState);
+    MapSprite& figure = *unit->sprite;
+    figure.UpdateDrawRect();
+    ASSERT_GT(figure.drawRect.width, 0);
+    const std::array<int, 4> figureRect{figure.drawRect.x, figure.drawRect.y, figure.drawRect.width,
+                                        figure.drawRect.height};
+    for (bool talking : {false, true, true}) {
+        SCOPED_TRACE(talking);
+        GetCutSceneState().talking = talking ? unit->sprite : nullptr;
+        redrawnRects.clear();
+        Send(9);
+        const bool redrawn =
+            std::find(redrawnRects.begin(), redrawnRects.end(), figureRect) != redrawnRects.end();
+        EXPECT_EQ(redrawn, talking);
+    }
+    GetCutSceneState().talking = nullptr;
+    SetGameRunState(2);
+    redraw = installed;
 }
 
 TEST_F(BattleScreen, KeysDuringACutSceneOnlyEndItAndOtherwiseReachThePollInOrder) {

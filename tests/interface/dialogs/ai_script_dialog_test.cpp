@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ai/not_yet_built.h"
 #include "ai/scripts/unit_ai_scripts.h"
 #include "tests/interface/dialogs/order_dialog_fixture.h"
 

@@ -6,8 +6,10 @@
 
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
+#include "records/game_rules.h"
 #include "terrain/paths/pass_grid.h"
 #include "tests/world/buildings/building_fixture.h"
+#include "world/buildings/product_lists.h"
 #include "world/not_yet_built.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
@@ -148,6 +150,36 @@ TEST_F(WorldBuildingOrders, AFifthGarrisonRequestIsRefused) {
     world->Registry().RemoveObject(units[1]);
     EXPECT_EQ(tower->garrisonCount, 3);
     EXPECT_EQ(tower->garrisonIds[1], units[2]->id);
+}
+
+// The build menu asks for its list sorted; it shows the race's construction list in the list's
+// own order (not by price), leaving out empty entries and what the rules bar.
+TEST_F(WorldBuildingOrders, TheBuildMenuKeepsTheConstructionListsOrder) {
+    AddKeepAndWorkerTypes();
+    const struct {
+        const char* code;
+        uint16_t gold;
+    } types[] = {{"BWTX", 300}, {"BAAX", 200}, {"BTTX", 50}};
+    for (const auto& t : types) {
+        AddType(t.code).SetU16(BuildingField::ListPrices, t.gold);
+    }
+    ConstructionRecord& list = GetTypeTablesState().buildings.constructions.back();
+    list.codes = {FourCC("BWTX"), 0, FourCC("BHKE"), FourCC("BTTX"), FourCC("BAAX")};
+    list.requirements[3] = 65534;  // the first production gate
+    auto& rules = GetBattleGameRules();
+    const auto saved = rules;
+    rules[game_rules::NoGateOneProducts] = 1;
+    Unit* worker = world->AddUnit("AWRK", 0, 4, 4);
+    ProductListRecord menu;
+    FillBuildChoices(worker, 2, menu);
+    const uint32_t expected[] = {FourCC("BWTX"), FourCC("BHKE"), FourCC("BAAX")};
+    for (int i = 0; i < ProductListEntries; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(menu.present[i], i < 3 ? 1 : 0);
+        if (i < 3) EXPECT_EQ(menu.codes[i], expected[i]);
+    }
+    EXPECT_EQ(menu.costs[0][0], 300);
+    rules = saved;
 }
 
 TEST_F(WorldBuildingOrders, ConstructionAsksTheHostAndTheBuildOrderEndsWhenTheBuildingStands) {

@@ -8,6 +8,7 @@
 #include "tests/world/drawing/drawing_fixture.h"
 #include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
+#include "world/sprites/sprite_manager.h"
 #include "world/sprites/unit_figure_draw.h"
 #include "world/units/unit.h"
 
@@ -112,6 +113,31 @@ TEST_F(FigureDrawing, StatusIconIsTheFrameOfTheFirstConditionThatApplies) {
     unit->diseased = 1;  // disease comes before poison
     figure->DrawSprite(nullptr);
     EXPECT_EQ(Px(272 - 30 + 3, 204 - 20 + 3), IndexColour(drawtest::IconIndexBase + 5));
+}
+
+// With the sprite manager's flag for icons over the selection only, an unselected figure keeps
+// its icon to itself; a battle's manager starts without the flag.
+TEST_F(FigureDrawing, StatusIconsOverTheSelectionOnlyLeaveOutUnselectedFigures) {
+    SpriteManager& sprites = *GetSpriteManager();
+    EXPECT_EQ(sprites.statusIconsOverSelectionOnly, 0);
+    Unit* unit = AddFigure(LocalSide(), 10);
+    unit->poisoned = 1;
+    const uint16_t icon = IndexColour(drawtest::IconIndexBase + 6);
+    struct Case {
+        uint8_t selectionOnly, selected;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{1, 0, false}, Case{1, 1, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "flag " << int(c.selectionOnly) << " selected " << int(c.selected));
+        ClearScreen();
+        sprites.statusIconsOverSelectionOnly = c.selectionOnly;
+        unit->selected = c.selected;
+        unit->sprite->DrawSprite(nullptr);
+        EXPECT_EQ(Px(272 - 30, 204 - 20) == icon, c.shown);
+    }
+    sprites.statusIconsOverSelectionOnly = 0;
+    unit->selected = 0;
 }
 
 TEST_F(FigureDrawing, GroupDigitSitsAboveTheRingOfOwnUnitsOnly) {

@@ -15,11 +15,13 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "tests/world/world_builder.h"
+#include "world/heroes/hero_block.h"
 #include "world/income/resource_income.h"
 #include "world/objects/alliance_table.h"
 #include "world/sides/resource_flow.h"
 #include "world/sides/resource_messages.h"
 #include "world/sides/sides_state.h"
+#include "world/units/unit.h"
 
 using tess::bytes::StoreU16;
 
@@ -155,6 +157,47 @@ TEST_F(WorldSideResources, IncomeIsCutToTheCapAndMissedPeriodsAreMadeUp) {
     EXPECT_EQ(GetSideResourceStock(1, ResourceMetal), 20);
     world->Registry().UnlinkFromPlayerList(&local);
     world->Registry().UnlinkFromPlayerList(&other);
+}
+
+// The two income bonus flags kept with a side's hero add to each period while the side has a
+// hero: flag 0 two gold, flag 1 two of every resource, also of one the side does not earn.
+TEST_F(WorldSideResources, TheHerosIncomeFlagsAddToThePeriodWhileTheSideHasAHero) {
+    YieldingObject mine;
+    mine.owner = 0;
+    mine.yield[ResourceGold] = 10;
+    world->Registry().AddToPlayerListChecked(&mine);
+    struct Case {
+        const char* what;
+        bool hero;
+        uint8_t flag0, flag1;
+        int16_t gold, metal;  // the period's income
+    };
+    const Case cases[] = {
+        {"a hero without flags", true, 0, 0, 10, 0},   {"flag 0: gold", true, 1, 0, 12, 0},
+        {"flag 1: every resource", true, 0, 1, 12, 2}, {"both flags", true, 1, 1, 14, 2},
+        {"flags but no hero", false, 1, 1, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetHeroBlocks();
+        if (c.hero) {
+            Unit* hero = world->AddUnit("AHHX", 0, 8, 8, 200);
+            ASSERT_NE(hero, nullptr);
+            hero->record.SetU8(unit_record::HeroFlag, 1);
+            SetSideHeroUnit(0, hero, 0);
+        }
+        GetHeroBlocksState().incomeBonus[0] = {c.flag0, c.flag1};
+        int16_t income[4];
+        int16_t caps[4];
+        ComputeSideIncome(0, income, caps, 1, 2);
+        EXPECT_EQ(income[ResourceGold], c.gold);
+        EXPECT_EQ(income[ResourceMetal], c.metal);
+        ResetHeroBlocks();
+    }
+    // A new battle starts with both flags clear.
+    EXPECT_FALSE(GetHeroIncomeFlag(0, 0));
+    EXPECT_FALSE(GetHeroIncomeFlag(0, 1));
+    world->Registry().UnlinkFromPlayerList(&mine);
 }
 
 TEST_F(WorldSideResources, SpendingFloorsAtZeroAndReportsWhatWasTaken) {
