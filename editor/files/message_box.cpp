@@ -24,6 +24,22 @@ void CloseBox(int32_t window, const uint32_t* answer) {
     if (s.pendingAction == action) s.pendingAction = nullptr;
 }
 
+// The three lines of one message share one font. A label falls back to its smaller font when its
+// text is wider than the label, so a short line between two long ones would stand out in the
+// larger font in the middle of a sentence: when any line needs the fallback, all take it.
+void ChooseLineFont(InterfaceSystem& ui, int32_t window, const std::string* const lines[3]) {
+    const ControlDefinition* d = ui.FindControlDefinition(eb::Line);
+    if (d == nullptr) return;
+    int32_t font = d->LabelFont();
+    for (int32_t i = 0; i < 3; ++i) {
+        if (ui.Graphics().TextWidth(font, lines[i]->c_str()) > d->width) {
+            font = ui.GetFallbackFont(font);
+            break;
+        }
+    }
+    for (int32_t i = 0; i < 3; ++i) ui.SetLabelFont(window, eb::Line, i, font);
+}
+
 }  // namespace
 
 std::string EditorText(int32_t group, int32_t index) {
@@ -63,6 +79,7 @@ void ShowEditorMessage(const std::string& line0, const std::string& line1, const
         ui->SetLabelAlignment(window, eb::Line, i, 1);
         ui->SetControlText(window, eb::Line, i, lines[i]->c_str());
     }
+    ChooseLineFont(*ui, window, lines);
     ui->MarkWindowDirty(window);
     GetEditorState().modalOpen = 1;
 }

@@ -3,7 +3,10 @@
 // tells the nodes of this search from older ones.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "terrain/grid/terrain_view.h"
@@ -22,11 +25,36 @@ struct SearchEntry {
     int32_t next = -1;
 };
 
+// An array of all-zero bytes from calloc. The tables are 1.5 MB: written out when made they
+// stalled the tick of the battle's first move order for milliseconds, page by page. Zeroed pages
+// are mapped when first touched, so a search pays only for the part of the grid it visits. All
+// zero is a valid start for both kinds: a node of stamp 0 belongs to no search, and a pool entry
+// is written before it is read.
+template <class T>
+class ZeroedArray {
+public:
+    explicit ZeroedArray(size_t count)
+        : data_(static_cast<T*>(std::calloc(count, sizeof(T)))), size_(count) {
+        if (data_ == nullptr) throw std::bad_alloc();
+    }
+    ~ZeroedArray() { std::free(data_); }
+    ZeroedArray(const ZeroedArray&) = delete;
+    ZeroedArray& operator=(const ZeroedArray&) = delete;
+    T& operator[](size_t i) { return data_[i]; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    size_t size() const { return size_; }
+
+private:
+    T* data_;
+    size_t size_;
+};
+
 struct PathSearchTables {
-    std::vector<PathNode> nodes = std::vector<PathNode>(MaxMapCells * MaxMapCells);
+    ZeroedArray<PathNode> nodes{MaxMapCells * MaxMapCells};
     uint32_t generation = 0;
     std::vector<int32_t> buckets = std::vector<int32_t>(SearchBucketCount, -1);
-    std::vector<SearchEntry> pool = std::vector<SearchEntry>(SearchPoolSize);
+    ZeroedArray<SearchEntry> pool{SearchPoolSize};
     int32_t poolUsed = 0;
     SearchStatistics statistics;
 };

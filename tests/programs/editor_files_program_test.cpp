@@ -4,8 +4,11 @@
 // ground; then the editor again loads "EdTest" and deletes it, and it is gone from the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "tests/programs/battle_run.h"
@@ -38,6 +41,11 @@ bool IsBoxFrame(int r, int g, int b) {
     return std::abs(r - 52) <= 8 && std::abs(g - 44) <= 8 && std::abs(b - 70) <= 8;
 }
 
+// The letters of the box's lines: bright on the dark frame.
+bool IsBoxInk(int r, int g, int b) {
+    return r > 150 && g > 120 && b < 230;
+}
+
 struct EditorRun : EditorObjectsRun {
     ::testing::AssertionResult OpenEditor() {
         MoveTo(400, 300);
@@ -47,6 +55,26 @@ struct EditorRun : EditorObjectsRun {
                    << "no file page\n"
                    << Describe(PageFree, "frame", IsPageFrame) << Diagnostics();
         return ::testing::AssertionSuccess();
+    }
+    // How many rows of a line of the message box hold letters: the height of its font's ink.
+    int LineInkRows(int line) const {
+        int rows = 0;
+        for (int y = 0; y < 24; ++y) {
+            const Area row{290 + 100, 448 + 12 + 28 * line + y, 300, 1};
+            if (Count(row, IsBoxInk) > 0) ++rows;
+        }
+        return rows;
+    }
+    // The ink heights of the box's three lines, once two looks agree.
+    std::vector<int> LineHeights() {
+        std::vector<int> last;
+        for (int look = 0; look < 40; ++look) {
+            std::vector<int> now = {LineInkRows(0), LineInkRows(1), LineInkRows(2)};
+            if (now == last) return now;
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return last;
     }
     // Closes the message box that a command opened (its frame shows, then goes).
     bool CloseBox() {
@@ -108,6 +136,15 @@ TEST(ProgramEditorFiles, AMapMadeAndSavedInTheEditorIsPlayedThenLoadedAndDeleted
     run.Click(DialogOkX, DialogOkY, 1);
     ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();
     run.Screenshot("edfiles_start_warning");
+    {
+        // One sentence over three lines, in one font: a short line takes no larger letters.
+        const std::vector<int> heights = run.LineHeights();
+        ASSERT_EQ(heights.size(), 3u);
+        const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+        EXPECT_GT(*low, 4) << "a line of the warning shows no letters";
+        EXPECT_LE(*high - *low, 2) << "the lines are " << heights[0] << ", " << heights[1] << ", "
+                                   << heights[2] << " rows high";
+    }
     run.Click(BoxOkX, BoxOkY, 1);
     // The result box takes the warning's place.
     ASSERT_TRUE(run.WaitLog("Editor: the scenario EdTest is saved.")) << run.Diagnostics();
