@@ -268,9 +268,11 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
         display->SetPresentRect(0, 0, display->GetScreenWidth(), display->GetScreenHeight());
         display->PresentFrame(1, 0, 0, 0);
         display->SetPresentRect(kept.x, kept.y, kept.width, kept.height);
-        display->LockDisplay(0);
     }
 
+    // The frame's marks are cleared while the lock is still held: a dialog that the main thread
+    // installs (or a rectangle it marks) between the unlock and the clearing would have its
+    // redraw wiped, and the page would show only where later frames happened to redraw.
     view->dragBoxShown = dragShown ? 1 : 0;
     view->dragBoxX = dragNow.x;
     view->dragBoxY = dragNow.y;
@@ -288,5 +290,6 @@ bool RenderMapView(MapView* view, int, int x, int y, int width, int height) {
                          outline.bottom - outline.top, true);
         }
     }
+    if (display != nullptr) display->LockDisplay(0);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/graphics/sample_text.h"
@@ -85,21 +86,147 @@ RgbImage CommandGrid() {
     return image;
 }
 
+// The words on the command icons, one or two lines each: a button says what it does, as the
+// info box beside it does at length (a bare number looked like a stray figure in the grid).
+const char* IconWords(int32_t icon) {
+    switch (icon) {
+        case 1:
+            return "Stop";
+        case 2:
+            return "Move";
+        case 3:
+            return "Attack";
+        case 4:
+            return "Guard";
+        case 5:
+            return "Patrol";
+        case 6:
+            return "Hold";
+        case 7:
+            return "Make";
+        case 8:
+            return "Spells";
+        case 9:
+        case 23:
+        case 71:
+            return "Cast";
+        case 10:
+            return "Take\ndead";
+        case 13:
+            return "Merge";
+        case 14:
+            return "Raise";
+        case 16:
+            return "Back";
+        case 17:
+            return "Repair";
+        case 18:
+            return "Form";
+        case 19:
+            return "Rally";
+        case 20:
+        case 68:
+        case 73:
+        case 74:
+            return "Buy";
+        case 21:
+            return "Orders";
+        case 22:
+            return "Brew";
+        case 24:
+            return "Heal";
+        case 26:
+            return "Offer";
+        case 27:
+            return "Pupil";
+        case 28:
+            return "Next\nidle";
+        case 29:
+            return "Trade";
+        case 31:
+            return "Build";
+        case 32:
+            return "Out";
+        case 33:
+            return "Build\nmore";
+        case 34:
+            return "Line";
+        case 35:
+            return "Col";
+        case 36:
+            return "Wedge";
+        case 37:
+            return "Square";
+        case 38:
+            return "Circle";
+        case 39:
+            return "Spread";
+        case 40:
+            return "Two\nlines";
+        case 41:
+            return "Skirm";
+        case 42:
+            return "Turn\nright";
+        case 43:
+            return "Turn\nleft";
+        case 44:
+        case 45:
+        case 46:
+        case 47:
+        case 48:
+        case 55:
+            return "Change";
+        case 50:
+            return "Fury";
+        case 51:
+            return "Area";
+        case 54:
+            return "Mark";
+        case 76:
+            return "Scrap";
+        default:
+            return "Skill";
+    }
+}
+
+// Paints an icon's words centred in its 28-pixel body, each line in the largest of the painters
+// that fits it.
+void PaintIconWords(RgbImage& image, int32_t x, int32_t y, const std::string& words,
+                    SampleTextPainter* const (&painters)[3], Rgb24 colour) {
+    std::vector<std::string> lines;
+    for (size_t at = 0;;) {
+        const size_t end = words.find('\n', at);
+        lines.push_back(words.substr(at, end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    const int32_t lineHeight = 28 / static_cast<int32_t>(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (SampleTextPainter* p : painters) {
+            if (!p->Ok() || (p->Width(lines[i]) > 26 && p != painters[2])) continue;
+            p->Centred(image, x, y + lineHeight * static_cast<int32_t>(i), 28, lineHeight, lines[i],
+                       colour);
+            break;
+        }
+    }
+}
+
 // Picture 189: icon i (1-80) at column (i - 1) x 32; rows normal, pressed and disabled.
-RgbImage CommandIcons(SampleTextPainter& words) {
+RgbImage CommandIcons() {
+    SampleTextPainter large(9), middle(8), small(7);
+    SampleTextPainter* const painters[3] = {&large, &middle, &small};
     RgbImage image(IconCount * 32, 96, Magenta);
     for (int32_t i = 1; i <= IconCount; ++i) {
         const int32_t x = (i - 1) * 32;
         const Rgb24 colour = Hue(i * 7, 60);
         for (int32_t row = 0; row < 3; ++row) {
             const int32_t y = row * 32;
+            const int32_t shift = row == 1 ? 1 : 0;
             const Rgb24 body = row == 2 ? 0x606060 : colour;
-            image.Fill(x + 2 + (row == 1 ? 1 : 0), y + 2 + (row == 1 ? 1 : 0), 28, 28, body);
+            image.Fill(x + 2 + shift, y + 2 + shift, 28, 28, body);
             image.Frame(x + 2, y + 2, 28, 28, row == 1 ? 0xFFFFFF : 0x101010);
-            if (words.Ok()) {
-                words.Centred(image, x + 2, y + 2, 28, 28, std::to_string(i),
-                              row == 2 ? 0x303030 : 0xFFFFFF);
-            }
+            PaintIconWords(image, x + 2 + shift, y + 2 + shift, IconWords(i), painters,
+                           row == 2 ? 0x303030 : 0xFFFFFF);
         }
     }
     return image;
@@ -215,7 +342,7 @@ void AddPanelPictures(CatalogueWriter& writer) {
                          EncodeBmp16(PanelBackground(width)));
     }
     AddFile(writer, 188, "Buttons_ControlPanel.bmp", CommandGrid(), 0);
-    AddFile(writer, 189, "Icons_ControlPanel.bmp", CommandIcons(words), 1);
+    AddFile(writer, 189, "Icons_ControlPanel.bmp", CommandIcons(), 1);
     AddFile(writer, 321, "Pieces_ControlPanel.bmp", SmallPieces(), 1);
 
     AddFile(writer, 324, "HeroPic0_Panel.bmp", HeroPortraitSheet(0, words), 0);

@@ -41,6 +41,10 @@ bool SampleTextPainter::Ok() const {
     return fonts_->loaded;
 }
 
+int32_t SampleTextPainter::Width(const std::string& text) {
+    return Ok() ? fonts_->manager.TextWidth(0, text.c_str()) : 0;
+}
+
 void SampleTextPainter::Centred(RgbImage& image, int32_t x, int32_t y, int32_t width,
                                 int32_t height, const std::string& text, Rgb24 colour) {
     if (!Ok()) return;

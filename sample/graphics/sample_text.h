@@ -15,6 +15,8 @@ public:
     explicit SampleTextPainter(int32_t pointSize);
     ~SampleTextPainter();
     bool Ok() const;
+    // The width in pixels of one line.
+    int32_t Width(const std::string& text);
     // Paints one line centred in the rectangle.
     void Centred(RgbImage& image, int32_t x, int32_t y, int32_t width, int32_t height,
                  const std::string& text, Rgb24 colour);

@@ -24,6 +24,10 @@ constexpr int KeepCellX = 256 + 64 + 49, KeepCellY = 20 + 75 + 49;
 constexpr int CostlyCellX = 256 + 64 + 98, CostlyCellY = 20 + 75;
 constexpr Area PictureMiddle{CostlyCellX + 45, CostlyCellY + 30, 1, 1};
 constexpr Area LowestCost{CostlyCellX + 1, CostlyCellY + 69, 60, 20};
+// The peasant's four buildings in the first row; the name of the one under the pointer stands
+// under the cells, from (167, 285) of the dialog.
+constexpr int BuildCellCount = 4;
+constexpr Area NameArea{256 + 167, 20 + 283, 240, 18};
 // Two points of open ground west of the keep; the ghost covers the pixels up and left of the
 // pointer (the pointer's own arrow lies down and right of it).
 constexpr int SiteX = 240, SiteY = 290;
@@ -97,6 +101,32 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
     });
     EXPECT_GT(run.Count(LowestCost, picture), 60 * 20 / 2)
         << run.Describe(LowestCost, "picture", picture);
+
+    // Resting on a cell names its building under the cells, each its own name.
+    const auto written = [&] {
+        return run.Count(NameArea, [&](int r, int g, int b) { return !frame(r, g, b); });
+    };
+    EXPECT_EQ(written(), 0) << "a name before the pointer rests on a cell";
+    std::vector<uint64_t> names;
+    for (int cell = 0; cell < BuildCellCount; ++cell) {
+        const int cellX = 256 + 64 + 98 * cell + 49, cellY = 20 + 75 + 49;
+        const uint64_t before = run.Hash(NameArea);
+        run.MoveTo(cellX + 1, cellY);
+        run.MoveTo(cellX, cellY);
+        EXPECT_TRUE(run.WaitFor(
+            [&] {
+                if (written() < 30 || run.Hash(NameArea) == before) return false;
+                const uint64_t first = run.Hash(NameArea);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return run.Hash(NameArea) == first;
+            },
+            5))
+            << "no name for cell " << cell << "\n"
+            << run.Describe(NameArea, "frame", frame);
+        names.push_back(run.Hash(NameArea));
+        if (cell == 1) run.Screenshot("build_dialog_named");
+    }
+    for (size_t i = 1; i < names.size(); ++i) EXPECT_NE(names[i], names[i - 1]) << "cell " << i;
 
     // The keep chosen: the dialog closes and the keep's ghost follows the pointer.
     const uint64_t site = run.Hash(AboveLeft(SiteX, SiteY));

@@ -140,6 +140,53 @@ TEST(ProgramControlPanel, APausedBattleStandsStill) {
     run.CloseAndExpectCleanExit();
 }
 
+// The rows of an area in which some pixel passes the test, from the first to the last.
+int RowSpan(BattleRun& run, Area area, const PixelTest& test) {
+    int first = -1, last = -1;
+    for (int y = 0; y < area.height; ++y) {
+        if (run.Count(Area{area.x, area.y + y, area.width, 1}, test) == 0) continue;
+        if (first < 0) first = y;
+        last = y;
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// With nothing chosen, once a click on the field has closed the scenario's box, the grid holds
+// one button, the next idle builder's in slot 5; its picture says so in two lines of words (it
+// showed a bare "28" alone in the grid), and resting on it opens its info box.
+TEST(ProgramControlPanel, WithNothingChosenTheGridHoldsTheNextIdleBuilderButtonInWords) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle(90));
+    ASSERT_TRUE(run.WaitForPixels(VictoryBoxTitle, IsVictoryTitleGold, 20, 20)) << "no box";
+    ASSERT_EQ(run.Click(400, 150, 1), 0);
+    ASSERT_TRUE(run.WaitForNoPixels(VictoryBoxTitle, IsVictoryTitleGold, 2, 10)) << "box stayed";
+    run.Park(700, 120, 300);
+    constexpr int NextIdleSlot = 5;
+    ASSERT_TRUE(run.CommandShown(NextIdleSlot)) << "no button in slot 5";
+    const auto lit = [](int r, int g, int b) { return r + g + b > 150; };
+    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    int span = 0;
+    EXPECT_TRUE(run.WaitFor(
+        [&] {
+            const int first = RowSpan(run, IconCell(NextIdleSlot), white);
+            span = RowSpan(run, IconCell(NextIdleSlot), white);
+            return first == span && span >= 14;
+        },
+        10))
+        << "the button's picture holds one line (" << span << " rows): a number, not words";
+    for (int slot = 0; slot < 9; ++slot) {
+        if (slot == NextIdleSlot) continue;
+        EXPECT_LT(run.Count(IconCell(slot), lit), 50) << "slot " << slot << " is not empty";
+    }
+    run.CheckScreen("panel_nothing_chosen", {});
+    const Area around{560, 452, 239, 147};
+    run.MoveTo(IconCell(NextIdleSlot).x + 16, IconCell(NextIdleSlot).y + 16);
+    run.MoveTo(IconCell(NextIdleSlot).x + 17, IconCell(NextIdleSlot).y + 16);
+    EXPECT_TRUE(run.WaitForPixels(around, IsInfoFrame, 40, 5)) << "no info box";
+    run.CloseAndExpectCleanExit();
+}
+
 TEST(ProgramControlPanel, AKeypadKeyRunsItsSlot) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;

@@ -86,6 +86,11 @@ TEST(ProgramScenario, ABadSampleNameGoesBackToTheMenuWithTheReason) {
 // right).
 constexpr Area PageTextArea{583, 112, 45, 110};
 constexpr Area OutcomeTextArea{300, 325, 200, 50};
+// The panel's top at 800 x 600; the outcome box's small white lines.
+constexpr int PanelTop = 456;
+bool IsWhiteText(int r, int g, int b) {
+    return r > 180 && g > 180 && b > 180;
+}
 
 // Light page text: the grass around it is red-brown, with little green.
 bool IsPageText(int r, int g, int b) {
@@ -131,6 +136,27 @@ TEST(ProgramScenario, TheTrialShowsItsVictoryBoxItsEventMessagesAndItsOutcome) {
     // The one-minute countdown ends in side 0's victory: the outcome box.
     EXPECT_TRUE(run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 150)) << "no outcome box\n"
                                                                        << run.Diagnostics();
+    // Under the title, "Click to continue" and "or press Esc" stand whole above the panel's top
+    // (the box and its frame stay above it, the layout's check), two lines of white text.
+    const Area belowTitle{OutcomeTextArea.x, 395, OutcomeTextArea.width, PanelTop - 395};
+    int span = 0;
+    EXPECT_TRUE(run.WaitFor(
+        [&] {
+            span = 0;
+            int first = -1;
+            for (int y = 0; y < belowTitle.height; ++y) {
+                if (run.Count(Area{belowTitle.x, belowTitle.y + y, belowTitle.width, 1},
+                              IsWhiteText) < 2)
+                    continue;
+                if (first < 0) first = y;
+                span = y - first + 1;
+            }
+            return span >= 20;
+        },
+        5))
+        << "the lines under the outcome's title reach " << span << " rows above the panel\n"
+        << run.Describe(belowTitle, "white", IsWhiteText);
+    run.CheckScreen("trial_outcome", {"dialog12"});
     // The units moving beneath redraw parts of the box: its text stays.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_GE(run.Count(OutcomeTextArea, IsGolden), 20) << "the outcome text was painted over";

@@ -18,6 +18,7 @@
 #include "scenario/not_yet_built.h"
 #include "tests/world/types/type_tables_fixture.h"
 #include "world/buildings/quest_record.h"
+#include "world/technology/tech_records.h"
 #include "world/types/terrain_tables.h"
 
 namespace {
@@ -282,7 +283,18 @@ protected:
         // right click would open instead.
         EXPECT_EQ(GetConstructionValue(0, 0, 4), FourCC("BWTP"));
         EXPECT_EQ(GetBuildingRaceFlagC(FindBuildingCfgIndex(FourCC("BWTP")), 0), 0);
-        EXPECT_EQ(GetDependencyCount(), 9 + 6);
+        EXPECT_EQ(GetDependencyCount(), 11 + 6);
+        // Every building a race's builders put up has a help record for that race: its name and
+        // description in the building dialog.
+        ApplyDependencies();
+        for (const int race : {0, 5}) {
+            const std::vector<uint32_t> named = GetTechCodesOfRace(race);
+            for (int slot = 0; slot < 9 && GetConstructionValue(race, 0, slot) != 0; ++slot) {
+                const uint32_t code = GetConstructionValue(race, 0, slot);
+                EXPECT_TRUE(std::find(named.begin(), named.end(), code) != named.end())
+                    << "race " << race << ": " << tess::bytes::FourCCText(code);
+            }
+        }
         int16_t costs[4] = {};
         EXPECT_TRUE(GetBuildingRuleCosts(FourCC("AOWX"), 5, costs, nullptr));
         EXPECT_EQ(costs[1], 15);
