@@ -65,6 +65,8 @@ constexpr const char* HelpText =
     "[BBHX_Desc] Trains swordsmen, archers and knights\n"
     "[BWTC_Name] Human Temple\n"
     "[BWTC_Desc] Shoots at enemies near it and blesses the troops\n"
+    "[BWTP_Name] Watch Tower\n"
+    "[BWTP_Desc] Shoots at enemies near it and shelters four troops\n"
     "[BKOX_Name] Orc Keep\n"
     "[BKOX_Desc] Trains peons and houses ten\n"
     "[BROG_Name] Orc Gold Pit\n"
