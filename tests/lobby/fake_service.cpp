@@ -770,7 +770,13 @@ bool FakeOnlineService::Serve(Peer& peer) {
         clRNMessage* message = DecodeServiceMessage(peer.received.data(), length);
         peer.received.erase(peer.received.begin(), peer.received.begin() + length);
         if (message == nullptr) return false;
-        if (message->Type() != TypeStillAlive) {
+        if (message->Type() == TypeStillAlive) {
+            // The client gives a link up after three minutes without a byte from the service
+            // (even one that only ever sends keep-alives): a quiet link is kept by answering
+            // them, as a live service does.
+            keepAlivesAnswered_.fetch_add(1);
+            Send(peer, TypeStillAlive, clDataList());
+        } else {
             {
                 std::lock_guard<std::mutex> lock(logMutex_);
                 receivedTypes_.push_back(message->Type());

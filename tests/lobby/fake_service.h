@@ -106,6 +106,8 @@ public:
 
     // Types of the messages received so far, in order of arrival (keep-alives left out).
     std::vector<std::uint8_t> ReceivedTypes();
+    // Keep-alives received (and answered with one) so far.
+    int KeepAlivesAnswered() const { return keepAlivesAnswered_.load(); }
 
     // Lobby messages received by the router (sub-types) and requests received by lobby servers.
     std::vector<int> RouterLobbySubTypes();
@@ -222,6 +224,7 @@ private:
     std::vector<int> proxyRequestNumbers_;
     int locateCount_ = 0;
     std::vector<std::uint8_t> receivedTypes_;
+    std::atomic<int> keepAlivesAnswered_{0};
     std::map<std::uint32_t, std::vector<std::string>> groupMembers_;  // by group id, join order
     std::map<std::string, std::vector<std::uint8_t>> memberData_;     // by player name
 };

@@ -98,7 +98,10 @@ void StartBattle(OnlineMachine& ann, OnlineMachine& bryn, int game) {
     ASSERT_EQ(ann.Click(StartGameX, StartGameY), 0);
     ASSERT_TRUE(WaitForStderrCount(ann, "online: the game starts, hosting its session", game, 20))
         << ann.Diagnostics();
-    ASSERT_TRUE(ann.WaitForSetup()) << ann.Diagnostics();
+    if (!ann.WaitForSetup()) {
+        ann.Screenshot("online_games_no_setup_host_" + std::to_string(game));
+        FAIL() << "the host's set-up did not show\n" << ann.Diagnostics();
+    }
     ASSERT_TRUE(WaitForStderrCount(bryn, "online: found the host's session", game, 40))
         << bryn.Diagnostics();
     ASSERT_TRUE(bryn.WaitForSetup()) << bryn.Diagnostics();
@@ -149,9 +152,11 @@ void LeaveToLobby(OnlineMachine& ann, OnlineMachine& bryn, int game) {
     bryn.Screenshot("online_games_back_in_lobby_member_" + std::to_string(game));
 }
 
-// Disabled: in two of four runs at the end of its stop the host's set-up page did not show within
-// a minute after its session started (the log says "the game starts, hosting its session"), once
-// in the first game, once in the second; the cause is not found yet.
+// Disabled: under load (two such suites at once, or the busy machine of a parallel run) in about
+// half of the runs the host's window goes on showing the game room after its log says "the game
+// starts, hosting its session": its main loop idles in its turns and its render thread runs, but
+// no new frame reaches the window for a minute (the screenshot "online_games_no_setup_host_<n>"
+// keeps what it shows). The cause is not found yet.
 TEST(ProgramOnlineGames, DISABLED_APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobbyTwice) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
     OnlineTestService online;

@@ -248,8 +248,8 @@ TEST(ProgramOnlineStore, AHeroKeptOnTheServiceComesBackAfterARestart) {
 // Two players of the secure mode, each with an online hero named like the hero in the local
 // archive, play a game: the online heroes are the ones stored after the battle and found in the
 // next run, and the local heroes of the same names are left as they were.
-// Disabled with the online games suite: the host's set-up page did not always show after its
-// session started, and this suite starts its battle the same way.
+// Disabled with the online games suite: the host's window did not always show its set-up page
+// after its session started, and this suite starts its battle the same way.
 TEST(ProgramOnlineStoreBattle, DISABLED_AnOnlineHeroStoredAfterABattleComesBackInTheNextRun) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
     OnlineTestService online;
@@ -293,7 +293,10 @@ TEST(ProgramOnlineStoreBattle, DISABLED_AnOnlineHeroStoredAfterABattleComesBackI
         },
         60))
         << ann.Diagnostics();
-    ASSERT_TRUE(ann.WaitForSetup()) << ann.Diagnostics();
+    if (!ann.WaitForSetup()) {
+        ann.Screenshot("online_store_no_setup_host");
+        FAIL() << "the host's set-up did not show\n" << ann.Diagnostics();
+    }
     ASSERT_TRUE(bryn.WaitForStderr("online: found the host's session", 40)) << bryn.Diagnostics();
     ASSERT_TRUE(bryn.WaitForSetup()) << bryn.Diagnostics();
     ASSERT_NO_FATAL_FAILURE(TakeSlots(ann, bryn));

@@ -251,4 +251,21 @@ TEST_F(LobbyClientLoginTest, LobbyIsGivenUpOnlyAfterServersStayAwayMoreThanFiveS
     EXPECT_FALSE(LobbyEngine(500, 800));
 }
 
+// A logged-in client that asks nothing more sends only keep-alives; the service's answers to them
+// keep the link past the client's three-minute receive time-out (here twice that).
+TEST_F(LobbyClientLoginTest, AQuietLinkOutlivesTheReceiveTimeOutOnAnsweredKeepAlives) {
+    SetCalendarSecondsSource(&ReadFakeSeconds);
+    ASSERT_TRUE(LoginConnect("127.0.0.1", service_.RouterPort()));
+    ASSERT_TRUE(LoginSendLogin(PlayerName, Password, VersionText, true));
+    ASSERT_TRUE(PollUntil([] { return Saw("info"); }));
+    for (int step = 1; step <= 12 && !Saw("disconnect"); ++step) {
+        fakeSeconds += 31;
+        ASSERT_TRUE(
+            PollUntil([&] { return service_.KeepAlivesAnswered() >= step || Saw("disconnect"); }));
+    }
+    for (int i = 0; i < 5; ++i) LoginEngine(500, 800);
+    EXPECT_FALSE(Saw("disconnect"));
+    EXPECT_TRUE(GetLobbyClient()->RouterConnected());
+}
+
 }  // namespace
