@@ -31,7 +31,7 @@ namespace {
 
 using tess::bytes::FourCC;
 
-Unit* AsUnit(WorldObject* object) {
+Unit* PanelAsUnit(WorldObject* object) {
     return object != nullptr && object->GetKind() == ObjectKindUnitValue
                ? static_cast<Unit*>(object)
                : nullptr;
@@ -57,7 +57,7 @@ bool Owns(const char* code) {
     return PlayerOwnsCode(LocalSide(), FourCC(code)) != 0;
 }
 
-int Stock(int resource) {
+int PanelStock(int resource) {
     return GetSideResourceStock(LocalSide(), resource);
 }
 
@@ -214,7 +214,7 @@ SelectionFacts LookAtSelection() {
         const uint32_t code = CodeOf(o);
         if (n == 0) first = code;
         if (code != first) f.sameType = false;
-        Unit* unit = AsUnit(o);
+        Unit* unit = PanelAsUnit(o);
         if (unit == nullptr) {
             f.allSacrificable = f.allBrewable = f.allConditionFree = false;
             continue;
@@ -310,12 +310,13 @@ constexpr TransformRow TransformRows[] = {
 
 void AddBrew(Filler& f, const SelectionFacts& facts) {
     if ((Owns("PDRU") || LocalRace() == 1) && facts.allBrewable) {
-        f.Add(22, DrinkDwarvenBrew, Owns("PDRU") && Stock(ResourceGold) >= 20 * facts.count);
+        f.Add(22, DrinkDwarvenBrew, Owns("PDRU") && PanelStock(ResourceGold) >= 20 * facts.count);
     }
 }
 void AddSacrifice(Filler& f, const SelectionFacts& facts) {
     if ((Owns("PSAC") || LocalRace() == 8) && facts.allSacrificable) {
-        f.Add(26, SacrificeSelection, Owns("PSAC") && Stock(ResourceCrystal) >= 5 * facts.count);
+        f.Add(26, SacrificeSelection,
+              Owns("PSAC") && PanelStock(ResourceCrystal) >= 5 * facts.count);
     }
 }
 void AddCondition(Filler& f, const SelectionFacts& facts) {
@@ -328,7 +329,7 @@ void NoOperation(int) {}
 
 bool SelectionHasManaFor(uint32_t code, int cost) {
     for (int n = 0; WorldObject* o = GetSelectedAt(n); ++n) {
-        const Unit* unit = AsUnit(o);
+        const Unit* unit = PanelAsUnit(o);
         if (unit != nullptr && CodeOf(o) == code && HasMana(unit, cost)) return true;
     }
     return false;
@@ -340,7 +341,7 @@ int16_t FillUnitAbilityButtons(int kind, int16_t* icons, CommandAction* actions,
     Filler f{s};
     const SelectionFacts facts = LookAtSelection();
     WorldObject* head = GetSelectionHead();
-    Unit* headUnit = AsUnit(head);
+    Unit* headUnit = PanelAsUnit(head);
     if (head == nullptr) return 0;
 
     if (kind == 4 && !facts.sameType) {
@@ -380,7 +381,7 @@ int16_t FillUnitAbilityButtons(int kind, int16_t* icons, CommandAction* actions,
             }
             const ProductionCost cost = CostOf(FourCC(row.target), code);
             f.Add(row.icon, TransformButton,
-                  available && Stock(row.resource) >= facts.count * cost.costs[row.resource]);
+                  available && PanelStock(row.resource) >= facts.count * cost.costs[row.resource]);
         }
     }
     if (headUnit != nullptr && (headUnit->flags & UnitFlagCarrier) != 0) {
@@ -407,7 +408,7 @@ int16_t FillUnitAbilityButtons(int kind, int16_t* icons, CommandAction* actions,
     AddCondition(f, facts);
     AddSacrifice(f, facts);
     if (CanMergeSelection()) {
-        f.Add(13, MergeSelectedUnits, Owns("PWSP") && Stock(ResourceCrystal) >= 100);
+        f.Add(13, MergeSelectedUnits, Owns("PWSP") && PanelStock(ResourceCrystal) >= 100);
     }
     return static_cast<int16_t>(f.used);
 }

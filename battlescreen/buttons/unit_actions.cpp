@@ -50,19 +50,19 @@ namespace {
 using tess::bytes::FourCC;
 namespace w = tess::window;
 
-Unit* AsUnit(WorldObject* object) {
+Unit* ActionsAsUnit(WorldObject* object) {
     return object != nullptr && object->GetKind() == ObjectKindUnitValue
                ? static_cast<Unit*>(object)
                : nullptr;
 }
 
-int16_t CellX(const WorldObject* o) {
+int16_t ActionsCellX(const WorldObject* o) {
     return o != nullptr && o->sprite != nullptr ? o->sprite->cellX : 0;
 }
-int16_t CellY(const WorldObject* o) {
+int16_t ActionsCellY(const WorldObject* o) {
     return o != nullptr && o->sprite != nullptr ? o->sprite->cellY : 0;
 }
-uint32_t CodeOf(const WorldObject* o) {
+uint32_t ActionsCodeOf(const WorldObject* o) {
     return o != nullptr && o->sprite != nullptr ? o->sprite->code : 0;
 }
 
@@ -71,13 +71,13 @@ bool KeyHeld(uint32_t key) {
     return instance != nullptr && instance->windows != nullptr && instance->windows->IsKeyHeld(key);
 }
 
-int SlotIcon(int slot) {
+int ActionsSlotIcon(int slot) {
     const ControlPanel* panel = GetControlPanel();
     if (panel == nullptr || slot < 0 || slot >= CommandSlotCount) return 0;
     return panel->icons[slot];
 }
 
-void SetPage(int page) {
+void ActionsSetPage(int page) {
     if (ControlPanel* panel = GetControlPanel()) panel->SetPanelValue(PanelWordCommandPage, page);
 }
 
@@ -85,11 +85,11 @@ void RefreshSelection(bool recompute) {
     if (ControlPanel* panel = GetControlPanel()) panel->RefreshPanelSelection(recompute);
 }
 
-bool Owns(const char* code) {
+bool ActionsOwns(const char* code) {
     return PlayerOwnsCode(LocalSide(), FourCC(code)) != 0;
 }
 
-int Stock(int side, int resource) {
+int ActionsStock(int side, int resource) {
     return GetSideResourceStock(side, resource);
 }
 
@@ -107,7 +107,7 @@ bool CloseDialogOfKinds(std::initializer_list<uint8_t> kinds) {
     return false;
 }
 
-void PlayErrorSound() {
+void ActionsErrorSound() {
     if (SoundSystem* sound = GetSoundSystem()) {
         sound->PlaySoundFile("Error.wav", 0, 0, 64.0f, GetProgramOptions().options.soundVolume, 0);
     }
@@ -115,7 +115,7 @@ void PlayErrorSound() {
 
 // The formation move of ChooseFormation and the two turn buttons.
 void MoveKeepingFormation(Unit* top) {
-    OrderSelectionMove(CellX(top), CellY(top), true, top, 0, false);
+    OrderSelectionMove(ActionsCellX(top), ActionsCellY(top), true, top, 0, false);
     if (const WorldObject* leader = GetSelectionLeader()) {
         PlayUnitAcknowledge(leader->sprite, 1, 5);
     }
@@ -136,7 +136,7 @@ void RotateFormation(bool next) {
 
 void OpenBuildMenuWith(int mask) {
     PlayInterfaceClick();
-    Unit* head = AsUnit(GetSelectionHead());
+    Unit* head = ActionsAsUnit(GetSelectionHead());
     if (head != nullptr && CloseDialogOfKinds({dialogkind::Building, dialogkind::TutorialText})) {
         ProductListRecord record;
         FillBuildChoices(head, mask, record);
@@ -150,7 +150,7 @@ template <typename Test>
 int CollectUnits(ListedUnit (&out)[UnitListEntries], Test test) {
     int n = 0;
     for (int i = 0; WorldObject* o = GetSelectedAt(i); ++i) {
-        Unit* unit = AsUnit(o);
+        Unit* unit = ActionsAsUnit(o);
         if (unit == nullptr || !test(unit) || n >= UnitListEntries) continue;
         out[n].id = static_cast<uint16_t>(unit->id);
         out[n].owner = unit->owner;
@@ -192,7 +192,7 @@ void StopSelection(int) {
         }
     }
     for (int n = 0; WorldObject* o = GetSelectedAt(n); ++n) {
-        Unit* unit = AsUnit(o);
+        Unit* unit = ActionsAsUnit(o);
         if (unit == nullptr) continue;
         if (unit->orders.head != nullptr) FinishOrder(unit, unit->orders.head);
         OrderList_Clear(unit->orders);
@@ -205,7 +205,7 @@ void StopSelection(int) {
 
 void BeginTargetingMode(int slot) {
     uint16_t mode = 0;
-    switch (SlotIcon(slot)) {
+    switch (ActionsSlotIcon(slot)) {
         case 2:
             mode = 1;
             break;
@@ -225,14 +225,14 @@ void BeginTargetingMode(int slot) {
             return;
     }
     PlayInterfaceClick();
-    SetPage(6);
+    ActionsSetPage(6);
     SetCursorMode(mode, 0, 0, 0, 0);
     if (mode == 7) RefreshCommandPanel(1);
 }
 
 void ShowFormationPage(int) {
     PlayInterfaceClick();
-    SetPage(7);
+    ActionsSetPage(7);
 }
 
 void ChooseFormation(int slot) {
@@ -269,7 +269,7 @@ void UseHoldAbility(int) {
     const int mode = KeyHeld(w::VK_SHIFT) ? 1 : KeyHeld(w::VK_MENU) ? 2 : 0;
     Unit* chosen = nullptr;
     for (int n = 0; WorldObject* o = GetSelectedAt(n); ++n) {
-        Unit* unit = AsUnit(o);
+        Unit* unit = ActionsAsUnit(o);
         if (unit != nullptr && unit->IsHero()) {
             chosen = unit;
             break;
@@ -277,7 +277,7 @@ void UseHoldAbility(int) {
     }
     if (chosen == nullptr) {
         for (int n = 0; WorldObject* o = GetSelectedAt(n); ++n) {
-            Unit* unit = AsUnit(o);
+            Unit* unit = ActionsAsUnit(o);
             int seconds = 0, radius = 0;
             if (unit != nullptr && GetHoldAbilityParams(unit, seconds, radius)) {
                 chosen = unit;
@@ -290,7 +290,7 @@ void UseHoldAbility(int) {
 
 void OpenSpellBook(int) {
     PlayInterfaceClick();
-    Unit* head = AsUnit(GetSelectionHead());
+    Unit* head = ActionsAsUnit(GetSelectionHead());
     if (head != nullptr && GetSpellBookState(head) != 0 &&
         CloseDialogOfKinds({dialogkind::Building, dialogkind::TutorialText})) {
         OpenSpellBookDialog(head);
@@ -309,7 +309,7 @@ void OpenSecondBuildMenu(int) {
 void UnloadSelection(int) {
     const bool shift = KeyHeld(w::VK_SHIFT);
     for (int n = 0; WorldObject* o = GetSelectedAt(n); ++n) {
-        if (Unit* unit = AsUnit(o)) UnloadCarriedUnits(unit, shift ? 1 : 0, -1);
+        if (Unit* unit = ActionsAsUnit(o)) UnloadCarriedUnits(unit, shift ? 1 : 0, -1);
     }
     PlayInterfaceClick();
 }
@@ -321,7 +321,7 @@ void SelectNextIdleBuilder(int) {
     WorldObject* listHead = registry->sideHeads[side];
     Unit* current = nullptr;
     if (CountSelection() == 1) {
-        Unit* only = AsUnit(GetSelectionHead());
+        Unit* only = ActionsAsUnit(GetSelectionHead());
         if (only != nullptr && only->owner == side && GetAbility50(only) > 0) current = only;
     }
     // A fresh search (no builder selected) looks at the whole list from its first object.
@@ -336,7 +336,7 @@ void SelectNextIdleBuilder(int) {
             continue;
         }
         if (o == current) break;
-        Unit* unit = AsUnit(o);
+        Unit* unit = ActionsAsUnit(o);
         if (unit != nullptr && !unit->inactive && GetAbility50(unit) > 0 && unit->inside == 0 &&
             unit->state == ObjectStateIdle) {
             found = unit;
@@ -345,21 +345,21 @@ void SelectNextIdleBuilder(int) {
         o = o->sideNext;
     }
     if (found == nullptr) {
-        if (PassThrottle(GetUnitActionStamps().idleBuilderError, 1000)) PlayErrorSound();
+        if (PassThrottle(GetUnitActionStamps().idleBuilderError, 1000)) ActionsErrorSound();
         return;
     }
     found->SelectObject(1);
-    CenterViewOn(GetMapView(), CellX(found), CellY(found));
+    CenterViewOn(GetMapView(), ActionsCellX(found), ActionsCellY(found));
 }
 
 void GatherCorpsesButton(int) {
-    Unit* head = AsUnit(GetSelectionHead());
+    Unit* head = ActionsAsUnit(GetSelectionHead());
     if (head == nullptr || head->GetHitPoints() <= 0 || head->inside != 0) return;
     if (PassThrottle(GetUnitActionStamps().corpses, 1000)) GatherFromCorpses(head, 0);
 }
 
 void GatherDebrisButton(int) {
-    Unit* head = AsUnit(GetSelectionHead());
+    Unit* head = ActionsAsUnit(GetSelectionHead());
     if (head == nullptr || head->GetHitPoints() <= 0 || head->inside != 0) return;
     if (PassThrottle(GetUnitActionStamps().debris, 1000)) GatherFromDebris(head, 0);
 }
@@ -368,23 +368,23 @@ bool CanMergeSelection() {
     int count = 0;
     int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
     for (int n = 0; WorldObject* o = GetSelectedAt(n); ++n) {
-        if (o->GetKind() != ObjectKindUnitValue || CodeOf(o) != FourCC("AEBX")) return false;
+        if (o->GetKind() != ObjectKindUnitValue || ActionsCodeOf(o) != FourCC("AEBX")) return false;
         ++count;
-        minX = std::min<int>(minX, CellX(o));
-        maxX = std::max<int>(maxX, CellX(o));
-        minY = std::min<int>(minY, CellY(o));
-        maxY = std::max<int>(maxY, CellY(o));
+        minX = std::min<int>(minX, ActionsCellX(o));
+        maxX = std::max<int>(maxX, ActionsCellX(o));
+        minY = std::min<int>(minY, ActionsCellY(o));
+        maxY = std::max<int>(maxY, ActionsCellY(o));
     }
     return count >= 4 && maxX - minX <= 30 && maxY - minY <= 30;
 }
 
 void MergeSelectedUnits(int) {
     const int side = LocalSide();
-    if (!Owns("PWSP")) return;
+    if (!ActionsOwns("PWSP")) return;
     Unit* units[SelectionPlaces] = {};
     int count = 0;
     for (int n = 0; WorldObject* o = GetSelectedAt(n); ++n) {
-        if (Unit* unit = AsUnit(o); unit != nullptr && count < SelectionPlaces) {
+        if (Unit* unit = ActionsAsUnit(o); unit != nullptr && count < SelectionPlaces) {
             units[count++] = unit;
         }
     }
@@ -393,7 +393,7 @@ void MergeSelectedUnits(int) {
     GetProductionCost(FourCC("AEAX"), FourCC("AEBX"), side, cost);
     const int crystal = cost.costs[2];
     for (int g = 0; g + 4 <= count; g += 4) {
-        if (Stock(side, ResourceCrystal) < crystal) break;
+        if (ActionsStock(side, ResourceCrystal) < crystal) break;
         SpendCrystal(side, static_cast<int16_t>(crystal));
         Unit* first = units[g];
         for (int k = 0; k < 4; ++k) {
@@ -408,8 +408,8 @@ void MergeSelectedUnits(int) {
             order.targetOwner = first->owner;
             order.targetId = first->id;
             order.target = first;
-            order.x = static_cast<uint16_t>(CellX(first));
-            order.y = static_cast<uint16_t>(CellY(first));
+            order.x = static_cast<uint16_t>(ActionsCellX(first));
+            order.y = static_cast<uint16_t>(ActionsCellY(first));
             OrderList_Append(unit->orders, order);
             if (unit->state == ObjectStateIdle) RunOrderQueue(unit);
         }
@@ -432,8 +432,8 @@ void SacrificeSelection(int) {
         if (n >= SpellEffectTargets) break;
         targets[n].id = static_cast<uint16_t>(o->id);
         targets[n].owner = static_cast<uint8_t>(o->owner);
-        targets[n].cellX = CellX(o);
-        targets[n].cellY = CellY(o);
+        targets[n].cellX = ActionsCellX(o);
+        targets[n].cellY = ActionsCellY(o);
         ++n;
     }
     const bool summon = RollDice(1, 100, 0) <= 4 * n;
@@ -444,18 +444,18 @@ void SacrificeSelection(int) {
 }
 
 void DrinkDwarvenBrew(int) {
-    if (AsUnit(GetSelectionHead()) == nullptr || !Owns("PDRU")) return;
+    if (ActionsAsUnit(GetSelectionHead()) == nullptr || !ActionsOwns("PDRU")) return;
     ListedUnit units[UnitListEntries];
     const int n = CollectUnits(units, [](const Unit* u) { return HasWardAbility(u); });
     if (n == 0) return;
     const int side = LocalSide();
-    if (Stock(side, ResourceGold) < 20 * n) {
+    if (ActionsStock(side, ResourceGold) < 20 * n) {
         PlayAnnouncement(17);
         return;
     }
     const WorldObject* first = nullptr;
     for (int i = 0; WorldObject* o = GetSelectedAt(i); ++i) {
-        if (AsUnit(o) != nullptr && HasWardAbility(AsUnit(o))) {
+        if (ActionsAsUnit(o) != nullptr && HasWardAbility(ActionsAsUnit(o))) {
             first = o;
             break;
         }
@@ -470,7 +470,7 @@ void DrinkDwarvenBrew(int) {
 }
 
 void MarkSelectedUnits(int) {
-    if (AsUnit(GetSelectionHead()) == nullptr || !Owns("PTHA")) return;
+    if (ActionsAsUnit(GetSelectionHead()) == nullptr || !ActionsOwns("PTHA")) return;
     ListedUnit units[UnitListEntries];
     const int n = CollectUnits(
         units, [](const Unit* u) { return u->Code() == FourCC("AMIX") && u->abilityMark == 0; });
@@ -527,7 +527,7 @@ uint32_t TransformSourceOf(uint32_t target) {
 }
 
 void TransformButton(int slot) {
-    const uint32_t target = TransformTargetOfIcon(SlotIcon(slot));
+    const uint32_t target = TransformTargetOfIcon(ActionsSlotIcon(slot));
     if (target == 0) return;
     ProductionCost cost;
     GetProductionCost(target, TransformSourceOf(target), LocalSide(), cost);
@@ -541,16 +541,16 @@ void TransformSelectedUnits(int player, uint32_t target, int gold, int metal, in
     if (head == nullptr) return;
     const TransformCosts costs{gold, metal, crystal, stone};
     auto canPay = [&](int times) {
-        return Stock(player, ResourceGold) >= times * gold &&
-               Stock(player, ResourceMetal) >= times * metal &&
-               Stock(player, ResourceCrystal) >= times * crystal &&
-               Stock(player, ResourceStone) >= times * stone;
+        return ActionsStock(player, ResourceGold) >= times * gold &&
+               ActionsStock(player, ResourceMetal) >= times * metal &&
+               ActionsStock(player, ResourceCrystal) >= times * crystal &&
+               ActionsStock(player, ResourceStone) >= times * stone;
     };
     if (CountSelection() == 1) {
         if (head->inside != 0 || !canPay(1)) return;
         uint8_t payload[TransformUnitSize];
         WriteTransformUnit(payload, static_cast<uint16_t>(head->id), head->owner, target,
-                           CellX(head), CellY(head), costs);
+                           ActionsCellX(head), ActionsCellY(head), costs);
         SendToHost(NetCodeTransformUnit, payload, sizeof payload);
         if (player == LocalSide()) RefreshSelection(false);
         return;
@@ -563,14 +563,15 @@ void TransformSelectedUnits(int player, uint32_t target, int gold, int metal, in
         GroupMember members[TransformGroupUnits];
         int count = 0;
         for (; o != nullptr && count < TransformGroupUnits; o = o->selectionNext) {
-            if (o->inside != 0 || CodeOf(o) != source || AsUnit(o) == nullptr) continue;
+            if (o->inside != 0 || ActionsCodeOf(o) != source || ActionsAsUnit(o) == nullptr)
+                continue;
             if (!canPay(paidFor + count + 1)) {
                 stopped = true;
                 break;
             }
             members[count].id = static_cast<uint16_t>(o->id);
-            members[count].cellX = static_cast<uint8_t>(CellX(o));
-            members[count].cellY = static_cast<uint8_t>(CellY(o));
+            members[count].cellX = static_cast<uint8_t>(ActionsCellX(o));
+            members[count].cellY = static_cast<uint8_t>(ActionsCellY(o));
             ++count;
         }
         if (count == 0) break;
@@ -587,15 +588,17 @@ bool TransformUnitById(int player, uint32_t unitId, uint32_t target, int gold, i
     ObjectRegistry* registry = GetObjectRegistry();
     WorldObject* unit = registry != nullptr ? registry->GetObjectById(unitId, player) : nullptr;
     if (unit == nullptr || unit->inside != 0) return false;
-    if (Stock(player, ResourceGold) < gold || Stock(player, ResourceMetal) < metal ||
-        Stock(player, ResourceCrystal) < crystal || Stock(player, ResourceStone) < stone) {
+    if (ActionsStock(player, ResourceGold) < gold || ActionsStock(player, ResourceMetal) < metal ||
+        ActionsStock(player, ResourceCrystal) < crystal ||
+        ActionsStock(player, ResourceStone) < stone) {
         return false;
     }
     ProductionCost cost;
-    GetProductionCost(target, CodeOf(unit), player, cost);
+    GetProductionCost(target, ActionsCodeOf(unit), player, cost);
     uint8_t payload[TransformUnitSize];
-    WriteTransformUnit(payload, static_cast<uint16_t>(unit->id), player, target, CellX(unit),
-                       CellY(unit), {cost.costs[0], cost.costs[1], cost.costs[2], cost.costs[3]});
+    WriteTransformUnit(payload, static_cast<uint16_t>(unit->id), player, target, ActionsCellX(unit),
+                       ActionsCellY(unit),
+                       {cost.costs[0], cost.costs[1], cost.costs[2], cost.costs[3]});
     SendToHost(NetCodeTransformUnit, payload, sizeof payload);
     return true;
 }
@@ -612,7 +615,7 @@ int HotkeyCommandOfIcon(int icon) {
 }
 
 void RunHotkeyAbility(int slot) {
-    const int command = HotkeyCommandOfIcon(SlotIcon(slot));
+    const int command = HotkeyCommandOfIcon(ActionsSlotIcon(slot));
     if (command >= 0) ExecuteHotkeyCommand(command);
 }
 
@@ -623,7 +626,7 @@ void CancelCommandPage(int) {
     InvalidateMapView(view);
     PlayInterfaceClick();
     SetCursorMode(0, 0, 0, 0, 0);
-    SetPage(GetSelectionKind());
+    ActionsSetPage(GetSelectionKind());
     RefreshCommandPanel(1);
 }
 

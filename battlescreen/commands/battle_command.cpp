@@ -40,11 +40,11 @@ inline constexpr int32_t BuildingDialogIcon = 7;
 inline constexpr int16_t TargetFlashKind = 2;
 inline constexpr uint32_t TargetFlashMilliseconds = 250;
 
-BattleScreenState& S() {
+BattleScreenState& CommandScreen() {
     return GetBattleScreenState();
 }
 
-Unit* AsUnit(WorldObject* object) {
+Unit* CommandAsUnit(WorldObject* object) {
     return object != nullptr && object->GetKind() == ObjectKindUnitValue
                ? static_cast<Unit*>(object)
                : nullptr;
@@ -69,7 +69,7 @@ void LeaderAcknowledgement() {
 }
 
 void KeepMode() {
-    S().keepCursorModeOnce = 1;
+    CommandScreen().keepCursorModeOnce = 1;
 }
 
 void GhostOff() {
@@ -85,7 +85,7 @@ void FullRedraw() {
 
 void CancelTimedActions() {
     for (WorldObject* o = GetSelectionHead(); o != nullptr; o = GetSelectedFrom(1, o)) {
-        if (Unit* unit = AsUnit(o); unit != nullptr && GetActionPercent(unit) != 0)
+        if (Unit* unit = CommandAsUnit(o); unit != nullptr && GetActionPercent(unit) != 0)
             CancelTimedAction(unit);
     }
 }
@@ -93,7 +93,7 @@ void CancelTimedActions() {
 template <typename F>
 void ForEachSelectedUnit(F f) {
     for (WorldObject* o = GetSelectionHead(); o != nullptr; o = GetSelectedFrom(1, o)) {
-        if (Unit* unit = AsUnit(o)) f(unit);
+        if (Unit* unit = CommandAsUnit(o)) f(unit);
     }
 }
 
@@ -107,7 +107,7 @@ void Move(const BattleCommand& c, bool pace, int queue, bool plain, bool flash, 
 
 // Kind 13: the queued waypoints, then the released cell (unless x is negative), then the anchor.
 void PatrolRelease(const BattleCommand& c) {
-    BattleScreenState& s = S();
+    BattleScreenState& s = CommandScreen();
     std::array<uint32_t, WaypointCapacity + 2> list{};
     int count = 0;
     const int queued = s.waypointCount < 0                  ? 0
@@ -125,7 +125,7 @@ void PatrolRelease(const BattleCommand& c) {
     if (c.object != nullptr) {
         if (CountSelection() > 1) {
             OrderSelectionPatrol(list.data(), count);
-        } else if (Unit* unit = AsUnit(c.object)) {
+        } else if (Unit* unit = CommandAsUnit(c.object)) {
             OrderPatrol(unit, list.data(), count);
         }
     }
@@ -136,7 +136,7 @@ void PatrolRelease(const BattleCommand& c) {
 }  // namespace
 
 void ExecuteBattleCommand(BattleCommand& c) {
-    BattleScreenState& s = S();
+    BattleScreenState& s = CommandScreen();
     switch (c.kind) {
         case 1:
             if (c.object) c.object->SelectObject(1);
@@ -220,7 +220,7 @@ void ExecuteBattleCommand(BattleCommand& c) {
             } else {
                 FullRedraw();
             }
-            if (Unit* unit = AsUnit(c.object)) {
+            if (Unit* unit = CommandAsUnit(c.object)) {
                 OrderBuild(
                     unit, s.placementCode, c.x, c.y,
                     c.kind == 16 ? PlaceReplace : (c.kind == 28 ? PlaceAppend : PlaceInFront));
@@ -242,7 +242,7 @@ void ExecuteBattleCommand(BattleCommand& c) {
         case 29:
         case 30:
         case 31:
-            if (Unit* unit = AsUnit(c.object); unit != nullptr && c.target != nullptr) {
+            if (Unit* unit = CommandAsUnit(c.object); unit != nullptr && c.target != nullptr) {
                 OrderEnterToWork(unit, c.target->id, c.x, c.y, c.kind - 29);
                 Acknowledge(unit);
             }
@@ -271,7 +271,7 @@ void ExecuteBattleCommand(BattleCommand& c) {
             break;
         case 45:
             GhostOff();
-            if (Unit* unit = AsUnit(c.object)) {
+            if (Unit* unit = CommandAsUnit(c.object)) {
                 const int pieces = s.wallChainBuildCount > WallChainCapacity
                                        ? WallChainCapacity
                                        : s.wallChainBuildCount;
@@ -284,7 +284,7 @@ void ExecuteBattleCommand(BattleCommand& c) {
             break;
         case 17:
             GhostOff();
-            if (Unit* unit = AsUnit(c.object); unit != nullptr && unit->IsHero()) {
+            if (Unit* unit = CommandAsUnit(c.object); unit != nullptr && unit->IsHero()) {
                 PendingSpellCast& cast = GetPendingSpellCast();
                 cast.x = static_cast<uint16_t>(c.x);
                 cast.y = static_cast<uint16_t>(c.y);
@@ -310,7 +310,7 @@ void ExecuteBattleCommand(BattleCommand& c) {
             break;
         case 39:
         case 40: {
-            Unit* head = AsUnit(GetSelectionHead());
+            Unit* head = CommandAsUnit(GetSelectionHead());
             if (head == nullptr || c.target == nullptr) break;
             int cellX = -1, cellY = -1;
             FindFreeCellNextTo(c.target, head->owner, head->id, cellX, cellY);

@@ -60,7 +60,7 @@ BattleKeyboardState& Keyboard() {
     return GetBattleScreenState().keyboard;
 }
 
-Unit* ToUnit(WorldObject* o) {
+Unit* KeysToUnit(WorldObject* o) {
     return o != nullptr && o->kind == ObjectKindUnitValue ? static_cast<Unit*>(o) : nullptr;
 }
 
@@ -93,7 +93,7 @@ Unit* LocalHero() {
     const int side = LocalSide();
     if (registry == nullptr || side < 0 || side >= SideCount) return nullptr;
     for (WorldObject* o = registry->sideHeads[side]; o != nullptr; o = o->sideNext) {
-        Unit* u = ToUnit(o);
+        Unit* u = KeysToUnit(o);
         if (u != nullptr && u->IsHero()) return u;
     }
     return nullptr;
@@ -195,7 +195,7 @@ bool RunCommandKey(int index) {
             return true;
         case 21:
             if (Unit* hero = LivingHero()) {
-                if (ToUnit(GetSelectionHead()) != nullptr) {
+                if (KeysToUnit(GetSelectionHead()) != nullptr) {
                     hero->ToggleSelection(1);
                 } else {
                     hero->SelectObject(1);
@@ -444,7 +444,7 @@ bool DispatchBattleKey(int32_t key) {
             return true;
         case '[':
         case ']':
-            if (ToUnit(GetSelectionHead()) != nullptr && CountSelection() > 0) {
+            if (KeysToUnit(GetSelectionHead()) != nullptr && CountSelection() > 0) {
                 if (key == '[') {
                     RotateFormationNext(-1);
                 } else {

@@ -21,7 +21,7 @@
 
 namespace {
 
-Unit* ToUnit(WorldObject* o) {
+Unit* StepToUnit(WorldObject* o) {
     return o != nullptr && o->kind == ObjectKindUnitValue ? static_cast<Unit*>(o) : nullptr;
 }
 
@@ -38,7 +38,7 @@ bool IsSteppedBuilding(WorldObject* o, bool producingOnly) {
            (!producingOnly || b->GetBuildingProduceFlag() != 0);
 }
 
-void CentreOn(const WorldObject* o) {
+void StepCentreOn(const WorldObject* o) {
     const MapSprite* s = o->GetSprite();
     if (s != nullptr) CenterViewOn(GetMapView(), s->cellX, s->cellY);
 }
@@ -59,14 +59,14 @@ void StepBuildings(bool producingOnly, bool backwards) {
     for (int n = 0; n < listLength && o != nullptr && o != start; ++n, o = step(o)) {
         if (IsSteppedBuilding(o, producingOnly)) {
             o->SelectObject(0);
-            CentreOn(o);
+            StepCentreOn(o);
             return;
         }
     }
 }
 
 bool MayBeDestroyed(WorldObject* o, bool alone) {
-    if (const Unit* u = ToUnit(o)) {
+    if (const Unit* u = StepToUnit(o)) {
         if (u->IsHero() || u->retinue != 0) return false;
         if (u->ownPortrait != 0 && !(alone && IsCutSceneLoaded())) return false;
         const uint32_t code = u->Code();
@@ -112,12 +112,12 @@ void SelectNearestOwnUnits(bool wholeMap, bool sameType) {
                                             y + GetViewCellsHigh(view), -1);
     }
     if (n <= 0) return;
-    const Unit* head = ToUnit(GetSelectionHead());
+    const Unit* head = StepToUnit(GetSelectionHead());
     const uint32_t headCode = head != nullptr ? head->Code() : 0;
     const bool headIsUnit = head != nullptr;
     ClearSelection();
     for (int i = 0; i < n; ++i) {
-        Unit* u = ToUnit(found[i]->owner);
+        Unit* u = StepToUnit(found[i]->owner);
         if (u == nullptr) continue;
         if (sameType && (!headIsUnit || u->Code() != headCode)) continue;
         u->ToggleSelection(1);
@@ -127,7 +127,7 @@ void SelectNearestOwnUnits(bool wholeMap, bool sameType) {
 bool ClearQueuedOrders() {
     bool changed = false;
     for (WorldObject* o = GetSelectionHead(); o != nullptr; o = o->selectionNext) {
-        Unit* u = ToUnit(o);
+        Unit* u = StepToUnit(o);
         if (u == nullptr || OrderList_Count(u->orders) <= 1) continue;
         OrderList_Clear(u->orders);
         changed = true;
@@ -139,7 +139,7 @@ bool ClearQueuedOrders() {
 bool DropLastQueuedOrder() {
     bool changed = false;
     for (WorldObject* o = GetSelectionHead(); o != nullptr; o = o->selectionNext) {
-        Unit* u = ToUnit(o);
+        Unit* u = StepToUnit(o);
         if (u == nullptr || OrderList_Count(u->orders) <= 1) continue;
         OrderList_Remove(u->orders, u->orders.tail);
         changed = true;

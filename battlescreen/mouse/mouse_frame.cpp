@@ -27,7 +27,7 @@ namespace {
 
 constexpr int SelectionPlacesFound = 32;
 
-int16_t Short(int32_t value) {
+int16_t FrameShort(int32_t value) {
     return static_cast<int16_t>(value);
 }
 
@@ -70,8 +70,8 @@ bool MinimapPress(const MouseScheme& scheme, MouseEvent& e) {
         default:
             return false;
     }
-    c.x = Short(cx);
-    c.y = Short(cy);
+    c.x = FrameShort(cx);
+    c.y = FrameShort(cy);
     return IsValidCell(cx, cy);
 }
 
@@ -125,10 +125,10 @@ bool BandResult(MouseEvent& e) {
     }
     const MapView* view = GetMapView();
     const int32_t ox = GetViewOriginX(view, 2), oy = GetViewOriginY(view, 2);
-    c.x = Short(ox + left);
-    c.y = Short(oy + top);
-    c.x2 = Short(ox + right);
-    c.y2 = Short(oy + bottom);
+    c.x = FrameShort(ox + left);
+    c.y = FrameShort(oy + top);
+    c.x2 = FrameShort(ox + right);
+    c.y2 = FrameShort(oy + bottom);
     return true;
 }
 
@@ -195,8 +195,8 @@ bool OrderAtCell(MouseEvent& e, int16_t kind, WorldObject* object, int32_t marke
     BattleCommand& c = *e.command;
     c.kind = kind;
     c.object = object;
-    c.x = Short(e.cellX);
-    c.y = Short(e.cellY);
+    c.x = FrameShort(e.cellX);
+    c.y = FrameShort(e.cellY);
     if (!IsValidCell(e.cellX, e.cellY)) return false;
     if (marker != 0) ShowClickMarker(e.x, e.y, marker);
     return true;
@@ -214,8 +214,8 @@ bool SelectOwnBuilding(MouseEvent& e, WorldObject* building) {
     BattleCommand& c = *e.command;
     c.kind = 1;
     c.object = building;
-    c.x = Short(e.x);
-    c.y = Short(e.y);
+    c.x = FrameShort(e.x);
+    c.y = FrameShort(e.y);
     return true;
 }
 
@@ -228,10 +228,10 @@ bool ClickOwnUnit(MouseEvent& e, WorldObject* unit, int32_t x, int32_t y) {
         const MapView* view = GetMapView();
         const int32_t ox = GetViewOriginX(view, 2), oy = GetViewOriginY(view, 2);
         c.kind = 15;
-        c.x = Short(ox);
-        c.y = Short(oy);
-        c.x2 = Short(ox + GetViewPixelWidth(view));
-        c.y2 = Short(oy + GetViewPixelHeight(view));
+        c.x = FrameShort(ox);
+        c.y = FrameShort(oy);
+        c.x2 = FrameShort(ox + GetViewPixelWidth(view));
+        c.y2 = FrameShort(oy + GetViewPixelHeight(view));
         s.doubleClickTypeCode = static_cast<Unit*>(unit)->Code();
         return true;
     }
@@ -239,8 +239,8 @@ bool ClickOwnUnit(MouseEvent& e, WorldObject* unit, int32_t x, int32_t y) {
     s.lastClickedObject = unit;
     c.kind = e.shift && e.headUnit != nullptr ? 19 : 1;
     c.object = unit;
-    c.x = Short(x);
-    c.y = Short(y);
+    c.x = FrameShort(x);
+    c.y = FrameShort(y);
     return true;
 }
 
@@ -248,8 +248,8 @@ bool SelectOtherObject(MouseEvent& e, WorldObject* object) {
     BattleCommand& c = *e.command;
     c.kind = 1;
     c.object = object;
-    c.x = Short(e.x);
-    c.y = Short(e.y);
+    c.x = FrameShort(e.x);
+    c.y = FrameShort(e.y);
     return true;
 }
 

@@ -21,6 +21,9 @@ inline constexpr int MinimapWindowId = 126;
 inline constexpr int32_t PanelPicture = 85;
 inline constexpr int32_t PanelButtonsPicture = 188;
 inline constexpr int32_t PanelIconsPicture = 189;
+// The surface the panel and its info box draw into, and the picture of the info box's pieces.
+inline constexpr int32_t PanelBackBuffer = 0;
+inline constexpr int32_t PanelPiecesPicture = 321;
 inline constexpr int32_t HeroPortraitPicture = 324;
 inline constexpr int32_t PowerupsPicture = 465;
 inline constexpr int32_t PowerupsSmallPicture = 466;

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t BackBuffer = 0;
-constexpr int32_t PiecesPicture = 321;
 constexpr int32_t InfoFont = 2;
 
 PanelRect BoxRect(const PlacedInfoBox& box) {
@@ -26,7 +24,7 @@ bool Touches(const PanelRect& a, const PanelRect& b) {
 void RestoreUnder(Display& display, const ControlPanel& panel, const PanelRect& r) {
     if (r.width <= 0 || r.height <= 0) return;
     display.CopyPicture(panel.panelPicture, r.x, r.y - panel.panelTop + panel.pictureRow, r.width,
-                        r.height, BackBuffer, r.x, r.y);
+                        r.height, PanelBackBuffer, r.x, r.y);
 }
 
 void DrawBox(Display& display, const PlacedInfoBox& box) {
@@ -34,8 +32,8 @@ void DrawBox(Display& display, const PlacedInfoBox& box) {
     const int32_t y = static_cast<int32_t>(box.y);
     const int32_t w = static_cast<int32_t>(box.width);
     const int32_t h = static_cast<int32_t>(box.height);
-    display.FillRectGradient(BackBuffer, x + 1, y + 1, w - 2, h - 2, 0, 0, 0, 60, 0, 0);
-    display.DrawRectOutlineRGB(BackBuffer, x, y, w, h, 220, 180, 120);
+    display.FillRectGradient(PanelBackBuffer, x + 1, y + 1, w - 2, h - 2, 0, 0, 0, 60, 0, 0);
+    display.DrawRectOutlineRGB(PanelBackBuffer, x, y, w, h, 220, 180, 120);
     const InfoText& text = box.text;
     const int32_t left = x + 2;
     int32_t row = y + 3;
@@ -59,9 +57,11 @@ void DrawBox(Display& display, const PlacedInfoBox& box) {
             const uint16_t amount = text.amounts[static_cast<size_t>(icon.index)];
             if (amount == 0) continue;
             if (icon.keyed) {
-                display.DrawPicture(PiecesPicture, icon.sx, icon.sy, 16, 16, BackBuffer, ax, row);
+                display.DrawPicture(PanelPiecesPicture, icon.sx, icon.sy, 16, 16, PanelBackBuffer,
+                                    ax, row);
             } else {
-                display.CopyPicture(PiecesPicture, icon.sx, icon.sy, 16, 16, BackBuffer, ax, row);
+                display.CopyPicture(PanelPiecesPicture, icon.sx, icon.sy, 16, 16, PanelBackBuffer,
+                                    ax, row);
             }
             display.DrawTextLeft(InfoFont, ax + 18, row + 4, std::to_string(amount).c_str());
             ax += 68;

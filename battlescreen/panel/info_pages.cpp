@@ -31,9 +31,7 @@ namespace {
 
 using tess::bytes::FourCC;
 
-constexpr int32_t BackBuffer = 0;
 constexpr int32_t TilesPicture = 102;
-constexpr int32_t PiecesPicture = 321;
 constexpr int32_t QueuePicture = 190;
 constexpr int32_t ProgressPicture = 191;
 constexpr int32_t DetailPicture = 392;
@@ -56,7 +54,7 @@ Unit* AsUnit(const WorldObject* o) {
 }
 
 void Write(Display& d, int font, int x, int y, const std::string& text, int align = 0) {
-    d.DrawTextAligned(font, BackBuffer, x, y, text.c_str(), align, 0);
+    d.DrawTextAligned(font, PanelBackBuffer, x, y, text.c_str(), align, 0);
 }
 
 // A text clipped to a box, then the strip's clip again.
@@ -75,9 +73,9 @@ void DrawPortrait(const WorldObject* o, int kind, int x, int y) {
 }
 
 void DrawProgressBox(Display& d, int p, int x, int y) {
-    d.CopyPicture(ProgressPicture, 0, 0, 36, 36, BackBuffer, x, y);
+    d.CopyPicture(ProgressPicture, 0, 0, 36, 36, PanelBackBuffer, x, y);
     const int height = 32 - p * 32 / 100;
-    if (height > 0) d.FillRectRGB(BackBuffer, x + 2, y + 2, 32, height, 0, 0, 0);
+    if (height > 0) d.FillRectRGB(PanelBackBuffer, x + 2, y + 2, 32, height, 0, 0, 0);
     Write(d, ValueFont, x + 18, y + 14, FormatText("%d%%", {p}), 1);
 }
 
@@ -104,7 +102,7 @@ void DrawAttackRow(Display& d, WorldObject* o, int valueIndex, bool hasAttack, i
     Write(d, ValueFont, x, y, text);
     if (valueIndex == 0) {
         const int kind = std::clamp<int>(current.values[1], 0, 7);
-        d.CopyPicture(PiecesPicture, DamageIconX[kind], 128, 17, 14, BackBuffer,
+        d.CopyPicture(PanelPiecesPicture, DamageIconX[kind], 128, 17, 14, PanelBackBuffer,
                       iconX + d.GetTextWidth(ValueFont, text.c_str()), iconY);
     }
 }
@@ -125,7 +123,7 @@ void DrawConditionIcon(Display& d, const Unit* unit, int x, int y) {
     } else if (unit->diseased) {
         iconX = 264;
     }
-    if (iconX >= 0) d.DrawPicture(PiecesPicture, iconX, 0, 16, 16, BackBuffer, x, y);
+    if (iconX >= 0) d.DrawPicture(PanelPiecesPicture, iconX, 0, 16, 16, PanelBackBuffer, x, y);
 }
 
 std::vector<const WorldObject*> SelectedObjects() {
@@ -155,7 +153,7 @@ void DrawUnitPage(Display& d, ControlPanel& panel, Unit* unit) {
     const int b = h + 304;
     const bool own = unit->owner == LocalSide();
     if ((unit->flags & UnitFlagCarrier) != 0 && unit->carriedCount > 0 && own) {
-        d.DrawPicture(TransportPicture, 0, 0, 309, 129, BackBuffer, b + 3, t - 3);
+        d.DrawPicture(TransportPicture, 0, 0, 309, 129, PanelBackBuffer, b + 3, t - 3);
         DrawPortrait(unit, 3, b + 9, t + 21);
         std::vector<const WorldObject*> passengers;
         if (ObjectRegistry* registry = GetObjectRegistry()) {
@@ -176,7 +174,7 @@ void DrawUnitPage(Display& d, ControlPanel& panel, Unit* unit) {
     if (!video) {
         if (unit->ownPortrait != 0 && unit->record.Name() == panel.ownPictureName) {
             // The unit's own picture fills the portrait's place (104 x 122) at anchor 1.
-            d.CopyPicture(OwnPicture, 0, 0, 104, 122, BackBuffer, panel.anchors[0].x - 52,
+            d.CopyPicture(OwnPicture, 0, 0, 104, 122, PanelBackBuffer, panel.anchors[0].x - 52,
                           t + panel.anchors[0].y - 61);
         } else {
             DrawPortrait(unit, 0, panel.anchors[0].x, t + panel.anchors[0].y);
@@ -215,29 +213,30 @@ void DrawUnitPage(Display& d, ControlPanel& panel, Unit* unit) {
             const int level = unit->Rank();
             if (level > 0) {
                 Write(d, ValueFont, b + 20, t + 81, xp, 1);
-                d.CopyPicture(PiecesPicture, 40 * level + 5, 142, 40, 32, BackBuffer, b, t + 91);
+                d.CopyPicture(PanelPiecesPicture, 40 * level + 5, 142, 40, 32, PanelBackBuffer, b,
+                              t + 91);
             } else {
                 Write(d, ValueFont, b + 20, t + 96, xp, 1);
             }
         }
         if (GetManaBarLevel(unit) != 65535) {
-            d.DrawPicture(PiecesPicture, 170, 125, 16, 16, BackBuffer, b + 20, t + 47);
+            d.DrawPicture(PanelPiecesPicture, 170, 125, 16, 16, PanelBackBuffer, b + 20, t + 47);
             Write(d, ValueFont, b + 28, t + 67,
                   FormatText("%d/%d",
                              {static_cast<int>(unit->mana), static_cast<int>(unit->maxMana)}),
                   1);
         }
         if (code == FourCC("AOMX") || code == FourCC("ASCA")) {
-            d.CopyPicture(PiecesPicture, code == FourCC("AOMX") ? 186 : 218, 125, 16, 16,
-                          BackBuffer, b + 15, t + 47);
+            d.CopyPicture(PanelPiecesPicture, code == FourCC("AOMX") ? 186 : 218, 125, 16, 16,
+                          PanelBackBuffer, b + 15, t + 47);
             Write(d, ValueFont, b + 23, t + 67,
                   FormatText("%d", {static_cast<int>(unit->carriedCount)}), 1);
         }
     }
     if (p == 0 && own) {
         const int script = std::clamp<int>(unit->aiScript, 0, 19);
-        d.CopyPicture(PiecesPicture, (script + 5) * 16, 40, 16, 16, BackBuffer, panel.hotSpots[0].x,
-                      panel.hotSpots[0].y);
+        d.CopyPicture(PanelPiecesPicture, (script + 5) * 16, 40, 16, 16, PanelBackBuffer,
+                      panel.hotSpots[0].x, panel.hotSpots[0].y);
     }
     DrawConditionIcon(d, unit, b + 10, t + 6);
 }
@@ -247,15 +246,15 @@ void DrawGroupPage(Display& d, ControlPanel& panel) {
     DrawPacked(SelectedObjects(), 8, 4, false, panel.layout.h + 304, t + 12);
     const int32_t script = GetSelectionAIScript();
     if (script >= 0) {
-        d.CopyPicture(PiecesPicture, (std::min<int>(script, 19) + 5) * 16, 40, 16, 16, BackBuffer,
-                      panel.hotSpots[1].x, panel.hotSpots[1].y);
+        d.CopyPicture(PanelPiecesPicture, (std::min<int>(script, 19) + 5) * 16, 40, 16, 16,
+                      PanelBackBuffer, panel.hotSpots[1].x, panel.hotSpots[1].y);
     }
 }
 
 void DrawDetailPage(Display& d, ControlPanel& panel, Unit* unit) {
     const int t = panel.panelTop;
     const int b = panel.layout.h + 304;
-    d.DrawPicture(DetailPicture, 0, 0, 309, 129, BackBuffer, b + 3, t - 3);
+    d.DrawPicture(DetailPicture, 0, 0, 309, 129, PanelBackBuffer, b + 3, t - 3);
     Write(d, ValueFont, b + 108, t, Text(266), 1);
     ValueRecord current;
     unit->FillValueRecord(&current);
@@ -264,8 +263,8 @@ void DrawDetailPage(Display& d, ControlPanel& panel, Unit* unit) {
         const int y = t + 18 + 23 * r;
         const int value = current.values[Order[r]];
         // Ratings outside the bars' range draw the nearest bar.
-        d.CopyPicture(PiecesPicture, 0, 108 + 6 * std::clamp(value, 0, 9), 45, 6, BackBuffer,
-                      b + 103, y + 2);
+        d.CopyPicture(PanelPiecesPicture, 0, 108 + 6 * std::clamp(value, 0, 9), 45, 6,
+                      PanelBackBuffer, b + 103, y + 2);
         Write(d, ValueFont, b + 63, y, Text(267 + r), 2);
         Write(d, ValueFont, b + 155, y, FormatStatWithBonus(value, value));
         Write(d, ValueFont, b + 194, y, GetRatingText(value));
@@ -287,8 +286,8 @@ void DrawBuildingStats(Display& d, ControlPanel& panel, Building* b, int damageK
     b->FillStatusRecord(&current, 1);
     const std::string attack = FormatStatWithBonus(raw.values[0], current.values[0]);
     Write(d, ValueFont, h + 552, rows[3], attack);
-    d.CopyPicture(PiecesPicture, DamageIconX[std::clamp(damageKind, 0, 7)], 128, 17, 14, BackBuffer,
-                  h + 556 + d.GetTextWidth(ValueFont, attack.c_str()), t + 97);
+    d.CopyPicture(PanelPiecesPicture, DamageIconX[std::clamp(damageKind, 0, 7)], 128, 17, 14,
+                  PanelBackBuffer, h + 556 + d.GetTextWidth(ValueFont, attack.c_str()), t + 97);
     Write(d, ValueFont, h + 552, rows[4], FormatStatWithBonus(raw.values[2], current.values[2]));
 }
 
@@ -299,7 +298,7 @@ void DrawBuildingPage(Display& d, ControlPanel& panel, Building* b) {
     const int bx = h + 304;
     const bool own = b->owner == LocalSide();
     if (b->GetGarrisonCapacity(0) > 0 && own) {
-        d.DrawPicture(GarrisonPicture, 0, 0, 309, 129, BackBuffer, bx + 3, t - 3);
+        d.DrawPicture(GarrisonPicture, 0, 0, 309, 129, PanelBackBuffer, bx + 3, t - 3);
         DrawPortrait(b, 3, bx + 9, t + 21);
         const int count = std::clamp<int>(b->garrisonCount, 0, GarrisonSlots);
         ObjectRegistry* registry = GetObjectRegistry();
@@ -320,7 +319,7 @@ void DrawBuildingPage(Display& d, ControlPanel& panel, Building* b) {
         return;
     }
     if (own && b->HasPendingPurchase()) {
-        d.CopyPicture(QueuePicture, 0, 0, 302, 78, BackBuffer, h + 308, v + 502);
+        d.CopyPicture(QueuePicture, 0, 0, 302, 78, PanelBackBuffer, h + 308, v + 502);
         std::vector<uint32_t> codes{b->ProductionCode()};
         int queued = 0;
         for (const OrderNode* n = b->orders.head; n != nullptr; n = n->next) {
@@ -333,8 +332,8 @@ void DrawBuildingPage(Display& d, ControlPanel& panel, Building* b) {
             const int y = v + 523;
             const uint32_t code = codes[k];
             if (code == ProductionWaiting) {
-                d.DrawPicture(TilesPicture, 392 + 32 * panel.frameCounter, 619, 32, 50, BackBuffer,
-                              x, y);
+                d.DrawPicture(TilesPicture, 392 + 32 * panel.frameCounter, 619, 32, 50,
+                              PanelBackBuffer, x, y);
             } else if ((code & 0xFF) == 'A') {
                 const uint16_t slot = FindAnimation(code);
                 if (AnimationManager* animations = GetAnimationManager();
@@ -345,15 +344,16 @@ void DrawBuildingPage(Display& d, ControlPanel& panel, Building* b) {
             } else {
                 const int n = GetRacePowerupIndex(code);
                 if (n >= 0) {
-                    d.CopyPicture(PowerupsSmallPicture, 32 * n, 0, 32, 50, BackBuffer, x, y);
+                    d.CopyPicture(PowerupsSmallPicture, 32 * n, 0, 32, 50, PanelBackBuffer, x, y);
                 }
             }
         }
         if (1 + queued >= 6) {
             Write(d, NameFont, h + 562, v + 540, FormatText("+ %d", {1 + queued - 6}));
         }
-        d.DrawRectOutlineRGB(BackBuffer, h + 390, v + 478, 12, 12, 200, 200, 200);
-        if (b->repeatProduction) d.FillRectRGB(BackBuffer, h + 392, v + 480, 8, 8, 180, 180, 180);
+        d.DrawRectOutlineRGB(PanelBackBuffer, h + 390, v + 478, 12, 12, 200, 200, 200);
+        if (b->repeatProduction)
+            d.FillRectRGB(PanelBackBuffer, h + 392, v + 480, 8, 8, 180, 180, 180);
         Write(d, ValueFont, h + 404, v + 479, Text(623));
         DrawProgressBox(d, std::clamp<int>(b->ProductionPercent(), 0, 100), h + 319, v + 464);
         return;
@@ -384,13 +384,13 @@ void DrawBuildingPage(Display& d, ControlPanel& panel, Building* b) {
     }
     switch (rows.kind) {
         case BuildingTimerRows::Yield:
-            d.CopyPicture(PiecesPicture, 202, 125, 16, 16, BackBuffer, bx + 15, t + 47);
+            d.CopyPicture(PanelPiecesPicture, 202, 125, 16, 16, PanelBackBuffer, bx + 15, t + 47);
             Write(d, ValueFont, bx + 23, t + 67,
                   FormatText("%d", {static_cast<int>(std::max<int16_t>(b->garrisonCount, 0))}), 1);
             break;
         case BuildingTimerRows::Quest:
-            d.DrawPicture(PiecesPicture, rows.iconX, 19, rows.iconWidth, 21, BackBuffer, h + 496,
-                          t + 82);
+            d.DrawPicture(PanelPiecesPicture, rows.iconX, 19, rows.iconWidth, 21, PanelBackBuffer,
+                          h + 496, t + 82);
             if (!rows.iconText.empty()) Write(d, ValueFont, h + 518, t + 85, rows.iconText);
             break;
         case BuildingTimerRows::Conversion:
@@ -398,7 +398,7 @@ void DrawBuildingPage(Display& d, ControlPanel& panel, Building* b) {
             DrawProgressBox(d, rows.percent, h + 556, t + 92);
             break;
         case BuildingTimerRows::Work:
-            d.CopyPicture(PiecesPicture, 323, 74, 17, 17, BackBuffer, h + 480, t + 89);
+            d.CopyPicture(PanelPiecesPicture, 323, 74, 17, 17, PanelBackBuffer, h + 480, t + 89);
             DrawProgressBox(d, rows.percent, h + 510, t + 79);
             break;
         default:
@@ -518,12 +518,12 @@ void DrawSelectionSlot(const WorldObject* object, int x, int y) {
     const int size = unit != nullptr ? unit->record.U8(unit_record::Size) : 1;
     if (size >= 4) {
         d->CopyPicture(TilesPicture, 56 * (h / 4 + 2 * f + 3), 491 + 56 * (h % 4), 56, 56,
-                       BackBuffer, x, y);
+                       PanelBackBuffer, x, y);
     } else if (size == 2) {
         d->CopyPicture(TilesPicture, 28 * (h / 4 + 2 * f + 2), 491 + 56 * (h % 4), 28, 56,
-                       BackBuffer, x, y);
+                       PanelBackBuffer, x, y);
     } else {
-        d->CopyPicture(TilesPicture, 28 * f, 491 + 28 * h, 28, 28, BackBuffer, x, y);
+        d->CopyPicture(TilesPicture, 28 * f, 491 + 28 * h, 28, 28, PanelBackBuffer, x, y);
     }
     DrawPortrait(object, 5, x + 3, y + 3);
 }

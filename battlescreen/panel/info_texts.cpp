@@ -23,7 +23,7 @@
 
 namespace {
 
-std::string Text(int32_t id) {
+std::string InfoString(int32_t id) {
     const char* t = GetString(id, nullptr, 0);
     return std::string(t ? t : "").substr(0, InfoLineCapacity);
 }
@@ -31,7 +31,7 @@ std::string Text(int32_t id) {
 // A string-table text used as a format with the values given; never as a printf format.
 std::string Formatted(int32_t id, std::initializer_list<TextArg> args) {
     std::string out;
-    FormatText(out, Text(id), args);
+    FormatText(out, InfoString(id), args);
     return out.substr(0, InfoLineCapacity);
 }
 
@@ -174,35 +174,35 @@ bool BuildCommandInfo(int32_t code, InfoText& info, bool available) {
     if (code < 1 || code > 105) return false;
     const int32_t n = CountSelection();
     if (const int32_t title = TitleOnly(code); title >= 0) {
-        info.line1 = Text(title);
+        info.line1 = InfoString(title);
         return true;
     }
     if (code == 76) {
-        info.line1 = Text(626);
-        info.line2 = Text(627);
+        info.line1 = InfoString(626);
+        info.line2 = InfoString(627);
         return true;
     }
     for (const TitleAmountRow& r : TitleAmountRows) {
         if (r.code != code) continue;
-        info.line1 = Text(r.title);
+        info.line1 = InfoString(r.title);
         info.amounts[r.amountIndex] = static_cast<uint16_t>(r.amount);
-        if (full) info.line2 = Text(r.description);
+        if (full) info.line2 = InfoString(r.description);
         return true;
     }
     for (const ReasonRow& r : ReasonRows) {
         if (r.code != code) continue;
-        info.line1 = Text(r.title);
+        info.line1 = InfoString(r.title);
         info.amounts[r.amountIndex] = static_cast<uint16_t>(r.amount);
-        if (full) info.line2 = Text(r.description);
-        if (!available) (full ? info.line3 : info.line2) = Text(r.reason);
+        if (full) info.line2 = InfoString(r.description);
+        if (!available) (full ? info.line3 : info.line2) = InfoString(r.reason);
         return true;
     }
     for (const ChangeRow& r : ChangeRows) {
         if (r.code != code) continue;
-        info.line1 = Text(r.title);
+        info.line1 = InfoString(r.title);
         const std::array<int32_t, 4> cost = PriceOf(Code(r.codeA), Code(r.codeB), LocalSide());
         info.amounts[r.amountIndex] = Low16(int64_t{n} * cost[r.amountIndex]);
-        if (!available) info.line2 = Text(r.reason);
+        if (!available) info.line2 = InfoString(r.reason);
         return true;
     }
     const int side = LocalSide();
@@ -224,67 +224,67 @@ bool BuildCommandInfo(int32_t code, InfoText& info, bool available) {
                 {51, 152, 200, 153, -1, 154}};
             for (const Row& r : Rows) {
                 if (r.code != code) continue;
-                info.line1 = Text(r.title);
+                info.line1 = InfoString(r.title);
                 info.amounts[2] = static_cast<uint16_t>(r.amount);
-                info.line2 = Text(r.line2);
+                info.line2 = InfoString(r.line2);
                 int32_t third = available ? r.whenAvailable : r.whenNot;
                 if (!available && code == 9 && PlayerOwnsCode(side, Code("PROD"))) third = 155;
                 if (!available && code == 23 && PlayerOwnsCode(side, Code("PDKC"))) third = 216;
-                if (third >= 0) info.line3 = Text(third);
+                if (third >= 0) info.line3 = InfoString(third);
             }
             return true;
         }
         case 14:
-            info.line1 = Text(100);
-            info.line2 = Text(available ? 101 : 115);
-            if (available) info.line3 = Text(102);
+            info.line1 = InfoString(100);
+            info.line2 = InfoString(available ? 101 : 115);
+            if (available) info.line3 = InfoString(102);
             return true;
         case 22:
-            info.line1 = Text(96);
+            info.line1 = InfoString(96);
             info.amounts[0] = Low16(int64_t{20} * n);
-            info.line2 = Text(available ? 97 : 99);
-            if (available) info.line3 = Text(98);
+            info.line2 = InfoString(available ? 97 : 99);
+            if (available) info.line3 = InfoString(98);
             return true;
         case 54:
-            info.line1 = Text(134);
-            info.line2 = Text(available ? 135 : 137);
-            info.line3 = Text(available ? 136 : 138);
+            info.line1 = InfoString(134);
+            info.line2 = InfoString(available ? 135 : 137);
+            info.line3 = InfoString(available ? 136 : 138);
             return true;
         case 13: {
-            info.line1 = Text(146);
+            info.line1 = InfoString(146);
             const std::array<int32_t, 4> cost = PriceOf(Code("AEAX"), Code("AEBX"), side);
             info.amounts[2] = Low16(int64_t{n / 4} * cost[2]);
-            info.line2 = Text(147);
-            if (!available) info.line3 = Text(148);
+            info.line2 = InfoString(147);
+            if (!available) info.line3 = InfoString(148);
             return true;
         }
         case 26:
-            info.line1 = Text(123);
+            info.line1 = InfoString(123);
             info.amounts[2] = Low16(int64_t{5} * n);
             info.line2 = Formatted(124, {4 * n});
-            if (!available && !PlayerOwnsCode(side, Code("PSAC"))) info.line3 = Text(125);
+            if (!available && !PlayerOwnsCode(side, Code("PSAC"))) info.line3 = InfoString(125);
             return true;
         case 20: {
             const int32_t r = std::clamp(Room(), 0, 10);
-            info.line1 = Text(63);
+            info.line1 = InfoString(63);
             if (available) {
                 info.amounts[0] = static_cast<uint16_t>(25 * r);
                 info.line2 = Formatted(103, {r});
             } else {
-                info.line2 = Text(PlayerOwnsCode(side, Code("PSLH")) ? 104 : 64);
+                info.line2 = InfoString(PlayerOwnsCode(side, Code("PSLH")) ? 104 : 64);
             }
             return true;
         }
         case 68: {
             const int32_t r = std::clamp(Room(), 0, 8);
-            info.line1 = Text(517);
+            info.line1 = InfoString(517);
             if (available && r > 0) {
                 info.amounts[0] = static_cast<uint16_t>(30 * r);
                 info.line2 = Formatted(519, {r});
             } else {
-                const std::string reason = Text(available ? 673 : 518);
+                const std::string reason = InfoString(available ? 673 : 518);
                 if (full) {
-                    info.line2 = Text(672);
+                    info.line2 = InfoString(672);
                     info.line3 = reason;
                 } else {
                     info.line2 = reason;
@@ -299,8 +299,8 @@ bool BuildCommandInfo(int32_t code, InfoText& info, bool available) {
         case 104: {
             if (!full) return false;
             const int32_t first = 73 + 3 * (code - 100);
-            info.line2 = Text(first);
-            info.line3 = Text(first + 1);
+            info.line2 = InfoString(first);
+            info.line3 = InfoString(first + 1);
             return true;
         }
         default:
@@ -311,17 +311,17 @@ bool BuildCommandInfo(int32_t code, InfoText& info, bool available) {
 bool BuildRightPanelInfo(InfoText& info) {
     if (TooltipLevel() != 2) return false;
     Clear(info);
-    info.line2 = Text(15);
-    info.line3 = Text(16);
+    info.line2 = InfoString(15);
+    info.line3 = InfoString(16);
     return true;
 }
 
 bool BuildLeftPanelInfo(InfoText& info) {
     if (TooltipLevel() != 2) return false;
     Clear(info);
-    info.line1 = Text(30);
-    info.line2 = Text(31);
-    info.line3 = Text(32);
+    info.line1 = InfoString(30);
+    info.line2 = InfoString(31);
+    info.line3 = InfoString(32);
     return true;
 }
 
@@ -331,12 +331,12 @@ bool BuildPortraitAreaInfo(int32_t region, int32_t stat, InfoText& info) {
     Clear(info);
     if (GameMode() == 3) return false;
     if (IsBattleWithoutHeroes()) {
-        info.line1 = Text(837);
+        info.line1 = InfoString(837);
         return true;
     }
     if (!IsLocalHeroAlive()) {
         if (GameMode() == 1 && !IsBattleStartHandshakeDone()) return false;
-        info.line1 = Text(33);
+        info.line1 = InfoString(33);
         return true;
     }
     static constexpr int32_t StatTexts[24] = {-1, 38, 40, 39, 41, 42, 43, 46, 48, 47, 50, 44,
@@ -345,10 +345,10 @@ bool BuildPortraitAreaInfo(int32_t region, int32_t stat, InfoText& info) {
         case 0:
             if (stat == 0) {
                 if (level < 2) return false;
-                info.line2 = Text(36);
-                info.line3 = Text(37);
+                info.line2 = InfoString(36);
+                info.line3 = InfoString(37);
             } else if (stat >= 1 && stat <= 23) {
-                info.line1 = Text(StatTexts[stat]);
+                info.line1 = InfoString(StatTexts[stat]);
             } else if (stat == 24) {
                 info.line1 = "Ice Spells";
             } else if (stat == 25) {
@@ -366,13 +366,13 @@ bool BuildPortraitAreaInfo(int32_t region, int32_t stat, InfoText& info) {
             }
             return true;
         case 1:
-            info.line1 = Text(11);
+            info.line1 = InfoString(11);
             return true;
         case 2:
-            info.line1 = Text(34);
+            info.line1 = InfoString(34);
             return true;
         case 3:
-            info.line1 = Text(35);
+            info.line1 = InfoString(35);
             return true;
         default:
             return false;
@@ -386,8 +386,8 @@ bool BuildInfoAreaInfo(int32_t area, int32_t sub, InfoText& info) {
     const bool full = level >= 2;
     auto fullPair = [&](int32_t a, int32_t b) {
         if (!full) return false;
-        info.line2 = Text(a);
-        if (b >= 0) info.line3 = Text(b);
+        info.line2 = InfoString(a);
+        if (b >= 0) info.line3 = InfoString(b);
         return true;
     };
     if (area >= 0 && area <= 31) {
@@ -397,7 +397,7 @@ bool BuildInfoAreaInfo(int32_t area, int32_t sub, InfoText& info) {
     if (area == 33) return false;
     if (area >= 34 && area <= 39) return fullPair(21, 22);
     if (area == 40 || area == 41) {
-        info.line1 = Text(area == 40 ? 211 : 212);
+        info.line1 = InfoString(area == 40 ? 211 : 212);
         return true;
     }
     if (area >= 42 && area <= 45) return fullPair(127, 128);
@@ -416,7 +416,7 @@ bool BuildInfoAreaInfo(int32_t area, int32_t sub, InfoText& info) {
             if (unitLevel < 0) return false;
             static constexpr int32_t Thresholds[7] = {5, 10, 20, 40, 80, 160, 320};
             info.line2 = Formatted(25, {unitLevel + 1, GetRankLabel(unitLevel)});
-            info.line3 = unitLevel >= 7 ? Text(27) : Formatted(26, {Thresholds[unitLevel]});
+            info.line3 = unitLevel >= 7 ? InfoString(27) : Formatted(26, {Thresholds[unitLevel]});
             return true;
         }
         case 5: {
@@ -444,8 +444,8 @@ bool BuildInfoAreaInfo(int32_t area, int32_t sub, InfoText& info) {
                           {StatusPoisoned, 476, 477}};
             for (const auto& s : States) {
                 if (status & s.bit) {
-                    info.line1 = Text(s.a);
-                    info.line2 = Text(s.b);
+                    info.line1 = InfoString(s.a);
+                    info.line2 = InfoString(s.b);
                     return true;
                 }
             }

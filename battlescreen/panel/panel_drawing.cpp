@@ -19,9 +19,7 @@
 
 namespace {
 
-constexpr int32_t BackBuffer = 0;
 constexpr int32_t StripPicture = 102;
-constexpr int32_t PiecesPicture = 321;
 constexpr int32_t PanelButtonsLooks = 461;
 constexpr uint8_t SaveGameDialogKind = 13;
 
@@ -42,11 +40,11 @@ void RestoreFromPanelPicture(Display& display, const ControlPanel& panel, const 
                              bool keyed) {
     const int32_t sourceY = r.y - panel.panelTop + panel.pictureRow;
     if (keyed) {
-        display.DrawPicture(panel.panelPicture, r.x, sourceY, r.width, r.height, BackBuffer, r.x,
-                            r.y);
+        display.DrawPicture(panel.panelPicture, r.x, sourceY, r.width, r.height, PanelBackBuffer,
+                            r.x, r.y);
     } else {
-        display.CopyPicture(panel.panelPicture, r.x, sourceY, r.width, r.height, BackBuffer, r.x,
-                            r.y);
+        display.CopyPicture(panel.panelPicture, r.x, sourceY, r.width, r.height, PanelBackBuffer,
+                            r.x, r.y);
     }
 }
 
@@ -68,15 +66,15 @@ void DrawSidePanel(Display& display, ControlPanel& panel, bool right) {
         return;
     }
     const Rgb c = ColourOfSide(object->owner);
-    display.DrawRectOutlineRGB(BackBuffer, r.x + 3, r.y + 3, r.width - 6, r.height - 6, c.r, c.g,
-                               c.b);
-    display.DrawRectOutlineRGB(BackBuffer, r.x + 27, r.y + 109, 46, 8, c.r, c.g, c.b);
+    display.DrawRectOutlineRGB(PanelBackBuffer, r.x + 3, r.y + 3, r.width - 6, r.height - 6, c.r,
+                               c.g, c.b);
+    display.DrawRectOutlineRGB(PanelBackBuffer, r.x + 27, r.y + 109, 46, 8, c.r, c.g, c.b);
     const int hitPoints = object->GetHitPoints();
     const int full = object->GetMaxHitPoints(1);
     // A full value of 0 or less has no strip to show.
     if (full > 0 && hitPoints >= 0) {
         const int k = std::clamp(15 - hitPoints * 15 / full, 0, 15);
-        display.CopyPicture(StripPicture, 97, 7 * k, 44, 7, BackBuffer, r.x + 28, r.y + 110);
+        display.CopyPicture(StripPicture, 97, 7 * k, 44, 7, PanelBackBuffer, r.x + 28, r.y + 110);
     }
     if (hitPoints <= 0) {
         if (right) {
@@ -92,7 +90,8 @@ void DrawCommandGrid(Display& display, const ControlPanel& panel) {
     const int slot = panel.hoverButton;
     const int32_t sourceX = slot >= 0 && slot < CommandSlotCount ? (slot + 1) * 134 : 0;
     const int32_t sourceY = slot >= 0 && panel.pressedLook ? 134 : 0;
-    display.CopyPicture(panel.buttonsPicture, sourceX, sourceY, 134, 134, BackBuffer, g.x, g.y);
+    display.CopyPicture(panel.buttonsPicture, sourceX, sourceY, 134, 134, PanelBackBuffer, g.x,
+                        g.y);
     for (int s = 0; s < CommandSlotCount; ++s) {
         const int icon = panel.icons[s];
         if (icon < 1) {
@@ -130,8 +129,8 @@ void DrawDigits(Display& display, int value, int32_t rightX, int32_t y, int32_t 
     const int digits[3] = {ones, tens, hundreds};
     const int n = hundreds != 0 ? 3 : tens != 0 ? 2 : 1;
     for (int i = 0; i < n; ++i) {
-        display.CopyPicture(PiecesPicture, sourceX + digits[i] * step, sourceY, width, height,
-                            BackBuffer, rightX - i * step, y);
+        display.CopyPicture(PanelPiecesPicture, sourceX + digits[i] * step, sourceY, width, height,
+                            PanelBackBuffer, rightX - i * step, y);
     }
 }
 
@@ -143,19 +142,22 @@ void DrawPortraitArea(Display& display, ControlPanel& panel) {
     const int32_t ay = panel.portraitRect.y;
     const int page = panel.words[PanelWordPortraitPage];
     if (page >= 1 && page <= 3) {
-        display.CopyPicture(HeroPortraitPicture, 208 + 104 * page, 0, 104, 122, BackBuffer, ax, ay);
+        display.CopyPicture(HeroPortraitPicture, 208 + 104 * page, 0, 104, 122, PanelBackBuffer, ax,
+                            ay);
         return;
     }
     if (page != 0) return;
     const int hitPoints = hero != nullptr ? hero->GetHitPoints() : 0;
     if (hero == nullptr || hitPoints <= 0) {
-        display.CopyPicture(HeroPortraitPicture, 208, 0, 104, 122, BackBuffer, ax, ay);
+        display.CopyPicture(HeroPortraitPicture, 208, 0, 104, 122, PanelBackBuffer, ax, ay);
     } else {
         const int full = std::max<int>(const_cast<WorldObject*>(hero)->GetMaxHitPoints(1), 1);
         const int k = std::clamp(122 - hitPoints * 122 / full, 0, 122);
-        if (k > 0) display.CopyPicture(HeroPortraitPicture, 104, 0, 104, k, BackBuffer, ax, ay);
+        if (k > 0)
+            display.CopyPicture(HeroPortraitPicture, 104, 0, 104, k, PanelBackBuffer, ax, ay);
         if (k < 122) {
-            display.CopyPicture(HeroPortraitPicture, 0, k, 104, 122 - k, BackBuffer, ax, ay + k);
+            display.CopyPicture(HeroPortraitPicture, 0, k, 104, 122 - k, PanelBackBuffer, ax,
+                                ay + k);
         }
     }
     const PlayerHeroBlock* block = GetPlayerHeroBlock(local);
@@ -164,7 +166,8 @@ void DrawPortraitArea(Display& display, ControlPanel& panel) {
     // A maximum of 0 shows an empty gauge.
     const int f = block->maxMana > 0 ? std::clamp(mana * 20 / block->maxMana, 0, 20) : 0;
     if (f != 0) {
-        display.CopyPicture(PiecesPicture, 306, 94 - f, 17, f, BackBuffer, ax + 85, ay + 52 - f);
+        display.CopyPicture(PanelPiecesPicture, 306, 94 - f, 17, f, PanelBackBuffer, ax + 85,
+                            ay + 52 - f);
     }
     const int n = mana / 100 % 10 != 0 ? 3 : mana / 10 % 10 != 0 ? 2 : 1;
     DrawDigits(display, mana, ax + 89 + n * 5 / 2, ay + 57, 5, 32 * 5, 33, 5, 7);
@@ -173,11 +176,11 @@ void DrawPortraitArea(Display& display, ControlPanel& panel) {
 void DrawPanelButtons(Display& display, const ControlPanel& panel) {
     const uint16_t mode = GetGameMode();
     const int32_t playersX = mode == 2 || mode == 3 ? 123 : 41 * panel.playersButtonLook;
-    display.DrawPicture(PanelButtonsLooks, playersX, 0, 41, 41, BackBuffer, panel.playersButton.x,
-                        panel.playersButton.y);
+    display.DrawPicture(PanelButtonsLooks, playersX, 0, 41, 41, PanelBackBuffer,
+                        panel.playersButton.x, panel.playersButton.y);
     const int32_t saveX =
         FindInstalledDialog(SaveGameDialogKind) != nullptr ? 123 : 41 * panel.saveButtonLook;
-    display.DrawPicture(PanelButtonsLooks, saveX, 41, 41, 41, BackBuffer, panel.saveButton.x,
+    display.DrawPicture(PanelButtonsLooks, saveX, 41, 41, 41, PanelBackBuffer, panel.saveButton.x,
                         panel.saveButton.y);
 }
 
@@ -230,12 +233,12 @@ void DrawCommandButton(const ControlPanel& panel, int icon, int slot, bool press
     const int32_t x = panel.commandGrid.x + 43 * c + 8;
     const int32_t y = panel.commandGrid.y + 43 * r + 8;
     if (icon < 1 || !enabled) {
-        display->DrawPicture(panel.buttonsPicture, 43 * c + 8, 43 * r + 142, 38, 38, BackBuffer, x,
-                             y);
+        display->DrawPicture(panel.buttonsPicture, 43 * c + 8, 43 * r + 142, 38, 38,
+                             PanelBackBuffer, x, y);
         if (icon < 1) return;
     }
     const int32_t row = !enabled ? 64 : pressed ? 32 : 0;
-    display->DrawPicture(panel.iconsPicture, (icon - 1) * 32, row, 32, 32, BackBuffer, x, y);
+    display->DrawPicture(panel.iconsPicture, (icon - 1) * 32, row, 32, 32, PanelBackBuffer, x, y);
 }
 
 void DrawControlPanel() {

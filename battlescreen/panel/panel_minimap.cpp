@@ -11,17 +11,16 @@
 
 namespace {
 
-constexpr int32_t BackBuffer = 0;
-
 // The keyed layers over the terrain, bottom first.
 constexpr int32_t KeyedLayers[] = {
     MinimapFeaturePicture,  MinimapUnitPicture,     MinimapFogPicture,    MinimapShroudPicture,
     MinimapBuildingPicture, MinimapViewRectPicture, MinimapOverlayPicture};
 
 void ComposeMinimap(Display& display, int32_t x, int32_t y) {
-    display.CopyPicture(MinimapTerrainPicture, 0, 0, MinimapSide, MinimapSide, BackBuffer, x, y);
+    display.CopyPicture(MinimapTerrainPicture, 0, 0, MinimapSide, MinimapSide, PanelBackBuffer, x,
+                        y);
     for (const int32_t layer : KeyedLayers) {
-        display.DrawPicture(layer, 0, 0, MinimapSide, MinimapSide, BackBuffer, x, y);
+        display.DrawPicture(layer, 0, 0, MinimapSide, MinimapSide, PanelBackBuffer, x, y);
     }
 }
 

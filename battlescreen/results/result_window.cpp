@@ -50,7 +50,7 @@ constexpr int32_t ClickSound = SlotMenuClick;
 constexpr int32_t LeftHighlightSound = 3;
 constexpr int32_t RightHighlightSound = 4;
 constexpr int32_t HiddenLight = 1000;
-constexpr uint16_t CampaignMode = 2;
+constexpr uint16_t ResultCampaignMode = 2;
 constexpr uint16_t TutorialMode = 3;
 
 InterfaceSystem* Ui() {
@@ -83,13 +83,13 @@ void Fade() {
     if (Display* d = GetDisplay()) d->FadeScreen(6, 1);
 }
 
-bool CurrentHero(HeroRecord& hero) {
+bool ResultCurrentHero(HeroRecord& hero) {
     const HeroRecordBytes& bytes = GetCurrentHeroRecord();
     return HeroRecordFromBytes(bytes.data(), bytes.size(), hero, nullptr, "the current hero",
                                false);
 }
 
-void StoreCurrentHero(const HeroRecord& hero) {
+void ResultStoreHero(const HeroRecord& hero) {
     const std::vector<uint8_t> bytes = HeroRecordToBytes(hero);
     HeroRecordBytes& current = GetCurrentHeroRecord();
     std::copy_n(bytes.begin(), std::min(bytes.size(), current.size()), current.begin());
@@ -127,7 +127,7 @@ void Continue() {
     }
     CloseResultWindow();
     HeroRecord hero;
-    if (!CurrentHero(hero)) {
+    if (!ResultCurrentHero(hero)) {
         ReturnToMainMenu();
         return;
     }
@@ -136,12 +136,12 @@ void Continue() {
         const int16_t race = hero.race;
         if (race >= 0 && race < static_cast<int16_t>(hero.victoriesByRace.size()))
             ++hero.victoriesByRace[static_cast<size_t>(race)];
-        StoreCurrentHero(hero);
-        if (GetGameMode() == CampaignMode) {
+        ResultStoreHero(hero);
+        if (GetGameMode() == ResultCampaignMode) {
             ApplyCampaignVictory();
             AddProvinceIncome();
             // The campaign points were added to the current hero: the choices below carry them.
-            CurrentHero(hero);
+            ResultCurrentHero(hero);
         }
     }
     if (s.heroLevelUp != 1) {
@@ -253,10 +253,10 @@ void ShowBattleResult(uint8_t won) {
     const int localSide = LocalSide();
     const bool heroFought = localSide >= 0 && localSide < HeroBlockSides &&
                             GetHeroBlocksState().heroUnitKnown[static_cast<size_t>(localSide)] != 0;
-    if (heroFought && CurrentHero(hero)) {
+    if (heroFought && ResultCurrentHero(hero)) {
         if (const PlayerHeroBlock* block = GetPlayerHeroBlock(localSide)) {
             hero.items = block->items;
-            StoreCurrentHero(hero);
+            ResultStoreHero(hero);
         }
     }
     if (GetGameMode() == TutorialMode) {
@@ -295,7 +295,7 @@ void FillBattleResultWindow() {
     for (int32_t id : {ContinueButton, StatisticsButton, ResultBackground})
         ui->SetControlState(ResultWindow, id, 0, 0);
     HeroRecord hero;
-    CurrentHero(hero);
+    ResultCurrentHero(hero);
     Display* d = GetDisplay();
     const bool fixed = FixedHeroLevel();
     if (!fixed && d) {
@@ -313,7 +313,7 @@ void FillBattleResultWindow() {
     }
     s.rewardItemReceived = 0;
     int32_t gain = AwardBattleExperience();
-    CurrentHero(hero);
+    ResultCurrentHero(hero);
     const bool hidden = fixed || s.heroLost;
     const std::string none = InterfaceText(265, 5);
     if (hidden) gain = 0;

@@ -19,15 +19,15 @@
 
 namespace {
 
-constexpr int32_t Centred = 1;
+constexpr int32_t StatisticsCentred = 1;
 constexpr int32_t RightAligned = 2;
 constexpr int32_t StatisticsHelpScreen = 13;
-constexpr int32_t HelpKey = 266;
+constexpr int32_t StatisticsHelpKey = 266;
 constexpr int32_t PageHover = 10;
-constexpr int32_t HiddenLight = 1000;
+constexpr int32_t StatisticsHiddenLight = 1000;
 constexpr int32_t HiddenMark = 100;
 constexpr int32_t CapturedCounter = 9;
-constexpr int32_t HighlightRightSound = 4;
+constexpr int32_t StatisticsHoverSound = 4;
 constexpr int32_t StatisticsTexts = 271;
 // The sides' own names ("Player 1" to "Player 6", the neutral side's), by side.
 constexpr int32_t SideNameTexts = 84;
@@ -36,11 +36,11 @@ constexpr int32_t SideNameTexts = 84;
 constexpr std::array<int, 4> ResourceOfColumn = {ResourceGold, ResourceMetal, ResourceStone,
                                                  ResourceCrystal};
 
-InterfaceSystem* Ui() {
+InterfaceSystem* StatisticsUi() {
     return GetInterfaceSystem();
 }
 
-void PlaySlot(int32_t slot) {
+void StatisticsPlaySlot(int32_t slot) {
     if (SoundSystem* sound = GetSoundSystem())
         sound->StartSoundChannel(GetInterfaceSoundChannel(slot), 0, 0);
 }
@@ -51,7 +51,7 @@ int32_t RollSpentDie() {
 
 // The rows the interface file gives the pages: at most six, or seven when it has a seventh row.
 int32_t RowsShown() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = StatisticsUi();
     int32_t rows = 0;
     while (ui && rows < ResultSides &&
            ui->FindControl(StatisticsWindow, RowNameLabel, rows) != nullptr)
@@ -60,21 +60,21 @@ int32_t RowsShown() {
 }
 
 void Hint(const std::string& text) {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = StatisticsUi();
     if (!ui) return;
-    ui->SetLabelAlignment(StatisticsWindow, 12014, 0, Centred);
+    ui->SetLabelAlignment(StatisticsWindow, 12014, 0, StatisticsCentred);
     ui->SetControlText(StatisticsWindow, 12014, 0, text.c_str());
 }
 
-std::string InterfaceText(int32_t group, int32_t n) {
-    InterfaceSystem* ui = Ui();
+std::string StatisticsText(int32_t group, int32_t n) {
+    InterfaceSystem* ui = StatisticsUi();
     const char* t = ui ? ui->GetInterfaceText(group, n) : nullptr;
     return t ? t : "";
 }
 
 void UnhoverBack(int32_t id) {
     if (id != StatisticsBack) return;
-    if (InterfaceSystem* ui = Ui()) {
+    if (InterfaceSystem* ui = StatisticsUi()) {
         ui->SetControlPictureOffset(StatisticsWindow, ContinueLight, 0, 0, 0);
         ui->SetControlPictureOffset(StatisticsWindow, ContinueStrip, 0, 0, 0);
     }
@@ -82,13 +82,13 @@ void UnhoverBack(int32_t id) {
 
 void HoverBack(int32_t id) {
     if (id != StatisticsBack) return;
-    if (InterfaceSystem* ui = Ui())
-        ui->SetControlPictureOffset(StatisticsWindow, ContinueLight, 0, HiddenLight, 0);
+    if (InterfaceSystem* ui = StatisticsUi())
+        ui->SetControlPictureOffset(StatisticsWindow, ContinueLight, 0, StatisticsHiddenLight, 0);
 }
 
 void AnimateBack(int32_t id) {
     if (id != StatisticsBack) return;
-    if (InterfaceSystem* ui = Ui())
+    if (InterfaceSystem* ui = StatisticsUi())
         ui->SetControlPictureOffset(StatisticsWindow, ContinueStrip, 0,
                                     GetStatisticsScreenState().frame * ButtonFrameWidth, 0);
 }
@@ -119,7 +119,7 @@ std::string RowName(int side) {
     if (!hero.empty()) return hero;
     const std::string& player = GetSidesState().resources.names[static_cast<size_t>(side)];
     if (!player.empty()) return player.substr(0, SideNameSize - 1);
-    return InterfaceText(SideNameTexts, side);
+    return StatisticsText(SideNameTexts, side);
 }
 
 // The last gauge of pages 2 and 3 counts what the local side did to the row's side: row 0 has
@@ -251,7 +251,7 @@ void ComputeBars(const std::array<StatisticsRow, StatisticsRowRoom>& table, int3
 
 void OpenStatisticsScreen(uint8_t won) {
     StatisticsScreenState& s = GetStatisticsScreenState();
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = StatisticsUi();
     if (!ui) return;
     s.barStep = 0;
     ui->OpenWindow(StatisticsWindow, 0, 0, 30000, StatisticsWindowHandler);
@@ -269,7 +269,7 @@ void OpenStatisticsScreen(uint8_t won) {
 }
 
 void ShowStatisticsNames() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = StatisticsUi();
     if (!ui) return;
     const StatisticsScreenState& s = GetStatisticsScreenState();
     const int32_t rows = RowsShown();
@@ -286,7 +286,7 @@ void ComputeStatisticsBars() {
 }
 
 void ShowStatisticsPage(int32_t page) {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = StatisticsUi();
     if (!ui || page < 0 || page >= StatisticsPages) return;
     StatisticsScreenState& s = GetStatisticsScreenState();
     s.page = page;
@@ -323,7 +323,7 @@ void ShowStatisticsPage(int32_t page) {
             ui->SetFieldText(w, RowGauge + r, column, text.c_str());
         }
         if (page == 0) {
-            ui->SetLabelAlignment(w, RowLevelLabel, r, Centred);
+            ui->SetLabelAlignment(w, RowLevelLabel, r, StatisticsCentred);
             ui->SetControlText(w, RowLevelLabel, r, used ? std::to_string(row.level).c_str() : "");
             const bool dead = used && row.dead == 1;
             const bool up = used && row.levelUp == 1;
@@ -349,12 +349,12 @@ void ShowBuildingStatisticsPage() {
 }
 
 void CloseStatisticsPage(int32_t page) {
-    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(FirstStatisticsPage + page);
+    if (InterfaceSystem* ui = StatisticsUi()) ui->CloseWindow(FirstStatisticsPage + page);
 }
 
 void AnimateStatisticsBars() {
     StatisticsScreenState& s = GetStatisticsScreenState();
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = StatisticsUi();
     if (!ui || s.barStep >= 100) return;
     const int32_t step = s.barStep < 61 ? 15 : s.barStep < 91 ? 5 : 1;
     const int32_t w = FirstStatisticsPage + s.page;
@@ -374,16 +374,16 @@ void AnimateStatisticsBars() {
 int32_t StatisticsWindowHandler(InterfaceEvent* event) {
     if (!event) return 0;
     StatisticsScreenState& s = GetStatisticsScreenState();
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = StatisticsUi();
     switch (event->code) {
         case ev::Key:
-            if (event->controlId == HelpKey) ShowScreenHelp(StatisticsHelpScreen, 1);
+            if (event->controlId == StatisticsHelpKey) ShowScreenHelp(StatisticsHelpScreen, 1);
             break;
         case ev::Click:
             if (event->controlId == StatisticsBack) {
                 Display* d = GetDisplay();
                 if (d) d->BeginScreenUpdate();
-                PlaySlot(SlotMenuClick);
+                StatisticsPlaySlot(SlotMenuClick);
                 CloseStatisticsPage(s.page);
                 s.barStep = 100;
                 if (ui) ui->CloseWindow(StatisticsWindow);
@@ -393,7 +393,7 @@ int32_t StatisticsWindowHandler(InterfaceEvent* event) {
                 ReactivateResultWindow();
             } else if (event->controlId >= FirstPageButton &&
                        event->controlId < FirstPageButton + StatisticsPages) {
-                PlaySlot(SlotMenuClick);
+                StatisticsPlaySlot(SlotMenuClick);
                 const int32_t page = event->controlId - FirstPageButton;
                 if (page != s.page) {
                     CloseStatisticsPage(s.page);
@@ -406,14 +406,14 @@ int32_t StatisticsWindowHandler(InterfaceEvent* event) {
             const int32_t id = event->controlId;
             if (id == StatisticsBack) {
                 if (s.hover == StatisticsBack) break;
-                PlaySlot(HighlightRightSound);
+                StatisticsPlaySlot(StatisticsHoverSound);
                 if (s.hover != -1) UnhoverBack(s.hover);
                 s.hover = StatisticsBack;
                 HoverBack(StatisticsBack);
-                Hint(InterfaceText(StatisticsTexts, s.won ? 0 : 1));
+                Hint(StatisticsText(StatisticsTexts, s.won ? 0 : 1));
             } else if (id >= FirstPageButton && id < FirstPageButton + StatisticsPages) {
                 static constexpr int32_t Hints[] = {2, 5, 4, 3};
-                Hint(InterfaceText(StatisticsTexts, Hints[id - FirstPageButton]));
+                Hint(StatisticsText(StatisticsTexts, Hints[id - FirstPageButton]));
                 s.hover = PageHover;
             } else if (id == ResultBackground || id == -1) {
                 if (s.hover != -1) {

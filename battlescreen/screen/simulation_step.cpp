@@ -62,8 +62,8 @@
 
 namespace {
 
-inline constexpr uint32_t ShiftFlag = 8;
-inline constexpr uint32_t AltFlag = 16;
+inline constexpr uint32_t StepShiftFlag = 8;
+inline constexpr uint32_t StepAltFlag = 16;
 inline constexpr uint16_t NetworkGameMode = 1;
 inline constexpr uint16_t TutorialGameMode = 3;
 inline constexpr uint16_t WaypointCursorMode = 4;
@@ -71,7 +71,7 @@ inline constexpr uint16_t PlacementCursorMode = 8;
 inline constexpr int NeutralSideNumber = 6;
 inline constexpr uint32_t VictoryCounterPeriodMs = 1500;
 
-BattleScreenState& S() {
+BattleScreenState& StepScreen() {
     return GetBattleScreenState();
 }
 
@@ -97,16 +97,16 @@ int CountFlags(int side) {
     return count;
 }
 
-PopupDialog* Popup() {
+PopupDialog* StepPopup() {
     MapView* view = GetMapView();
     return view ? GetMapCursorObject(view) : nullptr;
 }
 
 // Steps 2.1 to 2.6 of a running tick; false when the battle logic is off and the tick ends.
 bool RunningStep(InterfaceEvent* event, uint32_t now) {
-    BattleScreenState& s = S();
-    const bool shift = (event->flags & ShiftFlag) != 0;
-    const bool alt = (event->flags & AltFlag) != 0;
+    BattleScreenState& s = StepScreen();
+    const bool shift = (event->flags & StepShiftFlag) != 0;
+    const bool alt = (event->flags & StepAltFlag) != 0;
     if (!BlackedOut()) {
         // Letting Shift go ends a waypoint list: the patrol runs back to where it began.
         if (!shift && s.cursorMode == WaypointCursorMode && s.waypointCount > 0) {
@@ -196,9 +196,9 @@ void FirstFrameWork() {
     if (view) view->fullRedraw = 1;
     RedrawPanelMinimap();
     const uint16_t mode = GetGameMode();
-    if (S().battleStartTimerOn && mode != NetworkGameMode) {
+    if (StepScreen().battleStartTimerOn && mode != NetworkGameMode) {
         ResyncMapTimerClock();
-        StartMapTimer(S().battleStartTimerSeconds, -1);
+        StartMapTimer(StepScreen().battleStartTimerSeconds, -1);
     }
     UpdateVictoryCounter(1);
     if (mode != NetworkGameMode && mode != TutorialGameMode) OpenVictoryConditionsAtStart();
@@ -233,9 +233,9 @@ void OnBattleStarted() {
     MapView* view = GetMapView();
     if (view != nullptr) ClearMapCursorObject(view);
     InvalidatePanel(GetControlPanel());
-    if (S().battleStartTimerOn) {
+    if (StepScreen().battleStartTimerOn) {
         ResyncMapTimerClock();
-        StartMapTimer(S().battleStartTimerSeconds, -1);
+        StartMapTimer(StepScreen().battleStartTimerSeconds, -1);
     }
     if (GetGameMode() == NetworkGameMode) OpenVictoryConditionsAtStart();
 }
@@ -246,7 +246,7 @@ bool IsBattleStartHandshakeDone() {
 
 void BattleScreenTick(InterfaceEvent* event) {
     if (event == nullptr || GetObjectRegistry() == nullptr) return;
-    BattleScreenState& s = S();
+    BattleScreenState& s = StepScreen();
     const uint32_t now = GetGameClock();
     if (s.gameRunState == RunningRunState && !RunningStep(event, now)) return;
 
@@ -291,7 +291,7 @@ void BattleScreenTick(InterfaceEvent* event) {
             if (view) RenderMapView(view, 0, -1, -1, -1, -1);
         }
     }
-    if (PopupDialog* popup = Popup()) popup->OnTick(event);
+    if (PopupDialog* popup = StepPopup()) popup->OnTick(event);
     if (firstFrame) {
         FirstFrameWork();
         WaitForPlayers();
@@ -299,7 +299,7 @@ void BattleScreenTick(InterfaceEvent* event) {
 }
 
 void RunAISteps() {
-    BattleScreenState& s = S();
+    BattleScreenState& s = StepScreen();
     const uint16_t mode = GetGameMode();
     if (IsBattleDecided() && mode != NetworkGameMode) return;
     BuildPathCostGrid();
@@ -369,7 +369,7 @@ void ShowVictoryCounter(uint8_t on) {
 }
 
 void UpdateVictoryCounter(uint8_t reset) {
-    BattleScreenState& s = S();
+    BattleScreenState& s = StepScreen();
     const int32_t condition = GetVictoryConditionNumber();
     if (reset) {
         s.victoryCounterRefreshTime = 0;

@@ -26,7 +26,7 @@ namespace {
 inline constexpr int32_t PausedText = 88;
 inline constexpr int32_t PauseMessageSeconds = 3;
 
-BattleScreenState& S() {
+BattleScreenState& ScrollScreen() {
     return GetBattleScreenState();
 }
 
@@ -35,7 +35,9 @@ w::WindowSystem* Windows() {
 }
 
 int32_t ScrollStep() {
-    return S().wallChainActive ? 1 : static_cast<int32_t>(GetProgramOptions().options.scrollSpeed);
+    return ScrollScreen().wallChainActive
+               ? 1
+               : static_cast<int32_t>(GetProgramOptions().options.scrollSpeed);
 }
 
 // The view can scroll: a loaded map on a display that shows it.
@@ -71,7 +73,7 @@ void EdgeScrollTick() {
     Display* display = nullptr;
     MapView* view = ScrollableView(display);
     if (view == nullptr) return;
-    if (!S().dragMoved) {
+    if (!ScrollScreen().dragMoved) {
         // The pointer inside the window: in a window the client area's own outermost pixel
         // scrolls, and the pointer is never held inside it.
         int32_t x = -1, y = -1;
@@ -94,7 +96,7 @@ void EdgeScrollTick() {
 }
 
 void ScrollStepForTick(int32_t x, int32_t y) {
-    if (S().dragMoved) return;
+    if (ScrollScreen().dragMoved) return;
     const int32_t s = ScrollStep();
     Display* display = nullptr;
     MapView* view = ScrollableView(display);
@@ -118,7 +120,7 @@ void ScrollStepForTick(int32_t x, int32_t y) {
 }
 
 void TogglePause(uint8_t showMessage) {
-    BattleScreenState& s = S();
+    BattleScreenState& s = ScrollScreen();
     const int16_t speed = GetGameSpeed();
     if (speed != 0) {
         s.savedGameSpeed = static_cast<uint16_t>(speed);
@@ -148,11 +150,11 @@ void TogglePauseWithMessage() {
 }
 
 bool IsDragSelecting() {
-    return S().dragMoved != 0;
+    return ScrollScreen().dragMoved != 0;
 }
 
 bool GetDragRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height) {
-    const BattleScreenState& s = S();
+    const BattleScreenState& s = ScrollScreen();
     if (!s.dragMoved || (s.dragStartX == s.dragEndX && s.dragStartY == s.dragEndY)) return false;
     x = static_cast<int16_t>(s.dragStartX < s.dragEndX ? s.dragStartX : s.dragEndX);
     y = static_cast<int16_t>(s.dragStartY < s.dragEndY ? s.dragStartY : s.dragEndY);
@@ -162,6 +164,6 @@ bool GetDragRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height) {
 }
 
 void CancelDragSelection() {
-    S().dragArmed = 0;
-    S().dragMoved = 0;
+    ScrollScreen().dragArmed = 0;
+    ScrollScreen().dragMoved = 0;
 }

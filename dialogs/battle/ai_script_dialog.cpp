@@ -18,15 +18,15 @@ namespace {
 
 constexpr size_t NameLimit = 32;
 constexpr int32_t RowHeight = 18, RowsTop = 10;
-constexpr int32_t InfoFont = 5;
+constexpr int32_t ScriptInfoFont = 5;
 constexpr int32_t IconPicture = 321;
 constexpr uint8_t Gold[3] = {210, 180, 100};
 
 uint8_t g_infoRedrawPending = 0;
 
-int32_t TextWidth(const std::string& text) {
+int32_t ScriptTextWidth(const std::string& text) {
     Display* d = GetDisplay();
-    return d != nullptr ? d->GetTextWidth(InfoFont, text.c_str()) : 0;
+    return d != nullptr ? d->GetTextWidth(ScriptInfoFont, text.c_str()) : 0;
 }
 
 }  // namespace
@@ -95,14 +95,14 @@ void AIScriptDialog::PrepareInfoBox(int16_t script, bool alreadyShown, int32_t p
     info.lines = {};
     const std::string description = GetAIScriptDescription(script);
     LaidOutText laid;
-    LayoutText({description}, InfoFont, 144, 6, false, laid);
+    LayoutText({description}, ScriptInfoFont, 144, 6, false, laid);
     int used = 0;
-    int32_t widest = TextWidth(info.title);
+    int32_t widest = ScriptTextWidth(info.title);
     for (size_t i = 0; i < info.lines.size(); ++i) {
         info.lines[i] = laid[i].substr(0, 63);
         if (!info.lines[i].empty()) {
             ++used;
-            widest = std::max(widest, TextWidth(info.lines[i]));
+            widest = std::max(widest, ScriptTextWidth(info.lines[i]));
         }
     }
     info.height = RowHeight * used + 25;
@@ -202,11 +202,11 @@ void AIScriptDialog::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
         d->SetClipRect(ox, oy, ow, oh);
     }
     d->FillRectRGB(0, l, t, w, h, 0, 0, 0);
-    d->DrawTextCentered(InfoFont, l + w / 2, t + 4, info.title.c_str());
+    d->DrawTextCentered(ScriptInfoFont, l + w / 2, t + 4, info.title.c_str());
     d->DrawLineRGB(0, l + 8, t + 21, l + w - 8, t + 21, Gold[0], Gold[1], Gold[2]);
     d->DrawRectOutlineRGB(0, l + 1, t + 1, w - 2, h - 2, Gold[0], Gold[1], Gold[2]);
     for (size_t i = 0; i < info.lines.size(); ++i) {
-        d->DrawTextCentered(InfoFont, l + w / 2, t + 24 + RowHeight * static_cast<int32_t>(i),
+        d->DrawTextCentered(ScriptInfoFont, l + w / 2, t + 24 + RowHeight * static_cast<int32_t>(i),
                             info.lines[i].c_str());
     }
     d->SetClipRect(0, 0, 0, 0);
@@ -237,7 +237,7 @@ void AIScriptDialog::DrawList(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
         }
         if (i == hoverRow) d->DrawRectOutlineRGB(0, x + 9, top - 1, 182, 18, 64, 0, 0);
         d->CopyPicture(IconPicture, (e.icon + 5) * 16, 40, 16, 16, 0, x + 10, top);
-        d->DrawTextLeft(InfoFont, x + 32, top, e.name.c_str());
+        d->DrawTextLeft(ScriptInfoFont, x + 32, top, e.name.c_str());
     }
     d->SetClipRect(0, 0, 0, 0);
 }

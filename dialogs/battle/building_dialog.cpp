@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int32_t CellSize = 98;
+constexpr int32_t BuildingCellSize = 98;
 constexpr int32_t GridLeft = 64, GridTop = 75;
 constexpr int32_t IconStripPicture = 465;
 constexpr int32_t IconSize = 90;
@@ -40,10 +40,10 @@ char Letter(uint32_t code, int i) {
 }
 
 int32_t CellLeft(int cell) {
-    return GridLeft + CellSize * (cell % 4);
+    return GridLeft + BuildingCellSize * (cell % 4);
 }
 int32_t CellTop(int cell) {
-    return GridTop + CellSize * (cell / 4);
+    return GridTop + BuildingCellSize * (cell / 4);
 }
 
 uint32_t SpriteCode(const WorldObject* object) {
@@ -198,7 +198,9 @@ bool BuildingDialog::RefreshCells() {
 
 int BuildingDialog::ProductSlotAtPoint(int32_t px, int32_t py, bool anyPresent) const {
     for (int i = 0; i < ProductListEntries; ++i) {
-        if (!InsideRect(px, py, x + CellLeft(i), y + CellTop(i), CellSize, CellSize)) continue;
+        if (!InsideRect(px, py, x + CellLeft(i), y + CellTop(i), BuildingCellSize,
+                        BuildingCellSize))
+            continue;
         const size_t c = static_cast<size_t>(i);
         if (anyPresent) return list.present[c] ? i : -1;
         return available[c] == 1 && state[c] == ProductStateNone ? i : -1;

@@ -22,7 +22,7 @@ constexpr int16_t GiftAmounts[6] = {50, 100, 200, 300, 400, 500};
 // A resource row's place in the side record's stocks (gold, metal, crystal, stone).
 constexpr int StockOfRow[4] = {ResourceGold, ResourceMetal, ResourceStone, ResourceCrystal};
 constexpr int32_t FirstResourceName = 250;
-constexpr uint8_t Outline[3] = {210, 180, 100};
+constexpr uint8_t PlayersOutline[3] = {210, 180, 100};
 constexpr int SideRows = 6;
 constexpr int32_t NoItem = -1, SummaryItem = 16;
 
@@ -205,16 +205,16 @@ void PlayersDialog::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
         d->DrawTextLeft(2, x + 322, top + 1, team == 0 ? "-" : std::to_string(team).c_str());
     }
     if (amountRow >= 0) {
-        d->DrawRectOutlineRGB(0, x + 48, y + 128 + 27 * amountRow, 48, 27, Outline[0], Outline[1],
-                              Outline[2]);
+        d->DrawRectOutlineRGB(0, x + 48, y + 128 + 27 * amountRow, 48, 27, PlayersOutline[0],
+                              PlayersOutline[1], PlayersOutline[2]);
     }
     if (resourceRow >= 0) {
-        d->DrawRectOutlineRGB(0, x + 119, y + 120 + 46 * resourceRow, 52, 46, Outline[0],
-                              Outline[1], Outline[2]);
+        d->DrawRectOutlineRGB(0, x + 119, y + 120 + 46 * resourceRow, 52, 46, PlayersOutline[0],
+                              PlayersOutline[1], PlayersOutline[2]);
     }
     if (recipient >= 0) {
-        d->DrawRectOutlineRGB(0, x + 205, y + 111 + 35 * recipient, 31, 26, Outline[0], Outline[1],
-                              Outline[2]);
+        d->DrawRectOutlineRGB(0, x + 205, y + 111 + 35 * recipient, 31, 26, PlayersOutline[0],
+                              PlayersOutline[1], PlayersOutline[2]);
     }
     const std::string line = SummaryLine();
     if (!line.empty()) d->DrawTextCentered(2, x + 192, y + 338, line.c_str());

@@ -31,7 +31,7 @@ struct PageLayout {
     int32_t lineStep;
 };
 
-PageLayout LayoutForLanguage() {
+PageLayout TutorialLayoutForLanguage() {
     if (GetFrameState().commandLine.languageIndex == 0) return {19, 12, 9, 20};
     return {20, 16, 11, 16};
 }
@@ -173,7 +173,7 @@ bool TutorialTextDialog::UpdateCursor(InterfaceEvent* event) {
 
 std::vector<TutorialTextDialog::PageLine> TutorialTextDialog::LayOutText() const {
     std::vector<PageLine> lines;
-    const PageLayout layout = LayoutForLanguage();
+    const PageLayout layout = TutorialLayoutForLanguage();
     std::string_view rest = text;
     for (int i = 0; i < layout.lineCount && !rest.empty(); ++i) {
         const bool below = i >= layout.firstBelow;
@@ -196,7 +196,7 @@ void TutorialTextDialog::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
     if (!d) return;
     d->SetClipRect(cx, cy, cw, ch);
     d->DrawPicture(TutorialPicture, 0, 0, 128, 160, 0, x + 46, y + 99);
-    const PageLayout layout = LayoutForLanguage();
+    const PageLayout layout = TutorialLayoutForLanguage();
     for (const PageLine& line : LayOutText())
         d->DrawTextLeft(layout.font, x + line.x, y + line.y, line.text.c_str());
     d->SetClipRect(0, 0, 0, 0);

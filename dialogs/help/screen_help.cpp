@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int16_t HelpFont = 15;
+constexpr int16_t ScreenHelpFont = 15;
 constexpr int16_t HoverFont = 16;
 constexpr int32_t HelpPanelPicture = 30;
 
@@ -134,7 +134,7 @@ void BuildScreenHelp(ScreenHelpPage& page, int screen) {
     page = ScreenHelpPage{};
     Display* display = GetDisplay();
     page.lineHeight =
-        static_cast<int16_t>((display ? display->GetTextHeight(HelpFont, "Ay") : 0) + 2);
+        static_cast<int16_t>((display ? display->GetTextHeight(ScreenHelpFont, "Ay") : 0) + 2);
     KeyedTextFile file;
     if (!file.Load(GetLanguageFolder() + "ScreenHelp.txt")) return;
     CfgGetText(file, "[CLICKTOCONTINUE]", page.closingText, 255);
@@ -153,7 +153,7 @@ void BuildScreenHelp(ScreenHelpPage& page, int screen) {
     std::vector<int16_t> heights;
     for (int n = 0; n < page.entryCount; ++n) {
         LaidOutText laid;
-        LayoutText({page.texts[n]}, HelpFont, 344, ScreenHelpMostLines, false, laid);
+        LayoutText({page.texts[n]}, ScreenHelpFont, 344, ScreenHelpMostLines, false, laid);
         for (int k = 0; k < ScreenHelpMostLines && !laid[k].empty(); ++k)
             page.lines[n].push_back(laid[k]);
         const int16_t h = static_cast<int16_t>(page.lines[n].size() * page.lineHeight + 6);
@@ -262,7 +262,7 @@ void DrawScreenHelp() {
         d->DrawPicture(HelpPanelPicture, 0, 0, 460, 360, 0, 166, 120);
     for (int n = 0; n < page->entryCount; ++n) {
         const HelpBox& b = page->boxes[n];
-        const int32_t font = n == page->hovered ? HoverFont : HelpFont;
+        const int32_t font = n == page->hovered ? HoverFont : ScreenHelpFont;
         for (size_t k = 0; k < page->lines[n].size(); ++k) {
             const int32_t y = b.y + 3 + static_cast<int32_t>(k) * page->lineHeight;
             const char* line = page->lines[n][k].c_str();
@@ -282,5 +282,5 @@ void DrawScreenHelp() {
         d->DrawRectOutlineRGB(0, b.x, b.y, b.width, b.height, 0, 255, 0);
         if (arrow) d->DrawLineRGB(0, a.x, a.y, t.x, t.y, 0, 255, 0);
     }
-    d->DrawTextCentered(HelpFont, 398, 413, page->closingText.c_str());
+    d->DrawTextCentered(ScreenHelpFont, 398, 413, page->closingText.c_str());
 }

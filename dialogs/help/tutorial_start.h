@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-inline constexpr size_t ScenarioHeaderSize = 352;
+#include "scenario/files/scenario_file.h"
+#include "world/sides/side_records.h"
+
 inline constexpr size_t ScenarioSettingsOffset = 284;
 inline constexpr size_t ScenarioSettingsSize = 44;
 inline constexpr size_t ScenarioTextOffset = 40;
-inline constexpr size_t SideRecordSize = 44;
 inline constexpr int ScenarioSideCount = 7;
 inline constexpr uint32_t SideChunkSize = 8 + SideRecordSize * ScenarioSideCount;  // 316
 

@@ -15,18 +15,18 @@ namespace ew = event_windows;
 
 namespace {
 
-constexpr int32_t Depth = 2200;
+constexpr int32_t ConditionDepth = 2200;
 constexpr int32_t FirstTitleGroup = 110;
 constexpr int32_t PlayerGroup = 109;
 constexpr int32_t FlagGroup = 204;
 
-std::string Text(InterfaceSystem& ui, int32_t group, int32_t item) {
+std::string ConditionText(InterfaceSystem& ui, int32_t group, int32_t item) {
     return EventCaptionText(ui, Caption{static_cast<int16_t>(group), static_cast<int16_t>(item)});
 }
 
 void CaptionPlayer(InterfaceSystem& ui, const ScenarioEvent& e) {
     ui.SetButtonText(ew::Condition, ew::Subject, 0,
-                     Text(ui, PlayerGroup, e.I16(event_field::Player)).c_str());
+                     ConditionText(ui, PlayerGroup, e.I16(event_field::Player)).c_str());
 }
 
 void ShowEventCondition(InterfaceSystem& ui, const ScenarioEvent& e) {
@@ -60,7 +60,8 @@ void ShowEventCondition(InterfaceSystem& ui, const ScenarioEvent& e) {
     const int cursor = GetEditorState().flagCursor;
     ui.SetButtonText(ew::Condition, ew::FlagCursor, 0, std::to_string(cursor).c_str());
     const bool set = (e.U16(event_field::FlagMask) >> cursor & 1) != 0;
-    ui.SetButtonText(ew::Condition, ew::FlagToggle, 0, Text(ui, FlagGroup, set ? 0 : 1).c_str());
+    ui.SetButtonText(ew::Condition, ew::FlagToggle, 0,
+                     ConditionText(ui, FlagGroup, set ? 0 : 1).c_str());
     ui.MarkWindowDirty(ew::Condition);
 }
 
@@ -72,7 +73,7 @@ void ReplaceEventMarker(int n) {
     PlaceEventMarker(n);
 }
 
-void StoreAndClose(InterfaceSystem& ui, ScenarioEvent& e) {
+void ConditionStoreAndClose(InterfaceSystem& ui, ScenarioEvent& e) {
     ConditionInput input;
     input.marker = EventEntryNumber(ui, ew::Condition, ew::MarkerEntry);
     input.amount = EventEntryNumber(ui, ew::Condition, ew::AmountEntry);
@@ -92,11 +93,13 @@ void OpenEventConditionWindow() {
     InterfaceSystem* ui = GetInterfaceSystem();
     ScenarioEvent* e = CurrentEditorEvent();
     if (ui == nullptr || e == nullptr || ui->IsWindowOpen(ew::Condition)) return;
-    ui->OpenWindow(ew::Condition, ew::X, ew::HiddenY, Depth, HandleEventConditionWindow);
+    ui->OpenWindow(ew::Condition, ew::X, ew::HiddenY, ConditionDepth, HandleEventConditionWindow);
     ui->SlideWindow(ew::Condition, ew::X, ew::ShownY, ew::SlideMs, false);
     PlayEventSlideSound();
-    ui->SetControlText(ew::Condition, ew::TitleLabel, 0, Text(*ui, FirstTitleGroup, 0).c_str());
-    ui->SetControlText(ew::Condition, ew::TitleLabel, 1, Text(*ui, FirstTitleGroup, 1).c_str());
+    ui->SetControlText(ew::Condition, ew::TitleLabel, 0,
+                       ConditionText(*ui, FirstTitleGroup, 0).c_str());
+    ui->SetControlText(ew::Condition, ew::TitleLabel, 1,
+                       ConditionText(*ui, FirstTitleGroup, 1).c_str());
     ui->SetEditState(ew::Condition, ew::MarkerEntry, 0, state::Normal);
     ui->SetEditText(ew::Condition, ew::MarkerEntry, 0,
                     std::to_string(e->I16(event_field::AreaSize)).c_str());
@@ -104,7 +107,7 @@ void OpenEventConditionWindow() {
     ui->SetControlState(ew::Condition, ew::Close, 0, state::Normal);
     CaptionPlayer(*ui, *e);
     ui->SetControlState(ew::Condition, ew::KindButton, 0, state::Normal);
-    ui->SetControlText(ew::Condition, ew::FlagLabel, 12, Text(*ui, FlagGroup, 2).c_str());
+    ui->SetControlText(ew::Condition, ew::FlagLabel, 12, ConditionText(*ui, FlagGroup, 2).c_str());
     ui->SetControlState(ew::Condition, ew::FlagCursor, 0, state::Normal);
     ui->SetControlState(ew::Condition, ew::FlagToggle, 0, state::Normal);
     GetEditorState().flagCursor = 0;
@@ -140,7 +143,7 @@ int32_t HandleEventConditionWindow(InterfaceEvent* event) {
             ShowEventCondition(*ui, *e);
             break;
         case ew::Close:
-            StoreAndClose(*ui, *e);
+            ConditionStoreAndClose(*ui, *e);
             break;
         default:
             break;

@@ -23,8 +23,8 @@ namespace {
 
 constexpr int32_t FirstEventMarkerSlot = 5;  // marker number n uses slot 5 + n
 constexpr int32_t ActionMarkerSlot = 16;
-constexpr int32_t PositionedText = 196;
-constexpr int32_t CellText = 205;
+constexpr int32_t MarkersPositionedText = 196;
+constexpr int32_t MarkersCellText = 205;
 
 uint32_t MarkerCode(int slot) {
     const EditorState& s = GetEditorState();
@@ -68,7 +68,7 @@ void SetActionCell(const InterfaceEvent& event) {
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
         ui->SetLabelAlignment(ew::Action, ew::ListLabel, 1, 1);
         ui->SetLabelAlignment(ew::Action, ew::CellLabel, 0, 1);
-        ui->SetControlText(ew::Action, ew::ListLabel, 1, GetString(CellText, nullptr, 0));
+        ui->SetControlText(ew::Action, ew::ListLabel, 1, GetString(MarkersCellText, nullptr, 0));
         const std::string cell = std::to_string(x) + ", " + std::to_string(y);
         ui->SetControlText(ew::Action, ew::CellLabel, 0, cell.c_str());
     }
@@ -90,7 +90,7 @@ void SetEventCell(const InterfaceEvent& event) {
     e.SetI32(event_field::AreaY, y);
     ui->SetLabelAlignment(ew::Page, ew::ListLabel, 0, 1);
     ui->SetLabelAlignment(ew::Page, ew::CellLabel, 1, 1);
-    ui->SetControlText(ew::Page, ew::ListLabel, 0, GetString(PositionedText, nullptr, 0));
+    ui->SetControlText(ew::Page, ew::ListLabel, 0, GetString(MarkersPositionedText, nullptr, 0));
     const std::string cell = std::to_string(x) + ", " + std::to_string(y);
     ui->SetControlText(ew::Page, ew::CellLabel, 1, cell.c_str());
     ui->SetEditText(ew::Page, ew::TimeEntry, 0, "");

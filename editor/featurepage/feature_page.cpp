@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t CategoryGroup = 1;
 constexpr int32_t ScrollBar = 6001;
 
-void RemoveGhost() {
+void FeatureRemoveGhost() {
     if (MapView* view = GetMapView()) SetPlacementGhost(view, 0, 0, 0, 0, 0);
 }
 
@@ -27,7 +27,7 @@ void ShowFeatureGhost() {
     if (view == nullptr) return;
     const int32_t type = GetFeatureListType(s.category, s.selectedFeatureType);
     if (s.toolMode != object_tool::Place || type < 0) {
-        RemoveGhost();
+        FeatureRemoveGhost();
         return;
     }
     SetPlacementGhost(view, 1, GetFeatureCode(type), 0, 0, 0);
@@ -43,7 +43,7 @@ int32_t FeaturePageHandler(InterfaceEvent* event) {
     if (event->code == ev::OptionClick && event->controlId == CategoryGroup) {
         s.category = static_cast<int16_t>(event->instance);
         FillFeatureList(s.category);
-        RemoveGhost();
+        FeatureRemoveGhost();
         ui->SetControlValue(op::FeatureWindow, op::FeatureList, 0, 0);
         ui->SetScrollValue(op::FeatureWindow, ScrollBar, 0, 0);
         s.selectedFeatureType = GetFeatureListType(s.category, 0) >= 0 ? 0 : -1;

@@ -54,7 +54,7 @@ void MarkEditorMapOpen(const MapView& view) {
     e.mapHeight = view.mapHeight;
 }
 
-void PutText(ScenarioHeader& header, size_t at, size_t field, std::string_view text) {
+void ScenariosPutText(ScenarioHeader& header, size_t at, size_t field, std::string_view text) {
     std::fill_n(header.bytes.begin() + static_cast<ptrdiff_t>(at), field, uint8_t{0});
     const size_t n = std::min(text.size(), field - 1);
     std::copy_n(text.begin(), n, header.bytes.begin() + static_cast<ptrdiff_t>(at));
@@ -62,7 +62,7 @@ void PutText(ScenarioHeader& header, size_t at, size_t field, std::string_view t
 
 // The callers hold the display lock from here until the new world stands: the render thread
 // draws the map view, the minimap and the sprites.
-void FreeEditorWorld() {
+void ScenariosFreeEditorWorld() {
     // The markers and the edited pile go with the world's sprites and objects.
     EditorState& e = GetEditorState();
     e.startMarkers.fill(nullptr);
@@ -97,8 +97,8 @@ void CollectScenarioHeader(bool fromDialog, std::string_view title, std::string_
                            bool newBlankMap) {
     EditorFileState& s = GetEditorFileState();
     if (fromDialog) {
-        PutText(Header(), scenario_header::Description, 200, title);
-        PutText(Header(), scenario_header::Name, ScenarioNameSize, name);
+        ScenariosPutText(Header(), scenario_header::Description, 200, title);
+        ScenariosPutText(Header(), scenario_header::Name, ScenarioNameSize, name);
     }
     int width = MapCellsForSizeChoice(s.mapSizeChoice), height = width;
     if (const MapView* view = GetMapView(); !newBlankMap && view != nullptr && IsMapLoaded(view)) {
@@ -182,7 +182,7 @@ bool StartBlankEditorWorld() {
     EditorFileState& s = GetEditorFileState();
     s.randomMapMade = 0;
     const EditorDisplayLock lock;
-    FreeEditorWorld();
+    ScenariosFreeEditorWorld();
     if (!CreateBattleWorld(Header().Width(), Header().Height(), 0)) return false;
     MapView* view = GetMapView();
     ResetMapGrid(view);
@@ -203,7 +203,7 @@ bool MakeEditorRandomWorld(int terrainKind, int resourceLevel, std::string& reas
     SetNewMapRules(s.rules);
     const int size = Header().Width();
     const EditorDisplayLock lock;
-    FreeEditorWorld();
+    ScenariosFreeEditorWorld();
     if (!CreateBattleWorld(size, size, 0)) {
         reason = GetBattleState().lastError;
         return false;
@@ -330,7 +330,7 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     worldReplaced = true;
     GetEditorState().mapOpen = 0;
     const EditorDisplayLock lock;
-    FreeEditorWorld();
+    ScenariosFreeEditorWorld();
     BattleState& battle = GetBattleState();
     battle.currentMapPath = path;
     // The reader keeps a side's previous start when the file gives none: the previous map's

@@ -27,7 +27,7 @@ namespace md = map_dialog;
 
 namespace {
 
-constexpr int32_t WaitCursor = 5;
+constexpr int32_t LoadWaitCursor = 5;
 
 struct PieceList {
     char key;
@@ -201,7 +201,7 @@ void LoadSelectedScenario(bool) {
     } else if (GetScenarioList().FindTitle(row) == 0xFFFF) {
         return;
     }
-    if (Display* d = GetDisplay()) d->SetMouseCursor(WaitCursor);
+    if (Display* d = GetDisplay()) d->SetMouseCursor(LoadWaitCursor);
     std::string reason;
     bool worldReplaced = false;
     if (!LoadEditorScenario(title, piece, reason, worldReplaced)) {

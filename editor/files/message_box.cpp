@@ -5,7 +5,7 @@
 #include "editor/mode/editor_state.h"
 #include "interface/interface_system.h"
 
-namespace eb = editor_box;
+namespace ebox = editor_box;
 
 namespace {
 
@@ -15,7 +15,7 @@ void CloseBox(int32_t window, const uint32_t* answer) {
     EditorState& s = GetEditorState();
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
         ui->CloseWindow(window);
-        ui->CloseWindow(eb::Backdrop);
+        ui->CloseWindow(ebox::Backdrop);
     }
     s.modalOpen = 0;
     if (answer != nullptr) s.confirmAnswer = *answer;
@@ -62,22 +62,22 @@ void ShowEditorMessage(const std::string& line0, const std::string& line1, const
                        bool question) {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (ui == nullptr) return;
-    const int32_t window = question ? eb::Question : eb::Message;
-    ui->OpenWindow(window, eb::X, eb::Y, eb::Depth,
+    const int32_t window = question ? ebox::Question : ebox::Message;
+    ui->OpenWindow(window, ebox::X, ebox::Y, ebox::Depth,
                    question ? HandleQuestionWindow : HandleMessageWindow);
     // A dialog that holds the backdrop open shares it with the box.
-    if (!ui->IsWindowOpen(eb::Backdrop))
-        ui->OpenWindow(eb::Backdrop, 0, eb::Y, eb::BackdropDepth, nullptr);
+    if (!ui->IsWindowOpen(ebox::Backdrop))
+        ui->OpenWindow(ebox::Backdrop, 0, ebox::Y, ebox::BackdropDepth, nullptr);
     if (question) {
-        ui->SetControlState(window, eb::Yes, 0, state::Normal);
-        ui->SetControlState(window, eb::No, 0, state::Normal);
+        ui->SetControlState(window, ebox::Yes, 0, state::Normal);
+        ui->SetControlState(window, ebox::No, 0, state::Normal);
     } else {
-        ui->SetControlState(window, eb::Ok, 0, state::Normal);
+        ui->SetControlState(window, ebox::Ok, 0, state::Normal);
     }
     const std::string* lines[3] = {&line0, &line1, &line2};
     for (int32_t i = 0; i < 3; ++i) {
-        ui->SetLabelAlignment(window, eb::Line, i, 1);
-        ui->SetControlText(window, eb::Line, i, lines[i]->c_str());
+        ui->SetLabelAlignment(window, ebox::Line, i, 1);
+        ui->SetControlText(window, ebox::Line, i, lines[i]->c_str());
     }
     ChooseLineFont(*ui, window, lines);
     ui->MarkWindowDirty(window);
@@ -91,7 +91,7 @@ void ShowEditorMessageTexts(int32_t group, int32_t first, int32_t second, int32_
 }
 
 void SplitMessageLines(const std::string& text, std::string& first, std::string& second) {
-    const size_t n = eb::LineLength;
+    const size_t n = ebox::LineLength;
     if (text.size() <= n) {
         first = text;
         second.clear();
@@ -114,14 +114,14 @@ void ShowEditorRefusal(const std::string& heading, const std::string& reason) {
 
 int32_t HandleQuestionWindow(InterfaceEvent* event) {
     if (event == nullptr || event->code != ev::Click) return 1;
-    if (event->controlId != eb::Yes && event->controlId != eb::No) return 1;
-    const uint32_t answer = event->controlId == eb::Yes ? 1 : 0;
-    CloseBox(eb::Question, &answer);
+    if (event->controlId != ebox::Yes && event->controlId != ebox::No) return 1;
+    const uint32_t answer = event->controlId == ebox::Yes ? 1 : 0;
+    CloseBox(ebox::Question, &answer);
     return 1;
 }
 
 int32_t HandleMessageWindow(InterfaceEvent* event) {
-    if (event == nullptr || event->code != ev::Click || event->controlId != eb::Ok) return 1;
-    CloseBox(eb::Message, nullptr);
+    if (event == nullptr || event->code != ev::Click || event->controlId != ebox::Ok) return 1;
+    CloseBox(ebox::Message, nullptr);
     return 1;
 }

@@ -18,7 +18,7 @@
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 
-namespace sp = site_page;
+namespace sitepage = site_page;
 
 namespace {
 
@@ -65,7 +65,7 @@ bool AreaFreeFor(int cellX, int cellY, const MarkerSprite* moving) {
     });
 }
 
-void PlayErrorSound() {
+void SitePlayErrorSound() {
     if (SoundSystem* sound = GetSoundSystem())
         sound->StartSoundChannel(GetInterfaceSoundChannel(SlotError), 0, 0);
 }
@@ -93,17 +93,18 @@ void SelectSite(MarkerSprite* marker) {
     SetHighlight(marker, 1);
     InterfaceSystem* ui = GetInterfaceSystem();
     if (ui == nullptr) return;
-    ui->SetControlState(sp::Window, sp::RechargeBox, 0, state::Normal);
-    ui->SetControlValue(sp::Window, sp::RechargeBox, 0, marker->siteRecharge == 0 ? 1 : 0);
-    const char* kind = ui->GetInterfaceText(sp::KindTexts, marker->siteKind);
-    ui->SetControlText(sp::Window, sp::KindLabel, 0, kind != nullptr ? kind : "");
-    ui->MarkWindowDirty(sp::Window);
+    ui->SetControlState(sitepage::Window, sitepage::RechargeBox, 0, state::Normal);
+    ui->SetControlValue(sitepage::Window, sitepage::RechargeBox, 0,
+                        marker->siteRecharge == 0 ? 1 : 0);
+    const char* kind = ui->GetInterfaceText(sitepage::KindTexts, marker->siteKind);
+    ui->SetControlText(sitepage::Window, sitepage::KindLabel, 0, kind != nullptr ? kind : "");
+    ui->MarkWindowDirty(sitepage::Window);
 }
 
 void SwitchToSelectTool() {
     GetEditorState().toolMode = 1;
     if (InterfaceSystem* ui = GetInterfaceSystem())
-        ui->SelectRadioButton(sp::Window, sp::ToolGroup, 1);
+        ui->SelectRadioButton(sitepage::Window, sitepage::ToolGroup, 1);
 }
 
 void PlaceSite(int cellX, int cellY, int32_t kind) {
@@ -121,7 +122,7 @@ void PlaceSite(int cellX, int cellY, int32_t kind) {
     if (slot < 0) return;
     // The scenario holds 20 sites: a further marker would be dropped by the save.
     if (CountSiteMarkers() >= MapSiteCount) {
-        PlayErrorSound();
+        SitePlayErrorSound();
         return;
     }
     MarkerSprite* marker = TakeEditorMarker(slot, cellX, cellY);
@@ -168,10 +169,10 @@ void DeselectSiteMarker() {
     GetEditorState().selectedSiteMarker = nullptr;
     Invalidate();
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (ui == nullptr || !ui->IsWindowOpen(sp::Window)) return;
-    ui->SetControlState(sp::Window, sp::RechargeBox, 0, state::Disabled);
-    ui->SetControlText(sp::Window, sp::KindLabel, 0, "");
-    ui->MarkWindowDirty(sp::Window);
+    if (ui == nullptr || !ui->IsWindowOpen(sitepage::Window)) return;
+    ui->SetControlState(sitepage::Window, sitepage::RechargeBox, 0, state::Disabled);
+    ui->SetControlText(sitepage::Window, sitepage::KindLabel, 0, "");
+    ui->MarkWindowDirty(sitepage::Window);
 }
 
 void SiteClick(const InterfaceEvent& event) {
@@ -181,7 +182,8 @@ void SiteClick(const InterfaceEvent& event) {
     int cellX = -1, cellY = -1;
     ScreenToCell(view, event.x, event.y, cellX, cellY);
     InterfaceSystem* ui = GetInterfaceSystem();
-    SiteToolAt(cellX, cellY, ui != nullptr ? ui->GetControlValue(sp::Window, sp::KindList, 0) : -1);
+    SiteToolAt(cellX, cellY,
+               ui != nullptr ? ui->GetControlValue(sitepage::Window, sitepage::KindList, 0) : -1);
 }
 
 void SiteToolAt(int cellX, int cellY, int32_t chosenKind) {
@@ -210,17 +212,18 @@ int32_t SitePageHandler(InterfaceEvent* event) {
     if (s.modalOpen != 0) return 1;
     InterfaceSystem* ui = GetInterfaceSystem();
     if (event == nullptr || ui == nullptr) return 0;
-    if (event->code == ev::OptionClick && event->controlId == sp::ToolGroup) {
+    if (event->code == ev::OptionClick && event->controlId == sitepage::ToolGroup) {
         if (event->instance == s.toolMode) return 0;
         s.toolMode = static_cast<int16_t>(event->instance);
         DeselectSiteMarker();
-    } else if (event->code == ev::CheckClick && event->controlId == sp::RechargeBox) {
+    } else if (event->code == ev::CheckClick && event->controlId == sitepage::RechargeBox) {
         if (MarkerSprite* selected = Selected())
-            selected->siteRecharge = ui->GetCheckValue(sp::Window, sp::RechargeBox, 0) != 0 ? 0 : 1;
-    } else if (event->code == ev::ListSelect && event->controlId == sp::KindList &&
+            selected->siteRecharge =
+                ui->GetCheckValue(sitepage::Window, sitepage::RechargeBox, 0) != 0 ? 0 : 1;
+    } else if (event->code == ev::ListSelect && event->controlId == sitepage::KindList &&
                s.toolMode != 0) {
         s.toolMode = 0;
-        ui->SelectRadioButton(sp::Window, sp::ToolGroup, 0);
+        ui->SelectRadioButton(sitepage::Window, sitepage::ToolGroup, 0);
         DeselectSiteMarker();
     }
     return 0;

@@ -32,15 +32,15 @@
 #include "world/sprites/sprite_manager.h"
 #include "world/types/terrain_tables.h"
 
-namespace eb = editor_bar;
+namespace ebar = editor_bar;
 
 namespace {
 
 constexpr int32_t PlaceholderMapCells = 40;
 constexpr int32_t SpriteRows = 40;
 constexpr uint16_t ScenarioListAllSizes = 512;
-constexpr int32_t TabCaptions[eb::TabCount][2] = {{45, 0}, {45, 2}, {45, 4}, {45, 6}, {46, 0},
-                                                  {46, 2}, {46, 4}, {46, 6}, {47, 0}, {47, 2}};
+constexpr int32_t TabCaptions[ebar::TabCount][2] = {{45, 0}, {45, 2}, {45, 4}, {45, 6}, {46, 0},
+                                                    {46, 2}, {46, 4}, {46, 6}, {47, 0}, {47, 2}};
 // The item keys of the items page; "Items.txt" of the language folder names them.
 constexpr const char* BuiltInItemKeys[EditorItemKeyCount] = {
     "Sword of Dawn",   "Shield of Ages", "Ember Ring",    "Frost Ring",
@@ -182,21 +182,21 @@ bool StartScenarioEditor() {
     Display* display = GetDisplay();
     if (display != nullptr) {
         display->SetSoftwareCursor(1);
-        display->SetPresentRect(eb::X, eb::Y, eb::Width, eb::Height);
+        display->SetPresentRect(ebar::X, ebar::Y, ebar::Width, ebar::Height);
     }
     // 12. The bar.
-    if (!ui->OpenWindow(eb::Window, eb::X, eb::Y, eb::Depth, EditorBarHandler))
+    if (!ui->OpenWindow(ebar::Window, ebar::X, ebar::Y, ebar::Depth, EditorBarHandler))
         return FailEditorStart("the interface has no editor bar (window 82)");
-    ui->MarkWindowDirty(eb::Window);
-    ui->SetControlState(eb::Window, eb::Minimap, 0, state::Normal);
-    for (int32_t i = 0; i < eb::TabCount; ++i) {
+    ui->MarkWindowDirty(ebar::Window);
+    ui->SetControlState(ebar::Window, ebar::Minimap, 0, state::Normal);
+    for (int32_t i = 0; i < ebar::TabCount; ++i) {
         const char* caption = ui->GetInterfaceText(TabCaptions[i][0], TabCaptions[i][1]);
-        ui->SetButtonText(eb::Window, eb::Tabs, i, caption != nullptr ? caption : "");
+        ui->SetButtonText(ebar::Window, ebar::Tabs, i, caption != nullptr ? caption : "");
     }
     // 13.
     LoadSliderSound();
     // 14.
-    ui->SelectRadioButton(eb::Window, eb::TabGroup, s.page);
+    ui->SelectRadioButton(ebar::Window, ebar::TabGroup, s.page);
     ScenarioEditorPage(s.page, true);
     RefreshEditorPage();
     ReloadTileNames();
@@ -215,7 +215,7 @@ void TearDownScenarioEditor() {
     FreeMinimapPictures();
     LeaveBattleScreen();
     FreeEditorWorld();
-    if (ui != nullptr) ui->CloseWindow(eb::Window);
+    if (ui != nullptr) ui->CloseWindow(ebar::Window);
     FreeGameSounds();
     FreeSliderSound();
     Display* display = GetDisplay();

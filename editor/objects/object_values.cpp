@@ -18,7 +18,7 @@ namespace od = object_dialog;
 namespace op = object_pages;
 namespace ep = editor_page;
 namespace eu = editor_unit;
-namespace eb = editor_building;
+namespace ebuilding = editor_building;
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr int32_t ValuesEntryCount = 13;
 constexpr int16_t UnitMaxHitPoints = 72;
 constexpr int16_t BuildingMaxHitPoints = 30;
 
-bool UnitPage(int16_t page) {
+bool ValuesUnitPage(int16_t page) {
     return page == ep::Units;
 }
 
@@ -44,15 +44,15 @@ uint16_t U16At(const uint8_t* bytes, size_t at) {
     return tess::bytes::LoadU16(bytes + at);
 }
 
-void PutU16(uint8_t* bytes, size_t at, int32_t value) {
+void ValuesPutU16(uint8_t* bytes, size_t at, int32_t value) {
     tess::bytes::StoreU16(bytes + at, static_cast<uint16_t>(value));
 }
 
 // The record offsets of the values window's entries 0 to 11.
 void EntryOffsets(bool unit, size_t (&out)[12]) {
     for (size_t k = 0; k < 5; ++k) {
-        out[k] = unit ? eu::FiveValues + 2 * k : eb::Values + 2 * k;
-        out[5 + k] = unit ? eu::FurtherValues + 2 * k : eb::Values + 10 + 2 * k;
+        out[k] = unit ? eu::FiveValues + 2 * k : ebuilding::Values + 2 * k;
+        out[5 + k] = unit ? eu::FurtherValues + 2 * k : ebuilding::Values + 10 + 2 * k;
     }
     out[10] = unit ? eu::ThreeValues : 44;
     out[11] = unit ? eu::ThreeValues + 4 : 48;
@@ -65,14 +65,16 @@ void StoreValues(uint8_t* bytes, bool unit, const std::string (&entries)[12],
     const size_t maxHitPoints = unit ? UnitMaxHitPoints : BuildingMaxHitPoints;
     for (size_t k = 0; k < 12; ++k) {
         const TypedRange range = offsets[k] == maxHitPoints ? HitPointField : SignedField;
-        PutU16(bytes, offsets[k], TypedFieldValue(entries[k], range));
+        ValuesPutU16(bytes, offsets[k], TypedFieldValue(entries[k], range));
     }
-    PutU16(bytes, unit ? eu::PictureIndex : eb::PictureIndex, std::min<uint32_t>(picture, 4));
-    const size_t classWord = unit ? eu::ClassWord : eb::ClassWord;
+    ValuesPutU16(bytes, unit ? eu::PictureIndex : ebuilding::PictureIndex,
+                 std::min<uint32_t>(picture, 4));
+    const size_t classWord = unit ? eu::ClassWord : ebuilding::ClassWord;
     bytes[classWord + 1] = static_cast<uint8_t>(classValue);
-    PutU16(bytes, unit ? eu::AfterClassWord : eb::AfterClassWord, 5);
-    PutU16(bytes, unit ? eu::HitPoints : eb::HitPoints, TypedFieldValue(hitPoints, HitPointField));
-    bytes[unit ? eu::ValuesUnedited : eb::ValuesUnedited] = 0;
+    ValuesPutU16(bytes, unit ? eu::AfterClassWord : ebuilding::AfterClassWord, 5);
+    ValuesPutU16(bytes, unit ? eu::HitPoints : ebuilding::HitPoints,
+                 TypedFieldValue(hitPoints, HitPointField));
+    bytes[unit ? eu::ValuesUnedited : ebuilding::ValuesUnedited] = 0;
     // The game keeps a unit's stored values only when the editor made the record and its values
     // are marked edited: a unit of a scenario made elsewhere (its creation mark clear) must carry
     // the mark too once the designer has given it values.
@@ -111,7 +113,7 @@ void FillValues(InterfaceSystem& ui, bool unit) {
         const Building* b = SelectedBuilding();
         if (b == nullptr) return;
         bytes = b->record.bytes.data();
-        const int index = U16At(bytes, eb::TypeIndex);
+        const int index = U16At(bytes, ebuilding::TypeIndex);
         const BuildingTables& buildings = GetTypeTablesState().buildings;
         if (static_cast<size_t>(index) < buildings.types.size())
             classWord = buildings.types[static_cast<size_t>(index)].U16(96);
@@ -125,12 +127,12 @@ void FillValues(InterfaceSystem& ui, bool unit) {
         ui.SetEditText(od::ValuesWindow, od::Entries, k, text.c_str());
     }
     s.valuesPictureIndex =
-        std::min<uint32_t>(U16At(bytes, unit ? eu::PictureIndex : eb::PictureIndex), 4);
+        std::min<uint32_t>(U16At(bytes, unit ? eu::PictureIndex : ebuilding::PictureIndex), 4);
     s.valuesClassValue = classWord >> 8;
     ShowClass(od::ValuesWindow, static_cast<int32_t>(s.valuesClassValue));
     ui.SetControlText(od::ValuesWindow, od::TypeLabel, 0, typeName.c_str());
     const int16_t hitPoints =
-        static_cast<int16_t>(U16At(bytes, unit ? eu::HitPoints : eb::HitPoints));
+        static_cast<int16_t>(U16At(bytes, unit ? eu::HitPoints : ebuilding::HitPoints));
     ui.SetScrollValue(od::ValuesWindow, od::HitPointScroll, 0, hitPoints);
     ui.SetEditText(od::ValuesWindow, od::HitPointEntry, 0, std::to_string(hitPoints).c_str());
 }
@@ -193,8 +195,8 @@ void StoreUnitName(UnitRecord& record, const std::string& name, const std::strin
     // An emptied name unnames the unit, as it does a building: a nameless unit is no placed
     // hero and does not count against the limit of named objects.
     record.SetU8(eu::Named, name.empty() ? 0 : 1);
-    PutU16(record.bytes.data(), unit_record::Rank,
-           static_cast<int32_t>(std::clamp<int64_t>(ReadTypedNumber(rank), 0, 7)));
+    ValuesPutU16(record.bytes.data(), unit_record::Rank,
+                 static_cast<int32_t>(std::clamp<int64_t>(ReadTypedNumber(rank), 0, 7)));
     tess::bytes::StoreU32(
         record.bytes.data() + unit_record::Experience,
         static_cast<uint32_t>(std::clamp<int64_t>(ReadTypedNumber(experience), 0, INT32_MAX)));
@@ -202,17 +204,17 @@ void StoreUnitName(UnitRecord& record, const std::string& name, const std::strin
 
 void StoreBuildingName(BuildingRecord& record, const std::string& name) {
     uint8_t* bytes = record.bytes.data();
-    std::fill_n(bytes + eb::Name, eb::NameSize, uint8_t{0});
-    const size_t n = std::min(name.size(), eb::NameSize - 1);
-    std::copy_n(name.begin(), n, bytes + eb::Name);
-    bytes[eb::Named] = name.empty() ? 0 : 1;
+    std::fill_n(bytes + ebuilding::Name, ebuilding::NameSize, uint8_t{0});
+    const size_t n = std::min(name.size(), ebuilding::NameSize - 1);
+    std::copy_n(name.begin(), n, bytes + ebuilding::Name);
+    bytes[ebuilding::Named] = name.empty() ? 0 : 1;
 }
 
 void OpenObjectValuesWindow(int16_t page) {
     EditorState& s = GetEditorState();
     InterfaceSystem* ui = GetInterfaceSystem();
     if (s.modalOpen != 0 || ui == nullptr) return;
-    const bool unit = UnitPage(page);
+    const bool unit = ValuesUnitPage(page);
     if (!ui->OpenWindow(od::ValuesWindow, od::ValuesX, op::HiddenY, od::SubDepth,
                         ObjectValuesHandler))
         return;
@@ -276,7 +278,7 @@ void OpenObjectNameWindow(int16_t page) {
     EditorState& s = GetEditorState();
     InterfaceSystem* ui = GetInterfaceSystem();
     if (s.modalOpen != 0 || ui == nullptr) return;
-    if (UnitPage(page)) {
+    if (ValuesUnitPage(page)) {
         if (!ui->OpenWindow(od::UnitNameWindow, od::DialogX, op::HiddenY, od::SubDepth,
                             UnitNameHandler))
             return;
@@ -311,10 +313,11 @@ void OpenObjectNameWindow(int16_t page) {
         for (const int32_t button : {77, 78}) ui->SetControlState(w, button, 0, state::Normal);
         ui->SetControlText(w, od::Captions, 0, EditorText(od::NameTexts, 1).c_str());
         if (const Building* b = SelectedBuilding();
-            b != nullptr && b->record.bytes[eb::Named] != 0) {
+            b != nullptr && b->record.bytes[ebuilding::Named] != 0) {
             std::string name;
-            for (size_t i = 0; i + 1 < eb::NameSize && b->record.bytes[eb::Name + i] != 0; ++i)
-                name += static_cast<char>(b->record.bytes[eb::Name + i]);
+            for (size_t i = 0;
+                 i + 1 < ebuilding::NameSize && b->record.bytes[ebuilding::Name + i] != 0; ++i)
+                name += static_cast<char>(b->record.bytes[ebuilding::Name + i]);
             ui->SetEditText(w, od::NameEntry, 0, name.c_str());
         }
         ui->SlideWindow(w, od::DialogX, op::ShownY, op::SlideMs, false);

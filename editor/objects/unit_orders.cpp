@@ -29,7 +29,7 @@ constexpr int32_t KindList = 9005;
 constexpr int32_t NameList = 9006;
 constexpr const char* OrderNames[] = {"Defend Hero", "Scout"};
 
-Unit* SelectedUnit() {
+Unit* OrdersSelectedUnit() {
     WorldObject* o = GetSelectionHead();
     return EditorObjectKind(o) == ObjectKindUnitValue ? static_cast<Unit*>(o) : nullptr;
 }
@@ -54,7 +54,7 @@ void CloseOrdersWindow(bool store) {
     if (store) {
         const int32_t kind = ui->GetControlValue(od::OrdersWindow, KindList, 0);
         const int32_t name = ui->GetControlValue(od::OrdersWindow, NameList, 0);
-        if (Unit* unit = SelectedUnit())
+        if (Unit* unit = OrdersSelectedUnit())
             StoreUnitOrders(unit->record, kind, name >= 0 && name < 2 ? OrderNames[name] : "");
     }
     ui->SlideWindow(od::OrdersWindow, od::ValuesX, op::HiddenY, op::SlideMs, true);
@@ -129,7 +129,7 @@ void OpenOrdersWindow() {
     InterfaceSystem* ui = GetInterfaceSystem();
     s.ordersFromTool = 0;
     FillLists(*ui, 5);
-    if (const Unit* unit = SelectedUnit()) {
+    if (const Unit* unit = OrdersSelectedUnit()) {
         const uint16_t kind = tess::bytes::LoadU16(unit->record.bytes.data() + eu::OrderKind);
         ui->SetControlValue(od::OrdersWindow, KindList, 0, kind < 5 ? kind : -1);
         // An empty order name chooses no row, so that OK keeps it empty.

@@ -33,7 +33,7 @@ void SetDisplayMode(int mode) {
     if (MapView* view = GetMapView()) SetTerrainDisplayMode(view, mode);
 }
 
-void RemarkObjects() {
+void SwitchRemarkObjects() {
     if (ObjectRegistry* registry = GetObjectRegistry()) registry->ForEachPlayerObject();
 }
 
@@ -61,7 +61,7 @@ constexpr ReadyControl ReadyControls[] = {
     {ep::Items, 9015, 0, 0, true},    {ep::Items, 6003, 0, 0, true},
 };
 
-const char* Text(InterfaceSystem& ui, int32_t group, int32_t item) {
+const char* SwitchText(InterfaceSystem& ui, int32_t group, int32_t item) {
     const char* text = ui.GetInterfaceText(group, item);
     return text != nullptr ? text : "";
 }
@@ -71,7 +71,7 @@ void SetCaptions(InterfaceSystem& ui, int32_t window, int32_t control, int32_t g
                  std::initializer_list<int32_t> items) {
     int32_t instance = 0;
     for (const int32_t item : items)
-        ui.SetButtonText(window, control, instance++, Text(ui, group, item));
+        ui.SetButtonText(window, control, instance++, SwitchText(ui, group, item));
 }
 
 // Page 0: the list from the top with its first row, and the brush tile from the list's first
@@ -97,12 +97,12 @@ void OpenPageWindow(InterfaceSystem& ui, int16_t page, int32_t window) {
         case ep::Sites:
             s.toolMode = 0;
             SetCaptions(ui, window, 286, 240, {0, 1, 2});
-            ui.SetButtonText(window, 287, 0, Text(ui, 239, 7));
+            ui.SetButtonText(window, 287, 0, SwitchText(ui, 239, 7));
             ui.SetControlText(window, 12004, 0, "");
             ui.SelectRadioButton(window, 14, 0);
             ui.ClearList(window, 9015, 0);
             for (int32_t kind = 0; kind < 7; ++kind)
-                ui.AddListItem(window, 9015, 0, Text(ui, 239, kind));
+                ui.AddListItem(window, 9015, 0, SwitchText(ui, 239, kind));
             break;
         case ep::Units:
         case ep::Buildings:
@@ -201,7 +201,7 @@ void ScenarioEditorPage(int16_t page, bool force) {
     SetDisplayMode(plan.closeDisplayMode);
     if (plan.rebuildPathCosts) RebuildPathCostGrid();
     s.page = plan.page;
-    if (plan.remarkObjects) RemarkObjects();
+    if (plan.remarkObjects) SwitchRemarkObjects();
     if (plan.openWindow != 0) {
         DeselectSiteMarker();
         // Every page opens without the last page's object under the pointer: a page that
@@ -252,7 +252,7 @@ void RefreshEditorPage() {
             if (s.page == ep::Items) {
                 s.category = 1;
                 FillItemList(s.category);
-                RemarkObjects();
+                SwitchRemarkObjects();
             }
             break;
         default:

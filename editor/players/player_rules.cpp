@@ -40,7 +40,7 @@ bool CycleSideField(SideRecord& side, int32_t button) {
                 NextCycleValue(static_cast<uint16_t>(side.startingLevel), ResourceLevelCount));
             return true;
         case ps::Team:
-            side.team = NextCycleValue(side.team, TeamCount);
+            side.team = NextCycleValue(side.team, TeamChoiceCount);
             return true;
         case ps::Skill:
             side.aiLevel = NextCycleValue(side.aiLevel, SkillLevelCount);

@@ -16,7 +16,7 @@ inline constexpr int AlwaysPlayingSlots = 2;
 inline constexpr int ColourCount = 6;
 // The colour word of a side without a colour (the swatch's frame for an absent slot).
 inline constexpr int NoColour = 6;
-inline constexpr int TeamCount = 5;
+inline constexpr int TeamChoiceCount = 5;
 inline constexpr int ResourceLevelCount = 5;
 inline constexpr int SkillLevelCount = 8;
 

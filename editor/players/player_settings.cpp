@@ -27,7 +27,7 @@ constexpr int32_t DialogX = 150;
 constexpr int32_t DialogHiddenY = 600;
 constexpr int32_t DialogShownY = 452;
 constexpr int32_t ListDepth = 500;
-constexpr int32_t SlideMs = 400;
+constexpr int32_t SettingsSlideMs = 400;
 
 void PlaySound(int slot) {
     if (SoundSystem* sound = GetSoundSystem())
@@ -102,7 +102,7 @@ void CloseSettings(InterfaceSystem& ui) {
         side->editorF = ui.GetCheckValue(ps::Window, ps::SwitchB, 0) != 0 ? 1 : 0;
     }
     // The dialog slides away and is released when it arrives; the editor does not wait for it.
-    ui.SlideWindow(ps::Window, DialogX, DialogHiddenY, SlideMs, true);
+    ui.SlideWindow(ps::Window, DialogX, DialogHiddenY, SettingsSlideMs, true);
     PlaySound(SlotSlider);
     RefreshPlayerRow();
     ui.CloseWindow(ps::Backdrop);
@@ -116,7 +116,7 @@ void OpenPersonalityList(InterfaceSystem& ui) {
     s.personalityRows.clear();
     const int32_t w = pw::Window;
     if (!ui.OpenWindow(w, DialogX, DialogHiddenY, ListDepth, HandlePersonalityListWindow)) return;
-    ui.SlideWindow(w, DialogX, DialogShownY, SlideMs, false);
+    ui.SlideWindow(w, DialogX, DialogShownY, SettingsSlideMs, false);
     PlaySound(SlotSlider);
     for (const int32_t button : {pw::Take, pw::Cancel})
         ui.SetControlState(w, button, 0, state::Normal);

@@ -21,17 +21,17 @@ namespace ps = player_settings;
 namespace {
 
 // The dialog slides in from below the bar to its place over it.
-constexpr int32_t DialogX = 150;
-constexpr int32_t DialogHiddenY = 600;
-constexpr int32_t DialogShownY = 452;
+constexpr int32_t PlayersDialogX = 150;
+constexpr int32_t PlayersDialogHiddenY = 600;
+constexpr int32_t PlayersDialogShownY = 452;
 constexpr int32_t DialogDepth = 400;
 constexpr int32_t BackdropY = 448;
-constexpr int32_t BackdropDepth = 300;
-constexpr int32_t SlideMs = 400;
+constexpr int32_t PlayersBackdropDepth = 300;
+constexpr int32_t PlayersSlideMs = 400;
 // Caption placement of a button: at the top left.
 constexpr int32_t CaptionTopLeft = 2;
 
-const char* Text(InterfaceSystem& ui, TextRef ref) {
+const char* PlayersText(InterfaceSystem& ui, TextRef ref) {
     const char* text = ui.GetInterfaceText(ref.group, ref.item);
     return text != nullptr ? text : "";
 }
@@ -41,7 +41,7 @@ bool IsPlaying(int slot) {
     return side != nullptr && side->present == 1;
 }
 
-void PlaySliderSound() {
+void PlayersPlaySliderSound() {
     if (SoundSystem* sound = GetSoundSystem())
         sound->StartSoundChannel(GetInterfaceSoundChannel(SlotSlider), 0, 0);
 }
@@ -65,7 +65,7 @@ void ShowSlotRow(InterfaceSystem& ui, int slot) {
     ui.SetControlState(w, pp::ColourButton, slot, buttons);
     const TextRef caption =
         plays ? RaceNameText(side->race) : TextRef{pp::AbsentGroup, pp::AbsentItem};
-    ui.SetButtonText(w, pp::RaceButton, slot, Text(ui, caption));
+    ui.SetButtonText(w, pp::RaceButton, slot, PlayersText(ui, caption));
     const int32_t frame = plays && side->colour < ColourCount ? side->colour : NoColour;
     ui.SetControlPictureOffset(w, pp::Swatch, slot, frame * pp::SwatchFrameWidth, 0);
     ui.MarkWindowDirty(w);
@@ -148,10 +148,11 @@ void OpenPlayerSettings(int slot) {
     const int32_t w = ps::Window;
     // A dialog closed a moment ago may still be sliding away.
     if (ui->IsWindowOpen(w)) ui->CloseWindow(w);
-    ui->OpenWindow(w, DialogX, DialogHiddenY, DialogDepth, HandlePlayerSettingsWindow);
-    ui->SlideWindow(w, DialogX, DialogShownY, SlideMs, false);
-    ui->OpenWindow(ps::Backdrop, 0, BackdropY, BackdropDepth, nullptr);
-    PlaySliderSound();
+    ui->OpenWindow(w, PlayersDialogX, PlayersDialogHiddenY, DialogDepth,
+                   HandlePlayerSettingsWindow);
+    ui->SlideWindow(w, PlayersDialogX, PlayersDialogShownY, PlayersSlideMs, false);
+    ui->OpenWindow(ps::Backdrop, 0, BackdropY, PlayersBackdropDepth, nullptr);
+    PlayersPlaySliderSound();
     for (const int32_t button : {ps::Race, ps::Resources, ps::Team, ps::Skill, ps::Close}) {
         ui->SetControlState(w, button, 0, state::Normal);
         if (button != ps::Close) ui->SetButtonTextAlign(w, button, 0, CaptionTopLeft);
@@ -166,9 +167,9 @@ void OpenPlayerSettings(int slot) {
     ui->SetControlValue(w, ps::SwitchB, 0, side->editorF != 0 ? 1 : 0);
     RefreshPlayerRow();
     ui->SetControlPictureOffset(w, ps::TeamStrip, 0, side->team * ps::TeamFrameWidth, 0);
-    ui->SetButtonText(w, ps::Race, 0, Text(*ui, RaceNameText(side->race)));
-    ui->SetButtonText(w, ps::Resources, 0, Text(*ui, {35, side->startingLevel}));
-    ui->SetButtonText(w, ps::Skill, 0, Text(*ui, {214, side->aiLevel}));
+    ui->SetButtonText(w, ps::Race, 0, PlayersText(*ui, RaceNameText(side->race)));
+    ui->SetButtonText(w, ps::Resources, 0, PlayersText(*ui, {35, side->startingLevel}));
+    ui->SetButtonText(w, ps::Skill, 0, PlayersText(*ui, {214, side->aiLevel}));
     if (Display* display = GetDisplay()) {
         display->SetPictureFile(ps::ResourcesLockPicture, LockPictureFile(side->editorC));
         display->SetPictureFile(ps::TeamLockPicture, LockPictureFile(side->editorB));

@@ -17,8 +17,8 @@ namespace {
 constexpr int32_t SwitchesX = 150;
 constexpr int32_t SwitchesY = 448;
 constexpr int32_t SwitchesDepth = 300;
-constexpr int32_t BackdropDepth = 299;
-constexpr int32_t CaptionTopLeft = 2;
+constexpr int32_t RulesBackdropDepth = 299;
+constexpr int32_t RulesCaptionTopLeft = 2;
 constexpr int32_t Centred = 1;
 
 RulesBlock& Block() {
@@ -29,7 +29,7 @@ const char* LockFile(uint8_t lock) {
     return lock != 0 ? "Locked.bmp" : "Unlocked.bmp";
 }
 
-void ShowLock(uint8_t lock, int32_t picture) {
+void RulesShowLock(uint8_t lock, int32_t picture) {
     if (Display* display = GetDisplay()) display->SetPictureFile(picture, LockFile(lock));
 }
 
@@ -59,12 +59,12 @@ void ShowScenarioRulesPage() {
     for (int32_t button = rp::FirstLockButton; button <= rp::LastLockButton; ++button)
         ui->SetControlState(w, button, 0, state::Normal);
     for (const int32_t button : RuleButtons) {
-        ui->SetButtonTextAlign(w, button, 0, CaptionTopLeft);
+        ui->SetButtonTextAlign(w, button, 0, RulesCaptionTopLeft);
         CaptionRule(*ui, button);
     }
     ui->SetScrollValue(w, rp::NumberScroll, 0, RulesNumber(block));
     ShowNumber(*ui);
-    for (const RuleLock& lock : PageLocks) ShowLock(block[lock.offset], lock.picture);
+    for (const RuleLock& lock : PageLocks) RulesShowLock(block[lock.offset], lock.picture);
     ui->MarkWindowDirty(w);
 }
 
@@ -89,7 +89,7 @@ int32_t HandleScenarioRulesWindow(InterfaceEvent* event) {
     } else if (event->controlId >= rp::FirstLockButton && event->controlId <= rp::LastLockButton) {
         if (uint8_t* lock = RuleLockOfButton(block, event->controlId, picture)) {
             *lock = *lock != 0 ? 0 : 1;
-            ShowLock(*lock, picture);
+            RulesShowLock(*lock, picture);
         }
     }
     ui->MarkWindowDirty(rp::Window);
@@ -102,7 +102,7 @@ void OpenScenarioSwitches() {
     const int32_t w = sw::Window;
     if (!ui->OpenWindow(w, SwitchesX, SwitchesY, SwitchesDepth, HandleScenarioSwitchesWindow))
         return;
-    ui->OpenWindow(sw::Backdrop, 0, SwitchesY, BackdropDepth, nullptr);
+    ui->OpenWindow(sw::Backdrop, 0, SwitchesY, RulesBackdropDepth, nullptr);
     EditorState& s = GetEditorState();
     s.page = editor_page::PageDialog;
     s.modalOpen = 1;
@@ -113,7 +113,7 @@ void OpenScenarioSwitches() {
         ui->SetControlState(w, sw::Box, k, state::Normal);
         ui->SetControlState(w, sw::FirstLockButton + k, 0, state::Normal);
         const size_t at = rules_block::FirstSwitch + 2 * static_cast<size_t>(k);
-        ShowLock(block[at + 1], sw::FirstLockPicture + k);
+        RulesShowLock(block[at + 1], sw::FirstLockPicture + k);
         ui->SetControlValue(w, sw::Box, k, block[at] != 0 ? 1 : 0);
     }
     ui->SetControlState(w, sw::Close, 0, state::Normal);
@@ -139,7 +139,7 @@ int32_t HandleScenarioSwitchesWindow(InterfaceEvent* event) {
     } else if (uint8_t* lock = RuleLockOfButton(block, event->controlId, picture);
                lock != nullptr && event->controlId >= sw::FirstLockButton) {
         *lock = *lock != 0 ? 0 : 1;
-        ShowLock(*lock, picture);
+        RulesShowLock(*lock, picture);
         ui->MarkWindowDirty(sw::Window);
     }
     return 0;

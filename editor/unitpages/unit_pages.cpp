@@ -20,8 +20,8 @@ namespace ep = editor_page;
 
 namespace {
 
-constexpr int32_t OkButton = 77;
-constexpr int32_t CancelButton = 78;
+constexpr int32_t UnitsOkButton = 77;
+constexpr int32_t UnitsCancelButton = 78;
 
 // Where the dialog's entries are stored in the army and the building type records.
 struct TypeLayout {
@@ -191,7 +191,7 @@ bool OpenTypeDialog(int index, bool building) {
     ui->SetEditState(od::TypeWindow, od::Entries, TypeDialogEntries,
                      building ? state::Disabled : state::Normal);
     ui->SetEditState(od::TypeWindow, od::NameEntry, 0, state::Normal);
-    for (const int32_t c : {od::PictureButton, OkButton, CancelButton, od::ClassButton})
+    for (const int32_t c : {od::PictureButton, UnitsOkButton, UnitsCancelButton, od::ClassButton})
         ui->SetControlState(od::TypeWindow, c, 0, state::Normal);
     const auto i = static_cast<size_t>(index);
     if (building) {
@@ -259,10 +259,10 @@ int32_t TypeDialogHandler(InterfaceEvent* event) {
     if (event == nullptr || s.modalOpen != 0) return 1;
     if (event->code != ev::Click) return 0;
     switch (event->controlId) {
-        case OkButton:
+        case UnitsOkButton:
             CloseTypeDialog(true);
             break;
-        case CancelButton:
+        case UnitsCancelButton:
             CloseTypeDialog(false);
             break;
         case od::PictureButton:

@@ -21,22 +21,22 @@
 
 namespace {
 
-constexpr int32_t W = LoadingWindowId;
+constexpr int32_t LoadingW = LoadingWindowId;
 constexpr int32_t Away = 4000;
 constexpr uint32_t HideDelayMs = 800;
-constexpr uint16_t GameModeMultiplayer = 1;
+constexpr uint16_t LoadingMultiplayerMode = 1;
 constexpr uint16_t GameModeTutorial = 3;
 constexpr int32_t BlackoutPicture = 486;
 constexpr int32_t ArrowCursor = 1;
 constexpr size_t LoadingPayloadSize = 4;
 
-std::unique_ptr<LoadingScreenState>& Holder() {
+std::unique_ptr<LoadingScreenState>& LoadingHolder() {
     static std::unique_ptr<LoadingScreenState> state = std::make_unique<LoadingScreenState>();
     return state;
 }
 
 bool IsMultiplayer() {
-    return GetGameMode() == GameModeMultiplayer;
+    return GetGameMode() == LoadingMultiplayerMode;
 }
 
 // A side whose player is a person at a machine of this game: its row is shown.
@@ -61,7 +61,7 @@ std::string PercentText(int16_t percent) {
     return FormatText("%d%%", {TextArg(static_cast<int>(percent))});
 }
 
-std::string Text(int32_t group, int32_t index) {
+std::string LoadingText(int32_t group, int32_t index) {
     InterfaceSystem* ui = GetInterfaceSystem();
     const char* text = ui ? ui->GetInterfaceText(group, index) : nullptr;
     return text ? text : "";
@@ -108,10 +108,10 @@ void ReadQuoteOfTheLoad(LoadingScreenState& s) {
 }  // namespace
 
 LoadingScreenState& GetLoadingScreenState() {
-    return *Holder();
+    return *LoadingHolder();
 }
 void ResetLoadingScreenState() {
-    Holder() = std::make_unique<LoadingScreenState>();
+    LoadingHolder() = std::make_unique<LoadingScreenState>();
 }
 
 bool ReadQuote(TextLines& file, int32_t quote, int32_t line, std::string& out, size_t max) {
@@ -155,36 +155,37 @@ void ShowLoadingScreen(int kind) {
     if (d) d->BeginScreenUpdate();
     ReadQuoteOfTheLoad(s);
     if (ui) {
-        ui->OpenWindow(W, 0, 0, 2000, LoadingScreenHandler);
-        ui->SetControlText(W, loadingctl::Caption, 0, Text(194, 0).c_str());
+        ui->OpenWindow(LoadingW, 0, 0, 2000, LoadingScreenHandler);
+        ui->SetControlText(LoadingW, loadingctl::Caption, 0, LoadingText(194, 0).c_str());
         for (int32_t line = 0; line < 2; ++line) {
-            ui->SetLabelAlignment(W, loadingctl::Quote, line, 1);
-            ui->SetControlText(W, loadingctl::Quote, line,
+            ui->SetLabelAlignment(LoadingW, loadingctl::Quote, line, 1);
+            ui->SetControlText(LoadingW, loadingctl::Quote, line,
                                s.quoteLines[static_cast<size_t>(line)].c_str());
         }
         if (IsMultiplayer()) {
-            ui->SetControlPictureOffset(W, loadingctl::PlayersPanel, 0, 0, 0);
+            ui->SetControlPictureOffset(LoadingW, loadingctl::PlayersPanel, 0, 0, 0);
             for (int side = 0; side < LoadingSideCount; ++side) {
                 const size_t k = static_cast<size_t>(side);
                 if (IsHumanSide(side)) {
                     s.loaded[k] = 0;
-                    ui->SetControlText(W, loadingctl::Name, side, PlayerNameOfSide(side).c_str());
-                    ui->SetControlPictureOffset(W, loadingctl::Banner, side,
+                    ui->SetControlText(LoadingW, loadingctl::Name, side,
+                                       PlayerNameOfSide(side).c_str());
+                    ui->SetControlPictureOffset(LoadingW, loadingctl::Banner, side,
                                                 GetSideColour(side) * 25, 0);
                 } else {
                     s.loaded[k] = 1;
-                    ui->SetControlText(W, loadingctl::Name, side, "");
-                    ui->SetControlText(W, loadingctl::Progress, side, "");
-                    ui->SetControlPictureOffset(W, loadingctl::Banner, side, Away, Away);
+                    ui->SetControlText(LoadingW, loadingctl::Name, side, "");
+                    ui->SetControlText(LoadingW, loadingctl::Progress, side, "");
+                    ui->SetControlPictureOffset(LoadingW, loadingctl::Banner, side, Away, Away);
                 }
             }
         } else {
-            ui->SetControlPosition(W, loadingctl::PlayersPanel, 0, 0, 0, -100);
-            ui->SetControlPictureOffset(W, loadingctl::PlayersPanel, 0, Away, Away);
+            ui->SetControlPosition(LoadingW, loadingctl::PlayersPanel, 0, 0, 0, -100);
+            ui->SetControlPictureOffset(LoadingW, loadingctl::PlayersPanel, 0, Away, Away);
             for (int side = 0; side < LoadingSideCount; ++side) {
-                ui->SetControlText(W, loadingctl::Name, side, "");
-                ui->SetControlText(W, loadingctl::Progress, side, "");
-                ui->SetControlPictureOffset(W, loadingctl::Banner, side, Away, Away);
+                ui->SetControlText(LoadingW, loadingctl::Name, side, "");
+                ui->SetControlText(LoadingW, loadingctl::Progress, side, "");
+                ui->SetControlPictureOffset(LoadingW, loadingctl::Banner, side, Away, Away);
             }
         }
     }
@@ -225,17 +226,17 @@ void SetLoadingProgress(int16_t percent) {
     if (ui) {
         int32_t group = 0, index = 0;
         LoadingCaptionText(percent, group, index);
-        ui->SetControlText(W, loadingctl::Caption, 0, Text(group, index).c_str());
+        ui->SetControlText(LoadingW, loadingctl::Caption, 0, LoadingText(group, index).c_str());
         if (multiplayer) {
             for (int side = 0; side < LoadingSideCount; ++side) {
                 if (!IsHumanSide(side)) continue;
                 const size_t k = static_cast<size_t>(side);
                 if (side == local) s.progress[k] = percent;
-                ui->SetControlText(W, loadingctl::Progress, side,
+                ui->SetControlText(LoadingW, loadingctl::Progress, side,
                                    PercentText(s.progress[k]).c_str());
             }
         }
-        ui->MarkWindowDirty(W);
+        ui->MarkWindowDirty(LoadingW);
     }
     if (d) {
         PresentWholeScreen(*d);
@@ -265,7 +266,7 @@ void HideLoadingScreen() {
         d->SetMouseCursor(ArrowCursor);
         d->BeginScreenUpdate();
     }
-    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(W);
+    if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(LoadingW);
     if (d) d->EndScreenUpdate();
     s.shown = 0;
     s.kind = 0;
@@ -310,8 +311,8 @@ void OnLoadingProgress(const NetMessageHeader&, const uint8_t* payload, size_t s
     const int16_t percent = static_cast<int16_t>(tess::bytes::LoadU16(payload));
     s.progress[static_cast<size_t>(side)] = percent;
     if (side == LocalSide()) return;
-    if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(W))
-        ui->SetControlText(W, loadingctl::Progress, side, PercentText(percent).c_str());
+    if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(LoadingW))
+        ui->SetControlText(LoadingW, loadingctl::Progress, side, PercentText(percent).c_str());
 }
 
 void OnPlayerLoaded(const NetMessageHeader&, const uint8_t* payload, size_t size) {

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int32_t W = MainMenuWindowId;
+constexpr int32_t MenuW = MainMenuWindowId;
 constexpr int32_t ChoiceWaitMs = 500;
 constexpr int32_t SessionSettleMs = 500;
 // The description picture shows no cell at this offset (it lies outside the picture).
@@ -53,7 +53,7 @@ constexpr int32_t DescriptionCell[MainMenuChoiceCount][2] = {
 constexpr int32_t MenuPictures[] = {517, 516, 307, 323, 286, 285, 287, 289, 292,
                                     290, 293, 295, 299, 301, 302, 304, 297, 296};
 
-std::unique_ptr<MainMenuState>& Holder() {
+std::unique_ptr<MainMenuState>& MenuHolder() {
     static std::unique_ptr<MainMenuState> state = std::make_unique<MainMenuState>();
     return state;
 }
@@ -62,7 +62,7 @@ int32_t ButtonControl(int32_t index) {
     return index == MainMenuExitChoice ? menuctl::ExitButton : menuctl::Button;
 }
 
-void PlaySlot(int slot) {
+void MenuPlaySlot(int slot) {
     if (SoundSystem* sound = GetSoundSystem())
         sound->StartSoundChannel(GetInterfaceSoundChannel(slot), 0, 0);
 }
@@ -73,23 +73,23 @@ void Wait(uint32_t ms) {
 
 void ShowDescription(InterfaceSystem& ui, int32_t index) {
     if (index < 0) {
-        ui.SetControlPictureOffset(W, menuctl::Description, 0, NoDescription, NoDescription);
+        ui.SetControlPictureOffset(MenuW, menuctl::Description, 0, NoDescription, NoDescription);
     } else {
-        ui.SetControlPictureOffset(W, menuctl::Description, 0, DescriptionCell[index][0],
+        ui.SetControlPictureOffset(MenuW, menuctl::Description, 0, DescriptionCell[index][0],
                                    DescriptionCell[index][1]);
     }
 }
 
-void RestButton(InterfaceSystem& ui, int32_t index) {
+void MenuRestButton(InterfaceSystem& ui, int32_t index) {
     const MenuButtonLook& look = Looks[index];
-    ui.SetControlPictureOffset(W, look.still, 0, 0, 0);
-    ui.SetControlPictureOffset(W, look.strip, 0, StripAway, StripAway);
+    ui.SetControlPictureOffset(MenuW, look.still, 0, 0, 0);
+    ui.SetControlPictureOffset(MenuW, look.strip, 0, StripAway, StripAway);
 }
 
 void ShowGlowFrame(InterfaceSystem& ui, int32_t index, int32_t frame) {
     const MenuButtonLook& look = Looks[index];
     const int32_t x = index == MainMenuExitChoice ? 0 : frame * GlowFrameWidth;
-    ui.SetControlPictureOffset(W, look.strip, 0, x, 0);
+    ui.SetControlPictureOffset(MenuW, look.strip, 0, x, 0);
 }
 
 // Each strip is pointed at its file the first time its own button glows.
@@ -104,32 +104,32 @@ void PrepareStripFile(int32_t index) {
     s.stripFilesAssigned |= bit;
 }
 
-void EndHighlight(InterfaceSystem& ui, bool resetBackground) {
+void MenuEndHighlight(InterfaceSystem& ui, bool resetBackground) {
     MainMenuState& s = GetMainMenuState();
-    if (s.highlighted >= 0) RestButton(ui, s.highlighted);
+    if (s.highlighted >= 0) MenuRestButton(ui, s.highlighted);
     s.highlighted = -1;
     s.animated = -1;
     ShowDescription(ui, -1);
     s.frameCounter = 0;
     s.tickDivider = 0;
-    if (resetBackground) ui.SetControlPictureOffset(W, menuctl::Background, 0, 0, 0);
+    if (resetBackground) ui.SetControlPictureOffset(MenuW, menuctl::Background, 0, 0, 0);
 }
 
-void Highlight(InterfaceSystem& ui, int32_t index) {
+void MenuHighlight(InterfaceSystem& ui, int32_t index) {
     MainMenuState& s = GetMainMenuState();
     if (index < 0 || index >= MainMenuChoiceCount || index == s.highlighted) return;
-    PlaySlot(HoverSlot[index]);
+    MenuPlaySlot(HoverSlot[index]);
     if (s.highlighted < 0) {
-        ui.SetControlPictureOffset(W, menuctl::Background, 0, 0, s.backgroundFrames[1]);
+        ui.SetControlPictureOffset(MenuW, menuctl::Background, 0, 0, s.backgroundFrames[1]);
     } else {
-        RestButton(ui, s.highlighted);
+        MenuRestButton(ui, s.highlighted);
     }
     s.highlighted = index;
     ShowDescription(ui, index);
-    ui.MarkWindowDirty(W);
+    ui.MarkWindowDirty(MenuW);
 }
 
-void GlowTick(InterfaceSystem& ui) {
+void MenuGlowTick(InterfaceSystem& ui) {
     MainMenuState& s = GetMainMenuState();
     if (s.highlighted < 0) return;
     if (s.highlighted != s.animated) {
@@ -162,8 +162,8 @@ void CloseMenu(bool unloadBackground = true) {
     Display* d = GetDisplay();
     if (d) d->BeginScreenUpdate();
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
-        ui->HideWindow(W, 0, 0, false);
-        ui->CloseWindow(W);
+        ui->HideWindow(MenuW, 0, 0, false);
+        ui->CloseWindow(MenuW);
     }
     if (d && unloadBackground) d->UnloadPicture(517);
     if (d) d->EndScreenUpdate();
@@ -184,19 +184,19 @@ bool RenewNetSession() {
 void ResetButtons(InterfaceSystem& ui) {
     ShowDescription(ui, -1);
     for (int32_t i = 0; i < MainMenuChoiceCount; ++i) {
-        RestButton(ui, i);
-        ui.SetControlState(W, ButtonControl(i), i, state::Normal);
+        MenuRestButton(ui, i);
+        ui.SetControlState(MenuW, ButtonControl(i), i, state::Normal);
     }
 }
 
 }  // namespace
 
 MainMenuState& GetMainMenuState() {
-    return *Holder();
+    return *MenuHolder();
 }
 
 void ResetMainMenuState() {
-    Holder() = std::make_unique<MainMenuState>();
+    MenuHolder() = std::make_unique<MainMenuState>();
     ResetGameModeRecord();
 }
 
@@ -279,19 +279,19 @@ void EnterMainMenu(int, int) {
     if (ui) {
         ui->OpenScreen(0, FrontEndScreenHandler);
         if (d) d->EnsurePictureLoaded(517);
-        ui->OpenWindow(W, 2000, 2000, 100, MainMenuHandler);
-        ui->HideWindow(W, 0, 0, false);
-        ui->PlaceWindow(W, 0, 0);
-        ui->SetControlState(W, menuctl::ResetArea, 0, state::Normal);
-        ui->SetControlState(W, menuctl::BackgroundArea, 0, state::Normal);
+        ui->OpenWindow(MenuW, 2000, 2000, 100, MainMenuHandler);
+        ui->HideWindow(MenuW, 0, 0, false);
+        ui->PlaceWindow(MenuW, 0, 0);
+        ui->SetControlState(MenuW, menuctl::ResetArea, 0, state::Normal);
+        ui->SetControlState(MenuW, menuctl::BackgroundArea, 0, state::Normal);
         if (d) d->EnsurePictureLoaded(516);
-        ui->SetLabelAlignment(W, menuctl::Version, 0, 0);
-        ui->SetControlText(W, menuctl::Version, 0, "1.00");
-        ui->RevealWindow(W, 0, 0);
+        ui->SetLabelAlignment(MenuW, menuctl::Version, 0, 0);
+        ui->SetControlText(MenuW, menuctl::Version, 0, "1.00");
+        ui->RevealWindow(MenuW, 0, 0);
         ResetButtons(*ui);
         // A fresh visit starts from the first background frame.
         s.highlighted = s.animated = -1;
-        ui->SetControlPictureOffset(W, menuctl::Background, 0, 0, 0);
+        ui->SetControlPictureOffset(MenuW, menuctl::Background, 0, 0, 0);
     }
     if (d && first) d->SetMousePosition(400, 300);
     if (d) {
@@ -314,16 +314,16 @@ int32_t MainMenuHandler(InterfaceEvent* event) {
     switch (event->code) {
         case ev::Hover:
             if (event->controlId == -1 || event->controlId == menuctl::BackgroundArea) {
-                EndHighlight(*ui, false);
+                MenuEndHighlight(*ui, false);
             } else if (event->controlId == menuctl::ResetArea) {
-                EndHighlight(*ui, true);
+                MenuEndHighlight(*ui, true);
             } else if (event->controlId == menuctl::Button ||
                        event->controlId == menuctl::ExitButton) {
-                Highlight(*ui, event->instance);
+                MenuHighlight(*ui, event->instance);
             }
             break;
         case ev::Tick:
-            GlowTick(*ui);
+            MenuGlowTick(*ui);
             break;
         case ev::Click:
             if (event->controlId == menuctl::Button || event->controlId == menuctl::ExitButton)

@@ -27,8 +27,8 @@ constexpr int32_t HostButton = 234;
 constexpr int32_t JoinButton = 233;
 constexpr int32_t FirstChoice = 235;
 constexpr int32_t Help = 12033;
-constexpr int32_t Cancel = 4;
-constexpr int32_t Ok = 5;
+constexpr int32_t MultiCancel = 4;
+constexpr int32_t MultiOk = 5;
 // The online message box's texts for a failure of the local network connection.
 constexpr int32_t LanConnectFailedMessage = 60;
 constexpr int32_t LanJoinFailedMessage = 61;
@@ -40,29 +40,29 @@ constexpr int32_t ConnectionHelpScreen = 11;
 constexpr size_t HeroIdentityOffset = 5266;
 constexpr uint16_t KindOfChoice[] = {1, 2, 3, ConnectionOnline};
 
-InterfaceSystem* Ui() {
+InterfaceSystem* MultiUi() {
     return GetInterfaceSystem();
 }
 
-std::string Text(int32_t group, int32_t n) {
-    InterfaceSystem* ui = Ui();
+std::string MultiText(int32_t group, int32_t n) {
+    InterfaceSystem* ui = MultiUi();
     const char* t = ui ? ui->GetInterfaceText(group, n) : nullptr;
     return t ? t : "";
 }
 
-void Enable(int32_t w, int32_t c, bool on) {
-    if (InterfaceSystem* ui = Ui())
+void MultiEnable(int32_t w, int32_t c, bool on) {
+    if (InterfaceSystem* ui = MultiUi())
         ui->SetControlState(w, c, 0, on ? state::Normal : state::Disabled);
 }
 
 std::string EntryText(int32_t w) {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = MultiUi();
     const char* t = ui ? ui->GetControlText(w, Entry, 0) : nullptr;
     return t ? t : "";
 }
 
 void SetLabel(int32_t w, int32_t c, const std::string& text) {
-    if (InterfaceSystem* ui = Ui()) {
+    if (InterfaceSystem* ui = MultiUi()) {
         ui->SetControlText(w, c, 0, text.c_str());
         ui->SetLabelAlignment(w, c, 0, 1);
     }
@@ -76,7 +76,7 @@ void EnterAfterLanFailure(bool join) {
 }
 
 void BackToConnection(uint8_t connectFailed, uint8_t joinFailed) {
-    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(ConnectionWindow);
+    if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(ConnectionWindow);
     if (NetSession* session = GetNetSession()) session->CloseNetSession();
     if (connectFailed || joinFailed) {
         EnterAfterLanFailure(joinFailed != 0);
@@ -98,55 +98,56 @@ bool InitConnection(uint16_t kind, const std::string& address) {
 void OpenHostNameEntry() {
     MultiplayerScreensState& s = GetMultiplayerScreensState();
     s.connectionEnabled = 0;
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = MultiUi();
     if (!ui) return;
     ui->OpenWindow(HostNameWindow, 219, 173, 20000, HostNameHandler);
-    Enable(HostNameWindow, Cancel, true);
+    MultiEnable(HostNameWindow, MultiCancel, true);
     const std::string& name = GetMPOptions().hostGameName;
     ui->SetEditState(HostNameWindow, Entry, 0, state::Normal);
     ui->SetEditText(HostNameWindow, Entry, 0, name.c_str());
     ui->SetEditFocus(HostNameWindow, Entry, 0, 1);
     // The remembered text is selected: typing replaces it, Enter or OK keeps it.
     ui->SelectEditText(HostNameWindow, Entry, 0);
-    SetLabel(HostNameWindow, Label, Text(193, 4));
-    Enable(HostNameWindow, Ok, !name.empty() && name[0] != ' ');
+    SetLabel(HostNameWindow, Label, MultiText(193, 4));
+    MultiEnable(HostNameWindow, MultiOk, !name.empty() && name[0] != ' ');
 }
 
 void OpenJoinAddressEntry() {
     MultiplayerScreensState& s = GetMultiplayerScreensState();
     s.connectionEnabled = 0;
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = MultiUi();
     if (!ui) return;
     ui->OpenWindow(JoinAddressWindow, 219, 173, 20000, JoinAddressHandler);
-    Enable(JoinAddressWindow, Cancel, true);
+    MultiEnable(JoinAddressWindow, MultiCancel, true);
     const bool tcp = s.info.connectionKind == 3;
     const std::string& text = tcp ? GetMPOptions().tcpAddress : GetMPOptions().phoneNumber;
     ui->SetEditState(JoinAddressWindow, Entry, 0, state::Normal);
     ui->SetEditText(JoinAddressWindow, Entry, 0, text.c_str());
     ui->SetEditFocus(JoinAddressWindow, Entry, 0, 1);
     ui->SelectEditText(JoinAddressWindow, Entry, 0);
-    SetLabel(JoinAddressWindow, Label, Text(193, tcp ? 5 : 6));
-    Enable(JoinAddressWindow, Ok, !text.empty());
+    SetLabel(JoinAddressWindow, Label, MultiText(193, tcp ? 5 : 6));
+    MultiEnable(JoinAddressWindow, MultiOk, !text.empty());
 }
 
 void OpenSessionList() {
     MultiplayerScreensState& s = GetMultiplayerScreensState();
     s.foundCount = 0;
-    if (InterfaceSystem* ui = Ui()) {
+    if (InterfaceSystem* ui = MultiUi()) {
         ui->OpenWindow(SessionListWindow, 207, 95, 20000, SessionListHandler);
-        Enable(SessionListWindow, Cancel, true);
-        Enable(SessionListWindow, Ok, false);
+        MultiEnable(SessionListWindow, MultiCancel, true);
+        MultiEnable(SessionListWindow, MultiOk, false);
         ui->SetListState(SessionListWindow, List, 0, state::Normal);
         ui->ClearList(SessionListWindow, List, 0);
-        SetLabel(SessionListWindow, Label, Text(193, 3));
+        SetLabel(SessionListWindow, Label, MultiText(193, 3));
     }
     RefreshSessionList();
 }
 
 void OpenHostOrJoin() {
-    if (InterfaceSystem* ui = Ui()) {
+    if (InterfaceSystem* ui = MultiUi()) {
         ui->OpenWindow(HostOrJoinWindow, 219, 173, 20000, HostOrJoinHandler);
-        for (int32_t c : {Cancel, JoinButton, HostButton}) Enable(HostOrJoinWindow, c, true);
+        for (int32_t c : {MultiCancel, JoinButton, HostButton})
+            MultiEnable(HostOrJoinWindow, c, true);
     }
 }
 
@@ -168,7 +169,7 @@ void ConfirmJoinAddress() {
     const std::string text = EntryText(JoinAddressWindow);
     if (s.info.connectionKind == 3) GetMPOptions().tcpAddress = text.substr(0, 31);
     if (s.info.connectionKind == 1) GetMPOptions().phoneNumber = text.substr(0, 31);
-    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(JoinAddressWindow);
+    if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(JoinAddressWindow);
     if (!InitConnection(s.info.connectionKind, text)) {
         BackToConnection(1, 0);
         return;
@@ -184,13 +185,13 @@ void ConfirmHostName(bool byEnter) {
     s.info.sessionName = text.substr(0, 32);
     GetMPOptions().hostGameName = text.substr(0, 31);
     WriteMPOptions();
-    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(HostNameWindow);
+    if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(HostNameWindow);
     s.info.host = 1;
     if (!InitConnection(s.info.connectionKind, "")) {
         BackToConnection(1, 0);
         return;
     }
-    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(ConnectionWindow);
+    if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(ConnectionWindow);
     if (EnterGameSetup(s.info, &GetCurrentHeroRecord(), false)) return;
     CloseSlotPanels();
     CloseGameSetup();
@@ -243,7 +244,7 @@ void ReloadStoredHero() {
 }
 
 void CloseConnectionScreen() {
-    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(ConnectionWindow);
+    if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(ConnectionWindow);
 }
 
 void SetConnectionScreenEnabled(uint8_t flag) {
@@ -265,12 +266,12 @@ bool EnterMultiplayerSetup(int showConnectFailed, int showJoinFailed) {
     const uint16_t choice = GetMPOptions().connectionChoice;
     s.info = SetupSessionInfo{};
     s.info.connectionKind = choice < 4 ? KindOfChoice[choice] : 2;
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = MultiUi();
     if (!ui || !ui->OpenWindow(ConnectionWindow, 0, 0, 10000, ConnectionScreenHandler)) {
         return false;
     }
     {
-        for (int32_t c : {Back, Continue}) Enable(ConnectionWindow, c, true);
+        for (int32_t c : {Back, Continue}) MultiEnable(ConnectionWindow, c, true);
         // The four choices are controls 235-238, instances 0-3 of option group 0.
         for (int32_t i = 0; i < 4; ++i) {
             ui->SetControlState(ConnectionWindow, FirstChoice + i, i, state::Normal);
@@ -295,9 +296,10 @@ int32_t ConnectionScreenHandler(InterfaceEvent* event) {
         case ev::Hover:
             if (event->controlId == Continue || event->controlId == Back) {
                 s.highlighted = event->controlId == Continue ? 0 : 1;
-                SetLabel(ConnectionWindow, Help, Text(192, s.highlighted));
+                SetLabel(ConnectionWindow, Help, MultiText(192, s.highlighted));
             } else if (event->controlId >= FirstChoice && event->controlId < FirstChoice + 4) {
-                SetLabel(ConnectionWindow, Help, Text(192, 2 + event->controlId - FirstChoice));
+                SetLabel(ConnectionWindow, Help,
+                         MultiText(192, 2 + event->controlId - FirstChoice));
             } else if (event->controlId == -1) {
                 s.highlighted = -1;
                 SetLabel(ConnectionWindow, Help, "");
@@ -342,8 +344,8 @@ int32_t HostOrJoinHandler(InterfaceEvent* event) {
     if (!event || event->code != ev::Click) return 0;
     MultiplayerScreensState& s = GetMultiplayerScreensState();
     PlayClickSound();
-    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(HostOrJoinWindow);
-    if (event->controlId == Cancel) {
+    if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(HostOrJoinWindow);
+    if (event->controlId == MultiCancel) {
         s.connectionEnabled = 1;
     } else if (event->controlId == JoinButton) {
         s.info.host = 0;
@@ -367,15 +369,15 @@ int32_t HostOrJoinHandler(InterfaceEvent* event) {
 int32_t HostNameHandler(InterfaceEvent* event) {
     if (!event) return 0;
     MultiplayerScreensState& s = GetMultiplayerScreensState();
-    if (event->code == ev::Click && event->controlId == Cancel) {
+    if (event->code == ev::Click && event->controlId == MultiCancel) {
         PlayClickSound();
-        if (InterfaceSystem* ui = Ui()) ui->CloseWindow(HostNameWindow);
+        if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(HostNameWindow);
         s.connectionEnabled = 1;
         return 1;
     }
     const std::string text = EntryText(HostNameWindow);
     const bool usable = !text.empty() && text[0] != ' ';
-    if (event->code == ev::Click && event->controlId == Ok && usable) {
+    if (event->code == ev::Click && event->controlId == MultiOk && usable) {
         PlayClickSound();
         ConfirmHostName(false);
         return 1;
@@ -387,7 +389,7 @@ int32_t HostNameHandler(InterfaceEvent* event) {
         }
         s.info.sessionName = text.substr(0, 32);
         GetMPOptions().hostGameName = text.substr(0, 31);
-        Enable(HostNameWindow, Ok, usable);
+        MultiEnable(HostNameWindow, MultiOk, usable);
         return 1;
     }
     return 0;
@@ -396,13 +398,13 @@ int32_t HostNameHandler(InterfaceEvent* event) {
 int32_t JoinAddressHandler(InterfaceEvent* event) {
     if (!event) return 0;
     MultiplayerScreensState& s = GetMultiplayerScreensState();
-    if (event->code == ev::Click && event->controlId == Cancel) {
+    if (event->code == ev::Click && event->controlId == MultiCancel) {
         PlayClickSound();
-        if (InterfaceSystem* ui = Ui()) ui->CloseWindow(JoinAddressWindow);
+        if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(JoinAddressWindow);
         s.connectionEnabled = 1;
         return 1;
     }
-    if (event->code == ev::Click && event->controlId == Ok) {
+    if (event->code == ev::Click && event->controlId == MultiOk) {
         PlayClickSound();
         ConfirmJoinAddress();
         return 1;
@@ -415,7 +417,7 @@ int32_t JoinAddressHandler(InterfaceEvent* event) {
             ConfirmJoinAddress();
             return 1;
         }
-        Enable(JoinAddressWindow, Ok, !text.empty());
+        MultiEnable(JoinAddressWindow, MultiOk, !text.empty());
         return 1;
     }
     return 0;
@@ -426,7 +428,7 @@ void OnSessionFound(const SessionListEntry& entry) {
     // The list holds 16 games; later answers of the same enumeration are not shown.
     if (s.foundCount >= FoundSessionLimit) return;
     s.found[s.foundCount++] = entry;
-    if (InterfaceSystem* ui = Ui(); ui && ui->IsWindowOpen(SessionListWindow)) {
+    if (InterfaceSystem* ui = MultiUi(); ui && ui->IsWindowOpen(SessionListWindow)) {
         ui->AddListItem(SessionListWindow, List, 0, RowText(entry).c_str());
     }
 }
@@ -448,7 +450,7 @@ bool ChooseSessionRow(int32_t row) {
 }
 
 int32_t SelectedSessionRow() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = MultiUi();
     if (!ui || !ui->IsWindowOpen(SessionListWindow)) return -1;
     const int32_t row = ui->GetControlValue(SessionListWindow, List, 0);
     return row >= 0 && row < GetMultiplayerScreensState().foundCount ? row : -1;
@@ -456,7 +458,7 @@ int32_t SelectedSessionRow() {
 
 void RefreshSessionList() {
     MultiplayerScreensState& s = GetMultiplayerScreensState();
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = MultiUi();
     const bool shown = ui && ui->IsWindowOpen(SessionListWindow);
     const int32_t scroll = shown ? ui->GetListScroll(SessionListWindow, List, 0) : 0;
     const int32_t row = SelectedSessionRow();
@@ -474,7 +476,7 @@ void RefreshSessionList() {
     if (select < 0 && s.foundCount == 1) select = 0;
     if (shown) {
         if (select >= 0) ui->SetControlValue(SessionListWindow, List, 0, select);
-        Enable(SessionListWindow, Ok, SessionRowJoinable(select));
+        MultiEnable(SessionListWindow, MultiOk, SessionRowJoinable(select));
         ui->SetListScroll(SessionListWindow, List, 0, scroll);
     }
 }
@@ -484,7 +486,7 @@ int32_t SessionListHandler(InterfaceEvent* event) {
     MultiplayerScreensState& s = GetMultiplayerScreensState();
     switch (event->code) {
         case ev::ListSelect:
-            Enable(SessionListWindow, Ok, SessionRowJoinable(SelectedSessionRow()));
+            MultiEnable(SessionListWindow, MultiOk, SessionRowJoinable(SelectedSessionRow()));
             return 1;
         case ev::Tick:
             if (s.refreshCounter++ >= 40) {
@@ -493,12 +495,12 @@ int32_t SessionListHandler(InterfaceEvent* event) {
             }
             return 0;
         case ev::Click:
-            if (event->controlId == Ok) {
+            if (event->controlId == MultiOk) {
                 WriteMPOptions();
                 PlayClickSound();
                 const int32_t row = SelectedSessionRow();
                 ChooseSessionRow(row < 0 ? 0 : row);
-                if (InterfaceSystem* ui = Ui()) {
+                if (InterfaceSystem* ui = MultiUi()) {
                     ui->CloseWindow(SessionListWindow);
                     ui->CloseWindow(ConnectionWindow);
                 }
@@ -507,13 +509,13 @@ int32_t SessionListHandler(InterfaceEvent* event) {
                 CloseGameSetup();
                 if (NetSession* session = GetNetSession()) session->CloseNetSession();
                 EnterAfterLanFailure(true);
-            } else if (event->controlId == Cancel) {
+            } else if (event->controlId == MultiCancel) {
                 if (NetSession* session = GetNetSession()) {
                     session->RequestStopEnumeration();
                     session->StopSessionEnumeration(OnSessionFound);
                 }
                 PlayClickSound();
-                if (InterfaceSystem* ui = Ui()) ui->CloseWindow(SessionListWindow);
+                if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(SessionListWindow);
                 if (NetSession* session = GetNetSession()) session->CloseNetSession();
                 CloseConnectionScreen();
                 EnterMultiplayerSetup(0, 0);

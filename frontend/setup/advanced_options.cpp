@@ -24,20 +24,20 @@
 
 namespace {
 
-constexpr int32_t RandomMapTitleString = 287;
+constexpr int32_t AdvancedRandomMapTitle = 287;
 constexpr int FixedRulesCheck = 4;
 constexpr int FixedLevelCheck = 3;
 // Rule flag 6 sits at this offset of the 14 bytes (value, then lock).
 constexpr size_t RuleFlag6Value = 12;
 constexpr size_t FixedLineUpPlayers = 4;
 
-std::string Text(int32_t group, int32_t n) {
+std::string AdvancedText(int32_t group, int32_t n) {
     InterfaceSystem* ui = GetInterfaceSystem();
     const char* text = ui ? ui->GetInterfaceText(group, n) : nullptr;
     return text ? text : "";
 }
 
-InterfaceSystem* OpenUi(int32_t window) {
+InterfaceSystem* AdvancedOpenUi(int32_t window) {
     InterfaceSystem* ui = GetInterfaceSystem();
     return ui && ui->IsWindowOpen(window) ? ui : nullptr;
 }
@@ -95,7 +95,7 @@ void ApplyFixedLineUp() {
     s.slots[0].race = RandomRace;
     s.slots[0].team = 0;
     s.slots[0].option = 0;
-    const std::string randomTitle = GetString(RandomMapTitleString, nullptr, 0);
+    const std::string randomTitle = GetString(AdvancedRandomMapTitle, nullptr, 0);
     if (!randomTitle.empty() && s.scenarioTitle == randomTitle) s.playerCount = FixedLineUpPlayers;
     const int count = std::min(s.playerCount, SetupSlotCount);
     for (int i = 1; i < count; ++i) {
@@ -139,7 +139,7 @@ bool FixedLevelAllowed() {
 void ShowAdvancedWindow() {
     GameSetupState& s = GetGameSetupState();
     SetupOptionsMemory& m = s.options;
-    InterfaceSystem* ui = OpenUi(AdvancedOptionsWindowId);
+    InterfaceSystem* ui = AdvancedOpenUi(AdvancedOptionsWindowId);
     const int32_t w = AdvancedOptionsWindowId;
     for (int i = 0; i < AdvancedCheckCount; ++i) {
         if (ui) {
@@ -154,11 +154,11 @@ void ShowAdvancedWindow() {
                               m.levelScrollEnabled ? state::Normal : state::Disabled);
         const std::string label =
             m.advancedEdit.fixedHeroLevelOn
-                ? FormatText("%s %d", {TextArg(Text(233, 7)),
+                ? FormatText("%s %d", {TextArg(AdvancedText(233, 7)),
                                        TextArg(static_cast<int>(m.advancedEdit.fixedHeroLevel))})
                 : std::string();
         ui->SetControlText(w, optctl::LevelLabel, 0, label.c_str());
-        ui->SetButtonText(w, optctl::Speed, 0, Text(212, s.gameSpeed).c_str());
+        ui->SetButtonText(w, optctl::Speed, 0, AdvancedText(212, s.gameSpeed).c_str());
     }
 }
 
@@ -241,9 +241,9 @@ void OpenAdvancedOptionsWindow() {
         ui->SetControlState(w, optctl::Ok, 0, state::Normal);
         ui->SetControlState(w, optctl::Cancel, 0, host ? state::Normal : state::Disabled);
         ui->SetLabelAlignment(w, optctl::Title, 0, 1);
-        ui->SetControlText(w, optctl::Title, 0, Text(233, 0).c_str());
+        ui->SetControlText(w, optctl::Title, 0, AdvancedText(233, 0).c_str());
         for (int i = 0; i < AdvancedCheckCount; ++i) {
-            std::string caption = i < 5 ? Text(233, i + 1) : Text(236, 0);
+            std::string caption = i < 5 ? AdvancedText(233, i + 1) : AdvancedText(236, 0);
             if (i == FixedRulesCheck && !s.singlePlayer) caption.clear();
             ui->SetButtonText(w, optctl::AdvancedCheck, i, caption.c_str());
         }
@@ -340,7 +340,7 @@ int32_t AdvancedOptionsWindowEvent(InterfaceEvent* event) {
             if (event->controlId == optctl::Speed && IsSetupHost()) {
                 PlayClickSound();
                 std::vector<std::string> lines;
-                for (int i = 0; i <= GameSpeedMax; ++i) lines.push_back(Text(212, i));
+                for (int i = 0; i <= GameSpeedMax; ++i) lines.push_back(AdvancedText(212, i));
                 // Every line ended by a line feed: the pop-up drops an unended last line.
                 std::string text;
                 for (const std::string& line : lines) text += line + "\n";
@@ -380,9 +380,9 @@ void OpenRuleFlagsWindow() {
     ui->SetControlState(w, optctl::Ok, 0, state::Normal);
     ui->SetControlState(w, optctl::Cancel, 0, host ? state::Normal : state::Disabled);
     ui->SetLabelAlignment(w, optctl::Title, 0, 1);
-    ui->SetControlText(w, optctl::Title, 0, Text(238, 0).c_str());
+    ui->SetControlText(w, optctl::Title, 0, AdvancedText(238, 0).c_str());
     for (int i = 0; i < RuleFlagCount; ++i) {
-        ui->SetButtonText(w, optctl::RuleFlagCheck, i, Text(238, i + 1).c_str());
+        ui->SetButtonText(w, optctl::RuleFlagCheck, i, AdvancedText(238, i + 1).c_str());
         ui->SetControlState(w, optctl::RuleFlagCheck, i,
                             m.ruleFlagEnabled[i] ? state::Normal : state::Disabled);
         ui->SetControlValue(w, optctl::RuleFlagCheck, i, m.ruleFlagsEdit[2 * i] != 0);
@@ -394,7 +394,7 @@ void OnRuleFlagClicked(int flag, int32_t value) {
     if (!m.ruleFlagsOpen || flag < 0 || flag >= RuleFlagCount) return;
     if (m.ruleFlagEnabled[flag]) {
         m.ruleFlagsEdit[2 * flag] = value != 0;
-    } else if (InterfaceSystem* ui = OpenUi(RuleFlagsWindowId)) {
+    } else if (InterfaceSystem* ui = AdvancedOpenUi(RuleFlagsWindowId)) {
         ui->SetControlValue(RuleFlagsWindowId, optctl::RuleFlagCheck, flag,
                             m.ruleFlagsEdit[2 * flag] != 0);
     }

@@ -38,7 +38,7 @@ constexpr int32_t RaceGroupHigh = 245;
 constexpr int32_t ClassGroup = 91;
 constexpr int32_t ElfClassGroup = 222;
 constexpr int32_t LevelNameGroup = 214;
-constexpr int32_t PageTextGroup = 224;
+constexpr int32_t ComputerPageTexts = 224;
 constexpr int32_t ProfessionGroups[] = {8, 9, 246};
 constexpr int32_t ElfProfessionGroups[] = {218, 219, 247};
 
@@ -57,34 +57,35 @@ bool UsesElfNames(int32_t race) {
     return race >= 6 && race <= 8;
 }
 
-std::string Text(int32_t group, int32_t n) {
+std::string ComputerText(int32_t group, int32_t n) {
     InterfaceSystem* ui = GetInterfaceSystem();
     const char* text = ui ? ui->GetInterfaceText(group, n) : nullptr;
     return text ? text : "";
 }
 
-std::string StringText(int32_t id) {
+std::string ComputerStringText(int32_t id) {
     const char* text = GetString(id, nullptr, 0);
     return text ? text : "";
 }
 
-InterfaceSystem* OpenUi(int32_t window) {
+InterfaceSystem* ComputerOpenUi(int32_t window) {
     InterfaceSystem* ui = GetInterfaceSystem();
     return ui && ui->IsWindowOpen(window) ? ui : nullptr;
 }
 
-void Enable(int32_t window, int32_t control, bool enabled) {
-    if (InterfaceSystem* ui = OpenUi(window))
+void ComputerEnable(int32_t window, int32_t control, bool enabled) {
+    if (InterfaceSystem* ui = ComputerOpenUi(window))
         ui->SetControlState(window, control, 0, enabled ? state::Normal : state::Disabled);
 }
 
-void SetLabel(int32_t window, int32_t control, int32_t instance, const std::string& text) {
-    if (InterfaceSystem* ui = OpenUi(window))
+void ComputerSetLabel(int32_t window, int32_t control, int32_t instance, const std::string& text) {
+    if (InterfaceSystem* ui = ComputerOpenUi(window))
         ui->SetControlText(window, control, instance, text.c_str());
 }
 
-void SetCaption(int32_t window, int32_t control, const std::string& text) {
-    if (InterfaceSystem* ui = OpenUi(window)) ui->SetButtonText(window, control, 0, text.c_str());
+void ComputerSetCaption(int32_t window, int32_t control, const std::string& text) {
+    if (InterfaceSystem* ui = ComputerOpenUi(window))
+        ui->SetButtonText(window, control, 0, text.c_str());
 }
 
 std::string LowerCase(std::string text) {
@@ -105,15 +106,15 @@ ComputerHeroSettings* Edited() {
 
 // Text `n` of the page's group used as a format around one text.
 std::string PageLine(int32_t n, const std::string& value) {
-    return FormatText(Text(PageTextGroup, n), {TextArg(value)});
+    return FormatText(ComputerText(ComputerPageTexts, n), {TextArg(value)});
 }
 
 std::string NameOrAny(const std::string& name, int16_t value) {
-    return value < 0 ? StringText(StringAny) : name;
+    return value < 0 ? ComputerStringText(StringAny) : name;
 }
 
 std::string LevelText(int16_t level) {
-    return level < 0 ? StringText(StringAutomatic) : std::to_string(level);
+    return level < 0 ? ComputerStringText(StringAutomatic) : std::to_string(level);
 }
 
 // The page's buttons by the chain: race while no class is set, class while a race and no
@@ -122,9 +123,9 @@ void ApplyChainRule(const ComputerHeroSettings& hero) {
     const int16_t race = HeroRaceOrAny(hero.race);
     const int16_t heroClass = HeroClassOrAny(hero.heroClass);
     const int16_t profession = HeroProfessionOrAny(hero.profession);
-    Enable(ComputerPageWindowId, cpuctl::Race, heroClass < 0);
-    Enable(ComputerPageWindowId, cpuctl::Class, race >= 0 && profession < 0);
-    Enable(ComputerPageWindowId, cpuctl::Profession, heroClass >= 0);
+    ComputerEnable(ComputerPageWindowId, cpuctl::Race, heroClass < 0);
+    ComputerEnable(ComputerPageWindowId, cpuctl::Class, race >= 0 && profession < 0);
+    ComputerEnable(ComputerPageWindowId, cpuctl::Profession, heroClass >= 0);
 }
 
 void ShowPortrait(int32_t race) {
@@ -137,7 +138,7 @@ void ShowPortrait(int32_t race) {
 void ShowPopupMenu(const std::vector<std::string>& lines, int32_t y,
                    TextPopupCallbackFunction callback) {
     // Every line ended by a line feed: the pop-up drops an unended last line.
-    std::string text = StringText(StringAny) + "\n";
+    std::string text = ComputerStringText(StringAny) + "\n";
     for (const std::string& line : lines) text += line + "\n";
     if (InterfaceSystem* ui = GetInterfaceSystem())
         ui->ShowTextPopup(text.c_str(), MenuX, y, callback, 0, 0, 0);
@@ -184,12 +185,12 @@ void ShowReadOnlyLines(const ComputerHeroSettings& hero) {
     const int16_t heroClass = HeroClassOrAny(hero.heroClass);
     const int16_t profession = HeroProfessionOrAny(hero.profession);
     const int32_t w = HeroInfoWindowId;
-    SetLabel(w, cpuctl::Lines, 0, PageLine(0, NameOrAny(HeroRaceName(race), race)));
-    SetLabel(w, cpuctl::Lines, 1,
-             PageLine(1, NameOrAny(HeroClassName(heroClass, race), heroClass)));
-    SetLabel(w, cpuctl::Lines, 2,
-             PageLine(2, NameOrAny(HeroProfessionName(profession, race), profession)));
-    SetLabel(w, cpuctl::Lines, 3, PageLine(3, LevelText(HeroLevelOrAutomatic(hero.level))));
+    ComputerSetLabel(w, cpuctl::Lines, 0, PageLine(0, NameOrAny(HeroRaceName(race), race)));
+    ComputerSetLabel(w, cpuctl::Lines, 1,
+                     PageLine(1, NameOrAny(HeroClassName(heroClass, race), heroClass)));
+    ComputerSetLabel(w, cpuctl::Lines, 2,
+                     PageLine(2, NameOrAny(HeroProfessionName(profession, race), profession)));
+    ComputerSetLabel(w, cpuctl::Lines, 3, PageLine(3, LevelText(HeroLevelOrAutomatic(hero.level))));
 }
 
 }  // namespace
@@ -226,18 +227,18 @@ int16_t StepComputerHeroLevel(int16_t level, bool up) {
 
 std::string HeroRaceName(int32_t race) {
     if (HeroRaceOrAny(race) < 0) return {};
-    return race < 8 ? Text(RaceGroupLow, race) : Text(RaceGroupHigh, race - 8);
+    return race < 8 ? ComputerText(RaceGroupLow, race) : ComputerText(RaceGroupHigh, race - 8);
 }
 
 std::string HeroClassName(int32_t heroClass, int32_t race) {
     if (HeroClassOrAny(heroClass) < 0) return {};
-    return Text(UsesElfNames(race) ? ElfClassGroup : ClassGroup, heroClass);
+    return ComputerText(UsesElfNames(race) ? ElfClassGroup : ClassGroup, heroClass);
 }
 
 std::string HeroProfessionName(int32_t profession, int32_t race) {
     if (HeroProfessionOrAny(profession) < 0) return {};
     const int32_t* groups = UsesElfNames(race) ? ElfProfessionGroups : ProfessionGroups;
-    return Text(groups[profession / 8], profession % 8);
+    return ComputerText(groups[profession / 8], profession % 8);
 }
 
 std::string ComputerHeroPortraitFile(int32_t race) {
@@ -283,45 +284,49 @@ void OpenComputerHeroPage(int slot) {
     if (host) {
         for (int32_t c :
              {cpuctl::Ok, cpuctl::Cancel, cpuctl::LevelUp, cpuctl::LevelDown, cpuctl::Personality})
-            Enable(w, c, true);
+            ComputerEnable(w, c, true);
         p.classes = ComputerHeroClasses(hero.race);
         p.professions = ComputerHeroProfessions(hero.heroClass, hero.race);
         ApplyChainRule(hero);
     } else {
-        Enable(w, cpuctl::Close, true);
-        Enable(w, cpuctl::Cancel, true);
+        ComputerEnable(w, cpuctl::Close, true);
+        ComputerEnable(w, cpuctl::Cancel, true);
     }
     const int32_t level = s.computerLevel[static_cast<size_t>(slot)];
-    SetLabel(w, cpuctl::HeroName, 0, Text(LevelNameGroup, level >= 0 && level <= 7 ? level : -1));
+    ComputerSetLabel(w, cpuctl::HeroName, 0,
+                     ComputerText(LevelNameGroup, level >= 0 && level <= 7 ? level : -1));
     ShowPortrait(hero.race);
-    for (int32_t k = 0; k < 3; ++k) SetLabel(w, cpuctl::Captions, k, Text(PageTextGroup, 4 + k));
+    for (int32_t k = 0; k < 3; ++k)
+        ComputerSetLabel(w, cpuctl::Captions, k, ComputerText(ComputerPageTexts, 4 + k));
     if (host) {
         RefreshComputerHeroPage();
-        SetCaption(w, cpuctl::Personality, PersonalityCaption(hero.personalityFile));
+        ComputerSetCaption(w, cpuctl::Personality, PersonalityCaption(hero.personalityFile));
     } else {
         ShowReadOnlyLines(hero);
     }
     // A computer hero's values exist only once the battle makes the hero.
     for (int32_t k = 0; k < StatisticLabelCount; ++k)
-        SetLabel(w, cpuctl::Statistics, k, StringText(StringAutomatic));
-    SetLabel(w, cpuctl::Speciality, 0, "");
+        ComputerSetLabel(w, cpuctl::Statistics, k, ComputerStringText(StringAutomatic));
+    ComputerSetLabel(w, cpuctl::Speciality, 0, "");
     if (ui) ui->MarkWindowDirty(w);
 }
 
 void RefreshComputerHeroPage() {
     const ComputerHeroSettings* hero = Edited();
-    InterfaceSystem* ui = OpenUi(ComputerPageWindowId);
+    InterfaceSystem* ui = ComputerOpenUi(ComputerPageWindowId);
     if (!hero || !ui) return;
     const int32_t w = ComputerPageWindowId;
     const int16_t race = HeroRaceOrAny(hero->race);
     const int16_t heroClass = HeroClassOrAny(hero->heroClass);
     const int16_t profession = HeroProfessionOrAny(hero->profession);
-    const std::string any = StringText(StringAny);
-    SetCaption(w, cpuctl::Race, race < 0 ? PageLine(0, any) : HeroRaceName(race));
-    SetCaption(w, cpuctl::Class, heroClass < 0 ? PageLine(1, any) : HeroClassName(heroClass, race));
-    SetCaption(w, cpuctl::Profession,
-               profession < 0 ? PageLine(2, any) : HeroProfessionName(profession, race));
-    SetLabel(w, cpuctl::Level, 0, PageLine(3, LevelText(HeroLevelOrAutomatic(hero->level))));
+    const std::string any = ComputerStringText(StringAny);
+    ComputerSetCaption(w, cpuctl::Race, race < 0 ? PageLine(0, any) : HeroRaceName(race));
+    ComputerSetCaption(w, cpuctl::Class,
+                       heroClass < 0 ? PageLine(1, any) : HeroClassName(heroClass, race));
+    ComputerSetCaption(w, cpuctl::Profession,
+                       profession < 0 ? PageLine(2, any) : HeroProfessionName(profession, race));
+    ComputerSetLabel(w, cpuctl::Level, 0,
+                     PageLine(3, LevelText(HeroLevelOrAutomatic(hero->level))));
     ShowPortrait(race);
     ui->MarkWindowDirty(w);
 }
@@ -331,7 +336,7 @@ void OnHeroRaceChosen(int32_t line, int32_t, int32_t, int32_t) {
     if (!hero || line < 0 || line > RaceCount) return;
     ComputerPageState& p = Page();
     hero->race = static_cast<int16_t>(line - 1);
-    Enable(ComputerPageWindowId, cpuctl::Class, hero->race >= 0);
+    ComputerEnable(ComputerPageWindowId, cpuctl::Class, hero->race >= 0);
     p.classes = ComputerHeroClasses(hero->race);
     RefreshComputerHeroPage();
 }
@@ -479,10 +484,10 @@ std::string PersonalityCaption(const std::string& fileName) {
     PersonalityHeader header;
     if (IsSafePersonalityFileName(fileName) &&
         ReadPersonalityHeader(FindGameFile(fileName, FolderCustomAI, false), header)) {
-        return FormatText(StringText(StringPersonalityFormat),
+        return FormatText(ComputerStringText(StringPersonalityFormat),
                           {TextArg(DisplayName(fileName, header))});
     }
-    return StringText(StringStandardPersonality);
+    return ComputerStringText(StringStandardPersonality);
 }
 
 void OpenPersonalityList() {
@@ -504,11 +509,11 @@ void OpenPersonalityList() {
             p.personalityRow = static_cast<int32_t>(i) + 1;
     }
     if (!ui) return;
-    for (int32_t c : {cpuctl::ListOk, cpuctl::Cancel}) Enable(w, c, true);
+    for (int32_t c : {cpuctl::ListOk, cpuctl::Cancel}) ComputerEnable(w, c, true);
     ui->SetScrollBarState(w, cpuctl::ListBar, 0, state::Normal);
     ui->SetListState(w, cpuctl::List, 0, state::Normal);
     ui->ClearList(w, cpuctl::List, 0);
-    ui->AddListItem(w, cpuctl::List, 0, StringText(StringDefaultPersonality).c_str());
+    ui->AddListItem(w, cpuctl::List, 0, ComputerStringText(StringDefaultPersonality).c_str());
     for (const PersonalityListEntry& e : p.personalities)
         ui->AddListItem(w, cpuctl::List, 0, e.displayName.c_str());
     ui->SetControlValue(w, cpuctl::List, 0, p.personalityRow);
@@ -529,8 +534,8 @@ void PersonalityListOk(int32_t row) {
     }
     ClosePersonalityList();
     if (hero)
-        SetCaption(ComputerPageWindowId, cpuctl::Personality,
-                   PersonalityCaption(hero->personalityFile));
+        ComputerSetCaption(ComputerPageWindowId, cpuctl::Personality,
+                           PersonalityCaption(hero->personalityFile));
 }
 
 void PersonalityListCancel() {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint16_t GameModeMultiplayer = 1;
+constexpr uint16_t OptionsMultiplayerMode = 1;
 constexpr int32_t RandomLineGroup = 83;
 // Width of one frame of the picker state strip (21371).
 constexpr int32_t PickerStripFrame = 20;
@@ -43,11 +43,11 @@ constexpr size_t TechnologyLock = 20;
 constexpr size_t Offset28 = 28;
 constexpr size_t TypeTenOffsets[] = {33, 34, 41, 42};
 
-bool IsNetworkGame() {
-    return GetGameMode() == GameModeMultiplayer;
+bool OptionsNetworkGame() {
+    return GetGameMode() == OptionsMultiplayerMode;
 }
 
-std::string Text(int32_t group, int32_t n) {
+std::string OptionsText(int32_t group, int32_t n) {
     InterfaceSystem* ui = GetInterfaceSystem();
     const char* text = ui ? ui->GetInterfaceText(group, n) : nullptr;
     return text ? text : "";
@@ -69,13 +69,13 @@ void SetCaption(int32_t window, int32_t control, int32_t instance, const std::st
         ui->SetButtonText(window, control, instance, text.c_str());
 }
 
-void SetLabel(int32_t window, int32_t control, int32_t instance, const std::string& text) {
+void OptionsSetLabel(int32_t window, int32_t control, int32_t instance, const std::string& text) {
     if (InterfaceSystem* ui = OpenUi(window))
         ui->SetControlText(window, control, instance, text.c_str());
 }
 
 // A pop-up's text: the pop-up takes only lines ended by a line feed, the last one too.
-std::string JoinLines(const std::vector<std::string>& lines) {
+std::string OptionsJoinLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + '\n';
     return text;
@@ -84,7 +84,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 void Popup(const std::vector<std::string>& lines, int32_t x, int32_t y,
            TextPopupCallbackFunction callback, int32_t a) {
     if (InterfaceSystem* ui = GetInterfaceSystem())
-        ui->ShowTextPopup(JoinLines(lines).c_str(), x - PopupOffsetX, y, callback, a, 0, 0);
+        ui->ShowTextPopup(OptionsJoinLines(lines).c_str(), x - PopupOffsetX, y, callback, a, 0, 0);
 }
 
 // Whether this machine may change the options now.
@@ -111,8 +111,8 @@ bool TypeThreeHidden() {
 }
 
 std::string TechnologyLine(int16_t limit) {
-    if (limit == 0) return Text(174, 0);
-    return FormatText(Text(174, 5), {TextArg(static_cast<int>(limit))});
+    if (limit == 0) return OptionsText(174, 0);
+    return FormatText(OptionsText(174, 5), {TextArg(static_cast<int>(limit))});
 }
 
 // The texts of a yes/no or three-way picker's group, one per value.
@@ -128,7 +128,7 @@ std::vector<int32_t> PickerTexts(int instance) {
 }
 
 std::string GameTypeName(int16_t type) {
-    return type < 8 ? Text(172, type) : Text(173, type - 8);
+    return type < 8 ? OptionsText(172, type) : OptionsText(173, type - 8);
 }
 
 // What picker `instance` shows for its current value.
@@ -141,15 +141,15 @@ std::string PickerCaption(int instance) {
         case 1:
             return TechnologyLine(r.Word(rules::TechnologyLimit));
         case 2:
-            return Text(175, r.Byte(Option0Byte) ? 2 : 0);
+            return OptionsText(175, r.Byte(Option0Byte) ? 2 : 0);
         case 3: {
             const int16_t v = r.Word(Option1Word);
-            return Text(176, v == 0 ? 0 : v == 1 ? 2 : 5);
+            return OptionsText(176, v == 0 ? 0 : v == 1 ? 2 : 5);
         }
         case 4:
-            return s.singlePlayer ? Text(177, 3) : Text(177, r.Byte(Option2Byte));
+            return s.singlePlayer ? OptionsText(177, 3) : OptionsText(177, r.Byte(Option2Byte));
         case 5:
-            return Text(178, r.Byte(Option3Byte) ? 2 : 0);
+            return OptionsText(178, r.Byte(Option3Byte) ? 2 : 0);
         default:
             return {};
     }
@@ -331,7 +331,7 @@ std::vector<std::string> PickerLines(int instance) {
         case 0:
             for (int16_t type = 0; type <= GameTypeLast; ++type) {
                 if (type == 3 && TypeThreeHidden()) continue;
-                if (type == 12 && !IsNetworkGame()) continue;
+                if (type == 12 && !OptionsNetworkGame()) continue;
                 lines.push_back(GameTypeName(type));
             }
             break;
@@ -345,7 +345,7 @@ std::vector<std::string> PickerLines(int instance) {
         case 3:
         case 4:
         case 5:
-            for (int32_t n : PickerTexts(instance)) lines.push_back(Text(173 + instance, n));
+            for (int32_t n : PickerTexts(instance)) lines.push_back(OptionsText(173 + instance, n));
             break;
         default:
             break;
@@ -390,7 +390,7 @@ void OnGameTypeChosen(int32_t choice) {
     int32_t type = choice;
     if (TypeThreeHidden() && choice >= 3) type = choice + 1;
     if (type > GameTypeLast) return;
-    if (type == 12 && !IsNetworkGame()) type = 0;
+    if (type == 12 && !OptionsNetworkGame()) type = 0;
     const int16_t oldType = s.setupRules.Word(rules::GameType);
     if (type == oldType) return;
 
@@ -453,27 +453,27 @@ std::vector<std::string> RandomMapLines(int32_t control) {
     std::vector<std::string> lines;
     switch (control) {
         case optctl::MapSize:
-            for (int i = 0; i < 4; ++i) lines.push_back(Text(180, i));
+            for (int i = 0; i < 4; ++i) lines.push_back(OptionsText(180, i));
             break;
         case optctl::MapClimate:
-            for (int i = 0; i < 8; ++i) lines.push_back(Text(216, i));
-            for (int i = 0; i < 2; ++i) lines.push_back(Text(250, i));
+            for (int i = 0; i < 8; ++i) lines.push_back(OptionsText(216, i));
+            for (int i = 0; i < 2; ++i) lines.push_back(OptionsText(250, i));
             break;
         case optctl::MapStructures:
-            lines.push_back(Text(237, 2));
+            lines.push_back(OptionsText(237, 2));
             for (int n = 1; n <= 4; ++n)
-                lines.push_back(std::to_string(n) + " " + Text(237, n == 1 ? 3 : 4));
+                lines.push_back(std::to_string(n) + " " + OptionsText(237, n == 1 ? 3 : 4));
             break;
         case optctl::MapPlacements:
-            for (int i = 0; i < 5; ++i) lines.push_back(Text(182, i));
+            for (int i = 0; i < 5; ++i) lines.push_back(OptionsText(182, i));
             break;
         case optctl::MapResources:
-            for (int i = 0; i < 3; ++i) lines.push_back(Text(183, i));
+            for (int i = 0; i < 3; ++i) lines.push_back(OptionsText(183, i));
             break;
         default:
             return lines;
     }
-    lines.push_back(Text(RandomLineGroup, 0));
+    lines.push_back(OptionsText(RandomLineGroup, 0));
     return lines;
 }
 
@@ -506,7 +506,7 @@ void OnRulesBarChanged(int32_t value) {
         return;
     }
     s.setupRules.SetWord(rules::Offset26, static_cast<int16_t>(value));
-    SetLabel(SetupWindowId, optctl::RulesNumber, 0, std::to_string(value));
+    OptionsSetLabel(SetupWindowId, optctl::RulesNumber, 0, std::to_string(value));
     SendSetupSetting(SettingOffset26, static_cast<int16_t>(value));
     AnnounceSetupChange(StringOptionChanged, 1);
 }
@@ -578,7 +578,7 @@ void RefreshSetupOptions() {
     const GameRulesBlock& r = s.setupRules;
     const bool free = MayChangeOptions();
     for (int i = 0; i < PickerCount; ++i) {
-        SetLabel(SetupWindowId, optctl::PickerValue, i, "");
+        OptionsSetLabel(SetupWindowId, optctl::PickerValue, i, "");
         SetCaption(SetupWindowId, optctl::Picker, i, PickerCaption(i));
         SetState(SetupWindowId, optctl::Picker, i, PickerEnabled(i));
     }
@@ -589,11 +589,12 @@ void RefreshSetupOptions() {
         ui->SetControlPictureOffset(SetupWindowId, optctl::PickerStrip, StripInstanceRulesBar,
                                     (barFree ? StripFrameFree : 0) * PickerStripFrame, 0);
     }
-    SetLabel(SetupWindowId, optctl::RulesNumber, 0, std::to_string(r.Word(rules::Offset26)));
-    SetCaption(SetupWindowId, optctl::Speed, 0, Text(212, s.gameSpeed));
+    OptionsSetLabel(SetupWindowId, optctl::RulesNumber, 0, std::to_string(r.Word(rules::Offset26)));
+    SetCaption(SetupWindowId, optctl::Speed, 0, OptionsText(212, s.gameSpeed));
     SetState(SetupWindowId, optctl::Speed, 0, free);
     const uint16_t res = s.resolutionChoice;
-    SetCaption(SetupWindowId, optctl::Resolution, 0, res < 2 ? Text(171, res) : Text(258, res - 2));
+    SetCaption(SetupWindowId, optctl::Resolution, 0,
+               res < 2 ? OptionsText(171, res) : OptionsText(258, res - 2));
     for (const RandomMapControl& c : MapControls) {
         const std::vector<std::string> lines = RandomMapLines(c.control);
         const int16_t v = s.randomMap.*c.field;
@@ -605,8 +606,9 @@ void RefreshSetupOptions() {
 
 void ShowTechnologyLabel() {
     const int16_t limit = GetGameSetupState().setupRules.Word(rules::TechnologyLimit);
-    SetLabel(SetupWindowId, optctl::PickerValue, 1,
-             limit == 0 ? Text(174, 0) : Text(174, 2) + " " + std::to_string(limit));
+    OptionsSetLabel(
+        SetupWindowId, optctl::PickerValue, 1,
+        limit == 0 ? OptionsText(174, 0) : OptionsText(174, 2) + " " + std::to_string(limit));
 }
 
 void ApplyGameTypeTeamLock() {
@@ -621,22 +623,22 @@ void ShowSetupOptionHelp(int32_t control, int32_t instance) {
         case optctl::Picker: {
             if (instance < 0 || instance >= PickerCount) return;
             // Texts 3-5 of the heading group belong to the rules region of the page.
-            lines.push_back(Text(179, 0));
+            lines.push_back(OptionsText(179, 0));
             if (instance == 0) {
-                lines.push_back(type < 8 ? Text(196, type) : Text(197, type - 8));
+                lines.push_back(type < 8 ? OptionsText(196, type) : OptionsText(197, type - 8));
             } else {
                 lines.push_back(PickerCaption(instance));
             }
             break;
         }
         case optctl::Resolution:
-            lines = {Text(171, 6), Text(171, 7)};
+            lines = {OptionsText(171, 6), OptionsText(171, 7)};
             break;
         case optctl::Advanced:
-            lines = {Text(237, 0)};
+            lines = {OptionsText(237, 0)};
             break;
         case optctl::RuleFlags:
-            lines = {Text(237, 1)};
+            lines = {OptionsText(237, 1)};
             break;
         default:
             ClearSetupHelp(control);
@@ -647,15 +649,16 @@ void ShowSetupOptionHelp(int32_t control, int32_t instance) {
     for (int32_t line = 0; line < HelpLineCount; ++line) {
         if (InterfaceSystem* ui = OpenUi(SetupWindowId))
             ui->SetLabelAlignment(SetupWindowId, optctl::Help, line, 1);
-        SetLabel(SetupWindowId, optctl::Help, line,
-                 line < static_cast<int32_t>(lines.size()) ? lines[static_cast<size_t>(line)] : "");
+        OptionsSetLabel(
+            SetupWindowId, optctl::Help, line,
+            line < static_cast<int32_t>(lines.size()) ? lines[static_cast<size_t>(line)] : "");
     }
 }
 
 void ClearSetupHelp(int32_t) {
     GetGameSetupState().hoverTarget = -1;
     for (int32_t line = 0; line < HelpLineCount; ++line)
-        SetLabel(SetupWindowId, optctl::Help, line, "");
+        OptionsSetLabel(SetupWindowId, optctl::Help, line, "");
 }
 
 int32_t SetupOptionsPageEvent(InterfaceEvent* event) {
@@ -683,8 +686,8 @@ int32_t SetupOptionsPageEvent(InterfaceEvent* event) {
             return 1;
         case optctl::Resolution: {
             PlayClickSound();
-            const std::vector<std::string> lines = {Text(171, 0), Text(171, 1), Text(258, 0),
-                                                    Text(258, 1)};
+            const std::vector<std::string> lines = {OptionsText(171, 0), OptionsText(171, 1),
+                                                    OptionsText(258, 0), OptionsText(258, 1)};
             Popup(lines, event->x, event->y, ResolutionChosen, 0);
             return 1;
         }
@@ -712,7 +715,7 @@ void PrepareSetupOptions() {
         ui->SetControlState(SetupWindowId, optctl::Resolution, 0, state::Normal);
         if (!host) {
             for (int i = 0; i < PickerCount; ++i)
-                SetLabel(SetupWindowId, optctl::PickerValue, i, "");
+                OptionsSetLabel(SetupWindowId, optctl::PickerValue, i, "");
         }
     }
     RefreshSetupOptions();

@@ -33,13 +33,13 @@
 
 namespace {
 
-constexpr uint16_t GameModeSkirmish = 0;
-constexpr uint16_t GameModeCampaign = 2;
-constexpr int32_t RandomMapTitleString = 287;
+constexpr uint16_t StartSkirmishMode = 0;
+constexpr uint16_t StartCampaignMode = 2;
+constexpr int32_t StartRandomMapTitle = 287;
 constexpr int NeutralSide = 6;
 
 bool InCampaign() {
-    return GetGameMode() == GameModeCampaign;
+    return GetGameMode() == StartCampaignMode;
 }
 
 // A skirmish whose battle cannot start goes back, after the message that says why, to its set-up
@@ -149,7 +149,7 @@ void LogStart() {
 
 void SetRandomMapChoice(int climate, int size, int placements, int resources, int structures) {
     GameSetupState& s = GetGameSetupState();
-    s.scenarioTitle = GetString(RandomMapTitleString, nullptr, 0);
+    s.scenarioTitle = GetString(StartRandomMapTitle, nullptr, 0);
     s.scenarioFile.clear();
     s.randomMapChosen = 1;
     s.playerCount = SetupSlotCount;
@@ -346,7 +346,7 @@ bool StartGameFromSetup() {
         if (SideRecord* r = GetSideRecord(side)) SetStartingResources(*r, side);
     }
     bool started = false;
-    const bool skirmish = GetGameMode() == GameModeSkirmish && s.singlePlayer != 0;
+    const bool skirmish = GetGameMode() == StartSkirmishMode && s.singlePlayer != 0;
     if (skirmish) GetFrontEndReturns().afterFailedStart = ReturnToSetupAfterFailedStart;
     if (s.randomMapChosen) {
         RandomMapSettings& m = s.randomMap;

@@ -33,7 +33,7 @@ constexpr int32_t PopupDepth = 33300;
 constexpr int32_t Centred = 1;
 constexpr int32_t HeroModeGroup = 234;
 constexpr int32_t HeroModeUnknown = 6;
-constexpr int32_t PageTextGroup = 224;
+constexpr int32_t PopupPageTexts = 224;
 constexpr int32_t HeroModeLine = 12;
 constexpr uint16_t NoneChosen = 65535;
 
@@ -64,13 +64,13 @@ bool IsCountedSpeciality(int32_t code) {
     return base == 15 || (base >= 58 && base <= 61);
 }
 
-std::string Text(int32_t group, int32_t n) {
+std::string PopupText(int32_t group, int32_t n) {
     InterfaceSystem* ui = GetInterfaceSystem();
     const char* text = ui ? ui->GetInterfaceText(group, n) : nullptr;
     return text ? text : "";
 }
 
-std::string StringText(int32_t id) {
+std::string PopupStringText(int32_t id) {
     const char* text = GetString(id, nullptr, 0);
     return text ? text : "";
 }
@@ -81,7 +81,7 @@ int16_t Word(const uint8_t* reply, size_t offset) {
 
 // A class or profession as the popup names it: string 294 for none chosen.
 std::string ChosenName(uint16_t value, const std::string& name) {
-    return value == NoneChosen ? StringText(StringDefaultPersonality) : name;
+    return value == NoneChosen ? PopupStringText(StringDefaultPersonality) : name;
 }
 
 // The hero's own face when its name is a plain file name and the faces archive holds it, else
@@ -112,7 +112,7 @@ void ShowReply(const uint8_t* reply) {
     }
     GetGameSetupState().computerPage.callbackEnabled = 1;
     ui->SetControlState(w, cpuctl::Close, 0, state::Normal);
-    ui->SetControlText(w, cpuctl::PopupTitle, 0, StringText(StringHeroInfoTitle).c_str());
+    ui->SetControlText(w, cpuctl::PopupTitle, 0, PopupStringText(StringHeroInfoTitle).c_str());
 
     tess::bytes::ByteReader r(reply, hero_offset::NameSize, "message 3035");
     const std::string name = r.Text(hero_offset::NameSize, "name");
@@ -126,11 +126,12 @@ void ShowReply(const uint8_t* reply) {
     };
     centred(cpuctl::HeroName, 0, name);
     const int16_t mode = Word(reply, hero_reply::HeroMode);
-    centred(
-        cpuctl::Lines, HeroModeLine,
-        Text(HeroModeGroup, Word(reply, hero_reply::HeroModeShown) != 0 ? mode : HeroModeUnknown));
-    for (int32_t k = 0; k < 3; ++k) centred(cpuctl::Captions, k, Text(PageTextGroup, 4 + k));
-    centred(cpuctl::AnswerTime, 0, FormatText(StringText(StringAnswerTime), {TextArg(p.answerMs)}));
+    centred(cpuctl::Lines, HeroModeLine,
+            PopupText(HeroModeGroup,
+                      Word(reply, hero_reply::HeroModeShown) != 0 ? mode : HeroModeUnknown));
+    for (int32_t k = 0; k < 3; ++k) centred(cpuctl::Captions, k, PopupText(PopupPageTexts, 4 + k));
+    centred(cpuctl::AnswerTime, 0,
+            FormatText(PopupStringText(StringAnswerTime), {TextArg(p.answerMs)}));
 
     const int16_t race = Word(reply, hero_reply::Race);
     const uint16_t heroClass = LoadU16(reply + hero_reply::Class);
@@ -143,7 +144,7 @@ void ShowReply(const uint8_t* reply) {
     };
     for (int32_t k = 0; k < 4; ++k) {
         ui->SetControlText(w, cpuctl::Lines, k,
-                           FormatText(Text(PageTextGroup, k), {TextArg(lines[k])}).c_str());
+                           FormatText(PopupText(PopupPageTexts, k), {TextArg(lines[k])}).c_str());
     }
     for (int32_t k = 0; k < StatisticLabelCount; ++k) {
         const std::string value = std::to_string(Word(reply, StatisticOffsets[k]));

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int32_t RandomMapTitleString = 287;
+constexpr int32_t RoadRandomMapTitle = 287;
 constexpr int TechnologyPicker = 1;
 constexpr int ShroudPicker = 2;
 constexpr int FogPicker = 3;
@@ -49,11 +49,11 @@ int32_t ScenarioRowOfFile(const std::string& map) {
 }
 
 int32_t RandomMapRow() {
-    return GetScenarioList().FindTitle(GetString(RandomMapTitleString, nullptr, 0));
+    return GetScenarioList().FindTitle(GetString(RoadRandomMapTitle, nullptr, 0));
 }
 
 // A failure before Start: the reason is logged and the set-up, when open, is left for the menu.
-bool Refuse(const std::string& map, const std::string& why) {
+bool RoadRefuse(const std::string& map, const std::string& why) {
     LogPrintf(StartupLog(), "The sample battle %s cannot start: %s\n", map.c_str(), why.c_str());
     ShowStartupMessageBox("The battle cannot start.\n" + why, "Tessarund II");
     if (IsGameSetupOpen()) {
@@ -126,8 +126,8 @@ bool RunSampleRoad(const std::string& map) {
     LogPrintf(StartupLog(), "Starting the sample battle %s.\n", map.c_str());
     const int sizeLine = RandomMapSizeLine(map);
     if (sizeLine < 0 && !IsSafeScenarioName(map)) {
-        return Refuse(map,
-                      map + ".SCN: the name is not a plain scenario name of 1 to 31 characters");
+        return RoadRefuse(
+            map, map + ".SCN: the name is not a plain scenario name of 1 to 31 characters");
     }
 
     // The battle is played by the hero the roster would open on, when the user has one.
@@ -142,7 +142,7 @@ bool RunSampleRoad(const std::string& map) {
     if (!EnterGameSetup(GetRosterState().session, hasHero ? &GetCurrentHeroRecord() : nullptr,
                         false) ||
         !IsGameSetupOpen()) {
-        return Refuse(map, "the skirmish set-up did not open");
+        return RoadRefuse(map, "the skirmish set-up did not open");
     }
 
     GameSetupState& s = GetGameSetupState();
@@ -150,35 +150,35 @@ bool RunSampleRoad(const std::string& map) {
         OnRandomMapChosen(optctl::MapSize, sizeLine);
         ProposeScenarioRow(RandomMapRow());
         if (!s.randomMapChosen || s.randomMap.size != sizeLine)
-            return Refuse(map, "the set-up did not take the random map");
+            return RoadRefuse(map, "the set-up did not take the random map");
     } else {
         const int32_t row = ScenarioRowOfFile(map);
-        if (row < 0) return Refuse(map, map + ".SCN is not in the scenario list");
+        if (row < 0) return RoadRefuse(map, map + ".SCN is not in the scenario list");
         ProposeScenarioRow(row);
         if (s.randomMapChosen || !s.transfer.loaded ||
             !tess::bytes::EqualsNoCase(s.scenarioFile, map))
-            return Refuse(map, "the set-up did not load " + map + ".SCN");
+            return RoadRefuse(map, "the set-up did not load " + map + ".SCN");
     }
     ChooseSampleRules();
 
     // The set-up may have given the player a slot the scenario keeps for a person.
     if (s.localSetupSlot < 0) {
         const int own = FirstOpenSlot(-1);
-        if (own < 0) return Refuse(map, "the scenario has no slot for a person");
+        if (own < 0) return RoadRefuse(map, "the scenario has no slot for a person");
         TakeOwnSlot(own);
     }
     const int own = s.localSetupSlot;
-    if (own < 0) return Refuse(map, "the set-up gave the player no slot");
+    if (own < 0) return RoadRefuse(map, "the set-up gave the player no slot");
     // A hero plays its own race, which taking the slot chose; without one the sample race.
     if (!hasHero) ChooseRace(own, SampleHumanRace);
     const int computer = own == 1 ? FirstOpenSlot(own) : 1;
     if (computer < 0 || computer >= s.playerCount || !MakeComputerSlot(computer))
-        return Refuse(map, "no slot for the computer player");
+        return RoadRefuse(map, "no slot for the computer player");
     ChooseRace(computer, SampleComputerRace);
 
     // Start is usable only when the slots allow it; pressing it goes where the button's click
     // goes.
-    if (!CanStartSetupGame()) return Refuse(map, "the set-up's slots do not allow a start");
+    if (!CanStartSetupGame()) return RoadRefuse(map, "the set-up's slots do not allow a start");
     LogPrintf(
         StartupLog(),
         "The sample battle's set-up: %s, side %d the player, side %d the computer at level %d.\n",

@@ -28,13 +28,13 @@ using tess::bytes::ByteWriter;
 
 namespace {
 
-constexpr int32_t RandomMapTitleString = 287;
-constexpr int32_t HeroInfoWindow = 296;
-constexpr int32_t WaitCursor = 5;
+constexpr int32_t ChoiceRandomMapTitle = 287;
+constexpr int32_t ChoiceHeroInfoWindow = 296;
+constexpr int32_t ChoiceWaitCursor = 5;
 constexpr int32_t SizeFilterTexts = 215;
 constexpr int32_t PlayerFilterTexts = 217;
 
-InterfaceSystem* PageUi() {
+InterfaceSystem* ChoicePageUi() {
     InterfaceSystem* ui = GetInterfaceSystem();
     return ui && ui->IsWindowOpen(SetupWindowId) ? ui : nullptr;
 }
@@ -47,12 +47,12 @@ bool IsRandomProposal(const ScenarioProposal& p) {
     return p.title == RandomProposalTitle;
 }
 
-ScenarioTransferState& Transfer() {
+ScenarioTransferState& ChoiceTransfer() {
     return GetGameSetupState().transfer;
 }
 
 void ResetAnswers() {
-    ScenarioTransferState& t = Transfer();
+    ScenarioTransferState& t = ChoiceTransfer();
     t.requested.fill(0);
     t.answered.fill(0);
     t.has.fill(1);
@@ -63,7 +63,7 @@ void ResetAnswers() {
 }
 
 void SetProceedEnabled(bool enabled) {
-    if (InterfaceSystem* ui = PageUi()) {
+    if (InterfaceSystem* ui = ChoicePageUi()) {
         ui->SetControlState(SetupWindowId, scenarioctl::Proceed, 0,
                             enabled ? state::Normal : state::Disabled);
     }
@@ -89,7 +89,7 @@ std::vector<uint8_t> SlotPayload(int16_t extra = -1, bool withExtra = false) {
 // Takes a random-map proposal or a scenario's choice into the set-up (the choice's first step).
 void ChooseRandomMap(const ScenarioProposal& p) {
     GameSetupState& s = GetGameSetupState();
-    s.scenarioTitle = GetString(RandomMapTitleString, nullptr, 0);
+    s.scenarioTitle = GetString(ChoiceRandomMapTitle, nullptr, 0);
     s.scenarioFile.clear();
     s.randomMapChosen = 1;
     s.randomMap = p.randomMap;
@@ -111,7 +111,7 @@ void ChooseRandomMap(const ScenarioProposal& p) {
 
 void ChooseScenarioFile(const ScenarioProposal& p) {
     GameSetupState& s = GetGameSetupState();
-    ScenarioTransferState& t = Transfer();
+    ScenarioTransferState& t = ChoiceTransfer();
     CloseWindow(RandomMapWindow);
     s.randomMapChosen = 0;
     s.scenarioFile = ScenarioFileNameOfTitle(p.title);
@@ -132,7 +132,7 @@ void ChooseScenarioFile(const ScenarioProposal& p) {
         LoadChosenScenario();
         return;
     }
-    if (Display* d = GetDisplay()) d->SetMouseCursor(WaitCursor);
+    if (Display* d = GetDisplay()) d->SetMouseCursor(ChoiceWaitCursor);
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
         ui->OpenWindow(ScenarioWaitWindow, 100, 150, 33000, nullptr);
     }
@@ -142,11 +142,11 @@ void ChooseScenarioFile(const ScenarioProposal& p) {
 // The agreed choice, on every machine (3015, and a snapshot taken as one).
 void TakeChoice(const ScenarioProposal& p) {
     GameSetupState& s = GetGameSetupState();
-    ScenarioTransferState& t = Transfer();
+    ScenarioTransferState& t = ChoiceTransfer();
     s.savedTeams.fill(-1);
     s.pageEnabled = 0;
     s.scenarioMissing = 0;
-    CloseWindow(HeroInfoWindow);
+    CloseWindow(ChoiceHeroInfoWindow);
     // The one field of the computer heroes that the set-up itself never sets: a new choice
     // starts it from zero, as the main menu's reset leaves it.
     for (ComputerHeroSettings& hero : GetComputerHeroSettings()) hero.spare = 0;
@@ -161,7 +161,8 @@ void TakeChoice(const ScenarioProposal& p) {
 }
 
 void SendChoice() {
-    SendSetupToAll(SetupScenarioAgreed, WriteScenarioProposal(Transfer().current), true, true);
+    SendSetupToAll(SetupScenarioAgreed, WriteScenarioProposal(ChoiceTransfer().current), true,
+                   true);
 }
 
 // Once every machine of the session answered the proposal: when all hold the file the choice
@@ -169,7 +170,7 @@ void SendChoice() {
 // took its answer with it, so the answers are counted afresh each time.
 void DecideOnAnswers() {
     GameSetupState& s = GetGameSetupState();
-    ScenarioTransferState& t = Transfer();
+    ScenarioTransferState& t = ChoiceTransfer();
     t.answerCount = static_cast<int32_t>(std::count(t.replied.begin(), t.replied.end(), 1));
     if (t.answersDecided || t.answerCount == 0 || t.answerCount < SetupSessionPlayerCount()) return;
     t.answersDecided = 1;
@@ -271,11 +272,11 @@ uint16_t ScenarioFilterWord(int32_t sizeFilter, int32_t playerFilter) {
 
 void FillScenarioList() {
     GameSetupState& s = GetGameSetupState();
-    ScenarioTransferState& t = Transfer();
+    ScenarioTransferState& t = ChoiceTransfer();
     ScenarioList& list = GetScenarioList();
     list.Scan(ScenarioFilterWord(t.sizeFilter, t.playerFilter));
     t.listed = list.Count();
-    InterfaceSystem* ui = PageUi();
+    InterfaceSystem* ui = ChoicePageUi();
     if (!ui) return;
     const bool locked = !s.isHost && !s.singlePlayer;
     const int32_t listState = locked ? state::Disabled : state::Normal;
@@ -301,14 +302,14 @@ void FillScenarioList() {
 
 void ChooseRandomMapAtEntry() {
     GameSetupState& s = GetGameSetupState();
-    ScenarioTransferState& t = Transfer();
+    ScenarioTransferState& t = ChoiceTransfer();
     t = ScenarioTransferState{};
     t.current.title = RandomProposalTitle;
     t.current.randomMap = s.randomMap;
     t.current.technologyLimit = MaxTechnologyLimit;
     t.saved = t.current;
     t.loaded = 1;
-    s.scenarioTitle = GetString(RandomMapTitleString, nullptr, 0);
+    s.scenarioTitle = GetString(ChoiceRandomMapTitle, nullptr, 0);
     s.scenarioFile.clear();
     s.randomMapChosen = 1;
     s.playerCount = SetupSlotCount;
@@ -325,7 +326,7 @@ void ProposeScenarioRow(int32_t row) {
     ScenarioProposal p;
     p.listRow = static_cast<int16_t>(row);
     p.gameSpeed = static_cast<int16_t>(s.gameSpeed);
-    if (title == GetString(RandomMapTitleString, nullptr, 0)) {
+    if (title == GetString(ChoiceRandomMapTitle, nullptr, 0)) {
         p.title = RandomProposalTitle;
         p.identifier = -1;
         p.technologyLimit = MaxTechnologyLimit;
@@ -341,17 +342,17 @@ void ProposeScenarioRow(int32_t row) {
         p.technologyLimit = rules.Word(rules::TechnologyLimit);
     }
     ResetAnswers();
-    Transfer().current = p;
+    ChoiceTransfer().current = p;
     SetProceedEnabled(false);
     SendSetupToAll(SetupScenarioProposal, WriteScenarioProposal(p), true, true);
 }
 
 int32_t ScenarioChoicePageEvent(InterfaceEvent* event) {
     GameSetupState& s = GetGameSetupState();
-    ScenarioTransferState& t = Transfer();
+    ScenarioTransferState& t = ChoiceTransfer();
     if (!event || !s.pageEnabled || !IsSetupHost()) return 0;
     if (event->code == ev::ListSelect && event->controlId == scenarioctl::List) {
-        InterfaceSystem* ui = PageUi();
+        InterfaceSystem* ui = ChoicePageUi();
         ProposeScenarioRow(ui ? ui->GetControlValue(SetupWindowId, scenarioctl::List, 0)
                               : event->value);
         return 1;
@@ -391,14 +392,14 @@ void OnScenarioProposed(const NetMessageHeader&, const uint8_t* payload, size_t 
     ScenarioHeader header;
     const bool same = ReadScenarioHeaderOfTitle(p.title, header) &&
                       static_cast<int32_t>(header.U32(scenario_header::Checksum)) == p.identifier;
-    if (same) std::copy(header.bytes.begin(), header.bytes.end(), Transfer().header.begin());
+    if (same) std::copy(header.bytes.begin(), header.bytes.end(), ChoiceTransfer().header.begin());
     SendSetupToAll(SetupScenarioAnswer, SlotPayload(same ? 1 : 0, true), true);
     if (same) SendSetupToAll(SetupInStep, SlotPayload(), true);
 }
 
 void OnScenarioAnswer(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (!IsSetupHost() || size < 4) return;
-    ScenarioTransferState& t = Transfer();
+    ScenarioTransferState& t = ChoiceTransfer();
     const int16_t slot = static_cast<int16_t>(tess::bytes::LoadU16(payload));
     const int16_t has = static_cast<int16_t>(tess::bytes::LoadU16(payload + 2));
     if (slot < 0 || slot >= TransferSessionSlots || t.replied[slot]) return;
@@ -434,7 +435,7 @@ int32_t ScenarioQuestionEvent(InterfaceEvent* event) {
 
 void FetchChosenScenario() {
     GameSetupState& s = GetGameSetupState();
-    ScenarioTransferState& t = Transfer();
+    ScenarioTransferState& t = ChoiceTransfer();
     CloseWindow(ScenarioMissingWindow);
     CloseWindow(ScenarioDiffersWindow);
     if (s.inSync) {
@@ -465,7 +466,7 @@ void OnSnapshotRequest(const NetMessageHeader&, const uint8_t* payload, size_t s
     const int16_t asker = static_cast<int16_t>(tess::bytes::LoadU16(payload));
     if (asker < 0 || asker >= TransferSessionSlots || asker == RefreshLocalSessionSlot()) return;
     GameSetupState& s = GetGameSetupState();
-    ScenarioTransferState& t = Transfer();
+    ScenarioTransferState& t = ChoiceTransfer();
     ScenarioProposal p = t.current;
     if (!IsRandomProposal(p)) p.title = s.scenarioFile;
     p.technologyLimit = std::min<int16_t>(t.technologyLimit, MaxTechnologyLimit);

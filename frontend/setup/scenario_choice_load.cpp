@@ -27,13 +27,13 @@ namespace {
 
 constexpr int32_t PreviewPicture = 430;
 constexpr int32_t BusyWindow = 287;
-constexpr int32_t HeroInfoWindow = 296;
-constexpr int32_t ArrowCursor = 1;
+constexpr int32_t LoadHeroInfoWindow = 296;
+constexpr int32_t LoadArrowCursor = 1;
 constexpr int32_t StringJoinedGame = 226;
 constexpr int32_t FixedComputerLevel = 6;
 constexpr int32_t PreviewX = 28, PreviewY = 18, PreviewArea = 130;
 
-ScenarioTransferState& Transfer() {
+ScenarioTransferState& LoadTransfer() {
     return GetGameSetupState().transfer;
 }
 
@@ -142,7 +142,7 @@ void FillSlotsFromSides(const std::array<SideRecord, SideRecordCount>& sides) {
 // Reads the chosen file into the set-up; false when it does not open.
 bool LoadScenarioFile() {
     GameSetupState& s = GetGameSetupState();
-    ScenarioTransferState& t = Transfer();
+    ScenarioTransferState& t = LoadTransfer();
     std::vector<uint8_t> plain;
     std::string reason;
     ScenarioHeader header;
@@ -211,7 +211,8 @@ void ShowScenarioTitle() {
         std::string title = s.scenarioTitle;
         if (!s.randomMapChosen) {
             ScenarioHeader header;
-            std::copy(Transfer().header.begin(), Transfer().header.end(), header.bytes.begin());
+            std::copy(LoadTransfer().header.begin(), LoadTransfer().header.end(),
+                      header.bytes.begin());
             title += "  (" + std::to_string(header.Width()) + " x " +
                      std::to_string(header.Height()) + ")";
         }
@@ -233,14 +234,14 @@ void ShowBlankScenarioPreview() {
 
 void LoadChosenScenario() {
     GameSetupState& s = GetGameSetupState();
-    ScenarioTransferState& t = Transfer();
+    ScenarioTransferState& t = LoadTransfer();
     if (s.awaitingAdmission || t.downloadPending || t.loaded || !s.setupOpen) return;
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
-        for (int32_t w : {ScenarioWaitWindow, JoiningWindow, BusyWindow, HeroInfoWindow}) {
+        for (int32_t w : {ScenarioWaitWindow, JoiningWindow, BusyWindow, LoadHeroInfoWindow}) {
             ui->CloseWindow(w);
         }
     }
-    if (Display* d = GetDisplay()) d->SetMouseCursor(ArrowCursor);
+    if (Display* d = GetDisplay()) d->SetMouseCursor(LoadArrowCursor);
     t.loaded = 1;
     if (s.randomMapChosen) {
         PrepareRandomMapSlots();

@@ -27,8 +27,8 @@
 namespace {
 
 constexpr int32_t SetupWindows[] = {253, 254, 293, 296, 303, 304, 306, 336};
-constexpr uint16_t GameModeSkirmish = 0;
-constexpr uint16_t GameModeMultiplayer = 1;
+constexpr uint16_t SetupSkirmishMode = 0;
+constexpr uint16_t SetupMultiplayerMode = 1;
 
 int32_t NoticeEvent(InterfaceEvent* event) {
     if (!event || event->code != ev::Click || event->controlId != 1) return 0;
@@ -94,13 +94,13 @@ void SetNetworkGameFlag(uint8_t value) {
 
 namespace {
 
-InterfaceSystem* PageUi() {
+InterfaceSystem* SetupPageUi() {
     InterfaceSystem* ui = GetInterfaceSystem();
     return ui && ui->IsWindowOpen(SetupWindowId) ? ui : nullptr;
 }
 
 void SetPageControl(int32_t control, int32_t instance, bool enabled) {
-    if (InterfaceSystem* ui = PageUi()) {
+    if (InterfaceSystem* ui = SetupPageUi()) {
         ui->SetControlState(SetupWindowId, control, instance,
                             enabled ? state::Normal : state::Disabled);
     }
@@ -249,8 +249,8 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
         s.localPlayerName = HeroName(*hero);
         s.localHeroLevel = HeroLevel(*hero);
     }
-    SetGameMode(info.connectionKind == ConnectionSinglePlayer ? GameModeSkirmish
-                                                              : GameModeMultiplayer);
+    SetGameMode(info.connectionKind == ConnectionSinglePlayer ? SetupSkirmishMode
+                                                              : SetupMultiplayerMode);
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
         // Without its window there is no screen to enter: the caller stays where it is.
         if (!ui->OpenWindow(SetupWindowId, 0, 0, 100, GameSetupPage)) {
@@ -280,7 +280,7 @@ bool EnterGameSetup(const SetupSessionInfo& info, const HeroRecordBytes* hero, b
 void PrepareSetupPage() {
     GameSetupState& s = GetGameSetupState();
     s.controlsPrepared = 1;
-    InterfaceSystem* ui = PageUi();
+    InterfaceSystem* ui = SetupPageUi();
     if (ui) {
         if (s.singlePlayer) {
             ui->SetEditState(SetupWindowId, slotctl::ChatEntry, 0, state::Disabled);

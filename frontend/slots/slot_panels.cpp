@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr uint16_t GameModeMultiplayer = 1;
+constexpr uint16_t PanelMultiplayerMode = 1;
 constexpr int32_t DisabledFrame = 132;
 
-bool IsNetworkGame() {
-    return GetGameMode() == GameModeMultiplayer;
+bool PanelNetworkGame() {
+    return GetGameMode() == PanelMultiplayerMode;
 }
 
 int32_t PanelOf(int slot) {
@@ -132,7 +132,7 @@ bool PlayerMenuHasName(int slot) {
 }
 
 // A pop-up's text: the pop-up takes only lines ended by a line feed, the last one too.
-std::string JoinLines(const std::vector<std::string>& lines) {
+std::string PanelJoinLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + '\n';
     return text;
@@ -141,7 +141,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 void ShowPopup(const std::vector<std::string>& lines, int32_t x, int32_t y,
                TextPopupCallbackFunction callback, int slot) {
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
-        ui->ShowTextPopup(JoinLines(lines).c_str(), x - 15, y, callback, slot, 0, 0);
+        ui->ShowTextPopup(PanelJoinLines(lines).c_str(), x - 15, y, callback, slot, 0, 0);
     }
 }
 
@@ -611,7 +611,7 @@ void UpdateStartButton() {
     }
     SetStartFrame(ui, false);
     const int own = s.localSetupSlot;
-    if (IsNetworkGame() && own >= 0) {
+    if (PanelNetworkGame() && own >= 0) {
         s.slots[own].ready = 0;
         if (InterfaceSystem* panel = PanelUi(own)) {
             panel->SetControlValue(PanelOf(own), slotctl::Ready, 0, 0);

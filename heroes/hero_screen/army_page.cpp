@@ -18,8 +18,8 @@ using tess::bytes::FourCC;
 
 namespace {
 
-constexpr uint16_t CampaignMode = 2;
-constexpr int32_t OfferRows = 7;
+constexpr uint16_t ArmyCampaignMode = 2;
+constexpr int32_t ArmyOfferRows = 7;
 constexpr int32_t RaceTableSize = 12;
 constexpr std::array<const char*, 4> SpecialCodes = {"AHJX", "AOOX", "AEEX", "AUCX"};
 // The order in which each race is offered the special units, as indices into SpecialCodes.
@@ -38,7 +38,7 @@ int32_t Cost(int32_t type) {
     return cost < 0 ? 0 : cost;
 }
 
-int32_t EntryCost(const RetinueEntry& e) {
+int32_t ArmyEntryCost(const RetinueEntry& e) {
     UnitRecord r;
     std::copy(e.unit.begin(), e.unit.end(), r.bytes.begin());
     return GetRetinueUnitCost(r.I16(unit_record::ArmyTypeIndex), r.I16(unit_record::Rank));
@@ -47,7 +47,7 @@ int32_t EntryCost(const RetinueEntry& e) {
 }  // namespace
 
 void GetSpecialUnitAvailability(int race, uint8_t out[4]) {
-    if (GetGameMode() != CampaignMode) LoadCampaignProvinces();
+    if (GetGameMode() != ArmyCampaignMode) LoadCampaignProvinces();
     for (size_t i = 0; i < SpecialCodes.size(); ++i) {
         const int32_t type = TypeIndexOf(FourCC(SpecialCodes[i]));
         out[i] = type >= 0 && CanRaceHireSpecialUnit(race, type) ? 1 : 0;
@@ -61,7 +61,7 @@ void BuildArmyOffers(int) {
     p.extraType.fill(-1);
     p.extraBought.fill(0);
     const int race = GetHeroScreenState().hero.race;
-    for (int32_t row = 0; row < OfferRows; ++row) {
+    for (int32_t row = 0; row < ArmyOfferRows; ++row) {
         const uint32_t code = GetArmyOfferCode(race, row);
         p.offeredType[static_cast<size_t>(row)] = code != 0 ? TypeIndexOf(code) : -1;
     }
@@ -93,7 +93,7 @@ void ToggleRetinueSelection(int32_t slot) {
     const size_t i = static_cast<size_t>(slot);
     if (!s.slotAvailable[i] || !s.hero.retinue[i].inUse) return;
     RetinueState& r = GetRetinueState();
-    const int32_t cost = EntryCost(s.hero.retinue[i]);
+    const int32_t cost = ArmyEntryCost(s.hero.retinue[i]);
     if (r.selection[i]) {
         r.selection[i] = 0;
         r.purchase.pointsSpent -= cost;

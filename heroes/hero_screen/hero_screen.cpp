@@ -33,18 +33,18 @@ namespace {
 
 using namespace heroscreen;
 namespace ur = unit_record;
-constexpr int32_t W = HeroScreenWindow;
+constexpr int32_t HeroW = HeroScreenWindow;
 constexpr int32_t ScreenDepth = 2000;
 constexpr int32_t RowDepth = 2021;
-constexpr int32_t NormalCursor = 1;
-constexpr int32_t BusyCursor = 5;
+constexpr int32_t HeroNormalCursor = 1;
+constexpr int32_t HeroBusyCursor = 5;
 constexpr int32_t ArmyHelpScreen = 8;
 constexpr int32_t RetinueHelpScreen = 9;
 constexpr int32_t DoneBlackoutPicture = 486;
 constexpr int32_t FadeSteps = 16;
 constexpr int32_t ViewerButton = 0;
 constexpr int32_t DoneButton = 1;
-constexpr uint16_t CampaignMode = 2;
+constexpr uint16_t HeroCampaignMode = 2;
 constexpr uint16_t MultiplayerMode = 1;
 
 constexpr int32_t RetinueRowPlace[HeroScreenRows][2] = {
@@ -54,7 +54,7 @@ constexpr int32_t LowerRowPlace[HeroScreenRows][2] = {
 constexpr int32_t SlotsBySkill[21] = {1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4,
                                       5, 5, 5, 6, 6, 6, 7, 7, 7, 8};
 
-std::unique_ptr<HeroScreenState>& Holder() {
+std::unique_ptr<HeroScreenState>& HeroHolder() {
     static std::unique_ptr<HeroScreenState> state = std::make_unique<HeroScreenState>();
     return state;
 }
@@ -74,7 +74,7 @@ public:
     ScreenUpdate& operator=(const ScreenUpdate&) = delete;
 };
 
-const char* Text(int32_t group, int32_t n) {
+const char* HeroText(int32_t group, int32_t n) {
     return PageText(group, n);
 }
 
@@ -94,13 +94,13 @@ int32_t EntryLevel(const RetinueEntry& e) {
     return r.I16(ur::Rank);
 }
 
-int32_t EntryCost(const RetinueEntry& e) {
+int32_t HeroEntryCost(const RetinueEntry& e) {
     return GetRetinueUnitCost(EntryType(e), EntryLevel(e));
 }
 
 std::string CostText(int32_t cost) {
-    if (cost == 1) return Text(169, 6);
-    return FormatText(Text(169, 7), {cost});
+    if (cost == 1) return HeroText(169, 6);
+    return FormatText(HeroText(169, 7), {cost});
 }
 
 // A row window's controls carry the row as their instance.
@@ -108,7 +108,7 @@ void ShowRowText(InterfaceSystem& ui, int32_t window, int32_t row, const std::st
                  int32_t combat, const std::string& cost) {
     // Only a retinue unit on the retinue page can be renamed; elsewhere the button says nothing.
     const bool renames = window < LowerRowWindow && !GetHeroScreenState().armyPage;
-    ui.SetButtonText(window, RowRename, row, renames ? Text(169, 2) : "");
+    ui.SetButtonText(window, RowRename, row, renames ? HeroText(169, 2) : "");
     ui.SetControlText(window, RowName, row, name.c_str());
     ui.SetControlText(window, RowNumber, row, FormatText("%d", {combat}).c_str());
     ui.SetControlText(window, RowCost, row, cost.c_str());
@@ -121,7 +121,7 @@ void BlankRow(InterfaceSystem& ui, int32_t window, int32_t row) {
 
 std::string UnitName(const UnitRecord& r) {
     const std::string name = r.Name();
-    return name.empty() ? std::string(Text(168, 4)) : name;
+    return name.empty() ? std::string(HeroText(168, 4)) : name;
 }
 
 void OpenRowWindows(InterfaceSystem& ui) {
@@ -141,7 +141,7 @@ void RecomputeAffordable() {
     for (size_t i = 0; i < HeroScreenRows; ++i) {
         const RetinueEntry& e = s.hero.retinue[i];
         s.retinueAffordable[i] = GetRetinueState().selection[i] != 0 ||
-                                 p.pointsSpent + EntryCost(e) <= p.pointsAvailable;
+                                 p.pointsSpent + HeroEntryCost(e) <= p.pointsAvailable;
         const int32_t type = p.offeredType[i];
         s.offerAffordable[i] = type >= 0 && p.pointsSpent + TypeCost(type) <= p.pointsAvailable;
     }
@@ -159,7 +159,7 @@ void RefreshRetinueRow(InterfaceSystem& ui, int32_t i) {
         return;
     }
     const std::string cost =
-        s.armyPage ? CostText(EntryCost(s.hero.retinue[static_cast<size_t>(i)])) : "";
+        s.armyPage ? CostText(HeroEntryCost(s.hero.retinue[static_cast<size_t>(i)])) : "";
     ShowRowText(ui, w, i, UnitName(r), r.I16(ur::CombatValue), cost);
     if (s.armyPage) {
         ui.SetControlState(
@@ -212,13 +212,13 @@ void PlaceButtons() {
 void LeaveRetinuePage() {
     HeroScreenState& s = GetHeroScreenState();
     Display* d = GetDisplay();
-    if (d) d->SetMouseCursor(BusyCursor);
+    if (d) d->SetMouseCursor(HeroBusyCursor);
     HeroScreenClickSound();
     s.hero.battlesPlayed = std::max({s.hero.battlesPlayed, 1u, s.hero.battlesWon});
     StoreHeroScreenHero();
     SaveHeroFile();
-    if (d) d->SetMouseCursor(NormalCursor);
-    if (GetGameMode() == CampaignMode) {
+    if (d) d->SetMouseCursor(HeroNormalCursor);
+    if (GetGameMode() == HeroCampaignMode) {
         CloseHeroScreen(false);
         // A campaign that cannot be read again leaves the player at the main menu.
         if (!EnterCampaignMap(0, 1)) ReturnToMainMenu();
@@ -242,7 +242,7 @@ void LeaveArmyPage() {
         d->SetBlackout(1);
     }
     CloseHeroScreen(false);
-    if (d) d->SetMouseCursor(NormalCursor);
+    if (d) d->SetMouseCursor(HeroNormalCursor);
     if (GetGameMode() == MultiplayerMode)
         ShowWaitForPlayers();
     else if (const HeroBattle& battle = GetHeroBattle(); battle.prepareBattle != nullptr)
@@ -259,7 +259,7 @@ void ClickDone() {
         LeaveRetinuePage();
 }
 
-void Hover(int32_t control) {
+void HeroHover(int32_t control) {
     HeroScreenState& s = GetHeroScreenState();
     if (control == Viewer)
         s.buttons.MoveHighlight(ViewerButton, HighlightLeftSound);
@@ -272,7 +272,7 @@ void Hover(int32_t control) {
 }  // namespace
 
 HeroScreenState& GetHeroScreenState() {
-    return *Holder();
+    return *HeroHolder();
 }
 
 HeroScreenLock::HeroScreenLock() {
@@ -325,7 +325,7 @@ bool OpenHeroScreen(int armyPage, int points) {
     {
         // The paint hooks may be reading the state of a screen still shown.
         ScreenLock lock;
-        Holder() = std::make_unique<HeroScreenState>();
+        HeroHolder() = std::make_unique<HeroScreenState>();
     }
     HeroScreenState& s = GetHeroScreenState();
     s.hero = std::move(hero);
@@ -358,21 +358,21 @@ bool OpenHeroScreen(int armyPage, int points) {
     {
         ScreenUpdate update;
         ScreenLock lock;
-        ui->OpenWindow(W, 0, 0, ScreenDepth, HeroScreenHandler);
-        ui->SetControlState(W, Done, 0, state::Normal);
-        ui->SetControlState(W, Viewer, 0, state::Normal);
+        ui->OpenWindow(HeroW, 0, 0, ScreenDepth, HeroScreenHandler);
+        ui->SetControlState(HeroW, Done, 0, state::Normal);
+        ui->SetControlState(HeroW, Viewer, 0, state::Normal);
         PlaceButtons();
         s.open = 1;
         RefreshHeroScreen();
     }
     if (d) {
         d->SetBlackout(0);
-        d->SetMouseCursor(NormalCursor);
+        d->SetMouseCursor(HeroNormalCursor);
         d->ShowMouseCursor();
     }
     s.openedAt = tess::clock::CurrentClock().NowMs();
     if (tess::window::WindowSystem* windows = GetProgramWindows()) DiscardPendingInput(*windows);
-    if (GetGameMode() == CampaignMode && s.armyPage)
+    if (GetGameMode() == HeroCampaignMode && s.armyPage)
         OpenCampaignPointsScreen(points);
     else
         ShowHeroScreenHelp(s.armyPage ? ArmyHelpScreen : RetinueHelpScreen, 0);
@@ -413,7 +413,7 @@ void CloseHeroScreen(bool releaseAnimations) {
         if (ui) {
             for (int32_t w = RetinueRowWindow; w < LowerRowWindow + HeroScreenRows; ++w)
                 if (ui->IsWindowOpen(w)) ui->CloseWindow(w);
-            for (int32_t w : {W, RenameUnitWindow, RetinueNameWindow, UnitInfoWindow})
+            for (int32_t w : {HeroW, RenameUnitWindow, RetinueNameWindow, UnitInfoWindow})
                 if (ui->IsWindowOpen(w)) ui->CloseWindow(w);
         }
         if (d) d->UnloadPicture(BackgroundPicture);
@@ -428,36 +428,37 @@ void CloseHeroScreen(bool releaseAnimations) {
 void RefreshHeroScreen() {
     HeroScreenState& s = GetHeroScreenState();
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (!ui || !ui->IsWindowOpen(W)) return;
+    if (!ui || !ui->IsWindowOpen(HeroW)) return;
     ScreenLock lock;
     OpenRowWindows(*ui);
     if (s.armyPage) {
         const int tech = GetTechLevelSetting();
-        const std::string title = tech == 0 ? Text(174, 0) : FormatText(Text(174, 5), {tech});
-        ui->SetControlText(W, Title, 0, title.c_str());
+        const std::string title =
+            tech == 0 ? HeroText(174, 0) : FormatText(HeroText(174, 5), {tech});
+        ui->SetControlText(HeroW, Title, 0, title.c_str());
     } else {
-        ui->SetControlText(W, Title, 0, "");
+        ui->SetControlText(HeroW, Title, 0, "");
     }
     const int32_t group = s.armyPage ? 164 : 168;
-    ui->SetControlText(W, Label, 0, Text(group, 2));
-    ui->SetControlText(W, Label, 1, Text(group, 3));
+    ui->SetControlText(HeroW, Label, 0, HeroText(group, 2));
+    ui->SetControlText(HeroW, Label, 1, HeroText(group, 3));
     if (s.armyPage) RecomputeAffordable();
     for (int32_t i = 0; i < HeroScreenRows; ++i) {
         RefreshRetinueRow(*ui, i);
         RefreshLowerRow(*ui, i);
     }
     const ArmyPurchase& p = GetRetinueState().purchase;
-    ui->SetControlState(W, RetinueName, 0, state::Normal);
-    ui->SetControlState(W, NextExtra, 0,
+    ui->SetControlState(HeroW, RetinueName, 0, state::Normal);
+    ui->SetControlState(HeroW, NextExtra, 0,
                         s.armyPage && p.extraCount >= 2 ? state::Normal : state::Disabled);
     // The next extra offer belongs to the army page only.
-    ui->SetButtonText(W, NextExtra, 0, s.armyPage ? Text(169, 4) : "");
+    ui->SetButtonText(HeroW, NextExtra, 0, s.armyPage ? HeroText(169, 4) : "");
     std::string points;
     if (s.armyPage) {
         const bool small = p.pointsSpent < 21 && p.pointsAvailable < 21;
         points = FormatText(small ? "%d / %d" : "%d/%d", {p.pointsSpent, p.pointsAvailable});
     }
-    ui->SetControlText(W, Points, 0, points.c_str());
+    ui->SetControlText(HeroW, Points, 0, points.c_str());
     LoadRowFigures();
     ui->Graphics().InvalidateScreen();
 }
@@ -519,7 +520,7 @@ int32_t HeroScreenHandler(InterfaceEvent* event) {
             break;
         case ev::Hover:
         case ev::HoverDisabled:
-            Hover(event->controlId);
+            HeroHover(event->controlId);
             break;
         default:
             break;

@@ -16,18 +16,18 @@ namespace {
 
 using namespace viewercontrol;
 namespace ur = unit_record;
-constexpr int32_t W = RetinueViewerWindow;
+constexpr int32_t RetinueW = RetinueViewerWindow;
 constexpr int32_t ViewerDepth = 3000;
-constexpr int32_t HelpScreen = 12;
+constexpr int32_t ViewerHelpScreen = 12;
 constexpr int32_t StarCount = 8;
-constexpr int32_t Away = 1000;
+constexpr int32_t RetinueAway = 1000;
 constexpr int32_t SmallFigure = 1;
 constexpr int32_t LargeFigure = 3;
 constexpr int32_t SelectedX = 184;
 constexpr int32_t SelectedY = 478;
 constexpr int32_t CloseButton = 0;
 
-std::unique_ptr<RetinueViewerState>& Holder() {
+std::unique_ptr<RetinueViewerState>& RetinueHolder() {
     static std::unique_ptr<RetinueViewerState> state = std::make_unique<RetinueViewerState>();
     return state;
 }
@@ -36,7 +36,7 @@ void ChangeCacheLimit(int64_t bytes) {
     if (Display* d = GetDisplay()) d->SetCacheLimit(d->CacheLimit() + bytes);
 }
 
-UnitRecord RecordOf(const FallenRetinueEntry& e) {
+UnitRecord ViewerRecordOf(const FallenRetinueEntry& e) {
     UnitRecord r;
     std::copy(e.unit.begin(), e.unit.end(), r.bytes.begin());
     return r;
@@ -50,11 +50,12 @@ const FallenRetinueEntry* UsedEntry(int32_t entry) {
 }
 
 void ClearSelection(InterfaceSystem& ui) {
-    ui.SetControlText(W, SelectedName, 0, "");
-    ui.SetControlText(W, SelectedLine, 0, "");
-    ui.SetControlText(W, SelectedLine, 1, "");
-    for (int32_t k = 0; k < StarCount; ++k) ui.SetControlPictureOffset(W, Star, k, Away, Away);
-    ui.SetControlPictureOffset(W, Frame, 0, Away, Away);
+    ui.SetControlText(RetinueW, SelectedName, 0, "");
+    ui.SetControlText(RetinueW, SelectedLine, 0, "");
+    ui.SetControlText(RetinueW, SelectedLine, 1, "");
+    for (int32_t k = 0; k < StarCount; ++k)
+        ui.SetControlPictureOffset(RetinueW, Star, k, RetinueAway, RetinueAway);
+    ui.SetControlPictureOffset(RetinueW, Frame, 0, RetinueAway, RetinueAway);
 }
 
 // Holds the display lock while the viewer's controls or what its paint hooks read change.
@@ -70,7 +71,7 @@ public:
     ViewerLock& operator=(const ViewerLock&) = delete;
 };
 
-void Hover(const InterfaceEvent& event) {
+void RetinueHover(const InterfaceEvent& event) {
     RetinueViewerState& s = GetRetinueViewerState();
     const int32_t control = event.controlId;
     if (control == Entry) {
@@ -91,7 +92,7 @@ void Hover(const InterfaceEvent& event) {
 }  // namespace
 
 RetinueViewerState& GetRetinueViewerState() {
-    return *Holder();
+    return *RetinueHolder();
 }
 
 bool OpenRetinueViewer() {
@@ -106,7 +107,7 @@ bool OpenRetinueViewer() {
     if (d) d->BeginScreenUpdate();
     {
         ViewerLock lock;
-        opened = ui && ui->OpenWindow(W, 0, 0, ViewerDepth, RetinueViewerHandler);
+        opened = ui && ui->OpenWindow(RetinueW, 0, 0, ViewerDepth, RetinueViewerHandler);
         if (opened) {
             RetinueViewerState& s = GetRetinueViewerState();
             s.fallen = {};
@@ -122,7 +123,7 @@ bool OpenRetinueViewer() {
         return false;
     }
     if (d) d->SetBlackout(0);
-    ShowHeroScreenHelp(HelpScreen, 0);
+    ShowHeroScreenHelp(ViewerHelpScreen, 0);
     return true;
 }
 
@@ -136,13 +137,13 @@ void FillRetinueViewer() {
     if (!ui) return;
     s.buttons.ResetHover();
     s.selected = -1;
-    ui->SetControlState(W, Close, 0, state::Normal);
-    ui->SetControlState(W, Background, 0, state::Normal);
+    ui->SetControlState(RetinueW, Close, 0, state::Normal);
+    ui->SetControlState(RetinueW, Background, 0, state::Normal);
     for (int32_t i = 0; i < FallenRetinueEntryCount; ++i) {
         const FallenRetinueEntry* e = UsedEntry(i);
-        ui->SetLabelAlignment(W, EntryName, i, 1);
-        ui->SetControlText(W, EntryName, i, e ? RecordOf(*e).Name().c_str() : "");
-        ui->SetControlState(W, Entry, i, e ? state::Normal : state::Disabled);
+        ui->SetLabelAlignment(RetinueW, EntryName, i, 1);
+        ui->SetControlText(RetinueW, EntryName, i, e ? ViewerRecordOf(*e).Name().c_str() : "");
+        ui->SetControlState(RetinueW, Entry, i, e ? state::Normal : state::Disabled);
         if (e) LoadUnitFigure(e->unitCode);
     }
     ClearSelection(*ui);
@@ -159,18 +160,18 @@ void SelectRetinueEntry(int32_t entry) {
         ClearSelection(*ui);
         return;
     }
-    const UnitRecord r = RecordOf(*e);
-    ui->SetControlPictureOffset(W, Frame, 0, 0, 0);
-    ui->SetControlText(W, SelectedName, 0, r.Name().c_str());
-    ui->SetControlText(W, SelectedLine, 0, "");
+    const UnitRecord r = ViewerRecordOf(*e);
+    ui->SetControlPictureOffset(RetinueW, Frame, 0, 0, 0);
+    ui->SetControlText(RetinueW, SelectedName, 0, r.Name().c_str());
+    ui->SetControlText(RetinueW, SelectedLine, 0, "");
     std::string line;
     if (GetFrameState().commandLine.languageIndex == 0)
         line = FormatText(PageText(169, 0), {e->battlefield});
-    ui->SetControlText(W, SelectedLine, 1, line.c_str());
+    ui->SetControlText(RetinueW, SelectedLine, 1, line.c_str());
     const int32_t level = r.I16(ur::Rank);
     for (int32_t k = 0; k < StarCount; ++k) {
-        const int32_t away = k < level ? 0 : Away;
-        ui->SetControlPictureOffset(W, Star, k, away, away);
+        const int32_t away = k < level ? 0 : RetinueAway;
+        ui->SetControlPictureOffset(RetinueW, Star, k, away, away);
     }
     ui->Graphics().InvalidateScreen();
 }
@@ -188,14 +189,14 @@ int32_t RetinueViewerHandler(InterfaceEvent* event) {
             }
             break;
         case ev::Key:
-            if (event->controlId == key::F1) ShowHeroScreenHelp(HelpScreen, 1);
+            if (event->controlId == key::F1) ShowHeroScreenHelp(ViewerHelpScreen, 1);
             break;
         case ev::Tick:
             s.buttons.Tick();
             break;
         case ev::Hover:
         case ev::HoverDisabled:
-            Hover(*event);
+            RetinueHover(*event);
             break;
         default:
             break;
@@ -210,10 +211,10 @@ void CloseRetinueViewer() {
     if (d) d->BeginScreenUpdate();
     {
         ViewerLock lock;
-        if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(W))
-            ui->CloseWindow(W);
+        if (InterfaceSystem* ui = GetInterfaceSystem(); ui && ui->IsWindowOpen(RetinueW))
+            ui->CloseWindow(RetinueW);
         s.open = 0;
-        if (d) d->UnloadPicture(BackgroundPicture);
+        if (d) d->UnloadPicture(viewercontrol::BackgroundPicture);
     }
     if (d) {
         d->EndScreenUpdate();

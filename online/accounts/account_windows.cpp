@@ -30,7 +30,7 @@ constexpr int32_t CountryButton = 364;
 constexpr int32_t Fields = 3024;
 constexpr int32_t NameLabel = 12073;
 constexpr int32_t CountryLabel = 12074;
-constexpr int32_t LobbyListWindow = 14;
+constexpr int32_t AccountLobbyListWindow = 14;
 constexpr int32_t AccountButton = 20;
 constexpr int32_t WaitCursor = 5;
 constexpr int32_t WindowDepth = 20000;
@@ -52,10 +52,11 @@ bool RealCreateUser(const char* version, const char* name, const char* password,
     return LoginCreateUser(version, name, password, field3, field4, field5, country);
 }
 
-constexpr AccountRequests RealRequests = {RealCreateUser, LoginModifyUser, LoginRequestPlayerInfo};
+constexpr AccountRequests AccountRealRequests = {RealCreateUser, LoginModifyUser,
+                                                 LoginRequestPlayerInfo};
 
-const AccountRequests*& Requests() {
-    static const AccountRequests* requests = &RealRequests;
+const AccountRequests*& AccountRequestsInUse() {
+    static const AccountRequests* requests = &AccountRealRequests;
     return requests;
 }
 
@@ -68,7 +69,7 @@ struct AccountWindowState {
     uint32_t detailsAsked = 0;  // when the details were asked for
 };
 
-AccountWindowState& State() {
+AccountWindowState& AccountState() {
     static AccountWindowState state;
     return state;
 }
@@ -141,38 +142,38 @@ int32_t EntryKey(int32_t w, const InterfaceEvent& event, int first, OnEdit onEdi
 }
 
 void ChooseNewAccountCountry() {
-    AccountWindowState& s = State();
+    AccountWindowState& s = AccountState();
     OpenCountryChoice(s.newAccountCountry.c_str(), s.newAccountCountries.get(),
                       OnNewAccountCountry);
 }
 
 void ChooseDetailsCountry() {
-    AccountWindowState& s = State();
+    AccountWindowState& s = AccountState();
     OpenCountryChoice(s.detailsCountry.c_str(), s.detailsCountries.get(), OnAccountDetailsCountry);
 }
 
 }  // namespace
 
 const AccountRequests& GetAccountRequests() {
-    return *Requests();
+    return *AccountRequestsInUse();
 }
 
 void SetAccountRequests(const AccountRequests* requests) {
-    Requests() = requests ? requests : &RealRequests;
+    AccountRequestsInUse() = requests ? requests : &AccountRealRequests;
 }
 
 const std::string& GetNewAccountCountry() {
-    return State().newAccountCountry;
+    return AccountState().newAccountCountry;
 }
 
 const std::string& GetAccountDetailsCountry() {
-    return State().detailsCountry;
+    return AccountState().detailsCountry;
 }
 
 // ---- the new account window ----
 
 void OpenNewAccountWindow() {
-    AccountWindowState& s = State();
+    AccountWindowState& s = AccountState();
     s.newAccountCountries = LoadCountries();
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui ||
@@ -185,7 +186,7 @@ void OpenNewAccountWindow() {
 }
 
 void ShowNewAccountFields(bool init) {
-    AccountWindowState& s = State();
+    AccountWindowState& s = AccountState();
     InterfaceSystem* ui = GetInterfaceSystem();
     if (init && ui) {
         ui->SetEditMasked(NewAccountWindow, Fields, PasswordField, 1);
@@ -209,7 +210,7 @@ void ShowNewAccountFields(bool init) {
 }
 
 void RefreshNewAccountButtons() {
-    bool filled = !State().newAccountCountry.empty();
+    bool filled = !AccountState().newAccountCountry.empty();
     for (int i = 0; i < FieldCount && filled; ++i) {
         filled = !FieldText(NewAccountWindow, i).empty();
     }
@@ -220,11 +221,11 @@ void RefreshNewAccountButtons() {
 
 void CloseNewAccountWindow() {
     if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(NewAccountWindow);
-    State().newAccountCountries.reset();
+    AccountState().newAccountCountries.reset();
 }
 
 void OnNewAccountCountry(const char* code) {
-    AccountWindowState& s = State();
+    AccountWindowState& s = AccountState();
     if (code && code[0] != '\0') s.newAccountCountry = code;
     ShowCountry(NewAccountWindow, s.newAccountCountries.get(), s.newAccountCountry);
     RefreshNewAccountButtons();
@@ -258,7 +259,7 @@ int32_t NewAccountHandler(InterfaceEvent* event) {
 bool CreateAccount() {
     std::array<std::string, AccountFieldCount> fields;
     for (int i = 0; i < FieldCount; ++i) fields[i] = FieldText(NewAccountWindow, i);
-    return CreateAccountWith(fields, State().newAccountCountry);
+    return CreateAccountWith(fields, AccountState().newAccountCountry);
 }
 
 bool CreateAccountWith(const std::array<std::string, AccountFieldCount>& fields,
@@ -322,10 +323,10 @@ bool LoginNewAccount() {
 // ---- the account details window ----
 
 void OpenAccountDetails() {
-    AccountWindowState& s = State();
+    AccountWindowState& s = AccountState();
     s.detailsCountries = LoadCountries();
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (ui) ui->SetControlState(LobbyListWindow, AccountButton, 0, state::Normal);
+    if (ui) ui->SetControlState(AccountLobbyListWindow, AccountButton, 0, state::Normal);
     s.changed = false;
     if (!GetAccountRequests().requestPlayerInfo(GetPlayerName())) return;
     s.detailsAsked = tess::clock::TimeGetTime();
@@ -341,7 +342,7 @@ void OpenAccountDetails() {
 }
 
 void ShowAccountDetails(bool init) {
-    AccountWindowState& s = State();
+    AccountWindowState& s = AccountState();
     InterfaceSystem* ui = GetInterfaceSystem();
     if (init && ui) {
         const AccountRecord& account = GetAccount();
@@ -359,7 +360,7 @@ void ShowAccountDetails(bool init) {
 }
 
 void RefreshAccountDetailsButtons() {
-    const AccountWindowState& s = State();
+    const AccountWindowState& s = AccountState();
     bool filled = !s.detailsCountry.empty();
     for (int i = PasswordField; i < FieldCount && filled; ++i) {
         filled = !FieldText(AccountDetailsWindow, i).empty();
@@ -375,13 +376,13 @@ void CloseAccountDetails() {
     if (GetOnlineState() == StateReadingAccount) SetOnlineBusy(false);
     if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(AccountDetailsWindow);
     SetOnlineState(StateLoggedIn);
-    State().detailsCountries.reset();
+    AccountState().detailsCountries.reset();
 }
 
 void OnAccountDetails(const char*, const char* field3, const char* field4, const char* field5,
                       const char* country) {
     SetOnlineState(StateIdle);
-    AccountWindowState& s = State();
+    AccountWindowState& s = AccountState();
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
         const char* texts[] = {field3, field4, field5};
         for (int i = 3; i < FieldCount; ++i) {
@@ -398,7 +399,7 @@ void OnAccountDetails(const char*, const char* field3, const char* field4, const
 }
 
 void OnAccountDetailsCountry(const char* code) {
-    AccountWindowState& s = State();
+    AccountWindowState& s = AccountState();
     if (!code || code[0] == '\0') return;
     s.detailsCountry = code;
     s.changed = true;
@@ -412,7 +413,7 @@ int32_t AccountDetailsHandler(InterfaceEvent* event) {
     // answers is given up on after the lobby list's wait.
     const bool awaiting = GetOnlineState() == StateReadingAccount;
     if (awaiting && event->code == ev::Tick &&
-        static_cast<int32_t>(tess::clock::TimeGetTime() - State().detailsAsked) >=
+        static_cast<int32_t>(tess::clock::TimeGetTime() - AccountState().detailsAsked) >=
             static_cast<int32_t>(AnswerGiveUpMs)) {
         std::fprintf(stderr, "online: the account details were not answered\n");
         CloseAccountDetails();
@@ -443,7 +444,7 @@ int32_t AccountDetailsHandler(InterfaceEvent* event) {
     return EntryKey(
         AccountDetailsWindow, *event, PasswordField,
         [] {
-            State().changed = true;
+            AccountState().changed = true;
             RefreshAccountDetailsButtons();
         },
         ChooseDetailsCountry);
@@ -454,7 +455,7 @@ bool SendAccountChanges() {
     SetOnlineBusy(true);
     std::string fields[FieldCount];
     for (int i = PasswordField; i < FieldCount; ++i) fields[i] = FieldText(AccountDetailsWindow, i);
-    const std::string country = State().detailsCountry;
+    const std::string country = AccountState().detailsCountry;
     if (fields[PasswordField] != fields[PasswordAgainField]) {
         SetOnlineBusy(false);
         ShowOnlineMessageBox(false, PasswordsDifferMessage);

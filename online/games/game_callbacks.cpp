@@ -42,7 +42,7 @@ bool IsCurrentGame(uint32_t id1, uint32_t id2) {
 }
 
 template <size_t N>
-void CopyText(char (&field)[N], const char* text) {
+void CopyGameText(char (&field)[N], const char* text) {
     std::memset(field, 0, N);
     if (text) std::strncpy(field, text, N - 1);
 }
@@ -71,7 +71,7 @@ void OnGameRecord(bool info, const char* name, uint32_t groupId1, uint32_t group
                   const char* secondAddress, int32_t extra) {
     if (!InLobby() || !IsCurrentLobby(parentGroupId, groupId2)) return;
     GameEntry e;
-    CopyText(e.name, name);
+    CopyGameText(e.name, name);
     e.groupId1 = groupId1;
     e.groupId2 = groupId2;
     e.playerLimit = Count16(playerLimit);
@@ -83,8 +83,8 @@ void OnGameRecord(bool info, const char* name, uint32_t groupId1, uint32_t group
         e.hasPassword = block.hasPassword;
     }
     e.inProgress = (flags & InProgressFlag) ? 1 : 0;
-    CopyText(e.firstAddress, firstAddress);
-    CopyText(e.secondAddress, secondAddress);
+    CopyGameText(e.firstAddress, firstAddress);
+    CopyGameText(e.secondAddress, secondAddress);
     e.extra = static_cast<uint32_t>(extra);
     AddOrUpdateGame(e);
 }
@@ -125,8 +125,8 @@ void OnGameStartedNotice(uint32_t groupId1, uint32_t groupId2, const char* first
                          const char* secondAddress) {
     if (IsGameHost() || !IsGameRoomOpen() || !IsCurrentGame(groupId1, groupId2)) return;
     GameEntry& game = CurrentGameForUpdate();
-    CopyText(game.firstAddress, firstAddress);
-    CopyText(game.secondAddress, secondAddress);
+    CopyGameText(game.firstAddress, firstAddress);
+    CopyGameText(game.secondAddress, secondAddress);
     JoinStartedGame();
 }
 
@@ -148,8 +148,8 @@ void OnGameMemberJoined(const char* name, uint32_t groupId1, uint32_t groupId2,
     m.hostFlag = IsGameHost() ? 1 : 0;
     m.groupId1 = groupId1;
     m.groupId2 = groupId2;
-    CopyText(m.firstAddress, firstAddress);
-    CopyText(m.secondAddress, secondAddress);
+    CopyGameText(m.firstAddress, firstAddress);
+    CopyGameText(m.secondAddress, secondAddress);
     AddOrUpdateGameMember(m);
 }
 

@@ -21,21 +21,21 @@ namespace online {
 
 namespace {
 
-constexpr int32_t CancelButton = 4;
+constexpr int32_t EntryCancelButton = 4;
 constexpr int32_t CreateButton = 5;
 constexpr int32_t RaiseButton = 11;
 constexpr int32_t LowerButton = 12;
 constexpr int32_t CreateEntries = 3024;
-constexpr int32_t NameEntry = 0;
+constexpr int32_t EntryNameEntry = 0;
 constexpr int32_t PasswordEntry = 1;
 constexpr int32_t ValueLabels = 12003;
-constexpr int32_t PasswordField = 3019;
+constexpr int32_t EntryPasswordField = 3019;
 constexpr int32_t PasswordOk = 299;
 constexpr int32_t PasswordCancel = 300;
-constexpr int32_t WaitCursor = 5;
+constexpr int32_t EntryWaitCursor = 5;
 constexpr uint16_t DefaultPlayerLimit = 4;
 
-bool CurrentLobbyIds(uint32_t* groupId1, uint32_t* groupId2) {
+bool EntryLobbyIds(uint32_t* groupId1, uint32_t* groupId2) {
     const LobbyEntry& lobby = GetCurrentLobby();
     *groupId1 = lobby.groupId1;
     *groupId2 = lobby.groupId2;
@@ -44,7 +44,7 @@ bool CurrentLobbyIds(uint32_t* groupId1, uint32_t* groupId2) {
 
 LobbyScreenLinks LobbyScreenOperations() {
     LobbyScreenLinks links;
-    links.getCurrentLobby = CurrentLobbyIds;
+    links.getCurrentLobby = EntryLobbyIds;
     links.refreshLobbyScreen = RefreshLobbyScreen;
     links.leaveLobby = LeaveLobby;
     links.addLobbyChatLine = AddLobbyChatLine;
@@ -64,27 +64,27 @@ struct GameEntryState {
     LobbyScreenLinks links = LobbyScreenOperations();
 };
 
-GameEntryState& State() {
+GameEntryState& EntryState() {
     static GameEntryState state;
     return state;
 }
 
-InterfaceSystem* Ui() {
+InterfaceSystem* EntryUi() {
     return GetInterfaceSystem();
 }
 
-void Enable(int32_t w, int32_t c, int32_t i, bool on) {
-    if (InterfaceSystem* ui = Ui())
+void EntryEnable(int32_t w, int32_t c, int32_t i, bool on) {
+    if (InterfaceSystem* ui = EntryUi())
         ui->SetControlState(w, c, i, on ? state::Normal : state::Disabled);
 }
 
-void ShowWaitCursor() {
-    if (Display* display = GetDisplay()) display->SetMouseCursor(WaitCursor);
+void EntryShowWaitCursor() {
+    if (Display* display = GetDisplay()) display->SetMouseCursor(EntryWaitCursor);
 }
 
 // Copies a text into a fixed field, cut to `limit` characters and terminated.
 template <size_t N>
-void CopyCut(char (&field)[N], const char* text, size_t limit) {
+void EntryCopyCut(char (&field)[N], const char* text, size_t limit) {
     const size_t n = text ? std::min({std::strlen(text), limit, N - 1}) : 0;
     if (n) std::memcpy(field, text, n);
     std::memset(field + n, 0, N - n);
@@ -97,7 +97,7 @@ uint16_t CurrentHeroLevel() {
 }
 
 std::string EntryText(int32_t w, int32_t c, int32_t i) {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = EntryUi();
     const char* t = ui ? ui->GetControlText(w, c, i) : nullptr;
     return t ? t : "";
 }
@@ -108,22 +108,22 @@ void TakeEntry(char (&field)[N], int32_t instance, size_t limit) {
     std::string text = EntryText(CreateGameWindow, CreateEntries, instance);
     if (text.size() >= limit) {
         text.resize(limit);
-        if (InterfaceSystem* ui = Ui())
+        if (InterfaceSystem* ui = EntryUi())
             ui->SetEditText(CreateGameWindow, CreateEntries, instance, text.c_str());
     }
-    CopyCut(field, text.c_str(), limit);
+    EntryCopyCut(field, text.c_str(), limit);
 }
 
 void ShowCreateGameValues(bool defaults) {
-    GameEntryState& s = State();
-    InterfaceSystem* ui = Ui();
+    GameEntryState& s = EntryState();
+    InterfaceSystem* ui = EntryUi();
     if (defaults) {
         s.pending = PendingGame{};
         s.pending.playerLimit = DefaultPlayerLimit;
         s.values = CreateGameValues{};
         if (ui) {
             ui->SetEditMasked(CreateGameWindow, CreateEntries, PasswordEntry, 1);
-            ui->SetEditText(CreateGameWindow, CreateEntries, NameEntry, "");
+            ui->SetEditText(CreateGameWindow, CreateEntries, EntryNameEntry, "");
             ui->SetEditText(CreateGameWindow, CreateEntries, PasswordEntry, "");
         }
     }
@@ -139,17 +139,17 @@ void ShowCreateGameValues(bool defaults) {
 }
 
 void RefreshCreateGameButtons() {
-    const GameEntryState& s = State();
+    const GameEntryState& s = EntryState();
     const CreateGameValues& v = s.values;
-    Enable(CreateGameWindow, CancelButton, 0, true);
-    Enable(CreateGameWindow, CreateButton, 0, s.pending.name[0] != '\0');
+    EntryEnable(CreateGameWindow, EntryCancelButton, 0, true);
+    EntryEnable(CreateGameWindow, CreateButton, 0, s.pending.name[0] != '\0');
     // The buttons look enabled within the plain bounds; the hero's level is checked on the step.
-    Enable(CreateGameWindow, RaiseButton, 0, v.playerLimit < HighestPlayerLimit);
-    Enable(CreateGameWindow, LowerButton, 0, v.playerLimit >= 3);
-    Enable(CreateGameWindow, RaiseButton, 1, v.lowestLevel < v.highestLevel);
-    Enable(CreateGameWindow, LowerButton, 1, v.lowestLevel >= 2);
-    Enable(CreateGameWindow, RaiseButton, 2, v.highestLevel < HighestHeroLevel);
-    Enable(CreateGameWindow, LowerButton, 2, v.highestLevel > v.lowestLevel);
+    EntryEnable(CreateGameWindow, RaiseButton, 0, v.playerLimit < HighestPlayerLimit);
+    EntryEnable(CreateGameWindow, LowerButton, 0, v.playerLimit >= 3);
+    EntryEnable(CreateGameWindow, RaiseButton, 1, v.lowestLevel < v.highestLevel);
+    EntryEnable(CreateGameWindow, LowerButton, 1, v.lowestLevel >= 2);
+    EntryEnable(CreateGameWindow, RaiseButton, 2, v.highestLevel < HighestHeroLevel);
+    EntryEnable(CreateGameWindow, LowerButton, 2, v.highestLevel > v.lowestLevel);
 }
 
 void ShowArrowStep(bool stepped) {
@@ -159,13 +159,14 @@ void ShowArrowStep(bool stepped) {
 }
 
 void CloseCreateWindow() {
-    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(CreateGameWindow);
-    if (const LobbyScreenLinks& l = State().links; l.refreshLobbyScreen) l.refreshLobbyScreen();
+    if (InterfaceSystem* ui = EntryUi()) ui->CloseWindow(CreateGameWindow);
+    if (const LobbyScreenLinks& l = EntryState().links; l.refreshLobbyScreen)
+        l.refreshLobbyScreen();
 }
 
 void RefreshGamePasswordButtons() {
-    Enable(GamePasswordWindow, PasswordOk, 0, State().typedPassword[0] != '\0');
-    Enable(GamePasswordWindow, PasswordCancel, 0, true);
+    EntryEnable(GamePasswordWindow, PasswordOk, 0, EntryState().typedPassword[0] != '\0');
+    EntryEnable(GamePasswordWindow, PasswordCancel, 0, true);
 }
 
 // The join of the selected game (steps shared by the plain and the password join).
@@ -174,7 +175,7 @@ void JoinSelected(const char* password, bool setCurrent) {
     if (!game) return;
     SetOnlineBusy(true);
     PendingGame p;
-    CopyCut(p.name, game->name, sizeof p.name - 1);
+    EntryCopyCut(p.name, game->name, sizeof p.name - 1);
     p.playerLimit = game->playerLimit;
     p.players = game->players;
     p.lowestLevel = game->lowestLevel;
@@ -212,18 +213,18 @@ GameSettingsBlock DecodeGameSettings(const uint8_t in[GameSettingsBlockSize]) {
 }
 
 void GetPendingGame(PendingGame* out) {
-    if (out) *out = State().pending;
+    if (out) *out = EntryState().pending;
 }
 
 void SetPendingGame(const PendingGame& game) {
-    PendingGame& p = State().pending;
+    PendingGame& p = EntryState().pending;
     p = game;
     p.name[sizeof p.name - 1] = '\0';
     p.password[sizeof p.password - 1] = '\0';
 }
 
 void SetCurrentGame(const GameEntry& game) {
-    GameEntry& c = State().current;
+    GameEntry& c = EntryState().current;
     c = game;
     c.name[sizeof c.name - 1] = '\0';
     c.firstAddress[sizeof c.firstAddress - 1] = '\0';
@@ -231,18 +232,18 @@ void SetCurrentGame(const GameEntry& game) {
 }
 
 const GameEntry& GetCurrentGame() {
-    return State().current;
+    return EntryState().current;
 }
 
 GameEntry& CurrentGameForUpdate() {
-    return State().current;
+    return EntryState().current;
 }
 
 void SetCurrentGameFromPending(const PendingGame& pending) {
-    GameEntry& c = State().current;
+    GameEntry& c = EntryState().current;
     c = GameEntry{};
     c.hasPassword = pending.password[0] != '\0' ? 1 : 0;
-    CopyCut(c.name, pending.name, sizeof c.name - 1);
+    EntryCopyCut(c.name, pending.name, sizeof c.name - 1);
     c.playerLimit = pending.playerLimit;
     c.lowestLevel = pending.lowestLevel;
     c.highestLevel = pending.highestLevel;
@@ -254,11 +255,11 @@ void SetCurrentGameFromPending(const PendingGame& pending) {
 }
 
 void SetGameHost(bool host) {
-    State().host = host;
+    EntryState().host = host;
 }
 
 bool IsGameHost() {
-    return State().host;
+    return EntryState().host;
 }
 
 uint16_t& ArrowValue(CreateGameValues& v, int arrow) {
@@ -317,22 +318,22 @@ bool TickArrowRepeat(ArrowRepeat& repeat, CreateGameValues& values, uint16_t her
 }
 
 void OpenCreateGameWindow() {
-    GameEntryState& s = State();
+    GameEntryState& s = EntryState();
     s.repeat = ArrowRepeat{};
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = EntryUi();
     if (!ui || !ui->OpenWindow(CreateGameWindow, 207, 95, 25000, CreateGameHandler)) return;
     ui->MakeTopWindowModal();
     ShowCreateGameValues(true);
     RefreshCreateGameButtons();
-    ui->SetEditState(CreateGameWindow, CreateEntries, NameEntry, state::Normal);
+    ui->SetEditState(CreateGameWindow, CreateEntries, EntryNameEntry, state::Normal);
     ui->SetEditState(CreateGameWindow, CreateEntries, PasswordEntry, state::Normal);
-    ui->SetEditFocus(CreateGameWindow, CreateEntries, NameEntry, 1);
+    ui->SetEditFocus(CreateGameWindow, CreateEntries, EntryNameEntry, 1);
 }
 
 int32_t CreateGameHandler(InterfaceEvent* event) {
     if (!event) return 0;
-    GameEntryState& s = State();
-    InterfaceSystem* ui = Ui();
+    GameEntryState& s = EntryState();
+    InterfaceSystem* ui = EntryUi();
     switch (event->code) {
         case ev::Press:
             if (event->controlId != RaiseButton && event->controlId != LowerButton) return 0;
@@ -354,7 +355,7 @@ int32_t CreateGameHandler(InterfaceEvent* event) {
             return 0;
         case ev::Click:
             s.repeat.heldArrow = -1;
-            if (event->controlId == CancelButton) {
+            if (event->controlId == EntryCancelButton) {
                 PlayClickSound();
                 CloseCreateWindow();
                 return 1;
@@ -368,8 +369,8 @@ int32_t CreateGameHandler(InterfaceEvent* event) {
             return 0;
         case ev::EntryKey:
             if (event->controlId != CreateEntries) return 0;
-            if (event->instance == NameEntry) {
-                TakeEntry(s.pending.name, NameEntry, PendingNameLimit);
+            if (event->instance == EntryNameEntry) {
+                TakeEntry(s.pending.name, EntryNameEntry, PendingNameLimit);
                 if (event->value == key::Enter || event->value == key::Tab) {
                     PlayClickSound();
                     if (ui) ui->SetEditFocus(CreateGameWindow, CreateEntries, PasswordEntry, 1);
@@ -384,14 +385,15 @@ int32_t CreateGameHandler(InterfaceEvent* event) {
                     // A game needs a name: Enter without one only moves back to the name.
                     PlayClickSound();
                     if (s.pending.name[0] == '\0') {
-                        if (ui) ui->SetEditFocus(CreateGameWindow, CreateEntries, NameEntry, 1);
+                        if (ui)
+                            ui->SetEditFocus(CreateGameWindow, CreateEntries, EntryNameEntry, 1);
                         return 1;
                     }
                     CloseCreateWindow();
                     SendCreateGame();
                 } else if (event->value == key::Tab) {
                     PlayClickSound();
-                    if (ui) ui->SetEditFocus(CreateGameWindow, CreateEntries, NameEntry, 1);
+                    if (ui) ui->SetEditFocus(CreateGameWindow, CreateEntries, EntryNameEntry, 1);
                 } else {
                     RefreshCreateGameButtons();
                 }
@@ -404,7 +406,7 @@ int32_t CreateGameHandler(InterfaceEvent* event) {
 }
 
 void SendCreateGame() {
-    GameEntryState& s = State();
+    GameEntryState& s = EntryState();
     SetOnlineBusy(true);
     GameSettingsBlock block;
     block.highestLevel = s.pending.highestLevel;
@@ -426,7 +428,7 @@ void SendCreateGame() {
 }
 
 void ContinueGameEntry(int step) {
-    GameEntryState& s = State();
+    GameEntryState& s = EntryState();
     if (step == 0) {
         SetOnlineBusy(true);
         AwaitGameAnswer(GameAnswer::Join);
@@ -451,31 +453,31 @@ void JoinSelectedGame() {
 }
 
 void OpenGamePasswordWindow() {
-    GameEntryState& s = State();
+    GameEntryState& s = EntryState();
     std::memset(s.typedPassword, 0, sizeof s.typedPassword);
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = EntryUi();
     if (!ui || !ui->OpenWindow(GamePasswordWindow, 137, 55, 24000, GamePasswordHandler)) return;
     ui->MakeTopWindowModal();
-    ui->SetEditState(GamePasswordWindow, PasswordField, 0, state::Normal);
-    ui->SetEditText(GamePasswordWindow, PasswordField, 0, "");
-    ui->SetEditMasked(GamePasswordWindow, PasswordField, 0, 1);
-    ui->SetEditFocus(GamePasswordWindow, PasswordField, 0, 1);
+    ui->SetEditState(GamePasswordWindow, EntryPasswordField, 0, state::Normal);
+    ui->SetEditText(GamePasswordWindow, EntryPasswordField, 0, "");
+    ui->SetEditMasked(GamePasswordWindow, EntryPasswordField, 0, 1);
+    ui->SetEditFocus(GamePasswordWindow, EntryPasswordField, 0, 1);
     RefreshGamePasswordButtons();
 }
 
 int32_t GamePasswordHandler(InterfaceEvent* event) {
     if (!event) return 0;
-    GameEntryState& s = State();
-    InterfaceSystem* ui = Ui();
+    GameEntryState& s = EntryState();
+    InterfaceSystem* ui = EntryUi();
     auto join = [&] {
-        ShowWaitCursor();
+        EntryShowWaitCursor();
         PlayClickSound();
         if (ui) ui->CloseWindow(GamePasswordWindow);
         JoinSelectedGameWithPassword();
     };
-    if (event->code == ev::EntryKey && event->controlId == PasswordField) {
-        CopyCut(s.typedPassword, EntryText(GamePasswordWindow, PasswordField, 0).c_str(),
-                sizeof s.typedPassword - 1);
+    if (event->code == ev::EntryKey && event->controlId == EntryPasswordField) {
+        EntryCopyCut(s.typedPassword, EntryText(GamePasswordWindow, EntryPasswordField, 0).c_str(),
+                     sizeof s.typedPassword - 1);
         if (event->value == key::Enter && s.typedPassword[0] != '\0') {
             join();
         } else {
@@ -497,15 +499,15 @@ int32_t GamePasswordHandler(InterfaceEvent* event) {
 }
 
 void JoinSelectedGameWithPassword() {
-    JoinSelected(State().typedPassword, false);
+    JoinSelected(EntryState().typedPassword, false);
 }
 
 void SetLobbyScreenLinks(const LobbyScreenLinks* links) {
-    State().links = links ? *links : LobbyScreenOperations();
+    EntryState().links = links ? *links : LobbyScreenOperations();
 }
 
 const LobbyScreenLinks& GetLobbyScreenLinks() {
-    return State().links;
+    return EntryState().links;
 }
 
 }  // namespace online

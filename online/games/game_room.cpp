@@ -33,12 +33,12 @@ constexpr int32_t MemberRowButton = 17;
 constexpr int32_t ChatEntry = 3026;
 constexpr int32_t InfoLabels = 12027;
 constexpr int32_t ChatLabels = 12069;
-constexpr int32_t WaitCursor = 5;
+constexpr int32_t RoomWaitCursor = 5;
 constexpr int32_t AnyLevelText = 614;
 constexpr int32_t LatencyText = 622;
 constexpr int32_t NotInChatText = 839;
 constexpr int32_t ChatSendFailedText = 840;
-constexpr int32_t PortraitPicture = 75;
+constexpr int32_t RoomPortraitPicture = 75;
 constexpr int32_t ClassNames = 593;
 constexpr int32_t QualityPicture = 321;
 constexpr int32_t NameFont = 5;
@@ -65,7 +65,7 @@ GameRoomState& Room() {
     return state;
 }
 
-InterfaceSystem* Ui() {
+InterfaceSystem* RoomUi() {
     return GetInterfaceSystem();
 }
 
@@ -73,28 +73,28 @@ std::string Str(int32_t id) {
     return GetString(id, nullptr, 0);
 }
 
-void Enable(int32_t c, int32_t i, bool on) {
-    if (InterfaceSystem* ui = Ui())
+void RoomEnable(int32_t c, int32_t i, bool on) {
+    if (InterfaceSystem* ui = RoomUi())
         ui->SetControlState(GameRoomWindow, c, i, on ? state::Normal : state::Disabled);
 }
 
 // Takes the chat entry's focus and gives it back, so that the caret shows again after a click.
 void RenewChatFocus() {
-    if (InterfaceSystem* ui = Ui()) {
+    if (InterfaceSystem* ui = RoomUi()) {
         ui->SetEditFocus(GameRoomWindow, ChatEntry, 0, 0);
         ui->SetEditFocus(GameRoomWindow, ChatEntry, 0, 1);
     }
 }
 
 void ShowChatLines() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = RoomUi();
     if (!ui || !Room().open) return;
     for (int32_t i = 0; i < GameChatLines; ++i)
         ui->SetControlText(GameRoomWindow, ChatLabels, i, Room().chat[i]);
 }
 
 void MarkMemberRows() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = RoomUi();
     if (!ui || !Room().open) return;
     for (int32_t i = 0; i < GameRoomRows; ++i)
         ui->MarkControlDirty(GameRoomWindow, MemberRowsPaint, i);
@@ -103,16 +103,16 @@ void MarkMemberRows() {
 void RefreshGameRoomButtons() {
     GameRoomState& r = Room();
     if (!r.open) return;
-    Enable(LeaveButton, 0, true);
-    Enable(StartButton, 0, r.host && r.members.size() >= 2);
+    RoomEnable(LeaveButton, 0, true);
+    RoomEnable(StartButton, 0, r.host && r.members.size() >= 2);
     MarkMemberRows();
-    for (int32_t i = 0; i < GameRoomRows; ++i) Enable(MemberRowButton, i, true);
+    for (int32_t i = 0; i < GameRoomRows; ++i) RoomEnable(MemberRowButton, i, true);
     RenewChatFocus();
 }
 
 void ShowGameRoomInfo(bool init) {
     GameRoomState& r = Room();
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = RoomUi();
     if (init) {
         r.nextInfoTime = tess::clock::TimeGetTime() + InfoPeriodMs;
         std::memset(r.chat, 0, sizeof r.chat);
@@ -166,7 +166,7 @@ std::string MemberHeroText(const GameMember& m) {
 
 void OpenGameRoom(bool isHost) {
     GameRoomState& r = Room();
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = RoomUi();
     r.host = isHost;
     if (!ui || !ui->OpenWindow(GameRoomWindow, 137, 55, 28000, GameRoomHandler)) return;
     {
@@ -186,7 +186,7 @@ void CloseGameRoom() {
         const ProgramDisplayLock lock;
         r.open = false;
     }
-    if (InterfaceSystem* ui = Ui()) ui->CloseWindow(GameRoomWindow);
+    if (InterfaceSystem* ui = RoomUi()) ui->CloseWindow(GameRoomWindow);
     ClearGameMembers();
 }
 
@@ -204,7 +204,7 @@ int GetGameMemberCount() {
 
 int32_t GameRoomHandler(InterfaceEvent* event) {
     if (!event) return 0;
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = RoomUi();
     switch (event->code) {
         case ev::Tick:
             RoomTick();
@@ -314,7 +314,7 @@ void LeaveGameRoom() {
 
 void RequestGameStart() {
     std::fprintf(stderr, "online: asking to start the game\n");
-    if (Display* display = GetDisplay()) display->SetMouseCursor(WaitCursor);
+    if (Display* display = GetDisplay()) display->SetMouseCursor(RoomWaitCursor);
     SetOnlineBusy(true);
     AwaitGameAnswer(GameAnswer::Start);
     const GameEntry& game = GetCurrentGame();
@@ -413,7 +413,7 @@ void OnGameMemberPinged(uint8_t succeeded, uint32_t latency, uint32_t, uint32_t,
 
 void DrawGameMemberRow(int32_t x, int32_t y, int index) {
     const GameMember* m = GetGameMemberAt(index);
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = RoomUi();
     if (!m || !ui) return;
     InterfaceGraphics& g = ui->Graphics();
     if (m->self)
@@ -421,7 +421,7 @@ void DrawGameMemberRow(int32_t x, int32_t y, int index) {
     if (m->portrait < 0 || m->portrait >= 256) {
         g.DrawRectOutline(x + 11, y, 20, 20, Colour{50, 50, 50});
     } else {
-        g.DrawPicture(PortraitPicture, (m->portrait % 10) * 20, (m->portrait / 10) * 20, 20, 20,
+        g.DrawPicture(RoomPortraitPicture, (m->portrait % 10) * 20, (m->portrait / 10) * 20, 20, 20,
                       x + 10, y);
     }
     g.DrawText(NameFont, x + 35, y + 4, m->name, 0);

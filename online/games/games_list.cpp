@@ -15,20 +15,20 @@ namespace online {
 
 namespace {
 
-constexpr int32_t NameFont = 5;
-constexpr int32_t DetailFont = 2;
+constexpr int32_t ListNameFont = 5;
+constexpr int32_t ListDetailFont = 2;
 constexpr int32_t LockPicture = 514;
-constexpr int32_t QualityPicture = 321;
+constexpr int32_t ListQualityPicture = 321;
 constexpr int32_t SelectedWidth = 300;
 constexpr int32_t SelectedHeight = 47;
-constexpr int32_t LatencyText = 622;
+constexpr int32_t ListLatencyText = 622;
 constexpr int32_t PlayersUnknownText = 615;
 constexpr int32_t PlayersText = 616;
 constexpr int32_t LimitUnknownText = 617;
 constexpr int32_t LimitText = 618;
 constexpr int32_t LevelsUnknownText = 619;
 constexpr int32_t LevelRangeText = 620;
-constexpr int32_t AnyLevelText = 621;
+constexpr int32_t ListAnyLevelText = 621;
 
 // The render thread paints the rows from this list: it changes only under the display lock.
 struct GamesList {
@@ -68,7 +68,7 @@ bool IsSelected(const GamesList& list, uint32_t id1, uint32_t id2) {
     return list.hasSelection && list.selectedId1 == id1 && list.selectedId2 == id2;
 }
 
-std::string Str(int32_t id) {
+std::string ListStr(int32_t id) {
     return GetString(id, nullptr, 0);
 }
 
@@ -213,17 +213,17 @@ std::string GameDetailsText(const GameEntry& e) {
     const int16_t limit = static_cast<int16_t>(e.playerLimit);
     const int16_t lowest = static_cast<int16_t>(e.lowestLevel);
     const int16_t highest = static_cast<int16_t>(e.highestLevel);
-    const std::string playersText =
-        players < 0 ? Str(PlayersUnknownText) : FormatText(Str(PlayersText), {int{players}});
+    const std::string playersText = players < 0 ? ListStr(PlayersUnknownText)
+                                                : FormatText(ListStr(PlayersText), {int{players}});
     const std::string limitText =
-        limit < 0 ? Str(LimitUnknownText) : FormatText(Str(LimitText), {int{limit}});
+        limit < 0 ? ListStr(LimitUnknownText) : FormatText(ListStr(LimitText), {int{limit}});
     std::string levelText;
     if (lowest < 0 || highest < 0) {
-        levelText = Str(LevelsUnknownText);
+        levelText = ListStr(LevelsUnknownText);
     } else if (lowest > 1 || highest < 50) {
-        levelText = FormatText(Str(LevelRangeText), {int{lowest}, int{highest}});
+        levelText = FormatText(ListStr(LevelRangeText), {int{lowest}, int{highest}});
     } else {
-        levelText = Str(AnyLevelText);
+        levelText = ListStr(ListAnyLevelText);
     }
     return playersText + "  " + limitText + "  " + levelText;
 }
@@ -240,17 +240,17 @@ void DrawGameRow(int32_t x, int32_t y, int row) {
     }
     std::string title = e->hasPassword ? "   " : "";
     title += e->name[0] ? std::string(e->name, strnlen(e->name, sizeof e->name)) : "???";
-    g.DrawText(NameFont, x, y + 1, title.c_str(), 0);
+    g.DrawText(ListNameFont, x, y + 1, title.c_str(), 0);
     if (e->hasPassword) g.DrawPicture(LockPicture, 0, 0, 11, 17, x, y);
     if (e->latency != GameLatencyNotMeasured) {
-        const std::string latency = FormatText(Str(LatencyText), {int{e->latency}});
+        const std::string latency = FormatText(ListStr(ListLatencyText), {int{e->latency}});
         const int bars = LatencyToQualityBars(e->latency);
-        g.DrawPicture(QualityPicture, (bars / 5) * 32, (bars % 5) * 20, 32, 20, x + 270, y);
-        g.DrawText(DetailFont, x + 230, y + 5, latency.c_str(), 0);
+        g.DrawPicture(ListQualityPicture, (bars / 5) * 32, (bars % 5) * 20, 32, 20, x + 270, y);
+        g.DrawText(ListDetailFont, x + 230, y + 5, latency.c_str(), 0);
     } else {
-        g.DrawText(DetailFont, x + 230, y + 5, "-", 0);
+        g.DrawText(ListDetailFont, x + 230, y + 5, "-", 0);
     }
-    g.DrawText(DetailFont, x + 4, y + 21, GameDetailsText(*e).c_str(), 0);
+    g.DrawText(ListDetailFont, x + 4, y + 21, GameDetailsText(*e).c_str(), 0);
 }
 
 }  // namespace online

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t CountryHotArea = 246;
 constexpr int32_t CountryListControl = 9023;
-constexpr int32_t CloseButton = 7;
+constexpr int32_t ActionsCloseButton = 7;
 constexpr int32_t KickButton = 27;
 constexpr int32_t BanButton = 28;
 
@@ -28,14 +28,14 @@ struct PlayerActionState {
     char target[PlayerNameLimit + 1] = {};
 };
 
-PlayerActionState& State() {
+PlayerActionState& ActionsState() {
     static PlayerActionState state;
     return state;
 }
 
 // Closes the country window and hands the result over (the callback may open other windows).
 void FinishCountryChoice(const char* code) {
-    PlayerActionState& s = State();
+    PlayerActionState& s = ActionsState();
     CountryChoiceCallback callback = s.callback;
     s.callback = nullptr;
     s.countries = nullptr;
@@ -45,14 +45,14 @@ void FinishCountryChoice(const char* code) {
 
 void CloseActionWindow() {
     if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(PlayerActionWindow);
-    std::memset(State().target, 0, sizeof State().target);
+    std::memset(ActionsState().target, 0, sizeof ActionsState().target);
 }
 
 }  // namespace
 
 void OpenCountryChoice(const char* currentCode, const CountryList* countries,
                        CountryChoiceCallback callback) {
-    PlayerActionState& s = State();
+    PlayerActionState& s = ActionsState();
     s.countries = countries;
     s.callback = callback;
     std::memset(s.currentCode, 0, sizeof s.currentCode);
@@ -76,7 +76,7 @@ void OpenCountryChoice(const char* currentCode, const CountryList* countries,
 
 int32_t CountryChoiceHandler(InterfaceEvent* event) {
     if (!event) return 0;
-    PlayerActionState& s = State();
+    PlayerActionState& s = ActionsState();
     if (event->code == ev::ListSelect) {
         InterfaceSystem* ui = GetInterfaceSystem();
         const int32_t row = ui ? ui->GetControlValue(CountryWindow, CountryListControl, 0) : -1;
@@ -95,21 +95,21 @@ int32_t CountryChoiceHandler(InterfaceEvent* event) {
 void OpenPlayerActionWindow(int memberIndex) {
     if (!MayActOnMember(memberIndex)) return;
     const GameMember* member = GetGameMemberAt(memberIndex);
-    PlayerActionState& s = State();
+    PlayerActionState& s = ActionsState();
     CopyPlayerName(s.target, sizeof s.target, member->name);
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui || !ui->OpenWindow(PlayerActionWindow, 247, 88, 29000, PlayerActionHandler)) return;
     ui->MakeTopWindowModal();
-    for (int32_t c : {CloseButton, KickButton, BanButton})
+    for (int32_t c : {ActionsCloseButton, KickButton, BanButton})
         ui->SetControlState(PlayerActionWindow, c, 0, state::Normal);
 }
 
 int32_t PlayerActionHandler(InterfaceEvent* event) {
     if (!event || event->code != ev::Click) return 0;
     const GameEntry& game = GetCurrentGame();
-    const std::string target = State().target;
+    const std::string target = ActionsState().target;
     switch (event->controlId) {
-        case CloseButton:
+        case ActionsCloseButton:
             PlayClickSound();
             CloseActionWindow();
             return 1;
@@ -132,7 +132,7 @@ int32_t PlayerActionHandler(InterfaceEvent* event) {
 }
 
 const char* GetPlayerActionTarget() {
-    return State().target;
+    return ActionsState().target;
 }
 
 }  // namespace online

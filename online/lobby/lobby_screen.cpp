@@ -42,17 +42,17 @@ constexpr int32_t PlayerRowArea = 17;
 constexpr int32_t GameRowArea = 18;
 constexpr int32_t JoinGameButton = 233;
 constexpr int32_t CreateGameButton = 234;
-constexpr int32_t ChatEntry = 3025;
+constexpr int32_t LobbyChatEntry = 3025;
 constexpr int32_t ChatLabel = 12068;
 constexpr int32_t RowsScrollBar = 6002;
 constexpr int32_t PortraitSheet = 75;
 constexpr int32_t QualityBars = 321;
 constexpr int32_t PortraitCell = 20;
-constexpr int32_t NameFont = 5;
+constexpr int32_t LobbyNameFont = 5;
 constexpr int32_t LatencyFont = 2;
-constexpr int32_t WaitCursor = 5;
-constexpr int32_t ClassNames = 593;
-constexpr int32_t LatencyText = 622;
+constexpr int32_t LobbyWaitCursor = 5;
+constexpr int32_t LobbyClassNames = 593;
+constexpr int32_t LobbyLatencyText = 622;
 constexpr int32_t ChatNotConnected = 839;
 constexpr int32_t ChatSendFailed = 840;
 constexpr uint16_t ChannelNotJoined = 23;
@@ -73,12 +73,12 @@ struct LobbyScreenState {
     bool connectionLost = false;
 };
 
-LobbyScreenState& State() {
+LobbyScreenState& LobbyState() {
     static LobbyScreenState state;
     return state;
 }
 
-InterfaceSystem* Ui() {
+InterfaceSystem* LobbyUi() {
     return GetInterfaceSystem();
 }
 
@@ -89,15 +89,15 @@ uint32_t Now() {
 // Runs `change` under the display lock when there is a display to exclude.
 template <typename F>
 auto Locked(F change) {
-    if (InterfaceSystem* ui = Ui()) {
+    if (InterfaceSystem* ui = LobbyUi()) {
         ScopedDisplayLock lock(ui->Graphics());
         return change();
     }
     return change();
 }
 
-void SetOn(int32_t control, int32_t instance, bool on) {
-    InterfaceSystem* ui = Ui();
+void LobbySetOn(int32_t control, int32_t instance, bool on) {
+    InterfaceSystem* ui = LobbyUi();
     if (!ui) return;
     const int32_t now = ui->GetControlState(W, control, instance);
     if (!on) {
@@ -120,11 +120,11 @@ bool CanJoinSelectedGame() {
            game->players < game->playerLimit;
 }
 
-void ShowChatLines() {
-    InterfaceSystem* ui = Ui();
-    if (!ui || !State().open) return;
+void LobbyShowChatLines() {
+    InterfaceSystem* ui = LobbyUi();
+    if (!ui || !LobbyState().open) return;
     for (size_t i = 0; i < ChatLineCount; ++i)
-        ui->SetControlText(W, ChatLabel, static_cast<int32_t>(i), State().chat.Line(i));
+        ui->SetControlText(W, ChatLabel, static_cast<int32_t>(i), LobbyState().chat.Line(i));
 }
 
 void SendMemberData() {
@@ -134,22 +134,22 @@ void SendMemberData() {
 }
 
 void ResetLobbyScreen() {
-    LobbyScreenState& s = State();
+    LobbyScreenState& s = LobbyState();
     s.nextInformation = Now() + InformationPeriod;
     s.tick = TickStart;
     // The render thread paints the rows from these.
     Locked([&] { s.playersTop = s.gamesTop = 0; });
     s.throttle.Reset();
     s.chat.Clear();
-    ShowChatLines();
-    if (InterfaceSystem* ui = Ui()) {
-        ui->SetEditState(W, ChatEntry, 0, state::Normal);
-        ui->SetEditFocus(W, ChatEntry, 0, 1);
+    LobbyShowChatLines();
+    if (InterfaceSystem* ui = LobbyUi()) {
+        ui->SetEditState(W, LobbyChatEntry, 0, state::Normal);
+        ui->SetEditFocus(W, LobbyChatEntry, 0, 1);
     }
 }
 
 void OpenLobbyWindow() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = LobbyUi();
     if (!ui) return;
     ScopedDisplayLock lock(ui->Graphics());
     ui->OpenWindow(W, 0, 0, 5000, LobbyHandler);
@@ -157,9 +157,9 @@ void OpenLobbyWindow() {
 
 void OnLobbyPlayerPinged(uint8_t succeeded, uint32_t latency, uint32_t, uint32_t,
                          const char* name) {
-    if (!succeeded || !State().open) return;
+    if (!succeeded || !LobbyState().open) return;
     Locked([&] {
-        if (LobbyPlayer* p = State().players.Find(name))
+        if (LobbyPlayer* p = LobbyState().players.Find(name))
             p->latency =
                 latency < LatencyNotMeasured ? static_cast<uint16_t>(latency) : LatencyNotMeasured;
     });
@@ -173,14 +173,14 @@ void QueuePlayerPing(const LobbyPlayer& p) {
 }
 
 void MarkRows() {
-    InterfaceSystem* ui = Ui();
-    if (!ui || !State().open) return;
+    InterfaceSystem* ui = LobbyUi();
+    if (!ui || !LobbyState().open) return;
     for (int32_t i = 0; i < PlayerRowsShown; ++i) ui->MarkControlDirty(W, LobbyPlayerRowsPaint, i);
     MarkGameRowsDirty();
 }
 
 void ChangeGameCount(uint32_t groupId1, uint32_t groupId2, int step) {
-    if (!State().open) return;
+    if (!LobbyState().open) return;
     const GameEntry* game = FindGame(groupId1, groupId2);
     if (!game) return;
     GameEntry changed = *game;
@@ -190,7 +190,7 @@ void ChangeGameCount(uint32_t groupId1, uint32_t groupId2, int step) {
     MarkGameRowsDirty();
 }
 
-bool IsCurrentLobby(uint32_t groupId1, uint32_t groupId2) {
+bool LobbyIsCurrentLobby(uint32_t groupId1, uint32_t groupId2) {
     const LobbyEntry& lobby = GetCurrentLobby();
     return groupId1 == lobby.groupId1 && groupId2 == lobby.groupId2;
 }
@@ -201,7 +201,7 @@ bool IsGameOfCurrentLobby(uint32_t groupId1, uint32_t groupId2) {
 }
 
 void Tick() {
-    LobbyScreenState& s = State();
+    LobbyScreenState& s = LobbyState();
     if (s.tick % 10 == 0) {
         MarkRows();
         RefreshLobbyScreen();
@@ -228,22 +228,22 @@ void Tick() {
 }
 
 void SendTypedLine() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = LobbyUi();
     if (!ui) return;
-    const char* typed = ui->GetControlText(W, ChatEntry, 0);
+    const char* typed = ui->GetControlText(W, LobbyChatEntry, 0);
     const std::string text = typed ? typed : "";
     if (text.empty()) return;
     PlayClickSound();
     SendLobbyChat(text.c_str());
-    ui->SetEditText(W, ChatEntry, 0, "");
-    ui->SetEditFocus(W, ChatEntry, 0, 0);
-    ui->SetEditFocus(W, ChatEntry, 0, 1);
+    ui->SetEditText(W, LobbyChatEntry, 0, "");
+    ui->SetEditFocus(W, LobbyChatEntry, 0, 0);
+    ui->SetEditFocus(W, LobbyChatEntry, 0, 1);
 }
 
 }  // namespace
 
 void EnterLobby() {
-    LobbyScreenState& s = State();
+    LobbyScreenState& s = LobbyState();
     s.open = true;
     s.connectionLost = false;
     SetOnlineState(StateInLobby);
@@ -258,12 +258,12 @@ void EnterLobby() {
 }
 
 void StartReconnectWatcher() {
-    State().connectionLost = true;
+    LobbyState().connectionLost = true;
 }
 
 void ReturnToLobby() {
-    if (State().connectionLost) {
-        State().connectionLost = false;
+    if (LobbyState().connectionLost) {
+        LobbyState().connectionLost = false;
         StopOnlineService();
         GetOnlineStateWords().onlineActive = 0;
         EnterMultiplayerSetupFromOnline();
@@ -274,7 +274,7 @@ void ReturnToLobby() {
     SendGameFinished();
     ClearLobbyPlayers();
     ClearGames();
-    State().open = true;
+    LobbyState().open = true;
     SetOnlineState(StateInLobby);
     std::fprintf(stderr, "online: back in lobby %s\n", GetCurrentLobby().name);
     OpenLobbyWindow();
@@ -294,29 +294,29 @@ void ReturnToLobby() {
 }
 
 void LeaveLobby() {
-    if (InterfaceSystem* ui = Ui()) {
+    if (InterfaceSystem* ui = LobbyUi()) {
         ScopedDisplayLock lock(ui->Graphics());
         ui->CloseWindow(W);
     }
     ClearLobbyPlayers();
     ClearGames();
-    State().open = false;
+    LobbyState().open = false;
 }
 
 bool IsLobbyOpen() {
-    return State().open;
+    return LobbyState().open;
 }
 
 void RefreshLobbyScreen() {
-    InterfaceSystem* ui = Ui();
-    if (!ui || !State().open) return;
-    SetOn(BackButton, 0, true);
-    SetOn(CreateGameButton, 0, true);
-    SetOn(RankingsButton, 0, GetOnlineStateWords().secureMode != 0);
-    SetOn(JoinGameButton, 0, CanJoinSelectedGame());
+    InterfaceSystem* ui = LobbyUi();
+    if (!ui || !LobbyState().open) return;
+    LobbySetOn(BackButton, 0, true);
+    LobbySetOn(CreateGameButton, 0, true);
+    LobbySetOn(RankingsButton, 0, GetOnlineStateWords().secureMode != 0);
+    LobbySetOn(JoinGameButton, 0, CanJoinSelectedGame());
     MarkRows();
-    for (int32_t i = 0; i < PlayerRowsShown; ++i) SetOn(PlayerRowArea, i, true);
-    for (int32_t i = 0; i < GameRowsShown; ++i) SetOn(GameRowArea, i, true);
+    for (int32_t i = 0; i < PlayerRowsShown; ++i) LobbySetOn(PlayerRowArea, i, true);
+    for (int32_t i = 0; i < GameRowsShown; ++i) LobbySetOn(GameRowArea, i, true);
     const ScrollRange players = RowsScrollRange(CountLobbyPlayers(false), PlayerRowsShown);
     const ScrollRange games = RowsScrollRange(CountGames(false), GameRowsShown);
     const ScrollRange ranges[2] = {players, games};
@@ -329,14 +329,14 @@ void RefreshLobbyScreen() {
             ui->SetScrollBarState(W, RowsScrollBar, i, state::Disabled);
         }
     }
-    if (ui->GetTopWindowId() == W && ui->FocusedEntry() != ui->FindControl(W, ChatEntry, 0))
-        ui->SetEditFocus(W, ChatEntry, 0, 1);
+    if (ui->GetTopWindowId() == W && ui->FocusedEntry() != ui->FindControl(W, LobbyChatEntry, 0))
+        ui->SetEditFocus(W, LobbyChatEntry, 0, 1);
 }
 
 int32_t LobbyHandler(InterfaceEvent* event) {
     if (!event) return 0;
-    LobbyScreenState& s = State();
-    InterfaceSystem* ui = Ui();
+    LobbyScreenState& s = LobbyState();
+    InterfaceSystem* ui = LobbyUi();
     if (event->code == ev::Tick) {
         Tick();
         return 0;
@@ -346,7 +346,7 @@ int32_t LobbyHandler(InterfaceEvent* event) {
     if (IsOnlineBusy() && !(event->code == ev::Click && event->controlId == BackButton)) return 0;
     switch (event->code) {
         case ev::EntryKey:
-            if (event->controlId != ChatEntry || event->value != key::Enter) return 0;
+            if (event->controlId != LobbyChatEntry || event->value != key::Enter) return 0;
             SendTypedLine();
             return 1;
         case ev::ScrollValue:
@@ -410,7 +410,7 @@ int32_t LobbyHandler(InterfaceEvent* event) {
             if (game->hasPassword) {
                 OpenGamePasswordWindow();
             } else {
-                if (Display* d = GetDisplay()) d->SetMouseCursor(WaitCursor);
+                if (Display* d = GetDisplay()) d->SetMouseCursor(LobbyWaitCursor);
                 JoinSelectedGame();
             }
             return 1;
@@ -428,17 +428,17 @@ int32_t LobbyHandler(InterfaceEvent* event) {
 
 void AddLobbyChatLine(const char* text) {
     std::fprintf(stderr, "online: lobby chat line: %s\n", text ? text : "");
-    Locked([&] { State().chat.Add(text); });
-    ShowChatLines();
+    Locked([&] { LobbyState().chat.Add(text); });
+    LobbyShowChatLines();
 }
 
 const char* GetLobbyChatLine(int i) {
-    return i < 0 ? "" : State().chat.Line(static_cast<size_t>(i));
+    return i < 0 ? "" : LobbyState().chat.Line(static_cast<size_t>(i));
 }
 
 void SendLobbyChat(const char* text) {
     if (!text || text[0] == '\0') return;
-    if (!State().throttle.Allow(Now())) return;
+    if (!LobbyState().throttle.Allow(Now())) return;
     if (!IsChatRegistered() || !IsInLobbyChannel()) {
         AddLobbyChatLine(GetString(ChatNotConnected, nullptr, 0));
         return;
@@ -453,52 +453,52 @@ void SendLobbyChat(const char* text) {
 }
 
 void ClearLobbyPlayers() {
-    Locked([] { State().players.Clear(); });
+    Locked([] { LobbyState().players.Clear(); });
 }
 
 void AddOrUpdateLobbyPlayer(const LobbyPlayer& player) {
-    const bool added = Locked([&] { return State().players.AddOrUpdate(player); });
+    const bool added = Locked([&] { return LobbyState().players.AddOrUpdate(player); });
     RedrawLobbyPlayerRows();
     if (added && player.latency == LatencyNotMeasured) QueuePlayerPing(player);
 }
 
 void RemoveLobbyPlayer(const char* name) {
-    Locked([&] { State().players.Remove(name); });
+    Locked([&] { LobbyState().players.Remove(name); });
     RedrawLobbyPlayerRows();
 }
 
 bool IsLobbyPlayerListed(const char* name) {
-    return State().players.Find(name) != nullptr;
+    return LobbyState().players.Find(name) != nullptr;
 }
 
 void SetLobbyPlayerInGame(const char* name, bool inGame) {
     Locked([&] {
-        if (LobbyPlayer* p = State().players.Find(name)) p->inGame = inGame ? 1 : 0;
+        if (LobbyPlayer* p = LobbyState().players.Find(name)) p->inGame = inGame ? 1 : 0;
     });
     RedrawLobbyPlayerRows();
 }
 
 int CountLobbyPlayers(bool includeInGame) {
-    return State().players.Count(includeInGame);
+    return LobbyState().players.Count(includeInGame);
 }
 
 void PingLobbyPlayers() {
-    for (const LobbyPlayer& p : State().players.All()) {
+    for (const LobbyPlayer& p : LobbyState().players.All()) {
         if (p.latency == LatencyNotMeasured) QueuePlayerPing(p);
     }
     RedrawLobbyPlayerRows();
 }
 
 void RedrawLobbyPlayerRows() {
-    InterfaceSystem* ui = Ui();
-    if (!ui || !State().open) return;
+    InterfaceSystem* ui = LobbyUi();
+    if (!ui || !LobbyState().open) return;
     for (int32_t i = 0; i < PlayerRowsShown; ++i) ui->MarkControlDirty(W, LobbyPlayerRowsPaint, i);
 }
 
 void DrawLobbyPlayerRow(int32_t x, int32_t y, int index) {
-    InterfaceSystem* ui = Ui();
-    if (!ui || !State().open) return;
-    const LobbyPlayer* p = State().players.At(index, false);
+    InterfaceSystem* ui = LobbyUi();
+    if (!ui || !LobbyState().open) return;
+    const LobbyPlayer* p = LobbyState().players.At(index, false);
     if (!p) return;
     InterfaceGraphics& g = ui->Graphics();
     int32_t sheetWidth = 0, sheetHeight = 0;
@@ -511,32 +511,32 @@ void DrawLobbyPlayerRow(int32_t x, int32_t y, int index) {
     } else {
         g.DrawRectOutline(x + 1, y, PortraitCell, PortraitCell, Colour{50, 50, 50});
     }
-    g.DrawText(NameFont, x + 27, y + 4, p->name, 0);
+    g.DrawText(LobbyNameFont, x + 27, y + 4, p->name, 0);
     const std::string className =
-        p->heroClass >= 0 ? GetString(ClassNames + p->heroClass, nullptr, 0) : "";
-    g.DrawText(NameFont, x + 146, y + 4, LobbyHeroText(p->heroClass, p->level, className).c_str(),
-               0);
+        p->heroClass >= 0 ? GetString(LobbyClassNames + p->heroClass, nullptr, 0) : "";
+    g.DrawText(LobbyNameFont, x + 146, y + 4,
+               LobbyHeroText(p->heroClass, p->level, className).c_str(), 0);
     std::string latency = "-";
     if (p->latency != LatencyNotMeasured) {
         const int bars = LatencyToQualityBars(p->latency);
         g.DrawPicture(QualityBars, (bars / 5) * 32, (bars % 5) * 20, 32, 20, x + 270, y);
-        latency = FormatText(GetString(LatencyText, nullptr, 0), {TextArg(p->latency)});
+        latency = FormatText(GetString(LobbyLatencyText, nullptr, 0), {TextArg(p->latency)});
     }
     g.DrawText(LatencyFont, x + 230, y + 6, latency.c_str(), 0);
 }
 
 int GetPlayersTop() {
-    return State().playersTop;
+    return LobbyState().playersTop;
 }
 
 int GetGamesTop() {
-    return State().gamesTop;
+    return LobbyState().gamesTop;
 }
 
 void OnLobbyMemberJoin(const char* name, uint32_t groupId1, uint32_t groupId2,
                        const char* firstAddress, const char* secondAddress, const uint8_t* data,
                        uint32_t size) {
-    if (IsCurrentLobby(groupId1, groupId2)) {
+    if (LobbyIsCurrentLobby(groupId1, groupId2)) {
         AddOrUpdateLobbyPlayer(MakeLobbyPlayer(name, groupId1, groupId2, firstAddress,
                                                secondAddress, ReadMemberData(data, size)));
     } else if (IsGameOfCurrentLobby(groupId1, groupId2) && IsLobbyPlayerListed(name) &&
@@ -547,7 +547,7 @@ void OnLobbyMemberJoin(const char* name, uint32_t groupId1, uint32_t groupId2,
 }
 
 void OnLobbyMemberLeave(const char* name, uint32_t groupId1, uint32_t groupId2) {
-    if (IsCurrentLobby(groupId1, groupId2)) {
+    if (LobbyIsCurrentLobby(groupId1, groupId2)) {
         RemoveLobbyPlayer(name);
     } else if (IsGameOfCurrentLobby(groupId1, groupId2)) {
         SetLobbyPlayerInGame(name, false);

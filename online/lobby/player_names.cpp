@@ -6,7 +6,7 @@ namespace online {
 
 namespace {
 
-char Lower(char c) {
+char NamesLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -35,7 +35,7 @@ bool SamePlayerName(const char* a, const char* b) {
     const std::string_view y = CutPlayerName(b);
     if (x.size() != y.size()) return false;
     for (size_t i = 0; i < x.size(); ++i) {
-        if (Lower(x[i]) != Lower(y[i])) return false;
+        if (NamesLower(x[i]) != NamesLower(y[i])) return false;
     }
     return true;
 }

@@ -39,10 +39,10 @@ namespace online {
 
 namespace {
 
-constexpr int32_t W = LobbyListWindow;
-constexpr int32_t BackButton = 7;
-constexpr int32_t RankingsButton = 8;
-constexpr int32_t AccountButton = 20;
+constexpr int32_t LobbyListW = LobbyListWindow;
+constexpr int32_t LobbyListBackButton = 7;
+constexpr int32_t LobbyListRankingsButton = 8;
+constexpr int32_t LobbyListAccountButton = 20;
 constexpr int32_t JoinButton = 21;
 constexpr int32_t HeroesButton = 24;
 constexpr int32_t StatisticsButton = 246;
@@ -56,9 +56,9 @@ constexpr int32_t HeroLinesLabel = 12067;
 constexpr int32_t HeroPicture = 21404;
 constexpr int32_t ModeBadge = 21403;
 constexpr int32_t HeroPictureNumber = 560;
-constexpr int32_t WaitCursor = 5;
-constexpr uint32_t InformationPeriod = 60000;
-constexpr int16_t TickStart = -200;
+constexpr int32_t LobbyListWaitCursor = 5;
+constexpr uint32_t LobbyListInformationPeriod = 60000;
+constexpr int16_t LobbyListTickStart = -200;
 constexpr int16_t ChatRenewTicks = 80;
 constexpr uint16_t LobbyListFailed = 13;
 constexpr uint16_t HeroStoreFailed = 26;
@@ -68,19 +68,19 @@ struct LobbyListState {
     bool open = false;
     uint32_t entered = 0;
     uint32_t nextInformation = 0;
-    int16_t tick = TickStart;
+    int16_t tick = LobbyListTickStart;
     LobbyEntryList list;
     LobbyEntry current;
     uint32_t rankingKind = 2;
     RowDoubleClick doubleClick;
 };
 
-LobbyListState& State() {
+LobbyListState& ListScreenState() {
     static LobbyListState state;
     return state;
 }
 
-uint32_t Now() {
+uint32_t LobbyListNow() {
     return tess::clock::TimeGetTime();
 }
 
@@ -88,35 +88,36 @@ bool Past(uint32_t now, uint32_t time) {
     return static_cast<int32_t>(now - time) > 0;
 }
 
-InterfaceSystem* Ui() {
+InterfaceSystem* LobbyListUi() {
     return GetInterfaceSystem();
 }
 
 // A control in state 1 or 2 (hovered, pressed) keeps it while it stays on.
 void SetOn(int32_t control, bool on) {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = LobbyListUi();
     if (!ui) return;
-    const int32_t now = ui->GetControlState(W, control, 0);
+    const int32_t now = ui->GetControlState(LobbyListW, control, 0);
     if (!on) {
-        if (now != state::Disabled) ui->SetControlState(W, control, 0, state::Disabled);
+        if (now != state::Disabled) ui->SetControlState(LobbyListW, control, 0, state::Disabled);
     } else if (now == state::Disabled || now < 0) {
-        ui->SetControlState(W, control, 0, state::Normal);
+        ui->SetControlState(LobbyListW, control, 0, state::Normal);
     }
 }
 
-void ShowWaitCursor() {
-    if (Display* d = GetDisplay()) d->SetMouseCursor(WaitCursor);
+void LobbyListShowWaitCursor() {
+    if (Display* d = GetDisplay()) d->SetMouseCursor(LobbyListWaitCursor);
 }
 
 void SyncRow(const LobbyEntryList::Change& change) {
-    InterfaceSystem* ui = Ui();
-    if (!ui || !State().open || change.kind == LobbyEntryList::Change::None) return;
-    const std::string text = LobbyRowText(State().list.Get(change.row));
+    InterfaceSystem* ui = LobbyListUi();
+    if (!ui || !ListScreenState().open || change.kind == LobbyEntryList::Change::None) return;
+    const std::string text = LobbyRowText(ListScreenState().list.Get(change.row));
     if (change.kind == LobbyEntryList::Change::Appended) {
-        ui->AddListItem(W, LobbyRows, 0, text.c_str());
+        ui->AddListItem(LobbyListW, LobbyRows, 0, text.c_str());
     } else {
-        ui->SetListItemText(W, LobbyRows, 0, static_cast<int32_t>(change.row), text.c_str());
-        ui->MarkControlDirty(W, LobbyRows, 0);
+        ui->SetListItemText(LobbyListW, LobbyRows, 0, static_cast<int32_t>(change.row),
+                            text.c_str());
+        ui->MarkControlDirty(LobbyListW, LobbyRows, 0);
     }
 }
 
@@ -126,8 +127,8 @@ bool HeroStoreReady() {
 }
 
 int SelectedRow() {
-    InterfaceSystem* ui = Ui();
-    return ui ? ui->GetControlValue(W, LobbyRows, 0) : -1;
+    InterfaceSystem* ui = LobbyListUi();
+    return ui ? ui->GetControlValue(LobbyListW, LobbyRows, 0) : -1;
 }
 
 std::string StringText(int32_t id) {
@@ -135,12 +136,13 @@ std::string StringText(int32_t id) {
 }
 
 void SetLabel(int32_t control, int32_t instance, const std::string& text) {
-    if (InterfaceSystem* ui = Ui()) ui->SetControlText(W, control, instance, text.c_str());
+    if (InterfaceSystem* ui = LobbyListUi())
+        ui->SetControlText(LobbyListW, control, instance, text.c_str());
 }
 
 // The hero panel: the chosen hero's picture, badge, name and five lines.
 void ShowHeroPanel() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = LobbyListUi();
     if (!ui) return;
     const HeroRecordBytes& hero = GetCurrentHeroRecord();
     const char* name = reinterpret_cast<const char*>(hero.data() + hero_offset::Name);
@@ -162,15 +164,16 @@ void ShowHeroPanel() {
         d && (hasOwn || (portrait >= 0 && portrait < HeroPortraitCount))) {
         const std::string file = hasOwn ? own : "HeroPic" + std::to_string(portrait) + ".bmp";
         d->SetPictureFile(HeroPictureNumber, file.c_str());
-        ui->SetControlPictureOffset(W, HeroPicture, 0, 0, 0);
+        ui->SetControlPictureOffset(LobbyListW, HeroPicture, 0, 0, 0);
     } else {
-        ui->SetControlPictureOffset(W, HeroPicture, 0, 1000, 1000);
+        ui->SetControlPictureOffset(LobbyListW, HeroPicture, 0, 1000, 1000);
     }
     const uint32_t mode = u32(hero_offset::HeroMode);
     if (mode == 0 || mode > 3)
-        ui->SetControlPictureOffset(W, ModeBadge, 0, 1000, 1000);
+        ui->SetControlPictureOffset(LobbyListW, ModeBadge, 0, 1000, 1000);
     else
-        ui->SetControlPictureOffset(W, ModeBadge, 0, 0, static_cast<int32_t>(mode - 1) * 32);
+        ui->SetControlPictureOffset(LobbyListW, ModeBadge, 0, 0,
+                                    static_cast<int32_t>(mode - 1) * 32);
     SetLabel(HeroNameLabel, 0, heroName);
     const std::string rankName = GetRankName(hero, true);
     const std::string rankLine = FormatText(StringText(842), {TextArg(rankName), TextArg(level)});
@@ -184,17 +187,17 @@ void ShowHeroPanel() {
         FormatText(StringText(841), {TextArg(u32(28)), TextArg(u32(32))}),
     };
     for (int32_t i = 0; i < 5; ++i) {
-        ui->SetLabelAlignment(W, HeroLinesLabel, i, 1);
+        ui->SetLabelAlignment(LobbyListW, HeroLinesLabel, i, 1);
         SetLabel(HeroLinesLabel, i, lines[i]);
     }
 }
 
 // The secure mode before a hero is chosen: help texts instead of the hero.
 void ShowHelpPanel() {
-    InterfaceSystem* ui = Ui();
+    InterfaceSystem* ui = LobbyListUi();
     if (!ui) return;
-    ui->SetControlPictureOffset(W, HeroPicture, 0, 1000, 1000);
-    ui->SetControlPictureOffset(W, ModeBadge, 0, 1000, 1000);
+    ui->SetControlPictureOffset(LobbyListW, HeroPicture, 0, 1000, 1000);
+    ui->SetControlPictureOffset(LobbyListW, ModeBadge, 0, 1000, 1000);
     SetLabel(HeroNameLabel, 0, "");
     for (int32_t i = 0; i < 5; ++i) SetLabel(HeroLinesLabel, i, "");
     // The first two texts share instances 0 to 7, each starting where the one before ended; the
@@ -206,7 +209,7 @@ void ShowHelpPanel() {
         LayoutText({text}, HelpFont, HelpWidth, last - next + 1, false, lines);
         for (const std::string& line : lines) {
             if (line.empty() || next > last) break;
-            ui->SetLabelAlignment(W, HelpLabel, next, 1);
+            ui->SetLabelAlignment(LobbyListW, HelpLabel, next, 1);
             SetLabel(HelpLabel, next++, line);
         }
     };
@@ -219,7 +222,7 @@ void ShowHelpPanel() {
 
 void ShowLobbyListPanel(bool init) {
     if (init) {
-        State().tick = TickStart;
+        ListScreenState().tick = LobbyListTickStart;
         ClearLobbyList();
         if (!GetOnlineStateWords().secureMode) GetOnlineStateWords().heroChosen = 1;
     }
@@ -239,7 +242,7 @@ void LeaveForSetup() {
     GetOnlineStateWords().onlineActive = 0;
 }
 
-void SendMemberData() {
+void LobbyListSendMemberData() {
     uint8_t block[MemberDataSize];
     EncodeMemberData(GetCurrentHeroRecord().data(), block);
     LobbySetMemberData(block, MemberDataSize);
@@ -247,13 +250,13 @@ void SendMemberData() {
 
 void JoinSelectedRow() {
     const int row = SelectedRow();
-    if (row < 0 || static_cast<size_t>(row) >= State().list.Size()) return;
-    State().current = State().list.Get(static_cast<size_t>(row));
+    if (row < 0 || static_cast<size_t>(row) >= ListScreenState().list.Size()) return;
+    ListScreenState().current = ListScreenState().list.Get(static_cast<size_t>(row));
     JoinListedLobby(row);
 }
 
-void Tick() {
-    LobbyListState& s = State();
+void LobbyListTick() {
+    LobbyListState& s = ListScreenState();
     s.doubleClick.Tick();
     const int16_t old = s.tick;
     s.tick = static_cast<int16_t>(s.tick + 1);
@@ -261,12 +264,12 @@ void Tick() {
         s.tick = 0;
         if (!IsChatRegistered()) RegisterWithChat();
     }
-    const uint32_t now = Now();
+    const uint32_t now = LobbyListNow();
     if (Past(now, s.nextInformation)) {
         uint32_t first = 0, second = 0, ranking = 0;
         GetProductLobby(first, second, ranking);
         LobbyRequestGroupInfo(first, second, LobbyRefreshFieldMask);
-        s.nextInformation = now + InformationPeriod;
+        s.nextInformation = now + LobbyListInformationPeriod;
     }
     if (!s.open) return;
     RefreshLobbyListButtons();
@@ -279,17 +282,17 @@ void Tick() {
 }  // namespace
 
 void EnterLobbyList(int fresh) {
-    LobbyListState& s = State();
+    LobbyListState& s = ListScreenState();
     s.open = true;
-    const uint32_t now = Now();
+    const uint32_t now = LobbyListNow();
     s.entered = now;
-    s.nextInformation = now + InformationPeriod;
+    s.nextInformation = now + LobbyListInformationPeriod;
     SetOnlineBusy(false);
     if (!fresh) std::fprintf(stderr, "online: logged in as %s\n", GetPlayerName());
     std::fprintf(stderr, "online: lobby list for %s\n", GetPlayerName());
-    if (InterfaceSystem* ui = Ui()) {
+    if (InterfaceSystem* ui = LobbyListUi()) {
         ScopedDisplayLock lock(ui->Graphics());
-        ui->OpenWindow(W, 0, 0, 4000, LobbyListHandler);
+        ui->OpenWindow(LobbyListW, 0, 0, 4000, LobbyListHandler);
     }
     ShowLobbyListPanel(true);
     RefreshLobbyListButtons();
@@ -315,21 +318,21 @@ void EnterLobbyList(int fresh) {
         ShowOnlineMessageBox(true, HeroStoreFailed);
         return;
     }
-    SendMemberData();
+    LobbyListSendMemberData();
     CloseStatusWindow();
 }
 
 void LeaveLobbyList() {
     ClearLobbyList();
-    if (InterfaceSystem* ui = Ui()) {
+    if (InterfaceSystem* ui = LobbyListUi()) {
         ScopedDisplayLock lock(ui->Graphics());
-        ui->CloseWindow(W);
+        ui->CloseWindow(LobbyListW);
     }
-    State().open = false;
+    ListScreenState().open = false;
 }
 
 bool IsLobbyListOpen() {
-    return State().open;
+    return ListScreenState().open;
 }
 
 void RefreshLobbyListScreen() {
@@ -338,14 +341,15 @@ void RefreshLobbyListScreen() {
 }
 
 void RefreshLobbyListButtons() {
-    if (!State().open) return;
+    if (!ListScreenState().open) return;
     const OnlineStateWords& words = GetOnlineStateWords();
-    SetOn(BackButton, true);
-    SetOn(AccountButton, true);
-    SetOn(RankingsButton, words.secureMode != 0);
+    SetOn(LobbyListBackButton, true);
+    SetOn(LobbyListAccountButton, true);
+    SetOn(LobbyListRankingsButton, words.secureMode != 0);
     const int row = SelectedRow();
-    const LobbyEntry entry = row >= 0 ? State().list.Get(static_cast<size_t>(row)) : LobbyEntry{};
-    SetOn(JoinButton, row >= 0 && static_cast<size_t>(row) < State().list.Size() &&
+    const LobbyEntry entry =
+        row >= 0 ? ListScreenState().list.Get(static_cast<size_t>(row)) : LobbyEntry{};
+    SetOn(JoinButton, row >= 0 && static_cast<size_t>(row) < ListScreenState().list.Size() &&
                           words.heroChosen && entry.players < entry.playerLimit);
     const bool store = HeroStoreReady();
     if (store && IsStatusWindowOpen()) CloseStatusWindow();
@@ -356,15 +360,16 @@ void RefreshLobbyListButtons() {
 int32_t LobbyListHandler(InterfaceEvent* event) {
     if (!event) return 0;
     if (event->code == ev::Tick) {
-        Tick();
+        LobbyListTick();
         return 0;
     }
     // While a request is in flight only the way back is open: an answer that never comes (a list
     // request answered with no lobby at all) must not hold the player on the screen.
-    if (IsOnlineBusy() && !(event->code == ev::Click && event->controlId == BackButton)) return 0;
-    InterfaceSystem* ui = Ui();
+    if (IsOnlineBusy() && !(event->code == ev::Click && event->controlId == LobbyListBackButton))
+        return 0;
+    InterfaceSystem* ui = LobbyListUi();
     if (event->code == ev::ListSelect && event->controlId == LobbyRows) {
-        State().doubleClick.RowSelected();
+        ListScreenState().doubleClick.RowSelected();
         RefreshLobbyListButtons();
         PlayClickSound();
         return 1;
@@ -372,7 +377,7 @@ int32_t LobbyListHandler(InterfaceEvent* event) {
     if (event->code == ev::ListActivate && event->controlId == LobbyRows) {
         // Only the left button's double click on the row already chosen joins.
         if ((event->flags & EventLeft) && GetOnlineStateWords().heroChosen &&
-            State().doubleClick.Counts()) {
+            ListScreenState().doubleClick.Counts()) {
             PlayClickSound();
             JoinSelectedRow();
         }
@@ -380,17 +385,17 @@ int32_t LobbyListHandler(InterfaceEvent* event) {
     }
     if (event->code != ev::Click) return 0;
     switch (event->controlId) {
-        case BackButton:
+        case LobbyListBackButton:
             PlayClickSound();
             LeaveForSetup();
             return 1;
-        case RankingsButton:
+        case LobbyListRankingsButton:
             PlayClickSound();
             OpenRankingsPage();
             return 1;
-        case AccountButton:
+        case LobbyListAccountButton:
             PlayClickSound();
-            if (ui) ui->SetControlState(W, AccountButton, 0, state::Normal);
+            if (ui) ui->SetControlState(LobbyListW, LobbyListAccountButton, 0, state::Normal);
             OpenAccountDetails();
             return 1;
         case JoinButton:
@@ -400,13 +405,13 @@ int32_t LobbyListHandler(InterfaceEvent* event) {
         case HeroesButton:
             PlayClickSound();
             OpenHeroStoreWindow();
-            if (ui) ui->SetControlState(W, HeroesButton, 0, state::Normal);
+            if (ui) ui->SetControlState(LobbyListW, HeroesButton, 0, state::Normal);
             return 1;
         case StatisticsButton:
             if (!(event->flags & EventRight)) return 1;
             PlayClickSound();
             OpenPlayerStatistics(GetPlayerName());
-            if (ui) ui->SetControlState(W, StatisticsButton, 0, state::Normal);
+            if (ui) ui->SetControlState(LobbyListW, StatisticsButton, 0, state::Normal);
             return 1;
         default:
             return 0;
@@ -414,45 +419,46 @@ int32_t LobbyListHandler(InterfaceEvent* event) {
 }
 
 void ClearLobbyList() {
-    State().list.Clear();
-    if (InterfaceSystem* ui = Ui(); ui && State().open) ui->ClearList(W, LobbyRows, 0);
+    ListScreenState().list.Clear();
+    if (InterfaceSystem* ui = LobbyListUi(); ui && ListScreenState().open)
+        ui->ClearList(LobbyListW, LobbyRows, 0);
 }
 
 void AddLobbyEntry(const LobbyEntry& entry) {
-    State().rankingKind = entry.rankingKind;
-    SyncRow(State().list.Add(entry));
+    ListScreenState().rankingKind = entry.rankingKind;
+    SyncRow(ListScreenState().list.Add(entry));
 }
 
 LobbyEntry GetLobbyEntry(int index) {
-    return index < 0 ? LobbyEntry{} : State().list.Get(static_cast<size_t>(index));
+    return index < 0 ? LobbyEntry{} : ListScreenState().list.Get(static_cast<size_t>(index));
 }
 
 void AddOrUpdateLobbyEntry(const LobbyEntry& entry, bool hasPlayerCount) {
-    State().rankingKind = entry.rankingKind;
-    SyncRow(State().list.AddOrUpdate(entry, !hasPlayerCount));
+    ListScreenState().rankingKind = entry.rankingKind;
+    SyncRow(ListScreenState().list.AddOrUpdate(entry, !hasPlayerCount));
 }
 
 void CountLobbyMemberIn(uint32_t groupId1, uint32_t groupId2) {
-    SyncRow(State().list.CountMemberIn(groupId1, groupId2));
+    SyncRow(ListScreenState().list.CountMemberIn(groupId1, groupId2));
 }
 
 void CountLobbyMemberOut(uint32_t groupId1, uint32_t groupId2) {
-    SyncRow(State().list.CountMemberOut(groupId1, groupId2));
+    SyncRow(ListScreenState().list.CountMemberOut(groupId1, groupId2));
 }
 
 const LobbyEntry& GetCurrentLobby() {
-    return State().current;
+    return ListScreenState().current;
 }
 
 uint32_t GetRankingKind() {
-    return State().rankingKind;
+    return ListScreenState().rankingKind;
 }
 
 void JoinListedLobby(int index) {
     const LobbyEntry entry = GetLobbyEntry(index);
-    State().current = entry;
-    State().rankingKind = entry.rankingKind;
-    ShowWaitCursor();
+    ListScreenState().current = entry;
+    ListScreenState().rankingKind = entry.rankingKind;
+    LobbyListShowWaitCursor();
     SetOnlineBusy(true);
     SetOnlineState(StateJoiningLobby);
     if (!LobbyJoin(entry.groupId1, entry.groupId2, "", LobbyListFieldMask)) {

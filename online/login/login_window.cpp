@@ -24,35 +24,35 @@ namespace {
 constexpr int32_t SecureButton = 25;
 constexpr int32_t OpenButton = 26;
 constexpr int32_t ModeBackButton = 7;
-constexpr int32_t BackButton = 4;
+constexpr int32_t LoginBackButton = 4;
 constexpr int32_t LoginButton = 6;
 constexpr int32_t NewAccountButton = 16;
 constexpr int32_t RememberBox = 360;
-constexpr int32_t Fields = 3024;
+constexpr int32_t LoginFields = 3024;
 constexpr int32_t NameField = 0;
-constexpr int32_t PasswordField = 1;
-constexpr int32_t WaitCursor = 5;
+constexpr int32_t LoginPasswordField = 1;
+constexpr int32_t LoginWaitCursor = 5;
 
 // The caret goes to a field with its text selected, as the LAN entries open: typing a name
 // again replaces the remembered one instead of being added to it.
 void FocusField(int32_t field) {
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
-        ui->SetEditFocus(LoginWindow, Fields, field, 1);
-        ui->SelectEditText(LoginWindow, Fields, field);
+        ui->SetEditFocus(LoginWindow, LoginFields, field, 1);
+        ui->SelectEditText(LoginWindow, LoginFields, field);
     }
 }
 
-void ShowWaitCursor() {
-    if (Display* display = GetDisplay()) display->SetMouseCursor(WaitCursor);
+void LoginShowWaitCursor() {
+    if (Display* display = GetDisplay()) display->SetMouseCursor(LoginWaitCursor);
 }
 
-void Enable(int32_t w, int32_t c, bool on) {
+void LoginEnable(int32_t w, int32_t c, bool on) {
     if (InterfaceSystem* ui = GetInterfaceSystem())
         ui->SetControlState(w, c, 0, on ? state::Normal : state::Disabled);
 }
 
 void ChooseMode(bool secure) {
-    ShowWaitCursor();
+    LoginShowWaitCursor();
     PlayClickSound();
     if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(ModeChoiceWindow);
     GetOnlineStateWords().secureMode = secure ? 1 : 0;
@@ -62,7 +62,7 @@ void ChooseMode(bool secure) {
 
 std::string FieldText(int32_t instance) {
     InterfaceSystem* ui = GetInterfaceSystem();
-    const char* text = ui ? ui->GetControlText(LoginWindow, Fields, instance) : nullptr;
+    const char* text = ui ? ui->GetControlText(LoginWindow, LoginFields, instance) : nullptr;
     return text ? text : "";
 }
 
@@ -71,7 +71,7 @@ void StartLogin() {
     BeginLogin();
 }
 
-std::string VersionText() {
+std::string LoginVersionText() {
     const IniFile* ini = GetGameIni();
     return ini ? std::string(ini->GetString("Ravelnet", "Version", "").View()) : std::string();
 }
@@ -92,7 +92,8 @@ void OpenModeChoice() {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui || !ui->OpenWindow(ModeChoiceWindow, 137, 57, 15000, ModeChoiceHandler)) return;
     ui->MakeTopWindowModal();
-    for (int32_t c : {SecureButton, OpenButton, ModeBackButton}) Enable(ModeChoiceWindow, c, true);
+    for (int32_t c : {SecureButton, OpenButton, ModeBackButton})
+        LoginEnable(ModeChoiceWindow, c, true);
 }
 
 int32_t ModeChoiceHandler(InterfaceEvent* event) {
@@ -105,7 +106,7 @@ int32_t ModeChoiceHandler(InterfaceEvent* event) {
             ChooseMode(false);
             return 1;
         case ModeBackButton:
-            ShowWaitCursor();
+            LoginShowWaitCursor();
             PlayClickSound();
             if (InterfaceSystem* ui = GetInterfaceSystem()) ui->CloseWindow(ModeChoiceWindow);
             return 1;
@@ -125,20 +126,21 @@ void OpenLoginWindow() {
 
 void RefreshLoginButtons() {
     const AccountRecord& a = GetAccount();
-    Enable(LoginWindow, LoginButton, a.playerName[0] != '\0' && a.password[0] != '\0');
-    for (int32_t c : {BackButton, RememberBox, NewAccountButton}) Enable(LoginWindow, c, true);
+    LoginEnable(LoginWindow, LoginButton, a.playerName[0] != '\0' && a.password[0] != '\0');
+    for (int32_t c : {LoginBackButton, RememberBox, NewAccountButton})
+        LoginEnable(LoginWindow, c, true);
 }
 
 void ShowLoginFields(bool init) {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui || !init) return;
     const AccountRecord& a = GetAccount();
-    ui->SetEditMasked(LoginWindow, Fields, PasswordField, 1);
-    ui->SetEditText(LoginWindow, Fields, NameField, a.playerName);
-    ui->SetEditText(LoginWindow, Fields, PasswordField, a.password);
-    ui->SetEditState(LoginWindow, Fields, NameField, state::Normal);
-    ui->SetEditState(LoginWindow, Fields, PasswordField, state::Normal);
-    FocusField(a.playerName[0] != '\0' && a.password[0] == '\0' ? PasswordField : NameField);
+    ui->SetEditMasked(LoginWindow, LoginFields, LoginPasswordField, 1);
+    ui->SetEditText(LoginWindow, LoginFields, NameField, a.playerName);
+    ui->SetEditText(LoginWindow, LoginFields, LoginPasswordField, a.password);
+    ui->SetEditState(LoginWindow, LoginFields, NameField, state::Normal);
+    ui->SetEditState(LoginWindow, LoginFields, LoginPasswordField, state::Normal);
+    FocusField(a.playerName[0] != '\0' && a.password[0] == '\0' ? LoginPasswordField : NameField);
     ui->SetControlValue(LoginWindow, RememberBox, 0, a.rememberPassword);
 }
 
@@ -147,12 +149,12 @@ int32_t LoginWindowHandler(InterfaceEvent* event) {
     InterfaceSystem* ui = GetInterfaceSystem();
     if (event->code == ev::Click) {
         switch (event->controlId) {
-            case BackButton:
+            case LoginBackButton:
                 PlayClickSound();
                 if (ui) ui->CloseWindow(LoginWindow);
                 return 1;
             case LoginButton:
-                ShowWaitCursor();
+                LoginShowWaitCursor();
                 PlayClickSound();
                 StartLogin();
                 return 1;
@@ -170,17 +172,17 @@ int32_t LoginWindowHandler(InterfaceEvent* event) {
         SetRememberPassword(event->value != 0);
         return 1;
     }
-    if (event->code != ev::EntryKey || event->controlId != Fields) return 0;
+    if (event->code != ev::EntryKey || event->controlId != LoginFields) return 0;
     const bool enter = event->value == key::Enter;
     const bool tab = event->value == key::Tab;
     if (event->instance == NameField) {
         SetPlayerName(FieldText(NameField).c_str());
         if (enter || tab) {
-            FocusField(PasswordField);
+            FocusField(LoginPasswordField);
             return 1;
         }
-    } else if (event->instance == PasswordField) {
-        SetPassword(FieldText(PasswordField).c_str());
+    } else if (event->instance == LoginPasswordField) {
+        SetPassword(FieldText(LoginPasswordField).c_str());
         if (enter) {
             StartLogin();
             return 1;
@@ -211,7 +213,7 @@ bool BeginLogin() {
     SetStatusText(GetOnlineText(2));
     if (!ConnectToRouterList(0)) return LoginFailed(3, true);
     SetStatusText(GetOnlineText(3));
-    const std::string version = VersionText();
+    const std::string version = LoginVersionText();
     if (!GetConnectRequests().loginSendLogin(GetPlayerName(), GetPassword(), version.c_str(),
                                              true)) {
         return LoginFailed(5, true);

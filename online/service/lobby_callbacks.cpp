@@ -29,7 +29,7 @@ namespace online {
 
 namespace {
 
-constexpr int32_t LoginWindow = 3;
+constexpr int32_t CallbackLoginWindow = 3;
 constexpr int32_t MultiplayerSetupWindow = 274;
 
 bool Failed(uint8_t status) {
@@ -341,7 +341,7 @@ int32_t OnLobbyJoinResult(uint8_t status, int32_t code, const char*, int32_t, ui
     }
     if (InState(StateLoggedIn)) {
         if (InterfaceSystem* ui = GetInterfaceSystem()) {
-            for (int32_t w : {NewAccountWindow, LoginWindow, MultiplayerSetupWindow}) {
+            for (int32_t w : {NewAccountWindow, CallbackLoginWindow, MultiplayerSetupWindow}) {
                 ui->CloseWindow(w);
             }
         }

@@ -20,15 +20,15 @@ namespace online {
 
 namespace {
 
-constexpr PersistentRequests RealRequests = {
+constexpr PersistentRequests StoreRealRequests = {
     PersistentReadPrivate,
     PersistentWritePrivate,
     PersistentReadPublic,
     PersistentWritePublic,
 };
 
-const PersistentRequests*& Requests() {
-    static const PersistentRequests* requests = &RealRequests;
+const PersistentRequests*& StoreRequests() {
+    static const PersistentRequests* requests = &StoreRealRequests;
     return requests;
 }
 
@@ -43,12 +43,12 @@ constexpr int32_t ReservedGroupB = 214;
 constexpr char DeletedMark = '0';
 constexpr char DeletedRetryMark = '1';
 
-std::string_view NameOf(const HeroRecordBytes& hero) {
+std::string_view StoreNameOf(const HeroRecordBytes& hero) {
     const char* name = reinterpret_cast<const char*>(hero.data() + hero_offset::Name);
     return std::string_view(name, strnlen(name, hero_offset::NameSize));
 }
 
-bool SameName(std::string_view a, std::string_view b) {
+bool StoreSameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
@@ -71,11 +71,11 @@ int32_t RecordNumber() {
 }  // namespace
 
 const PersistentRequests& GetPersistentRequests() {
-    return *Requests();
+    return *StoreRequests();
 }
 
 void SetPersistentRequests(const PersistentRequests* requests) {
-    Requests() = requests ? requests : &RealRequests;
+    StoreRequests() = requests ? requests : &StoreRealRequests;
 }
 
 bool IsAcceptableStoredHero(const uint8_t* data, size_t size, std::string* why) {
@@ -319,7 +319,7 @@ bool OnlineHeroStore::GetSlot(int slot, HeroRecordBytes& out) const {
 
 int OnlineHeroStore::FindSlot(std::string_view name) const {
     for (int slot = 0; slot < HeroSlotCount; ++slot) {
-        if (used_[slot] && SameName(NameOf(plain_[slot]), name)) return slot;
+        if (used_[slot] && StoreSameName(StoreNameOf(plain_[slot]), name)) return slot;
     }
     return -1;
 }
@@ -333,7 +333,7 @@ bool OnlineHeroStore::IsNameFree(std::string_view name) const {
     for (const auto& [group, count] : reserved) {
         for (int32_t n = 0; n < count; ++n) {
             const char* text = ui->GetInterfaceText(group, n);
-            if (text && SameName(bare, text)) return false;
+            if (text && StoreSameName(bare, text)) return false;
         }
     }
     return true;
@@ -357,7 +357,7 @@ bool OnlineHeroStore::StoreInSlot(int slot, const HeroRecordBytes& hero) {
 }
 
 bool OnlineHeroStore::StoreByName(const HeroRecordBytes& hero) {
-    const int slot = FindSlot(NameOf(hero));
+    const int slot = FindSlot(StoreNameOf(hero));
     return slot >= 0 && StoreInSlot(slot, hero);
 }
 
@@ -390,7 +390,7 @@ void OnlineHeroStore::SetStats(const HeroStoreStats& stats) {
 
 bool OnlineHeroStore::RequestPlayerStats(std::string_view name, StatsReceiver receiver) {
     const std::string owner(name.substr(0, sizeof(Pending::owner) - 1));
-    if (SameName(name, GetPlayerName())) {
+    if (StoreSameName(name, GetPlayerName())) {
         if (receiver && statsKnown_) receiver(owner.c_str(), stats_);
         return true;
     }
@@ -447,7 +447,7 @@ bool StoreCurrentHeroOnline() {
 }
 
 bool DeleteCurrentHeroOnline() {
-    return GetOnlineHeroStore().DeleteByName(NameOf(GetCurrentHeroRecord()));
+    return GetOnlineHeroStore().DeleteByName(StoreNameOf(GetCurrentHeroRecord()));
 }
 
 }  // namespace online

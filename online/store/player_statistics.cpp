@@ -17,15 +17,15 @@ namespace online {
 namespace {
 
 constexpr int32_t HotArea = 246;
-constexpr int32_t BackButton = 7;
-constexpr int32_t WindowDepth = 31500;
-constexpr int32_t Screen = 0;
+constexpr int32_t StatisticsBackButton = 7;
+constexpr int32_t StatisticsWindowDepth = 31500;
+constexpr int32_t StatisticsScreen = 0;
 constexpr int32_t BadgePicture = 321;
 constexpr int32_t BadgeWidth = 48;
 constexpr int32_t BadgeHeight = 16;
-constexpr int32_t NameFont = 1;
-constexpr int32_t SmallFont = 2;
-constexpr int32_t BodyFont = 5;
+constexpr int32_t StatisticsNameFont = 1;
+constexpr int32_t StatisticsSmallFont = 2;
+constexpr int32_t StatisticsBodyFont = 5;
 // The page's height and its rows of statistics.
 constexpr int32_t PageHeight = 518;
 constexpr int32_t FirstRowY = 100;
@@ -58,7 +58,7 @@ void ChangeView(Change&& change) {
 }
 
 template <size_t N>
-void CopyCut(char (&target)[N], std::string_view text) {
+void StatisticsCopyCut(char (&target)[N], std::string_view text) {
     const size_t length = std::min(text.size(), N - 1);
     std::memcpy(target, text.data(), length);
     target[length] = '\0';
@@ -95,16 +95,16 @@ void OpenPlayerStatistics(const char* name) {
     if (!GetOnlineStateWords().secureMode) return;
     ChangeView([&](PlayerStatisticsView& view) {
         view = PlayerStatisticsView();
-        CopyCut(view.name, name ? name : "");
+        StatisticsCopyCut(view.name, name ? name : "");
     });
     InterfaceSystem* ui = GetInterfaceSystem();
-    if (!ui ||
-        !ui->OpenWindow(PlayerStatisticsWindow, 0, 0, WindowDepth, PlayerStatisticsHandler)) {
+    if (!ui || !ui->OpenWindow(PlayerStatisticsWindow, 0, 0, StatisticsWindowDepth,
+                               PlayerStatisticsHandler)) {
         return;
     }
     ui->MakeTopWindowModal();
     ui->SetControlState(PlayerStatisticsWindow, HotArea, 0, state::Normal);
-    ui->SetControlState(PlayerStatisticsWindow, BackButton, 0, state::Normal);
+    ui->SetControlState(PlayerStatisticsWindow, StatisticsBackButton, 0, state::Normal);
     LoadPlayerStatistics(true);
 }
 
@@ -127,9 +127,10 @@ void LoadPlayerStatistics(bool init) {
         const std::string help4 = KeyedText("[ORVSTAT_HELP_4]");
         const std::string help5 = KeyedText("[ORVSTAT_HELP_5]");
         ChangeView([&](PlayerStatisticsView& view) {
-            for (int i = 0; i < StatisticsCount; ++i) CopyCut(view.headings[i], headings[i]);
-            CopyCut(view.help4, help4);
-            CopyCut(view.help5, help5);
+            for (int i = 0; i < StatisticsCount; ++i)
+                StatisticsCopyCut(view.headings[i], headings[i]);
+            StatisticsCopyCut(view.help4, help4);
+            StatisticsCopyCut(view.help5, help5);
         });
     }
     const std::string name = View().name;
@@ -151,11 +152,11 @@ void OnPlayerStatistics(const char* owner, const HeroStoreStats& values) {
         const std::string key =
             level <= 0 ? std::string("[ORVSTAT_TITL_XX]")
                        : "[ORVSTAT_TITL_" + std::to_string(i) + std::to_string(level - 1) + "]";
-        CopyCut(view.titles[i], KeyedText(key));
+        StatisticsCopyCut(view.titles[i], KeyedText(key));
     }
     const std::string templ = KeyedText("[ORVSTAT_RANK_XX]").substr(0, 127);
     const std::string rankName = KeyedText("[ORVSTAT_RANK_" + TwoDigits(view.total) + "]");
-    CopyCut(view.rankText, FormatText(templ, {rankName, static_cast<int>(view.total)}));
+    StatisticsCopyCut(view.rankText, FormatText(templ, {rankName, static_cast<int>(view.total)}));
     view.ready = 1;
     ChangeView([&](PlayerStatisticsView& shown) { shown = next; });
     if (Display* d = GetDisplay()) d->InvalidateScreen();
@@ -167,30 +168,31 @@ void DrawPlayerStatistics() {
     const PlayerStatisticsView& view = View();
     // Shade level 2 keeps 3/16 of the screen below: the lobby's texts under the page stay out of
     // the way of its own. The page ends above the lobby's chat entry, which shows through it.
-    d->FillRectTranslucent(Screen, 21, 12, 487, PageHeight, 0, 0, 0, 2);
-    d->DrawRectOutlineRGB(Screen, 22, 13, 485, PageHeight - 2, 200, 160, 100);
-    d->DrawTextCentered(NameFont, 207, 18, view.name);
+    d->FillRectTranslucent(StatisticsScreen, 21, 12, 487, PageHeight, 0, 0, 0, 2);
+    d->DrawRectOutlineRGB(StatisticsScreen, 22, 13, 485, PageHeight - 2, 200, 160, 100);
+    d->DrawTextCentered(StatisticsNameFont, 207, 18, view.name);
     for (int i = 0; i < StatisticsCount; ++i) {
-        d->DrawTextRight(BodyFont, 199, FirstRowY + RowStep * i, view.headings[i]);
+        d->DrawTextRight(StatisticsBodyFont, 199, FirstRowY + RowStep * i, view.headings[i]);
     }
     if (view.ready) {
-        d->DrawTextCentered(BodyFont, 207, 64, view.rankText);
+        d->DrawTextCentered(StatisticsBodyFont, 207, 64, view.rankText);
         for (int i = 0; i < StatisticsCount; ++i) {
             const int32_t y = FirstRowY + 20 + RowStep * i;
             const int level = view.levels[i];
-            d->DrawTextLeft(BodyFont, 215, y - 20, std::to_string(view.values[i]).c_str());
-            d->DrawTextLeft(BodyFont, 215, y, view.titles[i]);
+            d->DrawTextLeft(StatisticsBodyFont, 215, y - 20,
+                            std::to_string(view.values[i]).c_str());
+            d->DrawTextLeft(StatisticsBodyFont, 215, y, view.titles[i]);
             d->DrawPicture(BadgePicture, (level / 3) * BadgeWidth + 80,
-                           (level % 3) * BadgeHeight + 56, BadgeWidth, BadgeHeight, Screen, 149,
-                           y - 1);
+                           (level % 3) * BadgeHeight + 56, BadgeWidth, BadgeHeight,
+                           StatisticsScreen, 149, y - 1);
         }
     } else {
         for (int i = 0; i < StatisticsCount; ++i)
-            d->DrawTextLeft(BodyFont, 215, FirstRowY + RowStep * i, "-");
+            d->DrawTextLeft(StatisticsBodyFont, 215, FirstRowY + RowStep * i, "-");
     }
     if (IsOwnName(view.name)) {
-        d->DrawTextLeft(SmallFont, 29, PageHeight - 38, view.help4);
-        d->DrawTextLeft(SmallFont, 29, PageHeight - 22, view.help5);
+        d->DrawTextLeft(StatisticsSmallFont, 29, PageHeight - 38, view.help4);
+        d->DrawTextLeft(StatisticsSmallFont, 29, PageHeight - 22, view.help5);
     }
 }
 
