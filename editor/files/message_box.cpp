@@ -28,7 +28,7 @@ void CloseBox(int32_t window, const uint32_t* answer) {
 // text is wider than the label, so a short line between two long ones would stand out in the
 // larger font in the middle of a sentence: when any line needs the fallback, all take it.
 void ChooseLineFont(InterfaceSystem& ui, int32_t window, const std::string* const lines[3]) {
-    const ControlDefinition* d = ui.FindControlDefinition(eb::Line);
+    const ControlDefinition* d = ui.FindControlDefinition(ebox::Line);
     if (d == nullptr) return;
     int32_t font = d->LabelFont();
     for (int32_t i = 0; i < 3; ++i) {
@@ -37,7 +37,7 @@ void ChooseLineFont(InterfaceSystem& ui, int32_t window, const std::string* cons
             break;
         }
     }
-    for (int32_t i = 0; i < 3; ++i) ui.SetLabelFont(window, eb::Line, i, font);
+    for (int32_t i = 0; i < 3; ++i) ui.SetLabelFont(window, ebox::Line, i, font);
 }
 
 }  // namespace
