@@ -152,12 +152,9 @@ void LeaveToLobby(OnlineMachine& ann, OnlineMachine& bryn, int game) {
     bryn.Screenshot("online_games_back_in_lobby_member_" + std::to_string(game));
 }
 
-// Disabled: under load (two such suites at once, or the busy machine of a parallel run) in about
-// half of the runs the host's window goes on showing the game room after its log says "the game
-// starts, hosting its session": its main loop idles in its turns and its render thread runs, but
-// no new frame reaches the window for a minute (the screenshot "online_games_no_setup_host_<n>"
-// keeps what it shows). The cause is not found yet.
-TEST(ProgramOnlineGames, DISABLED_APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobbyTwice) {
+// When the host's set-up page does not come after its log says "the game starts, hosting its
+// session", the host's window is kept as "online_games_no_setup_host_<n>".
+TEST(ProgramOnlineGames, APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobbyTwice) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
     OnlineTestService online;
     if (!online.Start({{"Ann", "right"}, {"Bryn", "other"}}))

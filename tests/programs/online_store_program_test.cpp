@@ -248,9 +248,7 @@ TEST(ProgramOnlineStore, AHeroKeptOnTheServiceComesBackAfterARestart) {
 // Two players of the secure mode, each with an online hero named like the hero in the local
 // archive, play a game: the online heroes are the ones stored after the battle and found in the
 // next run, and the local heroes of the same names are left as they were.
-// Disabled with the online games suite: the host's window did not always show its set-up page
-// after its session started, and this suite starts its battle the same way.
-TEST(ProgramOnlineStoreBattle, DISABLED_AnOnlineHeroStoredAfterABattleComesBackInTheNextRun) {
+TEST(ProgramOnlineStoreBattle, AnOnlineHeroStoredAfterABattleComesBackInTheNextRun) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
     OnlineTestService online;
     if (!online.Start({{"Ann", "right"}, {"Bryn", "other"}}))
