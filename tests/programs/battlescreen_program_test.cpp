@@ -126,9 +126,11 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     BattleRun run;
     ASSERT_TRUE(run.StartBattle());
+    // The scenario's box paused the battle and takes the first click: it goes first.
+    ASSERT_TRUE(run.CloseVictoryConditions()) << run.Diagnostics();
     ASSERT_EQ(run.Click(400, 348, 1), 0);
+    ASSERT_TRUE(run.CommandShown(1)) << "the click chose nothing";
     run.MoveTo(400, 200);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     // The pause box is one colour where the ground is many. A message of the battle's start may
     // still stand where it shows on a loaded machine: it goes first.
     constexpr double boxShare = 0.6;
