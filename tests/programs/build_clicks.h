@@ -32,9 +32,11 @@ inline constexpr int BarracksSiteX = 432, BarracksSiteY = 372;
 inline constexpr Area BarracksSiteArea{BarracksSiteX - 30, BarracksSiteY - 60, 60, 50};
 // The panel's name of what is selected.
 inline constexpr Area NameArea{430, 465, 130, 22};
-// The stocks of metal and stone at the top right (no mine adds to them).
-inline constexpr Area MetalBox{686, 6, 48, 14};
-inline constexpr Area StoneBox{742, 6, 48, 14};
+// The stone and crystal counters, the last two of the four at the top right (gold, metal, stone,
+// crystal): the sample's sides gain gold and metal every period but never stone or crystal, so a
+// change there is a price paid.
+inline constexpr Area StoneBox{686, 6, 48, 14};
+inline constexpr Area CrystalBox{742, 6, 48, 14};
 
 // The dialogs' light green, in a strip above their cells.
 inline constexpr Area DialogStrip{276, 60, 488, 30};

@@ -40,10 +40,10 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     ASSERT_TRUE(Select(run, PeasantX, PeasantY, BuildButtonSlot));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const uint64_t peasantName = run.Hash(NameArea);
-    const uint64_t metal = run.Hash(MetalBox);
+    const uint64_t stone = run.Hash(StoneBox);
     const uint64_t barracksGround = run.Hash(BarracksSiteArea);
     ASSERT_TRUE(PlaceBuilding(run, BarracksCell, BarracksSiteX, BarracksSiteY));
-    ASSERT_TRUE(run.WaitForChange(MetalBox, metal, 30)) << "the barracks was not paid for\n"
+    ASSERT_TRUE(run.WaitForChange(StoneBox, stone, 30)) << "the barracks was not paid for\n"
                                                         << run.Diagnostics();
     EXPECT_NE(run.Hash(BarracksSiteArea), barracksGround) << "no site";
     run.Screenshot("build_train_1_site");
@@ -51,12 +51,12 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     std::this_thread::sleep_for(std::chrono::seconds(50));
 
     // The peasant, still selected, comes out and builds the temple next, a tower: it is paid
-    // in stone.
+    // in crystal (and stone).
     const uint64_t templeGround = run.Hash(TempleSiteArea);
-    const uint64_t stone = run.Hash(StoneBox);
+    const uint64_t crystal = run.Hash(CrystalBox);
     ASSERT_TRUE(PlaceBuilding(run, TempleCell, TempleSiteX, TempleSiteY));
     run.Screenshot("build_train_2_barracks");
-    EXPECT_TRUE(run.WaitForChange(StoneBox, stone, 30)) << "the temple was not paid for";
+    EXPECT_TRUE(run.WaitForChange(CrystalBox, crystal, 30)) << "the temple was not paid for";
     EXPECT_TRUE(run.WaitForChange(TempleSiteArea, templeGround, 30)) << "no temple site";
 
     // The barracks trains a swordsman.

@@ -30,20 +30,20 @@ TEST(ProgramGarrison, APeasantGarrisonsAWatchTowerByARightClickAndIsReleased) {
     ASSERT_TRUE(Select(run, PeasantX, PeasantY, BuildButtonSlot));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const uint64_t peasantName = run.Hash(NameArea);
-    const uint64_t metal0 = run.Hash(MetalBox);
+    const uint64_t stone0 = run.Hash(StoneBox);
     ASSERT_TRUE(PlaceBuilding(run, BarracksCell, BarracksSiteX, BarracksSiteY));
-    ASSERT_TRUE(run.WaitForChange(MetalBox, metal0, 30)) << "the barracks was not paid for\n"
+    ASSERT_TRUE(run.WaitForChange(StoneBox, stone0, 30)) << "the barracks was not paid for\n"
                                                          << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     // Once the barracks has risen it builds the tower, paid in gold, metal and stone; until then
     // the tower is out of reach and its placement is refused, so it is tried again.
     const uint64_t towerGround = run.Hash(TowerSiteArea);
-    const uint64_t metal = run.Hash(MetalBox);
+    const uint64_t stone = run.Hash(StoneBox);
     bool paid = false;
     for (int attempt = 0; attempt < 8 && !paid; ++attempt) {
         ASSERT_TRUE(PlaceBuilding(run, WatchTowerCell, TowerSiteX, TowerSiteY));
-        paid = run.WaitForChange(MetalBox, metal, 20);
+        paid = run.WaitForChange(StoneBox, stone, 20);
     }
     ASSERT_TRUE(paid) << "the tower was not paid for\n" << run.Diagnostics();
     EXPECT_TRUE(run.WaitForChange(TowerSiteArea, towerGround, 30)) << "no tower site";
