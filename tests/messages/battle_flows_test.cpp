@@ -151,6 +151,14 @@ void ExpectRefusedAndNothingMoved(BattlePeers& peers, const std::vector<uint8_t>
     }
 }
 
+// Sends one request from the guest to the host, which must take it.
+void ExpectTaken(BattlePeers& peers, const std::vector<uint8_t>& request) {
+    const uint64_t refused = peers.machines[0]->state.drops.Refused(NetCodeSpellEffect);
+    peers.Post(GuestSide, peers.machines[0]->Id(), NetCodeSpellEffect, request);
+    ASSERT_TRUE(peers.Idle());
+    EXPECT_EQ(peers.machines[0]->state.drops.Refused(NetCodeSpellEffect), refused);
+}
+
 // The guest gives up its two soldiers as its sacrifice button does: it pays the crystal on every
 // machine and asks the host, which takes them off every machine. Before that, the same request
 // changed in one way each (what only the host can know) is refused and moves nothing anywhere.
@@ -267,10 +275,7 @@ TEST(BattleFlows, ASacrificeIsMadeOnlyOnThePaymentJustBeforeIt) {
             ExpectRefusedAndNothingMoved(peers, request);
             continue;
         }
-        const uint64_t refused = peers.machines[0]->state.drops.Refused(NetCodeSpellEffect);
-        peers.Post(GuestSide, peers.machines[0]->Id(), NetCodeSpellEffect, request);
-        ASSERT_TRUE(peers.Idle());
-        EXPECT_EQ(peers.machines[0]->state.drops.Refused(NetCodeSpellEffect), refused);
+        ExpectTaken(peers, request);
         for (int m = 0; m < Machines; ++m) {
             EXPECT_FALSE(Alive(peers.Digest(m, AllSides), step.first)) << "machine " << m;
         }
@@ -352,10 +357,7 @@ TEST(BattleFlows, AGuestsGatheringIsHeldToWhatLiesAroundTheGatherer) {
             continue;
         }
         const WorldDigest before = peers.Digest(0, {GuestSide});
-        const uint64_t refused = peers.machines[0]->state.drops.Refused(NetCodeSpellEffect);
-        peers.Post(GuestSide, peers.machines[0]->Id(), NetCodeSpellEffect, p);
-        ASSERT_TRUE(peers.Idle());
-        EXPECT_EQ(peers.machines[0]->state.drops.Refused(NetCodeSpellEffect), refused);
+        ExpectTaken(peers, p);
         for (int m = 0; m < Machines; ++m) {
             const WorldDigest now = peers.Digest(m, {GuestSide});
             EXPECT_EQ(now.stocks[0], before.stocks[0] + ask.gold) << "machine " << m;
@@ -448,10 +450,7 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
             ExpectRefusedAndNothingMoved(peers, p);
             continue;
         }
-        const uint64_t refused = peers.machines[0]->state.drops.Refused(NetCodeSpellEffect);
-        peers.Post(GuestSide, peers.machines[0]->Id(), NetCodeSpellEffect, p);
-        ASSERT_TRUE(peers.Idle());
-        EXPECT_EQ(peers.machines[0]->state.drops.Refused(NetCodeSpellEffect), refused);
+        ExpectTaken(peers, p);
     }
 }
 
