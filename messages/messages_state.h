@@ -104,6 +104,8 @@ struct MessagesState {
     uint8_t battleStarted = 0;
     // The local side's game has ended (lost or won).
     uint8_t localGameOver = 0;
+    // Per side, the crystal of its latest spending (510) that no priced request has used yet.
+    int16_t paidCrystal[8] = {};
     const NetDelivery* delivery = nullptr;
     // The clock for times and sleeps; null: the process clock.
     tess::clock::Clock* clock = nullptr;

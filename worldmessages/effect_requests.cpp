@@ -10,11 +10,13 @@
 #include "world/buildings/building.h"
 #include "world/objects/object_registry.h"
 #include "world/records/status_records.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
 #include "worldmessages/effect_bounds.h"
+#include "worldmessages/gathering.h"
 
 using tess::bytes::FourCC;
 using tess::bytes::LoadU16;
@@ -26,6 +28,10 @@ namespace {
 constexpr int KindWeather = 4;
 constexpr int KindMissiles = 16;
 constexpr int KindSacrifice = 27;
+constexpr int KindGatherCorpses = 28;
+constexpr int KindGatherDebris = 33;
+// The crystal each unit given up costs its side.
+constexpr int SacrificeCrystalEach = 5;
 constexpr uint16_t NoCaster = 0xFFFF;
 
 SpellEffectAmountRange g_spellAmounts = nullptr;
@@ -103,21 +109,27 @@ bool UnitVolleyWithinItsOwn(Unit* unit, const uint8_t* b) {
            range <= reach;
 }
 
-// A building's effects, each from its own kinds of building and with the side's code: a volley
-// at the enemies around it, and the day, the night, the rain or the storm.
+// A building's effects, each from its own kinds of building, for the races whose players have
+// its button, and with the side's code: a volley at the enemies around it (any race with the
+// code), and the day, the night, the rain or the storm.
 bool BuildingEffectWithinItsOwn(const Building* building, int side, const uint8_t* b) {
     const uint32_t code = building->Code();
     const int16_t a = Value(b, 0);
+    const int race = GetSideRace(side);
     if (Kind(b) == KindMissiles) {
-        return code == FourCC("BPCA") && Owns(side, "PHOL") && a >= 0 && a <= 50 &&
+        return IsAnyOf(code, {"BPCA", "BPMT"}) && Owns(side, "PHOL") && a >= 0 && a <= 50 &&
                Value(b, 1) == 4 && Radius(b) <= 15 && Value(b, 2) >= 0 && Value(b, 2) <= 15;
     }
     if (Kind(b) != KindWeather) return false;
-    if (IsAnyOf(code, {"BPCA", "BPMT"})) return Owns(side, "PROD") && a == 0;
-    if (IsAnyOf(code, {"BKU0", "BKU1", "BKU2", "BKU3", "BKU4"})) {
-        return Owns(side, "PDKC") && (a == 2 || a == 3);
+    if (IsAnyOf(code, {"BPCA", "BPMT"})) {
+        return (race == 0 || race == 6) && Owns(side, "PROD") && a == 0;
     }
-    if (IsAnyOf(code, {"BWL0", "BWL1"})) return Owns(side, "PSCL") && (a == 4 || a == 5);
+    if (IsAnyOf(code, {"BKU0", "BKU1", "BKU2", "BKU3", "BKU4"})) {
+        return race == 2 && Owns(side, "PDKC") && (a == 2 || a == 3);
+    }
+    if (IsAnyOf(code, {"BWL0", "BWL1"})) {
+        return race == 11 && Owns(side, "PSCL") && (a == 4 || a == 5);
+    }
     return false;
 }
 
@@ -133,6 +145,30 @@ const char* WeighAbility(const uint8_t* b) {
         if (BuildingEffectWithinItsOwn(building, side, b)) return nullptr;
     }
     return "the effect is not one its caster's ability gives";
+}
+
+// A gathering from a live unit of the side that has the ability, for no more than the corpses or
+// the debris around it in the host's world can give; it clears what lies within 7 cells.
+const char* WeighGathering(const uint8_t* b) {
+    const int side = SourceOwner(b);
+    WorldObject* caster = LiveObject(LoadU16(b), side);
+    const Unit* unit = caster != nullptr && caster->kind == ObjectKindUnitValue
+                           ? static_cast<const Unit*>(caster)
+                           : nullptr;
+    if (unit == nullptr || unit->sprite == nullptr)
+        return "a gathering of no live unit of its side";
+    const bool debris = Kind(b) == KindGatherDebris;
+    const bool able = debris ? unit->Code() == FourCC("AAGX")
+                             : unit->Code() == FourCC("AUBX") && Owns(side, "PZOM");
+    if (!able) return "a gathering by a unit without the ability";
+    if (Value(b, 0) != 7 || Radius(b) != 0 || b[5] != 0)
+        return "a gathering the game never asks for";
+    // The record carries gold B, metal C, stone D and crystal E.
+    const int amounts[4] = {Value(b, 1), Value(b, 2), Value(b, 4), Value(b, 3)};
+    if (!GatheringWithinFinds(debris, LookForGatherings(unit, debris), amounts)) {
+        return "more than the gathering finds";
+    }
+    return nullptr;
 }
 
 // A sacrifice gives up live units of the side that asks, each one a sacrifice may take, once,
@@ -160,6 +196,9 @@ const char* WeighSacrifice(uint8_t* b) {
         }
         units[i] = unit;
     }
+    // The button pays the crystal with the side's own spending just before it asks: that payment
+    // is used up here, and a sacrifice without one is not made.
+    if (!TakeSidePayment(side, SacrificeCrystalEach * count)) return "a sacrifice not paid for";
     for (int i = 0; i < count; ++i) {
         StoreU16(b + 201 + 2 * i, static_cast<uint16_t>(units[i]->sprite->cellX));
         StoreU16(b + 249 + 2 * i, static_cast<uint16_t>(units[i]->sprite->cellY));
@@ -179,6 +218,7 @@ const char* TakeEffectRequest(uint8_t* record) {
     if (delivery == nullptr || !delivery->fromNetwork) return nullptr;
     const int kind = Kind(record);
     if (kind == KindSacrifice) return WeighSacrifice(record);
+    if (kind == KindGatherCorpses || kind == KindGatherDebris) return WeighGathering(record);
     if (!AmountKind(kind)) return nullptr;
     return record[6] == AbilitySpellNumber ? WeighAbility(record) : WeighSpell(record);
 }

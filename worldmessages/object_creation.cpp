@@ -376,6 +376,7 @@ void DiscardPendingObjects() {
     MessagesState& state = GetMessagesState();
     state.pendingObjects.clear();
     state.pendingUnits.clear();
+    ForgetSidePayments();
 }
 
 void CreatePendingObjects() {

@@ -92,5 +92,6 @@ void CreatePendingObjects();
 // from 6 cells left of each object's cell are marked blocked, so that nothing placed before the
 // objects are made lands on them.
 void BlockPendingObjectCells();
-// Drops the queued creations: they belong to the battle world that is being freed.
+// Drops the queued creations and the sides' unused payments: they belong to the battle world
+// that is being freed.
 void DiscardPendingObjects();

@@ -22,6 +22,7 @@
 #include "world/sprites/sprite_manager.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
+#include "worldmessages/gathering.h"
 
 using tess::bytes::FourCC;
 
@@ -37,42 +38,6 @@ SpellEffectRecord AbilityRecord(const Unit* unit, int radius, uint8_t sides, uin
     r.objectFilter = objects;
     r.lifeFilter = LifeAlive;
     return r;
-}
-
-bool IsAny(uint32_t code, std::initializer_list<const char*> codes) {
-    for (const char* c : codes) {
-        if (code == FourCC(c)) return true;
-    }
-    return false;
-}
-
-// Corpse piles (or debris) within reach of the unit, and fallen figures for the corpses.
-struct Finds {
-    int piles = 0;
-    int bodies = 0;
-};
-Finds Look(const Unit* unit, bool debris) {
-    Finds f;
-    const SpriteManager* m = GetSpriteManager();
-    if (m == nullptr || unit->sprite == nullptr) return f;
-    const int cx = unit->sprite->cellX, cy = unit->sprite->cellY;
-    const int first = std::max(cy - 7, 0), last = std::min(cy + 7, m->GetRowCount() - 1);
-    for (int row = first; row <= last; ++row) {
-        for (const MapSprite* s = m->GetRowSprites(row); s != nullptr; s = s->rowNext) {
-            const int dx = s->cellX - cx, dy = s->cellY - cy, d2 = dx * dx + dy * dy;
-            if (debris) {
-                if (IsAny(s->code, {"EDB0", "EDB1", "EDB2"}) && d2 < 37) ++f.piles;
-                continue;
-            }
-            if (IsAny(s->code, {"EDTH", "EDT1", "EDT2"}) && d2 <= 36) {
-                ++f.piles;
-            } else if (s->spriteClass == SpriteClassUnit && s->owner != nullptr &&
-                       s->owner->IsDead() && s->owner->inside == 0 && d2 < 37) {
-                ++f.bodies;
-            }
-        }
-    }
-    return f;
 }
 
 // Resources in the order gold, metal, crystal, stone (0..3).
@@ -102,10 +67,12 @@ bool PostGathering(Unit* unit, int kind, const int amounts[4]) {
     r.casterEffect = FourCC("EZ44");
     r.kind = static_cast<uint16_t>(kind);
     r.A() = 7;
-    r.B() = static_cast<uint16_t>(amounts[0]);
-    r.C() = static_cast<uint16_t>(amounts[1]);
-    r.D() = static_cast<uint16_t>(amounts[3]);
-    r.E() = static_cast<uint16_t>(amounts[2]);
+    // The record's amounts are signed 16-bit words: a larger sum saturates.
+    auto amount = [&](int k) { return static_cast<uint16_t>(SaturateToInt16(amounts[k])); };
+    r.B() = amount(0);
+    r.C() = amount(1);
+    r.D() = amount(3);
+    r.E() = amount(2);
     PostSpellEffect(r);
     return true;
 }
@@ -185,7 +152,7 @@ bool SummonAABA(Unit* unit, int power, int x, int y, int32_t planValue) {
 
 bool GatherFromCorpses(Unit* unit, int) {
     if (unit == nullptr || !IsUnitRunLocally(unit)) return false;
-    const Finds f = Look(unit, false);
+    const GatherFinds f = LookForGatherings(unit, false);
     int amounts[4] = {};
     for (int i = 0; i < f.piles; ++i) amounts[0] += RollDice(1, 20, 0);
     static const int ByRoll[7] = {0, 0, 0, 1, 1, 3, 2};
@@ -195,7 +162,7 @@ bool GatherFromCorpses(Unit* unit, int) {
 
 bool GatherFromDebris(Unit* unit, int power) {
     if (unit == nullptr || !IsUnitRunLocally(unit)) return false;
-    const Finds f = Look(unit, true);
+    const GatherFinds f = LookForGatherings(unit, true);
     const int16_t n = static_cast<int16_t>(std::max(power, 0) + 1);
     int amounts[4] = {};
     for (int i = 0; i < f.piles; ++i) {
@@ -222,7 +189,6 @@ bool GatherFromDebris(Unit* unit, int power) {
                 break;
         }
     }
-    for (int& a : amounts) a = std::min(a, 65535);
     return PostGathering(unit, 33, amounts);
 }
 

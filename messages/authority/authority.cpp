@@ -1,6 +1,7 @@
 #include "messages/authority/authority.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "messages/authority/world_queries.h"
 #include "messages/game_course.h"
@@ -172,4 +173,29 @@ bool MustWaitForHostChange(const uint8_t* message, size_t length, int senderSlot
     const size_t size = length - NetHeaderSize;
     if (!IsNetPayloadSizeAllowed(*info, size)) return false;
     return CheckNetSender(*info, senderSlot, payload, size) == NetRefusal::SenderNextHost;
+}
+
+namespace {
+
+int16_t* PaidCrystal(int side) {
+    auto& paid = GetMessagesState().paidCrystal;
+    return side >= 0 && side < static_cast<int>(std::size(paid)) ? &paid[side] : nullptr;
+}
+
+}  // namespace
+
+void NoteSidePayment(int side, int16_t crystal) {
+    if (int16_t* paid = PaidCrystal(side)) *paid = std::max<int16_t>(crystal, 0);
+}
+
+bool TakeSidePayment(int side, int crystal) {
+    int16_t* paid = PaidCrystal(side);
+    if (paid == nullptr || *paid < crystal) return false;
+    *paid = 0;
+    return true;
+}
+
+void ForgetSidePayments() {
+    auto& paid = GetMessagesState().paidCrystal;
+    std::fill(std::begin(paid), std::end(paid), int16_t{0});
 }

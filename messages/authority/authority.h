@@ -45,3 +45,12 @@ NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t
 // is next in line for host: a host-only message of a new host can overtake the notice that the old
 // one left, so it waits in its sender's window, unacknowledged, until the change is known here.
 bool MustWaitForHostChange(const uint8_t* message, size_t length, int senderSlot);
+
+// What a side paid with its latest spending message (510), which its machine sends to every
+// machine just before a request whose price it pays that way (a sacrifice): the host lets the
+// request use that payment once, and only the latest one counts.
+void NoteSidePayment(int side, int16_t crystal);
+// True, and the payment used up, when the side's latest spending paid at least `crystal`.
+bool TakeSidePayment(int side, int crystal);
+// A new battle starts with nothing paid.
+void ForgetSidePayments();

@@ -1,7 +1,8 @@
 // Honest battle traffic that crosses machines: a guest's tower shot, decided and sent by the host,
 // reaches every machine; a finished upgrade changes the building everywhere; a conversion that
 // holds the local player's units warns that player alone; a guest's sacrifice is carried out
-// everywhere, and the host weighs a guest's abilities against the casters it holds.
+// everywhere when it was paid for, and the host weighs a guest's abilities and gatherings against
+// the casters and the corpses it holds.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,11 @@
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
+#include "records/spell_effect_record.h"
 #include "tests/messages/battle_peers.h"
 #include "world/buildings/building.h"
 #include "world/conversion/hold_abilities.h"
+#include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"
 #include "world/orders/order_execution.h"
@@ -148,6 +151,14 @@ void ExpectRefusedAndNothingMoved(BattlePeers& peers, const std::vector<uint8_t>
     }
 }
 
+// Sends one request from the guest to the host, which must take it.
+void ExpectTaken(BattlePeers& peers, const std::vector<uint8_t>& request) {
+    const uint64_t refused = peers.machines[0]->state.drops.Refused(NetCodeSpellEffect);
+    peers.Post(GuestSide, peers.machines[0]->Id(), NetCodeSpellEffect, request);
+    ASSERT_TRUE(peers.Idle());
+    EXPECT_EQ(peers.machines[0]->state.drops.Refused(NetCodeSpellEffect), refused);
+}
+
 // The guest gives up its two soldiers as its sacrifice button does: it pays the crystal on every
 // machine and asks the host, which takes them off every machine. Before that, the same request
 // changed in one way each (what only the host can know) is refused and moves nothing anywhere.
@@ -216,6 +227,145 @@ TEST(BattleFlows, AGuestsSacrificeIsCarriedOutEverywhereAndItsForgeriesNowhere) 
     }
 }
 
+// The guest's sacrifice pays its crystal with its own spending, sent to every machine just
+// before the request: the host makes a sacrifice only on that payment, once, and only when the
+// latest spending paid its whole price (5 crystal a unit).
+TEST(BattleFlows, ASacrificeIsMadeOnlyOnThePaymentJustBeforeIt) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    const uint32_t* own = peers.ids.soldiers[GuestSide];
+    uint32_t more[2] = {};
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            for (int k = 0; k < 2; ++k) {
+                Unit* soldier = peers.worlds[m]->AddUnit("AHSX", GuestSide, 10 + k, 30);
+                soldier->flags |= SacrificeFlag;
+                more[k] = soldier->id;
+            }
+            const int16_t crystal[4] = {0, 0, 100, 0};
+            AddPlayerResources(GuestSide, crystal);
+        });
+    }
+    struct Spending {
+        int16_t gold, crystal;
+    };
+    struct Step {
+        const char* what;
+        std::vector<Spending> paid;
+        uint32_t first, second;
+        bool taken;
+    };
+    const Step steps[] = {
+        {"nothing paid", {}, own[0], own[1], false},
+        {"less than its price", {{0, 5}}, own[0], own[1], false},
+        {"paid before another spending", {{0, 10}, {20, 0}}, own[0], own[1], false},
+        {"paid just before", {{0, 10}}, own[0], own[1], true},
+        {"the same payment once more", {}, more[0], more[1], false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const Spending& spending : step.paid) {
+            peers.net.On(*peers.machines[GuestSide],
+                         [&] { SendSpending(GuestSide, spending.gold, 0, spending.crystal, 0); });
+        }
+        ASSERT_TRUE(peers.Idle());
+        const std::vector<uint8_t> request =
+            SacrificeRequest(GuestSide, {{step.first, GuestSide}, {step.second, GuestSide}});
+        if (!step.taken) {
+            ExpectRefusedAndNothingMoved(peers, request);
+            continue;
+        }
+        ExpectTaken(peers, request);
+        for (int m = 0; m < Machines; ++m) {
+            EXPECT_FALSE(Alive(peers.Digest(m, AllSides), step.first)) << "machine " << m;
+        }
+    }
+}
+
+// Gatherers ask the host for what they found around them: it takes the amounts that the corpses
+// and the debris it sees there can give, from a live unit of the kind that gathers (the corpses'
+// only with the side's code), and refuses more, other units and a wider clearing.
+TEST(BattleFlows, AGuestsGatheringIsHeldToWhatLiesAroundTheGatherer) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    // Far from the other sides: a corpse gatherer with two corpse piles and a fallen figure
+    // beside it, a debris gatherer with one pile of debris, a unit that gathers nothing and a
+    // dead corpse gatherer.
+    uint32_t corpses = 0, debris = 0, plain = 0, dead = 0;
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            world_test::WorldBuilder& w = *peers.worlds[m];
+            w.AddArmyType("AUBX", 0);
+            w.AddArmyType("AAGX", 0);
+            corpses = w.AddUnit("AUBX", GuestSide, 20, 40)->id;
+            debris = w.AddUnit("AAGX", GuestSide, 40, 40)->id;
+            plain = w.AddUnit("AHSX", GuestSide, 41, 40)->id;
+            dead = w.AddUnit("AUBX", GuestSide, 21, 40, 0)->id;
+            Unit* body = w.AddUnit("AHSX", GuestSide, 22, 42, 0);
+            body->state = ObjectStateDead;
+            auto lay = [&](const char* code, int x, int y) {
+                EffectSprite* e = AllocEffectSprite(FourCC(code), 0, 0, 0, 1, -1);
+                ASSERT_NE(e, nullptr);
+                e->cellX = static_cast<int16_t>(x);
+                e->cellY = static_cast<int16_t>(y);
+                w.Sprites().LinkSpriteIntoRow(e);
+            };
+            lay("EDTH", 20, 46);  // 6 cells away: within reach
+            lay("EDT1", 18, 41);
+            lay("EDTH", 26, 41);  // 37: beyond reach
+            lay("EDB0", 43, 43);
+            AppendOwnedCode(GuestSide, FourCC("PZOM"));
+        });
+    }
+    struct Ask {
+        const char* what;
+        uint32_t caster;
+        int16_t kind, a, gold, metal, crystal, stone;
+        bool taken;
+    };
+    const Ask asks[] = {
+        {"more gold than two piles and a figure give", corpses, 28, 7, 61, 0, 0, 0, false},
+        {"more crystal than one figure gives", corpses, 28, 7, 0, 0, 21, 0, false},
+        {"an amount below zero", corpses, 28, 7, -100, 0, 0, 0, false},
+        {"a wider clearing", corpses, 28, 20, 0, 0, 0, 0, false},
+        {"corpses gathered by a unit that gathers none", plain, 28, 7, 10, 0, 0, 0, false},
+        {"corpses gathered by the debris gatherer", debris, 28, 7, 10, 0, 0, 0, false},
+        {"a dead gatherer", dead, 28, 7, 0, 0, 0, 0, false},
+        {"more crystal than one pile of debris gives", debris, 33, 7, 0, 0, 201, 0, false},
+        {"more in all than one pile of debris gives", debris, 33, 7, 200, 300, 200, 300, false},
+        {"debris gathered by the corpse gatherer", corpses, 33, 7, 0, 100, 0, 0, false},
+        {"what two piles and a figure give", corpses, 28, 7, 40, 0, 20, 0, true},
+        {"what one pile of debris gives", debris, 33, 7, 200, 200, 200, 200, true},
+    };
+    for (const Ask& ask : asks) {
+        SCOPED_TRACE(ask.what);
+        SpellEffectRecord r;
+        r.casterId = static_cast<uint16_t>(ask.caster);
+        r.side = GuestSide;
+        r.stage = 1;
+        r.spell = 255;
+        r.kind = static_cast<uint16_t>(ask.kind);
+        r.A() = static_cast<uint16_t>(ask.a);
+        r.B() = static_cast<uint16_t>(ask.gold);
+        r.C() = static_cast<uint16_t>(ask.metal);
+        r.D() = static_cast<uint16_t>(ask.stone);
+        r.E() = static_cast<uint16_t>(ask.crystal);
+        std::vector<uint8_t> p(SpellEffectRecordSize, 0);
+        WriteSpellEffectRecord(r, p.data());
+        if (!ask.taken) {
+            ExpectRefusedAndNothingMoved(peers, p);
+            continue;
+        }
+        const WorldDigest before = peers.Digest(0, {GuestSide});
+        ExpectTaken(peers, p);
+        for (int m = 0; m < Machines; ++m) {
+            const WorldDigest now = peers.Digest(m, {GuestSide});
+            EXPECT_EQ(now.stocks[0], before.stocks[0] + ask.gold) << "machine " << m;
+            EXPECT_EQ(now.stocks[2], before.stocks[2] + ask.crystal) << "machine " << m;
+        }
+    }
+}
+
 // Abilities and buildings (no spell number) ask the host for volleys and weather: it takes what
 // the caster it holds gives (its kind, the side's code, its level and reach) and refuses more.
 TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
@@ -225,6 +375,7 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
     // volley unit, a unit of no ability, a dead volley unit, a volley building and a building
     // that brings the storm.
     uint32_t volleyUnit = 0, smaller = 0, plain = 0, dead = 0, volleyHall = 0, storm = 0;
+    uint32_t rain = 0, tower = 0;
     for (int m = 0; m < Machines; ++m) {
         peers.net.On(*peers.machines[m], [&] {
             world_test::WorldBuilder& w = *peers.worlds[m];
@@ -232,6 +383,8 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
             w.AddArmyType("ASSC", 0);
             w.AddBuildingType("BPCA", 2, 2);
             w.AddBuildingType("BKU0", 2, 2);
+            w.AddBuildingType("BWL0", 2, 2);
+            w.AddBuildingType("BPMT", 2, 2);
             Unit* a = w.AddUnit("AEGX", GuestSide, 30, 40);
             a->record.SetI16(unit_record::Rank, 5);
             volleyUnit = a->id;
@@ -240,8 +393,14 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
             dead = w.AddUnit("AEGX", GuestSide, 36, 40, 0)->id;
             volleyHall = w.AddBuilding("BPCA", GuestSide, 30, 50)->id;
             storm = w.AddBuilding("BKU0", GuestSide, 36, 50)->id;
+            rain = w.AddBuilding("BWL0", GuestSide, 40, 50)->id;
+            tower = w.AddBuilding("BPMT", GuestSide, 44, 50)->id;
+            AppendOwnedCode(GuestSide, FourCC("PSCL"));
+            AppendOwnedCode(GuestSide, FourCC("PROD"));
             AppendOwnedCode(GuestSide, FourCC("PHOL"));
             AppendOwnedCode(GuestSide, FourCC("PDKC"));
+            // The storm's button is the undead's (race 2); so is the guest's side here.
+            GetSideRecord(GuestSide)->race = 2;
         });
     }
     struct Ask {
@@ -268,6 +427,10 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
         {"the weather from a building without it", volleyHall, 4, 0, 0, 0, 0, false},
         {"the night's storm", storm, 4, 2, 0, 0, 0, true},
         {"another weather", storm, 4, 4, 0, 0, 0, false},
+        // The side has the codes of every weather button, but the button of its race only.
+        {"the rain of another race's building", rain, 4, 4, 0, 0, 0, false},
+        {"the day of another race's building", tower, 4, 0, 0, 0, 0, false},
+        {"the other tower's volley", tower, 16, 50, 4, 15, 15, true},
     };
     for (const Ask& ask : asks) {
         SCOPED_TRACE(ask.what);
@@ -287,10 +450,7 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
             ExpectRefusedAndNothingMoved(peers, p);
             continue;
         }
-        const uint64_t refused = peers.machines[0]->state.drops.Refused(NetCodeSpellEffect);
-        peers.Post(GuestSide, peers.machines[0]->Id(), NetCodeSpellEffect, p);
-        ASSERT_TRUE(peers.Idle());
-        EXPECT_EQ(peers.machines[0]->state.drops.Refused(NetCodeSpellEffect), refused);
+        ExpectTaken(peers, p);
     }
 }
 

@@ -119,6 +119,11 @@ BattlePeers::BattlePeers() {
             }
             // The guest's side may sacrifice its soldiers; the hostile side may not.
             AppendOwnedCode(GuestSide, FourCC("PSAC"));
+            // The hostile side has the rain's code and a building that brings it, but the
+            // building's button is another race's.
+            worlds[i]->AddBuildingType("BWL0", 2, 2);
+            ids.rainTower = worlds[i]->AddBuilding("BWL0", HostileSide, 50, 16)->id;
+            AppendOwnedCode(HostileSide, FourCC("PSCL"));
         });
     }
     ok = net.Host(*machines[0], "Alda") && net.Join(*machines[1], "Brin") &&
@@ -559,6 +564,38 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
             StoreU16(p + 153, static_cast<uint16_t>(ask.a));
             StoreU16(p + 155, static_cast<uint16_t>(ask.b));
             StoreU16(p + 157, static_cast<uint16_t>(ask.c));
+        });
+    }
+    // Rain from its own building of another race.
+    add(503, 321, [&](uint8_t* p) {
+        StoreU16(p, static_cast<uint16_t>(ids.rainTower));
+        p[2] = static_cast<uint8_t>(self);
+        p[3] = 1;
+        p[6] = 255;
+        StoreU16(p + 149, 4);
+        StoreU16(p + 151, 0xFFFF);
+        StoreU16(p + 153, 4);
+    });
+    // Gatherings of resources (gold B, metal C, stone D, crystal E) that lie nowhere: from its
+    // own soldier, which gathers nothing, from a caster that does not exist, and from another
+    // side's unit named as its own.
+    const std::pair<uint16_t, int16_t> gatherings[] = {
+        {static_cast<uint16_t>(ownUnit), 28},
+        {static_cast<uint16_t>(ownUnit), 33},
+        {9999, 28},
+        {static_cast<uint16_t>(ids.soldiers[HostSide][1]), 33}};
+    for (const auto& gathering : gatherings) {
+        const uint16_t caster = gathering.first;
+        const int16_t kind = gathering.second;
+        add(503, 321, [&](uint8_t* p) {
+            StoreU16(p, caster);
+            p[2] = static_cast<uint8_t>(self);
+            p[3] = 1;
+            p[6] = 255;
+            StoreU16(p + 149, static_cast<uint16_t>(kind));
+            StoreU16(p + 151, 0xFFFF);
+            StoreU16(p + 153, 7);
+            for (int k = 1; k < 5; ++k) StoreU16(p + 153 + 2 * k, 30000);
         });
     }
     // The other sides' soldiers sacrificed for it, asked from its own live caster.

@@ -54,6 +54,8 @@ std::string Describe(const WorldDigest& digest);
 struct StartIds {
     uint32_t soldiers[Machines][2] = {};
     uint32_t halls[Machines] = {};
+    // The hostile side's building that brings rain for another race than its own.
+    uint32_t rainTower = 0;
 };
 
 class BattlePeers {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "world/sides/resource_flow.h"
@@ -72,6 +73,8 @@ void HandleSpendResources(const NetMessageHeader&, const uint8_t* payload, size_
     int16_t amounts[4];
     ReadAmounts(payload, false, amounts);
     SpendPlayerResources(PayloadSide(payload), amounts);
+    // The host ties a sacrifice to the payment that its side sent before it.
+    NoteSidePayment(PayloadSide(payload), amounts[ResourceCrystal]);
 }
 
 void HandleGiveResources(const NetMessageHeader&, const uint8_t* payload, size_t size) {
