@@ -554,7 +554,7 @@ SampleSets BuildSampleSets() {
     AddDialogFrame(out, "EMDQ", 376, 417, 1, 144);  // the tutorial's pages and the quests
     AddDialogFrame(out, "EMDO", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDL", 400, 431, 1, 150);
-    AddDialogFrame(out, "EZDV", 368, 410, 1, 176);
+    AddDialogFrame(out, "EZDV", 368, 410, 1, 112);  // blue under the golden title
     AddDialogFrame(out, "EZDD", 368, 410, 1, 128);
     AddDialogFrame(out, "ESHD", 20, 24, 8, 96);
     // The on-map displays: digits, icons and the info box's background.
