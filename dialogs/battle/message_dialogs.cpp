@@ -1,5 +1,8 @@
 #include "dialogs/battle/message_dialogs.h"
 
+#include <algorithm>
+#include <string>
+
 #include "dialogs/battle/dialog_battle_calls.h"
 #include "dialogs/battle/dialog_network.h"
 #include "dialogs/battle/dialog_panel_calls.h"
@@ -21,6 +24,9 @@
 #include "world/units/unit.h"
 
 namespace {
+
+// Rows kept clear under the outcome box's last line.
+constexpr int32_t OutcomeFootMargin = 8;
 
 int32_t ViewWidth() {
     const MapView* v = GetMapView();
@@ -166,8 +172,14 @@ void BattleOutcomeBox::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
     d->SetClipRect(cx, cy, cw, ch);
     d->DrawTextCentered(1, column, y + (victory ? 329 : 328),
                         DialogString(victory ? 828 : 829).c_str());
-    d->DrawTextCentered(2, column, y + 382, DialogString(830).c_str());
-    d->DrawTextCentered(2, column, y + 397, DialogString(831).c_str());
+    // The two small lines keep a margin above the box's foot: a font taller than the box leaves
+    // room for lifts both. A line's rows are taken as half as much again as the font's measure
+    // (an outline font measures only its capitals' height; the descenders hang below).
+    const std::string last = DialogString(831);
+    const int32_t rows = std::max(0, d->GetTextLineHeight(2, last.c_str())) * 3 / 2;
+    const int32_t lift = std::max(0, 397 + rows + OutcomeFootMargin - 410);
+    d->DrawTextCentered(2, column, y + 382 - lift, DialogString(830).c_str());
+    d->DrawTextCentered(2, column, y + 397 - lift, last.c_str());
     d->SetClipRect(0, 0, 0, 0);
 }
 

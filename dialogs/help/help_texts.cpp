@@ -1,5 +1,7 @@
 #include "dialogs/help/help_texts.h"
 
+#include <algorithm>
+
 #include "frame/settings/command_line.h"
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/string_table.h"
@@ -10,6 +12,7 @@
 #include "platform/bytes/bytes.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
+#include "world/types/building_types.h"
 
 namespace {
 
@@ -125,7 +128,8 @@ KeyedTextIndex IndexKeyedText(TextLines& file) {
     return index;
 }
 
-int32_t LoadHelpCfgFrom(TextLines& file, int32_t race, const std::vector<uint32_t>& techCodes) {
+int32_t LoadHelpCfgFrom(TextLines& file, int32_t race, const std::vector<uint32_t>& techCodes,
+                        const std::vector<uint32_t>& productCodes) {
     FreeHelpCfg();
     const KeyedTextIndex index = IndexKeyedText(file);
     const char letter = RaceLetters[race < 0                ? 0
@@ -133,6 +137,9 @@ int32_t LoadHelpCfgFrom(TextLines& file, int32_t race, const std::vector<uint32_
                                                             : race];
     std::vector<uint32_t> codes = techCodes;
     for (const char* shared : SharedBuildings) codes.push_back(tess::bytes::FourCC(shared));
+    for (const uint32_t code : productCodes)
+        if (code != 0 && std::find(codes.begin(), codes.end(), code) == codes.end())
+            codes.push_back(code);
     std::vector<HelpRecord>& records = GetHelpTextState().records;
     records.reserve(codes.size());
     for (const uint32_t code : codes) {
@@ -159,7 +166,7 @@ int32_t LoadHelpCfg(int32_t race) {
     FreeHelpCfg();
     TextLines file;
     if (!file.Load(HelpFilePath())) return 0;
-    return LoadHelpCfgFrom(file, race, GetTechCodesOfRace(race));
+    return LoadHelpCfgFrom(file, race, GetTechCodesOfRace(race), GetRaceProductCodes(race));
 }
 
 void FreeHelpCfg() {

@@ -64,10 +64,14 @@ using KeyedTextIndex = std::unordered_map<std::string, std::string>;
 KeyedTextIndex IndexKeyedText(TextLines& file);
 
 // The command help records of a race (0-11; others are clamped): one per technology code that
-// the race has, in table order, then the ten shared building codes. Each field takes the race's
-// key, else the general key. The count of records is returned (0 without the file).
+// the race has, in table order, then the ten shared building codes, then every other code that
+// the race's buildings produce or its builders construct (the race's technology list leaves
+// out what the computer player should not count on, the workers and towers among them, yet
+// their cells in the building dialog want their names). Each field takes the race's key, else
+// the general key. The count of technology codes is returned (0 without the file).
 int32_t LoadHelpCfg(int32_t race);
-int32_t LoadHelpCfgFrom(TextLines& file, int32_t race, const std::vector<uint32_t>& techCodes);
+int32_t LoadHelpCfgFrom(TextLines& file, int32_t race, const std::vector<uint32_t>& techCodes,
+                        const std::vector<uint32_t>& productCodes = {});
 void FreeHelpCfg();
 // "name  (key)", for army types with the army value (see the source); false without a record.
 bool GetHelpTitle(uint32_t code, std::string& out);

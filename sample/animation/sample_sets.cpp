@@ -144,6 +144,48 @@ void AddFigure(SampleSets& out, const std::string& code, const FigureLook& look)
     out.records.push_back(Record(code, r));
 }
 
+// The grey of a palette index: ramps keep their shade, the team and glow colours a middle grey.
+uint8_t Grey(uint8_t index) {
+    if (index < 32) return index;
+    if (index < TeamFirst) return static_cast<uint8_t>(8 + index % 16);
+    return 20;
+}
+
+// A building's look in a 90 x 90 cell: a frame in its body colour, sky over a strip of ground,
+// and the building scaled down to stand on the ground; in greys when `grey`.
+void LargePicture(SpriteSheet& s, int ox, int oy, const SpriteSheet& look, uint8_t body,
+                  bool grey) {
+    constexpr int Size = 90, Border = 4, GroundTop = 64;
+    const auto put = [&](int x, int y, uint8_t index) {
+        s.Put(ox + x, oy + y, grey ? Grey(index) : index);
+    };
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            const bool frame = x < Border || y < Border || x >= Size - Border || y >= Size - Border;
+            const uint8_t sky = static_cast<uint8_t>(112 + 13 - y / 16);
+            put(x, y, frame ? static_cast<uint8_t>(body + 9) : y >= GroundTop ? 128 + 4 : sky);
+        }
+    }
+    // The masonry stands from row 4 to row 82 of the look; it is fitted into the sky at the
+    // cell's right, clear of most of the costs drawn up its left side, its foot a little into
+    // the ground strip.
+    constexpr int MaxWidth = 52, MaxHeight = 60;
+    const int top = 4, bottom = 82;
+    const double scale =
+        std::min(double(MaxWidth) / look.width, double(MaxHeight) / (bottom - top));
+    const int width = static_cast<int>(look.width * scale);
+    const int height = static_cast<int>((bottom - top) * scale);
+    const int left = Size - Border - 2 - width, up = GroundTop + 4 - height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t index = look.At(std::min(look.width - 1, static_cast<int>(x / scale)),
+                                          std::min(95, top + static_cast<int>(y / scale)));
+            if (index == Transparent || index >= ShadowFirst) continue;
+            put(left + x, up + y, index);
+        }
+    }
+}
+
 // A building: a block of masonry in its body colour with towers, windows and a flag when whole;
 // sequence 0 whole, 1 its other look (half fallen: a mine that was worked out or a ruin), 3
 // destroyed (rubble), 5 three pictures of construction (also the quest sign's hidden look).
@@ -198,11 +240,12 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
     r.actions[8].extraSize = 1;
     SpriteSheet icon = NewSheet(140, 48 + 230);
     draw(icon, 0, 100);
-    // The large pictures of the building dialog's cells: 3 the building offered, 4 out of reach.
-    Rect(icon, 0, 48 + 50, 90, 90, static_cast<uint8_t>(body + 9));
-    Rect(icon, 6, 48 + 56, 78, 78, static_cast<uint8_t>(body + 5));
-    Rect(icon, 0, 48 + 140, 90, 90, 16 + 4);
-    Rect(icon, 6, 48 + 146, 78, 78, 16 + 2);
+    // The large pictures of the building dialog's cells: 3 the building offered, 4 out of reach
+    // (the same in greys).
+    SpriteSheet whole = NewSheet(w, 96);
+    draw(whole, 0, 100);
+    LargePicture(icon, 0, 48 + 50, whole, body, false);
+    LargePicture(icon, 0, 48 + 140, whole, body, true);
     out.pictures.push_back(Picture(code, 8, icon, 'L'));
     out.records.push_back(Record(code, r));
 }
@@ -511,7 +554,7 @@ SampleSets BuildSampleSets() {
     AddDialogFrame(out, "EMDQ", 376, 417, 1, 144);  // the tutorial's pages and the quests
     AddDialogFrame(out, "EMDO", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDL", 400, 431, 1, 150);
-    AddDialogFrame(out, "EZDV", 368, 410, 1, 176);
+    AddDialogFrame(out, "EZDV", 368, 410, 1, 112);  // blue under the golden title
     AddDialogFrame(out, "EZDD", 368, 410, 1, 128);
     AddDialogFrame(out, "ESHD", 20, 24, 8, 96);
     // The on-map displays: digits, icons and the info box's background.

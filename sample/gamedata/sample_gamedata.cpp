@@ -708,9 +708,9 @@ std::string BuildingCfgText() {
     t += "O AOCX : ---- ---- ---- ----   0\n";
     t += "O AOMX : BBOX BWTO ---- ----   1\n";
     t += "O POM1 : BWTO ---- ---- ----   0\n";
-    // The gold works are listed too: a race's help records (the names and descriptions that the
-    // building dialog shows) are made only for what its list names, and the barracks, keeps and
-    // temples are named through their production lines.
+    // The gold works are listed too: the computer player takes the kinds of building it puts up
+    // from a race's list, where the barracks, keeps and temples come through their production
+    // lines.
     t += "H BRHG : ---- ---- ---- ----   0\n";
     t += "O BROG : ---- ---- ---- ----   0\n";
     t += "\n[END]\n";

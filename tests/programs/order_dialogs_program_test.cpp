@@ -5,6 +5,9 @@
 // dialog; the script list and the players dialog open from the panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "tests/programs/battle_run.h"
 
 namespace {
@@ -20,10 +23,28 @@ constexpr int BuildButtonSlot = 6;
 constexpr Area DialogArea{276, 60, 488, 30};
 constexpr int KeepCellX = 256 + 64 + 49, KeepCellY = 20 + 75 + 49;
 // The second cell, a building with two costs: its picture fills the cell, and the costs stand on
-// its lower left corner, the lowest 69 pixels down.
+// its lower left corner, the lowest 69 pixels down, over the picture's ground, which shows
+// clear of them at its right.
 constexpr int CostlyCellX = 256 + 64 + 98, CostlyCellY = 20 + 75;
-constexpr Area PictureMiddle{CostlyCellX + 45, CostlyCellY + 30, 1, 1};
+constexpr Area PictureGround{CostlyCellX + 80, CostlyCellY + 78, 1, 1};
 constexpr Area LowestCost{CostlyCellX + 1, CostlyCellY + 69, 60, 20};
+// The right part of a cell, clear of the costs: a picture of a building, not a flat square.
+Area CellRight(int cell) {
+    return Area{256 + 64 + 98 * cell + 48, 20 + 75 + 8, 40, 60};
+}
+// The share, in hundredths, of the area's most frequent colour.
+int FlatShare(BattleRun& run, Area area) {
+    std::map<int, int> colours;
+    int all = 0;
+    run.Count(area, [&](int r, int g, int b) {
+        ++colours[r << 16 | g << 8 | b];
+        ++all;
+        return false;
+    });
+    int most = 0;
+    for (const auto& [colour, n] : colours) most = std::max(most, n);
+    return all > 0 ? most * 100 / all : 100;
+}
 // The peasant's four buildings in the first row; the name of the one under the pointer stands
 // under the cells, from (167, 285) of the dialog.
 constexpr int BuildCellCount = 4;
@@ -95,12 +116,17 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
     // A cost is a small icon and its digits on the picture, which shows around them (a price
     // tag hid the picture's whole lower part).
     FrameColour picture;
-    run.Count(PictureMiddle, [&](int r, int g, int b) {
+    run.Count(PictureGround, [&](int r, int g, int b) {
         picture = FrameColour{r, g, b};
         return true;
     });
     EXPECT_GT(run.Count(LowestCost, picture), 60 * 20 / 2)
         << run.Describe(LowestCost, "picture", picture);
+    // Each cell shows its building (plain squares stood there): no colour fills its right part.
+    for (int cell = 0; cell < BuildCellCount; ++cell) {
+        EXPECT_LT(FlatShare(run, CellRight(cell)), 80)
+            << "cell " << cell << ": " << run.Describe(CellRight(cell), "frame", frame);
+    }
 
     // Resting on a cell names its building under the cells, each its own name.
     const auto written = [&] {
@@ -148,6 +174,47 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
     EXPECT_TRUE(run.WaitForPixels(ArrivalArea, IsFigureDark, 40, 20))
         << "the peasant did not walk to the site\n"
         << run.Describe(ArrivalArea, "dark", IsFigureDark);
+    run.CloseAndExpectCleanExit();
+}
+
+// Side 0's keep above its start cell (16, 16) and its products button (slot 0); its products
+// dialog offers the peasant in its first cell.
+constexpr int KeepX = 400, KeepY = 215;
+constexpr int ProductsButtonSlot = 0;
+constexpr int KeepProductCount = 1;
+
+TEST(ProgramOrderDialogs, TheKeepsProductsDialogNamesWhatItTrains) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    BattleRun run;
+    ASSERT_TRUE(run.StartBattle(90));
+    ASSERT_TRUE(Select(run, KeepX, KeepY));
+    ASSERT_TRUE(run.CommandShown(ProductsButtonSlot)) << "no products button";
+    ASSERT_EQ(
+        run.Click(IconCell(ProductsButtonSlot).x + 16, IconCell(ProductsButtonSlot).y + 16, 1), 0);
+    FrameColour frame;
+    ASSERT_TRUE(WaitForFrame(run, DialogArea, frame)) << "no products dialog\n"
+                                                      << run.Describe(DialogArea, "frame", frame);
+    run.MoveTo(600, 200);
+    const auto written = [&] {
+        return run.Count(NameArea, [&](int r, int g, int b) { return !frame(r, g, b); });
+    };
+    // Resting on each cell names its product under the cells (the workers had no help record).
+    for (int cell = 0; cell < KeepProductCount; ++cell) {
+        const int cellX = 256 + 64 + 98 * cell + 49, cellY = 20 + 75 + 49;
+        run.MoveTo(cellX + 1, cellY);
+        run.MoveTo(cellX, cellY);
+        EXPECT_TRUE(run.WaitFor(
+            [&] {
+                if (written() < 30) return false;
+                const uint64_t first = run.Hash(NameArea);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return run.Hash(NameArea) == first;
+            },
+            10))
+            << "no name for cell " << cell << "\n"
+            << run.Describe(NameArea, "frame", frame);
+    }
+    run.Screenshot("keep_products_named");
     run.CloseAndExpectCleanExit();
 }
 

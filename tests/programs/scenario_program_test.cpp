@@ -156,6 +156,10 @@ TEST(ProgramScenario, TheTrialShowsItsVictoryBoxItsEventMessagesAndItsOutcome) {
         5))
         << "the lines under the outcome's title reach " << span << " rows above the panel\n"
         << run.Describe(belowTitle, "white", IsWhiteText);
+    // The box keeps a margin under its last line: no text in its lowest rows (at 800 x 600 the
+    // 410-row box stands from row 23).
+    const Area boxFoot{OutcomeTextArea.x, 23 + 410 - 4, OutcomeTextArea.width, 4};
+    EXPECT_EQ(run.Count(boxFoot, IsWhiteText), 0) << run.Describe(boxFoot, "white", IsWhiteText);
     run.CheckScreen("trial_outcome", {"dialog12"});
     // The units moving beneath redraw parts of the box: its text stays.
     std::this_thread::sleep_for(std::chrono::seconds(3));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "dialogs/help/help_texts.h"
 #include "frontend/not_yet_built.h"
 #include "graphics/pictures/pixel_colour.h"
 #include "graphics/sprites/animation_set.h"
@@ -419,13 +420,38 @@ TEST_F(ScenarioGameDataSample, TheInstalledQuestShrineHasWholeQuestsAndTexts) {
 TEST_F(ScenarioGameDataSample, InstalledSampleContentLoads) {
     const std::filesystem::path install(TESS_SAMPLE_GAMEDATA_DIR);
     const char* files[] = {"System.rsq",        "GameData.rsq",        "Terrain.cfg",
-                           "English/Names.cfg", "English/Feature.cfg", "English/TileNames.cfg"};
+                           "English/Names.cfg", "English/Feature.cfg", "English/TileNames.cfg",
+                           "English/Help.cfg"};
     for (const char* file : files) {
         if (!std::filesystem::exists(install / file)) GTEST_SKIP() << "not built: " << file;
         std::filesystem::create_directories((Root() / file).parent_path());
         std::filesystem::copy_file(install / file, Root() / file);
     }
     LoadAndCheck();
+
+    // Whatever a race's buildings produce or its builders put up has a help record with a
+    // name: the building dialog shows it under the cell the pointer rests on.
+    ApplyDependencies();
+    for (const int race : {0, 5}) {
+        std::vector<uint32_t> offered;
+        for (int b = 0; b < GetBuildingCount(); ++b)
+            for (int slot = 0; slot < ProductionSlotCount; ++slot)
+                offered.push_back(GetProductionCode(race, GetBuildingCode(b), slot));
+        for (int slot = 0; slot < ProductionSlotCount; ++slot)
+            offered.push_back(GetConstructionValue(race, 0, slot));
+        ASSERT_GT(LoadHelpCfg(race), 0);
+        int named = 0;
+        for (const uint32_t code : offered) {
+            if (code == 0) continue;
+            std::string title;
+            EXPECT_TRUE(GetHelpTitle(code, title) && !title.empty() && title[0] != ' ')
+                << "race " << race << ": " << tess::bytes::FourCCText(code) << " \"" << title
+                << "\"";
+            ++named;
+        }
+        EXPECT_GE(named, 8) << "race " << race;
+    }
+    FreeHelpCfg();
 }
 
 }  // namespace

@@ -505,6 +505,22 @@ uint32_t FindProducingBuilding(int race, uint32_t code) {
     return 0;
 }
 
+std::vector<uint32_t> GetRaceProductCodes(int race) {
+    std::vector<uint32_t> codes;
+    const auto add = [&](uint32_t code) {
+        if (code != 0 && std::find(codes.begin(), codes.end(), code) == codes.end())
+            codes.push_back(code);
+    };
+    const BuildingTables& t = BuildingTablesHeld();
+    for (const ProductionRecord& p : t.productions)
+        if (p.race == race)
+            for (const uint32_t product : p.products) add(product);
+    for (const ConstructionRecord& c : t.constructions)
+        if (c.race == race)
+            for (const uint32_t code : c.codes) add(code);
+    return codes;
+}
+
 uint16_t GetConstructionWord(int race, int kind, int index) {
     const ConstructionRecord* c = FindConstruction(race, kind);
     if (!c || index < 0 || index >= ProductionSlotCount) return 0;

@@ -127,6 +127,9 @@ const char* GetBuildingNameAlias(int index);
 uint16_t GetProductionRequirement(int race, uint32_t buildingCode, int slot);
 uint32_t GetProductionCode(int race, uint32_t buildingCode, int slot);
 uint32_t FindProducingBuilding(int race, uint32_t code);
+// Every code the race's buildings produce and its builders construct, each once, in the order
+// of the production lines and then the construction lists.
+std::vector<uint32_t> GetRaceProductCodes(int race);
 uint16_t GetConstructionWord(int race, int kind, int index);
 uint32_t GetConstructionValue(int race, int kind, int index);
 uint16_t GetDependencyCount();

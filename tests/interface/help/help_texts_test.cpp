@@ -155,4 +155,22 @@ TEST(InterfaceHelpTexts, CommandRecordsTakeTheRaceKeyThenTheGeneralOne) {
     EXPECT_FALSE(GetHelpTitle(hall, out));
 }
 
+// What a race's buildings produce gets a record even when the technology list leaves it out;
+// codes already held are not repeated, and the count is still that of the technology codes.
+TEST(InterfaceHelpTexts, ProductsOutsideTheTechnologyListGetRecordsOnce) {
+    TextLines file;
+    file.LoadText("[AWRK_Name] Worker\n[AWRK_HKey] w\n[BHQ1_Name] Hall\n");
+    const uint32_t hall = tess::bytes::FourCC("BHQ1");
+    const uint32_t worker = tess::bytes::FourCC("AWRK");
+    EXPECT_EQ(LoadHelpCfgFrom(file, 0, {hall}, {worker, hall, tess::bytes::FourCC("BWG0"), worker}),
+              1);
+    const std::vector<HelpRecord>& records = GetHelpTextState().records;
+    ASSERT_EQ(records.size(), 1u + 10u + 1u);
+    EXPECT_EQ(records.back().code, worker);
+    std::string out;
+    ASSERT_TRUE(GetHelpTitle(worker, out));
+    EXPECT_EQ(out, "Worker  0  (w)");
+    FreeHelpCfg();
+}
+
 }  // namespace
