@@ -1,5 +1,7 @@
 // One 800 x 600 screen of text drawn with an outline font against a plain memcpy of the same
-// number of bytes (the memory bandwidth limit); the ratio is printed at the end.
+// number of bytes (the memory bandwidth limit), with the form of the row loops in use, with the
+// AVX2 form (what processors without AVX-512 run) and with the plain loop they replace; the
+// ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "bench/bench_ratio.h"
 #include "graphics/text/outline_font.h"
+#include "platform/display/pixel_rows.h"
 
 namespace {
 
@@ -46,8 +49,14 @@ void BM_MemcpyScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyScreen)->UseRealTime();
 
-// Every line of the screen filled with text, each line measured to stop at the right edge.
-void BM_ScreenOfText(benchmark::State& state) {
+// Every line of the screen filled with text, each line measured to stop at the right edge, drawn
+// with the row loops of one form; the best form is in use again afterwards.
+void ScreenOfText(benchmark::State& state, tess::display::SimdPath path) {
+    if (!tess::display::UseSimdPath(path)) {
+        state.SkipWithError("this processor cannot run the form");
+        return;
+    }
+    state.SetLabel(tess::display::SimdPathName(path));
     FontManager& fonts = BenchFonts();
     std::vector<uint16_t> pixels(size_t(Width) * Height, 0);
     GlyphTarget target;
@@ -74,12 +83,28 @@ void BM_ScreenOfText(benchmark::State& state) {
         benchmark::DoNotOptimize(pixels.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ScreenBytes));
+    tess::display::UseSimdPath(tess::display::BestSimdPath());
+}
+
+void BM_ScreenOfText(benchmark::State& state) {
+    ScreenOfText(state, tess::display::BestSimdPath());
+}
+void BM_ScreenOfTextAvx2(benchmark::State& state) {
+    ScreenOfText(state, tess::display::SimdPath::Avx2);
+}
+void BM_ScreenOfTextPlain(benchmark::State& state) {
+    ScreenOfText(state, tess::display::SimdPath::Plain);
 }
 BENCHMARK(BM_ScreenOfText)->UseRealTime();
+BENCHMARK(BM_ScreenOfTextAvx2)->UseRealTime();
+BENCHMARK(BM_ScreenOfTextPlain)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return benchratio::RunWithRatios(
-        argc, argv, {{"screen of text vs memcpy", "BM_ScreenOfText", "BM_MemcpyScreen", 5.0}});
+        argc, argv,
+        {{"screen of text vs memcpy", "BM_ScreenOfText", "BM_MemcpyScreen", 5.0},
+         {"screen of text, AVX2 form vs memcpy", "BM_ScreenOfTextAvx2", "BM_MemcpyScreen"},
+         {"screen of text, plain loop vs memcpy", "BM_ScreenOfTextPlain", "BM_MemcpyScreen"}});
 }

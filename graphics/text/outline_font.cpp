@@ -303,7 +303,7 @@ struct FontManager::State {
             // starts at the first op the ones before it leave, which covers the ops with the
             // fewest vectors; a vector that starts where the one before it ends joins its piece.
             // Zero ops inside the pieces leave their pixels alone.
-            constexpr size_t VectorPixels = 16;
+            constexpr size_t VectorPixels = 32;
             const size_t width = size_t(run.width);
             for (size_t line = 0; line < size_t(run.planes) * size_t(run.height); ++line) {
                 run.segmentFirst.push_back(uint32_t(run.segments.size() / 2));

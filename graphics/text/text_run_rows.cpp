@@ -14,6 +14,7 @@ TextRunRowFunction TextRunRowFor(SimdPath path) {
     if (!tess::display::SimdPathAvailable(path)) return nullptr;
     switch (path) {
         case SimdPath::Avx512:
+            return textrows::RunRowAvx512;
         case SimdPath::Avx2:
             return textrows::RunRowAvx2;
         case SimdPath::Sse2:

@@ -33,4 +33,7 @@ void RunRowSse2(uint16_t* d, const uint8_t* const* planes, int32_t planeCount,
 void RunRowAvx2(uint16_t* d, const uint8_t* const* planes, int32_t planeCount,
                 const uint16_t* segments, int32_t segmentCount, int32_t from, int32_t to,
                 const GlyphOpColours& colours, bool is555);
+void RunRowAvx512(uint16_t* d, const uint8_t* const* planes, int32_t planeCount,
+                  const uint16_t* segments, int32_t segmentCount, int32_t from, int32_t to,
+                  const GlyphOpColours& colours, bool is555);
 }  // namespace textrows

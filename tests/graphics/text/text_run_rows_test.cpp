@@ -21,7 +21,7 @@ struct Form {
 
 std::vector<Form> VectorForms() {
     std::vector<Form> forms;
-    for (SimdPath path : {SimdPath::Sse2, SimdPath::Avx2}) {
+    for (SimdPath path : {SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512}) {
         if (TextRunRowFunction row = TextRunRowFor(path)) {
             forms.push_back({tess::display::SimdPathName(path), row});
         }
@@ -70,7 +70,7 @@ TEST(TextRunRows, EveryPixelUnderEveryOpGivesThePlainBlend) {
 }
 
 TEST(TextRunRows, PlanesPiecesAndBoundsGiveThePlainPixels) {
-    constexpr int32_t Row = 160;
+    constexpr int32_t Row = 240;
     constexpr int32_t Planes = 3;
     // The first plane has an op at about two pixels of three; a later plane only where the one
     // before it has one, as a run's planes are filled.
@@ -84,15 +84,16 @@ TEST(TextRunRows, PlanesPiecesAndBoundsGiveThePlainPixels) {
         }
     }
     const uint8_t* planes[] = {ops[0].data(), ops[1].data(), ops[2].data()};
-    // Pieces of widths around the vector sizes, next to each other and apart.
-    const std::vector<uint16_t> segments = {0,   1,   2,   9,   9,   17,  20,  52,
-                                            60,  61,  64,  79,  80,  96,  97,  114,
-                                            120, 121, 123, 130, 131, 148, 150, 159};
+    // Pieces of widths around the vector sizes (16, 32 pixels), next to each other and apart.
+    const std::vector<uint16_t> segments = {0,   1,   2,   9,   9,   17,  20,  52,  60,  61,
+                                            64,  79,  80,  96,  97,  114, 120, 121, 123, 130,
+                                            131, 148, 150, 159, 160, 197, 197, 240};
     struct Bounds {
         int32_t from, to;
     };
-    const Bounds bounds[] = {{0, Row}, {1, Row},  {3, 100}, {10, 16}, {53, 59},   {0, 0},
-                             {65, 66}, {18, 119}, {0, 8},   {81, 97}, {121, 159}, {100, 131}};
+    const Bounds bounds[] = {{0, Row},   {1, Row},   {3, 100},   {10, 16},  {53, 59},
+                             {0, 0},     {65, 66},   {18, 119},  {0, 8},    {81, 97},
+                             {121, 159}, {100, 131}, {161, 230}, {170, 240}};
     for (const bool is555 : {false, true}) {
         const GlyphOpColours colours = Colours(is555, 2);
         for (const Form& form : VectorForms()) {
