@@ -19,11 +19,13 @@ RETRIES ?= 2
 
 # In `make test` every fuzz target is a test, "Fuzz/name", and runs among the other tests at
 # their lower priority. The targets share a budget of processor time however many there are:
-# FUZZ_BUDGET seconds a processor, each target at least FUZZ_MIN_SECONDS (which covers the seeds
-# and the saved findings as regression cases). Beside the window suites a target gets about half
-# a processor, so it runs twice its share. `make fuzz` gives every target FUZZ_SECONDS alone.
+# FUZZ_BUDGET seconds a processor, each target at least FUZZ_MIN_SECONDS. A target runs its seeds
+# and saved findings whole before its time counts, so the floor only keeps a little fuzzing past
+# them; at 5 seconds it took 60 targets to five times the budget on two processors. Beside the
+# window suites a target gets about half a processor, so it runs twice its share. `make fuzz`
+# gives every target FUZZ_SECONDS alone.
 FUZZ_BUDGET ?= 60
-FUZZ_MIN_SECONDS ?= 5
+FUZZ_MIN_SECONDS ?= 2
 FUZZ_TEST_SECONDS = $$(n=$$(ls build/ci/fuzz | wc -l); \
   s=$$(( $(FUZZ_BUDGET) * $(JOBS) / (n > 0 ? n : 1) )); \
   [ $$s -ge $(FUZZ_MIN_SECONDS) ] || s=$(FUZZ_MIN_SECONDS); echo $$((2 * s)))
