@@ -25,9 +25,16 @@ void WalkRunLengthRows(const FramePicture& p, const FrameCell& cell, uint16_t* t
     const uint32_t strip = static_cast<uint32_t>(cell.sheetX) >> 7;
     const int32_t skip = cell.sheetX & 127;
     const int32_t width = cell.width;
+    // The offsets of the cell's rows in the strip's table, read here rather than through a call
+    // per row.
+    const uint8_t* offsets =
+        data +
+        (static_cast<size_t>(strip) * p.sheetHeight + static_cast<uint32_t>(cell.sheetY)) * 4;
     for (int32_t r = 0; r < cell.height; ++r) {
         uint16_t* dest = target + pitch * r;
-        size_t pos = p.RowOffset(strip, static_cast<uint32_t>(cell.sheetY + r));
+        const uint8_t* o = offsets + static_cast<size_t>(r) * 4;
+        size_t pos = static_cast<size_t>(o[0]) | static_cast<size_t>(o[1]) << 8 |
+                     static_cast<size_t>(o[2]) << 16 | static_cast<size_t>(o[3]) << 24;
         int32_t at = -skip;
         while (at < width && pos < size) {
             const uint8_t b = data[pos];

@@ -64,9 +64,8 @@ struct Channels {
     }
     static __m512i Blue(__m512i c) { return _mm512_and_si512(c, _mm512_set1_epi16(31)); }
     static __m512i Pack(__m512i r, __m512i g, __m512i b) {
-        return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi16(r, RedShift),
-                                               _mm512_slli_epi16(g, 5)),
-                               b);
+        return _mm512_or_si512(
+            _mm512_or_si512(_mm512_slli_epi16(r, RedShift), _mm512_slli_epi16(g, 5)), b);
     }
 };
 
@@ -75,9 +74,9 @@ template <bool Is555>
 __m512i BlendLanes(__m512i d, __m512i s, __m512i weight) {
     using C = Channels<Is555>;
     const __m512i rest = _mm512_sub_epi16(_mm512_set1_epi16(16), weight);
-    const __m512i r = _mm512_srli_epi16(
-        _mm512_add_epi16(_mm512_mullo_epi16(weight, C::Red(s)), _mm512_mullo_epi16(rest, C::Red(d))),
-        4);
+    const __m512i r = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(weight, C::Red(s)),
+                                                         _mm512_mullo_epi16(rest, C::Red(d))),
+                                        4);
     const __m512i g = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(weight, C::Green(s)),
                                                          _mm512_mullo_epi16(rest, C::Green(d))),
                                         4);
@@ -124,29 +123,40 @@ struct VectorSink {
         weights[2] = _mm512_set1_epi16(glow.weight);
     }
 
+    // 64 bytes at a time, so that the stretches of most frames are measured and drawn in one
+    // pass without a branch on their length; a half without pixels writes nothing.
     size_t Literals(uint16_t* d, const uint8_t* b, size_t limit, bool rs) const {
-        const __m256i transparent = _mm256_set1_epi8(static_cast<char>(255));
-        const __m256i shadowRun = _mm256_set1_epi8(static_cast<char>(rs ? 250 : 255));
+        const __m512i transparent = _mm512_set1_epi8(static_cast<char>(255));
+        const __m512i shadowRun = _mm512_set1_epi8(static_cast<char>(rs ? 250 : 255));
         size_t n = 0;
         for (;;) {
-            const __mmask32 inside = FirstLanes(limit - n);
-            const __m256i bytes = _mm256_maskz_loadu_epi8(inside, b + n);
-            const uint32_t codes =
-                _cvtmask32_u32(_mm256_cmpeq_epi8_mask(bytes, transparent) |
-                               _mm256_cmpeq_epi8_mask(bytes, shadowRun)) &
-                _cvtmask32_u32(inside);
-            const uint32_t lanes = codes != 0 ? (codes & (0u - codes)) - 1 : inside;
-            const size_t count = static_cast<size_t>(__builtin_popcount(lanes));
-            if (d != nullptr && lanes != 0) Group(d + n, b + n, bytes, _cvtu32_mask32(lanes));
+            const size_t left = limit - n;
+            const uint64_t inside = left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
+            const __m512i bytes = _mm512_maskz_loadu_epi8(_cvtu64_mask64(inside), b + n);
+            // The first code, or the first byte beyond the limit, ends the stretch.
+            const uint64_t stop = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(bytes, transparent) |
+                                                 _mm512_cmpeq_epi8_mask(bytes, shadowRun)) |
+                                  ~inside;
+            const size_t count = stop != 0 ? static_cast<size_t>(__builtin_ctzll(stop)) : 64;
+            if (d != nullptr) {
+                const uint64_t lanes = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+                Group(d + n, b + n, _mm512_castsi512_si256(bytes),
+                      _cvtu32_mask32(static_cast<uint32_t>(lanes)));
+                Group(d + n + 32, b + n + 32, _mm512_extracti64x4_epi64(bytes, 1),
+                      _cvtu32_mask32(static_cast<uint32_t>(lanes >> 32)));
+            }
             n += count;
-            if (count < 32) return n;
+            if (count < 64) return n;
         }
     }
 
     void Group(uint16_t* d, const uint8_t* b, __m256i bytes, __mmask32 lanes) const {
         const __m512i indices = Widen(bytes);
         const __m512i colour = colours.Look(indices);
-        if (Plain) {
+        // Without a whole-frame operation, a group without shadow or glow pixels is plain colours.
+        if (Plain || (ordinary.act == Act::Colour &&
+                      _mm256_mask_cmpge_epu8_mask(lanes, bytes,
+                                                  _mm256_set1_epi8(static_cast<char>(239))) == 0)) {
             _mm512_mask_storeu_epi16(d, lanes, colour);
             return;
         }
