@@ -118,6 +118,9 @@ struct VectorSink {
                : modes.shadow == 1                  ? RunAct::Halve
                                                     : RunAct::Keep;
         runColour = _mm512_set1_epi16(static_cast<short>(p[250]));
+        // Indices from here on may need more than their colour (255 is never a pixel).
+        const int32_t from = glow.act != Act::Colour ? 239 : shadow.act != Act::Colour ? 247 : 255;
+        specialFrom = _mm512_set1_epi8(static_cast<char>(from));
         weights[0] = _mm512_set1_epi16(ordinary.weight);
         weights[1] = _mm512_set1_epi16(shadow.weight);
         weights[2] = _mm512_set1_epi16(glow.weight);
@@ -140,10 +143,21 @@ struct VectorSink {
             const size_t count = stop != 0 ? static_cast<size_t>(__builtin_ctzll(stop)) : 64;
             if (d != nullptr) {
                 const uint64_t lanes = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
-                Group(d + n, b + n, _mm512_castsi512_si256(bytes),
-                      _cvtu32_mask32(static_cast<uint32_t>(lanes)));
-                Group(d + n + 32, b + n + 32, _mm512_extracti64x4_epi64(bytes, 1),
-                      _cvtu32_mask32(static_cast<uint32_t>(lanes >> 32)));
+                const __m256i low = _mm512_castsi512_si256(bytes);
+                const __m256i high = _mm512_extracti64x4_epi64(bytes, 1);
+                const __mmask32 lowLanes = _cvtu32_mask32(static_cast<uint32_t>(lanes));
+                const __mmask32 highLanes = _cvtu32_mask32(static_cast<uint32_t>(lanes >> 32));
+                // A block without pixels of a class that does more than its colour is plain
+                // colours.
+                if (Plain ||
+                    (ordinary.act == Act::Colour &&
+                     (_cvtmask64_u64(_mm512_cmpge_epu8_mask(bytes, specialFrom)) & lanes) == 0)) {
+                    _mm512_mask_storeu_epi16(d + n, lowLanes, colours.Look(Widen(low)));
+                    _mm512_mask_storeu_epi16(d + n + 32, highLanes, colours.Look(Widen(high)));
+                } else {
+                    Group(d + n, b + n, low, lowLanes);
+                    Group(d + n + 32, b + n + 32, high, highLanes);
+                }
             }
             n += count;
             if (count < 64) return n;
@@ -153,13 +167,6 @@ struct VectorSink {
     void Group(uint16_t* d, const uint8_t* b, __m256i bytes, __mmask32 lanes) const {
         const __m512i indices = Widen(bytes);
         const __m512i colour = colours.Look(indices);
-        // Without a whole-frame operation, a group without shadow or glow pixels is plain colours.
-        if (Plain || (ordinary.act == Act::Colour &&
-                      _mm256_mask_cmpge_epu8_mask(lanes, bytes,
-                                                  _mm256_set1_epi8(static_cast<char>(239))) == 0)) {
-            _mm512_mask_storeu_epi16(d, lanes, colour);
-            return;
-        }
         const __mmask32 shadowLanes =
             _mm256_mask_cmpge_epu8_mask(lanes, bytes, _mm256_set1_epi8(static_cast<char>(247)));
         const __mmask32 glowLanes =
@@ -222,6 +229,7 @@ struct VectorSink {
     ClassAct ordinary, shadow, glow;
     RunAct runs = RunAct::Keep;
     __m512i runColour;
+    __m512i specialFrom;
     __m512i weights[3];
 };
 
