@@ -23,6 +23,8 @@
 #include "graphics/sprites/pixel_ops.h"
 #include "graphics/sprites/pixel_ops_inline.h"
 #include "graphics/sprites/pixel_ops_rows.h"
+#include "graphics/sprites/run_length_walk.h"
+#include "graphics/sprites/sprite_frame_forms.h"
 #include "graphics/sprites/sprite_option_links.h"
 
 namespace {
@@ -185,45 +187,22 @@ size_t LiteralLength(const uint8_t* data, size_t limit, bool rs) {
     return n;
 }
 
-// Decodes the run-length rows of a clipped frame: `cell` on the sheet, written at (dx, dy).
+// A sink of the walk that measures each stretch and hands it to `Draw`.
+template <class Sink>
+struct Measured {
+    Sink sink;
+    size_t Literals(uint16_t* d, const uint8_t* b, size_t limit, bool rs) const {
+        const size_t n = LiteralLength(b, limit, rs);
+        if (d != nullptr) sink.Literals(d, b, static_cast<int32_t>(n));
+        return n;
+    }
+    void Run(uint16_t* d, int32_t n) const { sink.Run(d, n); }
+};
+
 template <class Sink>
 void WalkRunLengthRows(const FramePicture& p, const FrameCell& cell, uint16_t* target,
                        ptrdiff_t pitch, const Sink& sink) {
-    const bool rs = p.kind == FramePictureRs;
-    const uint8_t* data = p.pixels.data();
-    const size_t size = p.pixels.size();
-    const uint32_t strip = static_cast<uint32_t>(cell.sheetX) >> 7;
-    const int32_t skip = cell.sheetX & 127;
-    const int32_t width = cell.width;
-    for (int32_t r = 0; r < cell.height; ++r) {
-        uint16_t* dest = target + pitch * r;
-        size_t pos = p.RowOffset(strip, static_cast<uint32_t>(cell.sheetY + r));
-        int32_t at = -skip;
-        while (at < width && pos < size) {
-            const uint8_t b = data[pos++];
-            if (b == 255 || (rs && b == 250)) {
-                if (pos >= size) break;
-                const uint8_t n = data[pos++];
-                if (b == 255) {
-                    if (n == 255) break;  // end of the row
-                } else {
-                    const int32_t from = std::max(at, 0);
-                    const int32_t to = std::min(at + n, width);
-                    if (to > from) sink.Run(dest + from, to - from);
-                }
-                at += n;
-                continue;
-            }
-            // A stretch of pixels up to the next code or the clipped width; the part left of the
-            // clip is skipped.
-            const int32_t reach = at < 0 ? -at : width - at;
-            const size_t n = LiteralLength(
-                data + pos - 1, std::min(size - (pos - 1), static_cast<size_t>(reach)), rs);
-            if (at >= 0) sink.Literals(dest + at, data + pos - 1, static_cast<int32_t>(n));
-            pos += n - 1;
-            at += static_cast<int32_t>(n);
-        }
-    }
+    spritewalk::WalkRunLengthRows(p, cell, target, pitch, Measured<Sink>{sink});
 }
 
 // An 8-bit sheet: index 255 is transparent; the classes follow the modes as on run-length
@@ -388,6 +367,21 @@ void DrawFrameCell(const FramePicture& picture, const FrameCell& cell, uint16_t*
         DrawBitmapRows(*p, cell, target, pitch, table, palette, shadow, glow);
         return;
     }
+    int32_t whole = -1;
+    if (shadow >= 8 && shadow <= 10) {
+        whole = shadow - 7;
+    } else if (glow >= 8 && glow <= 10) {
+        whole = glow - 7;
+    } else if (shadow >= 16) {
+        whole = shadow - 10;
+    } else if (glow >= 16) {
+        whole = glow - 10;
+    }
+    if (tess::display::ActiveSimdPath() == tess::display::SimdPath::Avx512) {
+        DrawRunLengthFrameAvx512(*p, cell, target, pitch, palette, table,
+                                 RunLengthDrawModes{shadow, glow, whole, is555});
+        return;
+    }
     if (shadow == 0 && glow == 0) {
         WalkRunLengthRows(*p, cell, target, pitch, PlainSink{palette, rows});
     } else if (shadow == 1 && glow == 0) {
@@ -397,16 +391,6 @@ void DrawFrameCell(const FramePicture& picture, const FrameCell& cell, uint16_t*
             WalkRunLengthRows(*p, cell, target, pitch, ShadowSink<false>{palette, rows});
         }
     } else {
-        int32_t whole = -1;
-        if (shadow >= 8 && shadow <= 10) {
-            whole = shadow - 7;
-        } else if (glow >= 8 && glow <= 10) {
-            whole = glow - 7;
-        } else if (shadow >= 16) {
-            whole = shadow - 10;
-        } else if (glow >= 16) {
-            whole = glow - 10;
-        }
         WalkRunLengthRows(*p, cell, target, pitch,
                           GeneralSink{&table, palette, shadow, glow, whole, is555, rows});
     }

@@ -353,9 +353,11 @@ TEST_P(SpriteFrame, SampleSetsDrawEveryAction) {
 TESS_GRAPHICS_LAYOUTS(SpriteFrame);
 
 // A frame 200 wide (two strips) of transparent and shadow runs around literal stretches of 1 to
-// 60 pixels whose shadow and glow pixels fall anywhere in them, also at the ends of 16-pixel
-// groups: every form draws it as the plain loops do, whole and clipped at odd columns and rows,
-// in the plain, shadow and general paths and with a whole-frame operation, in both layouts.
+// 60 pixels whose shadow and glow pixels fall anywhere in them, also at the ends of 16- and
+// 32-pixel groups: every form draws it as the plain loops do, whole and clipped at odd columns
+// and rows (cutting runs and stretches at both edges, down to one column), with and without
+// shadow runs, in the plain, shadow and general paths, with every kind of class operation
+// (darkening, tints, blends, the cycling blend, none) and whole-frame operations, in both layouts.
 TEST(SpriteFrameForms, EveryFormDrawsTheFrameAsThePlainLoops) {
     constexpr int32_t Width = 200, Height = 12, Pitch = 211;
     SpriteSheet sheet = spritetest::TestSheet(Width, Height);
@@ -375,39 +377,48 @@ TEST(SpriteFrameForms, EveryFormDrawsTheFrameAsThePlainLoops) {
             }
         }
     }
-    const std::vector<uint8_t> bytes = sampleanim::EncodeRunLength(sheet, true);
     struct Modes {
         int32_t shadow, glow;
     };
-    const Modes modes[] = {{0, 0}, {1, 0}, {1, 13}, {2, 12}, {9, 0}, {20, 0}};
-    const FrameCell cells[] = {
-        {0, 0, Width, Height}, {1, 0, 199, 12}, {17, 2, 61, 9}, {127, 1, 33, 11}, {150, 0, 50, 3}};
-    for (const bool is555 : {false, true}) {
-        FramePicture picture;
-        std::string error;
-        ASSERT_GT(ReadFramePicture(bytes.data(), bytes.size(), "test", is555, picture, error), 0u)
-            << error;
-        for (const Modes& m : modes) {
-            for (const FrameCell& cell : cells) {
-                std::vector<std::vector<uint16_t>> results;
-                for (SimdPath path :
-                     {SimdPath::Plain, SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512}) {
-                    if (!tess::display::UseSimdPath(path)) continue;
-                    std::vector<uint16_t> pixels(size_t(Pitch) * Height);
-                    for (size_t i = 0; i < pixels.size(); ++i)
-                        pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
-                    DrawFrameCell(picture, cell, pixels.data(), Pitch, 0, m.shadow, m.glow, is555);
-                    results.push_back(pixels);
-                }
-                tess::display::UseSimdPath(tess::display::BestSimdPath());
-                for (size_t k = 1; k < results.size(); ++k) {
-                    ASSERT_EQ(results[k], results[0])
-                        << "form " << k << ", modes " << m.shadow << "/" << m.glow << ", cell at "
-                        << cell.sheetX << "," << cell.sheetY << (is555 ? ", 5-5-5" : ", 5-6-5");
+    const Modes modes[] = {{0, 0},   {1, 0},  {1, 13}, {2, 12}, {9, 0},   {20, 0}, {0, 1},
+                           {11, 15}, {14, 7}, {3, 29}, {0, 10}, {12, 11}, {6, 5}};
+    const FrameCell cells[] = {{0, 0, Width, Height}, {1, 0, 199, 12}, {17, 2, 61, 9},
+                               {127, 1, 33, 11},      {150, 0, 50, 3}, {128, 0, 72, 12},
+                               {63, 0, 1, 12},        {90, 3, 5, 7}};
+    SetColourCyclePhase(5);
+    for (const bool shadowRuns : {true, false})
+        for (const bool is555 : {false, true}) {
+            const std::vector<uint8_t> bytes = sampleanim::EncodeRunLength(sheet, shadowRuns);
+            FramePicture picture;
+            std::string error;
+            ASSERT_GT(ReadFramePicture(bytes.data(), bytes.size(), "test", is555, picture, error),
+                      0u)
+                << error;
+            for (const Modes& m : modes) {
+                for (const FrameCell& cell : cells) {
+                    std::vector<std::vector<uint16_t>> results;
+                    for (SimdPath path :
+                         {SimdPath::Plain, SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512}) {
+                        if (!tess::display::UseSimdPath(path)) continue;
+                        std::vector<uint16_t> pixels(size_t(Pitch) * Height);
+                        for (size_t i = 0; i < pixels.size(); ++i)
+                            pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+                        DrawFrameCell(picture, cell, pixels.data(), Pitch, 0, m.shadow, m.glow,
+                                      is555);
+                        results.push_back(pixels);
+                    }
+                    tess::display::UseSimdPath(tess::display::BestSimdPath());
+                    for (size_t k = 1; k < results.size(); ++k) {
+                        ASSERT_EQ(results[k], results[0])
+                            << "form " << k << ", modes " << m.shadow << "/" << m.glow
+                            << ", cell at " << cell.sheetX << "," << cell.sheetY
+                            << (is555 ? ", 5-5-5" : ", 5-6-5")
+                            << (shadowRuns ? ", shadow runs" : "");
+                    }
                 }
             }
         }
-    }
+    ClearColourCyclePhase();
 }
 
 }  // namespace

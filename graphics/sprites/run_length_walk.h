@@ -1,0 +1,66 @@
+// The walk over the run-length rows of a clipped frame, shared by the plain and the vector forms
+// of the frame drawing. The sink draws: `Run(d, n)` a shadow run's pixels inside the clip, and
+// `Literals(d, data, limit, rs)` the stretch of pixels at `data` up to the next run code but at
+// most `limit` long, returning its length; `d` is null for the part of a stretch left of the clip,
+// which is measured but not drawn.
+//
+// Every code is read only while it lies inside the picture's row data, and every pixel is written
+// only inside the clipped frame, so a damaged row can cut a frame short but never write outside
+// it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "graphics/sprites/animation_set.h"
+
+namespace spritewalk {
+
+template <class Sink>
+void WalkRunLengthRows(const FramePicture& p, const FrameCell& cell, uint16_t* target,
+                       ptrdiff_t pitch, const Sink& sink) {
+    const bool rs = p.kind == FramePictureRs;
+    const uint8_t* data = p.pixels.data();
+    const size_t size = p.pixels.size();
+    const uint32_t strip = static_cast<uint32_t>(cell.sheetX) >> 7;
+    const int32_t skip = cell.sheetX & 127;
+    const int32_t width = cell.width;
+    // The offsets of the cell's rows in the strip's table, read here rather than through a call
+    // per row.
+    const uint8_t* offsets =
+        data +
+        (static_cast<size_t>(strip) * p.sheetHeight + static_cast<uint32_t>(cell.sheetY)) * 4;
+    for (int32_t r = 0; r < cell.height; ++r) {
+        uint16_t* dest = target + pitch * r;
+        const uint8_t* o = offsets + static_cast<size_t>(r) * 4;
+        size_t pos = static_cast<size_t>(o[0]) | static_cast<size_t>(o[1]) << 8 |
+                     static_cast<size_t>(o[2]) << 16 | static_cast<size_t>(o[3]) << 24;
+        int32_t at = -skip;
+        while (at < width && pos < size) {
+            const uint8_t b = data[pos];
+            if (b == 255 || (rs && b == 250)) {
+                if (pos + 1 >= size) break;
+                const uint8_t n = data[pos + 1];
+                pos += 2;
+                if (b == 255) {
+                    if (n == 255) break;  // end of the row
+                } else {
+                    const int32_t from = at > 0 ? at : 0;
+                    const int32_t to = at + n < width ? at + n : width;
+                    if (to > from) sink.Run(dest + from, to - from);
+                }
+                at += n;
+                continue;
+            }
+            // A stretch of pixels up to the next code or the clipped width; the part left of the
+            // clip is skipped.
+            const size_t reach = static_cast<size_t>(at < 0 ? -at : width - at);
+            const size_t limit = size - pos < reach ? size - pos : reach;
+            const size_t n = sink.Literals(at >= 0 ? dest + at : nullptr, data + pos, limit, rs);
+            pos += n;
+            at += static_cast<int32_t>(n);
+        }
+    }
+}
+
+}  // namespace spritewalk
