@@ -11,18 +11,18 @@ inline constexpr size_t GameRulesSize = 44;
 inline constexpr size_t GameRulesRaceBuildingRule = 35;  // byte: strengthen the race buildings
 
 namespace game_rules {
-inline constexpr size_t Fog = 0;           // u16: 1 or 2 fog of war
-inline constexpr size_t Shroud = 3;        // u8
-inline constexpr size_t LevelBonus = 6;    // u8
-inline constexpr size_t ExtraNeutral = 9;  // u8
-// u8: the quest setting, with no lock byte: quest buildings give quests and heroes visit them
-// (the computer's heroes take their rewards) while it is set. The editor sets it for a new map
-// and switches it on its rules page; the set-up's own rules keep it clear, so it is on only where
-// a scenario's rules are played as they are (the campaign's scenario battles and the tutorial).
-inline constexpr size_t QuestSetting = 24;
+inline constexpr size_t Fog = 0;               // u16: 1 or 2 fog of war
+inline constexpr size_t Shroud = 3;            // u8
+inline constexpr size_t LevelBonus = 6;        // u8
+inline constexpr size_t ExtraNeutral = 9;      // u8
 inline constexpr size_t GameType = 14;         // u16
 inline constexpr size_t TechnologyLimit = 18;  // u16: 0..5, the set-up's 5 by default
-inline constexpr size_t ArmyPoints = 26;       // i16
+// u8: the quest setting, with no lock byte: quest buildings give quests and heroes visit them
+// (the computer's heroes take their rewards) while it is set. The editor sets it for a new map
+// and switches it with its rules page's quests button; it comes into a battle only with a
+// scenario's own rules (the set-up's own rules, as for a random map, keep it clear).
+inline constexpr size_t QuestSetting = 24;
+inline constexpr size_t ArmyPoints = 26;  // i16
 // The seven rule flags: flag k is a value byte at 29 + 2k with its lock byte after it. What the
 // battle does with each:
 // u8: flag 0, no towers: the products that need the first production gate (requirement 65534,

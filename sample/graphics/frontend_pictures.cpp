@@ -61,10 +61,12 @@ void AddFrontEndPictures(CatalogueWriter& writer) {
         Add(writer, b.strip, strip);
     }
 
+    // Cells 3 and 7 are the disabled looks: grey, so a box that cannot be changed shows it.
     RgbImage tab(20, 160, 0x202020);
     for (int32_t cell = 0; cell < 8; ++cell) {
-        tab.Frame(2, cell * 20 + 2, 16, 16, 0xE0E0E0);
-        if (cell >= 4) tab.Fill(6, cell * 20 + 6, 8, 8, 0xF0D040);
+        const bool disabled = cell % 4 == 3;
+        tab.Frame(2, cell * 20 + 2, 16, 16, disabled ? 0x686868 : 0xE0E0E0);
+        if (cell >= 4) tab.Fill(6, cell * 20 + 6, 8, 8, disabled ? 0x787878 : 0xF0D040);
     }
     Add(writer, OptionsTabPicture, tab);
 

@@ -22,13 +22,22 @@ void Put32(std::vector<uint8_t>& out, size_t at, int32_t v) {
     tess::bytes::StoreU32(out.data() + at, static_cast<uint32_t>(v));
 }
 
+// The grey font a disabled button's caption takes, so that a button that cannot be used looks
+// so at once: the plain grey of the same size for the plain body font, the grey with a shadow
+// for the rest; the grey fonts themselves stay.
+int32_t DisabledCaptionFont(int32_t font) {
+    constexpr int32_t PlainBody = 2, PlainGrey = 7, ShadowGrey = 11, SmallGrey = 25;
+    if (font == PlainGrey || font == ShadowGrey || font == SmallGrey) return font;
+    return font == PlainBody ? PlainGrey : ShadowGrey;
+}
+
 }  // namespace
 
 Definition Button(int32_t id, int32_t style, int32_t width, int32_t height, int32_t picture,
                   int32_t captionGroup, int32_t captionIndex, int8_t hotKey, int32_t columnOrGroup,
                   int32_t font) {
     Definition d{id, 0, style, width, height, {}, {}};
-    d.Word(52, picture).Word(88, font).Word(92, font).Word(96, font);
+    d.Word(52, picture).Word(88, font).Word(92, font).Word(96, DisabledCaptionFont(font));
     d.Word(196, captionGroup).Word(232, captionIndex).Word(236, -1).Word(272, 0);
     d.Byte(276, static_cast<uint8_t>(hotKey)).Word(280, columnOrGroup);
     return d;

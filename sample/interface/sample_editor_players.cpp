@@ -37,7 +37,7 @@ void AddTexts(rsf::File& f) {
                         {"Map hidden", "Map revealed", "", "", "Level bonus: on",
                          "Level bonus: off", "Neutral armies: on", "Neutral armies: off"});
     rsf::FillEmptyTexts(f, 107,
-                        {"Heroes: off", "Heroes: on", "", "", "", "Sight: open",
+                        {"Quests: off", "Quests: on", "", "", "", "Sight: open",
                          "Sight: by distance", "Sight: by line"});
     rsf::FillEmptyTexts(f, 186,
                         {"Technology: none", "Technology: 1", "Technology: 2", "Technology: 3",

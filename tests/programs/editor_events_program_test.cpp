@@ -1,9 +1,11 @@
 // The editor's events page in the real program, driven with real clicks: a new map, the events
-// tab, the event-file window where the sample's "WINS" file is added, the event editor's hub,
-// the condition window (the condition's player changed) and the action window, then the map
-// saved; the saved file holds the event under the name the language's Events.txt gave it.
+// tab (its edit button greyed while there is no event), the event-file window where the sample's
+// "WINS" file is added, the event editor's hub, the condition window (the condition's player
+// changed) and the action window, then the map saved; the saved file holds the event under the name
+// the language's Events.txt gave it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -25,6 +27,15 @@ constexpr int FileTabX = 761, FileTabY = 576;
 constexpr Area EventsPageFree{PageX + 445, PageY + 3, 12, 6};
 constexpr int FilesButtonX = PageX + 345, FilesButtonY = PageY + 22;
 constexpr int EditButtonX = PageX + 345, EditButtonY = PageY + 52;
+// The edit button's caption: drawn light while the button can be used, grey while it cannot.
+constexpr Area EditCaption{PageX + 262, PageY + 41, 166, 20};
+bool IsLightCaption(int r, int g, int b) {
+    return r > 200 && g > 200 && b > 190;
+}
+bool IsGreyCaption(int r, int g, int b) {
+    const int high = std::max({r, g, b}), low = std::min({r, g, b});
+    return low >= 110 && high <= 145 && high - low <= 10;
+}
 // The event-file window: a gap between its lists, the file list's rows, add and close.
 constexpr Area FilesFree{WideX + 498, PageY + 3, 8, 6};
 constexpr int FileRowX = WideX + 108;
@@ -63,6 +74,26 @@ struct EventsRun : EditorObjectsRun {
         if (WaitForNoPixels(area, test, 10, 15)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << what << " stays\n" << Diagnostics();
     }
+    // The edit button's caption is grey (no light pixel, some grey ones) or light, on two looks
+    // in a row.
+    ::testing::AssertionResult EditCaptionIs(bool grey) {
+        int agreed = 0;
+        const bool seen = WaitFor(
+            [&] {
+                const int light = Count(EditCaption, IsLightCaption);
+                const int dim = Count(EditCaption, IsGreyCaption);
+                const bool looks = grey ? light == 0 && dim >= 15 : light >= 15;
+                agreed = looks ? agreed + 1 : 0;
+                return agreed >= 2;
+            },
+            15);
+        if (seen) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the edit button's caption is not " << (grey ? "grey" : "light") << "\n"
+               << Describe(EditCaption, "light", IsLightCaption) << "; "
+               << Describe(EditCaption, "grey", IsGreyCaption) << "\n"
+               << Diagnostics();
+    }
 };
 
 TEST(ProgramEditorEvents, AnEventAddedAndEditedInItsWindowsIsSavedWithTheMap) {
@@ -81,6 +112,8 @@ TEST(ProgramEditorEvents, AnEventAddedAndEditedInItsWindowsIsSavedWithTheMap) {
     // The events page, then its event files; the sample's files are LOSE, MESG and WINS.
     run.Click(EventsTabX, EventsTabY, 1);
     ASSERT_TRUE(run.Shows(EventsPageFree, eventsPage, "events page"));
+    // Without an event the edit button cannot be used, and its grey caption says so.
+    ASSERT_TRUE(run.EditCaptionIs(true));
     run.Screenshot("edevents_page_empty");
     run.Click(FilesButtonX, FilesButtonY, 1);
     ASSERT_TRUE(run.Shows(FilesFree, filesWindow, "event-file window"));
@@ -92,6 +125,7 @@ TEST(ProgramEditorEvents, AnEventAddedAndEditedInItsWindowsIsSavedWithTheMap) {
     run.Screenshot("edevents_files_added");
     run.Click(CloseFilesX, CloseFilesY, 1);
     ASSERT_TRUE(run.Gone(FilesFree, filesWindow, "the event-file window"));
+    ASSERT_TRUE(run.EditCaptionIs(false));
     run.Screenshot("edevents_page_one_event");
 
     // The hub, the condition window: the condition's player from the file's 1 to 2.

@@ -37,6 +37,7 @@ constexpr int TakeX = PageX + 415, TakeY = PageY + 92;
 // first box and its close button.
 constexpr int TechnologyX = PageX + 95, TechnologyY = PageY + 34;
 constexpr int SightX = PageX + 95, SightY = PageY + 82;
+constexpr int QuestsX = PageX + 330, QuestsY = PageY + 82;
 constexpr int SwitchesX = PageX + 395, SwitchesY = PageY + 133;
 constexpr int FirstSwitchX = PageX + 20, FirstSwitchY = 448 + 15;
 constexpr int SwitchesCloseX = PageX + 420, SwitchesCloseY = 448 + 136;
@@ -67,6 +68,15 @@ struct EditorRun : EditorObjectsRun {
         return WaitForNoPixels(BoxArea, IsBoxFrame, 10, 10);
     }
 };
+
+// A byte of the rules block in a saved scenario's header (at 284); the quest setting is its 24th.
+constexpr size_t QuestSetting = 24;
+int SavedRulesByte(const fs::path& file, size_t offset) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t at = 284 + offset;
+    return at < bytes.size() ? static_cast<uint8_t>(bytes[at]) : -1;
+}
 
 // The personality name of a slot in a saved scenario: the slot chunk follows the header and the
 // side records (at 668), its body 8 bytes on, 42 bytes a slot with the name at +10.
@@ -119,6 +129,8 @@ TEST(ProgramEditorPlayers, SidesAPersonalityAndRulesSetInTheEditorArePlayed) {
     ASSERT_TRUE(run.OpenTab(RulesTab)) << run.Diagnostics();
     run.Click(SightX, SightY, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.Click(QuestsX, QuestsY, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     run.Screenshot("edplayers_rules_page");
     run.Click(SwitchesX, SwitchesY, 1);
     ASSERT_TRUE(run.WaitForPixels(SwitchesFrame, IsDialogFrame, 300, 20)) << run.Diagnostics();
@@ -142,6 +154,8 @@ TEST(ProgramEditorPlayers, SidesAPersonalityAndRulesSetInTheEditorArePlayed) {
     ASSERT_TRUE(fs::exists(saved));
     EXPECT_EQ(SavedPersonality(saved, 1), "Aggressive.ai");
     EXPECT_EQ(SavedPersonality(saved, 0), "");
+    // The quest setting, on for a new map, went off with its button.
+    EXPECT_EQ(SavedRulesByte(saved, QuestSetting), 0);
 
     run.Click(ExitX, ExitY, 1);
     ASSERT_TRUE(run.WaitForPixels(BoxArea, IsBoxFrame, 400, 15)) << run.Diagnostics();

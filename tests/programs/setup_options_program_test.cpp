@@ -52,6 +52,10 @@ constexpr int ListCancelX = 486, ListCancelY = 430;
 constexpr Area Panel(int slot) {
     return {22, SlotY(slot) - 14, 600, 30};
 }
+// A slot panel right of its player button.
+constexpr Area PanelBesidePlayer(int slot) {
+    return {176, SlotY(slot) - 14, 446, 30};
+}
 
 bool Light(int r, int g, int b) {
     return r > 180 && g > 180 && b > 150;
@@ -225,8 +229,13 @@ TEST(ProgramSetupOptions, GameTypeOptionWindowsAndFixedRulesOnTheSkirmishSetUp) 
     ASSERT_EQ(walk.ReleaseRight(PlayerX, SlotY(0)), 0);
     EXPECT_TRUE(walk.WaitForHash(HeroPage, page)) << "the hero popup stayed";
 
-    // Fixed rules: the fixed line-up in slots 0-3, slots 4 and 5 as they were; stored.
+    // Fixed rules: the fixed line-up in slots 0-3, slots 4 and 5 as they were, their player
+    // buttons locked and greyed; stored.
     const std::array<uint64_t, 6> before = walk.Panels();
+    const uint64_t besideBefore[2] = {walk.Look(PanelBesidePlayer(4)),
+                                      walk.Look(PanelBesidePlayer(5))};
+    for (int slot = 4; slot < 6; ++slot)
+        EXPECT_GT(run.Count(PlayerCaption(slot), Light), 0) << "slot " << slot << " not light";
     ASSERT_TRUE(walk.ToggleFixedRules());
     ASSERT_TRUE(run.WaitFor([&] { return FixedRulesByte(run) == 1; }, 10))
         << "AdvancedOptions.dat: fixed rules not stored\n"
@@ -234,8 +243,11 @@ TEST(ProgramSetupOptions, GameTypeOptionWindowsAndFixedRulesOnTheSkirmishSetUp) 
     walk.WaitForChange(Panel(2), before[2]);
     const std::array<uint64_t, 6> fixed = walk.Panels();
     for (int slot = 0; slot < 4; ++slot) EXPECT_NE(fixed[slot], before[slot]) << slot;
-    EXPECT_EQ(fixed[4], before[4]);
-    EXPECT_EQ(fixed[5], before[5]);
+    for (int slot = 4; slot < 6; ++slot) {
+        EXPECT_TRUE(run.WaitFor([&] { return run.Count(PlayerCaption(slot), Light) == 0; }, 10))
+            << "slot " << slot << ": the locked player button is not greyed";
+        EXPECT_EQ(walk.Look(PanelBesidePlayer(slot)), besideBefore[slot - 4]) << slot;
+    }
 
     // Unticked: the earlier slots come back as they were.
     ASSERT_TRUE(walk.ToggleFixedRules());
