@@ -156,6 +156,9 @@ void LeaveToLobby(OnlineMachine& ann, OnlineMachine& bryn, int game) {
 // session", the host's window is kept as "online_games_no_setup_host_<n>".
 TEST(ProgramOnlineGames, APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobbyTwice) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
+    // Ann's program hosts both battles' sessions.
+    SessionPortTurn port;
+    ASSERT_TRUE(port.WaitUntilFree(300)) << "another program keeps the session port";
     OnlineTestService online;
     if (!online.Start({{"Ann", "right"}, {"Bryn", "other"}}))
         GTEST_SKIP() << "no IRC server for the chat";

@@ -250,6 +250,9 @@ TEST(ProgramOnlineStore, AHeroKeptOnTheServiceComesBackAfterARestart) {
 // next run, and the local heroes of the same names are left as they were.
 TEST(ProgramOnlineStoreBattle, AnOnlineHeroStoredAfterABattleComesBackInTheNextRun) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
+    // Ann's program hosts the battle's session.
+    SessionPortTurn port;
+    ASSERT_TRUE(port.WaitUntilFree(300)) << "another program keeps the session port";
     OnlineTestService online;
     if (!online.Start({{"Ann", "right"}, {"Bryn", "other"}}))
         GTEST_SKIP() << "no IRC server for the chat";
