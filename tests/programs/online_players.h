@@ -71,8 +71,9 @@ inline constexpr int AfterBattleClicks[][2] = {{400, 348}, {ContinueX, ContinueY
 // The hosting program's network session listens on one fixed port of the machine. A second
 // program that hosts while it is taken (one of another suite run beside this one, or of a local
 // network test) cannot open its session, and its game goes back to the game room instead of the
-// set-up page. A test whose program hosts holds this lock from before its start to the program's
-// end, and waits until the port is free: the suites that host take their turns.
+// set-up page. A test whose program hosts holds this lock from its beginning to the program's
+// end, so that the suites that host take their turns, and waits for the port to be free right
+// before its host starts a game (a program of a test that takes no turn may hold it).
 class SessionPortTurn {
 public:
     SessionPortTurn() {
@@ -86,9 +87,8 @@ public:
     SessionPortTurn(const SessionPortTurn&) = delete;
     SessionPortTurn& operator=(const SessionPortTurn&) = delete;
 
-    // Waits until no program holds the port (one that does not take the lock, or one of this
-    // test still closing); false when it stays taken.
-    bool WaitUntilFree(int seconds) {
+    // Waits until no program holds the port; false when it stays taken.
+    static bool WaitUntilFree(int seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!PortFree()) {
             if (std::chrono::steady_clock::now() > end) return false;

@@ -251,8 +251,7 @@ TEST(ProgramOnlineStore, AHeroKeptOnTheServiceComesBackAfterARestart) {
 TEST(ProgramOnlineStoreBattle, AnOnlineHeroStoredAfterABattleComesBackInTheNextRun) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
     // Ann's program hosts the battle's session.
-    SessionPortTurn port;
-    ASSERT_TRUE(port.WaitUntilFree(300)) << "another program keeps the session port";
+    const SessionPortTurn port;
     OnlineTestService online;
     if (!online.Start({{"Ann", "right"}, {"Bryn", "other"}}))
         GTEST_SKIP() << "no IRC server for the chat";
@@ -287,6 +286,7 @@ TEST(ProgramOnlineStoreBattle, AnOnlineHeroStoredAfterABattleComesBackInTheNextR
     ASSERT_TRUE(ann.WaitFor([&] { return ann.Count(SecondMemberRow, IsOnlineText) > 20; }, 20))
         << ann.Diagnostics();
     // Start, again if the click went unseen (the host's log says when the game starts).
+    ASSERT_TRUE(SessionPortTurn::WaitUntilFree(300)) << "another program keeps the session port";
     ASSERT_TRUE(ann.WaitFor(
         [&] {
             if (ann.Click(StartGameX, StartGameY) != 0) return false;
