@@ -95,6 +95,7 @@ void MeetInGameRoom(OnlineMachine& ann, OnlineMachine& bryn, const std::string& 
 // Ann starts game number `game` of the evening: both reach the pre-game set-up of its session,
 // take a slot, mark it ready, and Ann starts the battle, which begins on both.
 void StartBattle(OnlineMachine& ann, OnlineMachine& bryn, int game) {
+    ASSERT_TRUE(SessionPortTurn::WaitUntilFree(300)) << "another program keeps the session port";
     ASSERT_EQ(ann.Click(StartGameX, StartGameY), 0);
     ASSERT_TRUE(WaitForStderrCount(ann, "online: the game starts, hosting its session", game, 20))
         << ann.Diagnostics();
@@ -156,6 +157,8 @@ void LeaveToLobby(OnlineMachine& ann, OnlineMachine& bryn, int game) {
 // session", the host's window is kept as "online_games_no_setup_host_<n>".
 TEST(ProgramOnlineGames, APasswordGameIsCreatedJoinedStartedAndLeftBackToTheLobbyTwice) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
+    // Ann's program hosts both battles' sessions.
+    const SessionPortTurn port;
     OnlineTestService online;
     if (!online.Start({{"Ann", "right"}, {"Bryn", "other"}}))
         GTEST_SKIP() << "no IRC server for the chat";

@@ -250,6 +250,8 @@ TEST(ProgramOnlineStore, AHeroKeptOnTheServiceComesBackAfterARestart) {
 // next run, and the local heroes of the same names are left as they were.
 TEST(ProgramOnlineStoreBattle, AnOnlineHeroStoredAfterABattleComesBackInTheNextRun) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no X server or xdotool";
+    // Ann's program hosts the battle's session.
+    const SessionPortTurn port;
     OnlineTestService online;
     if (!online.Start({{"Ann", "right"}, {"Bryn", "other"}}))
         GTEST_SKIP() << "no IRC server for the chat";
@@ -284,6 +286,7 @@ TEST(ProgramOnlineStoreBattle, AnOnlineHeroStoredAfterABattleComesBackInTheNextR
     ASSERT_TRUE(ann.WaitFor([&] { return ann.Count(SecondMemberRow, IsOnlineText) > 20; }, 20))
         << ann.Diagnostics();
     // Start, again if the click went unseen (the host's log says when the game starts).
+    ASSERT_TRUE(SessionPortTurn::WaitUntilFree(300)) << "another program keeps the session port";
     ASSERT_TRUE(ann.WaitFor(
         [&] {
             if (ann.Click(StartGameX, StartGameY) != 0) return false;
