@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 30
 # Test suites that run one at a time after the others, and only those: the multi-process network
 # test, whose machines judge each other by timing and must not be starved of the processor by
 # other tests, and the two online suites that play whole battles between two programs and the
-# test service (starved, a program missed a click or its set-up page in time). The suites that
+# test service (starved, a program missed a click in time). The suites that
 # open real windows run with the others, each on a virtual X server of its own
 # (TESS_OWN_DISPLAY_SUITES in cmake/ProjectOptions.cmake). The window suites share the
 # processors in halves, each holding the slots of the "cpu" resource it keeps busy; the other

@@ -43,17 +43,17 @@ inline __m512i Blend(__m512i pixels, __m512i ops, const BlendTables& t) {
     const __m512i r = _mm512_srli_epi16(pixels, 11);
     const __m512i g = _mm512_and_si512(_mm512_srli_epi16(pixels, 5), _mm512_set1_epi16(0x3F));
     const __m512i b = _mm512_and_si512(pixels, _mm512_set1_epi16(0x1F));
-    const __m512i rs = _mm512_add_epi16(_mm512_mullo_epi16(r, weight),
-                                        _mm512_permutexvar_epi16(ops, t.red));
-    const __m512i gs = _mm512_add_epi16(_mm512_mullo_epi16(g, weight),
-                                        _mm512_permutexvar_epi16(ops, t.green));
-    const __m512i bs = _mm512_add_epi16(_mm512_mullo_epi16(b, weight),
-                                        _mm512_permutexvar_epi16(ops, t.blue));
+    const __m512i rs =
+        _mm512_add_epi16(_mm512_mullo_epi16(r, weight), _mm512_permutexvar_epi16(ops, t.red));
+    const __m512i gs =
+        _mm512_add_epi16(_mm512_mullo_epi16(g, weight), _mm512_permutexvar_epi16(ops, t.green));
+    const __m512i bs =
+        _mm512_add_epi16(_mm512_mullo_epi16(b, weight), _mm512_permutexvar_epi16(ops, t.blue));
     // (rs >> 4) << 11 and (gs >> 4) << 5 as one shift each, their low bits cut by the selects
     // (0xCA: bits of the second operand where the first is set, else of the third).
-    const __m512i redGreen = _mm512_ternarylogic_epi32(
-        _mm512_set1_epi16(static_cast<short>(0xF800)), _mm512_slli_epi16(rs, 7),
-        _mm512_slli_epi16(gs, 1), 0xCA);
+    const __m512i redGreen =
+        _mm512_ternarylogic_epi32(_mm512_set1_epi16(static_cast<short>(0xF800)),
+                                  _mm512_slli_epi16(rs, 7), _mm512_slli_epi16(gs, 1), 0xCA);
     return _mm512_ternarylogic_epi32(_mm512_set1_epi16(static_cast<short>(0xFFE0)), redGreen,
                                      _mm512_srli_epi16(bs, 4), 0xCA);
 }

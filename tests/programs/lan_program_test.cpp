@@ -114,6 +114,7 @@ void ExpectCleanEvening(Machine& host, Machine& guest, int battles) {
 
 TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no xdotool or no Xvfb";
+    const SessionPortTurn port;  // before the machines: it is let go after they end
     Machine host("Host");
     // The guest starts on an empty home folder, as a new player: its hero is made on the way.
     Machine guest("Guest", false);
@@ -248,6 +249,7 @@ void LeaveBattleToMenu(Machine& host, Machine& guest) {
 // play a second battle, which starts as the first did.
 TEST(ProgramLanGame, TheSameTwoProgramsPlayASecondBattleAfterTheFirst) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no xdotool or no Xvfb";
+    const SessionPortTurn port;  // before the machines: it is let go after they end
     Machine host("Host");
     Machine guest("Guest");
     ASSERT_TRUE(host.StartToMenu());

@@ -68,50 +68,6 @@ inline constexpr int ContinueX = 686, ContinueY = 520;
 inline constexpr int AfterBattleClicks[][2] = {{400, 348}, {ContinueX, ContinueY}, {648, 559}};
 }  // namespace online_screen
 
-// The hosting program's network session listens on one fixed port of the machine. A second
-// program that hosts while it is taken (one of another suite run beside this one, or of a local
-// network test) cannot open its session, and its game goes back to the game room instead of the
-// set-up page. A test whose program hosts holds this lock from its beginning to the program's
-// end, so that the suites that host take their turns, and waits for the port to be free right
-// before its host starts a game (a program of a test that takes no turn may hold it).
-class SessionPortTurn {
-public:
-    SessionPortTurn() {
-        const fs::path path = fs::temp_directory_path() / "tessarund-session-port.lock";
-        fd_ = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~SessionPortTurn() {
-        if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
-    }
-    SessionPortTurn(const SessionPortTurn&) = delete;
-    SessionPortTurn& operator=(const SessionPortTurn&) = delete;
-
-    // Waits until no program holds the port; false when it stays taken.
-    static bool WaitUntilFree(int seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!PortFree()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        }
-        return true;
-    }
-
-private:
-    static bool PortFree() {
-        const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        if (s < 0) return true;
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_port = htons(platform::session::DefaultSessionPort);
-        at.sin_addr.s_addr = htonl(INADDR_ANY);
-        const bool free = ::bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0;
-        ::close(s);
-        return free;
-    }
-    int fd_ = -1;
-};
-
 inline bool IsOnlineText(int r, int g, int b) {
     return r + g + b > 330;
 }

@@ -38,6 +38,7 @@ bool IsGolden(int r, int g, int b) {
 
 TEST(ProgramTakeover, TheGuestTakesOverTheComputerPlayersWhenTheHostQuitsAndTheBattleEnds) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no xdotool or no Xvfb";
+    const SessionPortTurn port;  // before the machines: it is let go after they end
     Machine host("Host");
     Machine guest("Guest");
     ASSERT_TRUE(host.StartToMenu());
