@@ -173,6 +173,7 @@ void RebuildRectangle(SectorGraph& g, PassGrid* grid, int x, int y, int w, int h
     if (left > right || top > bottom) return;
     const int bx0 = left / SectorBlockCells, bx1 = right / SectorBlockCells;
     const int by0 = top / SectorBlockCells, by1 = bottom / SectorBlockCells;
+    NoteSectorGraphChange(g);
     const uint32_t now = tess::clock::TimeGetTime();
     for (int bx = bx0; bx <= bx1; ++bx) {
         for (int by = by0; by <= by1; ++by) BuildBlockRegions(g, grid, bx, by, now);
@@ -195,6 +196,7 @@ void ReleaseGraph(SectorGraph& g) {
         }
     }
     for (auto& table : g.blocks) table.clear();
+    NoteSectorGraphChange(g);
 }
 
 bool ClipToInterior(const PassGrid* grid, int& x0, int& y0, int& x1, int& y1) {

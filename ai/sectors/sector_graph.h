@@ -41,8 +41,23 @@ struct SectorStrengthSquare {
     int32_t spread[SectorSides] = {};
 };
 
+// The inputs of the flood whose results (distance, predecessor) the regions of a footprint size
+// hold, with the graph's change count at that time.
+struct SectorFloodInputs {
+    bool valid = false;
+    const SectorRegion* start = nullptr;
+    int movementKind = 0, distanceLimit = 0, dangerLimit = 0, side = 0;
+    bool weighted = false;
+    uint32_t changeCount = 0;
+    bool operator==(const SectorFloodInputs&) const = default;
+};
+
 struct SectorGraph {
     bool built = false;
+    // Counts every change of what a flood reads: the regions, their links and the strength map.
+    uint32_t changeCount = 0;
+    // The flood the regions of each footprint size hold now.
+    SectorFloodInputs lastFlood[SectorFootprintSizes];
     // The grid whose cells hold the regions (and its serial, so a new grid at the same address is
     // not taken for it).
     const PassGrid* grid = nullptr;
@@ -89,6 +104,13 @@ void InstallSectorRoutes();
 // chooses the strength map that the danger limit and the weighting read.
 void FloodSectors(SectorRegion* start, int movementKind, int footprintSize, int distanceLimit,
                   int dangerLimit, int side, bool weighted);
+// The flood for a route: many units of a side ordered at once start from the same region, so a
+// flood whose inputs equal those of the flood the regions still hold, with nothing it reads
+// changed since, is not run again. Its results are exactly those a new flood would give.
+void FloodSectorsForRoute(SectorRegion* start, int movementKind, int footprintSize,
+                          int distanceLimit, int dangerLimit, int side, bool weighted);
+// Counts a change of the regions, their links or the strength map: every kept flood is stale.
+void NoteSectorGraphChange(SectorGraph& g);
 void SetSectorSearchUnit(uint16_t unitId);
 int16_t GetSectorSearchUnit();
 // The region with that index in a block's list for footprint size 1..3; null when none.

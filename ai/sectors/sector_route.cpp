@@ -25,6 +25,20 @@ int32_t SpreadAt(const SectorGraph& g, int side, const SectorRegion& r) {
     return g.strength[static_cast<size_t>(sy) * g.squaresPerSide + sx].spread[side];
 }
 
+SectorFloodInputs FloodInputs(const SectorGraph& g, const SectorRegion* start, int movementKind,
+                              int distanceLimit, int dangerLimit, int side, bool weighted) {
+    SectorFloodInputs in;
+    in.valid = true;
+    in.start = start;
+    in.movementKind = movementKind;
+    in.distanceLimit = distanceLimit;
+    in.dangerLimit = dangerLimit;
+    in.side = side;
+    in.weighted = weighted;
+    in.changeCount = g.changeCount;
+    return in;
+}
+
 int Distance(int dx, int dy) {
     dx = std::abs(dx);
     dy = std::abs(dy);
@@ -37,6 +51,8 @@ void FloodSectors(SectorRegion* start, int movementKind, int footprintSize, int 
                   int dangerLimit, int side, bool weighted) {
     SectorGraph* g = GetSectorGraph();
     if (g == nullptr || footprintSize < 1 || footprintSize > SectorFootprintSizes) return;
+    SectorFloodInputs& held = g->lastFlood[footprintSize - 1];
+    held.valid = false;
     ResetSectorDistances(*g, footprintSize);
     if (start == nullptr || start->footprintSize != footprintSize) return;
     const int bucketCount = weighted ? WeightedFloodBuckets : PlainFloodBuckets;
@@ -45,20 +61,20 @@ void FloodSectors(SectorRegion* start, int movementKind, int footprintSize, int 
     for (int i = 0; i < bucketCount; ++i) buckets[i].clear();
     start->floodDistance = 1;
     buckets[0].push_back(start);
-    int emptyRun = 0;
+    // Regions waiting in the buckets. With none left every later bucket is empty: the flood is
+    // over (a weighted flood's distances reach the thousands, and walking the empty buckets up
+    // to the last reached distance and a full round beyond it was most of its time).
+    size_t waiting = 1;
     std::vector<SectorRegion*> current;
-    for (int d = 0;; ++d) {
+    for (int d = 0; waiting > 0; ++d) {
         if (distanceLimit >= 0 && d > distanceLimit) break;
         auto& bucket = buckets[d % bucketCount];
-        if (bucket.empty()) {
-            if (++emptyRun >= bucketCount) break;
-            continue;
-        }
-        emptyRun = 0;
+        if (bucket.empty()) continue;
         // Every step costs at least 2 and less than the bucket count, so nothing joins the
         // bucket being walked; the swap keeps its storage for the next round.
         current.swap(bucket);
         bucket.clear();
+        waiting -= current.size();
         for (SectorRegion* c : current) {
             const int cbx = c->blockNumber % g->blocksPerSide;
             const int cby = c->blockNumber / g->blocksPerSide;
@@ -84,10 +100,29 @@ void FloodSectors(SectorRegion* start, int movementKind, int footprintSize, int 
                 n->predecessor = c;
                 if (building && movementKind != 1) continue;  // reached, not crossed
                 buckets[(d + cost) % bucketCount].push_back(n);
+                ++waiting;
             }
         }
         current.clear();
     }
+    held = FloodInputs(*g, start, movementKind, distanceLimit, dangerLimit, side, weighted);
+}
+
+void FloodSectorsForRoute(SectorRegion* start, int movementKind, int footprintSize,
+                          int distanceLimit, int dangerLimit, int side, bool weighted) {
+    SectorGraph* g = GetSectorGraph();
+    if (g != nullptr && footprintSize >= 1 && footprintSize <= SectorFootprintSizes &&
+        start != nullptr &&
+        g->lastFlood[footprintSize - 1] ==
+            FloodInputs(*g, start, movementKind, distanceLimit, dangerLimit, side, weighted)) {
+        return;
+    }
+    FloodSectors(start, movementKind, footprintSize, distanceLimit, dangerLimit, side, weighted);
+}
+
+void NoteSectorGraphChange(SectorGraph& g) {
+    ++g.changeCount;
+    for (SectorFloodInputs& held : g.lastFlood) held.valid = false;
 }
 
 bool FindNearestReachedRegion(uint32_t& packedBlock, int x, int y, int& regionIndex,

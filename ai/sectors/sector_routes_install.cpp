@@ -7,7 +7,7 @@ void InstallSectorRoutes() {
     SectorRoutes& r = GetSectorRoutes();
     r.graphExists = SectorGraphExists;
     r.buildGraph = BuildSectorGraph;
-    r.flood = FloodSectors;
+    r.flood = FloodSectorsForRoute;
     r.setSearchUnit = SetSectorSearchUnit;
     r.findRegion = FindSectorRegion;
     r.findRegionAtCell = FindRegionAtCell;

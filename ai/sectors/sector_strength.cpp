@@ -43,6 +43,7 @@ void UpdateSectorStrength() {
     if (tess::clock::TimeDiff(now, g->nextStrengthRefresh) <= 0) return;
     g->nextStrengthRefresh = now + StrengthRefreshMs;
     for (SectorStrengthSquare& square : g->strength) square = SectorStrengthSquare{};
+    NoteSectorGraphChange(*g);
     const SpriteManager* sprites = GetSpriteManager();
     if (sprites == nullptr) return;
     bool present[SectorSides];
@@ -77,6 +78,7 @@ void UpdateSectorStrength() {
 void SpreadSectorStrength() {
     SectorGraph* g = GetSectorGraph();
     if (g == nullptr) return;
+    NoteSectorGraphChange(*g);
     const int w = g->squaresPerSide;
     bool present[SectorSides];
     for (int s = 0; s < SectorSides; ++s) present[s] = IsSidePresent(s);

@@ -16,6 +16,7 @@
 
 #include "ai/manager/ai_manager.h"
 #include "bench/ai/think_timing.h"
+#include "bench/ai/world_paths_hash.h"
 #include "bench/bench_ratio.h"
 #include "sample/scenario/ai_scenarios.h"
 #include "tests/support/headless_battle.h"
@@ -47,6 +48,7 @@ void BM_SixSideThink(benchmark::State& state) {
         ticks.Time([] { AIManagerTick(); });
     }
     ticks.Report(state);
+    worldpaths::PrintUnitPathsHash("six-side think");
     state.SetLabel(battle.CountsText());
 }
 BENCHMARK(BM_SixSideThink)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include "ai/ai_state.h"
 #include "ai/manager/ai_manager.h"
 #include "bench/ai/think_timing.h"
+#include "bench/ai/world_paths_hash.h"
 #include "bench/bench_ratio.h"
 #include "frame/system/random_numbers.h"
 #include "interface/not_yet_built.h"
@@ -81,6 +82,7 @@ void BM_AIManagerTick(benchmark::State& state) {
         ticks.Time([] { AIManagerTick(); });
     }
     ticks.Report(state);
+    worldpaths::PrintUnitPathsHash("six-keep think");
     FreeAIManager();
     GetTypeTablesState().buildings.dependencies.clear();
     world.reset();

@@ -10,6 +10,7 @@
 #include "terrain/grid/terrain_view.h"
 #include "terrain/paths/path_notices.h"
 #include "terrain/paths/path_objects.h"
+#include "terrain/paths/path_search_tables.h"
 #include "terrain/terrain_state.h"
 
 namespace {
@@ -164,6 +165,7 @@ PassGrid* CreatePassGrid(TerrainView* mapView, int width, int height) {
         return nullptr;
     }
     ClearPassGridOccupants(state.passGrid.get(), 0);
+    PreparePathSearch(width);
     return state.passGrid.get();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/clock/clock.h"
 #include "terrain/grid/terrain_view.h"
@@ -113,6 +114,14 @@ uint32_t NextFloodStamp() {
     uint32_t& stamp = GetTerrainState().floodStamp;
     if (++stamp == 0) stamp = 1;
     return stamp;
+}
+
+void PreparePathSearch(int width) {
+    PathSearchTables& t = Tables();
+    const size_t columns = static_cast<size_t>(std::clamp(width, 0, MaxMapCells));
+    // Zero is what the pages hold already and a valid node of no search.
+    std::memset(static_cast<void*>(t.nodes.begin()), 0, columns * MaxMapCells * sizeof(PathNode));
+    std::memset(static_cast<void*>(t.pool.begin()), 0, t.pool.size() * sizeof(SearchEntry));
 }
 
 void BuildPathCostGrid() {
@@ -350,15 +359,15 @@ PackedCell ChooseSectorCell(PathPlanner& p, PackedCell reference, int blockColum
         for (int y = y0; y <= y1; ++y) {
             SectorRegion* r = GetCellRegion(grid, x, y, footprintSize);
             if (r == nullptr || r->stamp != stamp) continue;
+            // A cell no nearer than the best cannot replace it: its footprint is not looked at.
+            const int d = Chebyshev(x, y, reference.x, reference.y);
+            if (d >= bestDistance) continue;
             if (!IsFootprintFreeOfBuildings(grid, x, y, footprintSize, p.movementKind, list,
                                             p.target, nullptr)) {
                 continue;
             }
-            const int d = Chebyshev(x, y, reference.x, reference.y);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = PackedCell{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-            }
+            bestDistance = d;
+            best = PackedCell{static_cast<int16_t>(x), static_cast<int16_t>(y)};
         }
     }
     return best;

@@ -27,9 +27,9 @@ struct SearchEntry {
 
 // An array of all-zero bytes from calloc. The tables are 1.5 MB: written out when made they
 // stalled the tick of the battle's first move order for milliseconds, page by page. Zeroed pages
-// are mapped when first touched, so a search pays only for the part of the grid it visits. All
-// zero is a valid start for both kinds: a node of stamp 0 belongs to no search, and a pool entry
-// is written before it is read.
+// are mapped when first touched; PreparePathSearch touches the part a map uses when its grid is
+// made, so no search pays for it. All zero is a valid start for both kinds: a node of stamp 0
+// belongs to no search, and a pool entry is written before it is read.
 template <class T>
 class ZeroedArray {
 public:
@@ -58,3 +58,8 @@ struct PathSearchTables {
     int32_t poolUsed = 0;
     SearchStatistics statistics;
 };
+
+// Makes the tables and has the system map the pages of the nodes of a map's columns and of the
+// open list now: called when a battle's passability grid is made, so that no search in the tick
+// of a side's first move orders stops for them.
+void PreparePathSearch(int width);

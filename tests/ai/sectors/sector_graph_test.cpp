@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "map/map_links.h"
 #include "map/map_state.h"
@@ -291,6 +294,62 @@ TEST_F(AiSectorGraph, StrengthOfEnemiesSpreadsToNeighboursNotAcrossTheMapEdge) {
     UpdateSectorStrength();
     EXPECT_EQ(GetSectorStrength(0, 2, 20), 0);
     EXPECT_EQ(GetSectorStrength(0, 40, 40), there);
+}
+
+// The flood a route asks for is kept while nothing it reads changes. After any change between two
+// route floods of the same inputs the regions must hold exactly what a new flood gives.
+TEST_F(AiSectorGraph, RouteFloodAfterAChangeIsTheFreshFlood) {
+    struct Case {
+        const char* change;
+        std::function<void(Unit*)> apply;
+    };
+    const Case cases[] = {
+        {"nothing", [](Unit*) {}},
+        {"a feature closes the gap", [&](Unit*) { world->AddFeature("FROC", 32, 30); }},
+        {"a building stands in the gap", [&](Unit*) { world->AddBuilding("BHBA", 2, 31, 29); }},
+        {"the enemy moved",
+         [&](Unit* enemy) {
+             enemy->sprite->PlaceSpriteAtTile(20, 40, enemy);
+             clock.Advance(3001);
+             UpdateSectorStrength();
+         }},
+        {"a flood from elsewhere", [&](Unit*) { Flood(50, 50, 0); }},
+        {"the graph was built again",
+         [](Unit*) {
+             FreeSectorGraph();
+             BuildSectorGraph();
+         }},
+    };
+    // Every region's flood result, in the graph's order.
+    auto results = [] {
+        std::vector<std::pair<int32_t, const SectorRegion*>> out;
+        for (const SectorBlock& block : GetSectorGraph()->blocks[0]) {
+            for (const auto& r : block.regions) out.emplace_back(r->floodDistance, r->predecessor);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Make(64, [](int x, int y) { return x == 32 && y != 30 && y != 31 ? Rock : Land; });
+        world->AddFeatureType(1, 2);
+        world->AddBuildingType("BHBA", 3, 3);
+        world->AddArmyType("AHSW", 0);
+        for (int s : {0, 1}) SetSidePresent(s, true);
+        Unit* enemy = world->AddUnit("AHSW", 1, 50, 10, 40);
+        ASSERT_NE(enemy, nullptr);
+        enemy->record.SetI16(unit_record::Speed, 20);
+        clock.Advance(3001);
+        UpdateSectorStrength();
+        FloodSectorsForRoute(At(10, 40), 0, 1, -1, -1, 0, true);
+        ASSERT_TRUE(Reached(50, 40));
+        c.apply(enemy);
+        FloodSectorsForRoute(At(10, 40), 0, 1, -1, -1, 0, true);
+        const auto kept = results();
+        FloodSectors(At(10, 40), 0, 1, -1, -1, 0, true);
+        EXPECT_EQ(kept, results());
+        delete world;
+        world = nullptr;
+    }
 }
 
 }  // namespace
