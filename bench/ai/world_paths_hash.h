@@ -39,8 +39,7 @@ inline void AddPlanner(Fnv& h, const PathPlanner& p) {
     h.Add(p.waypointIndex);
     h.Add(p.state);
     for (const PackedCell c : p.path) {
-        h.Add(static_cast<uint64_t>(static_cast<uint16_t>(c.x)) << 16 |
-              static_cast<uint16_t>(c.y));
+        h.Add(static_cast<uint64_t>(static_cast<uint16_t>(c.x)) << 16 | static_cast<uint16_t>(c.y));
     }
     for (const SectorWaypoint& w : p.waypoints) h.Add(w.regionIndex | w.blockNumber << 8);
 }

@@ -139,14 +139,16 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
 
     // The host picks a scenario, which both pages then show, and the random map again: each a
     // choice the two programs agree on.
-    const int randomPreview = host.Count(Preview, IsPreviewGreen);
+    // Each page is measured against its own random map: the guest's option texts beside the
+    // preview are drawn in the disabled grey, which this test counts as green.
+    const int randomHost = host.Count(Preview, IsPreviewGreen);
+    const int randomGuest = guest.Count(Preview, IsPreviewGreen);
+    const auto randomOf = [&](Machine& m) { return &m == &host ? randomHost : randomGuest; };
     const auto scenarioShown = [&](Machine& m) {
-        return m.WaitFor([&] { return m.Count(Preview, IsPreviewGreen) > randomPreview + 2000; },
-                         15);
+        return m.WaitFor([&] { return m.Count(Preview, IsPreviewGreen) > randomOf(m) + 2000; }, 15);
     };
     const auto randomShown = [&](Machine& m) {
-        return m.WaitFor([&] { return m.Count(Preview, IsPreviewGreen) < randomPreview + 200; },
-                         15);
+        return m.WaitFor([&] { return m.Count(Preview, IsPreviewGreen) < randomOf(m) + 200; }, 15);
     };
     ASSERT_EQ(host.Click(ScenarioX, ScenarioY), 0);
     ASSERT_TRUE(scenarioShown(host)) << "no scenario preview\n" << host.Diagnostics();
