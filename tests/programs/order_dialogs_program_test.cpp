@@ -49,6 +49,19 @@ int FlatShare(BattleRun& run, Area area) {
 // under the cells, from (167, 285) of the dialog.
 constexpr int BuildCellCount = 4;
 constexpr Area NameArea{256 + 167, 20 + 283, 240, 18};
+// Waits until a name of at least 30 pixels, other than `before` (0: any), stands under the cells
+// and two looks 200 ms apart agree on it.
+template <class Written>
+bool NameSettles(BattleRun& run, const Written& written, uint64_t before, int seconds) {
+    return run.WaitFor(
+        [&] {
+            if (written() < 30 || (before != 0 && run.Hash(NameArea) == before)) return false;
+            const uint64_t first = run.Hash(NameArea);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return run.Hash(NameArea) == first;
+        },
+        seconds);
+}
 // Two points of open ground west of the keep; the ghost covers the pixels up and left of the
 // pointer (the pointer's own arrow lies down and right of it).
 constexpr int SiteX = 240, SiteY = 290;
@@ -139,16 +152,8 @@ TEST(ProgramOrderDialogs, TheBuildButtonOpensTheDialogAndAChosenBuildingIsPlaced
         const uint64_t before = run.Hash(NameArea);
         run.MoveTo(cellX + 1, cellY);
         run.MoveTo(cellX, cellY);
-        EXPECT_TRUE(run.WaitFor(
-            [&] {
-                if (written() < 30 || run.Hash(NameArea) == before) return false;
-                const uint64_t first = run.Hash(NameArea);
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                return run.Hash(NameArea) == first;
-            },
-            5))
-            << "no name for cell " << cell << "\n"
-            << run.Describe(NameArea, "frame", frame);
+        EXPECT_TRUE(NameSettles(run, written, before, 5)) << "no name for cell " << cell << "\n"
+                                                          << run.Describe(NameArea, "frame", frame);
         names.push_back(run.Hash(NameArea));
         if (cell == 1) run.Screenshot("build_dialog_named");
     }
@@ -203,16 +208,8 @@ TEST(ProgramOrderDialogs, TheKeepsProductsDialogNamesWhatItTrains) {
         const int cellX = 256 + 64 + 98 * cell + 49, cellY = 20 + 75 + 49;
         run.MoveTo(cellX + 1, cellY);
         run.MoveTo(cellX, cellY);
-        EXPECT_TRUE(run.WaitFor(
-            [&] {
-                if (written() < 30) return false;
-                const uint64_t first = run.Hash(NameArea);
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                return run.Hash(NameArea) == first;
-            },
-            10))
-            << "no name for cell " << cell << "\n"
-            << run.Describe(NameArea, "frame", frame);
+        EXPECT_TRUE(NameSettles(run, written, 0, 10)) << "no name for cell " << cell << "\n"
+                                                      << run.Describe(NameArea, "frame", frame);
     }
     run.Screenshot("keep_products_named");
     run.CloseAndExpectCleanExit();
