@@ -374,11 +374,12 @@ void AddDigits(SampleSets& out, const std::string& code, uint8_t colour) {
 }
 
 // The icons and backgrounds of the on-map displays, one row per kind: 0 to 3 the resource
-// counters, 4 to 7 the cost icons of gold, stone, metal and crystal, 8 the population, 9 the
-// countdown, 10 to 15 the sides' counter rows; each 60 x 20 (the cost icons 15 x 15 in it).
+// counters, 4 to 7 the cost icons, 8 the population, 9 the countdown, 10 to 15 the sides' counter
+// rows; each 60 x 20 (the cost icons 15 x 15 in it). A resource has one colour on its counter and
+// on its price tags: gold orange, metal green, stone blue, crystal red.
 void AddDisplayPanels(SampleSets& out, const std::string& code) {
     constexpr int W = 60, H = 20, Rows = 16;
-    const uint8_t colours[Rows] = {96,  112, 128, 144, 96, 144, 112, 128,
+    const uint8_t colours[Rows] = {96,  112, 128, 144, 96, 112, 128, 144,
                                    160, 176, 48,  64,  80, 96,  112, 128};
     SpriteSheet s = NewSheet(W, H * Rows);
     for (int row = 0; row < Rows; ++row) {
