@@ -39,6 +39,9 @@ constexpr int32_t ListScroll = 6010;
 constexpr int32_t ConnectionHelpScreen = 11;
 constexpr size_t HeroIdentityOffset = 5266;
 constexpr uint16_t KindOfChoice[] = {1, 2, 3, ConnectionOnline};
+// The glowing buttons: Continue (index 0) and Back (1), each a still picture over a strip of
+// frames 132 pixels apart.
+constexpr PageButtonLook ButtonLooks[] = {{Continue, 21391, 21392, 132}, {Back, 21393, 21394, 132}};
 
 InterfaceSystem* MultiUi() {
     return GetInterfaceSystem();
@@ -76,7 +79,7 @@ void EnterAfterLanFailure(bool join) {
 }
 
 void BackToConnection(uint8_t connectFailed, uint8_t joinFailed) {
-    if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(ConnectionWindow);
+    CloseConnectionScreen();
     if (NetSession* session = GetNetSession()) session->CloseNetSession();
     if (connectFailed || joinFailed) {
         EnterAfterLanFailure(joinFailed != 0);
@@ -96,8 +99,7 @@ bool InitConnection(uint16_t kind, const std::string& address) {
 }
 
 void OpenHostNameEntry() {
-    MultiplayerScreensState& s = GetMultiplayerScreensState();
-    s.connectionEnabled = 0;
+    SetConnectionScreenEnabled(0);
     InterfaceSystem* ui = MultiUi();
     if (!ui) return;
     ui->OpenWindow(HostNameWindow, 219, 173, 20000, HostNameHandler);
@@ -114,7 +116,7 @@ void OpenHostNameEntry() {
 
 void OpenJoinAddressEntry() {
     MultiplayerScreensState& s = GetMultiplayerScreensState();
-    s.connectionEnabled = 0;
+    SetConnectionScreenEnabled(0);
     InterfaceSystem* ui = MultiUi();
     if (!ui) return;
     ui->OpenWindow(JoinAddressWindow, 219, 173, 20000, JoinAddressHandler);
@@ -159,7 +161,7 @@ void Continue_() {
         OpenOnlineLogin();
         return;
     }
-    s.connectionEnabled = 0;
+    SetConnectionScreenEnabled(0);
     OpenHostOrJoin();
 }
 
@@ -191,7 +193,7 @@ void ConfirmHostName(bool byEnter) {
         BackToConnection(1, 0);
         return;
     }
-    if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(ConnectionWindow);
+    CloseConnectionScreen();
     if (EnterGameSetup(s.info, &GetCurrentHeroRecord(), false)) return;
     CloseSlotPanels();
     CloseGameSetup();
@@ -244,20 +246,24 @@ void ReloadStoredHero() {
 }
 
 void CloseConnectionScreen() {
+    GetMultiplayerScreensState().buttons.EndHighlight();
     if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(ConnectionWindow);
 }
 
 void SetConnectionScreenEnabled(uint8_t flag) {
-    GetMultiplayerScreensState().connectionEnabled = flag;
+    MultiplayerScreensState& s = GetMultiplayerScreensState();
+    s.connectionEnabled = flag;
+    if (flag || s.buttons.highlighted < 0) return;
+    // As when the pointer leaves the buttons: the window opened over the screen now takes it.
+    s.buttons.EndHighlight();
+    SetLabel(ConnectionWindow, Help, "");
 }
 
 bool EnterMultiplayerSetup(int showConnectFailed, int showJoinFailed) {
     ReloadStoredHero();
     ReadMPOptions();
     MultiplayerScreensState& s = GetMultiplayerScreensState();
-    s.highlighted = -1;
-    s.frameCounter = 0;
-    s.tickDivider = 0;
+    s.buttons = PageButtons(ConnectionWindow, ButtonLooks, 2);
     LoadGlobalRankings(s.heroName);
     // A new hero's creation fades the screen out before it comes here: the connection screen
     // brings the picture back, or the player faces a black screen that takes no input.
@@ -295,15 +301,21 @@ int32_t ConnectionScreenHandler(InterfaceEvent* event) {
             return 1;
         case ev::Hover:
             if (event->controlId == Continue || event->controlId == Back) {
-                s.highlighted = event->controlId == Continue ? 0 : 1;
-                SetLabel(ConnectionWindow, Help, MultiText(192, s.highlighted));
+                const int32_t index = event->controlId == Continue ? 0 : 1;
+                if (s.buttons.MoveHighlight(
+                        index, index == 0 ? HighlightRightSound : HighlightLeftSound)) {
+                    SetLabel(ConnectionWindow, Help, MultiText(192, index));
+                }
             } else if (event->controlId >= FirstChoice && event->controlId < FirstChoice + 4) {
                 SetLabel(ConnectionWindow, Help,
                          MultiText(192, 2 + event->controlId - FirstChoice));
             } else if (event->controlId == -1) {
-                s.highlighted = -1;
+                s.buttons.EndHighlight();
                 SetLabel(ConnectionWindow, Help, "");
             }
+            return 1;
+        case ev::Tick:
+            s.buttons.Tick();
             return 1;
         case ev::OptionClick: {
             const int32_t choice = event->value;
@@ -346,7 +358,7 @@ int32_t HostOrJoinHandler(InterfaceEvent* event) {
     PlayClickSound();
     if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(HostOrJoinWindow);
     if (event->controlId == MultiCancel) {
-        s.connectionEnabled = 1;
+        SetConnectionScreenEnabled(1);
     } else if (event->controlId == JoinButton) {
         s.info.host = 0;
         if (s.info.connectionKind == 2) {
@@ -372,7 +384,7 @@ int32_t HostNameHandler(InterfaceEvent* event) {
     if (event->code == ev::Click && event->controlId == MultiCancel) {
         PlayClickSound();
         if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(HostNameWindow);
-        s.connectionEnabled = 1;
+        SetConnectionScreenEnabled(1);
         return 1;
     }
     const std::string text = EntryText(HostNameWindow);
@@ -401,7 +413,7 @@ int32_t JoinAddressHandler(InterfaceEvent* event) {
     if (event->code == ev::Click && event->controlId == MultiCancel) {
         PlayClickSound();
         if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(JoinAddressWindow);
-        s.connectionEnabled = 1;
+        SetConnectionScreenEnabled(1);
         return 1;
     }
     if (event->code == ev::Click && event->controlId == MultiOk) {
@@ -500,10 +512,8 @@ int32_t SessionListHandler(InterfaceEvent* event) {
                 PlayClickSound();
                 const int32_t row = SelectedSessionRow();
                 ChooseSessionRow(row < 0 ? 0 : row);
-                if (InterfaceSystem* ui = MultiUi()) {
-                    ui->CloseWindow(SessionListWindow);
-                    ui->CloseWindow(ConnectionWindow);
-                }
+                if (InterfaceSystem* ui = MultiUi()) ui->CloseWindow(SessionListWindow);
+                CloseConnectionScreen();
                 if (EnterGameSetup(s.info, &GetCurrentHeroRecord(), false)) return 1;
                 CloseSlotPanels();
                 CloseGameSetup();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/setup/setup_screen.h"
+#include "heroes/creation/page_buttons.h"
 #include "interface/interface_types.h"
 #include "messages/session/net_session.h"
 #include "records/hero_record.h"
@@ -21,9 +22,8 @@ inline constexpr uint16_t ConnectionOnline = 5;
 
 struct MultiplayerScreensState {
     uint8_t connectionEnabled = 1;
-    int32_t highlighted = -1;
-    int32_t frameCounter = 0;
-    int32_t tickDivider = 0;
+    // Continue (0) and Back (1): the highlighted one, its glow's frame and tick divider.
+    PageButtons buttons;
     uint32_t choiceTime = 0;
     uint8_t choiceTimeSet = 0;
     int16_t refreshCounter = 0;
@@ -40,7 +40,11 @@ bool EnterMultiplayerSetup(int showConnectFailed, int showJoinFailed);
 // Remembers the hero's name and identity word.
 void StoreLocalHeroIdentity(const HeroRecordBytes& hero);
 void ReloadStoredHero();
+// Closes the connection screen, its buttons at rest.
 void CloseConnectionScreen();
+// While disabled the screen takes no events, the pointer's leaving and the glow's ticks included:
+// disabling puts a glowing button back to rest, so that none stays lit under a window opened over
+// the screen.
 void SetConnectionScreenEnabled(uint8_t flag);
 
 int32_t ConnectionScreenHandler(InterfaceEvent* event);

@@ -3,7 +3,8 @@
 // there is not part of the program yet). Real clicks choose TCP/IP, go on and host; real keys name
 // the game; the set-up page opens. On it a slot's player button opens the player menu and its
 // first line gives the slot to the player, a chat line appears once typed, a scenario picked from
-// the list shows its preview, and Leave returns to the main menu.
+// the list shows its preview, and Leave returns to the main menu. The pointer on Continue makes it
+// glow; the host-or-join window it opens leaves it at rest.
 //
 // Hosting listens on the game's own session port: the test runs in a network of its own (see
 // program_network.h), so that another test hosting at the same time does not hold that port.
@@ -122,6 +123,60 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
     ASSERT_EQ(run.Click(LeaveX, LeaveY), 0);
     EXPECT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, IsGold) < 50; }, 10))
         << "the set-up page is still shown" << run.Diagnostics();
+    EXPECT_TRUE(run.game->Running()) << run.Diagnostics();
+    run.CloseAndExpectCleanExit();
+}
+
+// The connection screen's Continue with the pointer at its lower right corner (where the arrow
+// covers nothing of the area read): the area above and left of the pointer.
+constexpr int ContinueCornerX = 730, ContinueCornerY = 572;
+constexpr Area ContinueFace{608, 540, 118, 30};
+
+TEST(ProgramSetupScreen, ContinueGlowsUnderThePointerAndRestsUnderTheWindowItOpens) {
+    if (!HasDisplayAndXdotool()) GTEST_SKIP() << "no X display or no xdotool";
+    SetupRun run;
+    ASSERT_TRUE(run.Start()) << run.Diagnostics();
+    // The button at rest, read once two looks a second apart agree (the screen's last steps may
+    // still be drawing).
+    uint64_t rest = 0;
+    ASSERT_TRUE(run.WaitFor(
+        [&] {
+            run.Park(790, 590, 1000);
+            const uint64_t now = run.Hash(ContinueFace);
+            const bool settled = now == rest;
+            rest = now;
+            return settled;
+        },
+        30))
+        << run.Diagnostics();
+    run.Screenshot("connection_rest");
+
+    ASSERT_EQ(run.EnterAt(ContinueCornerX, ContinueCornerY), 0);
+    ASSERT_TRUE(run.WaitFor([&] { return run.Hash(ContinueFace) != rest; }, 10))
+        << "Continue does not glow under the pointer" << run.Diagnostics();
+    run.Screenshot("connection_glow");
+
+    // A click where the pointer is opens host or join over the screen, the pointer still on
+    // Continue. (A click while the screen is still busy may go unseen, and a person clicks
+    // again: over the open window's screen a click changes nothing.)
+    const uint64_t noWindow = run.Hash(SmallWindow);
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        ASSERT_EQ(Xdotool(run.server.Name(), "click 1"), 0);
+        opened = run.WaitFor([&] { return run.Hash(SmallWindow) != noWindow; }, 5);
+    }
+    ASSERT_TRUE(opened) << "no host or join" << run.Diagnostics();
+    // Under the window the screen hears neither the pointer nor the clock: its button shows its
+    // rest look, not the glow's frame it had when the window opened.
+    EXPECT_TRUE(run.WaitFor(
+        [&] {
+            if (run.Hash(ContinueFace) != rest) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            return run.Hash(ContinueFace) == rest;
+        },
+        10))
+        << "Continue stays lit under the window" << run.Diagnostics();
+    run.Screenshot("connection_under_window");
     EXPECT_TRUE(run.game->Running()) << run.Diagnostics();
     run.CloseAndExpectCleanExit();
 }

@@ -1,4 +1,5 @@
-// The multiplayer screens' remembered choices and the games list.
+// The multiplayer screens' remembered choices, the connection screen's glowing buttons under the
+// windows it opens, and the games list.
 
 #include "frontend/multiplayer/multiplayer_screens.h"
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "frontend/multiplayer/mp_options.h"
+#include "graphics/display/display.h"
 #include "interface/interface_system.h"
 #include "platform/window/window.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -139,6 +141,51 @@ TEST_F(ConnectionEntries, ARememberedTextIsSelectedSoThatTypingReplacesIt) {
         Type(c.typed);
         EXPECT_EQ(Text(c.window), c.shown);
         Ui().CloseWindow(c.window);
+    }
+}
+
+// Whatever covers the connection screen takes its events from it, the pointer's leaving and the
+// glow's ticks included: the glowing button goes back to rest then, or it would stay lit under
+// the window.
+TEST_F(ConnectionEntries, AButtonGlowingWhenAWindowOpensOverTheScreenGoesBackToRest) {
+    constexpr int32_t Continue = 311, ContinueStill = 21391, ContinueStrip = 21392;
+    const auto offset = [&](int32_t control) {
+        const ControlInstance* c = Ui().FindControl(ConnectionWindow, control, 0);
+        Display::LayerParams p{};
+        if (!c || c->layer < 0 || !GetDisplay()->GetLayerParams(c->layer, p))
+            return std::pair<int32_t, int32_t>{-1, -1};
+        return std::pair<int32_t, int32_t>{p[2], p[3]};
+    };
+    const std::pair<int32_t, int32_t> rest{0, 0};
+    struct Case {
+        const char* how;
+        int32_t click;
+        int32_t opens;
+    };
+    const Case cases[] = {
+        {"continue", Continue, HostOrJoinWindow},
+        {"host", HostButton, HostNameWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        GetMPOptions().connectionChoice = 2;
+        ASSERT_TRUE(EnterMultiplayerSetup(0, 0));
+        InterfaceEvent e = Event(ev::Hover, Continue);
+        ConnectionScreenHandler(&e);
+        e = Event(ev::Tick, 0);
+        for (int tick = 0; tick < 5; ++tick) ConnectionScreenHandler(&e);
+        ASSERT_EQ(offset(ContinueStill).first, 1000) << "the still picture moves aside";
+        ASSERT_NE(offset(ContinueStrip), rest) << "the strip runs";
+
+        e = Event(ev::Click, c.click);
+        ConnectionScreenHandler(&e);
+        ASSERT_TRUE(Ui().IsWindowOpen(c.opens));
+        EXPECT_EQ(offset(ContinueStill), rest);
+        EXPECT_EQ(offset(ContinueStrip), rest);
+        EXPECT_EQ(GetMultiplayerScreensState().buttons.highlighted, -1);
+        EXPECT_STREQ(Ui().GetControlText(ConnectionWindow, 12033, 0), "");
+        Ui().CloseWindow(c.opens);
+        CloseConnectionScreen();
     }
 }
 
