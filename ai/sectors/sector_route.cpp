@@ -27,16 +27,14 @@ int32_t SpreadAt(const SectorGraph& g, int side, const SectorRegion& r) {
 
 SectorFloodInputs FloodInputs(const SectorGraph& g, const SectorRegion* start, int movementKind,
                               int distanceLimit, int dangerLimit, int side, bool weighted) {
-    SectorFloodInputs in;
-    in.valid = true;
-    in.start = start;
-    in.movementKind = movementKind;
-    in.distanceLimit = distanceLimit;
-    in.dangerLimit = dangerLimit;
-    in.side = side;
-    in.weighted = weighted;
-    in.changeCount = g.changeCount;
-    return in;
+    return {.valid = true,
+            .start = start,
+            .movementKind = movementKind,
+            .distanceLimit = distanceLimit,
+            .dangerLimit = dangerLimit,
+            .side = side,
+            .weighted = weighted,
+            .changeCount = g.changeCount};
 }
 
 int Distance(int dx, int dy) {
