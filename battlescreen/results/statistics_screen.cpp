@@ -9,6 +9,7 @@
 #include "dialogs/help/screen_help.h"
 #include "frame/system/random_numbers.h"
 #include "graphics/display/display.h"
+#include "graphics/text/text_draw.h"
 #include "heroes/archive/hero_archive.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
@@ -35,6 +36,18 @@ constexpr int32_t SideNameTexts = 84;
 // metal, crystal, stone.
 constexpr std::array<int, 4> ResourceOfColumn = {ResourceGold, ResourceMetal, ResourceStone,
                                                  ResourceCrystal};
+
+// Heroes' names are made up of parts and can run past the name column: a name too wide even in
+// the label's narrower fallback font is cut with "..." rather than run over the window's edge.
+std::string FitRowName(InterfaceSystem& ui, int32_t row, const std::string& name) {
+    const ControlInstance* label = ui.FindControl(StatisticsWindow, RowNameLabel, row);
+    if (!label || !label->def) return name;
+    const int32_t font = label->placement >= 0 ? label->placement : label->def->LabelFont();
+    // Right-aligned text ends a pixel short of the label's right edge.
+    const int32_t room = label->def->width - 1;
+    if (GetTextWidth(static_cast<int16_t>(font), name.c_str()) <= room) return name;
+    return CutTextToWidth(static_cast<int16_t>(ui.GetFallbackFont(font)), name, room);
+}
 
 InterfaceSystem* StatisticsUi() {
     return GetInterfaceSystem();
@@ -275,8 +288,8 @@ void ShowStatisticsNames() {
     const int32_t rows = RowsShown();
     for (int32_t r = 0; r < rows; ++r) {
         ui->SetLabelAlignment(StatisticsWindow, RowNameLabel, r, RightAligned);
-        ui->SetControlText(StatisticsWindow, RowNameLabel, r,
-                           r < s.rowCount ? s.table[static_cast<size_t>(r)].name.c_str() : "");
+        const std::string name = r < s.rowCount ? s.table[static_cast<size_t>(r)].name : "";
+        ui->SetControlText(StatisticsWindow, RowNameLabel, r, FitRowName(*ui, r, name).c_str());
     }
 }
 

@@ -8,7 +8,7 @@
 #include "campaign/offers/offer_hero.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/text_format.h"
-#include "graphics/display/display.h"
+#include "graphics/text/text_draw.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/items/item_generation.h"
 #include "heroes/items/item_tables.h"
@@ -120,12 +120,8 @@ int32_t ItemOfferPrice(int32_t value) {
 }
 
 std::string ComposeItemSummary(const ItemRecord& item) {
-    std::string text = item.name + " (" + BuildItemBonusText(item) + ")";
-    Display* d = GetDisplay();
-    if (!d || d->GetTextWidth(SummaryFont, text.c_str()) <= SummaryWidth) return text;
-    while (!text.empty() && d->GetTextWidth(SummaryFont, text.c_str()) > SummaryWidth)
-        text.pop_back();
-    return text + "...";
+    return CutTextToWidth(SummaryFont, item.name + " (" + BuildItemBonusText(item) + ")",
+                          SummaryWidth);
 }
 
 bool OfferItem() {

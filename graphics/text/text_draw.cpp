@@ -181,6 +181,20 @@ int16_t GetTextWidth(int16_t font, const char* text) {
     return int16_t(std::clamp<int32_t>(width, -1, std::numeric_limits<int16_t>::max()));
 }
 
+std::string CutTextToWidth(int16_t font, const std::string& text, int32_t width) {
+    if (GetTextWidth(font, text.c_str()) <= width) return text;
+    std::string cut = text;
+    while (!cut.empty()) {
+        // Drop one whole UTF-8 character: its continuation bytes, then its lead byte.
+        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80)
+            cut.pop_back();
+        if (!cut.empty()) cut.pop_back();
+        const std::string shown = cut + "...";
+        if (GetTextWidth(font, shown.c_str()) <= width) return shown;
+    }
+    return "...";
+}
+
 int32_t FontDrawText(int32_t font, const char* text, int32_t x, int32_t y) {
     FontManager& fonts = GetFontManager();
     if (fonts.Font(font) == nullptr) return -1;

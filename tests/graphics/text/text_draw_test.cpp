@@ -172,6 +172,21 @@ TEST_P(TextDraw, DrawsOnPicturesAndMeasures) {
     EXPECT_EQ(wrapped, "AB\\pAB\\pAB");
 }
 
+TEST_P(TextDraw, CutTextFitsItsWidthOnWholeCharacters) {
+    EXPECT_EQ(CutTextToWidth(1, "ABAB", 100), "ABAB");
+    // "A\xC3\xA9" ends in a two-byte character: a cut never leaves half of it.
+    const std::string text = "AAA\xC3\xA9" "BAB";
+    for (int32_t width = 0; width < GetTextWidth(1, text.c_str()); ++width) {
+        const std::string cut = CutTextToWidth(1, text, width);
+        ASSERT_GE(cut.size(), 3u);
+        const std::string kept = cut.substr(0, cut.size() - 3);
+        EXPECT_EQ(cut.substr(kept.size()), "...") << width;
+        EXPECT_EQ(text.compare(0, kept.size(), kept), 0) << width;
+        EXPECT_NE(kept.size(), 4u) << "split character at width " << width;
+        if (!kept.empty()) EXPECT_LE(GetTextWidth(1, cut.c_str()), width) << width;
+    }
+}
+
 TEST_P(TextDraw, BadFontsAndUnloadablePicturesFail) {
     for (int font : {0, 3, -1}) {
         EXPECT_FALSE(display_->DrawTextLeft(font, 0, 0, "A")) << font;
