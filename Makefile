@@ -3,13 +3,12 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 # Test suites that run one at a time after the others, and only those: the multi-process network
 # test, whose machines judge each other by timing and must not be starved of the processor by
-# other tests, and the two online suites that play whole battles between two programs and the
-# test service (starved, a program missed a click in time). The suites that
-# open real windows run with the others, each on a virtual X server of its own
-# (TESS_OWN_DISPLAY_SUITES in cmake/ProjectOptions.cmake). The window suites share the
-# processors in halves, each holding the slots of the "cpu" resource it keeps busy; the other
-# tests run beside them at a lower priority, one a processor (scripts/cpu-slots).
-SERIAL_TESTS = ^(MessagesProcesses|ProgramOnlineGames|ProgramOnlineStoreBattle)([.]|$$)
+# other tests. The suites that open real windows run with the others, each on a virtual X server
+# of its own (TESS_OWN_DISPLAY_SUITES in cmake/ProjectOptions.cmake); those that host network
+# games, each in a network of its own (tests/programs/program_network.h). The window suites share
+# the processors, each holding the slots of the "cpu" resource it keeps busy; the other tests run
+# beside them at a lower priority, one a processor (scripts/cpu-slots).
+SERIAL_TESTS = ^MessagesProcesses([.]|$$)
 
 # A test that fails runs once more (RETRIES): the window suites judge a running game by its
 # pixels and its log under a loaded machine, and one starved run must not fail the whole check. A
@@ -48,7 +47,7 @@ test:
 	@bash scripts/stage run $(STAGES) configure -- cmake --preset ci
 	@bash scripts/stage run $(STAGES) build -- cmake --build --preset ci -j $(JOBS)
 	@bash scripts/stage run $(STAGES) tests --log build/ci/ctest-parallel.log -- \
-	  env TESS_FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) $(XVFB) ctest --preset ci -j $$((3 * $(JOBS))) \
+	  env TESS_FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) $(XVFB) ctest --preset ci -j $$((3 * $(JOBS) + 2)) \
 	  --repeat until-pass:$(RETRIES) --resource-spec-file $$(bash scripts/cpu-slots build/ci $(JOBS)) -E '$(SERIAL_TESTS)'
 	@bash scripts/stage run $(STAGES) serial-tests --log build/ci/ctest-serial.log -- \
 	  $(XVFB) ctest --preset ci -j 1 --repeat until-pass:$(RETRIES) -R '$(SERIAL_TESTS)'

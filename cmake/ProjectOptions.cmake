@@ -17,9 +17,9 @@ set(TESS_OWN_DISPLAY_SUITES
     "^(Program[A-Za-z]*|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleGameWindow|PuzzleIoProgram)$")
 # `make test` shares the processors out between the window suites and the rest. The window
 # suites judge the game by what it draws in time, so they run at the normal priority and share a
-# resource "cpu" of two slots a processor (scripts/cpu-slots), each holding the slots it keeps
-# busy. Every other test runs at a lower priority (nice 10) and holds one slot of a resource
-# "background" of one slot a processor: they take the processor time the window suites leave
+# resource "cpu" of two slots a processor and two more (scripts/cpu-slots), each holding the
+# slots it keeps busy. Every other test runs at a lower priority (nice 10) and holds one slot of
+# a resource "background" of one slot a processor: they take the processor time the window suites leave
 # idle, which is most of it, instead of waiting for the window suites to end, and a window suite
 # that needs its processor gets it back at once. Most window suites hold one slot: the game
 # under test mostly waits for its next frame and the test for what it should see (under the
@@ -27,9 +27,10 @@ set(TESS_OWN_DISPLAY_SUITES
 # long beside three others on two processors), so
 # two of them share a processor. The window suites that keep more than half of one busy hold two.
 # Those that run two games, a game and the lobby's servers, or the puzzle's simulation beside its
-# window hold three and count as two PROCESSORS: their programs judge each other by time, so only
-# one suite that mostly waits runs beside them, and they start first of all (later they would
-# wait for most slots to be free at once). Run without a resource file (plain `ctest -j N`), the
+# window hold three and count as two PROCESSORS: their programs judge each other by time, so
+# little runs beside them, and they start first of all (later they would wait for most slots to
+# be free at once); the two slots more than two a processor let two of them overlap on two
+# processors, where they would otherwise run one after the other. Run without a resource file (plain `ctest -j N`), the
 # slots are ignored and PROCESSORS alone counts.
 set(TESS_BUSY_DISPLAY_SUITES
     "^(ProgramCampaign|ProgramSavedGames|ProgramMapFog|ProgramLastKeep|ProgramTutorial|ProgramBuildTrain|ProgramGarrison|ProgramBattleScreen|ProgramVideo|ProgramOnline|PlatformWindowReal|PlatformDisplayReal|PuzzleDrawWindow|PuzzleIoProgram)$")

@@ -57,6 +57,9 @@ foreach(_suite IN LISTS _suites)
       set(_cost 60)
       set(_slots 3)
     elseif(BUSY_DISPLAY_SUITES AND _suite MATCHES "${BUSY_DISPLAY_SUITES}")
+      # Before the one-slot suites: CTest starts whatever fits the free slots, so a two-slot
+      # suite of the same cost waits until the one-slot suites run out and then runs last.
+      set(_cost 45)
       set(_slots 2)
     endif()
     set(_extra " PROCESSORS ${_processors} COST ${_cost} RESOURCE_GROUPS cpu:${_slots}")

@@ -22,6 +22,7 @@
 #include "platform/session/session.h"
 #include "tests/programs/hero_creation_steps.h"
 #include "tests/programs/program_heroes.h"
+#include "tests/programs/program_network.h"
 #include "tests/programs/program_run.h"
 #include "tests/programs/setup_screens.h"
 
@@ -73,10 +74,12 @@ inline const fs::path& SessionRuntimeFolder() {
 // network test) cannot open its session, and its game goes back to the game room instead of the
 // set-up page. A test whose program hosts holds this lock from its beginning to the program's
 // end, so that the suites that host take their turns, and waits for the port to be free right
-// before its host starts a game (a program of a test that takes no turn may hold it).
+// before its host starts a game (a program of a test that takes no turn may hold it). A test
+// program in a network of its own (program_network.h) has the port to itself and takes no turn.
 class SessionPortTurn {
 public:
     SessionPortTurn() {
+        if (InPrivateNetwork()) return;
         const std::filesystem::path path =
             std::filesystem::temp_directory_path() / "tessarund-session-port.lock";
         fd_ = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);

@@ -11,12 +11,16 @@
 #include <thread>
 
 #include "tests/programs/online_players.h"
+#include "tests/programs/program_network.h"
 #include "tests/programs/setup_screens.h"
 
 namespace {
 
 using namespace tess_test;
 using namespace tess_test::online_screen;
+
+// A network of its own: the host has the session port and the test service its ports to itself.
+[[maybe_unused]] const bool privateNetwork = UsePrivateNetwork(false);
 
 // How often `text` stands in `log`.
 int Occurrences(const std::string& log, const std::string& text) {

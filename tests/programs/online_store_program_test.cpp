@@ -12,11 +12,15 @@
 
 #include "tests/programs/online_players.h"
 #include "tests/programs/program_heroes.h"
+#include "tests/programs/program_network.h"
 
 namespace {
 
 using namespace tess_test;
 using namespace tess_test::online_screen;
+
+// A network of its own: the host has the session port and the test service its ports to itself.
+[[maybe_unused]] const bool privateNetwork = UsePrivateNetwork(false);
 
 // The login window's new account button; the new account window
 // (334 at (207, 95)): its six fields and create button; the lobby list's online heroes button;

@@ -22,19 +22,32 @@
 
 namespace tess_test {
 
-// Moves the calling process, and so every program and X server it starts later, into a network
-// of its own (a user and network namespace) with only the loopback interface, up. An X server
-// started before stays reachable through its socket file in /tmp/.X11-unix; only its abstract
-// socket belongs to the network it was started in. The system refuses a new user namespace to a
-// process with more than one thread: call this before anything starts a thread. Empty when the
-// process is in its own network (a second call changes nothing), otherwise what failed.
-inline std::string EnterPrivateNetwork() {
+// What entering the private network gave: nothing while no test asked for it, then empty when
+// the process is in its own network, otherwise what failed.
+inline std::optional<std::string>& PrivateNetworkOutcome() {
     static std::optional<std::string> outcome;
+    return outcome;
+}
+
+// Moves the calling process, and so every program and X server it starts later, into a network
+// of its own (a network namespace, in a user namespace of its own unless root) with only the
+// loopback interface, up. An X server started before stays reachable through its socket file in
+// /tmp/.X11-unix; only its abstract socket belongs to the network it was started in. The system
+// refuses a new user namespace to a process with more than one thread: call this before anything
+// starts a thread. Empty when the process is in its own network (a second call changes nothing),
+// otherwise what failed.
+inline std::string EnterPrivateNetwork() {
+    std::optional<std::string>& outcome = PrivateNetworkOutcome();
     if (outcome) return *outcome;
     outcome = []() -> std::string {
         const uid_t uid = ::getuid();
         const gid_t gid = ::getgid();
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+        // Root makes a network of its own and stays in the machine's users: a server the tests
+        // start as root (the chat's) changes to an unprivileged user, which a user namespace
+        // that maps root alone would not have. Anybody else needs a user namespace for the
+        // network and keeps its own ids inside, so that the files the programs write stay its own.
+        const bool root = uid == 0;
+        if (::unshare(root ? CLONE_NEWNET : CLONE_NEWUSER | CLONE_NEWNET) != 0) {
             return std::string("the system allows no new namespace (") + std::strerror(errno) +
                    "): the machine's own network is used";
         }
@@ -43,11 +56,14 @@ inline std::string EnterPrivateNetwork() {
             out << text;
             return static_cast<bool>(out.flush());
         };
-        // The user keeps its own ids inside, so that the files the programs write stay its own.
-        write("/proc/self/setgroups", "deny");
-        if (!write("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
-            !write("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
-            return "the user's ids could not be kept in the new namespace";
+        if (!root) {
+            write("/proc/self/setgroups", "deny");
+            if (!write("/proc/self/uid_map",
+                       std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+                !write("/proc/self/gid_map",
+                       std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+                return "the user's ids could not be kept in the new namespace";
+            }
         }
         const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         if (fd < 0) return std::string("no socket: ") + std::strerror(errno);
@@ -62,6 +78,12 @@ inline std::string EnterPrivateNetwork() {
         return std::string();
     }();
     return *outcome;
+}
+
+// Whether the process is in a network of its own (it never tries to enter one).
+inline bool InPrivateNetwork() {
+    const std::optional<std::string>& outcome = PrivateNetworkOutcome();
+    return outcome && outcome->empty();
 }
 
 // Enters the private network once, before the program's first test (and so before any thread
