@@ -37,12 +37,16 @@ SectorFloodInputs FloodInputs(const SectorGraph& g, const SectorRegion* start, i
             .changeCount = g.changeCount};
 }
 
+size_t RegionCount(const SectorGraph& g, int size) {
+    size_t count = 0;
+    for (const SectorBlock& block : g.blocks[size - 1]) count += block.regions.size();
+    return count;
+}
+
 // Puts a kept flood's results back into the regions. False (nothing changed) when the regions are
 // no longer those it was taken from.
 bool RestoreFlood(SectorGraph& g, const SectorFloodCopy& copy) {
-    size_t count = 0;
-    for (const SectorBlock& block : g.blocks[copy.footprintSize - 1]) count += block.regions.size();
-    if (count != copy.regions.size()) return false;
+    if (RegionCount(g, copy.footprintSize) != copy.regions.size()) return false;
     size_t i = 0;
     for (SectorBlock& block : g.blocks[copy.footprintSize - 1]) {
         for (auto& r : block.regions) {
@@ -74,6 +78,7 @@ void KeepFlood(SectorGraph& g, int size, const SectorFloodInputs& inputs) {
     slot->footprintSize = size;
     slot->lastUse = ++g.floodCopyUses;
     slot->regions.clear();
+    slot->regions.reserve(RegionCount(g, size));
     for (const SectorBlock& block : g.blocks[size - 1]) {
         for (const auto& r : block.regions)
             slot->regions.emplace_back(r->floodDistance, r->predecessor);
