@@ -15,6 +15,7 @@ struct AISettings;
 struct AIManager;
 struct UnitAIScripts;
 struct AIScriptListEntry;
+struct GroupStepBuckets;
 
 struct AIState {
     AIState();
@@ -45,6 +46,9 @@ struct AIState {
     std::vector<AIScriptListEntry> scriptList;
     // Game time of the last search for a new home, shared by all computer players.
     int32_t lastHomeSearch = -1000000;
+    // The objects by cell that the computer players' group steps read, one set for them all
+    // (ai/groups/army_groups.h); made with the first player.
+    std::unique_ptr<GroupStepBuckets> groupBuckets;
     // The sides' ability and repair passes of the battle.
     AbilityPassState abilityPasses;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ai/ai_state.h"
 #include "ai/manager/ai_manager.h"
 #include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
@@ -47,7 +48,19 @@ Unit* MemberUnit(const GroupMember& m) {
 }
 }  // namespace
 
-ArmyGroupManager::ArmyGroupManager(AIPlayer& player) : player_(player) {}
+GroupStepBuckets& GetGroupStepBuckets() {
+    std::unique_ptr<GroupStepBuckets>& buckets = GetAIState().groupBuckets;
+    if (buckets == nullptr) {
+        buckets = std::make_unique<GroupStepBuckets>();
+        buckets->enemies.Reserve(GroupStepBucketRoom);
+        buckets->table.Reserve(GroupStepBucketRoom);
+    }
+    return *buckets;
+}
+
+ArmyGroupManager::ArmyGroupManager(AIPlayer& player) : player_(player) {
+    GetGroupStepBuckets();
+}
 ArmyGroupManager::~ArmyGroupManager() {
     FreeAllArmyGroups();
 }

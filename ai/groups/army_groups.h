@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -90,6 +91,21 @@ struct TargetTable {
     uint32_t builtAt = TableNeverBuilt;
 };
 
+class ArmyGroupManager;
+
+// The objects by cell that the group step reads: the enemies of the side that thinks, and all
+// sides' objects for its target tables. The computer players think one at a time and build them
+// before they read them, so one set serves every player of the machine (ai/ai_state.h): made with
+// room for a large battle when the first player is made, its memory is not grown in a think and
+// stays warm from one player's think to the next.
+struct GroupStepBuckets {
+    ai_world::ObjectBuckets enemies;
+    ai_world::ObjectBuckets table;
+    const ArmyGroupManager* enemiesOf = nullptr;  // whose enemies `enemies` holds
+};
+inline constexpr size_t GroupStepBucketRoom = 2048;
+GroupStepBuckets& GetGroupStepBuckets();
+
 class ArmyGroupManager {
 public:
     explicit ArmyGroupManager(AIPlayer& player);
@@ -135,10 +151,8 @@ private:
     // nothing on the map moves while the groups are updated.
     const ai_world::ObjectBuckets& EnemyBuckets();
     AIPlayer& player_;
-    ai_world::ObjectBuckets enemyBuckets_;
     bool inUpdate_ = false;
     bool enemyBucketsBuilt_ = false;
-    ai_world::ObjectBuckets tableBuckets_;  // scratch of RefreshTargetTable
     // The region the buildings' distances were last measured from, and the think that did it.
     const SectorRegion* floodRegion_ = nullptr;
     int32_t floodTime_ = -1;

@@ -78,7 +78,7 @@ void ArmyGroupManager::RefreshTargetTable(int side) {
     ObjectRegistry* registry = GetObjectRegistry();
     if (registry == nullptr) return;
     // Every entry measures the danger around it: the objects by cell, once for the table.
-    ai_world::ObjectBuckets& objects = tableBuckets_;
+    ai_world::ObjectBuckets& objects = GetGroupStepBuckets().table;
     if (side == ConversionSide) {
         objects.Build(~0u);
         for (int s = 0; s < SideCount; ++s) {
@@ -286,13 +286,15 @@ void ArmyGroupManager::AdvanceGroupStage(ArmyGroup& group) {
 }
 
 const ai_world::ObjectBuckets& ArmyGroupManager::EnemyBuckets() {
-    if (inUpdate_ && enemyBucketsBuilt_) return enemyBuckets_;
+    GroupStepBuckets& shared = GetGroupStepBuckets();
+    if (inUpdate_ && enemyBucketsBuilt_ && shared.enemiesOf == this) return shared.enemies;
     uint32_t enemies = 0;
     for (int side = 0; side < SideCount; ++side)
         if (!Allied(player_.slot, side)) enemies |= 1u << side;
-    enemyBuckets_.Build(enemies);
+    shared.enemies.Build(enemies);
+    shared.enemiesOf = this;
     enemyBucketsBuilt_ = inUpdate_;
-    return enemyBuckets_;
+    return shared.enemies;
 }
 
 void ArmyGroupManager::FightThreats(ArmyGroup& group) {

@@ -4,6 +4,7 @@
 // manager's, which makes and frees the battle's computer players.
 
 #include "ai/ai_state.h"
+#include "ai/groups/army_groups.h"
 #include "ai/manager/ai_manager.h"
 #include "ai/personalities/ai_settings.h"
 #include "ai/scripts/unit_ai_scripts.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "terrain/paths/sector_region.h"
@@ -52,6 +53,18 @@ struct SectorFloodInputs {
     bool operator==(const SectorFloodInputs&) const = default;
 };
 
+// A route flood's results kept apart from the regions: every region's distance and predecessor
+// (of the flood's footprint size, in the graph's order) and the building distances the flood
+// wrote, in the order it wrote them.
+struct SectorFloodCopy {
+    SectorFloodInputs inputs;
+    int footprintSize = 0;
+    std::vector<std::pair<int32_t, SectorRegion*>> regions;
+    std::vector<std::pair<uint16_t, int32_t>> buildings;
+    uint32_t lastUse = 0;
+};
+inline constexpr size_t SectorFloodCopies = 8;
+
 struct SectorGraph {
     bool built = false;
     // Counts every change of what a flood reads: the regions, their links and the strength map.
@@ -74,6 +87,15 @@ struct SectorGraph {
     std::unordered_map<uint16_t, int32_t> buildingDistances;
     // The flood's bucket queue, kept between floods.
     std::vector<std::vector<SectorRegion*>> buckets;
+    // The bucket a flood walks; kept with the buckets so that the storage they trade stays.
+    std::vector<SectorRegion*> floodCurrent;
+    // The building distances the last flood wrote, in order.
+    std::vector<std::pair<uint16_t, int32_t>> floodBuildingWrites;
+    // The latest route floods: the units of a side ordered at once start in a few regions, taken
+    // in turn, so a route flood of inputs flooded lately is put back from its copy, not flooded
+    // again. A copy is good only while the change count it was made at holds.
+    std::vector<SectorFloodCopy> floodCopies;
+    uint32_t floodCopyUses = 0;
 };
 
 // The graph of the running battle, null when none is built for the current passability grid.

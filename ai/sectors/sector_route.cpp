@@ -37,6 +37,55 @@ SectorFloodInputs FloodInputs(const SectorGraph& g, const SectorRegion* start, i
             .changeCount = g.changeCount};
 }
 
+size_t RegionCount(const SectorGraph& g, int size) {
+    size_t count = 0;
+    for (const SectorBlock& block : g.blocks[size - 1]) count += block.regions.size();
+    return count;
+}
+
+// Puts a kept flood's results back into the regions. False (nothing changed) when the regions are
+// no longer those it was taken from.
+bool RestoreFlood(SectorGraph& g, const SectorFloodCopy& copy) {
+    if (RegionCount(g, copy.footprintSize) != copy.regions.size()) return false;
+    size_t i = 0;
+    for (SectorBlock& block : g.blocks[copy.footprintSize - 1]) {
+        for (auto& r : block.regions) {
+            r->floodDistance = copy.regions[i].first;
+            r->predecessor = copy.regions[i].second;
+            ++i;
+        }
+    }
+    for (const auto& [id, distance] : copy.buildings) g.buildingDistances[id] = distance;
+    return true;
+}
+
+// Keeps the results of the flood the regions of `size` hold, in place of the least recently used
+// copy (or one that can no longer be used).
+void KeepFlood(SectorGraph& g, int size, const SectorFloodInputs& inputs) {
+    SectorFloodCopy* slot = nullptr;
+    if (g.floodCopies.size() < SectorFloodCopies) {
+        slot = &g.floodCopies.emplace_back();
+    } else {
+        for (SectorFloodCopy& c : g.floodCopies) {
+            if (c.inputs.changeCount != g.changeCount) {
+                slot = &c;
+                break;
+            }
+            if (slot == nullptr || c.lastUse < slot->lastUse) slot = &c;
+        }
+    }
+    slot->inputs = inputs;
+    slot->footprintSize = size;
+    slot->lastUse = ++g.floodCopyUses;
+    slot->regions.clear();
+    slot->regions.reserve(RegionCount(g, size));
+    for (const SectorBlock& block : g.blocks[size - 1]) {
+        for (const auto& r : block.regions)
+            slot->regions.emplace_back(r->floodDistance, r->predecessor);
+    }
+    slot->buildings = g.floodBuildingWrites;
+}
+
 int Distance(int dx, int dy) {
     dx = std::abs(dx);
     dy = std::abs(dy);
@@ -51,6 +100,7 @@ void FloodSectors(SectorRegion* start, int movementKind, int footprintSize, int 
     if (g == nullptr || footprintSize < 1 || footprintSize > SectorFootprintSizes) return;
     SectorFloodInputs& held = g->lastFlood[footprintSize - 1];
     held.valid = false;
+    g->floodBuildingWrites.clear();
     ResetSectorDistances(*g, footprintSize);
     if (start == nullptr || start->footprintSize != footprintSize) return;
     const int bucketCount = weighted ? WeightedFloodBuckets : PlainFloodBuckets;
@@ -63,7 +113,8 @@ void FloodSectors(SectorRegion* start, int movementKind, int footprintSize, int 
     // over (a weighted flood's distances reach the thousands, and walking the empty buckets up
     // to the last reached distance and a full round beyond it was most of its time).
     size_t waiting = 1;
-    std::vector<SectorRegion*> current;
+    std::vector<SectorRegion*>& current = g->floodCurrent;
+    current.clear();
     for (int d = 0; waiting > 0; ++d) {
         if (distanceLimit >= 0 && d > distanceLimit) break;
         auto& bucket = buckets[d % bucketCount];
@@ -92,6 +143,7 @@ void FloodSectors(SectorRegion* start, int movementKind, int footprintSize, int 
                         std::min(cost + std::max(SpreadAt(*g, side, *n), 0), MaxWeightedStepCost);
                     if (building && n->buildingId != NoBuildingId) {
                         g->buildingDistances[n->buildingId] = d + cost;
+                        g->floodBuildingWrites.emplace_back(n->buildingId, d + cost);
                     }
                 }
                 n->floodDistance = d + cost;
@@ -109,13 +161,25 @@ void FloodSectors(SectorRegion* start, int movementKind, int footprintSize, int 
 void FloodSectorsForRoute(SectorRegion* start, int movementKind, int footprintSize,
                           int distanceLimit, int dangerLimit, int side, bool weighted) {
     SectorGraph* g = GetSectorGraph();
-    if (g != nullptr && footprintSize >= 1 && footprintSize <= SectorFootprintSizes &&
-        start != nullptr &&
-        g->lastFlood[footprintSize - 1] ==
-            FloodInputs(*g, start, movementKind, distanceLimit, dangerLimit, side, weighted)) {
+    if (g == nullptr || footprintSize < 1 || footprintSize > SectorFootprintSizes ||
+        start == nullptr || start->footprintSize != footprintSize) {
+        FloodSectors(start, movementKind, footprintSize, distanceLimit, dangerLimit, side,
+                     weighted);
+        return;
+    }
+    const SectorFloodInputs inputs =
+        FloodInputs(*g, start, movementKind, distanceLimit, dangerLimit, side, weighted);
+    SectorFloodInputs& held = g->lastFlood[footprintSize - 1];
+    if (held == inputs) return;
+    for (SectorFloodCopy& copy : g->floodCopies) {
+        if (copy.footprintSize != footprintSize || !(copy.inputs == inputs)) continue;
+        if (!RestoreFlood(*g, copy)) break;
+        copy.lastUse = ++g->floodCopyUses;
+        held = inputs;
         return;
     }
     FloodSectors(start, movementKind, footprintSize, distanceLimit, dangerLimit, side, weighted);
+    if (held == inputs) KeepFlood(*g, footprintSize, inputs);
 }
 
 void NoteSectorGraphChange(SectorGraph& g) {

@@ -15,6 +15,18 @@ void ObjectBuckets::Clear() {
     entries_.clear();
 }
 
+void ObjectBuckets::Reserve(size_t entries) {
+    // The most buckets a map can have: 256 cells a side in squares of 16.
+    constexpr size_t MostBuckets = (256 >> Shift) * (256 >> Shift) + 1;
+    if (walk_.capacity() < entries) walk_.resize(entries);
+    if (entries_.capacity() < entries) entries_.resize(entries);
+    if (starts_.capacity() < MostBuckets) starts_.resize(MostBuckets);
+    if (next_.capacity() < MostBuckets) next_.resize(MostBuckets);
+    walk_.clear();
+    Clear();
+    next_.clear();
+}
+
 void ObjectBuckets::Build(uint32_t sideMask) {
     Clear();
     walk_.clear();
@@ -40,11 +52,11 @@ void ObjectBuckets::Build(uint32_t sideMask) {
         ++starts_[static_cast<size_t>(Row(e.y) * columns_ + Column(e.x)) + 1];
     for (size_t b = 1; b < starts_.size(); ++b) starts_[b] += starts_[b - 1];
     // Filled in walk order, so each bucket lists its entries by rank.
-    std::vector<int> next(starts_.begin(), starts_.end() - 1);
+    next_.assign(starts_.begin(), starts_.end() - 1);
     entries_.resize(walk_.size());
     for (const Entry& e : walk_) {
         const size_t bucket = static_cast<size_t>(Row(e.y) * columns_ + Column(e.x));
-        entries_[static_cast<size_t>(next[bucket]++)] = e;
+        entries_[static_cast<size_t>(next_[bucket]++)] = e;
     }
 }
 

@@ -23,6 +23,9 @@ public:
     // Sorts every object with a cell of the sides whose bit is set in sideMask (bit n: side n).
     void Build(uint32_t sideMask);
     void Clear();
+    // Room for `entries` objects, written once so that its memory is the process's before a
+    // think needs it (a build that finds more grows it as before).
+    void Reserve(size_t entries);
 
     // Calls f(entry) for every entry whose cell lies in the window (bounds included). The order
     // is not the walk's: a caller that needs the first of equals compares the ranks.
@@ -57,6 +60,7 @@ private:
     std::vector<int> starts_;  // bucket b holds entries_[starts_[b] .. starts_[b + 1])
     std::vector<Entry> entries_;
     std::vector<Entry> walk_;  // scratch of Build
+    std::vector<int> next_;    // scratch of Build: each bucket's next free entry
 };
 
 }  // namespace ai_world

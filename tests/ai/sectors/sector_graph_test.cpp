@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -296,8 +297,10 @@ TEST_F(AiSectorGraph, StrengthOfEnemiesSpreadsToNeighboursNotAcrossTheMapEdge) {
     EXPECT_EQ(GetSectorStrength(0, 40, 40), there);
 }
 
-// The flood a route asks for is kept while nothing it reads changes. After any change between two
-// route floods of the same inputs the regions must hold exactly what a new flood gives.
+// The flood a route asks for is kept while nothing it reads changes, and a route flood of the
+// latest inputs is put back from its copy after others. After any change or any other flood
+// between two route floods of the same inputs the regions and the buildings' distances must hold
+// exactly what a new flood gives.
 TEST_F(AiSectorGraph, RouteFloodAfterAChangeIsTheFreshFlood) {
     struct Case {
         const char* change;
@@ -314,19 +317,30 @@ TEST_F(AiSectorGraph, RouteFloodAfterAChangeIsTheFreshFlood) {
              UpdateSectorStrength();
          }},
         {"a flood from elsewhere", [&](Unit*) { Flood(50, 50, 0); }},
+        {"route floods from elsewhere",
+         [&](Unit*) {
+             FloodSectorsForRoute(At(50, 50), 0, 1, -1, -1, 0, true);
+             FloodSectorsForRoute(At(20, 10), 0, 1, -1, -1, 0, true);
+         }},
+        {"route floods from elsewhere, then a change",
+         [&](Unit*) {
+             FloodSectorsForRoute(At(50, 50), 0, 1, -1, -1, 0, true);
+             world->AddFeature("FROC", 32, 30);
+         }},
         {"the graph was built again",
          [](Unit*) {
              FreeSectorGraph();
              BuildSectorGraph();
          }},
     };
-    // Every region's flood result, in the graph's order.
+    // Every region's flood result, in the graph's order, and the buildings' distances.
     auto results = [] {
         std::vector<std::pair<int32_t, const SectorRegion*>> out;
         for (const SectorBlock& block : GetSectorGraph()->blocks[0]) {
             for (const auto& r : block.regions) out.emplace_back(r->floodDistance, r->predecessor);
         }
-        return out;
+        const auto& distances = GetSectorGraph()->buildingDistances;
+        return std::pair(out, std::map<uint16_t, int32_t>(distances.begin(), distances.end()));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -337,11 +351,13 @@ TEST_F(AiSectorGraph, RouteFloodAfterAChangeIsTheFreshFlood) {
         for (int s : {0, 1}) SetSidePresent(s, true);
         Unit* enemy = world->AddUnit("AHSW", 1, 50, 10, 40);
         ASSERT_NE(enemy, nullptr);
+        ASSERT_NE(world->AddBuilding("BHBA", 1, 56, 20), nullptr);
         enemy->record.SetI16(unit_record::Speed, 20);
         clock.Advance(3001);
         UpdateSectorStrength();
         FloodSectorsForRoute(At(10, 40), 0, 1, -1, -1, 0, true);
         ASSERT_TRUE(Reached(50, 40));
+        ASSERT_FALSE(GetSectorGraph()->buildingDistances.empty());
         c.apply(enemy);
         FloodSectorsForRoute(At(10, 40), 0, 1, -1, -1, 0, true);
         const auto kept = results();

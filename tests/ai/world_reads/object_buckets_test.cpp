@@ -14,7 +14,9 @@ namespace {
 class AiObjectBuckets : public ai_test::AiFixture {};
 
 // What a window holds is what a walk over the chosen sides' lists finds in it, each with its
-// place in that walk, wherever the window lies: across buckets, on the map's edges, beyond them.
+// place in that walk, wherever the window lies: across buckets, on the map's edges, beyond them;
+// and buckets made with room for fewer objects and built before for other sides (as the computer
+// players share them) hold exactly what fresh ones hold.
 TEST_F(AiObjectBuckets, AWindowHoldsWhatTheWalkFindsInIt) {
     uint32_t seed = 12345;
     auto next = [&seed](int n) {
@@ -25,8 +27,13 @@ TEST_F(AiObjectBuckets, AWindowHoldsWhatTheWalkFindsInIt) {
     world->AddBuilding("BKH0", 2, 0, 0);
     world->AddBuilding("BKH0", 3, 63, 63);
     const uint32_t sides = 1u << 0 | 1u << 2 | 1u << 3;
-    ai_world::ObjectBuckets buckets;
-    buckets.Build(sides);
+    ai_world::ObjectBuckets fresh;
+    fresh.Build(sides);
+    ai_world::ObjectBuckets reused;
+    reused.Reserve(8);
+    reused.Build(~0u);
+    reused.Build(1u << 1);
+    reused.Build(sides);
 
     struct Found {
         const WorldObject* object;
@@ -54,15 +61,17 @@ TEST_F(AiObjectBuckets, AWindowHoldsWhatTheWalkFindsInIt) {
                 ++rank;
             }
         }
-        std::vector<Found> seen;
-        buckets.ForEachInWindow(w.left, w.top, w.right, w.bottom,
-                                [&](const ai_world::ObjectBuckets::Entry& e) {
-                                    EXPECT_TRUE(sides >> e.side & 1u);
-                                    seen.push_back({e.object, e.rank});
-                                });
-        std::sort(seen.begin(), seen.end(),
-                  [](const Found& a, const Found& b) { return a.rank < b.rank; });
-        EXPECT_EQ(seen, walk);
+        for (const ai_world::ObjectBuckets* buckets : {&fresh, &reused}) {
+            std::vector<Found> seen;
+            buckets->ForEachInWindow(w.left, w.top, w.right, w.bottom,
+                                     [&](const ai_world::ObjectBuckets::Entry& e) {
+                                         EXPECT_TRUE(sides >> e.side & 1u);
+                                         seen.push_back({e.object, e.rank});
+                                     });
+            std::sort(seen.begin(), seen.end(),
+                      [](const Found& a, const Found& b) { return a.rank < b.rank; });
+            EXPECT_EQ(seen, walk) << (buckets == &fresh ? "fresh" : "reused");
+        }
     }
 }
 
