@@ -163,8 +163,8 @@ void DecodeFrameSpans(FramePicture& picture) {
     picture.spanRows.clear();
     picture.literalSpans.clear();
     picture.runSpans.clear();
-    if (picture.kind == FramePictureBitmap || picture.sheetWidth == 0 ||
-        picture.sheetHeight == 0 || picture.sheetWidth > 32767 || picture.sheetHeight > 32767 ||
+    if (picture.kind == FramePictureBitmap || picture.sheetWidth == 0 || picture.sheetHeight == 0 ||
+        picture.sheetWidth > 32767 || picture.sheetHeight > 32767 ||
         picture.pixels.size() > UINT32_MAX)
         return;
     const uint64_t strips = (picture.sheetWidth + RleStripWidth - 1) / RleStripWidth;

@@ -16,9 +16,9 @@
 struct FrameSpan {
     uint16_t x = 0;  // the first column on the sheet
     uint16_t length = 0;
-    uint16_t row = 0;           // the sheet row
-    uint16_t classes = 0;       // literal stretches: FrameSpanGlow | FrameSpanShadow
-    uint32_t offset = 0;        // literal stretches: where their indices start in the row data
+    uint16_t row = 0;      // the sheet row
+    uint16_t classes = 0;  // literal stretches: FrameSpanGlow | FrameSpanShadow
+    uint32_t offset = 0;   // literal stretches: where their indices start in the row data
 };
 static_assert(sizeof(FrameSpan) == 12);
 

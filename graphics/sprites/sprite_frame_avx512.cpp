@@ -71,7 +71,7 @@ struct Channels {
 };
 
 // (weight x s + (16 - weight) x d) / 16 per channel, worked out as d + (weight x (s - d)) / 16
-// rounded down (the same, as 16 x d divides evenly); a pixel equal to s stays as it is.
+// rounded down (the same, as 16 x d divides evenly); d where it equals s.
 template <bool Is555>
 __m512i BlendLanes(__m512i d, __m512i s, __m512i weight) {
     using C = Channels<Is555>;
@@ -79,8 +79,22 @@ __m512i BlendLanes(__m512i d, __m512i s, __m512i weight) {
         return _mm512_add_epi16(
             dc, _mm512_srai_epi16(_mm512_mullo_epi16(weight, _mm512_sub_epi16(sc, dc)), 4));
     };
-    return C::Pack(mix(C::Red(d), C::Red(s)), mix(C::Green(d), C::Green(s)),
-                   mix(C::Blue(d), C::Blue(s)));
+    return _mm512_mask_mov_epi16(C::Pack(mix(C::Red(d), C::Red(s)), mix(C::Green(d), C::Green(s)),
+                                         mix(C::Blue(d), C::Blue(s))),
+                                 _mm512_cmpeq_epi16_mask(d, s), d);
+}
+
+// The same at weight 8: (s + d) / 2 per channel, rounded down, is the bits both have plus half
+// of the bits only one has, with each channel's lowest bit dropped so that nothing crosses into
+// the channel below.
+template <bool Is555>
+__m512i HalfBlendLanes(__m512i d, __m512i s) {
+    const __m512i low = _mm512_set1_epi16(static_cast<short>(Is555 ? 0x7BDE : 0xF7DE));
+    const __m512i mean =
+        _mm512_add_epi16(_mm512_and_si512(s, d),
+                         _mm512_srli_epi16(_mm512_and_si512(_mm512_xor_si512(s, d), low), 1));
+    const __m512i kept = Is555 ? _mm512_and_si512(mean, _mm512_set1_epi16(0x7FFF)) : mean;
+    return _mm512_mask_mov_epi16(kept, _mm512_cmpeq_epi16_mask(d, s), d);
 }
 
 // Darkening by a level 1..8 per lane: levels 1..4 keep (2 x level) sixteenths of each channel,
@@ -103,8 +117,10 @@ __mmask32 FirstLanes(size_t count) {
     return _cvtu32_mask32(count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1);
 }
 
-// The sink of the walk. `Plain`: every pixel is its palette colour.
-template <bool Is555, bool Plain>
+// The sink of the walk. `Plain`: every pixel is its palette colour. `Tables`: some class goes
+// through the operation table; without, the sink calls no function, and the compiler can keep
+// the palette's registers for the whole frame instead of saving them around the calls.
+template <bool Is555, bool Plain, bool Tables = false>
 struct VectorSink {
     VectorSink(const uint16_t* p, const PixelOperationTable& t, const RunLengthDrawModes& modes)
         : colours(p), palette(p), table(&t) {
@@ -124,6 +140,10 @@ struct VectorSink {
                              : shadowActs                ? 247
                                                          : 255;
         specialFrom = _mm256_set1_epi8(static_cast<char>(from));
+        // Every blending class at weight 8 (the usual half-translucent glow): their mean.
+        halfBlends = true;
+        for (const ClassAct* c : {&ordinary, &shadow, &glow})
+            if (c->act == Act::Blend && c->weight != 8) halfBlends = false;
         weights[0] = _mm512_set1_epi16(ordinary.weight);
         weights[1] = _mm512_set1_epi16(shadow.weight);
         weights[2] = _mm512_set1_epi16(glow.weight);
@@ -175,10 +195,15 @@ struct VectorSink {
         if ((blend | darken) != 0) {
             const __m512i dest = _mm512_maskz_loadu_epi16(blend | darken, d);
             if (blend != 0) {
-                const __m512i weight = _mm512_mask_mov_epi16(
-                    _mm512_mask_mov_epi16(weights[0], shadowLanes, weights[1]), glowLanes,
-                    weights[2]);
-                out = _mm512_mask_mov_epi16(out, blend, BlendLanes<Is555>(dest, colour, weight));
+                if (halfBlends) {
+                    out = _mm512_mask_mov_epi16(out, blend, HalfBlendLanes<Is555>(dest, colour));
+                } else {
+                    const __m512i weight = _mm512_mask_mov_epi16(
+                        _mm512_mask_mov_epi16(weights[0], shadowLanes, weights[1]), glowLanes,
+                        weights[2]);
+                    out =
+                        _mm512_mask_mov_epi16(out, blend, BlendLanes<Is555>(dest, colour, weight));
+                }
             }
             if (darken != 0) {
                 const __m512i level = _mm512_sub_epi16(
@@ -188,6 +213,7 @@ struct VectorSink {
             }
         }
         _mm512_mask_storeu_epi16(d, lanesOf(Act::Colour) | blend | darken, out);
+        if constexpr (!Tables) return;
         // The rest one by one, on the pixels the store left alone.
         for (uint32_t t = _cvtmask32_u32(lanesOf(Act::Table)); t != 0; t &= t - 1) {
             const int i = __builtin_ctz(t);
@@ -220,6 +246,7 @@ struct VectorSink {
     const PixelOperationTable* table;
     ClassAct ordinary, shadow, glow;
     RunAct runs = RunAct::Keep;
+    bool halfBlends = false;
     bool glowActs = false;
     bool shadowActs = false;
     __m512i runColour;
@@ -231,13 +258,19 @@ template <bool Is555>
 void Draw(const FramePicture& picture, const FrameCell& cell, uint16_t* target, ptrdiff_t pitch,
           const uint16_t* palette, const PixelOperationTable& table,
           const RunLengthDrawModes& modes) {
-    const VectorSink<Is555, false> general(palette, table, modes);
-    if (general.ordinary.act == Act::Colour && general.shadow.act == Act::Colour &&
-        general.glow.act == Act::Colour) {
+    // Only the sink drawn with is set up: the palette's registers are loaded once per frame.
+    const Act acts[3] = {WholeAct(modes.whole).act, ModeAct(modes.shadow, modes.whole).act,
+                         ModeAct(modes.glow, modes.whole).act};
+    auto any = [&](Act act) { return acts[0] == act || acts[1] == act || acts[2] == act; };
+    if (!any(Act::Blend) && !any(Act::Keep) && !any(Act::Darken) && !any(Act::Table)) {
         spritewalk::WalkFrameSpans(picture, cell, target, pitch,
                                    VectorSink<Is555, true>(palette, table, modes));
+    } else if (!any(Act::Table)) {
+        spritewalk::WalkFrameSpans(picture, cell, target, pitch,
+                                   VectorSink<Is555, false>(palette, table, modes));
     } else {
-        spritewalk::WalkFrameSpans(picture, cell, target, pitch, general);
+        spritewalk::WalkFrameSpans(picture, cell, target, pitch,
+                                   VectorSink<Is555, false, true>(palette, table, modes));
     }
 }
 
