@@ -1,6 +1,7 @@
 // Drawing 1000 sprite frames of 64 x 64 into an 800 x 600 surface, run-length frames through
-// the plain, shadow and general paths, against copying the same pixels row by row. Sprites per
-// second are the items per second; the ratios to the copy are printed at the end.
+// the plain, shadow and general paths (and the general one through the plain loops over the codes,
+// the reference), against copying the same pixels row by row. Sprites per second are the items
+// per second; the ratios to the copy are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "bench/bench_ratio.h"
 #include "graphics/sprites/animation_set.h"
+#include "platform/display/pixel_rows.h"
 #include "sample/animation/animation_writer.h"
 
 namespace {
@@ -41,8 +43,10 @@ FramePicture MakeFrame() {
     return p;
 }
 
-void Draw(benchmark::State& state, int shadow, int glow) {
+void Draw(benchmark::State& state, int shadow, int glow,
+          tess::display::SimdPath path = tess::display::BestSimdPath()) {
     const FramePicture p = MakeFrame();
+    tess::display::UseSimdPath(path);
     std::vector<uint16_t> screen(ScreenW * ScreenH, 0x4208);
     const FrameCell cell{0, 0, Frame, Frame};
     for (auto _ : state) {
@@ -55,6 +59,7 @@ void Draw(benchmark::State& state, int shadow, int glow) {
         benchmark::DoNotOptimize(screen.data());
     }
     state.SetItemsProcessed(state.iterations() * Frames);
+    tess::display::UseSimdPath(tess::display::BestSimdPath());
 }
 
 void BM_SpritePlain(benchmark::State& state) {
@@ -65,6 +70,10 @@ void BM_SpriteShadow(benchmark::State& state) {
 }
 void BM_SpriteGeneral(benchmark::State& state) {
     Draw(state, 1, 13);
+}
+// The plain loops over the run-length codes, the reference the other forms are held to.
+void BM_SpriteGeneralReference(benchmark::State& state) {
+    Draw(state, 1, 13, tess::display::SimdPath::Plain);
 }
 
 void BM_CopySamePixels(benchmark::State& state) {
@@ -86,6 +95,7 @@ void BM_CopySamePixels(benchmark::State& state) {
 BENCHMARK(BM_SpritePlain);
 BENCHMARK(BM_SpriteShadow);
 BENCHMARK(BM_SpriteGeneral);
+BENCHMARK(BM_SpriteGeneralReference);
 BENCHMARK(BM_CopySamePixels);
 
 }  // namespace
@@ -95,6 +105,7 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"plain sprites vs copying their pixels", "BM_SpritePlain", "BM_CopySamePixels", 3.0},
          {"shadowed sprites vs copying their pixels", "BM_SpriteShadow", "BM_CopySamePixels", 3.0},
-         {"general sprites vs copying their pixels", "BM_SpriteGeneral", "BM_CopySamePixels",
-          3.0}});
+         {"general sprites vs copying their pixels", "BM_SpriteGeneral", "BM_CopySamePixels", 3.0},
+         {"general sprites, plain loops over the codes, vs copying their pixels",
+          "BM_SpriteGeneralReference", "BM_CopySamePixels", 0}});
 }

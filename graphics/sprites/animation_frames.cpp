@@ -73,6 +73,7 @@ uint32_t ReadRunLength(ByteReader& r, uint8_t kind, bool is555, FramePicture& ou
     out.kind = kind;
     out.palettes = palettes;
     out.pixels = std::move(rows);
+    DecodeFrameSpans(out);
     return rowBytes;
 }
 
@@ -131,6 +132,9 @@ uint32_t ReadBitmap(ByteReader& r, bool is555, FramePicture& out, std::string& e
     out.sheetHeight = static_cast<uint32_t>(height);
     out.kind = FramePictureBitmap;
     out.pixels = std::move(pixels);
+    out.spanRows.clear();
+    out.literalSpans.clear();
+    out.runSpans.clear();
     return static_cast<uint32_t>(out.pixels.size());
 }
 

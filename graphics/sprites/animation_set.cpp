@@ -285,9 +285,12 @@ bool AnimationManager::LoadAnimationAction(uint16_t slot, int16_t action) {
     }
     auto picture = std::make_unique<FramePicture>();
     const bool is555 = GetDisplay() != nullptr && GetDisplay()->IsPixelFormat555();
-    const uint32_t charged =
+    const uint32_t pixelBytes =
         ReadFramePicture(bytes.data(), bytes.size(), member, is555, *picture, lastError_);
-    if (charged == 0) return false;
+    if (pixelBytes == 0) return false;
+    // The decoded rows are memory of the picture as much as its pixel block.
+    const uint64_t total = uint64_t{pixelBytes} + picture->DecodedBytes();
+    const uint32_t charged = static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
     if (!MakeRoom(charged)) {
         lastError_ = member + ": " + std::to_string(charged) + " bytes do not fit the budget";
         return false;

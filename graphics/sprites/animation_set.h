@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/sprites/frame_spans.h"
+
 class ArchiveManager;
 
 inline constexpr int AnimationActionCount = 9;
@@ -101,15 +103,31 @@ struct FramePicture {
     uint16_t idleCount = 0;
     uint8_t kind = FramePictureBitmap;
     std::array<uint16_t, ShadeBankCount * PaletteSize> palettes{};
+    // Run-length kinds: the rows decoded for drawing (frame_spans.h), strips x (height + 1)
+    // entries; all empty when the rows could not be decoded, and they are then drawn from their
+    // codes.
+    std::vector<FrameSpanRow> spanRows;
+    std::vector<FrameSpan> literalSpans;
+    std::vector<FrameSpan> runSpans;
 
     uint16_t* Palette(int bank) { return palettes.data() + bank * PaletteSize; }
     const uint16_t* Palette(int bank) const { return palettes.data() + bank * PaletteSize; }
     // Run-length kinds: where the codes of a strip's row start.
     uint32_t RowOffset(uint32_t strip, uint32_t row) const;
+    // The bytes the decoded rows take.
+    size_t DecodedBytes() const {
+        return spanRows.size() * sizeof(FrameSpanRow) +
+               (literalSpans.size() + runSpans.size()) * sizeof(FrameSpan);
+    }
 };
 
+// Decodes the rows of a run-length picture (frame_spans.h), or leaves them undecoded. Every code
+// and offset is read only inside the row data.
+void DecodeFrameSpans(FramePicture& picture);
+
 // Reads a frame picture from a member's bytes into `out` for a display of the given layout.
-// The bytes to charge (pixel block size), or 0 with the reason when the member is refused.
+// The size of its pixel block, or 0 with the reason when the member is refused; a run-length
+// picture's rows are decoded for drawing too, and a manager charges both (ChargedBytes).
 // Run-length members must carry an offset table for every 128-pixel strip and row whose
 // entries point inside the row data; bitmaps must be 8-bit, bottom-up, with a palette and rows
 // inside the file.

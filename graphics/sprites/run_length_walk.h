@@ -1,12 +1,17 @@
-// The walk over the run-length rows of a clipped frame, shared by the plain and the vector forms
-// of the frame drawing. The sink draws: `Run(d, n)` a shadow run's pixels inside the clip, and
-// `Literals(d, data, limit, rs)` the stretch of pixels at `data` up to the next run code but at
-// most `limit` long, returning its length; `d` is null for the part of a stretch left of the clip,
-// which is measured but not drawn.
+// The walks over the rows of a clipped run-length frame, shared by the plain and the vector forms
+// of the frame drawing: over the codes (the reference, and the form for pictures whose rows were
+// not decoded) and over the decoded spans (frame_spans.h).
 //
-// Every code is read only while it lies inside the picture's row data, and every pixel is written
-// only inside the clipped frame, so a damaged row can cut a frame short but never write outside
-// it.
+// The walk over the codes hands its sink `Run(d, n)`, a shadow run's pixels inside the clip, and
+// `Literals(d, data, limit, rs)`, the stretch of pixels at `data` up to the next run code but at
+// most `limit` long, returning its length; `d` is null for the part of a stretch left of the clip,
+// which is measured but not drawn. Every code is read only while it lies inside the picture's row
+// data, and every pixel is written only inside the clipped frame, so a damaged row can cut a frame
+// short but never write outside it.
+//
+// The walk over the spans hands its sink `Literals(d, indices, n, span)` and `Run(d, n)` for the
+// parts of the cell's literal stretches and shadow runs inside the clip. It calls nothing but
+// these, so that a file compiled for other instructions can use it.
 #pragma once
 
 #include <cstddef>
@@ -59,6 +64,38 @@ void WalkRunLengthRows(const FramePicture& p, const FrameCell& cell, uint16_t* t
             const size_t n = sink.Literals(at >= 0 ? dest + at : nullptr, data + pos, limit, rs);
             pos += n;
             at += static_cast<int32_t>(n);
+        }
+    }
+}
+
+// The first of the spans [s, end) (in column order) that reaches beyond column `left`.
+template <class Sink>
+void WalkFrameSpans(const FramePicture& p, const FrameCell& cell, uint16_t* target, ptrdiff_t pitch,
+                    const Sink& sink) {
+    const int32_t left = cell.sheetX;
+    const int32_t right = cell.sheetX + cell.width;
+    const uint32_t top = static_cast<uint32_t>(cell.sheetY);
+    const uint32_t bottom = top + static_cast<uint32_t>(cell.height);
+    const uint8_t* data = p.pixels.data();
+    // Strip by strip, the spans of the cell's rows lie one after the other.
+    for (int32_t s = left / RleStripWidth; s <= (right - 1) / RleStripWidth; ++s) {
+        const FrameSpanRow* rows = p.spanRows.data() + static_cast<size_t>(s) * (p.sheetHeight + 1);
+        const FrameSpan* span = p.literalSpans.data() + rows[top].literals;
+        const FrameSpan* end = p.literalSpans.data() + rows[bottom].literals;
+        for (; span != end; ++span) {
+            const int32_t from = span->x > left ? span->x : left;
+            const int32_t stop = span->x + span->length < right ? span->x + span->length : right;
+            if (stop <= from) continue;
+            sink.Literals(target + pitch * (span->row - top) + (from - left),
+                          data + span->offset + (from - span->x), stop - from, *span);
+        }
+        span = p.runSpans.data() + rows[top].runs;
+        end = p.runSpans.data() + rows[bottom].runs;
+        for (; span != end; ++span) {
+            const int32_t from = span->x > left ? span->x : left;
+            const int32_t stop = span->x + span->length < right ? span->x + span->length : right;
+            if (stop <= from) continue;
+            sink.Run(target + pitch * (span->row - top) + (from - left), stop - from);
         }
     }
 }

@@ -3,10 +3,11 @@
 // operation chosen by the pixel's class (shadow 247..254, glow 239..246, ordinary) and the
 // draw's two effect modes.
 //
-// Run-length rows are decoded in place from the offset of the frame's 128-pixel strip. Every
-// code is read only while it lies inside the picture's row data, and every pixel is written
-// only inside the clipped frame, so a damaged row can cut a frame short but never write
-// outside it.
+// Run-length rows are drawn from the spans they were decoded into when the picture was read
+// (frame_spans.h); the plain loops, the reference, read the codes in place from the offset of
+// the frame's 128-pixel strip. Every code is read only while it lies inside the picture's row
+// data, and every pixel is written only inside the clipped frame, so a damaged row can cut a
+// frame short but never write outside it.
 
 #include <algorithm>
 
@@ -205,6 +206,41 @@ void WalkRunLengthRows(const FramePicture& p, const FrameCell& cell, uint16_t* t
     spritewalk::WalkRunLengthRows(p, cell, target, pitch, Measured<Sink>{sink});
 }
 
+// Whether a class's mode leaves its pixels their palette colour: the modes that fall through to
+// the whole-frame operation, when there is none.
+bool ClassIsColour(int32_t mode, int32_t whole) {
+    return whole < 0 && !(mode >= 1 && mode <= 7) && !(mode >= 11 && mode <= 15);
+}
+
+// A sink of the walk over the decoded spans: stretches without pixels that need more than their
+// colour are looked up as rows, the others go to `Sink`.
+template <class Sink>
+struct Spanned {
+    Sink sink;
+    PlainSink plain;
+    bool ordinaryActs;
+    bool glowActs;
+    bool shadowActs;
+    void Literals(uint16_t* d, const uint8_t* b, int32_t n, const FrameSpan& span) const {
+        if (ordinaryActs || ((span.classes & FrameSpanGlow) != 0 && glowActs) ||
+            ((span.classes & FrameSpanShadow) != 0 && shadowActs)) {
+            sink.Literals(d, b, n);
+        } else {
+            plain.Literals(d, b, n);
+        }
+    }
+    void Run(uint16_t* d, int32_t n) const { sink.Run(d, n); }
+};
+
+template <class Sink>
+void WalkSpans(const FramePicture& p, const FrameCell& cell, uint16_t* target, ptrdiff_t pitch,
+               const Sink& sink, const PlainSink& plain, int32_t shadow, int32_t glow,
+               int32_t whole) {
+    spritewalk::WalkFrameSpans(p, cell, target, pitch,
+                               Spanned<Sink>{sink, plain, whole >= 0, !ClassIsColour(glow, whole),
+                                             !ClassIsColour(shadow, whole)});
+}
+
 // An 8-bit sheet: index 255 is transparent; the classes follow the modes as on run-length
 // sheets, but only modes 8..10 act on the whole frame.
 void DrawBitmapRows(const FramePicture& p, const FrameCell& cell, uint16_t* target, ptrdiff_t pitch,
@@ -377,9 +413,27 @@ void DrawFrameCell(const FramePicture& picture, const FrameCell& cell, uint16_t*
     } else if (glow >= 16) {
         whole = glow - 10;
     }
-    if (tess::display::ActiveSimdPath() == tess::display::SimdPath::Avx512) {
-        DrawRunLengthFrameAvx512(*p, cell, target, pitch, palette, table,
-                                 RunLengthDrawModes{shadow, glow, whole, is555});
+    // The decoded rows on every path but the plain one, whose loops over the codes are the
+    // reference the others are held to.
+    const tess::display::SimdPath path = tess::display::ActiveSimdPath();
+    if (!p->spanRows.empty() && path == tess::display::SimdPath::Avx512) {
+        DrawFrameSpansAvx512(*p, cell, target, pitch, palette, table,
+                             RunLengthDrawModes{shadow, glow, whole, is555});
+        return;
+    }
+    if (!p->spanRows.empty() && path != tess::display::SimdPath::Plain) {
+        const PlainSink plain{palette, rows};
+        if (shadow == 0 && glow == 0) {
+            WalkSpans(*p, cell, target, pitch, plain, plain, 0, 0, -1);
+        } else if (shadow == 1 && glow == 0 && is555) {
+            WalkSpans(*p, cell, target, pitch, ShadowSink<true>{palette, rows}, plain, 1, 0, -1);
+        } else if (shadow == 1 && glow == 0) {
+            WalkSpans(*p, cell, target, pitch, ShadowSink<false>{palette, rows}, plain, 1, 0, -1);
+        } else {
+            WalkSpans(*p, cell, target, pitch,
+                      GeneralSink{&table, palette, shadow, glow, whole, is555, rows}, plain, shadow,
+                      glow, whole);
+        }
         return;
     }
     if (shadow == 0 && glow == 0) {

@@ -1,11 +1,11 @@
 // Compiled with -mavx512f -mavx512bw -mavx512vl: reached only when the processor has them.
 //
-// A run-length frame drawn 32 pixels at a time with the palette loaded into registers once for
-// the whole frame. Each stretch of pixels is measured and drawn in one pass over its bytes; the
-// darkening and the fixed-opacity blends of the pixel classes are done in the same registers, and
-// only the tints and the colour-cycling blend go through the operation table pixel by pixel. Of
-// other headers this file calls only trivial accessors, so that nothing it compiles with these
-// instructions could stand in for another file's copy of an inline function.
+// A run-length frame drawn from its decoded spans 32 pixels at a time, with the palette loaded
+// into registers once for the whole frame; the darkening and the fixed-opacity blends of the pixel
+// classes are done in the same registers, and only the tints and the colour-cycling blend go
+// through the operation table pixel by pixel. Of other headers this file calls only trivial
+// accessors, so that nothing it compiles with these instructions could stand in for another file's
+// copy of an inline function.
 #include <immintrin.h>
 
 #include "graphics/sprites/palette_registers_avx512.h"
@@ -16,6 +16,7 @@ namespace {
 
 // What the pixels of one class become.
 enum class Act : uint8_t { Colour, Blend, Keep, Darken, Table };
+constexpr int ActCount = 5;
 // What a shadow run becomes: the colour of index 250, half as bright, or left alone.
 enum class RunAct : uint8_t { Fill, Halve, Keep };
 
@@ -69,21 +70,31 @@ struct Channels {
     }
 };
 
-// (weight x s + (16 - weight) x d) / 16 per channel; d where it equals s.
+// (weight x s + (16 - weight) x d) / 16 per channel, worked out as d + (weight x (s - d)) / 16
+// rounded down (the same, as 16 x d divides evenly); d where it equals s.
 template <bool Is555>
 __m512i BlendLanes(__m512i d, __m512i s, __m512i weight) {
     using C = Channels<Is555>;
-    const __m512i rest = _mm512_sub_epi16(_mm512_set1_epi16(16), weight);
-    const __m512i r = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(weight, C::Red(s)),
-                                                         _mm512_mullo_epi16(rest, C::Red(d))),
-                                        4);
-    const __m512i g = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(weight, C::Green(s)),
-                                                         _mm512_mullo_epi16(rest, C::Green(d))),
-                                        4);
-    const __m512i b = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(weight, C::Blue(s)),
-                                                         _mm512_mullo_epi16(rest, C::Blue(d))),
-                                        4);
-    return _mm512_mask_mov_epi16(C::Pack(r, g, b), _mm512_cmpeq_epi16_mask(d, s), d);
+    auto mix = [&](__m512i dc, __m512i sc) {
+        return _mm512_add_epi16(
+            dc, _mm512_srai_epi16(_mm512_mullo_epi16(weight, _mm512_sub_epi16(sc, dc)), 4));
+    };
+    return _mm512_mask_mov_epi16(C::Pack(mix(C::Red(d), C::Red(s)), mix(C::Green(d), C::Green(s)),
+                                         mix(C::Blue(d), C::Blue(s))),
+                                 _mm512_cmpeq_epi16_mask(d, s), d);
+}
+
+// The same at weight 8: (s + d) / 2 per channel, rounded down, is the bits both have plus half
+// of the bits only one has, with each channel's lowest bit dropped so that nothing crosses into
+// the channel below.
+template <bool Is555>
+__m512i HalfBlendLanes(__m512i d, __m512i s) {
+    const __m512i low = _mm512_set1_epi16(static_cast<short>(Is555 ? 0x7BDE : 0xF7DE));
+    const __m512i mean =
+        _mm512_add_epi16(_mm512_and_si512(s, d),
+                         _mm512_srli_epi16(_mm512_and_si512(_mm512_xor_si512(s, d), low), 1));
+    const __m512i kept = Is555 ? _mm512_and_si512(mean, _mm512_set1_epi16(0x7FFF)) : mean;
+    return _mm512_mask_mov_epi16(kept, _mm512_cmpeq_epi16_mask(d, s), d);
 }
 
 // Darkening by a level 1..8 per lane: levels 1..4 keep (2 x level) sixteenths of each channel,
@@ -106,8 +117,10 @@ __mmask32 FirstLanes(size_t count) {
     return _cvtu32_mask32(count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1);
 }
 
-// The sink of the walk. `Plain`: every pixel is its palette colour.
-template <bool Is555, bool Plain>
+// The sink of the walk. `Plain`: every pixel is its palette colour. `Tables`: some class goes
+// through the operation table; without, the sink calls no function, and the compiler can keep
+// the palette's registers for the whole frame instead of saving them around the calls.
+template <bool Is555, bool Plain, bool Tables = false>
 struct VectorSink {
     VectorSink(const uint16_t* p, const PixelOperationTable& t, const RunLengthDrawModes& modes)
         : colours(p), palette(p), table(&t) {
@@ -118,49 +131,47 @@ struct VectorSink {
                : modes.shadow == 1                  ? RunAct::Halve
                                                     : RunAct::Keep;
         runColour = _mm512_set1_epi16(static_cast<short>(p[250]));
-        // Indices from here on may need more than their colour (255 is never a pixel).
-        const int32_t from = glow.act != Act::Colour ? 239 : shadow.act != Act::Colour ? 247 : 255;
-        specialFrom = _mm512_set1_epi8(static_cast<char>(from));
+        glowActs = glow.act != Act::Colour;
+        shadowActs = shadow.act != Act::Colour;
+        // Indices from here on may need more than their colour (255 is never a pixel); with an
+        // ordinary operation every index does.
+        const int32_t from = ordinary.act != Act::Colour ? 0
+                             : glowActs                  ? 239
+                             : shadowActs                ? 247
+                                                         : 255;
+        specialFrom = _mm256_set1_epi8(static_cast<char>(from));
+        // Every blending class at weight 8 (the usual half-translucent glow): their mean.
+        halfBlends = true;
+        for (const ClassAct* c : {&ordinary, &shadow, &glow})
+            if (c->act == Act::Blend && c->weight != 8) halfBlends = false;
         weights[0] = _mm512_set1_epi16(ordinary.weight);
         weights[1] = _mm512_set1_epi16(shadow.weight);
         weights[2] = _mm512_set1_epi16(glow.weight);
     }
 
-    // 64 bytes at a time, so that the stretches of most frames are measured and drawn in one
-    // pass without a branch on their length; a half without pixels writes nothing.
-    size_t Literals(uint16_t* d, const uint8_t* b, size_t limit, bool rs) const {
-        const __m512i transparent = _mm512_set1_epi8(static_cast<char>(255));
-        const __m512i shadowRun = _mm512_set1_epi8(static_cast<char>(rs ? 250 : 255));
-        size_t n = 0;
-        for (;;) {
-            const size_t left = limit - n;
-            const uint64_t inside = left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
-            const __m512i bytes = _mm512_maskz_loadu_epi8(_cvtu64_mask64(inside), b + n);
-            // The first code, or the first byte beyond the limit, ends the stretch.
-            const uint64_t stop = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(bytes, transparent) |
-                                                 _mm512_cmpeq_epi8_mask(bytes, shadowRun)) |
-                                  ~inside;
-            const size_t count = stop != 0 ? static_cast<size_t>(__builtin_ctzll(stop)) : 64;
-            if (d != nullptr) {
-                const uint64_t lanes = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
-                const __m256i low = _mm512_castsi512_si256(bytes);
-                const __m256i high = _mm512_extracti64x4_epi64(bytes, 1);
-                const __mmask32 lowLanes = _cvtu32_mask32(static_cast<uint32_t>(lanes));
-                const __mmask32 highLanes = _cvtu32_mask32(static_cast<uint32_t>(lanes >> 32));
-                // A block without pixels of a class that does more than its colour is plain
-                // colours.
-                if (Plain ||
-                    (ordinary.act == Act::Colour &&
-                     (_cvtmask64_u64(_mm512_cmpge_epu8_mask(bytes, specialFrom)) & lanes) == 0)) {
-                    _mm512_mask_storeu_epi16(d + n, lowLanes, colours.Look(Widen(low)));
-                    _mm512_mask_storeu_epi16(d + n + 32, highLanes, colours.Look(Widen(high)));
-                } else {
-                    Group(d + n, b + n, low, lowLanes);
-                    Group(d + n + 32, b + n + 32, high, highLanes);
-                }
-            }
-            n += count;
-            if (count < 64) return n;
+    // 32 pixels at a time; the last group of a stretch loads and stores only its pixels. A
+    // stretch without pixels of a class that does more than its colour is plain colours, and so
+    // is any group of another stretch without them.
+    void Literals(uint16_t* d, const uint8_t* b, int32_t n, const FrameSpan& span) const {
+        const bool plain = Plain || (ordinary.act == Act::Colour &&
+                                     !((span.classes & FrameSpanGlow) != 0 && glowActs) &&
+                                     !((span.classes & FrameSpanShadow) != 0 && shadowActs));
+        int32_t i = 0;
+        for (; i + 32 <= n; i += 32) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+            Draw32(d + i, b + i, bytes, _cvtu32_mask32(0xFFFFFFFFu), plain);
+        }
+        if (i < n) {
+            const __mmask32 lanes = FirstLanes(static_cast<size_t>(n - i));
+            Draw32(d + i, b + i, _mm256_maskz_loadu_epi8(lanes, b + i), lanes, plain);
+        }
+    }
+
+    void Draw32(uint16_t* d, const uint8_t* b, __m256i bytes, __mmask32 lanes, bool plain) const {
+        if (plain || _mm256_mask_cmpge_epu8_mask(lanes, bytes, specialFrom) == 0) {
+            _mm512_mask_storeu_epi16(d, lanes, colours.Look(Widen(bytes)));
+        } else {
+            Group(d, b, bytes, lanes);
         }
     }
 
@@ -173,20 +184,26 @@ struct VectorSink {
             _mm256_mask_cmpge_epu8_mask(lanes, bytes, _mm256_set1_epi8(static_cast<char>(239))) &
             ~shadowLanes;
         const __mmask32 ordinaryLanes = lanes & ~(shadowLanes | glowLanes);
-        __mmask32 acts[5] = {0, 0, 0, 0, 0};
+        __mmask32 acts[ActCount] = {0, 0, 0, 0, 0};
         acts[static_cast<int>(ordinary.act)] |= ordinaryLanes;
         acts[static_cast<int>(shadow.act)] |= shadowLanes;
         acts[static_cast<int>(glow.act)] |= glowLanes;
-        const __mmask32 blend = acts[static_cast<int>(Act::Blend)];
-        const __mmask32 darken = acts[static_cast<int>(Act::Darken)];
+        auto lanesOf = [&](Act act) { return acts[static_cast<int>(act)]; };
+        const __mmask32 blend = lanesOf(Act::Blend);
+        const __mmask32 darken = lanesOf(Act::Darken);
         __m512i out = colour;
         if ((blend | darken) != 0) {
             const __m512i dest = _mm512_maskz_loadu_epi16(blend | darken, d);
             if (blend != 0) {
-                const __m512i weight = _mm512_mask_mov_epi16(
-                    _mm512_mask_mov_epi16(weights[0], shadowLanes, weights[1]), glowLanes,
-                    weights[2]);
-                out = _mm512_mask_mov_epi16(out, blend, BlendLanes<Is555>(dest, colour, weight));
+                if (halfBlends) {
+                    out = _mm512_mask_mov_epi16(out, blend, HalfBlendLanes<Is555>(dest, colour));
+                } else {
+                    const __m512i weight = _mm512_mask_mov_epi16(
+                        _mm512_mask_mov_epi16(weights[0], shadowLanes, weights[1]), glowLanes,
+                        weights[2]);
+                    out =
+                        _mm512_mask_mov_epi16(out, blend, BlendLanes<Is555>(dest, colour, weight));
+                }
             }
             if (darken != 0) {
                 const __m512i level = _mm512_sub_epi16(
@@ -195,9 +212,10 @@ struct VectorSink {
                 out = _mm512_mask_mov_epi16(out, darken, DarkenLanes<Is555>(dest, level));
             }
         }
-        _mm512_mask_storeu_epi16(d, acts[static_cast<int>(Act::Colour)] | blend | darken, out);
+        _mm512_mask_storeu_epi16(d, lanesOf(Act::Colour) | blend | darken, out);
+        if constexpr (!Tables) return;
         // The rest one by one, on the pixels the store left alone.
-        for (uint32_t t = _cvtmask32_u32(acts[static_cast<int>(Act::Table)]); t != 0; t &= t - 1) {
+        for (uint32_t t = _cvtmask32_u32(lanesOf(Act::Table)); t != 0; t &= t - 1) {
             const int i = __builtin_ctz(t);
             const bool isShadow = (_cvtmask32_u32(shadowLanes) >> i) & 1;
             const bool isGlow = (_cvtmask32_u32(glowLanes) >> i) & 1;
@@ -228,8 +246,11 @@ struct VectorSink {
     const PixelOperationTable* table;
     ClassAct ordinary, shadow, glow;
     RunAct runs = RunAct::Keep;
+    bool halfBlends = false;
+    bool glowActs = false;
+    bool shadowActs = false;
     __m512i runColour;
-    __m512i specialFrom;
+    __m256i specialFrom;
     __m512i weights[3];
 };
 
@@ -237,21 +258,27 @@ template <bool Is555>
 void Draw(const FramePicture& picture, const FrameCell& cell, uint16_t* target, ptrdiff_t pitch,
           const uint16_t* palette, const PixelOperationTable& table,
           const RunLengthDrawModes& modes) {
-    const VectorSink<Is555, false> general(palette, table, modes);
-    if (general.ordinary.act == Act::Colour && general.shadow.act == Act::Colour &&
-        general.glow.act == Act::Colour) {
-        spritewalk::WalkRunLengthRows(picture, cell, target, pitch,
-                                      VectorSink<Is555, true>(palette, table, modes));
+    // Only the sink drawn with is set up: the palette's registers are loaded once per frame.
+    const Act acts[3] = {WholeAct(modes.whole).act, ModeAct(modes.shadow, modes.whole).act,
+                         ModeAct(modes.glow, modes.whole).act};
+    auto any = [&](Act act) { return acts[0] == act || acts[1] == act || acts[2] == act; };
+    if (!any(Act::Blend) && !any(Act::Keep) && !any(Act::Darken) && !any(Act::Table)) {
+        spritewalk::WalkFrameSpans(picture, cell, target, pitch,
+                                   VectorSink<Is555, true>(palette, table, modes));
+    } else if (!any(Act::Table)) {
+        spritewalk::WalkFrameSpans(picture, cell, target, pitch,
+                                   VectorSink<Is555, false>(palette, table, modes));
     } else {
-        spritewalk::WalkRunLengthRows(picture, cell, target, pitch, general);
+        spritewalk::WalkFrameSpans(picture, cell, target, pitch,
+                                   VectorSink<Is555, false, true>(palette, table, modes));
     }
 }
 
 }  // namespace
 
-void DrawRunLengthFrameAvx512(const FramePicture& picture, const FrameCell& cell, uint16_t* target,
-                              ptrdiff_t pitch, const uint16_t* palette,
-                              const PixelOperationTable& table, const RunLengthDrawModes& modes) {
+void DrawFrameSpansAvx512(const FramePicture& picture, const FrameCell& cell, uint16_t* target,
+                          ptrdiff_t pitch, const uint16_t* palette,
+                          const PixelOperationTable& table, const RunLengthDrawModes& modes) {
     if (modes.is555) {
         Draw<true>(picture, cell, target, pitch, palette, table, modes);
     } else {

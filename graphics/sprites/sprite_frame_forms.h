@@ -17,8 +17,9 @@ struct RunLengthDrawModes {
     bool is555 = false;
 };
 
-// The AVX-512 form: the palette stays in registers for the whole frame, and 32 pixels at a time
-// are looked up, darkened and blended in them. Only for processors with AVX-512 (F, BW, VL).
-void DrawRunLengthFrameAvx512(const FramePicture& picture, const FrameCell& cell, uint16_t* target,
-                              ptrdiff_t pitch, const uint16_t* palette,
-                              const PixelOperationTable& table, const RunLengthDrawModes& modes);
+// The AVX-512 form over the decoded spans: the palette stays in registers for the whole frame,
+// and 32 pixels at a time are looked up, darkened and blended in them. Only for processors with
+// AVX-512 (F, BW, VL), and pictures whose rows were decoded.
+void DrawFrameSpansAvx512(const FramePicture& picture, const FrameCell& cell, uint16_t* target,
+                          ptrdiff_t pitch, const uint16_t* palette,
+                          const PixelOperationTable& table, const RunLengthDrawModes& modes);

@@ -327,6 +327,22 @@ TEST_F(AnimationTest, FramePicturesFallBackToBitmapsAndRetryAfterFailing) {
     EXPECT_EQ(m.Used(), static_cast<int32_t>(m.ChargedBytes(0, 0) + 64));
 }
 
+TEST_F(AnimationTest, RunLengthPicturesAreChargedWithTheirDecodedRows) {
+    SpriteSheet sheet = spritetest::TestSheet(200, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = y; x < 200; x += 3) sheet.At(x, y) = static_cast<uint8_t>(x % 240);
+    const std::vector<uint8_t> bytes = sampleanim::EncodeRunLength(sheet, true);
+    Open({{"SPAN.ANI", RecordOf(200, 30)}}, {{"SPAN.RLE", bytes}});
+    AnimationManager m(4, 1000000, &archives_);
+    m.ReserveAnimationSlots(0, 1);
+    m.LoadAnimation(0, 0, Code("SPAN"));
+    ASSERT_TRUE(m.LoadAnimationAction(0, 0));
+    const FramePicture* p = m.LoadedPicture(0, 0);
+    ASSERT_FALSE(p->spanRows.empty());
+    EXPECT_EQ(m.ChargedBytes(0, 0), bytes.size() - RleHeaderSize + p->DecodedBytes());
+    EXPECT_EQ(m.Used(), static_cast<int32_t>(m.ChargedBytes(0, 0)));
+}
+
 TEST_F(AnimationTest, HitTestFindsDrawnPixels) {
     // Row 0 of a 140-wide frame: 3 transparent, ordinary 10, shadow 250 (a run in "RS"),
     // glow 240, shadow-class 248, then transparent; at x = 130 (the second strip) ordinary 20.

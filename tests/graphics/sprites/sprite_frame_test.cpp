@@ -4,6 +4,7 @@
 // row loops drawing a run-length frame as the plain loops do.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/battle_view_extent.h"
 #include "graphics/sprites/pixel_ops.h"
+#include "platform/bytes/bytes.h"
 #include "platform/display/pixel_rows.h"
 #include "records/options_record.h"
 #include "sample/animation/sample_sets.h"
@@ -419,6 +421,110 @@ TEST(SpriteFrameForms, EveryFormDrawsTheFrameAsThePlainLoops) {
             }
         }
     ClearColourCyclePhase();
+}
+
+// Pictures whose rows the decoding must follow exactly as the codes are read: a sheet coded once
+// across its three strips and rows sharing codes are decoded; strip rows whose offsets point
+// elsewhere (another row's codes, the second byte of a code), rows of damaged codes and rows
+// overlapping more than the decoding reads are not, and are drawn from their codes. Each is drawn
+// by every form as by the plain loops, in the plain, shadow and general paths, whole and cut at
+// each of its four edges, across strip boundaries and down to one pixel.
+TEST(SpriteFrameForms, DecodedRowsDrawAsTheirCodes) {
+    constexpr int32_t Width = 300, Height = 6, Pitch = 307;
+    SpriteSheet sheet = spritetest::TestSheet(Width, Height);
+    std::mt19937 random(11);
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width;) {
+            const uint32_t kind = random() % 3;
+            const uint32_t length = 1 + random() % (kind == 2 ? 40 : 12);
+            for (uint32_t k = 0; k < length && x < Width; ++k, ++x) {
+                const uint8_t v = static_cast<uint8_t>(230 + random() % 25);
+                sheet.At(x, y) = kind == 0 ? 255 : kind == 1 ? 250 : v == 250 ? 10 : v;
+            }
+        }
+    const std::vector<uint8_t> bytes = sampleanim::EncodeRunLength(sheet, true);
+    FramePicture coded;
+    std::string error;
+    ASSERT_GT(ReadFramePicture(bytes.data(), bytes.size(), "test", false, coded, error), 0u)
+        << error;
+    const size_t table = 3 * Height * 4;
+    auto setOffset = [](FramePicture& p, uint32_t strip, uint32_t row, uint32_t offset) {
+        tess::bytes::StoreU32(p.pixels.data() + (strip * p.sheetHeight + row) * 4, offset);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(FramePicture&)> change;
+        bool decoded;
+    } cases[] = {
+        {"coded across its strips", [](FramePicture&) {}, true},
+        {"pairs of rows on one row's codes",
+         [&](FramePicture& p) {
+             for (uint32_t y = 1; y < Height; y += 2)
+                 for (uint32_t s = 0; s < 3; ++s) setOffset(p, s, y, coded.RowOffset(s, y - 1));
+         },
+         true},
+        {"strip rows on other rows' codes",
+         [&](FramePicture& p) {
+             for (uint32_t y = 0; y < Height; ++y)
+                 setOffset(p, 1, y, coded.RowOffset(1, (y + 1) % Height));
+         },
+         false},
+        {"strip rows starting inside a code",
+         [&](FramePicture& p) {
+             for (uint32_t y = 0; y < Height; ++y) setOffset(p, 2, y, coded.RowOffset(2, y) + 1);
+         },
+         false},
+        {"damaged codes",
+         [&](FramePicture& p) {
+             p.pixels.resize(table + 700);
+             for (size_t i = table; i < p.pixels.size(); ++i) {
+                 const uint32_t b = random();
+                 p.pixels[i] = b % 4 == 0 ? 255 : b % 4 == 1 ? 250 : static_cast<uint8_t>(b >> 8);
+             }
+             for (uint32_t e = 0; e < 3 * Height; ++e)
+                 setOffset(p, e / Height, e % Height, table + random() % 700);
+         },
+         false},
+        {"every row on one long stretch, more than the decoding reads",
+         [&](FramePicture& p) {
+             p.pixels.resize(table);
+             for (int32_t x = 0; x < Width; ++x) p.pixels.push_back(static_cast<uint8_t>(x % 200));
+             for (uint32_t e = 0; e < 3 * Height; ++e)
+                 setOffset(p, e / Height, e % Height, table + e / Height * RleStripWidth);
+         },
+         false},
+    };
+    const FrameCell cells[] = {{0, 0, Width, Height}, {5, 1, 100, 4},  {120, 0, 20, 6},
+                               {129, 2, 171, 4},      {256, 0, 44, 5}, {299, 5, 1, 1}};
+    const std::pair<int32_t, int32_t> modes[] = {{0, 0},  {1, 0}, {1, 13},
+                                                 {3, 29}, {9, 2}, {20, 11}};
+    for (const Case& c : cases) {
+        FramePicture p = coded;
+        c.change(p);
+        DecodeFrameSpans(p);
+        EXPECT_EQ(!p.spanRows.empty(), c.decoded) << c.what;
+        for (const bool is555 : {false, true})
+            for (const auto& [shadow, glow] : modes)
+                for (const FrameCell& cell : cells) {
+                    std::vector<std::vector<uint16_t>> results;
+                    for (SimdPath path :
+                         {SimdPath::Plain, SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512}) {
+                        if (!tess::display::UseSimdPath(path)) continue;
+                        std::vector<uint16_t> pixels(size_t(Pitch) * (Height + 2));
+                        for (size_t i = 0; i < pixels.size(); ++i)
+                            pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 9);
+                        DrawFrameCell(p, cell, pixels.data() + Pitch + 3, Pitch, 0, shadow, glow,
+                                      is555);
+                        results.push_back(pixels);
+                    }
+                    tess::display::UseSimdPath(tess::display::BestSimdPath());
+                    for (size_t k = 1; k < results.size(); ++k)
+                        ASSERT_EQ(results[k], results[0])
+                            << c.what << ": form " << k << ", modes " << shadow << "/" << glow
+                            << ", cell at " << cell.sheetX << "," << cell.sheetY << " "
+                            << cell.width << " x " << cell.height << (is555 ? ", 5-5-5" : "");
+                }
+    }
 }
 
 }  // namespace
