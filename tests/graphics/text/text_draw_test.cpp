@@ -175,7 +175,9 @@ TEST_P(TextDraw, DrawsOnPicturesAndMeasures) {
 TEST_P(TextDraw, CutTextFitsItsWidthOnWholeCharacters) {
     EXPECT_EQ(CutTextToWidth(1, "ABAB", 100), "ABAB");
     // "A\xC3\xA9" ends in a two-byte character: a cut never leaves half of it.
-    const std::string text = "AAA\xC3\xA9" "BAB";
+    const std::string text =
+        "AAA\xC3\xA9"
+        "BAB";
     for (int32_t width = 0; width < GetTextWidth(1, text.c_str()); ++width) {
         const std::string cut = CutTextToWidth(1, text, width);
         ASSERT_GE(cut.size(), 3u);
