@@ -95,7 +95,8 @@ const BlendTables& TablesOf(const GlyphOpColours& colours) {
     return tables;
 }
 
-// The pixels at `d` under the planes' ops at `at`, the lanes outside `lanes` left at zero.
+// `pixels` under the planes' ops at column `at`; the ops outside `lanes` are read as 0, which
+// keeps their pixels.
 template <int32_t FixedPlanes>
 inline __m512i BlendVector(__m512i pixels, const uint8_t* const* planes, int32_t planeCount,
                            int32_t at, __mmask32 lanes, const BlendTables& tables) {
