@@ -46,23 +46,17 @@ struct StoredGlyph {
     // Spans of pixels with coverage of 16 or more; row r has spans[rowFirst[r] .. rowFirst[r+1]).
     std::vector<GlyphSpan> spans;
     std::vector<uint32_t> rowFirst;
-    int32_t recentEntry = -1;  // its entry among the most recently used, -1 when not among them
+    uint64_t lastUse = 0;  // the cache's use clock when it was last used, 0 for never
 };
 
-// One of the most recently used glyphs, in a doubly linked list, most recent first.
-struct RecentGlyph {
-    int32_t next = -1;
-    int32_t previous = -1;
-    int64_t glyphIndex = -1;  // -1: empty
-    int32_t stored = -1;      // its StoredGlyph
-};
-
+// The most recently used glyphs of a cache are the GlyphCacheEntries with the latest uses: a use
+// only stamps its glyph with the next tick of the clock (drawing a kept text touches every one
+// of its glyphs, so a use must cost next to nothing), and the order is read from the stamps
+// when asked for.
 struct GlyphCache {
     int32_t pixelSize = 0;
     int32_t faceIndex = 0;
-    int32_t head = 0;
-    int32_t tail = GlyphCacheEntries - 1;
-    std::array<RecentGlyph, GlyphCacheEntries> entries;
+    uint64_t useClock = 0;
     std::vector<StoredGlyph> stored;
     std::array<int16_t, 256> storedOfCharacter;  // -1 until the character is first used
 };
@@ -356,31 +350,22 @@ struct FontManager::State {
                run.segmentFirst.size() * 4;
     }
 
-    // Makes a stored glyph the most recently used; when it is not among the recent ones it
-    // takes the entry of the least recently used.
+    // Makes a stored glyph the most recently used.
     static void Touch(GlyphCache& cache, int32_t index) {
-        StoredGlyph& glyph = cache.stored[size_t(index)];
-        int32_t entry = glyph.recentEntry;
-        if (entry < 0) {
-            entry = cache.tail;
-            RecentGlyph& last = cache.entries[entry];
-            if (last.stored >= 0) cache.stored[size_t(last.stored)].recentEntry = -1;
-            last.glyphIndex = glyph.glyphIndex;
-            last.stored = index;
-            glyph.recentEntry = entry;
+        cache.stored[size_t(index)].lastUse = ++cache.useClock;
+    }
+
+    // Uses the glyphs of the characters in order, as GetGlyph does one by one.
+    void UseGlyphs(int32_t font, const std::vector<uint8_t>& characters) {
+        GlyphCache& cache = *caches[fonts[font].cacheIndex];
+        for (uint8_t c : characters) {
+            const int16_t index = cache.storedOfCharacter[c];
+            if (index >= 0) {
+                Touch(cache, index);
+            } else {
+                GetGlyph(font, c);
+            }
         }
-        if (entry == cache.head) return;
-        RecentGlyph& e = cache.entries[entry];
-        cache.entries[e.previous].next = e.next;
-        if (e.next != -1) {
-            cache.entries[e.next].previous = e.previous;
-        } else {
-            cache.tail = e.previous;
-        }
-        e.previous = -1;
-        e.next = cache.head;
-        cache.entries[cache.head].previous = entry;
-        cache.head = entry;
     }
 
     static void FillGlyph(StoredGlyph& entry, FT_UInt index, FT_GlyphSlot slot) {
@@ -695,10 +680,6 @@ bool FontManager::Load(const std::string& iniPath, const std::string& languageFo
         auto cache = std::make_unique<GlyphCache>();
         cache->pixelSize = record.pointSize;
         cache->faceIndex = record.faceIndex;
-        for (int32_t e = 0; e < GlyphCacheEntries; ++e) {
-            cache->entries[size_t(e)].next = e + 1 < GlyphCacheEntries ? e + 1 : -1;
-            cache->entries[size_t(e)].previous = e - 1;
-        }
         cache->storedOfCharacter.fill(-1);
         // At most one glyph per character code: the glyphs never move once stored.
         cache->stored.reserve(256);
@@ -790,7 +771,7 @@ int32_t FontManager::DrawText(int32_t font, const char* text, int32_t x, int32_t
     const uint64_t hash = HashText(text, length);
     const TextRun* run = s.FindRun(font, text, length, hash);
     if (run != nullptr) {
-        for (uint8_t c : run->lastUses) s.GetGlyph(font, c);
+        s.UseGlyphs(font, run->lastUses);
     } else {
         run = s.BuildRun(font, text, length, hash, offsets, offsetCount);
     }
@@ -842,10 +823,13 @@ bool FontManager::IsGlyphCached(int32_t font, uint8_t character) {
     const FT_UInt index =
         s.faces[size_t(s.fonts[size_t(font)].faceIndex)].glyphOfCharacter[character];
     const GlyphCache& cache = *s.caches[size_t(s.fonts[size_t(font)].cacheIndex)];
-    for (const RecentGlyph& entry : cache.entries) {
-        if (entry.glyphIndex == int64_t(index)) return true;
-    }
-    return false;
+    auto glyph = std::find_if(cache.stored.begin(), cache.stored.end(),
+                              [&](const StoredGlyph& g) { return g.glyphIndex == int64_t(index); });
+    if (glyph == cache.stored.end() || glyph->lastUse == 0) return false;
+    const auto later =
+        std::count_if(cache.stored.begin(), cache.stored.end(),
+                      [&](const StoredGlyph& g) { return g.lastUse > glyph->lastUse; });
+    return later < GlyphCacheEntries;
 }
 
 FontManager& GetFontManager() {

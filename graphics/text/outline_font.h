@@ -3,7 +3,7 @@
 // The font manager reads the font set once at start-up, opens one FreeType face per distinct
 // font file and keeps, per face and pixel size, every glyph FreeType rendered (at most one per
 // character code) as coverage and as spans ready to draw, so that a glyph is rendered only once;
-// the 40 most recently used of each cache are tracked in most-recently-used order. It
+// the 40 most recently used of each cache are known from when each glyph was last used. It
 // measures texts and draws them into 16-bit pixels with an optional drop shadow or key line;
 // coverage is blended in 16 levels. Texts are Windows-1252 bytes; each byte is looked up as its
 // Unicode code point.

@@ -1,6 +1,6 @@
 // The vector forms of the surfaces' keyed row copy give the plain loop's pixels: rows of every
-// width around the vector sizes, at every alignment, overlapping rows, and whole keyed blits
-// clipped at every edge of both surfaces, in both layouts.
+// width around the vector sizes, starting at every pixel of a 64-byte line, overlapping rows, and
+// whole keyed blits clipped at every edge of both surfaces, in both layouts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,18 +52,22 @@ TEST(PixelRows, KeyedRowCopyOfEveryFormMatchesThePlainLoop) {
     for (SimdPath path : VectorPaths()) {
         for (uint16_t key : {uint16_t{0xF81F}, uint16_t{0xFC1F}}) {
             for (int32_t width : Widths) {
-                for (int32_t shift = 0; shift < 8; ++shift) {
+                // The destination from the start of a 64-byte line to the start of the next one
+                // and a pixel past it: every length of a first step up to a line's start.
+                for (int32_t shift = 0; shift <= 33; ++shift) {
                     SCOPED_TRACE(std::string(SimdPathName(path)) + " width " +
                                  std::to_string(width) + " shift " + std::to_string(shift));
                     // Odd shifts take scattered keys, even ones runs of them.
                     const std::vector<uint16_t> from = shift % 2 ? Pixels(size_t(width) + 8, key, 1)
                                                                  : KeyRuns(size_t(width) + 8, key);
-                    const std::vector<uint16_t> before = Pixels(size_t(width) + 8, 0x1234, 2);
+                    const std::vector<uint16_t> before = Pixels(size_t(width) + 72, 0x1234, 2);
                     std::vector<uint16_t> expected = before;
                     std::vector<uint16_t> got = before;
-                    simd::CopyKeyedRowPlain(expected.data() + shift, from.data() + 1, width, key);
+                    const size_t at =
+                        ((64 - reinterpret_cast<uintptr_t>(got.data()) % 64) % 64) / 2 + shift;
+                    simd::CopyKeyedRowPlain(expected.data() + at, from.data() + 1, width, key);
                     SelectPath with(path);
-                    CopyKeyedRow(got.data() + shift, from.data() + 1, width, key);
+                    CopyKeyedRow(got.data() + at, from.data() + 1, width, key);
                     EXPECT_EQ(got, expected);  // also nothing outside the row
                 }
             }
