@@ -181,9 +181,11 @@ BENCHMARK(BM_TranslucentFillScreenPlain);
 int main(int argc, char** argv) {
     return benchratio::RunWithRatios(
         argc, argv,
-        {{"keyed blit vs unkeyed blit of the same rows", "BM_KeyedBlitScreen",
-          "BM_UnkeyedBlitScreen", 1.3},
-         {"keyed blit vs memcpy", "BM_KeyedBlitScreen", "BM_MemcpyScreen"},
+        {{"keyed blit vs memcpy", "BM_KeyedBlitScreen", "BM_MemcpyScreen", 1.3},
+         // How much of that is the key: a whole-screen memcpy may write whole cache lines
+         // without reading them first, which a copy that must keep the keyed pixels cannot.
+         {"keyed blit vs unkeyed blit of the same rows", "BM_KeyedBlitScreen",
+          "BM_UnkeyedBlitScreen"},
          {"unkeyed blit vs memcpy", "BM_UnkeyedBlitScreen", "BM_MemcpyScreen"},
          {"translucent fill vs memcpy", "BM_TranslucentFillScreen", "BM_MemcpyScreen", 3.0},
          {"keyed blit, plain loop vs memcpy", "BM_KeyedBlitScreenPlain", "BM_MemcpyScreen"},
