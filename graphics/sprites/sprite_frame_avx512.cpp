@@ -144,6 +144,12 @@ struct VectorSink {
         halfBlends = true;
         for (const ClassAct* c : {&ordinary, &shadow, &glow})
             if (c->act == Act::Blend && c->weight != 8) halfBlends = false;
+        for (int a = 0; a < ActCount; ++a) {
+            ordinaryIs[a] = static_cast<int>(ordinary.act) == a ? ~0u : 0u;
+            shadowIs[a] = static_cast<int>(shadow.act) == a ? ~0u : 0u;
+            glowIs[a] = static_cast<int>(glow.act) == a ? ~0u : 0u;
+        }
+        halfGlowOnly = ordinary.act == Act::Colour && glow.act == Act::Blend && glow.weight == 8;
         weights[0] = _mm512_set1_epi16(ordinary.weight);
         weights[1] = _mm512_set1_epi16(shadow.weight);
         weights[2] = _mm512_set1_epi16(glow.weight);
@@ -156,22 +162,45 @@ struct VectorSink {
         const bool plain = Plain || (ordinary.act == Act::Colour &&
                                      !((span.classes & FrameSpanGlow) != 0 && glowActs) &&
                                      !((span.classes & FrameSpanShadow) != 0 && shadowActs));
-        int32_t i = 0;
-        for (; i + 32 <= n; i += 32) {
-            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-            Draw32(d + i, b + i, bytes, _cvtu32_mask32(0xFFFFFFFFu), plain);
+        if (plain) {
+            Groups(d, b, n, [&](uint16_t* to, const uint8_t*, __m256i bytes, __mmask32 lanes) {
+                _mm512_mask_storeu_epi16(to, lanes, colours.Look(Widen(bytes)));
+            });
+            return;
         }
-        if (i < n) {
-            const __mmask32 lanes = FirstLanes(static_cast<size_t>(n - i));
-            Draw32(d + i, b + i, _mm256_maskz_loadu_epi8(lanes, b + i), lanes, plain);
+        if (span.classes == FrameSpanGlow && halfGlowOnly) {
+            // The usual translucent glow over plain pixels: one compare finds the lanes to blend.
+            Groups(d, b, n, [&](uint16_t* to, const uint8_t*, __m256i bytes, __mmask32 lanes) {
+                const __m512i colour = colours.Look(Widen(bytes));
+                const __mmask32 glows = _mm256_mask_cmpge_epu8_mask(
+                    lanes, bytes, _mm256_set1_epi8(static_cast<char>(239)));
+                const __m512i dest = _mm512_maskz_loadu_epi16(glows, to);
+                _mm512_mask_storeu_epi16(
+                    to, lanes,
+                    _mm512_mask_mov_epi16(colour, glows, HalfBlendLanes<Is555>(dest, colour)));
+            });
+            return;
         }
+        Groups(d, b, n, [&](uint16_t* to, const uint8_t* from, __m256i bytes, __mmask32 lanes) {
+            if (_mm256_mask_cmpge_epu8_mask(lanes, bytes, specialFrom) == 0) {
+                _mm512_mask_storeu_epi16(to, lanes, colours.Look(Widen(bytes)));
+            } else {
+                Group(to, from, bytes, lanes);
+            }
+        });
     }
 
-    void Draw32(uint16_t* d, const uint8_t* b, __m256i bytes, __mmask32 lanes, bool plain) const {
-        if (plain || _mm256_mask_cmpge_epu8_mask(lanes, bytes, specialFrom) == 0) {
-            _mm512_mask_storeu_epi16(d, lanes, colours.Look(Widen(bytes)));
-        } else {
-            Group(d, b, bytes, lanes);
+    // Hands `draw` the stretch 32 pixels at a time; the last group loads and stores only its
+    // pixels.
+    template <class DrawGroup>
+    static void Groups(uint16_t* d, const uint8_t* b, int32_t n, const DrawGroup& draw) {
+        int32_t i = 0;
+        for (; i + 32 <= n; i += 32)
+            draw(d + i, b + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)),
+                 _cvtu32_mask32(0xFFFFFFFFu));
+        if (i < n) {
+            const __mmask32 lanes = FirstLanes(static_cast<size_t>(n - i));
+            draw(d + i, b + i, _mm256_maskz_loadu_epi8(lanes, b + i), lanes);
         }
     }
 
@@ -183,12 +212,16 @@ struct VectorSink {
         const __mmask32 glowLanes =
             _mm256_mask_cmpge_epu8_mask(lanes, bytes, _mm256_set1_epi8(static_cast<char>(239))) &
             ~shadowLanes;
-        const __mmask32 ordinaryLanes = lanes & ~(shadowLanes | glowLanes);
-        __mmask32 acts[ActCount] = {0, 0, 0, 0, 0};
-        acts[static_cast<int>(ordinary.act)] |= ordinaryLanes;
-        acts[static_cast<int>(shadow.act)] |= shadowLanes;
-        acts[static_cast<int>(glow.act)] |= glowLanes;
-        auto lanesOf = [&](Act act) { return acts[static_cast<int>(act)]; };
+        const uint32_t shadows = _cvtmask32_u32(shadowLanes);
+        const uint32_t glows = _cvtmask32_u32(glowLanes);
+        const uint32_t ordinaries = _cvtmask32_u32(lanes) & ~(shadows | glows);
+        // Each act's lanes, from each class's all-or-nothing mask of the acts: no branch and no
+        // indexed store that a later read would have to wait for.
+        auto lanesOf = [&](Act act) {
+            const int a = static_cast<int>(act);
+            return _cvtu32_mask32((ordinaries & ordinaryIs[a]) | (shadows & shadowIs[a]) |
+                                  (glows & glowIs[a]));
+        };
         const __mmask32 blend = lanesOf(Act::Blend);
         const __mmask32 darken = lanesOf(Act::Darken);
         __m512i out = colour;
@@ -245,8 +278,11 @@ struct VectorSink {
     const uint16_t* palette;
     const PixelOperationTable* table;
     ClassAct ordinary, shadow, glow;
+    // Per act: all lanes if the class does it, else none.
+    uint32_t ordinaryIs[ActCount], shadowIs[ActCount], glowIs[ActCount];
     RunAct runs = RunAct::Keep;
     bool halfBlends = false;
+    bool halfGlowOnly = false;
     bool glowActs = false;
     bool shadowActs = false;
     __m512i runColour;

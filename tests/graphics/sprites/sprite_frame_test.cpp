@@ -426,9 +426,10 @@ TEST(SpriteFrameForms, EveryFormDrawsTheFrameAsThePlainLoops) {
 // Pictures whose rows the decoding must follow exactly as the codes are read: a sheet coded once
 // across its three strips and rows sharing codes are decoded; strip rows whose offsets point
 // elsewhere (another row's codes, the second byte of a code), rows of damaged codes and rows
-// overlapping more than the decoding reads are not, and are drawn from their codes. Each is drawn
-// by every form as by the plain loops, in the plain, shadow and general paths, whole and cut at
-// each of its four edges, across strip boundaries and down to one pixel.
+// overlapping more than the decoding reads are not, and are drawn from their codes; bodies of
+// ordinary pixels with islands of the classes are decoded too. Each is drawn by every form as by
+// the plain loops, in the plain, shadow and general paths, whole and cut at each of its four
+// edges, across strip boundaries and down to one pixel.
 TEST(SpriteFrameForms, DecodedRowsDrawAsTheirCodes) {
     constexpr int32_t Width = 300, Height = 6, Pitch = 307;
     SpriteSheet sheet = spritetest::TestSheet(Width, Height);
@@ -447,6 +448,38 @@ TEST(SpriteFrameForms, DecodedRowsDrawAsTheirCodes) {
     std::string error;
     ASSERT_GT(ReadFramePicture(bytes.data(), bytes.size(), "test", false, coded, error), 0u)
         << error;
+    // Bodies of ordinary pixels, long and short, with islands of glow pixels, of shadow-class
+    // pixels or of both between them, some on the strips' edges: only the islands may be drawn
+    // as their classes' effects.
+    SpriteSheet bodySheet = spritetest::TestSheet(Width, Height);
+    std::mt19937 bodyRandom(23);
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width;) {
+            const uint32_t kind = bodyRandom() % 8;
+            const uint32_t length = kind < 4 ? 1 + bodyRandom() % 40 : 1 + bodyRandom() % 4;
+            for (uint32_t k = 0; k < length && x < Width; ++k, ++x) {
+                const uint32_t v = bodyRandom();
+                const uint8_t glowPixel = static_cast<uint8_t>(239 + v % 8);
+                const uint8_t shadowPixel =
+                    static_cast<uint8_t>(v % 7 < 3 ? 247 + v % 7 : 248 + v % 7);
+                bodySheet.At(x, y) = kind < 4    ? static_cast<uint8_t>(v % 239)
+                                     : kind == 4 ? glowPixel
+                                     : kind == 5 ? shadowPixel
+                                     : kind == 6 ? (v & 1 ? glowPixel : shadowPixel)
+                                                 : (y % 2 ? 255 : 250);
+            }
+        }
+    for (const int32_t edge : {RleStripWidth, 2 * RleStripWidth}) {
+        bodySheet.At(edge - 1, 0) = 243;
+        bodySheet.At(edge, 1) = 252;
+        bodySheet.At(edge - 1, 2) = 245;
+        bodySheet.At(edge, 2) = 248;
+    }
+    const std::vector<uint8_t> bodyBytes = sampleanim::EncodeRunLength(bodySheet, true);
+    FramePicture bodies;
+    ASSERT_GT(ReadFramePicture(bodyBytes.data(), bodyBytes.size(), "test", false, bodies, error),
+              0u)
+        << error;
     const size_t table = 3 * Height * 4;
     auto setOffset = [](FramePicture& p, uint32_t strip, uint32_t row, uint32_t offset) {
         tess::bytes::StoreU32(p.pixels.data() + (strip * p.sheetHeight + row) * 4, offset);
@@ -457,6 +490,7 @@ TEST(SpriteFrameForms, DecodedRowsDrawAsTheirCodes) {
         bool decoded;
     } cases[] = {
         {"coded across its strips", [](FramePicture&) {}, true},
+        {"bodies with class islands", [&](FramePicture& p) { p = bodies; }, true},
         {"pairs of rows on one row's codes",
          [&](FramePicture& p) {
              for (uint32_t y = 1; y < Height; y += 2)
@@ -496,7 +530,7 @@ TEST(SpriteFrameForms, DecodedRowsDrawAsTheirCodes) {
     };
     const FrameCell cells[] = {{0, 0, Width, Height}, {5, 1, 100, 4},  {120, 0, 20, 6},
                                {129, 2, 171, 4},      {256, 0, 44, 5}, {299, 5, 1, 1}};
-    const std::pair<int32_t, int32_t> modes[] = {{0, 0},  {1, 0}, {1, 13},
+    const std::pair<int32_t, int32_t> modes[] = {{0, 0},  {1, 0}, {1, 13}, {0, 13},
                                                  {3, 29}, {9, 2}, {20, 11}};
     for (const Case& c : cases) {
         FramePicture p = coded;
