@@ -13,6 +13,7 @@
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/battle_view_extent.h"
 #include "graphics/sprites/pixel_ops.h"
+#include "graphics/sprites/sprite_frame_forms.h"
 #include "platform/bytes/bytes.h"
 #include "platform/display/pixel_rows.h"
 #include "records/options_record.h"
@@ -25,6 +26,33 @@ namespace {
 using sampleanim::SpriteSheet;
 using spritetest::Code;
 using tess::display::SimdPath;
+
+// The pixels of `screen` after `draw`, by every form of the drawing this processor has: the plain
+// loops first, then SSE2, AVX2, and AVX-512 with the palette looked up by words and by bytes.
+std::vector<std::vector<uint16_t>> DrawByEachForm(const std::vector<uint16_t>& screen,
+                                                  const std::function<void(uint16_t*)>& draw) {
+    struct Form {
+        SimdPath path;
+        bool byteLookups;
+    };
+    const Form forms[] = {{SimdPath::Plain, false},
+                          {SimdPath::Sse2, false},
+                          {SimdPath::Avx2, false},
+                          {SimdPath::Avx512, false},
+                          {SimdPath::Avx512, true}};
+    std::vector<std::vector<uint16_t>> results;
+    for (const Form& form : forms) {
+        if (!tess::display::UseSimdPath(form.path) ||
+            UseAvx512ByteLookups(form.byteLookups) != form.byteLookups)
+            continue;
+        std::vector<uint16_t> pixels = screen;
+        draw(pixels.data());
+        results.push_back(std::move(pixels));
+    }
+    tess::display::UseSimdPath(tess::display::BestSimdPath());
+    UseAvx512ByteLookups(true);
+    return results;
+}
 
 // The test frame (8 x 2): row 0 holds an ordinary pixel, a team colour, glow level 3, shadow
 // level 3, a transparent pixel and three shadow-run pixels; row 1 is transparent but for a 250
@@ -398,18 +426,13 @@ TEST(SpriteFrameForms, EveryFormDrawsTheFrameAsThePlainLoops) {
                 << error;
             for (const Modes& m : modes) {
                 for (const FrameCell& cell : cells) {
-                    std::vector<std::vector<uint16_t>> results;
-                    for (SimdPath path :
-                         {SimdPath::Plain, SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512}) {
-                        if (!tess::display::UseSimdPath(path)) continue;
-                        std::vector<uint16_t> pixels(size_t(Pitch) * Height);
-                        for (size_t i = 0; i < pixels.size(); ++i)
-                            pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
-                        DrawFrameCell(picture, cell, pixels.data(), Pitch, 0, m.shadow, m.glow,
-                                      is555);
-                        results.push_back(pixels);
-                    }
-                    tess::display::UseSimdPath(tess::display::BestSimdPath());
+                    std::vector<uint16_t> screen(size_t(Pitch) * Height);
+                    for (size_t i = 0; i < screen.size(); ++i)
+                        screen[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+                    const std::vector<std::vector<uint16_t>> results =
+                        DrawByEachForm(screen, [&](uint16_t* pixels) {
+                            DrawFrameCell(picture, cell, pixels, Pitch, 0, m.shadow, m.glow, is555);
+                        });
                     for (size_t k = 1; k < results.size(); ++k) {
                         ASSERT_EQ(results[k], results[0])
                             << "form " << k << ", modes " << m.shadow << "/" << m.glow
@@ -538,20 +561,17 @@ TEST(SpriteFrameForms, DecodedRowsDrawAsTheirCodes) {
         DecodeFrameSpans(p);
         EXPECT_EQ(!p.spanRows.empty(), c.decoded) << c.what;
         for (const bool is555 : {false, true})
-            for (const auto& [shadow, glow] : modes)
+            for (const std::pair<int32_t, int32_t>& mode : modes)
                 for (const FrameCell& cell : cells) {
-                    std::vector<std::vector<uint16_t>> results;
-                    for (SimdPath path :
-                         {SimdPath::Plain, SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512}) {
-                        if (!tess::display::UseSimdPath(path)) continue;
-                        std::vector<uint16_t> pixels(size_t(Pitch) * (Height + 2));
-                        for (size_t i = 0; i < pixels.size(); ++i)
-                            pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 9);
-                        DrawFrameCell(p, cell, pixels.data() + Pitch + 3, Pitch, 0, shadow, glow,
-                                      is555);
-                        results.push_back(pixels);
-                    }
-                    tess::display::UseSimdPath(tess::display::BestSimdPath());
+                    const int32_t shadow = mode.first, glow = mode.second;
+                    std::vector<uint16_t> screen(size_t(Pitch) * (Height + 2));
+                    for (size_t i = 0; i < screen.size(); ++i)
+                        screen[i] = static_cast<uint16_t>(i * 2654435761u >> 9);
+                    const std::vector<std::vector<uint16_t>> results =
+                        DrawByEachForm(screen, [&](uint16_t* pixels) {
+                            DrawFrameCell(p, cell, pixels + Pitch + 3, Pitch, 0, shadow, glow,
+                                          is555);
+                        });
                     for (size_t k = 1; k < results.size(); ++k)
                         ASSERT_EQ(results[k], results[0])
                             << c.what << ": form " << k << ", modes " << shadow << "/" << glow
