@@ -32,8 +32,12 @@
 namespace {
 
 bool HasByteLookups() {
+#if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512vbmi") != 0;
+#else
+    return false;
+#endif
 }
 
 // Whether the AVX-512 form looks the palette up by byte permutes.
