@@ -10,6 +10,7 @@
 // frame short but never write outside it.
 
 #include <algorithm>
+#include <atomic>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -29,6 +30,18 @@
 #include "graphics/sprites/sprite_option_links.h"
 
 namespace {
+
+bool HasByteLookups() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512vbmi") != 0;
+#else
+    return false;
+#endif
+}
+
+// Whether the AVX-512 form looks the palette up by byte permutes.
+std::atomic<bool> byteLookups{HasByteLookups()};
 
 constexpr int32_t MaxEffectMode = 29;
 
@@ -383,6 +396,11 @@ void AnimationManager::DrawAnimationFrame(uint16_t slot, int16_t action, int32_t
                   target.Row(1) - target.Row(0), bank, shadow, glow, display->IsPixelFormat555());
 }
 
+bool UseAvx512ByteLookups(bool on) {
+    byteLookups = on && HasByteLookups();
+    return byteLookups;
+}
+
 void DrawFrameCell(const FramePicture& picture, const FrameCell& cell, uint16_t* destination,
                    ptrdiff_t pitch, int32_t shadeBank, int32_t shadowMode, int32_t glowMode,
                    bool is555) {
@@ -417,8 +435,12 @@ void DrawFrameCell(const FramePicture& picture, const FrameCell& cell, uint16_t*
     // reference the others are held to.
     const tess::display::SimdPath path = tess::display::ActiveSimdPath();
     if (!p->spanRows.empty() && path == tess::display::SimdPath::Avx512) {
-        DrawFrameSpansAvx512(*p, cell, target, pitch, palette, table,
-                             RunLengthDrawModes{shadow, glow, whole, is555});
+        const RunLengthDrawModes modes{shadow, glow, whole, is555};
+        if (byteLookups.load(std::memory_order_relaxed)) {
+            DrawFrameSpansAvx512Vbmi(*p, cell, target, pitch, palette, table, modes);
+        } else {
+            DrawFrameSpansAvx512(*p, cell, target, pitch, palette, table, modes);
+        }
         return;
     }
     if (!p->spanRows.empty() && path != tess::display::SimdPath::Plain) {

@@ -23,3 +23,13 @@ struct RunLengthDrawModes {
 void DrawFrameSpansAvx512(const FramePicture& picture, const FrameCell& cell, uint16_t* target,
                           ptrdiff_t pitch, const uint16_t* palette,
                           const PixelOperationTable& table, const RunLengthDrawModes& modes);
+// The same with the palette's bytes in registers, looked up 64 pixels at a time by byte
+// permutes: for processors that have them as well (VBMI).
+void DrawFrameSpansAvx512Vbmi(const FramePicture& picture, const FrameCell& cell, uint16_t* target,
+                              ptrdiff_t pitch, const uint16_t* palette,
+                              const PixelOperationTable& table, const RunLengthDrawModes& modes);
+
+// Whether the AVX-512 form looks the palette up by byte permutes: on where the processor has
+// them, unless turned off (the tests hold both lookups to the plain loops). Returns whether it
+// will.
+bool UseAvx512ByteLookups(bool on);

@@ -13,6 +13,7 @@
 #include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/battle_view_extent.h"
 #include "graphics/sprites/pixel_ops.h"
+#include "graphics/sprites/sprite_frame_forms.h"
 #include "platform/bytes/bytes.h"
 #include "platform/display/pixel_rows.h"
 #include "records/options_record.h"
@@ -25,6 +26,33 @@ namespace {
 using sampleanim::SpriteSheet;
 using spritetest::Code;
 using tess::display::SimdPath;
+
+// The pixels of `screen` after `draw`, by every form of the drawing this processor has: the plain
+// loops first, then SSE2, AVX2, and AVX-512 with the palette looked up by words and by bytes.
+std::vector<std::vector<uint16_t>> DrawByEachForm(const std::vector<uint16_t>& screen,
+                                                  const std::function<void(uint16_t*)>& draw) {
+    struct Form {
+        SimdPath path;
+        bool byteLookups;
+    };
+    const Form forms[] = {{SimdPath::Plain, false},
+                          {SimdPath::Sse2, false},
+                          {SimdPath::Avx2, false},
+                          {SimdPath::Avx512, false},
+                          {SimdPath::Avx512, true}};
+    std::vector<std::vector<uint16_t>> results;
+    for (const Form& form : forms) {
+        if (!tess::display::UseSimdPath(form.path) ||
+            UseAvx512ByteLookups(form.byteLookups) != form.byteLookups)
+            continue;
+        std::vector<uint16_t> pixels = screen;
+        draw(pixels.data());
+        results.push_back(std::move(pixels));
+    }
+    tess::display::UseSimdPath(tess::display::BestSimdPath());
+    UseAvx512ByteLookups(true);
+    return results;
+}
 
 // The test frame (8 x 2): row 0 holds an ordinary pixel, a team colour, glow level 3, shadow
 // level 3, a transparent pixel and three shadow-run pixels; row 1 is transparent but for a 250
@@ -398,18 +426,13 @@ TEST(SpriteFrameForms, EveryFormDrawsTheFrameAsThePlainLoops) {
                 << error;
             for (const Modes& m : modes) {
                 for (const FrameCell& cell : cells) {
-                    std::vector<std::vector<uint16_t>> results;
-                    for (SimdPath path :
-                         {SimdPath::Plain, SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512}) {
-                        if (!tess::display::UseSimdPath(path)) continue;
-                        std::vector<uint16_t> pixels(size_t(Pitch) * Height);
-                        for (size_t i = 0; i < pixels.size(); ++i)
-                            pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
-                        DrawFrameCell(picture, cell, pixels.data(), Pitch, 0, m.shadow, m.glow,
-                                      is555);
-                        results.push_back(pixels);
-                    }
-                    tess::display::UseSimdPath(tess::display::BestSimdPath());
+                    std::vector<uint16_t> screen(size_t(Pitch) * Height);
+                    for (size_t i = 0; i < screen.size(); ++i)
+                        screen[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+                    const std::vector<std::vector<uint16_t>> results =
+                        DrawByEachForm(screen, [&](uint16_t* pixels) {
+                            DrawFrameCell(picture, cell, pixels, Pitch, 0, m.shadow, m.glow, is555);
+                        });
                     for (size_t k = 1; k < results.size(); ++k) {
                         ASSERT_EQ(results[k], results[0])
                             << "form " << k << ", modes " << m.shadow << "/" << m.glow
@@ -426,9 +449,10 @@ TEST(SpriteFrameForms, EveryFormDrawsTheFrameAsThePlainLoops) {
 // Pictures whose rows the decoding must follow exactly as the codes are read: a sheet coded once
 // across its three strips and rows sharing codes are decoded; strip rows whose offsets point
 // elsewhere (another row's codes, the second byte of a code), rows of damaged codes and rows
-// overlapping more than the decoding reads are not, and are drawn from their codes. Each is drawn
-// by every form as by the plain loops, in the plain, shadow and general paths, whole and cut at
-// each of its four edges, across strip boundaries and down to one pixel.
+// overlapping more than the decoding reads are not, and are drawn from their codes; bodies of
+// ordinary pixels with islands of the classes are decoded too. Each is drawn by every form as by
+// the plain loops, in the plain, shadow and general paths, whole and cut at each of its four
+// edges, across strip boundaries and down to one pixel.
 TEST(SpriteFrameForms, DecodedRowsDrawAsTheirCodes) {
     constexpr int32_t Width = 300, Height = 6, Pitch = 307;
     SpriteSheet sheet = spritetest::TestSheet(Width, Height);
@@ -447,6 +471,38 @@ TEST(SpriteFrameForms, DecodedRowsDrawAsTheirCodes) {
     std::string error;
     ASSERT_GT(ReadFramePicture(bytes.data(), bytes.size(), "test", false, coded, error), 0u)
         << error;
+    // Bodies of ordinary pixels, long and short, with islands of glow pixels, of shadow-class
+    // pixels or of both between them, some on the strips' edges: only the islands may be drawn
+    // as their classes' effects.
+    SpriteSheet bodySheet = spritetest::TestSheet(Width, Height);
+    std::mt19937 bodyRandom(23);
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width;) {
+            const uint32_t kind = bodyRandom() % 8;
+            const uint32_t length = kind < 4 ? 1 + bodyRandom() % 40 : 1 + bodyRandom() % 4;
+            for (uint32_t k = 0; k < length && x < Width; ++k, ++x) {
+                const uint32_t v = bodyRandom();
+                const uint8_t glowPixel = static_cast<uint8_t>(239 + v % 8);
+                const uint8_t shadowPixel =
+                    static_cast<uint8_t>(v % 7 < 3 ? 247 + v % 7 : 248 + v % 7);
+                bodySheet.At(x, y) = kind < 4    ? static_cast<uint8_t>(v % 239)
+                                     : kind == 4 ? glowPixel
+                                     : kind == 5 ? shadowPixel
+                                     : kind == 6 ? (v & 1 ? glowPixel : shadowPixel)
+                                                 : (y % 2 ? 255 : 250);
+            }
+        }
+    for (const int32_t edge : {RleStripWidth, 2 * RleStripWidth}) {
+        bodySheet.At(edge - 1, 0) = 243;
+        bodySheet.At(edge, 1) = 252;
+        bodySheet.At(edge - 1, 2) = 245;
+        bodySheet.At(edge, 2) = 248;
+    }
+    const std::vector<uint8_t> bodyBytes = sampleanim::EncodeRunLength(bodySheet, true);
+    FramePicture bodies;
+    ASSERT_GT(ReadFramePicture(bodyBytes.data(), bodyBytes.size(), "test", false, bodies, error),
+              0u)
+        << error;
     const size_t table = 3 * Height * 4;
     auto setOffset = [](FramePicture& p, uint32_t strip, uint32_t row, uint32_t offset) {
         tess::bytes::StoreU32(p.pixels.data() + (strip * p.sheetHeight + row) * 4, offset);
@@ -457,6 +513,7 @@ TEST(SpriteFrameForms, DecodedRowsDrawAsTheirCodes) {
         bool decoded;
     } cases[] = {
         {"coded across its strips", [](FramePicture&) {}, true},
+        {"bodies with class islands", [&](FramePicture& p) { p = bodies; }, true},
         {"pairs of rows on one row's codes",
          [&](FramePicture& p) {
              for (uint32_t y = 1; y < Height; y += 2)
@@ -496,7 +553,7 @@ TEST(SpriteFrameForms, DecodedRowsDrawAsTheirCodes) {
     };
     const FrameCell cells[] = {{0, 0, Width, Height}, {5, 1, 100, 4},  {120, 0, 20, 6},
                                {129, 2, 171, 4},      {256, 0, 44, 5}, {299, 5, 1, 1}};
-    const std::pair<int32_t, int32_t> modes[] = {{0, 0},  {1, 0}, {1, 13},
+    const std::pair<int32_t, int32_t> modes[] = {{0, 0},  {1, 0}, {1, 13}, {0, 13},
                                                  {3, 29}, {9, 2}, {20, 11}};
     for (const Case& c : cases) {
         FramePicture p = coded;
@@ -504,20 +561,17 @@ TEST(SpriteFrameForms, DecodedRowsDrawAsTheirCodes) {
         DecodeFrameSpans(p);
         EXPECT_EQ(!p.spanRows.empty(), c.decoded) << c.what;
         for (const bool is555 : {false, true})
-            for (const auto& [shadow, glow] : modes)
+            for (const std::pair<int32_t, int32_t>& mode : modes)
                 for (const FrameCell& cell : cells) {
-                    std::vector<std::vector<uint16_t>> results;
-                    for (SimdPath path :
-                         {SimdPath::Plain, SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512}) {
-                        if (!tess::display::UseSimdPath(path)) continue;
-                        std::vector<uint16_t> pixels(size_t(Pitch) * (Height + 2));
-                        for (size_t i = 0; i < pixels.size(); ++i)
-                            pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 9);
-                        DrawFrameCell(p, cell, pixels.data() + Pitch + 3, Pitch, 0, shadow, glow,
-                                      is555);
-                        results.push_back(pixels);
-                    }
-                    tess::display::UseSimdPath(tess::display::BestSimdPath());
+                    const int32_t shadow = mode.first, glow = mode.second;
+                    std::vector<uint16_t> screen(size_t(Pitch) * (Height + 2));
+                    for (size_t i = 0; i < screen.size(); ++i)
+                        screen[i] = static_cast<uint16_t>(i * 2654435761u >> 9);
+                    const std::vector<std::vector<uint16_t>> results =
+                        DrawByEachForm(screen, [&](uint16_t* pixels) {
+                            DrawFrameCell(p, cell, pixels + Pitch + 3, Pitch, 0, shadow, glow,
+                                          is555);
+                        });
                     for (size_t k = 1; k < results.size(); ++k)
                         ASSERT_EQ(results[k], results[0])
                             << c.what << ": form " << k << ", modes " << shadow << "/" << glow
