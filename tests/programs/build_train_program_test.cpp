@@ -98,7 +98,9 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     // A click on the temple's body chooses the temple, which offers its garrison's release
     // button.
     ASSERT_TRUE(Select(run, TempleX, TempleY, ReleaseSlot));
-    EXPECT_NE(run.Hash(NameArea), peasantName) << "a click on the temple chose the peasant";
+    // The name line may be drawn a frame after the buttons.
+    EXPECT_TRUE(run.WaitFor([&] { return run.Hash(NameArea) != peasantName; }, 10))
+        << "a click on the temple chose the peasant";
     run.Screenshot("build_train_6_temple_chosen");
     run.CloseAndExpectCleanExit();
 }

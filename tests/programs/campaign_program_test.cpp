@@ -191,10 +191,10 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     run.Screenshot("campaign_battle_field");
     // Alt+S saves the campaign's battle under the hero's name.
-    run.Key("alt+s");
     const fs::path saved =
         folders.Home() / "Documents" / "Vornhalt Tessarund II" / "Saved Games" / "Bree.ZV2";
-    ASSERT_TRUE(run.WaitFor([&] { return fs::exists(saved) && fs::file_size(saved) > 84040; }, 15))
+    ASSERT_TRUE(run.KeyUntil(
+        "alt+s", [&] { return fs::exists(saved) && fs::file_size(saved) > 84040; }, 20))
         << "no saved game\n"
         << run.Diagnostics();
     // Alt+L and the load dialog's text load it again: a campaign battle whose provinces have the

@@ -461,6 +461,16 @@ public:
         }
         return false;
     }
+    // Taps `key` and waits for `done`, tapping it again when `done` has not come in `seconds`: a
+    // game starved of the processor can take a quick chord while it cannot act on it.
+    bool KeyUntil(const std::string& key, const std::function<bool()>& done, int seconds,
+                  int tries = 3) {
+        for (int i = 0; i < tries; ++i) {
+            Key(key);
+            if (WaitFor(done, seconds)) return true;
+        }
+        return false;
+    }
     // Waits until at least `least` pixels of the area pass `test`.
     bool WaitForPixels(Area area, const PixelTest& test, int least, int seconds) {
         return WaitFor([&] { return Count(area, test) >= least; }, seconds);
