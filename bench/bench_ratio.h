@@ -100,8 +100,23 @@ inline void PrintRatios(const Reporter& reporter, const std::vector<Ratio>& rati
     }
 }
 
-// Runs the program's benchmarks with the reporter above, then prints the ratios.
+// Runs the program's benchmarks with the reporter above, then prints the ratios. Unless the
+// command line says how often to repeat, every benchmark runs seven times with the runs of all
+// of them shuffled together, and a ratio is of the medians: a shared machine that slows down
+// for a few seconds then weighs on a measurement and its reference alike, instead of on
+// whichever of the two ran then.
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
+    std::vector<char*> args(argv, argv + argc);
+    bool repeats = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0) repeats = true;
+    static char repetitions[] = "--benchmark_repetitions=7";
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_display_aggregates_only=true";
+    if (!repeats) args.insert(args.begin() + 1, {repetitions, interleaved, aggregates});
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Reporter reporter;
