@@ -1,16 +1,29 @@
 #include "archivetool/member_checksum.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace rsq {
 
 std::uint32_t ChecksumUpdate(std::uint32_t checksum, std::uint64_t position,
                              const std::uint8_t* data, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned shift = static_cast<unsigned>((position + i) % 4) * 8;
-        checksum ^= static_cast<std::uint32_t>(data[i]) << shift;
+    std::size_t i = 0;
+    // Bytes up to the next whole word, then eight bytes (two words) at a time, folded at the
+    // end, then the bytes left: the same as taking every byte into its place in its word.
+    for (; i < count && (position + i) % 4 != 0; ++i)
+        checksum ^= static_cast<std::uint32_t>(data[i]) << ((position + i) % 4 * 8);
+    std::uint64_t pairs = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, data + i, 8);
+        pairs ^= eight;
     }
+    if constexpr (std::endian::native == std::endian::big) pairs = __builtin_bswap64(pairs);
+    checksum ^= static_cast<std::uint32_t>(pairs) ^ static_cast<std::uint32_t>(pairs >> 32);
+    for (; i < count; ++i)
+        checksum ^= static_cast<std::uint32_t>(data[i]) << ((position + i) % 4 * 8);
     return checksum;
 }
 

@@ -3,12 +3,11 @@
 // row loops in use (AVX-512, AVX2 or SSE2) and with the plain loops they replace. The ratios to
 // memcpy are printed at the end.
 //
-// The keyed blit's target is against the unkeyed blit of the same picture onto the same screen:
-// the same rows of the same surfaces, each row copied by memmove. One memcpy of the whole screen
-// is no measure of what a blit can reach: at that size the C library copies with string
-// instructions that write whole cache lines without reading them first, while a blit that keeps
-// the destination's keyed pixels, like any row copy, has its destination lines read into the
-// cache before it writes them.
+// Beside the keyed blit's ratio to the memcpy, without a target: the keyed blit against the
+// unkeyed blit of the same picture onto the same screen (rows of two surfaces without a gap
+// between them, as here, are copied as one stretch either way), and that against the memcpy. At
+// this size the C library's memcpy may write whole cache lines without reading them first, which
+// a blit that keeps the destination's keyed pixels cannot.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

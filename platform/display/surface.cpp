@@ -113,6 +113,20 @@ SurfaceResult Blit(Surface& dst, int32_t dx, int32_t dy, const Surface& src, con
 
     const bool keyed = useSourceKey && src.HasColorKey();
     const uint16_t key = src.ColorKey();
+    // Whole rows of two surfaces whose rows follow each other without a gap (a full-screen
+    // picture onto the screen) are one stretch: one copy instead of one a row.
+    const int64_t rowBytes = int64_t{d.width} * 2;
+    if (&dst != &src && d.x == 0 && s.x == 0 && rowBytes == dst.Pitch() &&
+        rowBytes == src.Pitch() && int64_t{d.width} * d.height <= INT32_MAX) {
+        const uint16_t* from = src.Row(s.y);
+        uint16_t* to = dst.Row(d.y);
+        if (keyed) {
+            CopyKeyedRow(to, from, d.width * d.height, key);
+        } else {
+            std::memcpy(to, from, static_cast<size_t>(rowBytes) * static_cast<size_t>(d.height));
+        }
+        return SurfaceResult::Ok;
+    }
     for (int32_t row = 0; row < d.height; ++row) {
         const uint16_t* from = src.Row(s.y + row) + s.x;
         uint16_t* to = dst.Row(d.y + row) + d.x;

@@ -3,12 +3,32 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archivetool/file_io.h"
+#include "archivetool/member_checksum.h"
 #include "tests/archivetool/archive_fixture.h"
 
 namespace {
+
+// The checksum taken in pieces of every length from every place in a word equals every byte
+// XORed into its place in its little-endian word.
+TEST(RsqChecksum, PiecesFromAnyPlaceMatchEachByteInItsWord) {
+    std::vector<std::uint8_t> bytes(80);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 37 + (i >> 3) * 11 + 1);
+    for (std::size_t start = 0; start < 9; ++start) {
+        for (std::size_t count = 0; start + count <= bytes.size(); ++count) {
+            std::uint32_t expected = 0x5A5A1234;
+            for (std::size_t i = start; i < start + count; ++i)
+                expected ^= static_cast<std::uint32_t>(bytes[i]) << (i % 4 * 8);
+            EXPECT_EQ(rsq::ChecksumUpdate(0x5A5A1234, start, bytes.data() + start, count), expected)
+                << "from " << start << ", " << count << " bytes";
+        }
+    }
+}
 
 TEST(RsqFileIo, RangeCopierCopiesExactRangesAndReportsAShortInput) {
     rsqtest::TempFolder folder;

@@ -136,6 +136,51 @@ TEST_P(Blits, ColourKeyedBlitSkipsKeyPixelsAndClips) {
     EXPECT_EQ(Blit(dst, 0, 0, src, Rect{0, 0, 4, 2}, false), SurfaceResult::Ok);
 }
 
+// Whole rows of surfaces without gaps between rows are copied as one stretch; each case is
+// checked pixel by pixel against a copy made one pixel at a time.
+TEST_P(Blits, WholeRowsAreCopiedAsThePixelsOneByOne) {
+    const PixelFormat f = GetParam();
+    const uint16_t key = f == PixelFormat::Rgb555 ? 0xFC1F : 0xF81F;
+    struct Case {
+        int32_t srcWidth;  // 8: the rows follow each other; other widths take the rows one by one
+        int32_t dx, dy;
+        Rect rect;
+        bool keyed;
+    };
+    const Case cases[] = {
+        {8, 0, 0, {0, 0, 8, 5}, true},  {8, 0, 2, {0, 1, 8, 3}, true},
+        {8, 0, 4, {0, 0, 8, 5}, true},  {8, 0, -2, {0, 0, 8, 5}, false},
+        {8, 0, 1, {0, 0, 8, 5}, false}, {8, 1, 0, {0, 0, 8, 5}, true},
+        {9, 0, 0, {0, 0, 9, 5}, true},  {8, 0, 0, {0, 0, 7, 5}, true},
+    };
+    for (const Case& c : cases) {
+        Surface src(c.srcWidth, 5, f);
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t x = 0; x < c.srcWidth; ++x)
+                src.Row(y)[x] = (x + 2 * y) % 3 == 0 ? key : static_cast<uint16_t>(100 * y + x);
+        src.SetColorKey(key);
+        Surface dst(8, 6, f);
+        std::vector<uint16_t> expected(8 * 6);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 8; ++x) dst.Row(y)[x] = expected[y * 8 + x] = 7000 + y * 8 + x;
+        for (int32_t y = 0; y < c.rect.height; ++y) {
+            for (int32_t x = 0; x < c.rect.width; ++x) {
+                const int32_t tx = c.dx + x, ty = c.dy + y;
+                if (tx < 0 || tx >= 8 || ty < 0 || ty >= 6) continue;
+                const uint16_t pixel = src.PixelAt(c.rect.x + x, c.rect.y + y);
+                if (!c.keyed || pixel != key) expected[ty * 8 + tx] = pixel;
+            }
+        }
+        ASSERT_EQ(Blit(dst, c.dx, c.dy, src, c.rect, c.keyed), SurfaceResult::Ok);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                EXPECT_EQ(dst.PixelAt(x, y), expected[y * 8 + x])
+                    << "source width " << c.srcWidth << " at " << c.dx << "," << c.dy << " rows "
+                    << c.rect.y << "+" << c.rect.height << " keyed " << c.keyed << ": pixel " << x
+                    << "," << y;
+    }
+}
+
 TEST_P(Blits, StretchBlitScalesByNearestPixelWithTheKey) {
     const PixelFormat f = GetParam();
     const uint16_t key = f == PixelFormat::Rgb555 ? 0xFC1F : 0xF81F;
