@@ -80,22 +80,36 @@ void WalkFrameSpans(const FramePicture& p, const FrameCell& cell, uint16_t* targ
     // Strip by strip, the spans of the cell's rows lie one after the other.
     for (int32_t s = left / RleStripWidth; s <= (right - 1) / RleStripWidth; ++s) {
         const FrameSpanRow* rows = p.spanRows.data() + static_cast<size_t>(s) * (p.sheetHeight + 1);
-        const FrameSpan* span = p.literalSpans.data() + rows[top].literals;
-        const FrameSpan* end = p.literalSpans.data() + rows[bottom].literals;
-        for (; span != end; ++span) {
-            const int32_t from = span->x > left ? span->x : left;
-            const int32_t stop = span->x + span->length < right ? span->x + span->length : right;
-            if (stop <= from) continue;
-            sink.Literals(target + pitch * (span->row - top) + (from - left),
-                          data + span->offset + (from - span->x), stop - from, *span);
+        const FrameSpan* literals = p.literalSpans.data() + rows[top].literals;
+        const FrameSpan* literalsEnd = p.literalSpans.data() + rows[bottom].literals;
+        const FrameSpan* runs = p.runSpans.data() + rows[top].runs;
+        const FrameSpan* runsEnd = p.runSpans.data() + rows[bottom].runs;
+        // A cell as wide as the strip's columns (a frame alone on its sheet, or in a column of
+        // frames) holds every span of its rows whole.
+        const int64_t stripLeft = int64_t{s} * RleStripWidth;
+        const int64_t stripEnd = stripLeft + RleStripWidth;
+        const int64_t stripRight = stripEnd < p.sheetWidth ? stripEnd : int64_t{p.sheetWidth};
+        if (left <= stripLeft && right >= stripRight) {
+            for (; literals != literalsEnd; ++literals)
+                sink.Literals(target + pitch * (literals->row - top) + (literals->x - left),
+                              data + literals->offset, literals->length, *literals);
+            for (; runs != runsEnd; ++runs)
+                sink.Run(target + pitch * (runs->row - top) + (runs->x - left), runs->length);
+            continue;
         }
-        span = p.runSpans.data() + rows[top].runs;
-        end = p.runSpans.data() + rows[bottom].runs;
-        for (; span != end; ++span) {
-            const int32_t from = span->x > left ? span->x : left;
-            const int32_t stop = span->x + span->length < right ? span->x + span->length : right;
+        for (; literals != literalsEnd; ++literals) {
+            const int32_t from = literals->x > left ? literals->x : left;
+            const int32_t stop =
+                literals->x + literals->length < right ? literals->x + literals->length : right;
             if (stop <= from) continue;
-            sink.Run(target + pitch * (span->row - top) + (from - left), stop - from);
+            sink.Literals(target + pitch * (literals->row - top) + (from - left),
+                          data + literals->offset + (from - literals->x), stop - from, *literals);
+        }
+        for (; runs != runsEnd; ++runs) {
+            const int32_t from = runs->x > left ? runs->x : left;
+            const int32_t stop = runs->x + runs->length < right ? runs->x + runs->length : right;
+            if (stop <= from) continue;
+            sink.Run(target + pitch * (runs->row - top) + (from - left), stop - from);
         }
     }
 }

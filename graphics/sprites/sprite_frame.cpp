@@ -210,7 +210,7 @@ struct Measured {
         if (d != nullptr) sink.Literals(d, b, static_cast<int32_t>(n));
         return n;
     }
-    void Run(uint16_t* d, int32_t n) const { sink.Run(d, n); }
+    [[gnu::always_inline]] void Run(uint16_t* d, int32_t n) const { sink.Run(d, n); }
 };
 
 template <class Sink>
@@ -234,7 +234,9 @@ struct Spanned {
     bool ordinaryActs;
     bool glowActs;
     bool shadowActs;
-    void Literals(uint16_t* d, const uint8_t* b, int32_t n, const FrameSpan& span) const {
+    // Inlined into both of the walk's loops (whole strips and clipped ones).
+    [[gnu::always_inline]] void Literals(uint16_t* d, const uint8_t* b, int32_t n,
+                                         const FrameSpan& span) const {
         if (ordinaryActs || ((span.classes & FrameSpanGlow) != 0 && glowActs) ||
             ((span.classes & FrameSpanShadow) != 0 && shadowActs)) {
             sink.Literals(d, b, n);
@@ -242,7 +244,7 @@ struct Spanned {
             plain.Literals(d, b, n);
         }
     }
-    void Run(uint16_t* d, int32_t n) const { sink.Run(d, n); }
+    [[gnu::always_inline]] void Run(uint16_t* d, int32_t n) const { sink.Run(d, n); }
 };
 
 template <class Sink>
