@@ -213,6 +213,10 @@ bool RebuildArchive(const ToolFile& oldFile, const ToolFile& newFile, const OldA
         failure = {error, "cannot write the directory of the " + newLabel};
         return false;
     }
+    // The new archive's whole size is reserved at once, so that the file system places it in one
+    // go instead of block by block as the copies arrive. Where it cannot, the copies go on as
+    // they would have and report whatever fails (a disk without room among them).
+    (void)::fallocate(out.Get(), 0, 0, static_cast<off_t>(position));
 
     // Old data that lies back to back in the old archive is copied in one run.
     RangeCopier copier;
