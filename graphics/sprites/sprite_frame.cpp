@@ -210,7 +210,7 @@ struct Measured {
         if (d != nullptr) sink.Literals(d, b, static_cast<int32_t>(n));
         return n;
     }
-    [[gnu::always_inline]] void Run(uint16_t* d, int32_t n) const { sink.Run(d, n); }
+    void Run(uint16_t* d, int32_t n) const { sink.Run(d, n); }
 };
 
 template <class Sink>
