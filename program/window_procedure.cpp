@@ -2,6 +2,7 @@
 
 #include "audio/video/video_player.h"
 #include "battlescreen/screen/battle_screen.h"
+#include "dialogs/battle/message_dialogs.h"
 #include "frame/clock/game_clock.h"
 #include "graphics/display/display.h"
 #include "platform/clock/clock.h"
@@ -9,6 +10,7 @@
 #include "program/entry_services.h"
 #include "program/entry_state.h"
 #include "program/main_loop.h"
+#include "scenario/outcome/battle_outcome.h"
 
 namespace w = tess::window;
 
@@ -86,10 +88,21 @@ void OnTimer() {
     }
 }
 
+// A close asked of the window during a battle would throw the battle away unasked: it opens the
+// same question as the game menu's Quit instead. Asked again while the question is open (the
+// player insists), or where nothing would be lost (the menus, a battle already decided), the
+// window closes.
+bool AskBeforeClosing() {
+    if (!IsBattleScreenOpen() || IsBattleOutcomeShown()) return false;
+    if (IsConfirmDialogOpen(ConfirmDialog::QuitProgram)) return false;
+    return OpenConfirmDialog(ConfirmDialog::QuitProgram);
+}
+
 // True when the command is refused (the procedure returns 0).
 bool RefuseSystemCommand(w::WParam wParam) {
     switch (static_cast<uint32_t>(wParam) & 0xFFF0u) {
         case w::SC_CLOSE:
+            if (AskBeforeClosing()) return true;
             GetProgramState().loop.closingRequested = 1;
             tess::clock::SleepMs(50);
             return false;

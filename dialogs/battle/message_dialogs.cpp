@@ -343,6 +343,11 @@ bool OpenConfirmDialog(uint16_t purpose) {
     return true;
 }
 
+bool IsConfirmDialogOpen(uint16_t purpose) {
+    const auto* open = static_cast<const ConfirmDialog*>(FindInstalledDialog(dialogkind::Confirm));
+    return open && open->purpose == purpose;
+}
+
 std::array<uint8_t, 2> EncodePlayerLeft(int16_t side) {
     const auto v = static_cast<uint16_t>(side);
     return {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};

@@ -80,6 +80,8 @@ public:
 
 // Opens the confirmation of leaving the battle or quitting with its string-table texts.
 bool OpenConfirmDialog(uint16_t purpose);
+// Whether the battle view shows that confirmation now.
+bool IsConfirmDialogOpen(uint16_t purpose);
 
 // The payload of game message 540: the side that leaves, 16-bit.
 inline constexpr int16_t PlayerLeftMessage = 540;

@@ -63,9 +63,9 @@ void NullWindowSystem::PushFocus(bool gained) {
     Push(e);
 }
 
-void NullWindowSystem::PushClose() {
+void NullWindowSystem::PushClose(InputEvent::Kind kind) {
     InputEvent e;
-    e.kind = InputEvent::Kind::CloseRequested;
+    e.kind = kind;
     Push(e);
 }
 

@@ -37,7 +37,8 @@ public:
     void PushMouseButton(uint8_t button, bool down, int32_t x, int32_t y);
     void PushWheel(int32_t notches);
     void PushFocus(bool gained);
-    void PushClose();
+    // The window manager's close (CloseRequested) or a termination signal (Terminate).
+    void PushClose(InputEvent::Kind kind = InputEvent::Kind::CloseRequested);
 
     void SetDesktop(const Desktop& desktop);
     // False makes message boxes silent (they are still recorded).

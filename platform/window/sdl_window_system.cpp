@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/clock/clock.h"
 #include "platform/window/keys.h"
+#include "platform/window/x11_connection.h"
 
 namespace tess::window {
 
@@ -43,6 +45,9 @@ bool SdlWindowSystem::Start() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     started_ = true;
+    // After SDL's own set-up, which installs a handler of its own that ends in exit().
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) EndAtOnceWhenTheDisplayIsLost();
     SDL_StartTextInput();
     return true;
 }
@@ -198,8 +203,8 @@ void SdlWindowSystem::BackendPump() {
                 in.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                 break;
             case SDL_QUIT:
-                // An interrupt or termination signal: ask the main window to close.
-                in.kind = InputEvent::Kind::CloseRequested;
+                // An interrupt or termination signal: the main window closes.
+                in.kind = InputEvent::Kind::Terminate;
                 break;
             case SDL_WINDOWEVENT: {
                 in.window = HandleOf(e.window.windowID);

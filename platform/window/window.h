@@ -35,6 +35,10 @@ using WParam = uint64_t;
 using LParam = int64_t;
 using LResult = int64_t;
 
+// The program's exit status when the connection to its display breaks under it: it ends at once,
+// without its shutdown, since nothing can be shown or asked any more.
+inline constexpr int DisplayLostExitCode = 3;
+
 // Message codes (Win32 values).
 inline constexpr uint32_t WM_NULL = 0x0000;
 inline constexpr uint32_t WM_CREATE = 0x0001;
@@ -265,7 +269,8 @@ struct InputEvent {
         Restored,
         Moved,           // x, y: the client area's new desktop position
         Exposed,         // the window must be painted again
-        CloseRequested,  // the window manager's close button, or the program asked to end
+        CloseRequested,  // the window manager's close button (or Alt+F4): the program may ask
+        Terminate,       // an interrupt or termination signal: the window closes unasked
     };
     Kind kind = Kind::MouseMove;
     WindowHandle window = 0;  // 0: the main (first) window

@@ -536,6 +536,10 @@ void WindowSystem::HandleInput(const InputEvent& event) {
             emit(WM_SYSCOMMAND, SC_CLOSE, MakeLParam(ox + s.mouseX, oy + s.mouseY));
             break;
         }
+        case InputEvent::Kind::Terminate:
+            // Whoever sent the signal has decided; the window's own close is not asked for.
+            emit(WM_CLOSE, 0, 0);
+            break;
     }
     UpdateCursorDesktop();
     if (out.empty()) return;

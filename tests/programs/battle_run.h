@@ -60,6 +60,8 @@ inline Area IconCell(int slot) {
 }
 
 struct BattleRun : OwnRun {
+    using OwnRun::OwnRun;
+
     // The scenario's victory conditions open over the middle of the view at the battle's start
     // (and stay over the keep); Return closes them. Whether they went.
     bool CloseVictoryConditions() {

@@ -210,10 +210,13 @@ public:
         }
         StartPrivate(false);
     }
-    ~XServer() {
+    ~XServer() { Stop(); }
+    // Ends a private server (the display goes away under its clients); nothing for another's.
+    void Stop() {
         if (xvfb_ > 0) {
             ::kill(xvfb_, SIGTERM);
             ::waitpid(xvfb_, nullptr, 0);
+            xvfb_ = -1;
         }
     }
     const std::string& Name() const { return name_; }

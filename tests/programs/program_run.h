@@ -498,9 +498,11 @@ public:
         ASSERT_TRUE(WIFEXITED(*status)) << Diagnostics();
         EXPECT_EQ(WEXITSTATUS(*status), 0) << Diagnostics();
     }
-    // Asks the window to close, as its close button does, and expects a clean end.
+    // Asks the window to close, as its close button does, and expects a clean end. In a battle
+    // the first request asks whether to quit; a second one, from a player who insists, closes.
     void CloseAndExpectCleanExit(int seconds = 30) {
         SendCloseRequest(x, window);
+        if (!game->Wait(2)) SendCloseRequest(x, window);
         ExpectCleanExit("the close request", seconds);
     }
 

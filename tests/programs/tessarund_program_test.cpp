@@ -4,6 +4,10 @@
 // reported on standard error.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include "platform/window/window.h"
+#include "tests/programs/battle_run.h"
 #include "tests/programs/program_run.h"
 
 namespace {
@@ -123,5 +127,57 @@ TEST(ProgramTessarund, ACloseRequestAtAnyMomentEndsTheGameThroughItsShutdown) {
         const std::string ending = "Game Successfully shut down!\n" + std::string(80, '-') + "\n";
         ASSERT_GE(log.size(), ending.size()) << log;
         EXPECT_EQ(log.substr(log.size() - ending.size()), ending) << log;
+    }
+}
+
+// When its display goes away under it (the X server ends, a remote session closes) the game ends
+// at once with its own status, neither crashing nor waiting on the dead connection; a termination
+// signal ends it through its shutdown, unasked even in a battle, where the window's close button
+// asks first. In the menu and in a battle with a unit chosen.
+TEST(ProgramTessarund, ItEndsAtOnceWhenItsDisplayGoesAndThroughItsShutdownOnASignal) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    const struct {
+        const char* name;
+        bool battle;
+        bool signal;
+    } cases[] = {
+        {"display lost in the menu", false, false},
+        {"display lost in a battle", true, false},
+        {"signal in the menu", false, true},
+        {"signal in a battle", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A server of the test's own, which it may end.
+        BattleRun run(XServer::Private{true});
+        if (c.battle) {
+            ASSERT_TRUE(run.StartBattle());
+            ASSERT_TRUE(run.CloseVictoryConditions()) << run.Diagnostics();
+            ASSERT_EQ(run.Click(400, 348, 1), 0);
+            ASSERT_TRUE(run.CommandShown(1)) << "the click chose nothing";
+        } else {
+            ASSERT_TRUE(run.StartToMenu("Greenfield"));
+        }
+        if (c.signal) {
+            if (c.battle) {
+                SendCloseRequest(run.x, run.window);
+                EXPECT_FALSE(run.game->Wait(3)) << "the close button ended the battle unasked";
+                run.Screenshot("battle_close_asks");
+            }
+            ASSERT_EQ(::kill(run.game->Pid(), SIGTERM), 0);
+            run.ExpectCleanExit("the termination signal", 30);
+            const std::string log = ReadFile(run.folders.StartupLog());
+            EXPECT_NE(log.find("Game Successfully shut down!"), std::string::npos) << log;
+            continue;
+        }
+        // The test's own connection goes first: its loss would end the test.
+        XCloseDisplay(run.x);
+        run.x = nullptr;
+        run.server.Stop();
+        const std::optional<int> status = run.game->Wait(10);
+        ASSERT_TRUE(status.has_value()) << "still running 10 s after its display went\n"
+                                        << run.game->Stderr();
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by a signal\n" << run.game->Stderr();
+        EXPECT_EQ(WEXITSTATUS(*status), tess::window::DisplayLostExitCode) << run.game->Stderr();
     }
 }

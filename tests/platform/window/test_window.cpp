@@ -462,25 +462,38 @@ TEST_F(PlatformWindowNull, MessagesPostedFromAnotherThreadArrive) {
     for (int i = 0; i < 100; ++i) EXPECT_EQ(got[i].wParam, static_cast<WParam>(i));
 }
 
-TEST_F(PlatformWindowNull, CloseRequestRunsTheDefaultChainToQuit) {
-    const WindowHandle w = Open();
-    ASSERT_NE(w, 0u);
-    windows_.PushClose();
-    Message m;
-    int result;
-    while ((result = windows_.GetMessage(m)) == 1) {
-        windows_.TranslateMessage(m);
-        windows_.DispatchMessage(m);
+// The window manager's close goes through the close command, which a program may refuse; a
+// termination signal closes the window directly.
+TEST_F(PlatformWindowNull, CloseRequestAndSignalRunTheDefaultChainToQuit) {
+    const struct {
+        InputEvent::Kind kind;
+        std::vector<uint32_t> order;
+    } cases[] = {
+        {InputEvent::Kind::CloseRequested, {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}},
+        {InputEvent::Kind::Terminate, {WM_CLOSE, WM_DESTROY}},
+    };
+    for (const auto& c : cases) {
+        rec_.seen.clear();
+        const WindowHandle w = Open();
+        ASSERT_NE(w, 0u);
+        windows_.PushClose(c.kind);
+        Message m;
+        int result;
+        while ((result = windows_.GetMessage(m)) == 1) {
+            windows_.TranslateMessage(m);
+            windows_.DispatchMessage(m);
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(m.wParam, 7u);
+        EXPECT_FALSE(windows_.IsWindow(w));
+        std::vector<uint32_t> order;
+        for (const Message& s : rec_.seen) {
+            if (s.message != WM_PAINT) order.push_back(s.message);
+        }
+        EXPECT_EQ(order, c.order);
+        if (c.order.front() == WM_SYSCOMMAND)
+            EXPECT_EQ(rec_.seen[rec_.seen.size() - 3].wParam, SC_CLOSE);
     }
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(m.wParam, 7u);
-    EXPECT_FALSE(windows_.IsWindow(w));
-    std::vector<uint32_t> order;
-    for (const Message& s : rec_.seen) {
-        if (s.message != WM_PAINT) order.push_back(s.message);
-    }
-    EXPECT_EQ(order, (std::vector<uint32_t>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
-    EXPECT_EQ(rec_.seen[rec_.seen.size() - 3].wParam, SC_CLOSE);
 }
 
 TEST_F(PlatformWindowNull, AltF4AsksTheWindowToClose) {
