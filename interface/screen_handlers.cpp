@@ -1,10 +1,11 @@
 #include "interface/screen_handlers.h"
 
+#include "interface/campaign_map_links.h"
 #include "interface/front_end_paint.h"
 #include "interface/interface_system.h"
-#include "interface/not_yet_built.h"
 #include "interface/paint_handlers.h"
 #include "interface/program_links.h"
+#include "interface/windows/window_calls.h"
 #include "messages/online_poll_link.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include "ai/scripts/unit_ai_scripts.h"
 #include "audio/video/portrait_video.h"
 #include "audio/video/video_player.h"
-#include "battlescreen/not_yet_built.h"
+#include "battlescreen/results/campaign_item_link.h"
+#include "battlescreen/results/online_report_links.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "frame/settings/rankings.h"
@@ -20,6 +21,7 @@
 #include "program/entry.h"
 #include "program/entry_services.h"
 #include "program/entry_state.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/objects/world_release.h"
 

@@ -14,10 +14,12 @@
 #include "graphics/sprites/memory_budget.h"
 #include "map/map_operations.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_rules.h"
 #include "records/loading_progress.h"
+#include "scenario/battle/battle_world.h"
 #include "scenario/battle_sprites.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "scenario/events/scenario_dialogs.h"
-#include "scenario/not_yet_built.h"
 #include "world/types/cfg_reading.h"
 #include "world/types/type_tables_state.h"
 

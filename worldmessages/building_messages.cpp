@@ -18,7 +18,6 @@
 #include "world/conversion/conversion.h"
 #include "world/conversion/hold_abilities.h"
 #include "world/effects/emission.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"

@@ -15,7 +15,6 @@
 #include "world/buildings/records_from_types.h"
 #include "world/buildings/work_orders.h"
 #include "world/effects/emission.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/placement/object_placement.h"

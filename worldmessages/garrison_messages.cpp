@@ -11,7 +11,6 @@
 #include "platform/clock/clock.h"
 #include "world/buildings/building.h"
 #include "world/buildings/work_orders.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"

@@ -15,7 +15,6 @@
 #include "world/combat/combat_state.h"
 #include "world/effects/emission.h"
 #include "world/heroes/hero_block.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

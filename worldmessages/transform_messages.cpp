@@ -15,7 +15,6 @@
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_unit_values.h"
 #include "world/heroes/hero_values.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_destruction.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

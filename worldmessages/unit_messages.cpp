@@ -12,7 +12,6 @@
 #include "world/buildings/building.h"
 #include "world/combat/unit_combat.h"
 #include "world/effects/emission.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_list.h"
 #include "world/sides/side_records.h"

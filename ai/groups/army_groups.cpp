@@ -11,7 +11,6 @@
 #include "ai/world_reads/ai_world.h"
 #include "frame/system/random_numbers.h"
 #include "world/buildings/work_orders.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"

@@ -6,7 +6,8 @@
 #include "ai/manager/ai_manager.h"
 #include "ai/players/ai_player.h"
 #include "platform/bytes/bytes.h"
-#include "scenario/not_yet_built.h"
+#include "records/saved_game_stream.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "world/sides/side_records.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "ai/sectors/sector_graph.h"
 #include "messages/dispatch/start_sync_services.h"
 #include "messages/presence/presence_services.h"
-#include "world/not_yet_built.h"
 #include "world/units/unit_ai_control.h"
 #include "worldmessages/handler_services.h"
 

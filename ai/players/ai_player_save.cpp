@@ -10,7 +10,9 @@
 #include "frame/system/user_folders.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
-#include "scenario/not_yet_built.h"
+#include "records/loading_progress.h"
+#include "records/saved_game_stream.h"
+#include "scenario/campaign/campaign_flow.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;

@@ -15,7 +15,6 @@
 #include "world/buildings/building.h"
 #include "world/combat/unit_combat.h"
 #include "world/heroes/hero_block.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"

@@ -3,7 +3,9 @@
 #include "battlescreen/cursor/pointer_objects.h"
 
 #include "battlescreen/buttons/building_actions.h"
-#include "battlescreen/not_yet_built.h"
+#include "battlescreen/results/campaign_item_link.h"
+#include "records/game_rules.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "world/buildings/building.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"

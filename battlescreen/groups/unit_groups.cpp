@@ -5,7 +5,6 @@
 #include "battlescreen/battle_screen_state.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/selection/selection.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "messages/session/net_session.h"

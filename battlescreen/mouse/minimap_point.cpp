@@ -1,8 +1,10 @@
 // The map cell under a point of the minimap.
 
 #include "battlescreen/mouse/mouse_schemes.h"
-#include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/control_panel.h"
+#include "battlescreen/results/campaign_item_link.h"
 #include "map/view/map_view.h"
+#include "scenario/campaign/campaign_flow.h"
 
 namespace {
 // The minimap shows the whole map in 128 x 128 pixels.

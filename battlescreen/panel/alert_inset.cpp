@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "battlescreen/groups/unit_groups.h"
-#include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
+#include "battlescreen/results/campaign_item_link.h"
+#include "battlescreen/results/online_report_links.h"
 #include "graphics/display/display.h"
 #include "map/view/map_view.h"
-#include "world/not_yet_built.h"
+#include "scenario/campaign/campaign_flow.h"
 
 namespace {
 

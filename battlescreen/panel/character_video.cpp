@@ -1,9 +1,10 @@
 #include "battlescreen/panel/character_video.h"
 
 #include "audio/sound/audio_state.h"
-#include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
+#include "battlescreen/results/online_report_links.h"
 #include "graphics/display/display.h"
+#include "scenario/campaign/campaign_flow.h"
 
 void OnCharacterVideoStarting(int32_t x, int32_t y) {
     if (ControlPanel* panel = GetControlPanel()) panel->InvalidatePanelSection(3);

@@ -210,3 +210,20 @@ void SetPanelInvalidateHook(PanelInvalidateFn hook);
 // The plain form a name must have to become part of a portrait file name: letters, digits,
 // spaces, '_' and '-', not empty.
 bool IsPlainPortraitName(const char* name, size_t size);
+
+// The battle's control panel (null while none), its tick and its redraw.
+ControlPanel* GetControlPanel();
+void ControlPanelTick(ControlPanel* panel);
+void InvalidatePanel(ControlPanel* panel);
+// The panel page of what is selected, and a state word of the control panel.
+int32_t GetSelectionKind();
+void SetPanelValue(ControlPanel* panel, int32_t word, int32_t value);
+// The release of the control panel (the object is deleted and its pointer cleared).
+void FreeControlPanel();
+// The control panel of a battle made with its bitmaps (false when it cannot be made), and the
+// battle screen entered.
+bool CreateControlPanel();
+// The control panel's hovered object (null clears it).
+void SetPanelHoverObject(WorldObject* object);
+// The minimap's rectangle on the screen; false while there is no control panel.
+bool GetMinimapRect(int16_t& x, int16_t& y, int16_t& width, int16_t& height);

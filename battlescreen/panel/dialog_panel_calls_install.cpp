@@ -1,9 +1,10 @@
 // Serves the control panel to the battle's dialogs below the battle screen.
 
 #include "battlescreen/buttons/command_panel.h"
-#include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
+#include "battlescreen/results/online_report_links.h"
 #include "dialogs/battle/dialog_panel_calls.h"
+#include "scenario/campaign/campaign_flow.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 
 #include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/cursor/cursor_modes.h"
-#include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/control_panel.h"
+#include "battlescreen/results/online_report_links.h"
 #include "battlescreen/results/result_window.h"
 #include "heroes/hero_battle_screen.h"
-#include "interface/not_yet_built.h"
-#include "world/not_yet_built.h"
+#include "interface/campaign_map_links.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "world/objects/panel_notices.h"
 
 void InstallHeroBattleScreen() {

@@ -4,15 +4,17 @@
 #include "battlescreen/battle_screen_state.h"
 #include "battlescreen/commands/battle_command.h"
 #include "battlescreen/mouse/mouse_schemes.h"
-#include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/panel/panel_drawing.h"
 #include "battlescreen/panel/panel_minimap.h"
+#include "battlescreen/results/campaign_item_link.h"
+#include "battlescreen/results/online_report_links.h"
 #include "interface/interface_types.h"
 #include "map/minimap/minimap.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "records/options_record.h"
+#include "scenario/campaign/campaign_flow.h"
 
 namespace {
 

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
-#include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/panel/info_pages.h"
 #include "battlescreen/panel/panel_minimap.h"
+#include "battlescreen/results/campaign_item_link.h"
+#include "battlescreen/results/online_report_links.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "graphics/display/display.h"
 #include "map/view/map_view.h"
 #include "records/game_mode.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"

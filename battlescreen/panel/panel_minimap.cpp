@@ -1,13 +1,14 @@
 #include "battlescreen/panel/panel_minimap.h"
 
-#include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/alert_inset.h"
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/panel/panel_drawing.h"
+#include "battlescreen/results/online_report_links.h"
 #include "graphics/display/display.h"
 #include "map/minimap/minimap.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
+#include "scenario/campaign/campaign_flow.h"
 
 namespace {
 

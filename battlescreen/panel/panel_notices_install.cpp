@@ -4,10 +4,11 @@
 #include "battlescreen/panel/panel_notices_install.h"
 
 #include "battlescreen/buttons/command_panel.h"
-#include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/alert_inset.h"
 #include "battlescreen/panel/control_panel.h"
-#include "interface/not_yet_built.h"
+#include "battlescreen/results/online_report_links.h"
+#include "interface/campaign_map_links.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "world/objects/panel_notices.h"
 #include "world/units/unit.h"
 

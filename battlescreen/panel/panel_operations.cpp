@@ -2,12 +2,13 @@
 // does nothing while no battle has one.
 #include <new>
 
-#include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/panel/panel_drawing.h"
-#include "interface/not_yet_built.h"
+#include "battlescreen/results/campaign_item_link.h"
+#include "battlescreen/results/online_report_links.h"
+#include "interface/campaign_map_links.h"
 #include "records/game_mode.h"
-#include "world/not_yet_built.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/selection/selection.h"

@@ -3,9 +3,11 @@
 
 #include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/keys/key_map.h"
-#include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/control_panel.h"
+#include "battlescreen/results/online_report_links.h"
 #include "battlescreen/screen/battle_screen.h"
 #include "scenario/battle/battle_screen_steps.h"
+#include "scenario/campaign/campaign_flow.h"
 
 void InstallBattleScreenSteps() {
     BattleScreenSteps& steps = GetBattleScreenSteps();

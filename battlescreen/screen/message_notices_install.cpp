@@ -3,11 +3,12 @@
 // tear-down, and the control panel's and unit groups' notices. Called once at start-up
 // (InstallRoomInterfaces).
 #include "battlescreen/groups/unit_groups.h"
-#include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
+#include "battlescreen/results/online_report_links.h"
 #include "battlescreen/screen/battle_screen.h"
 #include "messages/dispatch/start_sync_services.h"
 #include "messages/game_course.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "worldmessages/handler_services.h"
 
 void InstallBattleScreenMessageNotices() {

@@ -19,7 +19,7 @@
 #include "bench/ai/world_paths_hash.h"
 #include "bench/bench_ratio.h"
 #include "frame/system/random_numbers.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"

@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "battlescreen/battle_screen_state.h"
-#include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/panel/panel_drawing.h"
+#include "battlescreen/results/campaign_item_link.h"
+#include "battlescreen/results/online_report_links.h"
 #include "frontend/menu/main_menu.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"

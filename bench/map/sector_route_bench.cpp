@@ -18,7 +18,6 @@
 #include "terrain/paths/pass_grid.h"
 #include "terrain/paths/path_planner.h"
 #include "terrain/terrain_state.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"

@@ -12,6 +12,9 @@
 #include "dialogs/battle/popup_dialog.h"
 #include "records/item_record.h"
 
+// The dialog kind of the hero's item dialog, which the world closes when its hero dies.
+inline constexpr uint8_t HeroItemsDialogKind = 4;
+
 class GroundItem;
 class Unit;
 

@@ -1,8 +1,9 @@
 #include "dialogs/battle/map_dialog_notices_install.h"
 
+#include "dialogs/battle/hero_items_dialog.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "dialogs/battle/quest_dialog.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "map/view/map_view.h"
 #include "world/objects/map_dialog_notices.h"
 

@@ -9,8 +9,8 @@
 #include "dialogs/campaign_message.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_layout.h"
+#include "interface/campaign_map_links.h"
 #include "interface/interface_system.h"
-#include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
 #include "records/game_mode.h"
 

@@ -14,5 +14,5 @@ struct ObjectiveLine {
 };
 std::array<ObjectiveLine, 3> ObjectiveLinesOf(int32_t condition);
 
-// Declared for its callers in interface/not_yet_built.h as well.
+// The battle's objectives as a message dialog.
 void ShowBattleMessageDialog();

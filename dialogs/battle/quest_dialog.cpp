@@ -9,7 +9,9 @@
 #include "frame/texts/text_format.h"
 #include "frame/texts/text_layout.h"
 #include "graphics/display/display.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
+#include "interface/interface_system.h"
+#include "interface/windows/window_calls.h"
 #include "map/map_links.h"
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
@@ -18,7 +20,6 @@
 #include "scenario/quests/quests.h"
 #include "world/buildings/building.h"
 #include "world/buildings/quest_record.h"
-#include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"
 

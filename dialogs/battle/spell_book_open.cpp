@@ -5,9 +5,7 @@
 #include "dialogs/battle/spell_book_dialog.h"
 #include "heroes/spells/spell_casting.h"
 #include "heroes/spells/spell_tables.h"
-#include "interface/not_yet_built.h"
 #include "map/view/map_view.h"
-#include "world/not_yet_built.h"
 #include "world/units/unit.h"
 #include "world/upgrades/upgrade_effects.h"
 

@@ -9,8 +9,9 @@
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/text_layout.h"
 #include "graphics/display/display.h"
+#include "interface/campaign_map_links.h"
 #include "interface/interface_system.h"
-#include "interface/not_yet_built.h"
+#include "interface/windows/window_calls.h"
 #include "records/game_mode.h"
 #include "records/options_record.h"
 

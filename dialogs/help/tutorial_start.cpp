@@ -7,7 +7,7 @@
 #include "frame/system/user_folders.h"
 #include "graphics/display/display.h"
 #include "interface/interface_system.h"
-#include "interface/not_yet_built.h"
+#include "interface/windows/window_calls.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 

@@ -7,8 +7,13 @@
 #include "frame/texts/keyed_text.h"
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
-#include "frontend/not_yet_built.h"
+#include "frontend/online_links.h"
+#include "frontend/setup/game_start.h"
+#include "frontend/setup/setup_screen.h"
+#include "frontend/slots/player_slots.h"
 #include "graphics/display/display.h"
+#include "heroes/campaign_link/campaign_queries.h"
+#include "heroes/campaign_links.h"
 #include "interface/interface_system.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
@@ -16,7 +21,7 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
-#include "world/not_yet_built.h"
+#include "records/hero_record.h"
 #include "world/sides/side_records.h"
 
 namespace {

@@ -10,14 +10,18 @@
 #include "frame/texts/text_format.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/multiplayer/mp_options.h"
-#include "frontend/not_yet_built.h"
+#include "frontend/online_links.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/slots/player_slots.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/campaign_link/campaign_queries.h"
+#include "heroes/campaign_links.h"
 #include "interface/interface_system.h"
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
+#include "records/computer_heroes.h"
+#include "records/hero_record.h"
 
 namespace {
 

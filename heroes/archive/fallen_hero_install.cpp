@@ -10,7 +10,6 @@
 #include "heroes/records/hero_store.h"
 #include "world/combat/fallen_hero_store.h"
 #include "world/heroes/online_hero_store_link.h"
-#include "world/not_yet_built.h"
 
 namespace {
 

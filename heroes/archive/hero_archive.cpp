@@ -13,7 +13,6 @@
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 #include "world/heroes/online_hero_store_link.h"
-#include "world/not_yet_built.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::ByteWriter;

@@ -13,9 +13,9 @@
 #include "heroes/creation/race_page.h"
 #include "heroes/hero_dialogs.h"
 #include "heroes/hero_screen/hero_screen.h"
-#include "heroes/not_yet_built.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
+#include "records/hero_record.h"
 
 namespace {
 

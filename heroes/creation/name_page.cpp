@@ -8,14 +8,16 @@
 #include "frame/texts/text_layout.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/campaign_link/campaign_queries.h"
+#include "heroes/campaign_links.h"
 #include "heroes/creation/class_page.h"
 #include "heroes/creation/new_hero.h"
 #include "heroes/creation/race_page.h"
 #include "heroes/hero_dialogs.h"
-#include "heroes/not_yet_built.h"
 #include "interface/interface_system.h"
 #include "records/front_end_returns.h"
 #include "records/game_mode.h"
+#include "records/hero_record.h"
 
 namespace {
 

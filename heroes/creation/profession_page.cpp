@@ -14,11 +14,11 @@
 #include "heroes/creation/race_page.h"
 #include "heroes/hero_dialogs.h"
 #include "heroes/hero_screen/hero_screen.h"
-#include "heroes/not_yet_built.h"
 #include "heroes/sheet/hero_editor.h"
 #include "heroes/sheet/talent_table.h"
 #include "interface/interface_system.h"
 #include "platform/clock/clock.h"
+#include "records/hero_record.h"
 #include "records/options_record.h"
 
 namespace {

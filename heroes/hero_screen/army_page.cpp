@@ -3,13 +3,15 @@
 
 #include <array>
 
+#include "heroes/campaign_link/campaign_queries.h"
+#include "heroes/campaign_links.h"
 #include "heroes/hero_screen/hero_screen.h"
-#include "heroes/not_yet_built.h"
 #include "heroes/retinue/retinue_state.h"
 #include "heroes/retinue/retinue_sync.h"
 #include "interface/interface_system.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"
+#include "records/hero_record.h"
 #include "records/options_record.h"
 #include "world/types/army_types.h"
 #include "world/units/unit.h"

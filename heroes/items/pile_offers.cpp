@@ -4,12 +4,11 @@
 #include "heroes/hero_battle_screen.h"
 #include "heroes/hero_dialogs.h"
 #include "heroes/items/item_piles.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "terrain/paths/pass_grid.h"
-#include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/units/unit.h"
 

@@ -15,12 +15,11 @@
 #include "heroes/hero_battle_screen.h"
 #include "heroes/hero_dialogs.h"
 #include "heroes/hero_screen/hero_screen.h"
-#include "heroes/not_yet_built.h"
 #include "heroes/sheet/talent_table.h"
 #include "interface/interface_system.h"
 #include "records/game_mode.h"
+#include "records/hero_record.h"
 #include "world/heroes/online_hero_store_link.h"
-#include "world/not_yet_built.h"
 #include "world/records/level_tables.h"
 #include "world/units/experience.h"
 

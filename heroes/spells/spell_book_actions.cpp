@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "frame/system/random_numbers.h"
+#include "heroes/campaign_link/campaign_queries.h"
+#include "heroes/campaign_links.h"
 #include "heroes/hero_battle_screen.h"
 #include "heroes/hero_dialogs.h"
 #include "heroes/items/item_generation.h"
 #include "heroes/items/item_tables.h"
-#include "heroes/not_yet_built.h"
 #include "heroes/spells/spell_casting.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "platform/bytes/bytes.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "map/view/view_geometry.h"
 #include "records/saved_game_stream.h"
 #include "terrain/paths/pass_grid.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 
 FogOfWar::FogOfWar()

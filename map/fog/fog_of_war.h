@@ -226,3 +226,8 @@ void UpdateFogRegion(int x, int y, int width, int height, bool listChanges);
 void UpdateShroudRegion(int x, int y, int width, int height, bool listChanges);
 void DrawFogRect(const DirtyRect* rect);
 void DrawShroudRect(const DirtyRect* rect);
+
+// The fog layers' chunk "SFWC" of a saved game: the writer writes header and body, the reader the
+// body after its tag; false on a failed write or read.
+bool SaveFogLayers(SavedGameStream& stream);
+bool LoadFogLayers(SavedGameStream& stream);

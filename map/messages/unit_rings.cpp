@@ -9,7 +9,7 @@
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "map/weather/weather.h"
-#include "world/not_yet_built.h"
+#include "world/heroes/hero_unit_values.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"

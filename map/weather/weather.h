@@ -102,3 +102,8 @@ void InstallWeatherHandlers();
 bool CreateMapEffects();
 bool MapEffectsExist();
 void FreeMapEffects();
+
+// The weather's chunk "SOLC" of a saved game: the writer writes header and body, the reader the
+// body after its tag; false on a failed write or read.
+bool SaveWeather(SavedGameStream& stream);
+bool LoadWeather(SavedGameStream& stream);

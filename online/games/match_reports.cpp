@@ -11,6 +11,7 @@
 #include "online/service/online_service.h"
 #include "online/store/hero_store.h"
 #include "records/game_mode.h"
+#include "scenario/events/event_state.h"
 #include "scenario/quests/quests.h"
 #include "world/sides/local_side.h"
 #include "world/sides/side_records.h"

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "audio/sound/sound_world_source.h"
+#include "records/loading_progress.h"
 #include "scenario/battle/battle_world.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "scenario/cutscenes/cut_scene.h"
-#include "scenario/not_yet_built.h"
 #include "soundevents/battle_sound_queries.h"
 
 namespace {

@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "records/game_rules.h"
+#include "records/loading_progress.h"
+#include "records/saved_game_stream.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "scenario/files/scenario_file.h"
-#include "scenario/not_yet_built.h"
 
 inline constexpr int ItemSetCount = 32;
 inline constexpr int PlayableSides = 6;
@@ -107,3 +109,8 @@ std::string GetMapDisplayName();
 // the header. False on a failed write or read.
 bool WriteMapSettingsChunk(SavedGameStream& stream);
 bool ReadMapSettingsChunk(SavedGameStream& stream);
+
+// Whether a game (not the editor) is being played; the battle prepared; a side dropped.
+uint8_t IsPlayMode();
+bool PrepareBattle();
+void DropPlayer(int side);

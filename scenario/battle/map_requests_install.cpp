@@ -2,9 +2,12 @@
 // site table, the event flags and the side counters.
 
 #include "map/requests/battle_scenario.h"
+#include "records/game_rules.h"
+#include "records/loading_progress.h"
 #include "scenario/battle/battle_world.h"
+#include "scenario/campaign/campaign_flow.h"
+#include "scenario/events/event_messages.h"
 #include "scenario/events/event_state.h"
-#include "scenario/not_yet_built.h"
 
 void InstallBattleScenarioForMap() {
     BattleScenario& s = GetBattleScenario();

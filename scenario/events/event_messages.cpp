@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "map/displays/on_map_displays.h"
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
@@ -16,7 +16,6 @@
 #include "scenario/events/event_world.h"
 #include "scenario/events/scenario_dialogs.h"
 #include "world/heroes/hero_block.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"

@@ -18,3 +18,6 @@ void HandlePlaySpeech(const NetMessageHeader& header, const uint8_t* payload, si
 void HandleEventDialogFlag(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleShowEventDialog(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleGiveMana(const NetMessageHeader& header, const uint8_t* payload, size_t size);
+
+// A side's scenario counter: false when it is not shown, else its value.
+bool GetSideScenarioCounter(int side, int16_t& value);

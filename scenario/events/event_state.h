@@ -94,3 +94,9 @@ bool WriteEventStateChunk(SavedGameStream& stream);
 bool ReadEventStateChunk(SavedGameStream& stream);
 void StoreEventStateBody(const EventState& state, uint8_t out[EventStateChunkBody]);
 void LoadEventStateBody(const uint8_t in[EventStateChunkBody], EventState& state);
+
+// The quests each side completed in this battle: counted as the quests complete, cleared with the
+// game type's events when a battle is prepared, read by the results and the online reports.
+void NoteQuestCompleted(int side);
+void ClearQuestsCompleted();
+int16_t GetQuestsCompleted(int side);

@@ -1,12 +1,14 @@
 #include "scenario/events/event_table.h"
 
 #include <algorithm>
+#include <array>
 
 #include "frame/system/logs.h"
 #include "platform/bytes/bytes.h"
+#include "records/loading_progress.h"
 #include "scenario/battle/battle_screen_steps.h"
-#include "scenario/not_yet_built.h"
-#include "world/not_yet_built.h"
+#include "scenario/campaign/campaign_flow.h"
+#include "scenario/events/event_state.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::LoadU32;
@@ -107,6 +109,27 @@ struct GameTypeEvent {
 };
 
 }  // namespace
+
+namespace {
+
+constexpr int QuestSides = 7;
+
+std::array<int16_t, QuestSides>& QuestsCompleted() {
+    static std::array<int16_t, QuestSides> completed{};
+    return completed;
+}
+
+}  // namespace
+
+void NoteQuestCompleted(int side) {
+    if (side >= 0 && side < QuestSides) ++QuestsCompleted()[static_cast<size_t>(side)];
+}
+void ClearQuestsCompleted() {
+    QuestsCompleted().fill(0);
+}
+int16_t GetQuestsCompleted(int side) {
+    return side >= 0 && side < QuestSides ? QuestsCompleted()[static_cast<size_t>(side)] : 0;
+}
 
 bool AddGameTypeEvents(int gameType) {
     EventTable& table = GetEventTable();

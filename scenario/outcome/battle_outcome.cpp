@@ -5,7 +5,7 @@
 #include "audio/sound/positional_sound.h"
 #include "audio/sound/sound_system.h"
 #include "frame/frame_state.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "map/cursor/placement_ghost.h"
 #include "map/view/map_view.h"
 #include "platform/clock/clock.h"

@@ -4,8 +4,10 @@
 // (InstallRoomInterfaces).
 #include "messages/dispatch/start_sync_services.h"
 #include "messages/game_course.h"
+#include "records/loading_progress.h"
+#include "scenario/battle/battle_world.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "scenario/events/event_state.h"
-#include "scenario/not_yet_built.h"
 #include "scenario/quests/quests.h"
 #include "worldmessages/handler_services.h"
 

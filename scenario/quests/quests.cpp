@@ -9,7 +9,7 @@
 #include "frame/texts/string_table.h"
 #include "heroes/items/item_piles.h"
 #include "heroes/items/item_tables.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "map/map_links.h"
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
@@ -20,7 +20,6 @@
 #include "scenario/events/scenario_dialogs.h"
 #include "world/buildings/building.h"
 #include "world/buildings/quest_record.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/placement/object_placement.h"
@@ -37,11 +36,6 @@ namespace {
 constexpr int QuestSides = 7;
 constexpr int NoQuestText = 187;
 constexpr int QuestLostText = 188;
-
-std::array<int16_t, QuestSides>& Completed() {
-    static std::array<int16_t, QuestSides> completed{};
-    return completed;
-}
 
 HeroQuestState* QuestOf(int side) {
     if (side < 0 || side >= QuestSides) return nullptr;
@@ -274,7 +268,7 @@ void CompleteSideQuest(int side, int cellX, int cellY) {
         b->questFlag = 0;
     }
     if (side == w.LocalPlayer()) PlayAnnouncement(16);
-    ++Completed()[static_cast<size_t>(side)];
+    NoteQuestCompleted(side);
     (void)localLost;
 }
 
@@ -313,11 +307,4 @@ void CountQuestEvent(int event, int side, WorldObject* object) {
             break;
     }
     if (counts) q->word = static_cast<uint16_t>(q->word + 1);
-}
-
-void ClearQuestsCompleted() {
-    Completed().fill(0);
-}
-int16_t GetQuestsCompleted(int side) {
-    return side >= 0 && side < QuestSides ? Completed()[static_cast<size_t>(side)] : 0;
 }

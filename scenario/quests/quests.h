@@ -56,5 +56,3 @@ void CompleteQuest(Unit* unit);
 void CompleteSideQuest(int side, int cellX, int cellY);
 // An event that the side's running quest may count (the world's UpdateQuestCounters).
 void CountQuestEvent(int event, int side, WorldObject* object);
-void ClearQuestsCompleted();
-int16_t GetQuestsCompleted(int side);

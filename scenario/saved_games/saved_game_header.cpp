@@ -5,9 +5,12 @@
 #include <ctime>
 
 #include "graphics/display/display.h"
-#include "heroes/not_yet_built.h"
+#include "heroes/archive/hero_archive.h"
+#include "heroes/campaign_link/campaign_queries.h"
+#include "heroes/campaign_links.h"
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
+#include "records/hero_record.h"
 
 using namespace save_header;
 

@@ -14,7 +14,6 @@
 #include "world/buildings/building.h"
 #include "world/combat/statuses.h"
 #include "world/heroes/hero_block.h"
-#include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/placement/object_placement.h"
 #include "world/sprites/map_sprite.h"

@@ -12,7 +12,7 @@
 #include "ai/players/ai_player.h"
 #include "battlescreen/screen/battle_screen.h"
 #include "frame/system/random_numbers.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "tests/world/world_builder.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "heroes/items/item_piles.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
+#include "interface/windows/window_calls.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "scenario/not_yet_built.h"
+#include "records/loading_progress.h"
+#include "records/saved_game_stream.h"
+#include "scenario/campaign/campaign_flow.h"
 
 class MemoryStream : public SavedGameStream {
 public:

@@ -17,7 +17,7 @@
 #include "world/buildings/building_sprite.h"
 #include "world/buildings/product_lists.h"
 #include "world/buildings/records_from_types.h"
-#include "world/not_yet_built.h"
+#include "world/heroes/campaign_bonus_source.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"

@@ -312,3 +312,11 @@ inline constexpr int16_t NetCodeGarrisonCommand = 523;
 inline constexpr int16_t NetCodeRuinLoot = 531;
 inline constexpr int16_t NetCodeDestroyObject = 600;
 inline constexpr size_t CreateObjectMessageSize = 59;
+
+// The rally script a building keeps (-1 none).
+void SetBuildingRallyScript(Building* building, int script, int mode);
+int32_t GetBuildingRallyScript(const Building* building);
+// A building's own AI step (its tower target).
+void RunBuildingAI(Building* building);
+// A cached sound on a sound channel at the options' sound volume.
+void PlayCachedSound(int index);

@@ -10,7 +10,6 @@
 #include "platform/clock/clock.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
-#include "world/not_yet_built.h"
 #include "world/objects/map_dialog_notices.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"

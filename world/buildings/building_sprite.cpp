@@ -15,7 +15,6 @@
 #include "world/buildings/building.h"
 #include "world/mapservices/map_effect_requests.h"
 #include "world/mapservices/map_sight.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/records/play_mode_source.h"
 #include "world/sides/side_records.h"

@@ -3,12 +3,13 @@
 // the reward code gets nothing from it. The time limit of a quest record, and whether a running
 // hero quest names a building as its giver.
 
+#include "world/buildings/quest_availability.h"
+
 #include <algorithm>
 
 #include "platform/bytes/bytes.h"
 #include "world/buildings/building.h"
 #include "world/buildings/quest_record.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"

@@ -11,8 +11,8 @@
 #include "frame/texts/keyed_text.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"
+#include "world/buildings/quest_availability.h"
 #include "world/buildings/quest_record.h"
-#include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
 #include "world/types/cfg_reading.h"
 

@@ -9,7 +9,7 @@
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"
 #include "records/options_record.h"
-#include "world/not_yet_built.h"
+#include "world/heroes/campaign_bonus_source.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"
 #include "world/records/play_mode_source.h"

@@ -12,7 +12,6 @@
 #include "platform/clock/clock.h"
 #include "terrain/grid/terrain_view.h"
 #include "world/buildings/building.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"

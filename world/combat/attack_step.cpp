@@ -7,7 +7,6 @@
 #include "platform/bytes/bytes.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/combat/hero_spell_casting.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"

@@ -5,7 +5,6 @@
 #include "platform/bytes/bytes.h"
 #include "world/combat/combat_install.h"
 #include "world/combat/unit_combat.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/units/unit.h"
 

@@ -6,7 +6,6 @@
 #include "frame/system/saturate.h"
 #include "platform/bytes/bytes.h"
 #include "world/heroes/hero_values.h"
-#include "world/not_yet_built.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"

@@ -1,7 +1,6 @@
 #include "world/combat/statuses.h"
 
 #include "platform/bytes/bytes.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"

@@ -15,7 +15,7 @@
 #include "world/combat/combat_effects.h"
 #include "world/combat/damage_resistance.h"
 #include "world/combat/unit_combat.h"
-#include "world/not_yet_built.h"
+#include "world/heroes/hero_values.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/panel_notices.h"
 #include "world/orders/order_execution.h"

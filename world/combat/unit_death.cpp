@@ -4,7 +4,7 @@
 
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -15,7 +15,6 @@
 #include "world/combat/unit_combat.h"
 #include "world/heroes/hero_sheet_source.h"
 #include "world/heroes/hero_unit_values.h"
-#include "world/not_yet_built.h"
 #include "world/objects/map_dialog_notices.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"

@@ -7,7 +7,7 @@
 #include "platform/bytes/bytes.h"
 #include "terrain/grid/terrain_view.h"
 #include "world/buildings/building.h"
-#include "world/not_yet_built.h"
+#include "world/heroes/hero_unit_values.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"

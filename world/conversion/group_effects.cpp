@@ -1,7 +1,6 @@
 #include "world/conversion/group_effects.h"
 
 #include "world/conversion/hold_abilities.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/map_sprite.h"

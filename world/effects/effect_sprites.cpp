@@ -8,7 +8,6 @@
 #include "terrain/grid/view_frame.h"
 #include "world/effects/emission.h"
 #include "world/mapservices/map_sight.h"
-#include "world/not_yet_built.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/playback_tables.h"
 

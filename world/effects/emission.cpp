@@ -7,7 +7,6 @@
 #include "records/options_record.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/particle_sprite.h"

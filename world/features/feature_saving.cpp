@@ -8,7 +8,6 @@
 #include "records/saved_game_stream.h"
 #include "world/effects/emission.h"
 #include "world/features/feature_chunks.h"
-#include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/map_sprite.h"
 

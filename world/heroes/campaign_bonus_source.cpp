@@ -5,7 +5,6 @@
 #include <cstddef>
 
 #include "world/buildings/records_from_types.h"
-#include "world/not_yet_built.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // an installed source, and outside a campaign, no side has a bonus.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct CampaignSideBonus {
@@ -21,3 +22,21 @@ struct CampaignBonusSource {
     bool (*sideBonus)(int side, CampaignSideBonus& out) = nullptr;
 };
 CampaignBonusSource& GetCampaignBonusSource();
+
+// The campaign bonuses of the side's hero; 0 while none exist.
+int CampaignCombatBonus(int side);
+int CampaignSpeedBonus(int side);
+// A side's campaign bonuses for its hero and troops; false (nothing filled) outside a campaign.
+struct CampaignHeroBonus {
+    int16_t hitPoints = 0;
+    int16_t mana = 0;
+    int16_t extraTroops = 0;
+    int16_t experience = 0;
+    std::array<int16_t, 5> resistance{};  // damage types 0..4
+};
+bool GetCampaignHeroBonus(int side, CampaignHeroBonus& out);
+// The side's campaign bonus for its units.
+int CampaignUnitBonus(int side);
+// A side's bonus block of a campaign game (null outside one), from the campaign's side bonuses.
+struct SideBonusBlock;
+const SideBonusBlock* GetSideBonusBlock(int side);

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "records/hero_record.h"
+#include "world/heroes/campaign_bonus_source.h"
 #include "world/heroes/hero_sheet_source.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/records/level_tables.h"

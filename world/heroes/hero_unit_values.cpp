@@ -9,7 +9,6 @@
 #include "records/game_mode.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_values.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"

@@ -1,7 +1,6 @@
 // What a unit's hero values add to its abilities: the aura radius, the hold ability's level and
 // its time and radius, the leadership skill, the special defence, the kill value and the title
-// rank of the side's hero. (GetAuraRadius, GetHoldAbilityParams, GetHeroSkillBonus7,
-// GainsKillValue and GetHeroBlockRank are declared with their callers in world/not_yet_built.h.)
+// rank of the side's hero.
 #pragma once
 
 #include <cstdint>
@@ -21,3 +20,17 @@ int GetHoldAbilityLevel(const Unit* unit);
 // The special defence: a hero's from its side's specialities and item set 3, a troop's from its
 // type and the side's upgrades. It is also the percent chance of the unit's killing blow.
 int GetSpecialDefence(const Unit* unit);
+
+// The hero values of the hero abilities and combat records: the hero's leadership (stat 7 with its
+// bonuses) and the skill bonus of its second stat.
+int GetHeroSkillBonus7(const Unit* hero, int kind);
+int GetHeroSkillStatBonus(const Unit* hero);
+// The hold ability's time in seconds and radius in cells; false when the unit cannot use it.
+bool GetHoldAbilityParams(const Unit* unit, int& seconds, int& radius);
+// The aura radius in cells (mode 1 the effective one): a hero's from its block, effects and items,
+// a troop's 8 (9 on a computer side).
+int GetAuraRadius(const Unit* unit, int mode);
+// Whether a kill of the unit counts for the combat records' kill value.
+bool GainsKillValue(const Unit* unit);
+// The hero block of a side: its rank value (below 0: no title).
+int GetHeroBlockRank(int side);

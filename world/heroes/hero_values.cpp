@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "frame/system/saturate.h"
-#include "world/not_yet_built.h"
 #include "world/types/item_tables.h"
 #include "world/units/unit.h"
 

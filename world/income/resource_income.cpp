@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "frame/system/saturate.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"
 #include "world/heroes/hero_block.h"
-#include "world/not_yet_built.h"
 #include "world/objects/game_run_state.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/resource_messages.h"

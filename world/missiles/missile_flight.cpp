@@ -21,7 +21,6 @@
 #include "world/effects/emission.h"
 #include "world/heroes/hero_unit_values.h"
 #include "world/mapservices/map_effect_requests.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

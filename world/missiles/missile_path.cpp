@@ -13,7 +13,6 @@
 #include "world/combat/unit_combat.h"
 #include "world/effects/emission.h"
 #include "world/mapservices/map_sight.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/orders/order_execution.h"

@@ -1,6 +1,5 @@
 #include "world/objects/object_destruction.h"
 
-#include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"

@@ -17,7 +17,6 @@
 #include "records/saved_game_stream.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/mapservices/map_display_notices.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"

@@ -15,7 +15,6 @@
 #include "terrain/paths/path_planner.h"
 #include "world/buildings/building.h"
 #include "world/buildings/work_orders.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/quest_notices.h"

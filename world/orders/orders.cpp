@@ -7,7 +7,6 @@
 #include "frame/clock/game_clock.h"
 #include "platform/bytes/bytes.h"
 #include "world/buildings/building.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"

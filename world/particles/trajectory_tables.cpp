@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "frame/system/random_numbers.h"
-#include "world/not_yet_built.h"
 
 namespace {
 

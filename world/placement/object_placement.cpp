@@ -12,7 +12,6 @@
 #include "terrain/paths/pass_grid.h"
 #include "terrain/paths/path_planner.h"
 #include "world/mapservices/map_sight.h"
-#include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/placement/free_cell.h"
 #include "world/records/status_records.h"

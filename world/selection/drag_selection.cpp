@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
 #include "world/objects/object_map_links.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/system/random_numbers.h"
-#include "world/not_yet_built.h"
+#include "world/buildings/building.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/panel_notices.h"
 #include "world/objects/world_object.h"

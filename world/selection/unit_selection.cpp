@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "world/not_yet_built.h"
 #include "world/objects/panel_notices.h"
 #include "world/objects/world_object.h"
 #include "world/selection/selection.h"

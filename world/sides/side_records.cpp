@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "messages/authority/authority.h"
 #include "records/player_sides.h"
 #include "world/mapservices/map_display_notices.h"
-#include "world/not_yet_built.h"
 #include "world/sides/local_side.h"
 #include "world/sides/resource_flow.h"
 #include "world/sides/sides_state.h"

@@ -119,3 +119,6 @@ int16_t GetSideColour(int side);
 // Whether this machine runs the side: its player's side, or a computer or neutral side on the
 // host; every side when no game is played.
 bool IsPlayerRunLocally(int side);
+
+// The AI level (0..7) of a side.
+int GetSideAILevel(int side);

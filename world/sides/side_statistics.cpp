@@ -2,7 +2,6 @@
 
 #include "audio/sound/positional_sound.h"
 #include "platform/bytes/bytes.h"
-#include "world/not_yet_built.h"
 #include "world/records/play_mode_source.h"
 #include "world/sides/local_side.h"
 #include "world/sides/providing_building.h"

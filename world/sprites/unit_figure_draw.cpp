@@ -9,7 +9,6 @@
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
 #include "world/mapservices/map_sight.h"
-#include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/cut_scene_talk.h"
 #include "world/sprites/map_sprite.h"

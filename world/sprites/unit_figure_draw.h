@@ -46,3 +46,6 @@ bool HasStatusMark(const Unit* unit);
 // The blood kind of a unit's figure: the third metric of its animation's first sequence (0 without
 // a figure). The death leaves no blood for kinds 1 and 3; hit bursts colour kinds 1 and 2.
 int GetBloodKind(const Unit* unit);
+
+// Whether a unit is the speaking unit (its character video plays or it speaks in a cut-scene).
+bool IsSpeakingUnit(const Unit* unit);

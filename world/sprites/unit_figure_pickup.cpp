@@ -11,7 +11,6 @@
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
 #include "terrain/paths/pass_grid.h"
-#include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/pile_offer.h"

@@ -4,7 +4,6 @@
 
 #include "platform/bytes/bytes.h"
 #include "records/saved_game_stream.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"

@@ -1,11 +1,12 @@
 // What the world reads of the running battle's rules block: the technology limit, the game
 // type word and the rule flags that bar products, all as the set-up handed them over.
 
+#include "world/technology/battle_rules.h"
+
 #include <algorithm>
 
 #include "platform/bytes/bytes.h"
 #include "records/game_rules.h"
-#include "world/not_yet_built.h"
 
 int GetTechLevelSetting() {
     const auto& rules = GetBattleGameRules();

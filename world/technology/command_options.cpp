@@ -5,7 +5,6 @@
 #include <cctype>
 #include <optional>
 
-#include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"

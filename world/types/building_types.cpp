@@ -8,7 +8,6 @@
 #include "graphics/sprites/memory_budget.h"
 #include "graphics/sprites/sprite_preload.h"
 #include "platform/bytes/bytes.h"
-#include "world/not_yet_built.h"
 #include "world/types/display_names.h"
 #include "world/types/type_record_load.h"
 #include "world/types/type_tables_state.h"

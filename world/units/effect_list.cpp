@@ -2,7 +2,6 @@
 
 #include "platform/bytes/bytes.h"
 #include "records/saved_game_stream.h"
-#include "world/not_yet_built.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/sprites/sprite_sounds.h"

@@ -11,7 +11,7 @@
 #include "platform/clock/clock.h"
 #include "terrain/grid/terrain_view.h"
 #include "terrain/grid/view_frame.h"
-#include "world/not_yet_built.h"
+#include "world/buildings/quest_availability.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/panel_notices.h"
 #include "world/orders/order_list.h"

@@ -5,11 +5,11 @@
 
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
 #include "world/combat/statuses.h"
-#include "world/not_yet_built.h"
+#include "world/heroes/hero_unit_values.h"
 #include "world/objects/game_run_state.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"

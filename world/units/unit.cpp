@@ -17,7 +17,6 @@
 #include "terrain/paths/pass_grid.h"
 #include "world/combat/combat_records.h"
 #include "world/combat/statuses.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

@@ -406,3 +406,8 @@ int32_t DivideIntervalByLevel(int32_t interval, int level);
 int32_t UnitManaInterval(int rank, bool slowMana);
 // The poison and disease infliction chance, in percent, at least 1.
 int InflictionChance(int strength, int resistance);
+
+class WorldObject;
+
+// The target a unit is acting on.
+WorldObject* GetCurrentTarget(const Unit* unit);

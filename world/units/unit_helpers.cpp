@@ -6,13 +6,12 @@
 #include <cstring>
 
 #include "frame/system/random_numbers.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"
 #include "terrain/grid/terrain_view.h"
 #include "world/buildings/work_orders.h"
 #include "world/combat/unit_combat.h"
-#include "world/not_yet_built.h"
 #include "world/objects/game_run_state.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"

@@ -3,7 +3,6 @@
 #include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
 #include "world/buildings/building.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"

@@ -37,3 +37,6 @@ void GrantRandomSpell(int side, int table);
 // side, spell 3 + 10k + j is known when the current hero record marks spell j of school k (spells
 // outside 3..102 are not in the record).
 bool GetLocalPlayerSpellFlag(int side, int spell);
+
+// The fog of war and shroud switched off.
+void SwitchFogOfWarOff();

@@ -5,7 +5,6 @@
 #include "ai/scripts/unit_ai_scripts.h"
 #include "frontend/menu/main_menu.h"
 #include "tests/ai/ai_fixture.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/units/unit.h"
 #include "worldmessages/world_handlers.h"

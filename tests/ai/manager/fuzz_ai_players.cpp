@@ -10,7 +10,9 @@
 #include "ai/ai_state.h"
 #include "ai/manager/ai_manager.h"
 #include "ai/players/ai_player.h"
-#include "scenario/not_yet_built.h"
+#include "records/loading_progress.h"
+#include "records/saved_game_stream.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "world/sides/side_records.h"
 
 namespace {

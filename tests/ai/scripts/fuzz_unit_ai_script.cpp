@@ -15,7 +15,6 @@
 #include "platform/clock/clock.h"
 #include "terrain/paths/pass_grid.h"
 #include "tests/world/world_builder.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"

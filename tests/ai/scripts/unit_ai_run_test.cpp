@@ -6,7 +6,6 @@
 
 #include "ai/scripts/unit_ai_scripts.h"
 #include "tests/ai/ai_fixture.h"
-#include "world/not_yet_built.h"
 #include "world/orders/orders.h"
 #include "world/units/unit.h"
 #include "world/units/unit_ai_control.h"

@@ -9,11 +9,10 @@
 #include <fstream>
 
 #include "ai/ai_state.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "platform/bytes/bytes.h"
 #include "sample/ai/sample_unit_scripts.h"
 #include "tests/ai/ai_fixture.h"
-#include "world/not_yet_built.h"
 #include "world/orders/orders.h"
 #include "world/types/type_tables_state.h"
 #include "world/units/unit.h"

@@ -16,7 +16,6 @@
 #include "terrain/paths/pass_grid.h"
 #include "terrain/terrain_state.h"
 #include "tests/world/world_builder.h"
-#include "world/not_yet_built.h"
 #include "world/placement/free_cell.h"
 #include "world/sides/side_records.h"
 #include "world/units/unit.h"

@@ -9,7 +9,7 @@
 #include "audio/sound/sound_sets.h"
 #include "battlescreen/screen/battle_screen.h"
 #include "frame/system/random_numbers.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "platform/bytes/bytes.h"
 #include "records/options_record.h"
 #include "tests/audio/audio_test_support.h"

@@ -7,7 +7,7 @@
 #include "battlescreen/screen/battle_screen.h"
 #include "frame/clock/game_clock.h"
 #include "frontend/menu/main_menu.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "map/view/map_view.h"
 #include "tests/world/world_builder.h"
 #include "world/units/unit.h"

@@ -1,9 +1,14 @@
 #include "tests/battlescreen/mouse/battlefield_fixture.h"
 
-#include "battlescreen/not_yet_built.h"
+#include "battlescreen/panel/control_panel.h"
+#include "battlescreen/results/campaign_item_link.h"
+#include "battlescreen/results/online_report_links.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_rules.h"
 #include "records/options_record.h"
+#include "scenario/campaign/campaign_flow.h"
+#include "world/heroes/hero_block.h"
 #include "world/selection/selection.h"
 #include "world/types/type_tables_state.h"
 

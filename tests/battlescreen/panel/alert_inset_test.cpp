@@ -6,13 +6,11 @@
 #include <memory>
 
 #include "battlescreen/battle_screen_state.h"
-#include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "frontend/menu/main_menu.h"
 #include "map/view/map_view.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/world/world_builder.h"
-#include "world/not_yet_built.h"
 #include "world/objects/panel_notices.h"
 
 namespace {

@@ -7,15 +7,17 @@
 #include <vector>
 
 #include "battlescreen/battle_screen_state.h"
-#include "battlescreen/not_yet_built.h"
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/panel/info_pages.h"
+#include "battlescreen/results/campaign_item_link.h"
+#include "battlescreen/results/online_report_links.h"
 #include "frontend/menu/main_menu.h"
 #include "interface/interface_types.h"
 #include "map/view/map_view.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
 #include "world/heroes/hero_block.h"

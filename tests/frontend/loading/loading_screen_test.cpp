@@ -8,7 +8,6 @@
 #include "graphics/pictures/picture_tables.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/messages/messages_test_support.h"
-#include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
 
 namespace {

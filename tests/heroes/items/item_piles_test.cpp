@@ -19,7 +19,6 @@
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/quest_record.h"
-#include "world/not_yet_built.h"
 #include "world/objects/world_object.h"
 #include "world/units/unit.h"
 

@@ -16,7 +16,6 @@
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/not_yet_built.h"
+#include "frontend/online_links.h"
 #include "graphics/display/display.h"
+#include "heroes/campaign_link/campaign_queries.h"
+#include "heroes/campaign_links.h"
 #include "records/game_mode.h"
 #include "records/tooltip_level.h"
 #include "scenario/outcome/battle_outcome.h"

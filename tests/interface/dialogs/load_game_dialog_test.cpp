@@ -8,12 +8,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "battlescreen/not_yet_built.h"
+#include "battlescreen/results/online_report_links.h"
+#include "battlescreen/view/view_scroll.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/user_folders.h"
-#include "heroes/not_yet_built.h"
+#include "heroes/archive/hero_archive.h"
 #include "map/view/map_view.h"
 #include "platform/files/files.h"
+#include "records/hero_record.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "scenario/saved_games/save_scrambling.h"
 #include "scenario/saved_games/saved_games.h"
 #include "tests/graphics/graphics_fixture.h"

@@ -17,7 +17,6 @@
 #include "platform/clock/clock.h"
 #include "records/item_record.h"
 #include "tests/interface/dialogs/dialog_fixture.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/units/unit.h"
 

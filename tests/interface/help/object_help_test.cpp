@@ -4,7 +4,6 @@
 
 #include "dialogs/help/help_texts.h"
 #include "frontend/options/options_writer.h"
-#include "interface/not_yet_built.h"
 #include "map/map_state.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"

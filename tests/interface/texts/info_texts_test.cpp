@@ -8,7 +8,7 @@
 
 #include "frame/frame_state.h"
 #include "frame/texts/string_table.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "records/options_record.h"
 #include "records/tooltip_level.h"
 #include "tests/interface/texts/numbered_string_table.h"

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
+#include "map/fog/fog_of_war.h"
 #include "map/map_operations.h"
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
+#include "records/loading_progress.h"
 #include "records/saved_game_stream.h"
-#include "scenario/not_yet_built.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "tests/map/fog/fog_test_support.h"
 #include "tests/map/terrain/terrain_test_support.h"
 

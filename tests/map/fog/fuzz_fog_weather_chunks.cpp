@@ -13,7 +13,7 @@
 #include "map/view/map_view.h"
 #include "map/weather/weather.h"
 #include "records/saved_game_stream.h"
-#include "scenario/not_yet_built.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "terrain/terrain_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -16,9 +16,10 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/session/session.h"
+#include "records/loading_progress.h"
 #include "records/options_record.h"
 #include "records/saved_game_stream.h"
-#include "scenario/not_yet_built.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "terrain/terrain_state.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "online/store/hero_store.h"
 #include "records/game_mode.h"
 #include "records/game_setup_record.h"
+#include "scenario/events/event_state.h"
 #include "scenario/quests/quests.h"
 #include "world/sides/side_statistics.h"
 #include "world/sides/sides_state.h"

@@ -13,7 +13,7 @@
 #include "scenario/campaign/battle_level.h"
 #include "scenario/campaign/event_text.h"
 #include "tests/scenario/campaign/campaign_fixture.h"
-#include "world/not_yet_built.h"
+#include "world/heroes/campaign_bonus_source.h"
 #include "world/sides/side_records.h"
 
 namespace campaign_test {

@@ -10,6 +10,7 @@
 #include "../events/fake_event_world.h"
 #include "platform/bytes/bytes.h"
 #include "records/item_record.h"
+#include "scenario/events/event_state.h"
 #include "world/buildings/quest_record.h"
 #include "world/objects/world_object.h"
 

@@ -1,6 +1,8 @@
 // Whether a building's quest can be offered to a visiting side: enough of what it asks for among
 // the other sides, never the visitor's own objects, and no reward code the side already owns.
 
+#include "world/buildings/quest_availability.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,7 +10,6 @@
 #include "platform/bytes/bytes.h"
 #include "tests/world/buildings/building_fixture.h"
 #include "world/buildings/quest_record.h"
-#include "world/not_yet_built.h"
 #include "world/technology/tech_records.h"
 #include "world/units/experience.h"
 

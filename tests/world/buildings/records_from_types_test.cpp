@@ -4,7 +4,6 @@
 
 #include "tests/world/buildings/building_fixture.h"
 #include "world/heroes/campaign_bonus_source.h"
-#include "world/not_yet_built.h"
 #include "world/technology/tech_records.h"
 
 using building_test::BuildingWorld;

@@ -10,7 +10,6 @@
 #include "terrain/paths/pass_grid.h"
 #include "tests/world/buildings/building_fixture.h"
 #include "world/buildings/product_lists.h"
-#include "world/not_yet_built.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/sides/side_records.h"

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "battlescreen/screen/battle_screen.h"
+#include "dialogs/battle/hero_items_dialog.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "frame/clock/game_clock.h"
-#include "heroes/not_yet_built.h"
-#include "interface/not_yet_built.h"
+#include "heroes/archive/hero_archive.h"
+#include "heroes/campaign_link/campaign_queries.h"
+#include "heroes/campaign_links.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
@@ -14,6 +16,8 @@
 #include "tests/world/combat/combat_fixture.h"
 #include "tests/world/memory_stream.h"
 #include "world/combat/unit_combat.h"
+#include "world/heroes/hero_block.h"
+#include "world/heroes/hero_values.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"

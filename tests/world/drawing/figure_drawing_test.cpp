@@ -6,7 +6,6 @@
 #include "graphics/sprites/pixel_ops.h"
 #include "scenario/cutscenes/cut_scene.h"
 #include "tests/world/drawing/drawing_fixture.h"
-#include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/sprites/unit_figure_draw.h"

@@ -9,7 +9,6 @@
 #include "records/options_record.h"
 #include "tests/world/world_builder.h"
 #include "world/effects/emission.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/world_object.h"
 #include "world/sprites/map_sprite.h"

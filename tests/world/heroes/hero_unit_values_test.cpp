@@ -11,7 +11,6 @@
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
-#include "world/not_yet_built.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/technology/tech_records.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battlescreen/screen/battle_screen.h"
-#include "interface/not_yet_built.h"
+#include "interface/campaign_map_links.h"
 #include "map/map_links.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
