@@ -33,9 +33,6 @@ inline constexpr uint32_t HeroModeDeleteOnDeath = 3;
 
 // Run by the handler of message 312 on every machine after the hit points were set.
 void ReceiveDamage(Unit* unit, WorldObject* attacker, int damage);
-// Asks the host (250) to create a unit of a type for a side at a free cell near (x, y), with an
-// effect shown where it appears (null: none) and a lifetime in ms (0: unlimited).
-void RequestSpawn(int side, const char* code, int x, int y, const char* effect, uint32_t life);
 // killerSide -1 for none.
 void UnitDie(Unit* victim, WorldObject* killer, int killerSide);
 // Hit points = min(value, maximum); the control panel is told.

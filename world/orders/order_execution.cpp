@@ -16,8 +16,6 @@
 #include "world/buildings/building.h"
 #include "world/buildings/production_costs.h"
 #include "world/buildings/work_orders.h"
-#include "world/combat/unit_combat.h"
-#include "world/conversion/conversion.h"
 #include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
@@ -34,6 +32,7 @@
 #include "world/sprites/unit_figure_hold.h"
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
+#include "world/units/unit_requests.h"
 #include "world/units/unit_save.h"
 #include "world/units/unit_values.h"
 
@@ -48,9 +47,6 @@ constexpr int WaitVeryLong = 100;
 constexpr int BuildReach = 3;
 // How near to the meeting cell the members of a combine group gather.
 constexpr int CombineReach = 1;
-// A member leaves the map everywhere (bit 4), as the host decides (bit 5), its orders dropped
-// (bit 6).
-constexpr uint8_t CombineRemoveBits = 0x70;
 
 // A queued hold ability that came up starts the unit's hold (false while nothing serves it).
 bool StartQueuedHold(Unit* unit) {
@@ -378,16 +374,6 @@ Unit* AsUnit(WorldObject* object) {
                                                                     : nullptr;
 }
 
-// A request that the host decides: the host runs it at once, any other machine sends it there.
-void SendToHost(int16_t code, const uint8_t* payload, size_t size) {
-    if (IsNetHost() || GetNetSession() == nullptr) {
-        SendNetMessage(0, code, payload, size, DispatchNetMessage, false, false, true);
-    } else {
-        SendNetMessage(GetNetSession()->GetHostId(), code, payload, size, nullptr, false, false,
-                       false);
-    }
-}
-
 // The crystal a combine takes from its side, the price of one merged unit.
 int CombineCrystal(int side) {
     ProductionCost cost;
@@ -452,10 +438,8 @@ void Combine(Unit* leader) {
     for (Unit* member : members) {
         if (member == nullptr) continue;
         NotifyPanelUnitChanged(member, 0);
-        uint8_t payload[3];
-        tess::bytes::StoreU16(payload, static_cast<uint16_t>(member->id));
-        payload[2] = static_cast<uint8_t>((member->owner & 0x0F) | CombineRemoveBits);
-        SendToHost(NetCodeRemoveUnit, payload, sizeof payload);
+        RequestRemoveUnit(member->id, member->owner,
+                          RemoveEverywhereBit | RemoveHostDecidesBit | RemoveDropOrdersBit);
     }
     RequestSpawn(side, "AEAX", x, y, "EZ13", 0);
     if (side == LocalSide()) RebuildPanelCommands();
