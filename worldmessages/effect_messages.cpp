@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "audio/sound/positional_sound.h"
+#include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "frame/texts/text_format.h"
@@ -757,6 +758,10 @@ void Apply(const Record& r) {
             ClearCorpsesAround(cx, cy, r.A(), true, true);
             break;
         }
+        case 30:
+            // Until the battle's clock reaches the end, whatever this machine's uptime.
+            SetManaSwitch(r.A(), GetGameClock() + duration);
+            break;
         case 32:
             if (r.SourceOwner() == LocalSide()) {
                 AcquireCode(r.SourceOwner(), FourCC(r.A() != 0 ? "PARR" : "PSPR"));

@@ -46,6 +46,7 @@
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"
+#include "world/orders/orders.h"
 #include "world/selection/selection.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
@@ -400,27 +401,12 @@ void MergeSelectedUnits(int) {
     ProductionCost cost;
     GetProductionCost(FourCC("AEAX"), FourCC("AEBX"), side, cost);
     const int crystal = cost.costs[2];
+    // Each group pays when its four units meet and combine (a group that never meets costs
+    // nothing); the stock is checked here for all the groups ordered at once.
     for (int g = 0; g + 4 <= count; g += 4) {
-        if (ActionsStock(side, ResourceCrystal) < crystal) break;
-        SpendCrystal(side, static_cast<int16_t>(crystal));
-        Unit* first = units[g];
-        for (int k = 0; k < 4; ++k) {
-            Unit* unit = units[g + k];
-            first->combineGroup[k] = unit->id;
-            unit->carriedCount = 0;
-            PlayUnitAcknowledge(unit->sprite, 0, -1);
-            if (unit->orders.head != nullptr) FinishOrder(unit, unit->orders.head);
-            OrderList_Clear(unit->orders);
-            OrderNode order;
-            order.type = OrderCombine;
-            order.targetOwner = first->owner;
-            order.targetId = first->id;
-            order.target = first;
-            order.x = static_cast<uint16_t>(ActionsCellX(first));
-            order.y = static_cast<uint16_t>(ActionsCellY(first));
-            OrderList_Append(unit->orders, order);
-            if (unit->state == ObjectStateIdle) RunOrderQueue(unit);
-        }
+        if (ActionsStock(side, ResourceCrystal) < crystal * (g / 4 + 1)) break;
+        for (int k = 0; k < 4; ++k) PlayUnitAcknowledge(units[g + k]->sprite, 0, -1);
+        OrderCombineGroup(&units[g]);
     }
     RefreshSelection(false);
     PlayInterfaceClick();

@@ -61,6 +61,10 @@ void SetValue(int word, int value) {
     SetPanelValue(GetControlPanel(), word, value);
 }
 
+void RebuildCommands() {
+    if (GetControlPanel() != nullptr) RefreshCommandPanel(1);
+}
+
 }  // namespace
 
 void InstallPanelNotices() {
@@ -72,4 +76,5 @@ void InstallPanelNotices() {
     notices.invalidatePanel = &InvalidateWholePanel;
     notices.setValue = &SetValue;
     notices.mapAlert = &StartMapAlertInset;
+    notices.rebuildCommands = &RebuildCommands;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "battlescreen/buttons/command_messages.h"
@@ -16,11 +18,13 @@
 #include "records/spell_effect_record.h"
 #include "tests/messages/battle_peers.h"
 #include "world/buildings/building.h"
+#include "world/buildings/production_costs.h"
 #include "world/conversion/hold_abilities.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"
 #include "world/orders/order_execution.h"
+#include "world/orders/orders.h"
 #include "world/sides/side_records.h"
 #include "world/technology/tech_records.h"
 #include "world/units/unit.h"
@@ -452,6 +456,60 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
         }
         ExpectTaken(peers, p);
     }
+}
+
+// Four crystal sprites of the guest combine: the guest's machine pays once and asks the host,
+// which takes the four off the map and makes the merged unit at their meeting cell on every
+// machine.
+TEST(BattleFlows, FourUnitsCombineIntoOneOnEveryMachineAndThePriceIsTakenOnce) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    constexpr int16_t Crystal = 300;
+    const int cells[4][2] = {{30, 20}, {31, 20}, {30, 21}, {31, 21}};
+    uint32_t members[4] = {};
+    int price = 0;
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            peers.worlds[m]->AddArmyType("AEBX", 0);
+            peers.worlds[m]->AddArmyType("AEAX", 0);
+            for (int k = 0; k < 4; ++k) {
+                members[k] =
+                    peers.worlds[m]->AddUnit("AEBX", GuestSide, cells[k][0], cells[k][1])->id;
+            }
+            const int16_t crystal[4] = {0, 0, Crystal, 0};
+            AddPlayerResources(GuestSide, crystal);
+            ProductionCost cost;
+            GetProductionCost(FourCC("AEAX"), FourCC("AEBX"), GuestSide, cost);
+            price = cost.costs[ResourceCrystal];
+        });
+    }
+    ASSERT_GT(price, 0);
+    peers.net.On(*peers.machines[GuestSide], [&] {
+        Unit* group[4] = {};
+        for (int k = 0; k < 4; ++k) {
+            group[k] =
+                static_cast<Unit*>(GetObjectRegistry()->GetObjectById(members[k], GuestSide));
+        }
+        OrderCombineGroup(group);
+    });
+    ASSERT_TRUE(peers.Idle());
+    for (int m = 0; m < Machines; ++m) {
+        SCOPED_TRACE(::testing::Message() << "machine " << m);
+        const WorldDigest d = peers.Digest(m, {GuestSide});
+        int merged = 0;
+        for (const ObjectDigest& o : d.objects) {
+            if (o.dead) continue;
+            EXPECT_NE(o.code, FourCC("AEBX")) << "unit " << o.id << " stayed";
+            if (o.code != FourCC("AEAX")) continue;
+            ++merged;
+            EXPECT_LE(std::max(std::abs(o.cellX - 30), std::abs(o.cellY - 20)), 1);
+        }
+        EXPECT_EQ(merged, 1);
+        EXPECT_EQ(d.stocks[ResourceCrystal], Crystal - price);
+        EXPECT_EQ(peers.machines[m]->state.drops.Total(), 0u);
+    }
+    EXPECT_EQ(peers.Digest(1, {GuestSide}).objects, peers.Digest(0, {GuestSide}).objects);
+    EXPECT_EQ(peers.Digest(2, {GuestSide}).objects, peers.Digest(0, {GuestSide}).objects);
 }
 
 }  // namespace

@@ -337,6 +337,7 @@ void BuildingSprite::StartDying() {
 // --- Step and drawing ------------------------------------------------------------------------
 
 bool BuildingSprite::StepSprite(uint32_t now) {
+    EndOrderFlash(now);
     if (dying) {
         // The fade advances here rather than in the drawing, so that a building that falls away
         // from the screen is replaced by its remains all the same.

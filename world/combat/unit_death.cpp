@@ -29,6 +29,7 @@
 #include "world/units/experience.h"
 #include "world/units/unit.h"
 #include "world/units/unit_abilities.h"
+#include "world/units/unit_requests.h"
 
 using tess::bytes::FourCC;
 using tess::bytes::LoadU32;
@@ -48,28 +49,6 @@ bool DeathIsCode(const WorldObject* object, const char* code) {
 bool IsAnyCode(const WorldObject* object, std::initializer_list<const char*> codes) {
     return std::any_of(codes.begin(), codes.end(),
                        [object](const char* c) { return DeathIsCode(object, c); });
-}
-
-// Message 250: asks the host to create a unit of a type for a side at a cell.
-void RequestSpawn(int side, const char* code, int x, int y, const char* effect, uint32_t life) {
-    uint8_t p[SpawnUnitPayloadSize] = {};
-    StoreU32(p, 0xFFFFFFFFu);
-    StoreU32(p + 4, static_cast<uint32_t>(side));
-    StoreU32(p + 8, FourCC(code));
-    StoreU16(p + 12, static_cast<uint16_t>(x));
-    StoreU16(p + 14, static_cast<uint16_t>(y));
-    // Experience 0, no effect flag, no name.
-    StoreU16(p + 43, 0xFFFF);  // no garrison cell
-    StoreU16(p + 45, 0xFFFF);
-    StoreU32(p + 47, effect != nullptr ? FourCC(effect) : 0);
-    StoreU32(p + 51, life);
-    p[56] = 0xFF;  // no unit AI script
-    if (IsNetHost()) {
-        SendNetMessage(0, NetCodeSpawnUnit, p, sizeof p, DispatchNetMessage, false, false, true);
-    } else if (const NetSession* session = GetNetSession()) {
-        SendNetMessage(session->GetHostId(), NetCodeSpawnUnit, p, sizeof p, nullptr, false, false,
-                       false);
-    }
 }
 
 int16_t CellX(const WorldObject* o) {

@@ -56,6 +56,7 @@ void ItemSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32
 }
 
 bool FeatureSprite::StepSprite(uint32_t now) {
+    EndOrderFlash(now);
     if (GetMapSight().fogOn()) {
         const uint8_t wasFogged = fogged;
         fogged = GetMapSight().cellVisible(cellX, cellY) ? 0 : 1;

@@ -91,6 +91,8 @@ void ObjectRegistry::Clear() {
         }
     }
     selectionHead = nullptr;
+    manaSwitch = ManaSwitchOn;
+    manaSwitchEnd = 0;
 }
 
 int32_t ObjectRegistry::AllocObjectId(int side) {
@@ -250,6 +252,10 @@ void ObjectRegistry::UpdateAllObjects(uint32_t now) {
         UpdatePlayerCounts(side);
         if (side == LocalSide() && hooks.groupEffectsStep != nullptr) hooks.groupEffectsStep(now);
         nextUpdateTimes[side] += 1000;
+    }
+    if (manaSwitchEnd != 0 && static_cast<int32_t>(now - manaSwitchEnd) > 0) {
+        manaSwitchEnd = 0;
+        manaSwitch = ManaSwitchOn;
     }
 }
 
@@ -500,6 +506,18 @@ void DeleteObjectRegistry() {
     delete s.registry;
     s.registry = nullptr;
     ForgetStatusSourceLists(s);
+}
+
+int16_t GetManaSwitch() {
+    const ObjectRegistry* registry = GetObjectRegistry();
+    return registry != nullptr ? registry->manaSwitch : ManaSwitchOn;
+}
+
+void SetManaSwitch(int16_t value, uint32_t end) {
+    if (ObjectRegistry* registry = GetObjectRegistry()) {
+        registry->manaSwitch = value;
+        registry->manaSwitchEnd = end;
+    }
 }
 
 void RegistryClear(ObjectRegistry* registry) {

@@ -19,6 +19,7 @@ inline constexpr size_t RegistryChunkBodySize = 280844;
 inline constexpr size_t RegistryChunkSize = RegistryChunkBodySize + 8;
 inline constexpr int StatusSourceCapacity = 128;
 inline constexpr int16_t PopulationLimitCap = 250;
+inline constexpr int16_t ManaSwitchOn = 100;
 
 struct RegistryEntry {
     uint16_t registeredOwner = 0;
@@ -64,6 +65,10 @@ public:
     uint16_t distances[20][20] = {};
     StatusSourceRecord statusSources[StatusSourceCapacity];
     int16_t populationReserve = 0;
+    // The battle's mana switch: at 0 or less no unit regains mana. A spell sets it until a time
+    // on the game clock (0: no end), after which the per-second update sets it back to 100.
+    int16_t manaSwitch = ManaSwitchOn;
+    uint32_t manaSwitchEnd = 0;
 
     void Clear();  // RegistryClear
     int32_t AllocObjectId(int side);
@@ -122,6 +127,11 @@ ObjectRegistry* GetObjectRegistry();
 ObjectRegistry* CreateObjectRegistry();
 void DeleteObjectRegistry();
 void RegistryClear(ObjectRegistry* registry);
+
+// The battle's mana switch (ManaSwitchOn while no battle world exists), and a spell's setting of
+// it until `end` on the game clock.
+int16_t GetManaSwitch();
+void SetManaSwitch(int16_t value, uint32_t end);
 
 // The side's unit count and population limit as the last count left them.
 SidePopulation GetSidePopulation(int side);

@@ -32,3 +32,7 @@ void SetControlPanelValue(int word, int value) {
 void ShowMapAlertInset(int x, int y) {
     if (auto* f = GetPanelNotices().mapAlert) f(x, y);
 }
+
+void RebuildPanelCommands() {
+    if (auto* f = GetPanelNotices().rebuildCommands) f();
+}

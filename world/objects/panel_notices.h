@@ -17,6 +17,7 @@ struct PanelNotices {
     void (*invalidatePanel)() = nullptr;
     void (*setValue)(int word, int value) = nullptr;
     void (*mapAlert)(int x, int y) = nullptr;
+    void (*rebuildCommands)() = nullptr;
 };
 
 PanelNotices& GetPanelNotices();
@@ -34,3 +35,5 @@ void InvalidateControlPanel();
 void SetControlPanelValue(int word, int value);
 // The alert inset over the minimap at a cell.
 void ShowMapAlertInset(int x, int y);
+// The command page's buttons are made again for what is selected.
+void RebuildPanelCommands();

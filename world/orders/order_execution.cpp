@@ -14,19 +14,24 @@
 #include "records/options_record.h"
 #include "terrain/paths/path_planner.h"
 #include "world/buildings/building.h"
+#include "world/buildings/production_costs.h"
 #include "world/buildings/work_orders.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/objects/quest_notices.h"
 #include "world/orders/hold_actions.h"
 #include "world/orders/melee_hit_roll.h"
 #include "world/orders/orders.h"
+#include "world/sides/local_side.h"
+#include "world/sides/resource_messages.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_sounds.h"
 #include "world/sprites/unit_figure_hold.h"
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
+#include "world/units/unit_requests.h"
 #include "world/units/unit_save.h"
 #include "world/units/unit_values.h"
 
@@ -39,6 +44,8 @@ constexpr int WaitLong = 50;
 constexpr int WaitVeryLong = 100;
 // How near (in cells on either axis) a builder must stand to its site to start building.
 constexpr int BuildReach = 3;
+// How near to the meeting cell the members of a combine group gather.
+constexpr int CombineReach = 1;
 
 // A queued hold ability that came up starts the unit's hold (false while nothing serves it).
 bool StartQueuedHold(Unit* unit) {
@@ -245,6 +252,12 @@ bool MoveTowardGoal(Unit* unit, OrderNode* node, int goalX, int goalY, bool star
             StartWaiting(unit, WaitVeryLong);
             return true;
         }
+        // A member of a combine group finds its way round the others gathering at the cell.
+        if (type == OrderCombine) {
+            DropPlanner(unit, node);
+            StartWaiting(unit, WaitShort);
+            return true;
+        }
         if (blocker == nullptr) {
             if (type == OrderBoard && !starting) {
                 StartWaiting(unit, WaitLong);
@@ -344,6 +357,93 @@ bool AnswerMayStillCome(const Unit* unit) {
     return unit->inside != 0 || unit->action.type != ActionWait;
 }
 
+// The four members of a combine group and their leader (the node's id) stay together: a member
+// that is gone, has left the map or was given another order ends the combine for all of them.
+bool HoldsCombineOrder(const WorldObject* object, uint32_t leaderId) {
+    if (object == nullptr || object->kind != ObjectKindUnitValue || object->IsDead() ||
+        object->sprite == nullptr) {
+        return false;
+    }
+    const OrderNode* head = static_cast<const Unit*>(object)->orders.head;
+    return head != nullptr && head->type == OrderCombine && head->targetId == leaderId;
+}
+
+Unit* AsUnit(WorldObject* object) {
+    return object != nullptr && object->kind == ObjectKindUnitValue ? static_cast<Unit*>(object)
+                                                                    : nullptr;
+}
+
+// The crystal a combine takes from its side, the price of one merged unit.
+int CombineCrystal(int side) {
+    ProductionCost cost;
+    GetProductionCost(tess::bytes::FourCC("AEAX"), tess::bytes::FourCC("AEBX"), side, cost);
+    return cost.costs[ResourceCrystal];
+}
+
+// The combine: the members walk to the meeting cell, the leader waits there until every member
+// stands beside it (a cell holds one figure, so meeting means standing next to the cell) and
+// the side can still pay, then combines.
+bool CombineStep(Unit* unit, OrderNode* node, bool starting) {
+    const uint32_t leaderId = node->targetId;
+    int ux = 0, uy = 0;
+    if (!UnitCell(unit, ux, uy)) return false;
+    if (unit->id != leaderId) {
+        if (!HoldsCombineOrder(LookUp(leaderId), leaderId)) return false;
+        if (Chebyshev(ux, uy, node->x, node->y) <= CombineReach) {
+            DropPlanner(unit, node);
+            StartWaiting(unit, WaitLong);
+            return true;
+        }
+        if (starting) DropPlanner(unit, node);
+        return MoveTowardGoal(unit, node, node->x, node->y, starting);
+    }
+    bool met = true;
+    for (uint32_t id : unit->combineGroup) {
+        if (id == unit->id) continue;
+        const WorldObject* member = LookUp(id);
+        if (!HoldsCombineOrder(member, leaderId)) return false;
+        if (Chebyshev(member->sprite->cellX, member->sprite->cellY, node->x, node->y) >
+            CombineReach) {
+            met = false;
+        }
+    }
+    if (!met) {
+        StartWaiting(unit, WaitShort);
+        return true;
+    }
+    // The price is taken when the group combines, so a combine that never happens costs nothing.
+    if (GetSideResourceStock(unit->owner, ResourceCrystal) < CombineCrystal(unit->owner)) {
+        return false;
+    }
+    SetAction(unit, ActionCombine, node, node->x, node->y);
+    return true;
+}
+
+// Once per group: the side pays, every member leaves the map on every machine (507, decided by
+// the host) and the host makes the merged unit at the meeting cell (250).
+void Combine(Unit* leader) {
+    if (leader->combineDone) return;
+    leader->combineDone = 1;
+    const int side = leader->owner;
+    const int crystal = CombineCrystal(side);
+    if (crystal > 0) {
+        int16_t amounts[ResourceCount] = {};
+        amounts[ResourceCrystal] = static_cast<int16_t>(crystal);
+        SendResourceMessage(NetCodeSpendResources, side, amounts);
+    }
+    const int x = leader->action.x, y = leader->action.y;
+    Unit* members[4] = {};
+    for (int k = 0; k < 4; ++k) members[k] = AsUnit(LookUp(leader->combineGroup[k]));
+    for (Unit* member : members) {
+        if (member == nullptr) continue;
+        NotifyPanelUnitChanged(member, 0);
+        RequestRemoveUnit(member->id, member->owner,
+                          RemoveEverywhereBit | RemoveHostDecidesBit | RemoveDropOrdersBit);
+    }
+    RequestSpawn(side, "AEAX", x, y, "EZ13", 0);
+    if (side == LocalSide()) RebuildPanelCommands();
+}
+
 bool DeriveAction(Unit* unit, bool starting) {
     OrderNode* node = unit->orders.head;
     if (node == nullptr) return false;
@@ -377,6 +477,8 @@ bool DeriveAction(Unit* unit, bool starting) {
             if (!starting) return true;
             SetAction(unit, static_cast<uint16_t>(node->type), node, node->x, node->y);
             return true;
+        case OrderCombine:
+            return CombineStep(unit, node, starting);
         case OrderUnload:
             if (starting) {
                 SetAction(unit, ActionUnload, node, 0, 0);
@@ -593,6 +695,9 @@ bool StartOrderAction(Unit* unit) {
         case ActionEnterProducing:
             SendRequest(unit,
                         RequestEnterProduction(unit, unit->action.targetOwner, unit->action.id));
+            break;
+        case ActionCombine:
+            Combine(unit);
             break;
         case ActionUnload:
             // Once: the continuation of the order clears the value and completes it.

@@ -296,6 +296,34 @@ bool OrderCastSpell(Unit* unit, int16_t spell, uint16_t value, const uint32_t* p
     return true;
 }
 
+void OrderCombineGroup(Unit* const group[4]) {
+    Unit* leader = group[0];
+    if (leader == nullptr || leader->sprite == nullptr) return;
+    for (int k = 0; k < 4; ++k) {
+        Unit* unit = group[k];
+        if (unit == nullptr) return;
+        leader->combineGroup[k] = unit->id;
+    }
+    for (int k = 0; k < 4; ++k) {
+        Unit* unit = group[k];
+        unit->carriedCount = 0;
+        if (unit->orders.head != nullptr) FinishOrder(unit, unit->orders.head);
+        OrderList_Clear(unit->orders);
+        OrderNode order;
+        order.type = OrderCombine;
+        order.targetOwner = leader->owner;
+        order.targetId = leader->id;
+        order.target = leader;
+        order.x = static_cast<uint16_t>(leader->sprite->cellX);
+        order.y = static_cast<uint16_t>(leader->sprite->cellY);
+        OrderList_Append(unit->orders, order);
+    }
+    // The leader looks for the others' orders when its own starts.
+    for (int k = 0; k < 4; ++k) {
+        if (group[k]->state == ObjectStateIdle) RunOrderQueue(group[k]);
+    }
+}
+
 bool HeroOrderOnTarget(Unit* unit, WorldObject* target, int mode) {
     if (unit == nullptr || target == nullptr || !unit->IsHero()) return false;
     const OrderNode* head = unit->orders.head;

@@ -27,6 +27,9 @@ bool OrderTarget(Unit* unit, WorldObject* target, uint16_t speedOverride, uint8_
 // (the last point for the first) to the point.
 bool OrderPatrol(Unit* unit, const uint32_t* points, int count);
 bool OrderCastSpell(Unit* unit, int16_t spell, uint16_t value, const uint32_t* parameters);
+// Four units combine into one: each drops what it does and goes to the first one's cell, where
+// the first one (the leader) combines them once all four have met.
+void OrderCombineGroup(Unit* const group[4]);
 bool HeroOrderOnTarget(Unit* unit, WorldObject* target, int mode);
 
 bool IsOrderComplete(Unit* unit, OrderNode* node);

@@ -202,6 +202,13 @@ bool MapSprite::StepSprite(uint32_t) {
     return true;
 }
 
+void MapSprite::EndOrderFlash(uint32_t now) {
+    if (orderFlashKind >= 0 && static_cast<int32_t>(now - orderFlashEnd) >= 0) {
+        orderFlashKind = -1;
+        InvalidateSprite();
+    }
+}
+
 void MapSprite::InvalidateSprite() {
     TerrainView* v = GetTerrainView();
     if (v == nullptr || drawRect.width <= 0 || drawRect.height <= 0) return;

@@ -134,6 +134,8 @@ protected:
 public:
     // One step; false tells the sprite manager to destroy the sprite and its owner.
     virtual bool StepSprite(uint32_t now);
+    // Ends a target mark whose time has come (game clock) and redraws the figure without it.
+    void EndOrderFlash(uint32_t now);
     virtual bool IdleFlourish() { return false; }
     virtual void WriteScenarioRecord(SavedGameStream&) {}
     virtual void InvalidateSprite();

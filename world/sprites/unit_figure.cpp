@@ -496,10 +496,7 @@ void UnitSprite::SpriteMoveTo(int x, int y, int speed) {
 // --- The per-frame step ------------------------------------------------------------------------
 
 bool UnitSprite::StepUnitSprite(uint32_t now) {
-    if (orderFlashKind >= 0 && static_cast<int32_t>(now - orderFlashEnd) >= 0) {
-        orderFlashKind = -1;
-        InvalidateSprite();
-    }
+    EndOrderFlash(now);
     Unit* unit = UnitOf(this);
     if (unit != nullptr && unit->inside) return !unit->IsDead();
 

@@ -367,6 +367,7 @@ bool Unit::HeroQuestTimerStep(uint32_t now) {
 }
 
 bool Unit::RegenerateMana(uint32_t now) {
+    if (GetManaSwitch() <= 0) return false;
     if (IsHero()) return false;  // heroes keep their mana in their side's hero block
     if (mana >= maxMana || maxMana < 1) return false;
     int32_t interval = UnitManaInterval(Rank(), (flags & UnitFlagSlowMana) != 0);

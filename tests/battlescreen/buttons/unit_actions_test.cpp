@@ -13,6 +13,8 @@
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_world.h"
 #include "tests/world/world_builder.h"
+#include "world/buildings/production_costs.h"
+#include "world/orders/order_list.h"
 #include "world/selection/selection.h"
 #include "world/sides/resource_messages.h"
 #include "world/sides/side_records.h"
@@ -228,6 +230,35 @@ TEST_F(UnitActions, TransformationTakesWhatTheSideCanPayForInGroupsOfSixteen) {
             EXPECT_EQ(LoadU16(p.bytes.data() + 103), (p.bytes[64] >> 3) * 10) << "metal";
         }
         EXPECT_EQ(counts, c.counts);
+    }
+}
+
+// The merge button orders each group of four to combine while the side can pay for the groups
+// ordered so far; the price is taken when a group meets, not at the click.
+TEST_F(UnitActions, MergeOrdersTheGroupsTheSideCanPayForAndTakesNothingYet) {
+    world.AddArmyType("AEBX", 0);
+    ownedCodes.push_back(FourCC("PWSP"));
+    ProductionCost cost;
+    GetProductionCost(FourCC("AEAX"), FourCC("AEBX"), 0, cost);
+    const int price = cost.costs[ResourceCrystal];
+    ASSERT_GT(price, 0);
+    const struct {
+        int crystal, combining;
+    } cases[] = {{2 * price, 8}, {2 * price - 1, 4}, {price - 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.crystal);
+        ClearSelection();
+        posted.clear();
+        std::vector<Unit*> units = Select("AEBX", 9);
+        SetStocks(0, 0, c.crystal, 0);
+        MergeSelectedUnits(0);
+        int combining = 0;
+        for (const Unit* u : units) {
+            if (u->orders.head != nullptr && u->orders.head->type == OrderCombine) ++combining;
+        }
+        EXPECT_EQ(combining, c.combining);
+        EXPECT_EQ(GetSideRecord(0)->stocks[ResourceCrystal], c.crystal);
+        for (const Posted& p : posted) EXPECT_NE(p.code, NetCodeSpendResources);
     }
 }
 

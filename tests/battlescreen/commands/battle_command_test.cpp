@@ -188,6 +188,30 @@ TEST_F(BattleCommands, ScriptTargetsFlashTheirTargetAndABuildingKeepsIt) {
     EXPECT_EQ(figure->orderFlashKind, -1) << "the flash ends";
 }
 
+// The mark on a building or a feature given as a script target ends after its quarter second
+// as on a unit, so that a saved game does not carry it on.
+TEST_F(BattleCommands, TheTargetMarkOfABuildingOrAFeatureEndsAsOnAUnit) {
+    world.AddBuildingType("BBHX", 2, 2);
+    world.AddFeatureType(1, 1);
+    WorldObject* targets[] = {world.AddUnit("AHSW", 1, 20, 20),
+                              world.AddBuilding("BBHX", 1, 10, 10),
+                              world.AddFeature("FTRE", 16, 16)};
+    for (int16_t kind : {32, 62}) {
+        for (WorldObject* target : targets) {
+            SCOPED_TRACE(::testing::Message()
+                         << "kind " << kind << ", object kind " << static_cast<int>(target->kind));
+            ASSERT_NE(target->sprite, nullptr);
+            SetGameClock(4000);
+            Run(kind, 0, 0, target);
+            EXPECT_EQ(target->sprite->orderFlashKind, 2);
+            target->sprite->StepSprite(4249);
+            EXPECT_EQ(target->sprite->orderFlashKind, 2);
+            target->sprite->StepSprite(4250);
+            EXPECT_EQ(target->sprite->orderFlashKind, -1) << "the mark ends";
+        }
+    }
+}
+
 TEST_F(BattleCommands, PlacementKindsWithoutABuilderStillKeepTheModeAndAskForTheReset) {
     BattleScreenState& s = GetBattleScreenState();
     for (int16_t kind : {27, 28}) {

@@ -7,6 +7,8 @@
 #include "map/map_state.h"
 #include "platform/clock/clock.h"
 #include "tests/map/map_fakes.h"
+#include "world/sides/local_side.h"
+#include "world/sides/side_records.h"
 
 namespace {
 
@@ -57,6 +59,37 @@ TEST(ResourceCounters, DigitsAndPositionsFollowTheLayout) {
     EXPECT_EQ(ResourceCounterBox(view, 3).x, 964);
     SetResourceCounterLayout(5);
     EXPECT_EQ(ResourceCounterBox(view, 2).y, 51);
+    DeleteMapView();
+}
+
+// A price paid redraws the counter of what was paid (gold, metal, stone, crystal from the left):
+// the stock and the counter that shows it are kept in two orders, and a mix-up leaves a counter
+// showing what the side no longer holds.
+TEST(ResourceCounters, PayingAResourceRedrawsTheCounterThatShowsIt) {
+    fakes::Reset();
+    MapView* view = CreateMapView(0, 0, 1024, 768, 0, 0, 1024, 624, 64, 64);
+    ASSERT_NE(view, nullptr);
+    SetResourceCounterLayout(4);
+    const struct {
+        int resource, counter;
+    } cases[] = {{ResourceGold, 0}, {ResourceMetal, 1}, {ResourceStone, 2}, {ResourceCrystal, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "resource " << c.resource);
+        view->fullRedraw = 0;
+        view->dirtyCount = 0;
+        view->dirtyValid.fill(0);
+        int16_t amounts[4] = {};
+        amounts[c.resource] = 1;
+        SpendPlayerResources(LocalSide(), amounts);
+        ASSERT_EQ(view->dirtyCount, 1);
+        const DirtyRect& r = view->dirtyRects[0];
+        for (int k = 0; k < 4; ++k) {
+            const DisplayBox b = ResourceCounterBox(view, k);
+            const bool covered = r.left <= b.x && r.right >= b.x + b.width && r.top <= b.y &&
+                                 r.bottom >= b.y + b.height;
+            EXPECT_EQ(covered, k == c.counter) << "counter " << k;
+        }
+    }
     DeleteMapView();
 }
 

@@ -3,10 +3,14 @@
 #include <vector>
 
 #include "frame/clock/game_clock.h"
+#include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
+#include "records/spell_effect_record.h"
 #include "tests/world/memory_stream.h"
 #include "tests/world/world_builder.h"
 #include "world/units/unit.h"
+#include "worldmessages/world_handlers.h"
 
 using world_test::WorldBuilder;
 
@@ -108,6 +112,47 @@ TEST(RegistryUpdate, ObjectsMayLeaveTheirListDuringTheirUpdate) {
     EXPECT_EQ(a.updates.size(), 1u);
     EXPECT_EQ(b.updates.size(), 1u);
     EXPECT_EQ(r.sideHeads[2], nullptr);
+}
+
+// An effect that turns the battle's mana switch off stops every unit's mana for its duration on
+// the battle's clock, even in a process whose uptime is days ahead of it; then the registry's
+// update turns it back on and mana comes again.
+TEST(RegistryUpdate, AManaSwitchEffectStopsManaUntilTheGameClockPassesItsEnd) {
+    tess::clock::ManualClock uptime{0x10000000};
+    tess::clock::InstallClock(&uptime);
+    SetGameClock(1000);
+    {
+        WorldBuilder world;
+        world.AddArmyType("AHSW", 0);
+        Unit* unit = world.AddUnit("AHSW", 0, 4, 4);
+        ASSERT_NE(unit, nullptr);
+        unit->maxMana = 10;
+        EXPECT_EQ(GetManaSwitch(), ManaSwitchOn);
+
+        SpellEffectRecord r;
+        r.casterId = static_cast<uint16_t>(unit->id);
+        r.stage = 0;
+        r.kind = 30;
+        r.A() = 0;
+        r.duration = 5000;
+        uint8_t payload[SpellEffectRecordSize];
+        WriteSpellEffectRecord(r, payload);
+        HandleSpawnEffect(NetMessageHeader{}, payload, sizeof payload);
+        EXPECT_EQ(GetManaSwitch(), 0);
+
+        std::vector<int> switches, mana;
+        for (uint32_t now = 1000; now <= 12000; now += 1000) {
+            SetGameClock(now);
+            world.Registry().UpdateAllObjects(now);
+            switches.push_back(GetManaSwitch());
+            mana.push_back(unit->mana);
+        }
+        EXPECT_EQ(switches, (std::vector<int>{0, 0, 0, 0, 0, 0, 100, 100, 100, 100, 100, 100}));
+        EXPECT_EQ(std::vector<int>(mana.begin(), mana.begin() + 7), std::vector<int>(7, 0));
+        EXPECT_GT(mana.back(), 0) << "mana comes again once the switch is back";
+    }
+    EXPECT_EQ(GetManaSwitch(), ManaSwitchOn) << "a battle world that is gone holds no switch";
+    tess::clock::InstallClock(nullptr);
 }
 
 TEST(RegistryWaiting, CountersRunDownAndTheUnitIsIdleAgain) {

@@ -14,7 +14,10 @@
 #include "platform/bytes/bytes.h"
 #include "platform/session/session.h"
 #include "tests/world/world_builder.h"
+#include "world/buildings/production_costs.h"
 #include "world/orders/orders.h"
+#include "world/sides/resource_messages.h"
+#include "world/sides/side_records.h"
 #include "world/sprites/unit_figure_hold.h"
 #include "world/technology/tech_records.h"
 #include "world/units/status_pass.h"
@@ -636,4 +639,86 @@ TEST_F(OrderExecution, UnitsAboardMoveWithTheirCarrier) {
     EXPECT_EQ(ship->sprite->cellX, 9);
     EXPECT_EQ(passenger->sprite->cellX, 9);
     EXPECT_EQ(passenger->sprite->cellY, 5);
+}
+
+// Four crystal sprites merged by the player: they walk to the first one's cell, and once they
+// stand together the side pays once and the four leave the map for one merged unit there.
+class Combine : public OrderExecution {
+protected:
+    Unit* group[4] = {};
+    int price = 0;
+
+    void SetUp() override {
+        OrderExecution::SetUp();
+        world->AddArmyType("AEBX", 0);
+        world->AddArmyType("AEAX", 0);
+        InstallSideResourceHandlers();
+        ProductionCost cost;
+        GetProductionCost(tess::bytes::FourCC("AEAX"), tess::bytes::FourCC("AEBX"), 0, cost);
+        price = cost.costs[ResourceCrystal];
+        const int cells[4][2] = {{10, 10}, {14, 10}, {10, 15}, {6, 7}};
+        for (int k = 0; k < 4; ++k) {
+            group[k] = world->AddUnit("AEBX", 0, cells[k][0], cells[k][1]);
+            ASSERT_NE(group[k], nullptr);
+            group[k]->record.SetI16(unit_record::Speed, 40);
+        }
+    }
+    void SetCrystal(int16_t amount) {
+        const int16_t take[4] = {0, 0, GetSideResourceStock(0, ResourceCrystal), 0};
+        SpendPlayerResources(0, take);
+        const int16_t give[4] = {0, 0, amount, 0};
+        AddPlayerResources(0, give);
+    }
+    int CountLiving(const char* code) {
+        int n = 0;
+        for (WorldObject* o = world->Registry().sideHeads[0]; o != nullptr; o = o->sideNext) {
+            if (!o->IsDead() && o->sprite != nullptr &&
+                o->sprite->code == tess::bytes::FourCC(code)) {
+                ++n;
+            }
+        }
+        return n;
+    }
+};
+
+TEST_F(Combine, FourUnitsMeetAndBecomeOneMergedUnitPaidOnce) {
+    SetCrystal(static_cast<int16_t>(price + 50));
+    ASSERT_GT(price, 0);
+    OrderCombineGroup(group);
+    // Nothing is paid while the four walk.
+    EXPECT_EQ(GetSideResourceStock(0, ResourceCrystal), price + 50);
+    RunFrames(600);
+
+    EXPECT_EQ(CountLiving("AEBX"), 0);
+    ASSERT_EQ(CountLiving("AEAX"), 1);
+    EXPECT_EQ(GetSideResourceStock(0, ResourceCrystal), 50) << "paid once";
+    for (WorldObject* o = world->Registry().sideHeads[0]; o != nullptr; o = o->sideNext) {
+        if (o->IsDead() || o->sprite->code != tess::bytes::FourCC("AEAX")) continue;
+        EXPECT_LE(std::max(std::abs(o->sprite->cellX - 10), std::abs(o->sprite->cellY - 10)), 1)
+            << "made at the meeting cell";
+    }
+    RunFrames(100);
+    EXPECT_EQ(CountLiving("AEAX"), 1) << "combined once";
+}
+
+// A combine that cannot finish costs nothing: the side spent its crystal before the four met,
+// or one of the four was given another order on the way, which ends the combine of them all.
+TEST_F(Combine, CombineThatCannotFinishTakesNothing) {
+    for (bool reordered : {true, false}) {
+        SCOPED_TRACE(reordered ? "a member ordered elsewhere" : "crystal spent meanwhile");
+        SetCrystal(static_cast<int16_t>(reordered ? price : price - 1));
+        OrderCombineGroup(group);
+        if (reordered) {
+            OrderMoveTo(group[3], 2, 2, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false,
+                        nullptr);
+        }
+        RunFrames(600);
+        EXPECT_EQ(CountLiving("AEBX"), 4);
+        EXPECT_EQ(CountLiving("AEAX"), 0);
+        EXPECT_EQ(GetSideResourceStock(0, ResourceCrystal), reordered ? price : price - 1);
+        for (Unit* unit : group) {
+            EXPECT_EQ(unit->orders.head, nullptr);
+            EXPECT_EQ(unit->state, ObjectStateIdle);
+        }
+    }
 }
