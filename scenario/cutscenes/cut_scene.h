@@ -120,7 +120,6 @@ void ResetCutScenes();
 inline constexpr int GlideReachCells = 60;
 inline constexpr int GlideStepCells = 3;
 inline constexpr uint32_t GlideStepMs = 30;
-int GlideStep(int from, int to);
 void GlideViewToCell(int cellX, int cellY);
 // The sprite of the unit that is talking in the running cut-scene, null when none.
 class MapSprite;

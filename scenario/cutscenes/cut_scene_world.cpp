@@ -66,12 +66,12 @@ int Direction(int dx, int dy) {
     return Table[(dy > 0) - (dy < 0) + 1][(dx > 0) - (dx < 0) + 1];
 }
 
-}  // namespace
-
+// One axis's step of a glide: three cells, or what is left.
 int GlideStep(int from, int to) {
-    const int d = to - from;
-    return std::clamp(d, -GlideStepCells, GlideStepCells);
+    return std::clamp(to - from, -GlideStepCells, GlideStepCells);
 }
+
+}  // namespace
 
 void GlideViewToCell(int cellX, int cellY) {
     MapView* view = GetMapView();
