@@ -6,6 +6,7 @@
 #include "frontend/loading/loading_screen.h"
 #include "frontend/menu/editor_entry.h"
 #include "frontend/menu/main_menu.h"
+#include "world/records/play_mode_source.h"
 
 void InstallEditorLinks() {
     GetEditorEntry().start = StartScenarioEditor;
@@ -13,4 +14,6 @@ void InstallEditorLinks() {
     links.setLoadingProgress = SetLoadingProgress;
     links.hideLoadingScreen = HideLoadingScreen;
     links.enterMainMenu = [] { EnterMainMenu(1, 1); };
+    // The world keeps ground items off the terrain grid while the items page is shown.
+    GetPlayModeSource().editorPage = GetEditorPage;
 }

@@ -12,6 +12,7 @@
 #include "map/view/map_view.h"
 #include "records/game_mode.h"
 #include "scenario/campaign/campaign_flow.h"
+#include "scenario/random_maps/random_map.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
@@ -247,6 +248,9 @@ void DrawControlPanel() {
     Display* display = GetDisplay();
     ControlPanel* panel = GetControlPanel();
     if (display == nullptr || panel == nullptr || display->IsBlackedOut()) return;
+    // The random map's progress window covers the screen while the map is made; what the panel
+    // was asked to draw waits until the window has gone.
+    if (GetRandomMapState().progressWindowOpen != 0) return;
     display->SetClipRect(panel->stripX, panel->stripY, panel->stripWidth, panel->stripHeight);
     if (panel->backgroundNow) {
         panel->backgroundNow = 0;

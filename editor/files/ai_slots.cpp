@@ -17,6 +17,26 @@ constexpr size_t ChunkHeaderBytes = 8;
 
 }  // namespace
 
+EditorAISlot GetEditorAISlot(int slot) {
+    if (slot < 0 || slot >= EditorPlayerSlots) return EditorAISlot{};
+    return GetEditorState().aiSlots[static_cast<size_t>(slot)];
+}
+
+void SetEditorAISlot(int slot, const EditorAISlot& record) {
+    if (slot < 0 || slot >= EditorPlayerSlots) return;
+    GetEditorState().aiSlots[static_cast<size_t>(slot)] = record;
+}
+
+ScenarioSlotBody PackHeldEditorAISlots() {
+    EditorAISlots slots{};
+    for (int i = 0; i < EditorPlayerSlots; ++i) slots[static_cast<size_t>(i)] = GetEditorAISlot(i);
+    return PackEditorAISlots(slots);
+}
+
+void SetEditorAISlots(const EditorAISlots& slots) {
+    for (int i = 0; i < EditorPlayerSlots; ++i) SetEditorAISlot(i, slots[static_cast<size_t>(i)]);
+}
+
 ScenarioSlotBody PackEditorAISlots(const EditorAISlots& slots) {
     ScenarioSlotBody body{};
     for (size_t i = 0; i < slots.size(); ++i) {

@@ -249,7 +249,7 @@ int8_t WriteEditorScenario() {
     EditorFileState& s = GetEditorFileState();
     std::copy(s.rules.begin(), s.rules.end(),
               Header().bytes.begin() + static_cast<ptrdiff_t>(scenario_header::Rules));
-    const ScenarioSlotBody slots = PackEditorAISlots(GetEditorState().aiSlots);
+    const ScenarioSlotBody slots = PackHeldEditorAISlots();
     const int8_t written = SaveScenario(Header(), 0, &slots);
     LogPrintf(StartupLog(),
               written < 0 ? "Editor: the scenario %s could not be written.\n"
@@ -278,7 +278,7 @@ bool ExportRandomMapPiece(int key) {
     const std::string folder =
         tess::files::GetWorkingFolder() + "\\RANDOM\\" + std::string(kind.prefix);
     tess::files::CreateFolders(folder);
-    const ScenarioSlotBody slots = PackEditorAISlots(GetEditorState().aiSlots);
+    const ScenarioSlotBody slots = PackHeldEditorAISlots();
     const std::vector<uint8_t> bytes = BuildScenarioBytes(copy, &slots);
     const std::string path = folder + BarePieceName(scenarioName) + ".SCN";
     written = tess::files::WriteFileAtomically(path, bytes.data(), bytes.size()) && written;
@@ -353,14 +353,19 @@ bool LoadEditorScenario(std::string_view title, bool piece, std::string& reason,
     // chunk names none.
     EditorAISlots slots{};
     ReadScenarioEditorAISlots(bytes, slots);
-    GetEditorState().aiSlots = slots;
+    SetEditorAISlots(slots);
     CreatePendingObjects();
     LoadEditorMarkerAnimations();
     PlaceLoadedMarkers();
-    // The positioned events get their markers back.
-    for (int n = 1; n < std::min<int>(GetEventTable().count, EventCapacity); ++n) {
-        if (GetEventTable().events[static_cast<size_t>(n)].bytes[event_field::WaitsForCondition])
-            PlaceEventMarker(n);
+    // The positioned events get their markers back; a marker number below 1 (a file of another
+    // writer) becomes 1, which has a marker animation.
+    for (int n = 0; n < std::min<int>(GetEventTable().count, EventCapacity); ++n) {
+        ScenarioEvent& e = GetEventTable().events[static_cast<size_t>(n)];
+        if (e.bytes[event_field::WaitsForCondition] != 1 || e.I32(event_field::AreaX) < 0 ||
+            e.I32(event_field::AreaY) < 0)
+            continue;
+        if (e.I16(event_field::AreaSize) < 1) e.SetI16(event_field::AreaSize, 1);
+        PlaceEventMarker(n);
     }
     s.mapSizeChoice = MapSizeChoiceForWidth(Header().Width(), s.mapSizeChoice);
     SetUpEditorMinimap(true);

@@ -11,9 +11,11 @@
 #include "editor/mode/editor_links.h"
 #include "editor/pages/page_switch.h"
 #include "editor/screen/editor_screen.h"
+#include "frame/settings/program_options.h"
 #include "frame/system/logs.h"
 #include "frame/system/startup_message_box.h"
 #include "graphics/display/display.h"
+#include "graphics/sprites/memory_budget.h"
 #include "interface/interface_system.h"
 #include "map/displays/on_map_displays.h"
 #include "map/fog/fog_of_war.h"
@@ -128,6 +130,10 @@ EditorFrontEndLinks& GetEditorFrontEndLinks() {
     return links;
 }
 
+uint16_t GetEditorPage() {
+    return static_cast<uint16_t>(GetEditorState().page);
+}
+
 void ReloadTileNames() {
     if (GetEditorState().modalOpen != 0) return;
     LoadTileNamesCfg();
@@ -166,6 +172,7 @@ bool StartScenarioEditor() {
                                   PlaceholderMapCells, PlaceholderMapCells);
     if (view == nullptr || !IsMapViewReady(view))
         return FailEditorStart("the map view cannot be made: " + GetMapViewError());
+    view->tileAnimationOn = GetProgramOptions().options.animatedTerrain != 0 ? 1 : 0;
     // 8.
     if (CreateSpriteManager(SpriteRows) == nullptr || CreateObjectRegistry() == nullptr)
         return FailEditorStart("the sprite manager or the object registry cannot be made");
@@ -222,6 +229,8 @@ void TearDownScenarioEditor() {
     if (display != nullptr) {
         display->SetPresentRect(-1, -1, -1, -1);
         display->SetSoftwareCursor(0);
+        // The editor's worlds raised the cache to their battle budgets; the menus' comes back.
+        display->SetCacheLimit(GetPictureCacheLimit());
     }
     if (ui != nullptr) {
         ui->CloseAllWindows();

@@ -16,5 +16,9 @@ void ExitScenarioEditor();
 // The tear-down without the question (a failed start and ExitScenarioEditor share it).
 void TearDownScenarioEditor();
 
+// The current page (65535 while the editor is being left); the world asks it to keep ground items
+// off the terrain grid while the items page is shown.
+uint16_t GetEditorPage();
+
 // Reloads the terrain tile names that the palette lists, unless a modal dialog is open.
 void ReloadTileNames();

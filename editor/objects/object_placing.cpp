@@ -4,13 +4,16 @@
 
 #include "audio/sound/sound_sets.h"
 #include "audio/sound/sound_system.h"
+#include "editor/files/message_box.h"
 #include "editor/mode/display_lock.h"
 #include "editor/mode/editor_state.h"
 #include "editor/objects/object_rules.h"
 #include "editor/objects/object_windows.h"
 #include "editor/screen/map_tools.h"
+#include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "interface/interface_system.h"
+#include "map/messages/map_overlays.h"
 #include "map/minimap/minimap.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
@@ -38,6 +41,12 @@ namespace eb = editor_building;
 
 namespace {
 
+namespace od = object_dialog;
+
+// The refusal's message: in the middle of the view, for three seconds.
+constexpr int32_t RefusalPlacement = 2;
+constexpr int32_t RefusalSeconds = 3;
+
 // The facing counter of new figures lives as long as the program.
 int32_t unitFacingCounter = 5;
 
@@ -51,6 +60,18 @@ bool CellUnderPoint(const InterfaceEvent& event, int& cellX, int& cellY) {
     if (view == nullptr || !IsMapLoaded(view)) return false;
     ScreenToCell(view, event.x, event.y, cellX, cellY);
     return cellX >= 0 && cellY >= 0 && cellX < view->mapWidth && cellY < view->mapHeight;
+}
+
+// A placement on a site that the placement test refuses: the error sound, and a word over the map
+// so that a designer with the sound off learns why nothing appeared.
+void RefusePlacement(int cellX, int cellY) {
+    PlayEditorErrorSound();
+    const std::string text = EditorText(od::WarningTexts, od::PlaceRefusedText);
+    if (!text.empty()) {
+        SetScreenMessageText(text.c_str(), -1);
+        ShowScreenMessage(RefusalPlacement, RefusalSeconds, -1, -1);
+    }
+    LogPrintf(StartupLog(), "Editor: nothing can be placed at %d, %d.\n", cellX, cellY);
 }
 
 void InvalidateMap() {
@@ -112,7 +133,7 @@ void PlaceUnit(const InterfaceEvent& event) {
     const ArmyTypeRecord& typeRecord = armies.types[static_cast<size_t>(type)];
     const uint32_t code = typeRecord.Code();
     if (!PlacementAllowed(code, event)) {
-        PlayEditorErrorSound();
+        RefusePlacement(cellX, cellY);
         return;
     }
     const EditorDisplayLock lock;
@@ -144,7 +165,7 @@ void PlaceBuilding(const InterfaceEvent& event) {
     const BuildingTypeRecord& typeRecord = buildings.types[static_cast<size_t>(type)];
     const uint32_t code = typeRecord.Code();
     if (!PlacementAllowed(code, event)) {
-        PlayEditorErrorSound();
+        RefusePlacement(cellX, cellY);
         return;
     }
     const EditorDisplayLock lock;
@@ -179,7 +200,7 @@ void PlaceFeature(const InterfaceEvent& event, bool drag) {
     if (!CellUnderPoint(event, cellX, cellY)) return;
     const uint32_t code = GetFeatureCode(type);
     if (!PlacementAllowed(code, event)) {
-        if (!drag) PlayEditorErrorSound();
+        if (!drag) RefusePlacement(cellX, cellY);
         return;
     }
     const EditorDisplayLock lock;

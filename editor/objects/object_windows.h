@@ -61,6 +61,8 @@ inline constexpr int32_t WarningLabel = 12015;
 // warning label, after interface text 80/4.
 inline constexpr int32_t PlaceOwnerLabel = 1;
 inline constexpr int32_t PlaceOwnerText = 4;
+// What a refused placement says over the map (interface text 80/5).
+inline constexpr int32_t PlaceRefusedText = 5;
 // The values, name, orders and type windows' controls.
 inline constexpr int32_t Entries = 3005;
 inline constexpr int32_t NameEntry = 3004;

@@ -57,6 +57,38 @@ RgbImage LockImage(bool locked) {
     return image;
 }
 
+// The side banners that the players page, the set-up's slot panels and the loading screen show
+// by moving a 25 x 20 window over this sheet: a column per colour (the six side colours as the
+// figures wear them, then the slot that does not play), a row per team (a dot for each team
+// number).
+constexpr int32_t ColourBannerPicture = 629;
+constexpr int32_t BannerWidth = 25;
+constexpr int32_t BannerHeight = 20;
+constexpr int32_t BannerTeams = 5;
+constexpr Rgb24 SideColours[6] = {0xC83232, 0x3C64C8, 0x32A03C, 0xA03CA0, 0x505050, 0xC8A000};
+
+RgbImage ColourBanners() {
+    RgbImage sheet(7 * BannerWidth, BannerTeams * BannerHeight, 0x202020);
+    for (int32_t team = 0; team < BannerTeams; ++team) {
+        const int32_t y = team * BannerHeight;
+        for (int32_t colour = 0; colour < 7; ++colour) {
+            const int32_t x = colour * BannerWidth;
+            sheet.Fill(x, y, BannerWidth, BannerHeight, 0x202020);
+            if (colour == 6) {
+                // No side: an empty frame with a bar across.
+                sheet.Frame(x + 2, y + 2, BannerWidth - 4, BannerHeight - 4, 0x808080);
+                sheet.Fill(x + 5, y + BannerHeight / 2, BannerWidth - 10, 1, 0x808080);
+                continue;
+            }
+            sheet.Fill(x + 2, y + 2, BannerWidth - 4, BannerHeight - 4, SideColours[colour]);
+            sheet.Frame(x + 2, y + 2, BannerWidth - 4, BannerHeight - 4, 0xFFFFFF);
+            for (int32_t dot = 0; dot < team; ++dot)
+                sheet.Fill(x + 5 + 4 * dot, y + BannerHeight - 7, 2, 2, 0xFFFFFF);
+        }
+    }
+    return sheet;
+}
+
 }  // namespace
 
 void AddEditorPictures(CatalogueWriter& writer) {
@@ -76,6 +108,12 @@ void AddEditorPictures(CatalogueWriter& writer) {
     for (int32_t n = FirstLockPicture; n <= LastLockPicture; ++n)
         writer.SetPictureFile(n, lock, EncodeBmp24(LockImage(false)));
     writer.AddMember(SamplePictureArchive, "Locked.bmp", EncodeBmp24(LockImage(true)));
+    PictureRecord banners = icon;
+    banners.label = "Side banners";
+    banners.fileName = "Banners.bmp";
+    banners.width = 7 * BannerWidth;
+    banners.height = BannerTeams * BannerHeight;
+    writer.SetPictureFile(ColourBannerPicture, banners, EncodeBmp24(ColourBanners()));
     for (const TileIcon& t : TileIcons) {
         writer.AddMember(SamplePictureArchive, std::string(t.code) + "i.bmp",
                          EncodeBmp24(TileIconImage(t.colour)));

@@ -12,6 +12,8 @@ constexpr int32_t SmallFont = 2;
 constexpr int32_t HighestWindow = 336;
 // The options screen's tab picture: 20 x 20 cells, unticked states then ticked.
 constexpr int32_t TabPicture = 619;
+constexpr int32_t FirstTabX = 630;
+constexpr int32_t TabWidth = 85;
 
 // The bar is 800 x 152 at y 448; the pages slide in at x 150 and end at y 452.
 constexpr int32_t BarFrame = 21800;
@@ -39,7 +41,7 @@ void AddDefinitions(rsf::File& f) {
         rsf::Shape(BarFrame, 19, 655, 152, Rgb(28, 34, 52)),
         rsf::Shape(PageFrame, 19, PageWidth, PageHeight, Rgb(40, 48, 74)),
         // The ten page tabs (option group 0).
-        rsf::Button(49, 0, 82, 20, TabPicture, -1, 0, 0, 0, SmallFont),
+        rsf::Button(49, 0, TabWidth, 20, TabPicture, -1, 0, 0, 0, SmallFont),
         // The minimap takes presses, drags and holds; the editor draws it.
         rsf::Button(98, 5, 128, 128),
         // The terrain palette.
@@ -64,10 +66,10 @@ void AddWindows(rsf::File& f) {
     // minimap into the screen under the windows.
     auto& bar = W(f, 82).controls;
     bar = {{BarFrame, 0, 145, 0, 0}, {98, 0, 11, 11, 2}};
-    // The columns stand far enough apart for the longest caption ("Buildings") to end before
-    // the next column's box.
+    // Two columns of tabs between the pages (which end at 629) and the screen's edge, each as
+    // wide as the room allows: the longest caption ("Buildings") ends inside its tab.
     for (int32_t i = 0; i < 10; ++i)
-        bar.push_back({49, i, 631 + (i / 5) * 88, 10 + (i % 5) * 27, 1});
+        bar.push_back({49, i, FirstTabX + (i / 5) * TabWidth, 10 + (i % 5) * 27, 1});
     W(f, 82).moveEvents = W(f, 82).timerEvents = 1;
     // 283: the terrain palette.
     W(f, 283).controls = {{PageFrame, 0, 0, 0, 0}, {9020, 0, 8, 10, 1},

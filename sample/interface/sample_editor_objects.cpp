@@ -33,7 +33,8 @@ void AddTexts(rsf::File& f) {
     rsf::FillEmptyTexts(f, 73, {"", "Name", "Rank", "Experience"});
     rsf::FillEmptyTexts(f, 75, {"No class", "Class 1", "Class 2", "Class 3", "Class 4"});
     rsf::FillEmptyTexts(f, 80,
-                        {"", "", "This side does not play", "Closed", "New objects belong to"});
+                        {"", "", "This side does not play", "Closed", "New objects belong to",
+                         "Nothing can be placed here"});
     rsf::FillEmptyTexts(
         f, 84, {"Player 1", "Player 2", "Player 3", "Player 4", "Player 5", "Player 6", "Neutral"});
     rsf::FillEmptyTexts(

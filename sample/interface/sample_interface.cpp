@@ -464,7 +464,8 @@ rsf::File SampleInterface() {
         rsf::Button(103, 5, 128, 128),
         // The waiting window of a network start and the tear-down message.
         rsf::Label(12007, 200, 20, -1, 0, BodyFont),
-        rsf::Picture(21029, 250, 16, 0),
+        // The side banners: a 25 x 20 window on the sheet of colours and teams (picture 629).
+        rsf::Picture(21029, 22, 25, 20, 629),
         rsf::Picture(21343, 16, 16, 0),
         rsf::Label(20100, 400, 40, 0, 1, BodyFont),
         // Victory or defeat and statistics.

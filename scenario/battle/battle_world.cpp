@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/clock/game_clock.h"
+#include "frame/settings/program_options.h"
 #include "frame/system/logs.h"
 #include "frame/system/random_numbers.h"
 #include "frame/system/startup_message_box.h"
@@ -215,6 +216,8 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
         DiscardMapView();
         return false;
     }
+    // The editor animates its water and lava only when the options ask for animated terrain.
+    if (playMode == 0) view->tileAnimationOn = GetProgramOptions().options.animatedTerrain != 0;
     KeepOnlineDuringLoad();
     if (CreateAnimationManager(AnimationSetCapacity, GetMemoryBudgets().AnimationBudget) ==
         nullptr) {
@@ -357,6 +360,11 @@ void RollEnemyPreferences() {
     }
 }
 
+void SetBattleAnimationScreenMode(uint8_t mode) {
+    if (AnimationManager* animations = GetAnimationManager())
+        animations->SetAnimationScreenMode(mode);
+}
+
 void CentreViewOnCell(int cx, int cy) {
     MapView* view = GetMapView();
     if (view == nullptr) return;
@@ -426,11 +434,13 @@ bool StartScenarioGame(std::string_view name) {
     const int points =
         static_cast<int16_t>(RulesU16(rules, game_rules::ArmyPoints)) + ComputeLevelBonus(rules);
     if (GetGameMode() != 1 && points != 0) {
+        SetBattleAnimationScreenMode(1);
         if (!OpenHeroScreen(1, points) && !PrepareBattle())
             return FailBattleStart(file + ": " + "no control panel");
     } else if (GetGameMode() != 1) {
         if (!PrepareBattle()) return FailBattleStart(file + ": the battle could not be prepared");
     } else {
+        SetBattleAnimationScreenMode(1);
         ShowWaitForPlayers();
     }
     battle.gameInProgress = 1;
@@ -468,6 +478,7 @@ bool PrepareBattle() {
     }
     SetGameState(1);
     screensteps::SetBattleLogicActive(1);
+    SetBattleAnimationScreenMode(0);
     // The screen's entry emptied the function-key slots; the hero's own come back.
     screensteps::BindHeroFunctionKeys();
     battle.battleStartClock = GetGameClock();

@@ -99,6 +99,9 @@ void ResetSideBattleState();
 int16_t GetEnemyPreference(int side, int other);
 // Centres the view on a cell, clamped to the map.
 void CentreViewOnCell(int x, int y);
+// Where the battle world's figures are clipped: 0 to the battle view (the battle), 1 to the whole
+// screen (the screens shown over the world before it: the hero screen, the wait for players).
+void SetBattleAnimationScreenMode(uint8_t mode);
 int GetBattleGameType();
 // Whether the battle that ended lasted less than ShortBattleLimitMs.
 bool WasShortBattle();

@@ -114,6 +114,13 @@ void FreeCutScene(uint8_t ended);
 void StartCutScene(const std::string& name);
 // Frees every cut-scene (the end of a battle).
 void ResetCutScenes();
+// Kind 23's move of the view to a cell: within GlideReachCells of the view's centre on both axes
+// it glides there GlideStepCells at a time per axis (less for the last step), drawing the battle
+// view after each step and waiting GlideStepMs; farther away it jumps.
+inline constexpr int GlideReachCells = 60;
+inline constexpr int GlideStepCells = 3;
+inline constexpr uint32_t GlideStepMs = 30;
+void GlideViewToCell(int cellX, int cellY);
 // The sprite of the unit that is talking in the running cut-scene, null when none.
 class MapSprite;
 MapSprite* GetTalkingUnitSprite();

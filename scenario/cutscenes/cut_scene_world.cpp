@@ -1,6 +1,7 @@
 // The game's own answers to what a cut-scene reads and changes: the map's sprites, orders,
 // selection, the view and the speech channel.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "audio/sound/positional_sound.h"
@@ -8,6 +9,9 @@
 #include "graphics/display/display.h"
 #include "interface/campaign_map_links.h"
 #include "interface/interface_system.h"
+#include "interface/not_yet_built.h"
+#include "map/frame/render_frame.h"
+#include "map/view/map_view.h"
 #include "map/weather/weather.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
@@ -23,6 +27,7 @@
 #include "world/buildings/building.h"
 #include "world/orders/orders.h"
 #include "world/selection/selection.h"
+#include "world/sprites/battle_ambience_control.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
@@ -65,7 +70,33 @@ int Direction(int dx, int dy) {
     return Table[(dy > 0) - (dy < 0) + 1][(dx > 0) - (dx < 0) + 1];
 }
 
+// One axis's step of a glide: three cells, or what is left.
+int GlideStep(int from, int to) {
+    return std::clamp(to - from, -GlideStepCells, GlideStepCells);
+}
+
 }  // namespace
+
+void GlideViewToCell(int cellX, int cellY) {
+    MapView* view = GetMapView();
+    if (view == nullptr) return;
+    // The cell the view is centred on, as CentreViewOnCell places it.
+    int x = view->originX + view->viewWidth / 64;
+    int y = view->originY + view->viewHeight / 48;
+    if (std::abs(cellX - x) > GlideReachCells || std::abs(cellY - y) > GlideReachCells) {
+        CentreViewOnCell(cellX, cellY);
+        return;
+    }
+    // The centre moves even where the view stands against the map's edge, so the glide ends.
+    while (x != cellX || y != cellY) {
+        x += GlideStep(x, cellX);
+        y += GlideStep(y, cellY);
+        CentreViewOnCell(x, y);
+        RenderMapView(view, 0, -1, -1, -1, -1);
+        if (Display* display = GetDisplay()) display->ShowPresentedFrame();
+        tess::clock::SleepMs(GlideStepMs);
+    }
+}
 
 uint32_t CutSceneWorld::Now() {
     return tess::clock::TimeGetTime();
@@ -140,8 +171,10 @@ void CutSceneWorld::Act(int kind, void* actor, void* named, int32_t x, int32_t y
             }
             break;
         case 12:
-        case 23:
             if (s) CentreViewOnCell(s->cellX, s->cellY);
+            break;
+        case 23:
+            if (s) GlideViewToCell(s->cellX, s->cellY);
             break;
         case 25:
             scenariodialogs::ShowBattleObjectives();
@@ -182,7 +215,9 @@ void CutSceneWorld::StopChannel(int32_t channel) {
 void CutSceneWorld::ReapSounds() {
     if (SoundSystem* sound = GetSoundSystem()) sound->ReapFinishedSounds();
 }
-void CutSceneWorld::AmbientPass() {}
+void CutSceneWorld::AmbientPass() {
+    RunAmbientSoundPass();
+}
 void CutSceneWorld::SetEventFlag(int16_t flag, uint8_t value) {
     ::SetEventFlag(flag, value);
 }

@@ -669,6 +669,7 @@ bool StartRandomMapGame(int size, int optionA, int terrainKind, int density, int
     ResetRetinueState();
     RebuildPathCostGrid();
     if (GetGameMode() == 1) {
+        SetBattleAnimationScreenMode(1);
         CloseRandomMapProgress();
         ShowWaitForPlayers();
     } else if (!PrepareBattle()) {

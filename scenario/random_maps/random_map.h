@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,22 @@ inline constexpr int MaxPieceDraws = 2000;
 inline constexpr int MaxTreasureDraws = 1000;
 
 struct InterfaceEvent;
+
+// A byte that the main thread sets and the render thread reads; a copy takes its value.
+struct SharedByte {
+    std::atomic<uint8_t> value{0};
+    SharedByte() = default;
+    SharedByte(const SharedByte& other) : value(other.value.load()) {}
+    SharedByte& operator=(const SharedByte& other) {
+        value.store(other.value.load());
+        return *this;
+    }
+    SharedByte& operator=(uint8_t v) {
+        value.store(v);
+        return *this;
+    }
+    operator uint8_t() const { return value.load(); }
+};
 
 struct RandomMapState {
     int mapSize = 64;
@@ -31,8 +48,9 @@ struct RandomMapState {
     int restarts = 0;
     std::string lastError;
     // The progress window (291) from the generation to the end of the population; the control
-    // panel does not draw while it is open. The display's picture-cache limit before it.
-    uint8_t progressWindowOpen = 0;
+    // panel does not draw while it is open (the render thread reads it as it paints the panel).
+    // The display's picture-cache limit before it.
+    SharedByte progressWindowOpen;
     int64_t keptCacheLimit = 0;
     // When the progress window was last put on the screen (ms); how many times it was.
     uint32_t lastRenderStep = 0;

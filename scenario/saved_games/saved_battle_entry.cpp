@@ -95,6 +95,7 @@ bool EnterSavedBattle(const std::vector<uint8_t>& plain, const std::string& file
 
     MapView* view = GetMapView();
     if (view == nullptr) return Refuse(error, fileName + ": no map view");
+    SetBattleAnimationScreenMode(0);
     view->bottomStrip = {BottomStripPicture, view->screenWidth, BottomStripHeight};
     if (!screensteps::CreateControlPanel()) return Refuse(error, fileName + ": no control panel");
     // The panel's page and commands for the selection the battle brought back.

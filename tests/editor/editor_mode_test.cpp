@@ -6,9 +6,12 @@
 
 #include <string>
 
+#include "graphics/display/display.h"
+#include "graphics/sprites/memory_budget.h"
 #include "interface/interface_system.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/events/event_table.h"
+#include "tests/graphics/graphics_fixture.h"
 #include "world/sprites/map_sprite.h"
 
 namespace {
@@ -38,6 +41,19 @@ TEST(EditorMode, AStartThatFailsClosesWhatItOpenedAndSaysWhy) {
     EXPECT_EQ(s.mapOpen, 0);
     // Game logic runs again once the editor is gone.
     EXPECT_EQ(GetBattleState().playMode, 1);
+}
+
+// The editor's worlds set the picture cache to their battle budgets: leaving it gives the menus
+// theirs back.
+TEST(EditorMode, LeavingPutsTheMenusPictureCacheLimitBack) {
+    graphicstest::GraphicsFixture fixture{tess::display::PixelFormat::Rgb565};
+    ASSERT_TRUE(fixture.Start(CatalogueWriter{}, 1)) << fixture.Failure();
+    ASSERT_EQ(GetDisplay(), &fixture.display());
+    fixture.display().SetCacheLimit(GetMemoryBudgets().BattlePictureCacheLimit);
+    ASSERT_NE(fixture.display().CacheLimit(), GetPictureCacheLimit());
+    ResetEditorState();
+    TearDownScenarioEditor();
+    EXPECT_EQ(fixture.display().CacheLimit(), GetPictureCacheLimit());
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ inline constexpr int DialogOkX = PageX + 425, DialogOkY = PageY + 124;
 inline constexpr int YesX = 290 + 175, YesY = 448 + 122;
 inline constexpr int BoxOkX = 290 + 250, BoxOkY = 448 + 122;
 inline constexpr Area BoxArea{290 + 10, 448 + 100, 100, 6};
-// The bar's tabs: instance i at (631 + 88 (i / 5), 458 + 27 (i % 5)), 82 x 20.
+// The bar's tabs: instance i at (630 + 85 (i / 5), 458 + 27 (i % 5)), 85 x 20.
 inline constexpr int TabX(int tab) {
-    return 631 + 88 * (tab / 5) + 51;
+    return 630 + 85 * (tab / 5) + 51;
 }
 inline constexpr int TabY(int tab) {
     return 458 + 27 * (tab % 5) + 10;

@@ -43,6 +43,32 @@ constexpr int FirstSwitchX = PageX + 20, FirstSwitchY = 448 + 15;
 constexpr int SwitchesCloseX = PageX + 420, SwitchesCloseY = 448 + 136;
 constexpr Area SwitchesFrame{PageX + 200, 448 + 40, 40, 10};
 
+// A slot's colour swatch beside its colour button: the side's colour, or a grey frame when the
+// slot does not play.
+constexpr Area Swatch(int slot) {
+    return {PageX + 300 + 4, PageY + 4 + 24 * slot + 4, 17, 12};
+}
+constexpr int SideColours[6][3] = {{200, 50, 50},  {60, 100, 200}, {50, 160, 60},
+                                   {160, 60, 160}, {80, 80, 80},   {200, 160, 0}};
+PixelTest IsSideColour(int colour) {
+    return [colour](int r, int g, int b) {
+        const int* c = SideColours[colour];
+        return std::abs(r - c[0]) <= 12 && std::abs(g - c[1]) <= 12 && std::abs(b - c[2]) <= 12;
+    };
+}
+
+// The bar's ten tabs: each caption inside its tab (CheckScreen) and each tab on the screen.
+void ExpectWholeTabs(const EditorObjectsRun& run, const std::string& name) {
+    run.CheckScreen(name, {"window82/"});
+    int tabs = 0;
+    for (const DrawnText& t : run.Layout().texts) {
+        if (t.owner.rfind("window82/49.", 0) != 0) continue;
+        ++tabs;
+        EXPECT_LE(t.in.x + t.in.width, 800) << name << ": the tab \"" << t.text << "\"";
+    }
+    EXPECT_EQ(tabs, 10) << name;
+}
+
 bool IsPageFrame(int r, int g, int b) {
     return std::abs(r - 40) <= 8 && std::abs(g - 48) <= 8 && std::abs(b - 74) <= 8;
 }
@@ -98,7 +124,11 @@ TEST(ProgramEditorPlayers, SidesAPersonalityAndRulesSetInTheEditorArePlayed) {
     // The players page: slot 3 cannot stop while slot 6 plays; from the last slot up, sides 6 to
     // 3 stop, and two sides are left.
     ASSERT_TRUE(run.OpenTab(PlayersTab)) << run.Diagnostics();
-    run.Screenshot("edplayers_players_page");
+    ExpectWholeTabs(run, "edplayers_players_page");
+    for (int slot = 0; slot < 6; ++slot) {
+        EXPECT_GT(run.Count(Swatch(slot), IsSideColour(slot)), 150)
+            << "slot " << slot << ": " << run.Describe(Swatch(slot), "colour", IsSideColour(slot));
+    }
     run.Click(SlotBoxX, SlotY(2), 1);
     EXPECT_FALSE(run.WaitLog("Editor: player 3 does not play.", 1));
     for (const int slot : {5, 4, 3, 2}) {
@@ -107,6 +137,7 @@ TEST(ProgramEditorPlayers, SidesAPersonalityAndRulesSetInTheEditorArePlayed) {
             << run.Diagnostics();
     }
     run.Screenshot("edplayers_two_sides");
+    EXPECT_EQ(run.Count(Swatch(5), IsSideColour(5)), 0) << "a slot that does not play";
 
     // Side 2's settings: the personality list offers the sample's personality for any race.
     run.Click(SlotButtonX, SlotY(1), 1);

@@ -18,6 +18,11 @@ namespace ed = editor_places;
 // The sample's army list: row 2 the swordsman; the building list: row 1 the human keep.
 constexpr int SwordsmanRow = 2;
 constexpr int KeepRow = 1;
+// The middle of the view, where the refusal's message stands; its text is yellow on the box.
+constexpr Area RefusalArea{300, 276, 200, 24};
+bool IsMessageText(int r, int g, int b) {
+    return r > 200 && g > 190 && b < 110;
+}
 
 TEST(ProgramEditorUnits, PlacedAndNamedObjectsAreSavedForTheirSides) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
@@ -43,6 +48,12 @@ TEST(ProgramEditorUnits, PlacedAndNamedObjectsAreSavedForTheirSides) {
     run.PressMap(300, 200);
     run.PressMap(400, 200);
     run.Screenshot("edunits_units_placed");
+    // A fourth on the first one's place is refused, and the map says so.
+    run.PressMap(200, 200);
+    EXPECT_TRUE(run.WaitLog("Editor: nothing can be placed at")) << run.Diagnostics();
+    EXPECT_TRUE(run.WaitForPixels(RefusalArea, IsMessageText, 100, 5))
+        << run.Describe(RefusalArea, "message text", IsMessageText);
+    run.Screenshot("edunits_refused");
 
     // Two keeps: the second is given to the second side in its dialog.
     run.OpenTab(ed::BuildingsTab);

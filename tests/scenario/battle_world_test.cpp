@@ -17,9 +17,13 @@
 #include <sanitizer/allocator_interface.h>
 #endif
 
+#include "graphics/sprites/animation_set.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
+#include "records/game_mode.h"
 #include "sample/scenario/sample_scenarios.h"
+#include "scenario/cutscenes/cut_scene.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/start/start_position.h"
 #include "terrain/paths/pass_grid.h"
@@ -87,6 +91,56 @@ TEST_F(BattleWorld, TheStartViewIsCentredOnSideZeroAndClampedOnANonSquareMap) {
     CentreViewOnCell(0, 0);
     EXPECT_EQ(view->originX, 0);
     EXPECT_EQ(view->originY, 0);
+}
+
+// The hero screen and the wait for players draw the world's figures over the whole screen; the
+// battle clips them to its view again.
+TEST_F(BattleWorld, FiguresAreClippedToTheScreenBeforeTheBattleAndToTheViewInIt) {
+    // A network start whose other side is a player still loading: the wait stays open.
+    SetGameMode(1);
+    auto& hooks = GetMessagesState().hooks;
+    const auto keptHook = hooks.isSideComputer;
+    hooks.isSideComputer = [](int) { return false; };
+    ASSERT_TRUE(StartScenarioGame("Greenfield")) << GetBattleState().lastError;
+    hooks.isSideComputer = keptHook;
+    ASSERT_EQ(GetBattleState().worldPrepared, 0);
+    ASSERT_NE(GetAnimationManager(), nullptr);
+    EXPECT_EQ(GetAnimationManager()->ScreenMode(), 1);
+    ASSERT_TRUE(PrepareBattle());
+    EXPECT_EQ(GetAnimationManager()->ScreenMode(), 0);
+    SetGameMode(0);
+}
+
+// A cut-scene's glide of the view: three cells a step per axis with a frame and 30 ms after each,
+// a jump from farther than 60 cells, and an end where the map's edge holds the view back.
+TEST_F(BattleWorld, ACutSceneGlideStepsTheViewAndJumpsFromAfar) {
+    const auto& valley = samplescenario::Scenarios()[2];  // 64 x 128, view 25 x 19 cells
+    ASSERT_TRUE(Start(valley)) << GetBattleState().lastError;
+    const MapView* view = GetMapView();
+    tess::clock::ManualClock clock(1000);
+    tess::clock::InstallClock(&clock);
+    struct Case {
+        int fromX, fromY, toX, toY;
+        uint32_t waitedMs;
+    };
+    const Case cases[] = {
+        {20, 30, 27, 37, 3 * 30},  // 3 + 3 + 1 cells on each axis
+        {20, 30, 20, 31, 30},      // one cell
+        {20, 30, 20, 30, 0},       // already there
+        {20, 30, 2, 30, 6 * 30},   // the view stops at the edge while the glide goes on
+        {20, 30, 20, 100, 0},      // 70 cells away: a jump
+    };
+    for (const Case& c : cases) {
+        CentreViewOnCell(c.fromX, c.fromY);
+        const uint32_t before = clock.NowMs();
+        GlideViewToCell(c.toX, c.toY);
+        EXPECT_EQ(clock.NowMs() - before, c.waitedMs) << c.toX << ", " << c.toY;
+        const int glidX = view->originX, glidY = view->originY;
+        CentreViewOnCell(c.toX, c.toY);
+        EXPECT_EQ(glidX, view->originX) << c.toX << ", " << c.toY;
+        EXPECT_EQ(glidY, view->originY) << c.toX << ", " << c.toY;
+    }
+    tess::clock::InstallClock(nullptr);
 }
 
 TEST_F(BattleWorld, GameTypeTwelveGivesEachSideAFlagAndAnEvent) {

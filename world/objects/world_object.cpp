@@ -5,6 +5,7 @@
 #include "terrain/paths/pass_grid.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/sector_notices.h"
+#include "world/records/play_mode_source.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/types/type_tables_state.h"
@@ -325,6 +326,7 @@ bool GroundItem::DeselectObject() {
 
 void GroundItem::MarkOnGrid(int) {
     if (MarkingFlag() != 1) return;
+    if (CurrentPlayMode() == 0 && CurrentEditorPage() == EditorItemsPage) return;
     PassGrid* grid = GetPassGrid();
     if (grid == nullptr) return;
     MarkCell(grid, this, CellX(), CellY(), false);

@@ -9,3 +9,8 @@ uint8_t CurrentPlayMode() {
     auto* f = GetPlayModeSource().playMode;
     return f != nullptr ? f() : 1;
 }
+
+uint16_t CurrentEditorPage() {
+    auto* f = GetPlayModeSource().editorPage;
+    return f != nullptr ? f() : 0xFFFF;
+}

@@ -7,8 +7,14 @@
 
 struct PlayModeSource {
     uint8_t (*playMode)() = nullptr;
+    // The editor's current page (the editor installs it; 65535 while none is installed).
+    uint16_t (*editorPage)() = nullptr;
 };
 
 PlayModeSource& GetPlayModeSource();
 
 uint8_t CurrentPlayMode();
+uint16_t CurrentEditorPage();
+// The editor's items page: ground items are left off the terrain grid while it is shown, so that
+// piles can be dropped and moved over one another.
+inline constexpr uint16_t EditorItemsPage = 12;

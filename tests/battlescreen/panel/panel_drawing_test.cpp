@@ -20,6 +20,7 @@
 #include "map/view/map_view.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/campaign/campaign_flow.h"
+#include "scenario/random_maps/random_map.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
@@ -169,6 +170,22 @@ TEST_F(PanelDrawingTest, CommandGridShowsLitPressedDisabledAndEmptyButtons) {
     Paint({0});
     EXPECT_EQ(Pixel(gx + 1, gy + 1), Colour(GridLit));
     EXPECT_EQ(panel_->drawNow[0], 0);
+}
+
+TEST_F(PanelDrawingTest, NothingIsDrawnWhileTheRandomMapProgressWindowIsOpen) {
+    panel_->icons = {1, 2, 0, 3, 0, 0, 0, 0, 4};
+    panel_->enabled = {1, 0, 0, 1, 0, 0, 0, 0, 1};
+    const int x = panel_->commandGrid.x + 8 + 16,
+              y = panel_->commandGrid.y + 43 + 8 + 16;  // slot 3
+    const uint16_t before = Pixel(x, y);
+    ASSERT_NE(before, Colour(IconNormal));
+    GetRandomMapState().progressWindowOpen = 1;
+    Paint({0});
+    EXPECT_EQ(Pixel(x, y), before);
+    EXPECT_EQ(panel_->drawNow[0], 1);  // kept for when the window has gone
+    GetRandomMapState().progressWindowOpen = 0;
+    DrawControlPanel();
+    EXPECT_EQ(Pixel(x, y), Colour(IconNormal));
 }
 
 TEST_F(PanelDrawingTest, HeroPortraitDrainsAndShowsManaDigits) {

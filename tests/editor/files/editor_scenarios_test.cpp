@@ -10,10 +10,12 @@
 
 #include "editor/files/file_state.h"
 #include "editor/mode/editor_state.h"
+#include "frame/settings/program_options.h"
 #include "frame/system/user_folders.h"
 #include "graphics/sprites/animation_set.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
+#include "scenario/events/event_table.h"
 #include "scenario/files/scenario_file.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/list/scenario_list.h"
@@ -111,6 +113,59 @@ TEST_F(EditorScenarioFiles, ASavedNewMapReadsBackAsTheEditorHeldIt) {
     ASSERT_NE(side, nullptr);
     EXPECT_EQ(side->present, 1);
     EXPECT_EQ(side->race, 3);
+}
+
+// Positioned events come back with their markers; a marker number of 0 is raised to 1, while an
+// event without a cell and a timed one keep theirs.
+TEST_F(EditorScenarioFiles, ALoadedPositionedEventHasAMarkerNumberOfAtLeastOne) {
+    NewPaintedMap("Events with markers", "EdEvents");
+    struct Case {
+        uint8_t positioned;
+        int32_t x, y;
+        int16_t number, loaded;
+        bool marker;
+    };
+    const Case cases[] = {
+        {1, 5, 6, 0, 1, true},  {1, 7, 8, 3, 3, true},  {1, -1, 8, 0, 0, false},
+        {0, 5, 6, 0, 0, false}, {1, 9, 9, -4, 1, true},
+    };
+    EventTable& table = GetEventTable();
+    int n = 1;
+    for (const Case& c : cases) {
+        ScenarioEvent& e = table.events[static_cast<size_t>(n++)];
+        e.bytes[event_field::Used] = 1;
+        e.bytes[event_field::WaitsForCondition] = c.positioned;
+        e.SetI32(event_field::AreaX, c.x);
+        e.SetI32(event_field::AreaY, c.y);
+        e.SetI16(event_field::AreaSize, c.number);
+    }
+    table.count = static_cast<int16_t>(n);
+    CollectScenarioHeader(false, {}, {});
+    ASSERT_EQ(WriteEditorScenario(), 1);
+
+    FreeBattleWorld(true);
+    ResetEditorFileState();
+    ResetEditorState();
+    std::string reason;
+    bool replaced = false;
+    ASSERT_TRUE(LoadEditorScenario("EdEvents", false, reason, replaced)) << reason;
+    n = 1;
+    for (const Case& c : cases) {
+        const size_t at = static_cast<size_t>(n++);
+        EXPECT_EQ(table.events[at].I16(event_field::AreaSize), c.loaded) << "event " << at;
+        EXPECT_EQ(GetEditorState().eventMarkers[at] != nullptr, c.marker) << "event " << at;
+    }
+}
+
+TEST_F(EditorScenarioFiles, TheEditorsTilesAnimateOnlyWhenTheOptionsAskForIt) {
+    const uint8_t kept = GetProgramOptions().options.animatedTerrain;
+    for (const uint8_t animated : {0, 1}) {
+        GetProgramOptions().options.animatedTerrain = animated;
+        NewPaintedMap("Animated or not", "EdAnim");
+        EXPECT_EQ(GetMapView()->tileAnimationOn, animated);
+        FreeBattleWorld(true);
+    }
+    GetProgramOptions().options.animatedTerrain = kept;
 }
 
 TEST_F(EditorScenarioFiles, ADamagedScenarioInTheListIsRefusedAndTheMapStays) {

@@ -9,12 +9,16 @@
 #include "editor/items/item_page.h"
 #include "editor/items/item_rules.h"
 #include "editor/markers/editor_markers.h"
+#include "editor/mode/editor_mode.h"
 #include "editor/mode/editor_state.h"
 #include "map/sites/map_sites.h"
 #include "map/view/map_view.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/list/scenario_list.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/scenario/battle_fixture.h"
+#include "world/objects/object_registry.h"
+#include "world/records/play_mode_source.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
@@ -141,6 +145,37 @@ TEST_F(EditorMarkerScenario, PilesStartsAndSitesComeBackFromTheSavedScenario) {
     EXPECT_EQ(GetSideRecord(2)->startX, -1);
     EXPECT_EQ(s.startMarkers[2], nullptr);
     EXPECT_EQ(Piles().size(), 3u);
+}
+
+// While the items page is shown the piles stay off the terrain grid, so that one can be dropped
+// or moved onto another; on any other page, and in a game, they mark their cells again.
+TEST_F(EditorMarkerScenario, PilesAreOffTheGridOnlyWhileTheItemsPageIsShownInTheEditor) {
+    GetEditorState().page = editor_page::Items;
+    Drop(item_category::Random, 0, 5, 6);
+    GroundItem* pile = PileAt(5, 6);
+    ASSERT_NE(pile, nullptr);
+    pile->record.bytes[GroundItemMarkingOffset] = 1;
+    PlayModeSource& source = GetPlayModeSource();
+    const PlayModeSource kept = source;
+    source.playMode = IsPlayMode;
+    source.editorPage = GetEditorPage;
+    struct Case {
+        uint8_t playMode;
+        int16_t page;
+        bool marked;
+    };
+    const Case cases[] = {{0, editor_page::Items, false},
+                          {0, editor_page::Units, true},
+                          {0, editor_page::PageDialog, true},
+                          {1, editor_page::Items, true}};
+    for (const Case& c : cases) {
+        GetBattleState().playMode = c.playMode;
+        GetEditorState().page = c.page;
+        GetObjectRegistry()->ForEachPlayerObject();
+        EXPECT_EQ(GetPassGrid()->Cell(0, 5, 6).occupant == pile, c.marked)
+            << "play mode " << int{c.playMode} << ", page " << c.page;
+    }
+    source = kept;
 }
 
 }  // namespace
