@@ -141,10 +141,11 @@ bool CasterHasSpell(const WorldObject* caster, int side, const uint8_t* b) {
         }
         return false;
     }
-    // The healing houses' button casts the healing of the whole map.
+    // The healing houses' button (and its hot key, which asks while the house trains as well)
+    // casts the healing of the whole map.
     const Building* building = AsBuilding(caster);
     return building != nullptr && spell == 10 && IsAnyOf(building->Code(), {"BPHE", "BPHO"}) &&
-           Owns(side, "PELC") && !IsTraining(building) && SpellGives(spell, kind, TypeCode(b));
+           Owns(side, "PELC") && SpellGives(spell, kind, TypeCode(b));
 }
 
 // Effects whose amount the host applies as the record gives it: hit points restored or cured,
@@ -199,9 +200,9 @@ bool UnitVolleyWithinItsOwn(Unit* unit, const uint8_t* b) {
 // its button, and with the side's code: a volley at the enemies around it (any race with the
 // code), and the day, the night, the rain or the storm.
 // A building's effects, each from its own kinds of building, for the races whose players have
-// its button, with the side's code, while the building trains no unit and, for the weather, while
-// the host's day, night and weather are those the button is shown in; each paid for with the
-// crystal of its button.
+// its button, with the side's code, each paid for with the crystal of its button; the weather
+// only while the building trains no unit and the host's day, night and weather are those the
+// button is shown in (the volley has a hot key as well, which asks in every one of them).
 const char* BuildingEffectWithinItsOwn(const Building* building, int side, const uint8_t* b) {
     const uint32_t code = building->Code();
     const int16_t a = Value(b, 0);
@@ -241,7 +242,9 @@ const char* BuildingEffectWithinItsOwn(const Building* building, int side, const
     } else {
         return "the effect is not one its building gives";
     }
-    if (IsTraining(building)) return "a button of a building that trains a unit";
+    if (Kind(b) == KindWeather && IsTraining(building)) {
+        return "a button of a building that trains a unit";
+    }
     if (!TakeSidePayment(side, crystal)) return "a button not paid for";
     return nullptr;
 }

@@ -371,8 +371,8 @@ TEST(BattleFlows, AGuestsGatheringIsHeldToWhatLiesAroundTheGatherer) {
 
 // Abilities, buildings' buttons and spells ask the host for effects: it takes what the caster it
 // holds gives (its kind, the side's code, its level and reach, a hero's schools, a troop's
-// spells), a button only while its building trains no unit, in the light and weather the button
-// is shown in and when its crystal was paid just before; it refuses the rest.
+// spells), a button only when its crystal was paid just before, a weather button only while its
+// building trains no unit and in the light and weather it is shown in; it refuses the rest.
 TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
     BattlePeers peers;
     ASSERT_TRUE(peers.ok);
@@ -454,8 +454,11 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
         {"the rain of another race's building", rain, Ability, 4, 4, 0, 0, 0, false, 80},
         {"the day of another race's building", tower, Ability, 4, 0, 0, 0, 0, false, 40},
         {"the other tower's volley", tower, Ability, 16, 50, 4, 15, 15, true, 200},
-        {"the volley of a tower that trains", tower, Ability, 16, 50, 4, 15, 15, false, 200, false,
+        // The volley's hot key asks while the tower trains as well; the weather buttons do not.
+        {"the volley of a tower that trains", tower, Ability, 16, 50, 4, 15, 15, true, 200, false,
          0, true},
+        {"the storm of a building that trains", storm, Ability, 4, 2, 0, 0, 0, false, 100, true, 0,
+         true},
         // Spells: a hero's of its school, a troop's own, and the mana drain around its casters.
         {"a hero's healing", hero, 7, 2, 100, 0, 0, 5, true},
         {"a hero's healing beyond the spell's", hero, 7, 2, 300, 0, 0, 5, false},
@@ -468,13 +471,10 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
         {"a drain on named targets", drainer, Ability, 1, 0, 0, 0, 0, false},
         {"a soldier's drain", plain, Ability, 1, 0, 0, 0, 10, false},
     };
-    WorldObject* towerOnHost = nullptr;
     Unit* trainee = nullptr;
     peers.net.On(*peers.machines[0], [&] {
-        towerOnHost = GetObjectRegistry()->GetObjectById(tower, GuestSide);
         trainee = static_cast<Unit*>(GetObjectRegistry()->GetObjectById(plain, GuestSide));
     });
-    ASSERT_NE(AsBuilding(towerOnHost), nullptr);
     for (const Ask& ask : asks) {
         SCOPED_TRACE(ask.what);
         if (ask.crystal > 0) {
@@ -489,9 +489,14 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
             ASSERT_TRUE(peers.Idle());
         }
         peers.SetWeather(0, ask.night, ask.rain);
-        Building* building = AsBuilding(towerOnHost);
-        building->working = ask.training ? 1 : 0;
-        building->worker = ask.training ? trainee : nullptr;
+        Building* building = nullptr;
+        peers.net.On(*peers.machines[0], [&] {
+            building = AsBuilding(GetObjectRegistry()->GetObjectById(ask.caster, GuestSide));
+        });
+        if (building != nullptr && ask.training) {
+            building->working = 1;
+            building->worker = trainee;
+        }
         std::vector<uint8_t> p(SpellEffectRecordSize, 0);
         tess::bytes::StoreU16(p.data(), static_cast<uint16_t>(ask.caster));
         p[2] = GuestSide;
@@ -509,8 +514,10 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
         } else {
             ExpectTaken(peers, p);
         }
-        building->working = 0;
-        building->worker = nullptr;
+        if (building != nullptr) {
+            building->working = 0;
+            building->worker = nullptr;
+        }
         peers.SetWeather(0, false, 0);
     }
 }
