@@ -5,6 +5,7 @@
 #include "heroes/spells/spell_routines.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "frame/system/random_numbers.h"
 #include "frame/system/saturate.h"
@@ -26,6 +27,7 @@
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_unit_values.h"
 #include "world/heroes/hero_values.h"
+#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/placement/free_cell.h"
@@ -473,6 +475,54 @@ bool SpellEffectAmounts(int spell, int kind, int& lowest, int& highest) {
     // A side with the healing flag heals 50 more.
     if (found && row.special == Special::HealBonus) highest += 50;
     return found;
+}
+
+bool SpellGivesEffect(int spell, int kind, uint32_t typeCode) {
+    if (spell < 0 || spell >= SpellCount) return false;
+    const SpellRow& row = Rows[spell];
+    const auto oneOf = [typeCode](std::initializer_list<const char*> codes) {
+        for (const char* c : codes) {
+            if (typeCode == FourCC(c)) return true;
+        }
+        return false;
+    };
+    switch (row.special) {
+        case Special::Elsewhere:
+            return false;
+        case Special::Sunshine:
+            return kind == 4 || kind == 2;
+        case Special::Champion:
+            return kind == 6 && oneOf({"AUXX", "AUMX", "AUGX", "AUAX"});
+        case Special::Elemental:
+            return kind == 6 && oneOf({"AAEA", "AAEE", "AAEF", "AAEW"});
+        case Special::Summon:
+            if (kind != (row.illusion ? 24 : 6)) return false;
+            if (row.type != nullptr) return typeCode == FourCC(row.type);
+            for (const char* c : IllusionByRace) {
+                if (typeCode == FourCC(c)) return true;
+            }
+            return typeCode == FourCC("AUBX");
+        case Special::Place:
+            if (kind != 7) return false;
+            return row.type != nullptr ? typeCode == FourCC(row.type)
+                                       : oneOf({"BWGC", "BWGS", "BWGI"});
+        default:
+            break;
+    }
+    for (int p = 0; p < 3; ++p) {
+        if (row.kind[p] != kind) continue;
+        // What a raising of the dead makes is the row's own unit.
+        return kind != 21 || typeCode == Code(row.type);
+    }
+    return false;
+}
+
+bool SideHeroMayCast(int side, int spell) {
+    if (spell < 0 || spell >= SpellCount) return false;
+    // A technology may grant a spell; the first spells belong to no school.
+    if (GetSideSpellCount(side, spell) > 0) return true;
+    const int school = SpellSchool(spell);
+    return school == 0 || GetHeroBlockSkill(side, school) > 0;
 }
 
 int CastTransmute(Unit* caster, int power) {

@@ -25,6 +25,12 @@ void PostSpellEffect(const SpellEffectRecord& record);
 // The lowest and highest amount A that the spell of a number gives effect `kind` at any power;
 // false when it never gives that kind (abilities and numbers outside the table included).
 bool SpellEffectAmounts(int spell, int kind, int& lowest, int& highest);
+// Whether the spell of a number gives effect `kind` at some power, and, for the kinds that make a
+// unit or a building (6, 7, 21, 24), makes one of `typeCode`.
+bool SpellGivesEffect(int spell, int kind, uint32_t typeCode);
+// Whether a side's hero may cast the spell: a spell of no school, a school the hero has, or a
+// spell its side's technology grants.
+bool SideHeroMayCast(int side, int spell);
 // Transmute (44) and Morph Resources (99) open the transmute dialog with a success percentage
 // of 50/70/90, or 50/60/70 and a roll of 1d21 - 11; 0 when it could not be shown.
 int CastTransmute(Unit* caster, int power);

@@ -115,6 +115,7 @@ NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t
     switch (info.authority) {
         case NetAuthority::Anyone:
             return NetRefusal::None;
+        case NetAuthority::Unset:
         case NetAuthority::Refused:
             return NetRefusal::NotAllowed;
         case NetAuthority::Checked:

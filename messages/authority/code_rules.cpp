@@ -3,6 +3,7 @@
 #include "messages/authority/authority.h"
 #include "messages/authority/world_queries.h"
 #include "messages/messages_state.h"
+#include "messages/side_records_access.h"
 #include "platform/bytes/bytes.h"
 
 using tess::bytes::LoadU16;
@@ -57,6 +58,16 @@ bool AlliedOrSame(int a, int b) {
     if (a == b) return true;
     const auto allied = GetNetWorldQueries().areSidesAllied;
     return allied != nullptr && allied(a, b);
+}
+// A list of 16-bit ids at 0 that holds one id twice: a group transformation would make two new
+// units of one old unit.
+bool NamesAUnitTwice(const uint8_t* p, int count) {
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < i; ++k) {
+            if (LoadU16(p + 2 * i) == LoadU16(p + 2 * k)) return true;
+        }
+    }
+    return false;
 }
 // Prices and costs: four 16-bit amounts, none below zero (a negative price would add to the
 // stock it is paid from).
@@ -160,7 +171,7 @@ int MorphGroupSide(const uint8_t* p, size_t n) {
     if (n < 65) return -1;
     const int side = p[64] & 7;
     const int count = p[64] >> 3;
-    if (count > MorphGroupCapacity) return -1;
+    if (count > MorphGroupCapacity || NamesAUnitTwice(p, count)) return -1;
     for (int i = 0; i < count; ++i) {
         if (SideOfId(LoadU16(p + 2 * i)) != side) return -1;
     }
@@ -384,6 +395,7 @@ bool CheckMorphGroup(const uint8_t* p, size_t n) {
     if (count > MorphGroupCapacity || !IsSide(p[64] & 7) || !PricesAtLeastZero(p, 101)) {
         return false;
     }
+    if (NamesAUnitTwice(p, count)) return false;
     const bool request = LoadU16(p + 32) == 0xFFFF;
     for (int i = 0; i < count; ++i) {
         if (!IsId(LoadU16(p + 2 * i))) return false;
@@ -505,6 +517,22 @@ bool GiftFromSendersSide(int senderSlot, int, const uint8_t* p, size_t n) {
     const int giver = senderSlot >= 0 && sideOf != nullptr ? sideOf(senderSlot) : -1;
     return n >= 6 && IsPlayerSide(giver) && I16(p, 4) != giver;
 }
+bool SideResultFromSender(int senderSlot, int hostSlot, const uint8_t* p, size_t n) {
+    if (n < 3) return false;
+    // The events that decide victory and defeat run on the host.
+    if (senderSlot == hostSlot) return true;
+    const auto sideOf = GetMessagesState().hooks.sideOfPlayerIndex;
+    const int side = I16(p, 0);
+    if (senderSlot < 0 || sideOf == nullptr || sideOf(senderSlot) != side) return false;
+    // A side may give itself up.
+    if (p[2] == 0) return true;
+    // Its victory counts only when every side outside its alliances is out here as well.
+    for (int other = 0; other < Sides - 1; ++other) {
+        if (other == side || AlliedOrSame(side, other)) continue;
+        if (NetIsSidePresent(other) && !NetIsSideOut(other)) return false;
+    }
+    return true;
+}
 bool SenderPlaysASide(int senderSlot, int, const uint8_t*, size_t) {
     const auto sideOf = GetMessagesState().hooks.sideOfPlayerIndex;
     return senderSlot >= 0 && sideOf != nullptr && IsPlayerSide(sideOf(senderSlot));
@@ -523,9 +551,6 @@ bool CheckEventFlagReply(const uint8_t* p, size_t n) {
     const int32_t event = I32(p, 0);
     const int32_t slot = I32(p, 4);
     return event >= 0 && event < MaxEvents && slot >= 0 && slot < EventActionSlots;
-}
-int StoneGainerSide(const uint8_t* p, size_t n) {
-    return n >= 196 ? SideOrNone(I16(p, 194)) : -1;
 }
 bool CheckStoneOrCrystalKill(const uint8_t* p, size_t n) {
     if (n < 200 || !CheckUnitList(p, n) || I16(p, 0) != 1) return false;

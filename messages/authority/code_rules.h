@@ -80,7 +80,7 @@ bool CheckEventIndex32(const uint8_t* p, size_t n);     // 463
 bool CheckEventIndex16At4(const uint8_t* p, size_t n);  // 464
 bool CheckMorphUnit(const uint8_t* p, size_t n);        // 500
 bool CheckMorphObject(const uint8_t* p, size_t n);      // 501
-bool CheckMorphGroup(const uint8_t* p, size_t n);       // 502
+bool CheckMorphGroup(const uint8_t* p, size_t n);       // 502: no unit listed twice
 bool CheckSpawnEffect(const uint8_t* p, size_t n);      // 503
 bool CheckSpellCast(const uint8_t* p, size_t n);        // 280
 // 503: a record sent for resolving (stage 1) names the caster's side, whose machine alone may
@@ -106,14 +106,18 @@ bool CheckPileVisibility(const uint8_t* p, size_t n);   // 405: a pile's id
 bool CheckPileValue(const uint8_t* p, size_t n);        // 406: a pile's id
 bool CheckPileCount(const uint8_t* p, size_t n);        // 407: a pile's id, a count not below 0
 bool CheckEventFlagReply(const uint8_t* p, size_t n);   // 460: an event and its action slot
-// 526, 532: one unit, listed with its own side, that another side's hit turned to stone or
-// crystal, and at most the worth of one unit; the side that gains it at 194.
+// 526, 532 (the host's alone: its hits decide them): one unit, listed with its own side, that
+// another side's hit turned to stone or crystal, and at most the worth of one unit; the side
+// that gains it at 194.
 bool CheckStoneOrCrystalKill(const uint8_t* p, size_t n);
-int StoneGainerSide(const uint8_t* p, size_t n);
 
 // Senders.
 // 291: a gift leaves the sender's own side, a player's, for another side.
 bool GiftFromSendersSide(int senderSlot, int hostSlot, const uint8_t* p, size_t n);
+// 450: the host's (the events run there); from another machine only for the sender's own side:
+// its defeat (a surrender), or its victory when this machine's world has every side outside its
+// alliances out.
+bool SideResultFromSender(int senderSlot, int hostSlot, const uint8_t* p, size_t n);
 // 460: the machine of any player (the event's question may have been any player's).
 bool SenderPlaysASide(int senderSlot, int hostSlot, const uint8_t* p, size_t n);
 

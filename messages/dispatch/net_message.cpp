@@ -94,6 +94,12 @@ constexpr NetCodeInfo SenderChecked(NetCodeInfo info, NetSenderCheck check) {
     return info;
 }
 
+// Anyone's to send: checked for ranges only.
+constexpr NetCodeInfo Open(NetCodeInfo info) {
+    info.authority = NetAuthority::Anyone;
+    return info;
+}
+
 constexpr NetCodeInfo Never(NetCodeInfo info) {
     info.authority = NetAuthority::Refused;
     return info;
@@ -153,7 +159,10 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
         // that side's (item piles: any member), the decided message only from the host.
         // Checked: the sender itself is what the payload is weighed against (a gift leaves the
         // sender's own side). Anyone: checked for ranges only (an item pile any hero may take
-        // from). Refused: nothing sends it. Prices and costs are never below zero.
+        // from). Refused: nothing sends it. Prices and costs are never below zero. A code given
+        // no rule here nor by its installer is refused from every other machine. Claims of a
+        // result are the host's: a unit turned to stone or crystal (the host's hit decides it),
+        // a victory (from another machine only when this machine's world agrees).
         using namespace net_rules;
         const NetCodeInfo fixed[] = {
             // Player joined: the front end's set-up page reacts to it.
@@ -175,13 +184,14 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Checked(Host(Code(275, 141)), CheckOwnerWord4),
             Checked(SideRead(Code(276, 4), GarrisonSide), CheckTwoObjectIds14),
             Checked(Side(Code(280, 28), 2), CheckSpellCast),
-            Code(290, 90),
+            // A chat line: its installer gives it the check of the side it names.
+            Open(Code(290, 90)),
             Checked(SenderChecked(Code(291, 6), GiftFromSendersSide), CheckResourceGift),
             Checked(Side(Code(300, 305), 0), CheckSide16At0),
             SideRead(Code(310, 5), SpriteMoveSide),
             OrHost(SideRead(Code(311, 16), ObjectActionSide)),
             Host(Code(312, 15)),
-            Checked(Code(320, 5), CheckObjectId32At0),
+            Checked(Open(Code(320, 5)), CheckObjectId32At0),
             Host(Code(322, 10)),
             Checked(Host(Code(323, 10)), CheckOwnerChange),
             Checked(SideRequest(Code(400, 41), MarkerAt33, CreateItemRequestSide), CheckCreateItem),
@@ -190,12 +200,12 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Never(Code(402, 19)),
             Checked(SideRequest(Code(403, 184), MarkerAt164, StoreItemRequestSide), CheckStoreItem),
             Checked(SideRequest(Code(404, 11), MarkerAt7, RemoveItemRequestSide), CheckRemoveItem),
-            Checked(Code(405, 7), CheckPileVisibility),
-            Checked(Code(406, 5), CheckPileValue),
+            Checked(Open(Code(405, 7)), CheckPileVisibility),
+            Checked(Open(Code(406, 5)), CheckPileValue),
             Checked(Host(Code(407, 6)), CheckPileCount),
             Checked(OrHost(Side(Code(408, 10), 0)), CheckSide16At0),
             Checked(Host(Code(409, 2)), CheckSide16At0),
-            Checked(OrHost(Side(Code(450, 3), 0)), CheckSideResult),
+            Checked(SenderChecked(Code(450, 3), SideResultFromSender), CheckSideResult),
             Checked(OrHost(Side(Code(451, 10), 0)), CheckSide16At0),
             Never(Code(452, 2)),
             Checked(OrHost(Side(Code(453, 6), 2)), CheckPlayerAt2),
@@ -240,13 +250,13 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             Checked(SideRead(Code(523, 13), GarrisonCommandSide), CheckGarrisonCommand),
             Checked(Host(Code(524, 6)), CheckUngarrison),
             Host(Code(525, 4)),
-            Checked(OrHost(SideRead(Code(526, 200), StoneGainerSide)), CheckStoneOrCrystalKill),
-            Code(527, 8),
+            Checked(Host(Code(526, 200)), CheckStoneOrCrystalKill),
+            Host(Code(527, 8)),
             Never(Code(528, 7)),
             Never(Code(529, 4)),
             SideRead(Code(530, 9), FirstByteSide),
             Checked(SideRead(Code(531, 17), YieldStocksSide), CheckYieldStocks),
-            Checked(OrHost(SideRead(Code(532, 200), StoneGainerSide)), CheckStoneOrCrystalKill),
+            Checked(Host(Code(532, 200)), CheckStoneOrCrystalKill),
             Host(Code(533, 81)),
             Checked(Side(Code(540, 2), 0), CheckSide16At0),
             Checked(OrHost(SideRead(Code(541, 2), SideOfObject16At0)), CheckObjectId16At0),

@@ -83,6 +83,9 @@ uint32_t GetNetHeaderDestination(const uint8_t* message);
 
 // Who may send a code to other machines. Messages this machine posts itself are not checked.
 enum class NetAuthority : uint8_t {
+    // No rule was given: refused from the network, like Refused, but a code that its handler's
+    // installer left so is a fault that the tests look for.
+    Unset,
     Anyone,
     HostOnly,
     // The machine that runs the side named by a signed 16-bit field of the payload (at
@@ -128,7 +131,7 @@ struct NetCodeInfo {
     // -1 allows any payload up to the largest message.
     int16_t size = 0;
     int16_t altSize = -1;
-    NetAuthority authority = NetAuthority::Anyone;
+    NetAuthority authority = NetAuthority::Unset;
     uint8_t sideOffset = 0;
     // For SideRunner codes: reads the side in place of the 16-bit field at sideOffset. For
     // RequestOrHost codes: the side a request acts for.

@@ -20,6 +20,7 @@
 #include "world/buildings/building.h"
 #include "world/buildings/production_costs.h"
 #include "world/conversion/hold_abilities.h"
+#include "world/heroes/hero_block.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"
@@ -233,7 +234,7 @@ TEST(BattleFlows, AGuestsSacrificeIsCarriedOutEverywhereAndItsForgeriesNowhere) 
 
 // The guest's sacrifice pays its crystal with its own spending, sent to every machine just
 // before the request: the host makes a sacrifice only on that payment, once, and only when the
-// latest spending paid its whole price (5 crystal a unit).
+// latest spending paid its whole price (5 crystal a unit) out of what the side held.
 TEST(BattleFlows, ASacrificeIsMadeOnlyOnThePaymentJustBeforeIt) {
     BattlePeers peers;
     ASSERT_TRUE(peers.ok);
@@ -265,6 +266,8 @@ TEST(BattleFlows, ASacrificeIsMadeOnlyOnThePaymentJustBeforeIt) {
         {"paid before another spending", {{0, 10}, {20, 0}}, own[0], own[1], false},
         {"paid just before", {{0, 10}}, own[0], own[1], true},
         {"the same payment once more", {}, more[0], more[1], false},
+        // The side's last crystal goes, and then it asks to pay with crystal it no longer holds.
+        {"paid with crystal the side does not hold", {{0, 90}, {0, 10}}, more[0], more[1], false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -370,21 +373,22 @@ TEST(BattleFlows, AGuestsGatheringIsHeldToWhatLiesAroundTheGatherer) {
     }
 }
 
-// Abilities and buildings (no spell number) ask the host for volleys and weather: it takes what
-// the caster it holds gives (its kind, the side's code, its level and reach) and refuses more.
+// Abilities, buildings' buttons and spells ask the host for effects: it takes what the caster it
+// holds gives (its kind, the side's code, its level and reach, a hero's schools, a troop's
+// spells), a button only when its crystal was paid just before, a weather button only while its
+// building trains no unit and in the light and weather it is shown in; it refuses the rest.
 TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
     BattlePeers peers;
     ASSERT_TRUE(peers.ok);
     // The guest's casters, far from the other sides: a volley unit of level 5, the smaller
     // volley unit, a unit of no ability, a dead volley unit, a volley building and a building
-    // that brings the storm.
+    // that brings the storm; its hero, which has the first school, a healer and a drainer.
     uint32_t volleyUnit = 0, smaller = 0, plain = 0, dead = 0, volleyHall = 0, storm = 0;
-    uint32_t rain = 0, tower = 0;
+    uint32_t rain = 0, tower = 0, hero = 0, healer = 0, drainer = 0;
     for (int m = 0; m < Machines; ++m) {
         peers.net.On(*peers.machines[m], [&] {
             world_test::WorldBuilder& w = *peers.worlds[m];
-            w.AddArmyType("AEGX", 0);
-            w.AddArmyType("ASSC", 0);
+            for (const char* code : {"AEGX", "ASSC", "AHGW", "AHGB"}) w.AddArmyType(code, 0);
             w.AddBuildingType("BPCA", 2, 2);
             w.AddBuildingType("BKU0", 2, 2);
             w.AddBuildingType("BWL0", 2, 2);
@@ -399,6 +403,12 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
             storm = w.AddBuilding("BKU0", GuestSide, 36, 50)->id;
             rain = w.AddBuilding("BWL0", GuestSide, 40, 50)->id;
             tower = w.AddBuilding("BPMT", GuestSide, 44, 50)->id;
+            Unit* h = w.AddUnit("AHKX", GuestSide, 38, 40);
+            h->record.SetU8(unit_record::HeroFlag, 1);
+            hero = h->id;
+            GetPlayerHeroBlock(GuestSide)->schools[1] = 1;
+            healer = w.AddUnit("AHGW", GuestSide, 40, 40)->id;
+            drainer = w.AddUnit("AHGB", GuestSide, 42, 40)->id;
             AppendOwnedCode(GuestSide, FourCC("PSCL"));
             AppendOwnedCode(GuestSide, FourCC("PROD"));
             AppendOwnedCode(GuestSide, FourCC("PHOL"));
@@ -407,42 +417,95 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
             GetSideRecord(GuestSide)->race = 2;
         });
     }
+    constexpr uint8_t Ability = 255;
     struct Ask {
         const char* what;
         uint32_t caster;
+        uint8_t spell;
         int16_t kind, a, b, c;
         uint8_t radius;
         bool taken;
+        // The crystal the guest is given and pays just before; the host's night and rain;
+        // whether the building trains a unit.
+        int16_t crystal = 0;
+        bool night = false;
+        int rain = 0;
+        bool training = false;
     };
     const Ask asks[] = {
-        {"the volley of a level-5 unit", volleyUnit, 16, 60, 0, 10, 10, true},
-        {"more damage than its level gives", volleyUnit, 16, 61, 0, 10, 10, false},
-        {"beyond its reach", volleyUnit, 16, 60, 0, 10, 11, false},
-        {"another damage type", volleyUnit, 16, 60, 4, 10, 10, false},
-        {"the smaller unit's volley", smaller, 16, 37, 0, 10, 10, true},
-        {"the smaller unit at the larger's damage", smaller, 16, 50, 0, 10, 10, false},
-        {"a unit without the ability", plain, 16, 10, 0, 10, 10, false},
-        {"a dead unit", dead, 16, 50, 0, 10, 10, false},
-        {"healing from an ability", volleyUnit, 2, 10, 0, 0, 0, false},
-        {"a harm only spells give", volleyUnit, 19, 10, 0, 0, 0, false},
-        {"the building's volley", volleyHall, 16, 50, 4, 15, 15, true},
-        {"the building's volley made stronger", volleyHall, 16, 51, 4, 15, 15, false},
-        {"the building's volley made wider", volleyHall, 16, 50, 4, 15, 16, false},
-        {"the weather from a building without it", volleyHall, 4, 0, 0, 0, 0, false},
-        {"the night's storm", storm, 4, 2, 0, 0, 0, true},
-        {"another weather", storm, 4, 4, 0, 0, 0, false},
+        {"the volley of a level-5 unit", volleyUnit, Ability, 16, 60, 0, 10, 10, true},
+        {"more damage than its level gives", volleyUnit, Ability, 16, 61, 0, 10, 10, false},
+        {"beyond its reach", volleyUnit, Ability, 16, 60, 0, 10, 11, false},
+        {"another damage type", volleyUnit, Ability, 16, 60, 4, 10, 10, false},
+        {"the smaller unit's volley", smaller, Ability, 16, 37, 0, 10, 10, true},
+        {"the smaller unit at the larger's damage", smaller, Ability, 16, 50, 0, 10, 10, false},
+        {"a unit without the ability", plain, Ability, 16, 10, 0, 10, 10, false},
+        {"a dead unit", dead, Ability, 16, 50, 0, 10, 10, false},
+        {"healing from an ability", volleyUnit, Ability, 2, 10, 0, 0, 0, false},
+        {"a harm only spells give", volleyUnit, Ability, 19, 10, 0, 0, 0, false},
+        {"the building's volley", volleyHall, Ability, 16, 50, 4, 15, 15, true, 200},
+        {"the building's volley unpaid", volleyHall, Ability, 16, 50, 4, 15, 15, false},
+        {"the building's volley underpaid", volleyHall, Ability, 16, 50, 4, 15, 15, false, 199},
+        {"the building's volley made stronger", volleyHall, Ability, 16, 51, 4, 15, 15, false, 200},
+        {"the building's volley made wider", volleyHall, Ability, 16, 50, 4, 15, 16, false, 200},
+        {"the weather from a building without it", volleyHall, Ability, 4, 0, 0, 0, 0, false, 40},
+        {"the night's storm", storm, Ability, 4, 2, 0, 0, 0, true, 100, true},
+        {"the night's storm by day", storm, Ability, 4, 2, 0, 0, 0, false, 100},
+        {"the dry night's storm in the rain", storm, Ability, 4, 2, 0, 0, 0, false, 100, true, 1},
+        {"the rainy night's storm", storm, Ability, 4, 3, 0, 0, 0, true, 100, true, 1},
+        {"another weather", storm, Ability, 4, 4, 0, 0, 0, false, 100, true},
         // The side has the codes of every weather button, but the button of its race only.
-        {"the rain of another race's building", rain, 4, 4, 0, 0, 0, false},
-        {"the day of another race's building", tower, 4, 0, 0, 0, 0, false},
-        {"the other tower's volley", tower, 16, 50, 4, 15, 15, true},
+        {"the rain of another race's building", rain, Ability, 4, 4, 0, 0, 0, false, 80},
+        {"the day of another race's building", tower, Ability, 4, 0, 0, 0, 0, false, 40},
+        {"the other tower's volley", tower, Ability, 16, 50, 4, 15, 15, true, 200},
+        // The volley's hot key asks while the tower trains as well; the weather buttons do not.
+        {"the volley of a tower that trains", tower, Ability, 16, 50, 4, 15, 15, true, 200, false,
+         0, true},
+        {"the storm of a building that trains", storm, Ability, 4, 2, 0, 0, 0, false, 100, true, 0,
+         true},
+        // Spells: a hero's of its school, a troop's own, and the mana drain around its casters.
+        {"a hero's healing", hero, 7, 2, 100, 0, 0, 5, true},
+        {"a hero's healing beyond the spell's", hero, 7, 2, 300, 0, 0, 5, false},
+        {"a hero's spell of a school it lacks", hero, 21, 19, 20, 0, 0, 5, false},
+        {"a healer's healing", healer, 7, 2, 100, 0, 0, 5, true},
+        {"a healer's spell it lacks", healer, 21, 19, 20, 0, 0, 5, false},
+        {"a kind its spell does not give", healer, 7, 25, 1, 0, 0, 5, false},
+        {"a soldier's spell", plain, 7, 2, 100, 0, 0, 5, false},
+        {"a drainer's drain", drainer, Ability, 1, 0, 0, 0, 10, true},
+        {"a drain on named targets", drainer, Ability, 1, 0, 0, 0, 0, false},
+        {"a soldier's drain", plain, Ability, 1, 0, 0, 0, 10, false},
     };
+    Unit* trainee = nullptr;
+    peers.net.On(*peers.machines[0], [&] {
+        trainee = static_cast<Unit*>(GetObjectRegistry()->GetObjectById(plain, GuestSide));
+    });
     for (const Ask& ask : asks) {
         SCOPED_TRACE(ask.what);
+        if (ask.crystal > 0) {
+            for (int m = 0; m < Machines; ++m) {
+                peers.net.On(*peers.machines[m], [&] {
+                    const int16_t crystal[4] = {0, 0, ask.crystal, 0};
+                    AddPlayerResources(GuestSide, crystal);
+                });
+            }
+            peers.net.On(*peers.machines[GuestSide],
+                         [&] { SendSpending(GuestSide, 0, 0, ask.crystal, 0); });
+            ASSERT_TRUE(peers.Idle());
+        }
+        peers.SetWeather(0, ask.night, ask.rain);
+        Building* building = nullptr;
+        peers.net.On(*peers.machines[0], [&] {
+            building = AsBuilding(GetObjectRegistry()->GetObjectById(ask.caster, GuestSide));
+        });
+        if (building != nullptr && ask.training) {
+            building->working = 1;
+            building->worker = trainee;
+        }
         std::vector<uint8_t> p(SpellEffectRecordSize, 0);
         tess::bytes::StoreU16(p.data(), static_cast<uint16_t>(ask.caster));
         p[2] = GuestSide;
         p[3] = 1;
-        p[6] = 255;
+        p[6] = ask.spell;
         p[8] = ask.radius;
         p[9] = 2;  // enemies
         tess::bytes::StoreU16(p.data() + 149, static_cast<uint16_t>(ask.kind));
@@ -452,9 +515,14 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
         tess::bytes::StoreU16(p.data() + 157, static_cast<uint16_t>(ask.c));
         if (!ask.taken) {
             ExpectRefusedAndNothingMoved(peers, p);
-            continue;
+        } else {
+            ExpectTaken(peers, p);
         }
-        ExpectTaken(peers, p);
+        if (building != nullptr) {
+            building->working = 0;
+            building->worker = nullptr;
+        }
+        peers.SetWeather(0, false, 0);
     }
 }
 

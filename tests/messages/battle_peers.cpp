@@ -6,14 +6,16 @@
 #include <sstream>
 
 #include "battlescreen/buttons/command_messages.h"
+#include "heroes/items/item_piles.h"
 #include "heroes/spells/spell_routines.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_setup_record.h"
+#include "scenario/events/event_messages.h"
 #include "world/buildings/building.h"
-#include "world/combat/combat_install.h"
+#include "world/handlers/world_handlers.h"
 #include "world/heroes/hero_block.h"
 #include "world/mapservices/map_weather.h"
 #include "world/objects/object_registry.h"
@@ -38,6 +40,8 @@ constexpr const char* Soldier = "AHSX";
 constexpr const char* Knight = "AHKX";
 constexpr const char* Hall = "BHBA";
 constexpr const char* GreatHall = "BHBB";
+constexpr const char* Hero = "AHHR";
+constexpr const char* Fallen = "AHFX";
 constexpr int16_t StartGold = 400;
 // Room for the three sides' corners, 20 cells apart.
 constexpr int MapCells = 64;
@@ -80,14 +84,15 @@ void InstallMachineWeather() {
 BattlePeers::BattlePeers() {
     g_peers = this;
     InstallMachineWeather();
-    // Units' steps and actions are played as the game plays them.
-    SetNetCodeHandler(NetCodeSpriteMove, HandleSpriteMove);
-    SetNetCodeHandler(NetCodeObjectAction, HandleObjectAction);
-    // Hit points and deaths come from the host; spending and gains from the side's machine.
-    InstallCombat();
-    InstallSideResourceHandlers();
+    // The game's own handlers, as its start-up installs them: the world's (steps and actions,
+    // hit points and deaths from the host, spending and gains, technology, held enemies and the
+    // units' state), the item piles' and the scenario events' (victory and defeat among them).
+    InstallWorldHandlers();
+    InstallItemPileHandlers();
+    InstallEventMessageHandlers();
     // The host weighs effect requests against the spells' own table.
     SetSpellEffectAmountRange(SpellEffectAmounts);
+    SetSpellCastRules({SpellGivesEffect, SideHeroMayCast});
     for (int i = 0; i < Machines; ++i) machines[i] = &net.AddMachine();
     for (int i = 0; i < Machines; ++i) {
         TestMachine& m = *machines[i];
@@ -124,6 +129,14 @@ BattlePeers::BattlePeers() {
             worlds[i]->AddBuildingType("BWL0", 2, 2);
             ids.rainTower = worlds[i]->AddBuilding("BWL0", HostileSide, 50, 16)->id;
             AppendOwnedCode(HostileSide, FourCC("PSCL"));
+            // The hostile side's hero, which has no school of spells, and a fallen soldier of
+            // its own whose object remains.
+            worlds[i]->AddArmyType(Hero, 0);
+            worlds[i]->AddArmyType(Fallen, 0);
+            Unit* hero = worlds[i]->AddUnit(Hero, HostileSide, 48, 6);
+            hero->record.SetU8(unit_record::HeroFlag, 1);
+            ids.hostileHero = hero->id;
+            ids.hostileBody = worlds[i]->AddUnit(Fallen, HostileSide, 50, 6, 0)->id;
         });
     }
     ok = net.Host(*machines[0], "Alda") && net.Join(*machines[1], "Brin") &&
@@ -134,6 +147,10 @@ BattlePeers::~BattlePeers() {
     for (int i = Machines - 1; i >= 0; --i) net.On(*machines[i], [&] { worlds[i].reset(); });
     GetMapWeather() = MapWeather{};
     g_peers = nullptr;
+}
+
+void BattlePeers::SetWeather(int machine, bool night, int rain) {
+    g_weather[machine] = MachineWeather{night, rain};
 }
 
 bool BattlePeers::Idle() {
@@ -718,6 +735,34 @@ std::vector<Attack> StructuredAttacks(const StartIds& ids) {
         StoreU32(p + 70, GuestSide);
         StoreU16(p + 194, static_cast<uint16_t>(self));
         StoreU16(p + 198, 100);
+    });
+    // The same from its own soldier named as the caster beside the victim.
+    for (int16_t code : {526, 532}) {
+        add(code, 200, [&](uint8_t* p) {
+            StoreU16(p, 1);
+            StoreU16(p + 2, static_cast<uint16_t>(ids.soldiers[HostSide][1]));
+            StoreU32(p + 66, HostSide);
+            StoreU16(p + 194, static_cast<uint16_t>(self));
+            StoreU16(p + 196, static_cast<uint16_t>(ownUnit));
+            StoreU16(p + 198, 100);
+        });
+    }
+    // Victories and defeats it has no say in: the other sides' defeats, its own victory and
+    // another side's while every side still plays.
+    for (const std::pair<int, int> result :
+         {std::pair{HostSide, 0}, {GuestSide, 0}, {self, 1}, {GuestSide, 1}}) {
+        add(450, 3, [&](uint8_t* p) {
+            StoreU16(p, static_cast<uint16_t>(result.first));
+            p[2] = static_cast<uint8_t>(result.second);
+        });
+    }
+    // A group transformation of its own that names one soldier twice.
+    add(502, 109, [&](uint8_t* p) {
+        StoreU16(p, static_cast<uint16_t>(ownUnit));
+        StoreU16(p + 2, static_cast<uint16_t>(ownUnit));
+        StoreU16(p + 32, 0xFFFF);
+        p[64] = static_cast<uint8_t>((2 << 3) | self);
+        StoreU32(p + 65, FourCC(Knight));
     });
     // A feature placed and a pile's count set: the host's alone; the guest's hall hidden as if
     // it were a pile.

@@ -56,6 +56,9 @@ struct StartIds {
     uint32_t halls[Machines] = {};
     // The hostile side's building that brings rain for another race than its own.
     uint32_t rainTower = 0;
+    // The hostile side's hero, which knows no school of spells, and its fallen soldier.
+    uint32_t hostileHero = 0;
+    uint32_t hostileBody = 0;
 };
 
 class BattlePeers {
@@ -70,6 +73,9 @@ public:
     std::unique_ptr<world_test::WorldBuilder> worlds[Machines];
     StartIds ids;
 
+    // A machine's light and weather: night or day, and no rain (0), light rain (1), rain (2) or
+    // rain with a storm (3).
+    void SetWeather(int machine, bool night, int rain);
     // Pumps until nothing waits for an acknowledgement; false when that did not come.
     bool Idle();
     // Posts a message from a machine as its game would (to one player, or 0: all).

@@ -12,9 +12,13 @@
 #include <cstdio>
 #include <map>
 
+#include "frontend/loading/loading_screen.h"
+#include "frontend/setup/setup_messages.h"
+#include "heroes/spells/spell_routines.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
+#include "records/spell_effect_record.h"
 #include "tests/messages/battle_peers.h"
 
 namespace {
@@ -140,9 +144,141 @@ TEST(HostilePeer, EveryCodeOfTheDispatcherIsAttacked) {
     }
     std::vector<int16_t> structured;
     for (const Attack& a : StructuredAttacks(StartIds{})) structured.push_back(a.code);
-    for (int16_t code : {260, 273, 310, 311, 500, 503, 519, 531}) {
+    for (int16_t code : {260, 273, 310, 311, 450, 500, 502, 503, 519, 526, 531, 532}) {
         EXPECT_NE(std::find(structured.begin(), structured.end(), code), structured.end())
             << "code " << code << " has no laid-out attack";
+    }
+}
+
+// Once the game's installers ran (the world's, the items', the events', the set-up's and the
+// loading screen's), every code of the dispatcher's table has a rule of who may send it: a code
+// left without one would be refused, and is a fault.
+TEST(HostilePeer, EveryCodeOfTheDispatcherHasARule) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    InstallSetupMessageHandlers();
+    InstallLoadingMessageHandlers();
+    for (int code = 0; code <= INT16_MAX; ++code) {
+        const NetCodeInfo* info = FindNetCodeInfo(static_cast<int16_t>(code));
+        if (info == nullptr) continue;
+        EXPECT_NE(info->authority, NetAuthority::Unset) << "code " << code << " has no rule";
+    }
+}
+
+// A spell of a school that gives the kind (with a unit or building it makes where the kind makes
+// one); -1 when no spell gives it.
+std::pair<int, uint32_t> SpellGivingKind(int kind) {
+    static const char* const codes[] = {nullptr, "AUIX", "AUBX", "AUJX", "AAEF",
+                                        "AASP",  "BMBP", "BWBR", "BWGC", "AHIX"};
+    for (int spell = 3; spell <= 102; ++spell) {
+        for (const char* c : codes) {
+            const uint32_t code = c != nullptr ? tess::bytes::FourCC(c) : 0;
+            if (SpellGivesEffect(spell, kind, code)) return {spell, code};
+        }
+    }
+    return {-1, 0};
+}
+
+// Every kind of effect asked of the host from a caster of the hostile side that does not give
+// it: its plain soldier, its fallen soldier, its hero without the spell's school, its building
+// of another race's button and its hall; as an ability (no spell number) and as a spell that
+// gives the kind. Each is refused, twice, and moves nothing of the other sides.
+TEST(HostilePeer, NoEffectKindIsTakenFromACasterThatDoesNotGiveIt) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    peers.HonestFirstHalf();
+    const std::pair<const char*, uint32_t> casters[] = {
+        {"a plain soldier", peers.ids.soldiers[HostileSide][1]},
+        {"a fallen soldier", peers.ids.hostileBody},
+        {"a hero without the spell", peers.ids.hostileHero},
+        {"a building of another race", peers.ids.rainTower},
+        {"a hall", peers.ids.halls[HostileSide]},
+    };
+    for (int kind = 0; kind <= 34; ++kind) {
+        // The sacrifice names no caster: the laid-out attacks try it.
+        if (kind == 27) continue;
+        const auto [spell, code] = SpellGivingKind(kind);
+        for (const auto& [what, caster] : casters) {
+            for (int number : {int(AbilitySpellNumber), spell}) {
+                if (number < 0) continue;
+                SCOPED_TRACE(::testing::Message()
+                             << what << ", kind " << kind << ", spell " << number);
+                std::vector<uint8_t> p(SpellEffectRecordSize, 0);
+                tess::bytes::StoreU16(p.data(), static_cast<uint16_t>(caster));
+                p[2] = HostileSide;
+                p[3] = 1;
+                p[4] = 1;
+                p[5] = 2;
+                p[6] = static_cast<uint8_t>(number);
+                p[13] = HostSide;
+                p[14] = GuestSide;
+                tess::bytes::StoreU16(p.data() + 37,
+                                      static_cast<uint16_t>(peers.ids.soldiers[HostSide][1]));
+                tess::bytes::StoreU16(p.data() + 39,
+                                      static_cast<uint16_t>(peers.ids.halls[GuestSide]));
+                tess::bytes::StoreU32(p.data() + 85, 7);
+                tess::bytes::StoreU32(p.data() + 137, 60000);
+                tess::bytes::StoreU16(p.data() + 149, static_cast<uint16_t>(kind));
+                tess::bytes::StoreU16(p.data() + 151, 0xFFFF);
+                for (int k = 0; k < 5; ++k) tess::bytes::StoreU16(p.data() + 153 + 2 * k, 1);
+                tess::bytes::StoreU16(p.data() + 155, 100);
+                for (int k = 0; k < 2; ++k) {
+                    tess::bytes::StoreU16(p.data() + 201 + 2 * k, 40);
+                    tess::bytes::StoreU16(p.data() + 249 + 2 * k, 40);
+                }
+                tess::bytes::StoreU32(p.data() + 297, code);
+                for (int time = 0; time < 2; ++time) SendForged(peers, 503, p, true);
+            }
+        }
+    }
+    ASSERT_TRUE(peers.Idle());
+}
+
+// What the hostile side asks for its own side alone, beyond what it has: a group
+// transformation that names its soldier twice (two new units of one), and its victory while the
+// others still play. Each is refused on every machine, twice, and no machine's world moves;
+// giving itself up is its own to do, and every machine then has it out.
+TEST(HostilePeer, ASideGetsNoMoreThanItHasAndMayGiveItselfUp) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    peers.HonestFirstHalf();
+    const std::vector<int> all = {HostSide, GuestSide, HostileSide, 6};
+    std::vector<uint8_t> twice(109, 0);
+    const uint16_t soldier = static_cast<uint16_t>(peers.ids.soldiers[HostileSide][1]);
+    tess::bytes::StoreU16(twice.data(), soldier);
+    tess::bytes::StoreU16(twice.data() + 2, soldier);
+    tess::bytes::StoreU16(twice.data() + 32, 0xFFFF);
+    twice[64] = static_cast<uint8_t>((2 << 3) | HostileSide);
+    tess::bytes::StoreU32(twice.data() + 65, tess::bytes::FourCC("AHKX"));
+    const std::vector<uint8_t> won = {HostileSide, 0, 1};
+    for (const auto& [code, payload] :
+         {std::pair<int16_t, std::vector<uint8_t>>{502, twice}, {450, won}}) {
+        SCOPED_TRACE(::testing::Message() << "code " << code);
+        WorldDigest before[Machines];
+        for (int m = 0; m < Machines; ++m) before[m] = peers.Digest(m, all);
+        uint64_t refused[Machines];
+        for (int m = 0; m < Machines; ++m)
+            refused[m] = peers.machines[m]->state.drops.Refused(code);
+        for (int time = 0; time < 2; ++time) peers.Post(HostileSide, 0, code, payload);
+        ASSERT_TRUE(peers.Idle());
+        for (int m = 0; m < Machines; ++m) {
+            // The sender's own machine runs its message as posted; the others refuse it.
+            if (m != HostileSide) {
+                EXPECT_EQ(peers.machines[m]->state.drops.Refused(code), refused[m] + 2);
+            }
+            if (m != HostileSide || code == 502) {
+                const WorldDigest now = peers.Digest(m, all);
+                EXPECT_EQ(now, before[m]) << "machine " << m << "\n" << Describe(now);
+            }
+        }
+    }
+    const uint64_t refused = peers.machines[0]->state.drops.Refused(450);
+    peers.Post(HostileSide, 0, 450, {HostileSide, 0, 0});
+    ASSERT_TRUE(peers.Idle());
+    EXPECT_EQ(peers.machines[0]->state.drops.Refused(450), refused);
+    for (int m = 0; m < Machines; ++m) {
+        const WorldDigest now = peers.Digest(m, {HostSide, GuestSide, HostileSide});
+        EXPECT_EQ(now.sidesOut, (std::vector<int>{0, 0, 1})) << "machine " << m;
     }
 }
 

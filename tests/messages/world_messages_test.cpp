@@ -609,18 +609,22 @@ TEST_F(MessagesWorldGarrison, TowerCountNeverPassesItsFourIds) {
 
 namespace {
 
-int KnightsOfSide(int side) {
+// The summoner troop and the creature its call makes.
+constexpr const char* Summoner = "AUGX";
+constexpr const char* Summoned = "AGBA";
+
+int SummonedOfSide(int side) {
     int n = 0;
     for (WorldObject* o = GetObjectRegistry()->sideHeads[side]; o != nullptr; o = o->sideNext) {
         n += o->kind == ObjectKindUnitValue && o->sprite != nullptr &&
-             o->sprite->code == FourCC(Knight);
+             o->sprite->code == FourCC(Summoned);
     }
     return n;
 }
 
-// A summoning of two knights asked by side 1's machine: the host picks the ids and every
-// machine makes the same two units, once; with no room left under the side's unit limit the
-// summoning makes none.
+// A summoning of two creatures by side 1's summoner, asked by its machine: the host picks the
+// ids and every machine makes the same two units, once; with no room left under the side's unit
+// limit the summoning makes none.
 TEST(MessagesWorldMachines, SummoningMakesTheSameUnitsEverywhere) {
     for (const int housing : {10, 0}) {
         SCOPED_TRACE(::testing::Message() << "housing " << housing);
@@ -632,7 +636,9 @@ TEST(MessagesWorldMachines, SummoningMakesTheSameUnitsEverywhere) {
         GetRegistryHooks().buildingHousing = [](const WorldObject*) { return s_housing; };
         uint32_t casterId = 0;
         w.OnEach([&](int i) {
-            casterId = w.worlds[i]->AddUnit(Soldier, 1, 6, 6)->id;
+            w.worlds[i]->AddArmyType(Summoner, 0);
+            w.worlds[i]->AddArmyType(Summoned, 0);
+            casterId = w.worlds[i]->AddUnit(Summoner, 1, 6, 6)->id;
             w.worlds[i]->AddBuilding(Hall, 1, 20, 20);
             GetObjectRegistry()->UpdatePlayerCounts(1);
         });
@@ -640,6 +646,7 @@ TEST(MessagesWorldMachines, SummoningMakesTheSameUnitsEverywhere) {
         StoreU16(r.data(), static_cast<uint16_t>(casterId));
         r[2] = 1;
         r[3] = 1;
+        r[6] = 13;  // the summoning spell's number, which the summoner's call carries
         StoreU16(r.data() + 149, 6);
         StoreU16(r.data() + 151, 0xFFFF);
         StoreU16(r.data() + 153, 2);  // A: two units
@@ -648,12 +655,12 @@ TEST(MessagesWorldMachines, SummoningMakesTheSameUnitsEverywhere) {
             StoreU16(r.data() + 201 + 2 * i, static_cast<uint16_t>(10 + 2 * i));
             StoreU16(r.data() + 249 + 2 * i, 10);
         }
-        StoreU32(r.data() + 297, FourCC(Knight));
+        StoreU32(r.data() + 297, FourCC(Summoned));
         Post(w.net, *w.machines[1], w.machines[0]->Id(), 503, r);
         ASSERT_TRUE(w.Idle());
         w.OnEach([&](int i) {
             SCOPED_TRACE(::testing::Message() << "machine " << i);
-            EXPECT_EQ(KnightsOfSide(1), housing > 0 ? 2 : 0);
+            EXPECT_EQ(SummonedOfSide(1), housing > 0 ? 2 : 0);
             if (housing > 0) {
                 for (uint32_t id : {casterId + 2, casterId + 3}) {
                     EXPECT_NE(GetObjectRegistry()->GetObjectById(id, 1), nullptr) << id;

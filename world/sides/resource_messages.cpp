@@ -72,9 +72,11 @@ void HandleSpendResources(const NetMessageHeader&, const uint8_t* payload, size_
     if (size < 10) return;
     int16_t amounts[4];
     ReadAmounts(payload, false, amounts);
-    SpendPlayerResources(PayloadSide(payload), amounts);
-    // The host ties a sacrifice to the payment that its side sent before it.
-    NoteSidePayment(PayloadSide(payload), amounts[ResourceCrystal]);
+    int16_t taken[ResourceCount];
+    SpendPlayerResourcesTaken(PayloadSide(payload), amounts, taken);
+    // The host ties a price paid this way (a sacrifice, a building's button) to the payment that
+    // its side sent before it: what the side's stock gave, not what the message asked.
+    NoteSidePayment(PayloadSide(payload), taken[ResourceCrystal]);
 }
 
 void HandleGiveResources(const NetMessageHeader&, const uint8_t* payload, size_t size) {

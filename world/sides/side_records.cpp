@@ -163,9 +163,14 @@ void AddPlayerResources(int side, const int16_t amounts[4]) {
 }
 
 void SpendPlayerResources(int side, const int16_t amounts[4]) {
+    int16_t taken[ResourceCount];
+    SpendPlayerResourcesTaken(side, amounts, taken);
+}
+
+void SpendPlayerResourcesTaken(int side, const int16_t amounts[4], int16_t taken[4]) {
+    std::fill(taken, taken + ResourceCount, int16_t{0});
     SideRecord* record = GetSideRecord(side);
     if (record == nullptr || amounts == nullptr) return;
-    int16_t changes[ResourceCount] = {};
     for (int k : BoxOrder) {
         // Spending never raises a stock: a negative amount, or a stock already below zero,
         // leaves it as it is.
@@ -174,10 +179,10 @@ void SpendPlayerResources(int side, const int16_t amounts[4]) {
         const int old = stock;
         const int now = std::min(old, std::max(old - amounts[k], 0));
         stock = static_cast<int16_t>(now);
-        changes[k] = static_cast<int16_t>(old - now);
+        taken[k] = static_cast<int16_t>(old - now);
         if (side == LocalSide()) GetMapDisplayNotices().resourceCounterChanged(BoxOfResource[k]);
     }
-    Report(side, changes, 0);
+    Report(side, taken, 0);
 }
 
 void SpendGold(int side, int16_t amount) {

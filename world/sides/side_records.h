@@ -102,6 +102,8 @@ void SetStartingResources(SideRecord& record, int side);
 // applied change when the side is run by this machine.
 void AddPlayerResources(int side, const int16_t amounts[4]);
 void SpendPlayerResources(int side, const int16_t amounts[4]);
+// The same, with what was actually taken of each resource (a stock gives no more than it holds).
+void SpendPlayerResourcesTaken(int side, const int16_t amounts[4], int16_t taken[4]);
 void SpendGold(int side, int16_t amount);
 void SpendCrystal(int side, int16_t amount);
 int16_t GetSideResourceStock(int side, int resource);
