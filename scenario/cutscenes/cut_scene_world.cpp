@@ -9,7 +9,6 @@
 #include "graphics/display/display.h"
 #include "interface/campaign_map_links.h"
 #include "interface/interface_system.h"
-#include "interface/not_yet_built.h"
 #include "map/frame/render_frame.h"
 #include "map/view/map_view.h"
 #include "map/weather/weather.h"
@@ -196,7 +195,11 @@ void CutSceneWorld::Act(int kind, void* actor, void* named, int32_t x, int32_t y
         case 21:
             StartStorm();
             break;
-        default:  // 14, the unit's emote, has no operation of its own; nothing here
+        case 14:
+            // The unit's emote: its gesture, and now and then its spoken reaction with it.
+            if (unit && IsUnitFigure(s)) static_cast<UnitSprite*>(s)->PlayIdleGesture();
+            break;
+        default:
             break;
     }
 }

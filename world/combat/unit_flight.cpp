@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "audio/sound/positional_sound.h"

@@ -2,6 +2,7 @@
 
 #include "messages/authority/authority.h"
 #include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 
