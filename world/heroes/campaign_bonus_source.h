@@ -14,6 +14,10 @@ struct CampaignSideBonus {
     int16_t extraTroops = 0;
     int16_t heroExperience = 0;
     int16_t resistance[5] = {};  // damage types 0..4
+    // Levels added to the side's mana and health regeneration (as upgrade levels are). No
+    // province bonus gives them, so a campaign source leaves them 0.
+    int16_t manaRegeneration = 0;
+    int16_t regeneration = 0;
 };
 
 struct CampaignBonusSource {
@@ -21,3 +25,7 @@ struct CampaignBonusSource {
     bool (*sideBonus)(int side, CampaignSideBonus& out) = nullptr;
 };
 CampaignBonusSource& GetCampaignBonusSource();
+
+// The regeneration levels a side's campaign bonus adds; 0 without a bonus.
+int CampaignManaRegenerationBonus(int side);
+int CampaignRegenerationBonus(int side);
