@@ -46,9 +46,8 @@ std::vector<uint8_t> Record(const StartIds& ids, uint16_t kind, uint8_t effectRe
 class AddEffectToList {
 public:
     AddEffectToList() : saved_(GetWorldMessageEffects().addEffect) {
-        GetWorldMessageEffects().addEffect = [](Unit* owner, const int32_t* words,
-                                                uint32_t endTime, MapSprite* visual,
-                                                uint16_t kind) {
+        GetWorldMessageEffects().addEffect = [](Unit* owner, const int32_t* words, uint32_t endTime,
+                                                MapSprite* visual, uint16_t kind) {
             AddEffect(owner, words, endTime, visual, kind);
         };
     }
@@ -76,8 +75,8 @@ TEST(EffectDurations, BuffMarkAndEffectRecordEndOnTheBattleClockOnEveryMachine) 
         for (int m = 0; m < Machines; ++m) {
             SCOPED_TRACE(::testing::Message() << "machine " << m);
             peers.net.On(*peers.machines[m], [&] {
-                WorldObject* o = GetObjectRegistry()->GetObjectById(
-                    peers.ids.soldiers[GuestSide][0], GuestSide);
+                WorldObject* o =
+                    GetObjectRegistry()->GetObjectById(peers.ids.soldiers[GuestSide][0], GuestSide);
                 ASSERT_NE(o, nullptr);
                 Unit* unit = static_cast<Unit*>(o);
                 const EffectRecord* record = EffectList_FindKind(unit->effects, EffectNumber);

@@ -17,7 +17,6 @@
 #include "terrain/paths/pass_grid.h"
 #include "world/combat/combat_records.h"
 #include "world/combat/statuses.h"
-#include "world/effects/emission.h"
 #include "world/heroes/campaign_bonus_source.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_values.h"
@@ -32,6 +31,7 @@
 #include "world/records/level_tables.h"
 #include "world/records/play_mode_source.h"
 #include "world/sides/side_records.h"
+#include "world/sprites/effect_starts.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/sprites/sprite_sounds.h"
@@ -93,7 +93,9 @@ void ShowSickness(MapSprite* figure, const char* effect, const char* soundName,
         sound.played = true;
         sound.last = now;
     }
-    SpawnEffectOnFigure(figure, tess::bytes::FourCC(effect), 2, audible ? soundName : nullptr);
+    if (auto spawn = GetEffectStarts().effectOnFigure) {
+        spawn(figure, tess::bytes::FourCC(effect), 2, audible ? soundName : nullptr);
+    }
 }
 
 bool IsCode(uint32_t code, const char* text) {

@@ -20,6 +20,9 @@
 #include "world/objects/panel_notices.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
+#include "world/sprites/effect_starts.h"
+
+void InstallEffectStarts();
 
 namespace {
 
@@ -379,8 +382,10 @@ protected:
         MakeArchives({"Poison.wav", "Disease.wav"}, {});
         tess::clock::InstallClock(&clock);
         SetGameClock(10000);
+        InstallEffectStarts();
     }
     void TearDown() override {
+        GetEffectStarts() = EffectStarts{};
         tess::clock::InstallClock(nullptr);
         AudioFixture::TearDown();
     }
