@@ -58,8 +58,8 @@ constexpr int16_t GameMessageHitMark = 527;
 constexpr size_t UnitListMessageSize = 200;
 constexpr size_t HitEffectMessageSize = 195;
 
-// What a computer side of AI level 0..7 takes off a unit's mana interval, in tens of ms (a
-// hero's interval loses a tenth of it).
+// What a computer side of AI level 0..7 takes off a hero's mana interval, in ms; a troop's
+// interval loses ten times as much.
 constexpr int ComputerManaCuts[8] = {0, 0, 0, 20, 30, 40, 60, 40};
 int ComputerManaCut(int side) {
     if (!IsSideComputerControlled(side)) return 0;
