@@ -86,15 +86,15 @@ constexpr uint32_t SicknessSoundGapMs = 1000;
 
 void ShowSickness(MapSprite* figure, const char* effect, const char* soundName,
                   SicknessSound& sound) {
-    if (figure == nullptr) return;
+    auto spawn = GetEffectStarts().effectOnFigure;
+    if (figure == nullptr || spawn == nullptr) return;
     const uint32_t now = tess::clock::TimeGetTime();
     const bool audible = !sound.played || now - sound.last >= SicknessSoundGapMs;
-    if (audible) {
+    // A unit out of sight shows nothing and plays nothing, so it starts no pause either.
+    if (spawn(figure, tess::bytes::FourCC(effect), 2, audible ? soundName : nullptr) != nullptr &&
+        audible) {
         sound.played = true;
         sound.last = now;
-    }
-    if (auto spawn = GetEffectStarts().effectOnFigure) {
-        spawn(figure, tess::bytes::FourCC(effect), 2, audible ? soundName : nullptr);
     }
 }
 
