@@ -589,24 +589,27 @@ void SpawnAt(int x, int y, uint32_t code, int rowOffset) {
     if (code != 0) SpawnEffectAtCell(x, y, code, 1, rowOffset, nullptr);
 }
 
-void PlayNumberedSound(int number, int pixelX, int pixelY) {
+// The sound of an effect at a cell (positional sounds are placed by cell).
+void PlayNumberedSound(int number, int cellX, int cellY) {
     if (number == 0) return;
     char name[16];
     std::snprintf(name, sizeof name, "STEZ%02d.wav", number);
-    PlaySoundAtPoint(name, pixelX, pixelY);
+    PlaySoundAtPoint(name, cellX, cellY);
 }
 
 // Light colours by (effect number + 7) / 10.
 constexpr int LightColours[11] = {1, 1, 5, 2, 3, 5, 6, 4, 1, 4, 2};
 
 void Apply(const Record& r) {
-    const uint32_t now = tess::clock::TimeGetTime();
+    // Buffs, marks and effect records end on the battle's clock: the machine's uptime differs
+    // from one machine to the next and has nothing to do with the battle's time.
+    const uint32_t now = GetGameClock();
     if (r.Source() == 0xFFFF) {
         const uint32_t code = r.U32(141);
         if (code == 0) return;
         const int x = static_cast<int32_t>(r.U32(313)), y = static_cast<int32_t>(r.U32(317));
         SpawnAt(x, y, code, 0);
-        PlayNumberedSound(r.b[7], x * 32 + 16, y * 24 + 12);
+        PlayNumberedSound(r.b[7], x, y);
         return;
     }
     WorldObject* caster = Find(r.Source(), r.SourceOwner());
@@ -823,7 +826,7 @@ void Apply(const Record& r) {
     }
     if (casterSprite != nullptr) {
         PlayUnitAcknowledge(casterSprite, 0, 10);
-        PlayNumberedSound(r.b[7], casterSprite->pixelX, casterSprite->pixelY);
+        PlayNumberedSound(r.b[7], casterSprite->cellX, casterSprite->cellY);
     }
 }
 

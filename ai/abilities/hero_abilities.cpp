@@ -15,7 +15,6 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/spells/spell_casting.h"
 #include "heroes/spells/spell_tables.h"
-#include "platform/clock/clock.h"
 #include "records/game_rules.h"
 #include "records/hero_record.h"
 #include "world/heroes/hero_block.h"
@@ -280,12 +279,12 @@ bool NeedMet(HeroStep& s, Need need) {
 }
 
 // A lasting spell the hero still carries is not cast again: its slot waits for the effect's end
-// (the effect keeps real time, the kit game time).
+// (both on the battle's clock).
 bool StillCarried(HeroAbilityKit& kit, size_t i, const Unit* hero, uint32_t now) {
     const EffectRecord* effect =
         EffectList_FindKind(hero->effects, static_cast<uint16_t>(kit.spells[i]));
     if (effect == nullptr) return false;
-    const int32_t left = static_cast<int32_t>(effect->endTime - tess::clock::TimeGetTime());
+    const int32_t left = static_cast<int32_t>(effect->endTime - now);
     kit.readyTime[i] = now + static_cast<uint32_t>(left > 0 ? left : 0);
     return true;
 }

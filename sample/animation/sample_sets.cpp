@@ -535,7 +535,8 @@ SampleSets BuildSampleSets() {
                           "EDT1", "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02",
                           "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};
     for (const char* code : fire) AddEffect(out, code, 96, 15);
-    const char* magic[] = {"EZ12", "EZDW", "EMDV", "EZ03", "EZ04", "EZ10"};
+    // "EZ51" and "EZ52" rise from a unit that falls poisoned or diseased.
+    const char* magic[] = {"EZ12", "EZDW", "EMDV", "EZ03", "EZ04", "EZ10", "EZ51", "EZ52"};
     for (const char* code : magic) AddEffect(out, code, 112, 13);
     // The missiles (arrows, bolts, fire, magic; "EMA0" is drawn with the fire above), the
     // particle carriers of the playback tables, the level-up light and two more glows.

@@ -149,6 +149,19 @@ int main(int argc, char** argv) {
                                 const double f = 300 + 500 * std::abs(t - 0.3) / 0.3;
                                 return 0.5 * std::sin(2 * Pi * f * t) * std::exp(-t * 2);
                             })},
+        // A unit falling poisoned: a low bubbling; diseased: a falling wheeze.
+        {"Poison.wav",
+         Synth(0.5,
+               [](double t) {
+                   return 0.5 * std::sin(2 * Pi * (140 + 60 * std::sin(2 * Pi * 9 * t)) * t) *
+                          std::exp(-t * 4);
+               })},
+        {"Disease.wav", Synth(0.6,
+                              [&](double t) {
+                                  return (0.4 * std::sin(2 * Pi * (420 - 250 * t) * t) +
+                                          0.2 * Noise(seed)) *
+                                         std::exp(-t * 4);
+                              })},
         // An event's dialog asking for attention.
         {"Bing.wav",
          Synth(0.4, [](double t) { return 0.5 * std::sin(2 * Pi * 1320 * t) * std::exp(-t * 9); })},

@@ -9,6 +9,7 @@ tess_add_test(world_orders_tests
             ${CMAKE_CURRENT_LIST_DIR}/units/status_pass_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/unit_helpers_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/units/unit_world_test.cpp
+            ${PROJECT_SOURCE_DIR}/tests/audio/audio_test_support.cpp
             ${CMAKE_CURRENT_LIST_DIR}/selection/formation_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/selection/selection_test.cpp
     LIBS world_test_builder tessarund_game)

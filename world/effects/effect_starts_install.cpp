@@ -6,5 +6,6 @@ void InstallEffectStarts() {
     EffectStarts& starts = GetEffectStarts();
     starts.lightAtCell = SpawnLightAtCell;
     starts.tableEffectOnFigure = StartTableEffectOnFigure;
+    starts.effectOnFigure = SpawnEffectOnFigure;
     starts.effectAtCell = SpawnEffectAtCell;
 }

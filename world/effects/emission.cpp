@@ -86,6 +86,26 @@ EffectSprite* StartTableEffectOnFigure(MapSprite* figure, uint32_t code) {
     return effect;
 }
 
+EffectSprite* SpawnEffectOnFigure(MapSprite* figure, uint32_t code, int rowOffset,
+                                  const char* sound) {
+    if (figure == nullptr || !NearView(figure->cellX, figure->cellY)) return nullptr;
+    uint32_t animation = code;
+    PlaybackRecord record;
+    const bool emitter = GetEffectPlayback(code, animation, record);
+    EffectSprite* effect = AllocEffectSprite(animation, 0, 0, 0, 1, -1);
+    if (effect == nullptr) return nullptr;
+    effect->PlaceSprite(figure->pixelX - figure->metricA, figure->pixelY - figure->metricB,
+                        nullptr);
+    if (rowOffset != 0) effect->MoveSpriteToTile(figure->cellX, figure->cellY + rowOffset);
+    effect->basePalette = 1;
+    if (emitter) {
+        effect->playback = record;
+        effect->hasEmitter = 1;
+    }
+    if (sound != nullptr && sound[0] != '\0') PlaySoundAtPoint(sound, figure->cellX, figure->cellY);
+    return effect;
+}
+
 void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset,
                        const char* sound) {
     uint32_t animation = code;

@@ -25,5 +25,10 @@ void EmitPlayback(const MapSprite& carrier, const PlaybackRecord& record);
 // An effect of the effect table (its animation and emitter) played once on a figure; null when
 // the pool is full.
 EffectSprite* StartTableEffectOnFigure(MapSprite* figure, uint32_t code);
+// An effect of the effect table played once on a figure that lies within the view widened by 4
+// cells: at the figure's position less its anchor, drawn `rowOffset` rows lower, in the base
+// palette, with a sound at the figure when one is named. Null when refused or the pool is full.
+EffectSprite* SpawnEffectOnFigure(MapSprite* figure, uint32_t code, int rowOffset,
+                                  const char* sound);
 // An effect of the effect table at a cell (detached, a row offset, a sound at the cell).
 void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset, const char* sound);

@@ -30,6 +30,16 @@ int CampaignSpeedBonus(int side) {
     return SideBonus(side, b) ? b.speed : 0;
 }
 
+int CampaignManaRegenerationBonus(int side) {
+    CampaignSideBonus b;
+    return SideBonus(side, b) ? b.manaRegeneration : 0;
+}
+
+int CampaignRegenerationBonus(int side) {
+    CampaignSideBonus b;
+    return SideBonus(side, b) ? b.regeneration : 0;
+}
+
 int CampaignUnitBonus(int side) {
     CampaignSideBonus b;
     return SideBonus(side, b) ? b.unitExperience : 0;

@@ -15,6 +15,10 @@ struct CampaignSideBonus {
     int16_t extraTroops = 0;
     int16_t heroExperience = 0;
     int16_t resistance[5] = {};  // damage types 0..4
+    // Levels added to the side's mana and health regeneration (as upgrade levels are). No
+    // province bonus gives them, so a campaign source leaves them 0.
+    int16_t manaRegeneration = 0;
+    int16_t regeneration = 0;
 };
 
 struct CampaignBonusSource {
@@ -40,3 +44,6 @@ int CampaignUnitBonus(int side);
 // A side's bonus block of a campaign game (null outside one), from the campaign's side bonuses.
 struct SideBonusBlock;
 const SideBonusBlock* GetSideBonusBlock(int side);
+// The regeneration levels a side's campaign bonus adds; 0 without a bonus.
+int CampaignManaRegenerationBonus(int side);
+int CampaignRegenerationBonus(int side);

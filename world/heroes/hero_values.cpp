@@ -13,6 +13,11 @@ int GetHeroCostStat(int side) {
            FindStrongestEffect(hero, 11);
 }
 
+int GetHeroSkillBonus2(int side) {
+    if (GetSideHeroUnit(side) == nullptr) return 0;
+    return GetHeroBlockStat(side, HeroStatSkill2) + SumHeroItemBonus(side, HeroStatSkill2);
+}
+
 int GetHeroStatB(int side) {
     if (GetSideHeroUnit(side) == nullptr) return 0;
     return GetHeroBlockStat(side, HeroStatSecond) + SumHeroItemBonus(side, HeroStatSecond);

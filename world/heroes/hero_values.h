@@ -9,6 +9,8 @@ inline constexpr int HeroStatTrade = 11;
 
 // The trading stat: the hero-block stat plus the items' bonus and the strongest effect 11.
 int GetHeroCostStat(int side);
+// The hero's stat 2 plus the items' bonus to it (the stat that sets its side's healing).
+int GetHeroSkillBonus2(int side);
 // The hero's second stat (with skill 8) plus the items' bonus.
 int GetHeroStatB(int side);
 // The bonus of a stat from the living hero's equipped items (slots 0..6): a bonus item adds the

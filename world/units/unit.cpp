@@ -17,13 +17,21 @@
 #include "terrain/paths/pass_grid.h"
 #include "world/combat/combat_records.h"
 #include "world/combat/statuses.h"
+#include "world/heroes/campaign_bonus_source.h"
+#include "world/heroes/hero_block.h"
+#include "world/heroes/hero_values.h"
+#include "world/mapservices/map_weather.h"
+#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/records/level_tables.h"
 #include "world/records/play_mode_source.h"
+#include "world/sides/side_records.h"
+#include "world/sprites/effect_starts.h"
 #include "world/sprites/map_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/sprites/sprite_sounds.h"
@@ -32,6 +40,7 @@
 #include "world/units/unit_abilities.h"
 #include "world/units/unit_ai_control.h"
 #include "world/units/unit_resume.h"
+#include "world/units/unit_save.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::StoreU16;
@@ -48,6 +57,46 @@ constexpr int16_t GameMessageHitEffect = 516;
 constexpr int16_t GameMessageHitMark = 527;
 constexpr size_t UnitListMessageSize = 200;
 constexpr size_t HitEffectMessageSize = 195;
+
+// What a computer side of AI level 0..7 takes off a hero's mana interval, in ms; a troop's
+// interval loses ten times as much.
+constexpr int ComputerManaCuts[8] = {0, 0, 0, 20, 30, 40, 60, 40};
+int ComputerManaCut(int side) {
+    if (!IsSideComputerControlled(side)) return 0;
+    return ComputerManaCuts[std::clamp(GetSideAILevel(side), 0, 7)];
+}
+
+// A hero's mana interval: from its stat (classes 2 count ten more), halved by speciality 43,
+// shortened for a computer side.
+int32_t HeroManaInterval(int side) {
+    const int stat = GetHeroStatB(side) + (GetHeroBlockClass(side) == 2 ? 10 : 0);
+    int32_t interval = GetManaIntervalForStat(stat);
+    if (PlayerHasSpeciality(side, 43)) interval /= 2;
+    return interval - ComputerManaCut(side);
+}
+
+// The look and sound of a unit falling sick; each kind's sound at most once a second of real
+// time, however many units fall sick at once.
+struct SicknessSound {
+    bool played = false;
+    uint32_t last = 0;
+};
+SicknessSound g_poisonSound, g_diseaseSound;
+constexpr uint32_t SicknessSoundGapMs = 1000;
+
+void ShowSickness(MapSprite* figure, const char* effect, const char* soundName,
+                  SicknessSound& sound) {
+    auto spawn = GetEffectStarts().effectOnFigure;
+    if (figure == nullptr || spawn == nullptr) return;
+    const uint32_t now = tess::clock::TimeGetTime();
+    const bool audible = !sound.played || now - sound.last >= SicknessSoundGapMs;
+    // A unit out of sight shows nothing and plays nothing, so it starts no pause either.
+    if (spawn(figure, tess::bytes::FourCC(effect), 2, audible ? soundName : nullptr) != nullptr &&
+        audible) {
+        sound.played = true;
+        sound.last = now;
+    }
+}
 
 bool IsCode(uint32_t code, const char* text) {
     return code == tess::bytes::FourCC(text);
@@ -323,8 +372,12 @@ bool Unit::UnitUpdate(uint32_t now) {
         secondMarkEnd = 0;
         changed = true;
     }
-    if (!IsHero() && mana < maxMana && RegenerateMana(now)) changed = true;
-    if (IsHero() && HeroQuestTimerStep(now)) changed = true;
+    if (IsHero()) {
+        if (RegenerateMana(now)) changed = true;
+        if (HeroQuestTimerStep(now)) changed = true;
+    } else if (mana < maxMana && RegenerateMana(now)) {
+        changed = true;
+    }
     if (nextRegenerationTick != 0 && static_cast<int32_t>(now) > nextRegenerationTick) {
         if (RegenerateHealth(now)) changed = true;
     }
@@ -347,7 +400,9 @@ bool Unit::UnitUpdate(uint32_t now) {
         nextEffectExpiry = now + 1000;
         if (EffectList_Expire(effects, now)) changed = true;
     }
-    (void)changed;  // the control panel learns of it once it exists
+    // The panel shows a chosen unit's hit points and mana as they change, also while the unit
+    // sits inside a building.
+    if (changed && (OnMap() || inside != 0)) NotifyPanelUnitChanged(this, 0);
     return true;
 }
 
@@ -368,14 +423,30 @@ bool Unit::HeroQuestTimerStep(uint32_t now) {
 
 bool Unit::RegenerateMana(uint32_t now) {
     if (GetManaSwitch() <= 0) return false;
-    if (IsHero()) return false;  // heroes keep their mana in their side's hero block
-    if (mana >= maxMana || maxMana < 1) return false;
-    int32_t interval = UnitManaInterval(Rank(), (flags & UnitFlagSlowMana) != 0);
-    interval = DivideIntervalByLevel(interval, PlayerOwnsCode(owner, tess::bytes::FourCC("PMRX")));
+    int level = PlayerOwnsCode(owner, tess::bytes::FourCC("PMRX"));
+    int32_t interval = 0;
+    PlayerHeroBlock* block = nullptr;
+    if (IsHero()) {
+        // A hero's mana lives in its side's hero block.
+        block = GetPlayerHeroBlock(owner);
+        if (block == nullptr || block->mana >= block->maxMana) return false;
+        interval = HeroManaInterval(owner);
+        if (HasItemSetBonus(owner, 5)) level += 3;
+    } else {
+        if (mana >= maxMana || maxMana < 1) return false;
+        interval =
+            UnitManaInterval(Rank(), (flags & UnitFlagSlowMana) != 0) - 10 * ComputerManaCut(owner);
+    }
+    level += CampaignManaRegenerationBonus(owner);
+    interval = DivideIntervalByLevel(interval, level);
     const int32_t next = static_cast<int32_t>(now) + interval;
     if (nextManaTick == 0) nextManaTick = next;
     if (static_cast<int32_t>(now) < nextManaTick) return false;
-    ++mana;
+    if (block != nullptr) {
+        ++block->mana;
+    } else {
+        ++mana;
+    }
     nextManaTick = next;
     return true;
 }
@@ -384,6 +455,12 @@ bool Unit::RegenerateHealth(uint32_t now) {
     if (IsDead()) return false;
     if (now == 0) now = GetGameClock();
     const int32_t t = static_cast<int32_t>(now);
+    // Units that heal only by day wait out the night.
+    const MapWeather& weather = GetMapWeather();
+    if ((flags & UnitFlagDayRegeneration) && weather.exists() && weather.isNight()) {
+        nextRegenerationTick = t + 5000;
+        return false;
+    }
     const int32_t sickTick = t + ResistanceStat() * 128 + 500;
     const int16_t hp = GetHitPoints();
     const int16_t maxHp = record.I16(unit_record::MaxHitPoints);
@@ -409,13 +486,19 @@ bool Unit::RegenerateHealth(uint32_t now) {
         SetDiseased(false);
     }
     if (GetHitPoints() < maxHp) {
-        int32_t interval = GetRegenerationIntervalForStat(2);
+        const int32_t stat = GetSideHeroUnit(owner) != nullptr ? GetHeroSkillBonus2(owner) : 2;
+        int32_t interval = GetRegenerationIntervalForStat(stat);
         // A living hero of a side whose hero was created for the battle speeds its troops.
         const Unit* hero = GetSideHeroUnit(owner);
         if (hero != nullptr && hero->GetHitPoints() > 0 && GetHeroRegenerationFlag(owner) != 0)
             interval = interval * 2 / 3;
         int level = PlayerOwnsCode(owner, tess::bytes::FourCC("PRGX"));
         if (IsCode(Code(), "AOMX") && level < 4) level = 4;
+        if (IsHero()) {
+            if (HasItemSetBonus(owner, 7)) level += 3;
+            if (GetHeroBlockClass(owner) == 15) level += 1;
+        }
+        level += CampaignRegenerationBonus(owner);
         interval = DivideIntervalByLevel(interval, level);
         if (flags & UnitFlagDayRegeneration) interval /= 2;
         if (garrisoned) interval /= 2;
@@ -439,6 +522,7 @@ void Unit::SetPoisoned(bool on) {
         const uint32_t now = GetGameClock();
         nextRegenerationTick = static_cast<int32_t>(now) + ResistanceStat() * 128 + 500;
         poisonEnd = now + PoisonDurationMs;
+        ShowSickness(sprite, "EZ51", "Poison.wav", g_poisonSound);
     }
 }
 
@@ -449,16 +533,20 @@ void Unit::SetDiseased(bool on) {
         const uint32_t now = GetGameClock();
         nextRegenerationTick = static_cast<int32_t>(now) + ResistanceStat() * 128 + 500;
         diseaseEnd = now + PoisonDurationMs;
+        ShowSickness(sprite, "EZ52", "Disease.wav", g_diseaseSound);
     } else {
         diseasePenalty = 0;
     }
 }
 
+// A hero wearing the seventh treasure set is proof against poison and disease.
 bool Unit::CanBePoisoned() const {
+    if (IsHero() && HasItemSetBonus(owner, 7)) return false;
     return HitEffectKind() != HitEffectPoison && !diseased && !poisoned && !immuneToPoison;
 }
 
 bool Unit::CanBeDiseased() const {
+    if (IsHero() && HasItemSetBonus(owner, 7)) return false;
     return HitEffectKind() != HitEffectDisease && !diseased && !immuneToDisease && !poisoned;
 }
 
@@ -484,15 +572,21 @@ bool Unit::ApplyHit(WorldObject* target, int damage, int hitKind, int extra) {
         pendingHitPoints = static_cast<uint16_t>(newHp);
         const uint8_t effect = HitEffectKind();
         if (effect == HitEffectPoison && victim->CanBePoisoned()) {
+            // Every machine learns of the sickness from the host's state of the victim.
             if (RollInfliction(HitEffectStrength(), *victim, HitEffectPoison)) {
                 victim->SetPoisoned(true);
+                SendUnitStatus(victim);
             }
         } else if (effect == HitEffectDisease && victim->CanBeDiseased()) {
             if (RollInfliction(HitEffectStrength(), *victim, HitEffectDisease)) {
                 victim->SetDiseased(true);
+                SendUnitStatus(victim);
             }
         } else if (diseased && victim->CanBeDiseased()) {
-            if (RollInfliction(5, *victim, HitEffectDisease)) victim->SetDiseased(true);
+            if (RollInfliction(5, *victim, HitEffectDisease)) {
+                victim->SetDiseased(true);
+                SendUnitStatus(victim);
+            }
         }
         if (hitKind == 4 && victim->sprite != nullptr) {
             uint8_t payload[8];

@@ -9,13 +9,26 @@
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "platform/clock/clock.h"
+#include "tests/audio/audio_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/combat/unit_combat.h"
+#include "world/heroes/campaign_bonus_source.h"
 #include "world/heroes/hero_block.h"
+#include "world/mapservices/map_weather.h"
+#include "world/not_yet_built.h"
+#include "world/objects/panel_notices.h"
+#include "world/records/level_tables.h"
+#include "world/sides/side_records.h"
+#include "world/sprites/effect_starts.h"
+
+void InstallEffectStarts();
 
 namespace {
 
 std::vector<int16_t> g_posted;
+bool g_night = false;
+int g_panelNotices = 0;
 void RecordCode(const NetMessageHeader& header, const uint8_t*, size_t) {
     g_posted.push_back(header.code);
 }
@@ -27,7 +40,14 @@ protected:
     void SetUp() override {
         SetGameClock(10000);
         g_posted.clear();
-        for (int16_t code : {516, 526, 527, 532}) SetNetCodeHandler(code, RecordCode);
+        for (int16_t code : {516, 518, 526, 527, 532}) SetNetCodeHandler(code, RecordCode);
+    }
+    void TearDown() override {
+        GetMapWeather() = MapWeather{};
+        GetCampaignBonusSource().sideBonus = nullptr;
+        GetPanelNotices().unitChanged = nullptr;
+        for (int side = 0; side < 2; ++side) SetSideComputerControlled(side, false);
+        ResetHeroBlocks();
     }
     // A unit of side 0 made from a record, with the next id of the side (InitUnit takes it).
     Unit* MakeUnit(const UnitRecord& record, int x, int y) {
@@ -79,6 +99,129 @@ TEST_F(UnitCore, CreationCutsTheRankAndManaComesEverySecondUpdate) {
     EXPECT_EQ(unit->mana, 0);
 }
 
+// A troop's mana interval is shortened by a computer side's AI level and divided by the side's
+// campaign mana bonus as an upgrade level would divide it.
+TEST_F(UnitCore, ComputerLevelAndCampaignBonusShortenATroopsManaInterval) {
+    GetCampaignBonusSource().sideBonus = [](int side, CampaignSideBonus& out) {
+        if (side != 1) return false;
+        out.manaRegeneration = 2;
+        return true;
+    };
+    struct Case {
+        int side;
+        bool computer;
+        uint16_t aiLevel;
+        int32_t interval;
+    } const cases[] = {
+        {0, false, 6, 1700},      // a human side's level does not count
+        {0, true, 2, 1700},       // nor do the three lowest levels
+        {0, true, 3, 1500},       // 1700 - 200
+        {0, true, 6, 1100},       // 1700 - 600
+        {0, true, 7, 1300},       // 1700 - 400
+        {1, false, 0, 1700 / 2},  // campaign bonus 2: halved
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "side " << c.side << " level " << c.aiLevel);
+        SetSideComputerControlled(c.side, c.computer);
+        GetSideRecord(c.side)->aiLevel = c.aiLevel;
+        Unit* unit = world.AddUnit("AHSW", c.side, 4 + 2 * c.side, 4);
+        ASSERT_NE(unit, nullptr);
+        unit->record.SetI16(unit_record::Rank, 3);
+        unit->maxMana = 10;
+        unit->nextManaTick = 0;
+        unit->RegenerateMana(50000);
+        EXPECT_EQ(unit->nextManaTick - 50000, c.interval);
+        SetSideComputerControlled(c.side, false);
+        GetSideRecord(c.side)->aiLevel = 0;
+        world.Registry().Clear();
+        world.Sprites().ClearSpriteRows();
+    }
+}
+
+// Healing by day and by night, for troops and for a hero of stat 50: troops that heal only by
+// day heal twice as fast then and wait the night out; a side's hero sets the interval by its
+// stat, and the hero itself heals faster with its seventh treasure set and as class 15.
+TEST_F(UnitCore, TroopsAndHeroesHealByDayAndByNight) {
+    GetMapWeather().exists = [] { return true; };
+    GetMapWeather().isNight = [] { return g_night; };
+    const int32_t base = GetRegenerationIntervalForStat(2);
+    const int32_t stat50 = GetRegenerationIntervalForStat(50) * 2 / 3;  // the hero lives
+    enum Who { Troop, TroopWithHero, Hero };
+    struct Case {
+        const char* what;
+        Who who;
+        bool dayHealer;
+        bool night;
+        int heroClass;
+        bool treasureSet7;
+        int32_t interval;  // -1: the night's 5000 ms wait, without healing
+    } const cases[] = {
+        {"troop by day", Troop, false, false, 0, false, base},
+        {"troop by night", Troop, false, true, 0, false, base},
+        {"day healer by day", Troop, true, false, 0, false, base / 2},
+        {"day healer by night", Troop, true, true, 0, false, -1},
+        {"troop of a hero's side", TroopWithHero, false, false, 0, false, stat50},
+        {"hero", Hero, false, false, 0, false, stat50},
+        {"hero of class 15", Hero, false, false, 15, false, stat50 * 2 / 3},
+        {"hero with treasure set 7", Hero, false, false, 0, true, stat50 / 3},
+        {"day-healing hero by night", Hero, true, true, 0, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetHeroBlocks();
+        g_night = c.night;
+        Unit* unit = world.AddUnit("AHSW", 0, 4, 4, 50);
+        ASSERT_NE(unit, nullptr);
+        unit->record.SetI16(unit_record::MaxHitPoints, 100);
+        unit->flags = c.dayHealer ? (unit->flags | UnitFlagDayRegeneration)
+                                  : (unit->flags & ~UnitFlagDayRegeneration);
+        if (c.who != Troop) {
+            Unit* hero = c.who == Hero ? unit : world.AddUnit("AHHX", 0, 8, 8, 100);
+            ASSERT_NE(hero, nullptr);
+            hero->record.SetU8(unit_record::HeroFlag, 1);
+            SetSideHeroUnit(0, hero, c.heroClass);
+            PlayerHeroBlock* block = GetPlayerHeroBlock(0);
+            block->values[1] = 50;  // stat 2
+            if (c.treasureSet7) {
+                for (size_t slot = 0; slot < 3; ++slot) {
+                    block->items[slot].slotInUse = 0;
+                    block->items[slot].partType[0] = 121 + static_cast<int32_t>(slot);
+                }
+            }
+        }
+        unit->nextRegenerationTick = 0;
+        unit->RegenerateHealth(20000);
+        const int32_t planned = unit->nextRegenerationTick - 20000;
+        // At the planned tick the unit heals one point, unless the night holds it back.
+        unit->RegenerateHealth(static_cast<uint32_t>(unit->nextRegenerationTick));
+        if (c.interval < 0) {
+            EXPECT_EQ(planned, 5000);
+            EXPECT_EQ(unit->GetHitPoints(), 50);
+        } else {
+            EXPECT_EQ(planned, c.interval);
+            EXPECT_EQ(unit->GetHitPoints(), 51);
+        }
+        world.Registry().Clear();
+        world.Sprites().ClearSpriteRows();
+    }
+}
+
+// Every update that changed a unit tells the control panel, so that a chosen unit's page shows
+// its mana and hit points as they come back; an update that changed nothing stays silent.
+TEST_F(UnitCore, ThePanelHearsOfEachUpdateThatChangedTheUnit) {
+    g_panelNotices = 0;
+    GetPanelNotices().unitChanged = [](const Unit*, int kind) {
+        if (kind == 0) ++g_panelNotices;
+    };
+    Unit* unit = world.AddUnit("AHSW", 0, 4, 4);
+    ASSERT_NE(unit, nullptr);
+    unit->record.SetI16(unit_record::Rank, 3);
+    unit->maxMana = 3;
+    for (uint32_t now = 10000; now <= 20000; now += 1000) unit->UnitUpdate(now);
+    EXPECT_EQ(unit->mana, 3);
+    EXPECT_EQ(g_panelNotices, 3);
+}
+
 // A side whose hero was created for the battle heals a third faster while that hero lives.
 TEST_F(UnitCore, TheRecordsSightClassSetsHowFarTheFigureSees) {
     const struct {
@@ -114,6 +257,7 @@ TEST_F(UnitCore, ALivingHeroOfTheSideShortensTheHealingInterval) {
     };
     EXPECT_EQ(interval(unit), 18000);  // no hero yet
     SetSideHeroUnit(0, hero, 0);
+    GetPlayerHeroBlock(0)->values[1] = 2;  // the hero's stat 2 sets the interval
     EXPECT_EQ(GetHeroRegenerationFlag(0), 1);
     EXPECT_EQ(interval(unit), 12000);
     EXPECT_EQ(interval(other), 18000);  // another side's troops
@@ -186,6 +330,95 @@ TEST_F(UnitCore, HitsOnAClientPostTheirMarksButChangeNoHitPoints) {
     g_posted.clear();
     striker->ApplyHit(victim, 40, 3, 0);
     EXPECT_EQ(g_posted, (std::vector<int16_t>{526}));
+}
+
+// A strike that poisons or diseases its target posts the target's new state to every machine,
+// as a missile's does; a hero wearing the seventh treasure set is proof against both.
+TEST_F(UnitCore, AStrikeThatSickensPostsTheTargetsState) {
+    struct Case {
+        const char* what;
+        uint8_t hitEffect;
+        bool heroWithSet7;
+        bool sickened;
+    } const cases[] = {
+        {"poison", HitEffectPoison, false, true},
+        {"disease", HitEffectDisease, false, true},
+        {"poison on a hero with set 7", HitEffectPoison, true, false},
+        {"disease on a hero with set 7", HitEffectDisease, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetHeroBlocks();
+        g_posted.clear();
+        Unit* striker = world.AddUnit("AOSW", 1, 4, 4);
+        Unit* victim = world.AddUnit("AHHX", 0, 5, 4, 50);
+        ASSERT_TRUE(striker && victim);
+        striker->record.SetU8(unit_record::HitEffectKind, c.hitEffect);
+        striker->record.SetU8(unit_record::HitEffectStrength, 100);  // a sure roll
+        if (c.heroWithSet7) {
+            victim->record.SetU8(unit_record::HeroFlag, 1);
+            SetSideHeroUnit(0, victim, 0);
+            PlayerHeroBlock* block = GetPlayerHeroBlock(0);
+            for (size_t slot = 0; slot < 3; ++slot) {
+                block->items[slot].slotInUse = 0;
+                block->items[slot].partType[0] = 121 + static_cast<int32_t>(slot);
+            }
+        }
+        striker->ApplyHit(victim, 1, 0, 0);
+        EXPECT_EQ(victim->poisoned != 0 || victim->diseased != 0, c.sickened);
+        EXPECT_EQ(std::count(g_posted.begin(), g_posted.end(), int16_t{518}), c.sickened ? 1 : 0);
+        world.Registry().Clear();
+        world.Sprites().ClearSpriteRows();
+    }
+}
+
+// Falling sick shows its effect on the unit and plays its sound, each kind's sound at most once
+// a second of real time however many units fall sick together.
+class UnitSickness : public AudioFixture {
+protected:
+    void SetUp() override {
+        AudioFixture::SetUp();
+        MakeSoundSystem();
+        MakeArchives({"Poison.wav", "Disease.wav"}, {});
+        tess::clock::InstallClock(&clock);
+        SetGameClock(10000);
+        InstallEffectStarts();
+    }
+    void TearDown() override {
+        GetEffectStarts() = EffectStarts{};
+        tess::clock::InstallClock(nullptr);
+        AudioFixture::TearDown();
+    }
+    tess::clock::ManualClock clock{50000};
+    world_test::WorldBuilder world;
+};
+
+TEST_F(UnitSickness, EachKindSoundsAtMostOnceASecond) {
+    Unit* units[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        units[i] = world.AddUnit("AHSW", 0, 2 + 2 * i, 2);
+        ASSERT_NE(units[i], nullptr);
+    }
+    units[0]->SetPoisoned(true);
+    EXPECT_EQ(device->played.size(), 1u);
+    units[1]->SetPoisoned(true);
+    EXPECT_EQ(device->played.size(), 1u);
+    units[2]->SetDiseased(true);  // the other kind's sound has a clock of its own
+    EXPECT_EQ(device->played.size(), 2u);
+    // The effects rise two rows below the figure's cell, in front of it.
+    EXPECT_NE(world.Sprites().FindNearestSpriteByCode(tess::bytes::FourCC("EZ51"), 2, 4, 0),
+              nullptr);
+    EXPECT_NE(world.Sprites().FindNearestSpriteByCode(tess::bytes::FourCC("EZ51"), 4, 4, 0),
+              nullptr);
+    EXPECT_NE(world.Sprites().FindNearestSpriteByCode(tess::bytes::FourCC("EZ52"), 6, 4, 0),
+              nullptr);
+    clock.Advance(999);
+    units[3]->SetPoisoned(true);
+    EXPECT_EQ(device->played.size(), 2u);
+    units[3]->SetPoisoned(false);
+    clock.Advance(1);
+    units[3]->SetPoisoned(true);
+    EXPECT_EQ(device->played.size(), 3u);
 }
 
 // The objects in a side's list, walked at most 64 steps so that a looped list shows as too long.
