@@ -21,7 +21,6 @@
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_values.h"
 #include "world/mapservices/map_weather.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"

@@ -16,7 +16,6 @@
 #include "world/heroes/campaign_bonus_source.h"
 #include "world/heroes/hero_block.h"
 #include "world/mapservices/map_weather.h"
-#include "world/not_yet_built.h"
 #include "world/objects/panel_notices.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
