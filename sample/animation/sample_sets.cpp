@@ -111,7 +111,11 @@ SpriteSheet IconSheet(const FigureLook& look, int16_t frameHeight) {
     DrawFigure(s, 21, frameHeight + 70, look, 4, 0, 0, false);
     Rect(s, 0, frameHeight + 140, 90, 90, 20);  // column 4
     DrawFigure(s, 21, frameHeight + 160, look, 2, 2, 2, false);
-    Rect(s, 90, frameHeight + 50, 50, 47, 160 + 6);  // column 5
+    // Column 5: the selection tile's portrait, 22 x 19 (the action's byte-22 value is 0): head
+    // and shoulders on a dark ground, the shoulders in team colours.
+    Rect(s, 90, frameHeight + 50, 22, 19, 2);
+    Ellipse(s, 90, frameHeight + 50, 11, 18, 8, 5, TeamFirst + 8);
+    Ellipse(s, 90, frameHeight + 50, 11, 8, 5, 5, look.skin + 8, 6);
     return s;
 }
 
@@ -139,7 +143,7 @@ void AddFigure(SampleSets& out, const std::string& code, const FigureLook& look)
     // The attack's blow lands as its second frame shows (the world reads the field as a frame).
     r.actions[2].frameTime = 2;
     r.actions[8] = MakeAction(48, 48, 0, 0, 1, 0, 0, 100);
-    r.actions[8].extraSize = 2;
+    r.actions[8].extraSize = 0;
     out.pictures.push_back(Picture(code, 8, IconSheet(look, 48), 'L'));
     out.records.push_back(Record(code, r));
 }
@@ -329,13 +333,12 @@ void AddSheetGrid(SampleSets& out, const std::string& code, int w, int h, int fr
 
 // The digits of the on-map displays: frames 0 to 9 the digits as seven segments, 10 a slash,
 // 11 a colon, each 7 x 11 with its top-left corner at the drawing point.
-void AddDigits(SampleSets& out, const std::string& code, uint8_t colour) {
+void AddDigits(SampleSets& out, const std::string& code, uint8_t ink) {
     constexpr int W = 7, H = 11, Frames = 12;
     // Segments a (top), b, c (right), d (bottom), e, f (left), g (middle) of each digit.
     const char* segments[10] = {"abcdef", "bc",     "abged", "abgcd",   "fgbc",
                                 "afgcd",  "afgedc", "abc",   "abcdefg", "abcdfg"};
     SpriteSheet s = NewSheet(W * Frames, H);
-    const uint8_t ink = static_cast<uint8_t>(colour + 14);
     for (int f = 0; f < 10; ++f) {
         const int x = W * f;
         for (const char* c = segments[f]; *c; ++c) {
@@ -375,12 +378,14 @@ void AddDigits(SampleSets& out, const std::string& code, uint8_t colour) {
 
 // The icons and backgrounds of the on-map displays, one row per kind: 0 to 3 the resource
 // counters, 4 to 7 the cost icons, 8 the population, 9 the countdown, 10 to 15 the sides' counter
-// rows; each 60 x 20 (the cost icons 15 x 15 in it). A resource has one colour on its counter and
-// on its price tags: gold orange, metal green, stone blue, crystal red.
+// rows; each 60 x 20 (the cost icons 15 x 15 in it, the resource counters as wide as their 50-pixel
+// box, so that the next one's icon is not cut). A resource has one colour on its counter and on its
+// price tags: gold orange, metal green, stone blue, crystal red. The counters' grounds are dark
+// shades under the light digits; their icons stay left of the fourth digit from the right.
 void AddDisplayPanels(SampleSets& out, const std::string& code) {
-    constexpr int W = 60, H = 20, Rows = 16;
+    constexpr int W = 60, H = 20, Rows = 16, CounterWidth = 50, IconWidth = 10;
     const uint8_t colours[Rows] = {96,  112, 128, 144, 96, 112, 128, 144,
-                                   160, 176, 48,  64,  80, 96,  112, 128};
+                                   160, 64,  48,  64,  80, 96,  112, 128};
     SpriteSheet s = NewSheet(W, H * Rows);
     for (int row = 0; row < Rows; ++row) {
         if (colours[row] == 0) continue;
@@ -389,6 +394,11 @@ void AddDisplayPanels(SampleSets& out, const std::string& code) {
             // amounts beside them: only the framed icon is opaque, the picture shows around it.
             Rect(s, 0, H * row + 2, 15, 15, 3);
             Rect(s, 1, H * row + 3, 13, 13, static_cast<uint8_t>(colours[row] + 12));
+            continue;
+        }
+        if (row < 4) {
+            Rect(s, 0, H * row, CounterWidth, H, static_cast<uint8_t>(colours[row]));
+            Rect(s, 2, H * row + 3, IconWidth, H - 6, static_cast<uint8_t>(colours[row] + 12));
             continue;
         }
         Rect(s, 0, H * row, W, H, static_cast<uint8_t>(colours[row] + 2));
@@ -535,7 +545,7 @@ SampleSets BuildSampleSets() {
                           "EDT1", "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02",
                           "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};
     for (const char* code : fire) AddEffect(out, code, 96, 15);
-    const char* magic[] = {"EZ12", "EZDW", "EMDV", "EZ03", "EZ04", "EZ10"};
+    const char* magic[] = {"EZ12", "EZDW", "EZ03", "EZ04", "EZ10"};
     for (const char* code : magic) AddEffect(out, code, 112, 13);
     // The missiles (arrows, bolts, fire, magic; "EMA0" is drawn with the fire above), the
     // particle carriers of the playback tables, the level-up light and two more glows.
@@ -553,13 +563,15 @@ SampleSets BuildSampleSets() {
     AddDialogFrame(out, "EMDG", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDM", 376, 269, 1, 144);
     AddDialogFrame(out, "EMDQ", 376, 417, 1, 144);  // the tutorial's pages and the quests
+    AddDialogFrame(out, "EMDV", 600, 348, 1, 48);   // the battle's objectives
     AddDialogFrame(out, "EMDO", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDL", 400, 431, 1, 150);
     AddDialogFrame(out, "EZDV", 368, 410, 1, 112);  // blue under the golden title
     AddDialogFrame(out, "EZDD", 368, 410, 1, 128);
     AddDialogFrame(out, "ESHD", 20, 24, 8, 96);
     // The on-map displays: digits, icons and the info box's background.
-    AddDigits(out, "ERNX", 176);
+    // Near-white digits: every display they stand on is dark.
+    AddDigits(out, "ERNX", 30);
     AddDisplayPanels(out, "ERIX");
     // The info box stands at the top of the view even while it shows no text: in the brown of
     // the counters beside it, not in an alarming red.
@@ -570,16 +582,17 @@ SampleSets BuildSampleSets() {
     // The spell book, its school tabs and row icons, and the effects the spells show.
     AddDialogFrame(out, "EMDS", 600, 434, 1, 136);
     // The spells' option choice and the transmute dialog.
-    AddDialogFrame(out, "EMD4", 320, 431, 1, 140);
-    AddDialogFrame(out, "EMDX", 400, 431, 1, 140);
+    AddDialogFrame(out, "EMD4", 320, 431, 1, 112);
+    AddDialogFrame(out, "EMDX", 400, 431, 1, 112);
     // The order dialogs: building grid, its cell overlays (owned, -, in production), repair and
     // its two offers (a row per look: can be ordered, cannot), the players' gifts and the unit
     // script list's five strips.
-    AddDialogFrame(out, "EMDP", 528, 436, 1, 140);
+    // Each frame's colour starts a ramp, so that its inside is a dark shade under light texts.
+    AddDialogFrame(out, "EMDP", 528, 436, 1, 48);
     AddDialogFrame(out, "EMDT", 98, 98, 3, 176);
     AddDialogFrame(out, "EMDR", 400, 431, 1, 144);
     AddSheetGrid(out, "EMDF", 275, 121, 2, 2, 128);
-    AddDialogFrame(out, "EMDA", 400, 431, 1, 136);
+    AddDialogFrame(out, "EMDA", 400, 431, 1, 64);
     AddDialogFrame(out, "EMDB", 200, 16, 5, 144);
     AddSheetGrid(out, "EMDZ", 27, 30, 17, 11, 160);
     AddSheetGrid(out, "EMDI", 14, 14, 10, 22, 112);
