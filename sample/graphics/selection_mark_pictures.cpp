@@ -33,8 +33,8 @@ void Ellipse(RgbImage& sheet, int32_t x, int32_t y, int32_t w, int32_t h, double
             const double dx = px + 0.5 - a, dy = py + 0.5 - b;
             const double outer = (dx * dx) / (a * a) + (dy * dy) / (b * b);
             const double ia = a - thickness, ib = b - thickness;
-            const double inner = ia > 0 && ib > 0 ? (dx * dx) / (ia * ia) + (dy * dy) / (ib * ib)
-                                                  : 2.0;
+            const double inner =
+                ia > 0 && ib > 0 ? (dx * dx) / (ia * ia) + (dy * dy) / (ib * ib) : 2.0;
             if (outer <= 1.0 && inner > 1.0 && x + px < sheet.width && y + py < sheet.height)
                 sheet.At(x + px, y + py) = colour;
         }
@@ -48,8 +48,7 @@ void Ring(RgbImage& sheet, int32_t x, int32_t y, int32_t w, int32_t h, Rgb24 col
 }
 
 // A bar: a dark case and `fill` of `of` parts of its length in `colour`.
-void Bar(RgbImage& sheet, int32_t x, int32_t y, int32_t w, int32_t fill, int32_t of,
-         Rgb24 colour) {
+void Bar(RgbImage& sheet, int32_t x, int32_t y, int32_t w, int32_t fill, int32_t of, Rgb24 colour) {
     sheet.Fill(x, y, w, 7, 0x181818);
     sheet.Fill(x + 1, y + 1, (w - 2) * fill / of, 5, colour);
 }
