@@ -169,10 +169,13 @@ TEST(ProgramControlPanel, ABoxOfUnitsFillsTheGroupCells) {
         << "no game menu";
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     const Area objectivesPatch{120, 300, 100, 50};
-    const uint64_t field = run.Hash(objectivesPatch);
-    ASSERT_EQ(run.Click(380 + 193, 12 + 84 + 37 * 4 + 15, 1), 0);
+    const int rowX = 380 + 193, rowY = 12 + 84 + 37 * 4 + 15;
+    run.MoveTo(rowX, rowY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(run.Click(rowX, rowY, 1), 0);
     run.MoveTo(400, 420);
-    ASSERT_TRUE(run.WaitForChange(objectivesPatch, field, 10)) << "no objectives";
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(menuTop, IsMenuRed) < 100; }, 10))
+        << "the game menu stayed";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_GT(CommonColourShare(run, objectivesPatch), 0.95)
         << "the objectives stand on the battlefield: " << run.DescribeDrawn(objectivesPatch);

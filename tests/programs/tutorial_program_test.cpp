@@ -324,11 +324,11 @@ bool ChooseFastestSpeed(BattleRun& run) {
     return run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 10);
 }
 
-// The dialogs' light green strip above their cells, and their cells, 98 pixels square from
+// The dialogs' dark brown strip above their cells, and their cells, 98 pixels square from
 // (64, 75) of the dialog at (256, 20).
 constexpr Area DialogStrip{276, 60, 140, 30};
-bool IsDialogGreen(int r, int g, int b) {
-    return g > 200 && r > 100 && r < 180 && b < 130;
+bool IsDialogGround(int r, int g, int b) {
+    return std::abs(r - 74) <= 12 && std::abs(g - 48) <= 12 && std::abs(b - 24) <= 12;
 }
 int DialogCellX(int cell) {
     return 256 + 64 + 98 * cell + 49;
@@ -338,7 +338,7 @@ constexpr int DialogCellY = 20 + 75 + 49;
 // Opens the dialog of a command button and takes the entry of a cell.
 bool TakeFromDialog(BattleRun& run, int slot, int cell) {
     run.Click(IconCell(slot).x + 16, IconCell(slot).y + 16, 1);
-    if (!run.WaitForPixels(DialogStrip, IsDialogGreen, 1000, 10)) return false;
+    if (!run.WaitForPixels(DialogStrip, IsDialogGround, 1000, 10)) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run.Click(DialogCellX(cell), DialogCellY, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
