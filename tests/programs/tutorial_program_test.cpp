@@ -35,6 +35,9 @@ constexpr Area PageLowerLinesArea{PageX + 185, PageY + 254, 140, 40};
 constexpr Area PageLinesArea{PageX + 48, PageY + 94, 280, 250};
 // The page's close button, at (94, 356) of the page, 30 pixels square.
 constexpr Area CloseButtonArea{PageX + 94, PageY + 356, 30, 30};
+// The page's picture (128 x 160 at (46, 99)), less a rim.
+constexpr Area PagePictureArea{PageX + 50, PageY + 103, 120, 152};
+bool IsPageGround(int r, int g, int b);
 constexpr int CloseButtonX = PageX + 94 + 15, CloseButtonY = PageY + 356 + 15;
 // Side 0's keep at its start cell (16, 16), seen from the view's first cell as the log gives it
 // (32 x 24 pixel cells; the keep's picture stands above its cell).
@@ -117,6 +120,10 @@ TEST(ProgramTutorial, TheFirstPagesLeadThePlayerAndTheViewScrolls) {
     EXPECT_GE(run.Count(MinimapArea, IsMapGreen), MinimapArea.width * MinimapArea.height / 4)
         << "no control panel: " << run.Describe(MinimapArea, "green", IsMapGreen);
     EXPECT_LT(run.Count(PageLowerLinesArea, IsPageText), 20) << "the first page runs on";
+    // The text stands beside the page's picture, not beside an empty part of the page.
+    EXPECT_LT(run.Count(PagePictureArea, IsPageGround),
+              PagePictureArea.width * PagePictureArea.height / 2)
+        << "no picture beside the text: " << run.Describe(PagePictureArea, "ground", IsPageGround);
 
     run.Key("Escape");
     const bool nextPage = run.WaitForPixels(PageLowerLinesArea, IsPageText, 100, 15);
