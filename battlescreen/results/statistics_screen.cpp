@@ -175,11 +175,14 @@ int32_t BuildStatisticsTable(std::array<StatisticsRow, StatisticsRowRoom>& rows)
     const BattleResultState& result = GetBattleResultState();
     const SideStatisticsState& stats = GetSidesState().statistics;
     const int local = LocalSide();
+    // The rows are the battle's players: the neutral side takes part in every battle (its mines
+    // and buildings gather and fight) but has no player, hero or name to show.
+    auto shown = [](int side) { return side != NeutralSide && IsSidePresent(side); };
     std::array<int, ResultSides> order{};
     int count = 0;
-    if (IsSidePresent(local)) order[static_cast<size_t>(count++)] = local;
+    if (shown(local)) order[static_cast<size_t>(count++)] = local;
     for (int side = 0; side < ResultSides; ++side)
-        if (side != local && IsSidePresent(side)) order[static_cast<size_t>(count++)] = side;
+        if (side != local && shown(side)) order[static_cast<size_t>(count++)] = side;
     HeroRecord hero;
     const HeroRecordBytes& heroBytes = GetCurrentHeroRecord();
     HeroRecordFromBytes(heroBytes.data(), heroBytes.size(), hero, nullptr, "the current hero",

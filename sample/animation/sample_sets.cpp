@@ -1,6 +1,7 @@
 #include "sample/animation/sample_sets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -111,7 +112,11 @@ SpriteSheet IconSheet(const FigureLook& look, int16_t frameHeight) {
     DrawFigure(s, 21, frameHeight + 70, look, 4, 0, 0, false);
     Rect(s, 0, frameHeight + 140, 90, 90, 20);  // column 4
     DrawFigure(s, 21, frameHeight + 160, look, 2, 2, 2, false);
-    Rect(s, 90, frameHeight + 50, 50, 47, 160 + 6);  // column 5
+    // Column 5: the selection tile's portrait, 22 x 19 (the action's byte-22 value is 0): head
+    // and shoulders on a dark ground, the shoulders in team colours.
+    Rect(s, 90, frameHeight + 50, 22, 19, 2);
+    Ellipse(s, 90, frameHeight + 50, 11, 18, 8, 5, TeamFirst + 8);
+    Ellipse(s, 90, frameHeight + 50, 11, 8, 5, 5, look.skin + 8, 6);
     return s;
 }
 
@@ -139,7 +144,7 @@ void AddFigure(SampleSets& out, const std::string& code, const FigureLook& look)
     // The attack's blow lands as its second frame shows (the world reads the field as a frame).
     r.actions[2].frameTime = 2;
     r.actions[8] = MakeAction(48, 48, 0, 0, 1, 0, 0, 100);
-    r.actions[8].extraSize = 2;
+    r.actions[8].extraSize = 0;
     out.pictures.push_back(Picture(code, 8, IconSheet(look, 48), 'L'));
     out.records.push_back(Record(code, r));
 }
@@ -287,6 +292,72 @@ void AddDialogFrame(SampleSets& out, const std::string& code, int w, int h, int 
     out.records.push_back(Record(code, r));
 }
 
+// A digit of seven segments in a 7 x 11 cell whose top-left corner is (x, y).
+void SegmentDigit(SpriteSheet& s, int x, int y, int digit, uint8_t ink) {
+    // Segments a (top), b, c (right), d (bottom), e, f (left), g (middle) of each digit.
+    static const char* const segments[10] = {"abcdef", "bc",     "abged", "abgcd",   "fgbc",
+                                             "afgcd",  "afgedc", "abc",   "abcdefg", "abcdfg"};
+    for (const char* c = segments[digit % 10]; *c; ++c) {
+        switch (*c) {
+            case 'a':
+                Rect(s, x + 1, y, 5, 1, ink);
+                break;
+            case 'b':
+                Rect(s, x + 5, y, 1, 6, ink);
+                break;
+            case 'c':
+                Rect(s, x + 5, y + 5, 1, 6, ink);
+                break;
+            case 'd':
+                Rect(s, x + 1, y + 10, 5, 1, ink);
+                break;
+            case 'e':
+                Rect(s, x + 1, y + 5, 1, 6, ink);
+                break;
+            case 'f':
+                Rect(s, x + 1, y, 1, 6, ink);
+                break;
+            default:
+                Rect(s, x + 1, y + 5, 5, 1, ink);
+                break;
+        }
+    }
+}
+
+// The players dialog's picture: a dark stone box whose left part holds the gifts' choices, the
+// amounts 50 to 500 in a column of framed cells (48 x 27 from (48, 128)) and the four resources as
+// icons in their counters' colours (52 x 46 from (119, 120)); the sides' rows stand to their right
+// and the summary line in a band at the foot.
+void AddGiftsDialog(SampleSets& out, const std::string& code) {
+    constexpr int W = 400, H = 431;
+    constexpr int Amounts[6] = {50, 100, 200, 300, 400, 500};
+    constexpr uint8_t ResourceColours[4] = {96, 128, 112, 144};  // gold, metal, stone, crystal
+    constexpr uint8_t Ground = 64 + 2, Rim = 64 + 14, Cell = 64, Ink = 30;
+    SpriteSheet s = NewSheet(W, H);
+    Rect(s, 0, 0, W, H, Rim);
+    Rect(s, 2, 2, W - 4, H - 4, Ground);
+    for (int i = 0; i < 6; ++i) {
+        const int y = 128 + 27 * i;
+        Rect(s, 49, y + 1, 46, 25, Rim);
+        Rect(s, 50, y + 2, 44, 23, Cell);
+        const std::string digits = std::to_string(Amounts[i]);
+        const int left = 49 + (46 - 7 * static_cast<int>(digits.size())) / 2;
+        for (size_t d = 0; d < digits.size(); ++d)
+            SegmentDigit(s, left + 7 * static_cast<int>(d), y + 8, digits[d] - '0', Ink);
+    }
+    for (int j = 0; j < 4; ++j) {
+        const int y = 120 + 46 * j;
+        Rect(s, 120, y + 1, 51, 44, Rim);
+        Rect(s, 121, y + 2, 49, 42, Cell);
+        Rect(s, 133, y + 10, 26, 26, static_cast<uint8_t>(ResourceColours[j] + 12));
+    }
+    Rect(s, 66, 328, 254, 33, Cell);
+    AnimationRecord r;
+    r.actions[0] = MakeAction(W, H, 0, 0, 1, 0, 0, 100);
+    out.pictures.push_back(Picture(code, 0, s, 'L'));
+    out.records.push_back(Record(code, r));
+}
+
 // The popup dialogs' close button: the framed square of each look with a dark cross on it, so
 // that it reads as the button that closes.
 void AddCloseButton(SampleSets& out, const std::string& code, int size, int frames,
@@ -329,41 +400,10 @@ void AddSheetGrid(SampleSets& out, const std::string& code, int w, int h, int fr
 
 // The digits of the on-map displays: frames 0 to 9 the digits as seven segments, 10 a slash,
 // 11 a colon, each 7 x 11 with its top-left corner at the drawing point.
-void AddDigits(SampleSets& out, const std::string& code, uint8_t colour) {
+void AddDigits(SampleSets& out, const std::string& code, uint8_t ink) {
     constexpr int W = 7, H = 11, Frames = 12;
-    // Segments a (top), b, c (right), d (bottom), e, f (left), g (middle) of each digit.
-    const char* segments[10] = {"abcdef", "bc",     "abged", "abgcd",   "fgbc",
-                                "afgcd",  "afgedc", "abc",   "abcdefg", "abcdfg"};
     SpriteSheet s = NewSheet(W * Frames, H);
-    const uint8_t ink = static_cast<uint8_t>(colour + 14);
-    for (int f = 0; f < 10; ++f) {
-        const int x = W * f;
-        for (const char* c = segments[f]; *c; ++c) {
-            switch (*c) {
-                case 'a':
-                    Rect(s, x + 1, 0, 5, 1, ink);
-                    break;
-                case 'b':
-                    Rect(s, x + 5, 0, 1, 6, ink);
-                    break;
-                case 'c':
-                    Rect(s, x + 5, 5, 1, 6, ink);
-                    break;
-                case 'd':
-                    Rect(s, x + 1, 10, 5, 1, ink);
-                    break;
-                case 'e':
-                    Rect(s, x + 1, 5, 1, 6, ink);
-                    break;
-                case 'f':
-                    Rect(s, x + 1, 0, 1, 6, ink);
-                    break;
-                default:
-                    Rect(s, x + 1, 5, 5, 1, ink);
-                    break;
-            }
-        }
-    }
+    for (int f = 0; f < 10; ++f) SegmentDigit(s, W * f, 0, f, ink);
     Line(s, W * 10, 0, 5, 1, 1, 9, ink);
     Rect(s, W * 11 + 3, 3, 1, 1, ink);
     Rect(s, W * 11 + 3, 7, 1, 1, ink);
@@ -375,12 +415,14 @@ void AddDigits(SampleSets& out, const std::string& code, uint8_t colour) {
 
 // The icons and backgrounds of the on-map displays, one row per kind: 0 to 3 the resource
 // counters, 4 to 7 the cost icons, 8 the population, 9 the countdown, 10 to 15 the sides' counter
-// rows; each 60 x 20 (the cost icons 15 x 15 in it). A resource has one colour on its counter and
-// on its price tags: gold orange, metal green, stone blue, crystal red.
+// rows; each 60 x 20 (the cost icons 15 x 15 in it, the resource counters as wide as their 50-pixel
+// box, so that the next one's icon is not cut). A resource has one colour on its counter and on its
+// price tags: gold orange, metal green, stone blue, crystal red. The counters' grounds are dark
+// shades under the light digits; their icons stay left of the fourth digit from the right.
 void AddDisplayPanels(SampleSets& out, const std::string& code) {
-    constexpr int W = 60, H = 20, Rows = 16;
+    constexpr int W = 60, H = 20, Rows = 16, CounterWidth = 50, IconWidth = 10;
     const uint8_t colours[Rows] = {96,  112, 128, 144, 96, 112, 128, 144,
-                                   160, 176, 48,  64,  80, 96,  112, 128};
+                                   160, 64,  48,  64,  80, 96,  112, 128};
     SpriteSheet s = NewSheet(W, H * Rows);
     for (int row = 0; row < Rows; ++row) {
         if (colours[row] == 0) continue;
@@ -389,6 +431,11 @@ void AddDisplayPanels(SampleSets& out, const std::string& code) {
             // amounts beside them: only the framed icon is opaque, the picture shows around it.
             Rect(s, 0, H * row + 2, 15, 15, 3);
             Rect(s, 1, H * row + 3, 13, 13, static_cast<uint8_t>(colours[row] + 12));
+            continue;
+        }
+        if (row < 4) {
+            Rect(s, 0, H * row, CounterWidth, H, static_cast<uint8_t>(colours[row]));
+            Rect(s, 2, H * row + 3, IconWidth, H - 6, static_cast<uint8_t>(colours[row] + 12));
             continue;
         }
         Rect(s, 0, H * row, W, H, static_cast<uint8_t>(colours[row] + 2));
@@ -471,42 +518,58 @@ void AddEditorMarkers(SampleSets& out) {
 }  // namespace
 
 std::vector<Member> BuildFogPictures() {
-    constexpr int W = 96, H = 72;
-    // Densities 0 (fully fogged) to 7 (clear) by the distance inside the fogged shape, with a
-    // few speckles of colour along the soft edge.
-    auto picture = [&](const std::string& name, const std::function<double(int, int)>& depth) {
+    constexpr int W = 96, H = 72, CellW = 32, CellH = 24;
+    // Each picture is the fog of one set of unseen ring cells of a block (0 top left, then
+    // clockwise: 1 top, 2 top right, 3 right, 4 bottom right, 5 bottom, 6 bottom left, 7 left);
+    // the pieces' mirrors and inversion make the other edge shapes from them. The block's three
+    // by three cells are sampled at their centres (the middle one counts the share of seen ring
+    // cells) and blended between: along a block's side the density depends on that side's three
+    // ring cells only, which the neighbouring block across it sees alike, so that the edges of
+    // two blocks meet without a seam, and a side whose cells are all unseen is wholly dark where
+    // it meets a block that is dark all over.
+    struct Shape {
+        const char* name;
+        std::array<bool, 8> unseen;
+    };
+    const Shape shapes[] = {
+        {"fog1", {1, 0, 0, 0, 0, 0, 0, 0}}, {"fog2", {1, 1, 0, 0, 0, 0, 0, 0}},
+        {"fog3", {0, 1, 1, 1, 1, 1, 1, 0}}, {"fog4", {0, 0, 1, 1, 1, 1, 1, 0}},
+        {"fog5", {1, 1, 1, 1, 1, 1, 1, 0}}, {"fog6", {0, 1, 1, 1, 1, 1, 0, 0}},
+        {"fog7", {0, 1, 1, 1, 1, 0, 0, 0}}, {"fog8", {1, 0, 1, 1, 1, 1, 1, 1}},
+        {"fog9", {1, 1, 1, 0, 0, 0, 0, 0}}, {"fogA", {1, 1, 1, 1, 0, 0, 0, 0}},
+        {"fogB", {1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    // The ring position of each cell of the block, row by row (-1 the middle).
+    constexpr int RingOfCell[3][3] = {{0, 1, 2}, {7, -1, 3}, {6, 5, 4}};
+    std::vector<Member> out;
+    for (const Shape& shape : shapes) {
+        double seen[3][3];
+        double share = 0;
+        for (int k = 0; k < 8; ++k) share += shape.unseen[static_cast<size_t>(k)] ? 0 : 1;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const int k = RingOfCell[r][c];
+                seen[r][c] = k < 0 ? share / 8 : (shape.unseen[static_cast<size_t>(k)] ? 0 : 1);
+            }
         SpriteSheet s = NewSheet(W, H);
         for (int y = 0; y < H; ++y) {
+            // The position between the cells' centres, held at the outer centres near the sides.
+            const double fy = std::clamp((y + 0.5 - CellH / 2.0) / CellH, 0.0, 2.0);
+            const int r0 = std::min(static_cast<int>(fy), 1);
+            const double ty = fy - r0;
             for (int x = 0; x < W; ++x) {
-                const double d = depth(x, y);  // pixels beyond the shape's edge; < 0 inside
-                int v = static_cast<int>(std::clamp((d + 16) / 4.0, 0.0, 7.0));
-                if (v == 3 && (x * 3 + y * 5) % 23 == 0) v = 9;
-                s.Put(x, y, static_cast<uint8_t>(v));
+                const double fx = std::clamp((x + 0.5 - CellW / 2.0) / CellW, 0.0, 2.0);
+                const int c0 = std::min(static_cast<int>(fx), 1);
+                const double tx = fx - c0;
+                const double top = seen[r0][c0] * (1 - tx) + seen[r0][c0 + 1] * tx;
+                const double bottom = seen[r0 + 1][c0] * (1 - tx) + seen[r0 + 1][c0 + 1] * tx;
+                const double t = top * (1 - ty) + bottom * ty;
+                // Densities 0 (wholly fogged) to 7 (clear).
+                s.Put(x, y, static_cast<uint8_t>(std::clamp(static_cast<int>(t * 8), 0, 7)));
             }
         }
-        return Member{name + ".BMP", EncodeBitmap(s)};
-    };
-    std::vector<Member> out;
-    // "fog1" to "fog4": fog in the top left corner reaching ever farther.
-    for (int i = 0; i < 4; ++i) {
-        const double reach = 30 + 22 * i;
-        out.push_back(picture("fog" + std::to_string(i + 1), [reach](int x, int y) {
-            return std::hypot(x, y * 4.0 / 3) - reach;
-        }));
+        out.push_back(Member{std::string(shape.name) + ".BMP", EncodeBitmap(s)});
     }
-    // "fog5" to "fog7": a band along the top, deeper to the right.
-    for (int i = 0; i < 3; ++i) {
-        out.push_back(picture("fog" + std::to_string(i + 5),
-                              [i](int x, int y) { return y - (12 + 10 * i + x * (i + 1) / 8.0); }));
-    }
-    // "fog8", "fog9", "fogA": a band along the left, deeper towards the bottom.
-    const char* const left[3] = {"fog8", "fog9", "fogA"};
-    for (int i = 0; i < 3; ++i) {
-        out.push_back(
-            picture(left[i], [i](int x, int y) { return x - (16 + 12 * i + y * (i + 1) / 6.0); }));
-    }
-    // "fogB": the whole block, fogged (or, inverted, clear).
-    out.push_back(picture("fogB", [](int, int) { return -100.0; }));
     return out;
 }
 
@@ -536,7 +599,7 @@ SampleSets BuildSampleSets() {
                           "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};
     for (const char* code : fire) AddEffect(out, code, 96, 15);
     // "EZ51" and "EZ52" rise from a unit that falls poisoned or diseased.
-    const char* magic[] = {"EZ12", "EZDW", "EMDV", "EZ03", "EZ04", "EZ10", "EZ51", "EZ52"};
+    const char* magic[] = {"EZ12", "EZDW", "EZ03", "EZ04", "EZ10", "EZ51", "EZ52"};
     for (const char* code : magic) AddEffect(out, code, 112, 13);
     // The missiles (arrows, bolts, fire, magic; "EMA0" is drawn with the fire above), the
     // particle carriers of the playback tables, the level-up light and two more glows.
@@ -554,13 +617,15 @@ SampleSets BuildSampleSets() {
     AddDialogFrame(out, "EMDG", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDM", 376, 269, 1, 144);
     AddDialogFrame(out, "EMDQ", 376, 417, 1, 144);  // the tutorial's pages and the quests
+    AddDialogFrame(out, "EMDV", 600, 348, 1, 48);   // the battle's objectives
     AddDialogFrame(out, "EMDO", 400, 431, 1, 144);
     AddDialogFrame(out, "EMDL", 400, 431, 1, 150);
     AddDialogFrame(out, "EZDV", 368, 410, 1, 112);  // blue under the golden title
     AddDialogFrame(out, "EZDD", 368, 410, 1, 128);
     AddDialogFrame(out, "ESHD", 20, 24, 8, 96);
     // The on-map displays: digits, icons and the info box's background.
-    AddDigits(out, "ERNX", 176);
+    // Near-white digits: every display they stand on is dark.
+    AddDigits(out, "ERNX", 30);
     AddDisplayPanels(out, "ERIX");
     // The info box stands at the top of the view even while it shows no text: in the brown of
     // the counters beside it, not in an alarming red.
@@ -571,16 +636,17 @@ SampleSets BuildSampleSets() {
     // The spell book, its school tabs and row icons, and the effects the spells show.
     AddDialogFrame(out, "EMDS", 600, 434, 1, 136);
     // The spells' option choice and the transmute dialog.
-    AddDialogFrame(out, "EMD4", 320, 431, 1, 140);
-    AddDialogFrame(out, "EMDX", 400, 431, 1, 140);
+    AddDialogFrame(out, "EMD4", 320, 431, 1, 112);
+    AddDialogFrame(out, "EMDX", 400, 431, 1, 112);
     // The order dialogs: building grid, its cell overlays (owned, -, in production), repair and
     // its two offers (a row per look: can be ordered, cannot), the players' gifts and the unit
     // script list's five strips.
-    AddDialogFrame(out, "EMDP", 528, 436, 1, 140);
+    // Each frame's colour starts a ramp, so that its inside is a dark shade under light texts.
+    AddDialogFrame(out, "EMDP", 528, 436, 1, 48);
     AddDialogFrame(out, "EMDT", 98, 98, 3, 176);
     AddDialogFrame(out, "EMDR", 400, 431, 1, 144);
     AddSheetGrid(out, "EMDF", 275, 121, 2, 2, 128);
-    AddDialogFrame(out, "EMDA", 400, 431, 1, 136);
+    AddGiftsDialog(out, "EMDA");
     AddDialogFrame(out, "EMDB", 200, 16, 5, 144);
     AddSheetGrid(out, "EMDZ", 27, 30, 17, 11, 160);
     AddSheetGrid(out, "EMDI", 14, 14, 10, 22, 112);

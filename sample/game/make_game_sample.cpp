@@ -356,10 +356,11 @@ std::string StringTable() {
         {120, "%d metal"},
         {121, "%d stone"},
         {122, "%d crystal"},
+        // The players dialog's headings stand over the amounts, the players and their teams.
         {295, "Give resources"},
         {296, "Amount"},
-        {297, "Resource"},
-        {298, "Player"},
+        {297, "Player"},
+        {298, "Team"},
         {299, "Sent."},
         {323, "Normal repair"},
         {324, "Fast repair"},

@@ -159,11 +159,14 @@ void AddResultPictures(CatalogueWriter& writer) {
                                                       {3, 1, 0, "Captured"},
                                                       {4, 1, 0, "Destroyed"},
                                                       {4, 1, 1, "by you"}}};
+    // A word wider than its column is written smaller, so that neighbouring headings keep a gap.
+    SampleTextPainter smaller(10);
     for (size_t page = 0; page < pages.size(); ++page) {
         RgbImage headings(640, 36, StatisticsBackdropColour);
         for (const Heading& h : pages[page]) {
             const int32_t x = 10 + 62 * h.column + h.shift, width = 62 * h.columns - 2;
-            tiny.Centred(headings, x - 1, 18 * h.line, width + 2, 18, h.text, 0xE0D0A0);
+            SampleTextPainter& painter = tiny.Width(h.text) > width - 4 ? smaller : tiny;
+            painter.Centred(headings, x - 1, 18 * h.line, width + 2, 18, h.text, 0xE0D0A0);
         }
         if (page == 1) {
             // A rule under each group's word, over its five columns.

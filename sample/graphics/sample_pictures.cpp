@@ -18,6 +18,8 @@
 #include "sample/graphics/result_pictures.h"
 #include "sample/graphics/roster_pictures.h"
 #include "sample/graphics/sample_text.h"
+#include "sample/graphics/selection_mark_pictures.h"
+#include "sample/scenario/tutorial_scenario.h"
 
 namespace {
 
@@ -229,6 +231,39 @@ void AddHeroPictures(CatalogueWriter& writer) {
     AddSmallButton(writer, 649, 650, "Spells", 0x604020, words, 108);
 }
 
+// The tutorial pages' pictures (128 x 160), one file per page name beside the page's picture
+// number, which the page points at its own file: a keep on a meadow under the sky, with a banner
+// in the page's own colour, so that the page's left column is not left empty.
+constexpr int32_t TutorialPagePicture = 463;
+constexpr int32_t TutorialPictureWidth = 128, TutorialPictureHeight = 160;
+
+RgbImage TutorialPageImage(int32_t n) {
+    RgbImage image(TutorialPictureWidth, TutorialPictureHeight, 0);
+    image.Gradient(0, 0, TutorialPictureWidth, 100, 0x6090D0, 0xB0D0F0);
+    image.Gradient(0, 100, TutorialPictureWidth, 60, 0x4C8A38, 0x2E5A22);
+    image.Fill(34, 52, 60, 62, 0x9A968C);  // the keep's wall
+    for (int32_t t = 0; t < 5; ++t) image.Fill(34 + 13 * t, 44, 8, 8, 0x9A968C);
+    image.Fill(56, 88, 16, 26, 0x5A3A20);  // its door
+    image.Fill(62, 20, 2, 24, 0x303030);   // the banner's pole
+    image.Fill(64, 20, 16, 10, Hue(n * 29 + 5, 60));
+    image.Frame(0, 0, TutorialPictureWidth, TutorialPictureHeight, 0xE0C060);
+    image.Frame(1, 1, TutorialPictureWidth - 2, TutorialPictureHeight - 2, 0x604820);
+    return image;
+}
+
+void AddTutorialPictures(CatalogueWriter& writer) {
+    std::vector<std::string> names = {"Welcome", "TrialWelcome", "TrialCrossing", "Gathering"};
+    for (const samplescenario::TutorialPage& page : samplescenario::TutorialPages)
+        names.emplace_back(page.name);
+    int32_t n = 0;
+    for (const std::string& name : names)
+        writer.AddMember(SamplePictureArchive, name + ".bmp", EncodeBmp16(TutorialPageImage(n++)));
+    writer.SetPictureFile(TutorialPagePicture,
+                          Record(TutorialPagePicture, FileName(TutorialPagePicture, "BMP"),
+                                 TutorialPictureWidth, TutorialPictureHeight, 0),
+                          EncodeBmp16(TutorialPageImage(n)));
+}
+
 }  // namespace
 
 void AddSamplePictures(CatalogueWriter& writer) {
@@ -285,14 +320,32 @@ void AddSamplePictures(CatalogueWriter& writer) {
         writer.SetPictureFile(30, Record(30, FileName(30, "BMP"), 460, 360, 1), EncodeBmp16(panel));
     }
     for (const SheetSize& s : Sheets) {
-        RgbImage sheet = DrawPicture(s.number, s.width, s.height, s.colourKeyed != 0);
+        // The shared sheet of selection marks and panel pieces shows nothing but its pieces: the
+        // battle view copies rings from it wherever something is selected.
+        RgbImage sheet = s.number == ItemDialogSheetPicture
+                             ? RgbImage(s.width, s.height, Magenta)
+                             : DrawPicture(s.number, s.width, s.height, s.colourKeyed != 0);
         if (s.number == ItemDialogSheetPicture) {
+            DrawSelectionMarks(sheet);
             DrawItemDialogPieces(sheet);
             DrawPanelSheetPieces(sheet);
         }
         writer.SetPictureFile(
             s.number, Record(s.number, FileName(s.number, "BMP"), s.width, s.height, s.colourKeyed),
             EncodeBmp16(sheet));
+    }
+    // The hero sheet's row, slot, node and school tab looks, read from the top left corner at
+    // the offsets its pages choose: their own picture, so that the selection rings at the same
+    // place of sheet 102 stay clear of them.
+    {
+        const RgbImage whole = DrawPicture(ItemDialogSheetPicture, 1120, 816, true);
+        RgbImage looks(HeroSheetLooksWidth, HeroSheetLooksHeight, Magenta);
+        for (int32_t y = 0; y < looks.height; ++y)
+            for (int32_t x = 0; x < looks.width; ++x) looks.At(x, y) = whole.At(x, y);
+        writer.SetPictureFile(HeroSheetLooksPicture,
+                              Record(HeroSheetLooksPicture, FileName(HeroSheetLooksPicture, "BMP"),
+                                     looks.width, looks.height, 1),
+                              EncodeBmp16(looks));
     }
     // The saved game's preview frame (242 x 173): its black inside is where the preview shows.
     RgbImage previewFrame(242, 173, 0);
@@ -324,4 +377,5 @@ void AddSamplePictures(CatalogueWriter& writer) {
     AddOnlinePictures(writer);
     AddEditorPictures(writer);
     AddCampaignPictures(writer);
+    AddTutorialPictures(writer);
 }

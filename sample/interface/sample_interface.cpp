@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "sample/graphics/sample_pictures.h"
 #include "sample/interface/sample_campaign.h"
 #include "sample/interface/sample_results.h"
 #include "sample/interface/sample_roster.h"
@@ -322,8 +323,8 @@ constexpr SheetButtonPlace SheetButtonPlaces[] = {{327, 21424, 21425, 132, 641, 
                                                   {356, 21451, 21452, 108, 649, 491, 90}};
 
 // The state pictures of the pages (highlight bars, slots, school tabs and spell nodes) are read
-// from the large sample sheet at the offsets the pages choose.
-constexpr int32_t SheetStatePicture = 102;
+// from one sample picture at the offsets the pages choose.
+constexpr int32_t SheetStatePicture = HeroSheetLooksPicture;
 
 void AddSheetTexts(std::vector<std::vector<std::string>>& g) {
     g[157] = {"Keep these gains and go on", "Attributes", "Skills", "Specialities", "Spell book"};

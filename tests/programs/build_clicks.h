@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -38,10 +39,10 @@ inline constexpr Area NameArea{430, 465, 130, 22};
 inline constexpr Area StoneBox{686, 6, 48, 14};
 inline constexpr Area CrystalBox{742, 6, 48, 14};
 
-// The dialogs' light green, in a strip above their cells.
+// The building dialog's dark brown ground, in a strip above its cells.
 inline constexpr Area DialogStrip{276, 60, 488, 30};
-inline bool IsDialogGreen(int r, int g, int b) {
-    return g > 200 && r > 100 && r < 180 && b < 130;
+inline bool IsDialogGround(int r, int g, int b) {
+    return std::abs(r - 74) <= 12 && std::abs(g - 48) <= 12 && std::abs(b - 24) <= 12;
 }
 
 // Starts the game on Greenfield, chooses the fastest game speed on the options screen and starts
@@ -108,10 +109,10 @@ inline ::testing::AssertionResult PlaceBuilding(BattleRun& run, int cell, int x,
         if (!run.CommandShown(BuildButtonSlot))
             return ::testing::AssertionFailure() << "no build button";
         run.Click(IconCell(BuildButtonSlot).x + 16, IconCell(BuildButtonSlot).y + 16, 1);
-        open = run.WaitForPixels(DialogStrip, IsDialogGreen, 4000, 2);
+        open = run.WaitForPixels(DialogStrip, IsDialogGround, 4000, 2);
         // It stays open once the builder is out.
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        open = open && run.Count(DialogStrip, IsDialogGreen) > 4000;
+        open = open && run.Count(DialogStrip, IsDialogGround) > 4000;
         if (!open) std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     if (!open) return ::testing::AssertionFailure() << "no building dialog";

@@ -73,8 +73,8 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     run.Screenshot("build_train_3_training");
     // Each product shows its picture: the archer's cell, beside the swordsman's, is not bare.
     const Area archerPicture{DialogCellX(1) - 40, DialogCellY(1) - 44, 80, 40};
-    EXPECT_TRUE(run.WaitForNoPixels(archerPicture, IsDialogGreen, 80 * 40 / 2, 5))
-        << run.Describe(archerPicture, "frame", IsDialogGreen);
+    EXPECT_TRUE(run.WaitForNoPixels(archerPicture, IsDialogGround, 80 * 40 / 2, 5))
+        << run.Describe(archerPicture, "frame", IsDialogGround);
     const uint64_t population = run.Hash(PopulationBox);
     EXPECT_TRUE(run.WaitForNoPixels(ProgressBox, IsProgressWhite, 5, 90))
         << "the training never ended";

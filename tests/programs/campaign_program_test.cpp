@@ -190,6 +190,11 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
         << "Enter did not close the victory conditions";
     std::this_thread::sleep_for(std::chrono::seconds(2));
     run.Screenshot("campaign_battle_field");
+    // The Trial's countdown stands under the resource counters in light digits on its box.
+    const Area countdown{800 - 70, 60, 60, 20};
+    EXPECT_GT(run.Count(countdown, [](int r, int g, int b) { return r + g + b > 600; }), 20)
+        << "the countdown cannot be read: "
+        << run.Describe(countdown, "light", [](int r, int g, int b) { return r + g + b > 600; });
     // Alt+S saves the campaign's battle under the hero's name.
     const fs::path saved =
         folders.Home() / "Documents" / "Vornhalt Tessarund II" / "Saved Games" / "Bree.ZV2";

@@ -14,15 +14,17 @@ namespace {
 using namespace tess_test;
 
 // Greenfield's middle side-0 unit stands at cell (16, 21); with the view at (4, 7) and 32 x 24
-// pixel cells, at (400, 348). Cell (5, 10), at (48, 84), is ground that side 0 has never seen at
-// the start; cell (10, 12), at (208, 132), is open ground in sight from which a unit sees it;
-// cell (16, 19), at (400, 300), lies among side 0's troops, out of its sight.
+// pixel cells, at (400, 348). Cell (4, 8), at (16, 36), is ground that side 0 has never seen at
+// the start, more than a cell away from what it has seen (the fog's edge reaches a cell into the
+// unseen ground); cell (10, 12), at (208, 132), is open ground in sight from which a unit sees it;
+// cell (16, 19), at (400, 300), lies among side 0's troops, out of its sight. The watched area
+// keeps clear of the population display above it.
 constexpr int UnitX = 400, UnitY = 348;
-constexpr int GoalX = 48, GoalY = 84;
+constexpr int GoalX = 16, GoalY = 36;
 constexpr int WalkX = 208, WalkY = 132;
 constexpr int BackX = 400, BackY = 300;
 constexpr Area UnitArea{UnitX - 16, UnitY - 18, 32, 36};
-constexpr Area GoalArea{GoalX - 16, GoalY - 12, 32, 24};
+constexpr Area GoalArea{GoalX - 12, GoalY - 8, 24, 16};
 
 // Fogged ground: its colour taken out, not black.
 bool IsGrey(int r, int g, int b) {

@@ -285,6 +285,8 @@ TEST(ProgramOrderDialogs, TheScriptListAndThePlayersDialogOpenFromThePanelAndEsc
         << "no players dialog\n"
         << run.Describe(PlayersStrip, "frame", frame);
     run.MoveTo(100, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.CheckScreen("players_dialog", {});
     run.Key("Escape");
     EXPECT_TRUE(run.WaitFor([&] { return run.Count(PlayersStrip, frame) < 100; }, 5))
         << "Esc did not close the players dialog";

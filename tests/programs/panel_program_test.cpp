@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "tests/programs/battle_run.h"
 
@@ -33,6 +35,25 @@ bool IsPanelStone(int r, int g, int b) {
 // The info box's frame colour.
 bool IsInfoFrame(int r, int g, int b) {
     return std::abs(r - 220) <= 8 && std::abs(g - 180) <= 8 && std::abs(b - 120) <= 8;
+}
+
+// The game menu's red picture.
+bool IsMenuRed(int r, int g, int b) {
+    return r > 2 * g + 40 && r > 2 * b + 40;
+}
+
+// The share of an area's pixels that have its most common colour.
+double CommonColourShare(BattleRun& run, Area area) {
+    std::map<int, int> counts;
+    int total = 0;
+    run.Count(area, [&](int r, int g, int b) {
+        ++counts[r << 16 | g << 8 | b];
+        ++total;
+        return false;
+    });
+    int most = 0;
+    for (const auto& [colour, n] : counts) most = std::max(most, n);
+    return total > 0 ? double(most) / total : 0.0;
 }
 
 // Closes the scenario's description box that the battle opens with, then selects the unit and
@@ -117,6 +138,48 @@ TEST(ProgramControlPanel, ABoxOfUnitsFillsTheGroupCells) {
     run.MoveTo(400, 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run.CheckScreen("panel_group", {});
+
+    // The hero (who waits behind the keep and is sent onto open ground), a barracks and the gold
+    // mine selected one after the other: each shows its ring and bars, and no screen shows a
+    // piece of a placeholder sheet.
+    for (const auto& [name, x, y] :
+         {std::tuple{"panel_hero", 400, 190}, std::tuple{"panel_building", 560, 250},
+          std::tuple{"panel_mine", 176, 230}}) {
+        const uint64_t before = run.Hash(info);
+        ASSERT_EQ(run.Click(x, y, 1), 0);
+        run.MoveTo(400, 420);
+        EXPECT_TRUE(run.WaitForChange(info, before, 10)) << name << ": nothing new was selected";
+        if (std::string(name) == "panel_hero") {
+            const Area ground{300, 260, 80, 60};
+            const uint64_t empty = run.Hash(ground);
+            ASSERT_EQ(run.Click(340, 300, 3), 0);
+            run.MoveTo(400, 420);
+            EXPECT_TRUE(run.WaitForChange(ground, empty, 20)) << "the hero did not come out";
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        run.CheckScreen(name, {});
+    }
+
+    // The game menu's objectives row shows the objectives on their own picture: a patch of it
+    // away from the texts is one colour, where the battlefield under it is many.
+    run.Key("alt+g");
+    const Area menuTop{380 + 20, 12 + 40, 100, 30};
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(menuTop, IsMenuRed) >= 2500; }, 20))
+        << "no game menu";
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const Area objectivesPatch{120, 300, 100, 50};
+    const int rowX = 380 + 193, rowY = 12 + 84 + 37 * 4 + 15;
+    run.MoveTo(rowX, rowY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(run.Click(rowX, rowY, 1), 0);
+    run.MoveTo(400, 420);
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(menuTop, IsMenuRed) < 100; }, 10))
+        << "the game menu stayed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_GT(CommonColourShare(run, objectivesPatch), 0.95)
+        << "the objectives stand on the battlefield: " << run.DescribeDrawn(objectivesPatch);
+    run.CheckScreen("objectives", {});
     run.CloseAndExpectCleanExit();
 }
 

@@ -332,23 +332,37 @@ public:
     // The sprites' transparent colour (magenta) must never reach a presented frame: where it
     // shows, a picture was copied without its key or its sheet lacks the piece drawn from it.
     static bool IsColourKey(int r, int g, int b) { return r >= 0xF0 && g <= 0x0C && b >= 0xF0; }
+    // The flat pink of the sample's placeholder sheets (the disc their generic drawing leaves in
+    // the middle of a sheet, 225, 95, 175 stored in 5-5-5): where it shows, a piece was read from
+    // a sheet that does not hold it. A few pixels of it may come from a gradient by chance.
+    static bool IsPlaceholderPink(int r, int g, int b) {
+        return std::abs(r - 231) <= 3 && std::abs(g - 89) <= 3 && std::abs(b - 173) <= 3;
+    }
     void ExpectNoColourKey(const std::string& name, const std::vector<uint8_t>& rgb,
                            size_t width) const {
-        size_t count = 0, first = 0;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-            if (!IsColourKey(rgb[i], rgb[i + 1], rgb[i + 2])) continue;
-            if (count++ == 0) first = i / 3;
+        struct Placeholder {
+            const char* what;
+            bool (*test)(int, int, int);
+            size_t allowed;
+        };
+        for (const Placeholder& p : {Placeholder{"the colour key", IsColourKey, 0},
+                                     Placeholder{"the placeholder pink", IsPlaceholderPink, 8}}) {
+            size_t count = 0, first = 0;
+            for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+                if (!p.test(rgb[i], rgb[i + 1], rgb[i + 2])) continue;
+                if (count++ == 0) first = i / 3;
+            }
+            if (count <= p.allowed) continue;
+            // Back to the game's screen, for the message.
+            int right = 0, bottom = 0;
+            GameToWindow(x, window, GameScreenWidth, GameScreenHeight, right, bottom);
+            int left = 0, top = 0;
+            GameToWindow(x, window, 0, 0, left, top);
+            const double scale = double(right - left) / GameScreenWidth;
+            ADD_FAILURE() << name << ": " << count << " pixels of " << p.what << ", the first at ("
+                          << int(double(first % width) / scale) << ", "
+                          << int(double(first / width) / scale) << ") of the game's screen";
         }
-        if (count == 0) return;
-        // Back to the game's screen, for the message.
-        int right = 0, bottom = 0;
-        GameToWindow(x, window, GameScreenWidth, GameScreenHeight, right, bottom);
-        int left = 0, top = 0;
-        GameToWindow(x, window, 0, 0, left, top);
-        const double scale = double(right - left) / GameScreenWidth;
-        ADD_FAILURE() << name << ": " << count << " pixels of the colour key, the first at ("
-                      << int(double(first % width) / scale) << ", "
-                      << int(double(first / width) / scale) << ") of the game's screen";
     }
     // With nothing moving and the same view, frames in a row are the same picture: a piece that
     // changes between them flickers. Takes `frames` pictures of the whole screen `gapMs` apart

@@ -22,7 +22,7 @@ constexpr Area StatisticsCorner{8, 480, 60, 30};
 constexpr Area FirstRowGauges{160, 130, 240, 16};
 constexpr Area ResourceColumns{470, 130, 240, 16};
 constexpr Area Headings{160, 92, 380, 34};
-constexpr int ResourcePageX = 320, ResourcePageY = 555;
+constexpr int ResourcePageX = 320, ResourcePageY = 555, BuildingPageX = 640;
 constexpr int BackX = 706, BackY = 40;
 // The confirm dialog's leave button at this width.
 constexpr int LeaveX = 482, LeaveY = 303;
@@ -107,6 +107,12 @@ TEST(ProgramResults, LeavingTheBattleOpensTheDefeatWindowAndItsStatistics) {
     EXPECT_TRUE(run.WaitForChange(ResourceColumns, heroPage, 5)) << "the page did not change";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     run.CheckScreen("statistics_resources", {});
+    // The buildings page: its headings and digits stand apart and whole.
+    const uint64_t resourcePage = run.Hash(ResourceColumns);
+    ASSERT_EQ(run.Click(BuildingPageX, ResourcePageY, 1), 0);
+    EXPECT_TRUE(run.WaitForChange(ResourceColumns, resourcePage, 5)) << "no buildings page";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    run.CheckScreen("statistics_buildings", {});
 
     // Back returns to window 323, which answers the pointer again.
     ASSERT_EQ(run.Click(BackX, BackY, 1), 0);

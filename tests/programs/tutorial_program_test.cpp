@@ -35,6 +35,9 @@ constexpr Area PageLowerLinesArea{PageX + 185, PageY + 254, 140, 40};
 constexpr Area PageLinesArea{PageX + 48, PageY + 94, 280, 250};
 // The page's close button, at (94, 356) of the page, 30 pixels square.
 constexpr Area CloseButtonArea{PageX + 94, PageY + 356, 30, 30};
+// The page's picture (128 x 160 at (46, 99)), less a rim.
+constexpr Area PagePictureArea{PageX + 50, PageY + 103, 120, 152};
+bool IsPageGround(int r, int g, int b);
 constexpr int CloseButtonX = PageX + 94 + 15, CloseButtonY = PageY + 356 + 15;
 // Side 0's keep at its start cell (16, 16), seen from the view's first cell as the log gives it
 // (32 x 24 pixel cells; the keep's picture stands above its cell).
@@ -117,6 +120,10 @@ TEST(ProgramTutorial, TheFirstPagesLeadThePlayerAndTheViewScrolls) {
     EXPECT_GE(run.Count(MinimapArea, IsMapGreen), MinimapArea.width * MinimapArea.height / 4)
         << "no control panel: " << run.Describe(MinimapArea, "green", IsMapGreen);
     EXPECT_LT(run.Count(PageLowerLinesArea, IsPageText), 20) << "the first page runs on";
+    // The text stands beside the page's picture, not beside an empty part of the page.
+    EXPECT_LT(run.Count(PagePictureArea, IsPageGround),
+              PagePictureArea.width * PagePictureArea.height / 2)
+        << "no picture beside the text: " << run.Describe(PagePictureArea, "ground", IsPageGround);
 
     run.Key("Escape");
     const bool nextPage = run.WaitForPixels(PageLowerLinesArea, IsPageText, 100, 15);
@@ -324,11 +331,11 @@ bool ChooseFastestSpeed(BattleRun& run) {
     return run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 10);
 }
 
-// The dialogs' light green strip above their cells, and their cells, 98 pixels square from
+// The dialogs' dark brown strip above their cells, and their cells, 98 pixels square from
 // (64, 75) of the dialog at (256, 20).
 constexpr Area DialogStrip{276, 60, 140, 30};
-bool IsDialogGreen(int r, int g, int b) {
-    return g > 200 && r > 100 && r < 180 && b < 130;
+bool IsDialogGround(int r, int g, int b) {
+    return std::abs(r - 74) <= 12 && std::abs(g - 48) <= 12 && std::abs(b - 24) <= 12;
 }
 int DialogCellX(int cell) {
     return 256 + 64 + 98 * cell + 49;
@@ -338,7 +345,7 @@ constexpr int DialogCellY = 20 + 75 + 49;
 // Opens the dialog of a command button and takes the entry of a cell.
 bool TakeFromDialog(BattleRun& run, int slot, int cell) {
     run.Click(IconCell(slot).x + 16, IconCell(slot).y + 16, 1);
-    if (!run.WaitForPixels(DialogStrip, IsDialogGreen, 1000, 10)) return false;
+    if (!run.WaitForPixels(DialogStrip, IsDialogGround, 1000, 10)) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run.Click(DialogCellX(cell), DialogCellY, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -64,10 +64,14 @@ protected:
     static inline int32_t die = 1;
 };
 
-TEST_F(StatisticsRows, TheLocalSideComesFirstAndSpentGoldAboveGatheredIsShownJustBelowIt) {
+TEST_F(StatisticsRows,
+       TheLocalSideComesFirstTheNeutralSideNotAtAllAndSpentGoldIsShownBelowGathered) {
     SetSidePresent(0, true);
     SetSidePresent(2, true);
     SetSidePresent(5, true);
+    // The neutral side takes part and gathers, but is no player: it has no row.
+    SetSidePresent(NeutralSide, true);
+    GetSidesState().statistics.resources[NeutralSide].gained[ResourceGold] = 186;
     SetPlayerHeroName(2, "Ann");
     SideResourceTotals& local = GetSidesState().statistics.resources[2];
     local.gained[ResourceGold] = 200;
