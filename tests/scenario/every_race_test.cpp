@@ -41,8 +41,8 @@ std::string CodeName(uint32_t code) {
 bool IsTypeDrawn(uint32_t code) {
     const uint16_t slot = FindAnimation(code);
     int left = 0, top = 0, right = 0, bottom = 0;
-    return slot != NoAnimationSlotFound && GetAnimationFrameRect(slot, 0, left, top, right, bottom) &&
-           right > left && bottom > top;
+    return slot != NoAnimationSlotFound &&
+           GetAnimationFrameRect(slot, 0, left, top, right, bottom) && right > left && bottom > top;
 }
 
 Building* FindSideBuilding(int side, uint32_t code) {

@@ -287,8 +287,7 @@ protected:
         EXPECT_EQ(GetBuildingRaceFlagC(FindBuildingCfgIndex(FourCC("BWTP")), 0), 0);
         // Eleven lines and the six production lines of the Humans and Orcs, three lines and two
         // production lines of each other race.
-        EXPECT_EQ(GetDependencyCount(),
-                  11 + 6 + 5 * static_cast<int>(sample::RaceKits().size()));
+        EXPECT_EQ(GetDependencyCount(), 11 + 6 + 5 * static_cast<int>(sample::RaceKits().size()));
         // Every building a race's builders put up has a help record for that race: its name and
         // description in the building dialog.
         ApplyDependencies();
