@@ -8,6 +8,7 @@
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
 #include "graphics/pictures/pixel_colour.h"
+#include "graphics/sprites/animation_set.h"
 #include "graphics/sprites/memory_budget.h"
 #include "map/displays/on_map_displays.h"
 #include "map/requests/cursor_object.h"
@@ -119,6 +120,7 @@ void InitMapView(MapView* view, int screenX, int screenY, int screenWidth, int s
     view->mapWidth = mapWidth;
     view->mapHeight = mapHeight;
     BuildTeamColourRamps(IsPixelFormat555());
+    FillTeamColourTable();
     if (!LoadTileTable(view)) return;
     ResetTileBitmaps(view, GetMapBitmapBudget());
     view->ready = 1;
@@ -380,4 +382,14 @@ void BuildTeamColourRamps(bool pixelFormat555) {
 
 const std::array<uint16_t, TeamRampCount * TeamRampShades>& GetTeamColourRamps() {
     return GetMapState().teamRamps;
+}
+
+void FillTeamColourTable() {
+    static_assert(TeamRampCount == TeamCount && TeamRampShades == TeamColourCount);
+    const auto& ramps = GetMapState().teamRamps;
+    TeamColourTable& table = GetTeamColourTable();
+    for (int r = 0; r < TeamRampCount; ++r)
+        for (int i = 0; i < TeamRampShades; ++i)
+            table[static_cast<size_t>(r)][static_cast<size_t>(i)] =
+                ramps[static_cast<size_t>(r * TeamRampShades + i)];
 }

@@ -188,3 +188,6 @@ bool CheckMapChunkBody(tess::bytes::ByteReader& reader, int rows, int columns, i
 // Builds the ramps once per program run (the first view does it).
 void BuildTeamColourRamps(bool pixelFormat555);
 const std::array<uint16_t, TeamRampCount * TeamRampShades>& GetTeamColourRamps();
+// Hands the ramps to the sprite drawing: ramp r becomes team r's colours, which a figure or
+// building drawn for a side of colour r puts on its side-coloured pixels.
+void FillTeamColourTable();

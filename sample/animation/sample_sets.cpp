@@ -10,6 +10,7 @@
 #include "platform/bytes/bytes.h"
 #include "sample/animation/animation_writer.h"
 #include "sample/animation/item_dialog_sets.h"
+#include "sample/gamedata/sample_races.h"
 
 namespace sampleanim {
 namespace {
@@ -66,7 +67,18 @@ struct FigureLook {
     uint8_t weapon;  // palette index of the weapon
     double size;     // body scale
     uint8_t skin;
-    bool aura;  // a glow ring around the feet
+    bool aura;        // a glow ring around the feet
+    uint8_t hat = 0;  // palette index of a cap over the head, 0 for none
+    bool horns = false;
+};
+
+// The figures of a race: its workers, fighters and hero share the skin and stature.
+struct RaceLook {
+    uint8_t skin;
+    double size;
+    uint8_t weapon;
+    uint8_t hat;
+    bool horns;
 };
 
 void DrawFigure(SpriteSheet& s, int ox, int oy, const FigureLook& look, int facing, int action,
@@ -93,6 +105,17 @@ void DrawFigure(SpriteSheet& s, int ox, int oy, const FigureLook& look, int faci
     Line(s, ox, oy, cx + 3, feet - 8, cx + 3 - step, feet, 48 + 4);
     Ellipse(s, ox, oy, cx, feet - 16, 8 * look.size, 10 * look.size, TeamFirst + 2, 11);
     Ellipse(s, ox, oy, cx, feet - 29 * look.size, 5, 5, look.skin + 8, 6);
+    const double head = feet - 29 * look.size;
+    if (look.hat != 0) Ellipse(s, ox, oy, cx, head - 2.5, 5.5, 3, look.hat, 3);
+    if (look.horns) {
+        // Kept inside the cell: a tall figure's horns would show under the feet of the facing
+        // drawn above it in the sheet.
+        const double bend = std::max(1.0, head - 6), tip = std::max(0.0, head - 9);
+        for (const int side : {-1, 1}) {
+            Line(s, ox, oy, cx + side * 4, head - 2, cx + side * 7, bend, 26);
+            Line(s, ox, oy, cx + side * 7, bend, cx + side * 6, tip, 28);
+        }
+    }
     const double reach = action == 2 ? 10 + frame * 5 : 10;
     Line(s, ox, oy, cx + fx * 6, feet - 18, cx + fx * (6 + reach), feet - 18 + fy * reach - 6,
          look.weapon);
@@ -194,9 +217,15 @@ void LargePicture(SpriteSheet& s, int ox, int oy, const SpriteSheet& look, uint8
 // A building: a block of masonry in its body colour with towers, windows and a flag when whole;
 // sequence 0 whole, 1 its other look (half fallen: a mine that was worked out or a ruin), 3
 // destroyed (rubble), 5 three pictures of construction (also the quest sign's hidden look).
-void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int width) {
+void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int width,
+                  bool banners = true, uint8_t trim = 0) {
     AnimationRecord r;
     const int w = width, ax = w / 2;
+    // A banner in the side's colours: shaded from its staff outwards, so that the ramp shows.
+    auto banner = [](SpriteSheet& s, int x, int top, int bw, int bh) {
+        for (int i = 0; i < bw; ++i)
+            Rect(s, x + i, top, 1, bh - (i % 2), static_cast<uint8_t>(TeamFirst + 12 - i * 8 / bw));
+    };
     auto draw = [&](SpriteSheet& s, int ox, int built) {
         Ellipse(s, ox, 0, ax + 4, 86, ax - 4, 9, ShadowFirst + 3);
         const int top = 80 - built * 60 / 100;
@@ -210,8 +239,22 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
                 Rect(s, ox + ax - 24 + i * 18, 40, 8, 12,
                      static_cast<uint8_t>(GlowFirst + 2 + i * 2));
             Rect(s, ox + ax - 8, 62, 16, 18, 48 + 3);
+            // A roof over the middle and a lintel over the door in the trim's colour.
+            if (trim != 0) {
+                for (int y = 0; y < 10; ++y)
+                    Rect(s, ox + 14 + y, 20 + y, w - 28 - 2 * y, 1,
+                         static_cast<uint8_t>(trim + 4 + y / 2));
+                Rect(s, ox + ax - 10, 58, 20, 4, static_cast<uint8_t>(trim + 10));
+            }
             Rect(s, ox + ax - 4, 4, 3, 14, 48 + 2);
             Rect(s, ox + ax - 1, 4, 12, 7, TeamFirst + 8);
+            // Whose it is reads from afar: the towers' battlements and their banners.
+            if (banners) {
+                Rect(s, ox + 8, 14, 20, 4, TeamFirst + 6);
+                Rect(s, ox + w - 28, 14, 20, 4, TeamFirst + 6);
+                banner(s, ox + 12, 22, 12, 22);
+                banner(s, ox + w - 24, 22, 12, 22);
+            }
         } else {
             for (int x = 14; x < w - 14; x += 12) Line(s, ox, 0, x, top, x, top - 10, 48 + 6);
         }
@@ -257,6 +300,35 @@ void AddStructure(SampleSets& out, const std::string& code, uint8_t body, int wi
 
 void AddKeep(SampleSets& out, const std::string& code) {
     AddStructure(out, code, 64, 96);
+}
+
+// The ten other races: their hero, worker, fighters and buildings, variants of the Human ones in
+// the race's skin, stature, weapons and masonry.
+void AddRaceSets(SampleSets& out) {
+    static constexpr const char* Heroes[12] = {"AHHX", "ADHX", "AUHX", "AMHX", "ABHX", "AOHX",
+                                               "AEHX", "AWHX", "AKHX", "AFHX", "AAHX", "AVHX"};
+    RaceLook looks[12] = {};
+    looks[0] = {32, 1.1, 160 + 8, 0, false};
+    looks[5] = {128, 1.15, 160 + 8, 0, false};
+    for (const samplegamedata::RaceKit& k : samplegamedata::RaceKits()) {
+        // A head above 1.15 times the Human's would leave the 48-pixel cell.
+        looks[k.race] = {k.skin, std::min(k.size * 1.1, 1.15), static_cast<uint8_t>(160 + 8), k.hat,
+                         k.horns};
+        const double size = k.size;
+        AddFigure(out, k.worker, {48 + 8, 0.9 * size, k.skin, false, k.hat, k.horns});
+        AddFigure(out, k.melee, {k.weapon, size, k.skin, false, k.hat, k.horns});
+        AddFigure(out, k.ranged, {64 + 8, 0.95 * size, k.skin, false, k.hat, k.horns});
+        // The keep plain, the barracks under a roof and the gold works trimmed in gold, each in
+        // a colour its masonry does not have.
+        AddStructure(out, k.keep, k.masonry, 96);
+        AddStructure(out, k.works, k.masonry, 96, true, k.masonry == 160 ? 96 : 160);
+        AddStructure(out, k.barracks, k.masonry, 96, true, k.masonry == 144 ? 48 : 144);
+    }
+    // Every race's hero glows about its feet, as the Human one does.
+    for (int race = 0; race < 12; ++race) {
+        const RaceLook& l = looks[race];
+        AddFigure(out, Heroes[race], {l.weapon, l.size, l.skin, true, l.hat, l.horns});
+    }
 }
 
 // A burst of fire or magic: rings of glow pixels that grow over six frames.
@@ -576,24 +648,27 @@ std::vector<Member> BuildFogPictures() {
 SampleSets BuildSampleSets() {
     SampleSets out;
     AddEditorMarkers(out);
-    AddFigure(out, "AHPX", {48 + 8, 0.9, 32, false});    // peasant with a pitchfork
-    AddFigure(out, "AHSX", {80 + 10, 1.0, 32, false});   // swordsman
-    AddFigure(out, "AHAX", {64 + 8, 0.95, 32, false});   // archer
-    AddFigure(out, "AHKX", {112 + 8, 1.2, 32, false});   // knight
-    AddFigure(out, "AOWX", {80 + 4, 1.15, 128, false});  // orc warrior, green skin
-    AddFigure(out, "AHHX", {160 + 8, 1.1, 32, true});    // the human hero with a glowing ring
+    AddFigure(out, "AHPX", {48 + 8, 0.9, 32, false});     // peasant with a pitchfork
+    AddFigure(out, "AHSX", {80 + 10, 1.0, 32, false});    // swordsman
+    AddFigure(out, "AHAX", {64 + 8, 0.95, 32, false});    // archer
+    AddFigure(out, "AHKX", {112 + 8, 1.2, 32, false});    // knight
+    AddFigure(out, "AOWX", {80 + 4, 1.15, 128, false});   // orc warrior, green skin
+    AddFigure(out, "AOPX", {48 + 8, 1.0, 128, false});    // peon
+    AddFigure(out, "AOCX", {48 + 10, 1.05, 128, false});  // spear thrower
+    AddFigure(out, "AOMX", {80 + 4, 1.3, 128, false});    // marauder
     AddKeep(out, "BKHX");
-    AddStructure(out, "BBHX", 80, 96);   // barracks
-    AddStructure(out, "BWTC", 112, 64);  // the temple tower
-    AddStructure(out, "BWTP", 64, 48);   // the watch tower, stone like the keep
-    AddStructure(out, "BRG2", 48, 96);   // the gold mine
-    AddStructure(out, "BMSH", 160, 64);  // the wayside shrine that gives quests
+    AddStructure(out, "BBHX", 80, 96);          // barracks
+    AddStructure(out, "BWTC", 112, 64);         // the temple tower
+    AddStructure(out, "BWTP", 64, 48);          // the watch tower, stone like the keep
+    AddStructure(out, "BRG2", 48, 96, false);   // the gold mine
+    AddStructure(out, "BMSH", 160, 64, false);  // the wayside shrine that gives quests
     // The Orcs build in timber; the Human gold works is stone like their keep.
     AddStructure(out, "BKOX", 48, 96);  // keep
     AddStructure(out, "BBOX", 48, 96);  // barracks
     AddStructure(out, "BWTO", 48, 64);  // shrine
     AddStructure(out, "BROG", 48, 96);  // gold pit
     AddStructure(out, "BRHG", 64, 96);  // gold works
+    AddRaceSets(out);  // the heroes of all twelve and the other races' troops and buildings
     const char* fire[] = {"EMS0", "EMS1", "EMS2", "EMS3", "EMS4", "EMS5", "EDTH",
                           "EDT1", "EDT2", "EDB0", "EDB1", "EDB2", "EF01", "EF02",
                           "EF03", "EMX0", "EMX1", "EMA0", "EX01", "EX02", "ESMR"};

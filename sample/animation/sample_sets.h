@@ -17,8 +17,9 @@ struct SampleSets {
     std::vector<Member> pictures;  // "<code><suffix>.RLE" / ".BMP", for "GamePicts.rsq"
 };
 
-// Unit figures (peasant, swordsman, orc warrior, the human hero) with 8 facings, a keep, the
-// effect sets the battle preloads and the two interface sets.
+// Unit figures (the Human and Orc troops, the other races' workers and fighters, the twelve heroes)
+// with 8 facings, the races' buildings, the effect sets the battle preloads and the interface
+// sets.
 SampleSets BuildSampleSets();
 // The eleven fog pictures "fog1.BMP" to "fogB.BMP" (96 x 72, 8 bits) for "GamePicts.rsq".
 std::vector<Member> BuildFogPictures();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/files/files.h"
+#include "sample/gamedata/sample_races.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ constexpr const char* HelpText =
     "[ATOX_Desc] Shoots at enemies that come near\n"
     "[POM1_Name] Blessing\n"
     "[POM1_Desc] Strengthens the troops\n";
+// The other races' records follow (samplegamedata::RaceHelpText).
 
 constexpr const char* SecondSoundtrack =
     "[SOUNDTRACK]\n"
@@ -127,7 +129,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(root / "Music");
     bool ok = Write(root / "English" / "Credits.txt", CreditsText);
     ok = Write(root / "English" / "Quotes.txt", QuotesText) && ok;
-    ok = Write(root / "English" / "Help.cfg", HelpText) && ok;
+    ok = Write(root / "English" / "Help.cfg", HelpText + samplegamedata::RaceHelpText()) && ok;
     ok = Write(root / "Music" / "Quiet.ini", SecondSoundtrack) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_frontend_sample: cannot write into %s\n", argv[1]);

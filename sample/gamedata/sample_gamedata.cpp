@@ -7,6 +7,7 @@
 
 #include "frame/archives/archive_format.h"
 #include "platform/bytes/bytes.h"
+#include "sample/gamedata/sample_races.h"
 #include "world/buildings/quest_record.h"
 
 namespace samplegamedata {
@@ -285,6 +286,8 @@ std::vector<ArmySample> MakeArmies() {
                        .attackLayers = 3,
                        .armyValue = 8}));
     AddTableTroops(a);
+    // The other races, behind everything else.
+    AddRaceArmies(a);
     return a;
 }
 
@@ -293,9 +296,10 @@ std::vector<ArmySample> MakeHeroes() {
     static constexpr const char* Codes[12] = {"AHHX", "ADHX", "AUHX", "AMHX", "ABHX", "AOHX",
                                               "AEHX", "AWHX", "AKHX", "AFHX", "AAHX", "AVHX"};
     static constexpr const char* Names[12] = {
-        "Human Lord",    "Dwarf Thane",     "Lich",      "Barbarian Chief", "Minotaur King",
-        "Orc Warlord",   "High Elf Prince", "Fey Queen", "Wood Elf Ranger", "Dark Elf Witch",
-        "Daemon Prince", "Dark Dwarf Smith"};
+        "Human Lord",      "Dwarf Thane",      "Lich",
+        "Barbarian Chief", "Minotaur King",    "Orc Warlord",
+        "High Elf Prince", "Wood Elf Ranger",  "Dark Elf Witch",
+        "Fey Queen",       "Dark Dwarf Smith", "Daemon Prince"};
     std::vector<ArmySample> heroes;
     for (int race = 0; race < 12; ++race) {
         std::string races(NoRace);
@@ -416,6 +420,8 @@ std::vector<BuildingSample> MakeBuildings() {
                                  .garrison = 4});
     watch.racesB = NoRace;  // no production queue and no rally point
     b.push_back(watch);
+    // The other races, behind everything else.
+    AddRaceBuildings(b);
     return b;
 }
 
@@ -655,13 +661,16 @@ std::string ArmyCfgText() {
     for (const ArmySample& s : Armies()) t += ArmyLine(s) + "\n";
     t += "\n[HEROES]\n";
     for (const ArmySample& s : Heroes()) t += ArmyLine(s) + "\n";
-    t += "\n[HEADINGS]\n    Humans\n    Orcs\n    Creatures\n\n[LIST]\n";
+    t += "\n[HEADINGS]\n    Humans\n    Orcs\n    Creatures\n";
+    for (const std::string& h : RaceArmyHeadings()) t += "    " + h + "\n";
+    t += "\n[LIST]\n";
     t += "HEADING 0\n AHPX\n AHSX\n AHAX\n AHKX\n ATHX\n";
     t += "HEADING 1\n AOPX\n AOWX\n AOCX\n AOMX\n ATOX\n";
     t += "HEADING 2\n";
     for (const ArmySample& s : Armies()) {
         if (s.races == NoRace) t += " " + s.code + "\n";
     }
+    t += RaceArmyListText(3);
     t += "\n[END]\n";
     return t;
 }
@@ -671,12 +680,14 @@ std::string BuildingCfgText() {
         "/ Building types and the technology tree of the sample game data.\n\n"
         "[BUILDINGS]\n";
     for (const BuildingSample& s : Buildings()) t += BuildingLine(s) + "\n";
-    t += "\n[HEADINGS]\n    Human buildings\n    Orc buildings\n    Neutral sites\n    Walls\n\n"
-         "[LIST]\n";
+    t += "\n[HEADINGS]\n    Human buildings\n    Orc buildings\n    Neutral sites\n    Walls\n";
+    for (const std::string& h : RaceBuildingHeadings()) t += "    " + h + "\n";
+    t += "\n[LIST]\n";
     t += "HEADING 0\n BKHX\n BRHG\n BBHX\n BWTC\n BWTP\n";
     t += "HEADING 1\n BKOX\n BROG\n BBOX\n BWTO\n";
     t += "HEADING 2\n BRG2\n BRM2\n BMSH\n BZMA\n BMFL\n";
     t += "HEADING 3\n BWG0\n BWG1\n BWG2\n BWN0\n BWN1\n BWN2\n BWE0\n BWE1\n BWE2\n BWRA\n";
+    t += RaceBuildingListText(4);
     t += "\n[RULES]\n";
     t += RuleLine("AHSX", 'H', {60, 10, -1, -1, 25, -1, -1, -1, -1, -1, -1}) + "\n";
     t += RuleLine("AOWX", 'O', {60, 15, -1, -1, 25, 9, -1, 70, -1, -1, -1}) + "\n";
@@ -690,9 +701,11 @@ std::string BuildingCfgText() {
     t += "BKOX O 1-AOPX ------ ------" + empty6 + " | ---- ---- ---- ----   0\n";
     t += "BBOX O 1-AOWX 1-AOCX 2-AOMX" + empty6 + " | BKOX ---- ---- ----   1\n";
     t += "BWTO O 3-POM1 T-ATOX ------" + empty6 + " | BBOX ---- ---- ----   1\n";
+    t += RaceProductionText();
     t += "\n[CONSTRUCTION]\n";
     t += "H0 1-BKHX 1-BRHG 1-BBHX 2-BWTC 2-BWTP" + empty3 + " ------\n";
     t += "O0 1-BKOX 1-BROG 1-BBOX 2-BWTO ------" + empty3 + " ------\n";
+    t += RaceConstructionText();
     t += "\n[DEPENDENCIES]\n";
     // A race's list here is all the computer player knows it can train: the barracks' troops are
     // listed, the basic ones without requirements. The workers are not: a keep that trains a
@@ -713,6 +726,7 @@ std::string BuildingCfgText() {
     // lines.
     t += "H BRHG : ---- ---- ---- ----   0\n";
     t += "O BROG : ---- ---- ---- ----   0\n";
+    t += RaceDependencyText();
     t += "\n[END]\n";
     return t;
 }
@@ -813,15 +827,19 @@ std::string NamesCfgText() {
         t += Format("[ARMY_NAME%03zu] %s\n", i, Armies()[i].name.c_str());
         t += Format("[ARMY_ABBR%03zu] %s\n", i, Armies()[i].abbreviation.c_str());
     }
-    const char* armyHeadings[3] = {"Humans", "Orcs", "Creatures"};
-    for (size_t i = 0; i < 3; ++i) t += Format("[ARMY_HEAD%03zu] %s\n", i, armyHeadings[i]);
+    std::vector<std::string> armyHeadings = {"Humans", "Orcs", "Creatures"};
+    for (const std::string& h : RaceArmyHeadings()) armyHeadings.push_back(h);
+    for (size_t i = 0; i < armyHeadings.size(); ++i)
+        t += Format("[ARMY_HEAD%03zu] %s\n", i, armyHeadings[i].c_str());
     for (size_t i = 0; i < Heroes().size(); ++i)
         t += Format("[HERO_NAME%03zu] %s\n", i, Heroes()[i].name.c_str());
     for (size_t i = 0; i < Buildings().size(); ++i)
         t += Format("[BLDG_NAME%03zu] %s\n", i, Buildings()[i].name.c_str());
-    const char* buildingHeadings[4] = {"Human buildings", "Orc buildings", "Neutral sites",
-                                       "Walls"};
-    for (size_t i = 0; i < 4; ++i) t += Format("[BLDG_HEAD%03zu] %s\n", i, buildingHeadings[i]);
+    std::vector<std::string> buildingHeadings = {"Human buildings", "Orc buildings",
+                                                 "Neutral sites", "Walls"};
+    for (const std::string& h : RaceBuildingHeadings()) buildingHeadings.push_back(h);
+    for (size_t i = 0; i < buildingHeadings.size(); ++i)
+        t += Format("[BLDG_HEAD%03zu] %s\n", i, buildingHeadings[i].c_str());
     for (size_t i = 0; i < Features().size(); ++i)
         t += Format("[FEAT_NAME%03zu] %s\n", i, Features()[i].name.c_str());
     t += "[ITEM_SET000_000] Ember regalia\n"

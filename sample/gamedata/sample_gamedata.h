@@ -1,7 +1,8 @@
 // The sample game data: the type tables ("System.rsq" with "Army.cfg", "Building.cfg" and
 // "Item.cfg"), the type records ("GameData.rsq"), the language folder's tables ("Names.cfg",
-// "Feature.cfg", "TileNames.cfg") and "Terrain.cfg", for two complete races (Humans and Orcs),
-// the twelve heroes, the animals and the other codes that the game's rules name.
+// "Feature.cfg", "TileNames.cfg") and "Terrain.cfg", for the twelve races (the Humans and Orcs
+// here, the other ten in "sample_races.h"), the twelve heroes, the animals and the other codes
+// that the game's rules name.
 //
 // The definitions below are the one source of every table and record, so that the builder and
 // the tests that read its output back agree on what was written.

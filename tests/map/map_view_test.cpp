@@ -9,6 +9,7 @@
 #include "frame/archives/archive_format.h"
 #include "frame/archives/archive_manager.h"
 #include "frame/frame_state.h"
+#include "graphics/sprites/animation_set.h"
 #include "map/map_state.h"
 #include "tests/map/map_fakes.h"
 
@@ -180,6 +181,24 @@ TEST(MapViewRamps, RampsArePackedForBothFormats) {
     fakes::Reset();
     BuildTeamColourRamps(true);
     EXPECT_EQ(GetTeamColourRamps()[7 * 15], 0x8000 | (60 >> 3) << 10 | (60 >> 3) << 5);
+}
+
+// The first view of a battle hands the ramps to the sprite drawing: side colour r draws its
+// figures' side-coloured pixels in ramp r, whatever the table held before.
+TEST(MapViewRamps, AViewHandsTheRampsToTheSpriteDrawing) {
+    fakes::Reset();
+    GetTeamColourTable() = {};
+    MapView view;
+    InitMapView(&view, 0, 0, 800, 600, 0, 0, 800, 456, 64, 64);
+    const auto& ramps = GetTeamColourRamps();
+    for (int r = 0; r < TeamRampCount; ++r) {
+        for (int i = 0; i < TeamRampShades; ++i) {
+            EXPECT_EQ(GetTeamColourTable()[static_cast<size_t>(r)][static_cast<size_t>(i)],
+                      ramps[static_cast<size_t>(r * TeamRampShades + i)])
+                << "ramp " << r << " shade " << i;
+        }
+    }
+    EXPECT_NE(GetTeamColourTable()[0][14], GetTeamColourTable()[1][14]);
 }
 
 // The tile table read through the map view's loader from a "Terrain.rsq" written by the archive

@@ -95,12 +95,14 @@ constexpr Area MenuUnderMessage{MenuX, 275, 720 - MenuX, 30};
 // The options record's scroll-speed word in "Options.dat".
 constexpr size_t ScrollSpeedOffset = 22;
 
-// Where the black pixels of the figures' bodies are in an area (their translucent shadows take
-// the turning ground's colours).
+// Where the pixels of the figures' bodies are in an area: the red of side 0 and the blue of side 1
+// (their translucent shadows take the turning ground's colours).
 uint64_t FigureHash(BattleRun& run, Area area) {
     uint64_t h = 1469598103934665603ull, index = 0;
     run.Count(area, [&](int r, int g, int b) {
-        if (r + g + b < 24) h = (h ^ index) * 1099511628211ull;
+        const bool red = r >= 40 && r > g + 30 && g < 50 && b < 50;
+        const bool blue = b >= 50 && b > r + 30 && b > g + 10 && r < 50;
+        if (red || blue) h = (h ^ index) * 1099511628211ull;
         ++index;
         return false;
     });

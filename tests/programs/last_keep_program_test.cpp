@@ -5,6 +5,9 @@
 // keep, take it, and the defeat box opens. Its click leads to the defeat window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "tests/programs/battle_run.h"
 
 namespace {
@@ -33,6 +36,20 @@ bool IsGolden(int r, int g, int b) {
 // the ground is red and the boxes' green is dark).
 bool IsOrcGreen(int r, int g, int b) {
     return g > 170 && g - r > 70 && b < 120;
+}
+// The outcome box over the field: golden text on a colour that covers half the text's area.
+bool OutcomeBoxShown(BattleRun& run) {
+    std::map<int, int> counts;
+    int total = 0, golden = 0;
+    run.Count(OutcomeTextArea, [&](int r, int g, int b) {
+        ++counts[r << 16 | g << 8 | b];
+        ++total;
+        golden += IsGolden(r, g, b) ? 1 : 0;
+        return false;
+    });
+    int most = 0;
+    for (const auto& [colour, n] : counts) most = std::max(most, n);
+    return golden >= 20 && 2 * most >= total;
 }
 bool IsDefeatRed(int r, int g, int b) {
     return std::abs(r - 0x55) <= 14 && g <= 0x20 && b <= 0x24;
@@ -94,8 +111,10 @@ TEST(ProgramLastKeep, AnIdlePlayerAtTheHighestSpeedLosesTheKeepToTheComputer) {
     run.Screenshot("last_keep_attackers");
     ASSERT_TRUE(arrived) << "no attackers at the keep\n" << run.Diagnostics();
 
-    // The keep falls: the defeat box, then on its click the defeat window.
-    const bool outcome = run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 180);
+    // The keep falls: the defeat box, then on its click the defeat window. The box is its golden
+    // text on one flat colour: the sparks of the attackers' missiles, as golden, fly through the
+    // same place over the many colours of the ground.
+    const bool outcome = run.WaitFor([&] { return OutcomeBoxShown(run); }, 180);
     run.Screenshot("last_keep_outcome");
     ASSERT_TRUE(outcome) << "no outcome box\n" << run.Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

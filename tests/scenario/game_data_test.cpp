@@ -22,7 +22,9 @@
 #include "records/game_rules.h"
 #include "records/hero_record.h"
 #include "records/loading_progress.h"
+#include "sample/gamedata/sample_races.h"
 #include "scenario/campaign/campaign_flow.h"
+#include "scenario/not_yet_built.h"
 #include "tests/world/types/type_tables_fixture.h"
 #include "world/buildings/quest_record.h"
 #include "world/technology/tech_records.h"
@@ -290,7 +292,9 @@ protected:
         // right click would open instead.
         EXPECT_EQ(GetConstructionValue(0, 0, 4), FourCC("BWTP"));
         EXPECT_EQ(GetBuildingRaceFlagC(FindBuildingCfgIndex(FourCC("BWTP")), 0), 0);
-        EXPECT_EQ(GetDependencyCount(), 11 + 6);
+        // Eleven lines and the six production lines of the Humans and Orcs, three lines and two
+        // production lines of each other race.
+        EXPECT_EQ(GetDependencyCount(), 11 + 6 + 5 * static_cast<int>(sample::RaceKits().size()));
         // Every building a race's builders put up has a help record for that race: its name and
         // description in the building dialog.
         ApplyDependencies();
@@ -436,9 +440,11 @@ TEST_F(ScenarioGameDataSample, InstalledSampleContentLoads) {
     LoadAndCheck();
 
     // Whatever a race's buildings produce or its builders put up has a help record with a
-    // name: the building dialog shows it under the cell the pointer rests on.
+    // name: the building dialog shows it under the cell the pointer rests on. Every race: the
+    // Humans and Orcs build and train more than the others' keep, gold pit, barracks and three
+    // troops.
     ApplyDependencies();
-    for (const int race : {0, 5}) {
+    for (int race = 0; race < 12; ++race) {
         std::vector<uint32_t> offered;
         for (int b = 0; b < GetBuildingCount(); ++b)
             for (int slot = 0; slot < ProductionSlotCount; ++slot)
@@ -455,7 +461,7 @@ TEST_F(ScenarioGameDataSample, InstalledSampleContentLoads) {
                 << "\"";
             ++named;
         }
-        EXPECT_GE(named, 8) << "race " << race;
+        EXPECT_GE(named, race == 0 || race == 5 ? 8 : 6) << "race " << race;
     }
     FreeHelpCfg();
 }

@@ -14,10 +14,13 @@
 #include "graphics/sprites/battle_view_extent.h"
 #include "graphics/sprites/pixel_ops.h"
 #include "graphics/sprites/sprite_frame_forms.h"
+#include "map/state/map_state.h"
+#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "platform/display/pixel_rows.h"
 #include "records/options_record.h"
 #include "sample/animation/sample_sets.h"
+#include "sample/gamedata/sample_races.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/sprites/sprite_test_support.h"
 
@@ -378,6 +381,69 @@ TEST_P(SpriteFrame, SampleSetsDrawEveryAction) {
         }
     }
     EXPECT_GE(drawn, 43);
+}
+
+// The sample's figures and buildings drawn for two sides through the ramps the map view hands to
+// the sprite drawing: whatever differs between the two drawings is of the first side's ramp in
+// the one and of the second side's in the other, every hero and every race's troops and buildings
+// show enough of it to be told apart, and no pixel takes a placeholder colour.
+TEST_P(SpriteFrame, SampleFiguresAndBuildingsShowTheirSidesColours) {
+    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    spritetest::Members records, pictures;
+    for (const auto& m : sets.records) records.push_back({m.name, m.bytes});
+    for (const auto& m : sets.pictures) pictures.push_back({m.name, m.bytes});
+    ASSERT_TRUE(
+        spritetest::OpenSetArchives(fixture_.archives(), fixture_.Folder(), records, pictures));
+    AnimationManager m(AnimationSlotCapacity, 64 << 20, &fixture_.archives());
+    m.SetAnimationScreenMode(1);
+    m.ReserveAnimationSlots(4, static_cast<int16_t>(sets.records.size()));
+    for (size_t i = 0; i < sets.records.size(); ++i)
+        m.LoadAnimation(4, static_cast<int16_t>(i),
+                        Code(sets.records[i].name.substr(0, 4).c_str()));
+    GetMapState().teamRampsBuilt = false;
+    BuildTeamColourRamps(fixture_.Is555());
+    FillTeamColourTable();
+    const auto& ramps = GetTeamColourRamps();
+    auto inRamp = [&](uint16_t pixel, int ramp) {
+        for (int i = 0; i < TeamRampShades; ++i)
+            if (ramps[static_cast<size_t>(ramp * TeamRampShades + i)] == pixel) return true;
+        return false;
+    };
+
+    std::vector<std::string> codes = {
+        "AHHX", "ADHX", "AUHX", "AMHX", "ABHX", "AOHX", "AEHX", "AWHX", "AKHX", "AFHX",
+        "AAHX", "AVHX", "AHPX", "AHSX", "AHAX", "AHKX", "AOPX", "AOWX", "AOCX", "AOMX",
+        "BKHX", "BRHG", "BBHX", "BWTC", "BWTP", "BKOX", "BROG", "BBOX", "BWTO"};
+    for (const samplegamedata::RaceKit& k : samplegamedata::RaceKits())
+        for (const std::string* c :
+             {&k.worker, &k.melee, &k.ranged, &k.keep, &k.works, &k.barracks})
+            codes.push_back(*c);
+    const uint16_t placeholders[2] = {fixture_.Colour(255, 0, 255), fixture_.Colour(231, 89, 173)};
+    constexpr int X0 = 200, Y0 = 120, Size = 240;
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code);
+        uint16_t slot = 0;
+        while (slot < sets.records.size() && sets.records[slot].name != code + ".ANI") ++slot;
+        ASSERT_LT(slot, sets.records.size()) << "no animation set";
+        std::vector<uint16_t> drawn[2];
+        for (int team = 0; team < 2; ++team) {
+            fixture_.FillPicture(0, background_);
+            m.DrawAnimationFrame(slot, 0, team, 0, 0, 320, 240, -1, 0, 0, 0, -1, -1, 0);
+            for (int y = Y0; y < Y0 + Size; ++y)
+                for (int x = X0; x < X0 + Size; ++x) drawn[team].push_back(Px(x, y));
+        }
+        int coloured = 0, wrong = 0, placeholder = 0;
+        for (size_t i = 0; i < drawn[0].size(); ++i) {
+            for (const uint16_t p : placeholders)
+                placeholder += (drawn[0][i] == p) + (drawn[1][i] == p);
+            if (drawn[0][i] == drawn[1][i]) continue;
+            ++coloured;
+            wrong += !inRamp(drawn[0][i], 0) || !inRamp(drawn[1][i], 1);
+        }
+        EXPECT_GE(coloured, 60) << "too little of the side's colour";
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(placeholder, 0);
+    }
 }
 
 TESS_GRAPHICS_LAYOUTS(SpriteFrame);
