@@ -24,7 +24,6 @@
 #include "records/loading_progress.h"
 #include "sample/gamedata/sample_races.h"
 #include "scenario/campaign/campaign_flow.h"
-#include "scenario/not_yet_built.h"
 #include "tests/world/types/type_tables_fixture.h"
 #include "world/buildings/quest_record.h"
 #include "world/technology/tech_records.h"
