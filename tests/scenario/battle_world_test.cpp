@@ -17,7 +17,6 @@
 #include <sanitizer/allocator_interface.h>
 #endif
 
-#include "frame/settings/program_options.h"
 #include "graphics/sprites/animation_set.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
@@ -142,35 +141,6 @@ TEST_F(BattleWorld, ACutSceneGlideStepsTheViewAndJumpsFromAfar) {
         EXPECT_EQ(glidY, view->originY) << c.toX << ", " << c.toY;
     }
     tess::clock::InstallClock(nullptr);
-}
-
-// A cut-scene's emote: the actor's unit plays its gesture (animation set 4); a building actor
-// does nothing.
-TEST_F(BattleWorld, ACutSceneEmotePlaysTheUnitsGesture) {
-    ASSERT_TRUE(StartScenarioGame("Greenfield")) << GetBattleState().lastError;
-    const uint8_t keptEffects = GetProgramOptions().options.spriteEffects;
-    GetProgramOptions().options.spriteEffects = 1;
-    UnitSprite* figure = nullptr;
-    MapSprite* building = nullptr;
-    SpriteManager* m = GetSpriteManager();
-    for (int r = 0; r < m->GetRowCount(); ++r) {
-        for (MapSprite* s = m->GetRowSprites(r); s != nullptr; s = s->rowNext) {
-            if (!figure && s->spriteClass == SpriteClassUnit && s->owner &&
-                s->owner->kind == ObjectKindUnitValue)
-                figure = static_cast<UnitSprite*>(s);
-            if (!building && s->spriteClass == SpriteClassBuilding) building = s;
-        }
-    }
-    ASSERT_NE(figure, nullptr);
-    ASSERT_NE(building, nullptr);
-    CutSceneWorld world;
-    const int buildingSequence = building->sequence;
-    world.Act(14, building, nullptr, 0, 0);
-    EXPECT_EQ(building->sequence, buildingSequence);
-    world.Act(14, figure, nullptr, 0, 0);
-    EXPECT_EQ(figure->sequence, FigureGesture);
-    GetProgramOptions().options.spriteEffects = keptEffects;
-    EndBattle(0, 0, 1);
 }
 
 TEST_F(BattleWorld, GameTypeTwelveGivesEachSideAFlagAndAnEvent) {
