@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "frame/settings/command_line.h"
 #include "frame/system/logs.h"
@@ -101,6 +102,24 @@ bool ScanWordAccepts(uint16_t word, int32_t width, int32_t players) {
     return true;
 }
 
+// The title the editor keeps in a scenario's header (its first line, cut to a list row), or
+// empty when the file has none or it could not name the map in the list's lookups.
+static std::string HeaderTitle(const std::string& path) {
+    std::vector<uint8_t> start;
+    if (!tess::files::ReadFileStart(path, start, 8 + ScenarioHeaderSize)) return {};
+    ScenarioHeader header;
+    std::string reason;
+    if (!ReadScenarioHeaderFromBytes(start, header, reason)) return {};
+    const char* text = reinterpret_cast<const char*>(header.bytes.data()) +
+                       scenario_header::Description;
+    std::string title(text, strnlen(text, 200));
+    title = title.substr(0, title.find_first_of("\r\n"));
+    if (title.size() > ScenarioTitleLength) title.resize(ScenarioTitleLength);
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    if (!tess::files::IsSafeFileName(title)) return {};
+    return title;
+}
+
 bool ReadScenarioTitleHeader(const std::string& path) {
     std::vector<uint8_t> start;
     if (!tess::files::ReadFileStart(path, start, 8 + ScenarioHeaderSize)) return false;
@@ -152,12 +171,21 @@ bool ScenarioList::Scan(uint16_t word) {
     FileList::Scan(FolderScenarios, "*.SCN", ReadScenarioTitleHeader, 1);
     titles_.clear();
     const std::string cfg = ReadText(GetLanguageFolder() + "Scenario.cfg");
-    for (const FileListEntry& e : entries_) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const FileListEntry& e = entries_[i];
         std::string title = GetFileNameFromPath(e.name);
         std::string found;
         if (!cfg.empty() &&
             CfgFindKeyLine(cfg, "[SCEN_" + e.name + "]", found, ScenarioTitleLength + 1)) {
             title = found;
+        } else if (const std::string own = HeaderTitle(GetPath(static_cast<int>(i)));
+                   !own.empty() && std::none_of(titles_.begin(), titles_.end(),
+                                                [&](const std::string& t) {
+                                                    return SameText(t, own);
+                                                })) {
+            // A map the language's texts do not know, made in the editor: the title its maker
+            // gave it, unless another map of the list already goes by it.
+            title = own;
         }
         titles_.push_back(title);
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sample/scenario/ai_scenarios.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "tests/scenario/battle_fixture.h"
@@ -58,6 +60,31 @@ TEST_F(ScenarioListing, ANameInTwoFoldersIsListedOnceAndOverlongNamesAreLeftOut)
     ASSERT_TRUE(files.Scan(FolderScenarios, "*.SCN", nullptr, 0));
     EXPECT_EQ(files.Count(), samples + 1);  // the samples and the user's Greenfield
     EXPECT_NE(Log().find(longName + ".SCN is left out"), std::string::npos);
+}
+
+// A map made in the editor is listed by the title its maker typed, which the editor keeps in the
+// header; a map without one, or whose title another map of the list already has, by its file.
+TEST_F(ScenarioListing, AnEditorMapIsListedByItsOwnTitle) {
+    auto bytes = samplescenario::BuildScenarioFile(samplescenario::Scenarios()[0]);
+    ASSERT_GT(bytes.size(), 300u);
+    auto titled = [&](const std::string& title) {
+        std::vector<uint8_t> out = bytes;
+        std::fill(out.begin() + 84, out.begin() + 284, 0);
+        std::copy(title.begin(), title.end(), out.begin() + 84);
+        return out;
+    };
+    AddUserScenario("twocamps", titled("Two Camps"));
+    AddUserScenario("twocamps2", titled("Two Camps"));
+    AddUserScenario("untitled", titled(""));
+    ScenarioList list;
+    ASSERT_TRUE(list.Scan(0x0200));
+    const std::vector<std::string> titles = Titles(list);
+    for (const std::string t : {"Two Camps", "twocamps2", "untitled"}) {
+        EXPECT_EQ(std::count(titles.begin(), titles.end(), t), 1) << t;
+    }
+    const uint16_t row = list.FindTitle("Two Camps");
+    ASSERT_NE(row, 0xFFFF);
+    EXPECT_EQ(list.Entries()[row].name, "twocamps.SCN");
 }
 
 TEST_F(ScenarioListing, DescriptionsComeFromTheTextBesideOrFromScenarioCfg) {
