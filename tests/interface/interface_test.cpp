@@ -715,7 +715,7 @@ TEST_F(InterfaceTest, KeysRouteToEntryScrollBarsHotKeysAndWindows) {
     Click(5, 35);  // the numeric entry takes the focus, its text selected
     ASSERT_EQ(ui->FocusedEntry(), ui->FindControl(3, 301, 0));
     Key(w32::VK_RIGHT);  // a key that ends the selection: what follows is added
-    Char('5');  // 105 is out of range
+    Char('5');           // 105 is out of range
     EXPECT_STREQ(ui->GetControlText(3, 301, 0), "10");
     Char('0');
     EXPECT_STREQ(ui->GetControlText(3, 301, 0), "100");

@@ -53,7 +53,9 @@ protected:
             ui.AddListItem(at.window, at.list, at.instance, ("row " + std::to_string(r)).c_str());
         return list;
     }
-    int32_t Scroll(const ListPlace& at) { return ui.GetListScroll(at.window, at.list, at.instance); }
+    int32_t Scroll(const ListPlace& at) {
+        return ui.GetListScroll(at.window, at.list, at.instance);
+    }
     void Reset(const ListPlace& at) {
         ui.SetListScroll(at.window, at.list, at.instance, 0);
         if (ControlInstance* list = ui.FindControl(at.window, at.list, at.instance); list->partner)

@@ -137,7 +137,9 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
     ASSERT_EQ(Xdotool(run.server.Name(), "key Home"), 0);
     EXPECT_TRUE(run.WaitFor([&] { return run.Signature(MapRows) == listTop; }, 5))
         << "Home did not bring the first maps back" << run.Diagnostics();
-    ASSERT_EQ(run.Click(MapBarX, MapBarArrowY), 0);
+    // The arrow held as a person holds it: the bar steps on the interface's timer.
+    ASSERT_EQ(run.EnterAt(MapBarX, MapBarArrowY), 0);
+    ASSERT_EQ(Xdotool(run.server.Name(), "mousedown 1 sleep 0.4 mouseup 1"), 0);
     EXPECT_TRUE(run.WaitFor([&] { return run.Signature(MapRows) != listTop; }, 5))
         << "the bar's arrow did not scroll the map list" << run.Diagnostics();
 
