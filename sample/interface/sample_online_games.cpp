@@ -135,6 +135,9 @@ void AddSampleOnlineGameWindows(rsf::File& f) {
 
     // 23: the country choice: the list over a hot area that cancels.
     rsf::Window& country = W(f, 23);
-    country.controls = {{HotArea, 0, 0, 0, 0}, {12250, 0, 240, 40, 1}, {9023, 0, 240, 80, 2}, {6013, 0, 544, 80, 2}};
+    country.controls = {{HotArea, 0, 0, 0, 0},
+                        {12250, 0, 240, 40, 1},
+                        {9023, 0, 240, 80, 2},
+                        {6013, 0, 544, 80, 2}};
     country.keyEvents = 1;
 }

@@ -110,8 +110,8 @@ static std::string HeaderTitle(const std::string& path) {
     ScenarioHeader header;
     std::string reason;
     if (!ReadScenarioHeaderFromBytes(start, header, reason)) return {};
-    const char* text = reinterpret_cast<const char*>(header.bytes.data()) +
-                       scenario_header::Description;
+    const char* text =
+        reinterpret_cast<const char*>(header.bytes.data()) + scenario_header::Description;
     std::string title(text, strnlen(text, 200));
     title = title.substr(0, title.find_first_of("\r\n"));
     if (title.size() > ScenarioTitleLength) title.resize(ScenarioTitleLength);
@@ -179,10 +179,9 @@ bool ScenarioList::Scan(uint16_t word) {
             CfgFindKeyLine(cfg, "[SCEN_" + e.name + "]", found, ScenarioTitleLength + 1)) {
             title = found;
         } else if (const std::string own = HeaderTitle(GetPath(static_cast<int>(i)));
-                   !own.empty() && std::none_of(titles_.begin(), titles_.end(),
-                                                [&](const std::string& t) {
-                                                    return SameText(t, own);
-                                                })) {
+                   !own.empty() &&
+                   std::none_of(titles_.begin(), titles_.end(),
+                                [&](const std::string& t) { return SameText(t, own); })) {
             // A map the language's texts do not know, made in the editor: the title its maker
             // gave it, unless another map of the list already goes by it.
             title = own;
