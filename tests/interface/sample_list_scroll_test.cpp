@@ -126,4 +126,17 @@ TEST_F(SampleListScroll, EveryListScrollsByWheelKeysAndBar) {
     }
 }
 
+// The lobby's player rows and game rows are two instances of one scroll bar: each keeps the
+// range of its own rows (the players' bar ran over the games' range).
+TEST_F(SampleListScroll, TwoInstancesOfABarKeepTheirOwnRanges) {
+    constexpr int32_t Lobby = 6, Bar = 6002;
+    ASSERT_TRUE(ui.OpenWindow(Lobby, 0, 0, 100, nullptr));
+    ASSERT_TRUE(ui.SetScrollRange(Lobby, Bar, 0, 0, 12, 9));
+    ASSERT_TRUE(ui.SetScrollRange(Lobby, Bar, 1, 0, 3, 4));
+    EXPECT_EQ(ui.FindControl(Lobby, Bar, 0)->def->ScrollMax(), 12);
+    EXPECT_EQ(ui.FindControl(Lobby, Bar, 0)->def->ScrollStep(), 9);
+    EXPECT_EQ(ui.FindControl(Lobby, Bar, 1)->def->ScrollMax(), 3);
+    ui.CloseWindow(Lobby);
+}
+
 }  // namespace
