@@ -284,10 +284,12 @@ void FillScenarioList() {
     ui->SetControlState(SetupWindowId, scenarioctl::SizeFilter, 0, listState);
     ui->SetControlState(SetupWindowId, scenarioctl::PlayerFilter, 0, listState);
     ui->ClearList(SetupWindowId, scenarioctl::List, 0);
+    // The rows show what each map is called; the chosen one is found by its title.
     for (int i = 0; i < list.Count(); ++i) {
-        ui->AddListItem(SetupWindowId, scenarioctl::List, 0, list.GetTitle(i).c_str());
+        ui->AddListItem(SetupWindowId, scenarioctl::List, 0, list.GetShownTitle(i).c_str());
     }
-    ui->SelectListItemByText(SetupWindowId, scenarioctl::List, 0, s.scenarioTitle.c_str());
+    const uint16_t chosen = list.FindTitle(s.scenarioTitle);
+    ui->SetControlValue(SetupWindowId, scenarioctl::List, 0, chosen != 0xFFFF ? chosen : -1);
     ui->ScrollListToSelection(SetupWindowId, scenarioctl::List, 0);
     ui->SetControlPictureOffset(SetupWindowId, 21354, 0, t.sizeFilter * 32, 0);
     ui->SetControlPictureOffset(SetupWindowId, 21355, 0, t.playerFilter * 32, 0);

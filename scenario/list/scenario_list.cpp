@@ -86,6 +86,7 @@ uint16_t FileList::FindName(std::string_view name) const {
 
 void ScenarioList::Clear() {
     titles_.clear();
+    shownTitles_.clear();
     FileList::Clear();
 }
 
@@ -170,29 +171,30 @@ bool ScenarioList::Scan(uint16_t word) {
     LastScanWord() = word;
     FileList::Scan(FolderScenarios, "*.SCN", ReadScenarioTitleHeader, 1);
     titles_.clear();
+    shownTitles_.clear();
     const std::string cfg = ReadText(GetLanguageFolder() + "Scenario.cfg");
     for (size_t i = 0; i < entries_.size(); ++i) {
         const FileListEntry& e = entries_[i];
         std::string title = GetFileNameFromPath(e.name);
         std::string found;
+        std::string shown;
         if (!cfg.empty() &&
             CfgFindKeyLine(cfg, "[SCEN_" + e.name + "]", found, ScenarioTitleLength + 1)) {
             title = found;
-        } else if (const std::string own = HeaderTitle(GetPath(static_cast<int>(i)));
-                   !own.empty() &&
-                   std::none_of(titles_.begin(), titles_.end(),
-                                [&](const std::string& t) { return SameText(t, own); })) {
-            // A map the language's texts do not know, made in the editor: the title its maker
-            // gave it, unless another map of the list already goes by it.
-            title = own;
+        } else {
+            // A map the language's texts do not know, made in the editor, is shown by the title
+            // its maker gave it; the list still names it by its file.
+            shown = HeaderTitle(GetPath(static_cast<int>(i)));
         }
         titles_.push_back(title);
+        shownTitles_.push_back(shown);
     }
     if ((word & scan_word::SortByTitle) != 0) SortByTitle();
     if ((word & scan_word::AddNoneEntry) != 0 && Count() < FileListCapacity) {
         const std::string none = GetString(287, nullptr, 0);
         entries_.insert(entries_.begin(), FileListEntry{0, 0, none.substr(0, FileListNameLength)});
         titles_.insert(titles_.begin(), none.substr(0, ScenarioTitleLength));
+        shownTitles_.insert(shownTitles_.begin(), std::string());
     }
     return true;
 }
@@ -207,18 +209,26 @@ void ScenarioList::SortByTitle() {
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return lower(titles_[a]) < lower(titles_[b]); });
     std::vector<FileListEntry> entries;
-    std::vector<std::string> titles;
+    std::vector<std::string> titles, shown;
     for (size_t i : order) {
         entries.push_back(entries_[i]);
         titles.push_back(titles_[i]);
+        shown.push_back(shownTitles_[i]);
     }
     entries_ = std::move(entries);
     titles_ = std::move(titles);
+    shownTitles_ = std::move(shown);
 }
 
 std::string ScenarioList::GetTitle(int index) const {
     if (index < 0 || index >= static_cast<int>(titles_.size())) return {};
     return titles_[static_cast<size_t>(index)];
+}
+
+std::string ScenarioList::GetShownTitle(int index) const {
+    if (index < 0 || index >= static_cast<int>(shownTitles_.size())) return GetTitle(index);
+    const std::string& shown = shownTitles_[static_cast<size_t>(index)];
+    return shown.empty() ? GetTitle(index) : shown;
 }
 
 uint16_t ScenarioList::FindTitle(std::string_view title) const {

@@ -62,9 +62,9 @@ TEST_F(ScenarioListing, ANameInTwoFoldersIsListedOnceAndOverlongNamesAreLeftOut)
     EXPECT_NE(Log().find(longName + ".SCN is left out"), std::string::npos);
 }
 
-// A map made in the editor is listed by the title its maker typed, which the editor keeps in the
-// header; a map without one, or whose title another map of the list already has, by its file.
-TEST_F(ScenarioListing, AnEditorMapIsListedByItsOwnTitle) {
+// A map made in the editor is shown by the title its maker typed, which the editor keeps in the
+// header, and still found by its file's name; a map without one shows its file's name.
+TEST_F(ScenarioListing, AnEditorMapIsShownByItsOwnTitle) {
     auto bytes = samplescenario::BuildScenarioFile(samplescenario::Scenarios()[0]);
     ASSERT_GT(bytes.size(), 300u);
     auto titled = [&](const std::string& title) {
@@ -74,17 +74,15 @@ TEST_F(ScenarioListing, AnEditorMapIsListedByItsOwnTitle) {
         return out;
     };
     AddUserScenario("twocamps", titled("Two Camps"));
-    AddUserScenario("twocamps2", titled("Two Camps"));
     AddUserScenario("untitled", titled(""));
     ScenarioList list;
     ASSERT_TRUE(list.Scan(0x0200));
-    const std::vector<std::string> titles = Titles(list);
-    for (const std::string t : {"Two Camps", "twocamps2", "untitled"}) {
-        EXPECT_EQ(std::count(titles.begin(), titles.end(), t), 1) << t;
-    }
-    const uint16_t row = list.FindTitle("Two Camps");
+    const uint16_t row = list.FindTitle("twocamps");
     ASSERT_NE(row, 0xFFFF);
-    EXPECT_EQ(list.Entries()[row].name, "twocamps.SCN");
+    EXPECT_EQ(list.GetShownTitle(row), "Two Camps");
+    EXPECT_EQ(list.GetShownTitle(list.FindTitle("untitled")), "untitled");
+    // A map the language's texts name keeps that name.
+    EXPECT_EQ(list.GetShownTitle(list.FindTitle("Long Valley")), "Long Valley");
 }
 
 TEST_F(ScenarioListing, DescriptionsComeFromTheTextBesideOrFromScenarioCfg) {

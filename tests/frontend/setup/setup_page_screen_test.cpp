@@ -92,10 +92,8 @@ TEST_F(SetupPageScreenTest, AFilterThatHidesTheChosenMapChoosesAListedOne) {
     ScenarioChoicePageEvent(&players);  // 2 players: Long Valley has four
     const int32_t row = Ui().GetControlValue(SetupWindowId, scenarioctl::List, 0);
     ASSERT_GE(row, 0);
-    const char* shown = Ui().GetSelectedListText(SetupWindowId, scenarioctl::List, 0);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_NE(std::string(shown), fourTitle);
-    EXPECT_EQ(GetGameSetupState().scenarioTitle, shown);
+    EXPECT_EQ(GetGameSetupState().scenarioTitle, GetScenarioList().GetTitle(row));
+    EXPECT_NE(GetGameSetupState().scenarioTitle, fourTitle);
 }
 
 // The pointer over a slot panel's control shows its help on the page's help label: for the
