@@ -148,7 +148,9 @@ RgbImage HeroPageImage(int32_t n) {
     RgbImage image(HeroPictureWidth, HeroPictureHeight, 0);
     image.Gradient(0, 0, HeroPictureWidth, HeroPictureHeight, Hue(n * 11, 70), Hue(n * 5 + 3, 10));
     const int32_t cx = HeroPictureWidth / 2;
-    const Rgb24 cloth = Hue(n * 17 + 9, 40), skin = Hue(n * 7 + 2, 95), dark = 0x202020;
+    // Skin tones: fair to dark, and a green and a grey one for the races that have them.
+    static constexpr Rgb24 Skins[] = {0xF0D0A8, 0xD8A878, 0xB07850, 0x8C5A3C, 0x98B070, 0xC8C8D0};
+    const Rgb24 cloth = Hue(n * 17 + 9, 40), skin = Skins[n % 6], dark = 0x202020;
     // Shoulders and chest: a wide disc cut by the picture's bottom.
     const int32_t shoulders = 84 + (n % 3) * 10;
     image.Disc(cx, HeroPictureHeight + 40, shoulders + 40, cloth);
