@@ -189,6 +189,18 @@ bool ScenarioList::Scan(uint16_t word) {
         titles_.push_back(title);
         shownTitles_.push_back(shown);
     }
+    // Two rows that read alike could not be told apart: a title another map already shows gives
+    // way to the file's name.
+    for (size_t i = 0; i < shownTitles_.size(); ++i) {
+        if (shownTitles_[i].empty()) continue;
+        for (size_t j = 0; j < titles_.size(); ++j) {
+            const std::string& other = shownTitles_[j].empty() ? titles_[j] : shownTitles_[j];
+            if (j != i && (j < i || shownTitles_[j].empty()) && SameText(other, shownTitles_[i])) {
+                shownTitles_[i].clear();
+                break;
+            }
+        }
+    }
     if ((word & scan_word::SortByTitle) != 0) SortByTitle();
     if ((word & scan_word::AddNoneEntry) != 0 && Count() < FileListCapacity) {
         const std::string none = GetString(287, nullptr, 0);

@@ -74,12 +74,16 @@ TEST_F(ScenarioListing, AnEditorMapIsShownByItsOwnTitle) {
         return out;
     };
     AddUserScenario("twocamps", titled("Two Camps"));
+    AddUserScenario("twocamps2", titled("Two Camps"));
     AddUserScenario("untitled", titled(""));
     ScenarioList list;
     ASSERT_TRUE(list.Scan(0x0200));
-    const uint16_t row = list.FindTitle("twocamps");
-    ASSERT_NE(row, 0xFFFF);
-    EXPECT_EQ(list.GetShownTitle(row), "Two Camps");
+    // Of two maps of one title, one shows it and the other its file's name: the rows read apart.
+    const std::string first = list.GetShownTitle(list.FindTitle("twocamps"));
+    const std::string second = list.GetShownTitle(list.FindTitle("twocamps2"));
+    EXPECT_TRUE((first == "Two Camps" && second == "twocamps2") ||
+                (first == "twocamps" && second == "Two Camps"))
+        << first << " / " << second;
     EXPECT_EQ(list.GetShownTitle(list.FindTitle("untitled")), "untitled");
     // A map the language's texts name keeps that name.
     EXPECT_EQ(list.GetShownTitle(list.FindTitle("Long Valley")), "Long Valley");
