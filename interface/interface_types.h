@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,9 @@ struct ControlInstance {
     int32_t tooltipGroup = 0;
     int32_t tooltipIndex = 0;
     ControlDefinition* def = nullptr;
+    // A scroll bar placed a second time in one window keeps its range here, apart from the other
+    // instance's: the lobby's player and game rows are two instances of one bar.
+    std::shared_ptr<ControlDefinition> ownDefinition;
     const char* tooltip = nullptr;
 
     // Run time.

@@ -52,7 +52,7 @@ VictoryFacts GatherVictoryFacts() {
     const BattleState& battle = GetBattleState();
     if (!battle.currentMapPath.empty())
         LoadScenarioDescription(battle.currentMapPath, f.description);
-    f.mapName = battle.currentScenarioName;
+    f.mapName = GetMapDisplayName();
     f.condition = GetVictoryConditionNumber();
     const auto& rules = GetBattleGameRules();
     for (int k = 1; k <= game_rules::RuleFlagCount; ++k) {

@@ -50,9 +50,16 @@ void CloseLoadDialog() {
     GetEditorState().loadDialogOpen = 0;
 }
 
+// The chosen row: the title of the scenario list's entry (a row may show the title a map's maker
+// gave it instead), or the text of a piece's row.
 std::string SelectedRow() {
     InterfaceSystem* ui = GetInterfaceSystem();
-    const char* text = ui != nullptr ? ui->GetSelectedListText(ld::Window, ld::List, 0) : nullptr;
+    if (ui == nullptr) return {};
+    if (GetEditorState().pieceListShown == 0) {
+        const int32_t row = ui->GetControlValue(ld::Window, ld::List, 0);
+        return row >= 0 ? GetScenarioList().GetTitle(row) : std::string();
+    }
+    const char* text = ui->GetSelectedListText(ld::Window, ld::List, 0);
     return text != nullptr ? std::string(text) : std::string();
 }
 
@@ -67,7 +74,7 @@ void FillTitles() {
     ui->ClearList(ld::Window, ld::List, 0);
     const ScenarioList& list = GetScenarioList();
     for (int i = 0; i < list.Count() && i < ListRowCapacity; ++i) {
-        ui->AddListItem(ld::Window, ld::List, 0, list.GetTitle(i).c_str());
+        ui->AddListItem(ld::Window, ld::List, 0, list.GetShownTitle(i).c_str());
     }
 }
 

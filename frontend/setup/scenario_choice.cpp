@@ -284,10 +284,13 @@ void FillScenarioList() {
     ui->SetControlState(SetupWindowId, scenarioctl::SizeFilter, 0, listState);
     ui->SetControlState(SetupWindowId, scenarioctl::PlayerFilter, 0, listState);
     ui->ClearList(SetupWindowId, scenarioctl::List, 0);
+    // The rows show what each map is called; the chosen one is found by its title.
     for (int i = 0; i < list.Count(); ++i) {
-        ui->AddListItem(SetupWindowId, scenarioctl::List, 0, list.GetTitle(i).c_str());
+        ui->AddListItem(SetupWindowId, scenarioctl::List, 0, list.GetShownTitle(i).c_str());
     }
-    ui->SelectListItemByText(SetupWindowId, scenarioctl::List, 0, s.scenarioTitle.c_str());
+    const uint16_t chosen = list.FindTitle(s.scenarioTitle);
+    ui->SetControlValue(SetupWindowId, scenarioctl::List, 0, chosen != 0xFFFF ? chosen : -1);
+    ui->ScrollListToSelection(SetupWindowId, scenarioctl::List, 0);
     ui->SetControlPictureOffset(SetupWindowId, 21354, 0, t.sizeFilter * 32, 0);
     ui->SetControlPictureOffset(SetupWindowId, 21355, 0, t.playerFilter * 32, 0);
     // The filters also name their state on their buttons.
@@ -347,6 +350,16 @@ void ProposeScenarioRow(int32_t row) {
     SendSetupToAll(SetupScenarioProposal, WriteScenarioProposal(p), true, true);
 }
 
+// A filter that leaves the chosen map out of the list chooses the first map it lists (the
+// random map when it lists none), so that the details beside the list show a map of the list.
+static void ChooseListedScenarioAfterFilter() {
+    InterfaceSystem* ui = ChoicePageUi();
+    if (!ui || ui->GetControlValue(SetupWindowId, scenarioctl::List, 0) >= 0) return;
+    const int32_t row = GetScenarioList().Count() > 1 ? 1 : 0;
+    ui->SetControlValue(SetupWindowId, scenarioctl::List, 0, row);
+    ProposeScenarioRow(row);
+}
+
 int32_t ScenarioChoicePageEvent(InterfaceEvent* event) {
     GameSetupState& s = GetGameSetupState();
     ScenarioTransferState& t = ChoiceTransfer();
@@ -368,10 +381,12 @@ int32_t ScenarioChoicePageEvent(InterfaceEvent* event) {
         case scenarioctl::SizeFilter:
             t.sizeFilter = (t.sizeFilter + 1) % 5;
             FillScenarioList();
+            ChooseListedScenarioAfterFilter();
             return 1;
         case scenarioctl::PlayerFilter:
             t.playerFilter = (t.playerFilter + 1) % 6;
             FillScenarioList();
+            ChooseListedScenarioAfterFilter();
             return 1;
         default:
             return 0;

@@ -21,6 +21,7 @@
 #include "scenario/files/scenario_file.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/files/scenario_setup_readers.h"
+#include "scenario/list/scenario_list.h"
 #include "world/sides/side_records.h"
 
 namespace {
@@ -207,8 +208,10 @@ void ShowScenarioTitle() {
     GameSetupState& s = GetGameSetupState();
     InterfaceSystem* ui = GetInterfaceSystem();
     if (!ui || !ui->IsWindowOpen(SetupWindowId)) return;
+    const ScenarioList& list = GetScenarioList();
+    const uint16_t row = list.FindTitle(s.scenarioTitle);
     if (GetGameMode() == 1) {
-        std::string title = s.scenarioTitle;
+        std::string title = row != 0xFFFF ? list.GetShownTitle(row) : s.scenarioTitle;
         if (!s.randomMapChosen) {
             ScenarioHeader header;
             std::copy(LoadTransfer().header.begin(), LoadTransfer().header.end(),
@@ -218,7 +221,7 @@ void ShowScenarioTitle() {
         }
         ui->SetControlText(SetupWindowId, scenarioctl::Title, 0, title.c_str());
     }
-    ui->SelectListItemByText(SetupWindowId, scenarioctl::List, 0, s.scenarioTitle.c_str());
+    ui->SetControlValue(SetupWindowId, scenarioctl::List, 0, row != 0xFFFF ? row : -1);
 }
 
 void TakeScenarioRules(const ScenarioHeader& header) {

@@ -1,5 +1,6 @@
 #include "heroes/creation/race_page.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "frame/texts/string_table.h"
@@ -204,13 +205,19 @@ void DrawRaceChoicePage() {
         for (int32_t a = 0; a < 4; ++a)
             ui->SetControlText(RacePageW, herocontrol::Rating, a,
                                Text(RatingGroup, RatingText(row.attributes[a])));
+        // The description fills its lines' width: at the narrow width of the old page layout
+        // the lines broke after two or three words into a ragged column.
+        int32_t width = DescriptionWidth;
+        if (const ControlInstance* c = ui->FindControl(RacePageW, herocontrol::Description, 0);
+            c && c->def)
+            width = std::max(width, c->def->width - 4);
         const RaceLook& look = Races[race];
         for (const Paragraph& p : look.paragraphs) {
             std::array<std::string_view, 8> pieces{};
             for (int k = 0; k < 2; ++k)
                 if (p.texts[k] >= 0) pieces[static_cast<size_t>(k)] = Text(look.group, p.texts[k]);
             LaidOutText lines;
-            LayoutText(pieces, DescriptionFont, DescriptionWidth, p.lineCount, false, lines);
+            LayoutText(pieces, DescriptionFont, width, p.lineCount, false, lines);
             for (int32_t k = 0; k < p.lineCount && !lines[static_cast<size_t>(k)].empty(); ++k)
                 ui->SetControlText(RacePageW, herocontrol::Description, p.firstLine + k,
                                    lines[static_cast<size_t>(k)].c_str());

@@ -1,5 +1,6 @@
 #include "interface/file/interface_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/bytes/bytes.h"
@@ -305,8 +306,17 @@ void ResolveInterfaceReferences(InterfaceTables& tables) {
         return nullptr;
     };
     for (InterfaceWindow& w : tables.windows) {
-        for (ControlInstance& c : w.controls) {
+        for (size_t k = 0; k < w.controls.size(); ++k) {
+            ControlInstance& c = w.controls[k];
             c.def = find(c.controlId);
+            c.ownDefinition.reset();
+            const bool again =
+                std::any_of(w.controls.begin(), w.controls.begin() + static_cast<std::ptrdiff_t>(k),
+                            [&](const ControlInstance& e) { return e.controlId == c.controlId; });
+            if (c.def && c.def->kind == kind::ScrollBar && again) {
+                c.ownDefinition = std::make_shared<ControlDefinition>(*c.def);
+                c.def = c.ownDefinition.get();
+            }
             c.tooltip = c.tooltipGroup > 0 ? InterfaceText(tables, c.tooltipGroup, c.tooltipIndex)
                                            : nullptr;
         }

@@ -235,8 +235,12 @@ bool InterfaceSystem::InterfaceLeftButtonDown(int32_t x, int32_t y, uint32_t) {
             focusedEntry_->state = state::Normal;
             Redraw(*focusedEntry_);
         }
-        // A click saves what the entry shows, so that Escape returns to it.
+        // A click saves what the entry shows, so that Escape returns to it, and selects it as
+        // the keys that move the focus do: typing replaces a remembered text instead of being
+        // added to it.
         TakeFocus(*w, *c, c->buffer);
+        c->selected = c->buffer.empty() ? 0 : 1;
+        Redraw(*c);
         return false;
     }
     if (c->Kind() == kind::List && c->state != state::Disabled) {
@@ -668,23 +672,28 @@ bool InterfaceSystem::HandleScrollBarKeys(int32_t code) {
         if (!bar || !bar->def->ScrollKeys()) continue;
         const ControlDefinition& d = *bar->def;
         const bool vertical = d.subKind == style::Vertical;
+        // A list's bar counts pixels: an arrow key moves it by one row, as a line of any other
+        // bar is one step of its value.
+        int32_t line = 1;
+        if (bar->partner && bar->partner->Kind() == kind::List && bar->partner->def)
+            line = std::max(1, bar->partner->def->RowHeight());
         int64_t v = bar->value;
         switch (code) {
             case key::Up:
                 if (!vertical) continue;
-                v -= 1;
+                v -= line;
                 break;
             case key::Down:
                 if (!vertical) continue;
-                v += 1;
+                v += line;
                 break;
             case key::Left:
                 if (vertical) continue;
-                v -= 1;
+                v -= line;
                 break;
             case key::Right:
                 if (vertical) continue;
-                v += 1;
+                v += line;
                 break;
             case key::PageUp:
                 v += vertical ? -d.ScrollStep() : d.ScrollStep();
@@ -747,10 +756,12 @@ bool InterfaceSystem::HandleEntryKey(InterfaceWindow& w, ControlInstance& entry,
     std::string& text = entry.buffer;
     const int64_t maxLength = std::min<int64_t>(d.entryMaxLength, 255);
     uint32_t committed = 0;
-    // A selected text goes with the first character typed or Backspace; any key ends the
-    // selection.
+    // A selected text goes with the first character typed or Backspace; any other key ends the
+    // selection, except the modifiers held to type a capital or a symbol (Shift, Ctrl, Alt, Caps
+    // Lock): they reach the entry as keys of their own before the character they change.
+    const bool modifier = code == 16 || code == 17 || code == 18 || code == 20;
     if (entry.selected && ((code >= 32 && code <= 254) || code == key::Backspace)) text.clear();
-    entry.selected = 0;
+    if (!modifier) entry.selected = 0;
     if (code >= 32 && code <= 254) {
         if (static_cast<int64_t>(text.size()) >= maxLength) return false;
         const char ch = static_cast<char>(code);

@@ -21,6 +21,7 @@
 #include "online/service/message_box.h"
 #include "online/service/online_service.h"
 #include "online/store/player_statistics.h"
+#include "online/texts/online_texts.h"
 #include "platform/clock/clock.h"
 
 namespace online {
@@ -254,9 +255,16 @@ bool MayActOnMember(int index) {
 
 void OnGameMasterChanged(const char* name) {
     const bool self = name && SamePlayerName(name, GetPlayerName());
+    const bool wasHost = Room().host;
     Room().host = self;
     SetGameHost(self);
     RefreshGameRoomButtons();
+    // The service makes the next member the host when the host leaves: the room says so, and
+    // that the new host may wait for players or leave.
+    if (self && !wasHost) {
+        const std::string text = GetOnlineKeyedText("[ORVROOM_NEWHOST]");
+        if (!text.empty()) AddGameChatLine(text.c_str());
+    }
 }
 
 void AddGameChatLine(const char* text) {
@@ -354,14 +362,22 @@ void AddOrUpdateGameMember(const GameMember& member) {
 
 void RemoveGameMember(const char* name) {
     GameRoomState& r = Room();
+    bool removed = false;
     for (size_t i = 0; name && i < r.members.size(); ++i) {
         if (SamePlayerName(r.members[i].name, name)) {
             const ProgramDisplayLock lock;
             r.members.erase(r.members.begin() + static_cast<std::ptrdiff_t>(i));
+            removed = true;
             break;
         }
     }
     RefreshGameRoomButtons();
+    // The others hear who left the room.
+    if (removed && !SamePlayerName(name, GetPlayerName())) {
+        const std::string text =
+            FormatText(GetOnlineKeyedText("[ORVROOM_LEFT]"), {TextArg(std::string(name))});
+        if (!text.empty()) AddGameChatLine(text.c_str());
+    }
 }
 
 const GameMember* FindGameMember(const char* name) {

@@ -357,6 +357,23 @@ int32_t LobbyHandler(InterfaceEvent* event) {
             });
             MarkRows();
             return 1;
+        case ev::WheelForward:
+        case ev::WheelBackward: {
+            // The wheel over the rows moves their bar by a row, as it does over the bar itself.
+            if (event->controlId != PlayerRowArea && event->controlId != GameRowArea) return 0;
+            const int32_t bar = event->controlId == PlayerRowArea ? 0 : 1;
+            const ControlInstance* c = ui ? ui->FindControl(W, RowsScrollBar, bar) : nullptr;
+            if (!c || !c->def || c->state == state::Disabled) return 1;
+            const int32_t step = event->code == ev::WheelForward ? -1 : 1;
+            const int32_t value =
+                std::clamp(c->value + step, c->def->ScrollMin(), c->def->ScrollMax());
+            if (value == c->value) return 1;
+            ui->SetScrollValue(W, RowsScrollBar, bar, value);
+            ui->SetScrollBarState(W, RowsScrollBar, bar, state::Normal);
+            Locked([&] { (bar == 0 ? s.playersTop : s.gamesTop) = std::max(0, value); });
+            MarkRows();
+            return 1;
+        }
         case ev::Click:
             break;
         default:

@@ -366,8 +366,8 @@ std::string StringTable() {
         {324, "Fast repair"},
         // The online games: the game rows of the lobby and the game room.
         {614, "All levels"},
-        {615, "? players"},
-        {616, "%d players"},
+        {615, "Players: ?"},
+        {616, "Players: %d"},
         {617, "no limit"},
         {618, "of %d"},
         {619, "levels ?"},

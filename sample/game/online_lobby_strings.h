@@ -7,7 +7,7 @@
 
 inline std::vector<std::pair<int, std::string>> OnlineLobbyStrings() {
     return {
-        {26, "%d experience to the next level"},
+        {26, "Next level at %d experience"},
         {27, "Highest level reached"},
         {593, "Warrior"},
         {594, "Ranger"},

@@ -143,13 +143,56 @@ constexpr const char* HeroPageFiles[] = {
     "Thiefs.bmp", "Assassin.bmp", "Bard.bmp", "Runemaster.bmp", "Healer.bmp", "Shaman.bmp",
     "Merchant.bmp", "IceMage.bmp", "DeathKnight.bmp"};
 
-// A page picture: a frame, a coloured field and the file's name written across it.
-RgbImage HeroPageImage(int32_t n, const std::string& name, SampleTextPainter& words) {
+// A page picture: a figure from the shoulders up before a coloured field, in a frame. Each
+// picture's colours, build and headgear differ, so that the pages tell their races, classes and
+// professions apart; no words are written on it (the page names what it shows).
+RgbImage HeroPageImage(int32_t n) {
     RgbImage image(HeroPictureWidth, HeroPictureHeight, 0);
     image.Gradient(0, 0, HeroPictureWidth, HeroPictureHeight, Hue(n * 11, 70), Hue(n * 5 + 3, 10));
-    image.Disc(HeroPictureWidth / 2, 110, 70 + (n % 4) * 5, Hue(n * 17 + 9, 90));
+    const int32_t cx = HeroPictureWidth / 2;
+    // Skin tones: fair to dark, and a green and a grey one for the races that have them.
+    static constexpr Rgb24 Skins[] = {0xF0D0A8, 0xD8A878, 0xB07850, 0x8C5A3C, 0x98B070, 0xC8C8D0};
+    const Rgb24 cloth = Hue(n * 17 + 9, 40), skin = Skins[n % 6], dark = 0x202020;
+    // Shoulders and chest: a wide disc cut by the picture's bottom.
+    const int32_t shoulders = 84 + (n % 3) * 10;
+    image.Disc(cx, HeroPictureHeight + 40, shoulders + 40, cloth);
+    image.Fill(cx - 14, 150, 28, 40, skin);  // the neck
+    // The head, with eyes and a mouth.
+    const int32_t headY = 118, head = 44 + (n % 4) * 3;
+    image.Disc(cx, headY, head, skin);
+    image.Disc(cx - head / 3, headY - 6, 5, 0xFFFFFF);
+    image.Disc(cx + head / 3, headY - 6, 5, 0xFFFFFF);
+    image.Disc(cx - head / 3, headY - 6, 2, dark);
+    image.Disc(cx + head / 3, headY - 6, 2, dark);
+    image.Fill(cx - head / 4, headY + head / 2 - 4, head / 2, 3, dark);
+    // Headgear by number: a helmet with its brim, a hood, a pair of horns or a crown's points.
+    // Helmet and hood cover the head down to above the eyes.
+    auto cap = [&](int32_t reach, Rgb24 colour) {
+        const int32_t bottom = headY - head / 3;
+        for (int32_t y = headY - reach; y < bottom; ++y)
+            for (int32_t x = cx - reach; x <= cx + reach; ++x)
+                if ((x - cx) * (x - cx) + (y - headY) * (y - headY) <= reach * reach)
+                    image.At(x, y) = colour;
+        return bottom;
+    };
+    switch (n % 4) {
+        case 0: {
+            const int32_t brim = cap(head + 4, Hue(n * 3, 120));
+            image.Fill(cx - head - 8, brim - 6, 2 * head + 16, 6, Hue(n * 3, 90));
+            break;
+        }
+        case 1:
+            cap(head + 10, cloth);
+            break;
+        case 2:
+            image.Disc(cx - head, headY - head, 10, 0xE0D8C0);
+            image.Disc(cx + head, headY - head, 10, 0xE0D8C0);
+            break;
+        default:
+            for (int32_t k = -2; k <= 2; ++k) image.Disc(cx + k * 14, headY - head, 7, 0xE8C040);
+            break;
+    }
     image.Frame(0, 0, HeroPictureWidth, HeroPictureHeight, 0xFFFFFF);
-    words.Centred(image, 0, 220, HeroPictureWidth, 40, name, 0xFFFFFF);
     return image;
 }
 
@@ -164,12 +207,20 @@ void AddSmallButton(CatalogueWriter& writer, int32_t cover, int32_t strip, const
     words.Centred(still, w, 0, w, HeroButtonHeight, word, 0x909090);
     writer.SetPictureFile(cover, Record(cover, FileName(cover, "BMP"), 2 * w, HeroButtonHeight, 0),
                           EncodeBmp16(still));
+    // The highlight glows in the button's own colour, a little lighter at its height, under
+    // white letters with a dark shadow: they read on every frame.
     RgbImage frames(w * HeroStripFrames, HeroButtonHeight, 0);
     for (int32_t f = 0; f < HeroStripFrames; ++f) {
         const int32_t glow = f < 12 ? f : 23 - f;
-        frames.Fill(f * w, 0, w, HeroButtonHeight, Hue(f * 3, 60 + glow * 8));
+        auto lighter = [&](int32_t shift) {
+            return static_cast<Rgb24>(std::min<int32_t>(255, ((colour >> shift) & 0xFF) + glow * 4)
+                                      << shift);
+        };
+        frames.Fill(f * w, 0, w, HeroButtonHeight, lighter(16) | lighter(8) | lighter(0));
         frames.Frame(f * w, 0, w, HeroButtonHeight, 0xFFFFC0);
-        words.Centred(frames, f * w, 0, w, HeroButtonHeight, word, 0xFFFFC0);
+        frames.Frame(f * w + 1, 1, w - 2, HeroButtonHeight - 2, 0xFFFFC0);
+        words.Centred(frames, f * w + 1, 1, w, HeroButtonHeight, word, 0x101010);
+        words.Centred(frames, f * w, 0, w, HeroButtonHeight, word, 0xFFFFFF);
     }
     writer.SetPictureFile(
         strip, Record(strip, FileName(strip, "BMP"), w * HeroStripFrames, HeroButtonHeight, 0),
@@ -181,7 +232,7 @@ void AddHeroPictures(CatalogueWriter& writer) {
     int32_t n = 0;
     for (const char* file : HeroPageFiles) {
         const std::string name = file;
-        const std::vector<uint8_t> bytes = EncodeBmp16(HeroPageImage(n++, name, words));
+        const std::vector<uint8_t> bytes = EncodeBmp16(HeroPageImage(n++));
         if (name == HeroPageFiles[0]) {
             PictureRecord r = Record(HeroPagePicture, name, HeroPictureWidth, HeroPictureHeight, 0);
             r.archiveName = HeroPictureArchive;
@@ -199,8 +250,7 @@ void AddHeroPictures(CatalogueWriter& writer) {
         0);
     for (int32_t p = 0; p < HeroPortraitCount; ++p) {
         const std::string name = "HeroPic" + std::to_string(p) + ".bmp";
-        writer.AddMember(HeroPictureArchive, name,
-                         EncodeBmp16(HeroPageImage(100 + p, std::string(), words)));
+        writer.AddMember(HeroPictureArchive, name, EncodeBmp16(HeroPageImage(100 + p)));
         const int32_t n = 100 + p, x = (p % SmallPortraitColumns) * SmallPortraitSize,
                       y = (p / SmallPortraitColumns) * SmallPortraitSize;
         small.Gradient(x, y, SmallPortraitSize, SmallPortraitSize, Hue(n * 11, 70),

@@ -71,7 +71,7 @@ void AddDefinitions(rsf::File& f) {
         rsf::Button(253, 4, 120, 24, 0, 0, 0, 13, 0, BodyFont),
         rsf::Button(299, 4, 120, 24, 0, 0, 0, 13, 0, BodyFont),
         rsf::Button(300, 4, 120, 24, 0, 0, 1, 27, 0, BodyFont),
-        rsf::ScrollBar(6010, 8, 16, 200, 0, 0, 1),
+        rsf::ScrollBar(6010, 8, 16, 200, 0, 0, 1, true),
         rsf::List(9022, 10, 300, 200, 20, 6010, BodyFont),
     };
     for (const rsf::Definition& d : defs) Define(f, d);

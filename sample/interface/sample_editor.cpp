@@ -46,7 +46,7 @@ void AddDefinitions(rsf::File& f) {
         rsf::Button(98, 5, 128, 128),
         // The terrain palette.
         rsf::List(9020, 10, 300, 128, 16, 6001, SmallFont),
-        rsf::ScrollBar(6001, 8, 16, 128, 0, 0, 16),
+        rsf::ScrollBar(6001, 8, 16, 128, 0, 0, 16, true),
         rsf::Picture(TileIconControl, 22, 64, 48, TileIconPicture),
         rsf::Label(12004, 60, 20, -1, 0, SmallFont),
         rsf::Button(102, 4, 140, 24, 0, PageTitleGroup, 0, 0, 0, SmallFont),

@@ -40,13 +40,13 @@ void AddDefinitions(rsf::File& f) {
     const std::vector<rsf::Definition> defs = {
         rsf::Shape(DialogFrame, 19, PageWidth, PageHeight, Rgb(46, 56, 60)),
         // The lists of the items and sites pages and of the start-positions page.
-        rsf::ScrollBar(6003, 8, 16, 128, 0, 0, 16),
+        rsf::ScrollBar(6003, 8, 16, 128, 0, 0, 16, true),
         rsf::List(9015, 10, 250, 128, 16, 6003, SmallFont),
         rsf::List(9008, 10, 250, 128, 16, 0, SmallFont),
         // The cell label 12002 and the item window's close button 82 are the object dialogs'
         // (sample_editor_objects.cpp).
         // The features page's list, its categories (option group 1) and tools (group 2).
-        rsf::ScrollBar(6001, 8, 16, 128, 0, 0, 16),
+        rsf::ScrollBar(6001, 8, 16, 128, 0, 0, 16, true),
         rsf::List(9002, 10, 250, 128, 16, 6001, SmallFont),
         rsf::Button(64, 0, 110, 20, OptionPicture, -1, 0, 0, 1, SmallFont),
         rsf::Button(65, 0, 110, 20, OptionPicture, -1, 0, 0, 2, SmallFont),

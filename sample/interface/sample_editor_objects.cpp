@@ -47,9 +47,9 @@ void AddDefinitions(rsf::File& f) {
         rsf::Shape(DialogFrame, 19, PageWidth, PageHeight, Rgb(46, 52, 80)),
         rsf::Shape(WideFrame, 19, WideWidth, PageHeight, Rgb(46, 52, 80)),
         // The pages' lists and tools (option group 2).
-        rsf::ScrollBar(6005, 8, 16, 128, 0, 0, 16),
+        rsf::ScrollBar(6005, 8, 16, 128, 0, 0, 16, true),
         rsf::List(9003, 10, 260, 128, 16, 6005, SmallFont),
-        rsf::ScrollBar(6006, 8, 16, 128, 0, 0, 16),
+        rsf::ScrollBar(6006, 8, 16, 128, 0, 0, 16, true),
         rsf::List(9004, 10, 260, 128, 16, 6006, SmallFont),
         rsf::Button(65, 0, 110, 20, OptionPicture, -1, 0, 0, 2, SmallFont),
         rsf::Button(83, 4, 110, 24, 0, CaptionGroup, 4, 0, 0, SmallFont),

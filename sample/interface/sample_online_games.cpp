@@ -79,7 +79,8 @@ void AddSampleOnlineGameWindows(rsf::File& f) {
         rsf::Button(28, 4, 120, 24, 0, RoomGroup, BanCaption, 0, 0, BodyFont),
         rsf::Picture(MemberRows, 25, 302, 21),
         rsf::TextEntry(3026, 6, 480, 22, 120, SmallFont, false, 0, 0, 0, false, Rgb(20, 20, 30)),
-        rsf::List(9023, 10, 320, 440, 18, 0, SmallFont),
+        rsf::List(9023, 10, 304, 440, 18, 6013, SmallFont),
+        rsf::ScrollBar(6013, 8, 16, 440, 0, 0, 1, true),
     };
     for (const rsf::Definition& d : defs) rsf::DefineOnce(f, d);
 
@@ -134,6 +135,9 @@ void AddSampleOnlineGameWindows(rsf::File& f) {
 
     // 23: the country choice: the list over a hot area that cancels.
     rsf::Window& country = W(f, 23);
-    country.controls = {{HotArea, 0, 0, 0, 0}, {12250, 0, 240, 40, 1}, {9023, 0, 240, 80, 2}};
+    country.controls = {{HotArea, 0, 0, 0, 0},
+                        {12250, 0, 240, 40, 1},
+                        {9023, 0, 240, 80, 2},
+                        {6013, 0, 544, 80, 2}};
     country.keyEvents = 1;
 }

@@ -35,7 +35,8 @@ void AddLobbyListWindow(rsf::File& f) {
     const rsf::Definition defs[] = {
         rsf::Shape(ListBackdrop, 21, 800, 600, Rgb(22, 30, 52), Rgb(48, 60, 96), Rgb(10, 14, 28)),
         rsf::Label(ListTitle, 400, 24, LobbyListGroup, 0, BodyFont),
-        rsf::List(9013, 10, 420, 360, 20, 0, BodyFont),
+        rsf::List(9013, 10, 404, 360, 20, 6014, BodyFont),
+        rsf::ScrollBar(6014, 8, 16, 360, 0, 0, 1, true),
         rsf::Button(21, TextButtonStyle, 140, 24, 0, LobbyListGroup, 1, 0, 0, BodyFont)
             .Word(96, GreyFont),
         rsf::Button(20, TextButtonStyle, 140, 24, 0, LobbyListGroup, 2, 0, 0, BodyFont)
@@ -51,9 +52,9 @@ void AddLobbyListWindow(rsf::File& f) {
     for (const rsf::Definition& d : defs) rsf::DefineOnce(f, d);
     rsf::Window& w = f.windows[14];
     w.controls = {{ListBackdrop, 0, 0, 0, 0}, {ListTitle, 0, 20, 16, 1}, {9013, 0, 20, 60, 1},
-                  {21, 0, 20, 440, 1},        {20, 0, 180, 440, 1},      {8, 0, 340, 440, 1},
-                  {24, 0, 20, 480, 1},        {7, 0, 20, 540, 1},        {21404, 0, 535, 60, 1},
-                  {21403, 0, 498, 60, 2},     {12066, 0, 530, 370, 1}};
+                  {6014, 0, 424, 60, 1},      {21, 0, 20, 440, 1},       {20, 0, 180, 440, 1},
+                  {8, 0, 340, 440, 1},        {24, 0, 20, 480, 1},       {7, 0, 20, 540, 1},
+                  {21404, 0, 535, 60, 1},     {21403, 0, 498, 60, 2},    {12066, 0, 530, 370, 1}};
     for (int32_t i = 0; i < 5; ++i) w.controls.push_back({12067, i, 530, 400 + 20 * i, 1});
     for (int32_t i = 0; i < 12; ++i) w.controls.push_back({12041, i, 440, 330 + 20 * i, 1});
     w.timerEvents = w.moveEvents = 1;

@@ -163,7 +163,7 @@ std::string SampleOnlineStoreTexts() {
         "[ORVSTAT_HELP_1] Choose a hero for the online games with Online heroes.\n"
         "[ORVSTAT_HELP_2] Heroes of the secure mode are kept on the service.\n"
         "[ORVSTAT_HELP_3] Join a lobby once a hero is chosen.\n"
-        "[ORVSTAT_HELP_4] These are your own statistics.\n"
+        "[ORVSTAT_HELP_4] Your statistics count the games you play in the secure mode.\n"
         "[ORVSTAT_HELP_5] Other players see them with a right click on your name.\n";
     return text;
 }

@@ -120,7 +120,7 @@ void AddDefinitions(rsf::File& f) {
         rsf::Button(238, 0, 300, 20, CheckBoxPicture, 193, 7, 0, 0, BodyFont),
         rsf::Label(12043, 280, 18, -1, 0, SmallFont),
         rsf::TextEntry(3020, 6, 300, 24, 31, BodyFont, false, 0, 0, 0, false, Rgb(20, 20, 30)),
-        rsf::ScrollBar(6010, 8, 16, 150, 0, 0, 1),
+        rsf::ScrollBar(6010, 8, 16, 150, 0, 0, 1, true),
         rsf::List(9001, 10, 300, 150, 18, 6010, BodyFont),
         // The set-up page.
         rsf::Label(12001, 330, 20, -1, 0, SmallFont),
@@ -137,8 +137,10 @@ void AddDefinitions(rsf::File& f) {
         rsf::Button(247, 4, 125, 20, 0, 215, 4, 0, 0, SmallFont),
         rsf::Button(248, 4, 125, 20, 0, 217, 5, 0, 0, SmallFont),
         rsf::ScrollBar(6007, 9, 150, 16, 0, 10, 1),
-        // The scenario list's rows are 18 pixels apart: the small font's names fit them.
-        rsf::List(9016, 10, 260, 120, 18, 0, SmallFont),
+        // The scenario list's rows are 18 pixels apart: the small font's names fit them. Its bar
+        // lies inside the list's frame, at its right.
+        rsf::List(9016, 10, 244, 120, 18, 6012, SmallFont),
+        rsf::ScrollBar(6012, 8, 16, 120, 0, 0, 1, true),
         rsf::TextEntry(3010, 6, 280, 22, 78, SmallFont, false, 0, 0, 0, false, Rgb(20, 20, 30)),
         rsf::Label(12033, 600, 20, -1, 0, SmallFont),
         // A slot panel.
@@ -226,6 +228,7 @@ void AddSetupPage(rsf::File& f) {
          {247, 0, 520, 5, 2},
          {248, 0, 655, 5, 2},
          {9016, 0, 520, 30, 3},
+         {6012, 0, 764, 30, 3},
          {245, 0, 520, 268, 2},
          // The chat.
          {ChatFrame, 0, 500, 160, 2},

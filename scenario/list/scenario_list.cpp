@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "frame/settings/command_line.h"
 #include "frame/system/logs.h"
@@ -85,6 +86,7 @@ uint16_t FileList::FindName(std::string_view name) const {
 
 void ScenarioList::Clear() {
     titles_.clear();
+    shownTitles_.clear();
     FileList::Clear();
 }
 
@@ -99,6 +101,24 @@ bool ScanWordAccepts(uint16_t word, int32_t width, int32_t players) {
         if (players < 2 || players > 6 || (word & (1u << bit)) == 0) return false;
     }
     return true;
+}
+
+// The title the editor keeps in a scenario's header (its first line, cut to a list row), or
+// empty when the file has none or it could not name the map in the list's lookups.
+static std::string HeaderTitle(const std::string& path) {
+    std::vector<uint8_t> start;
+    if (!tess::files::ReadFileStart(path, start, 8 + ScenarioHeaderSize)) return {};
+    ScenarioHeader header;
+    std::string reason;
+    if (!ReadScenarioHeaderFromBytes(start, header, reason)) return {};
+    const char* text =
+        reinterpret_cast<const char*>(header.bytes.data()) + scenario_header::Description;
+    std::string title(text, strnlen(text, 200));
+    title = title.substr(0, title.find_first_of("\r\n"));
+    if (title.size() > ScenarioTitleLength) title.resize(ScenarioTitleLength);
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    if (!tess::files::IsSafeFileName(title)) return {};
+    return title;
 }
 
 bool ReadScenarioTitleHeader(const std::string& path) {
@@ -151,21 +171,42 @@ bool ScenarioList::Scan(uint16_t word) {
     LastScanWord() = word;
     FileList::Scan(FolderScenarios, "*.SCN", ReadScenarioTitleHeader, 1);
     titles_.clear();
+    shownTitles_.clear();
     const std::string cfg = ReadText(GetLanguageFolder() + "Scenario.cfg");
-    for (const FileListEntry& e : entries_) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const FileListEntry& e = entries_[i];
         std::string title = GetFileNameFromPath(e.name);
         std::string found;
+        std::string shown;
         if (!cfg.empty() &&
             CfgFindKeyLine(cfg, "[SCEN_" + e.name + "]", found, ScenarioTitleLength + 1)) {
             title = found;
+        } else {
+            // A map the language's texts do not know, made in the editor, is shown by the title
+            // its maker gave it; the list still names it by its file.
+            shown = HeaderTitle(GetPath(static_cast<int>(i)));
         }
         titles_.push_back(title);
+        shownTitles_.push_back(shown);
+    }
+    // Two rows that read alike could not be told apart: a title another map already shows gives
+    // way to the file's name.
+    for (size_t i = 0; i < shownTitles_.size(); ++i) {
+        if (shownTitles_[i].empty()) continue;
+        for (size_t j = 0; j < titles_.size(); ++j) {
+            const std::string& other = shownTitles_[j].empty() ? titles_[j] : shownTitles_[j];
+            if (j != i && (j < i || shownTitles_[j].empty()) && SameText(other, shownTitles_[i])) {
+                shownTitles_[i].clear();
+                break;
+            }
+        }
     }
     if ((word & scan_word::SortByTitle) != 0) SortByTitle();
     if ((word & scan_word::AddNoneEntry) != 0 && Count() < FileListCapacity) {
         const std::string none = GetString(287, nullptr, 0);
         entries_.insert(entries_.begin(), FileListEntry{0, 0, none.substr(0, FileListNameLength)});
         titles_.insert(titles_.begin(), none.substr(0, ScenarioTitleLength));
+        shownTitles_.insert(shownTitles_.begin(), std::string());
     }
     return true;
 }
@@ -180,18 +221,26 @@ void ScenarioList::SortByTitle() {
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return lower(titles_[a]) < lower(titles_[b]); });
     std::vector<FileListEntry> entries;
-    std::vector<std::string> titles;
+    std::vector<std::string> titles, shown;
     for (size_t i : order) {
         entries.push_back(entries_[i]);
         titles.push_back(titles_[i]);
+        shown.push_back(shownTitles_[i]);
     }
     entries_ = std::move(entries);
     titles_ = std::move(titles);
+    shownTitles_ = std::move(shown);
 }
 
 std::string ScenarioList::GetTitle(int index) const {
     if (index < 0 || index >= static_cast<int>(titles_.size())) return {};
     return titles_[static_cast<size_t>(index)];
+}
+
+std::string ScenarioList::GetShownTitle(int index) const {
+    if (index < 0 || index >= static_cast<int>(shownTitles_.size())) return GetTitle(index);
+    const std::string& shown = shownTitles_[static_cast<size_t>(index)];
+    return shown.empty() ? GetTitle(index) : shown;
 }
 
 uint16_t ScenarioList::FindTitle(std::string_view title) const {

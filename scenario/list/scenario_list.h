@@ -53,14 +53,19 @@ public:
     void Clear() override;
     bool Scan(uint16_t word);
     bool Refresh() { return Scan(word_); }
-    // The entry's title; empty outside the list.
+    // The entry's title; empty outside the list. The title names the entry wherever a map is
+    // looked up by title.
     std::string GetTitle(int index) const;
+    // What a map list shows for the entry: a map made in the editor that the language's texts do
+    // not know shows the title its maker gave it, every other entry its title.
+    std::string GetShownTitle(int index) const;
     uint16_t FindTitle(std::string_view title) const;
     uint16_t Word() const { return word_; }
 
 private:
     void SortByTitle();
     std::vector<std::string> titles_;
+    std::vector<std::string> shownTitles_;  // empty: the title
     uint16_t word_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "frame/texts/string_table.h"
 #include "graphics/display/display.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/campaign_link/campaign_queries.h"
@@ -11,6 +12,8 @@
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
 #include "records/hero_record.h"
+#include "scenario/battle/battle_world.h"
+#include "scenario/campaign/campaign_flow.h"
 
 using namespace save_header;
 
@@ -127,11 +130,30 @@ std::vector<uint16_t> MakeSavedGamePreview(const uint16_t* pixels, int width, in
     return out;
 }
 
+// What the battle is, after the hero's name: the campaign event or province, the random map's
+// text, or the scenario's name.
+std::string SavedGameBattleName(uint16_t gameMode) {
+    if (gameMode == 2) {
+        const CampaignFlowState& flow = GetCampaignFlow();
+        if (flow.state.eventActive != 0) return flow.state.eventTitle;
+        ProvinceRecord province;
+        return GetCurrentProvince(province) ? province.name : std::string();
+    }
+    const BattleState& battle = GetBattleState();
+    if (battle.randomMap != 0) {
+        char text[SummarySize] = {};
+        const char* random = GetString(287, text, static_cast<int16_t>(sizeof text));
+        return random ? random : "";
+    }
+    return battle.mapSettings.Name();
+}
+
 void FillSavedGameSummary(SavedGameHeader& header) {
     const HeroRecordBytes& hero = GetCurrentHeroRecord();
     const char* name = reinterpret_cast<const char*>(hero.data() + HeroNameOffset);
     const std::string heroName(name, strnlen(name, 20));
-    header.summary = heroName + "  -  ";
+    header.summary = heroName + "  -  " + SavedGameBattleName(header.gameMode);
+    if (header.summary.size() >= SummarySize) header.summary.resize(SummarySize - 1);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

@@ -712,9 +712,10 @@ TEST_F(InterfaceTest, KeysRouteToEntryScrollBarsHotKeysAndWindows) {
     ui->SetEditState(3, 301, 0, 0);
     ui->SetEditText(3, 301, 0, "10");
     heard.clear();
-    Click(5, 35);  // the numeric entry takes the focus
+    Click(5, 35);  // the numeric entry takes the focus, its text selected
     ASSERT_EQ(ui->FocusedEntry(), ui->FindControl(3, 301, 0));
-    Char('5');  // 105 is out of range
+    Key(w32::VK_RIGHT);  // a key that ends the selection: what follows is added
+    Char('5');           // 105 is out of range
     EXPECT_STREQ(ui->GetControlText(3, 301, 0), "10");
     Char('0');
     EXPECT_STREQ(ui->GetControlText(3, 301, 0), "100");
@@ -731,7 +732,7 @@ TEST_F(InterfaceTest, KeysRouteToEntryScrollBarsHotKeysAndWindows) {
     for (const HeardEvent& h : heard)
         if (h.e.code == ev::EntryKey)
             entryKeys.push_back(h.e.value * 10 + static_cast<int32_t>(h.e.flags));
-    EXPECT_EQ(entryKeys, (std::vector<int32_t>{530, 480, 80, 80, 450, 131}));
+    EXPECT_EQ(entryKeys, (std::vector<int32_t>{2590, 530, 480, 80, 80, 450, 131}));
     heard.clear();
 
     // A text entry: its length limit, Backspace, Home, Escape.
@@ -755,6 +756,34 @@ TEST_F(InterfaceTest, KeysRouteToEntryScrollBarsHotKeysAndWindows) {
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), "text 1 2 2 0 *****"), drawn.end());
     ui->CloseWindow(EntryWindow);
     EXPECT_EQ(ui->GetControlText(3, 300, 0), nullptr);
+}
+
+// A remembered text (a game's name, a login name) is replaced by what the player types after
+// clicking into it, also when the first letter is typed with Shift; a click into an empty entry
+// or a typed key that is not a modifier leaves later typing appended.
+TEST_F(InterfaceTest, AClickSelectsAnEntrysTextAndShiftKeepsTheSelection) {
+    Open(EntryWindow);
+    ui->SetEditState(3, 300, 0, 0);
+    ui->SetEditState(3, 301, 0, 0);
+    ui->SetEditText(3, 300, 0, "Evening");
+    Click(5, 5);
+    ASSERT_EQ(ui->FocusedEntry(), ui->FindControl(3, 300, 0));
+    ui->InterfaceInput(1, w32::WM_KEYDOWN, w32::VK_SHIFT, 1);
+    Char('S');
+    ui->InterfaceInput(1, w32::WM_KEYUP, w32::VK_SHIFT, 1);
+    Char('e');
+    EXPECT_STREQ(ui->GetControlText(3, 300, 0), "Se");
+
+    ui->SetEditText(3, 301, 0, "10");
+    Click(5, 35);  // the other entry: its number selected
+    Char('7');
+    EXPECT_STREQ(ui->GetControlText(3, 301, 0), "7");
+    Click(5, 5);  // back: the text selected again, Backspace empties it
+    Key(w32::VK_BACK);
+    EXPECT_STREQ(ui->GetControlText(3, 300, 0), "");
+    Char('a');
+    Char('b');
+    EXPECT_STREQ(ui->GetControlText(3, 300, 0), "ab");
 }
 
 TEST_F(InterfaceTest, CaretBlinksEveryFifthStepAndSuspendedTimerDoesNothing) {

@@ -39,7 +39,9 @@ TEST(OnlineLogin, WrongPasswordIsRefusedAndTheRightOneReachesTheProductLobby) {
     lobbytest::NgircdServer chat;
     if (!chat.Start()) GTEST_SKIP() << "no IRC server for the chat";
     lobbytest::FakeOnlineService service;
-    service.AddAccount("Ann", {"right", {"t0", "t1", "t2", "t3", "t4", "t5", "ann_chat"}});
+    service.AddAccount(
+        "Ann",
+        {"right", {"Ann", "0", "Ann Marlow", "ann.marlow@example.org", "GB", "34", "ann_chat"}});
     service.AddLobbyServer(5);
     service.AddLobbyGroup({2, 5, "Main Lobby", true});
     ASSERT_TRUE(service.Start());

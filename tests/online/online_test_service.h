@@ -4,6 +4,7 @@
 // tess_online_service program start it.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,30 @@ inline constexpr uint32_t SecureLobbyId = 30;
 inline constexpr uint32_t KeepLobbyId = 31;
 inline constexpr uint16_t PersistentProxyId = 3;
 
+// The player information the service keeps for a test account, in the order the game reads it
+// back: the name, a value, the real name, the e-mail address, the country code, the age and the
+// chat user name. The details are the kind a person types when creating an account.
+inline std::vector<std::string> TestAccountInfo(const std::string& name) {
+    struct Person {
+        const char* surname;
+        const char* country;
+        const char* age;
+    };
+    static const Person people[] = {{"Marlow", "GB", "34"}, {"Kessler", "DE", "27"},
+                                    {"Duval", "FR", "41"},  {"Lindqvist", "SE", "23"},
+                                    {"Novak", "PL", "38"},  {"Hartley", "US", "30"}};
+    size_t pick = 0;
+    for (const char c : name) pick = pick * 31 + static_cast<unsigned char>(c);
+    const Person& p = people[pick % (sizeof people / sizeof people[0])];
+    std::string mail;
+    for (const char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            mail += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    mail += std::string(".") + p.surname + "@example.org";
+    for (char& c : mail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return {name, "0", name + " " + p.surname, mail, p.country, p.age, name + "_chat"};
+}
+
 struct OnlineTestService {
     lobbytest::NgircdServer chat;
     lobbytest::FakeOnlineService service;
@@ -38,8 +63,7 @@ struct OnlineTestService {
                uint16_t httpPort = 0) {
         if (!chat.Start()) return false;
         for (const auto& [name, password] : accounts) {
-            service.AddAccount(name,
-                               {password, {"t0", "t1", "t2", "t3", "t4", "t5", name + "_chat"}});
+            service.AddAccount(name, {password, TestAccountInfo(name)});
         }
         service.AddLobbyServer(OnlineServerId);
         service.AddLobbyGroup({ProductLobbyId, OnlineServerId, "Main Lobby", true});

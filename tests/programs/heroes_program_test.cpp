@@ -18,6 +18,8 @@ using namespace tess_test;
 // every creation page.
 constexpr Area PictureArea{80, 110, 240, 300};
 constexpr int AcceptX = 674, AcceptY = 560;
+// The next-race button (83 x 40 at (237, 430)).
+constexpr int NextX = 278, NextY = 450;
 // The name entry of the name page (240 x 24 at (400, 135)).
 constexpr int NameX = 520, NameY = 147;
 // The raise button of the hero sheet's first skill row (24 x 24 at (330, 20) of the skills page,
@@ -77,6 +79,10 @@ TEST(ProgramHeroCreation, ACreationInsideAGameSetUpWalksThePagesAndWritesNothing
     const std::string before = ReadFile(archive);
     // The start-up's last steps settle before the first click.
     std::this_thread::sleep_for(std::chrono::seconds(2));
+    run.Screenshot("hero_race_page");
+    // The next-race button under the pointer glows.
+    run.Park(NextX, NextY, 800);
+    run.Screenshot("hero_race_next_glow");
     const long portrait = run.ClickAndSettle(AcceptX, AcceptY);  // race
     ASSERT_NE(portrait, shown) << run.Diagnostics();
     ASSERT_EQ(run.Type("Tor"), 0);

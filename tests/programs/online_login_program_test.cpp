@@ -4,7 +4,8 @@
 // chose. From the menu's multiplayer choice through the roster to the connection screen, the
 // online choice, the open mode and the login window: a wrong password shows the service's refusal
 // in the message box, the right one ends on the lobby list. The
-// game is quit and started again: the login window shows the remembered name.
+// game is quit and started again: the login window shows the remembered name, and another name
+// typed after a click into it replaces it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -81,7 +82,12 @@ TEST(ProgramOnlineLogin, AWrongPasswordIsRefusedTheRightOneConnectsAndTheNameIsR
     lobbytest::NgircdServer chat;
     if (!chat.Start()) GTEST_SKIP() << "no IRC server for the chat";
     lobbytest::FakeOnlineService service;
-    service.AddAccount("Ann", {"right", {"t0", "t1", "t2", "t3", "t4", "t5", "ann_chat"}});
+    service.AddAccount(
+        "Ann",
+        {"right", {"Ann", "0", "Ann Marlow", "ann.marlow@example.org", "GB", "34", "ann_chat"}});
+    service.AddAccount("Bryn", {"other",
+                                {"Bryn", "0", "Bryn Kessler", "bryn.kessler@example.org", "DE",
+                                 "27", "bryn_chat"}});
     service.AddLobbyServer(5);
     service.AddLobbyGroup({2, 5, "Main Lobby", true});
     ASSERT_TRUE(service.Start());
@@ -133,6 +139,12 @@ TEST(ProgramOnlineLogin, AWrongPasswordIsRefusedTheRightOneConnectsAndTheNameIsR
     EXPECT_TRUE(player.WaitFor([&] { return player.ParkedHash(NameField) != emptyName; }, 10))
         << "the name is not shown";
     player.Screenshot("online_login_remembered");
+    // Another player at the same machine clicks into the remembered name and types his own,
+    // the first letter with Shift: his name replaces it (it was added to it: "AnnBryn").
+    ASSERT_TRUE(player.Type(NameX, NameY, "Bryn"));
+    ASSERT_TRUE(player.Type(PasswordX, PasswordY, "other"));
+    ASSERT_EQ(player.Click(LoginX, LoginY), 0);
+    EXPECT_TRUE(player.WaitForStderr("online: logged in as Bryn", 30)) << player.Diagnostics();
     player.Close();
 }
 

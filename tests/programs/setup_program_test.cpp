@@ -28,6 +28,9 @@ constexpr int ChatX = 645, ChatY = 246;
 constexpr int LeaveX = 126, LeaveY = 560;
 // The player menu opens at the pointer, its frame in the same gold as the page's frames.
 constexpr Area MenuArea{80, 210, 260, 180};
+// The map list's rows and the lower arrow of its scroll bar.
+constexpr Area MapRows{522, 31, 240, 118};
+constexpr int MapBarX = 772, MapBarArrowY = 144;
 
 struct SetupRun : OwnRun {
     bool Start() { return StartCheck("setup_screen_check"); }
@@ -118,6 +121,27 @@ TEST(ProgramSetupScreen, HostingOverTcpOpensTheSetUpWhoseSlotChatListAndLeaveAns
     run.Park(790, 590, 300);
     run.CheckScreen("setup_host", {"window253/"});
     run.ExpectStillFrames("setup_host");
+
+    // The map list holds more maps than it shows: the wheel, End and the lower arrow of its bar
+    // each bring the maps below into view, and Home the first ones back.
+    const long listTop = run.Signature(MapRows);
+    ASSERT_EQ(run.EnterAndClick(ScenarioX, ScenarioY + 30, 5), 0);
+    EXPECT_TRUE(run.WaitFor([&] { return run.Signature(MapRows) != listTop; }, 5))
+        << "the wheel did not scroll the map list" << run.Diagnostics();
+    ASSERT_EQ(run.EnterAndClick(ScenarioX, ScenarioY + 30, 4), 0);
+    ASSERT_TRUE(run.WaitFor([&] { return run.Signature(MapRows) == listTop; }, 5));
+    ASSERT_EQ(Xdotool(run.server.Name(), "key End"), 0);
+    EXPECT_TRUE(run.WaitFor([&] { return run.Signature(MapRows) != listTop; }, 5))
+        << "End did not scroll the map list" << run.Diagnostics();
+    run.CheckScreen("setup_map_list_end", {"window253/"});
+    ASSERT_EQ(Xdotool(run.server.Name(), "key Home"), 0);
+    EXPECT_TRUE(run.WaitFor([&] { return run.Signature(MapRows) == listTop; }, 5))
+        << "Home did not bring the first maps back" << run.Diagnostics();
+    // The arrow held as a person holds it: the bar steps on the interface's timer.
+    ASSERT_EQ(run.EnterAt(MapBarX, MapBarArrowY), 0);
+    ASSERT_EQ(Xdotool(run.server.Name(), "mousedown 1 sleep 0.4 mouseup 1"), 0);
+    EXPECT_TRUE(run.WaitFor([&] { return run.Signature(MapRows) != listTop; }, 5))
+        << "the bar's arrow did not scroll the map list" << run.Diagnostics();
 
     // Leave: back to the main menu, the page gone.
     ASSERT_EQ(run.Click(LeaveX, LeaveY), 0);

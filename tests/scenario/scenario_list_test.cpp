@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sample/scenario/ai_scenarios.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "tests/scenario/battle_fixture.h"
@@ -58,6 +60,33 @@ TEST_F(ScenarioListing, ANameInTwoFoldersIsListedOnceAndOverlongNamesAreLeftOut)
     ASSERT_TRUE(files.Scan(FolderScenarios, "*.SCN", nullptr, 0));
     EXPECT_EQ(files.Count(), samples + 1);  // the samples and the user's Greenfield
     EXPECT_NE(Log().find(longName + ".SCN is left out"), std::string::npos);
+}
+
+// A map made in the editor is shown by the title its maker typed, which the editor keeps in the
+// header, and still found by its file's name; a map without one shows its file's name.
+TEST_F(ScenarioListing, AnEditorMapIsShownByItsOwnTitle) {
+    auto bytes = samplescenario::BuildScenarioFile(samplescenario::Scenarios()[0]);
+    ASSERT_GT(bytes.size(), 300u);
+    auto titled = [&](const std::string& title) {
+        std::vector<uint8_t> out = bytes;
+        std::fill(out.begin() + 84, out.begin() + 284, 0);
+        std::copy(title.begin(), title.end(), out.begin() + 84);
+        return out;
+    };
+    AddUserScenario("twocamps", titled("Two Camps"));
+    AddUserScenario("twocamps2", titled("Two Camps"));
+    AddUserScenario("untitled", titled(""));
+    ScenarioList list;
+    ASSERT_TRUE(list.Scan(0x0200));
+    // Of two maps of one title, one shows it and the other its file's name: the rows read apart.
+    const std::string first = list.GetShownTitle(list.FindTitle("twocamps"));
+    const std::string second = list.GetShownTitle(list.FindTitle("twocamps2"));
+    EXPECT_TRUE((first == "Two Camps" && second == "twocamps2") ||
+                (first == "twocamps" && second == "Two Camps"))
+        << first << " / " << second;
+    EXPECT_EQ(list.GetShownTitle(list.FindTitle("untitled")), "untitled");
+    // A map the language's texts name keeps that name.
+    EXPECT_EQ(list.GetShownTitle(list.FindTitle("Long Valley")), "Long Valley");
 }
 
 TEST_F(ScenarioListing, DescriptionsComeFromTheTextBesideOrFromScenarioCfg) {

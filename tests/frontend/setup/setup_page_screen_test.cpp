@@ -4,11 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/system/user_folders.h"
 #include "frontend/loading/loading_screen.h"
 #include "frontend/multiplayer/multiplayer_screens.h"
+#include "frontend/setup/scenario_choice.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
+#include "platform/files/files.h"
+#include "sample/scenario/sample_scenarios.h"
+#include "scenario/list/scenario_list.h"
 #include "tests/frontend/frontend_fixture.h"
 
 namespace {
@@ -53,6 +62,38 @@ TEST_F(SetupPageScreenTest, ASkirmishOpensThePageWithSixPanelsAndLeaveReturnsToT
     EXPECT_FALSE(Ui().IsWindowOpen(SetupWindowId));
     EXPECT_FALSE(Ui().IsWindowOpen(SlotPanelWindowFirst));
     EXPECT_TRUE(Ui().IsWindowOpen(MainMenuWindowId));
+}
+
+// A map filter that leaves the chosen map out of the list chooses a map the list shows: the
+// details beside the list (the title) follow the filter instead of the map no longer listed.
+TEST_F(SetupPageScreenTest, AFilterThatHidesTheChosenMapChoosesAListedOne) {
+    // A map for two players and one for four in the user's scenario folder.
+    for (const size_t k : {size_t{0}, size_t{2}}) {
+        const samplescenario::SampleScenario& map = samplescenario::Scenarios()[k];
+        const std::vector<uint8_t> bytes = samplescenario::BuildScenarioFile(map);
+        const std::string path =
+            tess::files::ResolvePath(GetScenarioFolder(1) + "\\" + map.name + ".SCN");
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(tess::files::WriteFileAtomically(path, bytes.data(), bytes.size()));
+    }
+    SetupSessionInfo info;
+    info.connectionKind = ConnectionSinglePlayer;
+    info.host = 1;
+    ASSERT_TRUE(EnterGameSetup(info, nullptr, false));
+    const uint16_t four = GetScenarioList().FindName("LongValley.SCN");
+    ASSERT_NE(four, 0xFFFF);
+    const std::string fourTitle = GetScenarioList().GetTitle(four);
+    Ui().SetControlValue(SetupWindowId, scenarioctl::List, 0, four);
+    InterfaceEvent pick = Event(ev::ListSelect, scenarioctl::List);
+    ScenarioChoicePageEvent(&pick);
+    ASSERT_EQ(GetGameSetupState().scenarioTitle, fourTitle);
+
+    InterfaceEvent players = Event(ev::Click, scenarioctl::PlayerFilter);
+    ScenarioChoicePageEvent(&players);  // 2 players: Long Valley has four
+    const int32_t row = Ui().GetControlValue(SetupWindowId, scenarioctl::List, 0);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(GetGameSetupState().scenarioTitle, GetScenarioList().GetTitle(row));
+    EXPECT_NE(GetGameSetupState().scenarioTitle, fourTitle);
 }
 
 // The pointer over a slot panel's control shows its help on the page's help label: for the

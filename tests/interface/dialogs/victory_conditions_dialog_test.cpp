@@ -9,6 +9,7 @@
 #include "dialog_fixture.h"
 #include "frontend/menu/main_menu.h"
 #include "records/game_rules.h"
+#include "scenario/battle/battle_world.h"
 
 namespace {
 
@@ -105,6 +106,17 @@ TEST_F(VictoryBox, TheBattleRulesGiveTheConditionsAndTheLevel) {
         EXPECT_EQ(VictoryConditionsDialog(f).WorthShowing(), !c.options.empty() || c.level >= 0);
     }
     rules = saved;
+}
+
+// The box is titled as the map lists call the map ("Long Valley"), not by its file's name.
+TEST_F(VictoryBox, TheCaptionIsTheMapsTitleNotItsFileName) {
+    BattleState& battle = GetBattleState();
+    const BattleState saved = battle;
+    battle.currentScenarioName = "LongValley";
+    battle.mapSettings.SetName("Long Valley");
+    battle.randomMap = 0;
+    EXPECT_EQ(GatherVictoryFacts().mapName, "Long Valley");
+    battle = saved;
 }
 
 TEST_F(VictoryBox, AMultiplayerGameIsNotPaused) {

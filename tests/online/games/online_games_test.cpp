@@ -22,10 +22,12 @@
 #include "online/service/lobby_callbacks.h"
 #include "online/service/online_service.h"
 #include "online/store/hero_store.h"
+#include "online/texts/online_texts.h"
 #include "records/game_mode.h"
 #include "records/game_setup_record.h"
 #include "scenario/events/event_state.h"
 #include "scenario/quests/quests.h"
+#include "tests/online/online_test_folder.h"
 #include "world/sides/side_statistics.h"
 #include "world/sides/sides_state.h"
 
@@ -422,6 +424,32 @@ TEST_F(OnlineGames, OnlyTheRoomsHostActsOnOtherMembers) {
     EXPECT_TRUE(IsGameRoomHost());
     OpenPlayerActionWindow(0);  // his own row: nothing opens, no target
     EXPECT_STREQ(GetPlayerActionTarget(), "");
+}
+
+// When the host leaves, the service makes the member left behind the host: the room tells him
+// who left and that he now hosts the game, in which he may wait for players or which he may leave.
+TEST_F(OnlineGames, TheMemberLeftBehindIsToldThatTheHostLeftAndThatHeNowHosts) {
+    onlinetest::OnlineTestFolder folder;
+    ResetOnlineTexts();
+    folder.Write("English/orv.cfg",
+                 "[ORVROOM_LEFT] %s has left the game.\n"
+                 "[ORVROOM_NEWHOST] You now host this game.\n");
+    SetOnlineState(StateInLobby);  // the folder starts the program's state afresh
+    SetPlayerName("Ama");
+    SetCurrentGame(Game(30, "Room"));
+    OpenGameRoom(false);
+    AddOrUpdateGameMember(Member("Bryn", false));
+    AddOrUpdateGameMember(Member("Ama", true));
+    RemoveGameMember("Bryn");  // the service's notices, in the order it sends them
+    OnGameMasterNotice(30, 7, "Ama");
+    EXPECT_EQ(GetGameMemberCount(), 1);
+    EXPECT_TRUE(IsGameRoomHost());
+    EXPECT_STREQ(GetGameChatLine(GameChatLines - 2), "Bryn has left the game.");
+    EXPECT_STREQ(GetGameChatLine(GameChatLines - 1), "You now host this game.");
+    // A second notice naming him again says nothing more.
+    OnGameMasterNotice(30, 7, "Ama");
+    EXPECT_STREQ(GetGameChatLine(GameChatLines - 2), "Bryn has left the game.");
+    ResetOnlineTexts();
 }
 
 TEST_F(OnlineGames, MembersAreKeptByTheLobbysNameRuleWithTheirLatency) {

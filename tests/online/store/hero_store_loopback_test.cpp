@@ -77,7 +77,9 @@ HeroRecordBytes Hero(const std::string& name, int16_t level) {
 
 TEST(OnlineHeroStoreService, AStoredHeroComesBackInTheNextRun) {
     lobbytest::FakeOnlineService service;
-    service.AddAccount("Ann", {"pw", {"t0", "t1", "t2", "t3", "t4", "t5", "ann_chat"}});
+    service.AddAccount(
+        "Ann",
+        {"pw", {"Ann", "0", "Ann Marlow", "ann.marlow@example.org", "GB", "34", "ann_chat"}});
     service.AddProxy(3);
     ASSERT_TRUE(service.Start());
     online::OnlineHeroStore& store = online::GetOnlineHeroStore();
@@ -117,7 +119,9 @@ TEST(OnlineHeroStoreService, AStoredHeroComesBackInTheNextRun) {
 // quits at once. The next run's store reads the hero as the battle left it.
 TEST(OnlineHeroStoreService, AHeroSavedAfterABattleComesBackInTheNextRun) {
     lobbytest::FakeOnlineService service;
-    service.AddAccount("Ann", {"pw", {"t0", "t1", "t2", "t3", "t4", "t5", "ann_chat"}});
+    service.AddAccount(
+        "Ann",
+        {"pw", {"Ann", "0", "Ann Marlow", "ann.marlow@example.org", "GB", "34", "ann_chat"}});
     service.AddProxy(3);
     ASSERT_TRUE(service.Start());
     InstallOnlineHeroStoreLink();

@@ -13,15 +13,21 @@
 #include "audio/sound/audio_state.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/user_folders.h"
+#include "frame/texts/string_table.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/campaign_link/campaign_queries.h"
 #include "heroes/campaign_links.h"
+#include "heroes/not_yet_built.h"
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
+#include "records/game_mode.h"
 #include "records/hero_record.h"
+#include "scenario/battle/battle_world.h"
+#include "scenario/campaign/campaign_flow.h"
 #include "scenario/saved_games/save_scrambling.h"
+#include "scenario/saved_games/saved_game_header.h"
 #include "scenario/saved_games/saved_game_walk.h"
 #include "scenario/saved_games/saved_games.h"
 #include "soundevents/ambience/ambience.h"
@@ -353,6 +359,38 @@ TEST_F(SavedGameWorld, SavingAgainReplacesTheFileAndTheHeaderReadsBack) {
     EXPECT_EQ(header.summary.rfind("Aldric  -  ", 0), 0u) << header.summary;
     EXPECT_FALSE(header.date.empty());
     EXPECT_LE(header.date.size(), save_header::DateMaxLength);
+}
+
+// The summary the load dialogs show names the battle after the hero: the scenario, the random
+// map's text, or in a campaign the event or the province.
+TEST_F(SavedGameWorld, TheSummaryNamesTheBattleAfterTheHero) {
+    struct Case {
+        uint16_t mode;
+        uint8_t randomMap;
+        bool event;
+        std::string expected;
+    };
+    char random[128] = {};
+    const char* randomText = GetString(287, random, sizeof random);
+    const Case cases[] = {
+        {0, 0, false, "Aldric  -  Long Valley"},
+        {0, 1, false, std::string("Aldric  -  ") + (randomText ? randomText : "")},
+        {2, 0, true, "Aldric  -  The border is raided"},
+    };
+    const uint16_t mode = GetGameMode();
+    GetBattleState().mapSettings.SetName("Long Valley");
+    for (const Case& c : cases) {
+        SetGameMode(c.mode);
+        GetBattleState().randomMap = c.randomMap;
+        GetCampaignFlow().state.eventActive = c.event ? 1 : 0;
+        GetCampaignFlow().state.eventTitle = "The border is raided";
+        SavedGameHeader header = MakeSavedGameHeader();
+        FillSavedGameSummary(header);
+        EXPECT_EQ(header.summary, c.expected);
+    }
+    ResetCampaignFlow();
+    GetBattleState().randomMap = 0;
+    SetGameMode(mode);
 }
 
 TEST(SavedGamePreview, AveragesTwoByTwoAndStores565) {
