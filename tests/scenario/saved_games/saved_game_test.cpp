@@ -17,7 +17,6 @@
 #include "heroes/archive/hero_archive.h"
 #include "heroes/campaign_link/campaign_queries.h"
 #include "heroes/campaign_links.h"
-#include "heroes/not_yet_built.h"
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
 #include "platform/bytes/bytes.h"
