@@ -27,7 +27,6 @@
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_unit_values.h"
 #include "world/heroes/hero_values.h"
-#include "world/not_yet_built.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/placement/free_cell.h"

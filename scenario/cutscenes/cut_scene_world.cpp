@@ -9,7 +9,6 @@
 #include "graphics/display/display.h"
 #include "interface/campaign_map_links.h"
 #include "interface/interface_system.h"
-#include "interface/not_yet_built.h"
 #include "map/frame/render_frame.h"
 #include "map/view/map_view.h"
 #include "map/weather/weather.h"
