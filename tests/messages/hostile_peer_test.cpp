@@ -78,7 +78,7 @@ TEST(HostilePeer, EveryForgedMessageIsRefusedAndLeavesTheOtherSidesAsTheyWere) {
         // The honest battle did what it set out to: knights, upgraded halls, the gift paid.
         int knights = 0, greatHalls = 0;
         for (const ObjectDigest& o : honest[0].objects) {
-            knights += o.code == tess::bytes::FourCC("AHKX");
+            knights += o.code == tess::bytes::FourCC(Knight);
             greatHalls += o.code == tess::bytes::FourCC("BHBB");
         }
         EXPECT_EQ(knights, 2);
@@ -249,7 +249,7 @@ TEST(HostilePeer, ASideGetsNoMoreThanItHasAndMayGiveItselfUp) {
     tess::bytes::StoreU16(twice.data() + 2, soldier);
     tess::bytes::StoreU16(twice.data() + 32, 0xFFFF);
     twice[64] = static_cast<uint8_t>((2 << 3) | HostileSide);
-    tess::bytes::StoreU32(twice.data() + 65, tess::bytes::FourCC("AHKX"));
+    tess::bytes::StoreU32(twice.data() + 65, tess::bytes::FourCC(Knight));
     const std::vector<uint8_t> won = {HostileSide, 0, 1};
     for (const auto& [code, payload] :
          {std::pair<int16_t, std::vector<uint8_t>>{502, twice}, {450, won}}) {
@@ -290,9 +290,11 @@ TEST(HostilePeer, ATransformationAskedTwiceMakesOneUnitAndChargesOnce) {
     peers.HonestFirstHalf();
     const WorldDigest before = peers.Digest(0, {HostileSide});
     const uint64_t refused = peers.machines[0]->state.drops.Refused(500);
+    int16_t price[4];
+    peers.TransformPrice(HostileSide, price);
     for (int time = 0; time < 2; ++time) {
         peers.Post(HostileSide, peers.machines[0]->Id(), 500,
-                   TransformRequest(peers.ids.soldiers[HostileSide][1], HostileSide, 30));
+                   TransformRequest(peers.ids.soldiers[HostileSide][1], HostileSide, price));
     }
     ASSERT_TRUE(peers.Idle());
     EXPECT_EQ(peers.machines[0]->state.drops.Refused(500), refused + 1);
@@ -302,13 +304,13 @@ TEST(HostilePeer, ATransformationAskedTwiceMakesOneUnitAndChargesOnce) {
         int knights = 0, soldiers = 0;
         for (const ObjectDigest& o : now.objects) {
             if (o.dead) continue;
-            knights += o.code == tess::bytes::FourCC("AHKX");
-            soldiers += o.code == tess::bytes::FourCC("AHSX");
+            knights += o.code == tess::bytes::FourCC(Knight);
+            soldiers += o.code == tess::bytes::FourCC(Soldier);
         }
         // The first half made one knight and spawned one soldier beside the second.
         EXPECT_EQ(knights, 2) << Describe(now);
         EXPECT_EQ(soldiers, 1) << Describe(now);
-        EXPECT_EQ(now.stocks[0], before.stocks[0] - 30) << Describe(now);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(now.stocks[k], before.stocks[k] - price[k]) << k;
     }
 }
 
