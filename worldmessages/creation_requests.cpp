@@ -147,7 +147,8 @@ const char* WeighHire(const Hire& hire, const SpawnRecord& r) {
         if (!StandingBuilding(o)) return false;
         const Building* b = AsBuilding(o);
         bool fits = false;
-        for (const char* c : hire.buildings) fits = fits || (c != nullptr && b->Code() == FourCC(c));
+        for (const char* c : hire.buildings)
+            fits = fits || (c != nullptr && b->Code() == FourCC(c));
         return fits && NearExit(b, r);
     });
     if (!building) return "no building of the side hires the code there";
@@ -242,9 +243,9 @@ const char* TakeUnitCreateRequest(const UnitCreateRecord& r) {
 
 void NoteCombineMemberTaken(const WorldObject* member) {
     if (!IsFromAnotherMachine()) return;
-    const Unit* unit =
-        member != nullptr && member->kind == ObjectKindUnitValue ? static_cast<const Unit*>(member)
-                                                                 : nullptr;
+    const Unit* unit = member != nullptr && member->kind == ObjectKindUnitValue
+                           ? static_cast<const Unit*>(member)
+                           : nullptr;
     int x = 0, y = 0;
     if (unit == nullptr || unit->Code() != FourCC("AEBX") || !CellOf(unit, x, y)) return;
     GetMessagesState().combineMembersTaken.push_back({unit->owner, x, y});
