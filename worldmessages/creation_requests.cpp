@@ -157,7 +157,7 @@ const char* WeighHire(const Hire& hire, const SpawnRecord& r) {
 }
 
 // The merged unit of a combine: four members of the side that the host took off the map near
-// the cell for it.
+// the cell for it, paid just before.
 const char* WeighCombine(const SpawnRecord& r) {
     if (r.experience != 0) return "a merged unit with experience";
     auto& taken = GetMessagesState().combineMembersTaken;
@@ -167,6 +167,13 @@ const char* WeighCombine(const SpawnRecord& r) {
             near.push_back(i);
     }
     if (near.size() < CombineMembers) return "a merged unit whose members are still there";
+    // The side's machine pays the merged unit just before it takes the members off.
+    ProductionCost cost;
+    GetProductionCost(FourCC("AEAX"), FourCC("AEBX"), r.owner, cost);
+    const int price = cost.costs[ResourceCrystal];
+    if (price > 0 && !DrawSidePayment(r.owner, ResourceCrystal, price)) {
+        return "a merged unit not paid for";
+    }
     near.resize(CombineMembers);
     for (auto it = near.rbegin(); it != near.rend(); ++it) {
         taken.erase(taken.begin() + static_cast<std::ptrdiff_t>(*it));

@@ -388,12 +388,30 @@ TEST(HostilePeer, AUnitIsMadeForASideOnlyWhenTheHostsWorldBacksIt) {
         // Game time that passes before the step.
         uint32_t waitMs = 0;
     };
-    std::vector<std::pair<int16_t, std::vector<uint8_t>>> combine;
+    // The combine's price, which the leader's machine pays before it takes the members off.
+    int16_t combinePrice = 0;
+    peers.net.On(*peers.machines[0], [&] {
+        ProductionCost cost;
+        GetProductionCost(FourCC("AEAX"), FourCC("AEBX"), HostileSide, cost);
+        combinePrice = static_cast<int16_t>(cost.costs[ResourceCrystal]);
+    });
+    ASSERT_GT(combinePrice, 0);
+    const std::vector<uint8_t> payCombine = {HostileSide,
+                                             0,
+                                             0,
+                                             0,
+                                             0,
+                                             0,
+                                             0,
+                                             0,
+                                             static_cast<uint8_t>(combinePrice),
+                                             static_cast<uint8_t>(combinePrice >> 8)};
+    std::vector<std::pair<int16_t, std::vector<uint8_t>>> takeMembers;
     for (uint32_t id : members) {
-        combine.push_back({507,
-                           {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
-                            static_cast<uint8_t>(HostileSide | RemoveEverywhereBit |
-                                                 RemoveHostDecidesBit | RemoveDropOrdersBit)}});
+        takeMembers.push_back({507,
+                               {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
+                                static_cast<uint8_t>(HostileSide | RemoveEverywhereBit |
+                                                     RemoveHostDecidesBit | RemoveDropOrdersBit)}});
     }
     const Step steps[] = {
         {"a soldier trained at the hall", {}, 250, spawn(Soldier, trained.x, trained.y), Soldier},
@@ -416,7 +434,9 @@ TEST(HostilePeer, AUnitIsMadeForASideOnlyWhenTheHostsWorldBacksIt) {
         {"a unit hired and paid", {{510, payHire}}, 250, spawn("AUKX", hireX, hireY), "AUKX"},
         {"a second unit of one payment", {}, 250, spawn("AUKX", hireX, hireY), nullptr},
         {"a merged unit whose members are there", {}, 250, spawn("AEAX", 41, 40), nullptr},
-        {"a merged unit of four members taken off", combine, 250, spawn("AEAX", 41, 40), "AEAX"},
+        {"a merged unit of four members taken off, not paid", takeMembers, 250,
+         spawn("AEAX", 41, 40), nullptr},
+        {"the merged unit once paid", {{510, payCombine}}, 250, spawn("AEAX", 41, 40), "AEAX"},
         {"a second merged unit of them", {}, 250, spawn("AEAX", 41, 40), nullptr},
         {"the fallen unit's first young", {}, 250, spawn("AWJX", 50, 44), "AWJX"},
         {"its second young", {}, 250, spawn("AWJX", 50, 44), "AWJX"},
