@@ -104,8 +104,19 @@ struct MessagesState {
     uint8_t battleStarted = 0;
     // The local side's game has ended (lost or won).
     uint8_t localGameOver = 0;
-    // Per side, the crystal of its latest spending (510) that no priced request has used yet.
-    int16_t paidCrystal[8] = {};
+    // Per side, the four amounts (gold, metal, crystal, stone) its latest spending (510) took
+    // that no priced request has used yet.
+    int16_t paid[8][4] = {};
+    // What the host took of other machines' creation requests: per object that backs one (a
+    // building that trains, a fallen unit, a shooter) the game time of the last and how many it
+    // gave; and the combine members it took off the map (side, cell x, cell y), each the
+    // quarter of one merged unit.
+    struct CreationSource {
+        uint32_t time = 0;
+        int count = 0;
+    };
+    std::map<int32_t, CreationSource> creationSources;
+    std::vector<std::array<int, 3>> combineMembersTaken;
     const NetDelivery* delivery = nullptr;
     // The clock for times and sleeps; null: the process clock.
     tess::clock::Clock* clock = nullptr;

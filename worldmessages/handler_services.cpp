@@ -35,3 +35,8 @@ void RefuseNetRequest(int16_t code, const char* reason) {
     if (delivery == nullptr || !delivery->fromNetwork) return;
     CountDroppedNetMessage(&NetDropCounters::notAllowed, code, delivery->senderSlot, reason);
 }
+
+bool IsFromAnotherMachine() {
+    const NetDelivery* delivery = GetMessagesState().delivery;
+    return delivery != nullptr && delivery->fromNetwork;
+}

@@ -57,3 +57,5 @@ void ClearUnitEffects(Unit* unit);
 // The host refuses a request that another machine sent (its objects gone or not the sender's to
 // use): counted and logged as a dropped message. Nothing for a message of this machine's own.
 void RefuseNetRequest(int16_t code, const char* reason);
+// Whether the message being handled came from another machine (a request the host weighs).
+bool IsFromAnotherMachine();

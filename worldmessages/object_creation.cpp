@@ -23,7 +23,9 @@
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
 #include "world/units/experience.h"
+#include "worldmessages/creation_requests.h"
 #include "worldmessages/creation_view.h"
+#include "worldmessages/handler_services.h"
 
 using tess::bytes::ByteReader;
 using tess::bytes::FourCC;
@@ -311,6 +313,10 @@ void QueueUnitCreate(const NetMessageHeader&, const uint8_t* payload, size_t siz
         return;
     }
     if (!IsNetHost()) return;
+    if (const char* refusal = TakeUnitCreateRequest(r)) {
+        RefuseNetRequest(NetCodeUnitCreate, refusal);
+        return;
+    }
     IdLock lock;
     r.id = AllocIdFor(r.owner);
     if (r.id < 0) return;
@@ -377,6 +383,7 @@ void DiscardPendingObjects() {
     state.pendingObjects.clear();
     state.pendingUnits.clear();
     ForgetSidePayments();
+    ForgetCreationRequests();
 }
 
 void CreatePendingObjects() {

@@ -27,6 +27,7 @@
 #include "world/types/type_records.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
+#include "worldmessages/creation_requests.h"
 #include "worldmessages/handler_services.h"
 #include "worldmessages/world_handlers.h"
 
@@ -193,6 +194,10 @@ void HandleSpawnUnit(const NetMessageHeader&, const uint8_t* payload, size_t siz
     }
     ObjectRegistry* registry = GetObjectRegistry();
     if (!IsNetHost() || registry == nullptr || r.owner < 0 || r.owner >= SideCount) return;
+    if (const char* refusal = TakeSpawnRequest(r)) {
+        RefuseNetRequest(CodeSpawnUnit, refusal);
+        return;
+    }
     int footprint = 1, movement = 0;
     Footprint(r.code, footprint, movement);
     int x = 0, y = 0;

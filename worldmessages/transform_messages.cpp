@@ -10,6 +10,8 @@
 #include "messages/authority/authority.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "world/buildings/building.h"
+#include "world/buildings/production_costs.h"
 #include "world/buildings/records_from_types.h"
 #include "world/effects/emission.h"
 #include "world/heroes/hero_block.h"
@@ -121,6 +123,76 @@ bool StillTransformable(int64_t id, int owner) {
     return o != nullptr && o->owner == owner && !o->IsDead() && o->GetHitPoints() > 0;
 }
 
+// The transformations a side's command panel offers: the unit each one makes of which. A building
+// of the dead-raising races raises a unit of its own in its place, for nothing.
+struct Transformation {
+    const char* made;
+    const char* from;
+};
+constexpr Transformation Transformations[] = {
+    {"AUJX", "AUIX"}, {"AUKX", "AUIX"}, {"AUXX", "AUKX"},
+    {"AULX", "AUJX"}, {"AUMX", "AUJX"}, {"AUAX", "AULX"},
+};
+constexpr const char* RaisedUnit = "AUIX";
+constexpr const char* RaisingBuilding = "BAGR";
+
+bool MakesOf(uint32_t made, uint32_t from) {
+    for (const Transformation& t : Transformations) {
+        if (made == FourCC(t.made) && from == FourCC(t.from)) return true;
+    }
+    return false;
+}
+
+// The price of turning `count` units of `from` into `made`, as the side's production costs give
+// it (gold, metal, crystal, stone).
+void PriceOf(uint32_t made, uint32_t from, int side, int count, int16_t out[4]) {
+    ProductionCost cost;
+    GetProductionCost(made, from, side, cost);
+    for (int k = 0; k < 4; ++k) out[k] = static_cast<int16_t>(cost.costs[k] * count);
+}
+
+// Whether the price a request names is the host's, and the side's stock here holds it: the new
+// units are paid from the stock on every machine, so a price the stock cannot give would make
+// them for less.
+const char* WeighPrice(const uint8_t* wire, int side, const int16_t price[4]) {
+    for (int k = 0; k < 4; ++k) {
+        if (static_cast<int16_t>(LoadU16(wire + 2 * k)) != price[k]) {
+            return "a transformation at another price";
+        }
+        if (GetSideResourceStock(side, k) < price[k]) return "a transformation the side cannot pay";
+    }
+    return nullptr;
+}
+
+void WritePrice(uint8_t* wire, const int16_t price[4]) {
+    for (int k = 0; k < 4; ++k) StoreU16(wire + 2 * k, static_cast<uint16_t>(price[k]));
+}
+
+// 500 from another machine: its own live unit, turned into what the panel offers for it, at the
+// host's price.
+const char* WeighMorphUnit(const uint8_t* payload) {
+    const int owner = payload[4] & 0xF;
+    const Unit* old = UnitOf(Registered(LoadU16(payload)));
+    const uint32_t made = LoadU32(payload + 5);
+    if (old == nullptr || !MakesOf(made, old->Code())) return "a transformation no panel offers";
+    int16_t price[4];
+    PriceOf(made, old->Code(), owner, 1, price);
+    return WeighPrice(payload + 11, owner, price);
+}
+
+// 501 from another machine: a raising building of the side's race raises its unit, for nothing.
+const char* WeighMorphObject(const uint8_t* payload) {
+    const int owner = payload[2];
+    const Building* b = AsBuilding(Registered(LoadU16(payload)));
+    const int race = GetSideRace(owner);
+    if (b == nullptr || b->Code() != FourCC(RaisingBuilding) || (race != 2 && race != 8) ||
+        LoadU32(payload + 5) != FourCC(RaisedUnit)) {
+        return "a transformation no panel offers";
+    }
+    const int16_t nothing[4] = {};
+    return WeighPrice(payload + 11, owner, nothing);
+}
+
 int32_t TransformAllocFor(int owner) {
     ObjectRegistry* registry = GetObjectRegistry();
     return registry != nullptr ? registry->AllocObjectId(owner) : -1;
@@ -133,6 +205,12 @@ void RequestMorphUnit(const uint8_t* payload, size_t size) {
     if (!StillTransformable(LoadU16(payload), payload[4] & 0xF)) {
         RefuseNetRequest(CodeMorphUnit, "the unit to transform is gone or not the side's");
         return;
+    }
+    if (IsFromAnotherMachine()) {
+        if (const char* refusal = WeighMorphUnit(payload)) {
+            RefuseNetRequest(CodeMorphUnit, refusal);
+            return;
+        }
     }
     const int32_t id = TransformAllocFor(payload[4] & 0xF);
     if (id < 0) return;
@@ -172,6 +250,12 @@ void HandleMorphObject(const NetMessageHeader&, const uint8_t* payload, size_t s
             RefuseNetRequest(CodeMorphObject, "the object to transform is gone or not the side's");
             return;
         }
+        if (IsFromAnotherMachine()) {
+            if (const char* refusal = WeighMorphObject(payload)) {
+                RefuseNetRequest(CodeMorphObject, refusal);
+                return;
+            }
+        }
         const int32_t id = TransformAllocFor(owner);
         if (id < 0) return;
         std::vector<uint8_t> copy(payload, payload + size);
@@ -210,6 +294,27 @@ void HandleMorphGroup(const NetMessageHeader&, const uint8_t* payload, size_t si
         if (!IsNetHost()) return;
         // The units the host does not know are left out of the relay: a slot without a new id
         // would read as an id (or, first, as a request again) on every machine.
+        const uint32_t made = LoadU32(payload + 65);
+        const bool weighed = IsFromAnotherMachine();
+        uint32_t from = 0;
+        if (weighed) {
+            // Every listed unit is of the kind the panel turns into the new one, and the price is
+            // the host's for all of them.
+            for (int i = 0; i < count; ++i) {
+                const Unit* old = UnitOf(Registered(LoadU16(payload + 2 * i)));
+                if (old != nullptr && from == 0) from = old->Code();
+                if (old != nullptr && old->Code() != from) from = 0xFFFFFFFFu;
+            }
+            int16_t price[4];
+            PriceOf(made, from, owner, count, price);
+            const char* refusal = from == 0 || !MakesOf(made, from)
+                                      ? "a transformation no panel offers"
+                                      : WeighPrice(payload + 101, owner, price);
+            if (refusal != nullptr) {
+                RefuseNetRequest(CodeMorphGroup, refusal);
+                return;
+            }
+        }
         std::vector<uint8_t> copy(payload, payload + size);
         int given = 0;
         for (int i = 0; i < count; ++i) {
@@ -227,6 +332,12 @@ void HandleMorphGroup(const NetMessageHeader&, const uint8_t* payload, size_t si
             return;
         }
         copy[64] = static_cast<uint8_t>((given << 3) | owner);
+        if (weighed) {
+            // The units that are gone are not paid for.
+            int16_t price[4];
+            PriceOf(made, from, owner, given, price);
+            WritePrice(copy.data() + 101, price);
+        }
         Relay(CodeMorphGroup, copy.data(), copy.size());
         return;
     }

@@ -20,6 +20,7 @@
 #include "world/units/unit.h"
 #include "world/units/unit_abilities.h"
 #include "world/units/unit_resume.h"
+#include "worldmessages/creation_requests.h"
 #include "worldmessages/handler_services.h"
 #include "worldmessages/world_handlers.h"
 
@@ -100,6 +101,7 @@ void RunRemoveUnit(uint16_t id, int owner, uint8_t bits) {
         if (object->kind == ObjectKindUnitValue) {
             if (static_cast<Unit*>(object)->IsHero()) return;
             if ((bits & RemoveEverywhere) != 0) {
+                NoteCombineMemberTaken(object);
                 const uint8_t payload[3] = {
                     static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8),
                     static_cast<uint8_t>((owner & 0xF) | (bits & ~RemoveHostDecides))};

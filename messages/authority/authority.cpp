@@ -178,25 +178,35 @@ bool MustWaitForHostChange(const uint8_t* message, size_t length, int senderSlot
 
 namespace {
 
-int16_t* PaidCrystal(int side) {
-    auto& paid = GetMessagesState().paidCrystal;
-    return side >= 0 && side < static_cast<int>(std::size(paid)) ? &paid[side] : nullptr;
+int16_t* Paid(int side) {
+    auto& paid = GetMessagesState().paid;
+    return side >= 0 && side < static_cast<int>(std::size(paid)) ? paid[side] : nullptr;
 }
 
 }  // namespace
 
-void NoteSidePayment(int side, int16_t crystal) {
-    if (int16_t* paid = PaidCrystal(side)) *paid = std::max<int16_t>(crystal, 0);
+void NoteSidePayment(int side, const int16_t taken[4]) {
+    if (int16_t* paid = Paid(side)) {
+        for (int k = 0; k < 4; ++k) paid[k] = std::max<int16_t>(taken[k], 0);
+    }
 }
 
 bool TakeSidePayment(int side, int crystal) {
-    int16_t* paid = PaidCrystal(side);
-    if (paid == nullptr || *paid < crystal) return false;
-    *paid = 0;
+    int16_t* paid = Paid(side);
+    if (paid == nullptr || paid[2] < crystal) return false;
+    std::fill(paid, paid + 4, int16_t{0});
+    return true;
+}
+
+bool DrawSidePayment(int side, int resource, int amount) {
+    int16_t* paid = Paid(side);
+    if (paid == nullptr || resource < 0 || resource > 3 || amount < 0 || paid[resource] < amount) {
+        return false;
+    }
+    paid[resource] = static_cast<int16_t>(paid[resource] - amount);
     return true;
 }
 
 void ForgetSidePayments() {
-    auto& paid = GetMessagesState().paidCrystal;
-    std::fill(std::begin(paid), std::end(paid), int16_t{0});
+    for (auto& side : GetMessagesState().paid) std::fill(std::begin(side), std::end(side), 0);
 }

@@ -46,11 +46,15 @@ NetRefusal CheckNetSender(const NetCodeInfo& info, int senderSlot, const uint8_t
 // one left, so it waits in its sender's window, unacknowledged, until the change is known here.
 bool MustWaitForHostChange(const uint8_t* message, size_t length, int senderSlot);
 
-// What a side paid with its latest spending message (510), which its machine sends to every
-// machine just before a request whose price it pays that way (a sacrifice): the host lets the
-// request use that payment once, and only the latest one counts.
-void NoteSidePayment(int side, int16_t crystal);
+// What a side paid with its latest spending message (510): the four amounts (gold, metal,
+// crystal, stone) that its stock gave. Its machine sends it to every machine just before a
+// request whose price it pays that way (a sacrifice, a building's button, units hired at a
+// building): the host lets the requests use that payment, and only the latest one counts.
+void NoteSidePayment(int side, const int16_t taken[4]);
 // True, and the payment used up, when the side's latest spending paid at least `crystal`.
 bool TakeSidePayment(int side, int crystal);
+// True, and `amount` of the resource (0 gold .. 3 stone) drawn from the side's latest payment,
+// when as much of it is left: the units hired with one payment draw on it one by one.
+bool DrawSidePayment(int side, int resource, int amount);
 // A new battle starts with nothing paid.
 void ForgetSidePayments();

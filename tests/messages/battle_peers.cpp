@@ -15,6 +15,7 @@
 #include "records/game_setup_record.h"
 #include "scenario/events/event_messages.h"
 #include "world/buildings/building.h"
+#include "world/buildings/production_costs.h"
 #include "world/handlers/world_handlers.h"
 #include "world/heroes/hero_block.h"
 #include "world/mapservices/map_weather.h"
@@ -25,6 +26,9 @@
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
 #include "world/technology/tech_records.h"
+#include "world/types/army_types.h"
+#include "world/types/building_types.h"
+#include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 #include "worldmessages/effect_bounds.h"
 #include "worldmessages/world_handlers.h"
@@ -36,13 +40,14 @@ using tess::bytes::FourCC;
 using tess::bytes::StoreU16;
 using tess::bytes::StoreU32;
 
-constexpr const char* Soldier = "AHSX";
-constexpr const char* Knight = "AHKX";
 constexpr const char* Hall = "BHBA";
 constexpr const char* GreatHall = "BHBB";
 constexpr const char* Hero = "AHHR";
 constexpr const char* Fallen = "AHFX";
 constexpr int16_t StartGold = 400;
+constexpr int16_t StartMetal = 400;
+// How long a hall trains a soldier.
+constexpr uint16_t TrainingSeconds = 20;
 // Room for the three sides' corners, 20 cells apart.
 constexpr int MapCells = 64;
 
@@ -106,7 +111,15 @@ BattlePeers::BattlePeers() {
             worlds[i] = std::make_unique<world_test::WorldBuilder>(MapCells);
             worlds[i]->AddArmyType(Soldier, 0);
             worlds[i]->AddArmyType(Knight, 0);
+            worlds[i]->AddArmyType("AHSX", 0);
+            worlds[i]->AddArmyType("AHKX", 0);
+            FindArmyType(FourCC(Soldier))->SetU16(ArmyField::ProductionTime, TrainingSeconds);
             worlds[i]->AddBuildingType(Hall, 2, 2);
+            // A hall trains soldiers.
+            ProductionRecord training;
+            training.buildingCode = FourCC(Hall);
+            training.products[1] = FourCC(Soldier);
+            GetTypeTablesState().buildings.productions.push_back(training);
             worlds[i]->AddBuildingType(GreatHall, 2, 2);
             // Each side's corner of the map, far enough apart that one side's new units never
             // take the cells another side's would.
@@ -119,8 +132,8 @@ BattlePeers::BattlePeers() {
                     ids.soldiers[side][k] = soldier->id;
                 }
                 ids.halls[side] = worlds[i]->AddBuilding(Hall, side, x, 12)->id;
-                const int16_t gold[4] = {StartGold, 0, 0, 0};
-                AddPlayerResources(side, gold);
+                const int16_t stocks[4] = {StartGold, StartMetal, 0, 0};
+                AddPlayerResources(side, stocks);
             }
             // The guest's side may sacrifice its soldiers; the hostile side may not.
             AppendOwnedCode(GuestSide, FourCC("PSAC"));
@@ -141,6 +154,11 @@ BattlePeers::BattlePeers() {
     }
     ok = net.Host(*machines[0], "Alda") && net.Join(*machines[1], "Brin") &&
          net.Join(*machines[2], "Cora");
+    // The battle has started: the sides placed their heroes and troops.
+    if (ok) {
+        Post(0, 0, 513, {0});
+        ok = Idle();
+    }
 }
 
 BattlePeers::~BattlePeers() {
@@ -179,7 +197,28 @@ void BattlePeers::PostRemote(int machine, int16_t code, const std::vector<uint8_
     });
 }
 
-std::vector<uint8_t> TransformRequest(uint32_t unit, int side, int16_t gold) {
+void BattlePeers::TransformPrice(int side, int16_t price[4]) {
+    net.On(*machines[0], [&] {
+        ProductionCost cost;
+        GetProductionCost(FourCC(Knight), FourCC(Soldier), side, cost);
+        for (int k = 0; k < 4; ++k) price[k] = static_cast<int16_t>(cost.costs[k]);
+    });
+}
+
+SpawnRecord BattlePeers::TrainedSoldier(int side) {
+    SpawnRecord r;
+    r.owner = side;
+    r.code = FourCC(Soldier);
+    net.On(*machines[side], [&] {
+        int x = -1, y = -1;
+        AsBuilding(GetObjectRegistry()->GetObjectById(ids.halls[side], side))->GetRallyExit(x, y);
+        r.x = static_cast<int16_t>(x);
+        r.y = static_cast<int16_t>(y);
+    });
+    return r;
+}
+
+std::vector<uint8_t> TransformRequest(uint32_t unit, int side, const int16_t price[4]) {
     std::vector<uint8_t> p(19, 0);
     StoreU16(p.data(), static_cast<uint16_t>(unit));
     StoreU16(p.data() + 2, 0xFFFF);
@@ -187,7 +226,7 @@ std::vector<uint8_t> TransformRequest(uint32_t unit, int side, int16_t gold) {
     StoreU32(p.data() + 5, FourCC(Knight));
     p[9] = static_cast<uint8_t>(6 + 20 * side);
     p[10] = 6;
-    StoreU16(p.data() + 11, static_cast<uint16_t>(gold));
+    for (int k = 0; k < 4; ++k) StoreU16(p.data() + 11 + 2 * k, static_cast<uint16_t>(price[k]));
     return p;
 }
 
@@ -225,17 +264,13 @@ std::vector<uint8_t> Gift(int row, int amount, int recipient) {
 }
 
 void BattlePeers::HonestFirstHalf() {
-    // Every side spawns a unit near its corner and turns a soldier into a knight.
+    // Every side's hall trains a soldier and every side turns a soldier into a knight.
     for (int side = 0; side < Machines; ++side) {
-        net.On(*machines[side], [&] {
-            SpawnRecord r;
-            r.owner = side;
-            r.code = FourCC(Soldier);
-            r.x = static_cast<int16_t>(8 + 20 * side);
-            r.y = 8;
-            PostSpawnRecord(r);
-        });
-        Post(side, machines[0]->Id(), 500, TransformRequest(ids.soldiers[side][0], side, 30));
+        const SpawnRecord r = TrainedSoldier(side);
+        net.On(*machines[side], [&] { PostSpawnRecord(r); });
+        int16_t price[4];
+        TransformPrice(side, price);
+        Post(side, machines[0]->Id(), 500, TransformRequest(ids.soldiers[side][0], side, price));
     }
     Idle();
 }

@@ -15,6 +15,7 @@
 
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
+#include "worldmessages/world_handlers.h"
 
 namespace battle_peers {
 
@@ -22,6 +23,10 @@ inline constexpr int HostSide = 0;
 inline constexpr int GuestSide = 1;
 inline constexpr int HostileSide = 2;
 inline constexpr int Machines = 3;
+// Every side's soldiers, which its halls train and which turn into knights as the command panel
+// offers it, at the price the production costs give.
+inline constexpr const char* Soldier = "AUIX";
+inline constexpr const char* Knight = "AUJX";
 
 // One object as every machine should hold it.
 struct ObjectDigest {
@@ -83,6 +88,11 @@ public:
     // A message from a machine's session layer straight to the others, with no local effect.
     void PostRemote(int machine, int16_t code, const std::vector<uint8_t>& payload);
 
+    // What the host's production costs ask of a side for turning a soldier into a knight.
+    void TransformPrice(int side, int16_t price[4]);
+    // The spawn request of a soldier that the side's hall finished training, at the hall's exit.
+    SpawnRecord TrainedSoldier(int side);
+
     // The honest battle in two halves: the hostile guest's burst goes between them.
     void HonestFirstHalf();
     void HonestSecondHalf();
@@ -110,8 +120,9 @@ struct Attack {
 };
 std::vector<Attack> StructuredAttacks(const StartIds& ids);
 
-// 500: a side's machine asks the host to turn one of its soldiers into a knight for `gold`.
-std::vector<uint8_t> TransformRequest(uint32_t unit, int side, int16_t gold);
+// 500: a side's machine asks the host to turn one of its soldiers into a knight for `price`
+// (gold, metal, crystal, stone).
+std::vector<uint8_t> TransformRequest(uint32_t unit, int side, const int16_t price[4]);
 
 // The flag of a unit type whose units a sacrifice may take (every soldier of the battle has it).
 inline constexpr uint32_t SacrificeFlag = 0x10000;

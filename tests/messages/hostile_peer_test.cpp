@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 
+#include "frame/clock/game_clock.h"
 #include "frontend/loading/loading_screen.h"
 #include "frontend/setup/setup_messages.h"
 #include "heroes/spells/spell_routines.h"
@@ -20,6 +21,13 @@
 #include "platform/bytes/bytes.h"
 #include "records/spell_effect_record.h"
 #include "tests/messages/battle_peers.h"
+#include "world/buildings/building.h"
+#include "world/buildings/production_costs.h"
+#include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
+#include "world/units/unit.h"
+#include "world/units/unit_requests.h"
+#include "worldmessages/world_handlers.h"
 
 namespace {
 
@@ -78,7 +86,7 @@ TEST(HostilePeer, EveryForgedMessageIsRefusedAndLeavesTheOtherSidesAsTheyWere) {
         // The honest battle did what it set out to: knights, upgraded halls, the gift paid.
         int knights = 0, greatHalls = 0;
         for (const ObjectDigest& o : honest[0].objects) {
-            knights += o.code == tess::bytes::FourCC("AHKX");
+            knights += o.code == tess::bytes::FourCC(Knight);
             greatHalls += o.code == tess::bytes::FourCC("BHBB");
         }
         EXPECT_EQ(knights, 2);
@@ -249,7 +257,7 @@ TEST(HostilePeer, ASideGetsNoMoreThanItHasAndMayGiveItselfUp) {
     tess::bytes::StoreU16(twice.data() + 2, soldier);
     tess::bytes::StoreU16(twice.data() + 32, 0xFFFF);
     twice[64] = static_cast<uint8_t>((2 << 3) | HostileSide);
-    tess::bytes::StoreU32(twice.data() + 65, tess::bytes::FourCC("AHKX"));
+    tess::bytes::StoreU32(twice.data() + 65, tess::bytes::FourCC(Knight));
     const std::vector<uint8_t> won = {HostileSide, 0, 1};
     for (const auto& [code, payload] :
          {std::pair<int16_t, std::vector<uint8_t>>{502, twice}, {450, won}}) {
@@ -290,9 +298,11 @@ TEST(HostilePeer, ATransformationAskedTwiceMakesOneUnitAndChargesOnce) {
     peers.HonestFirstHalf();
     const WorldDigest before = peers.Digest(0, {HostileSide});
     const uint64_t refused = peers.machines[0]->state.drops.Refused(500);
+    int16_t price[4];
+    peers.TransformPrice(HostileSide, price);
     for (int time = 0; time < 2; ++time) {
         peers.Post(HostileSide, peers.machines[0]->Id(), 500,
-                   TransformRequest(peers.ids.soldiers[HostileSide][1], HostileSide, 30));
+                   TransformRequest(peers.ids.soldiers[HostileSide][1], HostileSide, price));
     }
     ASSERT_TRUE(peers.Idle());
     EXPECT_EQ(peers.machines[0]->state.drops.Refused(500), refused + 1);
@@ -302,13 +312,259 @@ TEST(HostilePeer, ATransformationAskedTwiceMakesOneUnitAndChargesOnce) {
         int knights = 0, soldiers = 0;
         for (const ObjectDigest& o : now.objects) {
             if (o.dead) continue;
-            knights += o.code == tess::bytes::FourCC("AHKX");
-            soldiers += o.code == tess::bytes::FourCC("AHSX");
+            knights += o.code == tess::bytes::FourCC(Knight);
+            soldiers += o.code == tess::bytes::FourCC(Soldier);
         }
         // The first half made one knight and spawned one soldier beside the second.
         EXPECT_EQ(knights, 2) << Describe(now);
         EXPECT_EQ(soldiers, 1) << Describe(now);
-        EXPECT_EQ(now.stocks[0], before.stocks[0] - 30) << Describe(now);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(now.stocks[k], before.stocks[k] - price[k]) << k;
+    }
+}
+
+// What the hostile side's machine may ask the host to make for its own side: what its world made
+// (a hall's training at the hall's exit, once a training; units hired at a building and paid just
+// before; a combine's merged unit once its four members left; the two young of a fallen unit; a
+// shooter's brood). Each honest request makes one unit on every machine; each forged one (a code
+// never trained, a cell far from the building, a second unit for one training or one payment, a
+// placement after the battle started) is refused and moves nothing on any machine.
+TEST(HostilePeer, AUnitIsMadeForASideOnlyWhenTheHostsWorldBacksIt) {
+    using tess::bytes::FourCC;
+    using tess::bytes::StoreU16;
+    using tess::bytes::StoreU32;
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    const std::vector<int> all = {HostSide, GuestSide, HostileSide, 6};
+    // The hostile side's house of hire (crystal to pay it), four combine members, a fallen unit
+    // that leaves young and a shooter that breeds.
+    uint32_t members[4] = {}, fallen = 0;
+    int hireX = -1, hireY = -1;
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            world_test::WorldBuilder& w = *peers.worlds[m];
+            for (const char* code : {"AUKX", "AEBX", "AEAX", "AWKX", "AWJX", "AOSX"}) {
+                w.AddArmyType(code, 0);
+            }
+            w.AddBuildingType("BPAH", 2, 2);
+            w.AddBuilding("BPAH", HostileSide, 46, 30)->GetRallyExit(hireX, hireY);
+            for (int k = 0; k < 4; ++k) members[k] = w.AddUnit("AEBX", HostileSide, 40 + k, 40)->id;
+            Unit* body = w.AddUnit("AWKX", HostileSide, 50, 44, 0);
+            body->state = ObjectStateDead;
+            fallen = body->id;
+            w.AddUnit("AOSX", HostileSide, 56, 50);
+            const int16_t crystal[4] = {0, 0, 300, 0};
+            AddPlayerResources(HostileSide, crystal);
+        });
+    }
+    ASSERT_GE(hireX, 0);
+    const SpawnRecord trained = peers.TrainedSoldier(HostileSide);
+    auto spawn = [&](const char* code, int x, int y, int16_t experience = 0) {
+        SpawnRecord r;
+        r.owner = HostileSide;
+        r.code = FourCC(code);
+        r.x = static_cast<int16_t>(x);
+        r.y = static_cast<int16_t>(y);
+        r.experience = experience;
+        std::vector<uint8_t> p(SpawnRecordSize);
+        WriteSpawnRecord(r, p.data());
+        return p;
+    };
+    std::vector<uint8_t> placement(137, 0);
+    StoreU32(placement.data(), 0xFFFFFFFFu);
+    StoreU32(placement.data() + 4, HostileSide);
+    StoreU32(placement.data() + 8, FourCC(Soldier));
+    StoreU16(placement.data() + 12, 30 * 32);
+    StoreU16(placement.data() + 14, 30 * 24);
+    // 510 as the house's button pays a hire: gold, metal, stone, crystal on the wire.
+    const std::vector<uint8_t> payHire = {HostileSide, 0, 0, 0, 0, 0, 0, 0, 125, 0};
+
+    struct Step {
+        const char* what;
+        // Messages the side's machine sends first, as its game does (executed there too).
+        std::vector<std::pair<int16_t, std::vector<uint8_t>>> before;
+        int16_t code;
+        std::vector<uint8_t> payload;
+        const char* made;  // the unit made, or null: refused
+        // Game time that passes before the step.
+        uint32_t waitMs = 0;
+    };
+    // The combine's price, which the leader's machine pays before it takes the members off.
+    int16_t combinePrice = 0;
+    peers.net.On(*peers.machines[0], [&] {
+        ProductionCost cost;
+        GetProductionCost(FourCC("AEAX"), FourCC("AEBX"), HostileSide, cost);
+        combinePrice = static_cast<int16_t>(cost.costs[ResourceCrystal]);
+    });
+    ASSERT_GT(combinePrice, 0);
+    const std::vector<uint8_t> payCombine = {HostileSide,
+                                             0,
+                                             0,
+                                             0,
+                                             0,
+                                             0,
+                                             0,
+                                             0,
+                                             static_cast<uint8_t>(combinePrice),
+                                             static_cast<uint8_t>(combinePrice >> 8)};
+    std::vector<std::pair<int16_t, std::vector<uint8_t>>> takeMembers;
+    for (uint32_t id : members) {
+        takeMembers.push_back({507,
+                               {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
+                                static_cast<uint8_t>(HostileSide | RemoveEverywhereBit |
+                                                     RemoveHostDecidesBit | RemoveDropOrdersBit)}});
+    }
+    const Step steps[] = {
+        {"a soldier trained at the hall", {}, 250, spawn(Soldier, trained.x, trained.y), Soldier},
+        {"the same soldier sent again", {}, 250, spawn(Soldier, trained.x, trained.y), nullptr},
+        {"a knight the hall never trains", {}, 250, spawn(Knight, trained.x, trained.y), nullptr},
+        // A training later: what refuses the next two is not the time.
+        {"a soldier far from the hall",
+         {},
+         250,
+         spawn(Soldier, trained.x + 12, trained.y),
+         nullptr,
+         21000},
+        {"a soldier with experience it never earned",
+         {},
+         250,
+         spawn(Soldier, trained.x, trained.y, 500),
+         nullptr},
+        {"the next training's soldier", {}, 250, spawn(Soldier, trained.x, trained.y), Soldier},
+        {"a unit hired without paying", {}, 250, spawn("AUKX", hireX, hireY), nullptr},
+        {"a unit hired and paid", {{510, payHire}}, 250, spawn("AUKX", hireX, hireY), "AUKX"},
+        {"a second unit of one payment", {}, 250, spawn("AUKX", hireX, hireY), nullptr},
+        {"a merged unit whose members are there", {}, 250, spawn("AEAX", 41, 40), nullptr},
+        {"a merged unit of four members taken off, not paid", takeMembers, 250,
+         spawn("AEAX", 41, 40), nullptr},
+        {"the merged unit once paid", {{510, payCombine}}, 250, spawn("AEAX", 41, 40), "AEAX"},
+        {"a second merged unit of them", {}, 250, spawn("AEAX", 41, 40), nullptr},
+        {"the fallen unit's first young", {}, 250, spawn("AWJX", 50, 44), "AWJX"},
+        {"its second young", {}, 250, spawn("AWJX", 50, 44), "AWJX"},
+        {"a third young", {}, 250, spawn("AWJX", 50, 44), nullptr},
+        {"a young where nothing fell", {}, 250, spawn("AWJX", 20, 44), nullptr},
+        {"a brood beside its shooter", {}, 250, spawn("AOSX", 58, 50), "AOSX"},
+        {"a second brood at once", {}, 250, spawn("AOSX", 58, 50), nullptr},
+        {"a brood out of the shooter's reach", {}, 250, spawn("AOSX", 20, 50), nullptr, 2000},
+        {"troops placed after the battle started", {}, 253, placement, nullptr},
+    };
+    auto count = [&](int m, const char* code) {
+        int n = 0;
+        for (const ObjectDigest& o : peers.Digest(m, {HostileSide}).objects) {
+            n += !o.dead && o.code == FourCC(code);
+        }
+        return n;
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        SetGameClock(GetGameClock() + step.waitMs);
+        for (const auto& [code, payload] : step.before) peers.Post(HostileSide, 0, code, payload);
+        ASSERT_TRUE(peers.Idle());
+        WorldDigest before[Machines];
+        int had[Machines] = {};
+        for (int m = 0; m < Machines; ++m) {
+            before[m] = peers.Digest(m, all);
+            if (step.made != nullptr) had[m] = count(m, step.made);
+        }
+        const uint64_t refused = peers.machines[0]->state.drops.Refused(step.code);
+        const int times = step.made != nullptr ? 1 : 2;
+        for (int time = 0; time < times; ++time) {
+            peers.PostRemote(HostileSide, step.code, step.payload);
+        }
+        ASSERT_TRUE(peers.Idle());
+        peers.net.PumpAll(2, 5);
+        if (step.made == nullptr) {
+            EXPECT_EQ(peers.machines[0]->state.drops.Refused(step.code), refused + 2);
+        } else {
+            EXPECT_EQ(peers.machines[0]->state.drops.Refused(step.code), refused);
+        }
+        for (int m = 0; m < Machines; ++m) {
+            if (step.made != nullptr) {
+                EXPECT_EQ(count(m, step.made), had[m] + 1) << "machine " << m;
+            } else {
+                const WorldDigest now = peers.Digest(m, all);
+                EXPECT_EQ(now, before[m]) << "machine " << m << "\n" << Describe(now);
+            }
+        }
+    }
+}
+
+// The hostile side's own transformations beyond what its panel offers or at a price the host's
+// production costs do not give: each is refused, twice, and moves nothing on any machine. Its
+// panel's own group transformation makes its knights and charges the host's price for each.
+TEST(HostilePeer, ATransformationIsTakenOnlyAsThePanelOffersItAtTheHostsPrice) {
+    using tess::bytes::FourCC;
+    using tess::bytes::StoreU16;
+    using tess::bytes::StoreU32;
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    const std::vector<int> all = {HostSide, GuestSide, HostileSide, 6};
+    const uint32_t* soldiers = peers.ids.soldiers[HostileSide];
+    int16_t price[4], crystalPrice[4] = {};
+    peers.TransformPrice(HostileSide, price);
+    peers.net.On(*peers.machines[0], [&] {
+        ProductionCost cost;
+        GetProductionCost(FourCC("AUKX"), FourCC(Soldier), HostileSide, cost);
+        for (int k = 0; k < 4; ++k) crystalPrice[k] = static_cast<int16_t>(cost.costs[k]);
+    });
+    ASSERT_GT(price[1], 1);
+    ASSERT_GT(crystalPrice[2], 0);
+    auto into = [&](const char* code, const int16_t* at) {
+        std::vector<uint8_t> p = TransformRequest(soldiers[1], HostileSide, at);
+        StoreU32(p.data() + 5, FourCC(code));
+        return p;
+    };
+    auto group = [&](int count, int paidFor) {
+        std::vector<uint8_t> p(109, 0);
+        for (int i = 0; i < count; ++i) {
+            StoreU16(p.data() + 2 * i, static_cast<uint16_t>(soldiers[i]));
+            p[69 + i] = static_cast<uint8_t>(46 + i);
+            p[85 + i] = 6;
+        }
+        StoreU16(p.data() + 32, 0xFFFF);
+        p[64] = static_cast<uint8_t>((count << 3) | HostileSide);
+        StoreU32(p.data() + 65, FourCC(Knight));
+        for (int k = 0; k < 4; ++k) StoreU16(p.data() + 101 + 2 * k, price[k] * paidFor);
+        return p;
+    };
+    const int16_t nothing[4] = {};
+    const int16_t half[4] = {price[0], static_cast<int16_t>(price[1] / 2), price[2], price[3]};
+    std::vector<uint8_t> raise(19, 0);
+    StoreU16(raise.data(), static_cast<uint16_t>(peers.ids.halls[HostileSide]));
+    raise[2] = HostileSide;
+    StoreU16(raise.data() + 3, 0xFFFF);
+    StoreU32(raise.data() + 5, FourCC(Soldier));
+    const std::pair<const char*, std::pair<int16_t, std::vector<uint8_t>>> forged[] = {
+        {"for nothing", {500, into(Knight, nothing)}},
+        {"at half the price", {500, into(Knight, half)}},
+        {"into what the panel never makes of it", {500, into("AUAX", price)}},
+        {"at a price the side's stock cannot give", {500, into("AUKX", crystalPrice)}},
+        {"a hall raising a soldier in its place", {501, raise}},
+        {"two soldiers at the price of one", {502, group(2, 1)}},
+    };
+    for (const auto& [what, message] : forged) {
+        SCOPED_TRACE(what);
+        const auto& [code, payload] = message;
+        WorldDigest before[Machines];
+        for (int m = 0; m < Machines; ++m) before[m] = peers.Digest(m, all);
+        const uint64_t refused = peers.machines[0]->state.drops.Refused(code);
+        for (int time = 0; time < 2; ++time) peers.PostRemote(HostileSide, code, payload);
+        ASSERT_TRUE(peers.Idle());
+        EXPECT_EQ(peers.machines[0]->state.drops.Refused(code), refused + 2);
+        for (int m = 0; m < Machines; ++m) {
+            const WorldDigest now = peers.Digest(m, all);
+            EXPECT_EQ(now, before[m]) << "machine " << m << "\n" << Describe(now);
+        }
+    }
+    const WorldDigest before = peers.Digest(0, {HostileSide});
+    peers.PostRemote(HostileSide, 502, group(2, 2));
+    ASSERT_TRUE(peers.Idle());
+    for (int m = 0; m < Machines; ++m) {
+        SCOPED_TRACE(::testing::Message() << "machine " << m);
+        const WorldDigest now = peers.Digest(m, {HostileSide});
+        int knights = 0;
+        for (const ObjectDigest& o : now.objects) knights += !o.dead && o.code == FourCC(Knight);
+        EXPECT_EQ(knights, 2) << Describe(now);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(now.stocks[k], before.stocks[k] - 2 * price[k]) << k;
     }
 }
 

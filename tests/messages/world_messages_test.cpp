@@ -180,19 +180,36 @@ int Gold(int side) {
     return GetSideResourceStock(side, ResourceGold);
 }
 
+int Metal(int side) {
+    return GetSideResourceStock(side, ResourceMetal);
+}
+
 // Side 1 turns three soldiers into knights with one request on a network that loses one
-// datagram in ten: every machine replaces the three with the host's ids and takes the price once.
+// datagram in ten: every machine replaces the three with the host's ids and takes the price of
+// the three once.
 TEST(MessagesWorldMachines, GroupTransformationPaysOnce) {
     ThreeWorlds w(10);
     ASSERT_TRUE(w.ok);
+    // The soldier and the knight that the command panel makes of it.
+    const char* soldier = "AUIX";
+    const char* knight = "AUJX";
     std::vector<uint32_t> oldIds;
-    std::vector<int> goldBefore;
+    std::vector<int> metalBefore;
+    int16_t price = 0;
     w.OnEach([&](int i) {
+        w.worlds[i]->AddArmyType(soldier, 0);
+        w.worlds[i]->AddArmyType(knight, 0);
         oldIds.clear();
         for (int k = 0; k < 3; ++k)
-            oldIds.push_back(w.worlds[i]->AddUnit(Soldier, 1, 4 + k, 6)->id);
-        goldBefore.push_back(Gold(1));
+            oldIds.push_back(w.worlds[i]->AddUnit(soldier, 1, 4 + k, 6)->id);
+        const int16_t metal[4] = {0, 1000, 0, 0};
+        AddPlayerResources(1, metal);
+        metalBefore.push_back(Metal(1));
+        ProductionCost cost;
+        GetProductionCost(FourCC(knight), FourCC(soldier), 1, cost);
+        price = static_cast<int16_t>(cost.costs[ResourceMetal]);
     });
+    ASSERT_GT(price, 0);
     std::vector<uint8_t> group(109, 0);
     for (int k = 0; k < 3; ++k) {
         StoreU16(group.data() + 2 * k, static_cast<uint16_t>(oldIds[k]));
@@ -201,19 +218,19 @@ TEST(MessagesWorldMachines, GroupTransformationPaysOnce) {
         group[85 + k] = 9;
     }
     group[64] = static_cast<uint8_t>((3 << 3) | 1);
-    StoreU32(group.data() + 65, FourCC(Knight));
-    StoreU16(group.data() + 101, 30);  // gold
+    StoreU32(group.data() + 65, FourCC(knight));
+    StoreU16(group.data() + 103, static_cast<uint16_t>(3 * price));  // metal
     Post(w.net, *w.machines[1], w.machines[0]->Id(), 502, group);
     ASSERT_TRUE(w.Idle());
     w.OnEach([&](int i) {
         SCOPED_TRACE(::testing::Message() << "machine " << i);
-        EXPECT_EQ(Gold(1), std::max(goldBefore[i] - 30, 0));
+        EXPECT_EQ(Metal(1), metalBefore[i] - 3 * price);
         int knights = 0, soldiers = 0;
         for (WorldObject* o = GetObjectRegistry()->sideHeads[1]; o != nullptr; o = o->sideNext) {
             if (o->kind != ObjectKindUnitValue || o->IsDead() || o->sprite == nullptr) continue;
             const uint32_t code = o->sprite->code;
-            knights += code == FourCC(Knight);
-            soldiers += code == FourCC(Soldier) && o->inside == 0;
+            knights += code == FourCC(knight);
+            soldiers += code == FourCC(soldier) && o->inside == 0;
         }
         EXPECT_EQ(knights, 3);
         EXPECT_EQ(soldiers, 0);
@@ -226,8 +243,8 @@ TEST(MessagesWorldMachines, GroupTransformationPaysOnce) {
 
     // The same group with ids already filled in, from a machine that is not the host: refused
     // everywhere, nothing changes and nothing is paid.
-    std::vector<int> goldAfter;
-    w.OnEach([&](int) { goldAfter.push_back(Gold(1)); });
+    std::vector<int> metalAfter;
+    w.OnEach([&](int) { metalAfter.push_back(Metal(1)); });
     for (int k = 0; k < 3; ++k) StoreU16(group.data() + 32 + 2 * k, 2100 + k);
     Post(w.net, *w.machines[2], 0, 502, group);
     ASSERT_TRUE(w.net.PumpUntil(
@@ -239,7 +256,7 @@ TEST(MessagesWorldMachines, GroupTransformationPaysOnce) {
     for (int i = 0; i < 2; ++i) {
         w.net.On(*w.machines[i], [&] {
             EXPECT_EQ(GetObjectRegistry()->GetObjectById(2100, 1), nullptr);
-            EXPECT_EQ(Gold(1), goldAfter[i]);
+            EXPECT_EQ(Metal(1), metalAfter[i]);
         });
     }
 }
@@ -921,7 +938,8 @@ TEST(MessagesWorldMachines, EachMachineKeepsItsOwnCountsAndSectorGraph) {
     request.code = FourCC("AHEX");
     request.x = 12;
     request.y = 12;
-    w.net.On(*w.machines[1], [&] { PostSpawnRecord(request); });
+    // The host makes it for side 1, as a map event does.
+    w.net.On(*w.machines[0], [&] { PostSpawnRecord(request); });
     ASSERT_TRUE(w.Idle());
     w.OnEach([&](int i) {
         SCOPED_TRACE(::testing::Message() << "machine " << i);

@@ -74,9 +74,10 @@ void HandleSpendResources(const NetMessageHeader&, const uint8_t* payload, size_
     ReadAmounts(payload, false, amounts);
     int16_t taken[ResourceCount];
     SpendPlayerResourcesTaken(PayloadSide(payload), amounts, taken);
-    // The host ties a price paid this way (a sacrifice, a building's button) to the payment that
-    // its side sent before it: what the side's stock gave, not what the message asked.
-    NoteSidePayment(PayloadSide(payload), taken[ResourceCrystal]);
+    // The host ties a price paid this way (a sacrifice, a building's button, hired units) to the
+    // payment that its side sent before it: what the side's stock gave, not what the message
+    // asked.
+    NoteSidePayment(PayloadSide(payload), taken);
 }
 
 void HandleGiveResources(const NetMessageHeader&, const uint8_t* payload, size_t size) {
