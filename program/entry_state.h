@@ -37,6 +37,9 @@ struct MainLoopState {
     RedrawCountdown countdownA;
     RedrawCountdown countdownB;
     uint8_t hoverCursorsEnabled = 1;
+    // The window's close asked the quit question in a battle, and when (real time).
+    uint8_t closeAsked = 0;
+    uint32_t closeAskedAt = 0;
 };
 
 struct ProgramState {

@@ -89,13 +89,22 @@ void OnTimer() {
 }
 
 // A close asked of the window during a battle would throw the battle away unasked: it opens the
-// same question as the game menu's Quit instead. Asked again while the question is open (the
-// player insists), or where nothing would be lost (the menus, a battle already decided), the
-// window closes.
+// same question as the game menu's Quit instead. Asked again while the question is open or soon
+// after it was put (the player insists, even where a tutorial page took the question's place), or
+// where nothing would be lost (the menus, a battle already decided), the window closes.
+inline constexpr uint32_t InsistingCloseMs = 30000;
+
 bool AskBeforeClosing() {
     if (!IsBattleScreenOpen() || IsBattleOutcomeShown()) return false;
     if (IsConfirmDialogOpen(ConfirmDialog::QuitProgram)) return false;
-    return OpenConfirmDialog(ConfirmDialog::QuitProgram);
+    MainLoopState& loop = GetProgramState().loop;
+    const uint32_t now = tess::clock::CurrentClock().NowMs();
+    if (loop.closeAsked && tess::clock::TimeDiff(now, loop.closeAskedAt) < InsistingCloseMs)
+        return false;
+    if (!OpenConfirmDialog(ConfirmDialog::QuitProgram)) return false;
+    loop.closeAsked = 1;
+    loop.closeAskedAt = now;
+    return true;
 }
 
 // True when the command is refused (the procedure returns 0).

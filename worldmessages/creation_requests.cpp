@@ -9,6 +9,7 @@
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "world/buildings/building.h"
+#include "world/buildings/building_hires.h"
 #include "world/buildings/production_costs.h"
 #include "world/heroes/campaign_bonus_source.h"
 #include "world/objects/object_registry.h"
@@ -40,22 +41,6 @@ constexpr uint32_t BroodIntervalMs = 1000;
 constexpr uint32_t TrainingSlackMs = 1000;
 constexpr int CombineMembers = 4;
 constexpr int YoungOfTheFallen = 2;
-
-// Units a building hires at once with a payment its side sends just before (its button); the
-// host checks the payment and the building, the button its price.
-struct Hire {
-    const char* unit;
-    const char* buildings[3];
-    int resource;
-    int price;
-    const char* requiredCode;
-};
-constexpr Hire Hires[] = {
-    {"ABBX", {"BPDU", "BPCG", "BAPR"}, ResourceGold, 25, "PSLH"},
-    {"AVBX", {"BAS0", "BAS1", "BAS2"}, ResourceGold, 30, "PBRD"},
-    {"AUKX", {"BPAH", nullptr, nullptr}, ResourceCrystal, 125, nullptr},
-    {"AUXX", {"BPAH", nullptr, nullptr}, ResourceCrystal, 250, nullptr},
-};
 
 int Distance(int ax, int ay, int bx, int by) {
     return std::max(std::abs(ax - bx), std::abs(ay - by));
@@ -138,7 +123,7 @@ const char* WeighTraining(const SpawnRecord& r) {
 
 // Units hired at a building of the side: the button's building, its upgrade owned, and the
 // price drawn from the payment that the side's machine sent just before.
-const char* WeighHire(const Hire& hire, const SpawnRecord& r) {
+const char* WeighHire(const BuildingHire& hire, const SpawnRecord& r) {
     if (r.experience != 0) return "a hired unit with experience";
     if (hire.requiredCode != nullptr && PlayerOwnsCode(r.owner, FourCC(hire.requiredCode)) <= 0) {
         return "a hire the side may not make";
@@ -230,7 +215,7 @@ const char* TakeSpawnRequest(const SpawnRecord& r) {
     if (r.code == FourCC("AEAX")) return WeighCombine(r);
     if (r.code == FourCC("AWJX")) return WeighYoung(r, FourCC("AWKX"));
     if (r.code == FourCC("AOSX")) return WeighBrood(r);
-    for (const Hire& hire : Hires) {
+    for (const BuildingHire& hire : BuildingHires) {
         if (r.code == FourCC(hire.unit)) {
             // A hire and a training of the same code: the hire's building decides.
             if (const char* why = WeighHire(hire, r); why == nullptr) return nullptr;

@@ -24,6 +24,7 @@
 #include "records/options_record.h"
 #include "scenario/campaign/campaign_flow.h"
 #include "world/buildings/building.h"
+#include "world/buildings/building_hires.h"
 #include "world/buildings/product_lists.h"
 #include "world/conversion/hold_abilities.h"
 #include "world/heroes/hero_block.h"
@@ -65,22 +66,6 @@ void PlayErrorSound() {
         sound->PlaySoundFile("Error.wav", 0, 0, 64.0f, GetProgramOptions().options.soundVolume, 0);
     }
 }
-
-struct BuyMember {
-    int icon;
-    const char* codes[3];
-    int cap;
-    uint32_t period;
-    int resource;
-    int cost;
-    const char* unit;
-};
-constexpr BuyMember BuyMembers[4] = {
-    {20, {"BPDU", "BPCG", "BAPR"}, 10, 3000, ResourceGold, 25, "ABBX"},
-    {68, {"BAS0", "BAS1", "BAS2"}, 8, 3000, ResourceGold, 30, "AVBX"},
-    {73, {"BPAH"}, 1, 1000, ResourceCrystal, 125, "AUKX"},
-    {74, {"BPAH"}, 1, 1000, ResourceCrystal, 250, "AUXX"},
-};
 
 }  // namespace
 
@@ -168,11 +153,11 @@ void ReleaseGarrisonButton(int) {
 
 void BuyUnitsAtBuilding(int slot) {
     const int icon = SlotIcon(slot);
-    const BuyMember* member = nullptr;
+    const BuildingHire* member = nullptr;
     int index = 0;
     for (; index < 4; ++index) {
-        if (BuyMembers[index].icon == icon) {
-            member = &BuyMembers[index];
+        if (BuildingHires[index].icon == icon) {
+            member = &BuildingHires[index];
             break;
         }
     }
@@ -182,19 +167,19 @@ void BuyUnitsAtBuilding(int slot) {
     const int n = std::min(LocalPopulationRoom(), member->cap);
     if (n < 1) return;
     if (!PassThrottle(GetBuildingActionStamps().buy[index], member->period)) return;
-    if (Stock(side, member->resource) < n * member->cost) {
+    if (Stock(side, member->resource) < n * member->price) {
         PlayAnnouncement(member->resource == ResourceGold ? 17 : 20);
         return;
     }
     bool codeFits = false;
-    for (const char* code : member->codes) {
+    for (const char* code : member->buildings) {
         if (code != nullptr && b->Code() == FourCC(code)) codeFits = true;
     }
     if (b->GetKind() != ObjectKindBuildingValue || b->owner != side || !codeFits) return;
     int x = -1, y = -1;
     b->GetRallyExit(x, y);
     if (x < 0) return;
-    const int total = n * member->cost;
+    const int total = n * member->price;
     SendSpending(b->owner, member->resource == ResourceGold ? total : 0, 0,
                  member->resource == ResourceCrystal ? total : 0, 0);
     for (int i = 0; i < n; ++i) {

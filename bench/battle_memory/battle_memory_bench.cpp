@@ -1,9 +1,9 @@
 // The resident memory of the real program over an evening of short battles: ten sample battles in
 // one run, each entered through the menu's skirmish choice, played a few seconds, left through the
 // battle's leave question and the defeat window, back to the menu. The resident set is read from
-// /proc/<pid>/status after each return to the menu. The first battle loads what every battle shares;
-// from the second on a battle must hold no more than the one before it did: target at most 5 MB
-// between the second and the tenth, a figure above it fails the benchmark.
+// /proc/<pid>/status after each return to the menu. The first battle loads what every battle
+// shares; from the second on a battle must hold no more than the one before it did: target at most
+// 5 MB between the second and the tenth, a figure above it fails the benchmark.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -124,9 +124,10 @@ void BM_BattleEveningMemory(benchmark::State& state) {
         }
         const double growth = after.back() - after[1];
         state.counters["growth_mb_2_to_10"] = growth;
-        std::printf("MEMORY growth from the second battle to the tenth: %.1f MB (target at most "
-                    "%.0f MB)\n",
-                    growth, TargetGrowthMb);
+        std::printf(
+            "MEMORY growth from the second battle to the tenth: %.1f MB (target at most "
+            "%.0f MB)\n",
+            growth, TargetGrowthMb);
         ::kill(run.game->Pid(), SIGKILL);
         if (growth > TargetGrowthMb) {
             state.SkipWithError("later battles hold more memory than the second");

@@ -345,7 +345,8 @@ bool OpenConfirmDialog(uint16_t purpose) {
 }
 
 bool IsConfirmDialogOpen(uint16_t purpose) {
-    const auto* open = static_cast<const ConfirmDialog*>(FindInstalledDialog(dialogkind::Confirm));
+    // The battle's message box is of the same kind.
+    const auto* open = dynamic_cast<const ConfirmDialog*>(FindInstalledDialog(dialogkind::Confirm));
     return open && open->purpose == purpose;
 }
 
