@@ -679,7 +679,9 @@ std::string BuildingCfgText() {
     t += "HEADING 3\n BWG0\n BWG1\n BWG2\n BWN0\n BWN1\n BWN2\n BWE0\n BWE1\n BWE2\n BWRA\n";
     t += "\n[RULES]\n";
     t += RuleLine("AHSX", 'H', {60, 10, -1, -1, 25, -1, -1, -1, -1, -1, -1}) + "\n";
-    t += RuleLine("AOWX", 'O', {60, 15, -1, -1, 25, 9, -1, 70, -1, -1, -1}) + "\n";
+    // Value 6 is the combat value, value 7 the hit points, value 8 the speed, value 9 the
+    // resistance: the Orc warrior's line repeats its table's combat and hit points.
+    t += RuleLine("AOWX", 'O', {60, 15, -1, -1, 25, 9, 70, -1, -1, -1, -1}) + "\n";
     t += RuleLine("BWTO", 'O', {-1, -1, 60, -1, -1, -1, -1, -1, -1, 5, 3}) + "\n";
     t += "\n[PRODUCTION]\n";
     const std::string empty3 = " ------ ------ ------";
