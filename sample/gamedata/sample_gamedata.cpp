@@ -105,14 +105,15 @@ void AddTableTroops(std::vector<ArmySample>& a) {
 
 std::vector<ArmySample> MakeArmies() {
     std::vector<ArmySample> a;
-    // Humans.
+    // Humans. A worker costs no more than the smallest start gives (20 of each), so that a
+    // side that starts with a hero alone can train its first worker in the keep it places.
     a.push_back(Troop("AHPX", "S-H-----", Human, "Peasant", "Psn",
                       {.hitPoints = 30,
                        .combat = 2,
                        .speed = 10,
                        .damage = 2,
                        .time = 15,
-                       .prices = {40, 0, 0, 0},
+                       .prices = {20, 0, 0, 0},
                        .work = 10,
                        .targetClass = 0,
                        .armyValue = 1}));
@@ -166,7 +167,7 @@ std::vector<ArmySample> MakeArmies() {
                        .speed = 10,
                        .damage = 2,
                        .time = 15,
-                       .prices = {40, 0, 0, 0},
+                       .prices = {20, 0, 0, 0},
                        .work = 10,
                        .targetClass = 0,
                        .armyValue = 1}));

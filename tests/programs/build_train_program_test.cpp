@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/programs/build_clicks.h"
+#include "tests/programs/setup_screens.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ constexpr int ReleaseSlot = 7;
 constexpr Area TempleFrontBox{60, 175, 75, 70};
 // The barracks' products button.
 constexpr int ProductsSlot = 0;
+// The hero's build button and the keep in its building dialog.
+constexpr int HeroBuildSlot = 8, KeepCell = 0;
 // The population at the top left.
 constexpr Area PopulationBox{4, 6, 58, 14};
 // The panel's box of a building's training progress, white framed.
@@ -102,6 +105,150 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     EXPECT_TRUE(run.WaitFor([&] { return run.Hash(NameArea) != peasantName; }, 10))
         << "a click on the temple chose the peasant";
     run.Screenshot("build_train_6_temple_chosen");
+    run.CloseAndExpectCleanExit();
+}
+
+// The hero's face: the one skin on the field at the battle's start.
+bool IsSkin(int r, int g, int b) {
+    return r > 200 && g > 150 && g < 215 && b > 110 && b < 175 && r - b > 60;
+}
+// Where the hero stands on the field (its body below its face); false when no face shows.
+bool FindHero(BattleRun& run, int& x, int& y) {
+    int bestRow = -1, most = 0;
+    for (int row = 40; row + 24 <= 440; row += 12) {
+        const int n = run.Count(Area{0, row, 800, 24}, IsSkin);
+        if (n > most) most = n, bestRow = row;
+    }
+    if (bestRow < 0) return false;
+    int bestColumn = -1;
+    most = 0;
+    for (int column = 0; column + 32 <= 800; column += 16) {
+        const int n = run.Count(Area{column, bestRow, 32, 24}, IsSkin);
+        if (n > most) most = n, bestColumn = column;
+    }
+    x = bestColumn + 16;
+    y = bestRow + 12 + 14;
+    return bestColumn >= 0;
+}
+
+// The set-up's defaults as a newcomer takes them: a Human hero made on the race pages, the
+// random map, the player's own slot and a Normal computer in the next one. Start, while the
+// player's slot stands alone, says under the pointer what it waits for. In the battle the hero
+// alone starts with 20 of each resource: it places the free keep, which rises at once and
+// trains a worker with them; a second keep ordered onto the first is refused on the message
+// line.
+TEST(ProgramBuildTrain, TheSetUpsDefaultsStartABattleWhereTheKeepRisesAndTrains) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    // The set-up's help under the slots: its second line names what Start waits for.
+    constexpr Area StartWaitsLine{120, 420, 420, 16};
+    auto isHelpText = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
+    // The battle's message across the middle of the view, yellow on dark.
+    constexpr Area MessageBox{200, 272, 400, 34};
+    auto isMessageText = [](int r, int g, int b) { return r > 200 && g > 200 && b < 150; };
+    BattleRun run;
+    ASSERT_TRUE(run.LaunchGame({}, std::nullopt));
+    ASSERT_TRUE(run.SkipVideosToMenu());
+    run.CloseMenuHelp();
+    run.MoveTo(400, 300);
+    // The skirmish opens the race pages: the first race (Human) is accepted and a name typed.
+    ASSERT_EQ(run.Click(SkirmishButton.x + 78, SkirmishButton.y + 30, 1), 0);
+    run.CloseFirstVisitHelp();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_EQ(run.Click(674, 560, 1), 0);
+    run.CloseFirstVisitHelp();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_EQ(run.Click(520, 147, 1), 0);
+    run.Type("Ann", 500);
+    ASSERT_EQ(run.Click(674, 560, 1), 0);
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, IsGold) > 200; }, 40))
+        << "no set-up page\n"
+        << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    // The player's slot alone: Start, under the pointer, says that an opponent is missing.
+    auto takeSlot = [&](int slot) {
+        run.Click(PlayerX, SlotY(slot), 1);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        run.Click(PlayerX, SlotY(slot) + 10, 1);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    };
+    auto pointAtStart = [&] {
+        run.MoveTo(400, 300);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        run.MoveTo(CornerX, CornerY);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    };
+    takeSlot(0);
+    pointAtStart();
+    EXPECT_GT(run.Count(StartWaitsLine, isHelpText), 60)
+        << "Start did not say what it waits for\n"
+        << run.Describe(StartWaitsLine, "text", isHelpText);
+    run.Screenshot("defaults_0_alone");
+    // The computer in the next slot, at its first (Normal) level: Start has nothing to add.
+    takeSlot(1);
+    pointAtStart();
+    EXPECT_LT(run.Count(StartWaitsLine, isHelpText), 10) << "Start still waits for something";
+    run.Screenshot("defaults_1_computer");
+    run.Click(CornerX, CornerY, 1);
+    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "The battle's first frame: view at ", 90))
+        << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    run.Click(400, 150, 1);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // The hero, chosen, places the free keep beside itself; it rises at once and gives room.
+    int heroX = 0, heroY = 0;
+    ASSERT_TRUE(FindHero(run, heroX, heroY)) << "no hero on the field";
+    ASSERT_TRUE(Select(run, heroX, heroY, HeroBuildSlot)) << "the hero was not chosen";
+    run.Screenshot("defaults_2_hero");
+    // The random map may put a mine or a tree where a site is tried: the next place is tried
+    // then, as a person tries again.
+    const uint64_t population = run.Hash(PopulationBox);
+    // The hero's start is open ground, and the hero's own cell does not stand in its way.
+    constexpr int Offsets[][2] = {{0, 0}, {0, 72}, {-96, 0}, {96, 0}, {0, -72}};
+    int siteX = 0, siteY = 0;
+    bool risen = false;
+    for (const auto& offset : Offsets) {
+        siteX = heroX + offset[0];
+        siteY = heroY + offset[1];
+        if (siteY < 60 || siteY > 400 || siteX < 60 || siteX > 740) continue;
+        if (!Select(run, heroX, heroY, HeroBuildSlot)) {
+            ASSERT_TRUE(FindHero(run, heroX, heroY));
+            ASSERT_TRUE(Select(run, heroX, heroY, HeroBuildSlot));
+        }
+        ASSERT_TRUE(PlaceBuilding(run, KeepCell, siteX, siteY, HeroBuildSlot));
+        risen = run.WaitForChange(PopulationBox, population, 25);
+        if (risen) break;
+        run.Screenshot("defaults_2_tried");
+        ASSERT_TRUE(FindHero(run, heroX, heroY));
+    }
+    ASSERT_TRUE(risen) << "the keep never rose\n" << run.Diagnostics();
+    // The hero comes out of its keep without asking for the place again: no refusal follows.
+    EXPECT_FALSE(run.WaitForPixels(MessageBox, isMessageText, 40, 8))
+        << "a refusal after the keep rose";
+    run.Screenshot("defaults_3_keep");
+
+    // A second keep ordered onto the first is refused, and the message line says why.
+    ASSERT_TRUE(FindHero(run, heroX, heroY)) << "no hero beside the keep";
+    ASSERT_TRUE(Select(run, heroX, heroY, HeroBuildSlot)) << "the hero was not chosen again";
+    ASSERT_TRUE(PlaceBuilding(run, KeepCell, siteX, siteY, HeroBuildSlot));
+    EXPECT_TRUE(run.WaitForPixels(MessageBox, isMessageText, 40, 40))
+        << "the refused keep said nothing\n"
+        << run.Describe(MessageBox, "text", isMessageText);
+    run.Screenshot("defaults_4_refused");
+    run.Key("Escape");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // The keep trains a worker with the start's gold.
+    const uint64_t housed = run.Hash(PopulationBox);
+    ASSERT_TRUE(Select(run, siteX, siteY - 30, ProductsSlot)) << "the keep was not chosen";
+    run.Click(IconCell(ProductsSlot).x + 16, IconCell(ProductsSlot).y + 16, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    run.Click(DialogCellX(0), DialogCellY(0), 1);
+    run.MoveTo(700, 100);
+    EXPECT_TRUE(run.WaitForChange(PopulationBox, housed, 60)) << "no worker was trained";
+    run.Key("Escape");
+    run.Screenshot("defaults_5_worker");
     run.CloseAndExpectCleanExit();
 }
 
