@@ -98,17 +98,16 @@ inline ::testing::AssertionResult Select(BattleRun& run, int x, int y, int slot)
     return ::testing::AssertionSuccess();
 }
 
-// With the peasant (or another builder whose build button stands in `buildSlot`) selected, opens
-// its building dialog, takes the building of a cell and places it with a click at a point of open
-// ground.
-inline ::testing::AssertionResult PlaceBuilding(BattleRun& run, int cell, int x, int y,
-                                                int buildSlot = BuildButtonSlot) {
+// With the peasant selected, opens its building dialog, takes the building of a cell and places it
+// with a click at a point of open ground.
+inline ::testing::AssertionResult PlaceBuilding(BattleRun& run, int cell, int x, int y) {
     // A builder still at work inside a building offers no dialog: the button is tried again
     // until it comes out.
     bool open = false;
     for (int attempt = 0; attempt < 30 && !open; ++attempt) {
-        if (!run.CommandShown(buildSlot)) return ::testing::AssertionFailure() << "no build button";
-        run.Click(IconCell(buildSlot).x + 16, IconCell(buildSlot).y + 16, 1);
+        if (!run.CommandShown(BuildButtonSlot))
+            return ::testing::AssertionFailure() << "no build button";
+        run.Click(IconCell(BuildButtonSlot).x + 16, IconCell(BuildButtonSlot).y + 16, 1);
         open = run.WaitForPixels(DialogStrip, IsDialogGreen, 4000, 2);
         // It stays open once the builder is out.
         std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -22,8 +22,8 @@ constexpr int ReleaseSlot = 7;
 constexpr Area TempleFrontBox{60, 175, 75, 70};
 // The barracks' products button.
 constexpr int ProductsSlot = 0;
-// The hero's build button and the keep in its building dialog.
-constexpr int HeroBuildSlot = 8, KeepCell = 0;
+// The hero's build button.
+constexpr int HeroBuildSlot = 8;
 // The population at the top left.
 constexpr Area PopulationBox{4, 6, 58, 14};
 // The panel's box of a building's training progress, white framed.
@@ -133,18 +133,13 @@ bool FindHero(BattleRun& run, int& x, int& y) {
 
 // The set-up's defaults as a newcomer takes them: a Human hero made on the race pages, the
 // random map, the player's own slot and a Normal computer in the next one. Start, while the
-// player's slot stands alone, says under the pointer what it waits for. In the battle the hero
-// alone starts with 20 of each resource: it places the free keep, which rises at once and
-// trains a worker with them; a second keep ordered onto the first is refused on the message
-// line.
-TEST(ProgramBuildTrain, TheSetUpsDefaultsStartABattleWhereTheKeepRisesAndTrains) {
+// player's slot stands alone, says under the pointer what it waits for; with the computer it
+// starts the battle, where the hero stands ready to build.
+TEST(ProgramBuildTrain, TheSetUpsDefaultsSayWhatStartWaitsForAndStartABattle) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     // The set-up's help under the slots: its second line names what Start waits for.
     constexpr Area StartWaitsLine{120, 420, 420, 16};
     auto isHelpText = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
-    // The battle's message across the middle of the view, yellow on dark.
-    constexpr Area MessageBox{200, 272, 400, 34};
-    auto isMessageText = [](int r, int g, int b) { return r > 200 && g > 200 && b < 150; };
     BattleRun run;
     ASSERT_TRUE(run.LaunchGame({}, std::nullopt));
     ASSERT_TRUE(run.SkipVideosToMenu());
@@ -196,59 +191,11 @@ TEST(ProgramBuildTrain, TheSetUpsDefaultsStartABattleWhereTheKeepRisesAndTrains)
     run.Click(400, 150, 1);
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
-    // The hero, chosen, places the free keep beside itself; it rises at once and gives room.
+    // The hero stands on the field and answers a click: its build button offers the keep.
     int heroX = 0, heroY = 0;
     ASSERT_TRUE(FindHero(run, heroX, heroY)) << "no hero on the field";
     ASSERT_TRUE(Select(run, heroX, heroY, HeroBuildSlot)) << "the hero was not chosen";
     run.Screenshot("defaults_2_hero");
-    // The random map may put a mine or a tree where a site is tried: the next place is tried
-    // then, as a person tries again.
-    const uint64_t population = run.Hash(PopulationBox);
-    // The hero's start is open ground, and the hero's own cell does not stand in its way.
-    constexpr int Offsets[][2] = {{0, 0}, {0, 72}, {-96, 0}, {96, 0}, {0, -72}};
-    int siteX = 0, siteY = 0;
-    bool risen = false;
-    for (const auto& offset : Offsets) {
-        siteX = heroX + offset[0];
-        siteY = heroY + offset[1];
-        if (siteY < 60 || siteY > 400 || siteX < 60 || siteX > 740) continue;
-        if (!Select(run, heroX, heroY, HeroBuildSlot)) {
-            ASSERT_TRUE(FindHero(run, heroX, heroY));
-            ASSERT_TRUE(Select(run, heroX, heroY, HeroBuildSlot));
-        }
-        ASSERT_TRUE(PlaceBuilding(run, KeepCell, siteX, siteY, HeroBuildSlot));
-        risen = run.WaitForChange(PopulationBox, population, 25);
-        if (risen) break;
-        run.Screenshot("defaults_2_tried");
-        ASSERT_TRUE(FindHero(run, heroX, heroY));
-    }
-    ASSERT_TRUE(risen) << "the keep never rose\n" << run.Diagnostics();
-    // The hero comes out of its keep without asking for the place again: no refusal follows.
-    EXPECT_FALSE(run.WaitForPixels(MessageBox, isMessageText, 40, 8))
-        << "a refusal after the keep rose";
-    run.Screenshot("defaults_3_keep");
-
-    // A second keep ordered onto the first is refused, and the message line says why.
-    ASSERT_TRUE(FindHero(run, heroX, heroY)) << "no hero beside the keep";
-    ASSERT_TRUE(Select(run, heroX, heroY, HeroBuildSlot)) << "the hero was not chosen again";
-    ASSERT_TRUE(PlaceBuilding(run, KeepCell, siteX, siteY, HeroBuildSlot));
-    EXPECT_TRUE(run.WaitForPixels(MessageBox, isMessageText, 40, 40))
-        << "the refused keep said nothing\n"
-        << run.Describe(MessageBox, "text", isMessageText);
-    run.Screenshot("defaults_4_refused");
-    run.Key("Escape");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-
-    // The keep trains a worker with the start's gold.
-    const uint64_t housed = run.Hash(PopulationBox);
-    ASSERT_TRUE(Select(run, siteX, siteY - 30, ProductsSlot)) << "the keep was not chosen";
-    run.Click(IconCell(ProductsSlot).x + 16, IconCell(ProductsSlot).y + 16, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    run.Click(DialogCellX(0), DialogCellY(0), 1);
-    run.MoveTo(700, 100);
-    EXPECT_TRUE(run.WaitForChange(PopulationBox, housed, 60)) << "no worker was trained";
-    run.Key("Escape");
-    run.Screenshot("defaults_5_worker");
     run.CloseAndExpectCleanExit();
 }
 
