@@ -164,6 +164,7 @@ void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, si
     Unit* builder = AsUnit(ConstructionLiveObject((word >> 16) & 0x3FFF));
     if (builder != nullptr && builder->owner == owner && builder->inside == 0) {
         builder->TakeOffMap();
+        RetireAnsweredBuildOrder(builder);
     } else {
         builder = nullptr;
     }
@@ -208,6 +209,7 @@ void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t 
         if (Unit* kept = b->worker) {
             kept->PlaceOnMap(-1, -1);
             b->worker = nullptr;
+            ResumeOrdersAfterWork(kept);
         }
         b->nextDecayTime = now + RecheckDelayMs;
         return;

@@ -29,6 +29,8 @@ constexpr int32_t StripInstanceRulesBar = 6;
 constexpr int32_t PopupOffsetX = 15;
 // The help label's instances, one line each.
 constexpr int32_t HelpLineCount = 3;
+// The texts of what keeps Start disabled, one per refusal from the missing map on.
+constexpr int32_t StartRefusalGroup = 262;
 
 // Rules block offsets the options use besides those of setup_records.h.
 constexpr size_t Option1Word = 0;
@@ -634,6 +636,22 @@ void ShowSetupOptionHelp(int32_t control, int32_t instance) {
         case optctl::Resolution:
             lines = {OptionsText(171, 6), OptionsText(171, 7)};
             break;
+        case slotctl::Start: {
+            lines = {OptionsText(171, 3)};
+            // A Start that the slots keep disabled says what they lack.
+            const SetupStartRefusal why =
+                IsSetupHost() ? WhyNoSetupStart() : SetupStartRefusal::None;
+            if (why != SetupStartRefusal::None)
+                lines.push_back(OptionsText(StartRefusalGroup, static_cast<int32_t>(why) - 1));
+            break;
+        }
+        case slotctl::Leave:
+            if (!s.isHost && s.localSetupSlot >= 0) {
+                ClearSetupHelp(control);
+                return;
+            }
+            lines = {OptionsText(171, 4)};
+            break;
         case optctl::Advanced:
             lines = {OptionsText(237, 0)};
             break;
@@ -664,7 +682,9 @@ void ClearSetupHelp(int32_t) {
 int32_t SetupOptionsPageEvent(InterfaceEvent* event) {
     if (!event) return 0;
     GameSetupState& s = GetGameSetupState();
-    if (event->code == ev::Hover) {
+    // A disabled Start tells the pointer too: its help says what the start waits for.
+    if (event->code == ev::Hover ||
+        (event->code == ev::HoverDisabled && event->controlId == slotctl::Start)) {
         ShowSetupOptionHelp(event->controlId, event->instance);
         return 0;
     }

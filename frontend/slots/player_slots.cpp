@@ -70,32 +70,39 @@ int32_t GetSlotComputerLevel(int slot) {
     return s.computerLevel[slot];
 }
 
-bool CanStartSetupGame(bool ownMarkSet) {
+SetupStartRefusal WhyNoSetupStart(bool ownMarkSet) {
     const GameSetupState& s = GetGameSetupState();
-    if (s.scenarioMissing == 1 || s.localSetupSlot < 0) return false;
+    if (s.scenarioMissing == 1) return SetupStartRefusal::MapMissing;
+    if (s.localSetupSlot < 0) return SetupStartRefusal::NoOwnSlot;
     int taken = 0;
+    bool unready = false;
     for (int i = 0; i < SetupSlotCount; ++i) {
         if (s.slotKind[i] == SlotHuman) {
             const bool own = ownMarkSet && i == s.localSetupSlot;
-            if (s.slots[i].ready == 0 && !own) return false;
+            if (s.slots[i].ready == 0 && !own) unready = true;
             ++taken;
         } else if (s.slotKind[i] == SlotComputer) {
             ++taken;
         }
     }
-    if (taken < 2) return false;
+    if (unready) return SetupStartRefusal::NotReady;
+    if (taken < 2) return SetupStartRefusal::NoOpponent;
     int firstTeam = -1;
     for (int i = 0; i < SetupSlotCount; ++i) {
         if (s.slotKind[i] != SlotHuman && s.slotKind[i] != SlotComputer) continue;
         const int32_t team = s.slots[i].team;
-        if (team == 0) return true;
+        if (team == 0) return SetupStartRefusal::None;
         if (firstTeam < 0) {
             firstTeam = team;
         } else if (team != firstTeam) {
-            return true;
+            return SetupStartRefusal::None;
         }
     }
-    return false;
+    return SetupStartRefusal::OneTeam;
+}
+
+bool CanStartSetupGame(bool ownMarkSet) {
+    return WhyNoSetupStart(ownMarkSet) == SetupStartRefusal::None;
 }
 
 void ResetSlotKinds() {

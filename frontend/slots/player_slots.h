@@ -48,6 +48,10 @@ int32_t GetSlotComputerLevel(int slot);
 // Whether the slots allow a start. With `ownMarkSet`, the host's own ready mark counts as set:
 // the host marks itself ready only once everything else allows the start.
 bool CanStartSetupGame(bool ownMarkSet = false);
+// What keeps the slots from a start, in the order the start condition looks at it; None when
+// they allow it.
+enum class SetupStartRefusal { None, MapMissing, NoOwnSlot, NotReady, NoOpponent, OneTeam };
+SetupStartRefusal WhyNoSetupStart(bool ownMarkSet = false);
 // The help line of a slot panel's control under the pointer (the setup page's three-line label).
 void ShowSlotHelp(int32_t control, int slot);
 void ResetSlotKinds();

@@ -109,6 +109,16 @@ std::string StringTable() {
         {456,
          "The interface could not be started: its file Vor4Int.rsf is missing or "
          "damaged."},
+        // A refused construction on the message line.
+        {990, "The ground there does not take a building."},
+        {991, "Something stands in the way there."},
+        {992, "You cannot build where you cannot see."},
+        {993, "Not enough gold to build that."},
+        {994, "Not enough metal to build that."},
+        {995, "Not enough crystal to build that."},
+        {996, "Not enough stone to build that."},
+        {997, "That building needs another one first."},
+        {998, "The builder cannot reach that place."},
         {486, "Screen resolution too low"},
         {487, "Vornhalt Tessarund II needs a screen at least 800 pixels wide."},
         {488, "Please choose a higher resolution and start the game again."},

@@ -106,14 +106,15 @@ void AddTableTroops(std::vector<ArmySample>& a) {
 
 std::vector<ArmySample> MakeArmies() {
     std::vector<ArmySample> a;
-    // Humans.
+    // Humans. A worker costs no more than the smallest start gives (20 of each), so that a
+    // side that starts with a hero alone can train its first worker in the keep it places.
     a.push_back(Troop("AHPX", "S-H-----", Human, "Peasant", "Psn",
                       {.hitPoints = 30,
                        .combat = 2,
                        .speed = 10,
                        .damage = 2,
                        .time = 15,
-                       .prices = {40, 0, 0, 0},
+                       .prices = {20, 0, 0, 0},
                        .work = 10,
                        .targetClass = 0,
                        .armyValue = 1}));
@@ -167,7 +168,7 @@ std::vector<ArmySample> MakeArmies() {
                        .speed = 10,
                        .damage = 2,
                        .time = 15,
-                       .prices = {40, 0, 0, 0},
+                       .prices = {20, 0, 0, 0},
                        .work = 10,
                        .targetClass = 0,
                        .armyValue = 1}));
@@ -690,7 +691,9 @@ std::string BuildingCfgText() {
     t += RaceBuildingListText(4);
     t += "\n[RULES]\n";
     t += RuleLine("AHSX", 'H', {60, 10, -1, -1, 25, -1, -1, -1, -1, -1, -1}) + "\n";
-    t += RuleLine("AOWX", 'O', {60, 15, -1, -1, 25, 9, -1, 70, -1, -1, -1}) + "\n";
+    // Value 6 is the combat value, value 7 the hit points, value 8 the speed, value 9 the
+    // resistance: the Orc warrior's line repeats its table's combat and hit points.
+    t += RuleLine("AOWX", 'O', {60, 15, -1, -1, 25, 9, 70, -1, -1, -1, -1}) + "\n";
     t += RuleLine("BWTO", 'O', {-1, -1, 60, -1, -1, -1, -1, -1, -1, 5, 3}) + "\n";
     t += "\n[PRODUCTION]\n";
     const std::string empty3 = " ------ ------ ------";

@@ -54,6 +54,7 @@ void AddTexts(rsf::File& f) {
     help[5] = "The chosen map and its size";
     help[6] = "Screen resolution of the battle";
     help[7] = "Changing it takes effect when the battle starts";
+
     SetGroup(f, 83, {"Random"});
     SetGroup(f, 102, {"Balanced", "Attack", "Defend", "Build", "Explore"});
     SetGroup(f, 103, {"Open", "Closed"});
@@ -84,6 +85,11 @@ void AddTexts(rsf::File& f) {
              {"Passive", "Easy", "Normal", "Hard", "Harder", "Hardest", "Expert", "Master"});
     SetGroup(f, 232, {"Computer: "});
     SetGroup(f, 237, {"More options of the game", "Rules of the game"});
+    // What keeps Start disabled, shown under its help.
+    SetGroup(f, 262,
+             {"A player lacks the chosen map", "Take a slot for yourself first",
+              "Every player must be ready", "Give another slot to the computer",
+              "Put one player on another team"});
     SetGroup(f, NoticeGroup,
              {"Joining the game ...", "The connection to the host was lost.",
               "The host has expelled you from the game.", "Expel this player from the game?",

@@ -282,6 +282,9 @@ std::vector<uint8_t> BuildScenarioFile(const SampleScenario& s) {
             r.team = static_cast<uint16_t>(side);
             r.aiLevel = side == 0 ? 0 : 3;
             StartCell(s, side, r.startX, r.startY);
+            // Long Valley's heroes start on open ground west of their keeps, where they are seen
+            // and chosen apart from them (a start under the keep would hide the hero inside it).
+            if (s.name == "LongValley") r.startX = static_cast<int32_t>(r.startX - 4);
             r.randomStart = side == s.randomStartSide ? 1 : 0;
             r.stocks = {1000, 500, 200, 500};
             // The battle start gives each side 600 of every resource: enough for a barracks

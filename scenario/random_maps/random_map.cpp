@@ -350,9 +350,13 @@ bool PlaceBuildingForSide(uint32_t code, int side, int x, int y, bool upgrade) {
         const char size = static_cast<char>((code >> 24) & 0xFF);
         const int slot = kind == 'G' ? 0 : kind == 'M' ? 1 : kind == 'C' ? 2 : kind == 'S' ? 3 : -1;
         const int amount = size == '0' ? 3000 : size == '1' ? 8000 : size == '2' ? 15000 : 0;
+        // The size gives the mine its level too: the rate at which it yields once held.
+        const int level = size == '0' ? 1 : size == '1' ? 2 : size == '2' ? 4 : 0;
         if (slot >= 0 && amount > 0) {
             tess::bytes::StoreU16(message + 24 + building_record::Stocks + 2 * slot,
                                   static_cast<uint16_t>(amount));
+            tess::bytes::StoreU16(message + 24 + building_record::Rates + 2 * slot,
+                                  static_cast<uint16_t>(level));
         }
     }
     SendObjectCreate(message, 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/programs/build_clicks.h"
+#include "tests/programs/setup_screens.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ constexpr int ReleaseSlot = 7;
 constexpr Area TempleFrontBox{60, 175, 75, 70};
 // The barracks' products button.
 constexpr int ProductsSlot = 0;
+// The hero's build button.
+constexpr int HeroBuildSlot = 8;
 // The population at the top left.
 constexpr Area PopulationBox{4, 6, 58, 14};
 // The panel's box of a building's training progress, white framed.
@@ -102,6 +105,97 @@ TEST(ProgramBuildTrain, APeasantBuildsABarracksAndATempleAndTheNewBarracksTrains
     EXPECT_TRUE(run.WaitFor([&] { return run.Hash(NameArea) != peasantName; }, 10))
         << "a click on the temple chose the peasant";
     run.Screenshot("build_train_6_temple_chosen");
+    run.CloseAndExpectCleanExit();
+}
+
+// The hero's face: the one skin on the field at the battle's start.
+bool IsSkin(int r, int g, int b) {
+    return r > 200 && g > 150 && g < 215 && b > 110 && b < 175 && r - b > 60;
+}
+// Where the hero stands on the field (its body below its face); false when no face shows.
+bool FindHero(BattleRun& run, int& x, int& y) {
+    int bestRow = -1, most = 0;
+    for (int row = 40; row + 24 <= 440; row += 12) {
+        const int n = run.Count(Area{0, row, 800, 24}, IsSkin);
+        if (n > most) most = n, bestRow = row;
+    }
+    if (bestRow < 0) return false;
+    int bestColumn = -1;
+    most = 0;
+    for (int column = 0; column + 32 <= 800; column += 16) {
+        const int n = run.Count(Area{column, bestRow, 32, 24}, IsSkin);
+        if (n > most) most = n, bestColumn = column;
+    }
+    x = bestColumn + 16;
+    y = bestRow + 12 + 14;
+    return bestColumn >= 0;
+}
+
+// The set-up's defaults as a newcomer takes them: a Human hero made on the race pages, the
+// random map, the player's own slot and a Normal computer in the next one. Start, while the
+// player's slot stands alone, says under the pointer what it waits for; with the computer it
+// starts the battle, where the hero stands ready to build.
+TEST(ProgramBuildTrain, TheSetUpsDefaultsSayWhatStartWaitsForAndStartABattle) {
+    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
+    // The set-up's help under the slots: its second line names what Start waits for.
+    constexpr Area StartWaitsLine{120, 420, 420, 16};
+    auto isHelpText = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
+    BattleRun run;
+    ASSERT_TRUE(run.LaunchGame({}, std::nullopt));
+    ASSERT_TRUE(run.SkipVideosToMenu());
+    run.CloseMenuHelp();
+    run.MoveTo(400, 300);
+    // The skirmish opens the race pages: the first race (Human) is accepted and a name typed.
+    ASSERT_EQ(run.Click(SkirmishButton.x + 78, SkirmishButton.y + 30, 1), 0);
+    run.CloseFirstVisitHelp();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_EQ(run.Click(674, 560, 1), 0);
+    run.CloseFirstVisitHelp();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_EQ(run.Click(520, 147, 1), 0);
+    run.Type("Ann", 500);
+    ASSERT_EQ(run.Click(674, 560, 1), 0);
+    ASSERT_TRUE(run.WaitFor([&] { return run.Count(ListFrame, IsGold) > 200; }, 40))
+        << "no set-up page\n"
+        << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    // The player's slot alone: Start, under the pointer, says that an opponent is missing.
+    auto takeSlot = [&](int slot) {
+        run.Click(PlayerX, SlotY(slot), 1);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        run.Click(PlayerX, SlotY(slot) + 10, 1);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    };
+    auto pointAtStart = [&] {
+        run.MoveTo(400, 300);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        run.MoveTo(CornerX, CornerY);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    };
+    takeSlot(0);
+    pointAtStart();
+    EXPECT_GT(run.Count(StartWaitsLine, isHelpText), 60)
+        << "Start did not say what it waits for\n"
+        << run.Describe(StartWaitsLine, "text", isHelpText);
+    run.Screenshot("defaults_0_alone");
+    // The computer in the next slot, at its first (Normal) level: Start has nothing to add.
+    takeSlot(1);
+    pointAtStart();
+    EXPECT_LT(run.Count(StartWaitsLine, isHelpText), 10) << "Start still waits for something";
+    run.Screenshot("defaults_1_computer");
+    run.Click(CornerX, CornerY, 1);
+    ASSERT_TRUE(WaitForLogLine(run.folders, *run.game, "The battle's first frame: view at ", 90))
+        << run.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    run.Click(400, 150, 1);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // The hero stands on the field and answers a click: its build button offers the keep.
+    int heroX = 0, heroY = 0;
+    ASSERT_TRUE(FindHero(run, heroX, heroY)) << "no hero on the field";
+    ASSERT_TRUE(Select(run, heroX, heroY, HeroBuildSlot)) << "the hero was not chosen";
+    run.Screenshot("defaults_2_hero");
     run.CloseAndExpectCleanExit();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "tests/programs/map_run.h"
 
@@ -132,6 +133,21 @@ TEST(ProgramMapFog, AHiddenMapIsBlackBeyondSightAndARevealedOneShowsTheWholeFiel
             // Only the figures' dark bodies.
             EXPECT_LT(fieldBlack, field / 100) << run.Describe(FieldArea, "black", IsBlack);
             EXPECT_LT(minimapBlack, minimap / 20) << run.Describe(MinimapArea, "black", IsBlack);
+            // The hero starts beside its keep, not inside it: a click on the keep's middle
+            // (side 0's start cell, 16, 32) chooses the keep, whose buttons hold no hero's build
+            // button.
+            const std::string log = ReadFile(run.folders.StartupLog());
+            const std::string line = "The battle's first frame: view at ";
+            const size_t at = log.find(line);
+            int vx = 0, vy = 0;
+            ASSERT_TRUE(at != std::string::npos &&
+                        std::sscanf(log.c_str() + at + line.size(), "%d, %d", &vx, &vy) == 2);
+            constexpr int HeroBuildSlot = 8, FirstSlot = 0;
+            ASSERT_EQ(run.Click((16 - vx) * 32 + 16, (32 - vy) * 24 - 8, 1), 0);
+            run.MoveTo(700, 100);
+            ASSERT_TRUE(run.CommandShown(FirstSlot)) << "nothing was chosen";
+            run.Screenshot("fog_long_valley_keep");
+            EXPECT_FALSE(run.CommandShown(HeroBuildSlot, 2)) << "the click chose the hero";
         }
         run.CloseAndExpectCleanExit();
     }

@@ -78,8 +78,9 @@ TEST_F(BattleWorld, TheStartViewIsCentredOnSideZeroAndClampedOnANonSquareMap) {
     ASSERT_EQ(valley.width, 64);
     ASSERT_TRUE(Start(valley)) << GetBattleState().lastError;
     const MapView* view = GetMapView();
-    int sx = 0, sy = 0;
-    samplescenario::StartCell(valley, 0, sx, sy);
+    // Side 0's start, beside its keep.
+    ASSERT_NE(GetSideRecord(0), nullptr);
+    const int sx = GetSideRecord(0)->startX, sy = GetSideRecord(0)->startY;
     // 800 x 456 pixels: 25 x 19 cells of view.
     EXPECT_EQ(view->originX, std::max(0, sx - 800 / 64));
     EXPECT_EQ(view->originY, std::max(0, sy - 456 / 48));

@@ -26,6 +26,9 @@
 #include "scenario/campaign/campaign_flow.h"
 #include "tests/world/types/type_tables_fixture.h"
 #include "world/buildings/quest_record.h"
+#include "world/buildings/records_from_types.h"
+#include "world/sides/side_records.h"
+#include "world/sides/sides_state.h"
 #include "world/technology/tech_records.h"
 #include "world/types/terrain_tables.h"
 
@@ -374,6 +377,42 @@ TEST_F(ScenarioGameDataSample, BuilderOutputLoadsWhole) {
 
     // The archive is closed again: no slot holds it.
     EXPECT_FALSE(ArchiveHeld("GameData.rsq"));
+}
+
+// Every troop of a race starts on a side of that race with its table's values, whatever the
+// computer's level on that side: the race's rule lines change prices and times, and where they
+// name a value it is the table's own.
+TEST_F(ScenarioGameDataSample, TroopsStartWithTheirTableValuesOnEverySide) {
+    std::string error;
+    ASSERT_TRUE(sample::WriteSampleGameData(Root().string(), error)) << error;
+    LoadAndCheck();
+    ResetSidesState();
+    constexpr const char* RaceLetters = "HDUBMOEWKFAV";
+    for (const sample::ArmySample& s : sample::Armies()) {
+        for (int race = 0; race < 12; ++race) {
+            if (s.races.size() != 12 || s.races[static_cast<size_t>(race)] != RaceLetters[race])
+                continue;
+            for (const int level : {1, 2, 3}) {
+                SCOPED_TRACE(s.code + " race " + std::to_string(race) + " level " +
+                             std::to_string(level));
+                SideRecord* side = GetSideRecord(1);
+                ASSERT_NE(side, nullptr);
+                side->present = 1;
+                side->race = static_cast<uint16_t>(race);
+                side->aiLevel = static_cast<uint16_t>(level);
+                SetSideComputerControlled(1, true);
+                UnitRecord r;
+                InitUnitStats(1, FourCC(s.code), r);
+                EXPECT_EQ(r.I16(unit_record::CombatValue), s.stats.combat);
+                EXPECT_EQ(r.I16(unit_record::Speed), s.stats.speed);
+                EXPECT_EQ(r.I16(unit_record::Resistance), s.stats.resistance);
+                EXPECT_EQ(r.I16(unit_record::MaxHitPoints), s.stats.hitPoints);
+                EXPECT_EQ(r.I16(unit_record::HitPoints), s.stats.hitPoints);
+                EXPECT_EQ(r.I16(unit_record::Damage), s.stats.damage);
+            }
+        }
+    }
+    ResetSidesState();
 }
 
 // The quest shrine of the built sample folder has a file of whole quests in "Quest.rsq" and its

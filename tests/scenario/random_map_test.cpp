@@ -401,11 +401,12 @@ TEST_F(RandomMap, StartBuildingsBeginUpgradedOnlyWithTheAdvancedOption) {
     ASSERT_NE(upgraded, nullptr);
     EXPECT_EQ(upgraded->RecI16(building_record::MaxHitPoints), 750);
     EXPECT_EQ(upgraded->RecI16(building_record::Range), plain->RecI16(building_record::Range) + 1);
-    // A resource building takes the amount of its size.
+    // A resource building takes the amount and the level of its size: held, it yields.
     ASSERT_TRUE(PlaceBuildingForSide(FourCC("BRG2"), NeutralSide, 30, 10, false));
     CreatePendingObjects();
     ASSERT_NE(placed(30, 10), nullptr);
     EXPECT_EQ(placed(30, 10)->RecI16(building_record::Stocks), 15000);
+    EXPECT_EQ(placed(30, 10)->RecI16(building_record::Rates), 4);
 }
 
 TEST(RandomMapPieces, DescriptorsAndFeatureRecordsAreChecked) {

@@ -38,6 +38,27 @@ constexpr int AnnouncementNoGold = 17;
 constexpr int AnnouncementNoStone = 18;
 constexpr int AnnouncementNoMetal = 19;
 constexpr int AnnouncementNoCrystal = 20;
+// What a refused construction says on the message line, besides its sound: the place (ground,
+// something in the way, unseen), a price (gold, metal, crystal, stone) or a requirement.
+constexpr int NoGroundText = 990;
+constexpr int PlaceTakenText = 991;
+constexpr int PlaceUnseenText = 992;
+constexpr int ShortOfText[4] = {993, 994, 995, 996};
+constexpr int NotYetBuildableText = 997;
+constexpr int OutOfReachText = 998;
+constexpr int RefusalPlacement = 0, RefusalSeconds = 4;
+
+void SayConstructionRefused(int textId) {
+    GetScreenMessages().showTextLine(textId, RefusalPlacement, RefusalSeconds);
+}
+
+// The message of a refused place, by the reason of the last placement test.
+int PlaceRefusalText() {
+    const PlacementRefusal why = GetBuildingPlacementRefusal();
+    return why == PlacementRefusal::Occupied ? PlaceTakenText
+           : why == PlacementRefusal::Unseen ? PlaceUnseenText
+                                             : NoGroundText;
+}
 constexpr int AckCannotPlace = 14;
 constexpr int UnloadTextId = 227;
 
@@ -176,8 +197,11 @@ bool StartConstruction(Unit* builder, uint32_t code, int x, int y) {
     FootprintOfCode(code, w, h);
     const int top = y - (h - 1) / 2;
     ProductEntry option;
-    if (!FindConstructionOption(builder, code, option)) return false;
     const bool local = builder->owner == LocalSide();
+    if (!FindConstructionOption(builder, code, option)) {
+        if (local) SayConstructionRefused(NotYetBuildableText);
+        return false;
+    }
     // The placement test takes the anchor column and the top row as view pixels: the corner of
     // each cell, so that cells left of and above the view divide back exactly.
     int originX = 0, originY = 0;
@@ -187,12 +211,16 @@ bool StartConstruction(Unit* builder, uint32_t code, int x, int y) {
     }
     if (!CanPlaceBuildingFor(code, (x - originX) * CellWidth, (top - originY) * CellHeight, builder,
                              local)) {
-        if (local) MarkSpriteSoundEvent(builder->sprite, AckCannotPlace, 0);
+        if (local) {
+            MarkSpriteSoundEvent(builder->sprite, AckCannotPlace, 0);
+            SayConstructionRefused(PlaceRefusalText());
+        }
         return false;
     }
     if (!IsSideComputerControlled(builder->owner)) {
         // Crystal, metal and gold are all checked, each with its announcement, before the answer.
-        bool shortOf = false;
+        // The line names the first resource short in the order gold, metal, crystal, stone.
+        int firstShort = -1;
         const struct {
             int resource, announcement;
         } checks[3] = {
@@ -200,12 +228,15 @@ bool StartConstruction(Unit* builder, uint32_t code, int x, int y) {
         for (const auto& c : checks) {
             if (GetSideResourceStock(builder->owner, c.resource) < option.cost.costs[c.resource]) {
                 if (local) PlayAnnouncement(c.announcement);
-                shortOf = true;
+                firstShort = c.resource;
             }
         }
-        if (shortOf) return false;
-        if (GetSideResourceStock(builder->owner, 3) < option.cost.costs[3]) {
+        if (firstShort < 0 && GetSideResourceStock(builder->owner, 3) < option.cost.costs[3]) {
             if (local) PlayAnnouncement(AnnouncementNoStone);
+            firstShort = 3;
+        }
+        if (firstShort >= 0) {
+            if (local) SayConstructionRefused(ShortOfText[firstShort]);
             return false;
         }
     }
@@ -221,6 +252,35 @@ bool StartConstruction(Unit* builder, uint32_t code, int x, int y) {
     SendNetMessage(1, NetCodeBuildRequest, m.Buffer().data(), m.Size(), DispatchNetMessage, false,
                    false, true);
     return true;
+}
+
+void ReportUnreachedSite(const Unit* builder, uint32_t code, int x, int y) {
+    if (builder == nullptr || builder->owner != LocalSide()) return;
+    int w = 1, h = 1;
+    FootprintOfCode(code, w, h);
+    int originX = 0, originY = 0;
+    if (const TerrainView* view = GetTerrainView()) {
+        originX = view->originX;
+        originY = view->originY;
+    }
+    const int top = y - (h - 1) / 2;
+    const bool placeable = CanPlaceBuildingFor(code, (x - originX) * CellWidth,
+                                               (top - originY) * CellHeight, builder, true);
+    SayConstructionRefused(placeable ? OutOfReachText : PlaceRefusalText());
+}
+
+void RetireAnsweredBuildOrder(Unit* builder) {
+    if (builder == nullptr || !IsPlayerRunLocally(builder->owner)) return;
+    OrderNode* head = builder->orders.head;
+    if (head == nullptr || head->type != OrderToBuild) return;
+    if (builder->waiting) EndWait(builder, false);
+    FinishOrder(builder, head);
+    OrderList_PopFront(builder->orders);
+}
+
+void ResumeOrdersAfterWork(Unit* builder) {
+    if (builder == nullptr || !IsPlayerRunLocally(builder->owner) || builder->IsDead()) return;
+    if (builder->orders.head != nullptr) RunOrderQueue(builder);
 }
 
 // --- Work and garrison -----------------------------------------------------------------------

@@ -20,6 +20,14 @@ bool OrderBuild(Unit* unit, uint32_t code, int x, int y, int mode);
 // The builder's construction option for `code` (its price and time), if it may build it.
 bool FindConstructionOption(Unit* builder, uint32_t code, ProductEntry& option);
 bool StartConstruction(Unit* builder, uint32_t code, int x, int y);
+// A builder whose build order ends before it reached its site (anchor column x, anchor row y):
+// the message line says why, the place itself when it is refused, else that it is out of reach.
+void ReportUnreachedSite(const Unit* builder, uint32_t code, int x, int y);
+// The answer to a build request took the builder into its site: its build order is done (it
+// would otherwise ask again for the same place once it comes out). Once out of the finished
+// building it goes on with the orders queued behind.
+void RetireAnsweredBuildOrder(Unit* builder);
+void ResumeOrdersAfterWork(Unit* builder);
 bool OrderEnterToWork(Unit* unit, uint32_t buildingId, int x, int y, int mode);
 bool SendJoinProduction(Unit* unit, int side, uint32_t buildingId);
 bool OrderGarrison(Unit* unit, uint32_t buildingId, int x, int y, int mode);

@@ -462,6 +462,7 @@ bool DeriveAction(Unit* unit, bool starting) {
             if (!starting) return AnswerMayStillCome(unit);
             // The builder must have reached its site (the move before the order takes it there).
             if (!UnitCell(unit, ux, uy) || Chebyshev(ux, uy, node->x, node->y) > BuildReach) {
+                ReportUnreachedSite(unit, node->targetId, node->x, node->y);
                 return false;
             }
             SetAction(unit, ActionBuild, node, node->x, node->y);

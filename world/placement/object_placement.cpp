@@ -26,6 +26,7 @@ using tess::bytes::FourCC;
 namespace {
 
 uint8_t g_placementFlag = 0;
+PlacementRefusal g_buildingRefusal = PlacementRefusal::None;
 
 bool BadTerrain(uint8_t kind) {
     return kind == 3 || kind == 5 || kind == 6 || kind == 7;
@@ -44,17 +45,26 @@ bool MaskedOut(uint16_t mask, int column) {
     return column < 16 && ((mask >> column) & 1) != 0;
 }
 
+bool Refuse(PlacementRefusal why) {
+    g_buildingRefusal = why;
+    return Place(false);
+}
+
 bool PlaceBuilding(uint32_t code, int cx, int cy, bool fogTest,
                    const WorldObject* builder = nullptr) {
+    g_buildingRefusal = PlacementRefusal::None;
     const BuildingTypeRecord* type = FindBuildingType(code);
     const TerrainView* view = GetTerrainView();
-    if (type == nullptr || view == nullptr) return Place(false);
+    if (type == nullptr || view == nullptr) return Refuse(PlacementRefusal::Ground);
     const int w = type->U8(BuildingField::FootprintWidth);
     const int h = type->U8(BuildingField::FootprintHeight);
     const int x0 = cx - (w - 1) / 2, y0 = cy;
     const int mapW = GetMapWidth(view), mapH = GetMapHeight(view);
     // Refused at the map's outer frame before anything is looked at; the flag stays as it was.
-    if (x0 < 1 || y0 < 1 || y0 >= mapH - 1 || x0 >= mapW - 1) return false;
+    if (x0 < 1 || y0 < 1 || y0 >= mapH - 1 || x0 >= mapW - 1) {
+        g_buildingRefusal = PlacementRefusal::Ground;
+        return false;
+    }
     const PassGrid* grid = GetPassGrid();
     int height = -1;
     for (int r = 0; r < h; ++r) {
@@ -63,16 +73,16 @@ bool PlaceBuilding(uint32_t code, int cx, int cy, bool fogTest,
         for (int c = 0; c < w; ++c) {
             if (MaskedOut(mask, c)) continue;
             const int x = x0 + c, y = y0 + r;
-            if (x < 0 || y < 0 || x >= mapW || y >= mapH) return Place(false);
+            if (x < 0 || y < 0 || x >= mapW || y >= mapH) return Refuse(PlacementRefusal::Ground);
             const int cellHeight = GetCellHeight(view, x, y);
-            if (height >= 0 && cellHeight != height) return Place(false);
+            if (height >= 0 && cellHeight != height) return Refuse(PlacementRefusal::Ground);
             height = cellHeight;
-            if (BadTerrain(GetCellTerrainKind(view, x, y))) return Place(false);
-            if (GetCellPassability(view, x, y) == 0 || Occupied(grid, x, y, builder))
-                return Place(false);
+            if (BadTerrain(GetCellTerrainKind(view, x, y))) return Refuse(PlacementRefusal::Ground);
+            if (GetCellPassability(view, x, y) == 0) return Refuse(PlacementRefusal::Ground);
+            if (Occupied(grid, x, y, builder)) return Refuse(PlacementRefusal::Occupied);
             if (fogTest && ((GetMapSight().shroudOn() && !GetMapSight().cellExplored(x, y)) ||
                             (GetMapSight().fogOn() && !GetMapSight().cellVisible(x, y)))) {
-                return Place(false);
+                return Refuse(PlacementRefusal::Unseen);
             }
         }
     }
@@ -190,6 +200,10 @@ bool CanPlaceSpriteSet(int animationIndex, int viewX, int viewY, int side, bool 
 
 uint8_t GetEditorPlacementFlag() {
     return g_placementFlag;
+}
+
+PlacementRefusal GetBuildingPlacementRefusal() {
+    return g_buildingRefusal;
 }
 
 uint32_t FindBuildingSite(uint32_t code, int x, int y, int width, int height, uint32_t reference,

@@ -26,6 +26,9 @@ bool CanPlaceBuildingFor(uint32_t code, int viewX, int viewY, const WorldObject*
 bool CanPlaceSpriteSet(int animationIndex, int viewX, int viewY, int side, bool fogTest);
 // 1 after a placement test or search found a place, 0 after one failed.
 uint8_t GetEditorPlacementFlag();
+// Why the last placement test of a building refused its place; None after one that passed.
+enum class PlacementRefusal { None, Ground, Occupied, Unseen };
+PlacementRefusal GetBuildingPlacementRefusal();
 
 // The building site nearest the reference point and the window's centre, packed x | y << 16;
 // NoBuildingSite when none.

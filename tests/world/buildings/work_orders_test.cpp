@@ -6,6 +6,7 @@
 
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
+#include "messages/screen_messages.h"
 #include "records/game_rules.h"
 #include "terrain/paths/pass_grid.h"
 #include "tests/world/buildings/building_fixture.h"
@@ -208,6 +209,50 @@ TEST_F(WorldBuildingOrders, ConstructionAsksTheHostAndTheBuildOrderEndsWhenTheBu
     EXPECT_FALSE(IsOrderComplete(worker, build));
     Make("BHKE", 0, 15, 15);
     EXPECT_TRUE(IsOrderComplete(worker, build));
+}
+
+// A refused construction of the local side says why on the screen, one text per reason: the
+// ground, something in the way, a price, a building the builder cannot put up.
+std::vector<int> g_refusalTexts;
+TEST_F(WorldBuildingOrders, ARefusedConstructionSaysWhy) {
+    AddKeepAndWorkerTypes();
+    GetTypeTablesState().buildings.types.back().SetU16(BuildingField::ListPrices, 150);
+    Unit* worker = world->AddUnit("AWRK", 0, 4, 4);
+    ScreenMessages& screen = GetScreenMessages();
+    const ScreenMessages saved = screen;
+    screen.showTextLine = [](int text, int, int) { g_refusalTexts.push_back(text); };
+    SideRecord* side = GetSideRecord(0);
+    ASSERT_NE(side, nullptr);
+    side->stocks = {500, 500, 500, 500};
+    struct Case {
+        const char* what;
+        uint32_t code;
+        int x, y;
+        int text;
+    };
+    // Each case changes the world before it is tried.
+    const std::function<void()> before[] = {
+        [] {},
+        [] {},
+        [] { world_test::LayPlain(); },
+        [&] { side->stocks[0] = 100; },
+    };
+    const Case cases[] = {
+        {"a building the builder cannot put up", FourCC("BHXX"), 15, 16, 997},
+        {"the bare map", FourCC("BHKE"), 15, 16, 990},
+        {"a unit on the site", FourCC("BHKE"), 5, 5, 991},
+        {"short of gold", FourCC("BHKE"), 15, 16, 993},
+    };
+    world->AddUnit("ASML", 0, 5, 5);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        before[i]();
+        g_refusalTexts.clear();
+        EXPECT_FALSE(StartConstruction(worker, cases[i].code, cases[i].x, cases[i].y));
+        EXPECT_EQ(g_refusalTexts, std::vector<int>{cases[i].text});
+    }
+    EXPECT_TRUE(Messages(270).empty());
+    screen = saved;
 }
 
 // The host answers a build request with its own price and time for what the builder may build:
