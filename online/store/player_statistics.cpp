@@ -30,6 +30,8 @@ constexpr int32_t StatisticsBodyFont = 5;
 constexpr int32_t PageHeight = 518;
 constexpr int32_t FirstRowY = 100;
 constexpr int32_t RowStep = 49;
+// The page's dark ground.
+constexpr uint8_t StatisticsGround[3] = {16, 14, 12};
 
 // T(i, 1) .. T(i, 10) of each statistic; entry 0 is not used.
 constexpr int32_t Thresholds[StatisticsCount][MaxStatisticLevel + 1] = {
@@ -166,9 +168,11 @@ void DrawPlayerStatistics() {
     Display* d = GetDisplay();
     if (!d) return;
     const PlayerStatisticsView& view = View();
-    // Shade level 2 keeps 3/16 of the screen below: the lobby's texts under the page stay out of
-    // the way of its own. The page ends above the lobby's chat entry, which shows through it.
-    d->FillRectTranslucent(StatisticsScreen, 21, 12, 487, PageHeight, 0, 0, 0, 2);
+    // The page stands on a ground of its own: the lobby's rows, chat and game texts beneath it
+    // would read through any shade and mix with its headings. It ends above the lobby's chat
+    // entry, which stays in view.
+    d->FillRectRGB(StatisticsScreen, 21, 12, 487, PageHeight, StatisticsGround[0],
+                   StatisticsGround[1], StatisticsGround[2]);
     d->DrawRectOutlineRGB(StatisticsScreen, 22, 13, 485, PageHeight - 2, 200, 160, 100);
     d->DrawTextCentered(StatisticsNameFont, 207, 18, view.name);
     for (int i = 0; i < StatisticsCount; ++i) {

@@ -2,7 +2,8 @@
 // its keep, the computer's side an army and the means to build more. The game is started as
 // "make run MAP=LastKeep" starts it, the victory conditions box is closed and the game speed is
 // raised to its top with the battle keyboard's key; from then on the computer's units come to the
-// keep, take it, and the defeat box opens. Its click leads to the defeat window.
+// keep, take it, and the defeat box opens. Its click leads to the defeat window, whose Done
+// leads to the main menu at the first click.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@ constexpr Area SpeedMessageText{300, 276, 200, 24};
 constexpr Area OutcomeTextArea{300, 325, 200, 50};
 // A corner of the defeat window's background.
 constexpr Area DefeatCorner{690, 60, 100, 30};
+// The defeat window's Done button.
+constexpr int DoneX = 686, DoneY = 520;
 
 bool IsStoneGrey(int r, int g, int b) {
     return r > 70 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
@@ -122,6 +125,16 @@ TEST(ProgramLastKeep, AnIdlePlayerAtTheHighestSpeedLosesTheKeepToTheComputer) {
     run.MoveTo(400, 40);
     EXPECT_TRUE(run.WaitForPixels(DefeatCorner, IsDefeatRed, 2500, 20))
         << "no defeat window: " << run.Describe(DefeatCorner, "red", IsDefeatRed) << "\n"
+        << run.Diagnostics();
+
+    // One click on Done leaves the defeat window for the main menu: the click that closed the
+    // box must leave nothing behind that takes the next one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.Screenshot("last_keep_defeat");
+    ASSERT_EQ(run.Click(DoneX, DoneY, 1), 0);
+    run.MoveTo(400, 40);
+    EXPECT_TRUE(run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 10))
+        << "one click on Done did not leave the defeat window\n"
         << run.Diagnostics();
     run.CloseAndExpectCleanExit();
 }

@@ -289,7 +289,7 @@ TEST_F(HeroScreen, RetinueMovesSwapSlotsAndLowerRowsAndWhatStaysBelowIsLost) {
     EXPECT_EQ(stored.battlesPlayed, 2u) << "at least the battles won";
 }
 
-TEST_F(HeroScreen, DoneWorksOnlyAfterASecondAndTheOpeningDropsQueuedInputButNotTimers) {
+TEST_F(HeroScreen, DoneWorksAfterASecondOrOnItsOwnPressAndTheOpeningDropsQueuedInput) {
     tw::NullWindowSystem windows(fixture_.clock());
     tw::WindowDesc desc;
     desc.className = "HeroScreenTest";
@@ -315,6 +315,14 @@ TEST_F(HeroScreen, DoneWorksOnlyAfterASecondAndTheOpeningDropsQueuedInputButNotT
     Send(HeroScreenHandler, ev::Click, Done);
     EXPECT_TRUE(IsHeroScreenOpen());
     fixture_.clock().Advance(DoneGuardMs - 500);
+    Send(HeroScreenHandler, ev::Click, Done);
+    EXPECT_FALSE(IsHeroScreenOpen());
+
+    // A press that Done saw on the shown screen is the person's own: its click ends the screen
+    // at once, as soon after the opening as the hand comes.
+    ASSERT_TRUE(OpenHeroScreen(0, 0));
+    fixture_.clock().Advance(200);
+    Send(HeroScreenHandler, ev::Press, Done);
     Send(HeroScreenHandler, ev::Click, Done);
     EXPECT_FALSE(IsHeroScreenOpen());
 }
