@@ -281,7 +281,8 @@ uint8_t CheckLevelUp(const AwardInputs& in, const HeroRecord& hero, BattleResult
             return experience >= GetLevelExperience(static_cast<int16_t>(level + add));
         };
         uint8_t up = 0;
-        if (level < HeroMaxLevel && reaches(1)) {
+        // Level 0 is an empty record: a battle fought without a hero of its own gains no level.
+        if (level >= 1 && level < HeroMaxLevel && reaches(1)) {
             up = 1;
             if (local) {
                 state.levelsGained = 1;
