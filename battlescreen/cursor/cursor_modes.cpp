@@ -28,6 +28,7 @@ void ShowPlacementGhost(const WorldObject* placer, uint32_t code, int32_t radius
     if (!IsUnitObject(placer)) return;
     MapView* view = GetMapView();
     SetPlacementGhost(view, 1, code, 0, 0, placer->owner);
+    SetPlacementGhostPlacer(view, static_cast<int32_t>(placer->id));
     if (radius > 0) SetCursorRange(view, radius, x, y);
 }
 

@@ -35,6 +35,7 @@ uint8_t SetPlacementGhost(MapView* view, uint8_t shown, uint32_t code, int32_t f
     PlacementGhost& g = view->ghost;
     view->ghostShown = shown;
     g.rangeOn = 0;
+    g.placerId = -1;
     if (shown != 1) {
         g.placementArgument = 0;
         return shown;
@@ -56,6 +57,10 @@ uint8_t SetPlacementGhost(MapView* view, uint8_t shown, uint32_t code, int32_t f
         g.footprintKnown = 1;
     }
     return shown;
+}
+
+void SetPlacementGhostPlacer(MapView* view, int32_t placerId) {
+    if (view != nullptr && view->ghostShown == 1) view->ghost.placerId = placerId;
 }
 
 void SetCursorRange(MapView* view, int32_t radius, int32_t centreX, int32_t centreY) {
@@ -214,7 +219,8 @@ bool DrawCursorObject(MapView* view) {
         const int64_t dx = g.rangeX - cx, dy = g.rangeY - cy;
         if (dx * dx + dy * dy > int64_t{g.rangeRadius} * g.rangeRadius) mode = 10;
     }
-    if (mode == 8 && !CanPlaceGhostAt(g.animation, ax, ay, g.placementArgument)) mode = 10;
+    if (mode == 8 && !CanPlaceGhostAt(g.animation, ax, ay, g.placementArgument, g.placerId))
+        mode = 10;
     if (manager != nullptr) {
         manager->DrawAnimationFrame(g.animation, static_cast<int16_t>(g.action), ramp, 0, g.frame,
                                     view->viewX + ax, view->viewY + ay, view->viewX, view->viewY,

@@ -10,6 +10,10 @@
 
 uint8_t SetPlacementGhost(MapView* view, uint8_t shown, uint32_t code, int32_t frame,
                           int32_t action, int32_t placementArgument);
+// The unit that is to put the shown building up (its id, on the placement argument's side): the
+// ghost then shows the site as free exactly when that unit's construction will take it. Any new
+// SetPlacementGhost forgets it.
+void SetPlacementGhostPlacer(MapView* view, int32_t placerId);
 void SetCursorRange(MapView* view, int32_t radius, int32_t centreX, int32_t centreY);
 bool IsCellInCursorRange(const MapView* view, int viewX, int viewY);
 // Draws the ghost at the mouse and lists its box; true.

@@ -78,6 +78,9 @@ struct PlacementGhost {
     uint16_t animation = 0xFFFF;
     int32_t frame = 0, action = 0;
     int32_t placementArgument = 0;
+    // The unit that is to put the building up (its id on the placement argument's side), -1 for
+    // none: the ghost then tests the site as that unit's construction will.
+    int32_t placerId = -1;
     uint8_t footprintKnown = 0;
     PlacementFootprint footprint{};
     int32_t rightOffset = 0, bottomOffset = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "audio/sound/positional_sound.h"
 #include "frame/clock/game_clock.h"
@@ -11,6 +12,7 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "terrain/grid/terrain_view.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
@@ -145,35 +147,94 @@ bool OrderBuild(Unit* unit, uint32_t code, int x, int y, int mode) {
     if (unit == nullptr || FindBuildingType(code) == nullptr) return false;
     int w = 1, h = 1;
     FootprintOfCode(code, w, h);
-    int anchorY = y + (h - 1) / 2;
-    if (mode == PlaceReplace && StandsOn(unit, x, anchorY))
-        anchorY = anchorY >= MapHeight() - 3 ? anchorY - 1 : anchorY + 1;
+    // The order names the site the player chose, whose middle row is `siteY`. A unit standing
+    // right on that cell is sent a row off it (it still stands within reach), but the site stays:
+    // moving the site with it would build a row off what the cursor showed as free.
+    const int siteY = y + (h - 1) / 2;
+    int moveY = siteY;
+    if (mode == PlaceReplace && StandsOn(unit, x, siteY))
+        moveY = siteY >= MapHeight() - 3 ? siteY - 1 : siteY + 1;
     // The sector graph flags the site the order names (its end releases it); a site flagged
     // already refuses a computer's order.
-    const bool changed = ReserveSectorSite(x - (w - 1) / 2, anchorY - (h - 1) / 2, w, h);
+    const bool changed = ReserveSectorSite(x - (w - 1) / 2, y, w, h);
     if (!changed && IsSideComputerControlled(unit->owner)) return false;
     OrderNode order;
     order.type = OrderToBuild;
     order.targetOwner = unit->owner;
     order.targetId = code;
+    order.x = static_cast<uint16_t>(x);
+    order.y = static_cast<uint16_t>(siteY);
+    order.secondX = order.x;
+    order.secondY = order.y;
     if (mode == PlaceReplace) {
-        order.x = static_cast<uint16_t>(x);
-        order.y = static_cast<uint16_t>(anchorY);
-        order.secondX = order.x;
-        order.secondY = order.y;
-        OrderMoveTo(unit, static_cast<uint16_t>(x), static_cast<uint16_t>(anchorY), NoSpeedOverride,
+        OrderMoveTo(unit, static_cast<uint16_t>(x), static_cast<uint16_t>(moveY), NoSpeedOverride,
                     BehaviourDropNew, 0, QueueReplace, false, nullptr);
         if (OrderList_Append(unit->orders, order)) return true;
-    } else {
-        order.x = static_cast<uint16_t>(x);
-        order.y = static_cast<uint16_t>(anchorY);
-        order.secondX = order.x;
-        order.secondY = order.y;
-        if (PlaceWithMove(unit, order, x, anchorY, mode)) return true;
+    } else if (PlaceWithMove(unit, order, x, siteY, mode)) {
+        return true;
     }
     // No order holds the site: it is free again.
-    if (changed) ReleaseSectorSite(x - (w - 1) / 2, anchorY - (h - 1) / 2, w, h);
+    if (changed) ReleaseSectorSite(x - (w - 1) / 2, y, w, h);
     return false;
+}
+
+bool IsBuildSiteFree(const Unit* builder, uint32_t code, int x, int top, bool fogTest) {
+    // The placement test takes view pixels: the corner of the cell, which divides back exactly
+    // for cells left of and above the view too.
+    int originX = 0, originY = 0;
+    if (const TerrainView* view = GetTerrainView()) {
+        originX = view->originX;
+        originY = view->originY;
+    }
+    return CanPlaceBuildingFor(code, (x - originX) * CellWidth, (top - originY) * CellHeight,
+                               builder, fogTest);
+}
+
+bool CanBuilderReachSite(const Unit* builder, uint32_t code, int x, int top) {
+    if (builder == nullptr || builder->sprite == nullptr) return false;
+    int w = 1, h = 1;
+    FootprintOfCode(code, w, h);
+    const int midY = top + (h - 1) / 2;
+    const auto inReach = [&](int cx, int cy) {
+        return std::max(std::abs(cx - x), std::abs(cy - midY)) <= BuildReach;
+    };
+    const int startX = builder->sprite->cellX, startY = builder->sprite->cellY;
+    if (inReach(startX, startY)) return true;
+    const PassGrid* grid = GetPassGrid();
+    if (grid == nullptr || !grid->ready || !grid->InMap(startX, startY)) return true;
+    // A flood over the cells the planner's searches may step on: the map without its outer
+    // frame, no diagonal step between two corners that cannot be entered.
+    const int size = GetUnitFootprintSize(builder), kind = GetUnitMovementKind(builder);
+    const int gw = grid->width, gh = grid->height;
+    const auto enter = [&](int cx, int cy) {
+        return cx >= 1 && cy >= 1 && cx <= gw - 2 && cy <= gh - 2 &&
+               CanEnterCellIgnoringUnits(grid, cx, cy, size, kind);
+    };
+    std::vector<uint8_t> seen(static_cast<size_t>(gw) * static_cast<size_t>(gh), 0);
+    std::vector<int> queue{startY * gw + startX};
+    seen[static_cast<size_t>(queue[0])] = 1;
+    static constexpr int Dx[8] = {1, 1, -1, -1, 0, 1, 0, -1};
+    static constexpr int Dy[8] = {1, -1, 1, -1, -1, 0, 1, 0};
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const int cx = queue[head] % gw, cy = queue[head] / gw;
+        for (int n = 0; n < 8; ++n) {
+            const int nx = cx + Dx[n], ny = cy + Dy[n];
+            if (nx < 0 || ny < 0 || nx >= gw || ny >= gh) continue;
+            const size_t index = static_cast<size_t>(ny) * static_cast<size_t>(gw) + nx;
+            if (seen[index] != 0 || !enter(nx, ny)) continue;
+            if (n < 4 && !enter(nx, cy) && !enter(cx, ny)) continue;
+            if (inReach(nx, ny)) return true;
+            seen[index] = 1;
+            queue.push_back(ny * gw + nx);
+        }
+    }
+    return false;
+}
+
+bool PreviewBuildSite(const Unit* builder, uint32_t code, int x, int top) {
+    if (builder == nullptr) return false;
+    return IsBuildSiteFree(builder, code, x, top, builder->owner == LocalSide()) &&
+           CanBuilderReachSite(builder, code, x, top);
 }
 
 bool FindConstructionOption(Unit* builder, uint32_t code, ProductEntry& option) {
@@ -202,15 +263,7 @@ bool StartConstruction(Unit* builder, uint32_t code, int x, int y) {
         if (local) SayConstructionRefused(NotYetBuildableText);
         return false;
     }
-    // The placement test takes the anchor column and the top row as view pixels: the corner of
-    // each cell, so that cells left of and above the view divide back exactly.
-    int originX = 0, originY = 0;
-    if (const TerrainView* view = GetTerrainView()) {
-        originX = view->originX;
-        originY = view->originY;
-    }
-    if (!CanPlaceBuildingFor(code, (x - originX) * CellWidth, (top - originY) * CellHeight, builder,
-                             local)) {
+    if (!IsBuildSiteFree(builder, code, x, top, local)) {
         if (local) {
             MarkSpriteSoundEvent(builder->sprite, AckCannotPlace, 0);
             SayConstructionRefused(PlaceRefusalText());
@@ -258,14 +311,7 @@ void ReportUnreachedSite(const Unit* builder, uint32_t code, int x, int y) {
     if (builder == nullptr || builder->owner != LocalSide()) return;
     int w = 1, h = 1;
     FootprintOfCode(code, w, h);
-    int originX = 0, originY = 0;
-    if (const TerrainView* view = GetTerrainView()) {
-        originX = view->originX;
-        originY = view->originY;
-    }
-    const int top = y - (h - 1) / 2;
-    const bool placeable = CanPlaceBuildingFor(code, (x - originX) * CellWidth,
-                                               (top - originY) * CellHeight, builder, true);
+    const bool placeable = IsBuildSiteFree(builder, code, x, y - (h - 1) / 2, true);
     SayConstructionRefused(placeable ? OutOfReachText : PlaceRefusalText());
 }
 

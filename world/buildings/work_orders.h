@@ -16,9 +16,25 @@ inline constexpr int PlaceAppend = 1;
 inline constexpr int PlaceInFront = 2;
 inline constexpr int CarrierPlaces = 8;
 
+// How near (cells on each axis) a builder must stand to its site's middle cell to begin.
+inline constexpr int BuildReach = 3;
+
+// Sites are named by the footprint's anchor column x and top row. The placement test of a site
+// for the unit that is to put `code` up: the builder's own cells do not count, as it walks onto
+// the site to begin.
+bool IsBuildSiteFree(const Unit* builder, uint32_t code, int x, int top, bool fogTest);
+// Whether the builder can walk to within BuildReach of the site's middle cell, over ground its
+// movement kind may enter; buildings and terrain bar the way, units (which move) do not.
+bool CanBuilderReachSite(const Unit* builder, uint32_t code, int x, int top);
+// What the build cursor shows for a site: free exactly when the builder's construction, ordered
+// there now, will be accepted (the same placement test of the same cells, and the reach).
+bool PreviewBuildSite(const Unit* builder, uint32_t code, int x, int top);
+
+// `y` is the site's top row; the order names the middle row.
 bool OrderBuild(Unit* unit, uint32_t code, int x, int y, int mode);
 // The builder's construction option for `code` (its price and time), if it may build it.
 bool FindConstructionOption(Unit* builder, uint32_t code, ProductEntry& option);
+// `y` is the site's middle row, as the build order names it.
 bool StartConstruction(Unit* builder, uint32_t code, int x, int y);
 // A builder whose build order ends before it reached its site (anchor column x, anchor row y):
 // the message line says why, the place itself when it is refused, else that it is out of reach.

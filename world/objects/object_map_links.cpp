@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "graphics/sprites/animation_set.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "terrain/paths/pass_grid.h"
 #include "terrain/paths/path_planner.h"
+#include "world/buildings/work_orders.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/orders/order_list.h"
@@ -303,7 +307,22 @@ bool GetTypeFootprint(uint32_t code, PlacementFootprint& out) {
             return false;
     }
 }
-bool CanPlaceGhostAt(uint16_t animation, int viewX, int viewY, int32_t argument) {
+bool CanPlaceGhostAt(uint16_t animation, int viewX, int viewY, int32_t argument, int32_t placerId) {
+    const AnimationManager* manager = GetAnimationManager();
+    const uint32_t code = manager != nullptr ? manager->GetAnimationCode(animation) : 0;
+    const ObjectRegistry* registry = GetObjectRegistry();
+    const TerrainView* view = GetTerrainView();
+    // A building shown for its builder: green exactly where the builder's construction will be
+    // accepted, with its own cells not in the way and the site within its walk.
+    if (placerId >= 0 && static_cast<char>(code & 0xFF) == 'B' && registry != nullptr &&
+        view != nullptr) {
+        const WorldObject* placer = registry->GetObjectById(placerId, argument);
+        if (placer != nullptr && placer->GetKind() == ObjectKindUnitValue) {
+            int cx = 0, cy = 0;
+            ScreenToCell(view, viewX, viewY, cx, cy);
+            return PreviewBuildSite(static_cast<const Unit*>(placer), code, cx, cy);
+        }
+    }
     return CanPlaceSpriteSet(animation, viewX, viewY, argument, true);
 }
 int GetLocalSideColour() {

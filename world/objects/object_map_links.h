@@ -64,7 +64,9 @@ struct PlacementFootprint {
 // The footprint of the building ('B'), unit ('A') or feature ('F') type of a code; false for
 // other codes or an unknown type.
 bool GetTypeFootprint(uint32_t code, PlacementFootprint& out);
-// Whether an object drawn with the animation may stand at a view pixel (the placement test).
-bool CanPlaceGhostAt(uint16_t animation, int viewX, int viewY, int32_t argument);
+// Whether an object drawn with the animation may stand at a view pixel (the placement test). A
+// building with a placer (a unit id of the argument's side, -1 none) is tested as that unit's
+// construction will test it.
+bool CanPlaceGhostAt(uint16_t animation, int viewX, int viewY, int32_t argument, int32_t placerId);
 // The local side's colour ramp (its side record's colour index).
 int GetLocalSideColour();

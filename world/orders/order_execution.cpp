@@ -42,8 +42,6 @@ constexpr int WaitOwnCell = 5;
 constexpr int WaitShort = 20;
 constexpr int WaitLong = 50;
 constexpr int WaitVeryLong = 100;
-// How near (in cells on either axis) a builder must stand to its site to start building.
-constexpr int BuildReach = 3;
 // How near to the meeting cell the members of a combine group gather.
 constexpr int CombineReach = 1;
 

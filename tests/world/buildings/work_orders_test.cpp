@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
@@ -457,6 +462,96 @@ TEST_F(WorldBuildingOrders, TheBuilderStandingOnItsSiteDoesNotBlockIt) {
         if (c.otherOnSite) world->AddUnit("ASML", 0, siteX + c.otherDx, siteY + c.otherDy);
         EXPECT_EQ(StartConstruction(builder, FourCC("BHKE"), siteX, siteY), c.starts);
         siteX += 10;
+    }
+}
+
+// The build cursor shows a site as free exactly when the construction ordered there is taken:
+// the same test of the same cells, the builder's own cells not in the way, and a site the builder
+// can walk to. Each case has a block of 16 x 16 cells of its own; every cursor verdict is taken
+// before the orders are given, then the builders walk and their requests are counted.
+TEST_F(WorldBuildingOrders, TheBuildCursorAgreesWithTheConstruction) {
+    delete world;
+    world = new world_test::WorldBuilder(64);
+    InstallOrderExecution();
+    AddKeepAndWorkerTypes();
+    world->AddArmyType("ASML", 0);
+    AddType("BHTO", 3, 4);  // a site four rows high: its middle row is its second
+    GetTypeTablesState().buildings.constructions.back().codes[1] = FourCC("BHTO");
+    AddType("BMIN", 3, 3);
+    world_test::LayPlain();
+    struct Case {
+        const char* name;
+        const char* code;
+        int top;                   // the site's top row within the block, 5 unless given
+        int builderDx, builderDy;  // from the site's middle cell
+        bool mine;                 // a 3 x 3 mine whose top row is mineRow within the block
+        int mineRow;
+        bool otherUnitOnSite, walledIn;
+        bool free;
+    };
+    const Case cases[] = {
+        {"a mine touching the site's bottom row", "BHKE", 5, -6, 0, true, 8, false, false, true},
+        {"a mine on the site's bottom row", "BHKE", 5, -6, 0, true, 7, false, false, false},
+        {"a mine touching the site's top row", "BHKE", 5, -6, 0, true, 2, false, false, true},
+        {"the builder on a corner of the site", "BHKE", 5, -1, -1, false, 0, false, false, true},
+        {"the builder on the middle cell, a mine below", "BHKE", 5, 0, 0, true, 8, false, false,
+         true},
+        {"the builder on the middle cell of a site four rows high, a mine below", "BHTO", 5, 0, 0,
+         true, 9, false, false, true},
+        {"the builder on the middle cell near the map's bottom, a mine above", "BHKE", 12, 0, 0,
+         true, 9, false, false, true},
+        {"another unit on the site", "BHKE", 5, -6, 0, false, 0, true, false, false},
+        {"a site walled in beyond the builder's reach", "BHKE", 5, -7, 0, false, 0, false, true,
+         false},
+    };
+    // Case i has block i of the map's 4 x 4, the case near the map's bottom the last one.
+    const auto block = [&](size_t i) { return cases[i].top > 5 ? size_t{15} : i; };
+    const auto blockX = [&](size_t i) { return static_cast<int>(block(i) % 4) * 16; };
+    const auto caseY = [&](size_t i) { return static_cast<int>(block(i) / 4) * 16; };
+    // Closed ground five cells around the walled site's middle cell, laid before anything stands.
+    std::vector<std::pair<int, int>> ring;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (!cases[i].walledIn) continue;
+        const int mx = blockX(i) + 8, my = caseY(i) + cases[i].top + 1;
+        for (int dy = -5; dy <= 5; ++dy)
+            for (int dx = -5; dx <= 5; ++dx)
+                if (std::max(std::abs(dx), std::abs(dy)) == 5) ring.emplace_back(mx + dx, my + dy);
+    }
+    world->SetTerrain([&](int x, int y) {
+        for (const auto& [rx, ry] : ring)
+            if (rx == x && ry == y) return uint8_t{12};
+        return uint8_t{0};
+    });
+    std::vector<Unit*> builders;
+    std::vector<bool> shown;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int x = blockX(i) + 8, top = caseY(i) + c.top;
+        const int h = c.code == std::string("BHTO") ? 4 : 3;
+        const int middle = top + (h - 1) / 2;
+        if (c.mine) Make("BMIN", 1, x, caseY(i) + c.mineRow);
+        if (c.otherUnitOnSite) world->AddUnit("ASML", 0, x + 1, top);
+        Unit* builder = world->AddUnit("AWRK", 0, x + c.builderDx, middle + c.builderDy);
+        ASSERT_NE(builder, nullptr) << c.name;
+        builder->record.SetI16(unit_record::Speed, 40);
+        builders.push_back(builder);
+        shown.push_back(PreviewBuildSite(builder, FourCC(c.code), x, top));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+        ASSERT_TRUE(OrderBuild(builders[i], FourCC(cases[i].code), blockX(i) + 8,
+                               caseY(i) + cases[i].top, PlaceReplace));
+    for (int frame = 0; frame < 500; ++frame) {
+        SetGameClock(GetGameClock() + 40);
+        world->Sprites().UpdateAllSprites();
+        world->Registry().UpdateAllObjects(GetGameClock());
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        bool requested = false;
+        for (const std::vector<uint8_t>& m : Messages(270))
+            requested |= ((LoadU32(&m[18]) >> 16) & 0x3FFF) == builders[i]->id;
+        EXPECT_EQ(shown[i], requested);
+        EXPECT_EQ(requested, cases[i].free);
     }
 }
 
