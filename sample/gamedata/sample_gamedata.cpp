@@ -350,8 +350,11 @@ std::vector<BuildingSample> MakeBuildings() {
                       .housing = 10}));
     b.push_back(Site("BRHG", 'G', Human, NoRace, '-', "Human Gold Works",
                      {.hitPoints = 400, .time = 40, .prices = {80, 0, 0, 20}}));
+    // A barracks is within reach of the smallest start once a held mine has paid a minute or
+    // two: its metal and stone do not pass the 20 that start gives, and leave the 10 metal of a
+    // first swordsman.
     b.push_back(Site("BBHX", 'M', Human, Human, '5', "Human Barracks",
-                     {.hitPoints = 600, .time = 60, .prices = {150, 20, 0, 40}}));
+                     {.hitPoints = 600, .time = 60, .prices = {100, 10, 0, 10}}));
     b.push_back(Site("BWTC", 'S', Human, Human, '3', "Human Temple",
                      {.hitPoints = 500,
                       .attack = 10,
@@ -366,7 +369,7 @@ std::vector<BuildingSample> MakeBuildings() {
     b.push_back(Site("BROG", 'G', Orc, NoRace, '-', "Orc Gold Pit",
                      {.hitPoints = 420, .time = 40, .prices = {80, 0, 0, 20}}));
     b.push_back(Site("BBOX", 'M', Orc, Orc, '5', "Orc Barracks",
-                     {.hitPoints = 650, .time = 60, .prices = {150, 20, 0, 40}}));
+                     {.hitPoints = 650, .time = 60, .prices = {100, 10, 0, 10}}));
     b.push_back(Site("BWTO", 'S', Orc, Orc, '3', "Orc Shrine",
                      {.hitPoints = 520,
                       .attack = 11,

@@ -38,6 +38,7 @@
 #include "terrain/paths/path_planner.h"
 #include "world/buildings/records_from_types.h"
 #include "world/objects/object_pools.h"
+#include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
@@ -153,6 +154,13 @@ void PlacePieceFeatures(const RandomMapState& s) {
     }
 }
 
+// Clears the pass grid and lets every object mark its own cells again: what the population
+// reserved for objects still on their way is given back, and the objects made meanwhile stand
+// on their own footprints.
+void RemarkAllObjects() {
+    if (ObjectRegistry* registry = GetObjectRegistry()) registry->ForEachPlayerObject();
+}
+
 uint32_t Pack(int x, int y) {
     return static_cast<uint32_t>(x & 0xFFFF) | (static_cast<uint32_t>(y & 0xFFFF) << 16);
 }
@@ -256,6 +264,7 @@ bool BuildRandomMapFromPieces(int terrainKind) {
         if (FillPieceGrid(s)) {
             LayTerrain(s);
             PlacePieceFeatures(s);
+            RemarkAllObjects();
             return true;
         }
     }
@@ -554,6 +563,7 @@ bool PopulateRandomMap() {
         }
     }
     if (SideRecord* neutral = GetSideRecord(NeutralSide)) neutral->colour = 6;
+    RemarkAllObjects();
     EventTable& events = GetEventTable();
     events = EventTable{};
     InitNewEvent(events.events[0]);
@@ -612,6 +622,9 @@ bool PopulateRandomMap() {
         }
         PlaceRandomMapTreasure(s.mapSize);
     }
+    // The cells blocked around queued buildings kept the population's buildings apart; they
+    // are not walls of the battle: each building marks its own footprint once it is made.
+    RemarkAllObjects();
     // The screen goes black until the battle's first frame: the black-out picture shows what
     // comes.
     if (Display* display = GetDisplay()) {

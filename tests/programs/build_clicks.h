@@ -45,16 +45,14 @@ inline bool IsDialogGround(int r, int g, int b) {
     return std::abs(r - 74) <= 12 && std::abs(g - 48) <= 12 && std::abs(b - 24) <= 12;
 }
 
-// Starts the game on Greenfield, chooses the fastest game speed on the options screen and starts
-// the skirmish; the scenario's box, which pauses the battle, is closed with a click.
-inline ::testing::AssertionResult StartFastSkirmish(BattleRun& run) {
+// From the menu, chooses the fastest game speed on the options screen and comes back to the menu.
+inline ::testing::AssertionResult ChooseFastestGameSpeed(BattleRun& run) {
     constexpr Area OptionsButton{634, 330, 156, 60};
     constexpr Area GameSpeedRow{150, 200, 500, 28};
     constexpr Area OptionsOk{608, 540, 132, 40};
     auto isOptionsBackdrop = [](int r, int g, int b) {
         return std::abs(r - 0x28) <= 12 && std::abs(g - 0x3C) <= 12 && std::abs(b - 0x14) <= 12;
     };
-    if (auto menu = run.StartToMenu("Greenfield"); !menu) return menu;
     run.Click(OptionsButton.x + 78, OptionsButton.y + 30, 1);
     if (!run.WaitForPixels(Area{300, 50, 100, 20}, isOptionsBackdrop, 1000, 10))
         return ::testing::AssertionFailure() << "no options screen\n" << run.Diagnostics();
@@ -66,6 +64,14 @@ inline ::testing::AssertionResult StartFastSkirmish(BattleRun& run) {
     if (!run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 10))
         return ::testing::AssertionFailure() << "no menu after the options\n" << run.Diagnostics();
     run.MoveTo(400, 300);
+    return ::testing::AssertionSuccess();
+}
+
+// Starts the game on Greenfield, chooses the fastest game speed on the options screen and starts
+// the skirmish; the scenario's box, which pauses the battle, is closed with a click.
+inline ::testing::AssertionResult StartFastSkirmish(BattleRun& run) {
+    if (auto menu = run.StartToMenu("Greenfield"); !menu) return menu;
+    if (auto fast = ChooseFastestGameSpeed(run); !fast) return fast;
     run.Click(SkirmishButton.x + 78, SkirmishButton.y + 30, 1);
     if (!WaitForLogLine(run.folders, *run.game, "The battle's first frame: view at 4, 7.", 60))
         return ::testing::AssertionFailure() << "no battle\n" << run.Diagnostics();
@@ -99,16 +105,16 @@ inline ::testing::AssertionResult Select(BattleRun& run, int x, int y, int slot)
     return ::testing::AssertionSuccess();
 }
 
-// With the peasant selected, opens its building dialog, takes the building of a cell and places it
-// with a click at a point of open ground.
-inline ::testing::AssertionResult PlaceBuilding(BattleRun& run, int cell, int x, int y) {
+// With the peasant (or the builder whose build button is `buildSlot`) selected, opens its building
+// dialog, takes the building of a cell and places it with a click at a point of open ground.
+inline ::testing::AssertionResult PlaceBuilding(BattleRun& run, int cell, int x, int y,
+                                                int buildSlot = BuildButtonSlot) {
     // A builder still at work inside a building offers no dialog: the button is tried again
     // until it comes out.
     bool open = false;
     for (int attempt = 0; attempt < 30 && !open; ++attempt) {
-        if (!run.CommandShown(BuildButtonSlot))
-            return ::testing::AssertionFailure() << "no build button";
-        run.Click(IconCell(BuildButtonSlot).x + 16, IconCell(BuildButtonSlot).y + 16, 1);
+        if (!run.CommandShown(buildSlot)) return ::testing::AssertionFailure() << "no build button";
+        run.Click(IconCell(buildSlot).x + 16, IconCell(buildSlot).y + 16, 1);
         open = run.WaitForPixels(DialogStrip, IsDialogGround, 4000, 2);
         // It stays open once the builder is out.
         std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -5,6 +5,8 @@
 // chooses it, and a click on the temple chooses the temple.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/programs/build_clicks.h"
 #include "tests/programs/setup_screens.h"
 
@@ -22,8 +24,9 @@ constexpr int ReleaseSlot = 7;
 constexpr Area TempleFrontBox{60, 175, 75, 70};
 // The barracks' products button.
 constexpr int ProductsSlot = 0;
-// The hero's build button.
+// The hero's build button, and the keep's cell of its building dialog.
 constexpr int HeroBuildSlot = 8;
+constexpr int KeepCell = 0;
 // The population at the top left.
 constexpr Area PopulationBox{4, 6, 58, 14};
 // The panel's box of a building's training progress, white framed.
@@ -131,11 +134,13 @@ bool FindHero(BattleRun& run, int& x, int& y) {
     return bestColumn >= 0;
 }
 
-// The set-up's defaults as a newcomer takes them: a Human hero made on the race pages, the
-// random map, the player's own slot and a Normal computer in the next one. Start, while the
-// player's slot stands alone, says under the pointer what it waits for; with the computer it
-// starts the battle, where the hero stands ready to build.
-TEST(ProgramBuildTrain, TheSetUpsDefaultsSayWhatStartWaitsForAndStartABattle) {
+// The set-up's defaults as a newcomer takes them, at the fastest game speed: a Human hero made on
+// the race pages, the random map, the player's own slot and a Normal computer in the next one.
+// Start, while the player's slot stands alone, says under the pointer what it waits for; with the
+// computer it starts the battle, where the hero puts up the keep, which rises at once and trains
+// a worker with what the start gives.
+TEST(ProgramBuildTrain,
+     TheSetUpsDefaultsSayWhatStartWaitsForAndStartABattleWhoseKeepTrainsAWorker) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     // The set-up's help under the slots: its second line names what Start waits for.
     constexpr Area StartWaitsLine{120, 420, 420, 16};
@@ -145,6 +150,7 @@ TEST(ProgramBuildTrain, TheSetUpsDefaultsSayWhatStartWaitsForAndStartABattle) {
     ASSERT_TRUE(run.SkipVideosToMenu());
     run.CloseMenuHelp();
     run.MoveTo(400, 300);
+    ASSERT_TRUE(ChooseFastestGameSpeed(run));
     // The skirmish opens the race pages: the first race (Human) is accepted and a name typed.
     ASSERT_EQ(run.Click(SkirmishButton.x + 78, SkirmishButton.y + 30, 1), 0);
     run.CloseFirstVisitHelp();
@@ -196,6 +202,46 @@ TEST(ProgramBuildTrain, TheSetUpsDefaultsSayWhatStartWaitsForAndStartABattle) {
     ASSERT_TRUE(FindHero(run, heroX, heroY)) << "no hero on the field";
     ASSERT_TRUE(Select(run, heroX, heroY, HeroBuildSlot)) << "the hero was not chosen";
     run.Screenshot("defaults_2_hero");
+
+    // The keep, which takes no time, rises where the hero is sent to put it up: its room for ten
+    // shows in the population. The map is drawn anew each battle, so a place refused (the
+    // message line says why) is followed by the next one around the hero.
+    const uint64_t population = run.Hash(PopulationBox);
+    const int offsets[][2] = {{130, 0},    {-130, 0},   {0, 110},     {0, -100}, {130, 110},
+                              {-130, 110}, {130, -100}, {-130, -100}, {260, 0},  {-260, 0}};
+    int keepX = 0, keepY = 0;
+    bool risen = false;
+    for (const auto& offset : offsets) {
+        keepX = std::clamp(heroX + offset[0], 60, 740);
+        keepY = std::clamp(heroY + offset[1], 90, 400);
+        if (!Select(run, heroX, heroY, HeroBuildSlot)) {
+            // The hero walked towards an earlier site: it is found again.
+            ASSERT_TRUE(FindHero(run, heroX, heroY)) << "the hero went out of sight";
+            ASSERT_TRUE(Select(run, heroX, heroY, HeroBuildSlot)) << "the hero was not chosen";
+        }
+        ASSERT_TRUE(PlaceBuilding(run, KeepCell, keepX, keepY, HeroBuildSlot));
+        if (run.WaitForChange(PopulationBox, population, 20)) {
+            risen = true;
+            break;
+        }
+        run.Key("Escape");
+    }
+    ASSERT_TRUE(risen) << "no keep rose around the hero\n" << run.Diagnostics();
+    run.Screenshot("defaults_3_keep");
+
+    // The keep trains a worker with the 20 gold of the start: the population grows by one.
+    run.Click(700, 100, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(Select(run, keepX, keepY - 30, ProductsSlot)) << "the keep was not chosen";
+    run.Click(IconCell(ProductsSlot).x + 16, IconCell(ProductsSlot).y + 16, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    run.Click(DialogCellX(0), DialogCellY(0), 1);
+    run.MoveTo(700, 100);
+    const uint64_t housed = run.Hash(PopulationBox);
+    run.Key("Escape");
+    EXPECT_TRUE(run.WaitForChange(PopulationBox, housed, 60)) << "no worker trained\n"
+                                                              << run.Diagnostics();
+    run.Screenshot("defaults_4_worker");
     run.CloseAndExpectCleanExit();
 }
 

@@ -334,8 +334,10 @@ TEST_F(RandomMap, TreasureLiesOnFreeCellsAndChestsAreFilledAndCounted) {
     }
 }
 
-// An object whose creation is queued keeps its ground: the host's population blocks 12 x 8 cells
-// from 6 cells left of its cell before it places anything.
+// An object whose creation is queued keeps its ground while the host populates the map: 12 x 8
+// cells from 6 cells left of its cell are blocked before anything is placed. The reservation only
+// keeps the population's buildings apart: once the map is populated the ground is open again, and
+// the object marks its own footprint when it is made.
 TEST_F(RandomMap, ThePopulationKeepsTheGroundOfQueuedObjectsFree) {
     ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
     ObjectCreateRecord queued;
@@ -347,14 +349,20 @@ TEST_F(RandomMap, ThePopulationKeepsTheGroundOfQueuedObjectsFree) {
     std::array<uint8_t, ObjectCreatePayloadSize> node{};
     WriteObjectCreateRecord(queued, node.data());
     GetMessagesState().pendingObjects.push_back(node);
-    PopulateRandomMap();
     const PassGrid* grid = GetPassGrid();
     ASSERT_NE(grid, nullptr);
-    int blocked = 0;
-    for (int y = 20; y < 28; ++y) {
-        for (int x = 24; x < 36; ++x) blocked += (grid->Cell(0, x, y).flags & CellOccupied) != 0;
-    }
-    EXPECT_EQ(blocked, 12 * 8);
+    auto blockedAround = [&] {
+        int blocked = 0;
+        for (int y = 20; y < 28; ++y) {
+            for (int x = 24; x < 36; ++x)
+                blocked += (grid->Cell(0, x, y).flags & CellOccupied) != 0;
+        }
+        return blocked;
+    };
+    BlockPendingObjectCells();
+    EXPECT_EQ(blockedAround(), 12 * 8);
+    PopulateRandomMap();
+    EXPECT_EQ(blockedAround(), 0) << "the reservation outlived the population";
     DiscardPendingObjects();
 }
 
