@@ -57,12 +57,6 @@ void ConstructionPost(int16_t code, const uint8_t* payload, size_t size) {
     SendNetMessage(0, code, payload, size, DispatchNetMessage, false, false, true);
 }
 
-void FootprintOf(uint32_t code, int& w, int& h) {
-    const BuildingTypeRecord* t = FindBuildingType(code);
-    w = t != nullptr ? std::max<int>(t->U8(BuildingField::FootprintWidth), 1) : 1;
-    h = t != nullptr ? std::max<int>(t->U8(BuildingField::FootprintHeight), 1) : 1;
-}
-
 // Whether a building's sprite already stands on the cell (its row and column).
 bool BuildingStandsAt(int x, int y) {
     const SpriteManager* sprites = GetSpriteManager();
@@ -151,9 +145,8 @@ void HandlePlaceConstruction(const NetMessageHeader&, const uint8_t* payload, si
         ConstructionPost(CodeBuildRequest, copy.data(), copy.size());
         return;
     }
-    int w = 1, h = 1;
-    FootprintOf(code, w, h);
-    Building* b = MakeBuilding(id, owner, code, x, top + (h - 1) / 2, ConstructionSequence);
+    // The site stands where the placement was tested: its footprint runs from its row downward.
+    Building* b = MakeBuilding(id, owner, code, x, top, ConstructionSequence);
     if (b == nullptr) return;
     // The site fades in over the ground on every machine that shows it (the sprite itself decides
     // whether animations are on and the site is near the view).

@@ -43,6 +43,7 @@ using tess::bytes::StoreU32;
 constexpr const char* Soldier = "AHSX";
 constexpr const char* Knight = "AHKX";
 constexpr const char* Hall = "BHBA";
+constexpr const char* TallHall = "BHBT";
 
 // Suites that run before these in the same program may have replaced the handlers they watch.
 void ReinstallWorldHandlers() {
@@ -428,24 +429,26 @@ TEST(MessagesWorldMachines, ConstructionSiteAppearsOnceWithTheHostsId) {
     ProductionCost price;
     w.OnEach([&](int i) {
         world_test::LayPlain();
+        // A site three rows high: a site is made on the rows its placement was tested on.
+        w.worlds[i]->AddBuildingType(TallHall, 3, 3);
         // The soldiers may build the hall: the host answers with the price of the builder's option.
         ArmyTypeRecord* soldier = FindArmyType(FourCC(Soldier));
         soldier->SetU16(ArmyField::Abilities + 4, 50);
         soldier->SetI16(ArmyField::Abilities + 6, 1);
         ConstructionRecord list;
         list.race = static_cast<uint16_t>(GetSideRace(1));
-        list.codes[0] = FourCC(Hall);
+        list.codes[0] = FourCC(TallHall);
         GetTypeTablesState().buildings.constructions.push_back(list);
         Unit* builder = w.worlds[i]->AddUnit(Soldier, 1, 6, 6);
         builderId = builder->id;
         ProductEntry option;
-        ASSERT_TRUE(FindConstructionOption(builder, FourCC(Hall), option));
+        ASSERT_TRUE(FindConstructionOption(builder, FourCC(TallHall), option));
         price = option.cost;
         goldBefore.push_back(Gold(1));
     });
     std::vector<uint8_t> site(25, 0);
     StoreU16(site.data(), 0xFFFF);
-    StoreU32(site.data() + 2, FourCC(Hall));
+    StoreU32(site.data() + 2, FourCC(TallHall));
     StoreU16(site.data() + 6, 40);  // gold: the host puts its own price in its answer
     StoreU32(site.data() + 14, 30000);
     StoreU32(site.data() + 18, 1u | (builderId << 16));
@@ -461,6 +464,10 @@ TEST(MessagesWorldMachines, ConstructionSiteAppearsOnceWithTheHostsId) {
         EXPECT_EQ(b->owner, 1);
         EXPECT_EQ(b->working, 1);
         EXPECT_EQ(b->GetHitPoints(), 1);
+        // On the cells the host tested: the footprint's top row is the message's row.
+        ASSERT_NE(b->sprite, nullptr);
+        EXPECT_EQ(b->sprite->cellX, 10);
+        EXPECT_EQ(b->sprite->cellY, 10);
         ASSERT_NE(b->worker, nullptr);
         EXPECT_EQ(b->worker->id, builderId);
         EXPECT_NE(b->worker->inside, 0);
