@@ -11,6 +11,7 @@
 #include "soundevents/events/object_sounds.h"
 #include "world/buildings/building.h"
 #include "world/buildings/records_from_types.h"
+#include "world/buildings/unit_exit.h"
 #include "world/buildings/work_orders.h"
 #include "world/combat/combat_state.h"
 #include "world/effects/emission.h"
@@ -200,8 +201,10 @@ void HandleSpawnUnit(const NetMessageHeader&, const uint8_t* payload, size_t siz
     }
     int footprint = 1, movement = 0;
     Footprint(r.code, footprint, movement);
+    // The host picks a cell that no unit covers yet: units trained one after another, or made
+    // while another stands at the door, would otherwise all stand on the one exit cell.
     int x = 0, y = 0;
-    if (!FindFreeCellNear(r.x, r.y, x, y, footprint, movement)) return;
+    if (!FindUnitExitCell(r.x, r.y, x, y, footprint, movement)) return;
     r.id = registry->AllocObjectId(r.owner);
     if (r.id < 0) return;
     r.x = static_cast<int16_t>(x);

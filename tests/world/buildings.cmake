@@ -7,6 +7,7 @@ tess_add_test(world_buildings_tests
             ${CMAKE_CURRENT_LIST_DIR}/buildings/records_from_types_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/buildings/work_orders_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/buildings/quest_availability_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/buildings/unit_exit_test.cpp
     LIBS world_test_builder tessarund_game)
 tess_add_fuzzer(fuzz_building_chunks
                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/buildings/fuzz_building_chunks.cpp

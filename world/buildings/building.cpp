@@ -17,7 +17,9 @@
 #include "world/buildings/building_sprite.h"
 #include "world/buildings/product_lists.h"
 #include "world/buildings/records_from_types.h"
+#include "world/buildings/unit_exit.h"
 #include "world/heroes/campaign_bonus_source.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"
@@ -695,9 +697,17 @@ void Building::CompleteConstruction() {
         // The worker steps out where the building's trained units come out, in front of it: its
         // own cell is now the building's, and the free cell nearest to it is often the row behind,
         // where the building's picture hides the worker and a click on the building picks it.
+        // A unit already standing there keeps its cell: the worker takes the nearest one free.
         int fx = 0, fy = 0;
         GetRallyExit(fx, fy);
-        unit->PlaceOnMap(fx, fy);
+        const bool single = unit->IsHero() || unit->record.U8(unit_record::CustomValues) != 0;
+        int cx = fx, cy = fy;
+        if (!FindUnitExitCell(fx, fy, cx, cy, single ? 1 : GetUnitFootprintSize(unit),
+                              GetUnitMovementKind(unit))) {
+            cx = fx;
+            cy = fy;
+        }
+        unit->PlaceOnMap(cx, cy);
         if (!unit->orders.head || unit->orders.head->type != OrderStop)
             unit->orders.headChanged = 1;
         if (owner == local) {
