@@ -109,20 +109,6 @@ uint64_t FigureHash(BattleRun& run, Area area) {
     return h;
 }
 
-// The share of an area's pixels that have its most common colour.
-double CommonColourShare(BattleRun& run, Area area) {
-    std::map<int, int> counts;
-    int total = 0;
-    run.Count(area, [&](int r, int g, int b) {
-        ++counts[r << 16 | g << 8 | b];
-        ++total;
-        return false;
-    });
-    int most = 0;
-    for (const auto& [colour, n] : counts) most = std::max(most, n);
-    return total > 0 ? double(most) / total : 0.0;
-}
-
 // The pause key of the sample key map and the game menu.
 TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
@@ -136,7 +122,7 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     // The pause box is one colour where the ground is many. A message of the battle's start may
     // still stand where it shows on a loaded machine: it goes first.
     constexpr double boxShare = 0.6;
-    ASSERT_TRUE(run.WaitFor([&] { return CommonColourShare(run, PauseTextArea) < boxShare; }, 20))
+    ASSERT_TRUE(run.WaitFor([&] { return run.CommonColourShare(PauseTextArea) < boxShare; }, 20))
         << "the start's message stayed: " << run.DescribeDrawn(PauseTextArea);
     const uint64_t targetBefore = run.Hash(TargetArea);
     const uint64_t standing = FigureHash(run, FiguresArea);
@@ -152,7 +138,7 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     bool boxShown = false;
     // Up to 20 s: a loaded machine may take a while to draw it.
     for (int i = 0; i < 200 && !boxShown; ++i) {
-        boxShown = CommonColourShare(run, PauseTextArea) > boxShare;
+        boxShown = run.CommonColourShare(PauseTextArea) > boxShare;
         if (!boxShown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(boxShown) << "no pause box: " << run.DescribeDrawn(PauseTextArea);
@@ -172,7 +158,7 @@ TEST(ProgramBattleScreen, PauseKeyAndTheGameMenu) {
     // The menu opened while the pause's message shows stands over the message: where the
     // message's box runs under it the menu looks as it does once the message has gone.
     // The box is one colour where the ground is many; the resume's message goes first.
-    const auto messageShown = [&] { return CommonColourShare(run, MessageBesideMenu) > 0.6; };
+    const auto messageShown = [&] { return run.CommonColourShare(MessageBesideMenu) > 0.6; };
     // The menu's picture is red; its top band lies above the message.
     const Area menuTop{MenuX + 20, MenuY + 40, 100, 30};
     const auto menuShown = [&] { return run.Count(menuTop, IsRed) >= 2500; };

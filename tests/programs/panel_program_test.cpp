@@ -42,20 +42,6 @@ bool IsMenuRed(int r, int g, int b) {
     return r > 2 * g + 40 && r > 2 * b + 40;
 }
 
-// The share of an area's pixels that have its most common colour.
-double CommonColourShare(BattleRun& run, Area area) {
-    std::map<int, int> counts;
-    int total = 0;
-    run.Count(area, [&](int r, int g, int b) {
-        ++counts[r << 16 | g << 8 | b];
-        ++total;
-        return false;
-    });
-    int most = 0;
-    for (const auto& [colour, n] : counts) most = std::max(most, n);
-    return total > 0 ? double(most) / total : 0.0;
-}
-
 // Closes the scenario's description box that the battle opens with, then selects the unit and
 // waits until the panel shows it.
 ::testing::AssertionResult SelectUnit(BattleRun& run) {
@@ -177,7 +163,7 @@ TEST(ProgramControlPanel, ABoxOfUnitsFillsTheGroupCells) {
     ASSERT_TRUE(run.WaitFor([&] { return run.Count(menuTop, IsMenuRed) < 100; }, 10))
         << "the game menu stayed";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_GT(CommonColourShare(run, objectivesPatch), 0.95)
+    EXPECT_GT(run.CommonColourShare(objectivesPatch), 0.95)
         << "the objectives stand on the battlefield: " << run.DescribeDrawn(objectivesPatch);
     run.CheckScreen("objectives", {});
     run.CloseAndExpectCleanExit();

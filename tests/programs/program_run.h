@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -288,6 +289,19 @@ public:
             return false;
         });
         return h;
+    }
+    // The share of an area's pixels that have its most common colour.
+    double CommonColourShare(Area area) const {
+        std::map<int, int> counts;
+        int total = 0;
+        Count(area, [&](int r, int g, int b) {
+            ++counts[r << 16 | g << 8 | b];
+            ++total;
+            return false;
+        });
+        int most = 0;
+        for (const auto& [colour, n] : counts) most = std::max(most, n);
+        return total > 0 ? double(most) / total : 0.0;
     }
     // A weighted sum over the area's pixels: it changes with what is drawn there.
     long Sum(Area area) const {

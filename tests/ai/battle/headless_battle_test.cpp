@@ -226,7 +226,7 @@ TEST_F(AIHeadlessSkirmish, AnIdlePersonWithOnlyMinesLeftIsDefeated) {
     headless::HeadlessBattle battle;
     headless::BattleOptions options;
     options.scenario = "Greenfield";
-    options.seed = 7;
+    options.seed = 1;
     options.idlePersonOnSideZero = true;
     ASSERT_TRUE(battle.Start(options)) << battle.Result().report;
     // The side is seen on the way with nothing left but buildings that yield a resource.

@@ -65,6 +65,26 @@ enum Slot : uint16_t { RlSlot, RsSlot, BmpSlot, WideSlot, IconSlot, SlotCount };
 
 class SpriteFrame : public graphicstest::GraphicsLayoutTest {
 protected:
+    // The sample's animation sets, each loaded into a slot of group 4 of a manager of their own.
+    ::testing::AssertionResult LoadSampleSets(const sampleanim::SampleSets& sets) {
+        spritetest::Members records, pictures;
+        for (const auto& m : sets.records) records.push_back({m.name, m.bytes});
+        for (const auto& m : sets.pictures) pictures.push_back({m.name, m.bytes});
+        if (!spritetest::OpenSetArchives(fixture_.archives(), fixture_.Folder(), records,
+                                         pictures)) {
+            return ::testing::AssertionFailure() << "the sample's set archives do not open";
+        }
+        sampleManager_ = std::make_unique<AnimationManager>(AnimationSlotCapacity, 64 << 20,
+                                                            &fixture_.archives());
+        sampleManager_->SetAnimationScreenMode(1);
+        sampleManager_->ReserveAnimationSlots(4, static_cast<int16_t>(sets.records.size()));
+        for (size_t i = 0; i < sets.records.size(); ++i)
+            sampleManager_->LoadAnimation(4, static_cast<int16_t>(i),
+                                          Code(sets.records[i].name.substr(0, 4).c_str()));
+        return ::testing::AssertionSuccess();
+    }
+    std::unique_ptr<AnimationManager> sampleManager_;
+
     void SetUp() override {
         CatalogueWriter writer;
         ASSERT_TRUE(fixture_.Start(writer)) << fixture_.Failure();
@@ -354,17 +374,8 @@ TEST_P(SpriteFrame, OptionsSwitchOffOnlyTheRecordedModes) {
 
 TEST_P(SpriteFrame, SampleSetsDrawEveryAction) {
     const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
-    spritetest::Members records, pictures;
-    for (const auto& m : sets.records) records.push_back({m.name, m.bytes});
-    for (const auto& m : sets.pictures) pictures.push_back({m.name, m.bytes});
-    ASSERT_TRUE(
-        spritetest::OpenSetArchives(fixture_.archives(), fixture_.Folder(), records, pictures));
-    AnimationManager m(AnimationSlotCapacity, 64 << 20, &fixture_.archives());
-    m.SetAnimationScreenMode(1);
-    m.ReserveAnimationSlots(4, static_cast<int16_t>(sets.records.size()));
-    for (size_t i = 0; i < sets.records.size(); ++i)
-        m.LoadAnimation(4, static_cast<int16_t>(i),
-                        Code(sets.records[i].name.substr(0, 4).c_str()));
+    ASSERT_TRUE(LoadSampleSets(sets));
+    AnimationManager& m = *sampleManager_;
     int drawn = 0;
     for (uint16_t slot = 0; slot < sets.records.size(); ++slot) {
         for (int16_t action = 0; action < AnimationActionCount; ++action) {
@@ -389,17 +400,8 @@ TEST_P(SpriteFrame, SampleSetsDrawEveryAction) {
 // show enough of it to be told apart, and no pixel takes a placeholder colour.
 TEST_P(SpriteFrame, SampleFiguresAndBuildingsShowTheirSidesColours) {
     const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
-    spritetest::Members records, pictures;
-    for (const auto& m : sets.records) records.push_back({m.name, m.bytes});
-    for (const auto& m : sets.pictures) pictures.push_back({m.name, m.bytes});
-    ASSERT_TRUE(
-        spritetest::OpenSetArchives(fixture_.archives(), fixture_.Folder(), records, pictures));
-    AnimationManager m(AnimationSlotCapacity, 64 << 20, &fixture_.archives());
-    m.SetAnimationScreenMode(1);
-    m.ReserveAnimationSlots(4, static_cast<int16_t>(sets.records.size()));
-    for (size_t i = 0; i < sets.records.size(); ++i)
-        m.LoadAnimation(4, static_cast<int16_t>(i),
-                        Code(sets.records[i].name.substr(0, 4).c_str()));
+    ASSERT_TRUE(LoadSampleSets(sets));
+    AnimationManager& m = *sampleManager_;
     GetMapState().teamRampsBuilt = false;
     BuildTeamColourRamps(fixture_.Is555());
     FillTeamColourTable();
