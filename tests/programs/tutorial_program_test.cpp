@@ -22,13 +22,13 @@ constexpr Area FieldArea{40, 40, 720, 380};
 constexpr Area LoadingBarArea{100, 380, 600, 20};
 // The control panel's small map, below the battlefield.
 constexpr Area MinimapArea{24, 460, 120, 120};
-// The tutorial page (376 by 417) stands at the right edge of the 800 by 456 battlefield; the
-// field is too short for it, so its close button (30 pixels from 356 below its top) ends where
-// the 45-pixel strip above the panel begins. Its text runs in lines 20 pixels apart from 96
-// below its top, beside its picture from 185 right of its left edge. The first page fills lines
-// 0 to 7, the second one runs on below them.
+// The tutorial page (376 by 417) stands at (400, 24) on the 800 by 456 battlefield; the field is
+// too short for it, so its close button (30 pixels from 356 below its top) ends where the 45-pixel
+// strip above the panel begins. Its text runs in lines 20 pixels apart from 96 below its top,
+// beside its picture from 185 right of its left edge. The first page fills lines 0 to 7, the
+// second one runs on below them.
 constexpr int PanelTop = 456 - 45;
-constexpr int PageX = 800 - 376 - 8, PageY = PanelTop - 356 - 30;
+constexpr int PageX = 400, PageY = 24;
 constexpr Area PageTextArea{PageX + 185, PageY + 94, 140, 160};
 constexpr Area PageLowerLinesArea{PageX + 185, PageY + 254, 140, 40};
 // Every line of the page, beside and below the picture.
@@ -120,6 +120,9 @@ TEST(ProgramTutorial, TheFirstPagesLeadThePlayerAndTheViewScrolls) {
     EXPECT_GE(run.Count(MinimapArea, IsMapGreen), MinimapArea.width * MinimapArea.height / 4)
         << "no control panel: " << run.Describe(MinimapArea, "green", IsMapGreen);
     EXPECT_LT(run.Count(PageLowerLinesArea, IsPageText), 20) << "the first page runs on";
+    // The page stands beside the keep it talks about, not over it.
+    EXPECT_GE(run.Count(keep, IsStoneGrey), keep.width * keep.height / 4)
+        << "the page covers the keep: " << run.DescribeDrawn(keep);
     // The text stands beside the page's picture, not beside an empty part of the page.
     EXPECT_LT(run.Count(PagePictureArea, IsPageGround),
               PagePictureArea.width * PagePictureArea.height / 2)
@@ -245,9 +248,10 @@ TEST(ProgramTutorial, EachPageWaitsForWhatThePageBeforeAsked) {
     EXPECT_GE(run.Count(CloseButtonArea, IsCrossDark), 30)
         << "the close button bears no cross: "
         << run.Describe(CloseButtonArea, "dark", IsCrossDark);
-    // The swordsman and the peasant (cells 9 and 12 of row 21), the keep (16, 16) and the
-    // fountain (6, 19) are left of the page and above the panel.
-    EXPECT_LE(screenX(16) + 16, PageX);
+    // The swordsman and the peasant (cells 9 and 12 of row 21), the keep (16, 16, its picture
+    // three cells wide) and the fountain (6, 19) are left of the page and above the panel.
+    EXPECT_LE(screenX(16) + 48, PageX);
+    EXPECT_GE(screenX(6) - 16, 0);
     EXPECT_LT(screenX(6) - 16, PageX);
     EXPECT_LT(screenY(21) + 12, PanelTop);
     uint64_t page = PageTextPattern(run);
