@@ -15,16 +15,10 @@
 #include "interface/campaign_map_links.h"
 #include "interface/interface_system.h"
 #include "interface/windows/window_calls.h"
-#include "map/view/map_view.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 
 namespace {
-
-// The gap between the page and the field's right and lower edges.
-constexpr int32_t PageMargin = 8;
-// The close button's side (the "EMDC" picture).
-constexpr int32_t CloseButtonSize = 30;
 
 struct PageLayout {
     int16_t font;
@@ -46,6 +40,13 @@ int32_t LineWidth(int16_t font, const std::string& line) {
 }
 
 }  // namespace
+
+DialogPlace TutorialPagePlace(int32_t screenWidth) {
+    // On the right of the field, clear of the resource counters at the top, its close button
+    // above the strip at the field's foot at every play size.
+    static constexpr DialogPlace Places[4] = {{1024, 350}, {824, 195}, {624, 90}, {400, 24}};
+    return PlaceByScreenWidth(screenWidth, Places);
+}
 
 bool IsTutorialPageName(const std::string& name) {
     if (name.empty() || name.size() > 29) return false;
@@ -94,24 +95,10 @@ std::array<uint8_t, 8> EncodeTutorialPageClosed(int32_t eventIndex, int32_t acti
 
 TutorialTextDialog::TutorialTextDialog(const std::string& name, uint8_t notify, int32_t event,
                                        int32_t action)
-    : PopupDialog(376, 417, -1, -1) {
-    // The page stands at the right edge of the battlefield with its foot just above the strip
-    // at the field's bottom: the field's middle, where the troops and the things a page names
-    // are, stays in sight, and the page's button is never under the panel. On a field shorter
-    // than the page (800 by 600) the button still stands above the strip and the page's top
-    // below the resource counters.
-    if (const MapView* view = GetMapView()) {
-        const int32_t fieldBottom = view->viewY + view->viewHeight - view->bottomStrip.height;
-        x = std::max(view->viewX, view->viewX + view->viewWidth - width - PageMargin);
-        y = fieldBottom - height - PageMargin;
-        if (y < view->viewY + PageMargin)
-            y = std::max(view->viewY, fieldBottom - (close.dy + CloseButtonSize));
-    } else {
-        static constexpr DialogPlace Places[4] = {{1024, 350}, {824, 195}, {624, 90}, {400, 24}};
-        const DialogPlace p = PlaceByScreenWidth(DialogScreenWidth(), Places);
-        x = p.x;
-        y = p.y;
-    }
+    : PopupDialog(TutorialPageWidth, TutorialPageHeight, -1, -1) {
+    const DialogPlace p = TutorialPagePlace(DialogScreenWidth());
+    x = p.x;
+    y = p.y;
     frameAnim = DialogAnimation("EMDQ");
     closeAnim = DialogAnimation("EMDC");
     kind = dialogkind::TutorialText;

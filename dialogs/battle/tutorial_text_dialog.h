@@ -10,6 +10,10 @@
 inline constexpr int16_t TutorialPageClosedMessage = 460;
 inline constexpr int32_t TutorialPicture = 463;
 inline constexpr size_t TutorialTextCapacity = 399;
+inline constexpr int32_t TutorialPageWidth = 376, TutorialPageHeight = 417;
+
+// The top-left corner of a page on a screen of that width.
+DialogPlace TutorialPagePlace(int32_t screenWidth);
 
 class TutorialTextDialog : public PopupDialog {
 public:

@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "audio/sound/sound_sets.h"
+#include "dialogs/battle/tutorial_text_dialog.h"
 #include "frontend/loading/loading_screen.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
 #include "graphics/display/display.h"
+#include "graphics/sprites/animation_set.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/creation/new_hero.h"
+#include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
@@ -22,10 +25,15 @@
 #include "records/saved_game_stream.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/campaign/campaign_flow.h"
+#include "world/buildings/building.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/alliance_table.h"
+#include "world/objects/object_registry.h"
+#include "world/sides/local_side.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
+#include "world/sprites/map_sprite.h"
+#include "worldmessages/object_creation.h"
 
 namespace {
 
@@ -100,7 +108,71 @@ void SetTutorialSides(const uint8_t* sideRecords, int localSlot) {
     BuildAllianceTable();
 }
 
+// Where the player's keep stands: its code and its middle in map pixels. The scenario's buildings
+// are made on the battle's first steps from the creation records the load left; one made already
+// counts too.
+bool FindLocalKeep(uint32_t& code, int& pixelX) {
+    auto isKeep = [](uint32_t c) { return ((c >> 8) & 0xFF) == 'K'; };
+    const int side = LocalSide();
+    for (const auto& bytes : GetMessagesState().pendingObjects) {
+        ObjectCreateRecord r;
+        if (ReadObjectCreateRecord(bytes.data(), bytes.size(), r) && r.owner == side &&
+            isKeep(r.code)) {
+            code = r.code;
+            pixelX = r.x;
+            return true;
+        }
+    }
+    ObjectRegistry* registry = GetObjectRegistry();
+    if (registry == nullptr || side < 0 || side >= SideCount) return false;
+    for (WorldObject* o = registry->sideHeads[side]; o != nullptr; o = o->sideNext) {
+        const Building* b = AsBuilding(o);
+        if (b != nullptr && b->sprite != nullptr && isKeep(b->sprite->code)) {
+            code = b->sprite->code;
+            pixelX = b->sprite->pixelX;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+int32_t TutorialViewOriginX(int32_t originX, int32_t keepLeft, int32_t keepRight, int32_t pageLeft,
+                            int32_t maxOriginX) {
+    constexpr int32_t Gap = 8;
+    const int32_t over = keepRight + Gap - pageLeft;
+    if (over <= 0) return originX;
+    // Whole cells east, but never so far that the keep's left edge leaves the view.
+    int32_t cells = (over + CellWidth - 1) / CellWidth;
+    cells = std::min(cells, std::max(0, keepLeft / CellWidth));
+    return std::clamp(originX + cells, 0, std::max(0, maxOriginX));
+}
+
+void ShowKeepBesidePages() {
+    MapView* view = GetMapView();
+    uint32_t code = 0;
+    int pixelX = 0;
+    if (view == nullptr || !FindLocalKeep(code, pixelX)) return;
+    // The keep's standing picture about its middle; without one, three cells wide.
+    int left = -48, top = 0, right = 48, bottom = 0;
+    const uint16_t slot = FindAnimation(code);
+    if (slot == NoAnimationSlotFound || !GetAnimationFrameRect(slot, 0, left, top, right, bottom) ||
+        right <= left) {
+        left = -48;
+        right = 48;
+    }
+    const int32_t middle = view->viewX + pixelX - view->originX * CellWidth;
+    const int32_t origin = TutorialViewOriginX(view->originX, middle + left, middle + right,
+                                               TutorialPagePlace(view->screenWidth).x,
+                                               view->mapWidth - view->viewCellsWide - 1);
+    if (origin == view->originX) return;
+    Display* d = GetDisplay();
+    if (d != nullptr) d->LockDisplay(1);
+    view->originX = view->pendingOriginX = origin;
+    view->fullRedraw = 1;
+    if (d != nullptr) d->LockDisplay(0);
+}
 
 uint16_t TutorialBattleWidth(uint16_t resolution, int32_t screenWidth) {
     static constexpr uint16_t Widths[4] = {800, 1024, 1280, 1600};
@@ -155,6 +227,7 @@ bool StartTutorialBattle(const std::string& scenarioPath, const uint8_t* setting
     FreeInterfaceSounds();
 
     if (!StartScenarioGame(scenarioText)) return false;
+    ShowKeepBesidePages();
     for (int side = 0; side < SideRecordCount; ++side) {
         if (SideRecord* r = GetSideRecord(side)) SetStartingResources(*r, side);
     }

@@ -78,20 +78,45 @@ void PutCondition(ScenarioEvent& e, TutorialStep step) {
     e.bytes[event_field::WaitsForCondition] = kind == ConditionTimer ? 0 : 1;
 }
 
-// Page `index` for side 0. Flag n is raised when page n - 1 has done its part: closed by the
-// player when page n waits for that, else as soon as page n - 1 is shown, so that what the
-// player does while reading it already counts. A page comes once.
-ScenarioEvent PageEvent(int index) {
-    const int count = static_cast<int>(std::size(TutorialPages));
-    const TutorialPage& page = TutorialPages[index];
+// A deed the world keeps once it is done: a place reached, a building raised, a unit trained, a
+// foe felled. Such a deed is noted by an event of its own, armed from the start, whenever it
+// happens; its page then comes in its turn, even when the player did it before the pages asked.
+bool IsDeed(TutorialStep step) {
+    return step == TutorialStep::AtFountain || step == TutorialStep::BarracksUp ||
+           step == TutorialStep::ArcherReady || step == TutorialStep::FirstOrcDown;
+}
+
+// Flags 1 to 7 say that the page before page n has done its part; the deeds' flags follow.
+constexpr int FirstDeedFlag = 8;
+int DeedFlag(int index) {
+    int flag = FirstDeedFlag;
+    for (int i = 0; i < index; ++i)
+        if (IsDeed(TutorialPages[i].after)) ++flag;
+    return flag;
+}
+
+ScenarioEvent NewSideEvent(const std::string& name) {
     ScenarioEvent e;
     InitNewEvent(e);
     e.SetI16(event_field::Player, PlayerSide);
-    PutText(e, event_field::Name, 21, page.name);
+    PutText(e, event_field::Name, 21, name);
     e.SetI16(event_field::Time, 0);
     e.SetI16(event_field::FireLimit, 2);
-    PutCondition(e, page.after);
-    if (index > 0) e.SetI16(event_field::FlagMask, static_cast<int16_t>(1 << index));
+    return e;
+}
+
+// Page `index` for side 0. Flag n is raised when page n - 1 has done its part: closed by the
+// player when page n waits for that, else as soon as page n - 1 is shown. A page that follows a
+// deed is looked at on every pass of the events until its two flags stand. A page comes once.
+ScenarioEvent PageEvent(int index) {
+    const int count = static_cast<int>(std::size(TutorialPages));
+    const TutorialPage& page = TutorialPages[index];
+    ScenarioEvent e = NewSideEvent(page.name);
+    const bool deed = IsDeed(page.after);
+    PutCondition(e, deed ? TutorialStep::PageClosed : page.after);
+    int mask = index > 0 ? 1 << index : 0;
+    if (deed) mask |= 1 << DeedFlag(index);
+    e.SetU16(event_field::FlagMask, static_cast<uint16_t>(mask));
     const int16_t nextFlag = static_cast<int16_t>(index + 1);
     const bool nextWaitsForClose =
         index + 1 < count && TutorialPages[index + 1].after == TutorialStep::PageClosed;
@@ -101,13 +126,23 @@ ScenarioEvent PageEvent(int index) {
     return e;
 }
 
+// The event that notes the deed page `index` follows: it fires once, when the deed is done.
+ScenarioEvent DeedEvent(int index) {
+    ScenarioEvent e = NewSideEvent(std::string(TutorialPages[index].name).substr(8) + "Deed");
+    PutCondition(e, TutorialPages[index].after);
+    PutAction(e, 0, ActionSetFlag, static_cast<int16_t>(DeedFlag(index)), nullptr);
+    return e;
+}
+
 }  // namespace
 
 std::vector<ScenarioEvent> TutorialEvents() {
     std::vector<ScenarioEvent> events(1);
     InitNewEvent(events[0]);
-    for (int i = 0; i < static_cast<int>(std::size(TutorialPages)); ++i)
-        events.push_back(PageEvent(i));
+    const int count = static_cast<int>(std::size(TutorialPages));
+    for (int i = 0; i < count; ++i) events.push_back(PageEvent(i));
+    for (int i = 0; i < count; ++i)
+        if (IsDeed(TutorialPages[i].after)) events.push_back(DeedEvent(i));
     return events;
 }
 

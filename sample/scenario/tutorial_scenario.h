@@ -3,7 +3,8 @@
 // lead the player through a first evening, one page at a time: the first two pages wait until
 // the player has closed them, each later page waits until the player has done what the page
 // before asked (chosen a unit, walked to the fountain, raised a barracks, trained an archer in
-// it, felled an orc).
+// it, felled an orc). A deed is kept from the moment it is done: one done before its page asked
+// for it brings that page in its turn.
 #pragma once
 
 #include <cstdint>

@@ -22,13 +22,13 @@ constexpr Area FieldArea{40, 40, 720, 380};
 constexpr Area LoadingBarArea{100, 380, 600, 20};
 // The control panel's small map, below the battlefield.
 constexpr Area MinimapArea{24, 460, 120, 120};
-// The tutorial page (376 by 417) stands at the right edge of the 800 by 456 battlefield; the
-// field is too short for it, so its close button (30 pixels from 356 below its top) ends where
-// the 45-pixel strip above the panel begins. Its text runs in lines 20 pixels apart from 96
-// below its top, beside its picture from 185 right of its left edge. The first page fills lines
-// 0 to 7, the second one runs on below them.
+// The tutorial page (376 by 417) stands at (400, 24) on the 800 by 456 battlefield; the field is
+// too short for it, so its close button (30 pixels from 356 below its top) ends where the 45-pixel
+// strip above the panel begins. Its text runs in lines 20 pixels apart from 96 below its top,
+// beside its picture from 185 right of its left edge. The first page fills lines 0 to 7, the
+// second one runs on below them.
 constexpr int PanelTop = 456 - 45;
-constexpr int PageX = 800 - 376 - 8, PageY = PanelTop - 356 - 30;
+constexpr int PageX = 400, PageY = 24;
 constexpr Area PageTextArea{PageX + 185, PageY + 94, 140, 160};
 constexpr Area PageLowerLinesArea{PageX + 185, PageY + 254, 140, 40};
 // Every line of the page, beside and below the picture.
@@ -120,6 +120,9 @@ TEST(ProgramTutorial, TheFirstPagesLeadThePlayerAndTheViewScrolls) {
     EXPECT_GE(run.Count(MinimapArea, IsMapGreen), MinimapArea.width * MinimapArea.height / 4)
         << "no control panel: " << run.Describe(MinimapArea, "green", IsMapGreen);
     EXPECT_LT(run.Count(PageLowerLinesArea, IsPageText), 20) << "the first page runs on";
+    // The page stands beside the keep it talks about, not over it.
+    EXPECT_GE(run.Count(keep, IsStoneGrey), keep.width * keep.height / 4)
+        << "the page covers the keep: " << run.DescribeDrawn(keep);
     // The text stands beside the page's picture, not beside an empty part of the page.
     EXPECT_LT(run.Count(PagePictureArea, IsPageGround),
               PagePictureArea.width * PagePictureArea.height / 2)
@@ -170,6 +173,12 @@ bool PageShown(const BattleRun& run) {
            PageGroundArea.width * PageGroundArea.height * 9 / 10;
 }
 
+// The dialogs' dark brown strip above their cells.
+constexpr Area DialogStrip{276, 60, 140, 30};
+bool IsDialogGround(int r, int g, int b) {
+    return std::abs(r - 74) <= 12 && std::abs(g - 48) <= 12 && std::abs(b - 24) <= 12;
+}
+
 // Which words the page shows: a hash of where its pale text pixels are.
 uint64_t PageTextPattern(const BattleRun& run) {
     uint64_t h = 1469598103934665603ull;
@@ -215,12 +224,12 @@ TEST(ProgramTutorial, EachPageWaitsForWhatThePageBeforeAsked) {
     if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
     // Helpers defined below.
     bool ChooseFastestSpeed(BattleRun & run);
-    bool TakeFromDialog(BattleRun & run, int slot, int cell);
+    bool TakeFromDialog(BattleRun & run, int slot, int cell, int greyedFirst);
     // The peasant's build button and the barracks' products button; the Human Barracks in the
     // building dialog and the archer in the barracks' products; the barracks' site, open ground
     // west of the keep.
     constexpr int BuildSlot = 6, ProductsSlot = 0;
-    constexpr int BarracksCell = 2, ArcherCell = 1;
+    constexpr int BarracksCell = 2, ArcherCell = 1, WatchTowerCell = 4;
     constexpr int BarracksCellX = 11, BarracksCellY = 14;
     BattleRun run;
     // The fastest game speed, chosen on the options screen, so that the barracks rises and the
@@ -245,9 +254,10 @@ TEST(ProgramTutorial, EachPageWaitsForWhatThePageBeforeAsked) {
     EXPECT_GE(run.Count(CloseButtonArea, IsCrossDark), 30)
         << "the close button bears no cross: "
         << run.Describe(CloseButtonArea, "dark", IsCrossDark);
-    // The swordsman and the peasant (cells 9 and 12 of row 21), the keep (16, 16) and the
-    // fountain (6, 19) are left of the page and above the panel.
-    EXPECT_LE(screenX(16) + 16, PageX);
+    // The swordsman and the peasant (cells 9 and 12 of row 21), the keep (16, 16, its picture
+    // three cells wide) and the fountain (6, 19) are left of the page and above the panel.
+    EXPECT_LE(screenX(16) + 48, PageX);
+    EXPECT_GE(screenX(6) - 16, 0);
     EXPECT_LT(screenX(6) - 16, PageX);
     EXPECT_LT(screenY(21) + 12, PanelTop);
     uint64_t page = PageTextPattern(run);
@@ -286,7 +296,10 @@ TEST(ProgramTutorial, EachPageWaitsForWhatThePageBeforeAsked) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run.Screenshot("tutorial-peasant");
     ASSERT_TRUE(run.CommandShown(BuildSlot, 10)) << "the peasant was not chosen";
-    ASSERT_TRUE(TakeFromDialog(run, BuildSlot, BarracksCell)) << "no building dialog";
+    // The watch tower, greyed until a barracks stands, is clicked first: it is not ordered and
+    // the dialog stays for the barracks.
+    ASSERT_TRUE(TakeFromDialog(run, BuildSlot, BarracksCell, WatchTowerCell))
+        << "no building dialog, or the greyed watch tower closed it";
     const int siteX = screenX(BarracksCellX), siteY = screenY(BarracksCellY);
     run.MoveTo(siteX + 2, siteY);
     run.MoveTo(siteX, siteY);
@@ -303,8 +316,13 @@ TEST(ProgramTutorial, EachPageWaitsForWhatThePageBeforeAsked) {
     ASSERT_EQ(run.Click(siteX, siteY - 20, 1), 0);
     run.MoveTo(300, 100);
     ASSERT_TRUE(run.CommandShown(ProductsSlot, 10)) << "the barracks was not chosen";
-    ASSERT_TRUE(TakeFromDialog(run, ProductsSlot, ArcherCell)) << "no products dialog";
+    ASSERT_TRUE(TakeFromDialog(run, ProductsSlot, ArcherCell, -1)) << "no products dialog";
     run.MoveTo(300, 100);
+    // The products dialog is closed long before the archer is done: the page that follows
+    // waits for the archer, not for the dialog.
+    run.Key("Escape");
+    EXPECT_TRUE(run.WaitFor([&] { return run.Count(DialogStrip, IsDialogGround) < 100; }, 5))
+        << "Escape left the products dialog open";
     run.Screenshot("tutorial-training");
     ASSERT_TRUE(WaitForNextPage(run, page, 90)) << "no archer was trained";
     run.Screenshot("tutorial-attack");
@@ -331,23 +349,27 @@ bool ChooseFastestSpeed(BattleRun& run) {
     return run.WaitForPixels(BackgroundArea, IsRestBackground, 1000, 10);
 }
 
-// The dialogs' dark brown strip above their cells, and their cells, 98 pixels square from
-// (64, 75) of the dialog at (256, 20).
-constexpr Area DialogStrip{276, 60, 140, 30};
-bool IsDialogGround(int r, int g, int b) {
-    return std::abs(r - 74) <= 12 && std::abs(g - 48) <= 12 && std::abs(b - 24) <= 12;
-}
+// The dialogs' cells, 98 pixels square from (64, 75) of the dialog at (256, 20).
+// Four cells to a row.
 int DialogCellX(int cell) {
-    return 256 + 64 + 98 * cell + 49;
+    return 256 + 64 + 98 * (cell % 4) + 49;
 }
-constexpr int DialogCellY = 20 + 75 + 49;
+int DialogCellY(int cell) {
+    return 20 + 75 + 98 * (cell / 4) + 49;
+}
 
-// Opens the dialog of a command button and takes the entry of a cell.
-bool TakeFromDialog(BattleRun& run, int slot, int cell) {
+// Opens the dialog of a command button and takes the entry of a cell, after a click on a greyed
+// cell (`greyedFirst`, -1 for none) that must leave the dialog open.
+bool TakeFromDialog(BattleRun& run, int slot, int cell, int greyedFirst) {
     run.Click(IconCell(slot).x + 16, IconCell(slot).y + 16, 1);
     if (!run.WaitForPixels(DialogStrip, IsDialogGround, 1000, 10)) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    run.Click(DialogCellX(cell), DialogCellY, 1);
+    if (greyedFirst >= 0) {
+        run.Click(DialogCellX(greyedFirst), DialogCellY(greyedFirst), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (run.Count(DialogStrip, IsDialogGround) < 1000) return false;
+    }
+    run.Click(DialogCellX(cell), DialogCellY(cell), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return true;
 }

@@ -3,17 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/battle/tutorial_text_dialog.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/setup/tutorial_battle.h"
 #include "heroes/archive/hero_archive.h"
+#include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_rules.h"
 #include "records/hero_record.h"
 #include "records/loading_progress.h"
 #include "scenario/campaign/campaign_flow.h"
 #include "tests/scenario/battle_fixture.h"
+#include "world/buildings/building.h"
+#include "world/handlers/world_handlers.h"
+#include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
+#include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
+#include "worldmessages/object_creation.h"
 
 // The menu's tutorial choice (interface/help/tutorial_start.h, whose scenario sizes the battle
 // fixture's headers also define).
@@ -27,6 +34,8 @@ protected:
         BattleTest::SetUp();
         if (IsSkipped()) return;
         SetGameMode(3);
+        // The scenario's buildings and troops are made as the battle loads, as in the program.
+        InstallWorldHandlers();
     }
     void TearDown() override {
         SetGameMode(GameModeNone);
@@ -64,6 +73,43 @@ TEST_F(TutorialStart, BuildsTheBattleOnTheTutorialScenario) {
     EXPECT_EQ(bytes[5020], 1);
     EXPECT_EQ(bytes[5099], 1);
     EXPECT_EQ(bytes[5100], 0);
+
+    // The first view shows the player's keep whole, left of where the pages stand.
+    CreatePendingObjects();
+    const MapView* view = GetMapView();
+    ASSERT_NE(view, nullptr);
+    const MapSprite* keep = nullptr;
+    for (WorldObject* o = GetObjectRegistry()->sideHeads[0]; o != nullptr; o = o->sideNext) {
+        const Building* b = AsBuilding(o);
+        if (b != nullptr && b->sprite != nullptr && b->sprite->code == tess::bytes::FourCC("BKHX"))
+            keep = b->sprite;
+    }
+    ASSERT_NE(keep, nullptr);
+    const int32_t left = view->viewX + keep->hitRect.x - view->originX * 32;
+    EXPECT_GT(keep->hitRect.width, 32) << "the keep's picture";
+    EXPECT_GE(left, 0);
+    EXPECT_LE(left + keep->hitRect.width, TutorialPagePlace(view->screenWidth).x)
+        << "view at " << view->originX << " on a screen " << view->screenWidth << " wide";
+}
+
+// The view moves east by whole cells until the keep ends left of the page, but never pushes the
+// keep off the view's left edge nor past the map's last origin.
+TEST(TutorialViewOriginX, MovesTheKeepLeftOfThePageByTheFewestCells) {
+    const struct {
+        int32_t origin, keepLeft, keepRight, pageLeft, maxOrigin, expected;
+    } cases[] = {
+        {4, 200, 300, 400, 40, 4},  // already clear
+        {4, 200, 392, 400, 40, 4},  // clear by the gap exactly
+        {4, 352, 448, 400, 40, 6},  // 56 pixels over: two cells
+        {4, 352, 448, 400, 5, 5},   // the map ends first
+        {4, 40, 448, 400, 40, 5},   // a keep wider than the room: its left edge stays in view
+        {0, 352, 448, 624, 40, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TutorialViewOriginX(c.origin, c.keepLeft, c.keepRight, c.pageLeft, c.maxOrigin),
+                  c.expected)
+            << c.keepLeft << ".." << c.keepRight << " beside a page at " << c.pageLeft;
+    }
 }
 
 // The options' resolution picks the battle's width, but never one wider than the screen shown:
@@ -85,3 +131,27 @@ TEST(TutorialBattleWidth, FollowsTheOptionsUpToTheScreensWidth) {
 }
 
 }  // namespace
+
+#include "scenario/events/event_state.h"
+#include "scenario/events/event_table.h"
+#include "worldmessages/world_handlers.h"
+namespace {
+TEST_F(TutorialStart, DbgArcher) {
+    ASSERT_TRUE(StartTutorial()) << GetBattleState().lastError;
+    CreatePendingObjects();
+    EventTable& t = GetEventTable();
+    fprintf(stderr, "count %d active %d flags %x\n", t.count, GetEventsState().state.active, GetEventsState().state.flags);
+    for (int i = 0; i < t.count; ++i)
+        fprintf(stderr, "ev %d kind %d fc %d done %d mask %x\n", i, t.events[i].U16(event_field::ConditionKind), t.events[i].I16(event_field::FireCount), t.events[i].bytes[event_field::Done], t.events[i].U16(event_field::FlagMask));
+    SetEventFlag(6, 1);
+    SpawnRecord r;
+    r.id = 40;
+    r.owner = 0;
+    r.code = tess::bytes::FourCC("AHAX");
+    r.x = 12; r.y = 24;
+    Unit* u = SpawnUnit(r);
+    fprintf(stderr, "spawned %p type %d alive %d\n", (void*)u, u ? u->armyTypeIndex : -1, u ? GetSidesState().statistics.units[0].aliveByType[u->armyTypeIndex] : -1);
+    for (int i = 0; i < t.count; ++i)
+        fprintf(stderr, "ev %d kind %d fc %d done %d\n", i, t.events[i].U16(event_field::ConditionKind), t.events[i].I16(event_field::FireCount), t.events[i].bytes[event_field::Done]);
+}
+}

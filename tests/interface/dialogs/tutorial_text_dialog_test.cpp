@@ -53,17 +53,8 @@ TEST_F(DialogTest, ClosingAPageReportsItWhenAsked) {
     // Asked: the close button, Esc and a replacing page all report.
     auto* page = Install<TutorialTextDialog>("Missing", 1, 7, 3);
     EXPECT_EQ(page->kind, dialogkind::TutorialText);
-    // At the field's right edge with its foot above the panel (the field is 800 by 450 here).
-    EXPECT_EQ(page->x, 800 - 376 - 8);
-    EXPECT_EQ(page->y, 450 - 417 - 8);
-    {
-        // Under a 45-pixel strip at the field's bottom the page does not fit: its close button
-        // (30 pixels from 356 down) still ends above the strip.
-        view_->bottomStrip.height = 45;
-        TutorialTextDialog shorter("Missing", 0, 0, 0);
-        EXPECT_EQ(shorter.y, 450 - 45 - 356 - 30);
-        view_->bottomStrip.height = 0;
-    }
+    EXPECT_EQ(page->x, 400);
+    EXPECT_EQ(page->y, 24);
     InterfaceEvent down = At(ev::Press, page->x + 94, page->y + 356);
     InterfaceEvent up = At(ev::Click, page->x + 123, page->y + 385);
     EXPECT_TRUE(page->OnButtonDown(&down));
@@ -85,6 +76,25 @@ TEST_F(DialogTest, ClosingAPageReportsItWhenAsked) {
     EXPECT_TRUE(page->OnKey(&esc));
     EXPECT_EQ(Installed(), nullptr);
     EXPECT_EQ(Sent().size(), 2u);
+}
+
+// At every play size the page stands whole on the field's right half, below the resource
+// counters, with its close button above the 45-pixel strip at the field's foot.
+TEST(TutorialPagePlace, ThePageStandsOnTheFieldsRightHalfWithItsButtonAboveTheStrip) {
+    struct Size {
+        int32_t width, fieldHeight;
+        DialogPlace place;
+    };
+    for (const Size s : {Size{800, 456, {400, 24}}, Size{1024, 624, {624, 90}},
+                         Size{1280, 880, {824, 195}}, Size{1600, 1056, {1024, 350}}}) {
+        const DialogPlace p = TutorialPagePlace(s.width);
+        EXPECT_EQ(p.x, s.place.x) << s.width;
+        EXPECT_EQ(p.y, s.place.y) << s.width;
+        EXPECT_GE(p.x, s.width / 2) << s.width;
+        EXPECT_LE(p.x + TutorialPageWidth, s.width) << s.width;
+        EXPECT_GE(p.y, 20) << s.width;
+        EXPECT_LE(p.y + 356 + 30, s.fieldHeight - 45) << s.width;
+    }
 }
 
 TEST_F(DialogTest, PageLinesFlowBesideAndBelowThePicture) {

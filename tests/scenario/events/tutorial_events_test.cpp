@@ -69,11 +69,14 @@ protected:
     void Recount() {
         for (int e = 1; e < GetEventTable().count; ++e) CheckEventConditions(0, e, nullptr);
     }
-    // A unit of side 0 steps into the area of the event that waits for it.
+    // A unit of side 0 steps into the area of the event that waits for it: the cell names that
+    // event alone.
     void StepIntoArea() {
         world.sprite = {true, false, FourCC("AHSX"), ""};
-        for (int e = 1; e < GetEventTable().count; ++e)
-            CheckEventConditions(0, e, reinterpret_cast<MapSprite*>(&world));
+        for (int e = 1; e < GetEventTable().count; ++e) {
+            if (GetEventTable().events[static_cast<size_t>(e)].U16(event_field::ConditionKind) == 1)
+                CheckEventConditions(0, e, reinterpret_cast<MapSprite*>(&world));
+        }
     }
 };
 
@@ -100,7 +103,8 @@ TEST_F(TutorialEvents, EachPageComesOnceWhenThePlayerDidWhatThePageBeforeAsked) 
     Pass();
     EXPECT_EQ(Pages(), FirstPages(3)) << "two units chosen";
 
-    // From here each page waits for a deed, and a deed counts while its page is still open.
+    // From here each page waits for a deed, and a deed counts while its page is still open; the
+    // page comes on the next pass of the events.
     struct Step {
         const char* deed;
         std::function<void()> doIt;
@@ -128,13 +132,11 @@ TEST_F(TutorialEvents, EachPageComesOnceWhenThePlayerDidWhatThePageBeforeAsked) 
              Recount();
          }},
     };
-    // A deed done before its page was asked for brings nothing.
-    StepIntoArea();
-    EXPECT_EQ(Pages(), FirstPages(3));
     size_t shown = 3;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.deed);
         step.doIt();
+        Pass();
         ++shown;
         EXPECT_EQ(Pages(), FirstPages(shown));
         // Done again, or the passes going on, bring no page twice.
@@ -147,6 +149,36 @@ TEST_F(TutorialEvents, EachPageComesOnceWhenThePlayerDidWhatThePageBeforeAsked) 
     EXPECT_NE(std::find(world.marked.begin(), world.marked.end(),
                         std::make_pair(ss::TutorialFountainX, ss::TutorialFountainY)),
               world.marked.end());
+}
+
+// The world is what counts, not the moment a deed was seen: a player who raises the barracks
+// and trains the archer before walking to the fountain still gets the build, train and attack
+// pages, in order, once he arrives; and an orc felled before the attack page came still brings
+// the last page. Before, each deed was looked at only while it happened, so a deed done ahead of
+// its page was lost and the tutorial stalled at "train an archer" with the archer standing.
+TEST_F(TutorialEvents, ADeedDoneAheadOfItsPageStillBringsItInTurn) {
+    Pass();
+    ClosePage();
+    Pass();
+    ClosePage();
+    Pass();
+    world.selection = {0, FourCC("AHSX"), 1, false};
+    Pass();
+    ASSERT_EQ(Pages(), FirstPages(4));
+
+    // Ahead of the walk: the barracks stands, the archer is trained and kills an orc.
+    GetSidesState().statistics.buildings[0].standingByType[BarracksType] = 1;
+    Recount();
+    GetSidesState().statistics.units[0].aliveByType[ArcherType] = 1;
+    Recount();
+    GetSidesState().statistics.units[0].killMatrix[1][0] = 1;
+    Recount();
+    Pass();
+    EXPECT_EQ(Pages(), FirstPages(4)) << "the pages keep their order";
+
+    StepIntoArea();
+    for (int i = 0; i < 6; ++i) Pass();
+    EXPECT_EQ(Pages(), FirstPages(std::size(ss::TutorialPages)));
 }
 
 }  // namespace
