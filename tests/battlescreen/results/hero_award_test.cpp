@@ -243,9 +243,12 @@ TEST_F(HeroAward, LevelUpsCountUpToFourLevelsFromLevelFour) {
         uint16_t levels;
     };
     const Case cases[] = {
-        {10, GetLevelExperience(14), 1, 4}, {10, GetLevelExperience(12), 1, 2},
-        {2, GetLevelExperience(14), 1, 1},  {10, GetLevelExperience(11) - 1, 0, 1},
-        {48, GetLevelExperience(50), 1, 2}, {50, 30000, 0, 1},
+        {10, GetLevelExperience(14), 1, 4},
+        {10, GetLevelExperience(12), 1, 2},
+        {2, GetLevelExperience(14), 1, 1},
+        {10, GetLevelExperience(11) - 1, 0, 1},
+        {48, GetLevelExperience(50), 1, 2},
+        {50, 30000, 0, 1},
         {0, 0, 0, 1},  // no hero of one's own: nothing to level up
     };
     for (const Case& c : cases) {
