@@ -229,19 +229,46 @@ TEST(ProgramBuildTrain,
     ASSERT_TRUE(risen) << "no keep rose around the hero\n" << run.Diagnostics();
     run.Screenshot("defaults_3_keep");
 
-    // The keep trains a worker with the 20 gold of the start: the population grows by one.
+    // The hero, still chosen, walks off aside, out of the keep's way.
+    const uint64_t heroName = run.Hash(NameArea);
+    const int asideX = keepX > 400 ? keepX - 320 : keepX + 320;
+    run.Click(asideX, keepY, 3);
+    run.MoveTo(700, 100);
+
+    // The keep trains a worker with the 20 gold of the start: the panel shows the training's
+    // progress until it ends; the worker then stands in front of the keep, where a box chooses it
+    // (its build button, and a name neither the hero's nor the keep's).
     run.Click(700, 100, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(Select(run, keepX, keepY - 30, ProductsSlot)) << "the keep was not chosen";
+    const uint64_t housed = run.Hash(PopulationBox);
+    const uint64_t keepName = run.Hash(NameArea);
     run.Click(IconCell(ProductsSlot).x + 16, IconCell(ProductsSlot).y + 16, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     run.Click(DialogCellX(0), DialogCellY(0), 1);
     run.MoveTo(700, 100);
-    const uint64_t housed = run.Hash(PopulationBox);
-    run.Key("Escape");
-    EXPECT_TRUE(run.WaitForChange(PopulationBox, housed, 60)) << "no worker trained\n"
-                                                              << run.Diagnostics();
-    run.Screenshot("defaults_4_worker");
+    ASSERT_TRUE(run.WaitForPixels(ProgressBox, IsProgressWhite, 20, 10)) << "no training\n"
+                                                                         << run.Diagnostics();
+    run.Screenshot("defaults_4_training");
+    EXPECT_TRUE(run.WaitForNoPixels(ProgressBox, IsProgressWhite, 5, 60))
+        << "the worker's training never ended";
+    EXPECT_TRUE(run.WaitForChange(PopulationBox, housed, 10)) << "no worker counted";
+    const Area keepFront{std::max(keepX - 120, 0), keepY + 20, 240, 150};
+    auto isWorker = [&] {
+        const uint64_t name = run.Hash(NameArea);
+        return name != heroName && name != keepName;
+    };
+    bool worker = false;
+    for (int attempt = 0; attempt < 5 && !worker; ++attempt) {
+        // The products' dialog may still be open over the field.
+        run.Key("Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(BoxSelect(run, keepFront), 0);
+        worker = run.CommandShown(BuildButtonSlot, 3) && run.WaitFor(isWorker, 2);
+    }
+    run.Screenshot("defaults_5_worker");
+    EXPECT_TRUE(worker) << "no worker in front of the keep";
+
     run.CloseAndExpectCleanExit();
 }
 
