@@ -131,35 +131,3 @@ TEST(TutorialBattleWidth, FollowsTheOptionsUpToTheScreensWidth) {
 }
 
 }  // namespace
-
-#include "scenario/events/event_state.h"
-#include "scenario/events/event_table.h"
-#include "worldmessages/world_handlers.h"
-namespace {
-TEST_F(TutorialStart, DbgArcher) {
-    ASSERT_TRUE(StartTutorial()) << GetBattleState().lastError;
-    CreatePendingObjects();
-    EventTable& t = GetEventTable();
-    fprintf(stderr, "count %d active %d flags %x\n", t.count, GetEventsState().state.active,
-            GetEventsState().state.flags);
-    for (int i = 0; i < t.count; ++i)
-        fprintf(stderr, "ev %d kind %d fc %d done %d mask %x\n", i,
-                t.events[i].U16(event_field::ConditionKind),
-                t.events[i].I16(event_field::FireCount), t.events[i].bytes[event_field::Done],
-                t.events[i].U16(event_field::FlagMask));
-    SetEventFlag(6, 1);
-    SpawnRecord r;
-    r.id = 40;
-    r.owner = 0;
-    r.code = tess::bytes::FourCC("AHAX");
-    r.x = 12;
-    r.y = 24;
-    Unit* u = SpawnUnit(r);
-    fprintf(stderr, "spawned %p type %d alive %d\n", (void*)u, u ? u->armyTypeIndex : -1,
-            u ? GetSidesState().statistics.units[0].aliveByType[u->armyTypeIndex] : -1);
-    for (int i = 0; i < t.count; ++i)
-        fprintf(stderr, "ev %d kind %d fc %d done %d\n", i,
-                t.events[i].U16(event_field::ConditionKind),
-                t.events[i].I16(event_field::FireCount), t.events[i].bytes[event_field::Done]);
-}
-}  // namespace
