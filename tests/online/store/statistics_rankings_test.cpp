@@ -10,6 +10,8 @@
 #include "online/store/player_statistics.h"
 #include "online/store/rankings_page.h"
 #include "online/texts/online_texts.h"
+#include "sample/graphics/catalogue_writer.h"
+#include "tests/graphics/graphics_fixture.h"
 #include "tests/online/online_test_folder.h"
 
 namespace {
@@ -151,3 +153,25 @@ TEST(RankingsPage, TheWaitIsTickedAndCanBeCancelled) {
 }
 
 }  // namespace
+
+// The page stands over the lobby on a ground of its own: what is beneath it (the lobby's rows and
+// chat) does not read through, and the page covers no more than its own rectangle.
+TEST(PlayerStatisticsPage, HidesWhatIsBeneathIt) {
+    graphicstest::GraphicsFixture fixture(tess::display::PixelFormat::Rgb565);
+    CatalogueWriter writer;
+    ASSERT_TRUE(fixture.Start(writer, 1)) << fixture.Failure();
+    auto drawOver = [&](uint16_t beneath) {
+        fixture.FillPicture(0, beneath);
+        online::DrawPlayerStatistics();
+        std::vector<uint16_t> page;
+        for (int y = 12; y < 12 + 518; ++y) {
+            for (int x = 21; x < 21 + 487; ++x) page.push_back(fixture.Pixel(0, x, y));
+        }
+        return page;
+    };
+    const uint16_t magenta = fixture.Colour(255, 0, 255), white = fixture.Colour(255, 255, 255);
+    EXPECT_TRUE(drawOver(magenta) == drawOver(white)) << "what is beneath reads through the page";
+    EXPECT_EQ(fixture.Pixel(0, 20, 100), white);
+    EXPECT_EQ(fixture.Pixel(0, 21 + 487, 100), white);
+    EXPECT_EQ(fixture.Pixel(0, 100, 12 + 518), white);
+}
