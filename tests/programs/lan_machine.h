@@ -199,6 +199,8 @@ struct Machine : OwnRun {
         CloseFirstVisitHelp();
         if (!heroStored) {
             if (auto connection = CreateHeroToConnection(); !connection) return connection;
+            // The hero made on the way is stored: the next visit meets it in the roster.
+            heroStored = true;
             CloseFirstVisitHelp();
             return ChooseTcp();
         }

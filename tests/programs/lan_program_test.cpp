@@ -1,20 +1,23 @@
-// Two copies of the game on one machine play a network game against each other, as two people on
-// a local network do: each has its own home folder and X server in one desktop session, and runs
-// with the multiplayer log on ("LOG"). Real clicks and keys only: the host goes from the menu's
-// multiplayer choice through the hero roster (its hero "Host" stored before) to the connection
-// screen, the guest through the creation of its hero "Guest" on an empty home folder; both pick
-// TCP/IP; the guest asks at address 127.0.0.1, the host opens "LanTest", and the guest picks the
-// game from the list when it appears. The host picks a scenario and then the random map; both take
-// a slot and mark it ready; the host starts. Both windows then show the loading screen, both
-// multiplayer logs hold the same seed, map values and sides, and both battles begin with no
-// message dropped. The guest then leaves, and the host reads that it gave up and left; each hero
-// has one battle more.
+// Two copies of the game on one machine play an evening of network games against each other, as
+// two people on a local network do: each has its own home folder and X server in one desktop
+// session, and runs with the multiplayer log on ("LOG"). Real clicks and keys only: the host goes
+// from the menu's multiplayer choice through the hero roster (its hero "Host" stored before) to
+// the connection screen, the guest the first time through the creation of its hero "Guest" on an
+// empty home folder and later through the roster; both pick TCP/IP; the guest asks at address
+// 127.0.0.1, the host opens "LanTest", and the guest picks the game from the list when it appears.
+// The first time the host picks a scenario and then the random map; both take a slot and mark it
+// ready; the host starts. Both windows then show the loading screen, both multiplayer logs hold the
+// same seed, map values and sides, and both battles begin with no message dropped. The guest then
+// leaves, and the host reads that it gave up and left. The same two programs meet again and play a
+// second battle, which starts as the first did; the host leaves it. Each hero has two battles
+// more.
 //
 // The programs use the game's own session port. The test runs them in a network of its own (a
 // private network namespace with only the loopback interface, where the system allows one), so
 // that another test or program hosting on that port at the same time meets neither of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <set>
@@ -112,23 +115,50 @@ void ExpectCleanEvening(Machine& host, Machine& guest, int battles) {
     EXPECT_EQ(BattlesPlayed(guest.UserFolder(), "Guest"), battles);
 }
 
-TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
-    if (!CanRunTwoMachines()) GTEST_SKIP() << "no xdotool or no Xvfb";
-    const SessionPortTurn port;  // before the machines: it is let go after they end
-    Machine host("Host");
-    // The guest starts on an empty home folder, as a new player: its hero is made on the way.
-    Machine guest("Guest", false);
-    ASSERT_TRUE(host.StartToMenu());
-    ASSERT_TRUE(guest.StartToMenu());
-    ASSERT_TRUE(host.GoToHostOrJoin());
-    ASSERT_TRUE(guest.GoToHostOrJoin());
+// How often a line stands in a program's start-up log.
+int LogLineCount(const Machine& m, const std::string& line) {
+    const std::string log = ReadFile(m.folders.StartupLog());
+    int count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+}
 
-    // The guest asks at the loopback address before any game is open, the host opens "LanTest",
-    // and the guest's list finds it when it looks again; the guest picks it and joins.
-    ASSERT_NO_FATAL_FAILURE(MeetAtLoopback(host, guest, "LanTest"));
-    host.Screenshot("lan_host_setup");
-    guest.Screenshot("lan_guest_setup");
+// Waits until the start-up log holds `line` at least `times` times.
+bool WaitForLogLineCount(Machine& m, const std::string& line, int times, int seconds) {
+    return m.WaitFor([&] { return LogLineCount(m, line) >= times; }, seconds);
+}
 
+// The set-up page's help line, under the slot panels.
+constexpr Area SetupHelpLine{40, 400, 600, 20};
+
+// What follows a battle: its outcome's "click to continue", the result window's continue and the
+// retinue page's next.
+constexpr int AfterBattleClicks[][2] = {{400, 348}, {686, 520}, {648, 559}};
+
+// Each machine clicks through its outcome, result window and retinue page, now and then, until its
+// main menu shows.
+void ClickThroughToMenu(Machine& host, Machine& guest) {
+    for (Machine* m : {&host, &guest}) {
+        auto lastClick = Clock::now();
+        size_t next = 0;
+        const bool menu = m->WaitFor(
+            [&] {
+                if (m->Count(MenuBackdropArea, IsMenuBackdrop) > 1000) return true;
+                if (Clock::now() - lastClick > std::chrono::seconds(2)) {
+                    const auto& at = AfterBattleClicks[next++ % std::size(AfterBattleClicks)];
+                    m->Click(at[0], at[1]);
+                    lastClick = Clock::now();
+                }
+                return false;
+            },
+            120);
+        ASSERT_TRUE(menu) << "no main menu after the battle\n" << m->Diagnostics();
+    }
+}
+
+// What the first meeting shows besides the second: only the host listens on the game's session
+// port, and the scenario and the random map the host picks show on both pages.
+void CheckFirstMeeting(Machine& host, Machine& guest) {
     // Two programs on one machine: only the host listens on the game's session port; the guest's
     // socket has a port of its own.
     const std::set<int> hostPorts = UdpPortsOf(host.game->Pid());
@@ -156,11 +186,10 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     ASSERT_EQ(host.Click(RandomMapX, RandomMapY), 0);
     ASSERT_TRUE(randomShown(host)) << "the scenario stays\n" << host.Diagnostics();
     ASSERT_TRUE(randomShown(guest)) << "the scenario stays\n" << guest.Diagnostics();
+}
 
-    // Both take a slot and mark it ready; the host starts: both windows go from the set-up to
-    // the loading screen.
-    ASSERT_NO_FATAL_FAILURE(TakeSlots(host, guest));
-    ASSERT_NO_FATAL_FAILURE(MarkReadyAndStart(host, guest));
+// Both windows go from the set-up to the loading screen.
+void ExpectLoadingScreens(Machine& host, Machine& guest) {
     bool hostLoading = false, guestLoading = false;
     const auto end = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < end && !(hostLoading && guestLoading) && host.game->Running() &&
@@ -171,24 +200,11 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     }
     EXPECT_TRUE(hostLoading) << host.Diagnostics();
     EXPECT_TRUE(guestLoading) << guest.Diagnostics();
+}
 
-    // Both logs describe the same game.
-    std::vector<std::string> hostStart, guestStart;
-    host.WaitFor([&] { return (hostStart = StartLines(host.MultiplayerLog())).size() >= 3; }, 60);
-    guest.WaitFor([&] { return (guestStart = StartLines(guest.MultiplayerLog())).size() >= 3; },
-                  60);
-    ASSERT_GE(hostStart.size(), 3u) << host.Diagnostics();
-    EXPECT_NE(hostStart[0].find("map random"), std::string::npos) << hostStart[0];
-    EXPECT_EQ(hostStart, guestStart) << host.Diagnostics() << guest.Diagnostics();
-    // Both battles begin.
-    EXPECT_TRUE(WaitForLogLine(host.folders, *host.game, "The battle's first frame", 90))
-        << host.Diagnostics();
-    EXPECT_TRUE(WaitForLogLine(guest.folders, *guest.game, "The battle's first frame", 90))
-        << guest.Diagnostics();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-
-    // The guest leaves the battle: the host reads why its battle ends, that the guest gave up
-    // and left.
+// The guest leaves the battle: the host reads why its battle ends, that the guest gave up and
+// left.
+void GuestLeaves(Machine& host, Machine& guest) {
     ASSERT_NO_FATAL_FAILURE(LeaveBattle(guest));
     const auto departureShown = [&] {
         const auto look = [&] {
@@ -202,58 +218,16 @@ TEST(ProgramLanGame, AHostAndAGuestOnOneMachineStartTheSameRandomMapBattle) {
     EXPECT_TRUE(host.WaitFor(departureShown, 20)) << "no word of the guest's departure\n"
                                                   << host.Diagnostics();
     host.Screenshot("lan_host_guest_left");
-    ExpectCleanEvening(host, guest, 1);
 }
 
-// How often a line stands in a program's start-up log.
-int LogLineCount(const Machine& m, const std::string& line) {
-    const std::string log = ReadFile(m.folders.StartupLog());
-    int count = 0;
-    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-    return count;
-}
-
-// Waits until the start-up log holds `line` at least `times` times.
-bool WaitForLogLineCount(Machine& m, const std::string& line, int times, int seconds) {
-    return m.WaitFor([&] { return LogLineCount(m, line) >= times; }, seconds);
-}
-
-// The set-up page's help line, under the slot panels.
-constexpr Area SetupHelpLine{40, 400, 600, 20};
-
-// What follows a battle: its outcome's "click to continue", the result window's continue and the
-// retinue page's next.
-constexpr int AfterBattleClicks[][2] = {{400, 348}, {686, 520}, {648, 559}};
-
-// The host leaves the battle (Alt+R, leave); each machine clicks through its outcome, result
-// window and retinue page, now and then, until its main menu shows.
-void LeaveBattleToMenu(Machine& host, Machine& guest) {
-    ASSERT_NO_FATAL_FAILURE(LeaveBattle(host));
-    for (Machine* m : {&host, &guest}) {
-        auto lastClick = Clock::now();
-        size_t next = 0;
-        const bool menu = m->WaitFor(
-            [&] {
-                if (m->Count(MenuBackdropArea, IsMenuBackdrop) > 1000) return true;
-                if (Clock::now() - lastClick > std::chrono::seconds(2)) {
-                    const auto& at = AfterBattleClicks[next++ % std::size(AfterBattleClicks)];
-                    m->Click(at[0], at[1]);
-                    lastClick = Clock::now();
-                }
-                return false;
-            },
-            120);
-        ASSERT_TRUE(menu) << "no main menu after the battle\n" << m->Diagnostics();
-    }
-}
-
-// An evening of two games: the same two programs meet, play a battle, leave it, meet again and
-// play a second battle, which starts as the first did.
-TEST(ProgramLanGame, TheSameTwoProgramsPlayASecondBattleAfterTheFirst) {
+// An evening of two games: the same two programs meet, play a battle that the guest leaves, meet
+// again and play a second battle, which starts as the first did and which the host leaves.
+TEST(ProgramLanGame, AHostAndANewGuestPlayTheSameBattleAndASecondOneAfterIt) {
     if (!CanRunTwoMachines()) GTEST_SKIP() << "no xdotool or no Xvfb";
     const SessionPortTurn port;  // before the machines: it is let go after they end
     Machine host("Host");
-    Machine guest("Guest");
+    // The guest starts on an empty home folder, as a new player: its hero is made on the way.
+    Machine guest("Guest", false);
     ASSERT_TRUE(host.StartToMenu());
     ASSERT_TRUE(guest.StartToMenu());
     for (int battle = 1; battle <= 2; ++battle) {
@@ -263,6 +237,11 @@ TEST(ProgramLanGame, TheSameTwoProgramsPlayASecondBattleAfterTheFirst) {
         // The second time, the join and host entries hold the texts typed the first time:
         // typing them again must not add to them.
         ASSERT_NO_FATAL_FAILURE(MeetAtLoopback(host, guest, "LanTest"));
+        if (battle == 1) {
+            host.Screenshot("lan_host_setup");
+            guest.Screenshot("lan_guest_setup");
+            ASSERT_NO_FATAL_FAILURE(CheckFirstMeeting(host, guest));
+        }
         ASSERT_NO_FATAL_FAILURE(TakeSlots(host, guest));
         // The host's ready box refuses it while the guest is not ready, and the page says when
         // the host may mark itself: the help line under the panels fills.
@@ -273,6 +252,22 @@ TEST(ProgramLanGame, TheSameTwoProgramsPlayASecondBattleAfterTheFirst) {
             << host.Diagnostics();
         host.Screenshot("lan_host_ready_refused");
         ASSERT_NO_FATAL_FAILURE(MarkReadyAndStart(host, guest));
+        if (battle == 1) ExpectLoadingScreens(host, guest);
+
+        // Both logs describe the same games.
+        std::vector<std::string> hostStart, guestStart;
+        const size_t lines = 3 * static_cast<size_t>(battle);
+        host.WaitFor(
+            [&] { return (hostStart = StartLines(host.MultiplayerLog())).size() >= lines; }, 60);
+        guest.WaitFor(
+            [&] { return (guestStart = StartLines(guest.MultiplayerLog())).size() >= lines; }, 60);
+        ASSERT_GE(hostStart.size(), lines) << host.Diagnostics();
+        const auto game = std::find_if(hostStart.rbegin(), hostStart.rend(), [](const auto& l) {
+            return l.rfind("Game start:", 0) == 0;
+        });
+        ASSERT_NE(game, hostStart.rend());
+        EXPECT_NE(game->find("map random"), std::string::npos) << *game;
+        EXPECT_EQ(hostStart, guestStart) << host.Diagnostics() << guest.Diagnostics();
         for (Machine* m : {&host, &guest}) {
             ASSERT_TRUE(WaitForLogLineCount(*m, "The battle's first frame", battle, 120))
                 << "battle " << battle << " did not begin\n"
@@ -281,7 +276,12 @@ TEST(ProgramLanGame, TheSameTwoProgramsPlayASecondBattleAfterTheFirst) {
         std::this_thread::sleep_for(std::chrono::seconds(3));
         host.Screenshot("lan_two_battles_host_" + std::to_string(battle));
         guest.Screenshot("lan_two_battles_guest_" + std::to_string(battle));
-        ASSERT_NO_FATAL_FAILURE(LeaveBattleToMenu(host, guest));
+        if (battle == 1) {
+            ASSERT_NO_FATAL_FAILURE(GuestLeaves(host, guest));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(LeaveBattle(host));
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickThroughToMenu(host, guest));
     }
     ExpectCleanEvening(host, guest, 2);
 }

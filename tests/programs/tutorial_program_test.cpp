@@ -84,23 +84,8 @@ bool IsDrawn(int r, int g, int b) {
     return r + g + b > 60 && !IsRestBackground(r, g, b);
 }
 
-TEST(ProgramTutorial, TheMenusTutorialChoiceStartsTheTutorialBattle) {
-    if (!Usable()) GTEST_SKIP() << "no X display or no xdotool";
-    BattleRun run;
-    ASSERT_TRUE(run.StartBattle(60, "Tutorial", TutorialButton));
-    EXPECT_EQ(ReadFile(run.folders.StartupLog()).find("StartTutorial:"), std::string::npos)
-        << run.Diagnostics();
-    Area keep{};
-    ASSERT_TRUE(KeepAreaFromLog(ReadFile(run.folders.StartupLog()), keep)) << run.Diagnostics();
-    EXPECT_TRUE(run.WaitForPixels(keep, IsStoneGrey, keep.width * keep.height / 4, 20))
-        << "no keep of the player's side\n"
-        << run.Diagnostics();
-    const int area = FieldArea.width * FieldArea.height;
-    EXPECT_GE(run.Count(FieldArea, IsDrawn), area * 9 / 10) << "the battlefield is not drawn";
-    run.CloseAndExpectCleanExit();
-}
-
-// A newcomer's first steps: the battle shows without the loading screen over it, with its
+// A newcomer's first steps: the menu's tutorial choice starts the tutorial battle, which shows
+// the player's keep on a battlefield drawn whole, without the loading screen over it, with its
 // panel, and the first page says what to do; Escape, as it asks, brings the next page; holding
 // an arrow key moves the view and the battlefield is drawn anew (the keep is not left behind);
 // a click on the page's close button brings the page after.
@@ -111,7 +96,12 @@ TEST(ProgramTutorial, TheFirstPagesLeadThePlayerAndTheViewScrolls) {
     Area keep{};
     ASSERT_TRUE(KeepAreaFromLog(ReadFile(run.folders.StartupLog()), keep)) << run.Diagnostics();
     ASSERT_TRUE(run.WaitForPixels(keep, IsStoneGrey, keep.width * keep.height / 4, 20))
+        << "no keep of the player's side\n"
         << run.Diagnostics();
+    EXPECT_EQ(ReadFile(run.folders.StartupLog()).find("StartTutorial:"), std::string::npos)
+        << run.Diagnostics();
+    const int area = FieldArea.width * FieldArea.height;
+    EXPECT_GE(run.Count(FieldArea, IsDrawn), area * 9 / 10) << "the battlefield is not drawn";
 
     const bool firstPage = run.WaitForPixels(PageTextArea, IsPageText, 300, 20);
     run.CheckScreen("tutorial-first-page", {});
