@@ -2,7 +2,7 @@
 // the screen opened over the front end in place of the main menu (the hero roster that leads to a
 // battle is not part of the program yet) on a stored hero with retinue units, a hall of the
 // fallen and candidates from a battle. "--army" opens the army page with 30 points, otherwise the
-// retinue page opens.
+// retinue page opens. When the screen is left for the main menu, the program says so.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "heroes/hero_screen/hero_screen.h"
 #include "heroes/retinue/retinue_collect.h"
 #include "platform/bytes/bytes.h"
+#include "records/front_end_returns.h"
 #include "scenario/game_data.h"
 #include "tests/programs/check_program.h"
 #include "world/units/unit.h"
@@ -62,6 +63,14 @@ void PrepareHero() {
     GetCollectedUnits()[0] = Record("Recruit", 1);
 }
 
+// The front end's way back to the main menu, reported on standard error once the screen has
+// closed on its way there.
+void (*enterMainMenu)() = nullptr;
+void ReportDoneThenEnterMainMenu() {
+    if (!IsHeroScreenOpen()) std::fprintf(stderr, "hero screen done\n");
+    if (enterMainMenu) enterMainMenu();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +89,9 @@ int main(int argc, char** argv) {
              }
              // The screen's first help stays closed, so that the test's clicks reach it.
              CloseScreenHelp();
+             FrontEndReturns& returns = GetFrontEndReturns();
+             enterMainMenu = returns.enterMainMenu;
+             returns.enterMainMenu = ReportDoneThenEnterMainMenu;
              std::fprintf(stderr, "hero screen open\n");
              return true;
          }});

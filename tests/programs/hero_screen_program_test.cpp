@@ -1,9 +1,12 @@
 // The hero and army screen as a person meets it: the game started up on a copy of the sample
 // content under X with the screen open on a stored hero. On the army page a real click buys a
 // troop and the points change; on the retinue page a real click opens the hall of the fallen,
-// pointing at a fallen unit shows its name, and the close button brings the screen back.
+// pointing at a fallen unit shows its name, and the close button brings the screen back; one click
+// on Done ends the page however soon after it showed.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,21 +28,34 @@ constexpr int FallenX = 425, FallenY = 204;
 constexpr Area BackdropArea{430, 20, 340, 80};
 constexpr Area PointsArea{560, 520, 200, 28};
 constexpr Area SelectedArea{320, 480, 300, 24};
+// The retinue page's Done (132 x 40 at (608, 540)), and the result window's Continue just above
+// it (at (620, 500)), where the hand comes from after a battle.
+constexpr Area DoneArea{608, 540, 132, 40};
+constexpr int DoneX = 674, DoneY = 560;
+constexpr int ContinueX = 686, ContinueY = 520;
+// Done's green: the page, not the menu that stood there before it, reached the window.
+bool IsDoneGreen(int r, int g, int b) {
+    return std::abs(r - 66) <= 12 && std::abs(g - 97) <= 12 && std::abs(b - 66) <= 12;
+}
 
 struct ScreenRun : OwnRun {
-    bool Start(bool army) {
+    // Starts the program and waits until it reports the screen open; with `settle` the first
+    // frames then reach the window.
+    bool Start(bool army, bool settle = true) {
         if (!StartCheck("hero_screen_check",
                         army ? std::vector<std::string>{"--army"} : std::vector<std::string>{}))
             return false;
-        // The program reports the screen once it opened; the first frames then reach the window.
-        const auto end = Clock::now() + std::chrono::seconds(30);
+        if (!WaitForReport("hero screen open", 30)) return false;
+        if (settle) std::this_thread::sleep_for(std::chrono::seconds(1));
+        return true;
+    }
+    // Waits until the program writes `report` on standard error.
+    bool WaitForReport(const std::string& report, int seconds) {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
         while (Clock::now() < end && game->Running()) {
             game->Wait(0);
-            if (game->Stderr().find("hero screen open") != std::string::npos) {
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (game->Stderr().find(report) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
@@ -106,6 +122,28 @@ TEST(ProgramHeroScreen, TheHallOfTheFallenOpensShowsAUnitAndReturns) {
 
     EXPECT_NE(run.ClickForChange(CloseX, CloseY, BackdropArea, hall), hall);
     EXPECT_EQ(run.Settled(BackdropArea), screen) << "the screen is back as it was";
+    run.CloseAndExpectCleanExit();
+}
+
+// The page after a battle ends at one real click on Done as soon as it shows: the hand that
+// clicked the result window's Continue is over Done within the page's first second, and a press
+// that Done saw on the shown page is meant for it.
+TEST(ProgramHeroScreen, OneClickOnDoneEndsThePageWithinItsFirstSecond) {
+    if (!HasDisplayAndXdotool()) GTEST_SKIP() << "no X display or no xdotool";
+    ScreenRun run;
+    ASSERT_TRUE(run.Start(false, false)) << run.Diagnostics();
+    const auto opened = Clock::now();
+    ASSERT_TRUE(run.WaitForPixels(DoneArea, IsDoneGreen, DoneArea.width * DoneArea.height / 2, 5))
+        << "the page did not show: " << run.Describe(DoneArea, "Done's green", IsDoneGreen) << "\n"
+        << run.Diagnostics();
+    run.MoveTo(ContinueX, ContinueY);
+    ASSERT_EQ(run.MoveAndDo(DoneX, DoneY, "click 1"), 0);
+    const auto clickedAfter = Clock::now() - opened;
+    EXPECT_TRUE(run.WaitForReport("hero screen done", 5))
+        << "one click on Done did not end the page\n"
+        << run.Diagnostics();
+    EXPECT_LT(clickedAfter, std::chrono::seconds(1))
+        << "the click came after the page's first second: the early click was not tried";
     run.CloseAndExpectCleanExit();
 }
 
