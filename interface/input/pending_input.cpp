@@ -6,8 +6,10 @@ namespace tw = tess::window;
 
 namespace {
 
+// The cursor's question comes in front of every pointer move: stopping at it would keep the
+// move, and every click behind it, queued for the new screen.
 bool IsPointerOrKey(uint32_t message) {
-    return (message >= tw::WM_KEYDOWN && message <= 0x0109) ||
+    return message == tw::WM_SETCURSOR || (message >= tw::WM_KEYDOWN && message <= 0x0109) ||
            (message >= tw::WM_MOUSEMOVE && message <= 0x020E);
 }
 

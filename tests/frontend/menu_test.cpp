@@ -27,6 +27,9 @@ TEST(FrontendMenu, PendingPointerAndKeyMessagesAreDroppedUpToTheLimit) {
         {3, false, 3, 0},
         {501, false, 500, 1},  // the limit leaves the last one
         {4, true, 0, 5},       // a timer in front stops the drop at once
+        // A pointer's move comes with the cursor's question in front of it, as the window
+        // system queues them: both are dropped.
+        {-4, false, 6, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pointerMessages);
@@ -44,6 +47,10 @@ TEST(FrontendMenu, PendingPointerAndKeyMessagesAreDroppedUpToTheLimit) {
         if (c.timerFirst) windows.PostMessage(window, tw::WM_TIMER, 1, 0);
         for (int i = 0; i < c.pointerMessages; ++i)
             windows.PostMessage(window, i % 2 ? tw::WM_MOUSEMOVE : tw::WM_KEYDOWN, 0, 0);
+        for (int i = 0; i < -c.pointerMessages; ++i) {
+            if (i % 2) windows.PostMessage(window, tw::WM_SETCURSOR, window, 0);
+            windows.PostMessage(window, i % 2 ? tw::WM_MOUSEMOVE : tw::WM_KEYDOWN, 0, 0);
+        }
         EXPECT_EQ(DiscardPendingInput(windows), c.dropped);
         int left = 0;
         while (windows.PeekMessage(m, true)) ++left;
