@@ -48,6 +48,7 @@ std::array<uint16_t, PaletteSize> SamplePalette() {
     ramp(128, 110, 200, 80);   // green
     ramp(144, 200, 40, 40);    // red roofs and blood
     ramp(160, 240, 220, 120);  // gold
+    ramp(176, 190, 70, 190);   // purple
     for (int i = 0; i < 15; ++i) {
         const uint8_t v = static_cast<uint8_t>(60 + i * 12);
         p[static_cast<size_t>(TeamFirst + i)] = Rgb565(v, v, v);

@@ -38,8 +38,8 @@ struct SpriteSheet {
 uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b);
 // Fills the banks: bank 0 is `base`, bank k darkens it by k/10 (night shades).
 void SetShadeBanks(SpriteSheet& sheet, const std::array<uint16_t, PaletteSize>& base);
-// The sample palette: a ramp of greys, skin, wood, stone, metal and fire colours; team entries
-// in a neutral grey; the classes' entries black.
+// The sample palette: a ramp of greys, skin, wood, stone, metal, fire, blue, green, red, gold and
+// purple colours; team entries in a neutral grey; the classes' entries black.
 std::array<uint16_t, PaletteSize> SamplePalette();
 
 // The member bytes. Run-length rows break their runs at every 128-pixel strip so that each

@@ -430,6 +430,24 @@ void AddGiftsDialog(SampleSets& out, const std::string& code) {
     out.records.push_back(Record(code, r));
 }
 
+// The side shields of the players dialog and the network window, frame k for side k: each in the
+// middle of its side's colours (red, blue, green, purple, black, orange, the neutral grey,
+// yellow) on a dark rim, so that a row's shield names its player's colour.
+void AddSideShields(SampleSets& out, const std::string& code) {
+    constexpr int W = 20, H = 24, Frames = 8;
+    constexpr uint8_t Fills[Frames] = {144 + 10, 112 + 8, 128 + 8, 176 + 10,
+                                       6,        96 + 6,  20,      160 + 8};
+    SpriteSheet s = NewSheet(W * Frames, H);
+    for (int f = 0; f < Frames; ++f) {
+        Rect(s, W * f, 0, W, H, 2);
+        Rect(s, W * f + 2, 2, W - 4, H - 4, Fills[f]);
+    }
+    AnimationRecord r;
+    r.actions[0] = MakeAction(W, H, 0, 0, Frames, 0, 0, 100);
+    out.pictures.push_back(Picture(code, 0, s, 'L'));
+    out.records.push_back(Record(code, r));
+}
+
 // The popup dialogs' close button: the framed square of each look with a dark cross on it, so
 // that it reads as the button that closes.
 void AddCloseButton(SampleSets& out, const std::string& code, int size, int frames,
@@ -697,7 +715,7 @@ SampleSets BuildSampleSets() {
     AddDialogFrame(out, "EMDL", 400, 431, 1, 150);
     AddDialogFrame(out, "EZDV", 368, 410, 1, 112);  // blue under the golden title
     AddDialogFrame(out, "EZDD", 368, 410, 1, 128);
-    AddDialogFrame(out, "ESHD", 20, 24, 8, 96);
+    AddSideShields(out, "ESHD");
     // The on-map displays: digits, icons and the info box's background.
     // Near-white digits: every display they stand on is dark.
     AddDigits(out, "ERNX", 30);

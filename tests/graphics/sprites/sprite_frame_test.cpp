@@ -448,6 +448,43 @@ TEST_P(SpriteFrame, SampleFiguresAndBuildingsShowTheirSidesColours) {
     }
 }
 
+// A players' row names its colour by its shield: the sample's shield for side k is nearest, of
+// all the sides' colours, to side k's own.
+TEST_P(SpriteFrame, SampleShieldsShowTheirSidesColours) {
+    const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
+    ASSERT_TRUE(LoadSampleSets(sets));
+    GetMapState().teamRampsBuilt = false;
+    BuildTeamColourRamps(fixture_.Is555());
+    const auto& ramps = GetTeamColourRamps();
+    const bool is555 = fixture_.Is555();
+    auto rgb = [&](uint16_t p) {
+        return is555 ? std::array<int, 3>{(p >> 10 & 31) << 3, (p >> 5 & 31) << 3, (p & 31) << 3}
+                     : std::array<int, 3>{(p >> 11) << 3, (p >> 5 & 63) << 2, (p & 31) << 3};
+    };
+    auto distance = [&](uint16_t a, uint16_t b) {
+        const auto x = rgb(a), y = rgb(b);
+        return std::abs(x[0] - y[0]) + std::abs(x[1] - y[1]) + std::abs(x[2] - y[2]);
+    };
+    uint16_t slot = 0;
+    while (slot < sets.records.size() && sets.records[slot].name != "ESHD.ANI") ++slot;
+    ASSERT_LT(slot, sets.records.size());
+    constexpr int Sides = 6;
+    for (int side = 0; side < Sides; ++side) {
+        fixture_.FillPicture(0, background_);
+        sampleManager_->DrawAnimationFrame(slot, 0, -1, 0, side, 100, 100, -1, 0, 0, 0, -1, -1, 0);
+        const uint16_t middle = Px(110, 112);
+        int nearest = -1, best = 1 << 30;
+        for (int ramp = 0; ramp < Sides; ++ramp) {
+            for (int i = 0; i < TeamRampShades; ++i) {
+                const int d =
+                    distance(middle, ramps[static_cast<size_t>(ramp * TeamRampShades + i)]);
+                if (d < best) best = d, nearest = ramp;
+            }
+        }
+        EXPECT_EQ(nearest, side) << "the shield of side " << side;
+    }
+}
+
 TESS_GRAPHICS_LAYOUTS(SpriteFrame);
 
 // A frame 200 wide (two strips) of transparent and shadow runs around literal stretches of 1 to
