@@ -416,6 +416,7 @@ TEST_F(RandomMap, StartBuildingsBeginUpgradedOnlyWithTheAdvancedOption) {
     ASSERT_NE(placed(30, 10), nullptr);
     EXPECT_EQ(placed(30, 10)->RecI16(building_record::Stocks), 15000);
     EXPECT_EQ(placed(30, 10)->RecI16(building_record::Rates), 4);
+    EXPECT_EQ(placed(30, 10)->record.bytes[building_record::Level], 3);
 }
 
 // The set-up's defaults (a 192-cell map of the first climate, resources of density 1, the
