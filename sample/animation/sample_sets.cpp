@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/bytes/bytes.h"
@@ -675,10 +676,19 @@ SampleSets BuildSampleSets() {
     AddFigure(out, "AOCX", {48 + 10, 1.05, 128, false});  // spear thrower
     AddFigure(out, "AOMX", {80 + 4, 1.3, 128, false});    // marauder
     AddKeep(out, "BKHX");
-    AddStructure(out, "BBHX", 80, 96);          // barracks
-    AddStructure(out, "BWTC", 112, 64);         // the temple tower
-    AddStructure(out, "BWTP", 64, 48);          // the watch tower, stone like the keep
-    AddStructure(out, "BRG2", 48, 96, false);   // the gold mine
+    AddStructure(out, "BBHX", 80, 96);   // barracks
+    AddStructure(out, "BWTC", 112, 64);  // the temple tower
+    AddStructure(out, "BWTP", 64, 48);   // the watch tower, stone like the keep
+    // The mines: timber under a roof in the colour of what they yield (a stone quarry has stone
+    // walls under a timber roof); the large ones three cells wide, the others two.
+    for (const auto& [kind, body, trim] : {std::tuple{'C', 48, 112}, std::tuple{'G', 48, 160},
+                                           std::tuple{'M', 48, 80}, std::tuple{'S', 64, 48}}) {
+        for (int size = 0; size <= 2; ++size) {
+            AddStructure(out, std::string("BR") + kind + std::to_string(size),
+                         static_cast<uint8_t>(body), size == 2 ? 96 : 64, false,
+                         static_cast<uint8_t>(trim));
+        }
+    }
     AddStructure(out, "BMSH", 160, 64, false);  // the wayside shrine that gives quests
     // The Orcs build in timber; the Human gold works is stone like their keep.
     AddStructure(out, "BKOX", 48, 96);  // keep

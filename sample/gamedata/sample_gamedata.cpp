@@ -426,6 +426,24 @@ std::vector<BuildingSample> MakeBuildings() {
     b.push_back(watch);
     // The other races, behind everything else.
     AddRaceBuildings(b);
+    // The other mines, behind everything else too: crystal, gold, metal and stone in three
+    // sizes. A random map puts one large mine of each kind near every start and scatters all
+    // twelve over the map; the smaller ones hold less and stand on less ground.
+    const char kinds[4][2][16] = {
+        {"C", "Crystal Mine"}, {"G", "Gold Mine"}, {"M", "Metal Mine"}, {"S", "Stone Quarry"}};
+    const char* sizes[3] = {"Poor ", "Small ", ""};
+    for (int size = 2; size >= 0; --size) {
+        for (const auto& kind : kinds) {
+            const std::string code = std::string("BR") + kind[0] + std::to_string(size);
+            if (code == "BRG2" || code == "BRM2") continue;
+            const uint8_t width = size == 2 ? 3 : 2;
+            b.push_back(Site(code, 'G', NoRace, NoRace, '-', std::string(sizes[size]) + kind[1],
+                             {.hitPoints = static_cast<int16_t>(400 + 200 * size),
+                              .time = 0,
+                              .width = width,
+                              .height = 2}));
+        }
+    }
     return b;
 }
 
@@ -689,7 +707,11 @@ std::string BuildingCfgText() {
     t += "\n[LIST]\n";
     t += "HEADING 0\n BKHX\n BRHG\n BBHX\n BWTC\n BWTP\n";
     t += "HEADING 1\n BKOX\n BROG\n BBOX\n BWTO\n";
-    t += "HEADING 2\n BRG2\n BRM2\n BMSH\n BZMA\n BMFL\n";
+    t += "HEADING 2\n";
+    for (const char* size : {"2", "1", "0"}) {
+        for (const char* kind : {"C", "G", "M", "S"}) t += std::string(" BR") + kind + size + "\n";
+    }
+    t += " BMSH\n BZMA\n BMFL\n";
     t += "HEADING 3\n BWG0\n BWG1\n BWG2\n BWN0\n BWN1\n BWN2\n BWE0\n BWE1\n BWE2\n BWRA\n";
     t += RaceBuildingListText(4);
     t += "\n[RULES]\n";

@@ -366,6 +366,8 @@ bool PlaceBuildingForSide(uint32_t code, int side, int x, int y, bool upgrade) {
                                   static_cast<uint16_t>(amount));
             tess::bytes::StoreU16(message + 24 + building_record::Rates + 2 * slot,
                                   static_cast<uint16_t>(level));
+            // The mine's size: 1 small to 3 large.
+            message[24 + building_record::Level] = static_cast<uint8_t>(size - '0' + 1);
         }
     }
     SendObjectCreate(message, 0);

@@ -13,6 +13,7 @@
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "records/game_rules.h"
 #include "records/item_record.h"
 #include "records/options_record.h"
 #include "sample/graphics/catalogue_writer.h"
@@ -415,6 +416,76 @@ TEST_F(RandomMap, StartBuildingsBeginUpgradedOnlyWithTheAdvancedOption) {
     ASSERT_NE(placed(30, 10), nullptr);
     EXPECT_EQ(placed(30, 10)->RecI16(building_record::Stocks), 15000);
     EXPECT_EQ(placed(30, 10)->RecI16(building_record::Rates), 4);
+    EXPECT_EQ(placed(30, 10)->record.bytes[building_record::Level], 3);
+}
+
+// The set-up's defaults (a 192-cell map of the first climate, resources of density 1, the
+// extra neutral buildings, two players): every start gets a large gold mine within about a
+// screen's width of it, on ground that its worker can walk to from beside the start (a start
+// building may stand on the start cell itself).
+TEST_F(RandomMap, EveryStartOfTheDefaultMapHasAGoldMineItsWorkerCanWalkTo) {
+    constexpr int Size = 192, Near = 24;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        FreeBattleWorld(true);
+        ASSERT_TRUE(CreateBattleWorld(Size, Size, 1));
+        ApplySinglePlayerSetup(2);
+        GetBattleGameRules()[game_rules::ExtraNeutral] = 1;
+        SeedSetupRandom(seed);
+        SeedBothGameWords(seed);
+        ASSERT_TRUE(GenerateRandomMap(2, 1, Size, 0, 4, 1, 1)) << GetRandomMapState().lastError;
+        PopulateRandomMap();
+        CreatePendingObjects();
+        const PassGrid* grid = GetPassGrid();
+        ASSERT_NE(grid, nullptr);
+        std::vector<std::pair<int, int>> mines;
+        for (int row = 0; row < GetSpriteManager()->GetRowCount(); ++row) {
+            for (MapSprite* s = GetSpriteManager()->GetRowSprites(row); s != nullptr;
+                 s = s->rowNext) {
+                if (s->spriteClass == SpriteClassBuilding && s->code == FourCC("BRG2"))
+                    mines.emplace_back(s->cellX, s->cellY);
+            }
+        }
+        for (int side = 0; side < 2; ++side) {
+            const SideRecord* r = GetSideRecord(side);
+            // The cells a worker reaches on foot from the free cells beside the start.
+            std::vector<uint8_t> reached(static_cast<size_t>(Size * Size), 0);
+            std::vector<std::pair<int, int>> open;
+            auto reach = [&](int x, int y) {
+                if (x < 0 || y < 0 || x >= Size || y >= Size) return;
+                uint8_t& seen = reached[static_cast<size_t>(y * Size + x)];
+                if (seen != 0 || !CanEnterCellIgnoringUnits(grid, x, y, 1, 0)) return;
+                seen = 1;
+                open.emplace_back(x, y);
+            };
+            for (int dy = -2; dy <= 2; ++dy) {
+                for (int dx = -2; dx <= 2; ++dx) reach(r->startX + dx, r->startY + dy);
+            }
+            while (!open.empty()) {
+                const auto [x, y] = open.back();
+                open.pop_back();
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) reach(x + dx, y + dy);
+                }
+            }
+            // A mine is reached when a cell beside its footprint is.
+            auto walkable = [&](int mx, int my) {
+                for (int y = std::max(my - 2, 0); y <= std::min(my + 3, Size - 1); ++y) {
+                    for (int x = std::max(mx - 3, 0); x <= std::min(mx + 3, Size - 1); ++x) {
+                        if (reached[static_cast<size_t>(y * Size + x)] != 0) return true;
+                    }
+                }
+                return false;
+            };
+            int nearest = Size;
+            for (const auto& [mx, my] : mines) {
+                if (walkable(mx, my))
+                    nearest = std::min(
+                        nearest, std::max(std::abs(mx - r->startX), std::abs(my - r->startY)));
+            }
+            EXPECT_LE(nearest, Near) << "seed " << seed << ", side " << side << " starting at "
+                                     << r->startX << ", " << r->startY;
+        }
+    }
 }
 
 TEST(RandomMapPieces, DescriptorsAndFeatureRecordsAreChecked) {
