@@ -135,8 +135,10 @@ struct Machine : OwnRun {
         return ReadFile(UserFolder() / "Tessarund_Multiplayer_000.log");
     }
     std::string Diagnostics() const override {
-        return hero + ":\n" + ReadFile(folders.StartupLog()) + "\n--- multiplayer log:\n" +
-               MultiplayerLog() + "\n--- stderr:\n" + (game ? game->Stderr() : std::string());
+        const std::string ended = game ? game->EndDescription() : std::string();
+        return hero + ":\n" + (ended.empty() ? std::string() : ended + "\n") +
+               ReadFile(folders.StartupLog()) + "\n--- multiplayer log:\n" + MultiplayerLog() +
+               "\n--- stderr:\n" + (game ? game->Stderr() : std::string());
     }
 
     // Starts the game with the multiplayer log on and goes through the videos to the menu,

@@ -142,7 +142,23 @@ public:
         if (!exited_) return std::nullopt;
         return status_;
     }
-    const std::string& Stderr() const { return stderr_; }
+    // What the child wrote to its standard error so far (also after it ended, when nothing
+    // waited for it).
+    const std::string& Stderr() {
+        DrainStderr();
+        return stderr_;
+    }
+    // How the child ended, for failure messages: a wait that gives up because the program is
+    // gone must not read as a screen that never came. Empty while it runs.
+    std::string EndDescription() {
+        if (pid_ <= 0) return "the program did not start";
+        if (Running()) return {};
+        if (WIFEXITED(status_))
+            return "the program has ended, exit status " + std::to_string(WEXITSTATUS(status_));
+        if (WIFSIGNALED(status_))
+            return "the program has ended, signal " + std::to_string(WTERMSIG(status_));
+        return "the program has ended";
+    }
 
 private:
     void DrainStderr() {

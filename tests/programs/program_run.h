@@ -81,10 +81,12 @@ public:
 
     fs::path UserFolder() const { return folders.Home() / "Documents" / "Vornhalt Tessarund II"; }
     std::string Id() const { return std::to_string(window); }
-    // The start-up log and the program's standard error, for failure messages.
+    // Whether the program has ended, its start-up log and its standard error, for failure
+    // messages.
     virtual std::string Diagnostics() const {
-        return ReadFile(folders.StartupLog()) + "\n--- stderr:\n" +
-               (game ? game->Stderr() : std::string());
+        const std::string ended = game ? game->EndDescription() : std::string();
+        return (ended.empty() ? std::string() : ended + "\n") + ReadFile(folders.StartupLog()) +
+               "\n--- stderr:\n" + (game ? game->Stderr() : std::string());
     }
 
     // --- Starting

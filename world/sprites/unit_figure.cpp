@@ -84,6 +84,7 @@ constexpr uint32_t UnitAirLayerB = 1u << 21;
 // The frame counts of the figure sequences come from data: no entry may run past the table.
 constexpr int MaxStepIndex = SpriteStepCapacity - 1;
 constexpr int StandingCastFrames = 8;  // 400 ms
+constexpr int StandingHoldFrames = 8;  // 800 ms
 
 uint32_t FourCC(const char* s) {
     return tess::bytes::FourCC(s);
@@ -696,13 +697,22 @@ void UnitSprite::StartHoldAnimation() {
     if (SpriteManager* m = GetSpriteManager()) m->RemoveFromActiveList(this);
     actionEffectApplied = 0;
     sequence = FigureHolding;
-    const int frames = std::min(FrameCount(animationSlot, FigureHolding), MaxStepIndex);
+    int frames = std::min(FrameCount(animationSlot, FigureHolding), MaxStepIndex);
+    // A figure without holding frames still takes a round of the hold's time, standing. Were its
+    // animation over as it starts, the order code would start the next round of the hold from
+    // inside this call, and that round the next, until the stack ran out.
+    const bool standing = frames <= 0;
+    if (standing) frames = StandingHoldFrames;
     const uint32_t now = GetGameClock();
     for (int i = 0; i <= frames; ++i) {
         steps[i] = SpriteStep{};
         steps[i].time = now + 100u * static_cast<uint32_t>(i);
         steps[i].facing = 0;
-        steps[i].frame = static_cast<int16_t>(i == frames ? 0 : i);
+        if (standing) {
+            steps[i].sequenceOverride = FigureStanding;
+        } else {
+            steps[i].frame = static_cast<int16_t>(i == frames ? 0 : i);
+        }
     }
     // The figure ends standing, facing south.
     for (int i = std::max(frames - 1, 0); i <= frames; ++i) {

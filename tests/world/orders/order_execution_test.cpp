@@ -15,6 +15,7 @@
 #include "platform/session/session.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/production_costs.h"
+#include "world/orders/order_list.h"
 #include "world/orders/orders.h"
 #include "world/sides/resource_messages.h"
 #include "world/sides/side_records.h"
@@ -624,6 +625,42 @@ TEST_F(OrderExecution, HoldIsPlayedFromTheUnitsRunnerOnly) {
     other->secondMark = 1;
     PostHoldEnemies(static_cast<UnitSprite*>(other->sprite));
     EXPECT_EQ(other->secondMark, 0);
+}
+
+namespace {
+int g_holdsPosted = 0;
+void CountHoldEnemies(const NetMessageHeader& header, const uint8_t* p, size_t size) {
+    ++g_holdsPosted;
+    HandleHoldEnemies(header, p, size);
+}
+}  // namespace
+
+// The test world's figures have no holding frames: the hold is held standing, a round at a time
+// from the figure's steps, until its time is out.
+TEST_F(OrderExecution, AHoldWithoutHoldingFramesIsHeldStandingUntilItsTimeIsOut) {
+    SetNetCodeHandler(NetCodeHoldEnemies, CountHoldEnemies);
+    g_holdsPosted = 0;
+    Unit* unit = world->AddUnit("AHSW", 0, 5, 5);
+    ASSERT_NE(unit, nullptr);
+    const uint32_t now = GetGameClock();
+    OrderNode hold;
+    hold.type = OrderTimedAction;
+    hold.targetId = now + 3000;
+    unit->actionRunning = 1;
+    unit->actionStart = now;
+    unit->actionEnd = now + 3000;
+    ASSERT_TRUE(OrderList_Append(unit->orders, hold));
+
+    RunOrderQueue(unit);
+    EXPECT_EQ(g_holdsPosted, 1);
+    EXPECT_TRUE(unit->sprite->animating);
+    RunFrames(50);
+    EXPECT_NE(unit->orders.head, nullptr) << "the hold ended before its time";
+    EXPECT_GE(g_holdsPosted, 2) << "the hold was not held on";
+    RunFrames(50);
+    EXPECT_EQ(unit->orders.head, nullptr) << "the hold outlasted its time";
+    EXPECT_FALSE(unit->sprite->animating);
+    EXPECT_LE(g_holdsPosted, 5);
 }
 
 TEST_F(OrderExecution, UnitsAboardMoveWithTheirCarrier) {
