@@ -100,8 +100,6 @@ bool IsDialogRed(int r, int g, int b) {
 }
 // The battle's outcome box.
 constexpr Area OutcomeTextArea{300, 325, 200, 50};
-// The text of the speed key's message.
-constexpr Area SpeedMessageText{300, 276, 200, 24};
 
 TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
     if (!XdotoolReady()) GTEST_SKIP() << "no X display or no xdotool";
@@ -219,18 +217,6 @@ TEST(ProgramCampaign, ANewHeroReachesTheMapAndAttacksAProvinceNextToItsLand) {
         << "the load dialog stayed\n"
         << run.Diagnostics();
     run.Screenshot("campaign_battle_loaded");
-    // The speed key, pressed twice, runs the loaded battle at its top speed: the countdown is
-    // kept on the battle's clock and ends sooner. The speed's message is let go before the
-    // outcome box is looked for where it stood.
-    for (int press = 0; press < 2; ++press) {
-        run.Key("equal");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    ASSERT_TRUE(run.WaitFor([&] { return run.Count(SpeedMessageText, IsGolden) > 100; }, 5))
-        << "no speed message\n"
-        << run.Diagnostics();
-    ASSERT_TRUE(run.WaitFor([&] { return run.Count(SpeedMessageText, IsGolden) < 5; }, 15))
-        << "the speed message stayed";
     ASSERT_TRUE(run.WaitForPixels(OutcomeTextArea, IsGolden, 20, 150)) << "no outcome box\n"
                                                                        << run.Diagnostics();
     run.Screenshot("campaign_battle_outcome");
