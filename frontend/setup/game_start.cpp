@@ -1,6 +1,8 @@
 #include "frontend/setup/game_start.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "audio/sound/sound_sets.h"
 #include "audio/sound/sound_system.h"
@@ -129,6 +131,17 @@ int EaxEnvironmentOfClimate(int climate) {
     }
 }
 
+// A battle's seeds: the clock's, or the number in TESSARUND_MAP_SEED, so that a run of the
+// program (a whole-program test, a fault being chased) can draw the same random map again.
+std::optional<uint32_t> FixedMapSeed() {
+    const char* text = std::getenv(MapSeedVariable);
+    if (text == nullptr || *text == 0) return std::nullopt;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (*end != 0 || value > UINT32_MAX) return std::nullopt;
+    return static_cast<uint32_t>(value);
+}
+
 void LogStart() {
     LogFile* log = GetMultiplayerLog();
     if (!log) return;
@@ -180,12 +193,14 @@ void PressSetupStart() {
     for (int16_t& race : seed.races) race = static_cast<int16_t>(RollDice(1, 12, -1));
     const uint32_t high = NetTimeNow();
     seed.seed = (high << 16) | NetTimeNow();
+    const std::optional<uint32_t> fixed = FixedMapSeed();
+    if (fixed) seed.seed = *fixed;
     SendSetupToAll(SetupGameSeed, WriteGameSeed(seed), true, true);
     s.startSent = 0;
     if (s.randomMapChosen) {
         s.readyFlags.fill(0);
         RandomMapStartMessage start;
-        start.seed = GetTimeSeed();
+        start.seed = fixed ? *fixed : GetTimeSeed();
         start.settings = s.randomMap;
         s.pageEnabled = 0;
         SendSetupToAll(SetupRandomMapStart, WriteRandomMapStart(start), true, true);

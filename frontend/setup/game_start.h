@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+// The environment variable whose number, when set, seeds a battle started from the set-up in
+// place of the clock: the same random map each run.
+inline constexpr const char* MapSeedVariable = "TESSARUND_MAP_SEED";
+
 struct GameRulesBlock;
 struct NetMessageHeader;
 
