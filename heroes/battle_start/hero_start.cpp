@@ -41,7 +41,7 @@ constexpr int StartProfessionCount = 20;
 
 struct HeroUnitRow {
     const char* code;
-    int targetClass;
+    int missileKind;
 };
 constexpr std::array<HeroUnitRow, StartRaceCount> HeroUnitCodeTable = {{
     {"AHHX", 2},
@@ -99,8 +99,8 @@ uint32_t GetHeroUnitCode(int race) {
     return tess::bytes::FourCC(row.code);
 }
 
-int GetHeroTargetClass(int race) {
-    return HeroUnitCodeTable[static_cast<size_t>(ValidRace(race) ? race : 0)].targetClass;
+int GetHeroMissileKind(int race) {
+    return HeroUnitCodeTable[static_cast<size_t>(ValidRace(race) ? race : 0)].missileKind;
 }
 
 void GetProfessionResistances(int profession, int16_t out[5]) {
@@ -147,27 +147,29 @@ UnitRecord BuildHeroUnitRecord(const HeroRecord& hero, int side, int itemHitPoin
     if (campaignValid) hitPoints += campaign.hitPoints;
     r.SetI16(ur::MaxHitPoints, SaturateToInt16(hitPoints));
     r.SetI16(ur::HitPoints, SaturateToInt16(hitPoints));
-    r.SetI16(ur::MovementClass, Holds(side, 13) ? 15 : 8);
+    r.SetI16(ur::SightClass, Holds(side, 13) ? 15 : 8);
 
-    int ordering = ValidRace(race) ? hero.attributes[0].current + hero.skills[0].current + 5 : 15;
+    // The hero strikes in close combat (range 0); its race's missile kind marks its attack's kind.
+    int damage = ValidRace(race) ? hero.attributes[0].current + hero.skills[0].current + 5 : 15;
     for (const auto& [effect, add] :
          {std::pair{5, 10}, {32, 15}, {19, 10}, {94, 10}, {87, 15}, {81, 15}, {69, 10}})
-        if (Holds(side, effect)) ordering += add;
-    r.SetI16(ur::TargetClass, static_cast<int16_t>(GetHeroTargetClass(race)));
+        if (Holds(side, effect)) damage += add;
+    r.SetI16(ur::MissileKind, static_cast<int16_t>(GetHeroMissileKind(race)));
+    r.SetI16(ur::Range, 0);
 
     int16_t levels[5];
     GetProfessionResistances(hero.profession, levels);
     if (Holds(side, 4) || Holds(side, 78) || Holds(side, 80) || Holds(side, 95))
         for (int16_t& level : levels) ++level;
     if (campaignValid) {
-        ordering += campaign.resistance[0];
+        damage += campaign.resistance[0];
         for (size_t k = 0; k < 5; ++k)
             levels[k] = SaturateToInt16(levels[k] + campaign.resistance[k]);
     }
     if (Holds(side, 68) || Holds(side, 95)) levels[3] = 9;
     if (Holds(side, 62)) levels[4] = 9;
     for (size_t k = 0; k < 5; ++k) r.SetI16(UnitResistanceLevels + 2 * k, levels[k]);
-    r.SetI16(ur::OrderingValue, SaturateToInt16(ordering));
+    r.SetI16(ur::Damage, SaturateToInt16(damage));
     r.SetU8(ur::HeroFlag, 1);
     r.SetI16(ur::Owner, static_cast<int16_t>(side));
     return r;

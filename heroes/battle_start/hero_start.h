@@ -15,9 +15,9 @@ inline constexpr size_t HeroAnnouncePayloadSize = 24;  // message 599
 inline constexpr size_t HeroBlockPayloadSize = 305;    // message 300
 inline constexpr int16_t NetCodeHeroBlock = 300;
 
-// The hero unit's code and target class by race (race outside 0..11: the first row).
+// The hero unit's code and missile kind by race; a race outside 0..11 takes the first row.
 uint32_t GetHeroUnitCode(int race);
-int GetHeroTargetClass(int race);
+int GetHeroMissileKind(int race);
 // The resistance levels of a profession's hero (damage types 0..4); all 1 outside 0..19.
 void GetProfessionResistances(int profession, int16_t out[5]);
 

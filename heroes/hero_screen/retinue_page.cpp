@@ -336,9 +336,9 @@ void ShowUnitInfoPopup(int32_t window, int32_t x, int32_t y) {
         if (!LowerRowRecord(index - HeroScreenRows, r)) return;
         name = r.Name();
     }
-    const int32_t values[InfoLineCount] = {r.I16(ur::CombatValue),     r.I16(ur::MaxHitPoints),
-                                           r.I16(ur::Speed),           r.I16(ur::OrderingValue),
-                                           r.I16(ur::TargetClass + 2), r.I16(ur::MovementClass)};
+    const int32_t values[InfoLineCount] = {r.I16(ur::CombatValue), r.I16(ur::MaxHitPoints),
+                                           r.I16(ur::Speed),       r.I16(ur::Damage),
+                                           r.I16(ur::Range),       r.I16(ur::SightClass)};
     HeroScreenLock lock;
     ui->OpenWindow(UnitInfoWindow, std::clamp(x, 0, 600), std::clamp(y, 0, 440), PopupDepth,
                    UnitInfoPopupHandler);

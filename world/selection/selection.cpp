@@ -79,7 +79,8 @@ Unit* GetTopSelectedUnit(WorldObject* from) {
     Unit* best = nullptr;
     for (WorldObject* o = start; o != nullptr; o = o->selectionNext) {
         Unit* u = AsUnit(o);
-        if (u != nullptr && (best == nullptr || u->orderingValue > best->orderingValue)) best = u;
+        if (u != nullptr && (best == nullptr || u->OrderingValue() > best->OrderingValue()))
+            best = u;
     }
     return best;
 }

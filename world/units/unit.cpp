@@ -202,7 +202,6 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
     if (registry != nullptr && id != NoObjectId) registry->RegisterObject(this);
 
     record = rec;
-    orderingValue = record.I16(unit_record::OrderingValue);
     retinue = retinueFlag;
     retinueSlot = slot;
     path = nullptr;

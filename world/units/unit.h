@@ -21,18 +21,13 @@ struct PathPlanner;
 // The unit record, kept as its stored bytes with accessors for the fields the unit reads.
 inline constexpr size_t UnitRecordSize = 116;
 namespace unit_record {
-inline constexpr size_t Rank = 0;          // i16, 0..7
-inline constexpr size_t Experience = 4;    // i32
-inline constexpr size_t ReachBonus = 12;   // u8
-inline constexpr size_t Size = 15;         // u8: selection places taken
-inline constexpr size_t Condition = 16;    // u16: condition bits
-inline constexpr size_t HeroSlot = 18;     // i16
-inline constexpr size_t DisplayFlag = 20;  // u8
-// A hero's own values, written by the battle start: the value by which a selection's top unit
-// is chosen, its movement class and its target class.
-inline constexpr size_t OrderingValue = 22;  // i16
-inline constexpr size_t MovementClass = 24;  // i16
-inline constexpr size_t TargetClass = 26;    // u16
+inline constexpr size_t Rank = 0;            // i16, 0..7
+inline constexpr size_t Experience = 4;      // i32
+inline constexpr size_t ReachBonus = 12;     // u8
+inline constexpr size_t Size = 15;           // u8: selection places taken
+inline constexpr size_t Condition = 16;      // u16: condition bits
+inline constexpr size_t HeroSlot = 18;       // i16
+inline constexpr size_t DisplayFlag = 20;    // u8
 inline constexpr size_t ArmyTypeIndex = 40;  // i16
 inline constexpr size_t Name = 42;           // 20-byte text
 inline constexpr size_t NameSize = 20;
@@ -292,7 +287,6 @@ public:
     uint8_t formationFacing = 4;
     int16_t formationRank = 0;
     int16_t formationOrder = 0;
-    int16_t orderingValue = 0;
     // Set on a unit made by an illusion spell: it leaves no footprints and no wake.
     uint8_t illusion = 0;
     // The small map: a concealed unit is left off it (unless it shows only to its owner, the
@@ -345,6 +339,8 @@ public:
 
     bool IsHero() const { return record.U8(unit_record::HeroFlag) != 0; }
     int16_t Rank() const { return record.I16(unit_record::Rank); }
+    // A selection moves in the formation of its hardest hitter (the first of equals).
+    int16_t OrderingValue() const { return record.I16(unit_record::Damage); }
     uint16_t Condition() const;
     uint8_t HitEffectKind() const { return record.U8(unit_record::HitEffectKind); }
     int8_t HitEffectStrength() const {

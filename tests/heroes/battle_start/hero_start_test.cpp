@@ -26,6 +26,7 @@
 #include "terrain/terrain_state.h"
 #include "tests/heroes/hero_test_util.h"
 #include "tests/scenario/battle_fixture.h"
+#include "world/combat/combat_records.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_values.h"
 #include "world/objects/object_registry.h"
@@ -64,9 +65,10 @@ TEST(HeroUnitRecord, ValuesComeFromTheRecordAndTheWornItems) {
     EXPECT_EQ(r.I16(ur::CombatValue), 14);
     EXPECT_EQ(r.I16(ur::Speed), 9);
     EXPECT_EQ(r.I16(ur::Resistance), 8);
-    EXPECT_EQ(r.I16(ur::OrderingValue), 6 + 14 + 5);
-    EXPECT_EQ(r.I16(ur::MovementClass), 8);
-    EXPECT_EQ(r.I16(ur::TargetClass), 0);
+    EXPECT_EQ(r.I16(ur::Damage), 6 + 14 + 5);
+    EXPECT_EQ(r.I16(ur::SightClass), 8);
+    EXPECT_EQ(r.I16(ur::MissileKind), 0);
+    EXPECT_EQ(r.I16(ur::Range), 0);
     EXPECT_EQ(r.I16(ur::ArmyTypeIndex), GetArmyCount() + 7);
     EXPECT_EQ(r.U8(ur::HeroFlag), 1);
     EXPECT_EQ(r.U8(ur::CustomValues), 1);
@@ -87,15 +89,18 @@ TEST(HeroUnitRecord, ValuesComeFromTheRecordAndTheWornItems) {
     EXPECT_EQ(BuildHeroUnitRecord(hero, 2, ItemHitPointBonus(hero)).I16(ur::MaxHitPoints), 380);
 }
 
-TEST(HeroUnitRecord, SpecialitiesOfTheSideRaiseResistanceAndOrdering) {
+TEST(HeroUnitRecord, SpecialitiesOfTheSideRaiseResistanceDamageAndSight) {
     ResetHeroBlocks();
-    // Side 2's hero holds "Ice Armor" (effect 95) and "Firestarter" (effect 69).
+    // Side 2's hero holds "Ice Armor" (effect 95), "Firestarter" (effect 69) and "Scouting"
+    // (effect 13).
     GetHeroBlocksState().specialities[2][0] = {1, 113};
     GetHeroBlocksState().specialities[2][1] = {1, 89};
+    GetHeroBlocksState().specialities[2][2] = {1, 13};
     const UnitRecord r = BuildHeroUnitRecord(TestHero(7, 19, 1), 2, 0);
     const int16_t expected[5] = {4, 2, 4, 9, 3};
     for (int k = 0; k < 5; ++k) EXPECT_EQ(Resistance(r, k), expected[k]) << k;
-    EXPECT_EQ(r.I16(ur::OrderingValue), 25 + 10);
+    EXPECT_EQ(r.I16(ur::Damage), 25 + 10);
+    EXPECT_EQ(r.I16(ur::SightClass), 15);
     // A slot that is not taken counts for nothing.
     GetHeroBlocksState().specialities[2][0].taken = 0;
     EXPECT_EQ(Resistance(BuildHeroUnitRecord(TestHero(7, 19, 1), 2, 0), 3), 3);
@@ -104,9 +109,9 @@ TEST(HeroUnitRecord, SpecialitiesOfTheSideRaiseResistanceAndOrdering) {
 
 TEST(HeroUnitRecord, RaceAndProfessionTablesAndTheirEdges) {
     EXPECT_EQ(GetHeroUnitCode(7), FourCC("AWHX"));
-    EXPECT_EQ(GetHeroTargetClass(7), 0);
+    EXPECT_EQ(GetHeroMissileKind(7), 0);
     EXPECT_EQ(GetHeroUnitCode(1), FourCC("ADHX"));
-    EXPECT_EQ(GetHeroTargetClass(10), 1);
+    EXPECT_EQ(GetHeroMissileKind(10), 1);
     EXPECT_EQ(GetHeroUnitCode(12), FourCC("AHHX"));
     EXPECT_EQ(GetHeroUnitCode(-1), FourCC("AHHX"));
     int16_t levels[5];
@@ -114,8 +119,8 @@ TEST(HeroUnitRecord, RaceAndProfessionTablesAndTheirEdges) {
     for (int16_t level : levels) EXPECT_EQ(level, 1);
     GetProfessionResistances(3, levels);
     EXPECT_EQ(levels[3], 4);
-    // A race outside the table orders by the fixed value.
-    EXPECT_EQ(BuildHeroUnitRecord(TestHero(12, 8, 0), 0, 0).I16(ur::OrderingValue), 15);
+    // A race outside the table strikes with the fixed value.
+    EXPECT_EQ(BuildHeroUnitRecord(TestHero(12, 8, 0), 0, 0).I16(ur::Damage), 15);
 }
 
 TEST(ComputerArmy, SizeLevelAndTheFiftyCodeLimit) {
@@ -195,7 +200,15 @@ TEST_F(HeroStart, TheLocalHeroStandsAtItsStartWithItsValuesInTheBlock) {
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->Code(), FourCC("AWHX"));
     EXPECT_EQ(unit->record.I16(ur::MaxHitPoints), 300);
-    EXPECT_EQ(unit->orderingValue, 25);
+    // It sees as far as sight class 8 reaches, hits in close combat and leads its selection by
+    // that damage.
+    ASSERT_NE(unit->sprite, nullptr);
+    EXPECT_EQ(unit->sprite->sightRadius, 10);
+    StatusRecord attack;
+    FillUnitStatusRecord(unit, &attack, 0);
+    EXPECT_EQ(attack.values[0], 25);
+    EXPECT_EQ(attack.values[2], 0);
+    EXPECT_EQ(unit->OrderingValue(), 25);
     EXPECT_EQ(GetPlayerHeroName(0), "Ann");
     const PlayerHeroBlock& block = *GetPlayerHeroBlock(0);
     EXPECT_EQ(block.heroUnitId, unit->id);

@@ -330,12 +330,26 @@ TEST_F(HeroScreen, DoneWorksAfterASecondOrOnItsOwnPressAndTheOpeningDropsQueuedI
 TEST_F(HeroScreen, TheInformationPopupPausesTheRowsUntilThePointerMoves) {
     HeroRecord h = Hero();
     h.retinue[1] = Entry("AHBX", 2, "Bran");
+    UnitRecord bran = Unit("AHBX", 2, "Bran");
+    bran.SetI16(ur::Damage, 7);
+    bran.SetI16(ur::Range, 5);
+    bran.SetI16(ur::SightClass, 12);
+    std::copy(bran.bytes.begin(), bran.bytes.end(), h.retinue[1].unit.begin());
     UseHero(h);
     ASSERT_TRUE(OpenHeroScreen(1, 30));
     ShowUnitInfoPopup(RetinueRowWindow + 1, 300, 200);
     ASSERT_TRUE(Ui().IsWindowOpen(UnitInfoWindow));
     EXPECT_EQ(Text(UnitInfoWindow, InfoLine, 0), "Bran");
     EXPECT_NE(Text(UnitInfoWindow, InfoLine, 1).find("15"), std::string::npos) << "combat value";
+    // The last three lines: attack, range and sight class.
+    const char* const ends[] = {" 7", " 5", " 12"};
+    for (int line = 4; line <= 6; ++line) {
+        const std::string text = Text(UnitInfoWindow, InfoLine, line);
+        const std::string end = ends[line - 4];
+        EXPECT_TRUE(text.size() >= end.size() &&
+                    text.compare(text.size() - end.size(), end.size(), end) == 0)
+            << text;
+    }
     Send(RetinueRowHandler, ev::Click, RowTake, 1);
     EXPECT_EQ(GetRetinueState().selection[1], 0) << "the rows wait while the popup shows";
     Send(RetinueRowHandler, ev::Move, -1);

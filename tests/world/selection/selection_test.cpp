@@ -76,8 +76,8 @@ TEST(Selection, MovesInFormationAtTheSlowestSpeed) {
         units[i]->formationFacing = 4;
         ASSERT_TRUE(units[i]->ToggleSelection(0));
     }
-    units[0]->orderingValue = 5;  // the leader, whose formation counts
-    units[0]->formationRank = 9;  // placed first
+    units[0]->record.SetI16(unit_record::Damage, 5);  // the leader, whose formation counts
+    units[0]->formationRank = 9;                      // placed first
     units[1]->formationRank = 4;
     // Less than five cells: the facing stays south.
     ASSERT_TRUE(OrderSelectionMove(23, 22, true, nullptr, QueueReplace, false));
