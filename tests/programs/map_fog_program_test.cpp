@@ -125,10 +125,18 @@ TEST(ProgramMapFog, AHiddenMapIsBlackBeyondSightAndARevealedOneShowsTheWholeFiel
         const int fieldBlack = run.Count(FieldArea, IsBlack);
         const int minimapBlack = run.Count(MinimapArea, IsBlack);
         if (c.hidden) {
-            // The side sees around its start; the rest of the map is unexplored.
-            EXPECT_GT(fieldBlack, field / 100) << run.Describe(FieldArea, "black", IsBlack);
+            // The side sees around its start (its sight fills most of the first view); the
+            // rest of the map is unexplored: brought there (a click on the minimap's far
+            // corner), the view is black.
             EXPECT_GT(run.Count(FieldArea, IsColoured), field / 2) << "the side sees nothing";
             EXPECT_GT(minimapBlack, minimap / 2) << run.Describe(MinimapArea, "black", IsBlack);
+            ASSERT_EQ(run.Click(MinimapArea.x + MinimapArea.width - 10,
+                                MinimapArea.y + MinimapArea.height - 10, 1),
+                      0);
+            run.MoveTo(400, 440);
+            EXPECT_TRUE(run.WaitForPixels(FieldArea, IsBlack, field / 2, 5))
+                << run.Describe(FieldArea, "black", IsBlack);
+            run.Screenshot("fog_far_corner_Greenfield");
         } else {
             // Only the figures' dark bodies.
             EXPECT_LT(fieldBlack, field / 100) << run.Describe(FieldArea, "black", IsBlack);
