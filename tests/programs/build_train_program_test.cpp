@@ -158,6 +158,34 @@ bool Densest(const std::vector<std::pair<int, int>>& points, int least, int& x, 
     return most >= least;
 }
 
+// A gold mine's roof is drawn in shades from dark to light gold; the pale walls of another
+// building show one of those shades at most.
+bool ShowsGoldRoofShades(BattleRun& run, int x, int y) {
+    const int left = std::clamp(x - 40, FieldArea.x, FieldArea.x + FieldArea.width - 80);
+    const int top = std::clamp(y - 20, FieldArea.y, FieldArea.y + FieldArea.height - 40);
+    int shades = 0;
+    for (int low = 140; low < 220; low += 16) {
+        const int n = run.Count(Area{left, top, 80, 40}, [&](int r, int g, int b) {
+            return IsGoldRoof(r, g, b) && r >= low && r < low + 16;
+        });
+        shades += n >= 40;
+    }
+    return shades >= 3;
+}
+// The middle of a gold mine's roof on the field: the densest patch of gold that shows the roof's
+// shades.
+bool FindGoldRoof(BattleRun& run, int& x, int& y) {
+    std::vector<std::pair<int, int>> points = Points(run, FieldArea, IsGoldRoof);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (!Densest(points, 150, x, y)) return false;
+        if (ShowsGoldRoofShades(run, x, y)) return true;
+        std::erase_if(points, [&](const std::pair<int, int>& p) {
+            return std::abs(p.first - x) <= 40 && std::abs(p.second - y) <= 20;
+        });
+    }
+    return false;
+}
+
 // A resource counter's digits (white), apart from what the field shows through its box.
 bool IsDigitWhite(int r, int g, int b) {
     return r > 190 && g > 190 && b > 190;
@@ -377,14 +405,14 @@ TEST(ProgramBuildTrain,
     bool sent = false;
     auto lookAndSend = [&](const std::optional<std::pair<int, int>>& marker) {
         int mineX = 0, mineY = 0;
-        if (!Densest(Points(run, FieldArea, IsGoldRoof), 150, mineX, mineY)) return false;
+        if (!FindGoldRoof(run, mineX, mineY)) return false;
         if (marker) {
             run.Key("1");
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             run.Click(marker->first, marker->second, 1);
             run.MoveTo(700, 100);
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            if (!Densest(Points(run, FieldArea, IsGoldRoof), 150, mineX, mineY)) return false;
+            if (!FindGoldRoof(run, mineX, mineY)) return false;
         }
         run.Screenshot("defaults_6_mine");
         run.Click(mineX, std::min(mineY + 85, 430), 3);
