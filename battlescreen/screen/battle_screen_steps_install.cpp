@@ -1,13 +1,16 @@
-// Serves the battle screen to the battle's start and end, the cut-scenes and the scenario events
-// below it. The result window after the battle is the results' own (InstallBattleResultStep).
+// Serves the battle screen to the battle's start and end, the outcome box, the cut-scenes and the
+// scenario events below it. The result window after the battle is the results' own
+// (InstallBattleResultStep).
 
 #include "battlescreen/buttons/command_panel.h"
 #include "battlescreen/keys/key_map.h"
 #include "battlescreen/panel/control_panel.h"
 #include "battlescreen/results/online_report_links.h"
 #include "battlescreen/screen/battle_screen.h"
+#include "battlescreen/view/view_scroll.h"
 #include "scenario/battle/battle_screen_steps.h"
 #include "scenario/campaign/campaign_flow.h"
+#include "scenario/outcome/battle_outcome.h"
 
 void InstallBattleScreenSteps() {
     BattleScreenSteps& steps = GetBattleScreenSteps();
@@ -22,4 +25,5 @@ void InstallBattleScreenSteps() {
     steps.refreshCommandPanel = RefreshCommandPanel;
     steps.bindHeroFunctionKeys = BindHeroFunctionKeys;
     steps.showVictoryCounter = ShowVictoryCounter;
+    GetOutcomeScreen().cancelDragSelection = CancelDragSelection;
 }

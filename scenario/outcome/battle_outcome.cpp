@@ -54,6 +54,8 @@ void SoundDone(int32_t channel, bool victory) {
     OutcomeState& s = GetOutcomeState();
     if (channel != s.soundHandle) return;
     SetSoundDoneHook(nullptr);
+    // The box takes the pointer: the band's release would otherwise select what lies behind it.
+    if (auto cancel = GetOutcomeScreen().cancelDragSelection) cancel();
     Hooks().openBox(victory ? "EZDV" : "EZDD", victory ? 12 : 13);
     s.battleOutcomeShown = 1;
     GetEventsState().localOutcomeDecided = 1;
@@ -83,6 +85,11 @@ void PlayOutcome(bool victory) {
 }
 
 }  // namespace
+
+OutcomeScreen& GetOutcomeScreen() {
+    static OutcomeScreen screen;
+    return screen;
+}
 
 OutcomeState& GetOutcomeState() {
     static OutcomeState state;

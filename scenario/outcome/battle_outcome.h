@@ -17,6 +17,14 @@ struct OutcomeHooks {
     uint32_t (*clockMs)() = nullptr;
 };
 
+// What the outcome asks of the battle screen above it: a rubber band being drawn is dropped when
+// the box opens. The battle screen installs it at start-up (InstallBattleScreenSteps); while it
+// is empty nothing is dropped.
+struct OutcomeScreen {
+    void (*cancelDragSelection)() = nullptr;
+};
+OutcomeScreen& GetOutcomeScreen();
+
 struct OutcomeState {
     int32_t soundHandle = -1;
     uint32_t lastOutcomeTime = 0;

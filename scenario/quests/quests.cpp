@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "audio/sound/positional_sound.h"
+#include "frame/system/naming_sets.h"
 #include "frame/system/random_numbers.h"
 #include "frame/texts/string_table.h"
 #include "heroes/items/item_piles.h"
@@ -21,11 +22,13 @@
 #include "world/buildings/building.h"
 #include "world/buildings/quest_record.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/objects/world_object.h"
 #include "world/placement/object_placement.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
+#include "worldmessages/world_handlers.h"
 
 using tess::bytes::LoadU16;
 using tess::bytes::StoreU16;
@@ -36,6 +39,8 @@ namespace {
 constexpr int QuestSides = 7;
 constexpr int NoQuestText = 187;
 constexpr int QuestLostText = 188;
+constexpr int16_t SpawnUnitCode = 250;
+constexpr int PanelKindBuilding = 1;
 
 HeroQuestState* QuestOf(int side) {
     if (side < 0 || side >= QuestSides) return nullptr;
@@ -70,6 +75,28 @@ void PostResources(int16_t code, int side, const int16_t amounts[4]) {
     StoreU16(p, static_cast<uint16_t>(side));
     for (int k = 0; k < 4; ++k) StoreU16(p + 2 + 2 * k, static_cast<uint16_t>(amounts[k]));
     GetEventWorld().Post(code, p, sizeof p);
+}
+
+// A reward unit is the host's to make: it gives the id and the cell and makes the unit on every
+// machine. The level and the name travel in the request as they were decided here, so that every
+// machine's unit is the same.
+void RequestRewardUnit(EventWorld& w, int side, uint32_t code, int cellX, int cellY, int16_t level,
+                       const std::string& name) {
+    if (w.ArmyTypeIndex(code) < 0) return;
+    SpawnRecord s;
+    s.owner = side;
+    s.code = code;
+    s.x = static_cast<int16_t>(cellX);
+    s.y = static_cast<int16_t>(cellY);
+    s.experience = level;
+    s.name = name;
+    uint8_t p[SpawnRecordSize];
+    WriteSpawnRecord(s, p);
+    w.PostToHost(SpawnUnitCode, p, sizeof p);
+}
+
+int16_t Word(const uint8_t* record, size_t at) {
+    return static_cast<int16_t>(LoadU16(record + at));
 }
 
 WorldObject* GiverOf(const HeroQuestState& q) {
@@ -233,16 +260,21 @@ void CompleteSideQuest(int side, int cellX, int cellY) {
         PostResources(509, side, amounts);
     }
     if (r[quest_reward::Units]) {
-        const int count =
-            std::clamp<int>(static_cast<int16_t>(LoadU16(r + quest_reward::UnitCount)), 0, 50);
+        const int count = std::clamp<int>(Word(r, quest_reward::UnitCount), 0, 50);
+        const int16_t level = Word(r, quest_reward::UnitLevel);
         for (int i = 0; i < count; ++i) {
-            w.CreateUnit(side, CodeText(r, quest_reward::UnitType), cellX, cellY, {});
+            const std::string name = r[quest_reward::RandomNames]
+                                         ? GenerateName(r[quest_reward::NamingSet])
+                                         : std::string();
+            RequestRewardUnit(w, side, CodeText(r, quest_reward::UnitType), cellX, cellY, level,
+                              name);
         }
     }
     if (r[quest_reward::NamedUnit]) {
         const uint8_t* name = r + quest_reward::NamedNameAt;
         const std::string text(name, std::find(name, name + 79, uint8_t{0}));
-        w.CreateUnit(side, CodeText(r, quest_reward::NamedType), cellX, cellY, text);
+        RequestRewardUnit(w, side, CodeText(r, quest_reward::NamedType), cellX, cellY,
+                          Word(r, quest_reward::NamedLevel), text);
     }
     if (r[quest_reward::Item]) {
         // The pile lies on the free cell nearest the completing unit.
@@ -267,9 +299,13 @@ void CompleteSideQuest(int side, int cellX, int cellY) {
         b->FreeQuestRecord();
         b->questFlag = 0;
     }
-    if (side == w.LocalPlayer()) PlayAnnouncement(16);
+    const bool localCompleted = side == w.LocalPlayer();
+    if (localCompleted) PlayAnnouncement(16);
     NoteQuestCompleted(side);
-    (void)localLost;
+    // The giver's page on the panel shows the quest's state: it changed for the local player.
+    if (localLost || localCompleted) {
+        NotifyPanelObjectChanged(PanelKindBuilding, giverSide, giverId);
+    }
 }
 
 void CompleteQuest(Unit* unit) {

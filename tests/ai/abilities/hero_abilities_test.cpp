@@ -30,6 +30,7 @@
 #include "world/objects/world_object.h"
 #include "world/units/effect_list.h"
 #include "world/units/unit.h"
+#include "worldmessages/world_handlers.h"
 
 namespace {
 
@@ -246,9 +247,11 @@ TEST_F(AiHeroAbilities, ReserveTargetIsDrawnBetweenManaAndMaximum) {
 // The units and the code the quest record gives, through a world that records them.
 class RecordingWorld : public EventWorld {
 public:
-    bool CreateUnit(int side, uint32_t code, int, int, const std::string&) override {
-        units.push_back({side, code});
-        return true;
+    // Reward units are asked of the host (250), which makes them on every machine.
+    int ArmyTypeIndex(uint32_t) override { return 0; }
+    void PostToHost(int16_t code, const uint8_t* payload, size_t size) override {
+        SpawnRecord s;
+        if (code == 250 && ReadSpawnRecord(payload, size, s)) units.push_back({s.owner, s.code});
     }
     void Post(int16_t code, const uint8_t* payload, size_t size) override {
         posts.push_back({code, std::vector<uint8_t>(payload, payload + size)});

@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "battlescreen/battle_screen_state.h"
 #include "program/main_loop.h"
 #include "records/program_status.h"
+#include "scenario/battle/battle_screen_steps.h"
 #include "scenario/events/event_state.h"
+
+// The battle screen's answers to the rooms below it, as the game installs them at start-up.
+void InstallBattleScreenSteps();
 
 namespace {
 
@@ -77,6 +82,22 @@ TEST_F(BattleOutcome, TheBoxWaitsForTheOutcomeSoundsOwnChannel) {
     EXPECT_EQ(r.boxes.size(), 1u);
     InitEvents();
     EXPECT_EQ(IsBattleOutcomeShown(), 0) << "a new battle's events";
+}
+
+// A rubber band being drawn when the box opens is dropped: the box takes the pointer, and the
+// button's release would otherwise select whatever the band covers behind it.
+TEST_F(BattleOutcome, TheBoxCancelsADragSelection) {
+    InstallBattleScreenSteps();
+    BattleScreenState& screen = GetBattleScreenState();
+    screen.dragArmed = screen.dragMoved = 1;
+    PlayVictory();
+    EXPECT_EQ(screen.dragMoved, 1) << "the band stays while the outcome sound plays";
+    ForwardSoundDone(5);
+    EXPECT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(screen.dragArmed, 0);
+    EXPECT_EQ(screen.dragMoved, 0);
+    GetBattleScreenSteps() = BattleScreenSteps{};
+    GetOutcomeScreen() = OutcomeScreen{};
 }
 
 TEST_F(BattleOutcome, ASoundThatDoesNotStartDoesNotDelayTheBox) {

@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "../events/fake_event_world.h"
 #include "platform/bytes/bytes.h"
 #include "records/item_record.h"
 #include "scenario/events/event_state.h"
 #include "world/buildings/quest_record.h"
+#include "world/objects/panel_notices.h"
 #include "world/objects/world_object.h"
+#include "worldmessages/world_handlers.h"
 
 namespace {
 
@@ -88,6 +92,105 @@ TEST_F(Quests, CompletingEndsTheOtherSidesQuestsFromTheSameGiver) {
     EXPECT_TRUE(GetWorldObjectsState().heroQuests[2].running);
     ASSERT_EQ(world.CountPosted(509), 1);
     EXPECT_EQ(world.posted[0].payload, (Bytes{0, 0, 200, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// The control panel's notices of changed objects: kind, side, id.
+std::vector<std::array<uint32_t, 3>> noticed;
+void RecordNotice(int kind, int side, uint32_t id) {
+    noticed.push_back({static_cast<uint32_t>(kind), static_cast<uint32_t>(side), id});
+}
+
+class QuestRewards : public Quests {
+protected:
+    QuestRewards() {
+        noticed.clear();
+        GetPanelNotices().objectChanged = RecordNotice;
+        world.armyTypes[tess::bytes::FourCC("AKCX")] = 5;
+        world.armyTypes[tess::bytes::FourCC("AAAR")] = 6;
+    }
+    ~QuestRewards() override { GetPanelNotices().objectChanged = nullptr; }
+    void Code(size_t at, const char* code) {
+        tess::bytes::StoreU32(record.data() + at, tess::bytes::FourCC(code));
+    }
+    void Word(size_t at, int value) {
+        tess::bytes::StoreU16(record.data() + at, static_cast<uint16_t>(value));
+    }
+    std::vector<SpawnRecord> Requests() const {
+        std::vector<SpawnRecord> out;
+        for (const PostedMessage& m : world.toHost) {
+            SpawnRecord s;
+            EXPECT_EQ(m.code, 250);
+            EXPECT_TRUE(ReadSpawnRecord(m.payload.data(), m.payload.size(), s));
+            out.push_back(s);
+        }
+        return out;
+    }
+};
+
+// The units are the host's to make on every machine: the request carries the record's level and
+// the names chosen here, so that every machine makes the same units.
+TEST_F(QuestRewards, UnitsComeWithTheRecordsLevelAndNamesAndTheGiverIsNoticed) {
+    Set(1, 1, "");
+    record[quest_reward::Units] = 1;
+    Word(quest_reward::UnitCount, 3);
+    Code(quest_reward::UnitType, "AKCX");
+    Word(quest_reward::UnitLevel, 12);
+    record[quest_reward::RandomNames] = 1;
+    record[quest_reward::NamingSet] = 2;
+    record[quest_reward::NamedUnit] = 1;
+    Code(quest_reward::NamedType, "AAAR");
+    Word(quest_reward::NamedLevel, 40);
+    std::memcpy(record.data() + quest_reward::NamedNameAt, "Grimbold", 8);
+    Run(0, 12000);
+    CompleteSideQuest(0, 3, 4);
+
+    const std::vector<SpawnRecord> asked = Requests();
+    ASSERT_EQ(asked.size(), 4u);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SpawnRecord& s = asked[i];
+        EXPECT_EQ(s.id, -1) << "the host gives the id";
+        EXPECT_EQ(s.owner, 0);
+        EXPECT_EQ(s.x, 3);
+        EXPECT_EQ(s.y, 4);
+        EXPECT_EQ(s.lifetime, 0u);
+        EXPECT_EQ(s.aiScript, -1);
+        if (i < 3) {
+            EXPECT_EQ(s.code, tess::bytes::FourCC("AKCX"));
+            EXPECT_EQ(s.experience, 12);
+            EXPECT_FALSE(s.name.empty()) << "a name from the naming set";
+        } else {
+            EXPECT_EQ(s.code, tess::bytes::FourCC("AAAR"));
+            EXPECT_EQ(s.experience, 40);
+            EXPECT_EQ(s.name, "Grimbold");
+        }
+    }
+    EXPECT_EQ(noticed, (std::vector<std::array<uint32_t, 3>>{{1, 6, 12000}}));
+}
+
+// Without random names the troops come unnamed; an unknown type asks for nothing. Another side's
+// completion tells the panel of the giver only when it ends the local side's quest.
+TEST_F(QuestRewards, UnnamedTroopsAndTheNoticeForALostQuest) {
+    Set(1, 1, "");
+    record[quest_reward::Units] = 1;
+    Word(quest_reward::UnitCount, 2);
+    Code(quest_reward::UnitType, "AKCX");
+    Run(1, 12000);
+    Run(2, 12001);
+    CompleteSideQuest(1, 5, 5);
+    ASSERT_EQ(Requests().size(), 2u);
+    EXPECT_TRUE(Requests()[0].name.empty());
+    EXPECT_EQ(Requests()[0].experience, 0);
+    EXPECT_TRUE(noticed.empty()) << "the local side had nothing from this giver";
+
+    world.toHost.clear();
+    Code(quest_reward::UnitType, "ZZZZ");
+    Run(0, 12000);
+    Run(2, 12000);
+    CompleteSideQuest(2, 5, 5);
+    EXPECT_TRUE(world.toHost.empty());
+    EXPECT_FALSE(GetWorldObjectsState().heroQuests[0].running);
+    EXPECT_EQ(noticed, (std::vector<std::array<uint32_t, 3>>{{1, 6, 12000}}));
 }
 
 TEST_F(Quests, KillsCountOnlyEnemies) {
