@@ -393,6 +393,8 @@ bool StartSpellCast(Unit* caster, int spell, int power, uint8_t* requesterTarget
                                                                 : SpellOptionChampions);
             return true;
         case SpellActionItem:
+            // The cast goes out as one without a target once an item is chosen.
+            pending.actionKind = NoSpellAction;
             OfferSpellItems(static_cast<int>(action.value));
             return true;
         default:
@@ -457,8 +459,11 @@ int CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]) 
 bool CheckUnitLimit(int side, uint32_t code) {
     bool allowed = false;
     ObjectRegistry* registry = GetObjectRegistry();
-    if (registry != nullptr && (code == 0 || FindArmyType(code) != nullptr)) {
-        allowed = registry->CanAddPopulation(side, 1);
+    const ArmyTypeRecord* type = code != 0 ? FindArmyType(code) : nullptr;
+    if (registry != nullptr && (code == 0 || type != nullptr)) {
+        // A creature takes as many places as its type's size, as the side's count will hold it.
+        const int cost = type != nullptr ? std::max<int>(type->I16(ArmyField::UnitSize), 0) : 1;
+        allowed = registry->CanAddPopulation(side, cost);
     }
     if (!allowed && side == LocalSide()) PlayAnnouncement(2);
     return allowed;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "dialogs/battle/popup_dialog.h"
 #include "frame/clock/game_clock.h"
 #include "heroes/spells/spell_tables.h"
 #include "messages/authority/authority.h"
@@ -12,12 +14,14 @@
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "records/spell_effect_record.h"
+#include "terrain/grid/terrain_view.h"
 #include "tests/heroes/spells/spell_test_support.h"
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
+#include "world/types/army_types.h"
 #include "world/units/unit.h"
 
 using tess::bytes::FourCC;
@@ -32,6 +36,7 @@ protected:
         InstallSpellHandlers();
         world.AddArmyType("AHSX", 0);
         world.AddArmyType("AUIX", 0);
+        FindArmyType(FourCC("AUIX"))->SetI16(ArmyField::UnitSize, 1);  // a skeleton: one place
         world.AddBuildingType("BMBP", 1, 1);
         world.AddBuildingType("BHQX", 1, 1);
         caster = world.AddUnit("AHSX", 0, 5, 5);
@@ -42,12 +47,13 @@ protected:
         GetRegistryHooks().buildingHousing = nullptr;
         spelltest::ResetHeroBlocks();
     }
-    // Room for `units` more units of side 0.
+    // Room for `units` more units of side 0: one house whose housing follows the last call.
     void GiveRoom(int units) {
         static int room = 0;
         room = units;
         GetRegistryHooks().buildingHousing = [](const WorldObject*) { return room; };
-        world.AddBuilding("BHQX", 0, 20, 20);
+        if (!housed) world.AddBuilding("BHQX", 0, 20, 20);
+        housed = true;
         GetObjectRegistry()->UpdatePlayerCounts(0);
     }
     // The cast that arrived here as message 280 and became the caster's cast order.
@@ -58,6 +64,7 @@ protected:
 
     world_test::WorldBuilder world;
     Unit* caster = nullptr;
+    bool housed = false;
 };
 
 TEST_F(SpellCasting, TheSidesManaDecidesWhetherACastStarts) {
@@ -160,6 +167,22 @@ TEST_F(SpellCasting, ASummonBeyondTheUnitLimitSendsNothing) {
     EXPECT_NE(caster->spellNumber, 13);
 }
 
+// A skeleton of three places needs three free places: two are not enough.
+TEST_F(SpellCasting, ASummonTakesAsManyPlacesAsItsTypesSize) {
+    FindArmyType(FourCC("AUIX"))->SetI16(ArmyField::UnitSize, 3);
+    GiveRoom(0);
+    const int used = static_cast<int>(GetSidePopulation(0).unitCount);
+    for (auto [free, sent] : {std::pair{2, false}, std::pair{3, true}}) {
+        SCOPED_TRACE(::testing::Message() << free << " free places");
+        GiveRoom(used + free);
+        caster->spellNumber = -1;
+        OrderList_Clear(caster->orders);
+        EXPECT_TRUE(StartSpellCast(caster, 13, 0, nullptr));
+        EXPECT_EQ(caster->spellNumber == 13, sent);
+    }
+    EXPECT_FALSE(CheckUnitLimit(0, FourCC("ZZZZ"))) << "a code without an army type";
+}
+
 TEST_F(SpellCasting, PlacementsWaitForTheCursorWhichCompletesAndSendsThePendingCast) {
     for (int power : {-1, 0, 1}) {
         ASSERT_TRUE(StartSpellCast(caster, 49, power, nullptr));
@@ -183,6 +206,23 @@ TEST_F(SpellCasting, PlacementsWaitForTheCursorWhichCompletesAndSendsThePendingC
     EXPECT_EQ(sent.x, 12);
     EXPECT_EQ(sent.y, 9);
     EXPECT_EQ(sent.flag, pending.flag) << "the reserved object id travels along";
+}
+
+// The made-item spells wait for the choice of an item of their grade; the cast that the choice
+// sends names no target.
+TEST_F(SpellCasting, ItemSpellsWaitForTheChoiceWithoutATarget) {
+    for (auto [spell, grade] :
+         {std::pair{43, 2}, std::pair{47, 4}, std::pair{50, 6}, std::pair{52, 8}}) {
+        SCOPED_TRACE(::testing::Message() << "spell " << spell);
+        caster->spellNumber = -1;
+        ASSERT_TRUE(StartSpellCast(caster, spell, 1, nullptr));
+        EXPECT_NE(caster->spellNumber, spell) << "nothing is sent before the choice";
+        const PendingSpellCast& pending = GetPendingSpellCast();
+        EXPECT_EQ(pending.spell, spell);
+        EXPECT_EQ(pending.value, static_cast<uint32_t>(grade));
+        EXPECT_EQ(pending.actionKind, NoSpellAction);
+    }
+    ClearMapCursorObject(GetTerrainView());  // the item choice the casts opened
 }
 
 std::vector<SpellEffectRecord> g_effects;
