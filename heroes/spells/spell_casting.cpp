@@ -441,11 +441,13 @@ int CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]) 
         if (IsUnitRunLocally(caster)) BroadcastUnitMana(caster);
     }
     if (power < 0) {
-        // The failure shows the same on every machine and runs nothing.
-        const MapSprite* s = caster->sprite;
+        // The failure shows the same on every machine and runs nothing: a puff at the figure's
+        // anchor, drawn with the row below it.
+        MapSprite* s = caster->sprite;
         if (s != nullptr) {
             ParticleSprite* fizzle =
-                SpawnVisualEffect(s->pixelX, s->pixelY, 12, 32, 4, 1, 2, 0, 1, 4, 4, 1, -1);
+                SpawnVisualEffect(s->pixelX - s->GetAnchorX(-1), s->pixelY - s->GetAnchorY(-1), 12,
+                                  32, 4, 1, 2, 0, 1, 4, 4, 1, -1);
             if (fizzle != nullptr) {
                 static_cast<MapSprite*>(fizzle)->MoveSpriteToTile(s->cellX, s->cellY + 1);
             }

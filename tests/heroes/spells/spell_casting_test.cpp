@@ -8,6 +8,7 @@
 
 #include "dialogs/battle/popup_dialog.h"
 #include "frame/clock/game_clock.h"
+#include "frame/settings/program_options.h"
 #include "heroes/spells/spell_tables.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
@@ -19,6 +20,7 @@
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
+#include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
@@ -136,6 +138,29 @@ TEST_F(SpellCasting, CastSpellChargesTheTableCostAndNeverBelowZero) {
         CastSpell(caster, c.spell, c.power, none);
         EXPECT_EQ(spelltest::Mana(0), c.after);
     }
+}
+
+// A failed cast puffs at the caster's figure less its anchor, drawn with the row below it.
+TEST_F(SpellCasting, AFailedCastPuffsAtTheFiguresAnchor) {
+    ArmyTypeRecord* type = FindArmyType(FourCC("AHSX"));
+    for (size_t d = 0; d < 8; ++d) {
+        type->SetI16(ArmyField::Anchors + 4 * d, 6);
+        type->SetI16(ArmyField::Anchors + 4 * d + 2, 20);
+    }
+    GetProgramOptions().options.visualEffects = 3;
+    spelltest::SetMana(0, 50);
+    const uint32_t none[4] = {};
+    EXPECT_EQ(CastSpell(caster, 0, -1, none), 0);
+    ObjectPools& pools = *GetObjectPools();
+    ASSERT_EQ(pools.LiveCount(PoolParticles), 1);
+    const MapSprite* puff = nullptr;
+    for (int slot = 0; slot < PoolCapacities[PoolParticles] && puff == nullptr; ++slot)
+        if (pools.InUse(PoolParticles, slot)) puff = pools.SpriteAt(PoolParticles, slot);
+    ASSERT_NE(puff, nullptr);
+    EXPECT_EQ(puff->pixelX, caster->sprite->pixelX - 6);
+    EXPECT_EQ(puff->pixelY, caster->sprite->pixelY - 20);
+    EXPECT_EQ(puff->cellY, caster->sprite->cellY + 1);
+    ResetProgramOptions();
 }
 
 TEST_F(SpellCasting, SummonsArePlacedAndBesideAPortalCastOneLevelHigher) {
