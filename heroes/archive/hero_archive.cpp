@@ -323,7 +323,10 @@ bool SaveHeroRecord(const HeroRecordBytes& record) {
 
 bool SaveHeroFile() {
     if (IsOnlinePlay()) return StoreHeroOnline();
-    return SaveHeroRecord(GetHeroesState().currentHero);
+    // The hero is written from a snapshot, so what is stored is the record as it stood here.
+    HeroRecordBytes snapshot;
+    CopyHeroRecord(snapshot);
+    return SaveHeroRecord(snapshot);
 }
 
 bool StoreNewHero(const HeroRecordBytes& record) {

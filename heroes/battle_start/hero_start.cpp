@@ -253,6 +253,14 @@ void CreatePlayerHeroes(int side) {
     if (Holds(side, 75) || Holds(side, 90)) setRow(4);
     if (Holds(side, 69) || Holds(side, 81)) setRow(1);
 
+    // A computer hero casts the stronger forms of its spells from level 9 and level 16; set
+    // before the block goes out, so every machine holds the same power.
+    if (!local) {
+        tables.spellPowerLevel[static_cast<size_t>(side)] = hero.level >= 16  ? 2
+                                                            : hero.level >= 9 ? 1
+                                                                              : 0;
+    }
+
     int pixelX = 0, pixelY = 0;
     CellToPixelCenter(cellX, cellY, pixelX, pixelY);
     BroadcastHeroBlock(side);

@@ -8,9 +8,12 @@
 #include "frame/system/saturate.h"
 #include "heroes/campaign_link/campaign_queries.h"
 #include "heroes/campaign_links.h"
+#include "map/fog/fog_of_war.h"
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"
 #include "soundevents/events/object_sounds.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "world/buildings/building.h"
 #include "world/combat/combat_records.h"
 #include "world/combat/damage_resistance.h"
@@ -122,7 +125,9 @@ HitResult RollMeleeHitOn(const MeleeFighter& a, const MeleeFighter& d, const Mel
     int r = RollDice(1, 100, 0);
     if ((a7 && d.code == FourCC("ACSH")) || (a8 && d.code == FourCC("ACCO"))) r = 10;
     int outcome = Outcome(index, r);
-    if (outcome == 0 && d.isUnit && acknowledge) *acknowledge = a.visible;
+    if (outcome == 0 && d.isUnit && acknowledge) {
+        *acknowledge = a.visible || ctx.viewCentreUncovered;
+    }
     if (d.isUnit && (std::abs(d.cellX - a.cellX) > 5 || std::abs(d.cellY - a.cellY) > 5)) {
         outcome = 4;
     }
@@ -150,8 +155,11 @@ HitResult RollMeleeHitOn(const MeleeFighter& a, const MeleeFighter& d, const Mel
             out.damage = ApplyDamageResistance(w, outcome, a.weapon.values[1], d.armour);
         }
     }
-    if (d.isUnit && a.weapon.values[1] == 6) {
-        if (RollDice(1, 2, 2) > d.armour.values[3] && !ctx.tutorial) outcome = 1;
+    if (d.isUnit) {
+        // A fire weapon, and then a fire striker of any weapon (a fire elemental, a hero with a
+        // fire speciality), each get a roll against the defender's fire level.
+        if (a.weapon.values[1] == 6 && RollDice(1, 2, 2) > d.armour.values[3] && !ctx.tutorial)
+            outcome = 1;
         if (a16 && RollDice(1, 2, 2) > d.armour.values[3] && !ctx.tutorial) outcome = 1;
     }
     out.outcome = static_cast<uint8_t>(outcome);
@@ -192,11 +200,7 @@ MeleeFighter Gather(WorldObject* o) {
 
 }  // namespace
 
-void RollMeleeHit(WorldObject* attacker, WorldObject* defender, HitResult& out) {
-    out = HitResult{};
-    if (attacker == nullptr || defender == nullptr) return;
-    const MeleeFighter a = Gather(attacker);
-    const MeleeFighter d = Gather(defender);
+MeleeContext GatherMeleeContext(const MeleeFighter& a, const MeleeFighter& d) {
     MeleeContext ctx;
     if (a.side >= 0 && a.side < SideCount) {
         for (int row = 0; row < 16; ++row) ctx.attackerRows[row] = GetPlayerFlagTable(row, a.side);
@@ -205,6 +209,17 @@ void RollMeleeHit(WorldObject* attacker, WorldObject* defender, HitResult& out) 
     }
     if (d.side >= 0 && d.side < SideCount) ctx.defenderRow12 = GetPlayerFlagTable(12, d.side);
     ctx.tutorial = GetGameMode() == 3;
+    const TerrainView* view = GetTerrainView();
+    ctx.viewCentreUncovered = IsCellUncovered(GetViewCenterX(view), GetViewCenterY(view));
+    return ctx;
+}
+
+void RollMeleeHit(WorldObject* attacker, WorldObject* defender, HitResult& out) {
+    out = HitResult{};
+    if (attacker == nullptr || defender == nullptr) return;
+    const MeleeFighter a = Gather(attacker);
+    const MeleeFighter d = Gather(defender);
+    const MeleeContext ctx = GatherMeleeContext(a, d);
     bool acknowledge = false;
     out = RollMeleeHitOn(a, d, ctx, &acknowledge);
     if (acknowledge) PlayUnitAcknowledge(attacker->GetSprite(), 0, 11);

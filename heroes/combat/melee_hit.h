@@ -33,12 +33,17 @@ struct MeleeContext {
     bool attackerSpeciality84 = false;
     int pdkxLevel = 0;  // the level of "PDKX" the attacker's side owns
     bool tutorial = false;
+    // The cell at the centre of the battle view is uncovered for the local player: a critical
+    // blow is heard then even from an attacker whose figure is not shown.
+    bool viewCentreUncovered = false;
 };
 
 inline constexpr int MeleeHitRows = 41;
 // The four thresholds of a hit index 0..40.
 const uint8_t* MeleeHitThresholds(int index);
 
+// What the roll reads of the sides, the game and the view for a blow between two fighters.
+MeleeContext GatherMeleeContext(const MeleeFighter& attacker, const MeleeFighter& defender);
 // The roll on gathered values: draws one 1d100 and at most two 1d2. `acknowledge` is set when the
 // attacker's sound event 11 is due (the caller plays it).
 HitResult RollMeleeHitOn(const MeleeFighter& attacker, const MeleeFighter& defender,

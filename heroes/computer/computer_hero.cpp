@@ -386,20 +386,23 @@ bool GenerateComputerHero(HeroRecord& out, int side) {
         if (level >= currentLevel - 2)
             level = strength == 0 ? (level + 3 * currentLevel) / 4 : (level + currentLevel) / 2;
         level = std::clamp(level, 3, HeroMaxLevel);
-    } else if (preset.level > 0) {
-        level = std::clamp<int>(preset.level, 3, HeroMaxLevel);
     } else {
-        if (advanced.fixedHeroLevelOn != 0) {
-            level = advanced.fixedHeroLevel;
+        if (preset.level > 0) {
+            level = preset.level;
         } else {
-            const int highest = HighestHumanLevel();
-            const int step = Roll(3) - 1;
-            level = Pick() == 1 ? highest + step : highest - step;
-            if (sideRecord->aiLevel == 1) level /= 3;
-            if (sideRecord->aiLevel == 2) level = 2 * level / 3;
+            if (advanced.fixedHeroLevelOn != 0) {
+                level = advanced.fixedHeroLevel;
+            } else {
+                const int highest = HighestHumanLevel();
+                const int step = Roll(3) - 1;
+                level = Pick() == 1 ? highest + step : highest - step;
+                if (sideRecord->aiLevel == 1) level /= 3;
+                if (sideRecord->aiLevel == 2) level = 2 * level / 3;
+            }
+            if (campaignBattle) level = strength == 0 ? level / 2 : level - 4;
         }
-        if (campaignBattle) level = strength == 0 ? level / 2 : level - 4;
-        level = std::max(level, 3);
+        // The level-50 switch overrides every level but the campaign's preset, the set-up's
+        // preset among them.
         level = level50Switch ? HeroMaxLevel : std::clamp(level, 3, HeroMaxLevel);
     }
     if (BattleGameType() == AllLevel50GameType) level = HeroMaxLevel;

@@ -393,6 +393,8 @@ bool StartSpellCast(Unit* caster, int spell, int power, uint8_t* requesterTarget
                                                                 : SpellOptionChampions);
             return true;
         case SpellActionItem:
+            // The cast goes out as one without a target once an item is chosen.
+            pending.actionKind = NoSpellAction;
             OfferSpellItems(static_cast<int>(action.value));
             return true;
         default:
@@ -439,11 +441,13 @@ int CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]) 
         if (IsUnitRunLocally(caster)) BroadcastUnitMana(caster);
     }
     if (power < 0) {
-        // The failure shows the same on every machine and runs nothing.
-        const MapSprite* s = caster->sprite;
+        // The failure shows the same on every machine and runs nothing: a puff at the figure's
+        // anchor, drawn with the row below it.
+        MapSprite* s = caster->sprite;
         if (s != nullptr) {
             ParticleSprite* fizzle =
-                SpawnVisualEffect(s->pixelX, s->pixelY, 12, 32, 4, 1, 2, 0, 1, 4, 4, 1, -1);
+                SpawnVisualEffect(s->pixelX - s->GetAnchorX(-1), s->pixelY - s->GetAnchorY(-1), 12,
+                                  32, 4, 1, 2, 0, 1, 4, 4, 1, -1);
             if (fizzle != nullptr) {
                 static_cast<MapSprite*>(fizzle)->MoveSpriteToTile(s->cellX, s->cellY + 1);
             }
@@ -457,8 +461,11 @@ int CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]) 
 bool CheckUnitLimit(int side, uint32_t code) {
     bool allowed = false;
     ObjectRegistry* registry = GetObjectRegistry();
-    if (registry != nullptr && (code == 0 || FindArmyType(code) != nullptr)) {
-        allowed = registry->CanAddPopulation(side, 1);
+    const ArmyTypeRecord* type = code != 0 ? FindArmyType(code) : nullptr;
+    if (registry != nullptr && (code == 0 || type != nullptr)) {
+        // A creature takes as many places as its type's size, as the side's count will hold it.
+        const int cost = type != nullptr ? std::max<int>(type->I16(ArmyField::UnitSize), 0) : 1;
+        allowed = registry->CanAddPopulation(side, cost);
     }
     if (!allowed && side == LocalSide()) PlayAnnouncement(2);
     return allowed;

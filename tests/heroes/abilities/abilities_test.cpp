@@ -16,6 +16,7 @@
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
+#include "world/types/army_types.h"
 #include "world/units/unit.h"
 
 using tess::bytes::FourCC;
@@ -38,6 +39,7 @@ protected:
         g_posted.clear();
         world.AddArmyType("AHSX", 0);
         world.AddArmyType("AGBA", 0);
+        FindArmyType(FourCC("AGBA"))->SetI16(ArmyField::UnitSize, 1);  // one place each
         world.AddBuildingType("BHQX", 1, 1);
         unit = world.AddUnit("AHSX", 0, 12, 12);
         unit->record.SetU8(unit_record::AuraRadius, 19);

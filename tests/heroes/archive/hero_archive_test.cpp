@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "campaign/end/campaign_end.h"
 #include "tests/heroes/hero_test_util.h"
 
 using frametest::ReadBytes;
@@ -97,6 +98,24 @@ TEST_F(HeroArchive, SavingReplacesAStoredHeroOnly) {
     EXPECT_NE(GetHeroesState().lastArchiveError.find("Cy.hro is not stored"), std::string::npos);
     EXPECT_EQ(ReadBytes("HeroData.rsq"), before);
     EXPECT_FALSE(std::filesystem::exists("HERODATA"));  // no loose files any more
+}
+
+// The campaign's export stores a copy of the current hero as it stands into its member.
+TEST_F(HeroArchive, TheCampaignsExportStoresACopyOfTheCurrentHero) {
+    WriteHeroArchive({"Ann.hro"}, {{"Ann.hro", HeroBytes(MakeHero("Ann"))}});
+    HeroRecord ann = MakeHero("Ann");
+    ann.level = 12;
+    ann.campaignStarted = 1;
+    GetCurrentHeroRecord() = HeroArray(ann);
+    HeroRecordBytes copy;
+    copy.fill(0xAA);
+    CopyHeroRecord(copy);
+    EXPECT_EQ(copy, GetCurrentHeroRecord());
+    EXPECT_TRUE(ExportHeroFile()) << GetHeroesState().lastArchiveError;
+    LoadHeroRoster();
+    ASSERT_EQ(RosterNames(), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(GetHeroesState().roster[0].record.level, 12);
+    EXPECT_EQ(GetHeroesState().roster[0].record.campaignStarted, 1);
 }
 
 TEST_F(HeroArchive, ANewHeroEntersWithItsIndexEntryOnce) {

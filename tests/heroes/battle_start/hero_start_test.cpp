@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "frame/system/naming_sets.h"
 #include "heroes/archive/hero_archive.h"
@@ -21,6 +22,7 @@
 #include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "records/computer_heroes.h"
 #include "records/game_mode.h"
 #include "records/game_rules.h"
 #include "terrain/terrain_state.h"
@@ -240,6 +242,23 @@ TEST_F(HeroStart, NoFreeCellLeavesTheSideWithoutAHero) {
     GetTerrainState().terrainClass.fill(BlockedClass);
     CreatePlayerHeroes(0);
     EXPECT_EQ(GetPlayerHeroBlock(0)->heroMissing, 1);
+}
+
+// The computer's hero casts at power 1 from level 9 and 2 from level 16, on every machine alike
+// (the block that goes out carries it).
+TEST_F(HeroStart, AComputerHerosSpellPowerFollowsItsLevel) {
+    GetCurrentHeroRecord() = herotest::HeroArray(TestHero(0, 8, 0));
+    ASSERT_TRUE(StartScenarioGame("Greenfield"));
+    CreatePendingObjects();
+    ASSERT_TRUE(IsSideComputerControlled(1));
+    for (auto [level, power] :
+         {std::pair{8, 0}, std::pair{9, 1}, std::pair{15, 1}, std::pair{16, 2}, std::pair{40, 2}}) {
+        GetComputerHeroSettings()[1].level = static_cast<int16_t>(level);
+        CreatePlayerHeroes(1);
+        EXPECT_EQ(GetPlayerHeroBlock(1)->level, level);
+        EXPECT_EQ(GetSpellPowerLevel(1), power) << "level " << level;
+    }
+    ResetComputerHeroSettings();
 }
 
 TEST_F(HeroStart, AnUnreadableCurrentHeroLeadsNoSide) {

@@ -4,7 +4,10 @@
 
 #include "frame/frame_state.h"
 #include "frame/system/random_numbers.h"
+#include "map/fog/fog_of_war.h"
 #include "platform/bytes/bytes.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "tests/world/world_builder.h"
 #include "world/combat/damage_resistance.h"
 #include "world/technology/tech_records.h"
@@ -64,6 +67,13 @@ TEST(HeroMeleeHit, OutcomesAndDamageFollowTheTableAndTheRules) {
     fire.weapon.values[1] = 6;
     MeleeFighter lowFire = Fighter("AHSW", 10, 10);
     lowFire.armour.values[3] = 2;
+    // A hero whose side holds a fire speciality (row 1) strikes fire with any weapon.
+    MeleeContext fireRow;
+    fireRow.attackerRows[1] = 1;
+    MeleeFighter fireHero = Fighter("AHHX", 10, 10);
+    fireHero.hero = true;
+    MeleeFighter noFire = Fighter("AHSW", 10, 10);
+    noFire.armour.values[3] = 0;
     MeleeFighter tower = Fighter("ACKP", 10, 0);
     tower.isUnit = false;
     const Case cases[] = {
@@ -83,6 +93,8 @@ TEST(HeroMeleeHit, OutcomesAndDamageFollowTheTableAndTheRules) {
          4, 7},
         {"damage kind 6 on a low kind-3 level", fire, lowFire, none, 51, 1, -1},
         {"not in the tutorial", fire, lowFire, tutorial, 51, 4, -1},
+        {"a fire hero without a fire weapon", fireHero, noFire, fireRow, 51, 1, 1},
+        {"a hero without the fire row", fireHero, noFire, none, 51, 4, 1},
         {"ASBA against a building: four times", Fighter("ASBA", 10, 5), tower, none, 25, 2, 20},
     };
     for (const Case& c : cases) {
@@ -121,6 +133,41 @@ TEST(HeroMeleeHit, ProductsHoldAtTheLargest16BitValue) {
     flagged.flags = 1u << 2;
     NextRollIs(25);
     EXPECT_EQ(RollMeleeHitOn(ahdx, flagged, rows, nullptr).damage, 30);
+}
+
+// A critical blow (outcome 0) is heard when the attacker's figure is shown, or else when the cell
+// at the centre of the view is uncovered, whatever the figure.
+TEST(HeroMeleeHit, TheCriticalSoundFollowsTheFigureOrTheViewsCentre) {
+    world_test::WorldBuilder world;
+    FogOfWar* fog = MakeFogOfWar(1, 0, false);
+    ASSERT_NE(fog, nullptr);
+    const TerrainView* view = GetTerrainView();
+    const int cx = GetViewCenterX(view), cy = GetViewCenterY(view);
+    fog->Display(cx + 1, cy).seen = 1;  // a neighbour of the centre counts for nothing
+    struct Case {
+        const char* what;
+        bool figureShown, centreSeen;
+        int roll;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"hidden figure, covered centre", false, false, 2, false},
+        {"hidden figure, only the centre uncovered", false, true, 2, true},
+        {"shown figure, covered centre", true, false, 2, true},
+        {"no critical blow, no sound", true, true, 51, false},
+    };
+    for (const Case& c : cases) {
+        MeleeFighter attacker = Fighter("AHSW", 10, 10);
+        attacker.visible = c.figureShown;
+        const MeleeFighter defender = Fighter("AHSW", 10, 10);
+        fog->Display(cx, cy).seen = c.centreSeen ? 1 : 0;
+        const MeleeContext context = GatherMeleeContext(attacker, defender);
+        NextRollIs(c.roll);
+        bool sound = false;
+        RollMeleeHitOn(attacker, defender, context, &sound);
+        EXPECT_EQ(sound, c.sound) << c.what;
+    }
+    FreeFogOfWar();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "frame/system/random_numbers.h"
 #include "frontend/menu/main_menu.h"
 #include "heroes/archive/hero_archive.h"
+#include "heroes/campaign_link/campaign_queries.h"
 #include "heroes/heroes_state.h"
 #include "heroes/sheet/talent_table.h"
 #include "records/computer_heroes.h"
@@ -107,13 +108,27 @@ TEST_F(ComputerHero, LevelFollowsPresetsSwitchesAndTheHumanHeroes) {
         EXPECT_EQ(Draw(5).level, expected) << preset;
     }
     Preset().level = -1;
-    // The level-50 switch: level 50 and its experience.
+    // The level-50 switch: level 50 and its experience, also over a set-up preset level.
     GetProgramOptions().advanced.fixedRules = 1;
-    for (uint32_t seed = 1; seed <= 20; ++seed) {
-        const HeroRecord hero = Draw(seed);
-        EXPECT_EQ(hero.level, 50);
-        EXPECT_EQ(hero.experience, 19000);
+    for (int preset : {-1, 4, 20}) {
+        Preset().level = static_cast<int16_t>(preset);
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            const HeroRecord hero = Draw(seed);
+            EXPECT_EQ(hero.level, 50) << "preset " << preset;
+            EXPECT_EQ(hero.experience, 19000) << "preset " << preset;
+        }
     }
+    Preset().level = -1;
+    // The campaign's own preset level is not overridden: level 10 against a level-10 hero.
+    SetGameMode(2);
+    SetCurrentLevel(10);
+    GetHeroCampaignQueries().heroPreset = [](int, CampaignHeroPreset& out) {
+        out.level = 10;
+        return true;
+    };
+    EXPECT_EQ(Draw(7).level, 10);
+    GetHeroCampaignQueries().heroPreset = nullptr;
+    SetGameMode(0);
     GetProgramOptions().advanced.fixedRules = 0;
     // The fixed level of the advanced options replaces the human heroes' level.
     GetProgramOptions().advanced.fixedHeroLevelOn = 1;

@@ -6,12 +6,16 @@
 #include "frame/frame_state.h"
 #include "frame/system/naming_sets.h"
 #include "frame/system/random_numbers.h"
+#include "heroes/archive/hero_archive.h"
 #include "heroes/heroes_state.h"
 #include "heroes/items/item_generation.h"
 #include "heroes/items/item_tables.h"
+#include "tests/heroes/hero_test_util.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_values.h"
+#include "world/types/item_tables.h"
+#include "world/types/type_tables_state.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -192,6 +196,53 @@ TEST(HeroItems, AHerosBonusStatCountsItsEquippedItems) {
     EXPECT_EQ(GetHeroBonus(soldier, 1), 0);
     EXPECT_EQ(GetHeroBonus(nullptr, 1), 0);
     ResetHeroBlocks();
+}
+
+}  // namespace
+
+namespace {
+
+// A treasure for the current hero is never one it holds, and a set it has begun is drawn four
+// times more often than it would be; with every treasure held there is none.
+TEST(HeroItems, TreasuresForTheCurrentHeroPreferTheSetsItHasBegun) {
+    ResetFrameState();
+    ResetHeroesState();
+    ItemTables& tables = GetTypeTablesState().items;
+    const ItemTables kept = tables;
+    tables = ItemTables{};
+    for (int t = 0; t < 6; ++t) {  // two sets of three
+        TreasureRecord r;
+        r.name = "T" + std::to_string(t);
+        r.setIndex = static_cast<uint16_t>(t / 3);
+        tables.treasures.push_back(r);
+    }
+    HeroRecord hero = herotest::MakeHero("Ann");
+    hero.items[2].slotInUse = 1;
+    hero.items[2].partType = {TreasurePartBase + 0, 0, 0};  // set 0 begun
+    GetCurrentHeroRecord() = herotest::HeroArray(hero);
+    int drawn[6] = {};
+    SeedGameRandom(99);
+    for (int run = 0; run < 1300; ++run) {
+        ItemRecord item;
+        ASSERT_TRUE(MakeTreasureForCurrentHero(item));
+        const int t = item.partType[0] - TreasurePartBase;
+        ASSERT_GE(t, 1);
+        ASSERT_LE(t, 5);
+        EXPECT_EQ(item.value, 500);
+        EXPECT_EQ(item.slotInUse, 1);
+        ++drawn[t];
+    }
+    // Entries: treasures 1 and 2 five times each, 3 to 5 once each (10 of 13 for set 0).
+    EXPECT_GT(drawn[1] + drawn[2], 850);
+    EXPECT_LT(drawn[1] + drawn[2], 1150);
+    for (size_t slot = 0; slot < 6; ++slot) {
+        hero.items[slot].slotInUse = 1;
+        hero.items[slot].partType = {TreasurePartBase + static_cast<int32_t>(slot), 0, 0};
+    }
+    GetCurrentHeroRecord() = herotest::HeroArray(hero);
+    ItemRecord none;
+    EXPECT_FALSE(MakeTreasureForCurrentHero(none));
+    tables = kept;
 }
 
 }  // namespace

@@ -3,21 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "dialogs/battle/popup_dialog.h"
 #include "frame/clock/game_clock.h"
+#include "frame/settings/program_options.h"
 #include "heroes/spells/spell_tables.h"
 #include "messages/authority/authority.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "records/spell_effect_record.h"
+#include "terrain/grid/terrain_view.h"
 #include "tests/heroes/spells/spell_test_support.h"
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/heroes/hero_block.h"
+#include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
+#include "world/types/army_types.h"
 #include "world/units/unit.h"
 
 using tess::bytes::FourCC;
@@ -32,6 +38,7 @@ protected:
         InstallSpellHandlers();
         world.AddArmyType("AHSX", 0);
         world.AddArmyType("AUIX", 0);
+        FindArmyType(FourCC("AUIX"))->SetI16(ArmyField::UnitSize, 1);  // a skeleton: one place
         world.AddBuildingType("BMBP", 1, 1);
         world.AddBuildingType("BHQX", 1, 1);
         caster = world.AddUnit("AHSX", 0, 5, 5);
@@ -42,12 +49,13 @@ protected:
         GetRegistryHooks().buildingHousing = nullptr;
         spelltest::ResetHeroBlocks();
     }
-    // Room for `units` more units of side 0.
+    // Room for `units` more units of side 0: one house whose housing follows the last call.
     void GiveRoom(int units) {
         static int room = 0;
         room = units;
         GetRegistryHooks().buildingHousing = [](const WorldObject*) { return room; };
-        world.AddBuilding("BHQX", 0, 20, 20);
+        if (!housed) world.AddBuilding("BHQX", 0, 20, 20);
+        housed = true;
         GetObjectRegistry()->UpdatePlayerCounts(0);
     }
     // The cast that arrived here as message 280 and became the caster's cast order.
@@ -58,6 +66,7 @@ protected:
 
     world_test::WorldBuilder world;
     Unit* caster = nullptr;
+    bool housed = false;
 };
 
 TEST_F(SpellCasting, TheSidesManaDecidesWhetherACastStarts) {
@@ -131,6 +140,29 @@ TEST_F(SpellCasting, CastSpellChargesTheTableCostAndNeverBelowZero) {
     }
 }
 
+// A failed cast puffs at the caster's figure less its anchor, drawn with the row below it.
+TEST_F(SpellCasting, AFailedCastPuffsAtTheFiguresAnchor) {
+    ArmyTypeRecord* type = FindArmyType(FourCC("AHSX"));
+    for (size_t d = 0; d < 8; ++d) {
+        type->SetI16(ArmyField::Anchors + 4 * d, 6);
+        type->SetI16(ArmyField::Anchors + 4 * d + 2, 20);
+    }
+    GetProgramOptions().options.visualEffects = 3;
+    spelltest::SetMana(0, 50);
+    const uint32_t none[4] = {};
+    EXPECT_EQ(CastSpell(caster, 0, -1, none), 0);
+    ObjectPools& pools = *GetObjectPools();
+    ASSERT_EQ(pools.LiveCount(PoolParticles), 1);
+    const MapSprite* puff = nullptr;
+    for (int slot = 0; slot < PoolCapacities[PoolParticles] && puff == nullptr; ++slot)
+        if (pools.InUse(PoolParticles, slot)) puff = pools.SpriteAt(PoolParticles, slot);
+    ASSERT_NE(puff, nullptr);
+    EXPECT_EQ(puff->pixelX, caster->sprite->pixelX - 6);
+    EXPECT_EQ(puff->pixelY, caster->sprite->pixelY - 20);
+    EXPECT_EQ(puff->cellY, caster->sprite->cellY + 1);
+    ResetProgramOptions();
+}
+
 TEST_F(SpellCasting, SummonsArePlacedAndBesideAPortalCastOneLevelHigher) {
     GiveRoom(10);
     // No portal near: the power as rolled, a place about the caster.
@@ -160,6 +192,22 @@ TEST_F(SpellCasting, ASummonBeyondTheUnitLimitSendsNothing) {
     EXPECT_NE(caster->spellNumber, 13);
 }
 
+// A skeleton of three places needs three free places: two are not enough.
+TEST_F(SpellCasting, ASummonTakesAsManyPlacesAsItsTypesSize) {
+    FindArmyType(FourCC("AUIX"))->SetI16(ArmyField::UnitSize, 3);
+    GiveRoom(0);
+    const int used = static_cast<int>(GetSidePopulation(0).unitCount);
+    for (auto [free, sent] : {std::pair{2, false}, std::pair{3, true}}) {
+        SCOPED_TRACE(::testing::Message() << free << " free places");
+        GiveRoom(used + free);
+        caster->spellNumber = -1;
+        OrderList_Clear(caster->orders);
+        EXPECT_TRUE(StartSpellCast(caster, 13, 0, nullptr));
+        EXPECT_EQ(caster->spellNumber == 13, sent);
+    }
+    EXPECT_FALSE(CheckUnitLimit(0, FourCC("ZZZZ"))) << "a code without an army type";
+}
+
 TEST_F(SpellCasting, PlacementsWaitForTheCursorWhichCompletesAndSendsThePendingCast) {
     for (int power : {-1, 0, 1}) {
         ASSERT_TRUE(StartSpellCast(caster, 49, power, nullptr));
@@ -183,6 +231,23 @@ TEST_F(SpellCasting, PlacementsWaitForTheCursorWhichCompletesAndSendsThePendingC
     EXPECT_EQ(sent.x, 12);
     EXPECT_EQ(sent.y, 9);
     EXPECT_EQ(sent.flag, pending.flag) << "the reserved object id travels along";
+}
+
+// The made-item spells wait for the choice of an item of their grade; the cast that the choice
+// sends names no target.
+TEST_F(SpellCasting, ItemSpellsWaitForTheChoiceWithoutATarget) {
+    for (auto [spell, grade] :
+         {std::pair{43, 2}, std::pair{47, 4}, std::pair{50, 6}, std::pair{52, 8}}) {
+        SCOPED_TRACE(::testing::Message() << "spell " << spell);
+        caster->spellNumber = -1;
+        ASSERT_TRUE(StartSpellCast(caster, spell, 1, nullptr));
+        EXPECT_NE(caster->spellNumber, spell) << "nothing is sent before the choice";
+        const PendingSpellCast& pending = GetPendingSpellCast();
+        EXPECT_EQ(pending.spell, spell);
+        EXPECT_EQ(pending.value, static_cast<uint32_t>(grade));
+        EXPECT_EQ(pending.actionKind, NoSpellAction);
+    }
+    ClearMapCursorObject(GetTerrainView());  // the item choice the casts opened
 }
 
 std::vector<SpellEffectRecord> g_effects;
