@@ -1,8 +1,8 @@
 // What runs in a battle beside its objects comes back with a saved game, whichever way it is
 // loaded (from the hero screens where no battle runs, or inside another battle): the countdown
 // with its flag, the counter table, the scenario events with their areas on the new passability
-// grid, the mana switch and the advanced options. A file written before these travelled with it
-// loads without a countdown.
+// grid, the mana switch and the advanced options; from the hero screens also the screen width. A
+// file written before these travelled with it loads without a countdown.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "map/displays/on_map_displays.h"
 #include "map/map_state.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "records/options_record.h"
 #include "records/player_sides.h"
 #include "scenario/battle/battle_world.h"
@@ -184,12 +185,18 @@ TEST_F(SavedBattleState, CountdownCounterEventsManaAndOptionsComeBackEitherWay) 
         Disturb();
         GetEventTable() = EventTable{};
         if (GetNetSession() == nullptr) OpenSinglePlaySession();
+        // Saved at 1024 x 768: the battle is laid out for that width again.
+        std::vector<uint8_t> wider = content;
+        tess::bytes::StoreU16(wider.data() + save_header::Resolution, 1);
         std::string error;
-        ASSERT_TRUE(EnterSavedBattle(content, "Greenfield", error)) << error;
+        ASSERT_TRUE(EnterSavedBattle(wider, "Greenfield", error)) << error;
+        EXPECT_EQ(GetResolutionWidth(), 1024);
+        EXPECT_EQ(GetMapView()->screenWidth, 1024);
         EXPECT_EQ(Kept::Now(), saved);
         ExpectAreaEventFires(index);
         ExpectCountdownRaisesItsFlag();
         EndBattle(0, 0, 1);
+        SetResolutionWidth(800);
     }
     {
         SCOPED_TRACE("loaded inside another battle");
