@@ -104,7 +104,8 @@ public:
         }
         Register();
         // The events start afresh on the new passability grid: the areas of the loaded table are
-        // marked on it before the saved state is read in.
+        // marked on it before the saved state is read in. The table is one a battle already ran,
+        // so its timers keep the intervals they run by.
         FreeScenarioEvents();
         InitEvents(true);
         // The walk has put "SEVC", "SREC", "SOLC" and "SFWC" in their places.

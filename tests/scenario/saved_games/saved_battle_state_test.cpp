@@ -48,6 +48,7 @@ struct Kept {
     uint32_t manaEnd = 0;
     AdvancedOptionsRecord advanced;
     int16_t eventCount = 0;
+    int16_t timerInterval = 0, timerDue = 0;  // of the repeating timer event, the table's last
 
     static Kept Now() {
         Kept k;
@@ -60,6 +61,12 @@ struct Kept {
         k.manaEnd = GetObjectRegistry() ? GetObjectRegistry()->manaSwitchEnd : 0;
         k.advanced = GetProgramOptions().advanced;
         k.eventCount = GetEventTable().count;
+        if (k.eventCount > 0) {
+            const ScenarioEvent& timer =
+                GetEventTable().events[static_cast<size_t>(k.eventCount - 1)];
+            k.timerInterval = timer.I16(event_field::Amount);
+            k.timerDue = timer.I16(event_field::Time);
+        }
         return k;
     }
     bool operator==(const Kept&) const = default;
@@ -72,7 +79,8 @@ std::ostream& operator<<(std::ostream& o, const Kept& k) {
     return o << " mana " << k.mana << " until " << k.manaEnd << " advanced "
              << int(k.advanced.randomWeather) << int(k.advanced.announceQuit)
              << int(k.advanced.computerMayGiveUp) << ' ' << k.advanced.fixedHeroLevel << ' '
-             << int(k.advanced.fixedRules) << " events " << k.eventCount;
+             << int(k.advanced.fixedRules) << " events " << k.eventCount << " timer every "
+             << k.timerInterval << " s, next at " << k.timerDue;
 }
 
 class SavedBattleState : public battletest::BattleTest {
@@ -91,8 +99,9 @@ protected:
     }
 
     // A battle under way: a countdown of ten minutes 30 s in, counters shown for two sides, an
-    // event that fires once when any unit enters its area, the mana switched off by a spell for
-    // a while, and advanced options other than the defaults.
+    // event that fires once when any unit enters its area, a timer event every 30 s that has
+    // fired (its time field holds its next due time), the mana switched off by a spell for a
+    // while, and advanced options other than the defaults.
     static int AddAreaEventAndState() {
         EventTable& table = GetEventTable();
         const int index = table.count;
@@ -109,6 +118,7 @@ protected:
         e.bytes[event_field::WaitsForCondition] = 1;
         e.SetI16(event_field::FireLimit, 1);
         table.count = static_cast<int16_t>(index + 1);
+        AddFiredTimer(table);
 
         StartMapTimer(600, CountdownFlag);
         SetGameClock(GetGameClock() + 30000);
@@ -124,6 +134,18 @@ protected:
         a.fixedHeroLevel = 12;
         a.fixedRules = 1;
         return index;
+    }
+    // A timer event every 30 s that has fired 29 times: its time field holds its next due time.
+    static void AddFiredTimer(EventTable& table) {
+        ASSERT_LT(table.count, EventCapacity);
+        ScenarioEvent& timer = table.events[static_cast<size_t>(table.count)];
+        timer = ScenarioEvent{};
+        timer.bytes[event_field::Used] = 1;
+        timer.SetI16(event_field::Player, EventAnySide);
+        timer.SetI16(event_field::Amount, 30);
+        timer.SetI16(event_field::Time, 900);
+        timer.SetI16(event_field::FireCount, 29);
+        ++table.count;
     }
     // What another battle or the menus leave in place of all that.
     static void Disturb() {
@@ -240,6 +262,7 @@ TEST_F(SavedBattleState, AnOlderFileLoadsWithoutACountdown) {
               content.begin() + static_cast<ptrdiff_t>(options + AdvancedOptionsRecordSize), 0);
 
     StartBattle("ThreeFords");
+    AddFiredTimer(GetEventTable());
     const EventTable running = GetEventTable();
     AdvancedOptionsRecord inForce;
     inForce.announceQuit = 1;
@@ -254,8 +277,10 @@ TEST_F(SavedBattleState, AnOlderFileLoadsWithoutACountdown) {
     EXPECT_EQ(counter[0], 0) << "the counter table is not shown";
     EXPECT_EQ(GetManaSwitch(), ManaSwitchOn);
     EXPECT_EQ(GetProgramOptions().advanced, inForce);
-    // The file holds no events: the table of the battle the load came from stays.
+    // The file holds no events: the table of the battle the load came from stays, its timers
+    // with the intervals they run by.
     EXPECT_EQ(GetEventTable().count, running.count);
+    EXPECT_TRUE(GetEventTable().events == running.events);
     EndBattle(0, 0, 1);
 }
 
