@@ -264,6 +264,19 @@ void SetMapTimerDuration(uint32_t ms) {
 void SetMapTimerElapsed(uint32_t ms) {
     if (MapView* view = View()) view->mapTimer.elapsed = ms;
 }
+int16_t GetMapTimerEvent() {
+    const MapView* view = View();
+    return view ? view->mapTimer.eventFlag : int16_t{-1};
+}
+void SetMapTimerEvent(int16_t eventFlag) {
+    if (MapView* view = View()) view->mapTimer.eventFlag = eventFlag;
+}
+void StopMapTimer() {
+    MapView* view = View();
+    if (view == nullptr || view->mapTimer.running == 0) return;
+    List(view, view->mapTimer.box);
+    view->mapTimer.running = 0;
+}
 
 std::array<int, 5> MapTimerGlyphs(uint32_t remaining) {
     const uint32_t minutes = remaining / 60000;

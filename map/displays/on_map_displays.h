@@ -43,6 +43,11 @@ uint32_t GetMapTimerDuration();
 uint32_t GetMapTimerElapsed();
 void SetMapTimerDuration(uint32_t ms);
 void SetMapTimerElapsed(uint32_t ms);
+// The scenario flag that the countdown's expiry sets (-1 none).
+int16_t GetMapTimerEvent();
+void SetMapTimerEvent(int16_t eventFlag);
+// Ends a running countdown without its expiry (a load brings a battle without one).
+void StopMapTimer();
 // The five glyph frames of a remaining time (-1: the first glyph is left out).
 std::array<int, 5> MapTimerGlyphs(uint32_t remainingMs);
 

@@ -146,7 +146,7 @@ EventWorld& GetEventWorld() {
     return eventCurrentWorld != nullptr ? *eventCurrentWorld : DefaultWorld();
 }
 
-void InitEvents() {
+void InitEvents(bool resumed) {
     InstallEventMessageHandlers();
     EventsState& s = GetEventsState();
     EventWorld& world = GetEventWorld();
@@ -161,7 +161,10 @@ void InitEvents() {
         const int kind = e.U16(event_field::ConditionKind);
         const uint8_t waits = e.bytes[event_field::WaitsForCondition];
         if (waits == 1 && (kind == 1 || kind == 2 || kind == 31)) MarkEventArea(world, e, i);
-        if (waits == 0 && kind == 0) e.SetI16(event_field::Amount, e.I16(event_field::Time));
+        // A running timer's time field holds its next due time, no longer its interval.
+        if (waits == 0 && kind == 0 && !resumed) {
+            e.SetI16(event_field::Amount, e.I16(event_field::Time));
+        }
         s.dueTime[static_cast<size_t>(i)] = e.I16(event_field::Time);
         for (int slot = 0; slot < EventActionSlots; ++slot) {
             if (!e.SlotUsed(slot) || e.U16(ScenarioEvent::Slot(slot, action_field::Kind)) != 7) {
@@ -368,8 +371,8 @@ bool WriteEventStateChunk(SavedGameStream& stream) {
 bool ReadEventStateChunk(SavedGameStream& stream) {
     uint8_t body[EventStateChunkBody];
     if (!stream.Read(body, sizeof body)) return false;
-    // A loaded game starts from a fresh state, as a new battle does.
-    if (!GetEventsState().exists) InitEvents();
+    // The loader prepares the state for the loaded table first; without one it starts fresh.
+    if (!GetEventsState().exists) InitEvents(true);
     LoadEventStateBody(body, GetEventsState().state);
     return true;
 }

@@ -58,8 +58,9 @@ void SetEventWorld(EventWorld* world);
 EventWorld& GetEventWorld();
 
 // Prepares a fresh state and the table for a battle (areas marked, timer intervals, speech
-// sources found); events stay inactive until ActivateEvents.
-void InitEvents();
+// sources found); events stay inactive until ActivateEvents. A table that a battle already ran
+// (a loaded game's) is `resumed`: its timers keep the intervals and due times they run by.
+void InitEvents(bool resumed = false);
 void ActivateEvents();
 void DeactivateEvents();
 void ResetEvents();

@@ -1,5 +1,6 @@
 #include "scenario/saved_games/game_state_block.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -15,6 +16,8 @@
 #include "records/saved_game_stream.h"
 #include "scenario/battle/battle_world.h"
 #include "scenario/campaign/campaign_flow.h"
+#include "scenario/events/event_table.h"
+#include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
 #include "world/sides/resource_flow.h"
 #include "world/sides/sides_state.h"
@@ -147,6 +150,16 @@ void GameStateBlock::Write(tess::bytes::ByteWriter& w) const {
         for (uint32_t v : t.spent) w.U32(v);
     }
     WriteCounters(w, events);
+    w.Zeros(game_state::ExtrasTag - (w.Size() - start));
+    if (hasExtras) {
+        w.U32(SaveTag(BattleExtrasTag));
+        w.I16(manaSwitch);
+        w.U32(manaSwitchEnd);
+        w.I16(eventCount);
+        std::vector<uint8_t> records = eventRecords;
+        records.resize(EventTableBytes, 0);
+        w.Bytes(records.data(), records.size());
+    }
     w.Zeros(save_body::GameState - (w.Size() - start));
 }
 
@@ -238,9 +251,22 @@ bool GameStateBlock::Read(tess::bytes::ByteReader& r) {
         for (uint32_t& v : t.spent) v = r.U32("resources spent");
     }
     ReadCounters(r, b.events, "event counters");
+    r.Seek(start + game_state::ExtrasTag, "battle extras");
+    b.hasExtras = r.U32("battle extras tag") == SaveTag(BattleExtrasTag);
+    if (b.hasExtras) {
+        b.manaSwitch = r.I16("mana switch");
+        b.manaSwitchEnd = r.U32("mana switch end");
+        b.eventCount = r.I16("event count");
+        if (r.Ok() && (b.eventCount < 0 || b.eventCount > EventCapacity)) {
+            r.Fail("event count", "outside 0..128");
+            return false;
+        }
+        b.eventRecords.resize(EventTableBytes);
+        r.Bytes(b.eventRecords.data(), b.eventRecords.size(), "event records");
+    }
     r.Seek(start + save_body::GameState, "end of game state");
     if (!r.Ok()) return false;
-    *this = b;
+    *this = std::move(b);
     return true;
 }
 
@@ -290,6 +316,17 @@ GameStateBlock CaptureGameState() {
     b.buildingStatistics = stats.buildings;
     b.resourceTotals = stats.resources;
     b.events = stats.events;
+    b.hasExtras = true;
+    if (const ObjectRegistry* registry = GetObjectRegistry()) {
+        b.manaSwitch = registry->manaSwitch;
+        b.manaSwitchEnd = registry->manaSwitchEnd;
+    }
+    const EventTable& table = GetEventTable();
+    b.eventCount = table.count;
+    b.eventRecords.reserve(EventTableBytes);
+    for (const ScenarioEvent& e : table.events) {
+        b.eventRecords.insert(b.eventRecords.end(), e.bytes.begin(), e.bytes.end());
+    }
     return b;
 }
 
@@ -345,5 +382,15 @@ void ApplyGameState(const GameStateBlock& b) {
         heroes.heroUnitId[side] = id >= 0 ? static_cast<uint32_t>(id) : 0;
         heroes.heroUnitKnown[side] = id >= 0 ? 1 : 0;
         heroes.heroRegeneration[side] = heroes.heroUnitKnown[side];
+    }
+    // A file from before the switch and the events travelled here leaves the battle's own.
+    if (b.hasExtras && b.eventRecords.size() == EventTableBytes) {
+        SetManaSwitch(b.manaSwitch, b.manaSwitchEnd);
+        EventTable& table = GetEventTable();
+        table.count = b.eventCount;
+        for (size_t i = 0; i < table.events.size(); ++i) {
+            std::copy_n(b.eventRecords.begin() + static_cast<ptrdiff_t>(i * ScenarioEventSize),
+                        ScenarioEventSize, table.events[i].bytes.begin());
+        }
     }
 }

@@ -8,16 +8,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/bytes/bytes.h"
+#include "scenario/events/event_table.h"
 #include "scenario/saved_games/saved_game_format.h"
 #include "world/heroes/hero_block.h"
+#include "world/objects/object_registry.h"
 #include "world/records/technology_state.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"
 
 namespace game_state {
-// Offsets inside the block; everything after End is reserved and written as zeros.
+// Offsets inside the block; everything after ExtrasEnd is reserved and written as zeros.
 inline constexpr size_t MapPath = 0;  // text of 256 bytes
 inline constexpr size_t MapPathSize = 256;
 inline constexpr size_t MapWidth = 256;            // signed 16-bit
@@ -51,8 +54,17 @@ inline constexpr size_t OwnedCodes = 14742;   // 7 sides x 50 codes of 32 bits
 inline constexpr size_t Statistics = 16142;   // the per-side counters, 16-bit each:
 inline constexpr size_t StatisticsCounters = 7 * (1452 + 2010) + 7 * 8 * 2 + 10 * 7;
 inline constexpr size_t End = Statistics + 2 * StatisticsCounters;
+// The battle's mana switch and its scenario events. Files written before these travelled in the
+// block hold zeros here; the tag tells the fields written.
+inline constexpr size_t ExtrasTag = End;                 // 32-bit, BattleExtrasTag
+inline constexpr size_t ManaSwitch = ExtrasTag + 4;      // signed 16-bit
+inline constexpr size_t ManaSwitchEnd = ManaSwitch + 2;  // 32-bit, game clock, 0 no end
+inline constexpr size_t EventCount = ManaSwitchEnd + 4;  // signed 16-bit, 0..EventCapacity
+inline constexpr size_t Events = EventCount + 2;         // the event records as stored
+inline constexpr size_t ExtrasEnd = Events + EventTableBytes;
 }  // namespace game_state
-static_assert(game_state::End <= save_body::GameState);
+static_assert(game_state::ExtrasEnd <= save_body::GameState);
+inline constexpr char BattleExtrasTag[] = "SGXB";
 
 inline constexpr size_t GameRulesBytes = 44;
 
@@ -94,15 +106,24 @@ struct GameStateBlock {
     std::array<SideBuildingStatistics, StatSides> buildingStatistics{};
     std::array<SideResourceTotals, StatSides> resourceTotals{};
     std::array<std::array<uint16_t, StatSides>, 10> events{};
+    // The mana switch and the event table with the state the battle gave it (charges, fired
+    // counts, next due times); false for a block of an older file, which has neither.
+    bool hasExtras = false;
+    int16_t manaSwitch = ManaSwitchOn;
+    uint32_t manaSwitchEnd = 0;
+    int16_t eventCount = 0;
+    std::vector<uint8_t> eventRecords;  // EventTableBytes when hasExtras
 
     // Appends exactly save_body::GameState bytes.
     void Write(tess::bytes::ByteWriter& w) const;
     // Reads the block; false (with the reader's error) when it is short or a value is out of its
     // range (a map side outside 1..256, a local player outside 0..6, a hero item that fails the
-    // item checks, a hero level outside 0..50, a speciality outside the table).
+    // item checks, a hero level outside 0..50, a speciality outside the table, an event count
+    // outside 0..128).
     bool Read(tess::bytes::ByteReader& r);
 };
 
-// The block of the running battle, and putting a read block back into the world.
+// The block of the running battle, and putting a read block back into the world. The mana switch
+// goes back into the registry, so it takes effect once the loaded battle's registry exists.
 GameStateBlock CaptureGameState();
 void ApplyGameState(const GameStateBlock& block);

@@ -12,6 +12,7 @@
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "records/hero_record.h"
 #include "records/program_status.h"
 #include "scenario/battle/battle_screen_steps.h"
@@ -57,6 +58,23 @@ void TakeSavedHeroItems() {
     std::copy(out.Buffer().begin(), out.Buffer().end(), hero.begin() + hero_offset::Items);
 }
 
+// The screen width the battle was saved at, as far as the display shows it: as in any battle the
+// display keeps its mode, and a view laid out wider than the screen would be drawn off its edges.
+// A code that names no width leaves the setting as it is.
+void TakeSavedResolution(uint16_t code) {
+    int width = ResolutionWidth(code);
+    if (width == 0) return;
+    const Display* d = GetDisplay();
+    const int screen = d != nullptr ? d->GetScreenWidth() : 0;
+    if (screen > 0 && width > screen) {
+        width = ResolutionWidth(0);
+        for (uint16_t c = 1; c < 4; ++c) {
+            if (ResolutionWidth(c) <= screen) width = ResolutionWidth(c);
+        }
+    }
+    SetResolutionWidth(static_cast<uint16_t>(width));
+}
+
 bool Refuse(std::string& error, const std::string& why) {
     if (error.empty()) error = why;
     screensteps::LeaveBattleScreen();
@@ -85,6 +103,7 @@ bool EnterSavedBattle(const std::vector<uint8_t>& plain, const std::string& file
     // The world is made for the saved sides and rules; the content's load puts them back again
     // with the rest of the saved set-up, as it does for a load inside a running battle.
     ApplyGameState(walk.state);
+    TakeSavedResolution(walk.header.resolution);
     if (!CreateBattleWorld(walk.state.mapWidth, walk.state.mapHeight, 1)) {
         return Refuse(error, fileName + ": the battle world could not be made" +
                                  (battle.lastError.empty() ? "" : ": " + battle.lastError));

@@ -3,7 +3,9 @@
 
 #include "audio/sound/ambience_state.h"
 #include "frame/clock/game_clock.h"
+#include "frame/settings/program_options.h"
 #include "heroes/retinue/retinue_state.h"
+#include "map/displays/on_map_displays.h"
 #include "map/fog/fog_of_war.h"
 #include "map/map_state.h"
 #include "map/sites/map_sites.h"
@@ -12,6 +14,7 @@
 #include "messages/session/held_messages.h"
 #include "platform/files/files.h"
 #include "records/loading_progress.h"
+#include "records/options_record.h"
 #include "records/saved_game_stream.h"
 #include "scenario/battle/battle_screen_steps.h"
 #include "scenario/battle/battle_world.h"
@@ -59,6 +62,8 @@ static_assert(SavedFeatureChunkSize == save_body::Feature + SaveChunkHeaderSize)
 static_assert(SavedItemChunkSize == save_body::GroundItem + SaveChunkHeaderSize);
 static_assert(AttachedEffectChunkSize == save_body::ChildEffect + SaveChunkHeaderSize);
 static_assert(SideSpecialitySlotsSize == save_body::SpecialitySlots);
+static_assert(save_body::Specialities == save_body::SpecialitySlots + AdvancedOptionsRecordSize);
+static_assert(save_header::MapCounterSize == MapCounterRecordSize);
 
 namespace {
 
@@ -98,6 +103,11 @@ public:
             }
         }
         Register();
+        // The events start afresh on the new passability grid: the areas of the loaded table are
+        // marked on it before the saved state is read in. The table is one a battle already ran,
+        // so its timers keep the intervals they run by.
+        FreeScenarioEvents();
+        InitEvents(true);
         // The walk has put "SEVC", "SREC", "SOLC" and "SFWC" in their places.
         if (!ReadEventStateChunk(stream_) || !ReadTag() || !LoadRetinue(stream_) || !ReadTag() ||
             !LoadWeather(stream_) || !ReadTag() || !LoadFogLayers(stream_)) {
@@ -118,6 +128,7 @@ public:
         if (walk_.hasSpecialities && walk_.specialityBytes >= save_body::SpecialitySlots) {
             ReadSideSpecialitySlots(plain_.data() + stream_.Offset() + SaveChunkHeaderSize);
         }
+        if (walk_.hasSpecialities) RestoreAdvancedOptions();
         Finish();
         return true;
     }
@@ -414,9 +425,46 @@ private:
         }
     }
 
+    // The advanced options the battle was saved under. A body cut short of them gives the
+    // defaults of a battle without them; the options of a file written before they travelled
+    // here (zeros in their place) stay those in force.
+    void RestoreAdvancedOptions() {
+        AdvancedOptionsRecord& advanced = GetProgramOptions().advanced;
+        if (walk_.specialityBytes < save_body::Specialities) {
+            advanced.randomWeather = 0;
+            advanced.announceQuit = 1;
+            advanced.computerMayGiveUp = 0;
+            advanced.fixedHeroLevelOn = 0;
+            advanced.fixedHeroLevel = 0;
+            advanced.fixedRules = 0;
+            return;
+        }
+        if (!walk_.state.hasExtras) return;
+        const size_t at = stream_.Offset() + SaveChunkHeaderSize + save_body::SpecialitySlots;
+        tess::bytes::ByteReader r(plain_.data() + at, AdvancedOptionsRecordSize, "SGPS");
+        ReadAdvancedOptionsRecord(r, advanced);
+    }
+
+    // The countdown and the counter table as the header keeps them, on the loaded clock.
+    void RestoreOnMapDisplays() {
+        const SavedGameHeader& h = walk_.header;
+        LoadMapCounter(h.mapCounter.data());
+        if (h.timerElapsed == 0 && h.timerDuration == 0) {
+            StopMapTimer();
+            return;
+        }
+        constexpr uint32_t Longest = MaxMapTimerSeconds * 1000;
+        const uint32_t duration = std::min(h.timerDuration, Longest);
+        StartMapTimer(duration / 1000, -1);
+        SetMapTimerElapsed(std::min(h.timerElapsed, duration));
+        SetMapTimerDuration(duration);
+        SetMapTimerEvent(h.timerEvent >= -1 && h.timerEvent < 16 ? h.timerEvent : int16_t{-1});
+    }
+
     void Finish() {
         MapView* view = GetMapView();
         SetGameClock(walk_.header.clock);
+        RestoreOnMapDisplays();
         // The path costs and sectors of the loaded map, then every unit back on its cells.
         RebuildPathCostGrid();
         if (SpriteManager* sprites = GetSpriteManager()) sprites->RestoreUnitOccupancy();

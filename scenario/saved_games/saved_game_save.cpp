@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame/clock/game_clock.h"
+#include "frame/settings/program_options.h"
 #include "frame/system/random_numbers.h"
 #include "frame/system/safe_file_name.h"
 #include "frame/system/user_folders.h"
@@ -10,6 +11,7 @@
 #include "heroes/campaign_link/campaign_queries.h"
 #include "heroes/campaign_links.h"
 #include "heroes/retinue/retinue_state.h"
+#include "map/displays/on_map_displays.h"
 #include "map/fog/fog_of_war.h"
 #include "map/map_state.h"
 #include "map/view/view_geometry.h"
@@ -18,6 +20,7 @@
 #include "records/game_mode.h"
 #include "records/hero_record.h"
 #include "records/loading_progress.h"
+#include "records/options_record.h"
 #include "records/player_sides.h"
 #include "records/saved_game_stream.h"
 #include "scenario/battle/battle_world.h"
@@ -91,6 +94,13 @@ SavedGameHeader MakeSavedGameHeader() {
         h.viewCentreX = static_cast<int16_t>(GetViewCenterX(view));
         h.viewCentreY = static_cast<int16_t>(GetViewCenterY(view));
     }
+    // A countdown that has run out is kept as none: loaded back it would raise its flag again.
+    if (IsMapTimerRunning()) {
+        h.timerElapsed = GetMapTimerElapsed();
+        h.timerDuration = GetMapTimerDuration();
+        h.timerEvent = GetMapTimerEvent();
+    }
+    SaveMapCounter(h.mapCounter.data());
     return h;
 }
 
@@ -145,8 +155,8 @@ bool BuildSavedGameContent(const SavedGameHeader& header, std::vector<uint8_t>& 
         uint8_t slots[save_body::SpecialitySlots];
         WriteSideSpecialitySlots(slots);
         g.Bytes(slots, sizeof slots);
-        // The advanced options travel in the file but a load keeps those in force.
-        g.Zeros(save_body::Specialities - save_body::SpecialitySlots);
+        // The advanced options the battle runs under go back into force with it.
+        WriteAdvancedOptionsRecord(g, GetProgramOptions().advanced);
         stream.Write(g.Buffer().data(), g.Size());
     }
     out = std::move(stream.Written());
