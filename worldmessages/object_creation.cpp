@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "frame/system/logs.h"
+#include "frame/system/saturate.h"
 #include "messages/authority/authority.h"
 #include "messages/game_course.h"
 #include "messages/messages_state.h"
@@ -14,11 +15,14 @@
 #include "world/buildings/building_sprite.h"
 #include "world/buildings/records_from_types.h"
 #include "world/combat/combat_state.h"
+#include "world/heroes/campaign_bonus_source.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/placement/object_placement.h"
+#include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
+#include "world/sides/side_statistics.h"
 #include "world/sprites/map_sprite.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
@@ -105,6 +109,11 @@ void CreateObjectFromRecord(const ObjectCreateRecord& r) {
         return;
     }
     sprite->PlaceSpriteAtTile(r.x / 32, r.y / 24, building);
+    // Every machine makes the same objects from the same records, so every machine counts them:
+    // what a scenario, a random map or an event places is the side's as much as what it builds.
+    // A building that yields resources is left out, as it is when it is built and when it falls.
+    if (!building->HasResourceYield())
+        CountGameEvent(building->typeIndex, StatGained, building->owner, -1, 0);
 }
 
 void CreateUnitFromRecord(const UnitCreateRecord& r) {
@@ -122,6 +131,7 @@ void CreateUnitFromRecord(const UnitCreateRecord& r) {
         return;
     }
     sprite->PlaceSpriteAtTile(x, y, unit);
+    CountKill(unit->armyTypeIndex, StatGained, unit->owner, -1);
     if (unit->IsHero()) {
         // The creation value of a hero is its class.
         SetSideHeroUnit(r.owner, unit, r.experience);
@@ -208,14 +218,17 @@ bool SendUnitCreate(uint32_t code, int owner, int x, int y, const UnitRecord& re
     r.value = static_cast<uint16_t>(retinueIndex);
     r.stats = record;
     // A unit with values of its own (a named unit of a scenario) keeps its record.
-    if (!keepValues && record.U8(unit_record::CustomValues) == 0)
-        InitUnitStats(owner, code, r.stats);
+    const bool keep = keepValues || record.U8(unit_record::CustomValues) != 0;
+    if (!keep) InitUnitStats(owner, code, r.stats);
     if (record.U8(unit_record::HeroFlag) != 0) {
         r.experience = static_cast<int16_t>(creationValue);
     } else {
+        // The training upgrades give what the side's buildings give their products; the side's
+        // own bonus only goes to a unit made from its type, not to one that keeps given values.
         int points = PlayerOwnsCode(owner, FourCC("PTRN")) > 0 ? 10 : 0;
-        points += PlayerOwnsCode(owner, FourCC("PLOX"));
-        r.experience = static_cast<int16_t>(points);
+        points += GetLevelValueG(PlayerOwnsCode(owner, FourCC("PLOX")));
+        if (!keep) points += CampaignUnitBonus(owner);
+        r.experience = SaturateToInt16(points);
     }
     uint8_t payload[UnitCreatePayloadSize];
     if (!IsNetHost()) {

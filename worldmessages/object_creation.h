@@ -55,9 +55,10 @@ bool ReadObjectCreateRecord(const uint8_t* payload, size_t size, ObjectCreateRec
 
 // Posts a unit's creation: on the host with the next id of the owner's block to all, elsewhere
 // with id -1 to the host. Unless `keepValues`, the unit's values come from the army type. A
-// non-hero gets the experience of its owner's training upgrades; a hero carries `creationValue`
-// (its class). The retinue flag and index travel to the unit's initialisation. False when the
-// host has no id left for the owner.
+// non-hero gets the experience of its owner's training upgrades, and, when its values come from
+// the type, the side's experience bonus; a hero carries `creationValue` (its class). The retinue
+// flag and index travel to the unit's initialisation. False when the host has no id left for the
+// owner.
 bool SendUnitCreate(uint32_t code, int owner, int x, int y, const UnitRecord& record,
                     int retinueFlag, int retinueIndex, bool keepValues, int creationValue);
 // Posts a building's (or feature's) creation the same way, after resolving the race-dependent
@@ -85,8 +86,8 @@ void QueueObjectCreate(const NetMessageHeader& header, const uint8_t* payload, s
 void HandleUnitRecreate(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleObjectRecreate(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 
-// Creates the queued objects, then the queued units (run by the registry's update pass while a
-// game is in progress).
+// Creates the queued objects, then the queued units, and counts them in their sides' statistics
+// (run by the registry's update pass while a game is in progress).
 void CreatePendingObjects();
 // Keeps the ground of the queued object creations free: 12 x 8 cells of the passability grid
 // from 6 cells left of each object's cell are marked blocked, so that nothing placed before the

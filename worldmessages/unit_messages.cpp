@@ -183,12 +183,13 @@ void HandleAssassination(const NetMessageHeader&, const uint8_t* payload, size_t
     const int cellY = static_cast<int16_t>(LoadU16(payload + 2));
     const int pixelX = static_cast<int16_t>(LoadU16(payload + 4));
     const int pixelY = static_cast<int16_t>(LoadU16(payload + 6));
-    SpawnEffectAtCell(cellX, cellY, FourCC("EZ43"), 1, 0, nullptr);
+    SpawnEffectAtPixel(cellX, cellY, pixelX, pixelY, FourCC("EZ43"), 1, 0, nullptr);
     static bool played = false;
     static uint32_t last = 0;
     const uint32_t now = tess::clock::TimeGetTime();
     if (played && now - last < AssassinationSoundGapMs) return;
     played = true;
     last = now;
-    PlaySoundAtPoint("Assassination.wav", pixelX, pixelY);
+    // Sounds are placed by cell.
+    PlaySoundAtPoint("Assassination.wav", cellX, cellY);
 }

@@ -24,6 +24,8 @@
 #include "world/orders/order_execution.h"
 #include "world/sides/resource_messages.h"
 #include "world/sides/side_records.h"
+#include "world/sides/side_statistics.h"
+#include "world/sides/sides_state.h"
 #include "world/sprites/map_sprite.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
@@ -311,6 +313,16 @@ WorldDigest BattlePeers::Digest(int machine, const std::vector<int>& sides) {
             d.sidesOut.push_back(IsSideOut(side) ? 1 : 0);
             // Player i plays side i: the side's player's battle-start mark.
             if (side < 8) d.readyMarks.push_back(GetMessagesState().playerSyncFlags[side]);
+            if (side < StatSides) {
+                const SideStatisticsState& stats = GetSidesState().statistics;
+                const SideUnitStatistics& u = stats.units[static_cast<size_t>(side)];
+                const SideBuildingStatistics& b = stats.buildings[static_cast<size_t>(side)];
+                int alive = 0, standing = 0;
+                for (uint16_t n : u.aliveByType) alive += n;
+                for (uint16_t n : b.standingByType) standing += n;
+                d.statistics.insert(d.statistics.end(), {u.gained, u.lost, u.kills, alive, b.gained,
+                                                         b.lost, b.destroyed, standing});
+            }
         }
         const MachineWeather& weather = g_weather[machine];
         d.weather = {weather.night ? 1 : 0, weather.rain};
@@ -345,6 +357,8 @@ std::string Describe(const WorldDigest& digest) {
     for (int s : digest.sidesOut) out << " " << s;
     out << " ready";
     for (int r : digest.readyMarks) out << " " << r;
+    out << " statistics";
+    for (int n : digest.statistics) out << " " << n;
     out << " weather";
     for (int w : digest.weather) out << " " << w;
     out << " piles";

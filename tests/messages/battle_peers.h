@@ -41,14 +41,16 @@ struct ObjectDigest {
 };
 
 // What a machine holds of a set of sides: their objects (by id), their four stocks, their heroes'
-// items (kind and value per slot), whether each is out of the game, and its player's battle-start
-// ready mark; and of the whole map: its weather and light, and its item piles.
+// items (kind and value per slot), whether each is out of the game, its player's battle-start
+// ready mark, and its statistics (units gained, lost, killed and alive, buildings gained, lost,
+// destroyed and standing); and of the whole map: its weather and light, and its item piles.
 struct WorldDigest {
     std::vector<ObjectDigest> objects;
     std::vector<int> stocks;
     std::vector<int> items;
     std::vector<int> sidesOut;
     std::vector<int> readyMarks;
+    std::vector<int> statistics;
     std::vector<int> weather;
     std::vector<int> piles;
     bool operator==(const WorldDigest&) const = default;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,12 @@
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
+#include "world/heroes/campaign_bonus_source.h"
 #include "world/objects/object_registry.h"
+#include "world/sides/side_records.h"
+#include "world/sides/side_statistics.h"
+#include "world/sides/sides_state.h"
+#include "world/technology/tech_records.h"
 #include "world/units/unit.h"
 #include "worldmessages/object_creation.h"
 
@@ -226,6 +232,43 @@ TEST_F(MessagesCreation, AUnitWithValuesOfItsOwnKeepsItsNameAndValuesInAGame) {
     EXPECT_EQ(typed->record.Name(), "");
 }
 
+// A unit an event places starts with what its side's training upgrades give the side's own
+// products: 10 for PTRN and the level table's value of the PLOX level (20 at level 3); one made
+// from its type also takes the side's experience bonus, one that keeps given values does not.
+TEST_F(MessagesCreation, AnEventUnitStartsWithItsSidesTrainingExperience) {
+    GetCampaignBonusSource().sideBonus = [](int side, CampaignSideBonus& out) {
+        out.unitExperience = 7;
+        return side == 1;
+    };
+    struct Case {
+        bool training;
+        bool keepValues;
+        int experience;
+    } cases[] = {{false, false, 27}, {false, true, 20}, {true, false, 37}};
+    int32_t id = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "PTRN " << c.training << " keep " << c.keepValues);
+        ClearOwnedCodes();
+        AppendOwnedCode(1, FourCC("PLO2"));  // PLOX level 3
+        if (c.training) AppendOwnedCode(1, FourCC("PTRN"));
+        UnitRecord record;
+        record.SetI16(unit_record::HitPoints, 10);
+        record.SetI16(unit_record::MaxHitPoints, 10);
+        net_.On(*host_, [&] {
+            ASSERT_TRUE(
+                SendUnitCreate(FourCC(Soldier), 1, 5 * 32, 5 * 24, record, 0, -1, c.keepValues, 0));
+            CreatePendingObjects();
+        });
+        const auto* unit = static_cast<const Unit*>(GetObjectRegistry()->GetObjectById(id++, 1));
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(static_cast<int32_t>(
+                      tess::bytes::LoadU32(unit->record.bytes.data() + unit_record::Experience)),
+                  c.experience);
+    }
+    ClearOwnedCodes();
+    GetCampaignBonusSource().sideBonus = nullptr;
+}
+
 TEST(MessagesWallCodes, RaceVariants) {
     EXPECT_EQ(ResolveRaceWallCode(FourCC("BWTC"), 7), FourCC("BWTW"));
     EXPECT_EQ(ResolveRaceWallCode(FourCC("BWTW"), 0), FourCC("BWTC"));
@@ -295,6 +338,90 @@ TEST(MessagesCreationMachines, ClientsUnitAppearsOnceWithTheHostsIdOnEveryMachin
             EXPECT_EQ(unit->owner, 2);
         });
         EXPECT_EQ(m->state.drops.Total(), 0u);
+    }
+    for (int i = 2; i >= 0; --i) net.On(*machines[i], [&] { worlds[i].reset(); });
+}
+
+// Whatever a scenario, a random map, an event or a side's start places through the creation
+// records is the side's: every machine counts the units as gained and alive and the buildings as
+// gained and standing, once per id, and all machines end with the same tables. A resource
+// building is not counted (nor is its fall).
+TEST(MessagesCreationMachines, ObjectsFromRecordsAreCountedAlikeOnEveryMachine) {
+    TestNetwork net;
+    TestMachine* machines[3] = {&net.AddMachine(), &net.AddMachine(), &net.AddMachine()};
+    std::unique_ptr<world_test::WorldBuilder> worlds[3];
+    for (int i = 0; i < 3; ++i) {
+        GiveOwnWorld(*machines[i]);
+        net.On(*machines[i], [&] {
+            worlds[i] = std::make_unique<world_test::WorldBuilder>();
+            worlds[i]->AddArmyType(Soldier, 0);
+            worlds[i]->AddBuildingType("BHBA", 2, 2);
+            worlds[i]->AddBuildingType("BRGM", 2, 2);
+            for (int side : {1, 2}) SetSidePresent(side, true);
+        });
+    }
+    TestMachine& host = *machines[0];
+    ASSERT_TRUE(net.Host(host, "Alda"));
+    ASSERT_TRUE(net.Join(*machines[1], "Brin"));
+    ASSERT_TRUE(net.Join(*machines[2], "Cora"));
+    net.On(host, [&] {
+        ASSERT_TRUE(
+            SendUnitCreate(FourCC(Soldier), 1, 6 * 32, 6 * 24, UnitRecord{}, 0, -1, false, 0));
+        ASSERT_TRUE(SendObjectCreate(1, FourCC("BHBA"), 12 * 32, 12 * 24, nullptr, nullptr));
+        BuildingRecord mine;
+        tess::bytes::StoreU16(mine.bytes.data() + building_record::Rates, 5);
+        const uint32_t sprite[3] = {};
+        ASSERT_TRUE(SendObjectCreate(1, FourCC("BRGM"), 20 * 32, 12 * 24, &mine, sprite, true));
+    });
+    // A side's machine places its troops through the host.
+    net.On(*machines[2], [&] {
+        SendUnitCreate(FourCC(Soldier), 2, 30 * 32, 6 * 24, UnitRecord{}, 0, -1, false, 0);
+    });
+    auto pending = [&](TestMachine& m) {
+        return m.state.pendingUnits.size() + m.state.pendingObjects.size();
+    };
+    ASSERT_TRUE(net.PumpUntil(
+        [&] {
+            return pending(*machines[0]) == 4 && pending(*machines[1]) == 4 &&
+                   pending(*machines[2]) == 4;
+        },
+        3000));
+    std::vector<SideStatisticsState> tables;
+    for (TestMachine* m : machines) {
+        SCOPED_TRACE(::testing::Message() << "machine " << m->index);
+        net.On(*m, [&] {
+            CreatePendingObjects();
+            // The host's id reaches the machine again: nothing is made or counted twice.
+            UnitCreateRecord again;
+            again.id = 2000;
+            again.owner = 1;
+            again.code = FourCC(Soldier);
+            uint8_t payload[UnitCreatePayloadSize];
+            WriteUnitCreateRecord(again, payload);
+            QueueUnitCreate(NetMessageHeader{}, payload, sizeof payload);
+            CreatePendingObjects();
+            const SideStatisticsState& stats = GetSidesState().statistics;
+            const auto* soldier =
+                static_cast<const Unit*>(GetObjectRegistry()->GetObjectById(2000, 1));
+            const auto* hall =
+                static_cast<const Building*>(GetObjectRegistry()->GetObjectById(2001, 1));
+            ASSERT_NE(soldier, nullptr);
+            ASSERT_NE(hall, nullptr);
+            EXPECT_EQ(stats.units[1].gained, 1);
+            EXPECT_EQ(stats.units[1].gainedByType[soldier->armyTypeIndex], 1);
+            EXPECT_EQ(stats.units[1].aliveByType[soldier->armyTypeIndex], 1);
+            EXPECT_EQ(stats.units[2].gained, 1);
+            EXPECT_EQ(stats.buildings[1].gained, 1) << "the mine is not counted";
+            EXPECT_EQ(stats.buildings[1].gainedByType[hall->typeIndex], 1);
+            EXPECT_EQ(stats.buildings[1].standingByType[hall->typeIndex], 1);
+            tables.push_back(stats);
+        });
+    }
+    ASSERT_EQ(tables.size(), 3u);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(std::memcmp(&tables[0].units, &tables[i].units, sizeof tables[0].units), 0);
+        EXPECT_EQ(
+            std::memcmp(&tables[0].buildings, &tables[i].buildings, sizeof tables[0].buildings), 0);
     }
     for (int i = 2; i >= 0; --i) net.On(*machines[i], [&] { worlds[i].reset(); });
 }

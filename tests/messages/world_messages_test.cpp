@@ -25,6 +25,8 @@
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/sides/side_records.h"
+#include "world/sprites/map_sprite.h"
+#include "world/sprites/sprite_manager.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
 #include "world/types/type_records.h"
@@ -799,6 +801,26 @@ TEST_F(MessagesWorldEffects, OlderHitPointUpdateIsIgnored) {
     EXPECT_EQ(unit->GetHitPoints(), 7);
     update(3, 100);
     EXPECT_EQ(unit->GetHitPoints(), 7);
+}
+
+// 527 shows the assassination's effect where the stroke landed, at the pixel it carries, in the
+// row of that pixel.
+TEST_F(MessagesWorldEffects, AssassinationEffectStandsAtItsPixel) {
+    SetNetCodeHandler(527, HandleAssassination);
+    std::vector<uint8_t> p(8, 0);
+    StoreU16(p.data(), 5);
+    StoreU16(p.data() + 2, 6);
+    StoreU16(p.data() + 4, 5 * 32 + 3);
+    StoreU16(p.data() + 6, 6 * 24 + 20);
+    Post(net_, *host_, 0, 527, p);
+    const MapSprite* effect = nullptr;
+    for (MapSprite* s = world_.Sprites().GetRowSprites(6); s != nullptr; s = s->rowNext) {
+        if (s->spriteClass == SpriteClassEffect) effect = s;
+    }
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->code, FourCC("EZ43"));
+    EXPECT_EQ(effect->pixelX, 5 * 32 + 3);
+    EXPECT_EQ(effect->pixelY, 6 * 24 + 20);
 }
 
 // Removal decided by the host: a hero is never removed; another unit leaves the map everywhere.

@@ -108,12 +108,18 @@ EffectSprite* SpawnEffectOnFigure(MapSprite* figure, uint32_t code, int rowOffse
 
 void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset,
                        const char* sound) {
+    SpawnEffectAtPixel(x, y, CellCenterPixelX(x), CellCenterPixelY(y), code, detached, rowOffset,
+                       sound);
+}
+
+void SpawnEffectAtPixel(int x, int y, int pixelX, int pixelY, uint32_t code, int detached,
+                        int rowOffset, const char* sound) {
     uint32_t animation = code;
     PlaybackRecord record;
     const bool emitter = GetEffectPlayback(code, animation, record);
     EffectSprite* effect = AllocEffectSprite(animation, 0, 0, 0, detached != 0 ? 1 : 0, -1);
     if (effect == nullptr) return;
-    effect->PlaceSprite(CellCenterPixelX(x), CellCenterPixelY(y), nullptr);
+    effect->PlaceSprite(pixelX, pixelY, nullptr);
     if (rowOffset != 0) effect->MoveSpriteToTile(x, y + rowOffset);
     if (emitter) {
         effect->playback = record;

@@ -32,3 +32,6 @@ EffectSprite* SpawnEffectOnFigure(MapSprite* figure, uint32_t code, int rowOffse
                                   const char* sound);
 // An effect of the effect table at a cell (detached, a row offset, a sound at the cell).
 void SpawnEffectAtCell(int x, int y, uint32_t code, int detached, int rowOffset, const char* sound);
+// The same at an exact map pixel; the cell places the row offset and the sound.
+void SpawnEffectAtPixel(int x, int y, int pixelX, int pixelY, uint32_t code, int detached,
+                        int rowOffset, const char* sound);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "messages/messages_state.h"
 #include "world/sides/local_side.h"
 #include "world/sides/providing_building.h"
 #include "world/sides/side_records.h"
@@ -43,11 +44,17 @@ bool CheckTracked(const std::array<uint32_t, N>& codes, std::array<uint8_t, N>& 
     return changed;
 }
 
+// Nothing is announced once the local side's game has ended, lost or won; a side that is out of
+// the game has lost it.
+bool LocalGameOver() {
+    return GetMessagesState().localGameOver != 0 || IsSideOut(LocalSide());
+}
+
 }  // namespace
 
 bool CheckNewUpgrades() {
     SideStatisticsState& s = AvailabilityStats();
-    if (IsSideOut(LocalSide())) return false;
+    if (LocalGameOver()) return false;
     if (!s.firstUpgradeCheckDone) {
         s.firstUpgradeCheckDone = 1;
         s.announceUpgrades = 1;
@@ -57,7 +64,7 @@ bool CheckNewUpgrades() {
 
 bool CheckNewUnits() {
     SideStatisticsState& s = AvailabilityStats();
-    if (IsSideOut(LocalSide())) return false;
+    if (LocalGameOver()) return false;
     if (!s.firstUnitCheckDone) {
         s.firstUnitCheckDone = 1;
         s.announceUnits = 1;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
 #include "world/sides/side_records.h"
@@ -131,6 +132,11 @@ TEST_F(WorldStatistics, ANewUnitNeedsTheBuildingThatProvidesItForTheLocalRace) {
     FindUpgradeRecord(FourCC("BBHX"))->sideCounters[static_cast<size_t>(local)] = 1;
     EXPECT_TRUE(CheckNewUnits());
     EXPECT_EQ(stats.unitAvailable[0], 1);
+    // Once the local game is over, won as well as lost, nothing more is announced.
+    stats.unitAvailable[0] = 0;
+    GetMessagesState().localGameOver = 1;
+    EXPECT_FALSE(CheckNewUnits());
+    GetMessagesState().localGameOver = 0;
     ResetTechRecords();
     ResetTypeTablesState();
 }
