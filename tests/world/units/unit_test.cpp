@@ -336,6 +336,25 @@ TEST_F(UnitCore, PoisonDrainsToAnEighthAndEndsAfterTenMinutes) {
     EXPECT_EQ(unit->GetHitPoints(), hp);  // no regeneration while diseased
 }
 
+// The sick unit's ticks wait by the resistance it fights with (here its hero's), and a new
+// disease counts its worsening from nothing.
+TEST_F(UnitCore, SicknessTicksWaitByTheResistanceTheUnitFightsWith) {
+    Unit* unit = world.AddUnit("AHSW", 0, 4, 4, 100);
+    Unit* hero = world.AddUnit("AHSW", 0, 9, 9, 100);
+    ASSERT_TRUE(unit && hero);
+    unit->record.SetI16(unit_record::Resistance, 0);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    hero->record.SetI16(unit_record::Resistance, 10);
+    SetSideHeroUnit(0, hero, 0);
+    unit->SetPoisoned(true);
+    EXPECT_EQ(unit->nextRegenerationTick, 10000 + 10 * 128 + 500);
+    unit->SetPoisoned(false);
+    unit->diseaseTicks = 7;
+    unit->SetDiseased(true);
+    EXPECT_EQ(unit->nextRegenerationTick, 10000 + 10 * 128 + 500);
+    EXPECT_EQ(unit->diseaseTicks, 0);
+}
+
 TEST_F(UnitCore, HitsOnAClientPostTheirMarksButChangeNoHitPoints) {
     Unit* striker = world.AddUnit("AHSW", 0, 4, 4);
     Unit* victim = world.AddUnit("AOGR", 1, 5, 4, 30);
