@@ -319,7 +319,12 @@ void BuildingSprite::ExplodeAtFirePoint(int i) {
 
 void BuildingSprite::StartDying() {
     RemoveAllDamageMarks();
-    if (visible || GetMapSight().cellVisible(cellX, cellY)) MarkSpriteSoundEvent(this, 1, 9);
+    // The fall is heard when the building is on screen or the player looks at a seen place.
+    const TerrainView* view = GetTerrainView();
+    if (visible || (view != nullptr &&
+                    GetMapSight().cellVisible(GetViewCenterX(view), GetViewCenterY(view)))) {
+        MarkSpriteSoundEvent(this, 1, 9);
+    }
     int16_t a = 0, b = 0;
     int32_t c = 0;
     GetAnimationMetrics(animationSlot, a, b, c);
