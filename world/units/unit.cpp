@@ -642,13 +642,21 @@ void Unit::ResetObject() {
     EffectList_Clear(effects);
 }
 
-// The condition's effect leaves the figure and the map, and its slot goes back to the pool.
+// The condition's effect leaves the figure and the map, and its slot goes back to the pool. A
+// figure taken off the map has let its effects go already: they play out and end by themselves,
+// and their slots may serve other effects by now, so only an effect still riding on the figure is
+// destroyed here.
 void Unit::DropAttachedSprite() {
     MapSprite* effect = attachedSprite;
     if (effect == nullptr) return;
     attachedSprite = nullptr;
-    if (sprite != nullptr) sprite->DetachChildSprite(effect);
-    DestroySpriteOwner(effect);
+    if (sprite == nullptr) return;
+    for (MapSprite* child = sprite->childHead; child != nullptr; child = child->nextSibling) {
+        if (child != effect) continue;
+        sprite->DetachChildSprite(effect);
+        DestroySpriteOwner(effect);
+        return;
+    }
 }
 
 void Unit::RemoveFromWorld() {

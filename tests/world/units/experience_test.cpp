@@ -169,4 +169,27 @@ TEST(UnitTimedStates, ConditionEffectIsDestroyedWhenTheConditionEnds) {
     EXPECT_EQ(GetObjectPools()->LiveCount(PoolEffectSprites), live - 1);
 }
 
+// A figure taken off the map lets its effects go; the one the condition had may have ended and its
+// slot serve another effect by the time the condition runs out, and that one stays.
+TEST(UnitTimedStates, AConditionEndingOffTheMapLeavesTheEffectsSlotAlone) {
+    world_test::WorldBuilder world;
+    Unit* unit = world.AddUnit("AHSW", 0, 5, 5, 100);
+    ASSERT_NE(unit, nullptr);
+    SetGameClock(1000);
+    StartTimedCondition(unit, 1);
+    MapSprite* effect = unit->attachedSprite;
+    ASSERT_NE(effect, nullptr);
+    unit->sprite->RemoveSprite();
+    EXPECT_EQ(effect->detached, 1);
+    DestroySpriteOwner(effect);  // it played out
+    EffectSprite* other = AllocEffectSprite(tess::bytes::FourCC("EF01"), 0, 0, 0, 0, -1);
+    ASSERT_EQ(other, effect);  // the same slot
+    other->PlaceSprite(100, 100, nullptr);
+    const uint16_t live = GetObjectPools()->LiveCount(PoolEffectSprites);
+    unit->UnitUpdate(61000);
+    EXPECT_EQ(unit->attachedSprite, nullptr);
+    EXPECT_EQ(GetObjectPools()->LiveCount(PoolEffectSprites), live);
+    EXPECT_EQ(other->code, tess::bytes::FourCC("EF01"));
+}
+
 }  // namespace
