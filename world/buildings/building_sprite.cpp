@@ -70,6 +70,15 @@ int FrameCountOf(uint16_t slot, int sequence) {
     return m != nullptr ? m->GetAnimationFrameCount(slot, static_cast<int16_t>(sequence)) : 0;
 }
 
+// How long a frame of a sequence stays: the set's own time, 100 ms where it gives none.
+uint32_t FrameTimeOf(uint16_t slot, int sequence) {
+    const AnimationManager* m = GetAnimationManager();
+    const ActionRecord* a =
+        m != nullptr ? m->Action(slot, static_cast<int16_t>(sequence)) : nullptr;
+    return a != nullptr && a->frameTime > 0 ? static_cast<uint32_t>(a->frameTime)
+                                            : DefaultFrameTimeMs;
+}
+
 // The team colour of a side: its side record's colour.
 int SideColourOf(int side) {
     const SideRecord* record = GetSideRecord(side);
@@ -127,7 +136,7 @@ void BuildingSprite::ArmIdleAnimation() {
     if (frames > 1) {
         idleRunning = 1;
         idleFrameCount = static_cast<int16_t>(frames);
-        idleNextTime = GetGameClock() + DefaultFrameTimeMs;
+        idleNextTime = GetGameClock() + FrameTimeOf(animationSlot, sequence);
     }
 }
 
@@ -310,7 +319,12 @@ void BuildingSprite::ExplodeAtFirePoint(int i) {
 
 void BuildingSprite::StartDying() {
     RemoveAllDamageMarks();
-    if (visible || GetMapSight().cellVisible(cellX, cellY)) MarkSpriteSoundEvent(this, 1, 9);
+    // The fall is heard when the building is on screen or the player looks at a seen place.
+    const TerrainView* view = GetTerrainView();
+    if (visible || (view != nullptr &&
+                    GetMapSight().cellVisible(GetViewCenterX(view), GetViewCenterY(view)))) {
+        MarkSpriteSoundEvent(this, 1, 9);
+    }
     int16_t a = 0, b = 0;
     int32_t c = 0;
     GetAnimationMetrics(animationSlot, a, b, c);
@@ -370,7 +384,8 @@ bool BuildingSprite::StepSprite(uint32_t now) {
     }
     if (AnimationOptionOn() && !fogged) {
         if (idleRunning && static_cast<int32_t>(now - idleNextTime) > 0) {
-            idleNextTime = now + DefaultFrameTimeMs;
+            // The idle loop keeps the pace of the building's standing sequence.
+            idleNextTime = now + FrameTimeOf(animationSlot, 0);
             frame = (frame + 1) % std::max<int>(idleFrameCount, 1);
             InvalidateSprite();
             return true;

@@ -8,6 +8,7 @@
 #include "interface/campaign_map_links.h"
 #include "messages/authority/authority.h"
 #include "platform/bytes/bytes.h"
+#include "world/combat/combat_records.h"
 #include "world/combat/statuses.h"
 #include "world/heroes/hero_unit_values.h"
 #include "world/objects/game_run_state.h"
@@ -123,7 +124,8 @@ void AuraCheck(ObjectRegistry& registry, Unit* u, int16_t head) {
         if (Statuses(u) != 0 || ownKind == 2 || ownKind == s.kind) continue;
         const uint8_t r = GetStatusImmunity(u, s.kind);
         if (r & 1) continue;
-        int v = u->ResistanceStat();
+        // The resistance the unit fights with: its hero's when higher, upgrades, effects, buff.
+        int v = GetUnitStat(u, 1);
         if (r & 2) {
             v += 5;
         } else if (r & 4) {
@@ -227,7 +229,7 @@ void RunUnitStatusPass() {
             if (u == nullptr) continue;
             const Unit* hero = GetSideHeroUnit(s);
             const Unit* leader = hero != nullptr ? hero : u;
-            if (u->diseased && ++u->diseaseTicks >= 2 * u->ResistanceStat() + 5) {
+            if (u->diseased && ++u->diseaseTicks >= 2 * GetUnitStat(u, 1) + 5) {
                 u->diseasePenalty = static_cast<uint8_t>(std::min(u->diseasePenalty + 1, 10));
                 u->refreshPending = 1;
                 u->diseaseTicks = 0;

@@ -15,8 +15,10 @@
 #include "records/game_mode.h"
 #include "records/player_sides.h"
 #include "terrain/paths/pass_grid.h"
+#include "world/buildings/building.h"
 #include "world/combat/combat_records.h"
 #include "world/combat/statuses.h"
+#include "world/combat/unit_combat.h"
 #include "world/heroes/campaign_bonus_source.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_values.h"
@@ -36,6 +38,7 @@
 #include "world/sprites/sprite_sounds.h"
 #include "world/technology/tech_records.h"
 #include "world/types/army_types.h"
+#include "world/units/experience.h"
 #include "world/units/unit_abilities.h"
 #include "world/units/unit_ai_control.h"
 #include "world/units/unit_resume.h"
@@ -103,7 +106,7 @@ bool IsCode(uint32_t code, const char* text) {
 
 // The chance roll of an infliction, with the target's immunity bits adjusting its resistance.
 bool RollInfliction(int strength, const Unit& target, int kind) {
-    int resistance = target.ResistanceStat();
+    int resistance = GetUnitStat(&target, 1);
     const uint8_t immunity = GetStatusImmunity(&target, kind);
     if (immunity & 2)
         resistance += 5;
@@ -359,8 +362,17 @@ bool Unit::UnitUpdate(uint32_t now) {
         refreshPending = 0;
         changed = true;
     }
-    if (actionRunning && actionEnd > actionStart && now < actionEnd) changed = true;
-    if (speedBonus && now > speedBonusEnd) speedBonus = 0;
+    if (GetActionPercent(this) > 0) changed = true;
+    // Active effects run out once a second.
+    if (static_cast<int32_t>(now - nextEffectExpiry) >= 0) {
+        nextEffectExpiry = now + 1000;
+        if (EffectList_Expire(effects, now)) changed = true;
+    }
+    // The figure shows the buff's pace, so it is drawn anew when the buff ends.
+    if (speedBonus && now > speedBonusEnd) {
+        speedBonus = 0;
+        if (sprite != nullptr) sprite->InvalidateSprite();
+    }
     if (wardActive && now > wardEnd) {
         SetUnitWard(this, false);
         changed = true;
@@ -382,21 +394,13 @@ bool Unit::UnitUpdate(uint32_t now) {
     if (transformActive) {
         if (now >= transformEnd) {
             transformActive = 0;
-            if (attachedSprite != nullptr && sprite != nullptr) {
-                sprite->DetachChildSprite(attachedSprite);
-            }
-            attachedSprite = nullptr;
+            DropAttachedSprite();
             aiScript = static_cast<int16_t>(transformScript);
         } else if (now >= transformNextDamage) {
             transformNextDamage = now + transformPeriod;
             if (IsNetHost()) ChangeHitPoints(GetHitPoints() - transformDamage, nullptr, 1);
         }
         changed = true;
-    }
-    // Active effects run out once a second.
-    if (static_cast<int32_t>(now - nextEffectExpiry) >= 0) {
-        nextEffectExpiry = now + 1000;
-        if (EffectList_Expire(effects, now)) changed = true;
     }
     // The panel shows a chosen unit's hit points and mana as they change, also while the unit
     // sits inside a building.
@@ -459,7 +463,7 @@ bool Unit::RegenerateHealth(uint32_t now) {
         nextRegenerationTick = t + 5000;
         return false;
     }
-    const int32_t sickTick = t + ResistanceStat() * 128 + 500;
+    const int32_t sickTick = t + GetUnitStat(this, 1) * 128 + 500;
     const int16_t hp = GetHitPoints();
     const int16_t maxHp = record.I16(unit_record::MaxHitPoints);
     if (poisoned) {
@@ -518,7 +522,7 @@ void Unit::SetPoisoned(bool on) {
     poisoned = on ? 1 : 0;
     if (on) {
         const uint32_t now = GetGameClock();
-        nextRegenerationTick = static_cast<int32_t>(now) + ResistanceStat() * 128 + 500;
+        nextRegenerationTick = static_cast<int32_t>(now) + GetUnitStat(this, 1) * 128 + 500;
         poisonEnd = now + PoisonDurationMs;
         ShowSickness(sprite, "EZ51", "Poison.wav", g_poisonSound);
     }
@@ -529,8 +533,10 @@ void Unit::SetDiseased(bool on) {
     diseased = on ? 1 : 0;
     if (on) {
         const uint32_t now = GetGameClock();
-        nextRegenerationTick = static_cast<int32_t>(now) + ResistanceStat() * 128 + 500;
+        nextRegenerationTick = static_cast<int32_t>(now) + GetUnitStat(this, 1) * 128 + 500;
         diseaseEnd = now + PoisonDurationMs;
+        // A new disease counts its worsening from the start.
+        diseaseTicks = 0;
         ShowSickness(sprite, "EZ52", "Disease.wav", g_diseaseSound);
     } else {
         diseasePenalty = 0;
@@ -557,8 +563,15 @@ bool Unit::StrikeTarget(WorldObject* target) {
         hitTarget = target;
         pendingHitPoints = 0;
         ApplyHit(target, strikeDamage, strikeKind, strikeExtra);
+    } else if (strikeDamage > 0) {
+        // Elsewhere only the visible effects of the hit are shown; the hit points arrive by
+        // message.
+        if (target->kind == ObjectKindUnitValue) {
+            if (!IsCritterType(target)) ShowUnitHit(static_cast<Unit*>(target), strikeDamage);
+        } else {
+            ShowBuildingHit(static_cast<Building*>(target), strikeDamage);
+        }
     }
-    // Elsewhere only the visible effects of the hit are shown; the hit points arrive by message.
     return true;
 }
 
@@ -616,13 +629,7 @@ bool Unit::ApplyHit(WorldObject* target, int damage, int hitKind, int extra) {
 void Unit::ResetObject() {
     if (PassGrid* grid = GetPassGrid()) ForgetOccupant(grid, this);
     // The condition's effect goes back to its pool with the unit, not left in use.
-    if (attachedSprite != nullptr) {
-        MapSprite* effect = attachedSprite;
-        attachedSprite = nullptr;
-        if (sprite != nullptr) sprite->DetachChildSprite(effect);
-        effect->RemoveSprite();
-        ReleasePooledObject(effect);
-    }
+    DropAttachedSprite();
     if (wardSprite != nullptr) {
         MapSprite* effect = wardSprite;
         wardSprite = nullptr;
@@ -633,6 +640,23 @@ void Unit::ResetObject() {
     OrderList_Clear(orders);
     path = nullptr;
     EffectList_Clear(effects);
+}
+
+// The condition's effect leaves the figure and the map, and its slot goes back to the pool. A
+// figure taken off the map has let its effects go already: they play out and end by themselves,
+// and their slots may serve other effects by now, so only an effect still riding on the figure is
+// destroyed here.
+void Unit::DropAttachedSprite() {
+    MapSprite* effect = attachedSprite;
+    if (effect == nullptr) return;
+    attachedSprite = nullptr;
+    if (sprite == nullptr) return;
+    for (MapSprite* child = sprite->childHead; child != nullptr; child = child->nextSibling) {
+        if (child != effect) continue;
+        sprite->DetachChildSprite(effect);
+        DestroySpriteOwner(effect);
+        return;
+    }
 }
 
 void Unit::RemoveFromWorld() {

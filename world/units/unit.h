@@ -334,6 +334,9 @@ public:
     // The side's hero quest timer (heroes only); true while the quest was running.
     bool HeroQuestTimerStep(uint32_t now);
     bool RegenerateHealth(uint32_t now);
+    // Ends the timed condition's attached effect for good (detached, off the map, pool slot
+    // freed).
+    void DropAttachedSprite();
     void SetUnitSyncStamp(uint32_t value) { syncStamp = value; }
     void SetUnitSyncStamp2(uint32_t value) { syncStamp2 = value; }
 

@@ -14,6 +14,7 @@
 #include "world/orders/order_list.h"
 #include "world/orders/orders.h"
 #include "world/sprites/map_sprite.h"
+#include "world/units/status_pass.h"
 #include "world/units/unit.h"
 
 using tess::bytes::ByteReader;
@@ -442,7 +443,8 @@ void SendUnitStatus(Unit* unit) {
 void ApplyUnitNetState(Unit* unit, const uint8_t record[UnitNetStateSize], uint32_t stamp) {
     if (unit == nullptr) return;
     if (unit->syncStamp2 != 0 && static_cast<int32_t>(stamp - unit->syncStamp2) <= 0) return;
-    const bool wasHeld = unit->Condition() == 2;
+    // Held is the one flag, whatever other statuses the unit carries with it.
+    const bool wasHeld = (unit->Condition() & StatusHeld) != 0;
     unit->syncStamp2 = stamp;
     ByteReader r(record, UnitNetStateSize, "game message 518");
     const SicknessBlock block = ReadSicknessBlock(r);
@@ -453,7 +455,7 @@ void ApplyUnitNetState(Unit* unit, const uint8_t record[UnitNetStateSize], uint3
     unit->SetPoisoned(block.poisoned != 0);
     unit->SetDiseased(block.diseased != 0);
     ApplySicknessBlock(*unit, block);
-    if (!wasHeld && unit->Condition() == 2 && IsUnitRunLocally(unit)) {
+    if (!wasHeld && (unit->Condition() & StatusHeld) != 0 && IsUnitRunLocally(unit)) {
         // Held: the unit stops what it does and forgets its target.
         StopHeldUnit(unit);
     }

@@ -2,13 +2,17 @@
 
 #include "records/options_record.h"
 #include "scenario/battle/battle_world.h"
+#include "terrain/grid/terrain_view.h"
+#include "terrain/grid/view_frame.h"
 #include "tests/world/buildings/building_fixture.h"
+#include "world/mapservices/map_sight.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/selection/selection.h"
 #include "world/sides/sides_state.h"
 #include "world/sprites/missile_sprite.h"
+#include "world/sprites/sprite_sounds.h"
 #include "world/units/unit.h"
 #include "world/units/unit_resume.h"
 
@@ -330,6 +334,40 @@ TEST_F(WorldBuildingSprite, SmokeComesFromTheBuildingPlaybackTable) {
     const std::vector<MapSprite*> after = plumes();
     ASSERT_EQ(after.size(), before + 1);
     EXPECT_EQ(after.front()->cellY, 12);
+}
+
+// A building off screen is heard falling when the middle of the view is a seen place, whether or
+// not its own cell is.
+TEST_F(WorldBuildingSprite, AFallIsHeardByWhatTheMiddleOfTheViewSees) {
+    static int falls = 0;
+    static bool centreSeen = false;
+    static int centreX = 0, centreY = 0;
+    const TerrainView* view = GetTerrainView();
+    ASSERT_NE(view, nullptr);
+    centreX = GetViewCenterX(view);
+    centreY = GetViewCenterY(view);
+    const SpriteSounds savedSounds = GetSpriteSounds();
+    const MapSight savedSight = GetMapSight();
+    GetSpriteSounds().event = [](MapSprite*, int flag, int event) {
+        if (flag == 1 && event == 9) ++falls;
+    };
+    // Only the middle of the view is seen, or every cell but it.
+    GetMapSight().cellVisible = [](int x, int y) {
+        return (x == centreX && y == centreY) == centreSeen;
+    };
+    for (const bool seen : {true, false}) {
+        SCOPED_TRACE(seen);
+        centreSeen = seen;
+        falls = 0;
+        AddType("BHBA", 3, 3);
+        Building* b = Make("BHBA", 1, 3, 3);
+        ASSERT_NE(b, nullptr);
+        b->sprite->visible = 0;
+        b->sprite->StartDying();
+        EXPECT_EQ(falls, seen ? 1 : 0);
+    }
+    GetSpriteSounds() = savedSounds;
+    GetMapSight() = savedSight;
 }
 
 TEST_F(WorldBuildingSprite, ADestroyedBuildingFadesInItsStepsAndLeavesItsRemains) {

@@ -67,6 +67,11 @@ void DrawingTest::SetUp() {
     buildingRecord.actions[0].pointY = 24;
     buildingRecord.actions[5] = sampleanim::MakeAction(8, 8, 4, 7, 1, 0, 0);
     sampleanim::SpriteSheet newLayer = FilledSheet(8, 8, NewLayerIndex);
+    // An animated building (records only): three frames of 250 ms in sequence 0, two of 40 ms in
+    // sequence 5.
+    AnimationRecord animatedRecord;
+    animatedRecord.actions[0] = sampleanim::MakeAction(8, 8, 4, 7, 3, 0, 0, 250);
+    animatedRecord.actions[5] = sampleanim::MakeAction(8, 8, 4, 7, 2, 0, 0, 40);
     // Status icons: eight 4 x 4 frames, frame n of index IconIndexBase + n.
     sampleanim::SpriteSheet icons = spritetest::TestSheet(32, 4);
     for (int n = 0; n < 8; ++n)
@@ -86,6 +91,7 @@ void DrawingTest::SetUp() {
         archives, fixture_.Folder(),
         {{"AFIG.ANI", WriteAnimationRecord(figureRecord)},
          {"BTST.ANI", WriteAnimationRecord(buildingRecord)},
+         {"BANI.ANI", WriteAnimationRecord(animatedRecord)},
          {"ICON.ANI", WriteAnimationRecord(iconRecord)},
          {"EPA0.ANI", WriteAnimationRecord(particleRecord)}},
         {{"AFIG.RLE", sampleanim::EncodeRunLength(figure, false)},
@@ -97,14 +103,16 @@ void DrawingTest::SetUp() {
     world_ = std::make_unique<world_test::WorldBuilder>(20);
     AnimationManager* m = CreateAnimationManager(256, 10000000);
     ReserveAnimationSlots(m, AnimationCategoryArmy, 1);
-    ReserveAnimationSlots(m, AnimationCategoryBuilding, 1);
+    ReserveAnimationSlots(m, AnimationCategoryBuilding, 2);
     ReserveAnimationSlots(m, AnimationCategoryEffect, 112);
     LoadAnimation(m, AnimationCategoryArmy, 0, spritetest::Code("AFIG"));
     LoadAnimation(m, AnimationCategoryBuilding, 0, spritetest::Code("BTST"));
+    LoadAnimation(m, AnimationCategoryBuilding, 1, spritetest::Code("BANI"));
     LoadAnimation(m, AnimationCategoryEffect, 39, spritetest::Code("ICON"));
     LoadAnimation(m, AnimationCategoryEffect, 105, spritetest::Code("EPA0"));
     slots_.figure = m->GetAnimationSlot(AnimationCategoryArmy, 0);
     slots_.building = m->GetAnimationSlot(AnimationCategoryBuilding, 0);
+    slots_.animatedBuilding = m->GetAnimationSlot(AnimationCategoryBuilding, 1);
     slots_.icons = m->GetAnimationSlot(AnimationCategoryEffect, 39);
     slots_.particle = m->GetAnimationSlot(AnimationCategoryEffect, 105);
     for (int t = 0; t < TeamCount; ++t)

@@ -1,7 +1,8 @@
 // A battle world drawn into an in-memory screen (5-6-5, 800 x 600) for the drawing tests: a
 // 20 x 20 map whose view (640 x 480) lies at the screen's origin, the interface picture of rings
 // and bars and the group digits filled with a colour per source pixel, and small animation sets
-// of one colour each for a figure, a building, the status icons and a particle.
+// of one colour each for a figure, a building, the status icons and a particle (and the records
+// of an animated building).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ inline constexpr uint8_t ParticleIndex = 50;
 // Animation slots of the sets.
 struct Slots {
     uint16_t figure = 0, building = 0, icons = 0, particle = 0;
+    uint16_t animatedBuilding = 0;  // records only: nothing of it is drawn
 };
 
 class DrawingTest : public ::testing::Test {

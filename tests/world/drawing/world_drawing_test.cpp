@@ -131,6 +131,37 @@ TEST_F(BuildingDrawing, SmokeTakesItsPlaybackRecordAndNeedsTheFirstSmokePoint) {
     }
 }
 
+// The idle animation waits its sequence's own frame time, not a fixed tenth of a second: armed
+// by the sequence shown, stepped at the pace of the standing sequence 0.
+TEST_F(BuildingDrawing, IdleAnimationKeepsTheFrameTimeOfItsSequence) {
+    Building* b = AddBuilding(LocalSide());
+    BuildingSprite* s = static_cast<BuildingSprite*>(b->sprite);
+    s->animationSlot = slots_.animatedBuilding;
+    SetGameClock(1000);
+    s->SetSpriteIdle();
+    ASSERT_EQ(s->idleRunning, 1);
+    EXPECT_EQ(s->idleFrameCount, 3);
+    EXPECT_EQ(s->idleNextTime, 1250u);
+    struct Step {
+        uint32_t now;
+        int frame;
+    };
+    for (const Step st : {Step{1200, 0}, Step{1250, 0}, Step{1251, 1}, Step{1400, 1}, Step{1501, 1},
+                          Step{1502, 2}, Step{1753, 0}}) {
+        SCOPED_TRACE(st.now);
+        s->StepSprite(st.now);
+        EXPECT_EQ(s->frame, st.frame);
+    }
+    // Sequence 5 arms by its own 40 ms; the loop then keeps sequence 0's 250 ms.
+    SetGameClock(2000);
+    s->HideQuestSign();
+    EXPECT_EQ(s->idleFrameCount, 2);
+    EXPECT_EQ(s->idleNextTime, 2040u);
+    s->StepSprite(2041);
+    EXPECT_EQ(s->frame, 1);
+    EXPECT_EQ(s->idleNextTime, 2291u);
+}
+
 using EffectDrawing = DrawingTest;
 
 TEST_F(EffectDrawing, FramedParticlesDrawTranslucentByTheirFade) {

@@ -6,6 +6,7 @@
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
 #include "world/objects/object_pools.h"
+#include "world/sprites/sprite_manager.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -134,6 +135,61 @@ TEST(UnitTimedStates, ConditionEffectGoesBackToItsPoolWithTheUnit) {
     const uint16_t live = GetObjectPools()->LiveCount(PoolEffectSprites);
     ReleaseObject(unit);
     EXPECT_EQ(GetObjectPools()->LiveCount(PoolEffectSprites), live - 1);
+}
+
+// When the condition runs out its effect leaves the figure and the map, and its pool slot is free
+// again, not left behind where the unit stood.
+TEST(UnitTimedStates, ConditionEffectIsDestroyedWhenTheConditionEnds) {
+    world_test::WorldBuilder world;
+    Unit* unit = world.AddUnit("AHSW", 0, 5, 5, 100);
+    ASSERT_NE(unit, nullptr);
+    SetGameClock(1000);
+    StartTimedCondition(unit, 1);
+    MapSprite* effect = unit->attachedSprite;
+    ASSERT_NE(effect, nullptr);
+    auto effectsInRows = [&] {
+        int n = 0;
+        const SpriteManager& m = world.Sprites();
+        for (int r = 0; r < m.GetRowCount(); ++r) {
+            for (const MapSprite* s = m.rowHeads[r]; s != nullptr; s = s->rowNext) {
+                if (s->code == tess::bytes::FourCC("EF04")) ++n;
+            }
+        }
+        return n;
+    };
+    ASSERT_EQ(effectsInRows(), 1);
+    const uint16_t live = GetObjectPools()->LiveCount(PoolEffectSprites);
+    unit->UnitUpdate(60000);  // still running
+    EXPECT_EQ(unit->attachedSprite, effect);
+    unit->UnitUpdate(61000);
+    EXPECT_EQ(unit->transformActive, 0);
+    EXPECT_EQ(unit->attachedSprite, nullptr);
+    EXPECT_EQ(unit->sprite->childHead, nullptr);
+    EXPECT_EQ(effectsInRows(), 0);
+    EXPECT_EQ(GetObjectPools()->LiveCount(PoolEffectSprites), live - 1);
+}
+
+// A figure taken off the map lets its effects go; the one the condition had may have ended and its
+// slot serve another effect by the time the condition runs out, and that one stays.
+TEST(UnitTimedStates, AConditionEndingOffTheMapLeavesTheEffectsSlotAlone) {
+    world_test::WorldBuilder world;
+    Unit* unit = world.AddUnit("AHSW", 0, 5, 5, 100);
+    ASSERT_NE(unit, nullptr);
+    SetGameClock(1000);
+    StartTimedCondition(unit, 1);
+    MapSprite* effect = unit->attachedSprite;
+    ASSERT_NE(effect, nullptr);
+    unit->sprite->RemoveSprite();
+    EXPECT_EQ(effect->detached, 1);
+    DestroySpriteOwner(effect);  // it played out
+    EffectSprite* other = AllocEffectSprite(tess::bytes::FourCC("EF01"), 0, 0, 0, 0, -1);
+    ASSERT_EQ(other, effect);  // the same slot
+    other->PlaceSprite(100, 100, nullptr);
+    const uint16_t live = GetObjectPools()->LiveCount(PoolEffectSprites);
+    unit->UnitUpdate(61000);
+    EXPECT_EQ(unit->attachedSprite, nullptr);
+    EXPECT_EQ(GetObjectPools()->LiveCount(PoolEffectSprites), live);
+    EXPECT_EQ(other->code, tess::bytes::FourCC("EF01"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battlescreen/screen/battle_screen.h"
 #include "frame/clock/game_clock.h"
 #include "frame/system/random_numbers.h"
@@ -12,6 +14,7 @@
 #include "messages/session/net_session.h"
 #include "platform/session/session.h"
 #include "tests/world/world_builder.h"
+#include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/orders.h"
 #include "world/sides/side_records.h"
@@ -44,6 +47,7 @@ protected:
     void TearDown() override {
         for (int side : {0, 1, 2}) SetSidePresent(side, false);
         SetGameRunState(2);
+        ResetHeroBlocks();
         delete world;
         FreeNetSession();
     }
@@ -137,6 +141,54 @@ TEST_F(StatusPass, ListsIntoAPoolThatNoLongerHoldsThemEndAndAreMadeAgain) {
     Pass();  // the countdown ends, then the aura takes hold again
     EXPECT_EQ(victim->Condition(), StatusHeld);
     EXPECT_EQ(victim->statusCountdown, 15);
+}
+
+// Disease and auras meet the resistance the unit fights with: the larger of its own and its
+// hero's, and its buff, not the record's value alone.
+TEST_F(StatusPass, DiseaseAndAurasMeetTheResistanceTheUnitFightsWith) {
+    struct Case {
+        int side;
+        int16_t own, hero;
+        uint8_t buff;
+    };
+    // 2 x 20 + 5 = 45 passes to each step of the penalty in every case.
+    const Case cases[] = {{0, 20, 0, 0}, {1, 2, 20, 0}, {2, 2, 0, 18}};
+    std::vector<Unit*> sick;
+    Unit* heroOfSide1 = nullptr;
+    for (const Case& c : cases) {
+        Unit* u = world->AddUnit("AHSW", c.side, 3 + 6 * c.side, 3);
+        u->record.SetI16(unit_record::Resistance, c.own);
+        if (c.hero != 0) {
+            Unit* hero = world->AddUnit("AHSW", c.side, 3 + 6 * c.side, 19, 100);
+            hero->record.SetU8(unit_record::HeroFlag, 1);
+            hero->record.SetI16(unit_record::Resistance, c.hero);
+            SetSideHeroUnit(c.side, hero, 0);
+            heroOfSide1 = hero;
+        }
+        if (c.buff != 0) {
+            u->speedBonus = 1;
+            u->speedBonusEnd = 0xFFFFFFFF;
+            u->buffResistanceValue = c.buff;
+        }
+        u->diseased = 1;
+        sick.push_back(u);
+    }
+    for (int pass = 1; pass <= 45; ++pass) {
+        Pass();
+        for (size_t i = 0; i < sick.size(); ++i) {
+            ASSERT_EQ(sick[i]->diseasePenalty, pass == 45 ? 1 : 0) << i << " pass " << pass;
+        }
+    }
+
+    // A hero's resistance of 30 against an aura of strength 20: threshold 1, resisted unless
+    // the roll is 1; with the unit's own 0 the aura would always hold it.
+    Unit* victim = world->AddUnit("AHSW", 1, 9, 12);
+    victim->record.SetI16(unit_record::Resistance, 0);
+    ASSERT_NE(heroOfSide1, nullptr);
+    heroOfSide1->record.SetI16(unit_record::Resistance, 30);
+    AuraUnit(0, 10, 12, 2, 20, 3);
+    Pass();
+    EXPECT_EQ(victim->Condition(), StatusResisted);
 }
 
 TEST_F(StatusPass, NothingMovesWhileTheGameIsHaltedOrPaused) {

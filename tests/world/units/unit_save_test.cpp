@@ -197,6 +197,37 @@ TEST(UnitNetState, NewerStampsOnlyAndAHeldUnitStops) {
     EXPECT_EQ(unit->Condition(), 0);
 }
 
+// Held is the flag 2 whatever comes with it: a unit weakened and held at once stops as well, and
+// one that is only weakened keeps going.
+TEST(UnitNetState, HeldWithAnotherStatusStopsTheUnitToo) {
+    struct Case {
+        uint16_t before, incoming;
+        bool stops;
+    };
+    const Case cases[] = {
+        {0, 2, true},  {0, 3, true},  {1, 3, true},
+        {0, 10, true}, {0, 1, false}, {2, 3, false},  // already held: not stopped a second time
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " -> " << c.incoming);
+        WorldBuilder world;
+        Unit* unit = world.AddUnit("AHSW", 0, 5, 5);
+        Unit* source = world.AddUnit("AHSW", 1, 9, 9);
+        ASSERT_TRUE(unit && source);
+        unit->record.SetI16(unit_record::Condition, static_cast<int16_t>(c.before));
+        OrderMoveTo(unit, 20, 20, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false,
+                    nullptr);
+        ASSERT_NE(unit->orders.head, nullptr);
+        uint8_t state[UnitNetStateSize];
+        source->record.SetI16(unit_record::Condition, static_cast<int16_t>(c.incoming));
+        source->statusCountdown = 15;
+        FillUnitNetState(*source, state);
+        ApplyUnitNetState(unit, state, 100);
+        EXPECT_EQ(unit->Condition(), c.incoming);
+        EXPECT_EQ(unit->orders.head == nullptr, c.stops);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -6,16 +6,19 @@
 #include <vector>
 
 #include "frame/clock/game_clock.h"
+#include "frame/settings/program_options.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "terrain/grid/view_redraw.h"
 #include "tests/audio/audio_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/combat/unit_combat.h"
 #include "world/heroes/campaign_bonus_source.h"
 #include "world/heroes/hero_block.h"
 #include "world/mapservices/map_weather.h"
+#include "world/objects/object_pools.h"
 #include "world/objects/panel_notices.h"
 #include "world/records/level_tables.h"
 #include "world/sides/side_records.h"
@@ -221,6 +224,28 @@ TEST_F(UnitCore, ThePanelHearsOfEachUpdateThatChangedTheUnit) {
     EXPECT_EQ(g_panelNotices, 3);
 }
 
+// The figure shows the buff's pace; the update that ends the buff draws it anew.
+TEST_F(UnitCore, TheFigureIsRedrawnWhenItsSpeedBonusEnds) {
+    static int redraws = 0;
+    ViewRedraw& redraw = GetViewRedraw();
+    const ViewRedraw saved = redraw;
+    redraw.addDirtyRect = [](TerrainView*, int, int, int, int, bool) { ++redraws; };
+    Unit* unit = world.AddUnit("AHSW", 0, 4, 4);
+    ASSERT_NE(unit, nullptr);
+    unit->sprite->drawRect = SpriteRect{100, 100, 20, 20};
+    unit->speedBonus = 1;
+    unit->speedBonusAmount = 3;
+    unit->speedBonusEnd = 15000;
+    redraws = 0;
+    unit->UnitUpdate(15000);
+    EXPECT_EQ(unit->speedBonus, 1);
+    EXPECT_EQ(redraws, 0);
+    unit->UnitUpdate(16000);
+    EXPECT_EQ(unit->speedBonus, 0);
+    EXPECT_EQ(redraws, 1);
+    redraw = saved;
+}
+
 // A side whose hero was created for the battle heals a third faster while that hero lives.
 TEST_F(UnitCore, TheRecordsSightClassSetsHowFarTheFigureSees) {
     const struct {
@@ -311,14 +336,39 @@ TEST_F(UnitCore, PoisonDrainsToAnEighthAndEndsAfterTenMinutes) {
     EXPECT_EQ(unit->GetHitPoints(), hp);  // no regeneration while diseased
 }
 
+// The sick unit's ticks wait by the resistance it fights with (here its hero's), and a new
+// disease counts its worsening from nothing.
+TEST_F(UnitCore, SicknessTicksWaitByTheResistanceTheUnitFightsWith) {
+    Unit* unit = world.AddUnit("AHSW", 0, 4, 4, 100);
+    Unit* hero = world.AddUnit("AHSW", 0, 9, 9, 100);
+    ASSERT_TRUE(unit && hero);
+    unit->record.SetI16(unit_record::Resistance, 0);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    hero->record.SetI16(unit_record::Resistance, 10);
+    SetSideHeroUnit(0, hero, 0);
+    unit->SetPoisoned(true);
+    EXPECT_EQ(unit->nextRegenerationTick, 10000 + 10 * 128 + 500);
+    unit->SetPoisoned(false);
+    unit->diseaseTicks = 7;
+    unit->SetDiseased(true);
+    EXPECT_EQ(unit->nextRegenerationTick, 10000 + 10 * 128 + 500);
+    EXPECT_EQ(unit->diseaseTicks, 0);
+}
+
 TEST_F(UnitCore, HitsOnAClientPostTheirMarksButChangeNoHitPoints) {
     Unit* striker = world.AddUnit("AHSW", 0, 4, 4);
     Unit* victim = world.AddUnit("AOGR", 1, 5, 4, 30);
     Building* tower = world.AddBuilding("BHTW", 1, 8, 8);
     ASSERT_TRUE(striker && victim && tower);
     striker->strikeDamage = 7;
+    // The client shows the building's dust, though its hit points wait for the host's word.
+    GetProgramOptions().options.damageEffects = 1;
+    GetProgramOptions().options.visualEffects = 3;
+    const uint16_t particles = GetObjectPools()->LiveCount(PoolParticles);
     striker->StrikeTarget(victim);
     striker->StrikeTarget(tower);
+    EXPECT_EQ(GetObjectPools()->LiveCount(PoolParticles), particles + 1);
+    ResetProgramOptions();
     EXPECT_EQ(victim->GetHitPoints(), 30);
     EXPECT_EQ(tower->GetHitPoints(), 100);
     // Hit kind 4 marks the spot on every machine even when the hit does not kill.
