@@ -249,6 +249,9 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
         nullptr) {
         return false;
     }
+    // The battle's frames take the memory the menus' pictures had.
+    if (Display* display = GetDisplay())
+        display->SetCacheLimit(GetMemoryBudgets().BattlePictureCacheLimit);
     if (LoadGameData() != 1) {
         battle.lastError = "the game data cannot be loaded";
         return false;
@@ -451,6 +454,7 @@ bool FailBattleStart(const std::string& why) {
     LogPrintf(StartupLog(), "The battle cannot start: %s\n", why.c_str());
     StopHoldingNetMessages();
     FreeBattleWorld(true);
+    if (Display* display = GetDisplay()) display->SetCacheLimit(GetPictureCacheLimit());
     battle.gameInProgress = 0;
     ShowStartupMessageBox("The battle cannot start.\n" + why, "Tessarund II");
     ReturnAfterFailedStart();
@@ -602,11 +606,17 @@ void EndBattle(int32_t result, uint8_t showResults, uint8_t freeSprites) {
     BattleState& battle = GetBattleState();
     battle.battlePlayTime += GetGameClock() - battle.battleStartClock;
     battle.shortBattle = battle.battlePlayTime < ShortBattleLimitMs ? 1 : 0;
+    Display* display = GetDisplay();
+    if (display != nullptr) display->FadeScreen(6, 1);
     ClearCollectedUnits(GetCollectedUnits());
     CollectRetinue(LocalSide(), GetCollectedUnits());
     FreeMinimapPictures();
     screensteps::LeaveBattleScreen();
     FreeBattleWorld(freeSprites != 0);
+    // The next battle loads its own sounds for its own tables; the menus' pictures get their
+    // memory back.
+    FreeGameSounds();
+    if (display != nullptr) display->SetCacheLimit(GetPictureCacheLimit());
     battle.gameInProgress = 0;
     if (showResults == 1) {
         screensteps::ShowBattleResult(result != 0 ? 1 : 0);

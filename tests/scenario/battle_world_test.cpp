@@ -28,12 +28,14 @@
 #include "platform/clock/clock.h"
 #include "platform/sound/null_sound_device.h"
 #include "records/game_mode.h"
+#include "sample/graphics/catalogue_writer.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "scenario/battle/battle_setup_links.h"
 #include "scenario/cutscenes/cut_scene.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/start/start_position.h"
 #include "terrain/paths/pass_grid.h"
+#include "tests/graphics/graphics_fixture.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
@@ -304,6 +306,24 @@ TEST_F(BattleWorld, TheBattleIsHeardInTheReverbOfItsMapsClimate) {
     }
     GetBattleSetupLinks() = BattleSetupLinks{};
     ResetAudioState();
+}
+
+// A battle holds the display's picture cache to the battle's share of memory and its sounds to
+// its own tables; its end gives the menus their share back and lets the next battle load its
+// sounds afresh.
+TEST_F(BattleWorld, TheBattleTakesItsShareOfThePictureCacheAndItsEndGivesItBack) {
+    graphicstest::GraphicsFixture screen{tess::display::PixelFormat::Rgb565};
+    ASSERT_TRUE(screen.Start(CatalogueWriter{}, 1)) << screen.Failure();
+    Display& display = screen.display();
+    const MemoryBudgets& budgets = GetMemoryBudgets();
+    ASSERT_NE(budgets.MenuPictureCacheLimit, budgets.BattlePictureCacheLimit);
+    display.SetCacheLimit(budgets.MenuPictureCacheLimit);
+    ASSERT_TRUE(StartScenarioGame("Greenfield")) << GetBattleState().lastError;
+    EXPECT_EQ(display.CacheLimit(), budgets.BattlePictureCacheLimit);
+    EXPECT_EQ(GetAudioState().sets.gameLoaded, 1);
+    EndBattle(0, 0, 1);
+    EXPECT_EQ(display.CacheLimit(), budgets.MenuPictureCacheLimit);
+    EXPECT_EQ(GetAudioState().sets.gameLoaded, 0);
 }
 
 TEST_F(BattleWorld, AMapWithoutClimateTilesIsPlains) {
