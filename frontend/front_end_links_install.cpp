@@ -1,7 +1,8 @@
 // The front end serves the rooms below it: the set-up's record and its player tables, the game
 // mode and the tooltip level it keeps in the records, the way back to the main menu, the loading
 // screen's progress, the hero screens' hand-over to the multiplayer screens and the set-up, the
-// dialogs' options file and tutorial battle, and the credits' drawing.
+// dialogs' options file and tutorial battle, the credits' drawing, and whether the set-up chose
+// the battle's sound environment.
 #include "audio/music/music_links.h"
 #include "battlescreen/panel/info_text_links.h"
 #include "dialogs/front_end_links.h"
@@ -27,6 +28,8 @@
 #include "records/loading_progress.h"
 #include "records/player_sides.h"
 #include "records/tooltip_level.h"
+#include "scenario/battle/battle_setup_links.h"
+#include "scenario/battle/battle_world.h"
 
 namespace {
 
@@ -38,6 +41,12 @@ void InstallRecordReaders() {
     InfoTextLinks& infoTexts = GetInfoTextLinks();
     infoTexts.tooltipLevel = GetTooltipLevel;
     infoTexts.gameMode = GetGameMode;
+
+    // The set-up chooses the reverb of the random maps it starts only: a battle started past it
+    // (the tutorial's) takes its map's even when the last set-up chose one.
+    GetBattleSetupLinks().isSoundEnvironmentFixed = [] {
+        return GetBattleState().randomMap != 0 && GetRandomMapEaxFlag();
+    };
 }
 
 void InstallMessagesLinks() {

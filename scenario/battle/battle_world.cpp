@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio/sound/sound_sets.h"
+#include "audio/sound/sound_system.h"
 #include "frame/clock/game_clock.h"
 #include "frame/settings/program_options.h"
 #include "frame/system/logs.h"
@@ -20,6 +22,7 @@
 #include "heroes/retinue/retinue_state.h"
 #include "interface/campaign_map_links.h"
 #include "interface/interface_system.h"
+#include "map/frame/render_frame.h"
 #include "map/map_operations.h"
 #include "map/map_state.h"
 #include "map/sites/map_sites.h"
@@ -36,7 +39,9 @@
 #include "records/player_sides.h"
 #include "records/program_status.h"
 #include "scenario/battle/battle_screen_steps.h"
+#include "scenario/battle/battle_setup_links.h"
 #include "scenario/battle/computer_player_steps.h"
+#include "scenario/battle_sprites.h"
 #include "scenario/campaign/campaign_flow.h"
 #include "scenario/events/event_state.h"
 #include "scenario/events/event_table.h"
@@ -95,7 +100,28 @@ void Blackout() {
     if (Display* display = GetDisplay()) display->SetBlackoutPicture(486);
 }
 
+int ArmyPoints() {
+    return static_cast<int16_t>(RulesU16(GetBattleGameRules(), game_rules::ArmyPoints));
+}
+
+// The battle is heard in the reverb of its map's climate, unless the set-up chose one already.
+void SetClimateSoundEnvironment(int16_t environment) {
+    if (IsSoundEnvironmentFixed()) return;
+    SoundSystem* sound = GetSoundSystem();
+    if (sound != nullptr && sound->IsEaxEnabled()) sound->SetEaxEnvironment(environment);
+}
+
 }  // namespace
+
+BattleSetupLinks& GetBattleSetupLinks() {
+    static BattleSetupLinks links;
+    return links;
+}
+
+bool IsSoundEnvironmentFixed() {
+    auto* fixed = GetBattleSetupLinks().isSoundEnvironmentFixed;
+    return fixed != nullptr && fixed();
+}
 
 BattleState& GetBattleState() {
     static BattleState state;
@@ -223,6 +249,9 @@ bool CreateBattleWorld(int width, int height, uint8_t playMode) {
         nullptr) {
         return false;
     }
+    // The battle's frames take the memory the menus' pictures had.
+    if (Display* display = GetDisplay())
+        display->SetCacheLimit(GetMemoryBudgets().BattlePictureCacheLimit);
     if (LoadGameData() != 1) {
         battle.lastError = "the game data cannot be loaded";
         return false;
@@ -257,6 +286,41 @@ int ComputeLevelBonus(const std::array<uint8_t, GameRulesSize>& rules) {
         *std::max_element(battle.setupHeroLevels.begin(), battle.setupHeroLevels.end());
     if (highest <= battle.localHeroLevel) return 0;
     return LevelBonusForDifference(static_cast<int>(highest - battle.localHeroLevel));
+}
+
+StepAfterLoad ChooseStepAfterLoad(bool randomMap, bool multiplayer, int armyPoints, int bonus) {
+    const int points = armyPoints + bonus;
+    if (!multiplayer) {
+        const bool screen = randomMap ? points > 0 : points != 0;
+        return screen ? StepAfterLoad::HeroScreen : StepAfterLoad::PrepareBattle;
+    }
+    const bool wait = randomMap ? points < 1 : armyPoints == 0;
+    return wait ? StepAfterLoad::WaitForPlayers : StepAfterLoad::HeroScreen;
+}
+
+bool GoOnAfterMapLoad(bool randomMap, int bonus) {
+    const int armyPoints = ArmyPoints();
+    const bool multiplayer = GetGameMode() == 1;
+    switch (ChooseStepAfterLoad(randomMap, multiplayer, armyPoints, bonus)) {
+        case StepAfterLoad::PrepareBattle:
+            return PrepareBattle();
+        case StepAfterLoad::WaitForPlayers:
+            SetBattleAnimationScreenMode(1);
+            if (randomMap) CloseRandomMapProgress();
+            ShowWaitForPlayers();
+            return true;
+        case StepAfterLoad::HeroScreen:
+            break;
+    }
+    if (randomMap) CloseRandomMapProgress();
+    SetBattleAnimationScreenMode(1);
+    if (Display* display = GetDisplay()) display->SetMouseCursor(1);
+    if (OpenHeroScreen(1, armyPoints + bonus)) return true;
+    if (multiplayer) {
+        ShowWaitForPlayers();
+        return true;
+    }
+    return PrepareBattle();
 }
 
 int16_t DetectMapClimate() {
@@ -390,6 +454,7 @@ bool FailBattleStart(const std::string& why) {
     LogPrintf(StartupLog(), "The battle cannot start: %s\n", why.c_str());
     StopHoldingNetMessages();
     FreeBattleWorld(true);
+    if (Display* display = GetDisplay()) display->SetCacheLimit(GetPictureCacheLimit());
     battle.gameInProgress = 0;
     ShowStartupMessageBox("The battle cannot start.\n" + why, "Tessarund II");
     ReturnAfterFailedStart();
@@ -430,19 +495,9 @@ bool StartScenarioGame(std::string_view name) {
     ResetSideBattleState();
     ResetRetinueState();
     RebuildPathCostGrid();
-    const auto& rules = GetBattleGameRules();
-    const int points =
-        static_cast<int16_t>(RulesU16(rules, game_rules::ArmyPoints)) + ComputeLevelBonus(rules);
-    if (GetGameMode() != 1 && points != 0) {
-        SetBattleAnimationScreenMode(1);
-        if (!OpenHeroScreen(1, points) && !PrepareBattle())
-            return FailBattleStart(file + ": " + "no control panel");
-    } else if (GetGameMode() != 1) {
-        if (!PrepareBattle()) return FailBattleStart(file + ": the battle could not be prepared");
-    } else {
-        SetBattleAnimationScreenMode(1);
-        ShowWaitForPlayers();
-    }
+    // The scenario's rules, as the battle runs them, decide whether the level bonus is given.
+    if (!GoOnAfterMapLoad(false, ComputeLevelBonus(GetBattleGameRules())))
+        return FailBattleStart(file + ": the battle could not be prepared");
     battle.gameInProgress = 1;
     return true;
 }
@@ -468,6 +523,10 @@ bool StartSampleBattle(std::string_view name) {
 
 bool PrepareBattle() {
     BattleState& battle = GetBattleState();
+    // The menus' sounds make way for the battle's; the screen stays black until the first frame.
+    FreeInterfaceSounds();
+    Blackout();
+    if (Display* display = GetDisplay()) display->FadeScreen(6, 1);
     battle.sideEliminated.fill(0);
     MapView* view = GetMapView();
     if (view == nullptr) return false;
@@ -519,15 +578,23 @@ bool PrepareBattle() {
     } else {
         PlaceRetinueUnitsLocal();
     }
+    // What the map, the other sides and the hero's spells show is read now, while the screen is
+    // black, not on its first draw in the battle.
+    Blackout();
+    PreloadMapSprites();
+    Blackout();
+    view->fullRedraw = 1;
+    if (GetDisplay() != nullptr) RenderMapView(view, 0, -1, -1, -1, -1);
+    Blackout();
     SetupSites();
     ActivateSites();
-    view->fullRedraw = 1;
     FreeScenarioEvents();
     InitEvents();
-    DetectMapClimate();
+    SetClimateSoundEnvironment(DetectMapClimate());
     AddGameTypeEvents(GetBattleGameType());
     CreateGameTypeObjects(GetBattleGameType());
     ActivateEvents();
+    SetEventClockBase();
     battle.worldPrepared = 1;
     LogPrintf(StartupLog(), "Battle prepared: %s, %d x %d cells, view at %d, %d.\n",
               battle.currentScenarioName.c_str(), view->mapWidth, view->mapHeight, view->originX,
@@ -539,11 +606,17 @@ void EndBattle(int32_t result, uint8_t showResults, uint8_t freeSprites) {
     BattleState& battle = GetBattleState();
     battle.battlePlayTime += GetGameClock() - battle.battleStartClock;
     battle.shortBattle = battle.battlePlayTime < ShortBattleLimitMs ? 1 : 0;
+    Display* display = GetDisplay();
+    if (display != nullptr) display->FadeScreen(6, 1);
     ClearCollectedUnits(GetCollectedUnits());
     CollectRetinue(LocalSide(), GetCollectedUnits());
     FreeMinimapPictures();
     screensteps::LeaveBattleScreen();
     FreeBattleWorld(freeSprites != 0);
+    // The next battle loads its own sounds for its own tables; the menus' pictures get their
+    // memory back.
+    FreeGameSounds();
+    if (display != nullptr) display->SetCacheLimit(GetPictureCacheLimit());
     battle.gameInProgress = 0;
     if (showResults == 1) {
         screensteps::ShowBattleResult(result != 0 ? 1 : 0);

@@ -88,6 +88,18 @@ void FreeBattleWorld(bool freeSprites);
 // The army points bonus of the level difference d (1 below 1 level).
 int LevelBonusForDifference(int difference);
 int ComputeLevelBonus(const std::array<uint8_t, GameRulesSize>& rules);
+
+// What a start does once its map is loaded, by the battle's army points and the level bonus: the
+// hero screen's army page, the wait for the other players of a network game, or the battle at
+// once. A network game waits when it has no points to spend (on a scenario the bonus alone does
+// not open the screen); single play opens the screen for any points (on a random map only for
+// more than none).
+enum class StepAfterLoad { PrepareBattle, HeroScreen, WaitForPlayers };
+StepAfterLoad ChooseStepAfterLoad(bool randomMap, bool multiplayer, int armyPoints, int bonus);
+// Takes that step. On a random map the progress window closes before the hero screen or the
+// wait. Without a hero screen to show (no interface, no hero) the start goes on as leaving the
+// screen would. False when the battle could not be prepared.
+bool GoOnAfterMapLoad(bool randomMap, int bonus);
 // Visits every tenth cell of the base layer; returns the environment number and sets the
 // climate name and index.
 int16_t DetectMapClimate();

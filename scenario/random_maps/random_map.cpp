@@ -481,8 +481,15 @@ void PlaceNeutralBuildings(int count) {
 
 void PlaceStartBuildings() {
     if (GetGameMode() == 3 || GetBattleGameType() == 11) return;
+    // The hero of a campaign's item quest comes for the item with the troops it brought: no side
+    // starts with buildings there.
+    constexpr int ItemQuestEventKind = 3;
+    int eventKind = -1;
+    if (GetGameMode() == 2 && GetCampaignBattleKind(eventKind) && eventKind == ItemQuestEventKind)
+        return;
     const MapView* view = GetMapView();
     if (view == nullptr) return;
+    const int width = view->mapWidth, height = view->mapHeight;
     for (int side = 0; side < PlayableSides; ++side) {
         const SideRecord* r = GetSideRecord(side);
         if (r == nullptr || r->present == 0 || r->race >= 12) continue;
@@ -493,10 +500,13 @@ void PlaceStartBuildings() {
             while (!placed && attempts <= 6) {
                 ++attempts;
                 const int spread = attempts + 6;
-                const int x = r->startX + (RollDice(1, 2, 0) == 1 ? 1 : -1) *
-                                              RollDice(2, static_cast<int16_t>(spread), 0);
-                const int y = r->startY + (RollDice(1, 2, 0) == 1 ? 1 : -1) *
-                                              RollDice(2, static_cast<int16_t>(spread), 0);
+                int x = r->startX + (RollDice(1, 2, 0) == 1 ? 1 : -1) *
+                                        RollDice(2, static_cast<int16_t>(spread), 0);
+                int y = r->startY + (RollDice(1, 2, 0) == 1 ? 1 : -1) *
+                                        RollDice(2, static_cast<int16_t>(spread), 0);
+                // Like the resource buildings' attempts, the search stays clear of the edges.
+                x = std::clamp(x, 6, width - 6);
+                y = std::clamp(y, 6, height - 6);
                 placed = PlaceNear(CodeOf(code.c_str()), side, x, y, 24, true);
             }
         }
@@ -640,6 +650,7 @@ bool PopulateRandomMap() {
 bool StartRandomMapGame(int size, int optionA, int terrainKind, int density, int optionC) {
     BattleState& battle = GetBattleState();
     HoldMessagesDuringLoad();
+    if (Display* display = GetDisplay()) display->SetBlackoutPicture(RandomMapBlackoutPicture);
     battle.randomMap = 1;
     battle.gameInProgress = 0;
     battle.lastError.clear();
@@ -687,11 +698,8 @@ bool StartRandomMapGame(int size, int optionA, int terrainKind, int density, int
     ResetSideBattleState();
     ResetRetinueState();
     RebuildPathCostGrid();
-    if (GetGameMode() == 1) {
-        SetBattleAnimationScreenMode(1);
-        CloseRandomMapProgress();
-        ShowWaitForPlayers();
-    } else if (!PrepareBattle()) {
+    // A random map has no rules of its own: the set-up's decide whether the level bonus is given.
+    if (!GoOnAfterMapLoad(true, ComputeLevelBonus(battle.setupRules))) {
         CloseRandomMapProgress();
         return FailBattleStart("Random: the battle could not be prepared");
     }

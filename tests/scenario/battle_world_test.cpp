@@ -1,6 +1,7 @@
 // The life of a battle world: twenty battles made and ended in a row leave nothing behind, the
-// start view, the level bonus, the climate, the game-type events and the start position's
-// bounded search.
+// start view, the level bonus and the step after the map's load, the sets read before the first
+// frame, the climate and its reverb, the game-type events and the start position's bounded
+// search.
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,30 @@
 #include <sanitizer/allocator_interface.h>
 #endif
 
+#include "audio/sound/audio_state.h"
+#include "audio/sound/sound_system.h"
+#include "frame/archives/archive_manager.h"
 #include "graphics/sprites/animation_set.h"
+#include "graphics/sprites/memory_budget.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "platform/sound/null_sound_device.h"
 #include "records/game_mode.h"
+#include "sample/graphics/catalogue_writer.h"
 #include "sample/scenario/sample_scenarios.h"
+#include "scenario/battle/battle_setup_links.h"
 #include "scenario/cutscenes/cut_scene.h"
 #include "scenario/files/scenario_load.h"
 #include "scenario/start/start_position.h"
 #include "terrain/paths/pass_grid.h"
+#include "tests/graphics/graphics_fixture.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/sprite_manager.h"
+#include "world/types/army_types.h"
+#include "world/types/building_types.h"
 #include "worldmessages/object_creation.h"
 
 namespace {
@@ -181,6 +192,138 @@ TEST(BattleRules, LevelBonusFollowsTheTableAndThreePerLevelAboveThirty) {
     EXPECT_EQ(ComputeLevelBonus(rules), 41);
     GetBattleState().localHeroLevel = 40;
     EXPECT_EQ(ComputeLevelBonus(rules), 0);
+}
+
+// The start's step once the map is loaded, by the army points and the level bonus: single play
+// opens the hero screen for any points (a random map for more than none); a network game waits
+// without points (on a scenario the bonus alone does not count).
+TEST(BattleRules, TheStepAfterTheLoadFollowsTheArmyPointsAndTheBonus) {
+    using S = StepAfterLoad;
+    struct Case {
+        bool randomMap, multiplayer;
+        int points, bonus;
+        S step;
+    };
+    const Case cases[] = {
+        {false, false, 0, 0, S::PrepareBattle}, {false, false, 0, 3, S::HeroScreen},
+        {false, false, 10, 0, S::HeroScreen},   {true, false, 0, 0, S::PrepareBattle},
+        {true, false, 0, 3, S::HeroScreen},     {true, false, -5, 3, S::PrepareBattle},
+        {false, true, 0, 3, S::WaitForPlayers}, {false, true, 10, 0, S::HeroScreen},
+        {true, true, 0, 0, S::WaitForPlayers},  {true, true, 0, 3, S::HeroScreen},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseStepAfterLoad(c.randomMap, c.multiplayer, c.points, c.bonus), c.step)
+            << c.randomMap << c.multiplayer << " " << c.points << " + " << c.bonus;
+    }
+}
+
+// The tests' budget holds no frame pictures; a test that reads them takes the machine's and puts
+// the tests' back.
+class MachineAnimationBudget {
+public:
+    MachineAnimationBudget() : kept_(GetMemoryBudgets()) { SetMemoryBudget(); }
+    ~MachineAnimationBudget() { const_cast<MemoryBudgets&>(GetMemoryBudgets()) = kept_; }
+
+private:
+    MemoryBudgets kept_;
+};
+
+// Before the battle's first frame the other side's troops and buildings, every figure on the map
+// and the common map effects are read: none of them waits for its first draw in the battle.
+TEST_F(BattleWorld, ThePreparationReadsTheMapsAndTheOtherSidesSetsBeforeTheFirstFrame) {
+    // The frame pictures' archive, open as the start-up leaves it.
+    ArchiveManager& archives = *GetArchiveManager();
+    ASSERT_GE(archives.OpenArchive(FramePictureArchive, false, false), 0);
+    {
+        MachineAnimationBudget budget;
+        ASSERT_TRUE(StartScenarioGame("Greenfield")) << GetBattleState().lastError;
+    }
+    const AnimationManager* m = GetAnimationManager();
+    ASSERT_NE(m, nullptr);
+    ASSERT_GT(m->Budget(), 0);
+    // Sets whose first picture the sample does not draw have nothing to read.
+    auto drawn = [&](uint32_t code) {
+        const std::string name = tess::bytes::FourCCText(code);
+        return m->FindAnimation(code) != NoAnimationSlotFound &&
+               (archives.ArchiveHasEntry(FramePictureArchive, name + ActionRleSuffix[0]) ||
+                archives.ArchiveHasEntry(FramePictureArchive, name + ActionBmpSuffix[0]));
+    };
+    int checked = 0;
+    auto expectRead = [&](uint32_t code) {
+        if (!drawn(code)) return;
+        ++checked;
+        EXPECT_NE(m->LoadedPicture(m->FindAnimation(code), 0), nullptr)
+            << tess::bytes::FourCCText(code);
+    };
+    const int race = GetSideRace(1);
+    ASSERT_NE(race, GetSideRace(0));
+    for (int i = 0; i < GetArmyCount(); ++i) {
+        if (GetArmyRaceFlag(i, race) != 0) expectRead(GetArmyCode(i));
+    }
+    for (int i = 0; i < GetBuildingCount(); ++i) {
+        if (GetBuildingRaceFlagA(i, race) != 0) expectRead(GetBuildingCode(i));
+    }
+    EXPECT_GE(checked, 4) << "the other side's sets";
+    checked = 0;
+    const SpriteManager* sprites = GetSpriteManager();
+    for (int row = 0; row < sprites->GetRowCount(); ++row) {
+        for (const MapSprite* s = sprites->GetRowSprites(row); s != nullptr; s = s->rowNext)
+            expectRead(m->GetAnimationCode(s->animationSlot));
+    }
+    EXPECT_GT(checked, 0) << "the map's figures";
+    checked = 0;
+    for (const char* code : {"EMDP", "EMDG", "EMDS", "EMD4"}) expectRead(FourCC(code));
+    EXPECT_EQ(checked, 4) << "the common map effects";
+    EndBattle(0, 0, 1);
+}
+
+// The battle is heard in the reverb of its map's climate, not in the menu's; a reverb that the
+// set-up chose for its random map stays.
+TEST_F(BattleWorld, TheBattleIsHeardInTheReverbOfItsMapsClimate) {
+    auto owned = std::make_unique<tess::sound::NullSoundDevice>();
+    tess::sound::NullSoundDevice& device = *owned;
+    GetAudioState().sound = std::make_unique<SoundSystem>(16, 1, std::move(owned));
+    SoundSystem& sound = *GetAudioState().sound;
+    ASSERT_EQ(sound.OpenSoundOutput(1, -1, nullptr), 0);
+    ASSERT_EQ(sound.Select3DProvider(device.providers.at(0).name), 0);
+    ASSERT_TRUE(sound.IsEaxEnabled());
+    for (const bool fixed : {false, true}) {
+        sound.SetEaxEnvironment(1);  // the main menu's
+        const int32_t menu = device.environment;
+        GetBattleSetupLinks().isSoundEnvironmentFixed = fixed ? +[] { return true; } : nullptr;
+        ASSERT_TRUE(StartScenarioGame("Greenfield")) << GetBattleState().lastError;
+        const int32_t heard = device.environment;
+        const int16_t climate = DetectMapClimate();
+        ASSERT_NE(climate, 1) << "the map's climate sounds as the menu";
+        if (fixed) {
+            EXPECT_EQ(heard, menu);
+        } else {
+            sound.SetEaxEnvironment(climate);
+            EXPECT_EQ(heard, device.environment) << "climate " << climate;
+            EXPECT_NE(heard, menu);
+        }
+        EndBattle(0, 0, 1);
+    }
+    GetBattleSetupLinks() = BattleSetupLinks{};
+    ResetAudioState();
+}
+
+// A battle holds the display's picture cache to the battle's share of memory and its sounds to
+// its own tables; its end gives the menus their share back and lets the next battle load its
+// sounds afresh.
+TEST_F(BattleWorld, TheBattleTakesItsShareOfThePictureCacheAndItsEndGivesItBack) {
+    graphicstest::GraphicsFixture screen{tess::display::PixelFormat::Rgb565};
+    ASSERT_TRUE(screen.Start(CatalogueWriter{}, 1)) << screen.Failure();
+    Display& display = screen.display();
+    const MemoryBudgets& budgets = GetMemoryBudgets();
+    ASSERT_NE(budgets.MenuPictureCacheLimit, budgets.BattlePictureCacheLimit);
+    display.SetCacheLimit(budgets.MenuPictureCacheLimit);
+    ASSERT_TRUE(StartScenarioGame("Greenfield")) << GetBattleState().lastError;
+    EXPECT_EQ(display.CacheLimit(), budgets.BattlePictureCacheLimit);
+    EXPECT_EQ(GetAudioState().sets.gameLoaded, 1);
+    EndBattle(0, 0, 1);
+    EXPECT_EQ(display.CacheLimit(), budgets.MenuPictureCacheLimit);
+    EXPECT_EQ(GetAudioState().sets.gameLoaded, 0);
 }
 
 TEST_F(BattleWorld, AMapWithoutClimateTilesIsPlains) {

@@ -1,27 +1,35 @@
 // Random maps: the same set-up seed builds the same map twice, a piece set that never fits
-// gives up within its bound, pieces are read and written as their files hold them, and the
-// resource building count.
+// gives up within its bound, pieces are read and written as their files hold them, the resource
+// building count, the sides' start buildings, and the hero screen before a battle with army
+// points.
 
 #include "scenario/random_maps/random_map.h"
 
 #include <gtest/gtest.h>
 
 #include "frame/system/random_numbers.h"
+#include "heroes/archive/hero_archive.h"
+#include "heroes/campaign_link/campaign_queries.h"
+#include "heroes/hero_screen/hero_screen.h"
+#include "heroes/retinue/retinue_state.h"
 #include "interface/interface_system.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
+#include "records/game_mode.h"
 #include "records/game_rules.h"
 #include "records/item_record.h"
 #include "records/options_record.h"
 #include "sample/graphics/catalogue_writer.h"
 #include "sample/interface/sample_interface.h"
 #include "sample/scenario/sample_scenarios.h"
+#include "scenario/game_data.h"
 #include "scenario/random_maps/treasure.h"
 #include "terrain/paths/pass_grid.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/heroes/hero_test_util.h"
 #include "tests/interface/interface_fixture.h"
 #include "tests/scenario/battle_fixture.h"
 #include "world/buildings/building.h"
@@ -39,6 +47,16 @@ using tess::bytes::FourCC;
 
 class RandomMap : public battletest::BattleTest {
 protected:
+    static bool MakeSampleInterface() {
+        if (!CreateInterfaceSystem()) return false;
+        InterfaceTables tables;
+        InterfaceLoadError error;
+        if (!BuildTables(SampleInterface(), tables, error)) {
+            ADD_FAILURE() << error.detail;
+            return false;
+        }
+        return GetInterfaceSystem()->InitWithTables(std::move(tables), nullptr);
+    }
     // The map chunk and the features of a fresh world generated with a seed.
     std::pair<std::vector<uint8_t>, std::vector<std::tuple<uint32_t, int, int>>> Generate(
         uint32_t seed, int size) {
@@ -141,11 +159,7 @@ TEST_F(RandomMap, ARandomBattleStartsAndFailsCleanlyWithoutPieces) {
 // The progress window shows from the start of the generation to the end of the population, and
 // goes when the generation fails; the editor's silent generation shows none.
 TEST_F(RandomMap, TheProgressWindowStaysFromTheGenerationToThePopulationOrTheFailure) {
-    ASSERT_TRUE(CreateInterfaceSystem());
-    InterfaceTables tables;
-    InterfaceLoadError error;
-    ASSERT_TRUE(BuildTables(SampleInterface(), tables, error)) << error.detail;
-    ASSERT_TRUE(GetInterfaceSystem()->InitWithTables(std::move(tables), nullptr));
+    ASSERT_TRUE(MakeSampleInterface());
     InterfaceSystem& ui = *GetInterfaceSystem();
 
     ASSERT_TRUE(CreateBattleWorld(64, 64, 1));
@@ -167,6 +181,77 @@ TEST_F(RandomMap, TheProgressWindowStaysFromTheGenerationToThePopulationOrTheFai
     EXPECT_FALSE(ui.IsWindowOpen(RandomMapProgressWindow)) << "left open by a failure";
     EXPECT_EQ(GetRandomMapState().progressWindowOpen, 0);
     DeleteInterfaceSystem();
+}
+
+// In single play a random map with army points opens the hero screen's army page before the
+// battle, with the bonus of the set-up's level-bonus rule added (the strongest hero of the set-up
+// stands three levels above the player's: 3 points); leaving the screen prepares the battle.
+TEST_F(RandomMap, SinglePlayOpensTheHeroScreenWithTheLevelBonusBeforeTheBattle) {
+    ASSERT_TRUE(MakeSampleInterface());
+    GetCurrentHeroRecord() = herotest::HeroArray(herotest::MakeHero("Ann", 0));
+    ApplySinglePlayerSetup(2);
+    BattleState& battle = GetBattleState();
+    tess::bytes::StoreU16(GetBattleGameRules().data() + game_rules::ArmyPoints, 10);
+    // The flag is the set-up's: a random map has no rules of its own.
+    battle.setupRules = GetBattleGameRules();
+    battle.setupRules[game_rules::LevelBonus] = 1;
+    battle.setupHeroLevels = {4, 7, 0, 0, 0, 0};
+    battle.localHeroLevel = 4;
+    ASSERT_TRUE(StartRandomMapGame(64, 2, 1, 2, 1)) << battle.lastError;
+    EXPECT_TRUE(IsArmyPointsPageOpen());
+    EXPECT_EQ(GetRetinueState().purchase.pointsAvailable, 13);
+    EXPECT_EQ(battle.worldPrepared, 0);
+    EXPECT_EQ(battle.gameInProgress, 1);
+    EXPECT_FALSE(GetInterfaceSystem()->IsWindowOpen(RandomMapProgressWindow));
+    CloseHeroScreen(false);
+    ASSERT_TRUE(PrepareBattle());
+    EXPECT_EQ(battle.worldPrepared, 1);
+    EndBattle(0, 0, 1);
+    DeleteInterfaceSystem();
+}
+
+void SeedBothGameWords(uint32_t seed);
+int g_campaignEventKind = -1;
+
+// The sides start with their race's buildings beside their starts, in a campaign battle too,
+// except in a campaign's item quest, where the hero comes with its troops alone.
+TEST_F(RandomMap, NoSideStartsWithBuildingsInACampaignItemQuest) {
+    HeroCampaignQueries& queries = GetHeroCampaignQueries();
+    const auto keptKind = queries.battleKind;
+    struct Case {
+        uint16_t gameMode;
+        int eventKind;  // -1: no campaign event
+        bool buildings;
+    };
+    for (const Case c : {Case{0, -1, true}, Case{2, 0, true}, Case{2, 3, false}}) {
+        SCOPED_TRACE(testing::Message() << "game mode " << c.gameMode << ", event " << c.eventKind);
+        FreeBattleWorld(true);
+        ASSERT_TRUE(CreateBattleWorld(128, 128, 1));
+        ApplySinglePlayerSetup(2);
+        SetGameMode(c.gameMode);
+        g_campaignEventKind = c.eventKind;
+        queries.battleKind = c.eventKind < 0 ? nullptr : +[](int& kind) {
+            kind = g_campaignEventKind;
+            return true;
+        };
+        SeedSetupRandom(21);
+        SeedBothGameWords(21);
+        ASSERT_TRUE(GenerateRandomMap(2, 1, 128, 0, 0, 0, 1)) << GetRandomMapState().lastError;
+        PopulateRandomMap();
+        CreatePendingObjects();
+        int raceBuildings = 0;
+        SpriteManager* m = GetSpriteManager();
+        for (int row = 0; row < m->GetRowCount(); ++row) {
+            for (MapSprite* s = m->GetRowSprites(row); s != nullptr; s = s->rowNext) {
+                if (s->owner == nullptr || s->owner->owner < 0 || s->owner->owner > 1) continue;
+                const SideRecord* r = GetSideRecord(s->owner->owner);
+                raceBuildings += s->code == FourCC(RaceBuildingCodes[r->race]) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(raceBuildings > 0, c.buildings) << raceBuildings;
+    }
+    queries.battleKind = keptKind;
+    SetGameMode(0);
 }
 
 // The generation blocks the main loop: the progress window is put on the screen between its units
