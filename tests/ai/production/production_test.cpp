@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ai/personalities/ai_settings.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"
 #include "tests/ai/ai_fixture.h"
 #include "tests/world/memory_stream.h"
+#include "world/orders/order_list.h"
 #include "world/technology/tech_records.h"
+#include "world/units/unit.h"
 
 namespace {
 
@@ -295,6 +299,83 @@ TEST_F(AiNeeds, AMissingBuildingOfAWantedKindIsWished) {
     EXPECT_EQ(p.recruitTarget, -1);
     ResetTechRecords();
     GetTypeTablesState().buildings.constructions.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A race whose worker is "AEBX": four of them combine into one "AEAX" once the side has
+// researched "PWSP", so the computer keeps training them at the highest priority and merges
+// every four; while "AEAX" may not be made the workers stop at four like any others.
+class AiCombine : public ai_test::AiFixture {
+protected:
+    void SetUp() override {
+        AiFixture::SetUp();
+        world->AddArmyType("AEBX", 0);
+        world->AddArmyType("AEAX", 0);
+        SetArmy("AEBX", 30, 1, 0, true);
+        SetArmy("AEAX", 60, 2, 0, false);
+        auto& deps = GetTypeTablesState().buildings.dependencies;
+        for (const char* code : {"AEBX", "AEAX", "PWSP"}) {
+            DependencyRecord r;
+            r.race = 0;
+            r.objectCode = FourCC(code);
+            deps.push_back(r);
+        }
+        for (const char* code : {"PWSP", "BBHX", "AEAX"}) RegisterTechCode(FourCC(code));
+    }
+    void TearDown() override {
+        ResetTechRecords();
+        AiFixture::TearDown();
+    }
+};
+
+TEST_F(AiCombine, FourWorkersCombineWhileTheMergedKindMayBeMade) {
+    struct Case {
+        const char* name;
+        bool researched;     // the side owns "PWSP"
+        bool mergedAllowed;  // "AEAX" needs nothing the side lacks
+        bool combined;
+        bool wished;
+    } cases[] = {
+        {"researched", true, true, true, true},
+        {"not researched", false, true, false, true},
+        {"merged kind not allowed", true, false, false, false},
+    };
+    int side = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeAIManager();
+        ++side;  // a side of its own for each case, its four workers apart from the others
+        const uint32_t barracks[4] = {FourCC("BBHX"), 0, 0, 0};
+        const uint32_t none[4] = {0, 0, 0, 0};
+        SetRaceRequirement(0, FourCC("AEAX"), c.mergedAllowed ? none : barracks, 0);
+        if (c.researched) AppendOwnedCode(side, FourCC("PWSP"));
+        MakeSide(side, 3);
+        GetSideRecord(side)->stocks = {1000, 1000, 1000, 1000};
+        CreateAIManager();
+        GetAISettings(side, nullptr);
+        AIPlayer& p = *Player(side);
+        ASSERT_GE(p.workerIndex, 0);
+        ASSERT_EQ(static_cast<uint32_t>(p.workerCode), FourCC("AEBX"));
+        std::vector<Unit*> workers;
+        for (int i = 0; i < 4; ++i)
+            workers.push_back(world->AddUnit("AEBX", side, 20 + 2 * i, 10 * side));
+        p.RefreshOwnUnitList();
+        p.RecountUnitKinds();
+        ASSERT_EQ(p.FindUnitKind(FourCC("AEAX"))->allowed, c.mergedAllowed ? 1 : 0);
+        p.PlanWorkers();
+        for (Unit* w : workers) {
+            const bool combining =
+                w->orders.head != nullptr && w->orders.head->type == OrderCombine;
+            EXPECT_EQ(combining, c.combined);
+        }
+        ASSERT_EQ(p.HasWish(FourCC("AEBX")), c.wished);
+        if (c.wished) EXPECT_EQ(p.FindWish(FourCC("AEBX"))->priority, 100);
+        ResetTechRecords();
+        for (const char* code : {"PWSP", "BBHX", "AEAX"}) RegisterTechCode(FourCC(code));
+    }
 }
 
 }  // namespace
