@@ -14,10 +14,12 @@
 #include "ai/world_reads/ai_world.h"
 #include "frame/system/random_numbers.h"
 #include "platform/clock/clock.h"
+#include "soundevents/events/object_sounds.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
 #include "world/conversion/hold_abilities.h"
 #include "world/objects/object_registry.h"
+#include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"
@@ -64,6 +66,16 @@ void MoveTo(Unit* unit, int x, int y, int speed) {
     OrderMoveTo(unit, static_cast<uint16_t>(x), static_cast<uint16_t>(y),
                 speed < 0 ? NoSpeedOverride : static_cast<uint16_t>(speed), BehaviourDropNew, 0,
                 QueueReplace, false, nullptr);
+}
+
+// The leader stops as a person's stop stops a unit: its order ends and its queue empties. A hold
+// under way is left to run out, as stopping it would give up the buildings it holds.
+void Stop(Unit* unit) {
+    const OrderNode* head = unit->orders.head;
+    if (head == nullptr || head->type == OrderTimedAction) return;
+    FinishOrder(unit, unit->orders.head);
+    OrderList_Clear(unit->orders);
+    PlayUnitAcknowledge(unit->sprite, 0, -1);
 }
 
 void Attack(Unit* unit, WorldObject* target) {
@@ -396,7 +408,10 @@ void ArmyGroupManager::FightThreats(ArmyGroup& group) {
                     MoveTo(u, group.x, group.y, group.speed);
             };
             if (group.mission != MissionAttack || group.stage == StageInitialising) {
-                follow();
+                if (leader)
+                    Stop(u);
+                else
+                    follow();
             } else if (group.stage == StageMoving) {
                 int tx, ty;
                 if (!leader && Chebyshev(ux, uy, group.x, group.y) > 10)
@@ -419,7 +434,11 @@ void ArmyGroupManager::FightThreats(ArmyGroup& group) {
                         MoveTo(u, group.holdX, group.holdY, group.speed);
                 }
             } else if (group.stage == StageRegrouping) {
-                if (!IsAttacking(u, u->actionTarget)) follow();
+                if (IsAttacking(u, u->actionTarget)) continue;
+                if (leader)
+                    Stop(u);
+                else
+                    follow();
             }
         }
         return;

@@ -12,6 +12,7 @@
 #include "ai/targets/targets.h"
 #include "tests/ai/ai_fixture.h"
 #include "world/orders/order_list.h"
+#include "world/orders/orders.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -238,6 +239,40 @@ TEST_F(AiGroups, AConversionLeaderHoldsATowerFromItsHoldCell) {
     ASSERT_NE(leader->orders.head, nullptr);
     EXPECT_EQ(leader->orders.head->type, OrderTimedAction);
     FreeSectorGraph();
+}
+
+// A group that gathers or regroups stands round its leader: the leader stops where it is and the
+// others come to it.
+TEST_F(AiGroups, TheLeaderOfAGatheringOrRegroupingGroupStops) {
+    struct Case {
+        const char* name;
+        uint8_t mission, stage;
+    } cases[] = {{"recruiting", MissionRecruit, StageInitialising},
+                 {"regrouping", MissionAttack, StageRegrouping}};
+    AIPlayer& p = Make(3);
+    MakeSide(2, -1, 0, 60, 60);
+    Building* target = world->AddBuilding("BKH0", 2, 50, 50);
+    int row = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit* leader = world->AddUnit("AHSX", 1, 10, row);
+        Unit* other = world->AddUnit("AHSX", 1, 18, row);
+        row += 10;
+        ArmyGroupManager& m = *p.groups;
+        ArmyGroup& g = *m.Group(GroupOf(m, {leader, other}));
+        g.mission = c.mission;
+        g.stage = c.stage;
+        g.targetId = static_cast<int16_t>(target->id);
+        ASSERT_EQ(g.leaderId, static_cast<int16_t>(leader->id));
+        OrderMoveTo(leader, 30, 30, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false,
+                    nullptr);
+        ASSERT_NE(leader->orders.head, nullptr);
+        m.FightThreats(g);
+        EXPECT_EQ(leader->orders.head, nullptr);
+        ASSERT_NE(other->orders.head, nullptr);
+        EXPECT_EQ(other->orders.head->type, OrderMove);
+        EXPECT_EQ(other->orders.head->x, 10);
+    }
 }
 
 }  // namespace
