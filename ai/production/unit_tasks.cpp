@@ -325,9 +325,18 @@ UnitTask* AIPlayer::ChooseUnitTask(OwnObjectNode& node) {
             if (const UnitKindRecord* u = FindUnitKind(product);
                 u != nullptr && u->allowed && product != FourCC("AEAX"))
                 add(product, TaskProduce);
-            if (const ResearchRecord* r = FindResearch(product);
-                r != nullptr && r->canResearch && !r->researched)
-                add(product, TaskProduce);
+        }
+        // Research comes from the building and from every lower level of it.
+        const char digit = AICodeLetter(code, 3);
+        for (char level = IsCodeDigit(digit) ? '0' : digit; level <= digit; ++level) {
+            const uint32_t provider = (code & 0x00FFFFFFu) | (static_cast<uint32_t>(level) << 24);
+            for (int s = 0; s < 9; ++s) {
+                const uint32_t product = GetProductionCode(race, provider, s);
+                if (product == 0) continue;
+                if (const ResearchRecord* r = FindResearch(product);
+                    r != nullptr && r->canResearch && !r->researched)
+                    add(product, TaskProduce);
+            }
         }
         if (IsCodeDigit(AICodeLetter(code, 3)) && AICodeLetter(code, 3) < '9') {
             const uint32_t next =

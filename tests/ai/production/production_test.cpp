@@ -252,6 +252,35 @@ TEST_F(AiTasks, OneBuildTaskPerThink) {
     GetTypeTablesState().buildings.constructions.clear();
 }
 
+// A keep of level 1 researches what its level 0 provides.
+TEST_F(AiTasks, ABuildingResearchesWhatItsLowerLevelsProvide) {
+    world->AddBuildingType("BKH1", 3, 3);
+    ProductionRecord keep;
+    keep.race = 0;
+    keep.buildingCode = FourCC("BKH0");
+    keep.products[0] = FourCC("PHAX");
+    GetTypeTablesState().buildings.productions.push_back(keep);
+    MakeSide(1, 3);
+    CreateAIManager();
+    AIPlayer& p = *Player(1);
+    Building* upgraded = world->AddBuilding("BKH1", 1, 20, 20);
+    p.RefreshOwnUnitList();
+    ResearchRecord* research = p.FindResearch(FourCC("PHAX"));
+    ASSERT_NE(research, nullptr);
+    research->canResearch = 1;
+    research->researched = 0;
+    p.AddWish(FourCC("PHAX"), 50, {}, WishResearch);
+    OwnObjectNode* node = p.ownObjects;
+    while (node != nullptr && node->id != static_cast<int16_t>(upgraded->id)) node = node->next;
+    ASSERT_NE(node, nullptr);
+    UnitTask* task = p.ChooseUnitTask(*node);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->kind, TaskProduce);
+    EXPECT_EQ(task->code, FourCC("PHAX"));
+    delete task;
+    GetTypeTablesState().buildings.productions.clear();
+}
+
 }  // namespace
 
 namespace {
