@@ -391,9 +391,7 @@ int ArmyGroupManager::ChooseGroupFor(Unit* unit) {
                 break;
         }
         if (group.type == GroupWeak && !IsWeak(unit)) continue;
-        if (group.type != GroupWeak && group.type != GroupConversion && IsWeak(unit) &&
-            group.type != GroupNone)
-            continue;
+        if (group.type != GroupWeak && group.type != GroupConversion && IsWeak(unit)) continue;
         if (group.ranged && HasHoldAbility(unit)) continue;
         if (group.hold && speed < 4) continue;
         if (hp >= 100 && group.type != GroupKickButt && group.type != GroupGenerals) score -= 50;

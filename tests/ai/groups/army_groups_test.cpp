@@ -275,6 +275,20 @@ TEST_F(AiGroups, TheLeaderOfAGatheringOrRegroupingGroupStops) {
     }
 }
 
+// A weak unit joins only the groups of weak units (or a Conversion group): beside an untyped
+// group of soldiers it starts a group of its own, and a soldier joins that untyped group.
+TEST_F(AiGroups, AWeakUnitKeepsOutOfTheOtherGroups) {
+    ArmyGroupManager& m = *Make(3).groups;
+    Unit* soldier = world->AddUnit("AHSX", 1, 20, 20);
+    const int untyped = GroupOf(m, {soldier});
+    ASSERT_EQ(m.Group(untyped)->type, GroupNone);
+    Unit* weak = world->AddUnit("AHWX", 1, 22, 20);
+    const int chosen = m.ChooseGroupFor(weak);
+    EXPECT_NE(chosen, untyped);
+    EXPECT_GE(chosen, 0);
+    EXPECT_EQ(m.ChooseGroupFor(world->AddUnit("AHSX", 1, 21, 21)), untyped);
+}
+
 }  // namespace
 
 namespace {
