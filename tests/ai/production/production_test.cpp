@@ -207,11 +207,9 @@ namespace {
 
 class AiTasks : public ai_test::AiFixture {};
 
-// Two workers and two building wishes: only one construction starts in a think, and the worker
-// walks to a reserved site.
-TEST_F(AiTasks, OneBuildTaskPerThink) {
-    world->SetTerrain([](int, int) { return 0; });
-    // Passable plain tiles under the whole map, for the site search.
+// Passable plain under the whole map, for the site search.
+void LayBuildingGround(world_test::WorldBuilder& world) {
+    world.SetTerrain([](int, int) { return 0; });
     MapView* view = GetMapView();
     view->tileCount = 1;
     view->tiles[0] = TileDefinition{};
@@ -221,6 +219,12 @@ TEST_F(AiTasks, OneBuildTaskPerThink) {
             e = GridEntry{};
             e.slot = layer == 0 ? 0 : -1;
         }
+}
+
+// Two workers and two building wishes: only one construction starts in a think, and the worker
+// walks to a reserved site.
+TEST_F(AiTasks, OneBuildTaskPerThink) {
+    LayBuildingGround(*world);
     ConstructionRecord list;
     list.race = 0;
     list.kind = 0;
@@ -279,6 +283,37 @@ TEST_F(AiTasks, ABuildingResearchesWhatItsLowerLevelsProvide) {
     EXPECT_EQ(task->code, FourCC("PHAX"));
     delete task;
     GetTypeTablesState().buildings.productions.clear();
+}
+
+// A tower under way keeps its cell among the tower points, so the next tower goes elsewhere; a
+// build that ends gives the cell back.
+TEST_F(AiTasks, ATowerKeepsItsCellWhileItsBuildRuns) {
+    LayBuildingGround(*world);
+    world->AddBuildingType("BWTH", 2, 2);
+    DependencyRecord tower;
+    tower.race = 0;
+    tower.objectCode = FourCC("BWTH");
+    GetTypeTablesState().buildings.dependencies.push_back(tower);
+    MakeSide(1, 3, 0, 30, 30);
+    CreateAIManager();
+    AIPlayer& p = *Player(1);
+    Unit* worker = world->AddUnit("AHWX", 1, 28, 30);
+    p.RefreshOwnUnitList();
+    auto* task = new UnitTask;
+    task->kind = TaskBuild;
+    task->objectId = static_cast<int16_t>(worker->id);
+    task->code = FourCC("BWTH");
+    task->targetX = 36;
+    task->targetY = 30;
+    p.taskStarted = 0;
+    ASSERT_TRUE(p.StepTask(*task));
+    EXPECT_EQ(task->stage, 2);
+    const std::array<uint16_t, 2> cell{36, 30};
+    EXPECT_EQ(p.towerCells[0], cell);
+    p.CancelTask(*task);
+    const std::array<uint16_t, 2> none{0xFFFF, 0xFFFF};
+    EXPECT_EQ(p.towerCells[0], none);
+    delete task;
 }
 
 }  // namespace
