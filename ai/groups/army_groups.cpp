@@ -155,12 +155,12 @@ void ArmyGroupManager::RecomputeFigures(ArmyGroup& group) {
         const int value = GetArmyValue(unit->armyTypeIndex);
         group.strength += value;
         if (RangedValue(unit) > 12) ++group.ranged;
-        if (unit->holdAbility) ++group.hold;
+        if (HasHoldAbility(unit)) ++group.hold;
         const int speed = GetSpeed(unit, 1);
         if (speed < 50 && (group.speed < 0 || speed < group.speed))
             group.speed = static_cast<int16_t>(speed);
         if (unit->IsHero() && hero < 0) hero = m.unitId;
-        if (unit->holdAbility && holder < 0) holder = m.unitId;
+        if (HasHoldAbility(unit) && holder < 0) holder = m.unitId;
         if (value > strongestValue) strongestValue = value, strongest = m.unitId;
     }
     group.hasHero = hero >= 0 ? 1 : 0;
@@ -350,7 +350,7 @@ int ArmyGroupManager::ChooseGroupFor(Unit* unit) {
     int conversions = 0;
     for (auto& g : groups_)
         if (g != nullptr && g->type == GroupConversion) ++conversions;
-    if (unit->IsHero() || (unit->holdAbility && conversions < 3)) return NewArmyGroup();
+    if (unit->IsHero() || (HasHoldAbility(unit) && conversions < 3)) return NewArmyGroup();
     int ux, uy;
     CellOf(unit, ux, uy);
     const int speed = GetSpeed(unit, 1);
@@ -391,10 +391,8 @@ int ArmyGroupManager::ChooseGroupFor(Unit* unit) {
                 break;
         }
         if (group.type == GroupWeak && !IsWeak(unit)) continue;
-        if (group.type != GroupWeak && group.type != GroupConversion && IsWeak(unit) &&
-            group.type != GroupNone)
-            continue;
-        if (group.ranged && unit->holdAbility) continue;
+        if (group.type != GroupWeak && group.type != GroupConversion && IsWeak(unit)) continue;
+        if (group.ranged && HasHoldAbility(unit)) continue;
         if (group.hold && speed < 4) continue;
         if (hp >= 100 && group.type != GroupKickButt && group.type != GroupGenerals) score -= 50;
         if (group.mission == MissionRecruit) score += 50;

@@ -81,6 +81,7 @@ struct ArmyGroup {
     uint8_t movementClass = 0;
     uint8_t active = 0;
     int16_t holdX = -1, holdY = -1;
+    int16_t holdTargetId = -1;  // the target the hold cell was chosen for
     int16_t targetSide = -1;
     uint8_t hasHero = 0;
 };
@@ -138,6 +139,9 @@ public:
     int ChooseGroupTarget(ArmyGroup& group);
     void AdvanceGroupStage(ArmyGroup& group);
     void FightThreats(ArmyGroup& group);
+    // A Conversion group's leader at a mine or a tower: the cell it holds from, chosen once per
+    // target; null when the group attacks its target instead.
+    Unit* ConversionHolder(ArmyGroup& group, WorldObject* target);
     int LevelPercent() const;
     // The minimum and maximum size of a group type (types 6 and 9 take type 0's sizes).
     void TypeSizes(int type, uint32_t& minimum, uint32_t& maximum) const;

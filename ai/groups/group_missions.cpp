@@ -8,14 +8,18 @@
 #include "ai/manager/ai_manager.h"
 #include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
+#include "ai/scripts/unit_ai_scripts.h"
 #include "ai/sectors/sector_graph.h"
 #include "ai/targets/targets.h"
 #include "ai/world_reads/ai_world.h"
 #include "frame/system/random_numbers.h"
 #include "platform/clock/clock.h"
+#include "soundevents/events/object_sounds.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
+#include "world/conversion/hold_abilities.h"
 #include "world/objects/object_registry.h"
+#include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/sides/side_records.h"
 #include "world/types/army_types.h"
@@ -62,6 +66,16 @@ void MoveTo(Unit* unit, int x, int y, int speed) {
     OrderMoveTo(unit, static_cast<uint16_t>(x), static_cast<uint16_t>(y),
                 speed < 0 ? NoSpeedOverride : static_cast<uint16_t>(speed), BehaviourDropNew, 0,
                 QueueReplace, false, nullptr);
+}
+
+// The leader stops as a person's stop stops a unit: its order ends and its queue empties. A hold
+// under way is left to run out, as stopping it would give up the buildings it holds.
+void Stop(Unit* unit) {
+    const OrderNode* head = unit->orders.head;
+    if (head == nullptr || head->type == OrderTimedAction) return;
+    FinishOrder(unit, unit->orders.head);
+    OrderList_Clear(unit->orders);
+    PlayUnitAcknowledge(unit->sprite, 0, -1);
 }
 
 void Attack(Unit* unit, WorldObject* target) {
@@ -269,6 +283,7 @@ void ArmyGroupManager::AdvanceGroupStage(ArmyGroup& group) {
         if (d < 20) {
             group.stage = StageMainAction;
             group.holdX = group.holdY = -1;
+            group.holdTargetId = -1;
         } else {
             group.stage = StageMoving;
         }
@@ -280,9 +295,30 @@ void ArmyGroupManager::AdvanceGroupStage(ArmyGroup& group) {
     if (group.stage == StageMoving && d < 20) {
         group.stage = StageMainAction;
         group.holdX = group.holdY = -1;
+        group.holdTargetId = -1;
     } else if (group.stage == StageRegrouping && spread < 10) {
         group.stage = d < 20 ? StageMainAction : StageMoving;
     }
+}
+
+Unit* ArmyGroupManager::ConversionHolder(ArmyGroup& group, WorldObject* target) {
+    if (group.type != GroupConversion || target == nullptr) return nullptr;
+    const uint32_t code = CodeOf(target);
+    if (!IsMine(target) &&
+        (target->kind != ObjectKindBuildingValue || AICodeLetter(code, 1) != 'T'))
+        return nullptr;
+    Unit* leader = UnitOf(ObjectById(group.leaderId));
+    const int radius = HoldRadius(leader);
+    if (leader == nullptr || !HasHoldAbility(leader)) return nullptr;
+    if (group.holdTargetId != group.targetId) {
+        int x, y;
+        ChooseHoldCell(player_, group.targetId, radius, group.leaderId, x, y);
+        group.holdX = static_cast<int16_t>(x);
+        group.holdY = static_cast<int16_t>(y);
+        group.holdTargetId = group.targetId;
+    }
+    // Without a cell to hold from the group attacks the target like any other.
+    return group.holdX >= 0 ? leader : nullptr;
 }
 
 const ai_world::ObjectBuckets& ArmyGroupManager::EnemyBuckets() {
@@ -357,6 +393,9 @@ void ArmyGroupManager::FightThreats(ArmyGroup& group) {
     }
     WorldObject* target = ObjectById(group.targetId);
     if (groupLevel == 0) {
+        Unit* holder = group.mission == MissionAttack && group.stage == StageMainAction
+                           ? ConversionHolder(group, target)
+                           : nullptr;
         for (auto& m : group.members) {
             Unit* u = m.unitId >= 0 ? UnitOf(ObjectById(m.unitId)) : nullptr;
             if (u == nullptr) continue;
@@ -369,7 +408,10 @@ void ArmyGroupManager::FightThreats(ArmyGroup& group) {
                     MoveTo(u, group.x, group.y, group.speed);
             };
             if (group.mission != MissionAttack || group.stage == StageInitialising) {
-                follow();
+                if (leader)
+                    Stop(u);
+                else
+                    follow();
             } else if (group.stage == StageMoving) {
                 int tx, ty;
                 if (!leader && Chebyshev(ux, uy, group.x, group.y) > 10)
@@ -377,9 +419,26 @@ void ArmyGroupManager::FightThreats(ArmyGroup& group) {
                 else if (CellOf(target, tx, ty) && !IsMovingNear(u, tx, ty, 1))
                     MoveTo(u, tx, ty, group.speed);
             } else if (group.stage == StageMainAction) {
-                if (target != nullptr && !IsAttacking(u, target)) Attack(u, target);
+                // The members' attacks run the unit scripts: their library exists from here on.
+                GetUnitAIScripts();
+                if (holder == nullptr) {
+                    if (target != nullptr && !IsAttacking(u, target)) Attack(u, target);
+                } else if (u != holder) {
+                    follow();
+                } else if (u->orders.head == nullptr || u->orders.head->type != OrderTimedAction) {
+                    // At the hold cell the leader holds the buildings around it; a hold that
+                    // finds none in reach leaves it standing there until the next think.
+                    if (Chebyshev(ux, uy, group.holdX, group.holdY) <= 3)
+                        HoldEnemiesAround(u, 0);
+                    else if (!IsMovingNear(u, group.holdX, group.holdY, 1))
+                        MoveTo(u, group.holdX, group.holdY, group.speed);
+                }
             } else if (group.stage == StageRegrouping) {
-                if (!IsAttacking(u, u->actionTarget)) follow();
+                if (IsAttacking(u, u->actionTarget)) continue;
+                if (leader)
+                    Stop(u);
+                else
+                    follow();
             }
         }
         return;

@@ -215,6 +215,8 @@ public:
     void ChooseTowerSite();
     void RankUnitKinds();
     void PlanWorkers();
+    // Four idle "AEBX" without a task are ordered to combine into one "AEAX".
+    void CombineUnits();
     void PlanUnitKinds();
     void PlanResearch();
     void PlanMoreBuildings();

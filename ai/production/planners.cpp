@@ -3,17 +3,21 @@
 
 #include <algorithm>
 
+#include "ai/groups/army_groups.h"
 #include "ai/manager/ai_manager.h"
 #include "ai/personalities/ai_settings.h"
 #include "ai/players/ai_player.h"
 #include "ai/world_reads/ai_world.h"
 #include "frame/system/random_numbers.h"
+#include "soundevents/events/object_sounds.h"
 #include "world/buildings/building.h"
 #include "world/buildings/production_costs.h"
 #include "world/objects/object_registry.h"
+#include "world/orders/orders.h"
 #include "world/sides/side_records.h"
 #include "world/technology/tech_records.h"
 #include "world/types/building_types.h"
+#include "world/units/unit.h"
 
 using namespace ai_world;
 using tess::bytes::FourCC;
@@ -69,8 +73,13 @@ void AIPlayer::PlanWorkers() {
     for (size_t r = 0; r < 4; ++r) freePlaces += resources.capacity[r] - resources.workers[r];
     int priority = 100;
     const int owned = worker.own + worker.pending;
-    if (owned >= 4) {
-        const int difference = code == FourCC("AEBX") ? 0 : freePlaces - owned + 4;
+    const bool combines = code == FourCC("AEBX");
+    const UnitKindRecord* combined = combines ? FindUnitKind(FourCC("AEAX")) : nullptr;
+    if (combined != nullptr && combined->allowed) {
+        // Four of them make one "AEAX": keep training them and merge every four.
+        if (worker.own >= 4) CombineUnits();
+    } else if (owned >= 4) {
+        const int difference = combines ? 0 : freePlaces - owned + 4;
         if (difference <= 0) {
             RemoveWish(code);
             return;
@@ -81,6 +90,37 @@ void AIPlayer::PlanWorkers() {
         SetWishPriority(code, priority, false);
     else
         AddWish(code, priority, AICostsOf(code, slot), WishWorkers);
+}
+
+void AIPlayer::CombineUnits() {
+    if (PlayerOwnsCode(slot, FourCC("PWSP")) <= 0) return;
+    Unit* group[4] = {};
+    int n = 0;
+    for (OwnObjectNode* node = ownObjects; node != nullptr && n < 4; node = node->next) {
+        if (node->task != nullptr) continue;
+        Unit* unit = UnitOf(ObjectById(node->id));
+        if (unit == nullptr || unit->IsDead() || !unit->OnMap() || unit->state != ObjectStateIdle ||
+            CodeOf(unit) != FourCC("AEBX") ||
+            (unit->orders.head != nullptr && unit->orders.head->type == OrderCombine))
+            continue;
+        group[n++] = unit;
+    }
+    if (n < 4) return;
+    // The side pays the crystal when the four meet and combine; the order is given only while
+    // the stock covers it, as a person's merge button does.
+    ProductionCost cost;
+    GetProductionCost(FourCC("AEAX"), FourCC("AEBX"), slot, cost);
+    if (GetSideResourceStock(slot, ResourceCrystal) < static_cast<int>(cost.costs[ResourceCrystal]))
+        return;
+    for (Unit* unit : group) {
+        for (OwnObjectNode* node = ownObjects; node != nullptr; node = node->next) {
+            if (node->id != static_cast<int16_t>(unit->id) || node->group < 0) continue;
+            groups->RemoveMember(node->group, node->id, false);
+            node->group = -1;
+        }
+        PlayUnitAcknowledge(unit->sprite, 0, -1);
+    }
+    OrderCombineGroup(group);
 }
 
 void AIPlayer::PlanUnitKinds() {

@@ -18,6 +18,7 @@
 #include "world/orders/orders.h"
 #include "world/placement/object_placement.h"
 #include "world/sides/side_records.h"
+#include "world/types/army_types.h"
 #include "world/types/building_types.h"
 #include "world/units/unit.h"
 
@@ -84,10 +85,14 @@ void AIPlayer::CancelTask(UnitTask& task) {
             FootprintOf(task.code, w, h);
             ReleaseSectorMarks(task.siteX - (w - 1) / 2, task.siteY - (h - 1) / 2, w, h);
         }
-        for (auto& cell : towerCells)
+        for (auto& cell : towerCells) {
             if (cell[0] == static_cast<uint16_t>(task.targetX) &&
-                cell[1] == static_cast<uint16_t>(task.targetY) && AICodeLetter(task.code, 1) == 'W')
+                cell[1] == static_cast<uint16_t>(task.targetY) &&
+                AICodeLetter(task.code, 1) == 'W') {
                 cell = {0xFFFF, 0xFFFF};
+                break;
+            }
+        }
         SetWishInProgress(task.code, false);
         if (BuildingKindRecord* r = FindBuildingKind(task.code); r != nullptr && r->pending > 0)
             --r->pending;
@@ -121,12 +126,30 @@ bool AIPlayer::StepTask(UnitTask& task) {
                 if (keepIndex >= 0 &&
                     task.code == buildingKinds[static_cast<size_t>(keepIndex)].code)
                     resources.keepBuilding = 1;
+                // A tower keeps its cell from the next tower's site while it goes up.
+                if (AICodeLetter(task.code, 1) == 'W' && AICodeLetter(task.code, 2) == 'T' &&
+                    task.targetX >= 0) {
+                    for (auto& cell : towerCells) {
+                        if (cell[0] != 0xFFFF) continue;
+                        cell = {static_cast<uint16_t>(task.targetX),
+                                static_cast<uint16_t>(task.targetY)};
+                        break;
+                    }
+                    ChooseTowerSite();
+                }
                 if (BuildingKindRecord* r = FindBuildingKind(task.code)) ++r->pending;
                 SetWishInProgress(task.code, true);
                 taskStarted = 1;
                 task.stage = 1;
                 int x = task.targetX, y = task.targetY;
                 if (x < 0) CellOf(unit, x, y);
+                // A walker must stand in a region of the map to find its way to a site.
+                int ux, uy;
+                if (ArmyValueAt(unit, ArmyField::Layer) != 1 && SectorGraphExists() &&
+                    (!CellOf(unit, ux, uy) || GetCellRegion(GetPassGrid(), ux, uy, 1) == nullptr)) {
+                    CancelTask(task);
+                    return false;
+                }
                 int w, h;
                 FootprintOf(task.code, w, h);
                 int sx, sy;
@@ -302,9 +325,18 @@ UnitTask* AIPlayer::ChooseUnitTask(OwnObjectNode& node) {
             if (const UnitKindRecord* u = FindUnitKind(product);
                 u != nullptr && u->allowed && product != FourCC("AEAX"))
                 add(product, TaskProduce);
-            if (const ResearchRecord* r = FindResearch(product);
-                r != nullptr && r->canResearch && !r->researched)
-                add(product, TaskProduce);
+        }
+        // Research comes from the building and from every lower level of it.
+        const char digit = AICodeLetter(code, 3);
+        for (char level = IsCodeDigit(digit) ? '0' : digit; level <= digit; ++level) {
+            const uint32_t provider = (code & 0x00FFFFFFu) | (static_cast<uint32_t>(level) << 24);
+            for (int s = 0; s < 9; ++s) {
+                const uint32_t product = GetProductionCode(race, provider, s);
+                if (product == 0) continue;
+                if (const ResearchRecord* r = FindResearch(product);
+                    r != nullptr && r->canResearch && !r->researched)
+                    add(product, TaskProduce);
+            }
         }
         if (IsCodeDigit(AICodeLetter(code, 3)) && AICodeLetter(code, 3) < '9') {
             const uint32_t next =

@@ -5,6 +5,7 @@
 #include "ai/targets/targets.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "ai/groups/army_groups.h"
@@ -17,8 +18,10 @@
 #include "frame/system/random_numbers.h"
 #include "interface/campaign_map_links.h"
 #include "scenario/battle/battle_world.h"
+#include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
 #include "world/conversion/hold_abilities.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/orders/orders.h"
 #include "world/sides/side_records.h"
@@ -200,6 +203,64 @@ int MeasureDanger(const AIPlayer& player, WorldObject* object, int mode,
     return sum;
 }
 
+bool ChooseHoldCell(const AIPlayer& player, int32_t targetId, int holdRadius, int32_t leaderId,
+                    int& outX, int& outY) {
+    outX = outY = -1;
+    WorldObject* target = ObjectById(targetId);
+    Unit* leader = UnitOf(ObjectById(leaderId));
+    PassGrid* grid = GetPassGrid();
+    int tx, ty, lx, ly;
+    if (grid == nullptr || leader == nullptr || !CellOf(target, tx, ty) || !CellOf(leader, lx, ly))
+        return false;
+    const int r = holdRadius - 1;
+    if (r < 1) return false;
+    const int kind = GetUnitMovementKind(leader);
+    const int size = std::clamp<int>(GetUnitFootprintSize(leader), 1, SectorFootprintSizes);
+    // A flier reaches every cell; anything else only the regions flooded from its own.
+    const bool flying = kind == 1;
+    if (!flying) {
+        SectorRegion* start = GetCellRegion(grid, lx, ly, size);
+        if (start == nullptr) return false;
+        FloodSectors(start, kind, size, -1, -1, 255, false);
+    }
+    // The hostile buildings around the target that a hold cell may take in too.
+    std::array<std::array<int, 2>, 5> noted{};
+    int count = 0;
+    ForEachInWindow(tx - 2 * r, ty - 2 * r, tx + 2 * r, ty + 2 * r,
+                    [&](WorldObject* o, int x, int y) {
+                        if (count >= 5 || o->kind != ObjectKindBuildingValue || o->IsDead() ||
+                            o->owner == player.slot || TableDistance(x - tx, y - ty) > 2 * r)
+                            return;
+                        noted[static_cast<size_t>(count++)] = {x, y};
+                    });
+    const int width = MapWidth(), height = MapHeight();
+    int best = 0;
+    BlockerList blockers;
+    for (int dy = -r; dy <= r; ++dy) {
+        for (int dx = -r; dx <= r; ++dx) {
+            if (TableDistance(dx, dy) != r) continue;
+            const int x = tx + dx, y = ty + dy;
+            if (x < 0 || y < 0 || x >= width || y >= height) continue;
+            if (!IsFootprintClear(grid, x, y, size, kind, blockers, leader, nullptr)) continue;
+            if (!flying) {
+                const SectorRegion* region = GetCellRegion(grid, x, y, size);
+                if (region == nullptr || region->floodDistance < 0) continue;
+            }
+            int score = std::max(0, 256 - Chebyshev(x, y, lx, ly));
+            for (int i = 0; i < count; ++i)
+                if (TableDistance(noted[static_cast<size_t>(i)][0] - x,
+                                  noted[static_cast<size_t>(i)][1] - y) <= r)
+                    score += 300;
+            if (score > best) {
+                best = score;
+                outX = x;
+                outY = y;
+            }
+        }
+    }
+    return outX >= 0;
+}
+
 void AIPlayer::ProtectHero() {
     const AISettings* settings = Settings();
     if (settings == nullptr || settings->Byte(ai_settings::HeroProtectionSwitch) == 0) return;
@@ -319,7 +380,7 @@ void AIPlayer::UseKeepAbilities() {
     ObjectRegistry* registry = GetObjectRegistry();
     if (registry == nullptr) return;
     for (WorldObject* o = registry->sideHeads[slot]; o != nullptr; o = o->sideNext)
-        if (Unit* unit = UnitOf(o); unit != nullptr && unit->holdAbility) hasHoldUnit = 1;
+        if (Unit* unit = UnitOf(o); HasHoldAbility(unit)) hasHoldUnit = 1;
     if (hasHoldUnit) return;
     for (WorldObject* o = registry->sideHeads[slot]; o != nullptr; o = o->sideNext) {
         Building* keep = BuildingOf(o);

@@ -17,3 +17,9 @@ int16_t TargetPriority(const AIPlayer& player, WorldObject* object, bool sideHas
 // built since the last move: the same sum, without a walk over the whole map.
 int MeasureDanger(const AIPlayer& player, WorldObject* object, int mode,
                   const ai_world::ObjectBuckets* objects = nullptr);
+// The cell from which a converting leader holds a target with a hold radius: a cell at the radius
+// less one from the target where the leader's footprint fits and that the leader can reach,
+// scored by the hostile buildings in reach of it and by its nearness to the leader. False, with
+// the cell (-1, -1), when there is none.
+bool ChooseHoldCell(const AIPlayer& player, int32_t targetId, int holdRadius, int32_t leaderId,
+                    int& x, int& y);

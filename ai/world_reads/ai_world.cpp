@@ -7,6 +7,7 @@
 #include "map/map_links.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
+#include "world/heroes/hero_unit_values.h"
 #include "world/objects/object_registry.h"
 #include "world/sprites/map_sprite.h"
 #include "world/types/army_types.h"
@@ -107,6 +108,16 @@ bool SideOwnsBuilding(int side) {
         if (o->kind == ObjectKindBuildingValue && !o->inactive && !o->IsDead()) return true;
     }
     return false;
+}
+
+bool HasHoldAbility(const Unit* unit) {
+    int seconds = 0, radius = 0;
+    return unit != nullptr && GetHoldAbilityParams(unit, seconds, radius);
+}
+
+int HoldRadius(const Unit* unit) {
+    int seconds = 0, radius = 0;
+    return unit != nullptr && GetHoldAbilityParams(unit, seconds, radius) ? radius : 0;
 }
 
 }  // namespace ai_world

@@ -32,5 +32,9 @@ void Population(int side, int& units, int& limit);
 // Whether an object of the side is present at all.
 bool SideOwnsObject(int side);
 bool SideOwnsBuilding(int side);
+// Whether a unit can use the hold ability (a hero of a living hero, or a troop with the flag),
+// and the radius in cells it holds with (0 when it cannot).
+bool HasHoldAbility(const Unit* unit);
+int HoldRadius(const Unit* unit);
 
 }  // namespace ai_world

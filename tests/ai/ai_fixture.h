@@ -16,11 +16,13 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "tests/world/world_builder.h"
+#include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
 #include "world/types/type_tables_state.h"
+#include "world/units/unit.h"
 
 namespace ai_test {
 
@@ -52,6 +54,12 @@ protected:
         SetGameRunState(2);
     }
     void TearDown() override {
+        // The unit pool keeps a unit's hold flag for the next test's unit of that slot: cleared.
+        if (ObjectRegistry* registry = GetObjectRegistry()) {
+            for (WorldObject* head : registry->sideHeads)
+                for (WorldObject* o = head; o != nullptr; o = o->sideNext)
+                    if (o->kind == ObjectKindUnitValue) static_cast<Unit*>(o)->holdAbility = 0;
+        }
         FreeAIManager();
         GetTypeTablesState().buildings.dependencies.clear();
         world.reset();

@@ -6,17 +6,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
 
+#include "ai/ai_state.h"
+#include "ai/manager/ai_manager.h"
+#include "ai/players/ai_player.h"
+#include "platform/bytes/bytes.h"
 #include "sample/scenario/ai_scenarios.h"
 #include "world/buildings/building.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/world_object.h"
+#include "world/orders/order_list.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
+#include "world/technology/tech_records.h"
+#include "world/types/army_types.h"
+#include "world/types/building_types.h"
+#include "world/types/type_tables_state.h"
+#include "world/units/unit.h"
+#include "worldmessages/world_handlers.h"
 
 namespace {
 
@@ -247,6 +260,108 @@ TEST_F(AIHeadlessSkirmish, AnIdlePersonWithOnlyMinesLeftIsDefeated) {
     ASSERT_TRUE(r.decided) << battle.CountsText();
     EXPECT_EQ(r.winner, 1);
     EXPECT_TRUE(r.sides[0].out);
+}
+
+// A side-1 unit of a code near a cell, placed as the host places a spawned unit.
+Unit* PlaceUnit(const char* code, int x, int y) {
+    SpawnRecord r;
+    r.id = GetObjectRegistry()->AllocObjectId(1);
+    r.owner = 1;
+    r.code = tess::bytes::FourCC(code);
+    r.x = static_cast<int16_t>(x);
+    r.y = static_cast<int16_t>(y);
+    r.notCounted = 1;
+    return SpawnUnit(r);
+}
+
+// The computer's race in this battle has a line the sample races lack: its workers are "AEBX",
+// four of which combine into one "AEAX" once the side owns "PWSP"; and one of its troops may hold
+// buildings. Within two minutes of game time the computer merges its four workers and its
+// Conversion group holds the enemy mine nearest its home from a cell beside it and takes it.
+TEST_F(AIHeadlessSkirmish, AComputerMergesItsWorkersAndTakesAMineByHolding) {
+    using tess::bytes::FourCC;
+    headless::HeadlessBattle battle;
+    headless::BattleOptions options;
+    options.scenario = "Greenfield";
+    options.seed = 5;
+    options.idlePersonOnSideZero = true;
+    ASSERT_TRUE(battle.Start(options)) << battle.Result().report;
+    ASSERT_NE(GetAIManager(), nullptr);
+    ASSERT_NE(GetAIManager()->Player(1), nullptr);
+
+    // The race line of the test: "AEBX" is the race's worker (the sample's "AEBX" troop, given
+    // the work ability), the merged "AEAX" and the research "PWSP" belong to the race, and the
+    // side owns the research.
+    ArmyTypeRecord* merging = FindArmyType(FourCC("AEBX"));
+    ASSERT_NE(merging, nullptr);
+    merging->SetU16(ArmyField::Abilities, 50);
+    GetAIState().valueTablesBuilt = 0;
+    const int race = GetSideRecord(1)->race;
+    for (const char* code : {"AEAX", "AEBX", "PWSP"}) {
+        DependencyRecord r;
+        r.race = static_cast<uint16_t>(race);
+        r.objectCode = FourCC(code);
+        GetTypeTablesState().buildings.dependencies.push_back(r);
+    }
+    AppendOwnedCode(1, FourCC("PWSP"));
+    GetSideRecord(1)->stocks[ResourceCrystal] = 2000;
+    // The computer side takes up the line.
+    GetAIManager()->players[1].reset();
+    CreateAIPlayerForSlot(1);
+    AIPlayer* player = GetAIManager()->Player(1);
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(static_cast<uint32_t>(player->workerCode), FourCC("AEBX"));
+
+    // The enemy mine nearest the computer's start, and a holder between the two.
+    const SideRecord* home = GetSideRecord(1);
+    Building* mine = nullptr;
+    int best = 1 << 30;
+    for (int side = 0; side < SideCount; ++side) {
+        if (side == 1) continue;
+        for (WorldObject* o = GetObjectRegistry()->sideHeads[side]; o != nullptr; o = o->sideNext) {
+            auto* b = o->kind == ObjectKindBuildingValue ? static_cast<Building*>(o) : nullptr;
+            if (b == nullptr || b->IsDead() || b->sprite == nullptr || !b->HasResourceYield())
+                continue;
+            const int d = std::max(std::abs(b->sprite->cellX - home->startX),
+                                   std::abs(b->sprite->cellY - home->startY));
+            if (d < best) best = d, mine = b;
+        }
+    }
+    ASSERT_NE(mine, nullptr);
+    const int enemy = mine->owner;
+    const int mx = mine->sprite->cellX, my = mine->sprite->cellY;
+    const int hx = (mx + home->startX) / 2, hy = (my + home->startY) / 2;
+    // The holder is a troop of the race's own, of the first kind that is no worker.
+    uint32_t troop = 0;
+    for (int i = 0; i < player->unitKindCount && troop == 0; ++i) {
+        const uint32_t code = player->unitKinds[static_cast<size_t>(i)].code;
+        const ArmyTypeRecord* type = FindArmyType(code);
+        if (type != nullptr && code != FourCC("AEBX") && code != FourCC("AEAX") &&
+            type->U16(ArmyField::Abilities) != 50 && ((code >> 16) & 0xFF) != 'H')  // not the hero
+            troop = code;
+    }
+    ASSERT_NE(troop, 0u);
+    const std::string troopCode(reinterpret_cast<const char*>(&troop), 4);
+    Unit* holder = PlaceUnit(troopCode.c_str(), hx, hy);
+    ASSERT_NE(holder, nullptr);
+    holder->holdAbility = 1;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(PlaceUnit("AEBX", home->startX + 3 + i, home->startY + 3), nullptr);
+
+    bool merged = false, held = false;
+    for (uint32_t ms = 0; ms < 120000 && !(merged && mine->owner == 1); ms += 1000) {
+        battle.RunFor(1000);
+        for (WorldObject* o = GetObjectRegistry()->sideHeads[1]; o != nullptr; o = o->sideNext) {
+            if (o->kind != ObjectKindUnitValue || o->IsDead() || o->sprite == nullptr) continue;
+            auto* u = static_cast<Unit*>(o);
+            if (u->Code() == FourCC("AEAX")) merged = true;
+            if (u->orders.head != nullptr && u->orders.head->type == OrderTimedAction) held = true;
+        }
+    }
+    EXPECT_TRUE(merged) << battle.CountsText();
+    EXPECT_TRUE(held) << battle.CountsText();
+    EXPECT_EQ(mine->owner, 1) << "the mine of side " << enemy << " at " << mx << "," << my;
+    std::printf("the mine of side %d: %u ms game time\n", enemy, battle.Result().gameMs);
 }
 
 }  // namespace

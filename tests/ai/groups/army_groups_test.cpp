@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <tuple>
 
+#include "ai/manager/ai_manager.h"
 #include "ai/personalities/ai_settings.h"
+#include "ai/sectors/sector_graph.h"
 #include "ai/targets/targets.h"
 #include "tests/ai/ai_fixture.h"
+#include "world/orders/order_list.h"
+#include "world/orders/orders.h"
 #include "world/units/unit.h"
 
 namespace {
@@ -169,6 +175,118 @@ TEST_F(AiGroups, AMemberTakesTheNearestThreatAndTheFirstOfEquals) {
         EXPECT_EQ(g.members[0].threatId,
                   static_cast<int16_t>(c.expectedSide == 2 ? low->id : high->id));
     }
+}
+
+// A converting leader holds from a cell at its radius less one from the target, the one that
+// takes in the most hostile buildings, and only a cell it can walk to.
+TEST_F(AiGroups, TheHoldCellTakesInTheMostBuildingsWithinReach) {
+    constexpr uint8_t Rock = 12;
+    // A wall of rock six cells round (50, 50).
+    world->SetTerrain([](int x, int y) -> uint8_t {
+        return std::max(std::abs(x - 50), std::abs(y - 50)) == 6 ? Rock : 0;
+    });
+    AIPlayer& p = Make(3);
+    Building* open = world->AddBuilding("BKH0", 2, 20, 30);
+    world->AddBuilding("BBHX", 2, 25, 30);  // beside it, east
+    Building* walled = world->AddBuilding("BKH0", 2, 50, 50);
+    Unit* leader = world->AddUnit("AHSX", 1, 10, 10);
+    BuildSectorGraph();
+    int x = -5, y = -5;
+    ASSERT_TRUE(ChooseHoldCell(p, static_cast<int32_t>(open->id), 4,
+                               static_cast<int32_t>(leader->id), x, y));
+    EXPECT_EQ(TableDistance(x - 20, y - 30), 3) << x << "," << y;
+    EXPECT_LE(TableDistance(x - 25, y - 30), 3) << x << "," << y;
+    EXPECT_FALSE(ChooseHoldCell(p, static_cast<int32_t>(walled->id), 4,
+                                static_cast<int32_t>(leader->id), x, y));
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+    FreeSectorGraph();
+}
+
+// At its target a Conversion group's leader walks to the hold cell and there holds the tower,
+// where any other group attacks it.
+TEST_F(AiGroups, AConversionLeaderHoldsATowerFromItsHoldCell) {
+    world->AddBuildingType("BTHX", 2, 2);
+    AIPlayer& p = Make(3);
+    MakeSide(2, -1, 0, 60, 60);
+    Building* tower = world->AddBuilding("BTHX", 2, 40, 40);
+    Unit* leader = world->AddUnit("AHSX", 1, 40, 30);
+    leader->holdAbility = 1;
+    Unit* other = world->AddUnit("AHSX", 1, 45, 25);
+    BuildSectorGraph();
+    ArmyGroupManager& m = *p.groups;
+    ArmyGroup& g = *m.Group(GroupOf(m, {leader, other}));
+    g.type = GroupConversion;
+    g.targetSide = ConversionSide;
+    g.mission = MissionAttack;
+    g.stage = StageMainAction;
+    g.targetId = static_cast<int16_t>(tower->id);
+    m.FightThreats(g);
+    ASSERT_GE(g.holdX, 0);
+    EXPECT_EQ(g.leaderId, static_cast<int16_t>(leader->id));
+    ASSERT_NE(leader->orders.head, nullptr);
+    EXPECT_EQ(leader->orders.head->type, OrderMove);
+    EXPECT_EQ(leader->orders.head->x, g.holdX);
+    EXPECT_EQ(leader->orders.head->y, g.holdY);
+    // The other member follows the leader instead of attacking.
+    ASSERT_NE(other->orders.head, nullptr);
+    EXPECT_EQ(other->orders.head->type, OrderMove);
+    // At the hold cell the leader holds the buildings around it.
+    leader->TakeOffMap();
+    leader->PlaceOnMap(g.holdX, g.holdY);
+    m.RecomputeFigures(g);
+    m.FightThreats(g);
+    ASSERT_NE(leader->orders.head, nullptr);
+    EXPECT_EQ(leader->orders.head->type, OrderTimedAction);
+    FreeSectorGraph();
+}
+
+// A group that gathers or regroups stands round its leader: the leader stops where it is and the
+// others come to it.
+TEST_F(AiGroups, TheLeaderOfAGatheringOrRegroupingGroupStops) {
+    struct Case {
+        const char* name;
+        uint8_t mission, stage;
+    } cases[] = {{"recruiting", MissionRecruit, StageInitialising},
+                 {"regrouping", MissionAttack, StageRegrouping}};
+    AIPlayer& p = Make(3);
+    MakeSide(2, -1, 0, 60, 60);
+    Building* target = world->AddBuilding("BKH0", 2, 50, 50);
+    int row = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit* leader = world->AddUnit("AHSX", 1, 10, row);
+        Unit* other = world->AddUnit("AHSX", 1, 18, row);
+        row += 10;
+        ArmyGroupManager& m = *p.groups;
+        ArmyGroup& g = *m.Group(GroupOf(m, {leader, other}));
+        g.mission = c.mission;
+        g.stage = c.stage;
+        g.targetId = static_cast<int16_t>(target->id);
+        ASSERT_EQ(g.leaderId, static_cast<int16_t>(leader->id));
+        OrderMoveTo(leader, 30, 30, NoSpeedOverride, BehaviourDropNew, 0, QueueReplace, false,
+                    nullptr);
+        ASSERT_NE(leader->orders.head, nullptr);
+        m.FightThreats(g);
+        EXPECT_EQ(leader->orders.head, nullptr);
+        ASSERT_NE(other->orders.head, nullptr);
+        EXPECT_EQ(other->orders.head->type, OrderMove);
+        EXPECT_EQ(other->orders.head->x, 10);
+    }
+}
+
+// A weak unit joins only the groups of weak units (or a Conversion group): beside an untyped
+// group of soldiers it starts a group of its own, and a soldier joins that untyped group.
+TEST_F(AiGroups, AWeakUnitKeepsOutOfTheOtherGroups) {
+    ArmyGroupManager& m = *Make(3).groups;
+    Unit* soldier = world->AddUnit("AHSX", 1, 20, 20);
+    const int untyped = GroupOf(m, {soldier});
+    ASSERT_EQ(m.Group(untyped)->type, GroupNone);
+    Unit* weak = world->AddUnit("AHWX", 1, 22, 20);
+    const int chosen = m.ChooseGroupFor(weak);
+    EXPECT_NE(chosen, untyped);
+    EXPECT_GE(chosen, 0);
+    EXPECT_EQ(m.ChooseGroupFor(world->AddUnit("AHSX", 1, 21, 21)), untyped);
 }
 
 }  // namespace

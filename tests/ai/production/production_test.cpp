@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ai/personalities/ai_settings.h"
 #include "map/map_state.h"
 #include "map/view/map_view.h"
 #include "tests/ai/ai_fixture.h"
 #include "tests/world/memory_stream.h"
+#include "world/orders/order_list.h"
 #include "world/technology/tech_records.h"
+#include "world/units/unit.h"
 
 namespace {
 
@@ -203,11 +207,9 @@ namespace {
 
 class AiTasks : public ai_test::AiFixture {};
 
-// Two workers and two building wishes: only one construction starts in a think, and the worker
-// walks to a reserved site.
-TEST_F(AiTasks, OneBuildTaskPerThink) {
-    world->SetTerrain([](int, int) { return 0; });
-    // Passable plain tiles under the whole map, for the site search.
+// Passable plain under the whole map, for the site search.
+void LayBuildingGround(world_test::WorldBuilder& world) {
+    world.SetTerrain([](int, int) { return 0; });
     MapView* view = GetMapView();
     view->tileCount = 1;
     view->tiles[0] = TileDefinition{};
@@ -217,6 +219,12 @@ TEST_F(AiTasks, OneBuildTaskPerThink) {
             e = GridEntry{};
             e.slot = layer == 0 ? 0 : -1;
         }
+}
+
+// Two workers and two building wishes: only one construction starts in a think, and the worker
+// walks to a reserved site.
+TEST_F(AiTasks, OneBuildTaskPerThink) {
+    LayBuildingGround(*world);
     ConstructionRecord list;
     list.race = 0;
     list.kind = 0;
@@ -246,6 +254,66 @@ TEST_F(AiTasks, OneBuildTaskPerThink) {
         p.FindBuildingKind(FourCC("BBHX"))->pending + p.FindBuildingKind(FourCC("BKH0"))->pending,
         1);
     GetTypeTablesState().buildings.constructions.clear();
+}
+
+// A keep of level 1 researches what its level 0 provides.
+TEST_F(AiTasks, ABuildingResearchesWhatItsLowerLevelsProvide) {
+    world->AddBuildingType("BKH1", 3, 3);
+    ProductionRecord keep;
+    keep.race = 0;
+    keep.buildingCode = FourCC("BKH0");
+    keep.products[0] = FourCC("PHAX");
+    GetTypeTablesState().buildings.productions.push_back(keep);
+    MakeSide(1, 3);
+    CreateAIManager();
+    AIPlayer& p = *Player(1);
+    Building* upgraded = world->AddBuilding("BKH1", 1, 20, 20);
+    p.RefreshOwnUnitList();
+    ResearchRecord* research = p.FindResearch(FourCC("PHAX"));
+    ASSERT_NE(research, nullptr);
+    research->canResearch = 1;
+    research->researched = 0;
+    p.AddWish(FourCC("PHAX"), 50, {}, WishResearch);
+    OwnObjectNode* node = p.ownObjects;
+    while (node != nullptr && node->id != static_cast<int16_t>(upgraded->id)) node = node->next;
+    ASSERT_NE(node, nullptr);
+    UnitTask* task = p.ChooseUnitTask(*node);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->kind, TaskProduce);
+    EXPECT_EQ(task->code, FourCC("PHAX"));
+    delete task;
+    GetTypeTablesState().buildings.productions.clear();
+}
+
+// A tower under way keeps its cell among the tower points, so the next tower goes elsewhere; a
+// build that ends gives the cell back.
+TEST_F(AiTasks, ATowerKeepsItsCellWhileItsBuildRuns) {
+    LayBuildingGround(*world);
+    world->AddBuildingType("BWTH", 2, 2);
+    DependencyRecord tower;
+    tower.race = 0;
+    tower.objectCode = FourCC("BWTH");
+    GetTypeTablesState().buildings.dependencies.push_back(tower);
+    MakeSide(1, 3, 0, 30, 30);
+    CreateAIManager();
+    AIPlayer& p = *Player(1);
+    Unit* worker = world->AddUnit("AHWX", 1, 28, 30);
+    p.RefreshOwnUnitList();
+    auto* task = new UnitTask;
+    task->kind = TaskBuild;
+    task->objectId = static_cast<int16_t>(worker->id);
+    task->code = FourCC("BWTH");
+    task->targetX = 36;
+    task->targetY = 30;
+    p.taskStarted = 0;
+    ASSERT_TRUE(p.StepTask(*task));
+    EXPECT_EQ(task->stage, 2);
+    const std::array<uint16_t, 2> cell{36, 30};
+    EXPECT_EQ(p.towerCells[0], cell);
+    p.CancelTask(*task);
+    const std::array<uint16_t, 2> none{0xFFFF, 0xFFFF};
+    EXPECT_EQ(p.towerCells[0], none);
+    delete task;
 }
 
 }  // namespace
@@ -295,6 +363,83 @@ TEST_F(AiNeeds, AMissingBuildingOfAWantedKindIsWished) {
     EXPECT_EQ(p.recruitTarget, -1);
     ResetTechRecords();
     GetTypeTablesState().buildings.constructions.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A race whose worker is "AEBX": four of them combine into one "AEAX" once the side has
+// researched "PWSP", so the computer keeps training them at the highest priority and merges
+// every four; while "AEAX" may not be made the workers stop at four like any others.
+class AiCombine : public ai_test::AiFixture {
+protected:
+    void SetUp() override {
+        AiFixture::SetUp();
+        world->AddArmyType("AEBX", 0);
+        world->AddArmyType("AEAX", 0);
+        SetArmy("AEBX", 30, 1, 0, true);
+        SetArmy("AEAX", 60, 2, 0, false);
+        auto& deps = GetTypeTablesState().buildings.dependencies;
+        for (const char* code : {"AEBX", "AEAX", "PWSP"}) {
+            DependencyRecord r;
+            r.race = 0;
+            r.objectCode = FourCC(code);
+            deps.push_back(r);
+        }
+        for (const char* code : {"PWSP", "BBHX", "AEAX"}) RegisterTechCode(FourCC(code));
+    }
+    void TearDown() override {
+        ResetTechRecords();
+        AiFixture::TearDown();
+    }
+};
+
+TEST_F(AiCombine, FourWorkersCombineWhileTheMergedKindMayBeMade) {
+    struct Case {
+        const char* name;
+        bool researched;     // the side owns "PWSP"
+        bool mergedAllowed;  // "AEAX" needs nothing the side lacks
+        bool combined;
+        bool wished;
+    } cases[] = {
+        {"researched", true, true, true, true},
+        {"not researched", false, true, false, true},
+        {"merged kind not allowed", true, false, false, false},
+    };
+    int side = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeAIManager();
+        ++side;  // a side of its own for each case, its four workers apart from the others
+        const uint32_t barracks[4] = {FourCC("BBHX"), 0, 0, 0};
+        const uint32_t none[4] = {0, 0, 0, 0};
+        SetRaceRequirement(0, FourCC("AEAX"), c.mergedAllowed ? none : barracks, 0);
+        if (c.researched) AppendOwnedCode(side, FourCC("PWSP"));
+        MakeSide(side, 3);
+        GetSideRecord(side)->stocks = {1000, 1000, 1000, 1000};
+        CreateAIManager();
+        GetAISettings(side, nullptr);
+        AIPlayer& p = *Player(side);
+        ASSERT_GE(p.workerIndex, 0);
+        ASSERT_EQ(static_cast<uint32_t>(p.workerCode), FourCC("AEBX"));
+        std::vector<Unit*> workers;
+        for (int i = 0; i < 4; ++i)
+            workers.push_back(world->AddUnit("AEBX", side, 20 + 2 * i, 10 * side));
+        p.RefreshOwnUnitList();
+        p.RecountUnitKinds();
+        ASSERT_EQ(p.FindUnitKind(FourCC("AEAX"))->allowed, c.mergedAllowed ? 1 : 0);
+        p.PlanWorkers();
+        for (Unit* w : workers) {
+            const bool combining =
+                w->orders.head != nullptr && w->orders.head->type == OrderCombine;
+            EXPECT_EQ(combining, c.combined);
+        }
+        ASSERT_EQ(p.HasWish(FourCC("AEBX")), c.wished);
+        if (c.wished) EXPECT_EQ(p.FindWish(FourCC("AEBX"))->priority, 100);
+        ResetTechRecords();
+        for (const char* code : {"PWSP", "BBHX", "AEAX"}) RegisterTechCode(FourCC(code));
+    }
 }
 
 }  // namespace
