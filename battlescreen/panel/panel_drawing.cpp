@@ -172,12 +172,17 @@ void DrawMinimapSection(ControlPanel& panel) {
 
 // The number of digits the panel shows of a value: 3 when its hundreds digit is not 0, else 2
 // when its tens digit is not 0, else 1.
-int DigitCount(int value) {
+int PanelDigitCount(int value) {
     return value / 100 % 10 != 0 ? 3 : value / 10 % 10 != 0 ? 2 : 1;
 }
 
+}  // namespace
+
 // The hero's four stats as its side's hero block holds them (stats 1 to 4), and the trading stat
 // with its bonuses; 0 for a unit that is not a hero. The mode of the hero pages (1) reads the same.
+namespace portrait_values {
+namespace {
+
 int HeroBlockStatOf(const Unit* hero, int stat) {
     return hero != nullptr && hero->IsHero() ? GetHeroBlockStat(hero->owner, stat) : 0;
 }
@@ -197,6 +202,11 @@ int GetHeroStatF(const Unit* hero, int) {
     return hero != nullptr && hero->IsHero() ? GetHeroCostStat(hero->owner) : 0;
 }
 
+}  // namespace
+}  // namespace portrait_values
+
+namespace {
+
 // Up to three digits of a value (its ones, tens and hundreds), right to left from the ones.
 void DrawDigits(Display& display, int value, int32_t rightX, int32_t y, int32_t step,
                 int32_t sourceX, int32_t sourceY, int32_t width, int32_t height) {
@@ -204,18 +214,18 @@ void DrawDigits(Display& display, int value, int32_t rightX, int32_t y, int32_t 
     const int tens = value / 10 % 10;
     const int hundreds = value / 100 % 10;
     const int digits[3] = {ones, tens, hundreds};
-    const int n = DigitCount(value);
+    const int n = PanelDigitCount(value);
     for (int i = 0; i < n; ++i) {
         display.CopyPicture(PanelPiecesPicture, sourceX + digits[i] * step, sourceY, width, height,
                             PanelBackBuffer, rightX - i * step, y);
     }
 }
 
-void DrawValue(Display& display, int font, int32_t x, int32_t y, const std::string& text) {
+void DrawPortraitValue(Display& display, int font, int32_t x, int32_t y, const std::string& text) {
     display.DrawTextAligned(font, PanelBackBuffer, x, y, text.c_str(), 0, 0);
 }
 
-std::string Decimal(int value) {
+std::string PanelDecimal(int value) {
     return FormatText("%d", {value});
 }
 
@@ -243,7 +253,8 @@ void DrawPortraitPage(Display& display, const WorldObject* hero, int side, int32
             display.CopyPicture(PanelPiecesPicture, 306, 94 - f, 17, f, PanelBackBuffer, ax + 85,
                                 ay + 52 - f);
         }
-        DrawDigits(display, mana, ax + 89 + DigitCount(mana) * 5 / 2, ay + 57, 5, 32 * 5, 33, 5, 7);
+        DrawDigits(display, mana, ax + 89 + PanelDigitCount(mana) * 5 / 2, ay + 57, 5, 32 * 5, 33,
+                   5, 7);
     }
     if (side < 0 || side >= SideCount) return;
     const HeroQuestState& quest = GetWorldObjectsState().heroQuests[side];
@@ -251,17 +262,21 @@ void DrawPortraitPage(Display& display, const WorldObject* hero, int side, int32
     display.DrawPicture(PanelPiecesPicture, 260, 19, 18, 21, PanelBackBuffer, ax + 2, ay + 96);
     // The game clock wraps: the time left is the signed difference, and none once it has passed.
     const int left = std::max(static_cast<int32_t>(quest.endTime - GetGameClock()), 0) / 1000;
-    DrawDigits(display, left, ax + (3 * DigitCount(left) + 9) * 2, ay + 103, 6, 184, 25, 6, 8);
+    DrawDigits(display, left, ax + (3 * PanelDigitCount(left) + 9) * 2, ay + 103, 6, 184, 25, 6, 8);
 }
 
 // Page 1: the hero's four stats.
 void DrawStatsPage(Display& display, const Unit* hero, int32_t ax, int32_t ay) {
     display.CopyPicture(HeroPortraitPicture, 312, 0, 104, 122, PanelBackBuffer, ax, ay);
     if (hero == nullptr) return;
-    DrawValue(display, PortraitStatFont, ax + 84, ay + 13, Decimal(GetHeroStatC(hero, 1)));
-    DrawValue(display, PortraitStatFont, ax + 35, ay + 40, Decimal(GetHeroStatA(hero, 1)));
-    DrawValue(display, PortraitStatFont, ax + 84, ay + 61, Decimal(GetHeroStatD(hero, 1)));
-    DrawValue(display, PortraitStatFont, ax + 35, ay + 88, Decimal(GetHeroStatE(hero, 1)));
+    DrawPortraitValue(display, PortraitStatFont, ax + 84, ay + 13,
+                      PanelDecimal(portrait_values::GetHeroStatC(hero, 1)));
+    DrawPortraitValue(display, PortraitStatFont, ax + 35, ay + 40,
+                      PanelDecimal(portrait_values::GetHeroStatA(hero, 1)));
+    DrawPortraitValue(display, PortraitStatFont, ax + 84, ay + 61,
+                      PanelDecimal(portrait_values::GetHeroStatD(hero, 1)));
+    DrawPortraitValue(display, PortraitStatFont, ax + 35, ay + 88,
+                      PanelDecimal(portrait_values::GetHeroStatE(hero, 1)));
 }
 
 // Page 2: ten values of the hero in two columns.
@@ -281,10 +296,10 @@ void DrawValuesPage(Display& display, const Unit* hero, int32_t ax, int32_t ay) 
         {76, 44, GetUnitStat(hero, 1)},
         {76, 64, GetHeroBonus(hero, 1)},
         {76, 84, GetHoldAbilityLevel(hero)},
-        {76, 104, GetHeroStatF(hero, 1)},
+        {76, 104, portrait_values::GetHeroStatF(hero, 1)},
     };
     for (const auto& v : values) {
-        DrawValue(display, PortraitValueFont, ax + v.dx, ay + v.dy, Decimal(v.value));
+        DrawPortraitValue(display, PortraitValueFont, ax + v.dx, ay + v.dy, PanelDecimal(v.value));
     }
 }
 
@@ -298,8 +313,8 @@ void DrawSkillsPage(Display& display, const ControlPanel& panel, const Unit* her
                                                   {78, 68}, {78, 87},  {78, 106}};
         for (int n = 0; n < 11; ++n) {
             const int skill = GetHeroSkillValue(hero, n);
-            DrawValue(display, PortraitValueFont, ax + Places[n][0], ay + Places[n][1],
-                      skill > 0 ? Decimal(skill) : "-");
+            DrawPortraitValue(display, PortraitValueFont, ax + Places[n][0], ay + Places[n][1],
+                              skill > 0 ? PanelDecimal(skill) : "-");
         }
     }
     if (side < 0 || side >= HeroBlockSides) return;

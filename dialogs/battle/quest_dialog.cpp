@@ -27,8 +27,8 @@ namespace {
 
 constexpr int16_t Font = 19;
 // The riddle's hint and the shade of its strip (level 2 keeps 3/16 of what lies beneath).
-constexpr int16_t HintFont = 2;
-constexpr int32_t HintShadeLevel = 2;
+constexpr int16_t QuestHintFont = 2;
+constexpr int32_t QuestHintShadeLevel = 2;
 constexpr uint32_t StepMs = 250;
 
 HeroQuestState* LocalQuest() {
@@ -298,9 +298,10 @@ void QuestDialog::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
         // The hint under the answer stands on a dark strip of its own width: the dialog's
         // picture and frame beneath it would mix with its small letters.
         const std::string hint = DialogString(458);
-        const int32_t hintWidth = std::max(d->GetTextWidth(HintFont, hint.c_str()), 0);
-        d->FillRectTranslucent(0, x + 133, y + 356, hintWidth + 16, 13, 0, 0, 0, HintShadeLevel);
-        d->DrawTextLeft(HintFont, x + 137, y + 356, hint.c_str());
+        const int32_t hintWidth = std::max(d->GetTextWidth(QuestHintFont, hint.c_str()), 0);
+        d->FillRectTranslucent(0, x + 133, y + 356, hintWidth + 16, 13, 0, 0, 0,
+                               QuestHintShadeLevel);
+        d->DrawTextLeft(QuestHintFont, x + 137, y + 356, hint.c_str());
     }
     if (!riddle && (mode == QuestModeProgress || mode == QuestModeReview)) {
         const HeroQuestState* local = LocalQuest();

@@ -27,14 +27,14 @@ constexpr int32_t StatisticsNameFont = 1;
 constexpr int32_t StatisticsSmallFont = 2;
 constexpr int32_t StatisticsBodyFont = 5;
 // The page's rectangle and its rows of statistics.
-constexpr int32_t PageX = 21;
-constexpr int32_t PageY = 12;
-constexpr int32_t PageWidth = 487;
+constexpr int32_t StatisticsPageX = 21;
+constexpr int32_t StatisticsPageY = 12;
+constexpr int32_t StatisticsPageWidth = 487;
 constexpr int32_t PageHeight = 570;
 constexpr int32_t FirstRowY = 107;
 constexpr int32_t RowStep = 55;
 // The shade over the screen beneath the page: level 2 keeps 3/16 of it.
-constexpr int32_t PageShadeLevel = 2;
+constexpr int32_t StatisticsShadeLevel = 2;
 
 // T(i, 1) .. T(i, 10) of each statistic; entry 0 is not used.
 constexpr int32_t Thresholds[StatisticsCount][MaxStatisticLevel + 1] = {
@@ -173,10 +173,10 @@ void DrawPlayerStatistics() {
     const PlayerStatisticsView& view = View();
     // The page darkens the screen beneath it rather than hiding it: the lobby stays in view,
     // faint, around and under the statistics.
-    d->FillRectTranslucent(StatisticsScreen, PageX, PageY, PageWidth, PageHeight, 0, 0, 0,
-                           PageShadeLevel);
-    d->DrawRectOutlineRGB(StatisticsScreen, PageX + 1, PageY + 1, PageWidth - 2, PageHeight - 2,
-                          200, 160, 100);
+    d->FillRectTranslucent(StatisticsScreen, StatisticsPageX, StatisticsPageY, StatisticsPageWidth,
+                           PageHeight, 0, 0, 0, StatisticsShadeLevel);
+    d->DrawRectOutlineRGB(StatisticsScreen, StatisticsPageX + 1, StatisticsPageY + 1,
+                          StatisticsPageWidth - 2, PageHeight - 2, 200, 160, 100);
     d->DrawTextCentered(StatisticsNameFont, 207, 18, view.name);
     for (int i = 0; i < StatisticsCount; ++i) {
         d->DrawTextRight(StatisticsBodyFont, 199, FirstRowY + RowStep * i, view.headings[i]);
