@@ -42,11 +42,14 @@ void UnitChanged(const Unit* unit, int kind) {
     panel->NotifyPanelUnitChanged(0, unit->owner, unit->id);
 }
 
+// A building chosen alone: the info page shows it even when the page stays (one building chosen
+// after another would keep the first one's name and hit points).
 void ShowSelection(int kind) {
     ControlPanel* panel = GetControlPanel();
     if (panel == nullptr) return;
     panel->SetPanelValue(PanelWordInfoPage, kind);
     ShowCommandPage(*panel, kind);
+    panel->InvalidatePanelSection(PanelWordInfoPage);
 }
 
 void InvalidateSection(int section) {

@@ -26,6 +26,9 @@
 namespace {
 
 constexpr int16_t Font = 19;
+// The riddle's hint and the shade of its strip (level 2 keeps 3/16 of what lies beneath).
+constexpr int16_t QuestHintFont = 2;
+constexpr int32_t QuestHintShadeLevel = 2;
 constexpr uint32_t StepMs = 250;
 
 HeroQuestState* LocalQuest() {
@@ -292,8 +295,13 @@ void QuestDialog::Draw(int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
         d->DrawRectOutlineRGB(0, x + 185, y + 330, 128, 25, 220, 180, 80);
         const std::string shown = answer + (caretShown ? "_" : "");
         d->DrawTextLeft(Font, x + 189, y + 334, shown.c_str());
+        // The hint under the answer stands on a dark strip of its own width: the dialog's
+        // picture and frame beneath it would mix with its small letters.
         const std::string hint = DialogString(458);
-        d->DrawTextLeft(2, x + 137, y + 356, hint.c_str());
+        const int32_t hintWidth = std::max(d->GetTextWidth(QuestHintFont, hint.c_str()), 0);
+        d->FillRectTranslucent(0, x + 133, y + 356, hintWidth + 16, 13, 0, 0, 0,
+                               QuestHintShadeLevel);
+        d->DrawTextLeft(QuestHintFont, x + 137, y + 356, hint.c_str());
     }
     if (!riddle && (mode == QuestModeProgress || mode == QuestModeReview)) {
         const HeroQuestState* local = LocalQuest();

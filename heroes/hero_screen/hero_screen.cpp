@@ -254,10 +254,10 @@ void LeaveArmyPage() {
 
 void ClickDone() {
     HeroScreenState& s = GetHeroScreenState();
-    // A click that was meant for the screen before this one does not end it. A press that Done
-    // itself saw came after the screen was shown: the person meant this screen, however soon
-    // (the result window's Accept stands where Done appears, and a quick hand is there first).
-    if (!s.donePressed && tess::clock::CurrentClock().NowMs() - s.openedAt < DoneGuardMs) return;
+    // A click that was meant for the screen before this one does not end it: the result
+    // window's Accept stands where Done appears, and a second click given to it would leave this
+    // screen unseen.
+    if (tess::clock::CurrentClock().NowMs() - s.openedAt < DoneGuardMs) return;
     if (s.armyPage)
         LeaveArmyPage();
     else
@@ -503,9 +503,6 @@ int32_t HeroScreenHandler(InterfaceEvent* event) {
     if (event && s.open) HeroScreenPointerEvent(*event);
     if (!event || !s.handlersEnabled) return 0;
     switch (event->code) {
-        case ev::Press:
-            if (event->controlId == Done) s.donePressed = 1;
-            break;
         case ev::Click:
             if (event->controlId == Done) {
                 ClickDone();

@@ -78,8 +78,6 @@ struct HeroScreenState {
     int32_t pointerY = 0;
     int32_t hoverCounter = 0;
     uint32_t openedAt = 0;
-    // Done was pressed while this screen showed: the click that follows is meant for it.
-    uint8_t donePressed = 0;
     // Retinue entries moved out of a slot, by the lower row they went to (in use 0: none).
     std::array<RetinueEntry, HeroScreenRows> displaced{};
     // The current hero, as the screen edits it.

@@ -26,12 +26,15 @@ constexpr int32_t BadgeHeight = 16;
 constexpr int32_t StatisticsNameFont = 1;
 constexpr int32_t StatisticsSmallFont = 2;
 constexpr int32_t StatisticsBodyFont = 5;
-// The page's height and its rows of statistics.
-constexpr int32_t PageHeight = 518;
-constexpr int32_t FirstRowY = 100;
-constexpr int32_t RowStep = 49;
-// The page's dark ground.
-constexpr uint8_t StatisticsGround[3] = {16, 14, 12};
+// The page's rectangle and its rows of statistics.
+constexpr int32_t StatisticsPageX = 21;
+constexpr int32_t StatisticsPageY = 12;
+constexpr int32_t StatisticsPageWidth = 487;
+constexpr int32_t PageHeight = 570;
+constexpr int32_t FirstRowY = 107;
+constexpr int32_t RowStep = 55;
+// The shade over the screen beneath the page: level 2 keeps 3/16 of it.
+constexpr int32_t StatisticsShadeLevel = 2;
 
 // T(i, 1) .. T(i, 10) of each statistic; entry 0 is not used.
 constexpr int32_t Thresholds[StatisticsCount][MaxStatisticLevel + 1] = {
@@ -168,12 +171,12 @@ void DrawPlayerStatistics() {
     Display* d = GetDisplay();
     if (!d) return;
     const PlayerStatisticsView& view = View();
-    // The page stands on a ground of its own: the lobby's rows, chat and game texts beneath it
-    // would read through any shade and mix with its headings. It ends above the lobby's chat
-    // entry, which stays in view.
-    d->FillRectRGB(StatisticsScreen, 21, 12, 487, PageHeight, StatisticsGround[0],
-                   StatisticsGround[1], StatisticsGround[2]);
-    d->DrawRectOutlineRGB(StatisticsScreen, 22, 13, 485, PageHeight - 2, 200, 160, 100);
+    // The page darkens the screen beneath it rather than hiding it: the lobby stays in view,
+    // faint, around and under the statistics.
+    d->FillRectTranslucent(StatisticsScreen, StatisticsPageX, StatisticsPageY, StatisticsPageWidth,
+                           PageHeight, 0, 0, 0, StatisticsShadeLevel);
+    d->DrawRectOutlineRGB(StatisticsScreen, StatisticsPageX + 1, StatisticsPageY + 1,
+                          StatisticsPageWidth - 2, PageHeight - 2, 200, 160, 100);
     d->DrawTextCentered(StatisticsNameFont, 207, 18, view.name);
     for (int i = 0; i < StatisticsCount; ++i) {
         d->DrawTextRight(StatisticsBodyFont, 199, FirstRowY + RowStep * i, view.headings[i]);
@@ -195,8 +198,8 @@ void DrawPlayerStatistics() {
             d->DrawTextLeft(StatisticsBodyFont, 215, FirstRowY + RowStep * i, "-");
     }
     if (IsOwnName(view.name)) {
-        d->DrawTextLeft(StatisticsSmallFont, 29, PageHeight - 38, view.help4);
-        d->DrawTextLeft(StatisticsSmallFont, 29, PageHeight - 22, view.help5);
+        d->DrawTextLeft(StatisticsSmallFont, 29, 550, view.help4);
+        d->DrawTextLeft(StatisticsSmallFont, 29, 566, view.help5);
     }
 }
 

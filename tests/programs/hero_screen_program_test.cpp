@@ -2,7 +2,7 @@
 // content under X with the screen open on a stored hero. On the army page a real click buys a
 // troop and the points change; on the retinue page a real click opens the hall of the fallen,
 // pointing at a fallen unit shows its name, and the close button brings the screen back; one click
-// on Done ends the page however soon after it showed.
+// on Done ends the page once its first second is over.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "tests/programs/program_run.h"
 
@@ -125,10 +126,10 @@ TEST(ProgramHeroScreen, TheHallOfTheFallenOpensShowsAUnitAndReturns) {
     run.CloseAndExpectCleanExit();
 }
 
-// The page after a battle ends at one real click on Done as soon as it shows: the hand that
-// clicked the result window's Continue is over Done within the page's first second, and a press
-// that Done saw on the shown page is meant for it.
-TEST(ProgramHeroScreen, OneClickOnDoneEndsThePageWithinItsFirstSecond) {
+// The page after a battle ends at one real click on Done once its first second is over: the
+// hand that clicked the result window's Continue comes to Done, and a click within the page's
+// first second is taken for one meant for the window before it.
+TEST(ProgramHeroScreen, OneClickOnDoneEndsThePageAfterItsFirstSecond) {
     if (!HasDisplayAndXdotool()) GTEST_SKIP() << "no X display or no xdotool";
     ScreenRun run;
     ASSERT_TRUE(run.Start(false, false)) << run.Diagnostics();
@@ -137,13 +138,13 @@ TEST(ProgramHeroScreen, OneClickOnDoneEndsThePageWithinItsFirstSecond) {
         << "the page did not show: " << run.Describe(DoneArea, "Done's green", IsDoneGreen) << "\n"
         << run.Diagnostics();
     run.MoveTo(ContinueX, ContinueY);
+    // The program reported the page open before the test saw the report: a little more than a
+    // second from here is past the page's first second.
+    std::this_thread::sleep_until(opened + std::chrono::milliseconds(1300));
     ASSERT_EQ(run.MoveAndDo(DoneX, DoneY, "click 1"), 0);
-    const auto clickedAfter = Clock::now() - opened;
     EXPECT_TRUE(run.WaitForReport("hero screen done", 5))
         << "one click on Done did not end the page\n"
         << run.Diagnostics();
-    EXPECT_LT(clickedAfter, std::chrono::seconds(1))
-        << "the click came after the page's first second: the early click was not tried";
     run.CloseAndExpectCleanExit();
 }
 

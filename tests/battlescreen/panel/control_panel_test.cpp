@@ -15,6 +15,7 @@
 #include "scenario/battle/battle_world.h"
 #include "scenario/campaign/campaign_flow.h"
 #include "tests/world/world_builder.h"
+#include "world/buildings/building.h"
 #include "world/objects/panel_notices.h"
 #include "world/selection/selection.h"
 #include "world/units/unit.h"
@@ -283,6 +284,26 @@ TEST_F(ControlPanelTest, PagesFollowTheSelectionAsUnitsLeaveIt) {
     EXPECT_EQ(panel.dirty[4], 1);
     NotifyPanelObjectChanged(2, 0, 0);
     EXPECT_EQ(panel.dirty[2], 1);
+}
+
+// One building chosen after another keeps the building page, and the info area is drawn again
+// for the new one: it showed the first one's name and hit points.
+TEST_F(ControlPanelTest, ChoosingAnotherBuildingDrawsTheInfoAreaAgain) {
+    world_test::WorldBuilder world;
+    world.AddBuildingType("BPDU", 2, 2);
+    Building* first = world.AddBuilding("BPDU", LocalSide(), 4, 4);
+    Building* second = world.AddBuilding("BPDU", LocalSide(), 10, 4);
+    ASSERT_TRUE(first && second);
+    ControlPanel& panel = MakePanel(800);
+    ASSERT_TRUE(first->SelectObject(0));
+    ASSERT_EQ(panel.words[PanelWordInfoPage], 5);
+    panel.Tick();
+    panel.dirty.fill(0);
+    ASSERT_TRUE(second->SelectObject(0));
+    EXPECT_EQ(panel.words[PanelWordInfoPage], 5);
+    EXPECT_EQ(panel.dirty[3], 1);
+    panel.Tick();
+    EXPECT_EQ(panel.drawNow[3], 1);
 }
 
 TEST_F(ControlPanelTest, HoverObjectKeysBySideAndId) {

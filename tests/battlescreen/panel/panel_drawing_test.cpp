@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "battlescreen/results/campaign_item_link.h"
 #include "battlescreen/results/online_report_links.h"
 #include "battlescreen/screen/battle_screen.h"
+#include "frame/clock/game_clock.h"
 #include "frontend/menu/main_menu.h"
 #include "interface/interface_types.h"
 #include "map/view/map_view.h"
@@ -23,12 +26,14 @@
 #include "scenario/random_maps/random_map.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/world/world_builder.h"
+#include "world/combat/combat_records.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/objects/panel_notices.h"
 #include "world/selection/selection.h"
 #include "world/units/unit.h"
+#include "world/units/unit_values.h"
 
 namespace {
 
@@ -52,6 +57,19 @@ Rgb24 StripColour(int k) {
 // Digit d of the small number font.
 Rgb24 DigitColour(int d) {
     return static_cast<Rgb24>(0x080000 | (d * 24 + 8) << 8);
+}
+// The quest countdown's icon and digit d, a level star and the spell power bar.
+constexpr Rgb24 QuestIconColour = 0xF88000;
+Rgb24 TimerDigitColour(int d) {
+    return static_cast<Rgb24>(0x100000 * (d + 1) | 0x0040F8);
+}
+constexpr Rgb24 StarColour = 0xF8F8F8;
+constexpr Rgb24 SpellBarColour = 0x8000F8;
+// The characters of the two value fonts: font 2 and font 5 draw each of "0123456789-" as a 3 x 5
+// block of its own colour, 4 pixels apart, with its top on the text's y.
+constexpr const char* FontCharacters = "0123456789-";
+Rgb24 GlyphColour(int font, int i) {
+    return static_cast<Rgb24>((i * 20 + 8) << 16 | (font == 2 ? 0x80F8 : 0xF880));
 }
 // Looks 0..3 of the players and save buttons.
 Rgb24 ButtonLook(int look) {
@@ -88,10 +106,30 @@ CatalogueWriter PanelCatalogue() {
     RgbImage strips(141, 112, Background);
     for (int k = 0; k <= 15; ++k) strips.Fill(97, 7 * k, 44, 7, StripColour(k));
     w.SetPictureFile(102, Record("Strips.bmp", 141, 112), EncodeBmp24(strips));
-    RgbImage pieces(330, 140, Background);
+    RgbImage pieces(330, 150, Background);
     for (int d = 0; d < 10; ++d) pieces.Fill((d + 32) * 5, 33, 5, 7, DigitColour(d));
     pieces.Fill(306, 74, 17, 20, GaugeColour);
-    w.SetPictureFile(321, Record("Pieces.bmp", 330, 140), EncodeBmp24(pieces));
+    pieces.Fill(260, 19, 18, 21, QuestIconColour);
+    for (int d = 0; d < 10; ++d) pieces.Fill(184 + 6 * d, 25, 6, 8, TimerDigitColour(d));
+    pieces.Fill(306, 96, 12, 12, StarColour);
+    pieces.Fill(130, 128, 28, 14, SpellBarColour);
+    w.SetPictureFile(321, Record("Pieces.bmp", 330, 150), EncodeBmp24(pieces));
+    for (const int font : {2, 5}) {
+        const int count = static_cast<int>(std::strlen(FontCharacters));
+        RgbImage glyphs(4 * count, 5, Magenta);
+        FontRecord record;
+        record.picture = 600 + font;
+        record.baseline = 5;
+        record.spaceWidth = 4;
+        for (int i = 0; i < count; ++i) {
+            glyphs.Fill(4 * i, 0, 3, 5, GlyphColour(font, i));
+            record.glyphs[static_cast<unsigned char>(FontCharacters[i])] = {4 * i, 0, 3, 5,
+                                                                            5,     4, 0};
+        }
+        const std::string file = "Glyphs" + std::to_string(font) + ".bmp";
+        w.SetPictureFile(600 + font, Record(file.c_str(), 4 * count, 5, 1), EncodeBmp24(glyphs));
+        w.SetFont(font, record);
+    }
     RgbImage portrait(624, 122, Background);
     portrait.Fill(0, 0, 104, 122, PortraitColour);
     portrait.Fill(104, 0, 104, 122, PortraitDrained);
@@ -136,6 +174,19 @@ protected:
     void Paint(std::initializer_list<int> sections) {
         for (const int s : sections) panel_->drawNow[s] = 1;
         DrawControlPanel();
+    }
+    // The text of a value font drawn left-aligned at (x, y), as far as its characters reach.
+    std::string ReadText(int font, int x, int y) {
+        std::string text;
+        for (int n = 0; n < 8; ++n) {
+            const uint16_t pixel = Pixel(x + 4 * n + 1, y + 2);
+            const char* c = FontCharacters;
+            int i = 0;
+            while (c[i] != '\0' && Colour(GlyphColour(font, i)) != pixel) ++i;
+            if (c[i] == '\0') break;
+            text += c[i];
+        }
+        return text;
     }
 
     graphicstest::GraphicsFixture fixture_{tess::display::PixelFormat::Rgb565};
@@ -234,6 +285,107 @@ TEST_F(PanelDrawingTest, HeroPortraitDrainsAndShowsManaDigits) {
     hero->record.SetI16(unit_record::HitPoints, 0);
     Paint({2});
     EXPECT_EQ(Pixel(ax + 2, ay + 2), Colour(PortraitNoHero));
+}
+
+// While the local player has a quest running, page 0 shows the quest icon and the seconds left,
+// up to three digits right to left from x = A.x + (3 n + 9) x 2; a passed end shows 0.
+TEST_F(PanelDrawingTest, PortraitPageCountsDownTheQuest) {
+    Unit* hero = world_->AddUnit("AUIX", LocalSide(), 5, 5, 10);
+    ASSERT_NE(hero, nullptr);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    SetSideHeroUnit(LocalSide(), hero, 0);
+    SetGameClock(500000);
+    HeroQuestState& quest = GetWorldObjectsState().heroQuests[LocalSide()];
+    const int ax = panel_->portraitRect.x;
+    const int ay = panel_->portraitRect.y;
+    struct Case {
+        bool running;
+        int msLeft;
+        std::vector<int> digits;  // left to right
+    };
+    const Case cases[] = {{false, 42500, {}},        {true, 42500, {4, 2}}, {true, 7999, {7}},
+                          {true, 123000, {1, 2, 3}}, {true, 1000, {1}},     {true, -5000, {0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msLeft);
+        quest.running = c.running ? 1 : 0;
+        quest.endTime = static_cast<uint32_t>(static_cast<int64_t>(GetGameClock()) + c.msLeft);
+        fixture_.FillPicture(0, 0);
+        Paint({2});
+        EXPECT_EQ(Pixel(ax + 2 + 9, ay + 96 + 10) == Colour(QuestIconColour), c.running);
+        const int n = static_cast<int>(c.digits.size());
+        const int right = ax + (3 * n + 9) * 2;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(Pixel(right - 6 * (n - 1 - i) + 3, ay + 103 + 4),
+                      Colour(TimerDigitColour(c.digits[i])))
+                << i;
+        }
+        if (n > 0) {
+            EXPECT_NE(Pixel(right - 6 * n + 3, ay + 103 + 4), Colour(TimerDigitColour(0)));
+        }
+    }
+    quest = HeroQuestState{};
+}
+
+// Pages 1 to 3 show the hero's values over their backgrounds: the four stats in font 5, ten values
+// and eleven skills ("-" for one the hero lacks) in font 2, and the spell power bar 14 pixels a
+// level.
+TEST_F(PanelDrawingTest, HeroPagesShowTheHerosValuesInTheirPlaces) {
+    Unit* hero = world_->AddUnit("AUIX", LocalSide(), 5, 5, 10);
+    ASSERT_NE(hero, nullptr);
+    hero->record.SetI16(unit_record::MaxHitPoints, 10);
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    SetSideHeroUnit(LocalSide(), hero, 0);
+    PlayerHeroBlock* block = GetPlayerHeroBlock(LocalSide());
+    ASSERT_NE(block, nullptr);
+    block->values = {11, 22, 33, 44, 55, 66, 77, 88, 99, 15, 61};
+    block->schools = {0, 12, 0, 7, 0, 0, 0, 0, 0, 0, 30};
+    const int ax = panel_->portraitRect.x;
+    const int ay = panel_->portraitRect.y;
+    struct Place {
+        int dx, dy;
+        std::string text;
+    };
+    auto check = [&](int font, const std::vector<Place>& places) {
+        for (const Place& p : places) {
+            EXPECT_EQ(ReadText(font, ax + p.dx, ay + p.dy), p.text) << p.dx << "," << p.dy;
+        }
+    };
+
+    panel_->words[PanelWordPortraitPage] = 1;
+    Paint({2});
+    check(5, {{84, 13, "22"}, {35, 40, "11"}, {84, 61, "33"}, {35, 88, "44"}});
+    EXPECT_EQ(ReadText(2, ax + 84, ay + 13), "") << "the stats are in font 5";
+
+    panel_->words[PanelWordPortraitPage] = 2;
+    Paint({2});
+    check(2, {{25, 24, std::to_string(GetCombatValue(hero, 1))},
+              {25, 44, "22"},
+              {25, 64, std::to_string(GetSpeed(hero, 1))},
+              {25, 84, "15"},
+              {25, 104, "77"},
+              {76, 24, "88"},
+              {76, 44, std::to_string(GetUnitStat(hero, 1))},
+              {76, 64, "33"},
+              {76, 84, "44"},
+              {76, 104, "61"}});
+
+    const int bx = panel_->layout.h + 199, by = panel_->layout.v + 570;
+    for (const int power : {2, 1, 0}) {
+        SCOPED_TRACE(power);
+        GetHeroBlocksState().spellPowerLevel[static_cast<size_t>(LocalSide())] =
+            static_cast<uint16_t>(power);
+        panel_->words[PanelWordPortraitPage] = 3;
+        Paint({2});
+        auto skill = [&](int n) { return std::to_string(GetHeroSkillValue(hero, n)); };
+        check(2, {{78, 11, "-"},
+                  {27, 30, skill(1)},
+                  {27, 49, "-"},
+                  {27, 68, skill(3)},
+                  {27, 87, "-"},
+                  {78, 106, skill(10)}});
+        EXPECT_EQ(Pixel(bx + 3, by + 7) == Colour(SpellBarColour), power >= 1);
+        EXPECT_EQ(Pixel(bx + 14 + 3, by + 7) == Colour(SpellBarColour), power >= 2);
+    }
 }
 
 TEST_F(PanelDrawingTest, PlayersButtonIsUnavailableInTheTutorial) {
@@ -395,6 +547,25 @@ TEST_F(SidePanelDrawingTest, HealthStripByHitPointsAndDeadObjectsDropped) {
     Paint({4});
     EXPECT_EQ(panel_->rightOwner, -1);
     EXPECT_EQ(panel_->dirty[4], 1);
+}
+
+// A troop shows one star per level under its portrait; a hero none.
+TEST_F(SidePanelDrawingTest, TroopsShowAStarPerLevel) {
+    Unit* unit = world_->AddUnit("AUIX", 1, 5, 5, 10);
+    ASSERT_NE(unit, nullptr);
+    unit->record.SetI16(unit_record::MaxHitPoints, 10);
+    unit->record.SetI16(unit_record::Rank, 3);
+    SetPanelHoverObject(unit);
+    PanelRect r;
+    ASSERT_TRUE(panel_->SectionScreenRect(4, r));
+    Paint({4});
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Pixel(r.x + 5 + 12 * i + 6, r.y + 118 + 6) == Colour(StarColour), i < 3) << i;
+    }
+    unit->record.SetU8(unit_record::HeroFlag, 1);
+    panel_->drawNow[4] = 1;
+    DrawControlPanel();  // the panel is restored under the side panel first
+    EXPECT_NE(Pixel(r.x + 5 + 6, r.y + 118 + 6), Colour(StarColour));
 }
 
 TEST_F(SidePanelDrawingTest, StressPaintWhileSelectedUnitsAreKilledAndRemoved) {

@@ -289,7 +289,7 @@ TEST_F(HeroScreen, RetinueMovesSwapSlotsAndLowerRowsAndWhatStaysBelowIsLost) {
     EXPECT_EQ(stored.battlesPlayed, 2u) << "at least the battles won";
 }
 
-TEST_F(HeroScreen, DoneWorksAfterASecondOrOnItsOwnPressAndTheOpeningDropsQueuedInput) {
+TEST_F(HeroScreen, DoneWorksOnlyAfterASecondAndTheOpeningDropsQueuedInputButNotTimers) {
     tw::NullWindowSystem windows(fixture_.clock());
     tw::WindowDesc desc;
     desc.className = "HeroScreenTest";
@@ -318,11 +318,14 @@ TEST_F(HeroScreen, DoneWorksAfterASecondOrOnItsOwnPressAndTheOpeningDropsQueuedI
     Send(HeroScreenHandler, ev::Click, Done);
     EXPECT_FALSE(IsHeroScreenOpen());
 
-    // A press that Done saw on the shown screen is the person's own: its click ends the screen
-    // at once, as soon after the opening as the hand comes.
+    // A whole press and release on Done within the first second does nothing either: the hand
+    // that clicked the window before this one is still over Done's place.
     ASSERT_TRUE(OpenHeroScreen(0, 0));
     fixture_.clock().Advance(200);
     Send(HeroScreenHandler, ev::Press, Done);
+    Send(HeroScreenHandler, ev::Click, Done);
+    EXPECT_TRUE(IsHeroScreenOpen());
+    fixture_.clock().Advance(DoneGuardMs - 200);
     Send(HeroScreenHandler, ev::Click, Done);
     EXPECT_FALSE(IsHeroScreenOpen());
 }

@@ -80,6 +80,23 @@ TEST_F(QuestDialogTest, ARiddleTakesFifteenCharactersAndAWrongAnswerCloses) {
     EXPECT_EQ(d->answerEntry, 0);
 }
 
+// The riddle's hint under the answer box stands on a dark strip 16 pixels wider than the text and
+// 13 high; the screen beneath shows faintly through it, and the dialog's ground beside it is left.
+TEST_F(QuestDialogTest, TheRiddlesHintStandsOnADarkStrip) {
+    Kind(QuestKindRiddle, "Moon");
+    QuestDialog* d = Install<QuestDialog>(QuestModeOffer, record.data(), nullptr);
+    ASSERT_EQ(d->answerEntry, 1);
+    const uint16_t white = Rgb(255, 255, 255);
+    fixture_.FillPicture(0, white);
+    d->Draw(-1, -1, -1, -1);
+    const uint16_t strip = Pixel(d->x + 135, d->y + 362);
+    EXPECT_NE(strip, white);
+    EXPECT_LE((strip >> 11 & 31) * 255 / 31, 255 * 3 / 16 + 10) << "level 2 keeps 3/16";
+    EXPECT_NE((strip >> 11 & 31), 0) << "the screen beneath shows faintly";
+    EXPECT_EQ(Pixel(d->x + 135, d->y + 356 + 13), white) << "13 rows high";
+    EXPECT_EQ(Pixel(d->x + 132, d->y + 362), white);
+}
+
 TEST_F(QuestDialogTest, ADestroyedGiverClosesItWithinAQuarterSecond) {
     Kind(1, "");
     QuestDialog* d = Install<QuestDialog>(QuestModeOffer, record.data(), nullptr);

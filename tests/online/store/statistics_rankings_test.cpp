@@ -154,24 +154,30 @@ TEST(RankingsPage, TheWaitIsTickedAndCanBeCancelled) {
 
 }  // namespace
 
-// The page stands over the lobby on a ground of its own: what is beneath it (the lobby's rows and
-// chat) does not read through, and the page covers no more than its own rectangle.
-TEST(PlayerStatisticsPage, HidesWhatIsBeneathIt) {
+// The page shades the lobby beneath it over its whole 487 x 570 rectangle: level 2 keeps 3/16 of
+// what lies beneath, so the lobby stays faintly in view, and nothing outside the rectangle changes.
+TEST(PlayerStatisticsPage, ShadesWhatIsBeneathIt) {
     graphicstest::GraphicsFixture fixture(tess::display::PixelFormat::Rgb565);
     CatalogueWriter writer;
     ASSERT_TRUE(fixture.Start(writer, 1)) << fixture.Failure();
-    auto drawOver = [&](uint16_t beneath) {
-        fixture.FillPicture(0, beneath);
-        online::DrawPlayerStatistics();
-        std::vector<uint16_t> page;
-        for (int y = 12; y < 12 + 518; ++y) {
-            for (int x = 21; x < 21 + 487; ++x) page.push_back(fixture.Pixel(0, x, y));
-        }
-        return page;
-    };
     const uint16_t magenta = fixture.Colour(255, 0, 255), white = fixture.Colour(255, 255, 255);
-    EXPECT_TRUE(drawOver(magenta) == drawOver(white)) << "what is beneath reads through the page";
+    auto red = [](uint16_t pixel) { return (pixel >> 11 & 31) * 255 / 31; };
+    auto green = [](uint16_t pixel) { return (pixel >> 5 & 63) * 255 / 63; };
+    fixture.FillPicture(0, white);
+    online::DrawPlayerStatistics();
+    // Away from the texts, near the page's top and bottom edges.
+    for (const int y : {40, 300, 12 + 570 - 3}) {
+        const uint16_t shaded = fixture.Pixel(0, 450, y);
+        EXPECT_NEAR(red(shaded), 255 * 3 / 16, 10) << "row " << y;
+        EXPECT_NEAR(green(shaded), 255 * 3 / 16, 10) << "row " << y;
+    }
     EXPECT_EQ(fixture.Pixel(0, 20, 100), white);
     EXPECT_EQ(fixture.Pixel(0, 21 + 487, 100), white);
-    EXPECT_EQ(fixture.Pixel(0, 100, 12 + 518), white);
+    EXPECT_EQ(fixture.Pixel(0, 450, 12 + 570), white);
+    // What is beneath reads through.
+    fixture.FillPicture(0, magenta);
+    online::DrawPlayerStatistics();
+    const uint16_t overMagenta = fixture.Pixel(0, 450, 300);
+    EXPECT_NEAR(red(overMagenta), 255 * 3 / 16, 10);
+    EXPECT_LE(green(overMagenta), 8);
 }
