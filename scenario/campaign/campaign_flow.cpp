@@ -281,8 +281,10 @@ bool GenerateCampaignEvent(int heroRace, CampaignState& state) {
         }
     }
     if (state.eventKind == 3) {
+        // The promised item is a campaign reward: a treasure the hero does not yet carry, its begun
+        // sets the likelier; an ordinary item once the hero carries every treasure.
         ItemRecord item;
-        GenerateItem(item, false, true, false);
+        if (!MakeTreasureForCurrentHero(item)) GenerateItem(item, false, true, false);
         tess::bytes::ByteWriter w;
         WriteItemRecord(w, item);
         state.eventItem.fill(0);

@@ -9,12 +9,15 @@
 
 #include "frame/system/random_numbers.h"
 #include "records/game_mode.h"
+#include "records/item_record.h"
 #include "records/saved_game_stream.h"
 #include "scenario/campaign/battle_level.h"
 #include "scenario/campaign/event_text.h"
 #include "tests/scenario/campaign/campaign_fixture.h"
 #include "world/heroes/campaign_bonus_source.h"
 #include "world/sides/side_records.h"
+#include "world/types/item_tables.h"
+#include "world/types/type_tables_state.h"
 
 namespace campaign_test {
 namespace {
@@ -170,6 +173,43 @@ TEST_F(CampaignFlow, EventsNameARaceAsOpponent) {
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
     EXPECT_GT(seen[3], 0);
+}
+
+// An item quest promises a treasure the hero does not carry; with no treasure left to give it
+// promises an ordinary item.
+TEST_F(CampaignFlow, AnItemQuestPromisesATreasureWhileOneIsLeft) {
+    auto provinces = RowOfProvinces(3);
+    provinces[0].owner = 3;
+    provinces[1].owner = 3;
+    provinces[2].owner = 6;
+    WriteCampaign(provinces);
+    ASSERT_TRUE(Load());
+    SetHero("Aldric", 3);
+    SetHeroWord(46, 8);  // level 8: item quests too
+    ItemTables& tables = GetTypeTablesState().items;
+    const ItemTables kept = tables;
+    for (const bool treasures : {true, false}) {
+        tables = ItemTables{};
+        for (int t = 0; treasures && t < 3; ++t) {
+            TreasureRecord r;
+            r.name = "Crown " + std::to_string(t);
+            tables.treasures.push_back(r);
+        }
+        int quests = 0;
+        for (uint32_t seed = 1; seed <= 80 && quests < 3; ++seed) {
+            SeedGameRandom(seed);
+            CampaignState state;
+            ASSERT_TRUE(GenerateCampaignEvent(3, state));
+            if (state.eventKind != 3) continue;
+            ++quests;
+            tess::bytes::ByteReader r(state.eventItem.data(), state.eventItem.size());
+            const ItemRecord item = ReadItemRecord(r, false);
+            EXPECT_EQ(item.partType[0] >= TreasurePartBase, treasures) << "seed " << seed;
+            EXPECT_EQ(item.slotInUse, 1);
+        }
+        EXPECT_EQ(quests, 3);
+    }
+    tables = kept;
 }
 
 TEST_F(CampaignFlow, EventTextIsNeverAFormat) {
