@@ -257,7 +257,7 @@ bool Unit::InitUnit(const UnitRecord& rec, int16_t side, MapSprite* spr, int32_t
     const uint32_t code = Code();
     const char c1 = static_cast<char>(code >> 8), c2 = static_cast<char>(code >> 16),
                c3 = static_cast<char>(code >> 24);
-    gClass = (c2 == 'G' && !IsCode(code, "ASGS") && !IsCode(code, "ACGO")) ? 1 : 0;
+    holdAbility = (c2 == 'G' && !IsCode(code, "ASGS") && !IsCode(code, "ACGO")) ? 1 : 0;
     towerUnit = (c1 == 'T' && c3 == 'X') ? 1 : 0;
     if (towerUnit && GetGameClock() > TowerAnnouncementAfter && CurrentPlayMode() != 0 &&
         side >= 0 && side < SideCount) {

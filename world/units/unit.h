@@ -210,7 +210,6 @@ public:
     uint8_t questVisited = 0;
     uint8_t retinue = 0;
     uint16_t retinueSlot = 0;
-    uint8_t gClass = 0;
     uint8_t towerUnit = 0;
     // Timed transformation.
     uint8_t transformActive = 0;
@@ -253,6 +252,7 @@ public:
     uint8_t statusCountdown = 0;
     uint8_t leadershipCountdown = 0;
     uint8_t diseaseTicks = 0;
+    // Troops whose code's third letter is G hold enemy buildings as heroes do; set at creation.
     uint8_t holdAbility = 0;
     // Ward of the combat records.
     uint8_t wardActive = 0;

@@ -41,7 +41,7 @@ void InitUnitAbilities(Unit* unit) {
                                unit->record.I16(unit_record::Speed)) *
                                       2 +
                                   unit->record.I16(unit_record::MaxHitPoints) +
-                                  (unit->gClass ? 500 : 0);
+                                  (unit->holdAbility ? 500 : 0);
     unit->threatValue = static_cast<uint16_t>(threat);
     // The Army.cfg extras: values A and B are the word pair, C and D the mana pair (start and
     // maximum), flag E the AI-wish byte.

@@ -9,6 +9,7 @@
 #include "frame/clock/game_clock.h"
 #include "platform/bytes/bytes.h"
 #include "tests/world/world_builder.h"
+#include "world/heroes/hero_unit_values.h"
 #include "world/sides/side_records.h"
 #include "world/sides/sides_state.h"
 #include "world/types/type_tables_state.h"
@@ -88,6 +89,29 @@ TEST_F(WorldUnitAbilities, TypesGiveTheWardThreatWordsManaAndWish) {
             (2 * u->record.I16(unit_record::CombatValue) + u->record.I16(unit_record::Speed)) * 2 +
             u->record.I16(unit_record::MaxHitPoints);
         EXPECT_EQ(u->threatValue, expected);
+    }
+}
+
+// A troop whose code's third letter is G holds enemy buildings, from its creation on, and counts
+// 500 more threat; "ASGS" and "ACGO" do not.
+TEST_F(WorldUnitAbilities, TroopsOfTheThirdLetterGHoldFromTheirCreation) {
+    struct Case {
+        const char* code;
+        bool holds;
+    };
+    const Case cases[] = {{"AHGU", true}, {"ASGS", false}, {"ACGO", false}, {"AHPE", false}};
+    int x = 2;
+    for (const Case& c : cases) {
+        world.AddArmyType(c.code, 0);
+        Unit* u = world.AddUnit(c.code, 0, x, 5);
+        x += 2;
+        ASSERT_NE(u, nullptr) << c.code;
+        int seconds = 0, radius = 0;
+        EXPECT_EQ(GetHoldAbilityParams(u, seconds, radius), c.holds) << c.code;
+        const int plain =
+            (2 * u->record.I16(unit_record::CombatValue) + u->record.I16(unit_record::Speed)) * 2 +
+            u->record.I16(unit_record::MaxHitPoints);
+        EXPECT_EQ(u->threatValue, plain + (c.holds ? 500 : 0)) << c.code;
     }
 }
 
