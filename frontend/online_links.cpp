@@ -43,3 +43,9 @@ void StartOnlineMatchFromSetup() {
         links.startOnlineMatch();
     }
 }
+
+void SetOnlineMatchPlayer(int slot, const char* name) {
+    if (const FrontEndOnlineLinks& links = GetFrontEndOnlineLinks(); links.setMatchPlayer) {
+        links.setMatchPlayer(slot, name);
+    }
+}

@@ -15,6 +15,8 @@ struct FrontEndOnlineLinks {
     // The set-up is entered (the match table is emptied), and the game it set up starts.
     void (*resetMatchPlayers)() = nullptr;
     void (*startOnlineMatch)() = nullptr;
+    // A person's slot is filled for the game that starts: he goes into the match table.
+    void (*setMatchPlayer)(int slot, const char* name) = nullptr;
 };
 FrontEndOnlineLinks& GetFrontEndOnlineLinks();
 
@@ -34,3 +36,5 @@ OnlineGameFlags GetOnlineGameFlags();
 // The set-up's reports of an online match: entered, and the game started.
 void ResetOnlineMatchPlayers();
 void StartOnlineMatchFromSetup();
+// The game that starts gives side `slot` to the person `name`.
+void SetOnlineMatchPlayer(int slot, const char* name);

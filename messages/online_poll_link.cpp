@@ -13,3 +13,8 @@ bool IsOnlineBusy() {
     const OnlinePollLink& link = GetOnlinePollLink();
     return link.busy && link.busy();
 }
+
+void SetOnlineMatchPlayerActive(int slot, bool stillIn) {
+    if (const OnlinePollLink& link = GetOnlinePollLink(); link.matchPlayerActive)
+        link.matchPlayerActive(slot, stillIn);
+}

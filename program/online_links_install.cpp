@@ -1,7 +1,8 @@
 // The online front end and the front end share a floor and reach each other through links that
 // the program joins here: the multiplayer screens' online choice and message box, the online
 // screens' way back to the multiplayer set-up; and the poll of the program frame and the network
-// session reaches the online service driver.
+// session, and the set-up's and the session's word on who plays the match, reach the online
+// service driver.
 #include <cstdint>
 
 #include "battlescreen/results/online_report_links.h"
@@ -42,6 +43,7 @@ bool HeroesStoredOnline() {
 void InstallOnlineFrontEnd() {
     GetOnlinePollLink().poll = online::PollOnlineService;
     GetOnlinePollLink().busy = online::IsOnlineBusy;
+    GetOnlinePollLink().matchPlayerActive = online::SetMatchPlayerActive;
     FrontEndOnlineLinks& frontEnd = GetFrontEndOnlineLinks();
     frontEnd.showMessageBox = online::ShowOnlineMessageBox;
     frontEnd.openLogin = online::OpenModeChoice;
@@ -53,6 +55,7 @@ void InstallOnlineFrontEnd() {
     frontEnd.heroesStoredOnline = HeroesStoredOnline;
     frontEnd.resetMatchPlayers = online::ResetMatchPlayers;
     frontEnd.startOnlineMatch = online::StartOnlineMatch;
+    frontEnd.setMatchPlayer = online::SetMatchPlayer;
     BattleOnlineLinks& battle = GetBattleOnlineLinks();
     battle.reportVictory = online::ReportMatchVictory;
     battle.reportDefeat = online::ReportMatchDefeat;

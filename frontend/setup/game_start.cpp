@@ -320,6 +320,9 @@ void ApplySetupToGame() {
         if (owner >= 0 && owner < 7) s.sideOfPlayer[owner] = static_cast<int16_t>(slot);
         ++players;
         sides.names[slot] = rec.name.substr(0, SideNameSize - 1);
+        // Every person who plays goes into the match table now, so that one who leaves the
+        // battle is still reported with its outcome.
+        if (owner >= 0) SetOnlineMatchPlayer(slot, sides.names[slot].c_str());
     }
     // The neutral side always takes part.
     if (SideRecord* neutral = GetSideRecord(NeutralSide)) neutral->present = 1;

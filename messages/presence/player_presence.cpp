@@ -10,6 +10,7 @@
 #include "messages/dispatch/start_sync.h"
 #include "messages/game_course.h"
 #include "messages/messages_state.h"
+#include "messages/online_poll_link.h"
 #include "messages/presence/presence_services.h"
 #include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
@@ -96,6 +97,9 @@ void OnPlayerLeft(int index, const char* name) {
     }
     const int side = state.hooks.sideOfPlayerIndex(index);
     const bool inGame = state.hooks.isGameInProgress();
+    // Only this machine's own session says who left: a ranked match then counts the leaver as a
+    // player who is no longer in it, though the computer plays on for his side.
+    if (side >= 0 && side < PlayerSides) SetOnlineMatchPlayerActive(side, false);
     if ((!inGame || IsWaitingForPlayers() || NetHeroScreenOpen()) && index == 0) {
         TearDownNetworkGame();
         return;

@@ -37,7 +37,6 @@ MatchTable& Table() {
 MatchSides WorldSides() {
     MatchSides m;
     m.localSide = LocalSide();
-    const SideResourcesState& res = GetSidesState().resources;
     const SideStatisticsState& stats = GetSidesState().statistics;
     for (int side = 0; side < MatchPlayerSlots; ++side) {
         MatchSides::Side& s = m.sides[side];
@@ -46,7 +45,6 @@ MatchSides WorldSides() {
         s.computer = IsSideComputerControlled(side);
         s.out = IsSideOut(side);
         if (const SideRecord* r = GetSideRecord(side)) s.team = r->team;
-        s.name = res.names[i].c_str();
         const SideUnitStatistics& units = stats.units[i];
         s.counts.unitsKilled = units.kills;
         s.counts.dragonsKilled = units.specialKillsA;
@@ -88,16 +86,17 @@ bool MatchRunning() {
            w.matchStarted && w.matchStartSent;
 }
 
-// The other human players of the battle go into the table with whether they are still in it.
-void FillTable(const MatchSides& sides) {
-    for (int slot = 0; slot < MatchPlayerSlots; ++slot) {
-        const MatchSides::Side& s = sides.sides[slot];
-        if (slot == sides.localSide || !s.present || s.computer || !s.name[0]) continue;
-        if (!Table().players[static_cast<size_t>(slot)].present) SetMatchPlayer(slot, s.name);
-        SetMatchPlayerActive(slot, !s.out);
-    }
+// The table holds the battle's people from its start (the set-up fills it as the game starts, the
+// session marks who drops out); the report adds only the local player under his own name.
+void EnterLocalPlayer(const MatchSides& sides) {
     if (sides.localSide >= 0 && sides.localSide < MatchPlayerSlots)
         SetMatchPlayer(sides.localSide, GetPlayerName());
+}
+
+// Whether the player of a slot is still in the battle: he has not left it, and his side has not
+// been beaten.
+bool StillIn(const MatchSides& sides, int slot) {
+    return Table().players[static_cast<size_t>(slot)].stillIn && !sides.sides[slot].out;
 }
 
 void SendResults() {
@@ -160,7 +159,7 @@ void ReportMatchVictory() {
     // The battle counts in the statistics whether or not a game is still current.
     AddOnlineBattleToStatistics(true, LocalCounters(sides));
     if (!HasCurrentGame()) return;
-    FillTable(sides);
+    EnterLocalPlayer(sides);
     const int local = sides.localSide;
     const uint16_t localTeam =
         local >= 0 && local < MatchPlayerSlots ? sides.sides[local].team : uint16_t{0};
@@ -171,7 +170,7 @@ void ReportMatchVictory() {
             p.winner = 1;
         } else {
             const uint16_t team = sides.sides[slot].team;
-            p.winner = p.stillIn && team != 0 && team == localTeam ? 1 : 0;
+            p.winner = StillIn(sides, slot) && team != 0 && team == localTeam ? 1 : 0;
         }
     }
     SendResults();
@@ -182,7 +181,7 @@ void ReportMatchDefeat() {
     const MatchSides sides = ReadSides();
     AddOnlineBattleToStatistics(false, LocalCounters(sides));
     if (!HasCurrentGame()) return;
-    FillTable(sides);
+    EnterLocalPlayer(sides);
     const int local = sides.localSide;
     int humans = 0;
     int computers = 0;
@@ -191,9 +190,8 @@ void ReportMatchDefeat() {
     for (int slot = 0; slot < MatchPlayerSlots; ++slot) {
         const MatchSides::Side& s = sides.sides[slot];
         if (slot == local || !s.present) continue;
-        const bool stillIn =
-            s.computer ? !s.out : Table().players[static_cast<size_t>(slot)].stillIn;
-        if (!stillIn) continue;
+        // A player who left counts no more, though the computer plays on for his side.
+        if (!StillIn(sides, slot)) continue;
         (s.computer ? computers : humans) += 1;
         if (s.team == 0 || (sharedTeam >= 0 && sharedTeam != s.team)) oneTeam = false;
         sharedTeam = s.team;
@@ -204,7 +202,7 @@ void ReportMatchDefeat() {
     for (int slot = 0; slot < MatchPlayerSlots; ++slot) {
         MatchPlayer& p = Table().players[static_cast<size_t>(slot)];
         if (!p.present) continue;
-        p.winner = slot == local ? 0 : p.stillIn;
+        p.winner = slot == local ? 0 : StillIn(sides, slot) ? 1 : 0;
     }
     SendResults();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The reports of a match played through the online service: its start, its result and its end.
 // They exist only for games arranged online in the secure mode; any other game reports nothing.
-// The match player table has a slot per playable side of the battle.
+// The match player table has a slot per playable side of the battle: the set-up enters each person
+// as the game starts, and the network session marks a player who drops out; the report reads
+// who is still in from it, so that a player who left is reported with his loss.
 
 #include <cstdint>
 
@@ -26,8 +28,8 @@ const MatchPlayer& GetMatchPlayer(int slot);
 bool IsMatchReportable();
 // The game starts: the service is asked to start the match of the current game.
 void StartOnlineMatch();
-// The battle ended for the local player, won or lost: the match table is filled from the battle's
-// sides and, when the outcome is decided, the results are sent.
+// The battle ended for the local player, won or lost: the local player enters the match table
+// under his own name and, when the outcome is decided, the results are sent.
 void ReportMatchVictory();
 void ReportMatchDefeat();
 // The service accepted the results: the match is finished.
@@ -44,7 +46,6 @@ struct MatchSides {
         bool computer = false;
         bool out = false;
         uint16_t team = 0;
-        const char* name = "";
         // The side's counters of this battle as the world keeps them; the local side's go into the
         // player's statistics, held at the top of 16 bits.
         struct Counts {

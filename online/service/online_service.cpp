@@ -7,6 +7,7 @@
 #include "lobby/client/flat_interface.h"
 #include "lobby/elements/allocator.h"
 #include "lobby/transport/address.h"
+#include "online/games/match_reports.h"
 #include "online/login/account.h"
 #include "online/ping/ping_service.h"
 #include "online/service/lobby_callbacks.h"
@@ -94,6 +95,7 @@ bool StartOnlineService() {
     s.persistentPump = s.heroChosen = s.matchStarted = s.matchStartSent = 0;
     s.nextLoginPump = s.nextLobbyPump = s.nextChatPump = s.nextPersistentPump = 0;
     if (PingService* ping = GetPingService()) ping->paused = 0;
+    ResetMatchPlayers();
     return true;
 }
 

@@ -738,7 +738,12 @@ void FakeOnlineService::Run() {
                 LeaveAllLobbyGroups(peers_[i]);
                 int error = 0;
                 ps::CloseSocket(peers_[i].socket, error);
+                const bool lobbyServer = peers_[i].role == Role::LobbyServer;
+                const std::uint32_t serverId = peers_[i].serverId;
+                const std::string name = peers_[i].loggedInName;
                 peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(i));
+                // The others hear that he left his games once he is no longer among them.
+                if (lobbyServer) LeaveAllGames(serverId, name);
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -160,6 +160,9 @@ private:
         std::vector<std::string> members;  // the first is the game's host
         std::set<std::string> banned;
         bool started = false;
+        // The members back from a started game (LB_GAMEFINISHED): once everyone still in it is
+        // back, the game is open again and the lobby lists it.
+        std::set<std::string> back;
     };
     bool AnswerGameRequest(Peer& peer, int subType, const clDataList& arguments);
     // The records of the games inside a lobby, for its group information.
@@ -171,6 +174,9 @@ private:
     void SendAroundGame(const FakeGame& game, const clDataList& body);
     Peer* FindMemberPeer(std::uint32_t serverId, const std::string& name);
     void RemoveMember(std::uint32_t groupId, const std::string& name);
+    void ReopenWhenAllBack(std::uint32_t groupId, FakeGame& game);
+    // A player whose connection to a lobby server is gone leaves the games on it.
+    void LeaveAllGames(std::uint32_t serverId, const std::string& name);
     std::map<std::uint32_t, FakeGame> games_;
     void AnswerLobbyServer(Peer& peer, std::uint8_t type, const clDataList& body);
     void AnswerRouterProxy(Peer& peer, const clDataList& body);

@@ -1,8 +1,11 @@
 // The games inside a lobby of the fake service: a game is created on a lobby server under a lobby
 // and announced to every client of that server; joining checks the password, the limit and the
-// bans; members are told of each other; the first member hosts the game. Only the host may remove
-// or ban a member or start the game: the service checks who sends the request, whatever the
-// request says. The start tells every other member the host's address.
+// bans; members are told of each other; the first member hosts the game, and when he leaves (or
+// his connection goes) the next one does. Only the host may remove or ban a member or start the
+// game: the service checks who sends the request, whatever the request says. The start tells
+// every other member the host's address and the lobby that the game is in progress; once every
+// member still in it has come back (LB_GAMEFINISHED, each for himself), the game is open again and
+// the lobby is told so: also a game whose host left meanwhile is listed again.
 #include <algorithm>
 
 #include "lobby/elements/typed_element.h"
@@ -17,6 +20,7 @@ constexpr int SubGroupInfo = 9;
 constexpr int SubKick = 10;
 constexpr int SubRoomCreate = 12;
 constexpr int SubGameStart = 15;
+constexpr int SubGameFinished = 35;
 constexpr int SubRoomJoin = 24;
 constexpr int SubPlayerBan = 36;
 constexpr int NoticeMemberJoin = 50;
@@ -168,6 +172,32 @@ void FakeOnlineService::RemoveMember(std::uint32_t groupId, const std::string& n
         a.AddString("");
         SendToGame(game, GameNotice(NoticeMasterChange, a));
     }
+    game.back.erase(name);
+    ReopenWhenAllBack(groupId, game);
+}
+
+void FakeOnlineService::ReopenWhenAllBack(std::uint32_t groupId, FakeGame& game) {
+    if (!game.started || game.members.empty()) return;
+    for (const std::string& member : game.members) {
+        if (game.back.count(member) == 0) return;
+    }
+    game.started = false;
+    game.back.clear();
+    clDataList config;
+    config.AddInt(static_cast<std::int32_t>(groupId));
+    config.AddInt(0);
+    SendToServer(game.serverId, GameNotice(NoticeGroupConfig, config));
+}
+
+void FakeOnlineService::LeaveAllGames(std::uint32_t serverId, const std::string& name) {
+    if (name.empty()) return;
+    std::vector<std::uint32_t> left;
+    for (const auto& [id, game] : games_) {
+        if (game.serverId == serverId &&
+            std::find(game.members.begin(), game.members.end(), name) != game.members.end())
+            left.push_back(id);
+    }
+    for (std::uint32_t id : left) RemoveMember(id, name);
 }
 
 void FakeOnlineService::AddGameRecords(std::uint32_t lobbyId, clDataList& records) {
@@ -327,6 +357,7 @@ bool FakeOnlineService::AnswerGameRequest(Peer& peer, int subType, const clDataL
                 return true;
             }
             game.started = true;
+            game.back.clear();
             clDataList results;
             results.AddInt(groupId);
             SendLobby(peer, GameReply(true, SubGameStart, results));
@@ -341,6 +372,18 @@ bool FakeOnlineService::AnswerGameRequest(Peer& peer, int subType, const clDataL
             config.AddInt(groupId);
             config.AddInt(InProgressFlag);
             SendToServer(game.serverId, GameNotice(NoticeGroupConfig, config));
+            return true;
+        }
+        case SubGameFinished: {
+            // A member is back from the game; only his own return counts.
+            clDataList results;
+            results.AddInt(groupId);
+            SendLobby(peer, GameReply(true, SubGameFinished, results));
+            if (game.started &&
+                std::find(game.members.begin(), game.members.end(), sender) != game.members.end()) {
+                game.back.insert(sender);
+                ReopenWhenAllBack(id, game);
+            }
             return true;
         }
         default:

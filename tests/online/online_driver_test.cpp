@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "online/games/match_reports.h"
 #include "online/login/account.h"
 #include "online/login/connect_steps.h"
 #include "online/service/lobby_callbacks.h"
@@ -138,6 +139,18 @@ TEST_F(OnlineDriverTest, PollPumpsEachModuleOnItsOwnSchedule) {
         online::PollOnlineService(c.now);
         EXPECT_EQ(Calls(), c.pumped) << "at " << c.now;
     }
+}
+
+// A start of the service begins with an empty match table: nobody of an earlier game is left in
+// it to be reported.
+TEST_F(OnlineDriverTest, StartEmptiesTheMatchTable) {
+    online::StopOnlineService();
+    online::SetMatchPlayer(3, "Dov");
+    online::SetMatchPlayerActive(3, false);
+    ASSERT_TRUE(online::StartOnlineService());
+    EXPECT_EQ(online::GetMatchPlayer(3).present, 0);
+    EXPECT_EQ(online::GetMatchPlayer(3).stillIn, 1);
+    EXPECT_STREQ(online::GetMatchPlayer(3).name, "");
 }
 
 TEST_F(OnlineDriverTest, PollAcrossTheClockWrapKeepsPumping) {

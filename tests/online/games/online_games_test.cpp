@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "battlescreen/results/online_report_links.h"
+#include "frontend/online_links.h"
+#include "frontend/setup/game_start.h"
+#include "frontend/setup/setup_state.h"
 #include "interface/interface_types.h"
+#include "messages/messages_state.h"
+#include "messages/online_poll_link.h"
+#include "messages/presence/player_presence.h"
 #include "online/games/game_callbacks.h"
 #include "online/games/game_entry.h"
 #include "online/games/game_requests.h"
@@ -20,6 +27,7 @@
 #include "online/login/account.h"
 #include "online/ping/ping_service.h"
 #include "online/service/lobby_callbacks.h"
+#include "online/service/online_front_end_links.h"
 #include "online/service/online_service.h"
 #include "online/store/hero_store.h"
 #include "online/texts/online_texts.h"
@@ -28,8 +36,12 @@
 #include "scenario/events/event_state.h"
 #include "scenario/quests/quests.h"
 #include "tests/online/online_test_folder.h"
+#include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"
 #include "world/sides/sides_state.h"
+
+// The program's joins between the rooms, as its start-up makes them.
+void InstallOnlineFrontEnd();
 
 namespace {
 
@@ -604,7 +616,7 @@ TEST_F(OnlineGames, AStoppedServiceEndsTheOnlineGameForTheMainMenu) {
     // A game handed over from the game room is an online game: its end leads to the lobby. Once
     // the service stopped (the player left the lobby), a later network game is not.
     SetPlayingOnline(1);
-    StopOnlineService();
+    online::StopOnlineService();
     EXPECT_EQ(IsPlayingOnline(), 0);
 }
 
@@ -649,14 +661,14 @@ TEST_F(OnlineGames, BackLeavesAnUnansweredRequestAndItsLateAnswerChangesNothing)
         back.controlId = 7;
         LobbyHandler(&back);
         EXPECT_FALSE(IsLobbyOpen());
-        EXPECT_FALSE(IsOnlineBusy());
+        EXPECT_FALSE(online::IsOnlineBusy());
 
         SetOnlineState(StateLoggedIn);
         SetOnlineBusy(true);
         calls.clear();
         c.answer();
-        EXPECT_EQ(calls, c.afterAnswer);  // no join of the created game, no session hosted
-        EXPECT_TRUE(IsOnlineBusy());      // the other request still waits
+        EXPECT_EQ(calls, c.afterAnswer);      // no join of the created game, no session hosted
+        EXPECT_TRUE(online::IsOnlineBusy());  // the other request still waits
         EXPECT_EQ(GetOnlineState(), StateLoggedIn);
         SetOnlineBusy(false);
     }
@@ -709,8 +721,10 @@ protected:
     }
 
 public:
+    // A side of the battle; a person's side goes into the match table as the set-up enters him.
     void Side(int s, const char* name, uint16_t team, bool computer = false, bool out = false) {
-        testSides.sides[s] = {true, computer, out, team, name, {}};
+        testSides.sides[s] = {true, computer, out, team, {}};
+        if (!computer) SetMatchPlayer(s, name);
     }
     static std::vector<uint32_t> Statistics() {
         HeroStoreStats stats;
@@ -765,6 +779,14 @@ TEST_F(MatchReports, ADefeatIsSentOnlyWhenTheOthersNoLongerFightEachOther) {
              m.Side(2, "", 2, true);
          },
          false},
+        {"one human left and one who left the battle",
+         [](MatchReports& m) {
+             m.Side(1, "Bryn", 0);
+             m.Side(2, "Cai", 0);
+             testSides.sides[2].computer = true;  // the computer plays on for him
+             SetMatchPlayerActive(2, false);
+         },
+         true},
         {"only computers left",
          [](MatchReports& m) {
              m.Side(1, "Bryn", 1, false, true);
@@ -786,6 +808,56 @@ TEST_F(MatchReports, ADefeatIsSentOnlyWhenTheOthersNoLongerFightEachOther) {
         EXPECT_EQ(wasSent, c.sent) << c.what;
         if (wasSent) EXPECT_EQ(calls[1], "Ama=0") << c.what;
     }
+}
+
+// Bryn leaves the ranked battle and the computer plays on for his side; Ama wins it. The results
+// her machine sends name Bryn as a loser: the start of the game entered him, and her own session
+// marked him gone.
+TEST_F(MatchReports, APlayerWhoLeavesTheBattleIsALoserInTheResultsTheOthersSend) {
+    onlinetest::OnlineTestFolder folder;  // the start writes the options file
+    SetPlayerName("Ama");
+    SetCurrentGame(Game(30, "Room"));
+    SetGameMode(1);
+    SetMatchSidesReader(nullptr);
+    const OnlinePollLink poll = GetOnlinePollLink();
+    const FrontEndOnlineLinks frontEnd = GetFrontEndOnlineLinks();
+    const BattleOnlineLinks battle = GetBattleOnlineLinks();
+    const OnlineFrontEndLinks online = GetOnlineFrontEndLinks();
+    const GameRoomFrontEndLinks room = GetGameRoomFrontEndLinks();
+    InstallOnlineFrontEnd();
+    // Ama (session player 0) and Bryn (1) start the game on sides 0 and 1.
+    GameSetupState setup;
+    SetCurrentGameSetupState(&setup);
+    for (int side : {0, 1}) {
+        setup.slotKind[static_cast<size_t>(side)] = SlotHuman;
+        setup.slots[static_cast<size_t>(side)].name = side == 0 ? "Ama" : "Bryn";
+        setup.slots[static_cast<size_t>(side)].owner = side;
+    }
+    setup.localSessionSlot = 0;
+    ResetOnlineMatchPlayers();
+    ApplySetupToGame();
+    OnlineStateWords& w = GetOnlineStateWords();
+    w.matchStarted = w.matchStartSent = 1;
+    // Mid-battle Bryn's machine leaves the session.
+    MessagesState& messages = GetMessagesState();
+    messages.hooks.isGameSetupOpen = [] { return false; };
+    messages.hooks.isGameInProgress = [] { return true; };
+    messages.hooks.sideOfPlayerIndex = [](int index) { return index; };
+    OnPlayerLeft(1, "Bryn");
+    SetSideComputerControlled(1, true);
+    calls.clear();
+    ReportMatchVictory();
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"results 77", "Ama=1", "Bryn=0", "sendResults 30,7"}));
+
+    messages.hooks = DefaultNetGameHooks();
+    SetCurrentGameSetupState(nullptr);
+    ResetSidesState();
+    GetOnlinePollLink() = poll;
+    GetFrontEndOnlineLinks() = frontEnd;
+    GetBattleOnlineLinks() = battle;
+    GetOnlineFrontEndLinks() = online;
+    GetGameRoomFrontEndLinks() = room;
 }
 
 TEST_F(MatchReports, TheLocalPlayersBattleCountersGoIntoHisStatisticsHeldAt16Bits) {
