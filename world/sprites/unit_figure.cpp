@@ -301,8 +301,8 @@ int32_t UnitSprite::GetDrawDepth() {
             if (type != nullptr && type->U8(ArmyField::FootprintHeight) > 1) offset -= 24;
             if (unit->flags & UnitAirLayerB) offset += 192;
         }
-        // 0 is kept as 1 so that it is not worked out again: the figure then sorts one pixel
-        // below its row, in front of a building or feature whose middle is that row.
+        // 0 is kept as 1 so that it is not worked out again, and the figure sorts with it: level
+        // with a one-row building or feature of its row, which the row's order then settles.
         cachedDepth = offset == 0 ? 1 : offset;
     }
     if (sequence == FigureDying && frame >= lastStep - 2) return pixelY - 48;

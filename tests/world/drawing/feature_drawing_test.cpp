@@ -159,7 +159,7 @@ TEST_F(FeatureDrawing, TheEditorShowsAnUnmarkedPilesCountLeftOfAndAboveIt) {
 
 // The tree and the keep sort by the middle row of their footprints: a figure beside the upper rows
 // stands behind them, one beside the middle row or lower in front. A figure's depth is one pixel
-// below its row, so that it stands in front of a one-row building's row.
+// below its row, level with a one-row keep's: the keep, right of it in the row, is drawn first.
 TEST_F(FeatureDrawing, TallFeaturesAndKeepsSortAgainstFiguresByTheMiddleOfTheirFootprint) {
     struct Case {
         const char* what;
@@ -187,13 +187,12 @@ TEST_F(FeatureDrawing, TallFeaturesAndKeepsSortAgainstFiguresByTheMiddleOfTheirF
                              ? static_cast<MapSprite*>(AddKeep(codes[n++], 10, 6, c.height)->sprite)
                              : static_cast<MapSprite*>(AddTree(10, 6, c.height));
         const int column = c.keep ? 8 : 9;
-        Unit* figure = AddFigure("AFIG", column, c.figureRow, slots_.figure);
+        AddFigure("AFIG", column, c.figureRow, slots_.figure);
         fresh.Sprites().DrawVisibleSprites(nullptr);
         const int x = column * 32 + 16 + 2, y = c.figureRow * 24 + 12 - 3;
         ASSERT_TRUE(big->drawRect.x <= x && big->drawRect.x + big->drawRect.width > x);
         const uint16_t bigColour = IndexColour(c.keep ? drawtest::KeepIndex : drawtest::TreeIndex);
         EXPECT_EQ(Px(x, y), c.figureInFront ? IndexColour(drawtest::BodyIndex) : bigColour);
-        (void)figure;
     }
 }
 
