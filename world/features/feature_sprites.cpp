@@ -27,6 +27,8 @@ constexpr int DenseClusterMode = 11;
 // The pile count of the scenario editor: a digit of "ERNX" left of and above the pile.
 constexpr size_t PileCountOffset = 656;
 constexpr int PileCountDx = -20, PileCountDy = -30;
+// Set when the pile was emptied or taken (a treasure picked up): it is no longer shown.
+constexpr size_t PileHiddenOffset = PileCountOffset + 2;
 
 // The fog is drawn under the sprites, so what stands in ground not seen now darkens itself.
 int FogShadeBank(const MapSprite& s) {
@@ -127,14 +129,15 @@ int32_t FeatureSprite::GetDrawDepth() {
 void ItemSprite::DrawSprite(const SpriteRect* clip) {
     const TerrainView* v = GetTerrainView();
     if (v == nullptr || animationSlot == NoAnimationSlot || !DrawRectMeetsClip(clip)) return;
+    const GroundItem* pile = owner != nullptr && owner->GetKind() == ObjectKindGroundItem
+                                 ? static_cast<const GroundItem*>(owner)
+                                 : nullptr;
+    if (pile != nullptr && pile->record.bytes[PileHiddenOffset] != 0) return;
     discovered = 1;
     const int x = pixelX - GetViewOriginX(v, 2), y = pixelY - GetViewOriginY(v, 2);
     DrawAnimationFrameWith(animationSlot, sequence, -1, row, frame, x, y, -1, -1,
                            FogShadeBank(*this));
-    if (CurrentPlayMode() != 0 || owner == nullptr || owner->GetKind() != ObjectKindGroundItem)
-        return;
-    const GroundItem* pile = static_cast<const GroundItem*>(owner);
-    if (pile->MarkingFlag() != 0) return;
+    if (CurrentPlayMode() != 0 || pile == nullptr || pile->MarkingFlag() != 0) return;
     const uint16_t digits = FindAnimation(tess::bytes::FourCC("ERNX"));
     if (digits == NoAnimationSlot) return;
     const int count = pile->record.bytes[PileCountOffset] | pile->record.bytes[PileCountOffset + 1]

@@ -53,11 +53,12 @@ protected:
         return s;
     }
     // A pile lying at a cell, holding `count` items, drawn with the figure's frame.
-    ItemSprite* AddPile(int x, int y, uint16_t count, uint8_t marking) {
+    ItemSprite* AddPile(int x, int y, uint16_t count, uint8_t marking, uint8_t hidden = 0) {
         ItemSprite* s = AllocItemSprite(FourCC("IPIL"), 0, 0, 0, -1);
         EXPECT_NE(s, nullptr);
         GroundItemRecord record;
         record.bytes[656] = static_cast<uint8_t>(count);
+        record.bytes[658] = hidden;
         record.bytes[GroundItemMarkingOffset] = marking;
         GroundItem* item = AllocGroundItem(record, s, NoObjectId);
         EXPECT_NE(item, nullptr);
@@ -133,26 +134,28 @@ TEST_F(FeatureDrawing, TreesOfADenseClusterLeaveTheirShadowOut) {
     EXPECT_EQ(Px(336, shadowY - 1), IndexColour(drawtest::TreeIndex));
 }
 
+// A hidden pile (emptied, or a treasure taken) is not shown at all.
 TEST_F(FeatureDrawing, TheEditorShowsAnUnmarkedPilesCountLeftOfAndAboveIt) {
     struct Case {
         const char* what;
-        uint8_t playMode, marking;
-        bool shown;
+        uint8_t playMode, marking, hidden;
+        bool digit, pile;
     };
     const Case cases[] = {
-        {"editor", 0, 0, true},
-        {"editor, marked pile", 0, 1, false},
-        {"played game", 1, 0, false},
+        {"editor", 0, 0, 0, true, true},
+        {"editor, marked pile", 0, 1, 0, false, true},
+        {"played game", 1, 0, 0, false, true},
+        {"played game, hidden pile", 1, 0, 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearScreen();
         g_playMode = c.playMode;
-        ItemSprite* pile = AddPile(10, 6, 3, c.marking);
+        ItemSprite* pile = AddPile(10, 6, 3, c.marking, c.hidden);
         pile->DrawSprite(nullptr);
         // The digit's corner is 20 pixels left of and 30 above the pile's pixel (336, 156).
-        EXPECT_EQ(Px(316, 126), c.shown ? IndexColour(drawtest::DigitIndexBase + 3) : background_);
-        EXPECT_EQ(Px(336, 152), IndexColour(drawtest::BodyIndex));
+        EXPECT_EQ(Px(316, 126), c.digit ? IndexColour(drawtest::DigitIndexBase + 3) : background_);
+        EXPECT_EQ(Px(336, 152), c.pile ? IndexColour(drawtest::BodyIndex) : background_);
         ReleasePooledObject(pile);
     }
 }
