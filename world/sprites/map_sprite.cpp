@@ -198,6 +198,20 @@ void MapSprite::DrawSprite(const SpriteRect*) {
                        pixelY - GetViewOriginY(v, 2));
 }
 
+bool MapSprite::DrawRectMeetsClip(const SpriteRect* clip) const {
+    const TerrainView* v = GetTerrainView();
+    if (v == nullptr) return false;
+    int left = 0, top = 0, right = GetViewPixelWidth(v), bottom = GetViewPixelHeight(v);
+    if (clip != nullptr) {
+        left = std::max(left, static_cast<int>(clip->x));
+        top = std::max(top, static_cast<int>(clip->y));
+        right = std::min(right, clip->x + clip->width);
+        bottom = std::min(bottom, clip->y + clip->height);
+    }
+    const int x = drawRect.x - GetViewOriginX(v, 2), y = drawRect.y - GetViewOriginY(v, 2);
+    return x < right && y < bottom && x + drawRect.width > left && y + drawRect.height > top;
+}
+
 bool MapSprite::StepSprite(uint32_t) {
     return true;
 }
@@ -459,6 +473,9 @@ bool BuildingSprite::SpriteSoundStep() {
 
 void MarkerSprite::InitSprite(uint32_t c, int32_t seq, int32_t r, int32_t f, int32_t s) {
     InitCodedSprite(c, seq, r, f, s, SpriteClassMarker);
+    animationCategory = AnimationCategoryMarker;
+    // Markers ignore the fog: the editor shows every one it placed.
+    discovered = 1;
     siteKind = -1;
     siteRecharge = 0;
     highlight = 0;

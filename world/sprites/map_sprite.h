@@ -174,6 +174,9 @@ public:
 
 protected:
     void SetHitRectFromFrame();
+    // Whether the draw rectangle meets the clip (view pixels, null for the whole view) once the
+    // clip is cut to the view.
+    bool DrawRectMeetsClip(const SpriteRect* clip) const;
 };
 
 // The duration in milliseconds of one straight cell step at a speed (clamped to 0..99).
@@ -276,6 +279,9 @@ public:
     void StartDying() override { PlayDeath(-1); }
     void SetSpriteIdle() override;
     int32_t GetDrawDepth() override;
+    // The opaque-pixel test of the frame shown: facing 0 for single-facing figures, the first
+    // standing frame for types without a walk animation, and any point of the frame for "AADR".
+    bool HitTestSprite(int x, int y) override;
     // Chunk "SDSA", the child effects, then the unit's own chunk
     // (world/sprites/unit_figure_save.h).
     bool SaveSprite(SavedGameStream& stream) override;
@@ -310,7 +316,8 @@ private:
 #include "world/buildings/building_sprite.h"  // BuildingSprite
 
 // A plant, rock or structure (world/features/feature_sprites.cpp): animated ones cycle their
-// frames with a pause after each pass, and stand still under fog.
+// frames with a pause after each pass, and stand still under fog. Features in ground that is not
+// seen now are drawn darkened, and those of a dense cluster without their shadows.
 class FeatureSprite : public MapSprite {
 public:
     uint8_t dense = 0;  // drawn as part of a dense cluster
@@ -325,6 +332,9 @@ public:
                     int32_t serial) override;
     bool StepSprite(uint32_t now) override;
     void DrawSprite(const SpriteRect* clip) override;
+    // The middle row of the feature's footprint, so that a tall feature stands in front of what
+    // is behind its lower rows.
+    int32_t GetDrawDepth() override;
     bool SpriteSoundStep() override;
     // Chunks "SDSF" and "FTRH" (world/features/feature_saving.cpp).
     bool SaveSprite(SavedGameStream& stream) override;
@@ -340,6 +350,8 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }
+    // Darkened in ground not seen now; in the scenario editor an unmarked pile shows its count.
+    void DrawSprite(const SpriteRect* clip) override;
     // Chunks "SDSI" and "ITMH" (world/features/feature_saving.cpp).
     bool SaveSprite(SavedGameStream& stream) override;
     void WriteScenarioRecord(SavedGameStream& stream) override;
@@ -354,6 +366,8 @@ public:
     void InitSprite(uint32_t code, int32_t sequence, int32_t row, int32_t frame,
                     int32_t serial) override;
     bool StepSprite(uint32_t) override { return true; }
+    // Markers are the editor's own: drawn whatever the fog (world/features/feature_sprites.cpp).
+    void DrawSprite(const SpriteRect* clip) override;
 };
 
 // An animated effect (world/effects/effect_sprites.cpp): it loops while attached to its parent,

@@ -301,10 +301,25 @@ int32_t UnitSprite::GetDrawDepth() {
             if (type != nullptr && type->U8(ArmyField::FootprintHeight) > 1) offset -= 24;
             if (unit->flags & UnitAirLayerB) offset += 192;
         }
+        // 0 is kept as 1 so that it is not worked out again, and the figure sorts with it: level
+        // with a one-row building or feature of its row, which the row's order then settles.
         cachedDepth = offset == 0 ? 1 : offset;
     }
     if (sequence == FigureDying && frame >= lastStep - 2) return pixelY - 48;
-    return pixelY + (cachedDepth == 1 ? 0 : cachedDepth);
+    return pixelY + cachedDepth;
+}
+
+bool UnitSprite::HitTestSprite(int x, int y) {
+    if (animationSlot == NoAnimationSlot) return false;
+    // The large flyer's frames are mostly air between wings: any point of its frame takes it.
+    if (code == FourCC("AADR")) return x >= 0 && y >= 0 && x < hitRect.width && y < hitRect.height;
+    AnimationManager* m = GetAnimationManager();
+    if (m == nullptr) return false;
+    const bool noWalkAnimation = (TypeFlags(FindArmyType(code)) & TypeNoWalkAnimation) != 0;
+    const int shownSequence = noWalkAnimation ? FigureStanding : sequence;
+    const int shownFrame = noWalkAnimation ? 0 : frame;
+    return m->IsAnimationPixelOpaque(animationSlot, static_cast<int16_t>(shownSequence),
+                                     singleFacing ? 0 : row, shownFrame, x, y, true);
 }
 
 // Every start operation ends here: the figure animates from its first entry.

@@ -160,11 +160,7 @@ void UnitSprite::DrawSprite(const SpriteRect* clip) {
     const TerrainView* v = GetTerrainView();
     if (v == nullptr) return;
     const int ox = GetViewOriginX(v, 2), oy = GetViewOriginY(v, 2);
-    if (clip != nullptr &&
-        (drawRect.x - ox > clip->x + clip->width || drawRect.x - ox + drawRect.width < clip->x ||
-         drawRect.y - oy > clip->y + clip->height || drawRect.y - oy + drawRect.height < clip->y)) {
-        return;
-    }
+    if (!DrawRectMeetsClip(clip)) return;
     DrawWakes(*this, v);
     const bool dying = sequence == FigureDying && frame >= lastStep - 2;
     const bool speaking = IsSpeakingUnit(unit);

@@ -83,6 +83,28 @@ void DrawingTest::SetUp() {
     // Particle: one 2 x 2 frame.
     AnimationRecord particleRecord;
     particleRecord.actions[0] = sampleanim::MakeAction(2, 2, 0, 0, 1, 0, 0);
+    // Tree: its bottom row is shadow.
+    sampleanim::SpriteSheet tree = FilledSheet(64, 64, TreeIndex);
+    for (int x = 0; x < 64; ++x) tree.At(x, 63) = ShadowIndex;
+    AnimationRecord treeRecord;
+    treeRecord.actions[0] = sampleanim::MakeAction(64, 64, 32, 40, 1);
+    AnimationRecord keepRecord;
+    keepRecord.actions[0] = sampleanim::MakeAction(192, 144, 96, 60, 1, 0, 0);
+    // Flyer: a 2 x 2 grid of frames, all but the first transparent.
+    sampleanim::SpriteSheet flyer = spritetest::TestSheet(240, 32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (x < 50 || x >= 70) flyer.At(x, y) = FlyerIndex;
+    AnimationRecord flyerRecord;
+    flyerRecord.actions[0] = sampleanim::MakeAction(120, 16, 60, 15, 2, 0, 0);
+    // Digits: twelve 4 x 4 frames, frame n of index DigitIndexBase + n.
+    sampleanim::SpriteSheet digits = spritetest::TestSheet(48, 4);
+    for (int n = 0; n < 12; ++n)
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                digits.At(n * 4 + x, y) = static_cast<uint8_t>(DigitIndexBase + n);
+    AnimationRecord digitRecord;
+    digitRecord.actions[0] = sampleanim::MakeAction(4, 4, 0, 0, 12, 0, 0);
 
     GetFrameState().archiveManager = std::make_unique<ArchiveManager>();
     ArchiveManager& archives = *GetFrameState().archiveManager;
@@ -93,12 +115,20 @@ void DrawingTest::SetUp() {
          {"BTST.ANI", WriteAnimationRecord(buildingRecord)},
          {"BANI.ANI", WriteAnimationRecord(animatedRecord)},
          {"ICON.ANI", WriteAnimationRecord(iconRecord)},
-         {"EPA0.ANI", WriteAnimationRecord(particleRecord)}},
+         {"EPA0.ANI", WriteAnimationRecord(particleRecord)},
+         {"FTRE.ANI", WriteAnimationRecord(treeRecord)},
+         {"BKEP.ANI", WriteAnimationRecord(keepRecord)},
+         {"AFLY.ANI", WriteAnimationRecord(flyerRecord)},
+         {"ERNX.ANI", WriteAnimationRecord(digitRecord)}},
         {{"AFIG.RLE", sampleanim::EncodeRunLength(figure, false)},
          {"BTST.RLE", sampleanim::EncodeRunLength(FilledSheet(8, 8, BodyIndex), false)},
          {"BTSTZ.RLE", sampleanim::EncodeRunLength(newLayer, false)},
          {"ICON.RLE", sampleanim::EncodeRunLength(icons, false)},
-         {"EPA0.RLE", sampleanim::EncodeRunLength(FilledSheet(2, 2, ParticleIndex), false)}}));
+         {"EPA0.RLE", sampleanim::EncodeRunLength(FilledSheet(2, 2, ParticleIndex), false)},
+         {"FTRE.RLE", sampleanim::EncodeRunLength(tree, false)},
+         {"BKEP.RLE", sampleanim::EncodeRunLength(FilledSheet(192, 144, KeepIndex), false)},
+         {"AFLY.RLE", sampleanim::EncodeRunLength(flyer, false)},
+         {"ERNX.RLE", sampleanim::EncodeRunLength(digits, false)}}));
 
     world_ = std::make_unique<world_test::WorldBuilder>(20);
     AnimationManager* m = CreateAnimationManager(256, 10000000);
@@ -110,11 +140,20 @@ void DrawingTest::SetUp() {
     LoadAnimation(m, AnimationCategoryBuilding, 1, spritetest::Code("BANI"));
     LoadAnimation(m, AnimationCategoryEffect, 39, spritetest::Code("ICON"));
     LoadAnimation(m, AnimationCategoryEffect, 105, spritetest::Code("EPA0"));
+    // The last category, so that the slots above keep their places.
+    ReserveAnimationSlots(m, AnimationCategoryMarker, 4);
+    LoadAnimation(m, AnimationCategoryMarker, 0, spritetest::Code("FTRE"));
+    LoadAnimation(m, AnimationCategoryMarker, 1, spritetest::Code("BKEP"));
+    LoadAnimation(m, AnimationCategoryMarker, 2, spritetest::Code("AFLY"));
+    LoadAnimation(m, AnimationCategoryMarker, 3, spritetest::Code("ERNX"));
     slots_.figure = m->GetAnimationSlot(AnimationCategoryArmy, 0);
     slots_.building = m->GetAnimationSlot(AnimationCategoryBuilding, 0);
     slots_.animatedBuilding = m->GetAnimationSlot(AnimationCategoryBuilding, 1);
     slots_.icons = m->GetAnimationSlot(AnimationCategoryEffect, 39);
     slots_.particle = m->GetAnimationSlot(AnimationCategoryEffect, 105);
+    slots_.tree = m->GetAnimationSlot(AnimationCategoryMarker, 0);
+    slots_.keep = m->GetAnimationSlot(AnimationCategoryMarker, 1);
+    slots_.flyer = m->GetAnimationSlot(AnimationCategoryMarker, 2);
     for (int t = 0; t < TeamCount; ++t)
         for (int c = 0; c < TeamColourCount; ++c)
             GetTeamColourTable()[t][c] = static_cast<uint16_t>(0x0841 * (t + 1) + c);
