@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "heroes/items/item_piles.h"
 #include "map/view/map_view.h"
 #include "platform/bytes/bytes.h"
 #include "sample/scenario/sample_scenarios.h"
@@ -317,6 +318,8 @@ TEST_F(ScenarioLoad, AScenarioFileMarksItsDenseFeatureClusters) {
 }
 
 TEST_F(ScenarioLoad, AGroundItemKeepsAtMostTheFourItemsItsRecordHolds) {
+    // In a game the pile is made through the pile messages, as the start-up installs them.
+    InstallItemPileHandlers();
     auto bytes = Sample();
     const size_t endx = bytes.size() - 8;
     tess::bytes::ByteWriter w;
