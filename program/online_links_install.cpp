@@ -1,6 +1,7 @@
 // The online front end and the front end share a floor and reach each other through links that
 // the program joins here: the multiplayer screens' online choice and message box, the online
-// screens' way back to the multiplayer set-up; and the poll of the program frame and the network
+// screens' way back to the multiplayer set-up; the sides' results that the scenario's conditions
+// decide; and the poll of the program frame and the network
 // session reaches the online service driver.
 #include <cstdint>
 
@@ -17,6 +18,7 @@
 #include "online/service/message_box.h"
 #include "online/service/online_front_end_links.h"
 #include "online/service/online_service.h"
+#include "scenario/events/event_messages.h"
 
 namespace {
 
@@ -57,4 +59,9 @@ void InstallOnlineFrontEnd() {
     battle.reportVictory = online::ReportMatchVictory;
     battle.reportDefeat = online::ReportMatchDefeat;
     battle.stopService = online::StopOnlineService;
+    // A side's result as the scenario's conditions decide it: a side still in the game is one
+    // that has not lost.
+    GetEventOnlineLinks().recordResult = [](int side, bool won) {
+        online::SetMatchPlayerActive(side, won);
+    };
 }
