@@ -1,8 +1,8 @@
 // The online front end and the front end share a floor and reach each other through links that
 // the program joins here: the multiplayer screens' online choice and message box, the online
-// screens' way back to the multiplayer set-up; and the poll of the program frame and the network
-// session, and the set-up's and the session's word on who plays the match, reach the online
-// service driver.
+// screens' way back to the multiplayer set-up; the sides' results that the scenario's conditions
+// decide; and the poll of the program frame and the network session, and the set-up's and the
+// session's word on who plays the match, reach the online service driver.
 #include <cstdint>
 
 #include "battlescreen/results/online_report_links.h"
@@ -18,6 +18,7 @@
 #include "online/service/message_box.h"
 #include "online/service/online_front_end_links.h"
 #include "online/service/online_service.h"
+#include "scenario/events/event_messages.h"
 
 namespace {
 
@@ -60,4 +61,9 @@ void InstallOnlineFrontEnd() {
     battle.reportVictory = online::ReportMatchVictory;
     battle.reportDefeat = online::ReportMatchDefeat;
     battle.stopService = online::StopOnlineService;
+    // A side's result as the scenario's conditions decide it: a side still in the game is one
+    // that has not lost.
+    GetEventOnlineLinks().recordResult = [](int side, bool won) {
+        online::SetMatchPlayerActive(side, won);
+    };
 }

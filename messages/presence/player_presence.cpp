@@ -137,9 +137,12 @@ void OnHostMigrated() {
         return;
     }
     if (!state.hooks.isGameInProgress()) return;
-    // After the local game ended only the outcome box is left, and it needs nothing from a new
-    // host.
-    if (state.localGameOver) return;
+    // After the local game ended only the outcome box is left: it is told of the new host and
+    // nothing of the battle is taken over.
+    if (state.localGameOver) {
+        if (const auto notice = GetNetPresenceDialogs().hostChangedAfterGame) notice();
+        return;
+    }
     ResetUnitSyncStamps();
     if (const auto recount = GetNetPresenceWorld().recountNextIds) recount();
     if (const auto recreate = GetNetComputerPlayers().recreateAll) recreate();

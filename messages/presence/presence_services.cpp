@@ -9,3 +9,8 @@ NetComputerPlayers& GetNetComputerPlayers() {
     static NetComputerPlayers players;
     return players;
 }
+
+NetPresenceDialogs& GetNetPresenceDialogs() {
+    static NetPresenceDialogs dialogs;
+    return dialogs;
+}

@@ -26,3 +26,9 @@ struct NetComputerPlayers {
     void (*recreateAll)() = nullptr;
 };
 NetComputerPlayers& GetNetComputerPlayers();
+
+struct NetPresenceDialogs {
+    // The box of the local game's end (a message box, kind 12) is told that the host changed.
+    void (*hostChangedAfterGame)() = nullptr;
+};
+NetPresenceDialogs& GetNetPresenceDialogs();

@@ -4,20 +4,26 @@
 #include <memory>
 #include <string>
 
+#include "frame/texts/string_table.h"
+#include "frame/texts/text_format.h"
 #include "interface/campaign_map_links.h"
 #include "map/displays/on_map_displays.h"
 #include "map/messages/map_overlays.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/start_sync.h"
+#include "messages/messages_state.h"
+#include "messages/screen_messages.h"
 #include "platform/bytes/bytes.h"
 #include "scenario/battle/battle_screen_steps.h"
 #include "scenario/events/event_actions.h"
 #include "scenario/events/event_state.h"
 #include "scenario/events/event_world.h"
 #include "scenario/events/scenario_dialogs.h"
+#include "world/conversion/conversion.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
+#include "world/sides/sides_state.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
 
@@ -27,6 +33,22 @@ using tess::bytes::LoadU32;
 namespace {
 
 constexpr int TieCountdownText = 467;
+constexpr int SideBeatenText = 192;
+constexpr int SideBeatenSeconds = 3;
+constexpr int AnnouncementAllyBeaten = 10;
+constexpr int AnnouncementEnemyBeaten = 11;
+constexpr int PlayerSides = 6;
+
+// The name a side plays under: the one its hero announced, else the set-up's.
+std::string SideName(int side) {
+    const std::string& hero = GetPlayerHeroName(side);
+    if (!hero.empty()) return hero;
+    return GetSidesState().resources.names[static_cast<size_t>(side)];
+}
+
+void RecordOnlineResult(int side, bool won) {
+    if (const auto record = GetEventOnlineLinks().recordResult) record(side, won);
+}
 
 int16_t I16At(const uint8_t* p, size_t at) {
     return static_cast<int16_t>(LoadU16(p + at));
@@ -86,25 +108,51 @@ void HandleSideResult(const NetMessageHeader&, const uint8_t* payload, size_t si
     const bool won = payload[2] != 0;
     const int local = w.LocalPlayer();
     if (!IsValidSide(side)) return;
+    MessagesState& messages = GetMessagesState();
     if (side == local) {
+        messages.localGameOver = 1;
         if (!won) SetSideOut(side, true);
+        RecordOnlineResult(side, won);
         w.PlayLocalOutcome(won);
         return;
     }
     if (won) {
         // Another side won: the local side shares the victory only as its ally.
+        messages.localGameOver = 1;
+        RecordOnlineResult(side, true);
         if (!w.IsAllied(local, side) && IsValidSide(local)) SetSideOut(local, true);
         w.PlayLocalOutcome(w.IsAllied(local, side));
         return;
     }
     if (IsSideOut(side)) return;
     SetSideOut(side, true);
+    RecordOnlineResult(side, false);
     HideSideMapCounter(side);
+    int standing = 0;
+    for (int s = 0; s < PlayerSides; ++s) {
+        if (IsSidePresent(s) && !IsSideOut(s)) ++standing;
+    }
+    if (standing > 1) {
+        // The others are told in the beaten side's colour, on its own message line.
+        char buffer[256];
+        const char* format = GetString(SideBeatenText, buffer, sizeof buffer);
+        const std::string name = SideName(side);
+        const std::string text = FormatText(format != nullptr ? format : "", {TextArg(name)});
+        GetScreenMessages().setText(text.c_str(), side);
+        GetScreenMessages().show(0, SideBeatenSeconds, GetSideColour(side), side);
+        w.PlayAnnouncement(w.IsAllied(local, side) ? AnnouncementAllyBeaten
+                                                   : AnnouncementEnemyBeaten);
+    }
+    // The beaten side leaves the map: its units are taken off and its buildings pass to the
+    // neutral side. The host sends that once for every machine.
+    if (w.IsHost()) SendPlayerUnitsCommand(side);
     // The local side wins once no side outside its alliances is left in the game.
     if (!IsValidSide(local) || IsSideOut(local)) return;
-    for (int s = 0; s < 6; ++s) {
+    for (int s = 0; s < PlayerSides; ++s) {
         if (s != local && IsSidePresent(s) && !IsSideOut(s) && !w.IsAllied(local, s)) return;
     }
+    messages.localGameOver = 1;
+    RecordOnlineResult(local, true);
     w.PlayLocalOutcome(true);
 }
 
@@ -136,6 +184,11 @@ void HandleShowEventDialog(const NetMessageHeader&, const uint8_t* payload, size
     }
     screensteps::RefreshCommandPanel(1);
     if (I16At(payload, 11) == 21 && I16At(payload, 9) == 1) w.PlayEffectSound("Bing.wav");
+}
+
+EventOnlineLinks& GetEventOnlineLinks() {
+    static EventOnlineLinks links;
+    return links;
 }
 
 void InstallEventMessageHandlers() {

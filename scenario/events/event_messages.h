@@ -19,5 +19,12 @@ void HandleEventDialogFlag(const NetMessageHeader& header, const uint8_t* payloa
 void HandleShowEventDialog(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 void HandleGiveMana(const NetMessageHeader& header, const uint8_t* payload, size_t size);
 
+// The online service's record of a side's result, won or lost, for the match it reports; the
+// program installs it. Unset, nothing is recorded.
+struct EventOnlineLinks {
+    void (*recordResult)(int side, bool won) = nullptr;
+};
+EventOnlineLinks& GetEventOnlineLinks();
+
 // A side's scenario counter: false when it is not shown, else its value.
 bool GetSideScenarioCounter(int side, int16_t& value);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "frame/settings/command_line.h"
+#include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
 #include "platform/files/files.h"
 #include "records/saved_game_stream.h"
@@ -151,6 +152,9 @@ void InitEvents(bool resumed) {
     EventsState& s = GetEventsState();
     EventWorld& world = GetEventWorld();
     ResetOutcome();
+    // The local side's game is open again: a battle after one that ended here, or a loaded one,
+    // begins as a fresh one.
+    GetMessagesState().localGameOver = 0;
     s = EventsState{};
     s.exists = true;
     s.state.tickCounter = 2;  // the first tick already runs a pass

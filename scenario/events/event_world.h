@@ -129,6 +129,8 @@ public:
     virtual void TakeOffMap(const EventObjectRef& target);
     // An interface sound at the options' effect volume.
     virtual void PlayEffectSound(const std::string& file);
+    // One of the announcements of the battle (an ally or an enemy beaten and the like).
+    virtual void PlayAnnouncement(int event);
     // A speech sound from its source (0 effects, 1 game speech, 2 campaign speech, 3 a loose
     // file); placed at the cell, or from the view centre; at full volume when `fullVolume`.
     virtual void PlaySpeech(const std::string& name, int source, bool placed, int cellX, int cellY,

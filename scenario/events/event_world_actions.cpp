@@ -219,6 +219,9 @@ void EventWorld::PlayEffectSound(const std::string& file) {
                              SoundSourceEffects);
     }
 }
+void EventWorld::PlayAnnouncement(int event) {
+    ::PlayAnnouncement(event);
+}
 void EventWorld::PlaySpeech(const std::string& name, int source, bool placed, int cellX, int cellY,
                             bool fullVolume) {
     SoundSystem* sound = GetSoundSystem();

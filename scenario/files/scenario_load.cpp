@@ -4,9 +4,12 @@
 
 #include "frame/system/logs.h"
 #include "frame/system/user_folders.h"
+#include "heroes/items/item_generation.h"
+#include "heroes/items/item_piles.h"
 #include "map/minimap/minimap.h"
 #include "map/view/map_view.h"
 #include "messages/authority/authority.h"
+#include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
@@ -70,6 +73,15 @@ bool InsideMapPixels(int32_t x, int32_t y) {
 bool RunsSideHere(int side) {
     if (IsPlayMode() == 0 || GetNetSession() == nullptr) return true;
     return IsPlayerRunLocally(side);
+}
+
+// After each unit or building it sends in a network game the machine lets the network run one
+// step, so that the creations do not pile up behind a long file and the others' messages are
+// taken in as they come.
+void NetworkStepAfterCreation() {
+    if (IsPlayMode() == 0 || GetGameMode() != 1) return;
+    NetSleep(5);
+    PumpNetMessages(DispatchNetMessage);
 }
 
 bool SidePresentOrNeutral(int side) {
@@ -215,6 +227,7 @@ void ReadBuilding(const uint8_t* in, const LoadContext& c) {
                   I32At(body.data() + 20));
     if (!SidePresentOrNeutral(owner) || !RunsSideHere(owner)) return;
     SendObjectCreate(body.data(), IsPlayMode() == 0 ? 1 : 0);
+    NetworkStepAfterCreation();
 }
 
 void ReadUnit(const uint8_t* body, const LoadContext& c) {
@@ -258,6 +271,7 @@ void ReadUnit(const uint8_t* body, const LoadContext& c) {
         std::copy(fresh.bytes.begin(), fresh.bytes.end(), record);
     }
     SendUnitCreate(copy.data(), 1, -1, 1, 0);
+    NetworkStepAfterCreation();
 }
 
 void ReadFeature(const uint8_t* body, const LoadContext& c) {
@@ -280,21 +294,8 @@ void ReadFeature(const uint8_t* body, const LoadContext& c) {
     feature->AddToPlayerList();
 }
 
-void ReadGroundItem(const uint8_t* body, const LoadContext& c) {
-    GroundItemRecord record;
-    std::copy_n(body + 24, GroundItemRecordSize, record.bytes.begin());
-    const int32_t cellX = I32At(record.bytes.data() + 660);
-    const int32_t cellY = I32At(record.bytes.data() + 664);
-    const MapView* view = GetMapView();
-    if (view == nullptr || cellX < 0 || cellY < 0 || cellX >= view->mapWidth ||
-        cellY >= view->mapHeight || !InsideMapPixels(I32At(body + 16), I32At(body + 20))) {
-        LogSkip(c.file, "ITMH", c.offset, "its cell lies outside the map");
-        return;
-    }
-    // A count past the four stacked records would read beyond them.
-    const uint16_t count = LoadU16(record.bytes.data() + 656);
-    if (count > MaxGroundItemStack) StoreU16(record.bytes.data() + 656, MaxGroundItemStack);
-    if (IsPlayMode() != 0 && GetNetSession() != nullptr && !IsNetHost()) return;
+// In the editor the pile is made here with the record as the designer left it.
+void PlaceEditorGroundItem(const uint8_t* body, const GroundItemRecord& record) {
     ItemSprite* sprite =
         AllocItemSprite(LoadU32(body), I32At(body + 4), I32At(body + 8), I32At(body + 12), -1);
     if (sprite == nullptr) return;
@@ -307,6 +308,99 @@ void ReadGroundItem(const uint8_t* body, const LoadContext& c) {
     }
     sprite->PlaceSprite(I32At(body + 16), I32At(body + 20), item);
     item->AddToPlayerList();
+}
+
+void PostToAll(int16_t code, const uint8_t* payload, size_t size) {
+    SendNetMessage(0, code, payload, size, DispatchNetMessage, false, false, true);
+}
+
+// In a game the host makes every scenario pile on every machine through the pile messages: the
+// pile (401) with an id of the neutral side, each of its items (403) and its count (407). What
+// the designer marked random is rolled here, once, and every machine takes the host's roll.
+void AnnounceScenarioPile(const uint8_t* body, const GroundItemRecord& record, int32_t cellX,
+                          int32_t cellY) {
+    ObjectRegistry* registry = GetObjectRegistry();
+    if (registry == nullptr) return;
+    const uint8_t treasure = record.bytes[ScenarioPileTreasureOffset];
+    const int count =
+        std::min<int>(LoadU16(record.bytes.data() + ScenarioPileCountOffset), MaxGroundItemStack);
+    int32_t pileId = -1;
+    for (int slot = 0; slot < count || (slot == 0 && treasure != 0); ++slot) {
+        ByteReader r(record.bytes.data() + static_cast<size_t>(slot) * ItemRecordSize,
+                     ItemRecordSize, "scenario pile");
+        ItemRecord item = ReadItemRecord(r, false);
+        if (slot == 0) {
+            pileId = registry->AllocObjectId(NeutralSide);
+            if (pileId < 0) return;
+            CreatePileMessage pile;
+            pile.cellX = cellX;
+            pile.cellY = cellY;
+            pile.pileId = pileId;
+            pile.side = NeutralSide;
+            if (treasure != 0) {
+                // A resource pile shows the picture the designer gave it.
+                pile.ownSpriteValues = 1;
+                pile.animation = static_cast<uint16_t>(I32At(body + 4));
+                pile.spriteValues[0] = static_cast<uint16_t>(I32At(body + 8));
+                pile.spriteValues[1] = static_cast<uint16_t>(I32At(body + 12));
+            } else {
+                pile.spriteValues[2] = ScenarioPileKind;
+            }
+            uint8_t payload[CreatePilePayloadSize];
+            WriteCreatePile(pile, payload);
+            PostToAll(NetCodeCreatePile, payload, sizeof payload);
+            if (treasure != 0) {
+                uint8_t value[PileValuePayloadSize];
+                WritePileValue(static_cast<int8_t>(treasure), static_cast<uint32_t>(pileId), value);
+                PostToAll(NetCodePileValue, value, sizeof value);
+            }
+        }
+        if (treasure != 0) {
+            // A resource is no item a hero carries: its record travels as an unused slot, which
+            // the pile keeps as it is and the pick-up reads for its kind and amount.
+            item.slotInUse = -1;
+        } else if (item.IsEmpty()) {
+            GenerateItem(item, false, true, true);
+            item.cellX = cellX;
+            item.cellY = cellY;
+        }
+        StoreItemMessage store;
+        store.item = item;
+        store.slot = static_cast<int16_t>(slot);
+        store.carrierId = static_cast<uint32_t>(pileId);
+        store.placeKind = 1;
+        store.pileCount = static_cast<int16_t>(slot + 1);
+        uint8_t payload[StoreItemPayloadSize];
+        WriteStoreItem(store, payload);
+        PostToAll(NetCodeStoreItem, payload, sizeof payload);
+        uint8_t counted[PileCountPayloadSize];
+        WritePileCount(static_cast<uint32_t>(pileId), static_cast<int16_t>(slot + 1), counted);
+        PostToAll(NetCodePileCount, counted, sizeof counted);
+    }
+}
+
+void ReadGroundItem(const uint8_t* body, const LoadContext& c) {
+    GroundItemRecord record;
+    std::copy_n(body + 24, GroundItemRecordSize, record.bytes.begin());
+    const int32_t cellX = I32At(record.bytes.data() + GroundItemCellXOffset);
+    const int32_t cellY = I32At(record.bytes.data() + GroundItemCellYOffset);
+    const MapView* view = GetMapView();
+    if (view == nullptr || cellX < 0 || cellY < 0 || cellX >= view->mapWidth ||
+        cellY >= view->mapHeight || !InsideMapPixels(I32At(body + 16), I32At(body + 20))) {
+        LogSkip(c.file, "ITMH", c.offset, "its cell lies outside the map");
+        return;
+    }
+    // A count past the four stacked records would read beyond them.
+    const uint16_t count = LoadU16(record.bytes.data() + ScenarioPileCountOffset);
+    if (count > MaxGroundItemStack)
+        StoreU16(record.bytes.data() + ScenarioPileCountOffset, MaxGroundItemStack);
+    if (IsPlayMode() == 0) {
+        PlaceEditorGroundItem(body, record);
+        return;
+    }
+    // The host decides the piles; a guest makes them from its messages.
+    if (GetNetSession() != nullptr && !IsNetHost()) return;
+    AnnounceScenarioPile(body, record, cellX, cellY);
 }
 
 }  // namespace

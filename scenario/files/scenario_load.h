@@ -24,6 +24,11 @@ inline constexpr size_t Preview16BodySize = 32768;
 // The stacked items of a ground item: four 164-byte item records from +0 of its 672 bytes (each
 // marks itself taken at its own +148), the count at +656.
 inline constexpr int MaxGroundItemStack = 4;
+inline constexpr size_t ScenarioPileCountOffset = 656;  // u16
+// Set for a pile of a resource (gold, metal, crystal or stone), which a hero takes at once.
+inline constexpr size_t ScenarioPileTreasureOffset = 659;
+// The kind a scenario's pile is announced with, as a chest of items.
+inline constexpr uint16_t ScenarioPileKind = 4;
 
 // The path of a named scenario: the first scenario folder that holds "<name>.SCN" (by game
 // mode: campaign, tutorial or the scenario folders), or RANDOM under the working folder with

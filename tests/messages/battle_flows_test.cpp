@@ -2,7 +2,8 @@
 // reaches every machine; a finished upgrade changes the building everywhere; a conversion that
 // holds the local player's units warns that player alone; a guest's sacrifice is carried out
 // everywhere when it was paid for, and the host weighs a guest's abilities and gatherings against
-// the casters and the corpses it holds.
+// the casters and the corpses it holds; a side that the scenario's conditions beat leaves the map
+// on every machine, and the beaten player's machine, taking over as host, takes nothing over.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,14 @@
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
+#include "messages/presence/player_presence.h"
+#include "messages/presence/presence_services.h"
+#include "messages/screen_messages.h"
 #include "platform/bytes/bytes.h"
 #include "records/spell_effect_record.h"
+#include "scenario/events/event_messages.h"
+#include "scenario/events/event_state.h"
+#include "scenario/events/event_world.h"
 #include "tests/messages/battle_peers.h"
 #include "world/buildings/building.h"
 #include "world/buildings/production_costs.h"
@@ -578,6 +585,125 @@ TEST(BattleFlows, FourUnitsCombineIntoOneOnEveryMachineAndThePriceIsTakenOnce) {
     }
     EXPECT_EQ(peers.Digest(1, {GuestSide}).objects, peers.Digest(0, {GuestSide}).objects);
     EXPECT_EQ(peers.Digest(2, {GuestSide}).objects, peers.Digest(0, {GuestSide}).objects);
+}
+
+// What each machine shows and plays of a beaten side: its on-screen texts (line, colour) and
+// its announcements.
+struct Shown {
+    std::vector<std::string> texts;
+    std::vector<int> lines, colours, announcements;
+    std::vector<bool> outcomes;  // the local side's victory or defeat
+};
+Shown g_shown[Machines];
+
+void RecordText(const char* text, int32_t line) {
+    g_shown[CurrentTestMachine()->index].texts.push_back(text);
+    g_shown[CurrentTestMachine()->index].lines.push_back(line);
+}
+void RecordShow(int32_t, int32_t, int32_t colour, int32_t) {
+    g_shown[CurrentTestMachine()->index].colours.push_back(colour);
+}
+
+class RecordingEventWorld : public EventWorld {
+public:
+    void PlayAnnouncement(int event) override {
+        g_shown[CurrentTestMachine()->index].announcements.push_back(event);
+    }
+    void PlayLocalOutcome(bool victory) override {
+        g_shown[CurrentTestMachine()->index].outcomes.push_back(victory);
+    }
+};
+
+std::vector<uint8_t> SideResult(int side, bool won) {
+    std::vector<uint8_t> p(3, 0);
+    tess::bytes::StoreU16(p.data(), static_cast<uint16_t>(side));
+    p[2] = won ? 1 : 0;
+    return p;
+}
+
+// Before, a side that the scenario's conditions beat in a game of three was only marked out: its
+// units and buildings stayed on every map, and nobody was told.
+TEST(BattleFlows, ASideBeatenByTheScenarioLeavesTheMapOnEveryMachine) {
+    for (Shown& s : g_shown) s = Shown{};
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    RecordingEventWorld world;
+    SetEventWorld(&world);
+    ScreenMessages& screen = GetScreenMessages();
+    const ScreenMessages kept = screen;
+    screen.setText = RecordText;
+    screen.show = RecordShow;
+    size_t beatenUnits = 0, beatenBuildings = 0;
+    for (const ObjectDigest& o : peers.Digest(0, {HostileSide}).objects) {
+        ++(o.kind == ObjectKindUnitValue ? beatenUnits : beatenBuildings);
+    }
+    ASSERT_GT(beatenUnits, 0u);
+    ASSERT_GT(beatenBuildings, 0u);
+    const size_t neutralBefore = peers.Digest(0, {NeutralSide}).objects.size();
+    peers.Post(0, 0, NetCodeBattleOutcome, SideResult(HostileSide, false));
+    ASSERT_TRUE(peers.Idle());
+    SetEventWorld(nullptr);
+    screen = kept;
+    const WorldDigest first = peers.Digest(0, {0, 1, 2, 6});
+    for (int m = 0; m < Machines; ++m) {
+        SCOPED_TRACE(::testing::Message() << "machine " << m);
+        const WorldDigest d = peers.Digest(m, {0, 1, 2, 6});
+        EXPECT_TRUE(d == first) << Describe(d) << "\n" << Describe(first);
+        EXPECT_EQ(d.sidesOut, (std::vector<int>{0, 0, 1, 0}));
+        // Its units are taken off the map (the next update pass lets them go), its buildings
+        // pass to the neutral side.
+        const std::vector<ObjectDigest> beaten = peers.Digest(m, {HostileSide}).objects;
+        EXPECT_EQ(beaten.size(), beatenUnits);
+        for (const ObjectDigest& o : beaten) EXPECT_TRUE(o.dead) << "unit " << o.id;
+        EXPECT_EQ(peers.Digest(m, {NeutralSide}).objects.size(), neutralBefore + beatenBuildings);
+        int colour = -1;
+        peers.net.On(*peers.machines[m], [&] {
+            EXPECT_EQ(GetMessagesState().localGameOver, m == HostileSide ? 1 : 0);
+            colour = GetSideColour(HostileSide);
+        });
+        EXPECT_EQ(peers.machines[m]->state.drops.Total(), 0u);
+        const Shown& shown = g_shown[m];
+        if (m == HostileSide) {
+            // The beaten player sees its own defeat instead.
+            EXPECT_EQ(shown.outcomes, std::vector<bool>{false});
+            EXPECT_TRUE(shown.texts.empty());
+            EXPECT_TRUE(shown.announcements.empty());
+            continue;
+        }
+        EXPECT_TRUE(shown.outcomes.empty());
+        ASSERT_EQ(shown.texts.size(), 1u);
+        EXPECT_EQ(shown.lines, std::vector<int>{HostileSide});
+        EXPECT_EQ(shown.colours, std::vector<int>{colour});
+        EXPECT_EQ(shown.announcements, std::vector<int>{11});
+    }
+}
+
+// The beaten player's game is over on its machine: when that machine becomes the host it only
+// tells the outcome box, and makes no computer players and takes over no stamps or ids. Before,
+// the flag was never set and a finished machine took the battle over.
+TEST(BattleFlows, ALostLocalGameTakesNothingOverAsTheNewHost) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    RecordingEventWorld world;
+    SetEventWorld(&world);
+    peers.Post(0, 0, NetCodeBattleOutcome, SideResult(GuestSide, false));
+    ASSERT_TRUE(peers.Idle());
+    SetEventWorld(nullptr);
+    static int notices = 0, recreated = 0;
+    notices = recreated = 0;
+    NetPresenceDialogs& dialogs = GetNetPresenceDialogs();
+    NetComputerPlayers& computers = GetNetComputerPlayers();
+    const NetPresenceDialogs keptDialogs = dialogs;
+    const NetComputerPlayers keptComputers = computers;
+    dialogs.hostChangedAfterGame = [] { ++notices; };
+    computers.recreateAll = [] { ++recreated; };
+    for (int m : {HostileSide, GuestSide}) {
+        peers.net.On(*peers.machines[m], [&] { OnHostMigrated(); });
+    }
+    dialogs = keptDialogs;
+    computers = keptComputers;
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(recreated, 1) << "the side still playing takes the battle over";
 }
 
 }  // namespace

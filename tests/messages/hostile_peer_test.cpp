@@ -114,6 +114,12 @@ TEST(HostilePeer, EveryForgedMessageIsRefusedAndLeavesTheOtherSidesAsTheyWere) {
         // the random payloads leave it out; the laid-out attacks try the gifts it cannot pay.
         if (code == NetCodeResourceTransfer) continue;
         for (const auto& payload : HostilePayloads(code, peers.ids, 61)) {
+            // A side that gives itself up leaves the map: its buildings pass to the neutral side
+            // on every machine. That is its own to do; the random payloads leave it out.
+            if (code == 450 && payload.size() >= 3 && payload[2] == 0 &&
+                tess::bytes::LoadU16(payload.data()) == HostileSide) {
+                continue;
+            }
             SendForged(peers, code, payload, !MayPassWhenRandom(code), &passed);
         }
     }

@@ -15,6 +15,7 @@
 #include "heroes/archive/hero_archive.h"
 #include "map/fog/fog_of_war.h"
 #include "map/view/map_view.h"
+#include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "records/game_mode.h"
 #include "records/game_rules.h"
@@ -172,7 +173,7 @@ TEST_F(BattleRestart, ASaveOfAnotherBattleLoadedInsideABattleIsThatBattleLoadedF
 }
 
 // What the last battle left of its own per-battle records is gone when the next one is prepared
-// or a game is loaded.
+// or a game is loaded, the end of the local side's game among them.
 TEST_F(BattleRestart, TheNextBattleAndALoadResetIncomeUpgradesAndFlows) {
     StartGreenfield();
     std::vector<uint8_t> save;
@@ -184,6 +185,7 @@ TEST_F(BattleRestart, TheNextBattleAndALoadResetIncomeUpgradesAndFlows) {
         const SideResourcesState& res = GetSidesState().resources;
         ASSERT_NE(res.periodTimer, 0u);
         ASSERT_GT(PlayerOwnsCode(0, FourCC("PIBX")), 0);
+        GetMessagesState().localGameOver = 1;
         if (load) {
             std::string error;
             ASSERT_TRUE(LoadSavedGameContent(save, "Greenfield", error)) << error;
@@ -197,6 +199,7 @@ TEST_F(BattleRestart, TheNextBattleAndALoadResetIncomeUpgradesAndFlows) {
         EXPECT_EQ(PlayerOwnsCode(0, FourCC("PIBX")), 0);
         EXPECT_EQ(GetSidesState().technology.sightBonus[0], 0);
         EXPECT_FALSE(HasUpgradeFlag(0, FlagPNOP));
+        EXPECT_EQ(GetMessagesState().localGameOver, 0);
         EndBattle(0, 0, 1);
     }
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "heroes/items/item_piles.h"
 #include "map/view/map_view.h"
+#include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
 #include "sample/scenario/sample_scenarios.h"
 #include "scenario/files/scenario_load.h"
@@ -317,6 +319,16 @@ TEST_F(ScenarioLoad, AScenarioFileMarksItsDenseFeatureClusters) {
 }
 
 TEST_F(ScenarioLoad, AGroundItemKeepsAtMostTheFourItemsItsRecordHolds) {
+    // In a game the pile is made through the pile messages, as the start-up installs them; the
+    // other tests of this program play without them.
+    InstallItemPileHandlers();
+    struct Uninstall {
+        ~Uninstall() {
+            for (int16_t code = NetCodeCreateItem; code <= NetCodeClearHeroItemSlots; ++code) {
+                SetNetCodeHandler(code, nullptr);
+            }
+        }
+    } uninstall;
     auto bytes = Sample();
     const size_t endx = bytes.size() - 8;
     tess::bytes::ByteWriter w;
