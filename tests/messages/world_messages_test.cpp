@@ -14,6 +14,7 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "records/options_record.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
@@ -23,6 +24,7 @@
 #include "world/combat/combat_state.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/orders/order_execution.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
@@ -328,10 +330,16 @@ TEST_F(MessagesWorldEffects, SearchCoversTheWholeCircleUpToTheMapsEdge) {
     }
 }
 
-// A completed healing record carries its stamp: applied twice, it heals once.
+// A completed healing record carries its stamp: applied twice, it heals once. Each heal that
+// lands tells the control panel, which shows the unit's hit points.
 TEST_F(MessagesWorldEffects, HealingWithTheSameStampAppliesOnce) {
     Unit* target = world_.AddUnit(Soldier, 1, 5, 5, 4);
     ASSERT_NE(target, nullptr);
+    target->record.SetI16(unit_record::MaxHitPoints, 10);
+    static int s_notices = 0;
+    s_notices = 0;
+    const PanelNotices savedNotices = GetPanelNotices();
+    GetPanelNotices().unitChanged = [](const Unit*, int kind) { s_notices += kind == 0; };
     std::vector<uint8_t> record(321, 0);
     StoreU16(record.data(), 0xFFFF);
     record[5] = 1;
@@ -353,6 +361,8 @@ TEST_F(MessagesWorldEffects, HealingWithTheSameStampAppliesOnce) {
     StoreU32(record.data() + 301, 5001);
     Post(net_, *host_, 0, 503, record);
     EXPECT_EQ(target->GetHitPoints(), 9);
+    EXPECT_EQ(s_notices, 2);
+    GetPanelNotices() = savedNotices;
 }
 
 // Damage beyond what a building has left ends its hit points at 0, never below.
@@ -664,6 +674,8 @@ TEST(MessagesWorldMachines, SummoningMakesTheSameUnitsEverywhere) {
         w.OnEach([&](int i) {
             w.worlds[i]->AddArmyType(Summoner, 0);
             w.worlds[i]->AddArmyType(Summoned, 0);
+            // Each creature takes one place under the side's unit limit.
+            FindArmyType(FourCC(Summoned))->SetI16(ArmyField::UnitSize, 1);
             casterId = w.worlds[i]->AddUnit(Summoner, 1, 6, 6)->id;
             w.worlds[i]->AddBuilding(Hall, 1, 20, 20);
             GetObjectRegistry()->UpdatePlayerCounts(1);
@@ -821,6 +833,57 @@ TEST_F(MessagesWorldEffects, AssassinationEffectStandsAtItsPixel) {
     EXPECT_EQ(effect->code, FourCC("EZ43"));
     EXPECT_EQ(effect->pixelX, 5 * 32 + 3);
     EXPECT_EQ(effect->pixelY, 6 * 24 + 20);
+}
+
+// What an applied effect record shows on its target: a teleport moves the figure itself to the
+// centre of its new cell, marks it there and ends the step it was taking; the record's tint lasts
+// its duration on the battle's clock; an impact that rises from the ground stands at the figure's
+// own pixel, a row in front of it.
+TEST_F(MessagesWorldEffects, TeleportTintAndGroundImpactShowOnTheTarget) {
+    Unit* caster = world_.AddUnit(Soldier, 1, 2, 2);
+    Unit* target = world_.AddUnit(Soldier, 1, 5, 5);
+    ASSERT_TRUE(caster && target);
+    SetGameClock(7000);
+    const auto record = [&](int kind, int x, int y, int16_t tint, uint32_t impact) {
+        std::vector<uint8_t> r(321, 0);
+        StoreU16(r.data(), static_cast<uint16_t>(caster->id));
+        r[2] = 1;
+        r[5] = 1;
+        r[13] = 1;
+        StoreU16(r.data() + 37, static_cast<uint16_t>(target->id));
+        StoreU32(r.data() + 137, 500);
+        StoreU32(r.data() + 145, impact);
+        StoreU16(r.data() + 149, static_cast<uint16_t>(kind));
+        StoreU16(r.data() + 151, static_cast<uint16_t>(tint));
+        StoreU16(r.data() + 201, static_cast<uint16_t>(x));
+        StoreU16(r.data() + 249, static_cast<uint16_t>(y));
+        return r;
+    };
+    Post(net_, *host_, 0, 503, record(18, 12, 9, 3, 0));
+    UnitSprite* figure = static_cast<UnitSprite*>(target->sprite);
+    EXPECT_EQ(figure->cellX, 12);
+    EXPECT_EQ(figure->cellY, 9);
+    EXPECT_EQ(figure->pixelX, CellCenterPixelX(12));
+    EXPECT_EQ(figure->pixelY, CellCenterPixelY(9));
+    EXPECT_EQ(figure->cutShort, 1);
+    EXPECT_EQ(world_.Grid().Cell(0, 12, 9).occupant, target);
+    EXPECT_EQ(world_.Grid().Cell(0, 5, 5).occupant, nullptr);
+    EXPECT_EQ(figure->orderFlashKind, 3);
+    EXPECT_EQ(figure->orderFlashEnd, 7500u);
+
+    // Kind 19 leaves the damage to the host's completion and only shows the effects.
+    figure->MoveSpriteToPixel(CellCenterPixelX(12) + 5, CellCenterPixelY(9) + 7);
+    Post(net_, *host_, 0, 503, record(19, 12, 9, -1, FourCC("EZ18")));
+    const MapSprite* impact = nullptr;
+    for (int row = 0; row < 20; ++row) {
+        for (MapSprite* s = world_.Sprites().GetRowSprites(row); s != nullptr; s = s->rowNext) {
+            if (s->spriteClass == SpriteClassEffect && s->code == FourCC("EZ18")) impact = s;
+        }
+    }
+    ASSERT_NE(impact, nullptr);
+    EXPECT_EQ(impact->pixelX, figure->pixelX);
+    EXPECT_EQ(impact->pixelY, figure->pixelY);
+    EXPECT_EQ(impact->cellY, figure->cellY - 1);
 }
 
 // Removal decided by the host: a hero is never removed; another unit leaves the map everywhere.
