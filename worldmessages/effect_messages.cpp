@@ -455,8 +455,11 @@ bool CompleteSpawnEffect(Record& r) {
             for (int i = 0; i < r.TargetCount(); ++i) {
                 Unit* u = EffectAsUnit(target(i));
                 if (u == nullptr || u->sprite == nullptr || u->GetHitPoints() <= 0) continue;
-                if (u->IsIllusion() || u->IsHero() || IsCritterType(u)) continue;
-                if (u->record.U8(unit_record::CustomValues) != 0) continue;
+                // A unit drawn with a portrait of its own keeps its looks; a named unit without
+                // one changes like any other.
+                if (u->IsIllusion() || u->IsHero() || IsCritterType(u) || u->ownPortrait != 0) {
+                    continue;
+                }
                 RequestTransform(u, FourCC(TransformCodes[r.A()]));
             }
             break;
@@ -806,8 +809,16 @@ void Apply(const Record& r) {
     for (int i = 0; i < count; ++i) {
         WorldObject* o = targets[i];
         if (o != nullptr && affected[i] && o->sprite != nullptr && targetEffect != 0) {
-            // The effect rides on the target: it follows the figure as one of its children.
-            if (EffectSprite* e = AllocEffectSprite(targetEffect, 0, 0, 0, 0, -1)) {
+            // The effect rides on the target: it follows the figure as one of its children, with
+            // the animation and the emitter that the effect table gives its code.
+            uint32_t animation = targetEffect;
+            PlaybackRecord playback;
+            const bool emitter = GetEffectPlayback(targetEffect, animation, playback);
+            if (EffectSprite* e = AllocEffectSprite(animation, 0, 0, 0, 0, -1)) {
+                if (emitter) {
+                    e->playback = playback;
+                    e->hasEmitter = 1;
+                }
                 e->PlaceSprite(o->sprite->pixelX, o->sprite->pixelY, nullptr);
                 e->MoveSpriteToTile(o->sprite->cellX, o->sprite->cellY + 1);
                 o->sprite->AttachChildSprite(e);

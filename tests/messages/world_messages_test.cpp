@@ -365,6 +365,46 @@ TEST_F(MessagesWorldEffects, HealingWithTheSameStampAppliesOnce) {
     GetPanelNotices() = savedNotices;
 }
 
+// The host's mass transformation (kind 26) turns every living troop among the targets into the
+// table's unit, a named one too; a unit with a portrait of its own, a hero and an animal keep
+// their looks.
+TEST_F(MessagesWorldEffects, MassTransformationSparesOwnPortraitsHeroesAndAnimals) {
+    world_.AddArmyType("AOSX", 0);
+    world_.AddArmyType("ACSH", 0);
+    Unit* caster = world_.AddUnit(Soldier, 1, 2, 2);
+    Unit* plain = world_.AddUnit(Soldier, 1, 5, 5);
+    Unit* named = world_.AddUnit(Soldier, 1, 7, 5);
+    Unit* portrayed = world_.AddUnit(Soldier, 1, 9, 5);
+    Unit* hero = world_.AddUnit(Soldier, 1, 11, 5);
+    Unit* sheep = world_.AddUnit("ACSH", 1, 13, 5);
+    ASSERT_TRUE(caster && plain && named && portrayed && hero && sheep);
+    named->record.SetU8(unit_record::CustomValues, 1);
+    portrayed->record.SetU8(unit_record::CustomValues, 1);
+    portrayed->ownPortrait = 1;
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    const Unit* targets[] = {plain, named, portrayed, hero, sheep};
+    const bool changes[] = {true, true, false, false, false};
+    std::vector<uint8_t> r(321, 0);
+    StoreU16(r.data(), static_cast<uint16_t>(caster->id));
+    r[2] = 1;
+    r[3] = 1;
+    r[5] = 5;
+    for (int i = 0; i < 5; ++i) {
+        r[13 + i] = 1;
+        StoreU16(r.data() + 37 + 2 * i, static_cast<uint16_t>(targets[i]->id));
+    }
+    StoreU16(r.data() + 149, 26);
+    StoreU16(r.data() + 151, 0xFFFF);
+    uint32_t ids[5];
+    for (int i = 0; i < 5; ++i) ids[i] = targets[i]->id;
+    Post(net_, *host_, 0, 503, r);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(::testing::Message() << "target " << i);
+        const WorldObject* o = GetObjectRegistry()->GetObjectById(ids[i], 1);
+        EXPECT_EQ(o == nullptr || o->IsDead(), changes[i]);
+    }
+}
+
 // Damage beyond what a building has left ends its hit points at 0, never below.
 TEST_F(MessagesWorldEffects, DamageLeavesABuildingAtZeroHitPoints) {
     world_.AddBuildingType(Hall, 2, 2);
@@ -838,14 +878,17 @@ TEST_F(MessagesWorldEffects, AssassinationEffectStandsAtItsPixel) {
 // What an applied effect record shows on its target: a teleport moves the figure itself to the
 // centre of its new cell, marks it there and ends the step it was taking; the record's tint lasts
 // its duration on the battle's clock; an impact that rises from the ground stands at the figure's
-// own pixel, a row in front of it.
-TEST_F(MessagesWorldEffects, TeleportTintAndGroundImpactShowOnTheTarget) {
+// own pixel, a row in front of it; the target effect rides on the figure with the animation and
+// emitter of the effect table.
+TEST_F(MessagesWorldEffects, TeleportTintImpactAndTargetEffectShowOnTheTarget) {
     Unit* caster = world_.AddUnit(Soldier, 1, 2, 2);
     Unit* target = world_.AddUnit(Soldier, 1, 5, 5);
     ASSERT_TRUE(caster && target);
     SetGameClock(7000);
-    const auto record = [&](int kind, int x, int y, int16_t tint, uint32_t impact) {
+    const auto record = [&](int kind, int x, int y, int16_t tint, uint32_t impact,
+                            uint32_t targetEffect = 0) {
         std::vector<uint8_t> r(321, 0);
+        StoreU32(r.data() + 133, targetEffect);
         StoreU16(r.data(), static_cast<uint16_t>(caster->id));
         r[2] = 1;
         r[5] = 1;
@@ -873,7 +916,11 @@ TEST_F(MessagesWorldEffects, TeleportTintAndGroundImpactShowOnTheTarget) {
 
     // Kind 19 leaves the damage to the host's completion and only shows the effects.
     figure->MoveSpriteToPixel(CellCenterPixelX(12) + 5, CellCenterPixelY(9) + 7);
-    Post(net_, *host_, 0, 503, record(19, 12, 9, -1, FourCC("EZ18")));
+    Post(net_, *host_, 0, 503, record(19, 12, 9, -1, FourCC("EZ18"), FourCC("EBLS")));
+    const EffectSprite* riding = static_cast<const EffectSprite*>(figure->childHead);
+    ASSERT_NE(riding, nullptr);
+    EXPECT_EQ(riding->code, FourCC("EZ21"));
+    EXPECT_EQ(riding->hasEmitter, 1);
     const MapSprite* impact = nullptr;
     for (int row = 0; row < 20; ++row) {
         for (MapSprite* s = world_.Sprites().GetRowSprites(row); s != nullptr; s = s->rowNext) {
