@@ -652,7 +652,9 @@ void Apply(const Record& r) {
                 SetHitPoints(u, r.Value(i));
             } else if (Building* b = AsBuilding(o); b != nullptr && b->netStamp < stamp) {
                 b->netStamp = stamp;
-                b->AdvanceBuildingProgress(r.Value(i));
+                // The value is the hit points the host healed the building to: it gains what it
+                // lacks of them, not the whole value again on top of what it has.
+                b->AdvanceBuildingProgress(std::max(r.Value(i) - hp, 0));
             }
         }
         if ((kind == 3 || kind == 20) && u != nullptr && hp > 0) {

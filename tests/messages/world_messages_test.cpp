@@ -405,6 +405,33 @@ TEST_F(MessagesWorldEffects, MassTransformationSparesOwnPortraitsHeroesAndAnimal
     }
 }
 
+// A heal brings a building to the hit points the host healed it to, once per stamp: it does not
+// gain that whole value again on top of what it has.
+TEST_F(MessagesWorldEffects, HealingABuildingBringsItToTheHostsValue) {
+    world_.AddBuildingType(Hall, 2, 2);
+    Unit* caster = world_.AddUnit(Soldier, 1, 5, 5);
+    Building* hall = world_.AddBuilding(Hall, 1, 10, 10);
+    ASSERT_TRUE(caster && hall);
+    hall->SetRecI16(building_record::MaxHitPoints, 100);
+    hall->SetHitPoints(50);
+    std::vector<uint8_t> record(321, 0);
+    StoreU16(record.data(), static_cast<uint16_t>(caster->id));
+    record[2] = 1;
+    record[3] = 1;
+    record[5] = 1;
+    record[13] = 1;
+    StoreU16(record.data() + 37, static_cast<uint16_t>(hall->id));
+    StoreU16(record.data() + 149, 2);
+    StoreU16(record.data() + 151, 0xFFFF);
+    StoreU16(record.data() + 153, 10);
+    SetGameClock(3000);
+    Post(net_, *host_, 0, 503, record);
+    EXPECT_EQ(hall->GetHitPoints(), 60);
+    SetGameClock(4000);
+    Post(net_, *host_, 0, 503, record);
+    EXPECT_EQ(hall->GetHitPoints(), 70);
+}
+
 // Damage beyond what a building has left ends its hit points at 0, never below.
 TEST_F(MessagesWorldEffects, DamageLeavesABuildingAtZeroHitPoints) {
     world_.AddBuildingType(Hall, 2, 2);
