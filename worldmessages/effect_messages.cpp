@@ -14,13 +14,14 @@
 #include "messages/screen_messages.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
-#include "platform/clock/clock.h"
 #include "records/spell_effect_record.h"
 #include "soundevents/events/object_sounds.h"
 #include "terrain/grid/terrain_view.h"
 #include "world/buildings/building.h"
+#include "world/buildings/unit_exit.h"
 #include "world/combat/damage_resistance.h"
 #include "world/combat/statuses.h"
+#include "world/combat/unit_combat.h"
 #include "world/effects/emission.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_unit_values.h"
@@ -36,6 +37,7 @@
 #include "world/sprites/missile_sprite.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/technology/tech_records.h"
+#include "world/types/army_types.h"
 #include "world/types/playback_tables.h"
 #include "world/units/experience.h"
 #include "world/units/unit.h"
@@ -228,9 +230,13 @@ bool IsWaterSummon(uint32_t code) {
     return false;
 }
 
-bool AtUnitLimit(int side) {
+// Whether the side has no room left for a unit of the code: a creature takes as many places as
+// its type's size, as the side's count will hold it once it stands.
+bool AtUnitLimit(int side, uint32_t code) {
     const ObjectRegistry* registry = GetObjectRegistry();
-    return registry == nullptr || !registry->CanAddPopulation(side, 1);
+    const ArmyTypeRecord* type = FindArmyType(code);
+    const int places = type != nullptr ? std::max<int>(type->I16(ArmyField::UnitSize), 0) : 1;
+    return registry == nullptr || !registry->CanAddPopulation(side, places);
 }
 
 int32_t NewId(int side) {
@@ -254,17 +260,18 @@ SpawnRecord EffectSpawn(const Record& r, int32_t id, int side, uint32_t code, in
 }
 
 // Kinds 6, 21 and 24: A units of the object code around the target cells. False drops the
-// record (no id left).
+// record (no id left). The host picks for each a cell that no unit or building covers yet and
+// sends it: a summons onto a taken cell would stand on another unit and stay off the grid.
 bool Summon(Record& r) {
     const int side = r.SourceOwner();
     const uint32_t code = r.U32(297);
     const int steps = std::min(r.A() & 0xFF, Targets);
     for (int i = 0; i < steps; ++i) {
-        if (AtUnitLimit(side)) break;
+        if (AtUnitLimit(side, code)) break;
         const int32_t id = NewId(side);
         if (id < 0) return false;
         int x = 0, y = 0;
-        if (!FindFreeCellNear(r.CellX(i), r.CellY(i), x, y, std::max<int>(r.C(), 1),
+        if (!FindUnitExitCell(r.CellX(i), r.CellY(i), x, y, std::max<int>(r.C(), 1),
                               IsWaterSummon(code) ? 2 : 0)) {
             continue;
         }
@@ -287,11 +294,11 @@ bool RaiseDead(Record& r) {
             r.SetValue(i, 0);
             continue;
         }
-        if (AtUnitLimit(side)) break;
+        if (AtUnitLimit(side, body->sprite->code)) break;
         const int32_t id = NewId(side);
         if (id < 0) return false;
         int x = 0, y = 0;
-        if (!FindFreeCellNear(PixelToCellX(body->sprite->pixelX),
+        if (!FindUnitExitCell(PixelToCellX(body->sprite->pixelX),
                               PixelToCellY(body->sprite->pixelY), x, y, 1, 0)) {
             continue;
         }
@@ -324,7 +331,7 @@ bool TurnIntoAnimals(Record& r) {
         const int32_t id = NewId(EffectNeutralSideIndex);
         if (id < 0) return false;
         int x = 0, y = 0;
-        if (FindFreeCellNear(cx, cy, x, y, 1, 0)) {
+        if (FindUnitExitCell(cx, cy, x, y, 1, 0)) {
             const char* animal = flying ? "ACGO"
                                  : big  ? (i % 2 == 0 ? "ACCA" : "ACCO")
                                         : (i % 2 == 0 ? "ACSH" : "ACPE");
@@ -388,7 +395,9 @@ bool CompleteSpawnEffect(Record& r) {
                                   ? std::min<int>(o->GetHitPoints() + r.A(), o->GetMaxHitPoints(1))
                                   : 0);
             }
-            StoreU32(r.b + 301, tess::clock::TimeGetTime());
+            // On the battle's clock, as the hits' and life steal's stamps that it is weighed
+            // against: a machine's uptime would make every later hit look older than the heal.
+            StoreU32(r.b + 301, GetGameClock());
             break;
         case 19:
             for (int i = 0; i < count; ++i) {
@@ -446,8 +455,11 @@ bool CompleteSpawnEffect(Record& r) {
             for (int i = 0; i < r.TargetCount(); ++i) {
                 Unit* u = EffectAsUnit(target(i));
                 if (u == nullptr || u->sprite == nullptr || u->GetHitPoints() <= 0) continue;
-                if (u->IsIllusion() || u->IsHero() || IsCritterType(u)) continue;
-                if (u->record.U8(unit_record::CustomValues) != 0) continue;
+                // A unit drawn with a portrait of its own keeps its looks; a named unit without
+                // one changes like any other.
+                if (u->IsIllusion() || u->IsHero() || IsCritterType(u) || u->ownPortrait != 0) {
+                    continue;
+                }
                 RequestTransform(u, FourCC(TransformCodes[r.A()]));
             }
             break;
@@ -461,7 +473,7 @@ bool CompleteSpawnEffect(Record& r) {
                 const int32_t id = NewId(r.SourceOwner());
                 if (id < 0) return false;
                 int x = 0, y = 0;
-                if (FindFreeCellNear(r.CellX(0), r.CellY(0), x, y, 1, 0)) {
+                if (FindUnitExitCell(r.CellX(0), r.CellY(0), x, y, 1, 0)) {
                     PostSpawnRecord(EffectSpawn(r, id, r.SourceOwner(), r.U32(297), x, y));
                 }
             }
@@ -637,10 +649,12 @@ void Apply(const Record& r) {
             if (hp < o->GetMaxHitPoints(1)) affected[i] = true;
             if (u != nullptr && u->syncStamp < stamp) {
                 u->SetUnitSyncStamp(stamp);
-                u->record.SetI16(unit_record::HitPoints, r.Value(i));
+                SetHitPoints(u, r.Value(i));
             } else if (Building* b = AsBuilding(o); b != nullptr && b->netStamp < stamp) {
                 b->netStamp = stamp;
-                b->AdvanceBuildingProgress(r.Value(i));
+                // The value is the hit points the host healed the building to: it gains what it
+                // lacks of them, not the whole value again on top of what it has.
+                b->AdvanceBuildingProgress(std::max(r.Value(i) - hp, 0));
             }
         }
         if ((kind == 3 || kind == 20) && u != nullptr && hp > 0) {
@@ -730,9 +744,15 @@ void Apply(const Record& r) {
                 if (u != nullptr && u->sprite != nullptr) {
                     u->sprite->InvalidateSprite();
                     ClearTerrainMarks(u, 0);
-                    u->sprite->MoveSpriteToTile(r.CellX(i), r.CellY(i));
+                    // The figure itself moves to the new cell's centre, not only its row entry,
+                    // and the step it was taking ends there.
+                    u->sprite->MoveSpriteToPixel(CellCenterPixelX(r.CellX(i)),
+                                                 CellCenterPixelY(r.CellY(i)));
                     u->MarkOnGrid(0);
                     u->sprite->InvalidateSprite();
+                    if (u->sprite->spriteClass == SpriteClassUnit) {
+                        static_cast<UnitSprite*>(u->sprite)->cutShort = 1;
+                    }
                     affected[i] = true;
                 }
                 break;
@@ -791,8 +811,16 @@ void Apply(const Record& r) {
     for (int i = 0; i < count; ++i) {
         WorldObject* o = targets[i];
         if (o != nullptr && affected[i] && o->sprite != nullptr && targetEffect != 0) {
-            // The effect rides on the target: it follows the figure as one of its children.
-            if (EffectSprite* e = AllocEffectSprite(targetEffect, 0, 0, 0, 0, -1)) {
+            // The effect rides on the target: it follows the figure as one of its children, with
+            // the animation and the emitter that the effect table gives its code.
+            uint32_t animation = targetEffect;
+            PlaybackRecord playback;
+            const bool emitter = GetEffectPlayback(targetEffect, animation, playback);
+            if (EffectSprite* e = AllocEffectSprite(animation, 0, 0, 0, 0, -1)) {
+                if (emitter) {
+                    e->playback = playback;
+                    e->hasEmitter = 1;
+                }
                 e->PlaceSprite(o->sprite->pixelX, o->sprite->pixelY, nullptr);
                 e->MoveSpriteToTile(o->sprite->cellX, o->sprite->cellY + 1);
                 o->sprite->AttachChildSprite(e);
@@ -802,7 +830,14 @@ void Apply(const Record& r) {
         if (impact == 0) continue;
         if (o != nullptr && o->sprite != nullptr) {
             if (!(o == caster && impact == r.U32(141))) {
-                SpawnAt(o->sprite->cellX, o->sprite->cellY, impact, 1);
+                const MapSprite* at = o->sprite;
+                if (IsEffectAtCellCode(impact)) {
+                    // Effects on the ground rise at the figure's own foot, a row in front of it.
+                    SpawnEffectAtPixel(at->cellX, at->cellY, at->pixelX, at->pixelY, impact, 1, -1,
+                                       nullptr);
+                } else {
+                    SpawnAt(at->cellX, at->cellY, impact, 1);
+                }
             }
         } else if (o == nullptr && r.CellX(i) != 0) {
             SpawnAt(r.CellX(i), r.CellY(i), impact, 1);
@@ -822,6 +857,18 @@ void Apply(const Record& r) {
                 }
                 affected[i] = true;
             }
+        }
+    }
+    // The targets' tint lasts the effect's duration on the battle's clock; each figure's step
+    // ends it.
+    const int16_t tint = r.I16(151);
+    if (tint >= 0) {
+        for (int i = 0; i < count; ++i) {
+            MapSprite* s = targets[i] != nullptr ? targets[i]->sprite : nullptr;
+            if (!affected[i] || s == nullptr) continue;
+            s->orderFlashKind = tint;
+            s->orderFlashEnd = now + duration;
+            s->InvalidateSprite();
         }
     }
     if (casterSprite != nullptr) {

@@ -118,9 +118,11 @@ void HandleRevealArea(const NetMessageHeader&, const uint8_t* payload, size_t si
     if (size < 14) return;
     const int player = LoadU16(payload + 12);
     if (player != LocalPlayer() && player != MapNeutralSideIndex) return;
-    GetMapSight().revealExplored(static_cast<int32_t>(LoadU32(payload)),
-                                 static_cast<int32_t>(LoadU32(payload + 4)),
-                                 static_cast<int32_t>(LoadU32(payload + 8)), 4, 0, 0, 0);
+    // The whole circle: the mask of a viewer that looks all around (cone kind 4), facing 0.
+    constexpr int FacingNorth = 0, ConeAllAround = 4;
+    GetMapSight().revealExplored(
+        static_cast<int32_t>(LoadU32(payload)), static_cast<int32_t>(LoadU32(payload + 4)),
+        static_cast<int32_t>(LoadU32(payload + 8)), FacingNorth, ConeAllAround, -1, 0);
 }
 
 // 528: object id; x; y; on.

@@ -14,6 +14,7 @@
 #include "platform/bytes/bytes.h"
 #include "platform/clock/clock.h"
 #include "records/options_record.h"
+#include "terrain/paths/pass_grid.h"
 #include "tests/messages/messages_test_support.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
@@ -23,6 +24,7 @@
 #include "world/combat/combat_state.h"
 #include "world/heroes/hero_block.h"
 #include "world/objects/object_registry.h"
+#include "world/objects/panel_notices.h"
 #include "world/orders/order_execution.h"
 #include "world/sides/side_records.h"
 #include "world/sprites/map_sprite.h"
@@ -328,10 +330,16 @@ TEST_F(MessagesWorldEffects, SearchCoversTheWholeCircleUpToTheMapsEdge) {
     }
 }
 
-// A completed healing record carries its stamp: applied twice, it heals once.
+// A completed healing record carries its stamp: applied twice, it heals once. Each heal that
+// lands tells the control panel, which shows the unit's hit points.
 TEST_F(MessagesWorldEffects, HealingWithTheSameStampAppliesOnce) {
     Unit* target = world_.AddUnit(Soldier, 1, 5, 5, 4);
     ASSERT_NE(target, nullptr);
+    target->record.SetI16(unit_record::MaxHitPoints, 10);
+    static int s_notices = 0;
+    s_notices = 0;
+    const PanelNotices savedNotices = GetPanelNotices();
+    GetPanelNotices().unitChanged = [](const Unit*, int kind) { s_notices += kind == 0; };
     std::vector<uint8_t> record(321, 0);
     StoreU16(record.data(), 0xFFFF);
     record[5] = 1;
@@ -353,6 +361,75 @@ TEST_F(MessagesWorldEffects, HealingWithTheSameStampAppliesOnce) {
     StoreU32(record.data() + 301, 5001);
     Post(net_, *host_, 0, 503, record);
     EXPECT_EQ(target->GetHitPoints(), 9);
+    EXPECT_EQ(s_notices, 2);
+    GetPanelNotices() = savedNotices;
+}
+
+// The host's mass transformation (kind 26) turns every living troop among the targets into the
+// table's unit, a named one too; a unit with a portrait of its own, a hero and an animal keep
+// their looks.
+TEST_F(MessagesWorldEffects, MassTransformationSparesOwnPortraitsHeroesAndAnimals) {
+    world_.AddArmyType("AOSX", 0);
+    world_.AddArmyType("ACSH", 0);
+    Unit* caster = world_.AddUnit(Soldier, 1, 2, 2);
+    Unit* plain = world_.AddUnit(Soldier, 1, 5, 5);
+    Unit* named = world_.AddUnit(Soldier, 1, 7, 5);
+    Unit* portrayed = world_.AddUnit(Soldier, 1, 9, 5);
+    Unit* hero = world_.AddUnit(Soldier, 1, 11, 5);
+    Unit* sheep = world_.AddUnit("ACSH", 1, 13, 5);
+    ASSERT_TRUE(caster && plain && named && portrayed && hero && sheep);
+    named->record.SetU8(unit_record::CustomValues, 1);
+    portrayed->record.SetU8(unit_record::CustomValues, 1);
+    portrayed->ownPortrait = 1;
+    hero->record.SetU8(unit_record::HeroFlag, 1);
+    const Unit* targets[] = {plain, named, portrayed, hero, sheep};
+    const bool changes[] = {true, true, false, false, false};
+    std::vector<uint8_t> r(321, 0);
+    StoreU16(r.data(), static_cast<uint16_t>(caster->id));
+    r[2] = 1;
+    r[3] = 1;
+    r[5] = 5;
+    for (int i = 0; i < 5; ++i) {
+        r[13 + i] = 1;
+        StoreU16(r.data() + 37 + 2 * i, static_cast<uint16_t>(targets[i]->id));
+    }
+    StoreU16(r.data() + 149, 26);
+    StoreU16(r.data() + 151, 0xFFFF);
+    uint32_t ids[5];
+    for (int i = 0; i < 5; ++i) ids[i] = targets[i]->id;
+    Post(net_, *host_, 0, 503, r);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(::testing::Message() << "target " << i);
+        const WorldObject* o = GetObjectRegistry()->GetObjectById(ids[i], 1);
+        EXPECT_EQ(o == nullptr || o->IsDead(), changes[i]);
+    }
+}
+
+// A heal brings a building to the hit points the host healed it to, once per stamp: it does not
+// gain that whole value again on top of what it has.
+TEST_F(MessagesWorldEffects, HealingABuildingBringsItToTheHostsValue) {
+    world_.AddBuildingType(Hall, 2, 2);
+    Unit* caster = world_.AddUnit(Soldier, 1, 5, 5);
+    Building* hall = world_.AddBuilding(Hall, 1, 10, 10);
+    ASSERT_TRUE(caster && hall);
+    hall->SetRecI16(building_record::MaxHitPoints, 100);
+    hall->SetHitPoints(50);
+    std::vector<uint8_t> record(321, 0);
+    StoreU16(record.data(), static_cast<uint16_t>(caster->id));
+    record[2] = 1;
+    record[3] = 1;
+    record[5] = 1;
+    record[13] = 1;
+    StoreU16(record.data() + 37, static_cast<uint16_t>(hall->id));
+    StoreU16(record.data() + 149, 2);
+    StoreU16(record.data() + 151, 0xFFFF);
+    StoreU16(record.data() + 153, 10);
+    SetGameClock(3000);
+    Post(net_, *host_, 0, 503, record);
+    EXPECT_EQ(hall->GetHitPoints(), 60);
+    SetGameClock(4000);
+    Post(net_, *host_, 0, 503, record);
+    EXPECT_EQ(hall->GetHitPoints(), 70);
 }
 
 // Damage beyond what a building has left ends its hit points at 0, never below.
@@ -664,6 +741,8 @@ TEST(MessagesWorldMachines, SummoningMakesTheSameUnitsEverywhere) {
         w.OnEach([&](int i) {
             w.worlds[i]->AddArmyType(Summoner, 0);
             w.worlds[i]->AddArmyType(Summoned, 0);
+            // Each creature takes one place under the side's unit limit.
+            FindArmyType(FourCC(Summoned))->SetI16(ArmyField::UnitSize, 1);
             casterId = w.worlds[i]->AddUnit(Summoner, 1, 6, 6)->id;
             w.worlds[i]->AddBuilding(Hall, 1, 20, 20);
             GetObjectRegistry()->UpdatePlayerCounts(1);
@@ -821,6 +900,64 @@ TEST_F(MessagesWorldEffects, AssassinationEffectStandsAtItsPixel) {
     EXPECT_EQ(effect->code, FourCC("EZ43"));
     EXPECT_EQ(effect->pixelX, 5 * 32 + 3);
     EXPECT_EQ(effect->pixelY, 6 * 24 + 20);
+}
+
+// What an applied effect record shows on its target: a teleport moves the figure itself to the
+// centre of its new cell, marks it there and ends the step it was taking; the record's tint lasts
+// its duration on the battle's clock; an impact that rises from the ground stands at the figure's
+// own pixel, a row in front of it; the target effect rides on the figure with the animation and
+// emitter of the effect table.
+TEST_F(MessagesWorldEffects, TeleportTintImpactAndTargetEffectShowOnTheTarget) {
+    Unit* caster = world_.AddUnit(Soldier, 1, 2, 2);
+    Unit* target = world_.AddUnit(Soldier, 1, 5, 5);
+    ASSERT_TRUE(caster && target);
+    SetGameClock(7000);
+    const auto record = [&](int kind, int x, int y, int16_t tint, uint32_t impact,
+                            uint32_t targetEffect = 0) {
+        std::vector<uint8_t> r(321, 0);
+        StoreU32(r.data() + 133, targetEffect);
+        StoreU16(r.data(), static_cast<uint16_t>(caster->id));
+        r[2] = 1;
+        r[5] = 1;
+        r[13] = 1;
+        StoreU16(r.data() + 37, static_cast<uint16_t>(target->id));
+        StoreU32(r.data() + 137, 500);
+        StoreU32(r.data() + 145, impact);
+        StoreU16(r.data() + 149, static_cast<uint16_t>(kind));
+        StoreU16(r.data() + 151, static_cast<uint16_t>(tint));
+        StoreU16(r.data() + 201, static_cast<uint16_t>(x));
+        StoreU16(r.data() + 249, static_cast<uint16_t>(y));
+        return r;
+    };
+    Post(net_, *host_, 0, 503, record(18, 12, 9, 3, 0));
+    UnitSprite* figure = static_cast<UnitSprite*>(target->sprite);
+    EXPECT_EQ(figure->cellX, 12);
+    EXPECT_EQ(figure->cellY, 9);
+    EXPECT_EQ(figure->pixelX, CellCenterPixelX(12));
+    EXPECT_EQ(figure->pixelY, CellCenterPixelY(9));
+    EXPECT_EQ(figure->cutShort, 1);
+    EXPECT_EQ(world_.Grid().Cell(0, 12, 9).occupant, target);
+    EXPECT_EQ(world_.Grid().Cell(0, 5, 5).occupant, nullptr);
+    EXPECT_EQ(figure->orderFlashKind, 3);
+    EXPECT_EQ(figure->orderFlashEnd, 7500u);
+
+    // Kind 19 leaves the damage to the host's completion and only shows the effects.
+    figure->MoveSpriteToPixel(CellCenterPixelX(12) + 5, CellCenterPixelY(9) + 7);
+    Post(net_, *host_, 0, 503, record(19, 12, 9, -1, FourCC("EZ18"), FourCC("EBLS")));
+    const EffectSprite* riding = static_cast<const EffectSprite*>(figure->childHead);
+    ASSERT_NE(riding, nullptr);
+    EXPECT_EQ(riding->code, FourCC("EZ21"));
+    EXPECT_EQ(riding->hasEmitter, 1);
+    const MapSprite* impact = nullptr;
+    for (int row = 0; row < 20; ++row) {
+        for (MapSprite* s = world_.Sprites().GetRowSprites(row); s != nullptr; s = s->rowNext) {
+            if (s->spriteClass == SpriteClassEffect && s->code == FourCC("EZ18")) impact = s;
+        }
+    }
+    ASSERT_NE(impact, nullptr);
+    EXPECT_EQ(impact->pixelX, figure->pixelX);
+    EXPECT_EQ(impact->pixelY, figure->pixelY);
+    EXPECT_EQ(impact->cellY, figure->cellY - 1);
 }
 
 // Removal decided by the host: a hero is never removed; another unit leaves the map everywhere.

@@ -91,9 +91,11 @@ void Unit::ChangeHitPoints(int value, WorldObject* source, int flag) {
     }
 }
 
+// The burst of a hit on every machine: the host's own hit points change shows it, and a guest
+// shows the strikes and shots it sees land before the host's word on the hit points arrives.
 void ShowUnitHit(Unit* unit, int damage) {
     if (unit == nullptr || unit->sprite == nullptr || damage <= 0) return;
-    if (GetProgramOptions().options.damageEffects != 1 || !IsNetHost()) return;
+    if (GetProgramOptions().options.damageEffects != 1) return;
     const int blood = GetBloodKind(unit);
     ShowParticleBurst(unit->sprite, damage / 8 + 8, blood == 1 ? 64 : (blood == 2 ? 4 : 2));
 }

@@ -8,10 +8,13 @@
 
 #include "map/map_operations.h"
 #include "map/map_state.h"
+#include "messages/dispatch/net_message.h"
 #include "platform/bytes/bytes.h"
 #include "terrain/paths/pass_grid.h"
 #include "tests/map/fog/fog_test_support.h"
+#include "world/mapservices/map_sight.h"
 #include "world/objects/world_object.h"
+#include "worldmessages/world_handlers.h"
 
 namespace {
 
@@ -258,6 +261,45 @@ TEST(VisionPass, ShroudOnlyExploresAndNeverUnsees) {
     EXPECT_TRUE(IsCellVisible(10, 4));
     EXPECT_TRUE(IsCellUncovered(10, 4));
     EXPECT_FALSE(IsCellVisible(30, 30));
+}
+
+// An event's reveal (game message 462) explores the whole circle around its point for everyone
+// (player 6), as a viewer that looks all around does; a reveal for another player changes nothing.
+TEST(VisionPass, AnEventsRevealExploresTheCircleAroundItsPoint) {
+    FogOfWar& fog = MakeFog(0, 1, false);
+    MapSight& sight = GetMapSight();
+    const MapSight saved = sight;
+    sight.revealExplored = RevealExploredFromUnit;
+    const auto reveal = [](int x, int y, int radius, int player) {
+        uint8_t p[14] = {};
+        tess::bytes::StoreU32(p, static_cast<uint32_t>(x));
+        tess::bytes::StoreU32(p + 4, static_cast<uint32_t>(y));
+        tess::bytes::StoreU32(p + 8, static_cast<uint32_t>(radius));
+        tess::bytes::StoreU16(p + 12, static_cast<uint16_t>(player));
+        HandleRevealArea(NetMessageHeader{}, p, sizeof p);
+    };
+    const auto explored = [&] {
+        Cells cells;
+        for (int x = 0; x < 64; ++x) {
+            for (int y = 0; y < 64; ++y) {
+                if (fog.Vision(x, y).explored != 0) cells.insert({x, y});
+            }
+        }
+        return cells;
+    };
+    reveal(20, 30, 8, 5);
+    EXPECT_TRUE(explored().empty());
+    reveal(20, 30, 8, 6);
+    Cells circle;
+    for (int dx = -8; dx <= 8; ++dx) {
+        for (int dy = -8; dy <= 8; ++dy) {
+            if (static_cast<int>(std::sqrt(double(dx * dx + dy * dy))) <= 8) {
+                circle.insert({20 + dx, 30 + dy});
+            }
+        }
+    }
+    EXPECT_EQ(explored(), circle);
+    sight = saved;
 }
 
 TEST(VisionPass, ExpiryOfAnEmptyRectangleChangesNoCellButMarksBlocks) {

@@ -4,6 +4,7 @@
 #include "dialogs/battle/hero_items_dialog.h"
 #include "dialogs/battle/popup_dialog.h"
 #include "frame/clock/game_clock.h"
+#include "frame/settings/program_options.h"
 #include "heroes/archive/hero_archive.h"
 #include "heroes/campaign_link/campaign_queries.h"
 #include "heroes/campaign_links.h"
@@ -18,6 +19,7 @@
 #include "world/combat/unit_combat.h"
 #include "world/heroes/hero_block.h"
 #include "world/heroes/hero_values.h"
+#include "world/objects/object_pools.h"
 #include "world/objects/object_registry.h"
 #include "world/sides/side_records.h"
 #include "world/sides/side_statistics.h"
@@ -107,6 +109,42 @@ TEST_F(WorldCombatDamage, AClientOnlyShowsItsStrikesAndTakesTheHostsHitsInOrder)
     combat_test::Deliver(-1, NetCodeObjectDeath, death, sizeof death);
     EXPECT_EQ(world->Registry().GetDeadObjectValue(id), 600);
     EXPECT_EQ(Experience(attacker), 1);
+}
+
+// A guest sees the blow land although the hit points wait for the host's word: a burst on a
+// unit (none on an animal) and dust on a building, as the host sees them when it takes the hit.
+TEST_F(WorldCombatDamage, AGuestShowsTheBurstOfAStrikeOnAUnitAndTheDustOnABuilding) {
+    Unit* attacker = AddFighter("AHSW", 0, 10, 10, 4);
+    Unit* victim = AddFighter("AHSW", 1, 11, 10, 4);
+    Unit* sheep = AddFighter("ACSH", 1, 10, 12, 4);
+    world->AddBuildingType("BHTW", 1, 1);
+    Building* tower = world->AddBuilding("BHTW", 1, 14, 14);
+    ASSERT_TRUE(attacker && victim && sheep && tower);
+    FreeNetSession();  // a guest: no longer the host
+    ASSERT_FALSE(IsNetHost());
+    GetProgramOptions().options.damageEffects = 1;
+    GetProgramOptions().options.visualEffects = 3;
+    struct Case {
+        const char* what;
+        WorldObject* target;
+        int16_t damage;
+        int bursts;
+    } const cases[] = {
+        {"a unit", victim, 4, 1},
+        {"an animal", sheep, 4, 0},
+        {"a building", tower, 4, 1},
+        {"a unit, no damage", victim, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint16_t before = GetObjectPools()->LiveCount(PoolParticles);
+        attacker->strikeDamage = c.damage;
+        attacker->StrikeTarget(c.target);
+        EXPECT_EQ(GetObjectPools()->LiveCount(PoolParticles), before + c.bursts);
+    }
+    EXPECT_EQ(victim->GetHitPoints(), 10);
+    EXPECT_EQ(tower->GetHitPoints(), 100);
+    ResetProgramOptions();
 }
 
 TEST_F(WorldCombatDamage, ARevivingEffectTurnsTheDeathBlowIntoFullHitPoints) {

@@ -361,13 +361,14 @@ TEST_F(UnitCore, HitsOnAClientPostTheirMarksButChangeNoHitPoints) {
     Building* tower = world.AddBuilding("BHTW", 1, 8, 8);
     ASSERT_TRUE(striker && victim && tower);
     striker->strikeDamage = 7;
-    // The client shows the building's dust, though its hit points wait for the host's word.
+    // The client shows the unit's burst and the building's dust, though their hit points wait
+    // for the host's word.
     GetProgramOptions().options.damageEffects = 1;
     GetProgramOptions().options.visualEffects = 3;
     const uint16_t particles = GetObjectPools()->LiveCount(PoolParticles);
     striker->StrikeTarget(victim);
     striker->StrikeTarget(tower);
-    EXPECT_EQ(GetObjectPools()->LiveCount(PoolParticles), particles + 1);
+    EXPECT_EQ(GetObjectPools()->LiveCount(PoolParticles), particles + 2);
     ResetProgramOptions();
     EXPECT_EQ(victim->GetHitPoints(), 30);
     EXPECT_EQ(tower->GetHitPoints(), 100);
