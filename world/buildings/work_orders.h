@@ -70,3 +70,7 @@ int GetGarrisonKind(const Unit* unit);
 int UnitPlaces(const Unit* unit);
 // Removes ids no longer in use from a carrier's list; the places its units take.
 int CompactCarried(Unit* carrier);
+// Puts a unit that was off the map back on exactly the cell given, with no search of its own:
+// the cell is another machine's answer (the host's builder's way out), which every machine
+// applies as it stands.
+void PlaceUnitOnCell(Unit* unit, int x, int y);

@@ -1,0 +1,245 @@
+// Builders across machines: the host's worker and a guest's hero each put up a building by their
+// players' orders, come out when it is done and go on playing; every machine keeps seeing them
+// where their own machines have them. A guest's income building pays on every machine.
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "frame/clock/game_clock.h"
+#include "messages/dispatch/net_message.h"
+#include "messages/messages_state.h"
+#include "platform/bytes/bytes.h"
+#include "terrain/paths/pass_grid.h"
+#include "tests/messages/battle_peers.h"
+#include "tests/world/world_builder.h"
+#include "world/buildings/building.h"
+#include "world/buildings/work_orders.h"
+#include "world/conversion/hold_abilities.h"
+#include "world/heroes/hero_block.h"
+#include "world/income/resource_income.h"
+#include "world/objects/game_run_state.h"
+#include "world/objects/object_registry.h"
+#include "world/orders/order_execution.h"
+#include "world/orders/orders.h"
+#include "world/sides/side_records.h"
+#include "world/sprites/sprite_manager.h"
+#include "world/types/army_types.h"
+#include "world/types/building_types.h"
+#include "world/types/type_records.h"
+#include "world/types/type_tables_state.h"
+#include "world/units/build_options.h"
+#include "world/units/unit.h"
+
+namespace {
+
+using namespace battle_peers;
+using tess::bytes::FourCC;
+
+constexpr const char* Worker = "AWRK";
+constexpr const char* Keep = "BKD1";
+constexpr const char* Mine = "BRG2";
+constexpr const char* HallCode = "BHBA";
+const std::vector<int> EverySide = {HostSide, GuestSide, HostileSide, 6};
+
+Unit* BuilderUnit(uint32_t id, int side) {
+    WorldObject* o = GetObjectRegistry()->GetObjectById(id, side);
+    return o != nullptr && o->kind == ObjectKindUnitValue ? static_cast<Unit*>(o) : nullptr;
+}
+
+// Plays the battle on every machine as its screen does, 40 ms a frame: the figures step, the
+// objects update, and the messages of the frame reach the others before the next.
+void PlayOnEveryMachine(BattlePeers& peers, int frames) {
+    for (int f = 0; f < frames; ++f) {
+        SetGameClock(GetGameClock() + 40);
+        for (int m = 0; m < Machines; ++m) {
+            peers.net.On(*peers.machines[m], [&] {
+                GetSpriteManager()->UpdateAllSprites();
+                GetObjectRegistry()->UpdateAllObjects(GetGameClock());
+            });
+        }
+        ASSERT_TRUE(peers.Idle());
+    }
+}
+
+void ExpectTheHostsWorld(BattlePeers& peers, const char* after) {
+    SCOPED_TRACE(after);
+    const WorldDigest host = peers.Digest(0, EverySide);
+    for (int m = 1; m < Machines; ++m) {
+        const WorldDigest other = peers.Digest(m, EverySide);
+        EXPECT_EQ(other, host) << "machine " << m << ":\n"
+                               << Describe(other) << "\nhost:\n"
+                               << Describe(host);
+    }
+    for (TestMachine* m : peers.machines) EXPECT_EQ(m->state.drops.Total(), 0u);
+}
+
+// The host's worker builds a hall and the guest's hero its keep, each by its own player's order
+// on its own machine. When they are done both come out and are ordered, one order at a time, to
+// walk to a mine, to hold it and to strike an enemy beside it. After every order the three
+// machines hold the same world, positions included, and the guest's hold is taken by the host.
+TEST(BuilderFlows, BuildersStayInStepOnEveryMachineAfterTheyBuilt) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    uint32_t worker = 0, hero = 0, mines[2] = {}, enemies[2] = {};
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            world_test::WorldBuilder& w = *peers.worlds[m];
+            world_test::LayPlain();
+            InstallOrderExecution();
+            w.AddArmyType(Worker, 0);
+            ArmyTypeRecord& builder = GetTypeTablesState().armies.types.back();
+            builder.SetU16(ArmyField::Abilities + 4, 50);
+            builder.SetI16(ArmyField::Abilities + 6, 1);
+            for (const char* code : {Worker, "AHHR"})
+                FindArmyType(FourCC(code))->SetU16(ArmyField::TargetClass, 3);
+            w.AddBuildingType(Keep, 3, 3);
+            w.AddBuildingType(Mine, 3, 2);
+            for (const char* code : {Keep, HallCode}) {
+                BuildingTypeRecord* type = FindBuildingType(FourCC(code));
+                type->SetU16(BuildingField::ConstructionTime, 4);
+                type->SetI16(BuildingField::MaxHitPoints, 300);
+            }
+            ConstructionRecord list;
+            list.race = static_cast<uint16_t>(GetSideRace(HostSide));
+            list.codes[0] = FourCC(HallCode);
+            list.codes[1] = FourCC(Keep);
+            GetTypeTablesState().buildings.constructions.push_back(list);
+            Unit* u = w.AddUnit(Worker, HostSide, 10, 30, 50);
+            u->record.SetI16(unit_record::Speed, 40);
+            u->holdAbility = 1;
+            u->record.SetI16(unit_record::Damage, 4);
+            worker = u->id;
+            Unit* h = w.AddUnit("AHHR", GuestSide, 34, 30, 50);
+            h->record.SetU8(unit_record::HeroFlag, 1);
+            h->record.SetI16(unit_record::Speed, 40);
+            h->record.SetI16(unit_record::Damage, 4);
+            hero = h->id;
+            // The hero holds what lies within 6 cells.
+            GetPlayerHeroBlock(GuestSide)->values[9] = 6;
+            mines[0] = w.AddBuilding(Mine, 6, 12, 48)->id;
+            mines[1] = w.AddBuilding(Mine, 6, 36, 48)->id;
+            enemies[0] = w.AddUnit(Soldier, HostileSide, 16, 46, 30)->id;
+            enemies[1] = w.AddUnit(Soldier, HostileSide, 40, 46, 30)->id;
+            for (uint32_t id : {worker, hero, enemies[0], enemies[1]})
+                BuilderUnit(id, -1)->MarkOnGrid(0);
+            for (uint32_t id : mines)
+                AsBuilding(GetObjectRegistry()->GetObjectById(id, 6))->MarkOnGrid(0);
+        });
+    }
+    struct Builder {
+        int side;
+        uint32_t id;
+        const char* code;
+        int siteX, siteY;
+        int mineX, mineY;
+        uint32_t mine, enemy;
+    };
+    const Builder builders[2] = {
+        {HostSide, worker, HallCode, 10, 36, 12, 44, mines[0], enemies[0]},
+        {GuestSide, hero, Keep, 34, 36, 36, 44, mines[1], enemies[1]},
+    };
+    auto order = [&](const Builder& b, const auto& give) {
+        peers.net.On(*peers.machines[b.side], [&] { give(BuilderUnit(b.id, b.side)); });
+    };
+
+    for (const Builder& b : builders) {
+        order(b, [&](Unit* u) {
+            ASSERT_TRUE(OrderBuild(u, FourCC(b.code), b.siteX, b.siteY, PlaceReplace));
+        });
+    }
+    // They walk to their sites and go in; the sites stand on every machine.
+    auto site = [&](const Builder& b) -> Building* {
+        for (WorldObject* o = GetObjectRegistry()->sideHeads[b.side]; o; o = o->sideNext) {
+            Building* s = AsBuilding(o);
+            if (s != nullptr && s->Code() == FourCC(b.code) && s->sprite->cellX == b.siteX)
+                return s;
+        }
+        return nullptr;
+    };
+    for (int frame = 0; frame < 200; ++frame) {
+        bool standing = true;
+        for (const Builder& b : builders) {
+            for (int m = 0; m < Machines; ++m)
+                peers.net.On(*peers.machines[m],
+                             [&] { standing = standing && site(b) != nullptr; });
+        }
+        if (standing) break;
+        PlayOnEveryMachine(peers, 1);
+    }
+    // On the hostile guest's machine another side's figure, a step behind there, stands on the
+    // cell in front of each site when the work ends; the builder comes out where the host lets
+    // it out all the same.
+    std::vector<std::pair<int, int>> crowded;
+    peers.net.On(*peers.machines[HostileSide], [&] {
+        for (const Builder& b : builders) {
+            ASSERT_NE(site(b), nullptr);
+            int x = 0, y = 0;
+            site(b)->GetRallyExit(x, y);
+            AddUnitMark(GetPassGrid(), x, y, 0);
+            crowded.emplace_back(x, y);
+        }
+    });
+    PlayOnEveryMachine(peers, 150);
+    peers.net.On(*peers.machines[HostileSide], [&] {
+        for (const auto& [x, y] : crowded) RemoveUnitMark(GetPassGrid(), x, y, 0);
+    });
+    for (const Builder& b : builders) {
+        for (int m = 0; m < Machines; ++m) {
+            peers.net.On(*peers.machines[m], [&] {
+                SCOPED_TRACE(::testing::Message() << "machine " << m << " side " << b.side);
+                ASSERT_NE(site(b), nullptr);
+                EXPECT_EQ(site(b)->working, 0);
+                EXPECT_EQ(BuilderUnit(b.id, b.side)->inside, 0);
+            });
+        }
+    }
+    ExpectTheHostsWorld(peers, "built");
+
+    for (const Builder& b : builders) {
+        order(b, [&](Unit* u) {
+            ASSERT_TRUE(OrderMoveTo(u, static_cast<uint16_t>(b.mineX),
+                                    static_cast<uint16_t>(b.mineY), NoSpeedOverride, 0, 0,
+                                    QueueReplace, false, nullptr));
+        });
+    }
+    PlayOnEveryMachine(peers, 150);
+    ExpectTheHostsWorld(peers, "moved");
+
+    for (const Builder& b : builders)
+        order(b, [&](Unit* u) { ASSERT_TRUE(HoldEnemiesAround(u, 0)); });
+    PlayOnEveryMachine(peers, 5);
+    SetGameClock(GetGameClock() + 120000);
+    PlayOnEveryMachine(peers, 60);
+    for (const Builder& b : builders) {
+        for (int m = 0; m < Machines; ++m) {
+            peers.net.On(*peers.machines[m], [&] {
+                EXPECT_EQ(GetObjectRegistry()->GetObjectById(b.mine, -1)->owner, b.side)
+                    << "machine " << m;
+            });
+        }
+    }
+    ExpectTheHostsWorld(peers, "held");
+
+    for (const Builder& b : builders) {
+        order(b, [&](Unit* u) {
+            ASSERT_TRUE(OrderTarget(u, GetObjectRegistry()->GetObjectById(b.enemy, HostileSide),
+                                    NoSpeedOverride, 0, 0, QueueReplace, false, nullptr));
+        });
+    }
+    PlayOnEveryMachine(peers, 150);
+    // Every machine plays the strikes: the owner's as its own, the others as its machine sent.
+    for (const Builder& b : builders) {
+        for (int m = 0; m < Machines; ++m) {
+            peers.net.On(*peers.machines[m], [&] {
+                const Unit* u = BuilderUnit(b.id, b.side);
+                EXPECT_EQ(u->remoteCurrent.kind, RemoteSlotPlaceAndAct) << "machine " << m;
+                if (m == b.side) EXPECT_EQ(u->action.type, ActionOnTarget);
+            });
+        }
+    }
+    ExpectTheHostsWorld(peers, "attacked");
+}
+
+}  // namespace
