@@ -11,10 +11,12 @@
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
 #include "platform/bytes/bytes.h"
+#include "records/game_mode.h"
 #include "terrain/paths/pass_grid.h"
 #include "tests/messages/battle_peers.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
+#include "world/buildings/records_from_types.h"
 #include "world/buildings/work_orders.h"
 #include "world/conversion/hold_abilities.h"
 #include "world/heroes/hero_block.h"
@@ -24,6 +26,7 @@
 #include "world/orders/order_execution.h"
 #include "world/orders/orders.h"
 #include "world/sides/side_records.h"
+#include "world/sides/sides_state.h"
 #include "world/sprites/sprite_manager.h"
 #include "world/types/army_types.h"
 #include "world/types/building_types.h"
@@ -240,6 +243,69 @@ TEST(BuilderFlows, BuildersStayInStepOnEveryMachineAfterTheyBuilt) {
         }
     }
     ExpectTheHostsWorld(peers, "attacked");
+}
+
+}  // namespace
+
+namespace {
+
+// A guest holds a gold mine and has sent a worker in. Every machine reckons the guest's income
+// each period from the same mine (its rate twice, and one more for the worker) and takes it from
+// the mine's stock; the guest's machine hands it out in portions and sends the guest's stocks to
+// the others, which take them over.
+TEST(BuilderFlows, AGuestsIncomeBuildingPaysOnEveryMachine) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    auto* const savedRunState = GetGameRunStateSource().runState;
+    GetGameRunStateSource().runState = [] { return int16_t{2}; };
+    SetGameMode(1);
+    constexpr int16_t Stock = 3000, Rate = 2;
+    uint32_t mine = 0, worker = 0;
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            world_test::WorldBuilder& w = *peers.worlds[m];
+            w.AddArmyType(Worker, 0);
+            ArmyTypeRecord& type = GetTypeTablesState().armies.types.back();
+            type.SetU16(ArmyField::Abilities + 4, 50);
+            type.SetI16(ArmyField::Abilities + 6, 1);
+            w.AddBuildingType(Mine, 3, 2);
+            FindBuildingType(FourCC(Mine))->SetU8(BuildingField::GarrisonCapacity, 4);
+            Building* b = w.AddBuilding(Mine, GuestSide, 36, 40);
+            b->SetStock(ResourceGold, Stock);
+            b->SetRate(ResourceGold, Rate);
+            mine = b->id;
+            worker = w.AddUnit(Worker, GuestSide, 36, 44)->id;
+        });
+    }
+    peers.net.On(*peers.machines[GuestSide], [&] {
+        ASSERT_TRUE(RequestGarrison(BuilderUnit(worker, GuestSide), GuestSide, mine));
+    });
+    ASSERT_TRUE(peers.Idle());
+    // Ten seconds: the first period at once, then one every four seconds.
+    for (int f = 0; f < 250; ++f) {
+        SetGameClock(GetGameClock() + 40);
+        for (int m = 0; m < Machines; ++m) {
+            peers.net.On(*peers.machines[m], [&] { DeliverResourceTransfers(GetGameClock()); });
+        }
+        ASSERT_TRUE(peers.Idle());
+    }
+    constexpr int Periods = 3, PerPeriod = Rate * 2 + 1;
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            SCOPED_TRACE(::testing::Message() << "machine " << m);
+            const Building* b = AsBuilding(GetObjectRegistry()->GetObjectById(mine, GuestSide));
+            EXPECT_EQ(b->garrisonCount, 1);
+            EXPECT_EQ(b->Stock(ResourceGold), Stock - Periods * PerPeriod);
+            // The guest's own machine has handed out the last period's portions but for the
+            // last; the others hold what the guest's machine sent at the last period.
+            const int gold = GetSideResourceStock(GuestSide, ResourceGold);
+            EXPECT_GE(gold, 400 + (Periods - 1) * PerPeriod);
+            EXPECT_LE(gold, 400 + Periods * PerPeriod);
+        });
+        EXPECT_EQ(peers.machines[m]->state.drops.Total(), 0u);
+    }
+    SetGameMode(0);
+    GetGameRunStateSource().runState = savedRunState;
 }
 
 }  // namespace
