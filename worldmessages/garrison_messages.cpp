@@ -111,8 +111,9 @@ void HandleLocationOrder(const NetMessageHeader&, const uint8_t* payload, size_t
         out[2] = payload[2];
         StoreU16(out + 3, LoadU16(payload + 5 + 2 * i));
         out[5] = payload[21 + i];
-        StoreU16(out + 6, static_cast<uint16_t>(cell.x));
-        StoreU16(out + 8, static_cast<uint16_t>(cell.y));
+        // Without a free cell the unit comes out at the place itself, not at the map's corner.
+        StoreU16(out + 6, static_cast<uint16_t>(cell.Found() ? cell.x : x));
+        StoreU16(out + 8, static_cast<uint16_t>(cell.Found() ? cell.y : y));
         GarrisonPost(CodeDisembark, out, sizeof out);
     }
 }
@@ -150,8 +151,9 @@ void HandleGarrisonCommand(const NetMessageHeader&, const uint8_t* payload, size
     for (int i = 0; i < count; ++i) {
         const uint32_t unit = LoadU16(payload + 5 + 2 * i) & 0x3FFF;
         const FreeCellResult cell = FreeCellAround(x, y);
-        const uint32_t cx = static_cast<uint32_t>(std::max<int>(cell.x, 0)) & 0xFF;
-        const uint32_t cy = static_cast<uint32_t>(std::max<int>(cell.y, 0)) & 0xFF;
+        // Without a free cell the unit comes out at the asked cell, not at the map's corner.
+        const uint32_t cx = static_cast<uint32_t>(cell.Found() ? cell.x : x) & 0xFF;
+        const uint32_t cy = static_cast<uint32_t>(cell.Found() ? cell.y : y) & 0xFF;
         if (release) {
             uint8_t out[4];
             StoreU32(out, unit | (cx << 14) | (cy << 22) | (word & 0xC0000000u));
@@ -184,8 +186,9 @@ void HandlePlaceReleasedUnit(const NetMessageHeader&, const uint8_t* payload, si
     Unit* unit = GarrisonAsUnit(GarrisonLiveObject(word & 0x3FFF));
     if (unit == nullptr || unit->sprite == nullptr) return;
     const int x = (word >> 14) & 0xFF, y = (word >> 22) & 0xFF;
-    const FreeCellResult cell = FreeCellAround(x, y);
-    unit->PlaceOnMap(cell.Found() ? cell.x : x, cell.Found() ? cell.y : y);
+    // The host found the cell; every machine puts the unit on it rather than search again,
+    // which could end on another cell where the machines' maps differ.
+    PlaceUnitOnCell(unit, x, y);
     unit->MarkOnGrid(0);
     unit->sprite->InvalidateSprite();
     unit->sprite->visible = 1;

@@ -13,6 +13,7 @@
 #include "platform/bytes/bytes.h"
 #include "records/game_mode.h"
 #include "terrain/paths/pass_grid.h"
+#include "terrain/terrain_state.h"
 #include "tests/messages/battle_peers.h"
 #include "tests/world/world_builder.h"
 #include "world/buildings/building.h"
@@ -306,6 +307,88 @@ TEST(BuilderFlows, AGuestsIncomeBuildingPaysOnEveryMachine) {
     }
     SetGameMode(0);
     GetGameRunStateSource().runState = savedRunState;
+}
+
+}  // namespace
+
+namespace {
+
+// The host finds the cells where units come out of a building the guest opens, of a building
+// that falls, and of the guest's carrier unloading; on the hostile guest's machine the ground of
+// each of those cells is closed. Every machine puts each unit on the host's cell all the same.
+TEST(BuilderFlows, UnitsLetOutStandOnTheHostsCellsEverywhere) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    enum Way { Opened, Fell, Unloaded };
+    struct Case {
+        const char* what;
+        Way way;
+    };
+    const Case cases[] = {{"a building opened", Opened},
+                          {"a building fallen", Fell},
+                          {"a carrier unloaded", Unloaded}};
+    int x = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 12;
+        uint32_t holder = 0, unit = 0;
+        int cellX = 0, cellY = 0;
+        for (int m = 0; m < Machines; ++m) {
+            peers.net.On(*peers.machines[m], [&] {
+                world_test::WorldBuilder& w = *peers.worlds[m];
+                world_test::LayPlain();
+                w.AddArmyType(Worker, 0);
+                ArmyTypeRecord& type = GetTypeTablesState().armies.types.back();
+                type.SetU16(ArmyField::Abilities + 4, 50);
+                type.SetI16(ArmyField::Abilities + 6, 1);
+                w.AddBuildingType(Keep, 2, 2);
+                FindBuildingType(FourCC(Keep))->SetU8(BuildingField::GarrisonCapacity, 4);
+                Unit* inside = w.AddUnit(Worker, GuestSide, x - 4, 40);
+                unit = inside->id;
+                if (c.way == Unloaded) {
+                    Unit* carrier = w.AddUnit(Worker, GuestSide, x, 40);
+                    carrier->flags |= UnitFlagCarrier;
+                    holder = carrier->id;
+                    ASSERT_TRUE(EmbarkUnit(carrier, inside));
+                    cellX = x;
+                    cellY = 40;
+                } else {
+                    Building* b = w.AddBuilding(Keep, GuestSide, x, 40);
+                    holder = b->id;
+                    ASSERT_TRUE(b->GarrisonUnit(inside));
+                    // The guest's machine asks from three rows below the building's cell.
+                    cellX = x;
+                    cellY = 43;
+                }
+            });
+        }
+        // Closed ground there, on that machine only.
+        uint8_t* ground = nullptr;
+        peers.net.On(*peers.machines[HostileSide], [&] {
+            ground =
+                &GetTerrainState().terrainClass[static_cast<size_t>(cellX * MaxMapCells + cellY)];
+            *ground = 12;
+        });
+        peers.net.On(*peers.machines[GuestSide], [&] {
+            WorldObject* o = GetObjectRegistry()->GetObjectById(holder, GuestSide);
+            if (c.way == Unloaded) {
+                ASSERT_TRUE(UnloadCarriedUnits(static_cast<Unit*>(o), 0, -1));
+            } else {
+                AsBuilding(o)->SendGarrisonCommand(-1, c.way == Fell ? 1 : 0);
+            }
+        });
+        ASSERT_TRUE(peers.Idle());
+        for (int m = 0; m < Machines; ++m) {
+            peers.net.On(*peers.machines[m], [&] {
+                const Unit* u = BuilderUnit(unit, GuestSide);
+                EXPECT_EQ(u->inside, 0) << "machine " << m;
+                EXPECT_EQ(u->sprite->cellX, cellX) << "machine " << m;
+                EXPECT_EQ(u->sprite->cellY, cellY) << "machine " << m;
+            });
+        }
+        for (TestMachine* m : peers.machines) EXPECT_EQ(m->state.drops.Total(), 0u);
+        *ground = 0;
+    }
 }
 
 }  // namespace

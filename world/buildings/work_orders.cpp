@@ -602,12 +602,13 @@ bool DisembarkUnit(Unit* carrier, Unit* unit, int x, int y) {
     for (int k = 0; k < std::clamp<int>(carrier->carriedCount, 0, CarrierPlaces); ++k)
         if (carrier->carriedIds[k] == static_cast<int16_t>(unit->id)) slot = k;
     if (slot < 0) return false;
-    const FreeCellResult cell = FindFreeCell(x, y, 0, nullptr, 0, false, 1);
     for (int k = slot; k + 1 < carrier->carriedCount; ++k)
         carrier->carriedIds[k] = carrier->carriedIds[k + 1];
     carrier->carriedIds[--carrier->carriedCount] = -1;
     unit->aboard = 0;
-    unit->PlaceOnMap(cell.Found() ? cell.x : x, cell.Found() ? cell.y : y);
+    // The cell is the host's answer (message 521), found by its own search around the place:
+    // every machine puts the unit there, as a search of its own could end elsewhere.
+    PlaceUnitOnCell(unit, x, y);
     if (unit->orders.head != nullptr) FinishOrder(unit, unit->orders.head);
     OrderList_Clear(unit->orders);
     unit->state = ObjectStateIdle;
