@@ -726,6 +726,21 @@ void Unit::PlaceOnMap(int x, int y) {
     PlaceUnitOnCell(this, cell.Found() ? cell.x : x, cell.Found() ? cell.y : y);
 }
 
+void FindLetOutCell(const Unit* unit, int x, int y, int& outX, int& outY) {
+    const FreeCellResult near = FindFreeCell(x, y, 0, nullptr, 0, false, 1);
+    outX = near.Found() ? near.x : x;
+    outY = near.Found() ? near.y : y;
+    if (unit == nullptr) return;
+    const int layer = GetUnitMovementKind(unit) == 1 ? 1 : 0;
+    const bool single = unit->IsHero() || unit->record.U8(unit_record::CustomValues) != 0;
+    const FreeCellResult own =
+        FindFreeCell(outX, outY, layer, nullptr, 0, false, single ? 1 : GetUnitFootprintSize(unit));
+    if (own.Found()) {
+        outX = own.x;
+        outY = own.y;
+    }
+}
+
 void PlaceUnitOnCell(Unit* unit, int x, int y) {
     if (unit == nullptr) return;
     unit->inside = 0;
