@@ -7,6 +7,7 @@
 
 #include "frame/clock/game_clock.h"
 #include "messages/authority/authority.h"
+#include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "terrain/grid/terrain_view.h"
@@ -223,8 +224,17 @@ void HandleWorkComplete(const NetMessageHeader&, const uint8_t* payload, size_t 
     Building* b = AsBuilding(ConstructionLiveObject(static_cast<int32_t>(LoadU32(payload))));
     if (b == nullptr || !b->working) return;
     b->SetHitPoints(static_cast<int16_t>(LoadU16(payload + 8)));
-    // The host's cell stands as sent: the unit takes it on every machine, searching nothing.
-    const bool given = payload[6] != ConstructionNoExit || payload[7] != ConstructionNoExit;
+    // The host's cell stands as sent: the unit takes it on every machine, searching nothing. The
+    // table lets the building's side send the message too; from there the cell is not taken, as
+    // it would put the side's builder anywhere on the map.
+    const MessagesState& state = GetMessagesState();
+    const NetDelivery* delivery = state.delivery;
+    const bool fromHost =
+        delivery == nullptr || !delivery->fromNetwork
+            ? IsNetHost()
+            : state.session != nullptr && delivery->senderSlot == state.session->GetHostSlot();
+    const bool given =
+        fromHost && (payload[6] != ConstructionNoExit || payload[7] != ConstructionNoExit);
     b->CompleteConstruction(given ? payload[6] : -1, given ? payload[7] : -1);
 }
 

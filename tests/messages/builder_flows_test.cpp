@@ -392,3 +392,48 @@ TEST(BuilderFlows, UnitsLetOutStandOnTheHostsCellsEverywhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The building's side may tell the others its work is done (the table lets it), but the cell
+// where its builder comes out is the host's to choose: sent from the side's own machine, it
+// would put the builder anywhere on the map. Every machine lets the builder out in front of the
+// building instead.
+TEST(BuilderFlows, ASidesOwnCompletionDoesNotChooseItsBuildersCell) {
+    BattlePeers peers;
+    ASSERT_TRUE(peers.ok);
+    uint32_t site = 0, builder = 0;
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            world_test::WorldBuilder& w = *peers.worlds[m];
+            world_test::LayPlain();
+            w.AddBuildingType(Keep, 3, 3);
+            Building* b = w.AddBuilding(Keep, HostileSide, 40, 40);
+            Unit* u = w.AddUnit(Soldier, HostileSide, 40, 41);
+            u->TakeOffMap();
+            b->working = 1;
+            b->worker = u;
+            site = b->id;
+            builder = u->id;
+        });
+    }
+    std::vector<uint8_t> done(14, 0);
+    tess::bytes::StoreU32(done.data(), site);
+    tess::bytes::StoreU16(done.data() + 4, HostileSide);
+    done[6] = 1;
+    done[7] = 1;
+    tess::bytes::StoreU16(done.data() + 8, 100);
+    peers.Post(HostileSide, 0, NetCodeConstructionComplete, done);
+    ASSERT_TRUE(peers.Idle());
+    for (int m = 0; m < Machines; ++m) {
+        peers.net.On(*peers.machines[m], [&] {
+            SCOPED_TRACE(::testing::Message() << "machine " << m);
+            const Unit* u = BuilderUnit(builder, HostileSide);
+            EXPECT_EQ(u->inside, 0);
+            EXPECT_EQ(u->sprite->cellX, 40);
+            EXPECT_EQ(u->sprite->cellY, 43);
+        });
+    }
+}
+
+}  // namespace
