@@ -7,6 +7,7 @@
 
 #include "frame/clock/game_clock.h"
 #include "messages/authority/authority.h"
+#include "messages/messages_state.h"
 #include "messages/session/net_session.h"
 #include "platform/bytes/bytes.h"
 #include "terrain/grid/terrain_view.h"
@@ -217,13 +218,24 @@ void HandleWorkProgress(const NetMessageHeader&, const uint8_t* payload, size_t 
     }
 }
 
-// 273: building id; owner; hit points at 8.
+// 273: building id; owner; the working unit's way out (column, row) at 6; hit points at 8.
 void HandleWorkComplete(const NetMessageHeader&, const uint8_t* payload, size_t size) {
     if (size < 14) return;
     Building* b = AsBuilding(ConstructionLiveObject(static_cast<int32_t>(LoadU32(payload))));
     if (b == nullptr || !b->working) return;
     b->SetHitPoints(static_cast<int16_t>(LoadU16(payload + 8)));
-    b->CompleteConstruction();
+    // The host's cell stands as sent: the unit takes it on every machine, searching nothing. The
+    // table lets the building's side send the message too; from there the cell is not taken, as
+    // it would put the side's builder anywhere on the map.
+    const MessagesState& state = GetMessagesState();
+    const NetDelivery* delivery = state.delivery;
+    const bool fromHost =
+        delivery == nullptr || !delivery->fromNetwork
+            ? IsNetHost()
+            : state.session != nullptr && delivery->senderSlot == state.session->GetHostSlot();
+    const bool given =
+        fromHost && (payload[6] != ConstructionNoExit || payload[7] != ConstructionNoExit);
+    b->CompleteConstruction(given ? payload[6] : -1, given ? payload[7] : -1);
 }
 
 // 505: id (-1: request); owner; code; cell x and y; effect code at 28; lifetime at 32.

@@ -14,7 +14,6 @@
 #include "world/objects/object_registry.h"
 #include "world/orders/order_execution.h"
 #include "world/orders/order_list.h"
-#include "world/placement/free_cell.h"
 #include "world/sprites/map_sprite.h"
 #include "world/units/unit.h"
 #include "worldmessages/handler_services.h"
@@ -53,8 +52,10 @@ void GarrisonPost(int16_t code, const uint8_t* payload, size_t size) {
     SendNetMessage(0, code, payload, size, DispatchNetMessage, false, false, true);
 }
 
-FreeCellResult FreeCellAround(int x, int y) {
-    return FindFreeCell(x, y, 0, nullptr, 0, false, 1);
+// A unit as this machine holds it, without the gate's answers: only its footprint is read.
+const Unit* HeldUnit(uint32_t id, int owner) {
+    const ObjectRegistry* registry = GetObjectRegistry();
+    return GarrisonAsUnit(registry != nullptr ? registry->GetObjectById(id, owner) : nullptr);
 }
 
 }  // namespace
@@ -105,14 +106,16 @@ void HandleLocationOrder(const NetMessageHeader&, const uint8_t* payload, size_t
     const int x = static_cast<int16_t>(LoadU16(payload + 29));
     const int y = static_cast<int16_t>(LoadU16(payload + 31));
     for (int i = 0; i < count; ++i) {
-        const FreeCellResult cell = FreeCellAround(x, y);
+        const uint16_t unit = LoadU16(payload + 5 + 2 * i);
+        int cx = x, cy = y;
+        FindLetOutCell(HeldUnit(unit, payload[21 + i]), x, y, cx, cy);
         uint8_t out[10];
         StoreU16(out, carrier);
         out[2] = payload[2];
-        StoreU16(out + 3, LoadU16(payload + 5 + 2 * i));
+        StoreU16(out + 3, unit);
         out[5] = payload[21 + i];
-        StoreU16(out + 6, static_cast<uint16_t>(cell.x));
-        StoreU16(out + 8, static_cast<uint16_t>(cell.y));
+        StoreU16(out + 6, static_cast<uint16_t>(cx));
+        StoreU16(out + 8, static_cast<uint16_t>(cy));
         GarrisonPost(CodeDisembark, out, sizeof out);
     }
 }
@@ -149,9 +152,10 @@ void HandleGarrisonCommand(const NetMessageHeader&, const uint8_t* payload, size
     if (!release && GarrisonLiveObject(building) == nullptr) return;
     for (int i = 0; i < count; ++i) {
         const uint32_t unit = LoadU16(payload + 5 + 2 * i) & 0x3FFF;
-        const FreeCellResult cell = FreeCellAround(x, y);
-        const uint32_t cx = static_cast<uint32_t>(std::max<int>(cell.x, 0)) & 0xFF;
-        const uint32_t cy = static_cast<uint32_t>(std::max<int>(cell.y, 0)) & 0xFF;
+        int fx = x, fy = y;
+        FindLetOutCell(HeldUnit(unit, -1), x, y, fx, fy);
+        const uint32_t cx = static_cast<uint32_t>(fx) & 0xFF;
+        const uint32_t cy = static_cast<uint32_t>(fy) & 0xFF;
         if (release) {
             uint8_t out[4];
             StoreU32(out, unit | (cx << 14) | (cy << 22) | (word & 0xC0000000u));
@@ -184,8 +188,9 @@ void HandlePlaceReleasedUnit(const NetMessageHeader&, const uint8_t* payload, si
     Unit* unit = GarrisonAsUnit(GarrisonLiveObject(word & 0x3FFF));
     if (unit == nullptr || unit->sprite == nullptr) return;
     const int x = (word >> 14) & 0xFF, y = (word >> 22) & 0xFF;
-    const FreeCellResult cell = FreeCellAround(x, y);
-    unit->PlaceOnMap(cell.Found() ? cell.x : x, cell.Found() ? cell.y : y);
+    // The host found the cell; every machine puts the unit on it rather than search again,
+    // which could end on another cell where the machines' maps differ.
+    PlaceUnitOnCell(unit, x, y);
     unit->MarkOnGrid(0);
     unit->sprite->InvalidateSprite();
     unit->sprite->visible = 1;

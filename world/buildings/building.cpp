@@ -18,6 +18,7 @@
 #include "world/buildings/product_lists.h"
 #include "world/buildings/records_from_types.h"
 #include "world/buildings/unit_exit.h"
+#include "world/buildings/work_orders.h"
 #include "world/heroes/campaign_bonus_source.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
@@ -118,13 +119,22 @@ int GetMapCellHeight(int x, int y) {
     return view != nullptr ? GetCellHeight(view, x, y) : 0;
 }
 
-// Message 273 to every machine: the work in progress of the building ends (id, owner, hit
-// points, the sender's real time).
+// Message 273 to every machine: the work in progress of the building ends (id, owner, the cell
+// where its working unit steps out, hit points, the sender's real time). The host chooses the
+// cell and every machine puts the unit there: each searching its own map, with other sides'
+// units a step behind or ahead, they would let it out on different cells.
 void SendConstructionComplete(const Building* b) {
     tess::bytes::ByteWriter w;
     w.U32(b->id);
     w.I16(b->owner);
-    w.Zeros(2);
+    int x = 0, y = 0;
+    if (b->FindBuilderExit(x, y) && x >= 0 && x < 256 && y >= 0 && y < 256) {
+        w.U8(static_cast<uint8_t>(x));
+        w.U8(static_cast<uint8_t>(y));
+    } else {
+        w.U8(ConstructionNoExit);
+        w.U8(ConstructionNoExit);
+    }
     w.I16(b->GetHitPoints());
     w.U32(tess::clock::TimeGetTime());
     PostToAll(NetCodeConstructionComplete, w.Buffer().data(), w.Size());
@@ -672,7 +682,26 @@ void Building::CancelQueuedPurchase(int n) {
 
 // --- Work in progress ------------------------------------------------------------------------
 
-void Building::CompleteConstruction() {
+bool Building::FindBuilderExit(int& x, int& y) const {
+    x = y = -1;
+    const Unit* unit = worker;
+    if (unit == nullptr) return false;
+    // The worker steps out where the building's trained units come out, in front of it: its
+    // own cell is now the building's, and the free cell nearest to it is often the row behind,
+    // where the building's picture hides the worker and a click on the building picks it.
+    // A unit already standing there keeps its cell: the worker takes the nearest one free.
+    int fx = 0, fy = 0;
+    GetRallyExit(fx, fy);
+    const bool single = unit->IsHero() || unit->record.U8(unit_record::CustomValues) != 0;
+    if (!FindUnitExitCell(fx, fy, x, y, single ? 1 : GetUnitFootprintSize(unit),
+                          GetUnitMovementKind(unit))) {
+        x = fx;
+        y = fy;
+    }
+    return true;
+}
+
+void Building::CompleteConstruction(int exitX, int exitY) {
     repairing = 0;
     nearlyDoneSound = 0;
     CountGameEvent(typeIndex, StatGained, owner, -1, 0);
@@ -688,26 +717,15 @@ void Building::CompleteConstruction() {
     int ex = 0, ey = 0;
     GetBuildingExitCell(ex, ey);
     if (owner == local) ShowMapAlertInset(ex, ey);
+    int cx = exitX, cy = exitY;
+    if (cx < 0 || cy < 0) FindBuilderExit(cx, cy);
     Unit* unit = worker;
     worker = nullptr;
     workerId = -1;
     working = 0;
     workPercent = 100;
     if (unit != nullptr && owner < NeutralSide) {
-        // The worker steps out where the building's trained units come out, in front of it: its
-        // own cell is now the building's, and the free cell nearest to it is often the row behind,
-        // where the building's picture hides the worker and a click on the building picks it.
-        // A unit already standing there keeps its cell: the worker takes the nearest one free.
-        int fx = 0, fy = 0;
-        GetRallyExit(fx, fy);
-        const bool single = unit->IsHero() || unit->record.U8(unit_record::CustomValues) != 0;
-        int cx = fx, cy = fy;
-        if (!FindUnitExitCell(fx, fy, cx, cy, single ? 1 : GetUnitFootprintSize(unit),
-                              GetUnitMovementKind(unit))) {
-            cx = fx;
-            cy = fy;
-        }
-        unit->PlaceOnMap(cx, cy);
+        PlaceUnitOnCell(unit, cx, cy);
         if (!unit->orders.head || unit->orders.head->type != OrderStop)
             unit->orders.headChanged = 1;
         if (owner == local) {

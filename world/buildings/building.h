@@ -163,7 +163,12 @@ public:
     void AdvanceBuildingProgress(int amount);
 
     // --- Work in progress ------------------------------------------------------------------
-    void CompleteConstruction();
+    // The work ends; the working unit steps out on the cell (exitX, exitY) that the host chose
+    // for it, or, without one (exitX below 0), on the cell FindBuilderExit finds here.
+    void CompleteConstruction(int exitX = -1, int exitY = -1);
+    // Where the working unit steps out of the finished work: the free cell for its footprint
+    // nearest to where the building's trained units come out. False without a working unit.
+    bool FindBuilderExit(int& x, int& y) const;
     void SendTrainingReport();
 
     // --- Garrison ----------------------------------------------------------------------------
@@ -301,6 +306,10 @@ void ScaleBuildingValues(int side, int percent);
 void ResetBuildingSyncStamps(Building* building);
 
 inline constexpr int16_t NetCodeConstructionComplete = 273;
+// Message 273 names the working unit's way out at offsets 6 (column) and 7 (row); this in both
+// says the host let no unit out. A unit whose way out is the last cell of a map of 256 cells a
+// side finds it again itself.
+inline constexpr uint8_t ConstructionNoExit = 0xFF;
 inline constexpr int16_t NetCodeGarrison = 276;
 inline constexpr int16_t NetCodeTowerShot = 311;
 inline constexpr int16_t NetCodeBuildingHitPoints = 312;

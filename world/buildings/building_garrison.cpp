@@ -10,6 +10,7 @@
 #include "platform/clock/clock.h"
 #include "terrain/paths/pass_grid.h"
 #include "world/buildings/building.h"
+#include "world/buildings/work_orders.h"
 #include "world/objects/map_dialog_notices.h"
 #include "world/objects/object_map_links.h"
 #include "world/objects/object_pools.h"
@@ -83,12 +84,13 @@ bool Building::UngarrisonUnit(Unit* unit, int x, int y) {
         if (garrisonIds[k] == static_cast<uint16_t>(unit->id)) slot = k;
     }
     if (slot < 0) return false;
-    const FreeCellResult cell = FindFreeCell(x, y, 0, nullptr, 0, false, 1);
     for (int k = slot; k + 1 < garrisonCount; ++k) garrisonIds[k] = garrisonIds[k + 1];
     --garrisonCount;
     garrisonIds[garrisonCount] = 0;
     unit->garrisoned = 0;
-    unit->PlaceOnMap(cell.Found() ? cell.x : x, cell.Found() ? cell.y : y);
+    // The cell is the host's answer (message 524), found around the door by its own search:
+    // every machine puts the unit there, as a search of its own could end elsewhere.
+    PlaceUnitOnCell(unit, x, y);
     unit->MarkOnGrid(0);
     if (unit->sprite != nullptr) unit->sprite->InvalidateSprite();
     if (unit->orders.head != nullptr) FinishOrder(unit, unit->orders.head);

@@ -602,12 +602,13 @@ bool DisembarkUnit(Unit* carrier, Unit* unit, int x, int y) {
     for (int k = 0; k < std::clamp<int>(carrier->carriedCount, 0, CarrierPlaces); ++k)
         if (carrier->carriedIds[k] == static_cast<int16_t>(unit->id)) slot = k;
     if (slot < 0) return false;
-    const FreeCellResult cell = FindFreeCell(x, y, 0, nullptr, 0, false, 1);
     for (int k = slot; k + 1 < carrier->carriedCount; ++k)
         carrier->carriedIds[k] = carrier->carriedIds[k + 1];
     carrier->carriedIds[--carrier->carriedCount] = -1;
     unit->aboard = 0;
-    unit->PlaceOnMap(cell.Found() ? cell.x : x, cell.Found() ? cell.y : y);
+    // The cell is the host's answer (message 521), found by its own search around the place:
+    // every machine puts the unit there, as a search of its own could end elsewhere.
+    PlaceUnitOnCell(unit, x, y);
     if (unit->orders.head != nullptr) FinishOrder(unit, unit->orders.head);
     OrderList_Clear(unit->orders);
     unit->state = ObjectStateIdle;
@@ -699,12 +700,21 @@ void Unit::TakeOffMap() {
         sprite->SetChildSpritesShown(false);
         sprite->UnlinkSprite();
     }
+    // The figure leaves the active sprites with the map, so a step or a stroke it was playing
+    // for the unit's own machine never ends here: the steps that machine sends once the unit is
+    // out again would wait behind it for ever, and the unit would stand where it went in. The
+    // unit comes back standing, and its machine's next step starts afresh.
+    remoteMoving = 0;
+    remoteCurrent.kind = RemoteSlotEmpty;
+    remotePending.kind = RemoteSlotEmpty;
     PauseActiveEffects(this, true);
 }
 
 void Unit::PlaceOnMap(int x, int y) {
-    inside = 0;
-    if (sprite == nullptr) return;
+    if (sprite == nullptr) {
+        inside = 0;
+        return;
+    }
     if (x < 0) {
         x = sprite->cellX;
         y = sprite->cellY;
@@ -713,9 +723,37 @@ void Unit::PlaceOnMap(int x, int y) {
     const bool single = IsHero() || record.U8(unit_record::CustomValues) != 0;
     const FreeCellResult cell =
         FindFreeCell(x, y, layer, nullptr, 0, false, single ? 1 : GetUnitFootprintSize(this));
-    sprite->PlaceSpriteAtTile(cell.Found() ? cell.x : x, cell.Found() ? cell.y : y, this);
-    MarkOnGrid(0);
+    PlaceUnitOnCell(this, cell.Found() ? cell.x : x, cell.Found() ? cell.y : y);
+}
+
+void FindLetOutCell(const Unit* unit, int x, int y, int& outX, int& outY) {
+    const FreeCellResult near = FindFreeCell(x, y, 0, nullptr, 0, false, 1);
+    outX = near.Found() ? near.x : x;
+    outY = near.Found() ? near.y : y;
+    if (unit == nullptr) return;
+    const int layer = GetUnitMovementKind(unit) == 1 ? 1 : 0;
+    const bool single = unit->IsHero() || unit->record.U8(unit_record::CustomValues) != 0;
+    const FreeCellResult own =
+        FindFreeCell(outX, outY, layer, nullptr, 0, false, single ? 1 : GetUnitFootprintSize(unit));
+    if (own.Found()) {
+        outX = own.x;
+        outY = own.y;
+    }
+}
+
+void PlaceUnitOnCell(Unit* unit, int x, int y) {
+    if (unit == nullptr) return;
+    unit->inside = 0;
+    MapSprite* sprite = unit->sprite;
+    if (sprite == nullptr) return;
+    // A cell from a message is kept on the map.
+    if (const TerrainView* view = GetTerrainView()) {
+        x = std::clamp(x, 0, std::max(0, GetMapWidth(view) - 1));
+        y = std::clamp(y, 0, std::max(0, GetMapHeight(view) - 1));
+    }
+    sprite->PlaceSpriteAtTile(x, y, unit);
+    unit->MarkOnGrid(0);
     sprite->SetChildSpritesShown(true);
     sprite->InvalidateSprite();
-    PauseActiveEffects(this, false);
+    PauseActiveEffects(unit, false);
 }

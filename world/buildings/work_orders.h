@@ -70,3 +70,11 @@ int GetGarrisonKind(const Unit* unit);
 int UnitPlaces(const Unit* unit);
 // Removes ids no longer in use from a carrier's list; the places its units take.
 int CompactCarried(Unit* carrier);
+// Where a unit let out of a building or off a carrier near (x, y) comes back on the map: the free
+// cell around the place, then the free cell there for the unit's own footprint and movement layer
+// (a hero or a unit of custom values as one cell). The host finds it and sends it.
+void FindLetOutCell(const Unit* unit, int x, int y, int& outX, int& outY);
+// Puts a unit that was off the map back on exactly the cell given, with no search of its own:
+// the cell is another machine's answer (the host's builder's way out), which every machine
+// applies as it stands.
+void PlaceUnitOnCell(Unit* unit, int x, int y);
