@@ -664,7 +664,10 @@ TEST(MessagesWorldMachines, SummoningMakesTheSameUnitsEverywhere) {
         w.OnEach([&](int i) {
             w.worlds[i]->AddArmyType(Summoner, 0);
             w.worlds[i]->AddArmyType(Summoned, 0);
-            casterId = w.worlds[i]->AddUnit(Summoner, 1, 6, 6)->id;
+            // The summoner has the mana its call costs.
+            Unit* summoner = w.worlds[i]->AddUnit(Summoner, 1, 6, 6);
+            summoner->maxMana = summoner->mana = 40;
+            casterId = summoner->id;
             w.worlds[i]->AddBuilding(Hall, 1, 20, 20);
             GetObjectRegistry()->UpdatePlayerCounts(1);
         });
