@@ -163,11 +163,14 @@ bool CasterHasSpell(const WorldObject* caster, int side, const uint8_t* b) {
 // Crystal a building's button costs, paid with the side's spending just before it asks.
 constexpr int HealingHouseCrystal = 400;
 
+// Whether a side counts as the caster's own for a spell's side filter: the caster's side or an
+// ally, never the neutral side (as the host's own search counts them).
 bool FriendlyToCaster(int side, int of) {
     if (side == NeutralSide) return false;
     return side == of || AreSidesAllied(of, side);
 }
 
+// Whether a figure's cell lies within the circle of `radius` cells around another's.
 bool WithinCells(const MapSprite* s, const MapSprite* centre, int radius) {
     const int dx = s->cellX - centre->cellX, dy = s->cellY - centre->cellY;
     return dx * dx + dy * dy <= radius * radius;
