@@ -8,7 +8,9 @@
 #include "platform/bytes/bytes.h"
 #include "records/spell_effect_record.h"
 #include "world/buildings/building.h"
+#include "world/heroes/hero_block.h"
 #include "world/mapservices/map_weather.h"
+#include "world/objects/object_map_links.h"
 #include "world/objects/object_registry.h"
 #include "world/records/status_records.h"
 #include "world/sides/side_records.h"
@@ -35,8 +37,8 @@ constexpr int KindGatherDebris = 33;
 // The crystal each unit given up costs its side.
 constexpr int SacrificeCrystalEach = 5;
 constexpr uint16_t NoCaster = 0xFFFF;
+constexpr int NeutralSide = 6;
 
-SpellEffectAmountRange g_spellAmounts = nullptr;
 SpellCastRules g_castRules;
 
 int16_t I16(const uint8_t* b, size_t at) {
@@ -74,11 +76,6 @@ WorldObject* LiveObject(uint16_t id, int side) {
     return object;
 }
 
-// Effects that damage, kill or cut hit points: they come only from spells.
-bool SpellOnlyKind(int kind) {
-    return kind == 19 || kind == 23 || kind == 34;
-}
-
 uint32_t TypeCode(const uint8_t* b) {
     return LoadU32(b + 297);
 }
@@ -94,23 +91,51 @@ bool IsTraining(const Building* building) {
     return building->working != 0 && building->worker != nullptr;
 }
 
-// The spells that troops cast from their buttons and keys, by the troops' codes.
+// The spells that troops cast from their buttons and keys, by the troops' codes, and the mana of
+// the troop's own that each cast costs.
 struct TroopSpells {
     const char* codes[2];
     int spells[3];
+    int mana[3];
 };
 constexpr TroopSpells TroopSpellTable[] = {
-    {{"AHGW", "AEDX"}, {7, 4, -1}},    {{"AONX", nullptr}, {39, 65, 29}},
-    {{"AWNX", nullptr}, {39, 65, -1}}, {{"AHGR", nullptr}, {27, 26, -1}},
-    {{"AMMX", nullptr}, {27, 30, 29}}, {{"AENX", nullptr}, {21, 6, -1}},
-    {{"AHGB", nullptr}, {83, -1, -1}}, {{"AKNX", nullptr}, {30, 14, 19}},
-    {{"AWJX", "AWKX"}, {35, -1, -1}},  {{"AADE", nullptr}, {57, -1, -1}},
-    {{"AVGX", nullptr}, {62, 61, -1}}, {{"AABX", nullptr}, {76, -1, -1}},
-    {{"ADOX", nullptr}, {78, 82, -1}}, {{"AFGX", nullptr}, {64, -1, -1}},
-    {{"ASWM", "AKGX"}, {69, -1, -1}},
+    {{"AHGW", "AEDX"}, {7, 4, -1}, {40, 30}},
+    {{"AONX", nullptr}, {39, 65, 29}, {40, 50, 30}},
+    {{"AWNX", nullptr}, {39, 65, -1}, {40, 50}},
+    {{"AHGR", nullptr}, {27, 26, -1}, {40, 30}},
+    {{"AMMX", nullptr}, {27, 30, 29}, {40, 35, 30}},
+    {{"AENX", nullptr}, {21, 6, -1}, {50, 25}},
+    {{"AHGB", nullptr}, {83, -1, -1}, {20}},
+    {{"AKNX", nullptr}, {30, 14, 19}, {35, 45, 40}},
+    {{"AWJX", "AWKX"}, {35, -1, -1}, {20}},
+    {{"AADE", nullptr}, {57, -1, -1}, {40}},
+    {{"AVGX", nullptr}, {62, 61, -1}, {100, 30}},
+    {{"AABX", nullptr}, {76, -1, -1}, {40}},
+    {{"ADOX", nullptr}, {78, 82, -1}, {30, 100}},
+    {{"AFGX", nullptr}, {64, -1, -1}, {40}},
+    {{"ASWM", "AKGX"}, {69, -1, -1}, {35}},
 };
-// The summoner's call: the summoning spell's number with a creature of its own.
+// The summoner's call: the summoning spell's number with a creature of its own, its mana, and
+// the creatures it calls (two when the side has room for only two, else four).
 constexpr int SummonerSpell = 13;
+constexpr int SummonerMana = 40;
+// The mana drain of the two kinds of troop, and the volley of the two kinds of shooter.
+constexpr int TroopDrainMana = 40;
+constexpr int VolleyMana = 20;
+
+// The mana the troop pays for casting the spell from its buttons; -1 when it never casts it.
+int TroopSpellMana(uint32_t code, int spell) {
+    for (const TroopSpells& troop : TroopSpellTable) {
+        if (code != FourCC(troop.codes[0]) &&
+            (troop.codes[1] == nullptr || code != FourCC(troop.codes[1]))) {
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (troop.spells[k] == spell) return troop.mana[k];
+        }
+    }
+    return -1;
+}
 
 bool SpellGives(int spell, int kind, uint32_t typeCode) {
     return g_castRules.givesEffect != nullptr && g_castRules.givesEffect(spell, kind, typeCode);
@@ -126,20 +151,7 @@ bool CasterHasSpell(const WorldObject* caster, int side, const uint8_t* b) {
             return g_castRules.heroMayCast != nullptr && g_castRules.heroMayCast(side, spell) &&
                    SpellGives(spell, kind, TypeCode(b));
         }
-        const uint32_t code = unit->Code();
-        if (code == FourCC("AUGX") && spell == SummonerSpell) {
-            return kind == 6 && TypeCode(b) == FourCC("AGBA");
-        }
-        for (const TroopSpells& troop : TroopSpellTable) {
-            if (code != FourCC(troop.codes[0]) &&
-                (troop.codes[1] == nullptr || code != FourCC(troop.codes[1]))) {
-                continue;
-            }
-            for (int s : troop.spells) {
-                if (s == spell) return SpellGives(spell, kind, TypeCode(b));
-            }
-        }
-        return false;
+        return TroopSpellMana(unit->Code(), spell) >= 0 && SpellGives(spell, kind, TypeCode(b));
     }
     // The healing houses' button (and its hot key, which asks while the house trains as well)
     // casts the healing of the whole map.
@@ -148,36 +160,200 @@ bool CasterHasSpell(const WorldObject* caster, int side, const uint8_t* b) {
            Owns(side, "PELC") && SpellGives(spell, kind, TypeCode(b));
 }
 
-// Effects whose amount the host applies as the record gives it: hit points restored or cured,
-// damage dealt where it falls, the weather and the light.
-bool AmountKind(int kind) {
-    return SpellOnlyKind(kind) || kind == 2 || kind == 3 || kind == KindWeather ||
-           kind == KindMissiles || kind == 20;
-}
-
 // Crystal a building's button costs, paid with the side's spending just before it asks.
 constexpr int HealingHouseCrystal = 400;
 
-// A spell's request comes from a live caster of the side that casts the spell, asks for a kind
-// the spell gives and, where the host applies the amount as sent, one the spell gives at one of
-// its powers.
-const char* WeighSpell(const uint8_t* b) {
-    const int side = SourceOwner(b);
-    const WorldObject* caster = LiveObject(LoadU16(b), side);
-    if (caster == nullptr) return "a spell of no live caster of its side";
-    if (!CasterHasSpell(caster, side, b)) return "the effect is not one its caster's spell gives";
-    if (AmountKind(Kind(b))) {
-        int lowest = 0, highest = 0;
-        if (g_spellAmounts == nullptr || !g_spellAmounts(b[6], Kind(b), lowest, highest)) {
-            return "the effect is not one its spell gives";
+// Whether a side counts as the caster's own for a spell's side filter: the caster's side or an
+// ally, never the neutral side (as the host's own search counts them).
+bool FriendlyToCaster(int side, int of) {
+    if (side == NeutralSide) return false;
+    return side == of || AreSidesAllied(of, side);
+}
+
+// Whether a figure's cell lies within the circle of `radius` cells around another's.
+bool WithinCells(const MapSprite* s, const MapSprite* centre, int radius) {
+    const int dx = s->cellX - centre->cellX, dy = s->cellY - centre->cellY;
+    return dx * dx + dy * dy <= radius * radius;
+}
+
+// The targets a record names itself (a search radius of 0): each entry without an object is a
+// cell, which only the spells that place, summon or raise list; each object is in the host's
+// world, named once, within the spell's area around the caster (the caster itself where the
+// spell names it alone), of a side and a class the spell strikes.
+const char* NamedTargetsWithin(const SpellEffectRecord& asked, const SpellRecordBounds& bounds,
+                               const WorldObject* caster) {
+    const SpellEffectRecord& spell = bounds.record;
+    const bool casterAlone = spell.radius == 0 && spell.targetCount == 1 &&
+                             spell.targetIds[0] == static_cast<int16_t>(caster->id);
+    for (int i = 0; i < asked.targetCount; ++i) {
+        const int16_t id = asked.targetIds[i];
+        if (id == -1) {
+            if (i >= bounds.cells) return "a target cell its spell never lists";
+            continue;
         }
-        const int16_t a = Value(b, 0);
-        if (a < lowest || a > highest) return "more than its spell gives";
-    }
-    if (AsBuilding(caster) != nullptr && !TakeSidePayment(side, HealingHouseCrystal)) {
-        return "a button not paid for";
+        for (int k = 0; k < i; ++k) {
+            if (asked.targetIds[k] == id && asked.targetSides[k] == asked.targetSides[i]) {
+                return "a target named twice";
+            }
+        }
+        const WorldObject* target = LiveObject(static_cast<uint16_t>(id), asked.targetSides[i]);
+        if (target == nullptr || target->sprite == nullptr || caster->sprite == nullptr) {
+            return "a target that is not in the host's world";
+        }
+        if (casterAlone) {
+            if (target != caster) return "a target its spell never names";
+            continue;
+        }
+        if (spell.radius == 0) return "a target its spell never names";
+        if (!WithinCells(target->sprite, caster->sprite, spell.radius)) {
+            return "a target beyond its spell's area";
+        }
+        const bool friendly = FriendlyToCaster(target->owner, caster->owner);
+        if ((spell.sideFilter == SidesFriends && !friendly) ||
+            (spell.sideFilter == SidesEnemies && friendly)) {
+            return "a target of a side its spell does not strike";
+        }
+        const bool unit = target->kind == ObjectKindUnitValue;
+        if ((spell.objectFilter == ObjectsUnits && !unit) ||
+            (spell.objectFilter == ObjectsBuildings && unit) ||
+            (target == caster && spell.casterAllowed == 0)) {
+            return "a target its spell never strikes";
+        }
     }
     return nullptr;
+}
+
+// Whether a request is the record its spell sends at one power: every field the routine fixes
+// as it fixes it, every amount within what the casting gives, no wider an area, and the targets
+// it names as the spell may name them. nullptr when it is; otherwise why not, and in `depth` how
+// many of these steps it passed (the refusal told is that of the power it came nearest).
+const char* RecordWithin(const SpellEffectRecord& asked, const SpellRecordBounds& bounds,
+                         const WorldObject* caster, int& depth) {
+    const SpellEffectRecord& spell = bounds.record;
+    depth = 0;
+    if (asked.slotCount != spell.slotCount || asked.visualCode != spell.visualCode ||
+        asked.duration != spell.duration || asked.colour != spell.colour) {
+        return "effect records its spell never gives";
+    }
+    for (int slot = 0; slot < asked.slotCount && slot < 2; ++slot) {
+        for (int w = 0; w < 6; ++w) {
+            if (asked.slots[slot][w] != spell.slots[slot][w]) {
+                return "effect records its spell never gives";
+            }
+        }
+    }
+    depth = 1;
+    if (asked.casterEffect != spell.casterEffect || asked.targetEffect != spell.targetEffect ||
+        asked.sound != spell.sound) {
+        return "effects its spell never shows";
+    }
+    depth = 2;
+    if (asked.sideFilter != spell.sideFilter || asked.objectFilter != spell.objectFilter ||
+        asked.lifeFilter != spell.lifeFilter || asked.casterAllowed > spell.casterAllowed ||
+        asked.excludedFlags != spell.excludedFlags || asked.requiredFlags != spell.requiredFlags) {
+        return "targets its spell never strikes";
+    }
+    depth = 3;
+    if (asked.radius > spell.radius) return "a wider area than its spell's";
+    depth = 4;
+    for (int k = 0; k < 5; ++k) {
+        // The host rolls the missiles' D itself.
+        if (k == 3 && asked.kind == KindMissiles) continue;
+        const int amount = static_cast<int16_t>(asked.params[k]);
+        if (amount < bounds.lowest[k] || amount > bounds.highest[k]) {
+            return "an amount its spell never gives";
+        }
+    }
+    depth = 5;
+    // With a radius the host searches the targets itself and the lists sent are replaced.
+    if (asked.radius != 0) return nullptr;
+    return NamedTargetsWithin(asked, bounds, caster);
+}
+
+// A cast is paid in the host's world: a hero's with its side's mana, a troop's with its own, a
+// healing house's with the crystal its side spent just before. The second record of a cast
+// that posts two (the sunshine's healing of its caster) comes with the first and costs nothing.
+uint16_t g_secondRecordOwed[SideCount];
+
+const char* PayForCast(WorldObject* caster, int side, const SpellEffectRecord& asked,
+                       const SpellRecordBounds& bounds) {
+    constexpr int Sunshine = 9;
+    if (asked.spell == Sunshine && asked.kind == 2) {
+        if (g_secondRecordOwed[side] != caster->id + 1) return "a second record of no cast";
+        g_secondRecordOwed[side] = 0;
+        return nullptr;
+    }
+    if (AsBuilding(caster) != nullptr) {
+        return TakeSidePayment(side, HealingHouseCrystal) ? nullptr : "a button not paid for";
+    }
+    Unit* unit = static_cast<Unit*>(caster);
+    if (unit->IsHero()) {
+        int mana = 0, most = 0;
+        if (!GetHeroBlockMana(side, mana, most) || mana < bounds.heroMana) {
+            return "a cast its caster's mana does not pay for";
+        }
+        AddSideHeroMana(side, -bounds.heroMana);
+    } else {
+        const int cost = TroopSpellMana(unit->Code(), asked.spell);
+        if (!HasMana(unit, cost)) return "a cast its caster's mana does not pay for";
+        SpendMana(unit, cost);
+    }
+    if (asked.spell == Sunshine) g_secondRecordOwed[side] = static_cast<uint16_t>(caster->id + 1);
+    return nullptr;
+}
+
+// The summoner's call: two or four of its own creatures at cells around it, with the experience
+// the call gives at most (40 beside a portal, 20 more with "PGAX"), named by no object.
+const char* WeighSummonerCall(Unit* unit, const SpellEffectRecord& asked) {
+    if (asked.kind != 6 || asked.typeCode != FourCC("AGBA")) {
+        return "the effect is not one its caster's spell gives";
+    }
+    const int count = static_cast<int16_t>(asked.A());
+    if (asked.radius != 0 || asked.slotCount != 0 || (count != 2 && count != 4) ||
+        asked.targetCount > 4 || static_cast<int16_t>(asked.B()) > 60 || asked.C() != 1 ||
+        asked.D() != 0 || asked.E() != 0) {
+        return "more than its spell gives";
+    }
+    for (int i = 0; i < asked.targetCount; ++i) {
+        if (asked.targetIds[i] != -1) return "a target its spell never names";
+    }
+    if (!HasMana(unit, SummonerMana)) return "a cast its caster's mana does not pay for";
+    SpendMana(unit, SummonerMana);
+    return nullptr;
+}
+
+// A spell's request comes from a live caster of the side that casts the spell and is the record
+// that spell sends from it at one of its powers, in the host's world; the caster pays for it.
+const char* WeighSpell(const uint8_t* b) {
+    const int side = SourceOwner(b);
+    WorldObject* caster = LiveObject(LoadU16(b), side);
+    if (caster == nullptr) return "a spell of no live caster of its side";
+    SpellEffectRecord asked;
+    if (!ReadSpellEffectRecord(b, SpellEffectRecordSize, asked, nullptr)) {
+        return "a record its spell never sends";
+    }
+    Unit* unit = caster->kind == ObjectKindUnitValue ? static_cast<Unit*>(caster) : nullptr;
+    if (unit != nullptr && !unit->IsHero() && unit->Code() == FourCC("AUGX") &&
+        asked.spell == SummonerSpell) {
+        return WeighSummonerCall(unit, asked);
+    }
+    if (!CasterHasSpell(caster, side, b)) return "the effect is not one its caster's spell gives";
+    if (g_castRules.recordAt == nullptr) return "the effect is not one its spell gives";
+    const char* refusal = "the effect is not one its spell gives";
+    int nearest = -1;
+    // A summoning beside a portal or circle casts one power above the highest.
+    for (int power = 0; power <= 3; ++power) {
+        SpellRecordBounds bounds;
+        if (!g_castRules.recordAt(caster, asked, power, bounds)) continue;
+        int depth = 0;
+        const char* why = RecordWithin(asked, bounds, caster, depth);
+        if (why == nullptr) return PayForCast(caster, side, asked, bounds);
+        if (depth > nearest) {
+            nearest = depth;
+            refusal = why;
+        }
+    }
+    return refusal;
 }
 
 // The volley of missiles that a unit of the two kinds with the ability shoots: 50 + twice its
@@ -261,13 +437,23 @@ const char* WeighAbility(const uint8_t* b) {
     WorldObject* caster = LiveObject(LoadU16(b), side);
     if (caster == nullptr) return "an ability of no live caster of its side";
     if (Unit* unit = caster->kind == ObjectKindUnitValue ? static_cast<Unit*>(caster) : nullptr) {
+        // A troop pays its ability with its own mana in the host's world.
+        int cost = -1;
         if (Kind(b) == KindDrainMana) {
             const bool able = unit->IsHero() || IsAnyOf(unit->Code(), {"AHGB", "AAHA"});
-            return able && Radius(b) >= 1 && Radius(b) <= DrainRadiusLimit
-                       ? nullptr
-                       : "the effect is not one its caster's ability gives";
+            if (!able || Radius(b) < 1 || Radius(b) > DrainRadiusLimit) {
+                return "the effect is not one its caster's ability gives";
+            }
+            cost = unit->IsHero() ? 0 : TroopDrainMana;
+        } else if (UnitVolleyWithinItsOwn(unit, b)) {
+            cost = VolleyMana;
         }
-        if (UnitVolleyWithinItsOwn(unit, b)) return nullptr;
+        if (cost == 0) return nullptr;
+        if (cost > 0) {
+            if (!HasMana(unit, cost)) return "an ability its caster's mana does not pay for";
+            SpendMana(unit, cost);
+            return nullptr;
+        }
     } else if (const Building* building = AsBuilding(caster)) {
         return BuildingEffectWithinItsOwn(building, side, b);
     }
@@ -335,10 +521,6 @@ const char* WeighSacrifice(uint8_t* b) {
 }
 
 }  // namespace
-
-void SetSpellEffectAmountRange(SpellEffectAmountRange range) {
-    g_spellAmounts = range;
-}
 
 void SetSpellCastRules(const SpellCastRules& rules) {
     g_castRules = rules;

@@ -22,8 +22,7 @@ void InstallHeroesMessageNotices() {
 
     WorldMessageEffects& effects = GetWorldMessageEffects();
     effects.clearEffectList = ClearEffectList;
-    SetSpellEffectAmountRange(SpellEffectAmounts);
-    SetSpellCastRules({SpellGivesEffect, SideHeroMayCast});
+    SetSpellCastRules({SpellGivesEffect, SideHeroMayCast, SpellRecordBoundsAt});
     effects.addEffect = [](Unit* owner, const int32_t* words, uint32_t endTime, MapSprite* visual,
                            uint16_t kind) { AddEffect(owner, words, endTime, visual, kind); };
 }

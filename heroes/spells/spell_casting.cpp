@@ -438,8 +438,10 @@ int CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]) 
         if (cost > 0) SetSideMana(side, std::max(GetSideMana(side) - cost, 0));
         if (const HeroBattleScreen& screen = GetHeroBattleScreen(); screen.unitChanged != nullptr)
             screen.unitChanged(caster, 0);
-        if (IsUnitRunLocally(caster)) BroadcastUnitMana(caster);
     }
+    // The other machines learn the new mana after the spell's effect: the host charges the
+    // cast itself when it takes the effect, and the mana it is then told is the same.
+    const bool tellMana = ValidSide(side) && IsUnitRunLocally(caster);
     if (power < 0) {
         // The failure shows the same on every machine and runs nothing: a puff at the figure's
         // anchor, drawn with the row below it.
@@ -452,10 +454,14 @@ int CastSpell(Unit* caster, int spell, int power, const uint32_t parameters[4]) 
                 static_cast<MapSprite*>(fizzle)->MoveSpriteToTile(s->cellX, s->cellY + 1);
             }
         }
+        if (tellMana) BroadcastUnitMana(caster);
         return 0;
     }
     const uint32_t none[4] = {};
-    return RunSpellRoutine(caster, spell, power, parameters != nullptr ? parameters : none);
+    const int result =
+        RunSpellRoutine(caster, spell, power, parameters != nullptr ? parameters : none);
+    if (tellMana) BroadcastUnitMana(caster);
+    return result;
 }
 
 bool CheckUnitLimit(int side, uint32_t code) {

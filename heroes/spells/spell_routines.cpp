@@ -38,6 +38,7 @@
 #include "world/units/effect_list.h"
 #include "world/units/unit.h"
 #include "world/units/unit_values.h"
+#include "worldmessages/effect_bounds.h"
 
 using tess::bytes::FourCC;
 
@@ -442,40 +443,6 @@ bool OpenHeroTransmute(int successPercent) {
 
 }  // namespace
 
-bool SpellEffectAmounts(int spell, int kind, int& lowest, int& highest) {
-    if (spell < 0 || spell >= SpellCount) return false;
-    const SpellRow& row = Rows[spell];
-    const auto range = [&](int low, int high) {
-        lowest = low;
-        highest = high;
-        return true;
-    };
-    // The records whose amount the casting itself decides, as BuildSpellEffects sets it.
-    switch (row.special) {
-        case Special::Sunshine:
-            if (kind == 4) return range(0, 0);
-            return kind == 2 && range(50, 150);
-        case Special::Weather:
-            return kind == 4 && range(0, 3);
-        case Special::LightDark:
-            return kind == 4 && range(0, 3);
-        case Special::Storm:
-            return kind == 4 && range(1, 5);
-        default:
-            break;
-    }
-    bool found = false;
-    for (int p = 0; p < 3; ++p) {
-        if (row.kind[p] != kind) continue;
-        lowest = found ? std::min<int>(lowest, row.a[p]) : row.a[p];
-        highest = found ? std::max<int>(highest, row.a[p]) : row.a[p];
-        found = true;
-    }
-    // A side with the healing flag heals 50 more.
-    if (found && row.special == Special::HealBonus) highest += 50;
-    return found;
-}
-
 bool SpellGivesEffect(int spell, int kind, uint32_t typeCode) {
     if (spell < 0 || spell >= SpellCount) return false;
     const SpellRow& row = Rows[spell];
@@ -514,6 +481,148 @@ bool SpellGivesEffect(int spell, int kind, uint32_t typeCode) {
         return kind != 21 || typeCode == Code(row.type);
     }
     return false;
+}
+
+namespace {
+
+// The amount k (A..E) of a record may lie anywhere from `low` to `high`.
+void AmountRange(SpellRecordBounds& out, int k, int low, int high) {
+    out.lowest[k] = low;
+    out.highest[k] = high;
+}
+
+// A morph's change: one die of `sides` less (sides / 2 + 1), times `scale`.
+void MorphRange(SpellRecordBounds& out, int k, int sides, int scale) {
+    AmountRange(out, k, -(sides / 2) * scale, (sides - sides / 2 - 1) * scale);
+}
+
+// The experience of a summoning: T (+ 20 with "PGAX") less what the hero's level adds, which may
+// change while the cast travels; a hero of no level adds nothing.
+void SummonExperienceRange(SpellRecordBounds& out, const SpellRow& row, const Unit* caster, int p) {
+    int t = p >= 3 && row.t3 >= 0 ? row.t3 : row.t[p];
+    if (row.pgax && PlayerOwnsCode(caster->owner, FourCC("PGAX")) != 0) t += 20;
+    const Unit* hero = GetSideHeroUnit(caster->owner);
+    const int h = hero != nullptr ? std::max(GetLevelValueA(GetHeroBonus(hero, 1)), 0) : 0;
+    AmountRange(out, 1, std::min<int>(t, SaturateToInt16(t - h)), t);
+}
+
+}  // namespace
+
+bool SpellRecordBoundsAt(const WorldObject* caster, const SpellEffectRecord& asked, int power,
+                         SpellRecordBounds& out) {
+    out = SpellRecordBounds{};
+    const int spell = asked.spell;
+    if (caster == nullptr || spell < 0 || spell >= SpellCount) return false;
+    const SpellRow& row = Rows[spell];
+    const int p = std::clamp(power, 0, 3);
+    SpellEffectRecord& r = out.record;
+    out.heroMana = SpellManaCost(spell);
+    const Unit* unit =
+        caster->kind == ObjectKindUnitValue ? static_cast<const Unit*>(caster) : nullptr;
+    if (unit == nullptr) {
+        std::vector<SpellEffectRecord> records;
+        if (!BuildObjectSpellEffects(caster, spell, p, records)) return false;
+        r = records.front();
+    } else {
+        r = RecordOfRow(row, caster->id, caster->owner, spell, p);
+        SetArea(r, row, unit, p);
+        if (row.kind[p] == 16) r.C() = static_cast<uint16_t>(AuraOf(unit));
+    }
+    for (int k = 0; k < 5; ++k) {
+        out.lowest[k] = out.highest[k] = static_cast<int16_t>(r.params[k]);
+    }
+    if (unit != nullptr) {
+        const int side = caster->owner;
+        switch (row.special) {
+            case Special::None:
+            case Special::LifeWard:
+            case Special::Acquire:
+            case Special::GemWisdom:
+                break;
+            case Special::Elsewhere:
+                return false;
+            case Special::HealBonus:
+                if (GetPlayerFlagTable(2, side) != 0) AmountRange(out, 0, r.A() + 50, r.A() + 50);
+                break;
+            case Special::Sunshine:
+                if (asked.kind == 2) {
+                    r.kind = 2;
+                    const int a = (p == 0   ? 50
+                                   : p == 1 ? 75
+                                            : 100) +
+                                  (GetPlayerFlagTable(2, side) != 0 ? 50 : 0);
+                    AmountRange(out, 0, a, a);
+                    r.casterEffect = FourCC("EZ11");
+                    r.sound = 0;
+                    ListCaster(r, unit);
+                } else {
+                    AmountRange(out, 0, 0, 0);
+                }
+                break;
+            case Special::Summon:
+            case Special::Champion:
+            case Special::Elemental: {
+                const bool growing = row.count[2] != row.count[0];
+                const int units = p >= 3 ? row.count[2] + (growing ? 1 : 0) : row.count[p];
+                r.kind = row.illusion ? 24 : 6;
+                AmountRange(out, 0, units, units);
+                if (row.illusion) {
+                    AmountRange(out, 1, 0, 0);
+                } else {
+                    SummonExperienceRange(out, row, unit, p);
+                }
+                out.cells = units;
+                break;
+            }
+            case Special::Place:
+                r.kind = 7;
+                out.cells = 1;
+                break;
+            case Special::CallDead:
+                AmountRange(out, 0, 1, SpellEffectTargets);
+                SummonExperienceRange(out, row, unit, p);
+                AmountRange(out, 3, AuraOf(unit), AuraOf(unit));
+                out.cells = SpellEffectTargets;
+                break;
+            case Special::Weather:
+            case Special::LightDark:
+                AmountRange(out, 0, 0, 3);
+                break;
+            case Special::Blink:
+            case Special::HomePortal:
+                ListCaster(r, unit);
+                break;
+            case Special::Storm:
+                AmountRange(out, 0, p == 0 ? 1 : 4, p == 0 ? 3 : 5);
+                break;
+            case Special::Mutate: {
+                const int a = GetHeroSkillValue(unit, 7) + 4 * p - 4;
+                AmountRange(out, 0, a, a);
+                break;
+            }
+            case Special::Transform:
+                AmountRange(out, 0, 0, 19);
+                break;
+            case Special::Morph: {
+                static const int Sides[4][3] = {
+                    {7, 13, 17}, {7, 11, 15}, {7, 11, 17}, {11, 21, 41}};
+                const int a = row.a[0];
+                MorphRange(out, 1, Sides[a][std::min(p, 2)], a == 2 ? 10 : 1);
+                break;
+            }
+            case Special::MorphTower: {
+                static const int Sides[4][3] = {{7, 13, 17}, {5, 7, 9}, {21, 41, 61}, {21, 31, 41}};
+                const int a = static_cast<int16_t>(asked.A());
+                AmountRange(out, 0, 0, 3);
+                if (a >= 0 && a <= 3) MorphRange(out, 1, Sides[a][std::min(p, 2)], a == 2 ? 10 : 1);
+                break;
+            }
+            case Special::LearnSpell:
+                AmountRange(out, 0, 0, 1);
+                break;
+        }
+    }
+    return r.kind == asked.kind;
 }
 
 bool SideHeroMayCast(int side, int spell) {

@@ -22,12 +22,15 @@ bool BuildObjectSpellEffects(const WorldObject* caster, int spell, int power,
 
 // Posts a record to the host as message 503, executed here as well.
 void PostSpellEffect(const SpellEffectRecord& record);
-// The lowest and highest amount A that the spell of a number gives effect `kind` at any power;
-// false when it never gives that kind (abilities and numbers outside the table included).
-bool SpellEffectAmounts(int spell, int kind, int& lowest, int& highest);
 // Whether the spell of a number gives effect `kind` at some power, and, for the kinds that make a
 // unit or a building (6, 7, 21, 24), makes one of `typeCode`.
 bool SpellGivesEffect(int spell, int kind, uint32_t typeCode);
+struct SpellRecordBounds;
+// The record of the kind `asked` carries that its spell (asked.spell) gives from `caster` at
+// `power` in this world, with the ranges of its amounts; false when the spell gives no record of
+// that kind at that power. Rolls no dice and changes nothing: the host weighs requests with it.
+bool SpellRecordBoundsAt(const WorldObject* caster, const SpellEffectRecord& asked, int power,
+                         SpellRecordBounds& out);
 // Whether a side's hero may cast the spell: a spell of no school, a school the hero has, or a
 // spell its side's technology grants.
 bool SideHeroMayCast(int side, int spell);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battlescreen/buttons/command_messages.h"
+#include "heroes/spells/spell_routines.h"
 #include "map/view/map_view.h"
 #include "messages/dispatch/net_message.h"
 #include "messages/messages_state.h"
@@ -403,7 +404,10 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
             Unit* a = w.AddUnit("AEGX", GuestSide, 30, 40);
             a->record.SetI16(unit_record::Rank, 5);
             volleyUnit = a->id;
-            smaller = w.AddUnit("ASSC", GuestSide, 32, 40)->id;
+            a->maxMana = a->mana = 100;
+            Unit* b = w.AddUnit("ASSC", GuestSide, 32, 40);
+            b->maxMana = b->mana = 100;
+            smaller = b->id;
             plain = w.AddUnit("AHSX", GuestSide, 34, 40)->id;
             dead = w.AddUnit("AEGX", GuestSide, 36, 40, 0)->id;
             volleyHall = w.AddBuilding("BPCA", GuestSide, 30, 50)->id;
@@ -414,8 +418,15 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
             h->record.SetU8(unit_record::HeroFlag, 1);
             hero = h->id;
             GetPlayerHeroBlock(GuestSide)->schools[1] = 1;
-            healer = w.AddUnit("AHGW", GuestSide, 40, 40)->id;
-            drainer = w.AddUnit("AHGB", GuestSide, 42, 40)->id;
+            // The hero, the healer and the drainer have the mana their casts cost (so have the
+            // volley units).
+            PlayerHeroBlock* block = GetPlayerHeroBlock(GuestSide);
+            block->maxMana = block->mana = 100;
+            Unit* healerUnit = w.AddUnit("AHGW", GuestSide, 40, 40);
+            Unit* drainerUnit = w.AddUnit("AHGB", GuestSide, 42, 40);
+            for (Unit* u : {healerUnit, drainerUnit}) u->maxMana = u->mana = 100;
+            healer = healerUnit->id;
+            drainer = drainerUnit->id;
             AppendOwnedCode(GuestSide, FourCC("PSCL"));
             AppendOwnedCode(GuestSide, FourCC("PROD"));
             AppendOwnedCode(GuestSide, FourCC("PHOL"));
@@ -520,6 +531,18 @@ TEST(BattleFlows, AGuestsAbilitiesAreWeighedAgainstTheCastersTheHostHolds) {
         tess::bytes::StoreU16(p.data() + 153, static_cast<uint16_t>(ask.a));
         tess::bytes::StoreU16(p.data() + 155, static_cast<uint16_t>(ask.b));
         tess::bytes::StoreU16(p.data() + 157, static_cast<uint16_t>(ask.c));
+        // A spell that is taken is the record its routine sends.
+        if (ask.taken && ask.spell != Ability) {
+            peers.net.On(*peers.machines[GuestSide], [&] {
+                Unit* caster =
+                    static_cast<Unit*>(GetObjectRegistry()->GetObjectById(ask.caster, GuestSide));
+                const uint32_t none[4] = {};
+                std::vector<SpellEffectRecord> records;
+                ASSERT_TRUE(BuildSpellEffects(caster, ask.spell, 1, none, records));
+                ASSERT_EQ(records.front().A(), ask.a);
+                WriteSpellEffectRecord(records.front(), p.data());
+            });
+        }
         if (!ask.taken) {
             ExpectRefusedAndNothingMoved(peers, p);
         } else {

@@ -98,8 +98,7 @@ BattlePeers::BattlePeers() {
     InstallItemPileHandlers();
     InstallEventMessageHandlers();
     // The host weighs effect requests against the spells' own table.
-    SetSpellEffectAmountRange(SpellEffectAmounts);
-    SetSpellCastRules({SpellGivesEffect, SideHeroMayCast});
+    SetSpellCastRules({SpellGivesEffect, SideHeroMayCast, SpellRecordBoundsAt});
     for (int i = 0; i < Machines; ++i) machines[i] = &net.AddMachine();
     for (int i = 0; i < Machines; ++i) {
         TestMachine& m = *machines[i];

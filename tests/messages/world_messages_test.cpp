@@ -741,9 +741,12 @@ TEST(MessagesWorldMachines, SummoningMakesTheSameUnitsEverywhere) {
         w.OnEach([&](int i) {
             w.worlds[i]->AddArmyType(Summoner, 0);
             w.worlds[i]->AddArmyType(Summoned, 0);
-            // Each creature takes one place under the side's unit limit.
+            // Each creature takes one place under the side's unit limit, and the summoner has the
+            // mana its call costs.
             FindArmyType(FourCC(Summoned))->SetI16(ArmyField::UnitSize, 1);
-            casterId = w.worlds[i]->AddUnit(Summoner, 1, 6, 6)->id;
+            Unit* summoner = w.worlds[i]->AddUnit(Summoner, 1, 6, 6);
+            summoner->maxMana = summoner->mana = 40;
+            casterId = summoner->id;
             w.worlds[i]->AddBuilding(Hall, 1, 20, 20);
             GetObjectRegistry()->UpdatePlayerCounts(1);
         });
