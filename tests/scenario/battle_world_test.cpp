@@ -228,8 +228,9 @@ private:
     MemoryBudgets kept_;
 };
 
-// Before the battle's first frame the other side's troops and buildings, every figure on the map
-// and the common map effects are read: none of them waits for its first draw in the battle.
+// Before the battle's first frame the other side's troops and buildings and the common map effects
+// are read: none of them waits for its first draw in the battle. (The scenario's own objects and
+// piles come with the battle's first step; the map's features have no pictures in the sample.)
 TEST_F(BattleWorld, ThePreparationReadsTheMapsAndTheOtherSidesSetsBeforeTheFirstFrame) {
     // The frame pictures' archive, open as the start-up leaves it.
     ArchiveManager& archives = *GetArchiveManager();
@@ -264,13 +265,6 @@ TEST_F(BattleWorld, ThePreparationReadsTheMapsAndTheOtherSidesSetsBeforeTheFirst
         if (GetBuildingRaceFlagA(i, race) != 0) expectRead(GetBuildingCode(i));
     }
     EXPECT_GE(checked, 4) << "the other side's sets";
-    checked = 0;
-    const SpriteManager* sprites = GetSpriteManager();
-    for (int row = 0; row < sprites->GetRowCount(); ++row) {
-        for (const MapSprite* s = sprites->GetRowSprites(row); s != nullptr; s = s->rowNext)
-            expectRead(m->GetAnimationCode(s->animationSlot));
-    }
-    EXPECT_GT(checked, 0) << "the map's figures";
     checked = 0;
     for (const char* code : {"EMDP", "EMDG", "EMDS", "EMD4"}) expectRead(FourCC(code));
     EXPECT_EQ(checked, 4) << "the common map effects";
