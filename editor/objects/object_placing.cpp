@@ -225,6 +225,9 @@ void SetEditorObjectOwner(WorldObject* object, int16_t owner) {
     if (owner != object->owner) {
         object->RemoveFromPlayerList();
         object->owner = owner;
+        // A building is drawn in the colour of its first further owner word, which otherwise
+        // keeps the side it was placed for.
+        object->ownerWords[0] = object->ownerWords[1] = owner;
         if (ObjectRegistry* registry = GetObjectRegistry())
             registry->SetRegistryOwner(object->id, owner);
         object->AddToPlayerList();

@@ -2,7 +2,11 @@
 // names, its header and rules, the preview, and leaving the set-up when a file fails.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+
+#include "scenario/files/scenario_setup_readers.h"
 
 struct ScenarioHeader;
 
@@ -17,6 +21,11 @@ void TakeScenarioRules(const ScenarioHeader& header);
 void ShowScenarioTitle();
 // The preview of a random map: a black picture.
 void ShowBlankScenarioPreview();
+// The preview of a scenario file: its 128 x 128 pixels, or, for a scenario without a preview, the
+// hidden-map picture.
+void ShowScenarioPreview(const std::array<uint16_t, ScenarioPreviewPixels>* pixels);
+// The preview picture goes back to the catalogue's blank picture (the set-up closes).
+void ForgetScenarioPreview();
 // The players of the session that answer a proposal (1 in a single-player game).
 int SetupSessionPlayerCount();
 // Ends the set-up for the main menu: the session, the panels and the page close.

@@ -27,6 +27,8 @@
 namespace {
 
 constexpr int32_t PreviewPicture = 430;
+// Shown for a scenario that keeps its map hidden (no preview in the file).
+constexpr const char* HiddenMapPicture = "HiddenMapStrat.bmp";
 constexpr int32_t BusyWindow = 287;
 constexpr int32_t LoadHeroInfoWindow = 296;
 constexpr int32_t LoadArrowCursor = 1;
@@ -38,10 +40,13 @@ ScenarioTransferState& LoadTransfer() {
     return GetGameSetupState().transfer;
 }
 
-// Writes 128 x 128 pixels (or black without them) into the preview picture and redraws it.
+// Writes 128 x 128 pixels (or black without them) into the preview picture and redraws it. The
+// picture is the catalogue's blank one again first: a hidden map may have given it a file.
 void ShowPreview(const std::array<uint16_t, ScenarioPreviewPixels>* pixels) {
     Display* d = GetDisplay();
-    if (d == nullptr || !d->EnsurePictureLoaded(PreviewPicture)) return;
+    if (d == nullptr) return;
+    d->SetPictureFile(PreviewPicture, "");
+    if (!d->EnsurePictureLoaded(PreviewPicture)) return;
     // The render thread draws the picture: its pixels change under the display lock.
     d->AcquireDisplayLock();
     tess::display::Surface* surface = d->GetPictureSurface(PreviewPicture);
@@ -183,7 +188,7 @@ bool LoadScenarioFile() {
     std::array<uint16_t, ScenarioPreviewPixels> preview{};
     const bool shown =
         header.bytes[scenario_header::PreviewFlag] != 0 && ReadScenarioPreview(plain, preview);
-    ShowPreview(shown ? &preview : nullptr);
+    ShowScenarioPreview(shown ? &preview : nullptr);
 
     if (!s.advanced.fixedRules) s.localSetupSlot = -1;
     CloseSlotPanels();
@@ -233,6 +238,21 @@ void TakeScenarioRules(const ScenarioHeader& header) {
 
 void ShowBlankScenarioPreview() {
     ShowPreview(nullptr);
+}
+
+void ShowScenarioPreview(const std::array<uint16_t, ScenarioPreviewPixels>* pixels) {
+    if (pixels != nullptr) {
+        ShowPreview(pixels);
+        return;
+    }
+    Display* d = GetDisplay();
+    if (d == nullptr) return;
+    d->SetPictureFile(PreviewPicture, HiddenMapPicture);
+    d->InvalidateScreenRect(PreviewX, PreviewY, PreviewArea, PreviewArea);
+}
+
+void ForgetScenarioPreview() {
+    if (Display* d = GetDisplay()) d->SetPictureFile(PreviewPicture, "");
 }
 
 void LoadChosenScenario() {

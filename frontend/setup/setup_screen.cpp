@@ -14,6 +14,7 @@
 #include "frontend/setup/game_options.h"
 #include "frontend/setup/game_start.h"
 #include "frontend/setup/scenario_choice.h"
+#include "frontend/setup/scenario_choice_files.h"
 #include "frontend/setup/setup_messages.h"
 #include "frontend/setup/setup_state.h"
 #include "frontend/slots/player_slots.h"
@@ -53,6 +54,9 @@ void CloseGameSetup() {
     if (InterfaceSystem* ui = GetInterfaceSystem()) {
         for (int32_t w : SetupWindows) ui->CloseWindow(w);
     }
+    // The preview picture is the catalogue's blank one again, for the next screen that draws a
+    // preview into it.
+    ForgetScenarioPreview();
     GetGameSetupState().setupOpen = 0;
 }
 

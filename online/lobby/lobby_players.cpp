@@ -38,7 +38,9 @@ MemberData ReadMemberData(const uint8_t* data, uint32_t size) {
     MemberData m;
     if (!data || size != MemberDataSize) return m;
     m.level = InRange(ReadU16(data), 1, HeroMaxLevel);
-    m.heroClass = InRange(ReadU16(data + 2), 0, ClassCount - 1);
+    // The block's "class" is the hero record's word at 42, the title the hero took (one of the
+    // professions), which the player rows name.
+    m.heroClass = InRange(ReadU16(data + 2), 0, ProfessionCount - 1);
     m.portrait = InRange(ReadU16(data + 4), 0, HeroPortraitCount - 1);
     return m;
 }

@@ -582,28 +582,31 @@ void AddGroundMarks(SampleSets& out) {
     }
 }
 
-// The scenario editor's markers: a pole with a waving pennant, four frames, in the colour of the
-// player (start positions), of the event number, of the event action or of the site kind.
-void AddEditorMarker(SampleSets& out, const std::string& code, uint8_t tone) {
-    AddGroundMark(out, code, 32, 40, 1, 4, [tone](SpriteSheet& s, int ox, int oy, int n) {
+// The scenario editor's markers: a pole with a waving pennant, four frames, the pennant in the
+// palette colour `pennant`: the player's (start positions), the event number's, the event
+// action's or the site kind's.
+void AddEditorMarker(SampleSets& out, const std::string& code, uint8_t pennant) {
+    AddGroundMark(out, code, 32, 40, 1, 4, [pennant](SpriteSheet& s, int ox, int oy, int n) {
         Rect(s, ox + 10, oy + 4, 2, 34, 48 + 2);
         for (int y = 0; y < 12; ++y) {
             const int wave = (y + n) % 4 < 2 ? 0 : 1;
-            Rect(s, ox + 12, oy + 4 + y, 14 - wave - y / 2, 1, static_cast<uint8_t>(tone + 10));
+            Rect(s, ox + 12, oy + 4 + y, 14 - wave - y / 2, 1, pennant);
         }
         Ellipse(s, ox, oy, 11, 37, 5, 2, 48 + 1);
     });
 }
 
 void AddEditorMarkers(SampleSets& out) {
-    const uint8_t players[6] = {128, 112, 64, 160, 48, 96};
+    // A start flag in its side's colour, as the side shields have it: red, blue, green, purple,
+    // black and orange for the colours 0 to 5.
+    const uint8_t players[6] = {144 + 10, 112 + 8, 128 + 8, 176 + 10, 6, 96 + 6};
     const char* starts[6] = {"EOSR", "EOSB", "EOSG", "EOSP", "EOSK", "EOSY"};
     for (int i = 0; i < 6; ++i) AddEditorMarker(out, starts[i], players[i]);
     for (int n = 0; n < 10; ++n)
-        AddEditorMarker(out, "EEE" + std::to_string(n), static_cast<uint8_t>(48 + 16 * (n % 8)));
-    AddEditorMarker(out, "EEBX", 176);
+        AddEditorMarker(out, "EEE" + std::to_string(n), static_cast<uint8_t>(58 + 16 * (n % 8)));
+    AddEditorMarker(out, "EEBX", 176 + 10);
     for (int k = 0; k < 7; ++k)
-        AddEditorMarker(out, "ENC" + std::to_string(k), static_cast<uint8_t>(64 + 16 * (k % 7)));
+        AddEditorMarker(out, "ENC" + std::to_string(k), static_cast<uint8_t>(74 + 16 * (k % 7)));
 }
 
 }  // namespace

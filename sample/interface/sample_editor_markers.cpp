@@ -20,7 +20,8 @@ constexpr int32_t PageHeight = 148;
 constexpr int32_t PileTexts = 187;
 
 void AddTexts(rsf::File& f) {
-    rsf::FillEmptyTexts(f, 83, {"Random start", "", "Player", "No start position"});
+    // The cell label shares its width with the object dialogs' captions (90 pixels).
+    rsf::FillEmptyTexts(f, 83, {"Random start", "", "Player", "Not placed"});
     rsf::FillEmptyTexts(f, 239,
                         {"Explosion", "Allies", "Enemies", "Healing", "Treasure", "Tribute",
                          "Mana spring", "Used only once"});

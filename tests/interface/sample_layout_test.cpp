@@ -128,6 +128,19 @@ TEST_F(SampleLayout, DialogsShowTheirTextsWhole) {
     }
 }
 
+// The editor's start-positions page: its label shows a player's random start, start cell or the
+// lack of one whole.
+TEST_F(SampleLayout, StartPositionsLabelShowsItsTextsWhole) {
+    constexpr int32_t Page = 121;
+    constexpr int32_t CellLabel = 12002;
+    ASSERT_TRUE(ui.OpenWindow(Page, 150, 452, 100, nullptr));
+    const int32_t font = ui.FindControl(Page, CellLabel, 0)->def->LabelFont();
+    for (const std::string& text : {Longest({83}, font), std::string("255, 255")}) {
+        ASSERT_TRUE(ui.SetControlText(Page, CellLabel, 0, text.c_str()));
+        EXPECT_EQ(Faults(Page), "") << text;
+    }
+}
+
 // The sample's animation sets as the game loads them.
 class SampleSetsLayout : public ::testing::Test {
 protected:

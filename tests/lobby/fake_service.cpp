@@ -479,7 +479,7 @@ const FakeLobbyGroup* FakeOnlineService::FindLobbyGroup(std::uint32_t groupId) c
 }
 
 // A member as group information lists it: name, flag, two addresses, member data and the other
-// lobbies the player is in.
+// groups the player is in: lobbies, and the games he joined.
 clDataList FakeOnlineService::MemberEntry(const std::string& name, std::uint32_t inGroup) {
     clDataList member;
     member.AddString(name.c_str());
@@ -492,6 +492,10 @@ clDataList FakeOnlineService::MemberEntry(const std::string& name, std::uint32_t
     for (const auto& [groupId, names] : groupMembers_) {
         if (groupId == inGroup) continue;
         if (std::find(names.begin(), names.end(), name) != names.end())
+            further.AddInt(static_cast<std::int32_t>(groupId));
+    }
+    for (const auto& [groupId, game] : games_) {
+        if (std::find(game.members.begin(), game.members.end(), name) != game.members.end())
             further.AddInt(static_cast<std::int32_t>(groupId));
     }
     member.AddList(further);

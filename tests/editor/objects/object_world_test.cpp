@@ -493,6 +493,30 @@ TEST_F(EditorObjectWindows, TheUnitsPagesFourthToolOpensTheOrdersWindowOnAUnitOn
     ClearSelection();
 }
 
+// The owner button of a placed building: the building is drawn in its new owner's colour, from
+// the owner word the drawing reads, and new buildings follow the owner last chosen.
+TEST_F(EditorObjectWindows, ABuildingsOwnerStepShowsItInTheNewOwnersColour) {
+    namespace od = object_dialog;
+    GetEditorState().placeOwner = 0;
+    PlaceBuildingAt("BKHX", 20, 8);
+    ASSERT_EQ(Placed<Building>(ObjectKindBuildingValue).size(), 1u);
+    Building* building = Placed<Building>(ObjectKindBuildingValue)[0];
+    EXPECT_EQ(building->ownerWords[0], 0);
+    EditorState& s = GetEditorState();
+    s.toolMode = object_tool::Select;
+    PlaceBuildingClick(PressAt(20, 8));
+    ASSERT_TRUE(Ui().IsWindowOpen(od::BuildingDialog));
+    for (const int16_t owner : {1, 2}) {
+        Send(BuildingDialogHandler, ev::Click, od::OwnerButton);
+        EXPECT_EQ(building->owner, owner);
+        EXPECT_EQ(building->ownerWords[0], owner) << "the colour the building is drawn in";
+        EXPECT_EQ(tess::bytes::LoadU16(building->record.bytes.data() + editor_building::Owner),
+                  owner);
+        EXPECT_EQ(s.placeOwner, owner);
+    }
+    ClearSelection();
+}
+
 TEST_F(EditorObjectWindows, NineNamedObjectsDisableTheNamingButtonOfAnUnnamedUnitOnly) {
     namespace od = object_dialog;
     // Nine units in two rows of the view, and a building.

@@ -17,6 +17,7 @@
 #include "frontend/slots/player_slots.h"
 #include "platform/files/files.h"
 #include "sample/scenario/sample_scenarios.h"
+#include "scenario/files/scenario_file.h"
 #include "scenario/list/scenario_list.h"
 #include "tests/frontend/frontend_fixture.h"
 
@@ -94,6 +95,68 @@ TEST_F(SetupPageScreenTest, AFilterThatHidesTheChosenMapChoosesAListedOne) {
     ASSERT_GE(row, 0);
     EXPECT_EQ(GetGameSetupState().scenarioTitle, GetScenarioList().GetTitle(row));
     EXPECT_NE(GetGameSetupState().scenarioTitle, fourTitle);
+}
+
+// The preview beside the rules: a scenario's own picture, or for a scenario saved without one the
+// hidden-map picture; a random map shows black, and the closed set-up leaves the blank picture.
+class SetupPreviewTest : public SetupPageScreenTest {
+protected:
+    static constexpr int32_t Preview = 430;
+    CatalogueWriter Catalogue() override {
+        CatalogueWriter writer;
+        writer.SetBlankPicture(Preview, "preview", 128, 128);
+        writer.Picture(Preview)->archiveName = graphicstest::TestArchive;
+        writer.AddMember(graphicstest::TestArchive, "HiddenMapStrat.bmp",
+                         EncodeBmp24(RgbImage(128, 128, 0xC08040)));
+        return writer;
+    }
+    void Pick(const char* file) {
+        const uint16_t row = GetScenarioList().FindName(file);
+        ASSERT_NE(row, 0xFFFF) << file;
+        Ui().SetControlValue(SetupWindowId, scenarioctl::List, 0, row);
+        InterfaceEvent pick = Event(ev::ListSelect, scenarioctl::List);
+        ScenarioChoicePageEvent(&pick);
+    }
+    // What the screen draws: the picture as the next draw loads it.
+    uint16_t Shown() {
+        EXPECT_TRUE(fixture_.display().EnsurePictureLoaded(Preview));
+        return fixture_.Pixel(Preview, 64, 64);
+    }
+};
+
+TEST_F(SetupPreviewTest, AScenarioWithoutItsPreviewShowsTheHiddenMap) {
+    // The same map twice: as the sample has it, and saved with its map hidden.
+    const samplescenario::SampleScenario& map = samplescenario::Scenarios()[0];
+    for (const bool hidden : {false, true}) {
+        samplescenario::SampleScenario copy = map;
+        if (hidden) {
+            copy.name += "Hidden";
+            copy.title += " (hidden)";
+        }
+        std::vector<uint8_t> bytes = samplescenario::BuildScenarioFile(copy);
+        bytes[scenario_header::PreviewFlag] = hidden ? 0 : 1;
+        const std::string path =
+            tess::files::ResolvePath(GetScenarioFolder(1) + "\\" + copy.name + ".SCN");
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(tess::files::WriteFileAtomically(path, bytes.data(), bytes.size()));
+    }
+    SetupSessionInfo info;
+    info.connectionKind = ConnectionSinglePlayer;
+    info.host = 1;
+    ASSERT_TRUE(EnterGameSetup(info, nullptr, false));
+    const uint16_t hiddenMap = fixture_.Colour(0xC0, 0x80, 0x40);
+
+    Pick((map.name + "Hidden.SCN").c_str());
+    EXPECT_EQ(Shown(), hiddenMap) << "the hidden map";
+    Pick((map.name + ".SCN").c_str());
+    EXPECT_NE(Shown(), hiddenMap) << "the map's own preview";
+    EXPECT_NE(Shown(), 0) << "the map's own preview";
+    Pick((map.name + "Hidden.SCN").c_str());
+    EXPECT_EQ(Shown(), hiddenMap);
+
+    CloseSlotPanels();
+    CloseGameSetup();
+    EXPECT_EQ(Shown(), 0) << "the blank picture after the set-up";
 }
 
 // The pointer over a slot panel's control shows its help on the page's help label: for the

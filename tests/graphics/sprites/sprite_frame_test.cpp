@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -448,9 +449,10 @@ TEST_P(SpriteFrame, SampleFiguresAndBuildingsShowTheirSidesColours) {
     }
 }
 
-// A players' row names its colour by its shield: the sample's shield for side k is nearest, of
-// all the sides' colours, to side k's own.
-TEST_P(SpriteFrame, SampleShieldsShowTheirSidesColours) {
+// A players' row names its colour by its shield, and the editor marks a side's start by a flag:
+// the sample's shield for side k, and its start flag of colour k, are nearest, of all the sides'
+// colours, to side k's own.
+TEST_P(SpriteFrame, SampleShieldsAndStartFlagsShowTheirSidesColours) {
     const sampleanim::SampleSets sets = sampleanim::BuildSampleSets();
     ASSERT_TRUE(LoadSampleSets(sets));
     GetMapState().teamRampsBuilt = false;
@@ -465,23 +467,45 @@ TEST_P(SpriteFrame, SampleShieldsShowTheirSidesColours) {
         const auto x = rgb(a), y = rgb(b);
         return std::abs(x[0] - y[0]) + std::abs(x[1] - y[1]) + std::abs(x[2] - y[2]);
     };
-    uint16_t slot = 0;
-    while (slot < sets.records.size() && sets.records[slot].name != "ESHD.ANI") ++slot;
-    ASSERT_LT(slot, sets.records.size());
+    auto slotOf = [&](const std::string& code) {
+        uint16_t slot = 0;
+        while (slot < sets.records.size() && sets.records[slot].name != code + ".ANI") ++slot;
+        return slot;
+    };
     constexpr int Sides = 6;
-    for (int side = 0; side < Sides; ++side) {
-        fixture_.FillPicture(0, background_);
-        sampleManager_->DrawAnimationFrame(slot, 0, -1, 0, side, 100, 100, -1, 0, 0, 0, -1, -1, 0);
-        const uint16_t middle = Px(110, 112);
+    auto nearestSide = [&](uint16_t pixel) {
         int nearest = -1, best = 1 << 30;
         for (int ramp = 0; ramp < Sides; ++ramp) {
             for (int i = 0; i < TeamRampShades; ++i) {
                 const int d =
-                    distance(middle, ramps[static_cast<size_t>(ramp * TeamRampShades + i)]);
+                    distance(pixel, ramps[static_cast<size_t>(ramp * TeamRampShades + i)]);
                 if (d < best) best = d, nearest = ramp;
             }
         }
-        EXPECT_EQ(nearest, side) << "the shield of side " << side;
+        return nearest;
+    };
+    const uint16_t shields = slotOf("ESHD");
+    ASSERT_LT(shields, sets.records.size());
+    const char* flags[Sides] = {"EOSR", "EOSB", "EOSG", "EOSP", "EOSK", "EOSY"};
+    for (int side = 0; side < Sides; ++side) {
+        fixture_.FillPicture(0, background_);
+        sampleManager_->DrawAnimationFrame(shields, 0, -1, 0, side, 100, 100, -1, 0, 0, 0, -1, -1,
+                                           0);
+        EXPECT_EQ(nearestSide(Px(110, 112)), side) << "the shield of side " << side;
+
+        // The flag's pennant is the colour most of its pixels have.
+        const uint16_t flag = slotOf(flags[side]);
+        ASSERT_LT(flag, sets.records.size()) << flags[side];
+        fixture_.FillPicture(0, background_);
+        sampleManager_->DrawAnimationFrame(flag, 0, -1, 0, 0, 100, 100, -1, 0, 0, 0, -1, -1, 0);
+        std::map<uint16_t, int> counts;
+        for (int y = 40; y < 160; ++y)
+            for (int x = 40; x < 160; ++x)
+                if (Px(x, y) != background_) ++counts[Px(x, y)];
+        ASSERT_FALSE(counts.empty()) << flags[side];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](auto& a, auto& b) { return a.second < b.second; });
+        EXPECT_EQ(nearestSide(most->first), side) << "the start flag " << flags[side];
     }
 }
 

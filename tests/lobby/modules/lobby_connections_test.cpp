@@ -239,6 +239,37 @@ TEST_F(LobbyConnections, RequestsCarryTheirArgumentsAsTheServerReadsThem) {
     EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 7), expected);
 }
 
+// The lobby's information names, with each member, the games he is in: a player who asks for it
+// sees the game's members again (a game is told there as a new group, without its players).
+TEST_F(LobbyConnections, TheLobbysInformationNamesTheGamesItsMembersAreIn) {
+    // A lobby inside the product lobby, as the online screens join it.
+    service_.AddLobbyGroup(FakeLobbyGroup{2, 5, "Product", true});
+    FakeLobbyGroup lobby{3, 5, "Main Lobby"};
+    lobby.parentGroupId = 2;
+    service_.AddLobbyGroup(lobby);
+    Start();
+    PollFor(300);
+    EXPECT_TRUE(LobbyJoin(3, 5, "", 448));
+    ASSERT_TRUE(PollUntil([] { return Saw("lobbyjoin"); }));
+    const std::uint8_t settings[6] = {50, 0, 1, 0, 1, 0};
+    EXPECT_TRUE(LobbyCreateRoom(3, 5, "Room", "VTQ2", 2, 4, 0, settings, 6, "pw", "1.00", "1.00"));
+    ASSERT_TRUE(PollUntil([] { return Saw("groupnew 1 Room "); }));
+    const std::string announced = Matching("groupnew 1 Room ").front();
+    const std::string at = announced.substr(16, announced.find(' ', 16) - 16);  // "<id>@5"
+    const std::uint32_t room = static_cast<std::uint32_t>(std::stoul(at));
+    EXPECT_TRUE(LobbyJoinRoom(room, 5, "pw", 0, "1.00", 192));
+    ASSERT_TRUE(PollUntil([] { return Saw("roomjoin"); }));
+    PollFor(100);
+
+    events.clear();
+    EXPECT_TRUE(LobbyRequestGroupInfo(3, 5, 384));
+    ASSERT_TRUE(PollUntil([] { return Saw("member Aldwyn 0 3@5"); }));
+    PollFor(100);
+    const std::vector<std::string> told = Matching("member Aldwyn 0 " + at + " ");
+    ASSERT_EQ(told.size(), 1u) << "the game among the member's groups";
+    EXPECT_EQ(told.front().back(), '0') << "told by the information, not by a join notice";
+}
+
 TEST_F(LobbyConnections, AfterALostRouterTheLobbyLogsInOverTheNewConnection) {
     Start();
     ASSERT_TRUE(PollUntil([&] { return service_.RouterLobbySubTypes().size() == 1; }));

@@ -544,8 +544,8 @@ TEST_F(OnlineGames, AHostileMemberDataBlockReadsAsNotGiven) {
         int level, heroClass, portrait;
     } cases[] = {
         {{12, 0, 2, 0, 75, 0}, 12, 2, 75},
-        {{0, 0, 0, 0, 0, 0}, -1, 0, 0},     // level 0
-        {{51, 0, 4, 0, 0, 1}, -1, -1, -1},  // level, class and portrait too high
+        {{0, 0, 0, 0, 0, 0}, -1, 0, 0},      // level 0
+        {{51, 0, 20, 0, 0, 1}, -1, -1, -1},  // level, class and portrait too high
         {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, -1, -1, -1},
         {{12, 0, 2, 0, 75}, -1, -1, -1},  // not 6 bytes
         {{12, 0, 2, 0, 75, 0, 0}, -1, -1, -1},
