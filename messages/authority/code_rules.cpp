@@ -315,6 +315,10 @@ bool CheckTwoObjectIds14(const uint8_t* p, size_t n) {
 bool CheckObjectId32At0(const uint8_t* p, size_t n) {
     return n >= 4 && IsId(I32(p, 0));
 }
+bool CheckUnknownObject(const uint8_t* p, size_t n) {
+    // The flag asks for the object's whole record (1) or only its death or owner (0).
+    return n >= 5 && IsId(I32(p, 0)) && p[4] <= 1;
+}
 bool CheckObjectId16At0(const uint8_t* p, size_t n) {
     return n >= 2 && IsId(I16(p, 0));
 }

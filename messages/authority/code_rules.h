@@ -61,7 +61,8 @@ bool CheckBuildRequest(const uint8_t* p, size_t n);     // 270
 bool CheckSide16At0(const uint8_t* p, size_t n);        // 300, 408, 409, 455, 540, 601
 bool CheckBuildingOrder(const uint8_t* p, size_t n);    // 274: also no negative amount
 bool CheckTwoObjectIds14(const uint8_t* p, size_t n);   // 276, 522
-bool CheckObjectId32At0(const uint8_t* p, size_t n);    // 320, 600
+bool CheckObjectId32At0(const uint8_t* p, size_t n);    // 600
+bool CheckUnknownObject(const uint8_t* p, size_t n);    // 320: an id, the flag 0 or 1
 bool CheckObjectId16At0(const uint8_t* p, size_t n);    // 541
 bool CheckOwnerChange(const uint8_t* p, size_t n);      // 323
 bool CheckCreateItem(const uint8_t* p, size_t n);       // 400

@@ -192,7 +192,7 @@ std::array<NetCodeInfo, kFixedCodeCount + kSetupCodeCount>& CodeTable() {
             SideRead(Code(310, 5), SpriteMoveSide),
             OrHost(SideRead(Code(311, 16), ObjectActionSide)),
             Host(Code(312, 15)),
-            Checked(Open(Code(320, 5)), CheckObjectId32At0),
+            Checked(Open(Code(320, 5)), CheckUnknownObject),
             Host(Code(322, 10)),
             Checked(Host(Code(323, 10)), CheckOwnerChange),
             Checked(SideRequest(Code(400, 41), MarkerAt33, CreateItemRequestSide), CheckCreateItem),

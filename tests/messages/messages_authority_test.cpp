@@ -416,6 +416,16 @@ TEST_F(MessagesAuthority, EveryGameCodeHasItsRule) {
     }
 }
 
+// Anyone may ask the host about an object it does not know, for its whole record or its death
+// and owner: no other flag.
+TEST_F(MessagesAuthority, AnUnknownObjectIsAskedForWholeOrNot) {
+    std::vector<uint8_t> p = BasePayload(320);
+    for (uint8_t flag : {0, 1, 2, 255}) {
+        p[4] = flag;
+        EXPECT_EQ(InRange(320, p), flag <= 1) << int{flag};
+    }
+}
+
 // The same through the dispatcher: what is refused is counted and never handled.
 TEST_F(MessagesAuthority, RefusedMessagesAreCountedAndNeverHandled) {
     struct Case {
