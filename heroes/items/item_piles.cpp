@@ -799,7 +799,7 @@ namespace {
 constexpr int PileReach = 4;
 
 // 405 and 406 come from the machine whose hero takes a pile, empties it or hands its offer back:
-// that side's living hero stands by the pile. Another machine's word on a pile that no hero of
+// that side's hero stands by the pile. Another machine's word on a pile that no hero of
 // its side stands by is refused; a pile this machine does not hold yet is weighed when it is
 // the host's (which made every pile) and otherwise held as before.
 bool SendersHeroStandsByPile(int16_t code, const uint8_t* payload) {
@@ -813,8 +813,8 @@ bool SendersHeroStandsByPile(int16_t code, const uint8_t* payload) {
                          ? state.hooks.sideOfPlayerIndex(delivery->senderSlot)
                          : -1;
     const WorldObject* hero = GetSideHeroObject(side);
+    // A hero that fell by the pile still names it: its dialog hands the offers back then.
     const bool near = pile != nullptr && hero != nullptr && hero->sprite != nullptr &&
-                      hero->GetHitPoints() > 0 &&
                       std::abs(hero->sprite->cellX - pile->CellX()) <= PileReach &&
                       std::abs(hero->sprite->cellY - pile->CellY()) <= PileReach;
     if (!near) {
